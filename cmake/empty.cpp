@@ -1,0 +1,1 @@
+// Anchor source for the shared library; its content comes from the layers.
