@@ -1,0 +1,17 @@
+// The fuzz entry functions compiled into test_fuzz; one line per target.
+#include "fuzz/FuzzTargets.h"
+
+extern "C" {
+// (entry declarations: extern "C" int mm_fuzz_<name>(const uint8_t*, size_t);)
+}
+
+namespace mm::fuzz {
+
+const std::map<std::string, Entry>& targets() {
+  static const std::map<std::string, Entry> all = {
+      // {"<name>", &mm_fuzz_<name>},
+  };
+  return all;
+}
+
+}  // namespace mm::fuzz
