@@ -3,6 +3,7 @@
 
 extern "C" {
 // (entry declarations: extern "C" int mm_fuzz_<name>(const uint8_t*, size_t);)
+int mm_fuzz_message_walker(const uint8_t*, size_t);
 }
 
 namespace mm::fuzz {
@@ -10,6 +11,7 @@ namespace mm::fuzz {
 const std::map<std::string, Entry>& targets() {
   static const std::map<std::string, Entry> all = {
       // {"<name>", &mm_fuzz_<name>},
+      {"message_walker", &mm_fuzz_message_walker},
   };
   return all;
 }

@@ -1,0 +1,189 @@
+// EvMediaMgr: per-thread reply stream state, operation replies, localized
+// error texts and the two process text conversions.
+#include "gui_server/EvMediaMgr.h"
+
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/log/EvDebug.h"
+#include "platform/log/EvGetLocText.h"
+#include "platform/log/ErrorTrans.h"
+
+namespace {
+
+constexpr unsigned long kOperationReplyType = 1024;
+constexpr unsigned long kOperationElement = 4001;
+constexpr unsigned long kStatusElement = 2051;
+constexpr size_t kElementBufferSize = 4104;
+// 2051: code, text, NUL and three zero bytes must fit the element buffer.
+constexpr size_t kMaxStatusText = kElementBufferSize - 8;
+// 8462: value, text and (in a peer's copy) its NUL must fit.
+constexpr size_t kMaxPolicyText = kElementBufferSize - 5;
+
+size_t cutText(const char* text, size_t max) {
+  return text ? mm::log::utf8CutLength(text, std::strlen(text), max) : 0;
+}
+
+}  // namespace
+
+// The stream state of each host thread that is serving a request.
+struct EvMediaMgr::ThreadStates {
+  std::mutex mutex;
+  std::unordered_map<std::thread::id, std::unique_ptr<mm::net::ReplyState>> byThread;
+};
+
+EvMediaMgr::EvMediaMgr() : states_(std::make_unique<ThreadStates>()) {}
+EvMediaMgr::~EvMediaMgr() = default;
+
+void EvMediaMgr::startRequest(const MessageInfo& info) {
+  startRequest(info.header.sequenceNumber, info.userId, info.connection);
+}
+
+void EvMediaMgr::startRequest(long long sequenceNumber, int userId, const CZuSocket& connection) {
+  auto state = std::make_unique<mm::net::ReplyState>();
+  state->connection = connection;
+  state->requestSequence = sequenceNumber;
+  state->requestUserId = userId;
+  std::lock_guard<std::mutex> guard(states_->mutex);
+  auto& slot = states_->byThread[std::this_thread::get_id()];
+  if (slot && slot->frame)
+    EvDebug().Error("EvMediaMgr::startRequest", "reply of type %lu of the previous request was never ended",
+                    slot->replyType);
+  slot = std::move(state);
+}
+
+void EvMediaMgr::finishRequest() {
+  std::unique_ptr<mm::net::ReplyState> state;
+  {
+    std::lock_guard<std::mutex> guard(states_->mutex);
+    auto it = states_->byThread.find(std::this_thread::get_id());
+    if (it == states_->byThread.end()) return;
+    state = std::move(it->second);
+    states_->byThread.erase(it);
+  }
+  if (state && state->frame)
+    EvDebug().Error("EvMediaMgr::finishRequest", "reply of type %lu was never ended; it is dropped",
+                    state->replyType);
+}
+
+mm::net::ReplyState* EvMediaMgr::replyState() {
+  std::lock_guard<std::mutex> guard(states_->mutex);
+  auto it = states_->byThread.find(std::this_thread::get_id());
+  if (it != states_->byThread.end()) return it->second.get();
+  EvDebug().Error("EvMediaMgr::replyState", "no request was started on this thread");
+  return nullptr;
+}
+
+bool EvMediaMgr::sendOperationResponse(long long sequenceNumber, CZuSocket connection, unsigned long operationId,
+                                       unsigned long status, const char* text, int extraValue,
+                                       unsigned long extraElementType, unsigned long extraElementValue) {
+  EvReturnData* reply = new (std::nothrow)
+      EvReturnData(kOperationReplyType, sequenceNumber, &connection, false, nullptr);
+  if (!reply) {
+    EvDebug().Error("EvMediaMgr::sendOperationResponse", "Memory allocation failed.");
+    char failure[1024];
+    EvGetLocText(0x23000002, failure, sizeof failure, 0);
+    sendResponse(sequenceNumber, &connection, 0, failure, nullptr);
+    return false;
+  }
+  std::unique_ptr<EvReturnData> owner(reply);
+  if (!reply->isOpen()) return false;  // no connection: nothing to send
+  char buffer[kElementBufferSize];
+
+  if (extraValue > 0) {
+    std::memset(buffer, 0, sizeof buffer);
+    const int32_t value = extraValue;
+    std::memcpy(buffer, &value, 4);
+    switch (status) {
+      case 2:
+        reply->add(4117, buffer, 4);
+        break;
+      case 4:
+        reply->add(8049, buffer, 4);
+        break;
+      case 13:
+        reply->add(8487, buffer, 8);  // value, then a 32-bit 0
+        break;
+      case 15: {
+        const size_t n = cutText(text, kMaxPolicyText);
+        if (n) std::memcpy(buffer + 4, text, n);
+        reply->add(8462, buffer, 4 + n);  // value, then the text without NUL
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  if (extraElementType && extraElementValue && (extraElementType == 8107 || extraElementType == 8464)) {
+    std::memset(buffer, 0, sizeof buffer);
+    const uint32_t value = static_cast<uint32_t>(extraElementValue);
+    std::memcpy(buffer, &value, 4);
+    reply->add(extraElementType, buffer, extraElementType == 8464 ? 8 : 4);
+  }
+
+  const uint32_t operation = static_cast<uint32_t>(operationId);
+  reply->add(kOperationElement, &operation, 4);
+
+  uint32_t code = static_cast<uint32_t>(status);
+  bool withText = false;
+  switch (status) {
+    case 0:
+      withText = true;
+      break;
+    case 1:
+    case 15:
+      code = 1;
+      break;
+    case 2: case 3: case 5: case 6: case 8: case 9: case 10: case 11: case 12:
+      withText = true;
+      break;
+    default:
+      break;
+  }
+  std::memset(buffer, 0, sizeof buffer);
+  std::memcpy(buffer, &code, 4);
+  const size_t n = withText ? cutText(text, kMaxStatusText) : 0;
+  if (n) std::memcpy(buffer + 4, text, n);
+  // code, text, its NUL and three zero bytes
+  return reply->send(kStatusElement, buffer, 4 + n + 4);
+}
+
+void EvMediaMgr::getLocalizedErrorString(int errorCode, char* buffer, int size) {
+  const int id = ErrorTrans::getEvEventErrorCodeID(errorCode);
+  if (id == 0 || !buffer || size <= 0) return;
+  EvGetLocText(static_cast<unsigned long>(id), buffer, static_cast<unsigned long>(size),
+               returnLocaleId(getSequenceNumber()));
+}
+
+namespace {
+
+// A thread's result text.  Its room is reserved once, so a later, not
+// longer text reuses the same bytes: the pointer of an earlier call then
+// shows the newer text, as callers of these conversions expect.
+struct HeldText {
+  HeldText() { text.reserve(4096); }
+  std::string text;
+};
+
+}  // namespace
+
+const char* EvMediaMgr::MyLocalText(const std::string& text) {
+  thread_local HeldText held;
+  held.text.assign(text);
+  return held.text.c_str();
+}
+
+const char* EvMediaMgr::MyUTF8Text(std::string& text) {
+  thread_local HeldText held;
+  held.text.assign(text);
+  return held.text.c_str();
+}
+
+int EvMediaMgr::onMsgGetServerPrinters(const MessageInfo* /*info*/) {
+  EvDebug().Error("EvMediaMgr::onMsgGetServerPrinters", "onMsgGetServerPrinters is deprecated");
+  return 0;
+}

@@ -1,0 +1,77 @@
+// EvMediaMgr: the one object the host creates and hands requests to.
+//
+// It is itself the reply stream (EvReturnData) of the handlers.  The state
+// of that stream (the open reply, and the request under way: sequence
+// number and user id) is kept per host thread and set only by the host's
+// startRequest, so requests answered on several threads at once never mix
+// their replies.  Handler methods are declared by their areas' headers in
+// this folder; this header holds only what every area shares.
+//
+// Thread-safety: every member may be called from several host threads at
+// once, each thread working on its own request.  Not copyable.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/net/EvReturnData.h"
+#include "platform/net/MessageInfo.h"
+
+class EvMediaMgr : public EvReturnData {
+ public:
+  EvMediaMgr();
+  ~EvMediaMgr() override;
+
+  // Host: the calling thread starts serving a request: its sequence number,
+  // user id and connection become the stream's state on this thread.
+  void startRequest(const MessageInfo& info);
+  void startRequest(long long sequenceNumber, int userId, const CZuSocket& connection);
+  // Host: the calling thread is done with its request; a reply still open
+  // is dropped with an error line.
+  void finishRequest();
+
+  // Starts a request on construction and finishes it on destruction.
+  class RequestScope {
+   public:
+    RequestScope(EvMediaMgr& mgr, const MessageInfo& info) : mgr_(mgr) { mgr_.startRequest(info); }
+    ~RequestScope() { mgr_.finishRequest(); }
+    RequestScope(const RequestScope&) = delete;
+    RequestScope& operator=(const RequestScope&) = delete;
+
+   private:
+    EvMediaMgr& mgr_;
+  };
+
+  // Sends one operation reply (reply type 1024) on CONNECTION: the extra
+  // element chosen by STATUS when EXTRAVALUE > 0, the extra element of
+  // EXTRAELEMENTTYPE (8107 or 8464) when it and EXTRAELEMENTVALUE are
+  // non-zero, the operation element 4001, and last the status element 2051.
+  // Texts are cut at a UTF-8 boundary to fit a peer's 4,104-byte element
+  // buffer.  True when the reply was sent.  Uses no state of the stream.
+  static bool sendOperationResponse(long long sequenceNumber, CZuSocket connection, unsigned long operationId,
+                                    unsigned long status, const char* text, int extraValue = 0,
+                                    unsigned long extraElementType = 0, unsigned long extraElementValue = 0);
+
+  // Writes the text of media manager error ERRORCODE, in the locale of the
+  // request under way on this thread, into BUFFER (at most SIZE bytes);
+  // leaves BUFFER as it was when the code has no message.
+  void getLocalizedErrorString(int errorCode, char* buffer, int size);
+
+  // TEXT as a NUL-terminated text held by the calling thread until its
+  // next call of the same function; callers copy it at once.
+  static const char* MyLocalText(const std::string& text);
+  // TEXT as UTF-8 (texts are UTF-8 throughout), held like MyLocalText's
+  // result in a buffer of its own; TEXT is left unchanged.
+  static const char* MyUTF8Text(std::string& text);
+
+  // The retired printers request: logs that it is deprecated, sends
+  // nothing and returns 0.
+  int onMsgGetServerPrinters(const MessageInfo* info);
+
+ protected:
+  mm::net::ReplyState* replyState() override;
+
+ private:
+  struct ThreadStates;
+  std::unique_ptr<ThreadStates> states_;
+};

@@ -1,0 +1,41 @@
+// The library's own short list of message texts, and the lookup order over
+// the catalogues.  To serve another catalogue, ask it in findLocText after
+// the own list.
+#include "platform/log/LocTextList.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace mm::log {
+namespace {
+
+struct LocText {
+  unsigned long id;
+  const char* text;
+};
+
+// Sorted by id.
+constexpr LocText kOwnTexts[] = {
+    {0x23000002, "Failed to allocate memory."},
+    {0x2300065c, " The user has no right to manage the MediaAgents of this library."},
+    {0x2300065d, " The library has no MediaAgent that controls it."},
+    {0x2300065e, " The user has no right to manage any MediaAgent that controls this library."},
+    {0x3E000001, "Undefined software error occurred."},
+    {0x3E000002, "Failed to contact MediaAgent Service."},
+    {0x4200000c, "The user does not have the rights to perform this operation. %s"},
+};
+
+const char* findOwnText(unsigned long id) {
+  auto it = std::lower_bound(std::begin(kOwnTexts), std::end(kOwnTexts), id,
+                             [](const LocText& t, unsigned long v) { return t.id < v; });
+  return (it != std::end(kOwnTexts) && it->id == id) ? it->text : nullptr;
+}
+
+}  // namespace
+
+const char* findLocText(unsigned long id, unsigned long /*locale*/) {
+  if (const char* t = findOwnText(id)) return t;
+  return nullptr;
+}
+
+}  // namespace mm::log
