@@ -1,10 +1,13 @@
 // The library's own short list of message texts, and the lookup order over
-// the catalogues.  To serve another catalogue, ask it in findLocText after
-// the own list.
+// the catalogues: the own list, then the media manager error and string
+// catalogues.  To serve another catalogue, ask it in findLocText.
 #include "platform/log/LocTextList.h"
 
 #include <algorithm>
 #include <iterator>
+
+#include "platform/log/ErrorTrans.h"
+#include "platform/log/catalogue/MessageCatalogue.h"
 
 namespace mm::log {
 namespace {
@@ -20,8 +23,6 @@ constexpr LocText kOwnTexts[] = {
     {0x2300065c, " The user has no right to manage the MediaAgents of this library."},
     {0x2300065d, " The library has no MediaAgent that controls it."},
     {0x2300065e, " The user has no right to manage any MediaAgent that controls this library."},
-    {0x3E000001, "Undefined software error occurred."},
-    {0x3E000002, "Failed to contact MediaAgent Service."},
     {0x4200000c, "The user does not have the rights to perform this operation. %s"},
 };
 
@@ -35,7 +36,8 @@ const char* findOwnText(unsigned long id) {
 
 const char* findLocText(unsigned long id, unsigned long /*locale*/) {
   if (const char* t = findOwnText(id)) return t;
-  return nullptr;
+  if ((id & 0xFF000000ul) == ErrorTrans::kErrorMessageBase) return mm::text::errorCatalogueText(id & 0xFFFFFF);
+  return mm::text::catalogueText(id);
 }
 
 }  // namespace mm::log

@@ -70,6 +70,14 @@ TEST(EvGetLocText, AlwaysTerminatesWithinSize) {
   EXPECT_EQ('q', untouched);
 }
 
+TEST(EvGetLocText, CatalogueTexts) {
+  char buffer[128];
+  EvGetLocText(0x40000000 + 458, buffer, sizeof buffer, 0x0409);
+  EXPECT_STREQ("Service Configuration", buffer);
+  EvGetLocText(0x3E000002, buffer, sizeof buffer, 0);
+  EXPECT_STREQ("Failed to contact MediaAgent Service.", buffer);
+}
+
 TEST(EvGetLocText, UnknownIdGivesAFixedFallback) {
   char buffer[64];
   EvGetLocText(0x7700abcd, buffer, sizeof buffer, 0, "ignored");
@@ -78,6 +86,8 @@ TEST(EvGetLocText, UnknownIdGivesAFixedFallback) {
 
 TEST(ErrorTrans, CodesWithAndWithoutMessage) {
   EXPECT_EQ(0x3E000001, ErrorTrans::getEvEventErrorCodeID(1));
+  EXPECT_EQ(0x3E00005d, ErrorTrans::getEvEventErrorCodeID(93));
+  EXPECT_EQ(0, ErrorTrans::getEvEventErrorCodeID(3127));  // past the catalogue
   EXPECT_EQ(0, ErrorTrans::getEvEventErrorCodeID(0));
   EXPECT_EQ(0, ErrorTrans::getEvEventErrorCodeID(-5));
   EXPECT_EQ(0, ErrorTrans::getEvEventErrorCodeID(0x1000000));
