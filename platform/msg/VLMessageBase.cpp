@@ -1,0 +1,452 @@
+// Field access of VLMessageBase: by field number, the two-number forms and
+// the one-number readers, all resolved through the class declaration.
+#include "platform/msg/VLMessageBase.h"
+
+#include <atomic>
+#include <charconv>
+
+#include "platform/log/LogSink.h"
+#include "platform/msg/MessageFields.h"
+#include "platform/msg/XmlCodec.h"
+
+using mm::msg::FieldType;
+using mm::msg::MsgClass;
+using mm::msg::MsgField;
+using Slot = VLMessageBase::Fields::Slot;
+
+namespace {
+
+std::atomic<bool> g_failNextInitialize{false};
+
+void fault(const char* tag, const std::string& text) { mm::log::write(mm::log::Level::Error, tag, text); }
+
+bool isInteger(FieldType t) { return t == FieldType::Int32 || t == FieldType::Int64 || t == FieldType::Bool; }
+
+}  // namespace
+
+bool Slot::present() const {
+  switch (type) {
+    case FieldType::ObjectList: return !list.empty();
+    case FieldType::IntList: return !numbers.empty();
+    case FieldType::TextList: return !texts.empty();
+    default: return true;
+  }
+}
+
+bool Slot::operator==(const Slot& o) const {
+  if (type != o.type) return false;
+  switch (type) {
+    case FieldType::Int32:
+    case FieldType::Int64:
+    case FieldType::Bool: return num == o.num;
+    case FieldType::Text: return text == o.text;
+    case FieldType::Object: return object == o.object;
+    case FieldType::ObjectList: return list == o.list;
+    case FieldType::IntList: return numbers == o.numbers;
+    case FieldType::TextList: return texts == o.texts;
+  }
+  return false;
+}
+
+// --- Process-wide start ------------------------------------------------------
+
+int VLMessageBase::Initialize() {
+  if (g_failNextInitialize.exchange(false)) {
+    mm::log::write(mm::log::Level::Debug, "VLMessageBase::Initialize", "start refused by the test hook");
+    return -1;
+  }
+  const std::vector<std::string>& errors = mm::msg::declarationErrors();
+  for (const std::string& e : errors) fault("VLMessageBase::Initialize", "bad class declaration: " + e);
+  return errors.empty() ? 0 : -1;
+}
+
+void VLMessageBase::failNextInitializeForTest() { g_failNextInitialize = true; }
+
+// --- Construction ------------------------------------------------------------
+
+VLMessageBase::VLMessageBase(int namespaceId, int classValue)
+    : namespaceId_(namespaceId),
+      classValue_(classValue),
+      cls_(mm::msg::findClass(namespaceId, classValue)),
+      fields_(std::make_unique<Fields>()) {}
+
+VLMessageBase::VLMessageBase(const MsgClass* cls)
+    : namespaceId_(cls->namespaceId), classValue_(cls->classValue), cls_(cls), fields_(std::make_unique<Fields>()) {}
+
+VLMessageBase::VLMessageBase(UntypedTag) : untyped_(true), fields_(std::make_unique<Fields>()) {}
+
+VLMessageBase::VLMessageBase(const VLMessageBase& o)
+    : namespaceId_(o.namespaceId_),
+      classValue_(o.classValue_),
+      cls_(o.cls_),
+      untyped_(o.untyped_),
+      fields_(o.fields_ ? std::make_unique<Fields>(*o.fields_) : std::make_unique<Fields>()) {}
+
+VLMessageBase::VLMessageBase(VLMessageBase&& o) noexcept = default;
+
+VLMessageBase& VLMessageBase::operator=(const VLMessageBase& o) {
+  if (this != &o) {
+    VLMessageBase copy(o);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+VLMessageBase& VLMessageBase::operator=(VLMessageBase&& o) noexcept = default;
+
+VLMessageBase::~VLMessageBase() = default;
+
+uint32_t VLMessageBase::typeCode() const { return cls_ ? cls_->typeCode : 0; }
+
+std::string VLMessageBase::className() const {
+  if (cls_) return cls_->qualifiedName;
+  if (untyped_) return "untyped message";
+  return "undeclared class " + std::to_string(namespaceId_) + "/" + std::to_string(classValue_);
+}
+
+bool VLMessageBase::operator==(const VLMessageBase& o) const {
+  if (cls_ != o.cls_ || untyped_ != o.untyped_ || namespaceId_ != o.namespaceId_ || classValue_ != o.classValue_)
+    return false;
+  // Compare the present slots only: an empty list equals an absent one.
+  static const Fields kEmpty;
+  const auto& a = (fields_ ? *fields_ : kEmpty).slots;
+  const auto& b = (o.fields_ ? *o.fields_ : kEmpty).slots;
+  auto ia = a.begin(), ib = b.begin();
+  for (;;) {
+    while (ia != a.end() && !ia->second.present()) ++ia;
+    while (ib != b.end() && !ib->second.present()) ++ib;
+    if (ia == a.end() || ib == b.end()) return ia == a.end() && ib == b.end();
+    if (ia->first != ib->first || !(ia->second == ib->second)) return false;
+    ++ia;
+    ++ib;
+  }
+}
+
+bool MessageList::operator==(const MessageList& o) const { return itemClass_ == o.itemClass_ && items_ == o.items_; }
+
+int MessageList::append(const VLMessageBase& item) {
+  if (item.untyped_ != (itemClass_ == nullptr) || (itemClass_ && item.cls_ != itemClass_)) {
+    fault("MessageList::append", "a " + item.className() + " does not belong in a list of " +
+                                     (itemClass_ ? itemClass_->qualifiedName : std::string("untyped messages")));
+    return -1;
+  }
+  items_.push_back(item);
+  return 0;
+}
+
+// --- Field lookup ------------------------------------------------------------
+
+namespace {
+
+// The slot of field F, created (of F's type) when absent.
+Slot& slotOf(VLMessageBase::Fields& fields, const MsgField& f) {
+  auto it = fields.slots.find(f.number);
+  if (it == fields.slots.end()) it = fields.slots.emplace(f.number, Slot(f.type, f.cls)).first;
+  return it->second;
+}
+
+}  // namespace
+
+const MsgField* VLMessageBase::fieldForWrite(int field, const char* tag) const {
+  if (!cls_) {
+    fault(tag, "field " + std::to_string(field) + " cannot be written: " + className());
+    return nullptr;
+  }
+  const MsgField* f = cls_->byNumber(field);
+  if (!f) fault(tag, cls_->qualifiedName + " has no field " + std::to_string(field));
+  return f;
+}
+
+const MsgField* VLMessageBase::checkedPosition(int position, int field, const char* tag) const {
+  const MsgField* f = fieldForWrite(field, tag);
+  if (f && f->position != position) {
+    fault(tag, cls_->qualifiedName + " field " + std::to_string(field) + " is at position " +
+                   std::to_string(f->position) + ", not " + std::to_string(position));
+    return nullptr;
+  }
+  return f;
+}
+
+namespace {
+
+// The field of a typed message that a read names, checked against the
+// types the reader takes; null (logged) when there is none.
+template <typename Pred>
+const MsgField* readable(const MsgClass* cls, int field, Pred ok, const char* tag) {
+  const MsgField* f = cls->byNumber(field);
+  if (!f) {
+    fault(tag, cls->qualifiedName + " has no field " + std::to_string(field));
+    return nullptr;
+  }
+  if (!ok(f->type)) {
+    fault(tag, cls->qualifiedName + " field " + std::to_string(field) + " is a " + mm::msg::fieldTypeName(f->type));
+    return nullptr;
+  }
+  return f;
+}
+
+const Slot* findSlot(const std::unique_ptr<VLMessageBase::Fields>& fields, int field) {
+  if (!fields) return nullptr;
+  auto it = fields->slots.find(field);
+  return it == fields->slots.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+// --- By field number ---------------------------------------------------------
+
+bool VLMessageBase::isSet(int field) const {
+  const Slot* s = findSlot(fields_, field);
+  return s && s->present();
+}
+
+void VLMessageBase::clearField(int field) {
+  if (fields_) fields_->slots.erase(field);
+}
+
+int VLMessageBase::setInt(int field, int64_t value) {
+  const MsgField* f = fieldForWrite(field, "VLMessageBase::setInt");
+  if (!f) return -1;
+  if (!isInteger(f->type)) {
+    fault("VLMessageBase::setInt", cls_->qualifiedName + " field " + std::to_string(field) + " is a " +
+                                       mm::msg::fieldTypeName(f->type));
+    return -1;
+  }
+  if (f->type == FieldType::Int32 && (value < INT32_MIN || value > INT32_MAX)) {
+    fault("VLMessageBase::setInt", cls_->qualifiedName + " field " + std::to_string(field) + ": " +
+                                       std::to_string(value) + " does not fit 32 bits");
+    return -1;
+  }
+  if (!fields_) fields_ = std::make_unique<Fields>();
+  slotOf(*fields_, *f).num = f->type == FieldType::Bool ? (value != 0) : value;
+  return 0;
+}
+
+int64_t VLMessageBase::getInt(int field) const {
+  if (untyped_) {
+    const Slot* s = findSlot(fields_, field);
+    int64_t v = 0;
+    if (s && s->type == FieldType::Text) {
+      const char* end = s->text.data() + s->text.size();
+      auto [p, ec] = std::from_chars(s->text.data(), end, v);
+      if (ec != std::errc() || p != end) v = 0;
+    }
+    return v;
+  }
+  if (!cls_ || !readable(cls_, field, isInteger, "VLMessageBase::getInt")) return 0;
+  const Slot* s = findSlot(fields_, field);
+  return s ? s->num : 0;
+}
+
+int VLMessageBase::setText(int field, std::string_view value) {
+  const MsgField* f = fieldForWrite(field, "VLMessageBase::setText");
+  if (!f) return -1;
+  if (f->type != FieldType::Text) {
+    fault("VLMessageBase::setText", cls_->qualifiedName + " field " + std::to_string(field) + " is a " +
+                                        mm::msg::fieldTypeName(f->type));
+    return -1;
+  }
+  if (value.find('\0') != std::string_view::npos) {
+    fault("VLMessageBase::setText", cls_->qualifiedName + " field " + std::to_string(field) + ": text holds a NUL byte");
+    return -1;
+  }
+  if (!fields_) fields_ = std::make_unique<Fields>();
+  slotOf(*fields_, *f).text.assign(value);
+  return 0;
+}
+
+const std::string* VLMessageBase::findText(int field) const {
+  if (!untyped_ && (!cls_ || !readable(cls_, field, [](FieldType t) { return t == FieldType::Text; },
+                                       "VLMessageBase::findText")))
+    return nullptr;
+  const Slot* s = findSlot(fields_, field);
+  return s && s->type == FieldType::Text ? &s->text : nullptr;
+}
+
+std::string VLMessageBase::getText(int field) const {
+  const std::string* t = findText(field);
+  return t ? *t : std::string();
+}
+
+VLMessageBase* VLMessageBase::object(int field) {
+  if (untyped_) {
+    // Nested elements of an untyped message are read, never created.
+    MessageList* l = list(field);
+    return l && !l->empty() ? &l->at(0) : nullptr;
+  }
+  const MsgField* f = fieldForWrite(field, "VLMessageBase::object");
+  if (!f) return nullptr;
+  if (f->type != FieldType::Object || !f->cls) {
+    fault("VLMessageBase::object", cls_->qualifiedName + " field " + std::to_string(field) + " is a " +
+                                       mm::msg::fieldTypeName(f->type));
+    return nullptr;
+  }
+  if (!fields_) fields_ = std::make_unique<Fields>();
+  Slot& s = slotOf(*fields_, *f);
+  if (!s.object) s.object.emplace(VLMessageBase(f->cls));
+  return &*s.object;
+}
+
+const VLMessageBase* VLMessageBase::findObject(int field) const {
+  const Slot* s = findSlot(fields_, field);
+  if (untyped_) return s && s->type == FieldType::ObjectList && !s->list.empty() ? &s->list.at(0) : nullptr;
+  if (!cls_ || !readable(cls_, field, [](FieldType t) { return t == FieldType::Object; }, "VLMessageBase::findObject"))
+    return nullptr;
+  return s && s->object ? &*s->object : nullptr;
+}
+
+int VLMessageBase::setObject(int field, const VLMessageBase& value) {
+  VLMessageBase* target = object(field);
+  if (!target) return -1;
+  if (value.cls_ != target->cls_ || value.untyped_) {
+    fault("VLMessageBase::setObject", cls_->qualifiedName + " field " + std::to_string(field) + " holds a " +
+                                          target->className() + ", not a " + value.className());
+    return -1;
+  }
+  if (&value != target) *target = value;
+  return 0;
+}
+
+namespace {
+
+// The slot of a list field of TYPE, created when absent; null (logged) when
+// the field is missing or of another type.
+Slot* listSlot(const MsgClass* cls, std::unique_ptr<VLMessageBase::Fields>& fields, const MsgField* f,
+               FieldType type, const char* tag) {
+  if (!f) return nullptr;
+  if (f->type != type) {
+    fault(tag, cls->qualifiedName + " field " + std::to_string(f->number) + " is a " +
+                   mm::msg::fieldTypeName(f->type));
+    return nullptr;
+  }
+  if (!fields) fields = std::make_unique<VLMessageBase::Fields>();
+  return &slotOf(*fields, *f);
+}
+
+}  // namespace
+
+MessageList* VLMessageBase::list(int field) {
+  if (untyped_) {
+    if (!fields_) return nullptr;
+    auto it = fields_->slots.find(field);
+    return it != fields_->slots.end() && it->second.type == FieldType::ObjectList ? &it->second.list : nullptr;
+  }
+  Slot* s = listSlot(cls_, fields_, fieldForWrite(field, "VLMessageBase::list"), FieldType::ObjectList,
+                     "VLMessageBase::list");
+  return s ? &s->list : nullptr;
+}
+
+const MessageList* VLMessageBase::findList(int field) const {
+  const Slot* s = findSlot(fields_, field);
+  if (!untyped_ && (!cls_ || !readable(cls_, field, [](FieldType t) { return t == FieldType::ObjectList; },
+                                       "VLMessageBase::findList")))
+    return nullptr;
+  return s && s->type == FieldType::ObjectList ? &s->list : nullptr;
+}
+
+std::vector<int64_t>* VLMessageBase::numbers(int field) {
+  Slot* s = listSlot(cls_, fields_, fieldForWrite(field, "VLMessageBase::numbers"), FieldType::IntList,
+                     "VLMessageBase::numbers");
+  return s ? &s->numbers : nullptr;
+}
+
+const std::vector<int64_t>* VLMessageBase::findNumbers(int field) const {
+  if (!cls_ || !readable(cls_, field, [](FieldType t) { return t == FieldType::IntList; }, "VLMessageBase::findNumbers"))
+    return nullptr;
+  const Slot* s = findSlot(fields_, field);
+  return s ? &s->numbers : nullptr;
+}
+
+std::vector<std::string>* VLMessageBase::texts(int field) {
+  Slot* s = listSlot(cls_, fields_, fieldForWrite(field, "VLMessageBase::texts"), FieldType::TextList,
+                     "VLMessageBase::texts");
+  return s ? &s->texts : nullptr;
+}
+
+const std::vector<std::string>* VLMessageBase::findTexts(int field) const {
+  if (!cls_ || !readable(cls_, field, [](FieldType t) { return t == FieldType::TextList; }, "VLMessageBase::findTexts"))
+    return nullptr;
+  const Slot* s = findSlot(fields_, field);
+  return s ? &s->texts : nullptr;
+}
+
+// --- Two-number forms --------------------------------------------------------
+
+int VLMessageBase::setint64(int position, int field, int64_t value) {
+  return checkedPosition(position, field, "VLMessageBase::setint64") ? setInt(field, value) : -1;
+}
+
+int VLMessageBase::setstring(int position, int field, std::string_view value) {
+  return checkedPosition(position, field, "VLMessageBase::setstring") ? setText(field, value) : -1;
+}
+
+VLMessageBase* VLMessageBase::getObjectAccessor(int position, int field) {
+  if (untyped_) return object(field);
+  return checkedPosition(position, field, "VLMessageBase::getObjectAccessor") ? object(field) : nullptr;
+}
+
+int VLMessageBase::setObjectAccessor(int position, int field, const VLMessageBase& value) {
+  return checkedPosition(position, field, "VLMessageBase::setObjectAccessor") ? setObject(field, value) : -1;
+}
+
+MessageList* VLMessageBase::getlistobject(int position, int field) {
+  if (untyped_) return list(field);
+  return checkedPosition(position, field, "VLMessageBase::getlistobject") ? list(field) : nullptr;
+}
+
+int VLMessageBase::setlistobject(int position, int field, const MessageList& value) {
+  if (!checkedPosition(position, field, "VLMessageBase::setlistobject")) return -1;
+  MessageList* target = list(field);
+  if (!target) return -1;
+  if (value.itemClass_ != target->itemClass_) {
+    fault("VLMessageBase::setlistobject", cls_->qualifiedName + " field " + std::to_string(field) +
+                                              " takes no list of other items");
+    return -1;
+  }
+  if (&value != target) *target = value;
+  return 0;
+}
+
+// --- One-number readers ------------------------------------------------------
+
+int64_t VLMessageBase::getint64(int position) const {
+  if (untyped_) return getInt(position);
+  if (!cls_) return 0;
+  const MsgField* f = cls_->byPosition(position);
+  if (!f) {
+    fault("VLMessageBase::getint64", cls_->qualifiedName + " has no field at position " + std::to_string(position));
+    return 0;
+  }
+  return getInt(f->number);
+}
+
+const std::string* VLMessageBase::getstringByRef(int position) const {
+  if (untyped_) return findText(position);
+  if (!cls_) return nullptr;
+  const MsgField* f = cls_->byPosition(position);
+  if (!f) {
+    fault("VLMessageBase::getstringByRef", cls_->qualifiedName + " has no field at position " + std::to_string(position));
+    return nullptr;
+  }
+  return findText(f->number);
+}
+
+// --- XML ---------------------------------------------------------------------
+
+int VLMessageBase::serialize(std::string& text) const {
+  std::string why;
+  if (!mm::msg::XmlCodec::write(*this, text, why)) {
+    fault("VLMessageBase::serialize", className() + ": " + why);
+    return -1;
+  }
+  return 0;
+}
+
+int VLMessageBase::unserialize(const std::string& text) {
+  std::string why;
+  if (!mm::msg::XmlCodec::read(*this, text, why)) {
+    mm::log::write(mm::log::Level::Debug, "VLMessageBase::unserialize", className() + ": " + why);
+    return -1;
+  }
+  return 0;
+}

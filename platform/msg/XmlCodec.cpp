@@ -1,0 +1,303 @@
+// Writing and reading the XML form of messages.  The document is
+// <Namespace_Class ...>: integers, bools and texts are attributes, each
+// nested message and each list item a child element named after its field
+// (items of number and text lists carry their value in "val").  Unknown
+// attributes and elements are skipped; a wrongly typed value refuses the
+// whole document.
+#include "platform/msg/XmlCodec.h"
+
+#include <charconv>
+#include <cstring>
+#include <pugixml.hpp>
+
+#include "platform/msg/MessageFields.h"
+
+namespace mm::msg {
+
+namespace {
+
+using Slot = VLMessageBase::Fields::Slot;
+constexpr const char* kItemValue = "val";
+
+std::string fieldLabel(const MsgClass& cls, const MsgField& f) {
+  return cls.qualifiedName + " field " + std::to_string(f.number) + " (" + f.xmlName + ")";
+}
+
+// --- Writing -----------------------------------------------------------------
+
+struct StringWriter : pugi::xml_writer {
+  std::string out;
+  void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+// pugixml takes texts as C strings, so a NUL would cut a text short.
+bool setText(pugi::xml_attribute a, const std::string& t, const std::string& label, std::string& why) {
+  if (t.find('\0') != std::string::npos) {
+    why = label + ": text holds a NUL byte";
+    return false;
+  }
+  a.set_value(t.c_str());
+  return true;
+}
+
+bool writeNode(const VLMessageBase& m, pugi::xml_node node, std::string& why) {
+  const MsgClass& cls = *m.messageClass();
+  const VLMessageBase::Fields* fields = XmlCodec::fields(m);
+  if (!fields) return true;
+  for (const MsgField& f : cls.fields) {
+    auto it = fields->slots.find(f.number);
+    if (it == fields->slots.end()) continue;
+    const Slot& s = it->second;
+    const char* name = f.xmlName.c_str();
+    const std::string label = fieldLabel(cls, f);
+    switch (f.type) {
+      case FieldType::Int32:
+      case FieldType::Int64: node.append_attribute(name).set_value(static_cast<long long>(s.num)); break;
+      case FieldType::Bool: node.append_attribute(name).set_value(s.num ? "true" : "false"); break;
+      case FieldType::Text:
+        if (!setText(node.append_attribute(name), s.text, label, why)) return false;
+        break;
+      case FieldType::Object:
+        if (s.object && !writeNode(*s.object, node.append_child(name), why)) return false;
+        break;
+      case FieldType::ObjectList:
+        for (const VLMessageBase& item : s.list)
+          if (!writeNode(item, node.append_child(name), why)) return false;
+        break;
+      case FieldType::IntList:
+        for (int64_t v : s.numbers) node.append_child(name).append_attribute(kItemValue).set_value(static_cast<long long>(v));
+        break;
+      case FieldType::TextList:
+        for (const std::string& t : s.texts)
+          if (!setText(node.append_child(name).append_attribute(kItemValue), t, label, why)) return false;
+        break;
+    }
+  }
+  return true;
+}
+
+// --- Parsing -----------------------------------------------------------------
+
+// Parses TEXT and checks that it is one well-formed document: exactly one
+// root element and no text beside it.  Returns the root, or an empty node
+// with WHY.
+pugi::xml_node parseDocument(pugi::xml_document& doc, const std::string& text, std::string& why) {
+  // parse_fragment keeps text outside the root as nodes, so it can be refused.
+  const pugi::xml_parse_result r =
+      doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8);
+  if (!r) {
+    why = std::string("not well-formed: ") + r.description() + " at offset " + std::to_string(r.offset);
+    return {};
+  }
+  pugi::xml_node root;
+  for (pugi::xml_node n : doc.children()) {
+    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
+      why = "not well-formed: text outside the root element";
+      return {};
+    }
+    if (n.type() != pugi::node_element) continue;
+    if (root) {
+      why = "not well-formed: more than one root element";
+      return {};
+    }
+    root = n;
+  }
+  if (!root) why = "not well-formed: no root element";
+  return root;
+}
+
+template <typename T>
+bool parseNumber(const char* s, T& out) {
+  const char* end = s + std::strlen(s);
+  auto [p, ec] = std::from_chars(s, end, out);
+  return ec == std::errc() && p == end && p != s;
+}
+
+bool parseBool(const char* s, int64_t& out) {
+  if (!std::strcmp(s, "true") || !std::strcmp(s, "1")) out = 1;
+  else if (!std::strcmp(s, "false") || !std::strcmp(s, "0")) out = 0;
+  else return false;
+  return true;
+}
+
+// Reads one scalar value of TYPE from S.
+bool parseScalar(FieldType type, const char* s, int64_t& out) {
+  switch (type) {
+    case FieldType::Int32: {
+      int32_t v = 0;
+      if (!parseNumber(s, v)) return false;
+      out = v;
+      return true;
+    }
+    case FieldType::Int64: return parseNumber(s, out);
+    case FieldType::Bool: return parseBool(s, out);
+    default: return false;
+  }
+}
+
+bool readNode(VLMessageBase& m, pugi::xml_node node, int depth, std::string& why);
+
+// Reads the child elements named after F into its slot.
+bool readChildren(const MsgClass& cls, const MsgField& f, Slot& slot, pugi::xml_node node, int depth,
+                  std::string& why) {
+  for (pugi::xml_node child : node.children(f.xmlName.c_str())) {
+    switch (f.type) {
+      case FieldType::Object: {
+        if (slot.object) {
+          why = fieldLabel(cls, f) + ": one message given twice";
+          return false;
+        }
+        VLMessageBase nested = XmlCodec::make(f.cls);
+        if (!readNode(nested, child, depth + 1, why)) return false;
+        slot.object.emplace(std::move(nested));
+        break;
+      }
+      case FieldType::ObjectList: {
+        VLMessageBase item = XmlCodec::make(f.cls);
+        if (!readNode(item, child, depth + 1, why)) return false;
+        XmlCodec::items(slot.list).push_back(std::move(item));
+        break;
+      }
+      case FieldType::IntList:
+      case FieldType::TextList: {
+        pugi::xml_attribute v = child.attribute(kItemValue);
+        int64_t n = 0;
+        if (!v || (f.type == FieldType::IntList && !parseNumber(v.value(), n))) {
+          why = fieldLabel(cls, f) + ": list item without a " + (f.type == FieldType::IntList ? "number" : "text");
+          return false;
+        }
+        if (f.type == FieldType::IntList) slot.numbers.push_back(n);
+        else slot.texts.emplace_back(v.value());
+        break;
+      }
+      default: break;
+    }
+  }
+  return true;
+}
+
+bool readNode(VLMessageBase& m, pugi::xml_node node, int depth, std::string& why) {
+  if (depth > XmlCodec::kMaxDepth) {
+    why = "messages nested deeper than " + std::to_string(XmlCodec::kMaxDepth);
+    return false;
+  }
+  const MsgClass& cls = *m.messageClass();
+  VLMessageBase::Fields& fields = XmlCodec::fields(m);
+  for (const MsgField& f : cls.fields) {
+    const bool child = f.type == FieldType::Object || f.type == FieldType::ObjectList ||
+                       f.type == FieldType::IntList || f.type == FieldType::TextList;
+    if (child) {
+      if (!f.cls && (f.type == FieldType::Object || f.type == FieldType::ObjectList)) continue;
+      if (!node.child(f.xmlName.c_str())) continue;
+      Slot& slot = fields.slots.emplace(f.number, Slot(f.type, f.cls)).first->second;
+      if (!readChildren(cls, f, slot, node, depth, why)) return false;
+      continue;
+    }
+    pugi::xml_attribute a = node.attribute(f.xmlName.c_str());
+    if (!a) continue;
+    Slot slot(f.type, nullptr);
+    if (f.type == FieldType::Text) {
+      slot.text = a.value();
+    } else if (!parseScalar(f.type, a.value(), slot.num)) {
+      why = fieldLabel(cls, f) + ": \"" + a.value() + "\" is no " + fieldTypeName(f.type);
+      return false;
+    }
+    fields.slots.emplace(f.number, std::move(slot));
+  }
+  return true;
+}
+
+// Field number of an untyped name "f<N>", or -1.
+int untypedNumber(const char* name) {
+  if (name[0] != 'f' || name[1] < '0' || name[1] > '9') return -1;
+  int n = -1;
+  return parseNumber(name + 1, n) ? n : -1;
+}
+
+bool readUntyped(VLMessageBase& m, pugi::xml_node node, int depth, std::string& why) {
+  if (depth > XmlCodec::kMaxDepth) {
+    why = "elements nested deeper than " + std::to_string(XmlCodec::kMaxDepth);
+    return false;
+  }
+  VLMessageBase::Fields& fields = XmlCodec::fields(m);
+  for (pugi::xml_attribute a : node.attributes()) {
+    const int n = untypedNumber(a.name());
+    if (n < 0 || fields.slots.count(n)) continue;
+    Slot slot(FieldType::Text, nullptr);
+    slot.text = a.value();
+    fields.slots.emplace(n, std::move(slot));
+  }
+  for (pugi::xml_node c : node.children()) {
+    const int n = c.type() == pugi::node_element ? untypedNumber(c.name()) : -1;
+    if (n < 0) continue;
+    Slot& slot = fields.slots.emplace(n, Slot(FieldType::ObjectList, nullptr)).first->second;
+    if (slot.type != FieldType::ObjectList) continue;  // a name already taken by an attribute
+    VLMessageBase item = XmlCodec::makeUntyped();
+    if (!readUntyped(item, c, depth + 1, why)) return false;
+    XmlCodec::items(slot.list).push_back(std::move(item));
+  }
+  return true;
+}
+
+}  // namespace
+
+VLMessageBase::Fields& XmlCodec::fields(VLMessageBase& m) {
+  if (!m.fields_) m.fields_ = std::make_unique<VLMessageBase::Fields>();
+  return *m.fields_;
+}
+
+bool XmlCodec::write(const VLMessageBase& msg, std::string& out, std::string& why) {
+  if (!msg.messageClass()) {
+    why = "only messages of a declared class are written";
+    return false;
+  }
+  pugi::xml_document doc;
+  if (!writeNode(msg, doc.append_child(msg.messageClass()->rootName.c_str()), why)) return false;
+  StringWriter w;
+  doc.save(w, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+  out = std::move(w.out);
+  return true;
+}
+
+bool XmlCodec::read(VLMessageBase& msg, const std::string& text, std::string& why) {
+  const MsgClass* cls = msg.messageClass();
+  if (!cls) {
+    why = "only messages of a declared class are read";
+    return false;
+  }
+  pugi::xml_document doc;
+  pugi::xml_node root = parseDocument(doc, text, why);
+  if (!root) return false;
+  if (cls->rootName != root.name()) {
+    why = std::string("the document is a ") + root.name() + ", not a " + cls->rootName;
+    return false;
+  }
+  VLMessageBase fresh = make(cls);
+  if (!readNode(fresh, root, 0, why)) return false;
+  msg = std::move(fresh);
+  return true;
+}
+
+std::unique_ptr<VLMessageBase> XmlCodec::decode(const std::string& text, const MsgClass* cls, std::string& root,
+                                                std::string& why) {
+  pugi::xml_document doc;
+  pugi::xml_node node = parseDocument(doc, text, why);
+  root.clear();
+  if (!node) return nullptr;
+  root = node.name();
+  if (!cls) cls = findClassByRootName(root);
+  if (cls) {
+    if (cls->rootName != root) {
+      why = "the document is a " + root + ", not a " + cls->rootName;
+      return nullptr;
+    }
+    auto m = std::make_unique<VLMessageBase>(make(cls));
+    if (!readNode(*m, node, 0, why)) return nullptr;
+    return m;
+  }
+  auto m = std::make_unique<VLMessageBase>(makeUntyped());
+  if (!readUntyped(*m, node, 0, why)) return nullptr;
+  return m;
+}
+
+}  // namespace mm::msg

@@ -1,0 +1,177 @@
+// The XML form: exact round trips of every field type and of awkward texts,
+// the written form, and the refusal of malformed, foreign and wrongly typed
+// documents.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "platform/log/LogSink.h"
+#include "platform/msg/MessageClasses.h"
+#include "tests/msg/TestClasses.h"
+
+namespace {
+
+using mm::msg::test::makeAllTypes;
+using mm::msg::test::makeItem;
+
+VLMessageBase filledAllTypes(const std::string& text) {
+  VLMessageBase m = makeAllTypes();
+  EXPECT_EQ(0, m.setInt(1, INT32_MIN));
+  EXPECT_EQ(0, m.setInt(2, INT64_MAX));
+  EXPECT_EQ(0, m.setInt(3, 0));
+  EXPECT_EQ(0, m.setText(4, text));
+  VLMessageBase* item = m.object(5);
+  item->setInt(1, INT64_MIN);
+  item->setText(2, text);
+  item->object(3)->setText(2, "grandchild");
+  VLMessageBase listed = makeItem();
+  listed.setInt(1, 1);
+  m.list(6)->append(listed);
+  listed.setText(2, "");
+  m.list(6)->append(listed);
+  *m.numbers(7) = {0, -1, INT64_MAX};
+  *m.texts(8) = {text, "", " spaced  "};
+  return m;
+}
+
+class TextRoundTrip : public testing::TestWithParam<std::string> {};
+
+TEST_P(TextRoundTrip, EveryFieldTypeSurvivesExactly) {
+  const VLMessageBase m = filledAllTypes(GetParam());
+  std::string xml;
+  ASSERT_EQ(0, m.serialize(xml));
+  VLMessageBase back = makeAllTypes();
+  ASSERT_EQ(0, back.unserialize(xml)) << xml;
+  EXPECT_EQ(m, back) << xml;
+  EXPECT_EQ(GetParam(), back.getText(4));
+  EXPECT_EQ(GetParam(), (*back.findTexts(8))[0]);
+  std::string again;
+  ASSERT_EQ(0, back.serialize(again));
+  EXPECT_EQ(xml, again);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TextRoundTrip,
+                         testing::Values(std::string("plain"), std::string(""),
+                                         std::string("a<b & c>d \"quoted\" 'single'"),
+                                         std::string("don\x92t"),  // a lone Windows-1252 byte
+                                         std::string("Gr\xc3\xbc\xc3\x9f"
+                                                     "e \xe2\x82\xac"),
+                                         std::string("line1\r\nline2\ttab\n"), std::string("  lead and trail  "),
+                                         std::string("ctl\x01\x1f"), std::string("&amp; ]]> <!-- -->")));
+
+TEST(XmlForm, GenericResponseHasItsWrittenForm) {
+  KVGui::GenericResp resp;
+  resp.setInt(1, -1);
+  resp.setText(2, "can't <do> \"it\"");
+  std::string xml;
+  ASSERT_EQ(0, resp.serialize(xml));
+  EXPECT_EQ("<KVGui_GenericResp errorCode=\"-1\" errorMessage=\"can't &lt;do> &quot;it&quot;\"/>", xml);
+}
+
+TEST(XmlForm, UnnamedFieldsAreWrittenByNumber) {
+  VLMessageBase m = makeAllTypes();
+  m.setInt(1, 3);
+  m.numbers(7)->push_back(4);
+  std::string xml;
+  ASSERT_EQ(0, m.serialize(xml));
+  EXPECT_EQ("<Test_AllTypes f1=\"3\"><ids val=\"4\"/></Test_AllTypes>", xml);
+}
+
+TEST(XmlForm, UnsetFieldsStayUnset) {
+  KvEntities::MediaAgentEntity ma;
+  ma.setInt(0, 5);
+  std::string xml;
+  ASSERT_EQ(0, ma.serialize(xml));
+  KvEntities::MediaAgentEntity back;
+  ASSERT_EQ(0, back.unserialize(xml));
+  EXPECT_TRUE(back.isSet(0));
+  EXPECT_FALSE(back.isSet(1));
+  EXPECT_FALSE(back.isSet(6));
+}
+
+TEST(XmlForm, ToleratesDeclarationCommentsAndUnknownParts) {
+  KVGui::GenericResp resp;
+  const std::string doc =
+      "\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- note -->\n"
+      "<KVGui_GenericResp other=\"x\" errorCode=\"7\"><unknown a=\"1\"><deeper/></unknown>"
+      "<errorMessage>element, not attribute</errorMessage></KVGui_GenericResp>\n  ";
+  ASSERT_EQ(0, resp.unserialize(doc));
+  EXPECT_EQ(7, resp.getInt(1));
+  EXPECT_FALSE(resp.isSet(2));
+}
+
+TEST(XmlForm, EntitiesOfADoctypeAreNotExpanded) {
+  KVGui::GenericResp resp;
+  ASSERT_EQ(0, resp.unserialize("<!DOCTYPE KVGui_GenericResp [<!ENTITY e \"expanded\">]>"
+                                "<KVGui_GenericResp errorMessage=\"&e;\"/>"));
+  EXPECT_EQ("&e;", resp.getText(2));
+}
+
+struct Refusal {
+  const char* what;
+  std::string doc;
+};
+
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.what; }
+
+class RefusedDocument : public testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusedDocument, IsRefusedAndChangesNothing) {
+  mm::log::Capture capture;
+  VLMessageBase m = makeAllTypes();
+  m.setText(4, "before");
+  const VLMessageBase before = m;
+  EXPECT_NE(0, m.unserialize(GetParam().doc)) << GetParam().what;
+  EXPECT_EQ(before, m) << GetParam().what;
+}
+
+std::string nested(int depth) {
+  std::string open, close;
+  for (int i = 0; i < depth; ++i) {
+    open += "<child>";
+    close = "</child>" + close;
+  }
+  return "<Test_AllTypes><item>" + open + close + "</item></Test_AllTypes>";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, RefusedDocument,
+    testing::Values(Refusal{"empty", ""}, Refusal{"blank", "  \n"}, Refusal{"parse error", "<Test_AllTypes"},
+                    Refusal{"unclosed", "<Test_AllTypes><item>"}, Refusal{"mismatched", "<Test_AllTypes></Other>"},
+                    Refusal{"comment only", "<!-- -->"}, Refusal{"two roots", "<Test_AllTypes/><Test_AllTypes/>"},
+                    Refusal{"text before root", "x<Test_AllTypes/>"},
+                    Refusal{"text after root", "<Test_AllTypes/>x"},
+                    Refusal{"cdata outside root", "<Test_AllTypes/><![CDATA[x]]>"},
+                    Refusal{"another class", "<Test_Item id=\"1\"/>"},
+                    Refusal{"case of the root", "<test_alltypes/>"},
+                    Refusal{"int32 not a number", "<Test_AllTypes f1=\"abc\"/>"},
+                    Refusal{"int32 empty", "<Test_AllTypes f1=\"\"/>"},
+                    Refusal{"int32 blank inside", "<Test_AllTypes f1=\" 1\"/>"},
+                    Refusal{"int32 fraction", "<Test_AllTypes f1=\"1.5\"/>"},
+                    Refusal{"int32 overflow", "<Test_AllTypes f1=\"2147483648\"/>"},
+                    Refusal{"int64 overflow", "<Test_AllTypes big=\"9223372036854775808\"/>"},
+                    Refusal{"int64 hex", "<Test_AllTypes big=\"0x10\"/>"},
+                    Refusal{"bool word", "<Test_AllTypes flag=\"yes\"/>"},
+                    Refusal{"nested wrong type", "<Test_AllTypes><item id=\"one\"/></Test_AllTypes>"},
+                    Refusal{"object twice", "<Test_AllTypes><item/><item/></Test_AllTypes>"},
+                    Refusal{"list item wrong type", "<Test_AllTypes><items id=\"1\"/><items id=\"x\"/></Test_AllTypes>"},
+                    Refusal{"number item without value", "<Test_AllTypes><ids/></Test_AllTypes>"},
+                    Refusal{"number item not a number", "<Test_AllTypes><ids val=\"z\"/></Test_AllTypes>"},
+                    Refusal{"text item without value", "<Test_AllTypes><names/></Test_AllTypes>"},
+                    Refusal{"nested too deep", nested(70)}));
+
+TEST(XmlForm, NestingUpToTheLimitIsRead) {
+  VLMessageBase m = makeAllTypes();
+  EXPECT_EQ(0, m.unserialize(nested(60)));
+}
+
+TEST(XmlForm, HandWrittenDocumentOfAnotherClassIsRefused) {
+  mm::log::Capture capture;
+  KVGui::GenericResp resp;
+  EXPECT_NE(0, resp.unserialize("<EVGui_GenericResp errorCode=\"0\" errorMessage=\"\"/>"));
+  EXPECT_NE(0, resp.unserialize("<KvEntities_LibraryEntity libraryId=\"3\" libraryName=\"lib\"/>"));
+  EVGui::GenericResp evgui;
+  EXPECT_EQ(0, evgui.unserialize("<EVGui_GenericResp errorCode=\"0\" errorMessage=\"\"/>"));
+}
+
+}  // namespace
