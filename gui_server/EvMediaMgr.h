@@ -68,6 +68,14 @@ class EvMediaMgr : public EvReturnData {
   // nothing and returns 0.
   int onMsgGetServerPrinters(const MessageInfo* info);
 
+  // XML requests by request type code (EvMediaMgr_xmldispatch.cpp): calls
+  // the handler registered for TYPECODE (compared in full) with its
+  // arguments; an unknown code leaves TEXT alone.  The three unsigned values
+  // are the host's and are not read.  Returns -1 when TEXT is empty
+  // afterwards, else 0.
+  long HandleMediaMgrXmlMsg(MessageInfo* context, unsigned long long, unsigned long long, unsigned long long,
+                            unsigned long long typeCode, std::string& text);
+
  protected:
   mm::net::ReplyState* replyState() override;
 

@@ -1,0 +1,35 @@
+// EvMediaMgr::HandleMediaMgrXmlMsg: the entry point of XML requests that
+// the host hands over by request type code.  The codes and their handlers
+// come from the dispatch table (EvMediaMgr_xmldispatch_table.h), which each
+// handler area fills from its own source file.
+#include <string>
+
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/EvMediaMgr_xmldispatch_table.h"
+#include "platform/log/EvEvent.h"
+
+long EvMediaMgr::HandleMediaMgrXmlMsg(MessageInfo* context, unsigned long long, unsigned long long,
+                                      unsigned long long, unsigned long long typeCode, std::string& text) {
+  static constexpr const char* kTag = "EvMediaMgr::HandleMediaMgrXmlMsg";
+  EvEvent event(kTag);
+  event.setLocaleId(context ? context->header.sequenceNumber : 0);
+
+  using mm::xmldispatch::HandlerForm;
+  mm::xmldispatch::Entry entry(nullptr, static_cast<mm::xmldispatch::TextOnlyFn>(nullptr));
+  if (mm::xmldispatch::processTable().find(typeCode, &entry)) {
+    switch (entry.form) {
+      case HandlerForm::ContextText:
+        entry.contextText(*this, context, text);
+        break;
+      case HandlerForm::TextOnly:
+        entry.textOnly(*this, text);
+        break;
+      case HandlerForm::ContextTextCode:
+        entry.contextTextCode(*this, context, text, typeCode);
+        break;
+    }
+  } else if (typeCode == mm::xmldispatch::kRefusedCode) {
+    event.Error(kTag, "%s", "Unsupported XML request [SIDBStoreControlReq], please use ParallelDedupConfigReq");
+  }
+  return text.empty() ? -1 : 0;
+}
