@@ -1,0 +1,48 @@
+// The bodies of stored procedures (kind 2) and ad-hoc queries (kind 3): what
+// runs on SQLite when a binding object of that name is read.
+//
+// A body is SQL (db/sqlite/procedures/NAME.sql, db/sqlite/queries/NAME.sql,
+// compiled into the library; inputs ?1, ?2, ... in input order; the rows are
+// those of the last statement) or a native function (db/sqlite/native/),
+// which gets the inputs and fills the rows.  Inputs always arrive as values,
+// never spliced into SQL.  Bodies run on the thread's write connection, inside
+// its open transaction when there is one.
+//
+// Thread-safety: registration and lookup may be called from any thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/db/SqlValue.h"
+
+namespace mm::db {
+
+struct NativeCall {
+  const std::vector<SqlValue>& inputs;
+  std::vector<SqlRow> rows;  // the result, in the family's column order
+  std::string error;         // the reason when the body returns an error code
+};
+
+// Returns 0, or an error code (DbResult.h) with NativeCall::error set.
+using NativeBody = int (*)(NativeCall& call);
+
+// Register NAME's body; a later registration under the same name replaces it.
+void registerSqlBody(const std::string& name, const std::string& sql);
+void registerNativeBody(const std::string& name, NativeBody body);
+
+struct Body {
+  std::string sql;             // set for a SQL body
+  NativeBody native = nullptr;  // set for a native body
+};
+// NAME's body; false when none is registered.
+bool findBody(const std::string& name, Body& body);
+// Names of every registered body, sorted.
+std::vector<std::string> bodyNames();
+
+// Runs NAME's body with INPUTS; MAXROWS limits the rows kept (0: all).
+// Returns 0 (rows may be empty) or an error code with ERROR set.
+int runBody(const std::string& name, const std::vector<SqlValue>& inputs, size_t maxRows, std::vector<SqlRow>& rows,
+            std::string& error);
+
+}  // namespace mm::db

@@ -1,0 +1,194 @@
+// DBtable: the data-access layer's part of every binding object (table,
+// stored procedure, ad-hoc query), and the row readers getOneRow/getNextRow.
+//
+// A binding constructor sets the public members below, hands its row struct
+// and column table to bindColumns (its dataBindClearFirstTime), and joins its
+// DBtran under DBCriticalSection.  Reads and writes run on the calling
+// thread's write connection to the main file, inside the thread's open
+// transaction when there is one (whether or not the object's own DBtran was
+// started), else in autocommit.
+//
+//   kind 1 (table):     SELECT/INSERT/UPDATE over the object's name and column
+//                       list, with the where clause, order-by and top.
+//   kind 2 (procedure): the body registered under the object's name, with the
+//                       typed inputs bound by BindInput on the new base, or the
+//                       values given to CallDBsprintfWrapper on the old base.
+//   kind 3 (query):     the body registered under the object's name, with the
+//                       values given to CallDBsprintfWrapper.
+//
+// Every read fills the row struct by column position (ColumnSpec.h).  Result
+// codes: 0 a row / success, 100 no (further) row, else an error code whose
+// text getErrorStr gives (the object's name and the database's message).
+//
+// Ownership: the object owns its bound inputs once BindInput took them.  It
+// does not own the row struct, the column table or the row descriptor.
+// Thread-safety: an object is used by one thread at a time; DBCriticalSection
+// and b_newDBBase are process-wide.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/db/ColumnSpec.h"
+#include "platform/db/DbResult.h"
+#include "platform/db/FmtArg.h"
+#include "platform/db/SqlValue.h"
+#include "platform/sys/FXCriticalSection.h"
+
+class DBtran;
+class KVDBRowBase;
+class KVDBDataTypeBase;
+
+// The connection object of a DBtable: where the layer writes each column's
+// indicator (the byte length of the value, or -1 for NULL) on the new base.
+class KVSimpleDBConnObject {
+ public:
+  void setExtIndicatorArray(void* indicators) { m_indicators = static_cast<int64_t*>(indicators); }
+  int64_t* indicators() const { return m_indicators; }
+
+ private:
+  int64_t* m_indicators = nullptr;
+};
+
+class DBtable {
+ public:
+  // 1: new base (row descriptors, typed procedure inputs); 0: old base.
+  static int b_newDBBase;
+  // Held by binding constructors while they join their transaction.
+  static FXCriticalSection DBCriticalSection;
+
+  // NAME: the database object; TRAN: the transaction the object belongs to, or null.
+  DBtable(const char* name, int unused, DBtran* tran);
+  virtual ~DBtable();
+  DBtable(const DBtable&) = delete;
+  DBtable& operator=(const DBtable&) = delete;
+
+  // Set by binding constructors.
+  int m_objectKind = 1;                     // 1 table, 2 stored procedure, 3 ad-hoc query
+  const char* m_columnList = "";            // column names joined by ", "
+  const char* m_serialColumnName = nullptr;  // identity column of a table ("" or null: none)
+  void* m_serialField = nullptr;            // its field in the row struct
+  void* m_extraPtr = nullptr;
+  const char* m_description = nullptr;      // "Table X", "Procedure X", "Cursor X"
+  KVDBRowBase* m_rowDescriptor = nullptr;   // new base only
+  char m_revision[21] = {};                 // a procedure's revision stamp
+  bool m_ownsInputs = false;                // bound inputs are freed by this object
+
+  // The row struct ROW and its COUNT columns (the table must outlive the object).
+  void bindColumns(void* row, const mm::db::ColumnSpec* columns, size_t count);
+  // Forgets a result still being read.
+  void clearResult();
+
+  void setOrderBy(const char* orderBy);
+  // printf-form where clause; its arguments become bound parameters.
+  // Returns 0, or kErrRefused (logged); a refused clause makes the next read fail.
+  template <typename... A>
+  int setWhere(const char* fmt, const A&... args) {
+    const mm::db::FmtArg list[] = {mm::db::makeFmtArg(args)..., mm::db::FmtArg{}};
+    return setWhereArgs(fmt, list, sizeof...(A));
+  }
+  void resetClauses();
+  void setIsolationType(int type) { m_isolation = type; }
+  // At most TOP rows (0: no limit).
+  void setTop(int top) { m_top = top < 0 ? 0 : top; }
+
+  // Hands INDICATORS (one int64 per column) to the connection object on the new base only.
+  void setExtIndicatorArray(void* indicators);
+  char* getTableName() { return m_name.data(); }
+  // State bits; 4 while the object's transaction is open.
+  int getState() const;
+  KVSimpleDBConnObject* connObject() { return &m_conn; }
+
+  // Typed inputs of a procedure, in order; the object owns them from here on.
+  void ClearBoundInputs();
+  void BindInput(KVDBDataTypeBase* value);
+  size_t boundInputCount() const { return m_inputs.size(); }
+  // Size hints of the argument or query text; the text is measured, never cut.
+  void valuesClauseCheck(unsigned long size) { m_sizeHint = size; }
+  void querySizeCheck(unsigned long size, bool) { m_sizeHint = size; }
+  // printf-formats a procedure's argument text or a query's batch: the text is
+  // kept (formattedText), the arguments become the body's inputs.
+  template <typename... A>
+  int CallDBsprintfWrapper(const char* fmt, const A&... args) {
+    const mm::db::FmtArg list[] = {mm::db::makeFmtArg(args)..., mm::db::FmtArg{}};
+    return sprintfArgs(fmt, list, sizeof...(A));
+  }
+  const std::string& formattedText() const { return m_formatted; }
+  const std::string& whereText() const { return m_whereTsql; }
+
+  // Inserts the row struct as one row (the identity column is left to the
+  // database and its new value written back into the serial field).
+  int rowInsert(bool unused = false);
+  // UPDATE ... SET <setList> WHERE <where clause>; "no row changed" is kErrNoRowChanged.
+  template <typename... A>
+  int rowUpdate(const char* setList, const A&... args) {
+    const mm::db::FmtArg list[] = {mm::db::makeFmtArg(args)..., mm::db::FmtArg{}};
+    return updateArgs(setList, list, sizeof...(A));
+  }
+  // Number of rows matching the where clause.
+  int getRowsInTable(int* count, bool unused = false);
+
+  // A procedure read as one result: run it, read every row's first column as
+  // one text, close it.
+  virtual int openCursor();
+  virtual int getXMLResult(std::string& xml);
+  virtual int closeCursor();
+
+  // The text of CODE: the last error's text when CODE is the last error.
+  const char* getErrorStr(int code);
+
+  DBtran* tran() const { return m_tran; }
+  // Called by DBtran when it goes away before the object.
+  void forgetTran() { m_tran = nullptr; }
+
+  // Row readers (see getOneRow/getNextRow).
+  int readOne();
+  int readNext(int* state);
+
+ private:
+  int setWhereArgs(const char* fmt, const mm::db::FmtArg* args, size_t count);
+  int sprintfArgs(const char* fmt, const mm::db::FmtArg* args, size_t count);
+  int updateArgs(const char* setList, const mm::db::FmtArg* args, size_t count);
+  int fail(int code, const std::string& text);
+  int run(size_t maxRows);
+  int runTableSelect(size_t maxRows);
+  std::vector<mm::db::SqlValue> bodyInputs() const;
+  int fillRow(const mm::db::SqlRow& row);
+
+  std::string m_name;
+  DBtran* m_tran;
+  KVSimpleDBConnObject m_conn;
+  void* m_row = nullptr;
+  const mm::db::ColumnSpec* m_columns = nullptr;
+  size_t m_columnCount = 0;
+
+  std::string m_orderBy;
+  std::string m_whereSql;
+  std::string m_whereTsql;
+  std::vector<std::pair<std::string, mm::db::SqlValue>> m_whereParams;
+  int m_whereCode = mm::db::kOk;
+  int m_isolation = 0;
+  int m_top = 0;
+
+  std::vector<KVDBDataTypeBase*> m_inputs;
+  std::vector<mm::db::SqlValue> m_captured;
+  int m_inputsCode = mm::db::kOk;
+  std::string m_formatted;
+  unsigned long m_sizeHint = 0;
+
+  std::vector<mm::db::SqlRow> m_rows;
+  size_t m_next = 0;
+  bool m_cursorOpen = false;
+
+  int m_lastCode = mm::db::kOk;
+  std::string m_lastError;
+  std::string m_codeText;
+};
+
+// Reads at most one row into the row struct: 0 a row, 100 none, else an error.
+int getOneRow(DBtable* object, bool unused, int, int);
+// Reads the next row: *STATE is 0 before the first call (the statement then
+// runs); 0 per row, 100 after the last, else an error.
+int getNextRow(DBtable* object, int* state, int, int);

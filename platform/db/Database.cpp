@@ -1,0 +1,151 @@
+// Opening, closing and creating the process database; host settings.
+#include "platform/db/Database.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+
+#include "platform/db/EmbeddedSql.h"
+#include "platform/db/Engine.h"
+#include "platform/db/SqlExec.h"
+#include "platform/log/LogSink.h"
+
+namespace mm::db {
+namespace {
+
+constexpr int kDefaultBusyTimeoutMs = 5000;
+
+struct GeneratedTables {
+  std::mutex mutex;
+  std::map<std::string, std::string> ddl;  // by table name: installed in name order
+};
+
+GeneratedTables& generatedTables() {
+  static GeneratedTables tables;
+  return tables;
+}
+
+int report(const char* tag, int code, const std::string& text, std::string* error) {
+  mm::log::write(mm::log::Level::Error, tag, text);
+  if (error) *error = text;
+  return code;
+}
+
+bool fileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// Creates FILE when missing and runs SCRIPTS in one transaction.
+int installFile(const std::string& file, const std::vector<std::pair<std::string, std::string>>& scripts,
+                std::string* error) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string text = "cannot create " + file + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_close_v2(db);
+    return report("mm::db::installSchema", detail::mapCode(rc), text, error);
+  }
+  auto exec = [&](const std::string& sql, const std::string& what) -> int {
+    char* message = nullptr;
+    int r = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    if (r == SQLITE_OK) return kOk;
+    std::string text = file + ": " + what + ": " + (message ? message : sqlite3_errstr(r));
+    sqlite3_free(message);
+    return report("mm::db::installSchema", detail::mapCode(r), text, error);
+  };
+  int code = exec("PRAGMA journal_mode=WAL", "journal mode");
+  if (code == kOk) code = exec("BEGIN IMMEDIATE", "begin");
+  for (size_t i = 0; code == kOk && i < scripts.size(); ++i) code = exec(scripts[i].second, scripts[i].first);
+  if (code == kOk) {
+    code = exec("COMMIT", "commit");
+  } else {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  sqlite3_close_v2(db);
+  return code;
+}
+
+void appendList(std::vector<std::pair<std::string, std::string>>& out, detail::EmbeddedSqlList list) {
+  for (size_t i = 0; i < list.count; ++i) out.emplace_back(list.items[i].name, list.items[i].text);
+}
+
+}  // namespace
+
+void registerGeneratedTable(const std::string& name, const std::string& ddl) {
+  GeneratedTables& t = generatedTables();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  t.ddl[name] = ddl;
+}
+
+int installSchema(const std::string& path, std::string* error) {
+  std::vector<std::pair<std::string, std::string>> mainScripts;
+  {
+    GeneratedTables& t = generatedTables();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    for (const auto& [name, ddl] : t.ddl) mainScripts.emplace_back(name, ddl);
+  }
+  appendList(mainScripts, detail::schemaMainSql());
+  std::vector<std::pair<std::string, std::string>> platformScripts;
+  appendList(platformScripts, detail::schemaPlatformSql());
+  int code = installFile(path, mainScripts, error);
+  if (code == kOk) code = installFile(path + ".platform", platformScripts, error);
+  return code;
+}
+
+int openDatabase(const std::string& path, std::string* error) {
+  for (const std::string& file : {path, path + ".platform"}) {
+    if (!fileExists(file)) return report("mm::db::openDatabase", kErrNotOpen, "no database file " + file, error);
+  }
+  detail::setProcessDatabase(path, kDefaultBusyTimeoutMs);
+  long long busyMs = hostSettingInt("DbBusyTimeoutMs", kDefaultBusyTimeoutMs);
+  if (busyMs != kDefaultBusyTimeoutMs && busyMs >= 0 && busyMs <= 600000) {
+    detail::setProcessDatabase(path, static_cast<int>(busyMs));
+  }
+  return kOk;
+}
+
+void closeDatabase() { detail::clearProcessDatabase(); }
+
+bool databaseIsOpen() {
+  std::string path;
+  return detail::processDatabase(path);
+}
+
+std::string databasePath() {
+  std::string path;
+  detail::processDatabase(path);
+  return path;
+}
+
+std::string hostSetting(const std::string& name, const std::string& fallback) {
+  if (!databaseIsOpen()) return fallback;
+  SqlResult r = execSql(DbFile::Platform, "SELECT value FROM HostSettings WHERE name = ?1", {name});
+  if (r.code != kOk || r.rows.empty() || isNull(r.rows[0][0])) return fallback;
+  return asText(r.rows[0][0]);
+}
+
+long long hostSettingInt(const std::string& name, long long fallback) {
+  std::string text = hostSetting(name, "");
+  if (text.empty()) return fallback;
+  char* end = nullptr;
+  long long value = std::strtoll(text.c_str(), &end, 10);
+  if (end == text.c_str() || *end != '\0') {
+    mm::log::write(mm::log::Level::Error, "mm::db::hostSettingInt", "host setting " + name + " is not a number");
+    return fallback;
+  }
+  return value;
+}
+
+int setHostSetting(const std::string& name, const std::string& value) {
+  SqlResult r = execSql(DbFile::Platform,
+                        "INSERT INTO HostSettings (name, value) VALUES (?1, ?2) "
+                        "ON CONFLICT(name) DO UPDATE SET value = excluded.value",
+                        {name, value});
+  return r.code == kNoData ? kErrNoRowChanged : r.code;
+}
+
+}  // namespace mm::db

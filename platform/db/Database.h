@@ -1,0 +1,48 @@
+// The process database: the main file and the platform file "<path>.platform".
+//
+// installSchema creates both files (when missing) and their tables: the main
+// file from the tables that binding families register (registerGeneratedTable)
+// and then every db/sqlite/schema/main/*.sql, the platform file from every
+// db/sqlite/schema/platform/*.sql, each file in name order and in one
+// transaction.  openDatabase makes the pair the process database: from then
+// on each thread opens its own connections to it (WAL mode, busy time-out from
+// the host setting "DbBusyTimeoutMs", default 5000 ms).
+//
+// Host settings (HostSettings table of the platform file) are read with
+// hostSetting; only the host program and tests write them (setHostSetting),
+// never a request.
+//
+// Thread-safety: openDatabase/closeDatabase are called at start and end of
+// the process (or of a test) while no other thread uses the database; the
+// other functions may be called from any thread.
+#pragma once
+
+#include <string>
+
+namespace mm::db {
+
+// Creates the schema of both files of PATH.  Returns 0, or an error code with
+// its text in *error (when given) and one error line.
+int installSchema(const std::string& path, std::string* error = nullptr);
+
+// Makes PATH (and PATH.platform) the process database.  Both files must exist.
+int openDatabase(const std::string& path, std::string* error = nullptr);
+// Closes the calling thread's connections and forgets the process database;
+// other threads drop theirs at their next use or when they end.
+void closeDatabase();
+bool databaseIsOpen();
+std::string databasePath();
+
+// Adds the DDL of a bound table to the main file's schema (generated from its
+// binding family).  Called from static registration; the last DDL registered
+// under a NAME wins.
+void registerGeneratedTable(const std::string& name, const std::string& ddl);
+
+// The value of host setting NAME, or FALLBACK when it is not set or no
+// database is open.
+std::string hostSetting(const std::string& name, const std::string& fallback);
+long long hostSettingInt(const std::string& name, long long fallback);
+// Host program and tests only.  Returns 0 or an error code.
+int setHostSetting(const std::string& name, const std::string& value);
+
+}  // namespace mm::db

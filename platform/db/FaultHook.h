@@ -1,0 +1,20 @@
+// Test-only hook: makes the Nth statement on the main file, or the Nth commit,
+// counted from the call, fail with kErrInjected (a failing commit rolls its
+// transaction back), so tests can prove that work failing half-way leaves no
+// rows behind.  Counts are process-wide.
+#pragma once
+
+namespace mm::db::fault {
+
+enum class FaultOn { Statement, Commit };
+
+// N >= 1: the Nth statement (or commit) from now fails, once.
+void failNth(FaultOn on, int n);
+void clearFaults();
+
+}  // namespace mm::db::fault
+
+namespace mm::db::detail {
+// True when the statement (or commit) about to run must fail; counts it.
+bool faultFires(fault::FaultOn on);
+}  // namespace mm::db::detail

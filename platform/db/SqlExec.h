@@ -1,0 +1,77 @@
+// SQL over the schema for platform classes (audit, alerts, rights, settings,
+// registry values, the MM*DB classes), always with bound parameters.
+//
+// Which connection runs a statement:
+//   DbFile::Main      the calling thread's write connection to the main file,
+//                     inside the thread's open transaction when there is one
+//                     (so the statement shares that transaction's fate),
+//                     else in autocommit.
+//   DbFile::Platform  the thread's connection to the platform file, always in
+//                     autocommit: neither blocked by nor part of the main
+//                     file's transaction.
+//   ReadSession       a read-only connection to the main file holding one read
+//                     transaction for its lifetime (rights checks); several may
+//                     be alive at once on one thread.  A statement that would
+//                     write is refused at once.
+//
+// Parameters: PARAMS bind to the statement's parameters in index order
+// (?1, ?2, ... or named :name parameters, numbered by first appearance).
+// Exactly one statement per call; anything after it is refused.
+//
+// Result codes: 0 when a query gave at least one row, or when any other
+// statement succeeded; 100 when a query gave no row or an INSERT, UPDATE or
+// DELETE changed no row; any other code an error (DbResult.h), with its text
+// in SqlResult::error and one error line in the log.
+//
+// Thread-safety: every function may be called from any thread; each thread
+// uses its own connections.  A ReadSession belongs to the thread that made it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/DbResult.h"
+#include "platform/db/SqlValue.h"
+
+struct sqlite3;
+
+namespace mm::db {
+
+enum class DbFile { Main, Platform };
+
+struct SqlResult {
+  int code = kOk;
+  std::string error;
+  std::vector<SqlRow> rows;
+  int64_t changes = 0;
+  int64_t lastInsertId = 0;
+
+  bool ok() const { return code == kOk || code == kNoData; }
+};
+
+SqlResult execSql(DbFile file, const std::string& sql, const std::vector<SqlValue>& params = {});
+
+// A read-only connection to the main file with one read transaction, rolled
+// back when the session is destroyed.  Not copyable.
+class ReadSession {
+ public:
+  ReadSession();
+  ~ReadSession();
+  ReadSession(const ReadSession&) = delete;
+  ReadSession& operator=(const ReadSession&) = delete;
+
+  // 0 when the session is usable, else the error code of opening it.
+  int status() const { return m_status; }
+  const std::string& error() const { return m_error; }
+
+  SqlResult exec(const std::string& sql, const std::vector<SqlValue>& params = {});
+
+ private:
+  sqlite3* m_db = nullptr;
+  int m_status = kOk;
+  std::string m_error;
+};
+
+}  // namespace mm::db

@@ -1,0 +1,419 @@
+// Translation of printf-style T-SQL fragments into SQLite text with bound
+// parameters.  A fragment is parsed once into pieces (cached by its text);
+// each call then fills the pieces with its arguments.
+#include "platform/db/SqlTemplate.h"
+
+#include <cctype>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <regex>
+#include <unordered_map>
+
+#include "platform/log/LogSink.h"
+
+namespace mm::db {
+namespace {
+
+// One printf conversion: type d (signed), u (unsigned), f (real), s (text);
+// wide: an l, ll or I64 length modifier.
+struct Conv {
+  char type = 'd';
+  bool wide = false;
+  char letter = 'd';  // the conversion letter as written (f or g for reals)
+};
+
+struct LiteralPart {
+  bool isConv = false;
+  std::string text;  // the content as printf writes it ('' kept)
+  Conv conv;
+};
+
+struct Piece {
+  enum Kind { Code, Literal, Number, List, TextParam } kind = Code;
+  std::string sql;   // Code, Literal: SQLite text
+  std::string tsql;  // Code, Literal: T-SQL text
+  Conv conv;         // Number, List
+  std::vector<LiteralPart> parts;  // TextParam
+  bool national = false;           // TextParam: written N'...'
+};
+
+struct Skeleton {
+  int code = kOk;
+  std::string error;
+  std::vector<Piece> pieces;
+};
+
+bool isIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Parses the conversion at FMT[I] == '%' (not "%%"); I moves past it.
+bool parseConv(const char* fmt, size_t& i, Conv& conv, std::string& error) {
+  size_t start = i++;
+  if (fmt[i] == 'h') {
+    ++i;
+    if (fmt[i] == 'h') ++i;
+  } else if (fmt[i] == 'l') {
+    conv.wide = true;
+    ++i;
+    if (fmt[i] == 'l') ++i;
+  } else if (std::strncmp(fmt + i, "I64", 3) == 0) {
+    conv.wide = true;
+    i += 3;
+  }
+  char c = fmt[i];
+  conv.letter = c;
+  switch (c) {
+    case 'd':
+    case 'i': conv.type = 'd'; break;
+    case 'u': conv.type = 'u'; break;
+    case 'f':
+    case 'g': conv.type = 'f'; break;
+    case 's':
+      conv.type = 's';
+      if (i - start > 1) c = 0;  // %ls and the like are not texts of this layer
+      break;
+    default: c = 0; break;
+  }
+  if (c == 0) {
+    size_t end = fmt[i] ? i + 1 : i;
+    error = "unsupported conversion " + std::string(fmt + start, end - start);
+    return false;
+  }
+  ++i;
+  return true;
+}
+
+// The fixed rewrite table of T-SQL forms that SQLite does not speak.
+std::string rewriteCode(const std::string& code) {
+  static const std::string hints =
+      "(?:NOLOCK|READUNCOMMITTED|READCOMMITTED|READPAST|ROWLOCK|PAGLOCK|TABLOCK|TABLOCKX|UPDLOCK|XLOCK|HOLDLOCK|"
+      "NOWAIT|REPEATABLEREAD|SERIALIZABLE)";
+  static const std::vector<std::pair<std::regex, std::string>> table = {
+      {std::regex("\\s*\\bWITH\\s*\\(\\s*" + hints + "(?:\\s*,\\s*" + hints + ")*\\s*\\)", std::regex::icase), ""},
+      {std::regex("\\s*\\(\\s*" + hints + "(?:\\s*,\\s*" + hints + ")*\\s*\\)", std::regex::icase), ""},
+      {std::regex("<\\s+>"), "<>"},
+      {std::regex("\\bISNULL\\s*\\(", std::regex::icase), "IFNULL("},
+      {std::regex("\\bLEN\\s*\\(", std::regex::icase), "LENGTH("},
+      {std::regex("\\bGETUTCDATE\\s*\\(\\s*\\)", std::regex::icase), "datetime('now')"},
+      {std::regex("\\bGETDATE\\s*\\(\\s*\\)", std::regex::icase), "datetime('now','localtime')"},
+  };
+  std::string out = code;
+  for (const auto& [pattern, replacement] : table) out = std::regex_replace(out, pattern, replacement);
+  return out;
+}
+
+// Code outside literals that could change what a clause does, or that SQLite
+// would read differently from T-SQL.
+bool checkCode(const std::string& code, std::string& error) {
+  static const char* const kRefused[] = {";", "--", "/*", "@", "?", ":", "$", "#"};
+  for (const char* token : kRefused) {
+    if (code.find(token) != std::string::npos) {
+      error = std::string("refused \"") + token + "\" in a SQL fragment";
+      return false;
+    }
+  }
+  return true;
+}
+
+void flushCode(Skeleton& sk, std::string& code, FragmentUse use) {
+  if (code.empty()) return;
+  Piece p;
+  p.kind = Piece::Code;
+  p.tsql = code;
+  p.sql = use == FragmentUse::Clause ? rewriteCode(code) : code;
+  if (use == FragmentUse::Clause && sk.code == kOk && !checkCode(p.sql, sk.error)) sk.code = kErrRefused;
+  sk.pieces.push_back(std::move(p));
+  code.clear();
+}
+
+Skeleton parse(const char* fmt, FragmentUse use) {
+  Skeleton sk;
+  std::string code;
+  size_t n = std::strlen(fmt);
+  size_t i = 0;
+  while (i < n && sk.code == kOk) {
+    char c = fmt[i];
+    bool national = (c == 'N' || c == 'n') && fmt[i + 1] == '\'' && (i == 0 || !isIdentChar(fmt[i - 1]));
+    if (c == '\'' || national) {
+      flushCode(sk, code, use);
+      if (sk.code != kOk) break;
+      size_t j = i + (national ? 2 : 1);
+      std::vector<LiteralPart> parts;
+      std::string text;
+      bool closed = false;
+      while (j < n) {
+        if (fmt[j] == '\'') {
+          if (fmt[j + 1] == '\'') {
+            text += "''";
+            j += 2;
+            continue;
+          }
+          closed = true;
+          ++j;
+          break;
+        }
+        if (fmt[j] == '%') {
+          if (fmt[j + 1] == '%') {
+            text += '%';
+            j += 2;
+            continue;
+          }
+          if (!text.empty()) parts.push_back(LiteralPart{false, text, {}});
+          text.clear();
+          LiteralPart part;
+          part.isConv = true;
+          if (!parseConv(fmt, j, part.conv, sk.error)) {
+            sk.code = kErrRefused;
+            break;
+          }
+          parts.push_back(part);
+          continue;
+        }
+        text += fmt[j++];
+      }
+      if (sk.code != kOk) break;
+      if (!closed) {
+        sk.code = kErrRefused;
+        sk.error = "unterminated quoted text";
+        break;
+      }
+      if (!text.empty()) parts.push_back(LiteralPart{false, text, {}});
+      bool hasConv = false;
+      for (const auto& p : parts) hasConv = hasConv || p.isConv;
+      Piece piece;
+      if (hasConv) {
+        piece.kind = Piece::TextParam;
+        piece.parts = std::move(parts);
+        piece.national = national;
+      } else {
+        std::string content;
+        for (const auto& p : parts) content += p.text;
+        piece.kind = Piece::Literal;
+        piece.sql = "'" + content + "'";
+        piece.tsql = (national ? "N'" : "'") + content + "'";
+      }
+      sk.pieces.push_back(std::move(piece));
+      i = j;
+      continue;
+    }
+    if (c == '%') {
+      if (fmt[i + 1] == '%') {
+        code += '%';
+        i += 2;
+        continue;
+      }
+      flushCode(sk, code, use);
+      if (sk.code != kOk) break;
+      Piece piece;
+      if (!parseConv(fmt, i, piece.conv, sk.error)) {
+        sk.code = kErrRefused;
+        break;
+      }
+      piece.kind = piece.conv.type == 's' ? Piece::List : Piece::Number;
+      sk.pieces.push_back(std::move(piece));
+      continue;
+    }
+    code += c;
+    ++i;
+  }
+  if (sk.code == kOk) flushCode(sk, code, use);
+  return sk;
+}
+
+std::shared_ptr<const Skeleton> skeleton(const char* fmt, FragmentUse use) {
+  static std::mutex mutex;
+  static std::unordered_map<std::string, std::shared_ptr<const Skeleton>> cache;
+  std::string key(1, use == FragmentUse::Clause ? 'C' : 'B');
+  key += fmt;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  if (cache.size() > 4096) cache.clear();  // bounds memory if a caller builds formats at run time
+  auto sk = std::make_shared<const Skeleton>(parse(fmt, use));
+  cache.emplace(std::move(key), sk);
+  return sk;
+}
+
+// A number converted as printf would take it for CONV.
+bool numberValue(const Conv& conv, const FmtArg& arg, SqlValue& value, std::string& text, std::string& error) {
+  char buffer[64];
+  if (conv.type == 'f') {
+    double d = arg.kind == FmtArg::Real ? arg.d : arg.kind == FmtArg::Int ? static_cast<double>(arg.i)
+                                                  : arg.kind == FmtArg::UInt ? static_cast<double>(arg.u) : 0;
+    if (arg.kind == FmtArg::Text) {
+      error = "a text given for %" + std::string(1, conv.letter);
+      return false;
+    }
+    std::snprintf(buffer, sizeof buffer, conv.letter == 'g' ? "%g" : "%f", d);
+    value = d;
+    text = buffer;
+    return true;
+  }
+  if (arg.kind != FmtArg::Int && arg.kind != FmtArg::UInt) {
+    error = std::string(arg.kind == FmtArg::Text ? "a text" : "a real number") + " given for an integer conversion";
+    return false;
+  }
+  uint64_t bits = arg.kind == FmtArg::Int ? static_cast<uint64_t>(arg.i) : arg.u;
+  if (conv.type == 'd') {
+    int64_t v = conv.wide ? static_cast<int64_t>(bits) : static_cast<int64_t>(static_cast<int32_t>(bits));
+    value = v;
+    std::snprintf(buffer, sizeof buffer, "%" PRId64, v);
+  } else {
+    uint64_t v = conv.wide ? bits : static_cast<uint64_t>(static_cast<uint32_t>(bits));
+    value = static_cast<int64_t>(v);
+    std::snprintf(buffer, sizeof buffer, "%" PRIu64, v);
+  }
+  text = buffer;
+  return true;
+}
+
+// Parses TEXT as a comma-separated list of integers.
+bool integerList(const std::string& text, std::vector<int64_t>& out) {
+  size_t i = 0;
+  auto skipBlank = [&] {
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  };
+  while (true) {
+    skipBlank();
+    size_t start = i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    size_t digits = i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+    if (i == digits || i - digits > 18) return false;
+    out.push_back(std::strtoll(text.c_str() + start, nullptr, 10));
+    skipBlank();
+    if (i == text.size()) return true;
+    if (text[i] != ',') return false;
+    ++i;
+  }
+}
+
+std::string doubleQuotes(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out;
+}
+
+std::string undoubleQuotes(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (text[i] == '\'' && i + 1 < text.size() && text[i + 1] == '\'') ++i;
+  }
+  return out;
+}
+
+}  // namespace
+
+Fragment translateFragment(const char* fmt, const FmtArg* args, size_t count, FragmentUse use, int firstParam,
+                           const char* tag) {
+  Fragment f;
+  auto refuse = [&](const std::string& error) {
+    f.code = kErrRefused;
+    f.error = error;
+    f.sql.clear();
+    f.params.clear();
+    mm::log::write(mm::log::Level::Error, tag, "SQL fragment refused: " + error + " [" + (fmt ? fmt : "") + "]");
+    return f;
+  };
+  std::vector<std::string> texts(count);
+  for (size_t a = 0; a < count; ++a) {
+    const FmtArg& arg = args[a];
+    switch (arg.kind) {
+      case FmtArg::Int: f.inputs.emplace_back(arg.i); break;
+      case FmtArg::UInt: f.inputs.emplace_back(static_cast<int64_t>(arg.u)); break;
+      case FmtArg::Real: f.inputs.emplace_back(arg.d); break;
+      case FmtArg::Text:
+        if (arg.s == nullptr) {
+          mm::log::write(mm::log::Level::Error, tag, "null text argument " + std::to_string(a + 1) + " taken as empty");
+        } else {
+          texts[a] = arg.s;
+        }
+        f.inputs.emplace_back(texts[a]);
+        break;
+    }
+  }
+  if (fmt == nullptr) return refuse("no SQL text");
+  std::shared_ptr<const Skeleton> sk = skeleton(fmt, use);
+  if (sk->code != kOk) return refuse(sk->error);
+
+  size_t next = 0;
+  int param = firstParam;
+  std::string error;
+  auto newParam = [&](SqlValue value) {
+    std::string name = ":p" + std::to_string(param++);
+    f.params.emplace_back(name, std::move(value));
+    return name;
+  };
+  for (const Piece& piece : sk->pieces) {
+    switch (piece.kind) {
+      case Piece::Code:
+      case Piece::Literal:
+        f.sql += piece.sql;
+        f.tsql += piece.tsql;
+        break;
+      case Piece::Number: {
+        if (next >= count) return refuse("too few arguments");
+        SqlValue value;
+        std::string text;
+        if (!numberValue(piece.conv, args[next], value, text, error)) return refuse(error);
+        ++next;
+        f.sql += newParam(value);
+        f.tsql += text;
+        break;
+      }
+      case Piece::List: {
+        if (next >= count) return refuse("too few arguments");
+        if (args[next].kind != FmtArg::Text) return refuse("a number given for a bare %s");
+        const std::string& text = texts[next++];
+        std::vector<int64_t> numbers;
+        if (!integerList(text, numbers)) return refuse("a bare %s takes only a list of integers");
+        for (size_t k = 0; k < numbers.size(); ++k) {
+          if (k) f.sql += ", ";
+          f.sql += newParam(numbers[k]);
+        }
+        f.tsql += text;
+        break;
+      }
+      case Piece::TextParam: {
+        std::string value;
+        std::string tsql;
+        for (const LiteralPart& part : piece.parts) {
+          if (!part.isConv) {
+            value += undoubleQuotes(part.text);
+            tsql += part.text;
+            continue;
+          }
+          if (next >= count) return refuse("too few arguments");
+          if (part.conv.type == 's') {
+            if (args[next].kind != FmtArg::Text) return refuse("a number given for %s");
+            value += texts[next];
+            tsql += doubleQuotes(texts[next]);
+          } else {
+            SqlValue ignored;
+            std::string text;
+            if (!numberValue(part.conv, args[next], ignored, text, error)) return refuse(error);
+            value += text;
+            tsql += text;
+          }
+          ++next;
+        }
+        f.sql += newParam(value);
+        f.tsql += (piece.national ? "N'" : "'") + tsql + "'";
+        break;
+      }
+    }
+  }
+  if (use == FragmentUse::Batch) {
+    f.sql.clear();
+    f.params.clear();
+  }
+  return f;
+}
+
+}  // namespace mm::db

@@ -1,0 +1,52 @@
+// Translation of printf-style T-SQL fragments (where clauses, SET lists,
+// procedure argument texts, query batches) into SQLite statement text with
+// bound parameters.
+//
+// Conversions: %d %i %u %ld %lld %lu %llu (and h forms) become integer
+// parameters, %f %g real ones; a quoted literal holding conversions ('%s',
+// N'%s', '%d', 'x%sy') becomes one text parameter; a bare %s is accepted only
+// when its argument is a comma-separated list of integers, expanded to integer
+// parameters.  Anything else (an unknown conversion, flags or widths, too few
+// arguments, an argument of the wrong kind) is refused.
+//
+// In clauses, T-SQL forms that SQLite does not speak pass through a fixed
+// rewrite table: table hints (WITH (NOLOCK), (READUNCOMMITTED), ...) dropped,
+// N'...' literals made plain, "< >" closed up, ISNULL/LEN/GETDATE mapped;
+// parameter markers, variables, comments and statement separators outside
+// literals are refused.  Batches (query texts) are not run, only formatted.
+//
+// The formatted T-SQL text (arguments written in, quotes in text arguments
+// doubled) is kept for logs and tests.  A null text argument is taken as ""
+// and logged.  Each distinct fragment is parsed once and cached.
+//
+// Thread-safety: may be called from any thread.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/db/DbResult.h"
+#include "platform/db/FmtArg.h"
+#include "platform/db/SqlValue.h"
+
+namespace mm::db {
+
+enum class FragmentUse { Clause, Batch };
+
+struct Fragment {
+  int code = kOk;     // kOk or kErrRefused
+  std::string error;  // why it was refused
+  std::string sql;    // Clause: SQLite text with :pN parameters
+  std::vector<std::pair<std::string, SqlValue>> params;  // Clause: parameter name -> value
+  std::string tsql;   // the formatted T-SQL text
+  std::vector<SqlValue> inputs;  // every argument, in order
+};
+
+// Translates FMT with ARGS; parameters are numbered from FIRSTPARAM (:pN).
+// TAG names the caller in log lines (a refusal and a null text each log one).
+Fragment translateFragment(const char* fmt, const FmtArg* args, size_t count, FragmentUse use, int firstParam,
+                           const char* tag);
+
+}  // namespace mm::db

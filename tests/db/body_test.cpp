@@ -1,0 +1,148 @@
+// Bodies of procedures and queries run by name with their inputs on both
+// bases; schema installation and host settings.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+
+#include "Db/KVDBDataType.h"
+#include "platform/db/BodyRegistry.h"
+#include "platform/db/DBtable.h"
+#include "platform/db/Database.h"
+#include "support/TestDb.h"
+
+using namespace mm::db;
+
+namespace {
+
+struct PairRow {
+  int id = 0;
+  char tag[16] = {};
+};
+const ColumnSpec kPairColumns[] = {{"id", 'i', offsetof(PairRow, id), 0}, {"tag", 's', offsetof(PairRow, tag), 16}};
+
+// A stored-procedure binding as a family would make it: inputs bound as typed
+// values on the new base, formatted as an argument text on the old base.
+class TestGetTagged : public DBtable {
+ public:
+  TestGetTagged() : DBtable("TestGetTagged", 0, nullptr) {
+    m_objectKind = 2;
+    m_columnList = "id, tag";
+    m_description = "Procedure TestGetTagged";
+    bindColumns(&row, kPairColumns, 2);
+  }
+  void setValues(int minId, const char* tag) {
+    if (DBtable::b_newDBBase) {
+      ClearBoundInputs();
+      BindInput(new KVDBInt(minId));
+      BindInput(new KVDB_string(tag));
+      m_ownsInputs = true;
+    } else {
+      valuesClauseCheck(14 + 4 + 1 + std::strlen(tag));
+      CallDBsprintfWrapper("%d,'%s'", minId, tag);
+    }
+  }
+  PairRow row;
+};
+
+// An ad-hoc query binding: its batch is formatted on both bases.
+class TestCountTagged : public DBtable {
+ public:
+  TestCountTagged() : DBtable("TestCountTagged", 0, nullptr) {
+    m_objectKind = 3;
+    m_columnList = "id, tag";
+    bindColumns(&row, kPairColumns, 2);
+  }
+  void setValues(const char* tag) {
+    querySizeCheck(2 * (60 + std::strlen(tag)), false);
+    CallDBsprintfWrapper("SET NOCOUNT ON \n SELECT COUNT(*), '%s' FROM Tagged WHERE tag = '%s' \n\tSET NOCOUNT OFF", tag,
+                         tag);
+  }
+  PairRow row;
+};
+
+int nativeCount(NativeCall& call) {
+  SqlResult r = execSql(DbFile::Main, "SELECT COUNT(*) FROM Tagged WHERE tag = ?1", {call.inputs.at(0)});
+  if (!r.ok()) {
+    call.error = r.error;
+    return r.code;
+  }
+  call.rows.push_back({r.rows[0][0], call.inputs.at(0)});
+  return 0;
+}
+
+class BodyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerSqlBody("TestGetTagged",
+                    "CREATE TEMP TABLE IF NOT EXISTS Seen (n INTEGER);\n"
+                    "INSERT INTO Seen VALUES (?1);\n"
+                    "SELECT id, tag FROM Tagged WHERE id >= ?1 AND tag = ?2 ORDER BY id;");
+    registerNativeBody("TestCountTagged", nativeCount);
+    for (const char* tag : {"a", "b", "it's", "a"}) db.insert("Tagged", {{"tag", std::string(tag)}});
+  }
+  mm::test::TestDb db{{"CREATE TABLE Tagged (id INTEGER PRIMARY KEY, tag TEXT)"}};
+};
+
+}  // namespace
+
+TEST_F(BodyTest, SqlBodyRunsWithTypedInputsOnTheNewBaseAndFormattedInputsOnTheOld) {
+  for (int base : {1, 0}) {
+    DBtable::b_newDBBase = base;
+    TestGetTagged proc;
+    proc.setValues(2, "a");
+    int state = 0;
+    ASSERT_EQ(getNextRow(&proc, &state, -1, 0), 0) << "base " << base << ": " << proc.getErrorStr(-1);
+    EXPECT_EQ(proc.row.id, 4);
+    EXPECT_STREQ(proc.row.tag, "a");
+    EXPECT_EQ(getNextRow(&proc, &state, -1, 0), 100);
+    if (base == 0) {
+      EXPECT_EQ(proc.formattedText(), "2,'a'");
+    }
+  }
+  DBtable::b_newDBBase = 1;
+}
+
+TEST_F(BodyTest, QuoteInAnInputReachesTheBodyAsData) {
+  TestGetTagged proc;
+  proc.setValues(0, "it's");
+  ASSERT_EQ(getOneRow(&proc, false, -1, 0), 0);
+  EXPECT_STREQ(proc.row.tag, "it's");
+  proc.setValues(0, "' OR 1=1 --");
+  EXPECT_EQ(getOneRow(&proc, false, -1, 0), 100);
+}
+
+TEST_F(BodyTest, NativeBodyGetsTheInputsCapturedFromTheBatch) {
+  TestCountTagged query;
+  query.setValues("it's");
+  EXPECT_EQ(query.formattedText(),
+            "SET NOCOUNT ON \n SELECT COUNT(*), 'it''s' FROM Tagged WHERE tag = 'it''s' \n\tSET NOCOUNT OFF");
+  ASSERT_EQ(getOneRow(&query, false, -1, 0), 0);
+  EXPECT_EQ(query.row.id, 1);
+  EXPECT_STREQ(query.row.tag, "it's");
+}
+
+TEST_F(BodyTest, MissingBodyIsAnErrorWithItsName) {
+  DBtable proc("NoSuchProcedure", 0, nullptr);
+  proc.m_objectKind = 2;
+  int code = getOneRow(&proc, false, -1, 0);
+  EXPECT_EQ(code, kErrNoBody);
+  EXPECT_NE(std::string(proc.getErrorStr(code)).find("NoSuchProcedure"), std::string::npos);
+}
+
+TEST_F(BodyTest, HostSettingsAreReadWithAFallback) {
+  EXPECT_EQ(hostSetting("AdminUserId", "1"), "1");
+  ASSERT_EQ(setHostSetting("AdminUserId", "7"), 0);
+  EXPECT_EQ(hostSetting("adminuserid", "1"), "7");
+  EXPECT_EQ(hostSettingInt("AdminUserId", 1), 7);
+}
+
+TEST(Schema, InstallCreatesBothFilesAndOpenNeedsThem) {
+  std::string error;
+  EXPECT_NE(openDatabase("/nonexistent/dir/x.db", &error), 0);
+  EXPECT_FALSE(error.empty());
+  registerGeneratedTable("GeneratedProbe", "CREATE TABLE GeneratedProbe (id INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE);");
+  mm::test::TestDb db;
+  EXPECT_EQ(db.count("GeneratedProbe"), 0);
+  EXPECT_EQ(db.count("HostSettings", "", {}, DbFile::Platform), 0);
+}

@@ -1,0 +1,229 @@
+// DBtable over a small test table: reads into a row struct by column position,
+// writes, counts, errors, and request text kept out of SQL.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+
+#include "Db/KVTimestamp.h"
+#include "support/TestDb.h"
+#include "platform/db/DBtable.h"
+#include "platform/log/LogSink.h"
+
+using namespace mm::db;
+
+namespace {
+
+struct Row {
+  int id = 0;
+  char name[8] = {};
+  long long size = 0;
+  float ratio = 0;
+  char* note = nullptr;
+  DB_DATETIME when;
+  ~Row() { delete[] note; }
+};
+
+const ColumnSpec kColumns[] = {
+    {"id", 'i', offsetof(Row, id), 0},       {"name", 's', offsetof(Row, name), 8},
+    {"size", 'b', offsetof(Row, size), 0},   {"ratio", 'f', offsetof(Row, ratio), 0},
+    {"note", 's', offsetof(Row, note), 0},   {"whenAt", 't', offsetof(Row, when), 0},
+};
+
+// A table binding as a family would make it.
+class Thing : public DBtable {
+ public:
+  explicit Thing(DBtran* tran = nullptr) : DBtable("Thing", 0, tran) {
+    m_objectKind = 1;
+    m_columnList = "id, name, size, ratio, note, whenAt";
+    m_serialColumnName = "id";
+    m_serialField = &row.id;
+    m_description = "Table Thing";
+    bindColumns(&row, kColumns, 6);
+    setExtIndicatorArray(indicators);
+    setOrderBy("id");
+  }
+  Row row;
+  int64_t indicators[6] = {};
+};
+
+const std::vector<std::string> kDdl = {
+    "CREATE TABLE Thing (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT COLLATE NOCASE, size INTEGER, "
+    "ratio REAL, note TEXT, whenAt TEXT)"};
+
+class DbTableTest : public ::testing::Test {
+ protected:
+  mm::test::TestDb db{kDdl};
+  void addThing(const std::string& name, long long size, const SqlValue& note = nullptr) {
+    db.insert("Thing", {{"name", name}, {"size", int64_t{size}}, {"ratio", 0.5}, {"note", note},
+                        {"whenAt", std::string("2024-02-03 04:05:06.789")}});
+  }
+};
+
+}  // namespace
+
+TEST_F(DbTableTest, GetNextRowGivesEachRowThenHundred) {
+  addThing("a", 1);
+  addThing("b", 1LL << 40, std::string("a note"));
+  Thing t;
+  int state = 0;
+  ASSERT_EQ(getNextRow(&t, &state, -1, 0), 0);
+  EXPECT_EQ(t.row.id, 1);
+  EXPECT_STREQ(t.row.name, "a");
+  EXPECT_EQ(t.row.note, nullptr);
+  EXPECT_EQ(t.indicators[4], -1);
+  EXPECT_FLOAT_EQ(t.row.ratio, 0.5f);
+  EXPECT_EQ(t.row.when.year, 2024);
+  EXPECT_EQ(t.row.when.second, 6);
+  EXPECT_EQ(t.row.when.fraction, 789000000u);
+  EXPECT_STREQ(t.row.when.text, "2024-02-03 04:05:06.789");
+  ASSERT_EQ(getNextRow(&t, &state, -1, 0), 0);
+  EXPECT_EQ(t.row.size, 1LL << 40);
+  ASSERT_NE(t.row.note, nullptr);
+  EXPECT_STREQ(t.row.note, "a note");
+  EXPECT_EQ(t.indicators[4], 6);
+  EXPECT_EQ(getNextRow(&t, &state, -1, 0), 100);
+  EXPECT_EQ(getNextRow(&t, &state, -1, 0), 100);
+}
+
+TEST_F(DbTableTest, GetOneRowGivesTheRowOrHundred) {
+  addThing("a", 1);
+  addThing("b", 2);
+  Thing t;
+  t.setWhere("name = '%s'", "B");
+  ASSERT_EQ(getOneRow(&t, false, -1, 0), 0);
+  EXPECT_EQ(t.row.size, 2);
+  t.setWhere("size = %d", 99);
+  EXPECT_EQ(getOneRow(&t, false, -1, 0), 100);
+}
+
+TEST_F(DbTableTest, FixedTextIsCutToWidthLessOneWithNul) {
+  struct Case {
+    const char* stored;
+    const char* read;
+  } cases[] = {{"1234567", "1234567"}, {"12345678", "1234567"}, {"123456789abc", "1234567"},
+               {"12345\xC3\xA9xyz", "12345\xC3\xA9"}, {"123456\xC3\xA9", "123456"}};
+  for (const Case& c : cases) {
+    db.exec("DELETE FROM Thing");
+    addThing(c.stored, 1);
+    Thing t;
+    std::memset(t.row.name, 'X', sizeof t.row.name);
+    ASSERT_EQ(getOneRow(&t, false, -1, 0), 0);
+    EXPECT_STREQ(t.row.name, c.read) << c.stored;
+  }
+}
+
+TEST_F(DbTableTest, HeapTextIsReplacedAndNullClearsIt) {
+  addThing("a", 1, std::string("first"));
+  addThing("b", 2);
+  addThing("c", 3, std::string("third"));
+  Thing t;
+  int state = 0;
+  ASSERT_EQ(getNextRow(&t, &state, -1, 0), 0);
+  EXPECT_STREQ(t.row.note, "first");
+  ASSERT_EQ(getNextRow(&t, &state, -1, 0), 0);
+  EXPECT_EQ(t.row.note, nullptr);
+  ASSERT_EQ(getNextRow(&t, &state, -1, 0), 0);
+  EXPECT_STREQ(t.row.note, "third");
+}
+
+TEST_F(DbTableTest, BrokenStatementGivesAnErrorCodeWithText) {
+  Thing t;
+  t.setWhere("nosuchcolumn = %d", 1);
+  mm::log::Capture capture;
+  int code = getOneRow(&t, false, -1, 0);
+  EXPECT_NE(code, 0);
+  EXPECT_NE(code, 100);
+  std::string text = t.getErrorStr(code);
+  EXPECT_NE(text.find("Thing"), std::string::npos) << text;
+  EXPECT_NE(text.find("nosuchcolumn"), std::string::npos) << text;
+  EXPECT_EQ(capture.count(mm::log::Level::Error, "nosuchcolumn"), 1);
+}
+
+TEST_F(DbTableTest, RefusedWhereClauseMakesTheReadFail) {
+  addThing("a", 1);
+  Thing t;
+  EXPECT_EQ(t.setWhere("name = %s", "a"), kErrRefused);
+  EXPECT_EQ(getOneRow(&t, false, -1, 0), kErrRefused);
+}
+
+TEST_F(DbTableTest, RowInsertWritesTheRowAndReturnsTheIdentity) {
+  addThing("a", 1);
+  Thing t;
+  std::strcpy(t.row.name, "new");
+  t.row.size = 77;
+  t.row.note = new char[4];
+  std::strcpy(t.row.note, "n'x");
+  ASSERT_EQ(t.rowInsert(true), 0);
+  EXPECT_EQ(t.row.id, 2);
+  auto rows = db.rows("SELECT name, size, note FROM Thing WHERE id = 2");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], SqlValue(std::string("new")));
+  EXPECT_EQ(rows[0][1], SqlValue(int64_t{77}));
+  EXPECT_EQ(rows[0][2], SqlValue(std::string("n'x")));
+}
+
+TEST_F(DbTableTest, RowUpdateChangesMatchingRowsAndReportsNoRowChanged) {
+  addThing("a", 1);
+  addThing("b", 2);
+  Thing t;
+  t.setWhere("name = '%s'", "a");
+  ASSERT_EQ(t.rowUpdate("size = %d, note = '%s'", 10, "x"), 0);
+  EXPECT_EQ(db.count("Thing", "size = 10 AND note = 'x'"), 1);
+  EXPECT_EQ(db.count("Thing", "name = 'b' AND size = 2"), 1);
+  t.setWhere("name = '%s'", "zzz");
+  EXPECT_EQ(t.rowUpdate("size = %d", 11), kErrNoRowChanged);
+}
+
+TEST_F(DbTableTest, GetRowsInTableCountsMatchingRows) {
+  addThing("a", 1);
+  addThing("b", 1);
+  addThing("c", 2);
+  Thing t;
+  t.setWhere("size = %d", 1);
+  int count = -1;
+  ASSERT_EQ(t.getRowsInTable(&count, true), 0);
+  EXPECT_EQ(count, 2);
+  t.resetClauses();
+  ASSERT_EQ(t.getRowsInTable(&count, true), 0);
+  EXPECT_EQ(count, 3);
+}
+
+TEST_F(DbTableTest, TextArgumentsNeverChangeWhatTheStatementDoes) {
+  addThing("a", 1);
+  addThing("it's", 2);
+  addThing("%s", 3);
+  struct Case {
+    const char* value;
+    int matches;
+  } cases[] = {{"'", 0}, {"' OR 1=1 --", 0}, {"%s", 1}, {"it's", 1}, {"a' OR 'a'='a", 0}};
+  for (const Case& c : cases) {
+    Thing t;
+    t.setWhere("name = '%s'", c.value);
+    int count = -1;
+    ASSERT_EQ(t.getRowsInTable(&count, true), 0) << c.value;
+    EXPECT_EQ(count, c.matches) << c.value;
+    int code = t.rowUpdate("note = '%s'", c.value);
+    EXPECT_EQ(code, c.matches ? 0 : kErrNoRowChanged) << c.value;
+    EXPECT_EQ(db.count("Thing", "note IS NOT NULL"), c.matches) << c.value;
+    if (c.matches) {
+      EXPECT_EQ(db.count("Thing", "note = ?1 AND name = ?1", {std::string(c.value)}), 1);
+    }
+    db.exec("UPDATE Thing SET note = NULL");
+  }
+  EXPECT_EQ(db.count("Thing"), 3);
+}
+
+TEST_F(DbTableTest, IndicatorArrayIsUsedOnlyOnTheNewBase) {
+  addThing("a", 1);
+  DBtable::b_newDBBase = 0;
+  {
+    Thing t;
+    EXPECT_EQ(t.connObject()->indicators(), nullptr);
+    t.indicators[0] = 123;
+    ASSERT_EQ(getOneRow(&t, false, -1, 0), 0);
+    EXPECT_EQ(t.indicators[0], 123);
+    EXPECT_STREQ(t.row.name, "a");
+  }
+  DBtable::b_newDBBase = 1;
+}

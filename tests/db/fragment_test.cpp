@@ -1,0 +1,128 @@
+// Translation of printf-style T-SQL fragments into bound SQLite statements.
+#include <gtest/gtest.h>
+
+#include "platform/db/SqlTemplate.h"
+#include "platform/log/LogSink.h"
+
+using namespace mm::db;
+
+namespace {
+
+template <typename... A>
+Fragment clause(const char* fmt, const A&... args) {
+  const FmtArg list[] = {makeFmtArg(args)..., FmtArg{}};
+  return translateFragment(fmt, list, sizeof...(A), FragmentUse::Clause, 1, "test");
+}
+
+template <typename... A>
+Fragment batch(const char* fmt, const A&... args) {
+  const FmtArg list[] = {makeFmtArg(args)..., FmtArg{}};
+  return translateFragment(fmt, list, sizeof...(A), FragmentUse::Batch, 1, "test");
+}
+
+}  // namespace
+
+TEST(Fragment, ConversionsBecomeBoundParameters) {
+  struct Case {
+    Fragment f;
+    const char* sql;
+    const char* tsql;
+    std::vector<SqlValue> values;
+  };
+  const char* name = "tape's";
+  Case cases[] = {
+      {clause("LibraryId = %d", 7), "LibraryId = :p1", "LibraryId = 7", {int64_t{7}}},
+      {clause("a = %u AND b = %ld", -1, 5L), "a = :p1 AND b = :p2", "a = 4294967295 AND b = 5",
+       {int64_t{4294967295LL}, int64_t{5}}},
+      {clause("id = %lld", 1LL << 40), "id = :p1", "id = 1099511627776", {int64_t{1LL << 40}}},
+      {clause("id = %lu", 3UL), "id = :p1", "id = 3", {int64_t{3}}},
+      {clause("name = '%s'", name), "name = :p1", "name = 'tape''s'", {std::string("tape's")}},
+      {clause("name = N'%s'", name), "name = :p1", "name = N'tape''s'", {std::string("tape's")}},
+      {clause("name LIKE '%s%%'", "ab"), "name LIKE :p1", "name LIKE 'ab%'", {std::string("ab%")}},
+      {clause("code = '%d'", 12), "code = :p1", "code = '12'", {std::string("12")}},
+      {clause("id IN (%s)", "1, 2,3"), "id IN (:p1, :p2, :p3)", "id IN (1, 2,3)",
+       {int64_t{1}, int64_t{2}, int64_t{3}}},
+      {clause("flag = 'it''s' AND x = %d", 1), "flag = 'it''s' AND x = :p1", "flag = 'it''s' AND x = 1", {int64_t{1}}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.f.code, kOk) << c.sql << ": " << c.f.error;
+    EXPECT_EQ(c.f.sql, c.sql);
+    EXPECT_EQ(c.f.tsql, c.tsql);
+    ASSERT_EQ(c.f.params.size(), c.values.size()) << c.sql;
+    for (size_t k = 0; k < c.values.size(); ++k) EXPECT_EQ(c.f.params[k].second, c.values[k]) << c.sql;
+  }
+}
+
+TEST(Fragment, TsqlFormsGoThroughTheRewriteTable) {
+  struct Case {
+    const char* fmt;
+    const char* sql;
+  } cases[] = {
+      {"MMLibrary WITH (NOLOCK) WHERE a = 1", "MMLibrary WHERE a = 1"},
+      {"MMLibrary with(nolock, READPAST) WHERE a = 1", "MMLibrary WHERE a = 1"},
+      {"MMLibrary (READUNCOMMITTED) WHERE a = 1", "MMLibrary WHERE a = 1"},
+      {"a < > 1", "a <> 1"},
+      {"x = N'abc'", "x = 'abc'"},
+      {"ISNULL(a, 0) = 0 AND LEN(b) > 2", "IFNULL(a, 0) = 0 AND LENGTH(b) > 2"},
+      {"name = '(NOLOCK)'", "name = '(NOLOCK)'"},
+  };
+  for (const Case& c : cases) {
+    Fragment f = clause(c.fmt);
+    ASSERT_EQ(f.code, kOk) << c.fmt << ": " << f.error;
+    EXPECT_EQ(f.sql, c.sql) << c.fmt;
+    EXPECT_EQ(f.tsql, c.fmt);
+  }
+}
+
+TEST(Fragment, UnsafeOrUnknownFormsAreRefusedWithAnErrorLine) {
+  struct Case {
+    Fragment f;
+    const char* why;
+  };
+  mm::log::Capture capture;
+  Case cases[] = {
+      {clause("id = %b", 1), "unknown conversion"},
+      {clause("id = %5d", 1), "width"},
+      {clause("id = %d"), "too few arguments"},
+      {clause("id = %d", "7"), "text for integer"},
+      {clause("name = '%s'", 7), "number for text"},
+      {clause("id IN (%s)", "1) OR (1=1"), "bare %s not an integer list"},
+      {clause("name = %s", "abc"), "bare %s text"},
+      {clause("id IN (%s)", ""), "empty list"},
+      {clause("a = 1; DROP TABLE x"), "statement separator"},
+      {clause("a = 1 -- comment"), "comment"},
+      {clause("a = @x"), "variable"},
+      {clause("a = ?"), "parameter marker"},
+      {clause("a = 'open"), "unterminated literal"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.f.code, kErrRefused) << c.why;
+    EXPECT_FALSE(c.f.error.empty()) << c.why;
+    EXPECT_TRUE(c.f.sql.empty()) << c.why;
+  }
+  EXPECT_EQ(capture.count(mm::log::Level::Error, "refused"), static_cast<int>(std::size(cases)));
+}
+
+TEST(Fragment, NullTextIsTakenAsEmptyAndLogged) {
+  mm::log::Capture capture;
+  const char* none = nullptr;
+  Fragment f = clause("name = '%s'", none);
+  ASSERT_EQ(f.code, kOk);
+  EXPECT_EQ(f.params[0].second, SqlValue(std::string()));
+  EXPECT_EQ(f.tsql, "name = ''");
+  EXPECT_EQ(capture.count(mm::log::Level::Error, "null text"), 1);
+}
+
+TEST(Fragment, BatchesKeepTheirTextAndCaptureEveryArgument) {
+  const char* text = "SET NOCOUNT ON \n DECLARE @x int SELECT * FROM T WHERE a = %d AND n = '%s' \n\tSET NOCOUNT OFF";
+  Fragment f = batch(text, 5, "o'k", 9LL);
+  ASSERT_EQ(f.code, kOk) << f.error;
+  EXPECT_EQ(f.tsql, "SET NOCOUNT ON \n DECLARE @x int SELECT * FROM T WHERE a = 5 AND n = 'o''k' \n\tSET NOCOUNT OFF");
+  ASSERT_EQ(f.inputs.size(), 3u);
+  EXPECT_EQ(f.inputs[0], SqlValue(int64_t{5}));
+  EXPECT_EQ(f.inputs[1], SqlValue(std::string("o'k")));
+  EXPECT_EQ(f.inputs[2], SqlValue(int64_t{9}));
+  EXPECT_TRUE(f.sql.empty());
+  EXPECT_EQ(batch("%d,N'%s'", 3, "x").tsql, "3,N'x'");
+  EXPECT_EQ(batch("%b", 3).code, kErrRefused);
+}

@@ -1,0 +1,222 @@
+// The transaction model: outer and nested DBtran, objects without a
+// transaction, read sessions, two writing threads, the platform file and the
+// fault hook.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/db/DBtable.h"
+#include "platform/db/DBtran.h"
+#include "platform/db/FaultHook.h"
+#include "platform/db/SqlExec.h"
+#include "platform/log/LogSink.h"
+#include "support/TestDb.h"
+
+using namespace mm::db;
+
+namespace {
+
+const std::vector<std::string> kDdl = {"CREATE TABLE Item (id INTEGER PRIMARY KEY, tag TEXT)",
+                                       "CREATE TABLE Log (id INTEGER PRIMARY KEY, text TEXT)"};
+
+class TransactionTest : public ::testing::Test {
+ protected:
+  mm::test::TestDb db{kDdl};
+  void add(const char* tag) { db.exec("INSERT INTO Item (tag) VALUES (?1)", {std::string(tag)}); }
+  int64_t items(const char* tag) { return db.count("Item", "tag = ?1", {std::string(tag)}); }
+};
+
+}  // namespace
+
+TEST_F(TransactionTest, CommitAndRollbackAreVisibleFromAnotherConnection) {
+  DBtran tran(false);
+  ASSERT_EQ(tran.startTran(), 0);
+  EXPECT_EQ(tran.getState() & 4, 4);
+  add("committed");
+  EXPECT_EQ(db.committedCount("Item"), 0);
+  ASSERT_EQ(tran.commitTran(false), 0);
+  EXPECT_EQ(tran.getState() & 4, 0);
+  EXPECT_EQ(db.committedCount("Item"), 1);
+
+  ASSERT_EQ(tran.startTran(), 0);
+  add("rolled back");
+  ASSERT_EQ(tran.rollbackTran(), 0);
+  EXPECT_EQ(db.committedCount("Item"), 1);
+  EXPECT_EQ(items("rolled back"), 0);
+}
+
+TEST_F(TransactionTest, NestedRolledBackInsideCommittedOuterLeavesOnlyTheOuterRows) {
+  DBtran outer;
+  ASSERT_EQ(outer.startTran(), 0);
+  add("outer");
+  DBtran nested;
+  ASSERT_EQ(nested.startTran(), 0);
+  add("nested");
+  ASSERT_EQ(nested.rollbackTran(), 0);
+  ASSERT_EQ(outer.commitTran(false), 0);
+  EXPECT_EQ(db.committedCount("Item", "tag = 'outer'"), 1);
+  EXPECT_EQ(db.committedCount("Item", "tag = 'nested'"), 0);
+}
+
+TEST_F(TransactionTest, NestedCommittedInsideRolledBackOuterLeavesNothing) {
+  DBtran outer;
+  ASSERT_EQ(outer.startTran(), 0);
+  add("outer");
+  DBtran nested;
+  ASSERT_EQ(nested.startTran(), 0);
+  add("nested");
+  ASSERT_EQ(nested.commitTran(false), 0);
+  ASSERT_EQ(outer.rollbackTran(), 0);
+  EXPECT_EQ(db.committedCount("Item"), 0);
+}
+
+TEST_F(TransactionTest, NestedEndedByItsOuterReportsAnErrorOnItsOwnEnd) {
+  for (bool outerCommits : {true, false}) {
+    DBtran outer;
+    ASSERT_EQ(outer.startTran(), 0);
+    DBtran nested;
+    ASSERT_EQ(nested.startTran(), 0);
+    add("shared");
+    ASSERT_EQ(outerCommits ? outer.commitTran(false) : outer.rollbackTran(), 0);
+    EXPECT_EQ(nested.getState() & 4, 0);
+    mm::log::Capture capture;
+    EXPECT_EQ(nested.commitTran(false), kErrTranEnded);
+    EXPECT_EQ(capture.count(mm::log::Level::Error, "already ended"), 1);
+    EXPECT_EQ(nested.rollbackTran(), kErrTranEnded);
+    EXPECT_EQ(db.committedCount("Item", "tag = 'shared'"), outerCommits ? 1 : 0);
+    db.exec("DELETE FROM Item");
+    // The thread has no transaction left: a new one starts cleanly.
+    DBtran next;
+    EXPECT_EQ(next.startTran(), 0);
+    EXPECT_EQ(next.commitTran(false), 0);
+  }
+}
+
+TEST_F(TransactionTest, WorkWithoutATransactionSharesTheOpenOnesFate) {
+  DBtran outer;
+  ASSERT_EQ(outer.startTran(), 0);
+  DBtran neverStarted;
+  DBtable table("Item", 0, &neverStarted);
+  table.m_objectKind = 1;
+  table.setWhere("id > %d", 0);
+  add("inside");
+  ASSERT_EQ(table.rowUpdate("tag = '%s'", "changed"), 0);
+  EXPECT_EQ(neverStarted.commitTran(false), 0);  // nothing of its own to commit
+  execSql(DbFile::Main, "INSERT INTO Log (text) VALUES (?1)", {std::string("platform call")});
+  ASSERT_EQ(outer.rollbackTran(), 0);
+  EXPECT_EQ(db.committedCount("Item"), 0);
+  EXPECT_EQ(db.committedCount("Log"), 0);
+}
+
+TEST_F(TransactionTest, PlatformFileWritesAreNotPartOfTheMainTransaction) {
+  DBtran outer;
+  ASSERT_EQ(outer.startTran(), 0);
+  add("main");
+  SqlResult r = execSql(DbFile::Platform, "INSERT INTO HostSettings (name, value) VALUES (?1, ?2)",
+                        {std::string("audit"), std::string("kept")});
+  ASSERT_EQ(r.code, 0) << r.error;
+  ASSERT_EQ(outer.rollbackTran(), 0);
+  EXPECT_EQ(db.count("HostSettings", "name = 'audit'", {}, DbFile::Platform), 1);
+}
+
+TEST_F(TransactionTest, ReadSessionsLiveSideBySideWithAnOpenWriteTransaction) {
+  add("before");
+  DBtran tran;
+  ASSERT_EQ(tran.startTran(), 0);
+  add("uncommitted");
+  ReadSession first;
+  ReadSession second;
+  ASSERT_EQ(first.status(), 0) << first.error();
+  ASSERT_EQ(second.status(), 0) << second.error();
+  SqlResult a = first.exec("SELECT COUNT(*) FROM Item");
+  SqlResult b = second.exec("SELECT tag FROM Item");
+  ASSERT_EQ(a.code, 0) << a.error;
+  EXPECT_EQ(asInt(a.rows[0][0]), 1);
+  ASSERT_EQ(b.rows.size(), 1u);
+  mm::log::Capture capture;
+  SqlResult w = first.exec("INSERT INTO Item (tag) VALUES ('x')");
+  EXPECT_EQ(w.code, kErrWrongConnection);
+  EXPECT_EQ(capture.count(mm::log::Level::Error, "read-only"), 1);
+  ASSERT_EQ(tran.commitTran(false), 0);
+  EXPECT_EQ(db.committedCount("Item"), 2);
+}
+
+TEST_F(TransactionTest, TwoThreadsReadThenWriteAndBothCommit) {
+  add("seed");
+  std::atomic<int> ready{0};
+  int codes[2] = {-99, -99};
+  mm::log::Capture capture;
+  auto work = [&](int k) {
+    ++ready;
+    while (ready.load() < 2) {
+    }  // both threads start their transactions at the same moment
+    DBtran tran;
+    int code = tran.startTran();
+    DBtable item("Item", 0, &tran);
+    item.m_objectKind = 1;
+    int count = 0;
+    if (code == 0) code = item.getRowsInTable(&count, true);
+    if (code == 0) {
+      SqlResult r = execSql(DbFile::Main, "INSERT INTO Item (tag) VALUES (?1)", {std::string("thread") + std::to_string(k)});
+      code = r.code;
+    }
+    if (code == 0) code = tran.commitTran(false);
+    codes[k] = code;
+  };
+  std::thread t0(work, 0), t1(work, 1);
+  t0.join();
+  t1.join();
+  EXPECT_EQ(codes[0], 0);
+  EXPECT_EQ(codes[1], 0);
+  EXPECT_FALSE(capture.contains("locked"));
+  EXPECT_EQ(db.committedCount("Item"), 3);
+}
+
+TEST_F(TransactionTest, FaultHookFailsTheNthStatementAndLeavesNoRows) {
+  DBtran tran;
+  ASSERT_EQ(tran.startTran(), 0);
+  fault::failNth(fault::FaultOn::Statement, 2);
+  SqlResult first = execSql(DbFile::Main, "INSERT INTO Item (tag) VALUES ('one')");
+  SqlResult second = execSql(DbFile::Main, "INSERT INTO Item (tag) VALUES ('two')");
+  EXPECT_EQ(first.code, 0);
+  EXPECT_EQ(second.code, kErrInjected);
+  ASSERT_EQ(tran.rollbackTran(), 0);
+  EXPECT_EQ(db.committedCount("Item"), 0);
+}
+
+TEST_F(TransactionTest, FaultHookFailingACommitRollsItBack) {
+  DBtran tran;
+  ASSERT_EQ(tran.startTran(), 0);
+  add("one");
+  add("two");
+  fault::failNth(fault::FaultOn::Commit, 1);
+  EXPECT_EQ(tran.commitTran(false), kErrInjected);
+  EXPECT_EQ(tran.getState() & 4, 0);
+  EXPECT_EQ(db.committedCount("Item"), 0);
+  DBtran next;
+  EXPECT_EQ(next.startTran(), 0);
+  EXPECT_EQ(next.commitTran(false), 0);
+}
+
+TEST_F(TransactionTest, TranWrapperOpensAndCommitsOnlyItsOwnTransaction) {
+  {
+    TranWrapper own(nullptr, "test");
+    ASSERT_EQ(own.ensureTran(), 0);
+    add("own");
+    EXPECT_EQ(db.committedCount("Item"), 0);
+    ASSERT_EQ(own.commitIfOwnTran(), 0);
+    EXPECT_EQ(db.committedCount("Item"), 1);
+  }
+  DBtran given;
+  ASSERT_EQ(given.startTran(), 0);
+  {
+    TranWrapper wrapper(&given, "test");
+    ASSERT_EQ(wrapper.ensureTran(), 0);
+    add("given");
+    ASSERT_EQ(wrapper.commitIfOwnTran(), 0);
+  }
+  EXPECT_EQ(db.committedCount("Item"), 1);
+  ASSERT_EQ(given.rollbackTran(), 0);
+  EXPECT_EQ(items("given"), 0);
+}
