@@ -280,7 +280,58 @@ int DBtable::fillRow(const SqlRow& row) {
     }
     if (indicators) indicators[c] = isNull(v) ? -1 : length;
   }
+  if (b_newDBBase && !m_rowValues.empty()) fillRowValues(row);
   return kOk;
+}
+
+void DBtable::fillRowValues(const SqlRow& row) {
+  size_t n = m_rowValues.size() < row.size() ? m_rowValues.size() : row.size();
+  for (size_t c = 0; c < n; ++c) {
+    KVDBDataTypeBase* value = m_rowValues[c];
+    if (value == nullptr) continue;
+    const SqlValue& v = row[c];
+    if (isNull(v)) {
+      value->setInternalNull(true);
+      continue;
+    }
+    switch (value->getDataType()) {
+      case 1: {
+        int32_t x = static_cast<int32_t>(asInt(v));
+        value->setData(reinterpret_cast<const char*>(&x), 0, sizeof x, false);
+        break;
+      }
+      case 2: {
+        float x = static_cast<float>(asReal(v));
+        value->setData(reinterpret_cast<const char*>(&x), 0, sizeof x, false);
+        break;
+      }
+      case 4: {
+        int64_t x = asInt(v);
+        value->setData(reinterpret_cast<const char*>(&x), 0, sizeof x, false);
+        break;
+      }
+      case 5: {
+        DB_DATETIME dt;
+        fillDateTime(dt, v);
+        KVTIMESTAMP_STRUCT ts;
+        ts.year = dt.year;
+        ts.month = dt.month;
+        ts.day = dt.day;
+        ts.hour = dt.hour;
+        ts.minute = dt.minute;
+        ts.second = dt.second;
+        ts.fraction = dt.fraction;
+        value->setData(reinterpret_cast<const char*>(&ts), 0, sizeof ts, false);
+        break;
+      }
+      default: {
+        std::string text = asText(v);
+        value->setData(text.data(), 0, static_cast<int>(text.size()), false);
+        break;
+      }
+    }
+    value->setInternalNull(false);
+  }
 }
 
 int DBtable::readOne() {

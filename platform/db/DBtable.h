@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/db/ColumnSpec.h"
@@ -78,6 +79,9 @@ class DBtable {
 
   // The row struct ROW and its COUNT columns (the table must outlive the object).
   void bindColumns(void* row, const mm::db::ColumnSpec* columns, size_t count);
+  // New base: the row descriptor's value objects, in column order, which each
+  // fetch also fills (null state and value).  The objects stay the caller's.
+  void setRowValues(std::vector<KVDBDataTypeBase*> values) { m_rowValues = std::move(values); }
   // Forgets a result still being read.
   void clearResult();
 
@@ -156,11 +160,13 @@ class DBtable {
   int runTableSelect(size_t maxRows);
   std::vector<mm::db::SqlValue> bodyInputs() const;
   int fillRow(const mm::db::SqlRow& row);
+  void fillRowValues(const mm::db::SqlRow& row);
 
   std::string m_name;
   DBtran* m_tran;
   KVSimpleDBConnObject m_conn;
   void* m_row = nullptr;
+  std::vector<KVDBDataTypeBase*> m_rowValues;
   const mm::db::ColumnSpec* m_columns = nullptr;
   size_t m_columnCount = 0;
 

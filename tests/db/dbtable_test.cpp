@@ -4,10 +4,14 @@
 
 #include <cstddef>
 #include <cstring>
+#include <thread>
 
 #include "Db/KVTimestamp.h"
 #include "support/TestDb.h"
+#include "Db/KVDBDataType.h"
 #include "platform/db/DBtable.h"
+#include "platform/db/DBtran.h"
+#include "platform/db/LogError.h"
 #include "platform/log/LogSink.h"
 
 using namespace mm::db;
@@ -226,4 +230,75 @@ TEST_F(DbTableTest, IndicatorArrayIsUsedOnlyOnTheNewBase) {
     EXPECT_STREQ(t.row.name, "a");
   }
   DBtable::b_newDBBase = 1;
+}
+
+TEST_F(DbTableTest, NewBaseFetchAlsoFillsTheRowValues) {
+  addThing("first", 5, std::string("n"));
+  addThing("second", 6);
+  Thing t;
+  KVDBInt id;
+  KVDB_string name;
+  KVDBInt64 size;
+  KVDBFloat ratio;
+  KVDB_string note;
+  KVDB_datetime when;
+  t.setRowValues({&id, &name, &size, &ratio, &note, &when});
+  int state = 0;
+  ASSERT_EQ(getNextRow(&t, &state, -1, 0), 0);
+  EXPECT_FALSE(id.isNull());
+  EXPECT_EQ(id.value(), 1);
+  EXPECT_EQ(name.value(), "first");
+  EXPECT_EQ(size.value(), 5);
+  EXPECT_FLOAT_EQ(ratio.value(), 0.5f);
+  EXPECT_EQ(note.value(), "n");
+  EXPECT_EQ(when.value().year, 2024);
+  ASSERT_EQ(getNextRow(&t, &state, -1, 0), 0);
+  EXPECT_TRUE(note.isNull());
+  EXPECT_EQ(note.value(), "");
+  EXPECT_EQ(name.value(), "second");
+}
+
+TEST_F(DbTableTest, SizeHintIsNeverACut) {
+  Thing t;
+  t.querySizeCheck(4, false);
+  std::string longText(500, 'x');
+  ASSERT_EQ(t.CallDBsprintfWrapper("name = '%s'", longText.c_str()), 0);
+  EXPECT_EQ(t.formattedText(), "name = '" + longText + "'");
+}
+
+TEST_F(DbTableTest, ObjectStateShowsItsTransactionOpen) {
+  DBtran tran;
+  Thing t(&tran);
+  EXPECT_EQ(t.getState() & 4, 0);
+  ASSERT_EQ(tran.startTran(), 0);
+  EXPECT_EQ(t.getState() & 4, 4);
+  ASSERT_EQ(tran.rollbackTran(), 0);
+  EXPECT_EQ(t.getState() & 4, 0);
+  EXPECT_STREQ(t.getTableName(), "Thing");
+}
+
+TEST(DbCriticalSection, IsRecursiveAndExcludesOtherThreads) {
+  DBtable::DBCriticalSection.Lock();
+  DBtable::DBCriticalSection.Lock();
+  EXPECT_TRUE(DBtable::DBCriticalSection.heldByThisThread());
+  bool otherGotIt = false;
+  std::thread other([&] {
+    DBtable::DBCriticalSection.Lock();
+    otherGotIt = true;
+    DBtable::DBCriticalSection.Unlock();
+  });
+  DBtable::DBCriticalSection.Unlock();
+  EXPECT_FALSE(otherGotIt);
+  DBtable::DBCriticalSection.Unlock();
+  other.join();
+  EXPECT_TRUE(otherGotIt);
+}
+
+TEST(LogError, WritesOneFormattedErrorLine) {
+  mm::log::Capture capture;
+  log_error("include/Db/Tbl/MMLibrary", 42, "MMLibrary Constructor [0x%08x], caught an exception", 0xabcu);
+  ASSERT_EQ(capture.lines().size(), 1u);
+  EXPECT_EQ(capture.lines()[0].level, mm::log::Level::Error);
+  EXPECT_EQ(capture.lines()[0].text,
+            "include/Db/Tbl/MMLibrary:42 MMLibrary Constructor [0x00000abc], caught an exception");
 }
