@@ -1,0 +1,214 @@
+// The generic members of binding families (see FamilyRuntime.h).
+#include "Db/FamilyRuntime.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "Db/KVDBDataType.h"
+#include "Db/KVTimestamp.h"
+#include "platform/db/DBtable.h"
+#include "platform/db/DBtran.h"
+#include "platform/db/LogError.h"
+
+namespace mm::db {
+namespace {
+
+bool isHeapText(const ColumnSpec& column) {
+  return (column.letter == 's' || column.letter == 'u') && column.width == 0;
+}
+
+char*& heapField(void* row, const ColumnSpec& column) {
+  return *reinterpret_cast<char**>(static_cast<char*>(row) + column.offset);
+}
+
+std::unique_ptr<KVDBDataTypeBase> newValue(char letter) {
+  switch (letter) {
+    case 'i': return std::make_unique<KVDBInt>();
+    case 'f': return std::make_unique<KVDBFloat>();
+    case 'b':
+    case 'x': return std::make_unique<KVDBInt64>();
+    case 't': return std::make_unique<KVDB_datetime>();
+    default: return std::make_unique<KVDB_string>();  // s, u
+  }
+}
+
+// Releases the registration lock however the registration ends.
+class RegistrationLock {
+ public:
+  explicit RegistrationLock(KVDBRowBase& row) : m_row(row) { m_row.lock(); }
+  ~RegistrationLock() { m_row.unLock(); }
+  RegistrationLock(const RegistrationLock&) = delete;
+  RegistrationLock& operator=(const RegistrationLock&) = delete;
+
+ private:
+  KVDBRowBase& m_row;
+};
+
+class CriticalSectionGuard {
+ public:
+  CriticalSectionGuard() { DBtable::DBCriticalSection.Lock(); }
+  ~CriticalSectionGuard() { DBtable::DBCriticalSection.Unlock(); }
+  CriticalSectionGuard(const CriticalSectionGuard&) = delete;
+  CriticalSectionGuard& operator=(const CriticalSectionGuard&) = delete;
+};
+
+// Builds the class-wide members aside and moves them in at the end, so a
+// failed registration leaves the class unregistered, not half filled.
+void registerClass(const TableFamilyDesc& family, RowClassStatics& statics) {
+  std::string schema = KVDBRowBase::fillForTime(family.texts().structSchema.c_str());
+  KVDBForeignKeyMap foreignKeys;
+  for (int k = 0; k < family.foreignKeyCount; ++k) {
+    const ForeignKeyDesc& key = family.foreignKeys[k];
+    // Keyed by referenced table: a later key to the same table replaces
+    // an earlier one.
+    foreignKeys[key.referencedTable] = {{key.localColumn, key.referencedColumn}};
+  }
+  std::vector<std::string> columns;
+  columns.reserve(family.columnCount);
+  for (int k = 0; k < family.columnCount; ++k) columns.emplace_back(family.columns[k].name);
+  std::string name = family.className;
+
+  statics.name = std::move(name);
+  statics.type = 1;
+  statics.structSchema = std::move(schema);
+  statics.foreignKeyMap = std::move(foreignKeys);
+  statics.columnVec = std::move(columns);
+  statics.initialized.store(true, std::memory_order_release);
+}
+
+}  // namespace
+
+void FamilyRuntime::describeRow(KVDBRowBase& row, const TableFamilyDesc& family,
+                                RowClassStatics statics) {
+  row.m_isDescriptor = true;
+  row.m_columnValues.reserve(family.columnCount);
+  for (int k = 0; k < family.columnCount; ++k) {
+    std::unique_ptr<KVDBDataTypeBase> value = newValue(family.columns[k].letter);
+    KVDBDataTypeBase*& entry = row.m_columnMap[family.columns[k].name];
+    entry = value.release();
+    row.m_columnValues.push_back(entry);  // cannot throw: reserved
+  }
+  if (!statics.initialized.load(std::memory_order_acquire)) {
+    RegistrationLock lock(row);
+    if (!statics.initialized.load(std::memory_order_acquire)) registerClass(family, statics);
+  }
+  row.m_primaryKeyNames.assign(family.keys, family.keys + family.keyCount);
+  row.m_serialColName = family.identity;
+}
+
+int FamilyRuntime::serialColNum(const KVDBRowBase& row, const std::vector<std::string>& names) {
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (names[k] == row.m_serialColName) return static_cast<int>(k);
+  }
+  return -1;
+}
+
+std::string FamilyRuntime::primaryWhere(const KVDBRowBase& row) {
+  std::string where;
+  const std::size_t count = row.m_primaryKeyNames.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    where += row.m_primaryKeyNames[k];
+    where += " = ?";
+    if (k + 1 < count) where += "AND ";
+  }
+  return where;
+}
+
+std::vector<KVDBDataTypeBase*> FamilyRuntime::primaryData(KVDBRowBase& row) {
+  std::vector<KVDBDataTypeBase*> values;
+  values.reserve(row.m_primaryKeyNames.size());
+  for (const std::string& key : row.m_primaryKeyNames) values.push_back(row.m_columnMap[key]);
+  return values;
+}
+
+const char* FamilyRuntime::columnName(const std::vector<std::string>& names, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= names.size()) return "";
+  return names[static_cast<std::size_t>(index)].c_str();
+}
+
+void FamilyRuntime::constructTable(DBtable& table, const TableFamilyDesc& family, void* row,
+                                   long long* indicators) {
+  const FamilyTexts& texts = family.texts();
+  table.m_objectKind = 1;
+  table.m_columnList = texts.columnList.c_str();
+  table.m_serialColumnName = family.identity;
+  const int identity = identityColumnIndex(family);
+  table.m_serialField =
+      identity < 0 ? nullptr : static_cast<char*>(row) + family.columns[identity].offset;
+  table.m_extraPtr = nullptr;
+  table.m_description = texts.displayName.c_str();
+  table.setOrderBy(texts.orderBy.c_str());
+  bindColumns(table, family, row);
+  table.setExtIndicatorArray(indicators);
+  table.m_rowDescriptor = DBtable::b_newDBBase == 1 ? family.newRowDescriptor() : nullptr;
+
+  CriticalSectionGuard guard;
+  if (DBtran* tran = table.tran()) {
+    try {
+      tran->addObject(&table);
+    } catch (...) {
+      const std::string format =
+          std::string(family.className) + " Constructor [0x%08x], caught an exception";
+      // The address is cut to 32 bits on purpose: the line shows it as %08x.
+      log_error(family.headerPath, family.headerLine, format.c_str(),
+                static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&table)));
+    }
+  }
+}
+
+void FamilyRuntime::destroyTable(DBtable& table) {
+  delete table.m_rowDescriptor;
+  table.m_rowDescriptor = nullptr;
+}
+
+void FamilyRuntime::bindColumns(DBtable& table, const TableFamilyDesc& family, void* row) {
+  table.bindColumns(row, family.columns, static_cast<std::size_t>(family.columnCount));
+}
+
+void FamilyRuntime::clearBinding(DBtable& table) { table.clearResult(); }
+
+void FamilyRuntime::copyRow(void* to, const void* from, const TableFamilyDesc& family) {
+  if (to == from) return;
+  char* target = static_cast<char*>(to);
+  const char* source = static_cast<const char*>(from);
+  for (int k = 0; k < family.columnCount; ++k) {
+    const ColumnSpec& column = family.columns[k];
+    char* field = target + column.offset;
+    const char* value = source + column.offset;
+    if (isHeapText(column)) {
+      const char* text = *reinterpret_cast<const char* const*>(value);
+      char* copy = nullptr;
+      if (text != nullptr) {
+        const std::size_t length = std::strlen(text);
+        copy = new char[length + 1];
+        std::memcpy(copy, text, length + 1);
+      }
+      char*& own = heapField(to, column);
+      delete[] own;
+      own = copy;
+      continue;
+    }
+    switch (column.letter) {
+      case 'i': std::memcpy(field, value, sizeof(int)); break;
+      case 'f': std::memcpy(field, value, sizeof(float)); break;
+      case 'b':
+      case 'x': std::memcpy(field, value, sizeof(long long)); break;
+      case 't':
+        *reinterpret_cast<DB_DATETIME*>(field) = *reinterpret_cast<const DB_DATETIME*>(value);
+        break;
+      default: std::memcpy(field, value, column.width); break;  // fixed text
+    }
+  }
+}
+
+void FamilyRuntime::freeHeapTexts(void* row, const TableFamilyDesc& family) {
+  for (int k = 0; k < family.columnCount; ++k) {
+    if (!isHeapText(family.columns[k])) continue;
+    char*& text = heapField(row, family.columns[k]);
+    delete[] text;
+    text = nullptr;
+  }
+}
+
+}  // namespace mm::db

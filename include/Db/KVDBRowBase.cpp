@@ -1,0 +1,54 @@
+// KVDBRowBase: the members every row descriptor shares, and the
+// process-wide registration lock.
+#include "Db/KVDBRowBase.h"
+
+#include "Db/KVDBDataType.h"
+#include "Db/KVSimpleDBSem.h"
+
+namespace {
+
+// Built on first use so that a row descriptor constructed during another
+// file's static initialisation still finds the lock.  Never destroyed:
+// descriptors may be built while the process exits.
+KVSimpleDBSem* columnVecSem() {
+  static KVSimpleDBSem* sem = new KVSimpleDBSem(1);
+  return sem;
+}
+
+}  // namespace
+
+KVSimpleDBSem* KVDBRowBase::s_semColumnVec = columnVecSem();
+
+KVDBRowBase::KVDBRowBase() : m_rowSem(new KVSimpleDBSem(1)) {}
+
+KVDBRowBase::~KVDBRowBase() {
+  for (KVDBDataTypeBase* value : m_columnValues) delete value;
+  delete m_rowSem;
+  m_rowSem = nullptr;
+}
+
+void KVDBRowBase::lock() { columnVecSem()->wait(); }
+
+void KVDBRowBase::unLock() { columnVecSem()->release(1); }
+
+std::string KVDBRowBase::getColumnName(const int& index) {
+  return std::string(getColumnName_t2(index));
+}
+
+std::vector<KVDBDataTypeBase*> KVDBRowBase::getData() { return m_columnValues; }
+
+std::string KVDBRowBase::getStructDef() { return std::string(); }
+
+int KVDBRowBase::getHeaderType() { return -1; }
+
+int KVDBRowBase::searchForeignKey(std::string /*name*/) { return 0; }
+
+KVDBRowBase& KVDBRowBase::operator=(KVDBRowBase& /*other*/) { return *this; }
+
+std::string KVDBRowBase::fillForTime(const char* schema) {
+  std::string copy(schema);
+  for (char& c : copy) {
+    if (c == 'x') c = 'b';
+  }
+  return copy;
+}

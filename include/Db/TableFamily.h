@@ -1,0 +1,109 @@
+// Declares the three classes of a table binding family from its one
+// declaration list (see include/Db/FAMILIES.md for the form):
+//
+//   X_t   the row struct: one field per column, in column order, at natural
+//         alignment, nothing else; fixed texts zeroed, heap texts null.
+//         Copying copies each heap text into a buffer of its own.
+//   X_t2  the row descriptor on KVDBRowBase, with its class-wide members.
+//   X     the binding object on DBtable: owns one X_t and, on the new
+//         database base, one X_t2.
+//
+// Only declarations come from here; the members are defined once, in the
+// generated source of the family (include/Db/TableFamilyDefine.h).
+//
+// Thread-safety: a binding object and its row descriptor belong to the
+// thread that built it.  Ownership: X owns its row struct and descriptor and
+// is not copyable.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "Db/FamilyColumns.h"
+#include "Db/KVDBRowBase.h"
+#include "platform/db/DBtable.h"
+
+namespace mm::db {
+struct TableFamilyDesc;
+}
+
+#define MM_TF_NONE(...)
+#define MM_TF_FIELD(name, kind) ::mm::db::col::kind::field name{};
+#define MM_TF_PLUS_ONE(...) +1
+#define MM_TF_WORK(name, kind) +::mm::db::col::kind::work
+#define MM_TF_SET_VALUES_DECL() \
+  void setValues(Row* row) { m_row = *row; }
+
+// Expands the family list MM_FAMILY_X with one macro per entry kind.
+#define MM_TF_EXPAND(X, TABLE, COL, KEY, IDENTITY, FOREIGN_KEY, SET_VALUES) \
+  MM_FAMILY_##X(TABLE, COL, KEY, IDENTITY, FOREIGN_KEY, SET_VALUES)
+
+#define MM_TABLE_FAMILY(X)                                                            \
+  struct X##_t {                                                                      \
+    MM_TF_EXPAND(X, MM_TF_NONE, MM_TF_FIELD, MM_TF_NONE, MM_TF_NONE, MM_TF_NONE,      \
+                 MM_TF_NONE)                                                          \
+    X##_t() = default;                                                                \
+    X##_t(const X##_t& other);                                                        \
+    X##_t& operator=(const X##_t& other);                                             \
+    ~X##_t();                                                                         \
+  };                                                                                  \
+                                                                                      \
+  class X##_t2 final : public KVDBRowBase {                                           \
+   public:                                                                            \
+    X##_t2();                                                                         \
+    ~X##_t2() override;                                                               \
+    int getSerialColNum() override;                                                   \
+    std::string getTableName() override;                                              \
+    std::string getPrimaryWhere() override;                                           \
+    std::vector<KVDBDataTypeBase*> getPrimaryData() override;                         \
+    std::string getStructDef() override;                                              \
+    void setTableName(std::string name) override;                                     \
+    const char* getColumnName_t2(const int& index) const override;                    \
+    void pushColumnName(const char* name) override;                                   \
+    int getHeaderType() override;                                                     \
+    virtual KVDBForeignKeyMap getForeignKeyMap();                                     \
+                                                                                      \
+    /* Class-wide, filled once per process under s_semColumnVec; */                   \
+    /* s_isInitialized is set last (release) and read with acquire. */                \
+    static std::string m_name;                                                        \
+    static int m_type;                                                                \
+    static std::string structSchema;                                                  \
+    static KVDBForeignKeyMap m_foreignKeyMap;                                         \
+    static std::vector<std::string> m_staticColumnVec;                                \
+    static std::atomic<bool> s_isInitialized;                                         \
+  };                                                                                  \
+                                                                                      \
+  class X final : public DBtable {                                                    \
+   public:                                                                            \
+    using Row = X##_t;                                                                \
+    /* TRAN may be null: the object then joins no transaction. */                     \
+    explicit X(DBtran* tran);                                                         \
+    ~X() override;                                                                    \
+    X(const X&) = delete;                                                             \
+    X& operator=(const X&) = delete;                                                  \
+                                                                                      \
+    /* The row buffer that every fetch fills and every write reads. */                \
+    Row* getDataPtr() { return &m_row; }                                              \
+    void dataBindClearFirstTime();                                                    \
+    void dataBindClear();                                                             \
+    MM_TF_EXPAND(X, MM_TF_NONE, MM_TF_NONE, MM_TF_NONE, MM_TF_NONE, MM_TF_NONE,       \
+                 MM_TF_SET_VALUES_DECL)                                               \
+                                                                                      \
+    /* The family's description: columns, keys, identity, foreign keys. */           \
+    static const ::mm::db::TableFamilyDesc& family();                                 \
+    static constexpr int kDeclaredAtLine = __LINE__;                                  \
+    static constexpr int kColumnCount =                                               \
+        0 MM_TF_EXPAND(X, MM_TF_NONE, MM_TF_PLUS_ONE, MM_TF_NONE, MM_TF_NONE,         \
+                       MM_TF_NONE, MM_TF_NONE);                                       \
+                                                                                      \
+   private:                                                                           \
+    static constexpr int kWorkBytes =                                                 \
+        0 MM_TF_EXPAND(X, MM_TF_NONE, MM_TF_WORK, MM_TF_NONE, MM_TF_NONE, MM_TF_NONE, \
+                       MM_TF_NONE);                                                   \
+    const char* m_version;                                                            \
+    Row m_row;                                                                        \
+    std::array<char, kWorkBytes> m_uWork{};                                           \
+    std::array<long long, kColumnCount> m_indicators{};                               \
+  };
