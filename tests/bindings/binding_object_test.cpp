@@ -7,7 +7,7 @@
 
 #include "Db/Tbl/MMConfigs.h"
 #include "Db/Tbl/MMDataPath.h"
-#include "TestDb.h"
+#include "support/TestDb.h"
 #include "platform/db/DBtable.h"
 #include "platform/db/DBtran.h"
 #include "platform/log/LogSink.h"

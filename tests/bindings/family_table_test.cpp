@@ -11,7 +11,7 @@
 
 #include "Db/KVDBRowBase.h"
 #include "Db/TableFamilyDesc.h"
-#include "TestDb.h"
+#include "support/TestDb.h"
 #include "bindings/FamilyExpectation.h"
 #include "bindings/RowValues.h"
 #include "platform/db/DBtable.h"
@@ -140,7 +140,9 @@ TEST_P(FamilyTable, TableFromItsDdlRoundTripsRowsByKey) {
 
   std::unique_ptr<DBtable> reader = probe().newBinding(nullptr);
   void* read = probe().rowOf(*reader);
-  const int firstSeed = f.keyCount > 0 ? 1 : 2;  // by key, else by identity
+  // Seeds give ascending key values; the identity follows insertion.
+  const bool byIdentity = f.keyCount == 0 || std::strcmp(f.keys[0], f.identity) == 0;
+  const int firstSeed = byIdentity ? 2 : 1;
   int state = 0;
   for (int seed : {firstSeed, 3 - firstSeed}) {
     ASSERT_EQ(getNextRow(reader.get(), &state, -1, 0), 0);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Db/KVDBRowBase.h"
-#include "TestDb.h"
+#include "support/TestDb.h"
 #include "bindings/RowValues.h"
 #include "bindings/SampleFamilies.h"
 #include "platform/db/DBtable.h"
