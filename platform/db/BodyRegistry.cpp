@@ -58,6 +58,39 @@ std::vector<std::string> bodyNames() {
   return names;
 }
 
+int describeBody(const std::string& name, BodyShape& shape, std::string& error) {
+  shape = BodyShape();
+  Body body;
+  if (!findBody(name, body)) {
+    error = "no body registered for " + name;
+    return kErrNoBody;
+  }
+  if (body.native) {
+    shape.native = true;
+    return kOk;
+  }
+  sqlite3* db = detail::connection(DbFile::Main, error);
+  if (db == nullptr) return kErrNotOpen;
+  const char* next = body.sql.c_str();
+  while (next && *next) {
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(db, next, -1, &st, &tail);
+    if (rc != SQLITE_OK) {
+      error = name + ": " + sqlite3_errmsg(db);
+      return detail::mapCode(rc);
+    }
+    next = tail;
+    if (st == nullptr) break;
+    int count = sqlite3_bind_parameter_count(st);
+    if (count > shape.inputs) shape.inputs = count;
+    shape.columns.clear();
+    for (int c = 0; c < sqlite3_column_count(st); ++c) shape.columns.emplace_back(sqlite3_column_name(st, c));
+    sqlite3_finalize(st);
+  }
+  return kOk;
+}
+
 int runBody(const std::string& name, const std::vector<SqlValue>& inputs, size_t maxRows, std::vector<SqlRow>& rows,
             std::string& error) {
   rows.clear();

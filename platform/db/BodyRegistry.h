@@ -40,6 +40,18 @@ bool findBody(const std::string& name, Body& body);
 // Names of every registered body, sorted.
 std::vector<std::string> bodyNames();
 
+// What a SQL body takes and gives, found by preparing each of its statements
+// against the open database without running them: the highest input number
+// it uses and the result column names of its last statement.
+struct BodyShape {
+  bool native = false;  // a native body: nothing else is known before it runs
+  int inputs = 0;
+  std::vector<std::string> columns;
+};
+// Returns 0, kErrNoBody, or the error code of a statement that does not
+// prepare (ERROR names it).
+int describeBody(const std::string& name, BodyShape& shape, std::string& error);
+
 // Runs NAME's body with INPUTS; MAXROWS limits the rows kept (0: all).
 // Returns 0 (rows may be empty) or an error code with ERROR set.
 int runBody(const std::string& name, const std::vector<SqlValue>& inputs, size_t maxRows, std::vector<SqlRow>& rows,

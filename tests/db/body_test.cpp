@@ -9,6 +9,7 @@
 #include "platform/db/BodyRegistry.h"
 #include "platform/db/DBtable.h"
 #include "platform/db/Database.h"
+#include "platform/db/EmbeddedSql.h"
 #include "support/TestDb.h"
 
 using namespace mm::db;
@@ -145,4 +146,31 @@ TEST(Schema, InstallCreatesBothFilesAndOpenNeedsThem) {
   mm::test::TestDb db;
   EXPECT_EQ(db.count("GeneratedProbe"), 0);
   EXPECT_EQ(db.count("HostSettings", "", {}, DbFile::Platform), 0);
+}
+
+TEST_F(BodyTest, DescribeGivesInputsAndColumnsOfTheLastStatement) {
+  registerSqlBody("TestDescribe", "UPDATE Tagged SET tag = ?2 WHERE id = ?1;\nSELECT id, tag AS label FROM Tagged WHERE id = ?3;");
+  BodyShape shape;
+  std::string error;
+  ASSERT_EQ(describeBody("TestDescribe", shape, error), 0) << error;
+  EXPECT_EQ(shape.inputs, 3);
+  EXPECT_EQ(shape.columns, (std::vector<std::string>{"id", "label"}));
+  ASSERT_EQ(describeBody("TestCountTagged", shape, error), 0);
+  EXPECT_TRUE(shape.native);
+  registerSqlBody("TestBroken", "SELECT missing FROM NoTable;");
+  EXPECT_NE(describeBody("TestBroken", shape, error), 0);
+  EXPECT_NE(error.find("NoTable"), std::string::npos);
+  EXPECT_EQ(db.count("Tagged", "tag = 'a'"), 2);  // describing ran nothing
+}
+
+// Every SQL body compiled into the library prepares against the schema.
+TEST(CompiledBodies, EveryCompiledSqlBodyPreparesAgainstTheSchema) {
+  mm::test::TestDb db;
+  for (auto list : {detail::procedureSql(), detail::querySql()}) {
+    for (size_t i = 0; i < list.count; ++i) {
+      BodyShape shape;
+      std::string error;
+      EXPECT_EQ(describeBody(list.items[i].name, shape, error), 0) << error;
+    }
+  }
 }
