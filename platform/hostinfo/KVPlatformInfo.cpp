@@ -1,0 +1,51 @@
+// Registry values from the Registry table, with bound section and name.
+#include "platform/hostinfo/KVPlatformInfo.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/db/SqlExec.h"
+#include "platform/log/EvDebug.h"
+
+namespace {
+
+bool readValue(const char* section, const char* key, std::string& value) {
+  if (section == nullptr || key == nullptr) return false;
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT Value FROM Registry WHERE Section = :section AND Name = :name",
+                                 {std::string(section), std::string(key)});
+  if (r.code != mm::db::kOk || r.rows.empty()) return false;
+  value = mm::db::asText(r.rows[0][0]);
+  return true;
+}
+
+}  // namespace
+
+bool KVPlatformInfo::getString(const char* section, const char* key, std::string* value) {
+  std::string text;
+  if (value == nullptr || !readValue(section, key, text)) return false;
+  *value = text;
+  return true;
+}
+
+bool KVPlatformInfo::getNumber(const char* section, const char* key, unsigned long* value) {
+  std::string text;
+  if (value == nullptr || !readValue(section, key, text)) return false;
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const long long n = std::strtoll(begin, &end, 0);
+  while (end != nullptr && (*end == ' ' || *end == '\t')) ++end;
+  if (end == begin || *end != '\0' || errno == ERANGE) {
+    EvDebug().Error("KVPlatformInfo::getNumber", "The registry value %s/%s is not a number",
+                    section, key);
+    return false;
+  }
+  *value = static_cast<unsigned long>(n) & 0xFFFFFFFFUL;
+  return true;
+}
+
+bool KVPlatformInfo::IsCloudLaptopClient() {
+  unsigned long flag = 0;
+  return getNumber("Base", "nCloudLaptopClient", &flag) && flag != 0;
+}

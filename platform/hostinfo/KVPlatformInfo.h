@@ -1,0 +1,30 @@
+// KVPlatformInfo: the host's registry values, kept as rows of the main
+// file's Registry table (Section, Name, Value; both names compare without
+// regard to case).
+//
+// Thread-safety: one object per thread; each call reads the table afresh
+// through the thread's connection, so a value written since is seen.
+#pragma once
+
+#include <string>
+
+class KVPlatformInfo {
+ public:
+  KVPlatformInfo() = default;
+  KVPlatformInfo(const KVPlatformInfo&) = delete;
+  KVPlatformInfo& operator=(const KVPlatformInfo&) = delete;
+
+  // Sets *VALUE to the text of SECTION/KEY; false (VALUE unchanged) when the
+  // value does not exist or cannot be read.
+  // REQUIRES: SECTION, KEY and VALUE are not null.
+  bool getString(const char* section, const char* key, std::string* value);
+
+  // Sets *VALUE to the low 32 bits of the number SECTION/KEY; false (VALUE
+  // unchanged) when the value does not exist or is not a whole number.
+  // REQUIRES: SECTION, KEY and VALUE are not null.
+  bool getNumber(const char* section, const char* key, unsigned long* value);
+
+  // True when this host is a cloud laptop client: the number
+  // "nCloudLaptopClient" of section "Base" exists and is not 0.
+  bool IsCloudLaptopClient();
+};
