@@ -1,0 +1,16 @@
+-- The platform's record of schedules of the schedule service (kind: the
+-- schedule type; arguments: its pattern and options).
+-- ownerUserId: the user on whose behalf it was made; entityType and entityId:
+-- the entity it concerns (0 when none); state: the service's state code;
+-- arguments: its arguments as text; time: when it was made, in seconds
+-- since the epoch.
+CREATE TABLE IF NOT EXISTS Schedules (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  kind INTEGER NOT NULL,
+  ownerUserId INTEGER NOT NULL DEFAULT 0,
+  entityType INTEGER NOT NULL DEFAULT 0,
+  entityId INTEGER NOT NULL DEFAULT 0,
+  state INTEGER NOT NULL DEFAULT 0,
+  arguments TEXT NOT NULL DEFAULT '',
+  time INTEGER NOT NULL
+);

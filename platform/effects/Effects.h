@@ -1,0 +1,91 @@
+// The one entry point through which the library reaches the outside world.
+//
+// Every call is recorded as a row of PlatformRequests in the platform file
+// (family, operation, target, argument vector with secrets masked, user,
+// time, result) and logged.  Its answer comes from the configured answers
+// (PlatformAnswers); a call with no configured answer gets the outcome
+// NotReachable with the text "not reachable", which callers treat as the
+// failure it is.  Nothing here pretends that hardware moved or a remote
+// service answered.
+//
+// Commands are the one kind of call that may really happen: when the host
+// setting "EffectsRunCommands" is "1", run() starts the command as an
+// argument vector without a shell and waits for it up to its time-out (the
+// command's own, else the host setting "EffectsCommandTimeoutSeconds",
+// default 600).  Otherwise a command is answered like any other call.
+//
+// A call that cannot be recorded does not happen: it fails.
+//
+// Thread-safety: every function may be called from any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/effects/Command.h"
+#include "platform/effects/Family.h"
+
+namespace mm::effects {
+
+// Host settings read here.
+inline constexpr const char* kRunCommandsSetting = "EffectsRunCommands";
+inline constexpr const char* kCommandTimeoutSetting = "EffectsCommandTimeoutSeconds";
+inline constexpr long long kDefaultCommandTimeoutSeconds = 600;
+
+// The text of a call that nothing answered.
+inline constexpr const char* kNotReachable = "not reachable";
+
+// Who asks what of whom.
+struct Origin {
+  Family family;
+  std::string operation;  // what is asked: "prefetch", "ExecMoveDir", "push", ...
+  std::string target;     // the host, client or entity the call goes to
+  std::string user;       // the requesting user's name; empty for the library itself
+};
+
+enum class Outcome {
+  Answered,      // a configured answer: code and output are that answer's
+  Ran,           // the command ran: code is its exit status (128 + signal when killed)
+  Recorded,      // a notice that needs no answer was recorded; code 0
+  NotReachable,  // nothing answered; detail is "not reachable"
+  Refused,       // an input rule refused the call before anything was built
+  Failed,        // the call could not be recorded, started or waited for,
+                 // or timed out; code is the error number
+};
+
+const char* outcomeName(Outcome outcome);
+
+struct Answer {
+  Outcome outcome = Outcome::Failed;
+  int code = 0;
+  std::string output;  // secrets masked
+  std::string detail;  // why it was refused, not reached or failed
+
+  // True when something answered (a configured answer, or a command that ran).
+  // The caller still judges CODE.
+  bool reached() const { return outcome == Outcome::Answered || outcome == Outcome::Ran; }
+};
+
+// A call to an outside service that needs an answer.  ARGUMENTS are what the
+// call carries; any of SECRETS in them is recorded masked.
+Answer request(const Origin& origin, const std::vector<std::string>& arguments,
+               const std::vector<std::string>& secrets = {});
+
+// A notice that needs no answer: recorded, and Recorded unless a configured
+// answer exists (then Answered with it, so that a test can make it fail).
+Answer notify(const Origin& origin, const std::vector<std::string>& arguments,
+              const std::vector<std::string>& secrets = {});
+
+// Runs COMMAND (see above), or records its refusal when it was refused while
+// it was built.
+Answer run(const Origin& origin, const Command& command);
+
+// Sets the answer that calls of FAMILY and OPERATION on TARGET get (an empty
+// target: every target without an answer of its own).  For tests and the host
+// program's set-up, never for a request.  Returns 0 or a database error code
+// with its text in *error (when given).
+int configureAnswer(Family family, std::string_view operation, std::string_view target, int code,
+                    std::string_view output, std::string* error = nullptr);
+
+}  // namespace mm::effects
