@@ -11,7 +11,7 @@
 #include "platform/effects/InputRules.h"
 #include "platform/effects/RequestRecord.h"
 #include "platform/effects/SecretMask.h"
-#include "platform/log/LogSink.h"
+#include "platform/log/EvDebug.h"
 
 namespace mm::effects {
 namespace {
@@ -35,8 +35,12 @@ void logCall(const Origin& shown, const Answer& answer) {
                      printable(shown.target) + "] for [" + printable(shown.user) + "]: " +
                      outcomeName(answer.outcome) + " (" + std::to_string(answer.code) + ")";
   if (!answer.detail.empty()) line += " " + printable(answer.detail);
-  bool bad = answer.outcome == Outcome::Refused || answer.outcome == Outcome::Failed;
-  log::write(bad ? log::Level::Error : log::Level::Debug, kTag, line);
+  EvDebug log(kTag);
+  if (answer.outcome == Outcome::Refused || answer.outcome == Outcome::Failed) {
+    log.Error(kTag, "%s", line.c_str());
+  } else {
+    log.Debug(kTag, "%s", line.c_str());
+  }
 }
 
 Answer failed(int code, std::string detail) {
@@ -126,7 +130,7 @@ Answer runForReal(const Origin& shown, const std::vector<std::string>& shownArgs
   if (child.outputCut) a.detail += a.detail.empty() ? "output cut" : "; output cut";
 
   if (!updateRequestRow(*id, RecordedResult{outcomeName(a.outcome), a.code, a.detail}, &error)) {
-    log::write(log::Level::Error, kTag, printable(error));
+    EvDebug(kTag).Error(kTag, "%s", printable(error).c_str());
   }
   logCall(shown, a);
   return a;

@@ -4,7 +4,7 @@
 -- the entity it concerns (0 when none); state: the service's state code;
 -- arguments: its arguments as text; time: when it was made, in seconds
 -- since the epoch.
-CREATE TABLE IF NOT EXISTS WorkQueue (
+CREATE TABLE WorkQueue (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   kind INTEGER NOT NULL,
   ownerUserId INTEGER NOT NULL DEFAULT 0,

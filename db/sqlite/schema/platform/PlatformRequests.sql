@@ -4,7 +4,7 @@
 -- since the epoch), and what came of it (result: answered, ran, recorded,
 -- not reachable, refused or failed; resultCode: the answer's code, the exit
 -- status or the error number; detail: a reason or a refusal, masked).
-CREATE TABLE IF NOT EXISTS PlatformRequests (
+CREATE TABLE PlatformRequests (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   family TEXT NOT NULL,
   operation TEXT NOT NULL COLLATE NOCASE,

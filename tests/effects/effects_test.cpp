@@ -1,0 +1,207 @@
+// Recorded outside calls: the row each call leaves, configured answers, the
+// default "not reachable", refusals, masked passwords, and real commands run
+// without a shell only when the host setting allows it.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/db/Database.h"
+#include "platform/effects/Effects.h"
+#include "platform/log/LogSink.h"
+#include "support/TestDb.h"
+
+namespace mm::effects {
+namespace {
+
+namespace fs = std::filesystem;
+using db::DbFile;
+using db::asInt;
+using db::asText;
+
+class EffectsTest : public test::DbTest {
+ protected:
+  // The columns of every recorded row, oldest first.
+  std::vector<db::SqlRow> recorded() {
+    return db.rows(
+        "SELECT family, operation, target, arguments, userName, time, result, resultCode, detail "
+        "FROM PlatformRequests ORDER BY id",
+        {}, DbFile::Platform);
+  }
+  void allowRealCommands() { ASSERT_EQ(db::setHostSetting(kRunCommandsSetting, "1"), 0); }
+  fs::path scratch() {
+    fs::path dir = fs::path(db.path()).parent_path() / "scratch";
+    fs::create_directories(dir);
+    return dir;
+  }
+};
+
+TEST_F(EffectsTest, ACallIsRecordedAndGetsNotReachableWithoutAnAnswer) {
+  Answer a = request(Origin{Family::RemoteServer, "exportMediaAgents", "ct2.example", "admin"}, {"7", "ma one"});
+  EXPECT_EQ(a.outcome, Outcome::NotReachable);
+  EXPECT_EQ(a.detail, "not reachable");
+  EXPECT_FALSE(a.reached());
+
+  auto rows = recorded();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(asText(rows[0][0]), "RemoteServer");
+  EXPECT_EQ(asText(rows[0][1]), "exportMediaAgents");
+  EXPECT_EQ(asText(rows[0][2]), "ct2.example");
+  EXPECT_EQ(asText(rows[0][3]), "[\"7\",\"ma one\"]");
+  EXPECT_EQ(asText(rows[0][4]), "admin");
+  EXPECT_GT(asInt(rows[0][5]), 0);
+  EXPECT_EQ(asText(rows[0][6]), "not reachable");
+  EXPECT_EQ(asText(rows[0][8]), "not reachable");
+}
+
+TEST_F(EffectsTest, ConfiguredAnswersExactTargetFirstThenAnyTarget) {
+  ASSERT_EQ(configureAnswer(Family::DedupEngine, "resync", "ma1", 0, "synced"), 0);
+  ASSERT_EQ(configureAnswer(Family::DedupEngine, "resync", "", 5, "engine down"), 0);
+
+  struct Case {
+    const char* operation;
+    const char* target;
+    Outcome outcome;
+    int code;
+    const char* output;
+  } cases[] = {
+      {"resync", "ma1", Outcome::Answered, 0, "synced"},
+      {"resync", "MA1", Outcome::Answered, 0, "synced"},
+      {"resync", "ma2", Outcome::Answered, 5, "engine down"},
+      {"stop", "ma1", Outcome::NotReachable, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.operation) + " " + c.target);
+    Answer a = request(Origin{Family::DedupEngine, c.operation, c.target, ""}, {});
+    EXPECT_EQ(a.outcome, c.outcome);
+    EXPECT_EQ(a.code, c.code);
+    EXPECT_EQ(a.output, c.output);
+  }
+  EXPECT_EQ(recorded().size(), 4u);
+
+  // Another family does not share the answers.
+  EXPECT_EQ(request(Origin{Family::CloudPower, "resync", "ma1", ""}, {}).outcome, Outcome::NotReachable);
+}
+
+TEST_F(EffectsTest, NoticesAreRecordedAndMayBeMadeToFail) {
+  Answer a = notify(Origin{Family::FirewallPush, "push", "client9", "admin"}, {"<fw/>"});
+  EXPECT_EQ(a.outcome, Outcome::Recorded);
+  ASSERT_EQ(configureAnswer(Family::FirewallPush, "push", "client9", 3, ""), 0);
+  a = notify(Origin{Family::FirewallPush, "push", "client9", "admin"}, {"<fw/>"});
+  EXPECT_EQ(a.outcome, Outcome::Answered);
+  EXPECT_EQ(a.code, 3);
+  auto rows = recorded();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(asText(rows[0][6]), "recorded");
+  EXPECT_EQ(asText(rows[1][6]), "answered");
+  EXPECT_EQ(asInt(rows[1][7]), 3);
+}
+
+TEST_F(EffectsTest, CommandsAreOnlyRecordedWhileRealCommandsAreOff) {
+  const std::string marker = (scratch() / "marker").string();
+  Answer a = run(Origin{Family::Process, "touch", "", "admin"}, Command("touch").path(marker));
+  EXPECT_EQ(a.outcome, Outcome::NotReachable);
+  EXPECT_FALSE(fs::exists(marker));
+
+  ASSERT_EQ(configureAnswer(Family::Process, "touch", "", 0, "done"), 0);
+  a = run(Origin{Family::Process, "touch", "", "admin"}, Command("touch").path(marker));
+  EXPECT_EQ(a.outcome, Outcome::Answered);
+  EXPECT_EQ(a.output, "done");
+  EXPECT_FALSE(fs::exists(marker));
+
+  auto rows = recorded();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(asText(rows[0][3]), "[\"touch\",\"" + marker + "\"]");
+}
+
+TEST_F(EffectsTest, RefusedPathsAndRemoteWordsAreRecordedAndNothingRuns) {
+  allowRealCommands();
+  const std::string marker = (scratch() / "marker").string();
+  Answer a = run(Origin{Family::Process, "touch", "", "admin"}, Command("touch").path(marker + "'"));
+  EXPECT_EQ(a.outcome, Outcome::Refused);
+  EXPECT_NE(a.detail.find("it holds a quote"), std::string::npos) << a.detail;
+
+  for (const char* barcode : {"A1;touch x", "$(id)", "a b"}) {
+    SCOPED_TRACE(barcode);
+    Command c = Command::ssh("vtl01", "root", "/opt/mm/ssh/prefetch_key");
+    c.remoteWord("/opt/fsc/bin/vlmcmd").remoteWord("prefetch").remoteWord("-v").remoteWord(barcode);
+    a = run(Origin{Family::Ssh, "prefetch", "vtl01", "admin"}, c);
+    EXPECT_EQ(a.outcome, Outcome::Refused);
+    EXPECT_NE(a.detail.find("remote command word"), std::string::npos) << a.detail;
+  }
+  EXPECT_FALSE(fs::exists(marker));
+  auto rows = recorded();
+  ASSERT_EQ(rows.size(), 4u);
+  for (const auto& row : rows) EXPECT_EQ(asText(row[6]), "refused");
+  // The refused barcode never became part of the recorded argument vector.
+  EXPECT_EQ(asText(rows[1][3]).find("touch"), std::string::npos);
+}
+
+TEST_F(EffectsTest, PasswordsAreMaskedInRowsLogsAndOutput) {
+  const std::string password = "Pa55-word!";
+  log::Capture capture;
+
+  // A service call that carries the password.
+  Answer a = request(Origin{Family::RemoteServer, "login", "ct2", "admin"}, {"-u", "admin", "-ps", password},
+                     {password});
+  EXPECT_EQ(a.outcome, Outcome::NotReachable);
+
+  // A command that takes it on standard input and echoes it back.
+  allowRealCommands();
+  a = run(Origin{Family::Process, "login", "ct2", "admin"}, Command("cat").secretInput(password));
+  EXPECT_EQ(a.outcome, Outcome::Ran);
+  EXPECT_EQ(a.output, "********");
+
+  // A command that would carry it as a word is refused.
+  a = run(Origin{Family::Process, "login", "ct2", "admin"},
+          Command("/opt/mm/Base/zulogin").option("-ps").value(password).secret(password));
+  EXPECT_EQ(a.outcome, Outcome::Refused);
+
+  auto rows = recorded();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(asText(rows[0][3]), "[\"-u\",\"admin\",\"-ps\",\"********\"]");
+  for (const auto& row : rows) {
+    for (const auto& value : row) EXPECT_EQ(asText(value).find(password), std::string::npos);
+  }
+  EXPECT_FALSE(capture.contains(password));
+  EXPECT_TRUE(capture.contains("login"));
+}
+
+TEST_F(EffectsTest, RealCommandsRunWithoutAShell) {
+  allowRealCommands();
+  Answer a = run(Origin{Family::Process, "printf", "", ""},
+                 Command("printf").option("[%s]").value("$(id)").barcode("A1;touch x"));
+  EXPECT_EQ(a.outcome, Outcome::Ran);
+  EXPECT_EQ(a.code, 0);
+  EXPECT_EQ(a.output, "[$(id)][A1;touch x]");
+
+  const std::string marker = (scratch() / "marker").string();
+  a = run(Origin{Family::Process, "touch", "", ""}, Command("true; touch " + marker));
+  EXPECT_EQ(a.outcome, Outcome::Failed);
+  EXPECT_EQ(a.code, ENOENT);
+  EXPECT_FALSE(fs::exists(marker));
+
+  a = run(Origin{Family::Process, "exit", "", ""}, Command("/bin/sh").option("-c").option("exit 259"));
+  EXPECT_EQ(a.outcome, Outcome::Ran);
+  EXPECT_EQ(a.code, 259 & 0xff);
+
+  auto rows = recorded();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(asText(rows[0][6]), "ran");
+  EXPECT_EQ(asText(rows[1][6]), "failed");
+  EXPECT_EQ(asInt(rows[1][7]), ENOENT);
+  EXPECT_EQ(asInt(rows[2][7]), 3);
+}
+
+TEST_F(EffectsTest, ACommandThatCannotBeRecordedDoesNotRun) {
+  allowRealCommands();
+  db.exec("DROP TABLE PlatformRequests", {}, DbFile::Platform);
+  const std::string marker = (scratch() / "marker").string();
+  Answer a = run(Origin{Family::Process, "touch", "", ""}, Command("touch").path(marker));
+  EXPECT_EQ(a.outcome, Outcome::Failed);
+  EXPECT_FALSE(fs::exists(marker));
+  EXPECT_EQ(request(Origin{Family::CloudPower, "start", "vm1", ""}, {}).outcome, Outcome::Failed);
+}
+
+}  // namespace
+}  // namespace mm::effects
