@@ -14,66 +14,32 @@
 
 namespace mm::db::col {
 
-struct i {
-  using field = int;
-  static constexpr char letter = 'i';
-  static constexpr int width = 0;
-  static constexpr int work = 0;
+template <typename Field, char Letter, int Width = 0, int Work = 0>
+struct Kind {
+  using field = Field;
+  static constexpr char letter = Letter;
+  static constexpr int width = Width;
+  static constexpr int work = Work;
 };
-struct b {
-  using field = long long;
-  static constexpr char letter = 'b';
-  static constexpr int width = 0;
-  static constexpr int work = 0;
-};
-struct x {
-  using field = long long;
-  static constexpr char letter = 'x';
-  static constexpr int width = 0;
-  static constexpr int work = 0;
-};
-struct f {
-  using field = float;
-  static constexpr char letter = 'f';
-  static constexpr int width = 0;
-  static constexpr int work = 0;
-};
-struct t {
-  using field = DB_DATETIME;
-  static constexpr char letter = 't';
-  static constexpr int width = 0;
-  static constexpr int work = 0;
-};
+
+struct i : Kind<int, 'i'> {};
+struct b : Kind<long long, 'b'> {};
+struct x : Kind<long long, 'x'> {};
+struct f : Kind<float, 'f'> {};
+struct t : Kind<DB_DATETIME, 't'> {};
 // Fixed text of N bytes: at most N - 1 characters and the NUL.
 template <int N>
-struct sN {
+struct sN : Kind<char[N], 's', N> {
   static_assert(N >= 2, "a fixed text holds at least one character and the NUL");
-  using field = char[N];
-  static constexpr char letter = 's';
-  static constexpr int width = N;
-  static constexpr int work = 0;
 };
-// Fixed national text of N bytes held in 8-bit characters.
+// Fixed national text of N bytes held in 8-bit characters; the binding
+// object keeps a work area of (N - 1) / 4 + 1 bytes for it.
 template <int N>
-struct uN {
+struct uN : Kind<char[N], 'u', N, (N - 1) / 4 + 1> {
   static_assert(N >= 2, "a fixed text holds at least one character and the NUL");
-  using field = char[N];
-  static constexpr char letter = 'u';
-  static constexpr int width = N;
-  static constexpr int work = (N - 1) / 4 + 1;
 };
 // Heap texts: owned by the row struct, freed with delete[].
-struct s {
-  using field = char*;
-  static constexpr char letter = 's';
-  static constexpr int width = 0;
-  static constexpr int work = 0;
-};
-struct u {
-  using field = char*;
-  static constexpr char letter = 'u';
-  static constexpr int width = 0;
-  static constexpr int work = 0;
-};
+struct s : Kind<char*, 's'> {};
+struct u : Kind<char*, 'u'> {};
 
 }  // namespace mm::db::col

@@ -153,6 +153,9 @@ void FamilyRuntime::constructTable(DBtable& table, const TableFamilyDesc& family
       // The address is cut to 32 bits on purpose: the line shows it as %08x.
       log_error(family.headerPath, family.headerLine, format.c_str(),
                 static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&table)));
+      // Not part of the transaction: the object must not reach back into
+      // it later, nor outlive it holding its address.
+      table.forgetTran();
     }
   }
 }

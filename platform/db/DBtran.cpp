@@ -126,6 +126,7 @@ int DBtran::end(bool commit) {
 }
 
 void DBtran::addObject(DBtable* object) {
+  if (mm::db::fault::JoinHook hook = mm::db::detail::joinHook()) hook(object);
   if (object && std::find(m_objects.begin(), m_objects.end(), object) == m_objects.end()) m_objects.push_back(object);
 }
 

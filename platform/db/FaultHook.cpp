@@ -7,6 +7,7 @@ namespace {
 
 std::atomic<int> g_statementCountdown{0};
 std::atomic<int> g_commitCountdown{0};
+std::atomic<mm::db::fault::JoinHook> g_joinHook{nullptr};
 
 std::atomic<int>& counter(mm::db::fault::FaultOn on) {
   return on == mm::db::fault::FaultOn::Statement ? g_statementCountdown : g_commitCountdown;
@@ -23,6 +24,8 @@ void clearFaults() {
   g_commitCountdown.store(0);
 }
 
+void setJoinHook(JoinHook hook) { g_joinHook.store(hook); }
+
 }  // namespace mm::db::fault
 
 namespace mm::db::detail {
@@ -34,5 +37,7 @@ bool faultFires(fault::FaultOn on) {
   }
   return current == 1;
 }
+
+fault::JoinHook joinHook() { return g_joinHook.load(); }
 
 }  // namespace mm::db::detail

@@ -4,6 +4,8 @@
 // rows behind.  Counts are process-wide.
 #pragma once
 
+class DBtable;
+
 namespace mm::db::fault {
 
 enum class FaultOn { Statement, Commit };
@@ -12,9 +14,16 @@ enum class FaultOn { Statement, Commit };
 void failNth(FaultOn on, int n);
 void clearFaults();
 
+// Called by DBtran::addObject with the joining object before it joins; an
+// exception the hook throws leaves the object out of the transaction and
+// reaches addObject's caller.  Null (the default) removes the hook.
+using JoinHook = void (*)(DBtable* object);
+void setJoinHook(JoinHook hook);
+
 }  // namespace mm::db::fault
 
 namespace mm::db::detail {
 // True when the statement (or commit) about to run must fail; counts it.
 bool faultFires(fault::FaultOn on);
+fault::JoinHook joinHook();
 }  // namespace mm::db::detail
