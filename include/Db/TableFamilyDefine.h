@@ -11,8 +11,9 @@
 //
 // Compile-time checks reject a declaration with a repeated column name
 // (compared without regard to case, as the database compares them), a key,
-// identity or foreign-key column that is not a column, more than one
-// identity column, or a TABLE entry missing or repeated.
+// identity or foreign-key column that is not a column (a foreign key's
+// column compared without regard to case), more than one identity column,
+// or a TABLE entry missing or repeated.
 #pragma once
 
 #include <cstddef>
@@ -43,6 +44,13 @@ constexpr bool columnNamesUnique(std::initializer_list<const char*> names) {
   return true;
 }
 
+constexpr bool namesAColumn(const char* const* names, std::size_t count, const char* name) {
+  for (std::size_t k = 0; k < count; ++k) {
+    if (sameNameNoCase(names[k], name)) return true;
+  }
+  return false;
+}
+
 }  // namespace mm::db
 
 #define MM_TF_NAME(name, ...) #name,
@@ -52,9 +60,11 @@ constexpr bool columnNamesUnique(std::initializer_list<const char*> names) {
 #define MM_TF_IS_COLUMN(name)                                          \
   static_assert(sizeof(Row::name) > 0, "key or identity column " #name \
                                        " must be a column of the family");
-#define MM_TF_FK_IS_COLUMN(local, table, column)                       \
-  static_assert(sizeof(Row::local) > 0, "foreign key column " #local   \
-                                        " must be a column of the family");
+// A foreign key's local column is registered as the database names it, which
+// may differ from the column's declared name in case only.
+#define MM_TF_FK_IS_COLUMN(local, table, column)                                      \
+  static_assert(::mm::db::namesAColumn(kColumnNames, std::size(kColumnNames), #local), \
+                "foreign key column " #local " must be a column of the family");
 #define MM_TF_FK_DESC(local, table, column) {#local, #table, #column},
 #define MM_TF_IDENTITY_NAME(name) #name
 #define MM_TF_OBJECT_NAME(object, version) object
@@ -75,6 +85,8 @@ constexpr bool columnNamesUnique(std::initializer_list<const char*> names) {
                                                           MM_TF_NONE, MM_TF_NONE,            \
                                                           MM_TF_NONE, MM_TF_NONE)}),         \
                 "repeated column name in the family " #X);                                   \
+  constexpr const char* kColumnNames[] = {MM_TF_EXPAND(X, MM_TF_NONE, MM_TF_NAME, MM_TF_NONE,  \
+                                                     MM_TF_NONE, MM_TF_NONE, MM_TF_NONE)};   \
   MM_TF_EXPAND(X, MM_TF_NONE, MM_TF_NONE, MM_TF_IS_COLUMN, MM_TF_IS_COLUMN,                  \
                MM_TF_FK_IS_COLUMN, MM_TF_NONE)                                               \
                                                                                              \
