@@ -27,6 +27,36 @@ Registry& registry() {
   return r;
 }
 
+// Counts the statements of SQL and tells whether any of them writes (a
+// statement that does not prepare on its own, say after a CREATE in the same
+// body, is taken as writing).
+void inspect(sqlite3* db, const std::string& sql, int& statements, bool& writes) {
+  statements = 0;
+  writes = false;
+  const char* next = sql.c_str();
+  while (next && *next) {
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, next, -1, &st, &tail) != SQLITE_OK) {
+      writes = true;
+      statements += 2;
+      return;
+    }
+    next = tail;
+    if (st == nullptr) break;
+    ++statements;
+    if (!sqlite3_stmt_readonly(st)) writes = true;
+    sqlite3_finalize(st);
+  }
+}
+
+int control(sqlite3* db, const std::string& sql, std::string& error) {
+  SqlResult r;
+  detail::runStatement(db, sql, {}, {}, 0, false, r);
+  if (!r.ok()) error = r.error;
+  return r.ok() ? kOk : r.code;
+}
+
 }  // namespace
 
 void registerSqlBody(const std::string& name, const std::string& sql) {
@@ -112,9 +142,35 @@ int runBody(const std::string& name, const std::vector<SqlValue>& inputs, size_t
   }
   sqlite3* db = detail::connection(DbFile::Main, error);
   if (db == nullptr) return kErrNotOpen;
+  // A body of several statements that writes runs whole or not at all: in a
+  // transaction of its own, or in a savepoint of the thread's open one.
+  int statements = 0;
+  bool writes = false;
+  inspect(db, body.sql, statements, writes);
+  bool atomic = writes && statements > 1;
+  bool nested = !detail::threadState().frames.empty();
+  if (atomic) {
+    int code = control(db, nested ? "SAVEPOINT mm_body" : "BEGIN IMMEDIATE", error);
+    if (code != kOk) return code;
+  }
   SqlResult r;
   int code = detail::runScript(db, body.sql, inputs, maxRows, true, r);
-  if (code != kOk && code != kNoData) {
+  bool failed = code != kOk && code != kNoData;
+  if (atomic) {
+    std::string ignored;
+    if (!failed) {
+      code = control(db, nested ? "RELEASE mm_body" : "COMMIT", error);
+      failed = code != kOk;
+      if (failed) r.error = error;
+    }
+    if (failed && nested) {
+      control(db, "ROLLBACK TO mm_body", ignored);
+      control(db, "RELEASE mm_body", ignored);
+    } else if (failed && !sqlite3_get_autocommit(db)) {
+      control(db, "ROLLBACK", ignored);
+    }
+  }
+  if (failed) {
     error = r.error;
     return code;
   }

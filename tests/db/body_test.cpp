@@ -8,6 +8,7 @@
 #include "Db/KVDBDataType.h"
 #include "platform/db/BodyRegistry.h"
 #include "platform/db/DBtable.h"
+#include "platform/db/DBtran.h"
 #include "platform/db/Database.h"
 #include "platform/db/EmbeddedSql.h"
 #include "support/TestDb.h"
@@ -172,5 +173,33 @@ TEST(CompiledBodies, EveryCompiledSqlBodyPreparesAgainstTheSchema) {
       std::string error;
       EXPECT_EQ(describeBody(list.items[i].name, shape, error), 0) << error;
     }
+  }
+}
+
+TEST_F(BodyTest, BodyFailingHalfWayLeavesNothingWithOrWithoutATransaction) {
+  registerSqlBody("TestTwoInserts",
+                  "INSERT INTO Tagged (id, tag) VALUES (100, ?1);\n"
+                  "INSERT INTO Tagged (id, tag) VALUES (?2, 'second');\n"
+                  "SELECT COUNT(*), 'x' FROM Tagged;");
+  for (bool inTransaction : {false, true}) {
+    DBtran tran;
+    if (inTransaction) {
+      ASSERT_EQ(tran.startTran(), 0);
+      db.exec("INSERT INTO Tagged (id, tag) VALUES (50, 'outer')");
+    }
+    DBtable proc("TestTwoInserts", 0, nullptr);
+    proc.m_objectKind = 3;
+    proc.CallDBsprintfWrapper("'%s' %d", "first", 1);  // id 1 exists: the second insert fails
+    EXPECT_EQ(getOneRow(&proc, false, -1, 0), kErrConstraint);
+    EXPECT_EQ(db.count("Tagged", "id = 100"), 0);
+    if (inTransaction) {
+      EXPECT_EQ(db.count("Tagged", "id = 50"), 1);  // the outer work stays
+      ASSERT_EQ(tran.commitTran(false), 0);
+      EXPECT_EQ(db.committedCount("Tagged", "id = 50"), 1);
+    }
+    proc.CallDBsprintfWrapper("'%s' %d", "first", 101);
+    EXPECT_EQ(getOneRow(&proc, false, -1, 0), 0);
+    EXPECT_EQ(db.committedCount("Tagged", "id = 100"), 1);
+    db.exec("DELETE FROM Tagged WHERE id >= 50");
   }
 }
