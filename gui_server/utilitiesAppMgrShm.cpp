@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -24,31 +23,20 @@ constexpr int kProjectId = 0xfefa;
 constexpr int kKeyFileAttempts = 10;
 constexpr std::size_t kSegmentSize = sizeof(std::uint32_t);
 
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* fmt, ...) {
-  char buf[1024];
-  va_list args;
-  va_start(args, fmt);
-  std::vsnprintf(buf, sizeof buf, fmt, args);
-  va_end(args);
-  return buf;
-}
-
-void logError(const char* tag, const std::string& text) { EvDebug().Error(tag, "%s", text.c_str()); }
-
 // The folder must be ours alone to write: otherwise another user could plant
 // or swap key files and steer which segment we use.
 bool safeFolder(const std::string& dir, const char* tag) {
   struct stat st {};
   if (::stat(dir.c_str(), &st) != 0) {
-    logError(tag, format("The temporary folder [%s] cannot be used: %s", dir.c_str(),
-                         std::strerror(errno)));
+    EvDebug().Error(tag, "The temporary folder [%s] cannot be used: %s", dir.c_str(),
+                    std::strerror(errno));
     return false;
   }
   if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH))) {
-    logError(tag, format("The temporary folder [%s] is not a folder of ours that only we can "
-                         "write; shared memory is not used",
-                         dir.c_str()));
+    EvDebug().Error(tag,
+                    "The temporary folder [%s] is not a folder of ours that only we can "
+                    "write; shared memory is not used",
+                    dir.c_str());
     return false;
   }
   return true;
@@ -64,12 +52,14 @@ void AppMgrShmUtil::detach() {
 }
 
 bool AppMgrShmUtil::keyFileFor(std::string& name, std::string& keyFile, const char* tag) const {
-  name = format("%s_%d_%u", kNamePrefix, static_cast<int>(::getpid()),
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "%s_%d_%u", kNamePrefix, static_cast<int>(::getpid()),
                 static_cast<unsigned>(KvThread::getCurrentThreadID()));
+  name = buf;
   std::string dir;
   KVPlatformInfo info;
   if (!info.getString("Base", "dORVEXTEMPDIR", &dir) || dir.empty()) {
-    logError(tag, "The temporary folder (dORVEXTEMPDIR of section Base) is not set");
+    EvDebug().Error(tag, "%s", "The temporary folder (dORVEXTEMPDIR of section Base) is not set");
     return false;
   }
   if (!safeFolder(dir, tag)) return false;
@@ -84,7 +74,8 @@ bool AppMgrShmUtil::setAPIRequest(unsigned long requestId) {
 
   // An existing key file is fine: it is ours, left by an earlier call.
   for (int attempt = 1;; ++attempt) {
-    const int fd = ::open(keyFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(keyFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
       ::close(fd);
       break;
@@ -92,15 +83,15 @@ bool AppMgrShmUtil::setAPIRequest(unsigned long requestId) {
     const int err = errno;
     if (err == EEXIST) break;
     if (attempt == kKeyFileAttempts) {
-      logError(kTag, format("Shared memory key creation failed. %d, %d, %d", -1, err,
-                            kKeyFileAttempts - attempt));
+      EvDebug().Error(kTag, "Shared memory key creation failed. %d, %d, %d", -1, err,
+                      kKeyFileAttempts - attempt);
       return false;
     }
   }
 
   const key_t key = ::ftok(keyFile.c_str(), kProjectId);
   if (key == static_cast<key_t>(-1)) {
-    logError(kTag, format("Failed to generate ftok key. %s, %d", keyFile.c_str(), errno));
+    EvDebug().Error(kTag, "Failed to generate ftok key. %s, %d", keyFile.c_str(), errno);
     return false;
   }
   key_ = static_cast<std::int32_t>(key);
@@ -116,14 +107,15 @@ bool AppMgrShmUtil::setAPIRequest(unsigned long requestId) {
   } else if (error == kErrorAlreadyExists) {
     p = getSharedMemory(key, error, kSegmentSize);
     if (p == nullptr) {
-      logError(kTag, format("Failed to open shared memory [%s][%u] to read the AppMgr request id. "
-                            "Error Code = %d",
-                            name.c_str(), static_cast<unsigned>(key), error));
+      EvDebug().Error(kTag,
+                      "Failed to open shared memory [%s][%u] to read the AppMgr request id. "
+                      "Error Code = %d",
+                      name.c_str(), static_cast<unsigned>(key), error);
       return true;
     }
     handle_ = lastHandle();
   } else {
-    logError(kTag, format("Failed to connect to shared memory, %d", error));
+    EvDebug().Error(kTag, "Failed to connect to shared memory, %d", error);
     return false;
   }
   segment_ = p;
@@ -143,17 +135,18 @@ std::uint32_t AppMgrShmUtil::getAPIRequest() {
   // Without a key file there is no key, and so no segment of ours.
   void* p = key == static_cast<key_t>(-1) ? nullptr : getSharedMemory(key, error, kSegmentSize);
   if (p == nullptr) {
-    logError(kTag, format("Failed to open shared memory [%s][%u] to read the AppMgr request id. "
-                          "Error Code = %d",
-                          name.c_str(), static_cast<unsigned>(key), error));
+    EvDebug().Error(kTag,
+                    "Failed to open shared memory [%s][%u] to read the AppMgr request id. "
+                    "Error Code = %d",
+                    name.c_str(), static_cast<unsigned>(key), error);
     return 0;
   }
   std::uint32_t id = 0;
   std::memcpy(&id, p, sizeof id);
   const int handle = lastHandle();
   if (!deleteSharedMemory(p, error, handle)) {
-    logError(kTag, format("deleteSharedMemory failed, handle=%d, Ptr=%p returnCode = %d", handle, p,
-                          error));
+    EvDebug().Error(kTag, "deleteSharedMemory failed, handle=%d, Ptr=%p returnCode = %d", handle, p,
+                    error);
   }
   // The setter's attachment on this object points at the removed segment.
   if (handle == handle_) detach();

@@ -73,9 +73,9 @@ bool KVPassword::decrypt(const std::string& text, char* out, unsigned long* size
   const unsigned long capacity = *size;
   clearOut(out, capacity);
 
-  std::vector<unsigned char> sealed(text.size());
+  std::vector<unsigned char> sealed(text.size() + 1);  // never empty: data() must not be null
   std::size_t sealedLen = 0;
-  if (sodium_init() < 0 ||
+  if (text.empty() || sodium_init() < 0 ||
       sodium_base642bin(sealed.data(), sealed.size(), text.data(), text.size(), nullptr,
                         &sealedLen, nullptr, kBase64) != 0 ||
       sealedLen < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) {
