@@ -1,0 +1,51 @@
+// The rows that audit records and alerts leave in the platform file, and
+// the statements that write them (bound parameters only).
+//
+// Thread-safety: every function may be called from any thread; each thread
+// writes on its own platform-file connection, in autocommit, never inside
+// the main file's transaction.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/log/EventArgument.h"
+
+namespace mm::audit {
+
+struct AuditRow {
+  int userId = 0;
+  int operationId = 0;
+  int entityType = 0;
+  int entityId = 0;
+  int paramCount = 0;
+  std::string params;  // JSON array
+};
+
+struct AlertRow {
+  int64_t alertId = 0;
+  int64_t condition = 0;
+  bool conditionCleared = false;
+  int64_t whomId = 0;
+  int64_t domionId = 0;
+  std::string domionName;
+  int64_t mediaAgentId = 0;
+  std::string mediaAgentName;
+  int64_t libraryId = 0;
+  std::string libraryName;
+  std::string comment;
+  std::string message;
+  std::string events;  // JSON array
+};
+
+// The arguments as a JSON array of {"kind", "value"}.
+nlohmann::json argumentsJson(const mm::log::EventArguments& args);
+
+// Write one row with the current time; false (with an error line under
+// TAG) when the row could not be written.
+bool writeAuditRow(const AuditRow& row);
+bool writeAlertRow(const AlertRow& row);
+
+}  // namespace mm::audit

@@ -1,0 +1,30 @@
+// EvAlertEx::sendAlert: the alert in its current state as one Alerts row.
+#include <nlohmann/json.hpp>
+
+#include "platform/audit/AuditRows.h"
+#include "platform/audit/EvAlertEx.h"
+
+int EvAlertEx::sendAlert(int, int, int) {
+  nlohmann::json events = nlohmann::json::array();
+  for (const AlertEventMsg& e : eventMessages_)
+    events.push_back({{"messageId", e.messageId},
+                      {"value", e.value},
+                      {"kind", e.kind},
+                      {"sequence", e.sequenceNumber},
+                      {"text", e.text}});
+  mm::audit::AlertRow row;
+  row.alertId = alertId_;
+  row.condition = condition_;
+  row.conditionCleared = conditionCleared_;
+  row.whomId = whomId_;
+  row.domionId = domionId_;
+  row.domionName = texts_[kDomionNameText];
+  row.mediaAgentId = mediaAgentId_;
+  row.mediaAgentName = texts_[kMediaAgentNameText];
+  row.libraryId = libraryId_;
+  row.libraryName = texts_[kLibraryNameText];
+  row.comment = texts_[kCommentText];
+  row.message = msgString_;
+  row.events = events.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return mm::audit::writeAlertRow(row) ? 0 : -1;
+}
