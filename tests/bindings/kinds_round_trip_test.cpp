@@ -29,13 +29,23 @@ TEST_P(KindSampleTable, EveryKindRoundTrips) {
   EXPECT_EQ(writer.m_rowDescriptor != nullptr, GetParam() == 1);
   EXPECT_EQ(writer.connObject()->indicators() != nullptr, GetParam() == 1);
   long long serial[3] = {0, 0, 0};
-  for (int seed : {1, 2}) {
+  for (int seed : {2, 1}) {
     mm::test::fillRow(KindSample::family(), writer.getDataPtr(), seed);
     ASSERT_EQ(writer.rowInsert(), 0) << writer.getErrorStr(-1);
     serial[seed] = writer.getDataPtr()->serial;
   }
-  EXPECT_GT(serial[1], 0);
-  EXPECT_GT(serial[2], serial[1]);
+  EXPECT_GT(serial[2], 0);
+  EXPECT_GT(serial[1], serial[2]);
+
+  // Ordered by the key (code, part), not by insertion.
+  KindSample all(nullptr);
+  int state = 0;
+  for (int seed : {1, 2}) {
+    ASSERT_EQ(getNextRow(&all, &state, -1, 0), 0);
+    EXPECT_EQ(mm::test::rowDifference(KindSample::family(), all.getDataPtr(), seed, serial[seed]),
+              "");
+  }
+  EXPECT_EQ(getNextRow(&all, &state, -1, 0), 100);
 
   for (int seed : {1, 2}) {
     KindSample reader(nullptr);
