@@ -140,7 +140,8 @@ TEST_P(FamilyTable, TableFromItsDdlRoundTripsRowsByKey) {
 
   std::unique_ptr<DBtable> reader = probe().newBinding(nullptr);
   void* read = probe().rowOf(*reader);
-  // Seeds give ascending key values; the identity follows insertion.
+  // Seeds give ascending key values; the identity (and a table without
+  // key or identity) follows insertion.
   const bool byIdentity = f.keyCount == 0 || std::strcmp(f.keys[0], f.identity) == 0;
   const int firstSeed = byIdentity ? 2 : 1;
   int state = 0;
@@ -150,6 +151,8 @@ TEST_P(FamilyTable, TableFromItsDdlRoundTripsRowsByKey) {
   }
   EXPECT_EQ(getNextRow(reader.get(), &state, -1, 0), 100);
 
+  // A table with neither key nor identity has nothing to choose a row by.
+  if (f.keyCount == 0 && mm::db::identityColumnIndex(f) < 0) return;
   for (int seed : {1, 2}) {
     std::unique_ptr<DBtable> byKey = probe().newBinding(nullptr);
     ASSERT_EQ(mm::test::whereRow(f, *byKey, seed, identities[seed]), 0);
