@@ -68,7 +68,8 @@ SqlResult ReadSession::exec(const std::string& sql, const std::vector<SqlValue>&
       r.code = kErrWrongConnection;
       r.error = "a write through a read-only session is refused";
     } else {
-      detail::runStatement(m_db, sql, params, {}, 0, false, r);
+      // A read of the main file: the fault hook counts it like any other.
+      detail::runStatement(m_db, sql, params, {}, 0, true, r);
     }
   }
   if (!r.ok()) logFailure("mm::db::ReadSession::exec", r, sql);

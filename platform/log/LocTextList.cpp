@@ -23,6 +23,12 @@ constexpr LocText kOwnTexts[] = {
     {0x2300065c, " The user has no right to manage the MediaAgents of this library."},
     {0x2300065d, " The library has no MediaAgent that controls it."},
     {0x2300065e, " The user has no right to manage any MediaAgent that controls this library."},
+    {0x23000700, "User [%lu] does not have the right to administer library [%lu]."},
+    {0x23000701, "User [%lu] does not have the right to manage library [%lu]."},
+    {0x23000702, "User [%lu] does not have the right to manage MediaAgent [%lu]."},
+    {0x23000703, "User [%lu] does not have the right to manage the storage configuration of the central server."},
+    {0x23000704, "The rights of user [%lu] could not be read."},
+    {0x23000705, "User [%lu] does not have the required right on entity [%lu]."},
     {0x4200000c, "The user does not have the rights to perform this operation. %s"},
 };
 

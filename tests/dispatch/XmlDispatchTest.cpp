@@ -161,6 +161,8 @@ struct UnhandledCase {
   bool refusedLine;
 };
 
+void PrintTo(const UnhandledCase& c, std::ostream* os) { *os << c.name; }
+
 class DispatchUnhandled : public testing::TestWithParam<UnhandledCase> {};
 
 TEST_P(DispatchUnhandled, LeavesTheTextAndLogsOnlyTheRefusedCode) {
@@ -272,6 +274,8 @@ struct FormCase {
   bool passesContext;
   bool passesCode;
 };
+
+void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
 
 class DispatchToHandler : public testing::TestWithParam<FormCase> {};
 

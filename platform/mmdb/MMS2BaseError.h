@@ -1,0 +1,32 @@
+// MMS2BaseError: the last error of an MM*DB data-access object: a media
+// manager error code, the database result code (100 when no row matched)
+// and its text.
+//
+// Thread-safety: belongs to the object's thread.
+#pragma once
+
+#include <string>
+
+class MMS2BaseError {
+ public:
+  MMS2BaseError() = default;
+  virtual ~MMS2BaseError() = default;
+
+  int getErrorCode() const { return m_errorCode; }
+  int getDBError() const { return m_dbError; }
+  const char* getErrorText() const { return m_errorText.c_str(); }
+
+ protected:
+  // Records the result of a call; 0 clears the error.  Returns DBERROR.
+  int setDBError(int dbError, const std::string& text = "", int errorCode = 0) {
+    m_dbError = dbError;
+    m_errorCode = errorCode;
+    m_errorText = text;
+    return dbError;
+  }
+
+ private:
+  int m_errorCode = 0;
+  int m_dbError = 0;
+  std::string m_errorText;
+};

@@ -1,0 +1,65 @@
+// EvSecurityMgr: rights questions on a read-only session, with the refusal
+// texts of the check's locale.
+#include "platform/security/EvSecurityMgr.h"
+
+#include "platform/log/EvDebug.h"
+#include "platform/log/EvGetLocText.h"
+#include "platform/security/SecurityMessages.h"
+#include "platform/security/SecurityRights.h"
+
+using mm::security::Answer;
+using mm::security::EntityRightQuestion;
+
+EvSecurityMgr::EvSecurityMgr(long long sequenceNumber)
+    : EvReturnData(),
+      m_localDomionId(mm::security::kLocalDomionId),
+      m_localeId(EvReturnData::returnLocaleId(sequenceNumber)) {
+  m_status = m_session.status();
+}
+
+EvSecurityMgr::~EvSecurityMgr() = default;
+
+void EvSecurityMgr::refuse(Answer answer, unsigned long refusalId, unsigned long userId, unsigned long entityId) {
+  char text[1024];
+  if (answer == Answer::Error)
+    EvGetLocText(mm::security::kMsgRightsUnreadable, text, sizeof text, m_localeId, userId);
+  else
+    EvGetLocText(refusalId, text, sizeof text, m_localeId, userId, entityId);
+  m_response = text;
+}
+
+bool EvSecurityMgr::ask(const EntityRightQuestion& q, unsigned long refusalId) {
+  const Answer answer =
+      m_status == 0 ? mm::security::holdsEntityRight(m_session, q) : Answer::Error;
+  if (answer == Answer::Yes) return true;
+  refuse(answer, refusalId, q.userId, q.entityId);
+  return false;
+}
+
+bool EvSecurityMgr::canManageMediaAgent(unsigned long userId, unsigned long domainId, unsigned long mediaAgentId) {
+  return ask({userId, mm::security::kRightManage, mm::security::kEntityMediaAgent, mediaAgentId, domainId, true},
+             mm::security::kMsgNoManageMediaAgent);
+}
+
+bool EvSecurityMgr::canManageLibrary(unsigned long userId, unsigned long domainId, unsigned long libraryId) {
+  return ask({userId, mm::security::kRightManage, mm::security::kEntityLibrary, libraryId, domainId, true},
+             mm::security::kMsgNoManageLibrary);
+}
+
+bool EvSecurityMgr::canAdminLibrary(unsigned long userId, unsigned long domainId, unsigned long libraryId) {
+  return ask({userId, mm::security::kRightAdminister, mm::security::kEntityLibrary, libraryId, domainId, true},
+             mm::security::kMsgNoAdminLibrary);
+}
+
+bool EvSecurityMgr::userHasRight(unsigned long userId, int right, bool /*inherit*/, int entityCode,
+                                 unsigned long entityId, unsigned long parent1, unsigned long parent2,
+                                 unsigned long parent3, unsigned long parent4, unsigned long parent5,
+                                 unsigned long parent6, unsigned long scope, bool throughGroups) {
+  if ((parent1 | parent2 | parent3 | parent4 | parent5 | parent6) != 0) {
+    EvDebug().Error("EvSecurityMgr::userHasRight", "right [%d] on entity [0x%x/%lu]: parent ids are not supported",
+                    right, entityCode, entityId);
+    refuse(Answer::No, mm::security::kMsgNoRight, userId, entityId);
+    return false;
+  }
+  return ask({userId, right, entityCode, entityId, scope, throughGroups}, mm::security::kMsgNoRight);
+}

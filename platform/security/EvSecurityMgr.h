@@ -1,0 +1,72 @@
+// EvSecurityMgr: the rights-check context of one request.
+//
+// A check reads the rights tables on a read-only session of its own, opened
+// with one read transaction when the check is built and rolled back when it
+// is destroyed, so a check never changes anything and never blocks a
+// handler's write transaction; several checks may be alive at once on one
+// thread.  Every question fails closed: no matching right, a session that
+// could not be opened and a database error all answer no, and
+// getResponseString then explains the refusal in the check's locale (the top
+// 16 bits of the sequence number given to the constructor).
+//
+// Ownership and thread-safety: a check lives on the stack of one handler
+// call and is used by the thread that built it.  Not copyable.
+#pragma once
+
+#include <string>
+
+#include "platform/db/SqlExec.h"
+#include "platform/net/EvReturnData.h"
+#include "platform/security/RightsQuery.h"
+
+class EvSecurityMgr : public EvReturnData {
+ public:
+  explicit EvSecurityMgr(long long sequenceNumber);
+  ~EvSecurityMgr() override;
+
+  // The Domion that a domain id of 0 names (2).
+  long long getLocalDomionId() const { return m_localDomionId; }
+
+  // May the user manage the media agent (right 10 on entity 0x800, by the
+  // media agent's client id)?  Media agent 0 asks for the right on every
+  // media agent of the domain.
+  bool canManageMediaAgent(unsigned long userId, unsigned long domainId, unsigned long mediaAgentId);
+  // May the user manage (right 10) / administer the library (entity 0x801)?
+  bool canManageLibrary(unsigned long userId, unsigned long domainId, unsigned long libraryId);
+  bool canAdminLibrary(unsigned long userId, unsigned long domainId, unsigned long libraryId);
+
+  // Does the user hold RIGHT on the entity ENTITYCODE/ENTITYID of domain
+  // SCOPE (0: the local Domion)?  With THROUGHGROUPS the rights of the user's
+  // groups count too.  INHERIT and the six parent ids name a parent scope,
+  // which these rights do not have: INHERIT changes nothing, and a non-zero
+  // parent id is refused (answers no) rather than ignored.
+  bool userHasRight(unsigned long userId, int right, bool inherit, int entityCode, unsigned long entityId,
+                    unsigned long parent1, unsigned long parent2, unsigned long parent3, unsigned long parent4,
+                    unsigned long parent5, unsigned long parent6, unsigned long scope, bool throughGroups);
+
+  // Why the last question was answered no, in the check's locale; empty
+  // before any refusal.
+  const char* getResponseString() const { return m_response.c_str(); }
+
+  // The locale id of the check's texts.
+  unsigned long getLocaleId() const { return m_localeId; }
+  // 0 when the check's session opened, else its error code (every question
+  // then answers no).
+  int getStatus() const { return m_status; }
+
+ protected:
+  // Asks Q; on no, sets the response text from message REFUSALID with the
+  // user id and ENTITYID (or the read-failure text on a database error).
+  bool ask(const mm::security::EntityRightQuestion& q, unsigned long refusalId);
+  // Sets the response text of a refusal.
+  void refuse(mm::security::Answer answer, unsigned long refusalId, unsigned long userId,
+              unsigned long entityId);
+  mm::db::ReadSession& session() { return m_session; }
+
+ private:
+  int m_status = 0;
+  long long m_localDomionId;
+  unsigned long m_localeId;
+  std::string m_response;
+  mm::db::ReadSession m_session;
+};

@@ -1,0 +1,61 @@
+// Rights questions over SecUsers, SecUserGroups, SecGroupMembers,
+// SecEntityRights and SecCapabilities.
+#include "platform/security/RightsQuery.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/SqlExec.h"
+#include "platform/security/SecurityRights.h"
+
+namespace mm::security {
+namespace {
+
+// The user's own rows, and with :groups = 1 the rows of the enabled groups
+// the user belongs to; only an enabled user holds anything.
+constexpr const char* kPrincipalClause =
+    " AND EXISTS (SELECT 1 FROM SecUsers u WHERE u.UserId = :user AND u.Enabled = 1)"
+    " AND ((r.PrincipalType = 1 AND r.PrincipalId = :user)"
+    "   OR (:groups = 1 AND r.PrincipalType = 2 AND r.PrincipalId IN"
+    "       (SELECT m.GroupId FROM SecGroupMembers m JOIN SecUserGroups g ON g.GroupId = m.GroupId"
+    "         WHERE m.UserId = :user AND g.Enabled = 1)))";
+
+bool isAdministrator(unsigned long userId) {
+  const long long admin = mm::db::hostSettingInt(kAdministratorSetting, 0);
+  return admin > 0 && static_cast<unsigned long long>(admin) == userId;
+}
+
+Answer answerOf(const mm::db::SqlResult& result) {
+  if (result.code == mm::db::kOk) return Answer::Yes;
+  if (result.code == mm::db::kNoData) return Answer::No;
+  return Answer::Error;
+}
+
+}  // namespace
+
+Answer holdsEntityRight(mm::db::ReadSession& session, const EntityRightQuestion& q) {
+  if (q.userId == 0) return Answer::No;
+  if (isAdministrator(q.userId)) return Answer::Yes;
+  const std::string sql =
+      std::string("SELECT 1 FROM SecEntityRights r"
+                  " WHERE r.RightId = :right AND r.EntityCode = :code AND r.DomainId = :domain"
+                  " AND (r.EntityId = :entity OR r.EntityId = 0)") +
+      kPrincipalClause + " LIMIT 1";
+  // Parameters in order of first appearance: right, code, domain, entity, user, groups.
+  return answerOf(session.exec(sql, {static_cast<int64_t>(q.right), static_cast<int64_t>(q.entityCode),
+                                     static_cast<int64_t>(effectiveDomain(q.domainId)),
+                                     static_cast<int64_t>(q.entityId), static_cast<int64_t>(q.userId),
+                                     static_cast<int64_t>(q.throughGroups ? 1 : 0)}));
+}
+
+Answer holdsCapability(mm::db::ReadSession& session, unsigned long userId, int capability,
+                       unsigned long domainId) {
+  if (userId == 0) return Answer::No;
+  if (isAdministrator(userId)) return Answer::Yes;
+  const std::string sql =
+      std::string("SELECT 1 FROM SecCapabilities r WHERE r.Capability = :capability AND r.DomainId = :domain") +
+      kPrincipalClause + " LIMIT 1";
+  return answerOf(session.exec(sql, {static_cast<int64_t>(capability),
+                                     static_cast<int64_t>(effectiveDomain(domainId)),
+                                     static_cast<int64_t>(userId), int64_t{1}}));
+}
+
+}  // namespace mm::security

@@ -1,0 +1,15 @@
+// Message ids of the refusal texts of the rights checks (texts in
+// platform/log/LocTextList.cpp).  Each refusal text takes the user id and
+// the entity id as its arguments; the read-failure text the user id alone.
+#pragma once
+
+namespace mm::security {
+
+inline constexpr unsigned long kMsgNoAdminLibrary = 0x23000700;
+inline constexpr unsigned long kMsgNoManageLibrary = 0x23000701;
+inline constexpr unsigned long kMsgNoManageMediaAgent = 0x23000702;
+inline constexpr unsigned long kMsgNoManageStorage = 0x23000703;
+inline constexpr unsigned long kMsgRightsUnreadable = 0x23000704;
+inline constexpr unsigned long kMsgNoRight = 0x23000705;
+
+}  // namespace mm::security

@@ -1,0 +1,34 @@
+// The vocabulary of the rights tables (db/sqlite/schema/main/SecRights.sql):
+// rights, entity codes, capabilities and principal kinds.
+#pragma once
+
+namespace mm::security {
+
+// The Domion (central server) that a domain id of 0 names.
+inline constexpr long long kLocalDomionId = 2;
+
+// Rights held on one entity (SecEntityRights.RightId).
+inline constexpr int kRightAdminister = 1;  // administer a library
+inline constexpr int kRightManage = 10;     // manage a library or a media agent
+
+// Entity codes (SecEntityRights.EntityCode).
+inline constexpr int kEntityMediaAgent = 0x800;  // by the media agent's client id
+inline constexpr int kEntityLibrary = 0x801;     // by library id
+
+// Capabilities held on a whole domain (SecCapabilities.Capability).
+inline constexpr int kCapabilityManageStorage = 1;  // the central server's storage configuration
+
+// Principal kinds (PrincipalType).
+inline constexpr int kPrincipalUser = 1;
+inline constexpr int kPrincipalGroup = 2;
+
+// The host setting naming the administrator user, who holds every right.
+// Unset or 0: there is none.  Only the host writes host settings.
+inline constexpr const char* kAdministratorSetting = "AdminUserId";
+
+// A domain id as the rights tables hold it: 0 names the local Domion.
+inline long long effectiveDomain(unsigned long domainId) {
+  return domainId == 0 ? kLocalDomionId : static_cast<long long>(domainId);
+}
+
+}  // namespace mm::security
