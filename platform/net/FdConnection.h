@@ -22,6 +22,7 @@ class FdConnection : public ReplyConnection {
 
  private:
   int fd_;
+  bool isSocket_ = true;  // cleared at the first ENOTSOCK; guarded by mutex_
   std::mutex mutex_;
 };
 
