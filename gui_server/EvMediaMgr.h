@@ -17,6 +17,9 @@
 #include "platform/net/EvReturnData.h"
 #include "platform/net/MessageInfo.h"
 
+class EvAlertEx;
+class EvSecurityCheck;
+
 class EvMediaMgr : public EvReturnData {
  public:
   EvMediaMgr();
@@ -75,6 +78,38 @@ class EvMediaMgr : public EvReturnData {
   // afterwards, else 0.
   long HandleMediaMgrXmlMsg(MessageInfo* context, unsigned long long, unsigned long long, unsigned long long,
                             unsigned long long typeCode, std::string& text);
+
+  // Library rights of a user (EvMediaMgr_guards_rights.cpp).  Each returns
+  // true, with REFUSAL emptied, when the user may act; otherwise REFUSAL
+  // holds the reasons in LOCALEID's texts.  MEDIAAGENTID 0: none named.
+  // canAdminLibraryMA: the administer right on the library, or (with the
+  // media agent rule on) canManageMAForLib; canManageLibraryMA the same with
+  // the manage right; canManageMAForLib the media agent rule alone: the
+  // right on the media agent, on the library, or on one of the media agents
+  // that control the library.
+  bool canAdminLibraryMA(unsigned long userId, unsigned long domainId, unsigned long libraryId,
+                         unsigned long mediaAgentId, unsigned long localeId, std::string& refusal);
+  bool canManageLibraryMA(unsigned long userId, unsigned long domainId, unsigned long libraryId,
+                          unsigned long mediaAgentId, unsigned long localeId, std::string& refusal);
+  bool canManageMAForLib(unsigned long userId, unsigned long domainId, unsigned long libraryId,
+                         unsigned long mediaAgentId, unsigned long localeId, std::string& refusal);
+  // Access guards of control requests (EvMediaMgr_guards.cpp).  Each
+  // returns true when the requesting user may go on.  On a refusal it sets
+  // condition 12, the user and the refusal text on ALERT and sends it; the
+  // media agent guard also logs the text under TAG, and the storage guard
+  // logs it and answers the request with a plain failure reply.  The library
+  // guard leaves the refusal text in REFUSAL for the caller's answer.  The
+  // unnamed long is not read.
+  bool OKtoModifyMsgMediaAgentControl(EvSecurityCheck* check, MessageInfo* context, EvAlertEx& alert,
+                                      const char* tag, long, long domainId, long mediaAgentId);
+  bool OKtoModifyStorageResource(EvSecurityCheck* check, const MessageInfo* context, EvAlertEx& alert,
+                                 const char* tag, long domainId);
+  bool OKtoModifyMsgLibraryControl(EvSecurityCheck* check, MessageInfo* context, EvAlertEx& alert, const char* tag,
+                                   long, long domainId, long libraryId, std::string& refusal);
+
+  // True when the media manager parameter "MMS2_CONFIG_CHECK_USER_MA_RIGHT"
+  // reads as non-zero; read anew at every call, missing or unreadable: false.
+  bool doMACheck();
 
  protected:
   mm::net::ReplyState* replyState() override;
