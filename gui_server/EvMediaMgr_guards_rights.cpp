@@ -8,7 +8,7 @@
 #include "gui_server/EvMediaMgr.h"
 #include "platform/log/EvDebug.h"
 #include "platform/log/EvGetLocText.h"
-#include "platform/mmdb/MMConfigParam.h"
+#include "platform/mmdb/MMConfigsDB.h"
 #include "platform/mmdb/MMLibraryControllerDB.h"
 #include "platform/security/EvSecurityCheck.h"
 #include "platform/security/SecurityRights.h"
@@ -35,8 +35,10 @@ bool holdsManageRight(EvSecurityCheck& check, unsigned long userId, int entityCo
 }  // namespace
 
 bool EvMediaMgr::doMACheck() {
+  MMDebug debug;
+  MMConfigsDB configs(debug);
   int value = 0;
-  return mm::mmdb::readConfigParamValue("MMS2_CONFIG_CHECK_USER_MA_RIGHT", value) == 0 && value != 0;
+  return configs.getConfigParamValue("MMS2_CONFIG_CHECK_USER_MA_RIGHT", value, nullptr) == 0 && value != 0;
 }
 
 bool EvMediaMgr::canAdminLibraryMA(unsigned long userId, unsigned long domainId, unsigned long libraryId,

@@ -1,0 +1,68 @@
+// MMConfigsDB: reads and writes of the table MMConfigs through the MMConfigs
+// binding, so the rows come back with the widths of MMConfigs_t.
+#include "platform/mmdb/MMConfigsDB.h"
+
+#include <vector>
+
+#include "platform/db/DbResult.h"
+
+namespace {
+const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
+}  // namespace
+
+int MMConfigsDB::result(int code, MMConfigs& binding, const char* caller, const char* name) {
+  if (code == mm::db::kOk || code == mm::db::kNoData) return setDBError(code);
+  const std::string text = binding.getErrorStr(code);
+  m_debug.Error(caller, "parameter [%s]: %s", orEmpty(name), text.c_str());
+  return setDBError(code, text);
+}
+
+int MMConfigsDB::readRow(MMConfigs& binding, const char* name, const char* caller) {
+  int code = binding.setWhere("name = '%s'", orEmpty(name));
+  if (code == mm::db::kOk) code = getOneRow(&binding, false, -1, 0);
+  return result(code, binding, caller, name);
+}
+
+int MMConfigsDB::getConfigParamValue(const char* name, int& value, DBtran* tran) {
+  MMConfigs binding(tran);
+  const int code = readRow(binding, name, "MMConfigsDB::getConfigParamValue");
+  if (code == mm::db::kOk) value = binding.getDataPtr()->value;
+  return code;
+}
+
+int MMConfigsDB::getValue(const char* name, MMConfigs_t& row, DBtran* tran) {
+  MMConfigs binding(tran);
+  const int code = readRow(binding, name, "MMConfigsDB::getValue");
+  if (code == mm::db::kOk) row = *binding.getDataPtr();
+  return code;
+}
+
+int MMConfigsDB::setConfigParamToValue(const char* name, int value, DBtran* tran) {
+  MMConfigs binding(tran);
+  int code = binding.setWhere("name = '%s'", orEmpty(name));
+  if (code == mm::db::kOk) code = binding.rowUpdate("value = %d", value);
+  // Only an existing parameter changes: an unknown name is "no such row".
+  if (code == mm::db::kErrNoRowChanged) code = mm::db::kNoData;
+  return result(code, binding, "MMConfigsDB::setConfigParamToValue", name);
+}
+
+int MMConfigsDB::getConfigParamList(MMConfigs_t*& list, int& count, DBtran* tran) {
+  list = nullptr;
+  count = 0;
+  MMConfigs binding(tran);
+  std::vector<MMConfigs_t> rows;
+  int state = 0;
+  int code = mm::db::kOk;
+  while ((code = getNextRow(&binding, &state, -1, 0)) == mm::db::kOk) rows.push_back(*binding.getDataPtr());
+  if (code != mm::db::kNoData) return result(code, binding, "MMConfigsDB::getConfigParamList", "");
+  if (!rows.empty()) {
+    list = new MMConfigs_t[rows.size()];
+    for (const MMConfigs_t& row : rows) list[count++] = row;
+  }
+  return setDBError(mm::db::kOk);
+}
+
+void MMConfigsDB::DeleteList(MMConfigs_t*& list) {
+  delete[] list;
+  list = nullptr;
+}
