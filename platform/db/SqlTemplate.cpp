@@ -96,6 +96,9 @@ std::string rewriteCode(const std::string& code) {
       {std::regex("<\\s+>"), "<>"},
       {std::regex("\\bISNULL\\s*\\(", std::regex::icase), "IFNULL("},
       {std::regex("\\bLEN\\s*\\(", std::regex::icase), "LENGTH("},
+      // Seconds since 1970 (UTC), as the central database's own function gives them.
+      {std::regex("\\bdbo\\.GetUnixTime\\s*\\(\\s*GETUTCDATE\\s*\\(\\s*\\)\\s*\\)", std::regex::icase),
+       "CAST(strftime('%s','now') AS INTEGER)"},
       {std::regex("\\bGETUTCDATE\\s*\\(\\s*\\)", std::regex::icase), "datetime('now')"},
       {std::regex("\\bGETDATE\\s*\\(\\s*\\)", std::regex::icase), "datetime('now','localtime')"},
   };

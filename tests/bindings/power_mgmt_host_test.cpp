@@ -116,6 +116,38 @@ TEST_F(DbTest, PowerMgmtHostOfAMediaAgentWithoutARowReadsAsNoData) {
   EXPECT_EQ(getOneRow(&reader, false, -1, 0), 100);
 }
 
+// The settings changes of an existing row, in the T-SQL the power-management
+// setting writes them.
+TEST_F(DbTest, PowerMgmtHostSettingsChangeThroughUpdates) {
+  MMPowerMgmtHost_t callerRow = sampleHost(21, nullptr);
+  callerRow.isEnabled = 0;
+  callerRow.Flags = 2;
+  callerRow.LastPowerMgmtUpdateTime = 5;
+  {
+    MMPowerMgmtHost writer(nullptr);
+    writer.setValues(&callerRow);
+    ASSERT_EQ(writer.rowInsert(true), 0);
+  }
+  MMPowerMgmtHost updater(nullptr);
+  ASSERT_EQ(updater.setWhere("HostId = %d", 21), 0);
+  ASSERT_EQ(updater.rowUpdate("ClientGroupId = 0, Flags = Flags | %d", 1024), 0);
+  ASSERT_EQ(updater.rowUpdate("isEnabled = %d,LastPowerMgmtUpdateTime = dbo.GetUnixTime(GetUTCDate())", 1),
+            0);
+  ASSERT_EQ(updater.rowUpdate("ControllerNode = %d", 77), 0);
+
+  const auto rows = db.rows(
+      "SELECT ClientGroupId, Flags, isEnabled, LastPowerMgmtUpdateTime, ControllerNode, "
+      "CAST(strftime('%s','now') AS INTEGER) FROM MMPowerMgmtHost WHERE HostId = 21");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(mm::db::asInt(rows[0][0]), 0);
+  EXPECT_EQ(mm::db::asInt(rows[0][1]), 1026);
+  EXPECT_EQ(mm::db::asInt(rows[0][2]), 1);
+  const long long now = mm::db::asInt(rows[0][5]);
+  EXPECT_GE(mm::db::asInt(rows[0][3]), now - 60);
+  EXPECT_LE(mm::db::asInt(rows[0][3]), now);
+  EXPECT_EQ(mm::db::asInt(rows[0][4]), 77);
+}
+
 TEST(ConfigRows, FreshRowsAreEmpty) {
   const MMConfigs_t config;
   EXPECT_STREQ(config.name, "");
