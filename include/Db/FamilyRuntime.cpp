@@ -61,8 +61,10 @@ void registerClass(const TableFamilyDesc& family, RowClassStatics& statics) {
   for (int k = 0; k < family.foreignKeyCount; ++k) {
     const ForeignKeyDesc& key = family.foreignKeys[k];
     // Keyed by referenced table: a later key to the same table replaces
-    // an earlier one.
-    foreignKeys[key.referencedTable] = {{key.localColumn, key.referencedColumn}};
+    // an earlier one; the pairs of one key share its entry.
+    auto& columns = foreignKeys[key.referencedTable];
+    if (!key.sameKeyAsPrevious) columns.clear();
+    columns[key.localColumn] = key.referencedColumn;
   }
   std::vector<std::string> columns;
   columns.reserve(family.columnCount);

@@ -61,11 +61,18 @@ constexpr bool namesAColumn(const char* const* names, std::size_t count, const c
   static_assert(sizeof(Row::name) > 0, "key or identity column " #name \
                                        " must be a column of the family");
 // A foreign key's local column is registered as the database names it, which
-// may differ from the column's declared name in case only.
-#define MM_TF_FK_IS_COLUMN(local, table, column)                                      \
+// may differ from the column's declared name in case only.  A two-column
+// foreign key gives its second (local, referenced) pair after the first.
+#define MM_TF_FK_IS_COLUMN(local, table, column, ...)                                 \
+  static_assert(::mm::db::namesAColumn(kColumnNames, std::size(kColumnNames), #local), \
+                "foreign key column " #local " must be a column of the family");       \
+  __VA_OPT__(MM_TF_FK_SECOND_IS_COLUMN(table, __VA_ARGS__))
+#define MM_TF_FK_SECOND_IS_COLUMN(table, local, column)                               \
   static_assert(::mm::db::namesAColumn(kColumnNames, std::size(kColumnNames), #local), \
                 "foreign key column " #local " must be a column of the family");
-#define MM_TF_FK_DESC(local, table, column) {#local, #table, #column},
+#define MM_TF_FK_DESC(local, table, column, ...) \
+  {#local, #table, #column, false}, __VA_OPT__(MM_TF_FK_SECOND_DESC(table, __VA_ARGS__))
+#define MM_TF_FK_SECOND_DESC(table, local, column) {#local, #table, #column, true},
 #define MM_TF_IDENTITY_NAME(name) #name
 #define MM_TF_OBJECT_NAME(object, version) object
 #define MM_TF_VERSION(object, version) version
@@ -96,7 +103,7 @@ constexpr bool namesAColumn(const char* const* names, std::size_t count, const c
                                             MM_TF_NONE, MM_TF_NONE, MM_TF_NONE) nullptr};    \
   const ::mm::db::ForeignKeyDesc kForeignKeys[] = {                                          \
       MM_TF_EXPAND(X, MM_TF_NONE, MM_TF_NONE, MM_TF_NONE, MM_TF_NONE, MM_TF_FK_DESC,         \
-                   MM_TF_NONE){nullptr, nullptr, nullptr}};                                  \
+                   MM_TF_NONE){nullptr, nullptr, nullptr, false}};                                  \
   KVDBRowBase* newRowDescriptor() { return new X##_t2; }                                     \
   const ::mm::db::FamilyTexts& texts();                                                      \
   const ::mm::db::TableFamilyDesc kFamily = {                                                \

@@ -22,6 +22,7 @@ struct ForeignKeyDesc {
   const char* localColumn;
   const char* referencedTable;
   const char* referencedColumn;
+  bool sameKeyAsPrevious;  // a further column pair of the previous foreign key
 };
 
 struct FamilyTexts;

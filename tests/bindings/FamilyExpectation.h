@@ -23,6 +23,7 @@ struct ExpectedForeignKey {
   std::string referencedTable;
   std::string localColumn;
   std::string referencedColumn;
+  bool sameKeyAsPrevious = false;  // the second column pair of a two-column key
 };
 
 struct FamilyExpectation {

@@ -3,7 +3,7 @@
 // picks them up):
 //   KindSample  every column kind, two key columns beside an identity
 //               column that is not a key, two foreign keys to one table,
-//               and a whole-row setValues;
+//               a two-column foreign key and a whole-row setValues;
 //   RaceSample  built by nothing but the registration race test, so its
 //               class is still unregistered when that test starts.
 #pragma once
@@ -29,6 +29,7 @@
   FOREIGN_KEY(part, MMPart, PartId)                                             \
   FOREIGN_KEY(big, MMPart, BigId)                                               \
   FOREIGN_KEY(stamp, MMClock, StampId)                                          \
+  FOREIGN_KEY(code, MMCode, CodeName, label, LabelName)                         \
   SET_VALUES()
 
 MM_TABLE_FAMILY(KindSample)

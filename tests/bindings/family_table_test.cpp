@@ -113,7 +113,9 @@ TEST_P(FamilyTable, BindingObjectAndRowDescriptorFollowTheDescription) {
   for (KVDBDataTypeBase* value : keyValues) EXPECT_NE(value, nullptr);
   KVDBForeignKeyMap foreignKeys;
   for (const auto& key : e.foreignKeys) {
-    foreignKeys[key.referencedTable] = {{key.localColumn, key.referencedColumn}};
+    auto& columns = foreignKeys[key.referencedTable];
+    if (!key.sameKeyAsPrevious) columns.clear();
+    columns[key.localColumn] = key.referencedColumn;
   }
   EXPECT_EQ(probe().foreignKeyMapOf(descriptor), foreignKeys);
 }

@@ -119,6 +119,7 @@ TEST(RowDescriptor, LaterForeignKeyToOneTableReplacesTheEarlier) {
   const KVDBForeignKeyMap expected = {
       {"MMPart", {{"big", "BigId"}}},
       {"MMClock", {{"stamp", "StampId"}}},
+      {"MMCode", {{"code", "CodeName"}, {"label", "LabelName"}}},
   };
   EXPECT_EQ(row.getForeignKeyMap(), expected);
   EXPECT_TRUE(MMConfigs_t2().getForeignKeyMap().empty());
