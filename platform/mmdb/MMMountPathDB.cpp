@@ -1,0 +1,47 @@
+// MMMountPathDB: reads of MMMountPath through its table binding, so rows are
+// filled exactly as every other reader of the table sees them.
+#include "platform/mmdb/MMMountPathDB.h"
+
+#include <vector>
+
+#include "platform/db/DbResult.h"
+
+int MMMountPathDB::getInfo(int mountPathId, MMMountPath_t& row, DBtran* tran) {
+  MMMountPath table(tran);
+  int code = table.setWhere("MountPathId = %d", mountPathId);
+  if (code == mm::db::kOk) code = getOneRow(&table, false, -1, 0);
+  if (code == mm::db::kNoData) return setDBError(code, "no mount path with this id");
+  if (code != mm::db::kOk) {
+    const std::string text = table.getErrorStr(code);
+    m_debug.Error("MMMountPathDB::getInfo", "mount path [%d]: %s", mountPathId, text.c_str());
+    return setDBError(code, text);
+  }
+  row = *table.getDataPtr();
+  return setDBError(0);
+}
+
+int MMMountPathDB::getListForLibrary(int libraryId, MMMountPath_t*& list, int& count, DBtran* tran) {
+  list = nullptr;
+  count = 0;
+  MMMountPath table(tran);
+  std::vector<MMMountPath_t> rows;
+  int code = table.setWhere("LibraryId = %d", libraryId);
+  for (int state = 0; code == mm::db::kOk;) {
+    code = getNextRow(&table, &state, -1, 0);
+    if (code == mm::db::kOk) rows.push_back(*table.getDataPtr());
+  }
+  if (code != mm::db::kNoData) {
+    const std::string text = table.getErrorStr(code);
+    m_debug.Error("MMMountPathDB::getListForLibrary", "library [%d]: %s", libraryId, text.c_str());
+    return setDBError(code, text);
+  }
+  if (rows.empty()) return setDBError(mm::db::kNoData, "the library has no mount path");
+  list = new MMMountPath_t[rows.size()];
+  for (const MMMountPath_t& row : rows) list[count++] = row;
+  return setDBError(0);
+}
+
+void MMMountPathDB::DeleteList(MMMountPath_t*& list) {
+  delete[] list;
+  list = nullptr;
+}

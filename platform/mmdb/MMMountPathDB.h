@@ -1,0 +1,35 @@
+// MMMountPathDB: reads of the table MMMountPath into MMMountPath_t rows, one
+// mount path by id or all mount paths of a library.  Rows carry UserPassword
+// in its stored form; this class never decrypts or logs it.
+//
+// Ownership: a list it returns is the caller's, freed with DeleteList.
+// Thread-safety: an object belongs to one thread at a time.
+#pragma once
+
+#include "Db/Tbl/MMMountPath.h"
+#include "platform/mmdb/MMDebug.h"
+#include "platform/mmdb/MMS2BaseError.h"
+
+class DBtran;
+
+class MMMountPathDB : public MMS2BaseError {
+ public:
+  explicit MMMountPathDB(MMDebug& debug) : m_debug(debug) {}
+
+  // Fills ROW with the mount path MOUNTPATHID.  Returns 0; 100 when there is
+  // no such mount path (ROW untouched); another code on a database error.
+  // Reads on TRAN when given, else on the thread's open transaction if any.
+  int getInfo(int mountPathId, MMMountPath_t& row, DBtran* tran = nullptr);
+
+  // The mount paths of LIBRARYID in MountPathId order, as a new array in
+  // LIST with its length in COUNT.  Returns 0; 100 when the library has none
+  // (LIST null, COUNT 0); another code on a database error (LIST null,
+  // COUNT 0).
+  int getListForLibrary(int libraryId, MMMountPath_t*& list, int& count, DBtran* tran = nullptr);
+
+  // Frees a list from getListForLibrary and sets LIST to null.
+  static void DeleteList(MMMountPath_t*& list);
+
+ private:
+  MMDebug& m_debug;
+};
