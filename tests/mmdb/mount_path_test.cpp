@@ -112,6 +112,17 @@ TEST(MountPathRow, NewRowIsAllZeroAndEmpty) {
   EXPECT_EQ(integers, 23);
 }
 
+// The binding keeps a 1,025-byte work area for MountPathName right behind
+// its row buffer; the 26 null indicators start at the next 8-byte boundary.
+TEST(MountPathRow, IndicatorsFollowTheNameWorkArea) {
+  MMMountPath table(nullptr);
+  const char* row = reinterpret_cast<const char*>(table.getDataPtr());
+  const std::size_t afterWork = sizeof(MMMountPath_t) + 1025;
+  const std::size_t indicatorsAt = (afterWork + 7) / 8 * 8;
+  EXPECT_EQ(reinterpret_cast<const char*>(table.connObject()->indicators()), row + indicatorsAt);
+  EXPECT_EQ(MMMountPath::kColumnCount, 26);
+}
+
 // The widest texts each column holds come back whole; one character more is
 // cut so the field keeps its NUL.
 TEST_P(MountPathTable, FullWidthTextsRoundTripAndLongerOnesAreCut) {
