@@ -24,18 +24,12 @@ using mm::db::SqlValue;
 SqlValue num(long long value) { return SqlValue(int64_t{value}); }
 SqlValue text(const std::string& value) { return SqlValue(value); }
 
-// The media side table is the platform's; the volume lookup by side name
-// only needs a side's id, medium and name.
-const char* const kMediaSideDdl =
-    "CREATE TABLE IF NOT EXISTS MMMediaSide (MediaSideId INTEGER PRIMARY KEY, "
-    "MediaId INTEGER, SideName TEXT COLLATE NOCASE)";
-
 class MediaTables : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override { DBtable::b_newDBBase = GetParam(); }
   void TearDown() override { DBtable::b_newDBBase = 1; }
 
-  mm::test::TestDb db{{kMediaSideDdl}};
+  mm::test::TestDb db;
 };
 
 TEST_P(MediaTables, MediumByIdUnderEitherSpellingOfTheColumn) {
