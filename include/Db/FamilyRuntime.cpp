@@ -10,6 +10,7 @@
 #include "platform/db/DBtable.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/LogError.h"
+#include "platform/text/SafeCopy.h"
 
 namespace mm::db {
 namespace {
@@ -72,11 +73,32 @@ void registerClass(const TableFamilyDesc& family, RowClassStatics& statics) {
   std::string name = family.className;
 
   statics.name = std::move(name);
-  statics.type = 1;
+  statics.type = family.kind;
   statics.structSchema = std::move(schema);
   statics.foreignKeyMap = std::move(foreignKeys);
   statics.columnVec = std::move(columns);
   statics.initialized.store(true, std::memory_order_release);
+}
+
+// Joins the object's transaction, if it has one, under
+// DBtable::DBCriticalSection.  A failed join is logged and leaves the object
+// out of the transaction; construction goes on.
+void joinTransaction(DBtable& table, const TableFamilyDesc& family) {
+  CriticalSectionGuard guard;
+  if (DBtran* tran = table.tran()) {
+    try {
+      tran->addObject(&table);
+    } catch (...) {
+      const std::string format =
+          std::string(family.className) + " Constructor [0x%08x], caught an exception";
+      // The address is cut to 32 bits on purpose: the line shows it as %08x.
+      log_error(family.headerPath, family.headerLine, format.c_str(),
+                static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&table)));
+      // Not part of the transaction: the object must not reach back into
+      // it later, nor outlive it holding its address.
+      table.forgetTran();
+    }
+  }
 }
 
 }  // namespace
@@ -145,21 +167,23 @@ void FamilyRuntime::constructTable(DBtable& table, const TableFamilyDesc& family
   table.setExtIndicatorArray(indicators);
   table.m_rowDescriptor = DBtable::b_newDBBase == 1 ? family.newRowDescriptor() : nullptr;
 
-  CriticalSectionGuard guard;
-  if (DBtran* tran = table.tran()) {
-    try {
-      tran->addObject(&table);
-    } catch (...) {
-      const std::string format =
-          std::string(family.className) + " Constructor [0x%08x], caught an exception";
-      // The address is cut to 32 bits on purpose: the line shows it as %08x.
-      log_error(family.headerPath, family.headerLine, format.c_str(),
-                static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&table)));
-      // Not part of the transaction: the object must not reach back into
-      // it later, nor outlive it holding its address.
-      table.forgetTran();
-    }
-  }
+  joinTransaction(table, family);
+}
+
+void FamilyRuntime::constructCall(DBtable& table, const TableFamilyDesc& family, void* row,
+                                  long long* indicators) {
+  const FamilyTexts& texts = family.texts();
+  table.m_objectKind = family.kind;
+  table.m_columnList = texts.columnList.c_str();
+  table.m_serialColumnName = nullptr;
+  table.m_serialField = nullptr;
+  table.m_description = texts.displayName.c_str();
+  bindColumns(table, family, row);
+  if (family.columnCount > 0) table.setExtIndicatorArray(indicators);
+  table.m_rowDescriptor = DBtable::b_newDBBase == 1 ? family.newRowDescriptor() : nullptr;
+  // Stamps are at most 20 characters (checked where the family is defined).
+  if (family.kind == 2) strcpy_s(table.m_revision, sizeof table.m_revision, family.version);
+  joinTransaction(table, family);
 }
 
 void FamilyRuntime::destroyTable(DBtable& table) {

@@ -45,6 +45,11 @@ class FamilyRuntime {
   // base only), and joining the transaction under DBtable::DBCriticalSection.
   static void constructTable(DBtable& table, const TableFamilyDesc& family, void* row,
                              long long* indicators);
+  // The same for a procedure (kind 2) or query (kind 3): no order-by, no
+  // identity (null name and field), the indicators handed over only when
+  // the family has columns, and a procedure's revision stamp copied in.
+  static void constructCall(DBtable& table, const TableFamilyDesc& family, void* row,
+                            long long* indicators);
   // Deletes the row descriptor, when there is one.
   static void destroyTable(DBtable& table);
   static void bindColumns(DBtable& table, const TableFamilyDesc& family, void* row);

@@ -40,16 +40,18 @@ struct TableFamilyDesc;
 #define MM_TF_EXPAND(X, TABLE, COL, KEY, IDENTITY, FOREIGN_KEY, SET_VALUES) \
   MM_FAMILY_##X(TABLE, COL, KEY, IDENTITY, FOREIGN_KEY, SET_VALUES)
 
-#define MM_TABLE_FAMILY(X)                                                            \
+// The row struct and row descriptor of a family, shared by every kind.
+// FIELDS is the family's column list expanded into field declarations.
+#define MM_FAMILY_ROW_STRUCT(X, FIELDS)                                               \
   struct X##_t {                                                                      \
-    MM_TF_EXPAND(X, MM_TF_NONE, MM_TF_FIELD, MM_TF_NONE, MM_TF_NONE, MM_TF_NONE,      \
-                 MM_TF_NONE)                                                          \
+    FIELDS                                                                            \
     X##_t() = default;                                                                \
     X##_t(const X##_t& other);                                                        \
     X##_t& operator=(const X##_t& other);                                             \
     ~X##_t();                                                                         \
-  };                                                                                  \
-                                                                                      \
+  };
+
+#define MM_FAMILY_ROW_DESCRIPTOR(X)                                                   \
   class X##_t2 final : public KVDBRowBase {                                           \
    public:                                                                            \
     X##_t2();                                                                         \
@@ -73,7 +75,12 @@ struct TableFamilyDesc;
     static KVDBForeignKeyMap m_foreignKeyMap;                                         \
     static std::vector<std::string> m_staticColumnVec;                                \
     static std::atomic<bool> s_isInitialized;                                         \
-  };                                                                                  \
+  };
+
+#define MM_TABLE_FAMILY(X)                                                            \
+  MM_FAMILY_ROW_STRUCT(X, MM_TF_EXPAND(X, MM_TF_NONE, MM_TF_FIELD, MM_TF_NONE,        \
+                                       MM_TF_NONE, MM_TF_NONE, MM_TF_NONE))           \
+  MM_FAMILY_ROW_DESCRIPTOR(X)                                                         \
                                                                                       \
   class X final : public DBtable {                                                    \
    public:                                                                            \

@@ -78,6 +78,60 @@ constexpr bool namesAColumn(const char* const* names, std::size_t count, const c
 #define MM_TF_VERSION(object, version) version
 #define MM_TF_OR_TRUE() || true
 
+// The members of a family's row struct and row descriptor, the same for
+// every kind; they read the family's description mm_family_X::kFamily and
+// its statics() from the namespace that the kind's definition macro opens.
+#define MM_DEFINE_ROW_CLASSES(X)                                                             \
+  X##_t::X##_t(const X##_t& other) : X##_t() { *this = other; }                              \
+  X##_t& X##_t::operator=(const X##_t& other) {                                              \
+    ::mm::db::FamilyRuntime::copyRow(this, &other, mm_family_##X::kFamily);                  \
+    return *this;                                                                            \
+  }                                                                                          \
+  X##_t::~X##_t() { ::mm::db::FamilyRuntime::freeHeapTexts(this, mm_family_##X::kFamily); }  \
+                                                                                             \
+  std::string X##_t2::m_name;                                                                \
+  int X##_t2::m_type = 0;                                                                    \
+  std::string X##_t2::structSchema;                                                          \
+  KVDBForeignKeyMap X##_t2::m_foreignKeyMap;                                                 \
+  std::vector<std::string> X##_t2::m_staticColumnVec;                                        \
+  std::atomic<bool> X##_t2::s_isInitialized{false};                                          \
+                                                                                             \
+  X##_t2::X##_t2() {                                                                         \
+    ::mm::db::FamilyRuntime::describeRow(*this, mm_family_##X::kFamily,                      \
+                                         mm_family_##X::statics());                          \
+  }                                                                                          \
+  X##_t2::~X##_t2() = default;                                                               \
+  int X##_t2::getSerialColNum() {                                                            \
+    return ::mm::db::FamilyRuntime::serialColNum(*this, m_staticColumnVec);                  \
+  }                                                                                          \
+  std::string X##_t2::getTableName() { return m_name; }                                      \
+  std::string X##_t2::getPrimaryWhere() {                                                    \
+    return ::mm::db::FamilyRuntime::primaryWhere(*this);                                     \
+  }                                                                                          \
+  std::vector<KVDBDataTypeBase*> X##_t2::getPrimaryData() {                                  \
+    return ::mm::db::FamilyRuntime::primaryData(*this);                                      \
+  }                                                                                          \
+  std::string X##_t2::getStructDef() { return structSchema; }                                \
+  void X##_t2::setTableName(std::string name) { m_name = std::move(name); }                  \
+  const char* X##_t2::getColumnName_t2(const int& index) const {                             \
+    return ::mm::db::FamilyRuntime::columnName(m_staticColumnVec, index);                    \
+  }                                                                                          \
+  void X##_t2::pushColumnName(const char* name) { m_staticColumnVec.emplace_back(name); }    \
+  int X##_t2::getHeaderType() { return m_type; }                                             \
+  KVDBForeignKeyMap X##_t2::getForeignKeyMap() { return m_foreignKeyMap; }
+
+// Inside namespace mm_family_X, after kFamily: the family's derived texts,
+// built once, and the row descriptor class's statics.
+#define MM_DEFINE_FAMILY_TEXTS_AND_STATICS(X)                                                \
+  const ::mm::db::FamilyTexts& texts() {                                                     \
+    static const ::mm::db::FamilyTexts built(kFamily);                                       \
+    return built;                                                                            \
+  }                                                                                          \
+  ::mm::db::RowClassStatics statics() {                                                      \
+    return {X##_t2::m_name,          X##_t2::m_type,           X##_t2::structSchema,         \
+            X##_t2::m_foreignKeyMap, X##_t2::m_staticColumnVec, X##_t2::s_isInitialized};    \
+  }
+
 #define MM_DEFINE_TABLE_FAMILY(X)                                                            \
   namespace mm_family_##X {                                                                  \
   using Row = X##_t;                                                                         \
@@ -127,54 +181,14 @@ constexpr bool namesAColumn(const char* const* names, std::size_t count, const c
                          MM_TF_OR_TRUE),                                                     \
       &newRowDescriptor,                                                                     \
       &texts,                                                                                \
+      1,                                                                                     \
+      0,                                                                                     \
+      "",                                                                                    \
   };                                                                                         \
-  const ::mm::db::FamilyTexts& texts() {                                                     \
-    static const ::mm::db::FamilyTexts built(kFamily);                                       \
-    return built;                                                                            \
-  }                                                                                          \
-  ::mm::db::RowClassStatics statics() {                                                      \
-    return {X##_t2::m_name,          X##_t2::m_type,           X##_t2::structSchema,         \
-            X##_t2::m_foreignKeyMap, X##_t2::m_staticColumnVec, X##_t2::s_isInitialized};    \
-  }                                                                                          \
+  MM_DEFINE_FAMILY_TEXTS_AND_STATICS(X)                                                      \
   } /* namespace mm_family_##X */                                                            \
                                                                                              \
-  X##_t::X##_t(const X##_t& other) : X##_t() { *this = other; }                              \
-  X##_t& X##_t::operator=(const X##_t& other) {                                              \
-    ::mm::db::FamilyRuntime::copyRow(this, &other, mm_family_##X::kFamily);                  \
-    return *this;                                                                            \
-  }                                                                                          \
-  X##_t::~X##_t() { ::mm::db::FamilyRuntime::freeHeapTexts(this, mm_family_##X::kFamily); }  \
-                                                                                             \
-  std::string X##_t2::m_name;                                                                \
-  int X##_t2::m_type = 0;                                                                    \
-  std::string X##_t2::structSchema;                                                          \
-  KVDBForeignKeyMap X##_t2::m_foreignKeyMap;                                                 \
-  std::vector<std::string> X##_t2::m_staticColumnVec;                                        \
-  std::atomic<bool> X##_t2::s_isInitialized{false};                                          \
-                                                                                             \
-  X##_t2::X##_t2() {                                                                         \
-    ::mm::db::FamilyRuntime::describeRow(*this, mm_family_##X::kFamily,                      \
-                                         mm_family_##X::statics());                          \
-  }                                                                                          \
-  X##_t2::~X##_t2() = default;                                                               \
-  int X##_t2::getSerialColNum() {                                                            \
-    return ::mm::db::FamilyRuntime::serialColNum(*this, m_staticColumnVec);                  \
-  }                                                                                          \
-  std::string X##_t2::getTableName() { return m_name; }                                      \
-  std::string X##_t2::getPrimaryWhere() {                                                    \
-    return ::mm::db::FamilyRuntime::primaryWhere(*this);                                     \
-  }                                                                                          \
-  std::vector<KVDBDataTypeBase*> X##_t2::getPrimaryData() {                                  \
-    return ::mm::db::FamilyRuntime::primaryData(*this);                                      \
-  }                                                                                          \
-  std::string X##_t2::getStructDef() { return structSchema; }                                \
-  void X##_t2::setTableName(std::string name) { m_name = std::move(name); }                  \
-  const char* X##_t2::getColumnName_t2(const int& index) const {                             \
-    return ::mm::db::FamilyRuntime::columnName(m_staticColumnVec, index);                    \
-  }                                                                                          \
-  void X##_t2::pushColumnName(const char* name) { m_staticColumnVec.emplace_back(name); }    \
-  int X##_t2::getHeaderType() { return m_type; }                                             \
-  KVDBForeignKeyMap X##_t2::getForeignKeyMap() { return m_foreignKeyMap; }                   \
+  MM_DEFINE_ROW_CLASSES(X)                                                                   \
                                                                                              \
   const ::mm::db::TableFamilyDesc& X::family() { return mm_family_##X::kFamily; }            \
   X::X(DBtran* tran)                                                                         \

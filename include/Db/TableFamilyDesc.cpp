@@ -1,4 +1,4 @@
-// Texts derived from a table family's description, and the look-up of a
+// Texts derived from a family's description, and the look-up of a table
 // family by name.
 #include "Db/TableFamilyDesc.h"
 
@@ -75,8 +75,9 @@ FamilyTexts::FamilyTexts(const TableFamilyDesc& family) {
   } else {
     orderBy = family.identity;
   }
-  displayName = std::string("Table ") + family.className;
-  ddl = tableDdl(family);
+  const char* kindWord = family.kind == 2 ? "Procedure " : family.kind == 3 ? "Cursor " : "Table ";
+  displayName = std::string(kindWord) + family.className;
+  if (family.kind == 1) ddl = tableDdl(family);
 }
 
 int identityColumnIndex(const TableFamilyDesc& family) {

@@ -1,8 +1,11 @@
-// The description of a table binding family as the program sees it at run
-// time: what the family's declaration list says, plus the texts derived
-// from it (column list, struct schema, order-by, table DDL).  One constant
-// description per family is generated beside its members; tableFamilies()
-// lists every family declared under include/Db/Tbl/.
+// The description of a binding family as the program sees it at run time:
+// what the family's declaration list says, plus the texts derived from it
+// (column list, struct schema, order-by, display name, table DDL).  One
+// constant description per family is generated beside its members.
+// tableFamilies() lists every table family (kind 1, include/Db/Tbl/);
+// callFamilies() every stored-procedure (kind 2, include/Db/Proc/) and
+// ad-hoc query family (kind 3, include/Db/Cursor/).  Procedure and query
+// families have no key, identity or foreign key.
 //
 // Thread-safety: descriptions are immutable; the derived texts are built
 // once, on first use, thread-safely.
@@ -29,8 +32,8 @@ struct FamilyTexts;
 
 struct TableFamilyDesc {
   const char* className;   // X; also the row descriptor's table name
-  const char* objectName;  // the table's name in the database
-  const char* version;
+  const char* objectName;  // the object's name in the database
+  const char* version;     // tables: version text; procedures: revision stamp; queries: ""
   const ColumnSpec* columns;
   int columnCount;
   const char* const* keys;  // key columns in key order
@@ -44,6 +47,9 @@ struct TableFamilyDesc {
   bool hasSetValues;
   KVDBRowBase* (*newRowDescriptor)();
   const FamilyTexts& (*texts)();
+  int kind;               // 1 table, 2 stored procedure, 3 ad-hoc query
+  int inputCount;         // procedures and queries: positional inputs
+  const char* inputText;  // procedures: old-base argument format; queries: the batch; tables: ""
 };
 
 // Texts derived from a description, built once per family.
@@ -52,8 +58,8 @@ struct FamilyTexts {
   std::string columnList;    // "a, b, c"
   std::string structSchema;  // "i|s513|x|": as declared, x kept
   std::string orderBy;       // keys joined by ", ", else identity, else ""
-  std::string displayName;   // "Table X"
-  std::string ddl;           // CREATE TABLE for SQLite
+  std::string displayName;   // "Table X", "Procedure X", "Cursor X"
+  std::string ddl;           // tables: CREATE TABLE for SQLite; "" for other kinds
 };
 
 // Index of the identity column among the columns, or -1.
@@ -63,5 +69,8 @@ int identityColumnIndex(const TableFamilyDesc& family);
 const std::vector<const TableFamilyDesc*>& tableFamilies();
 // The family of class name NAME, or null.
 const TableFamilyDesc* findTableFamily(const std::string& name);
+// Every procedure and query family declared under include/Db/Proc/ and
+// include/Db/Cursor/, by class name.
+const std::vector<const TableFamilyDesc*>& callFamilies();
 
 }  // namespace mm::db

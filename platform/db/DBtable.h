@@ -109,9 +109,12 @@ class DBtable {
   void ClearBoundInputs();
   void BindInput(KVDBDataTypeBase* value);
   size_t boundInputCount() const { return m_inputs.size(); }
+  const std::vector<KVDBDataTypeBase*>& boundInputs() const { return m_inputs; }
   // Size hints of the argument or query text; the text is measured, never cut.
   void valuesClauseCheck(unsigned long size) { m_sizeHint = size; }
   void querySizeCheck(unsigned long size, bool) { m_sizeHint = size; }
+  // The size last given to valuesClauseCheck or querySizeCheck.
+  unsigned long sizeHint() const { return m_sizeHint; }
   // printf-formats a procedure's argument text or a query's batch: the text is
   // kept (formattedText), the arguments become the body's inputs.
   template <typename... A>
