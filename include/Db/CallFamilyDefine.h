@@ -45,7 +45,7 @@
   const ::mm::db::ColumnSpec kColumns[] = {                                                  \
       MM_CF_EXPAND(X, MM_TF_NONE, MM_TF_COLUMN_SPEC, MM_TF_NONE){nullptr, 0, 0, 0}};         \
   const char* const kNoKeys[] = {nullptr};                                                   \
-  const ::mm::db::ForeignKeyDesc kNoForeignKeys[] = {{nullptr, nullptr, nullptr}};           \
+  const ::mm::db::ForeignKeyDesc kNoForeignKeys[] = {{nullptr, nullptr, nullptr, false}};     \
   KVDBRowBase* newRowDescriptor() { return new X##_t2; }                                     \
   const ::mm::db::FamilyTexts& texts();                                                      \
   const ::mm::db::TableFamilyDesc kFamily = {                                                \
