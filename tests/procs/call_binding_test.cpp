@@ -1,0 +1,298 @@
+// What a procedure or query binding object does beyond a table's, on both
+// database bases: the properties its constructor sets, the transaction it
+// joins, the size checks and texts of setValues, the typed inputs it binds
+// and hands over, and its row descriptor.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Db/Cursor/MMS2GetDriveInfo.h"
+#include "Db/Cursor/MMS2GetDriveRecFormats.h"
+#include "Db/Proc/MMS2GetDriveControlProperties.h"
+#include "Db/Proc/MMS2GetDriveListV2.h"
+#include "Db/Proc/MMS2GetDrivePoolsForDrive.h"
+#include "Db/Proc/MMS2GetDriveThroughPut.h"
+#include "Db/TableFamilyDesc.h"
+#include "platform/db/DBtran.h"
+#include "platform/db/FaultHook.h"
+#include "platform/log/LogSink.h"
+#include "procs/BaseScope.h"
+#include "procs/TestFamilies.h"
+#include "support/TestDb.h"
+
+namespace {
+
+using mm::test::BaseScope;
+using mm::test::DbTest;
+
+int g_joins = 0;
+void countJoin(DBtable*) { ++g_joins; }
+
+class JoinCounter {
+ public:
+  JoinCounter() {
+    g_joins = 0;
+    mm::db::fault::setJoinHook(&countJoin);
+  }
+  ~JoinCounter() { mm::db::fault::setJoinHook(nullptr); }
+  JoinCounter(const JoinCounter&) = delete;
+  JoinCounter& operator=(const JoinCounter&) = delete;
+};
+
+// The 32-bit integers bound to OBJECT, in order (fails on another kind).
+std::vector<int> boundInts(const DBtable& object) {
+  std::vector<int> values;
+  for (const KVDBDataTypeBase* value : object.boundInputs()) {
+    EXPECT_EQ(value->getDataType(), 1);
+    EXPECT_FALSE(value->isNull());
+    EXPECT_EQ(value->getUpdated(), Updated);
+    values.push_back(static_cast<const KVDBInt*>(value)->value());
+  }
+  return values;
+}
+
+struct ProcCase {
+  const char* what;
+  std::unique_ptr<DBtable> (*bind)();
+  unsigned long size;    // the values-clause size on the old base
+  const char* text;      // the argument text on the old base
+  std::vector<int> ints;  // the typed values on the new base
+};
+
+const ProcCase kProcCases[] = {
+    {"drive list (7, -3)",
+     [] { auto p = std::make_unique<MMS2GetDriveListV2>(nullptr); p->setValues(7, -3); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "7,-3", {7, -3}},
+    {"drive list (5, 0)",
+     [] { auto p = std::make_unique<MMS2GetDriveListV2>(nullptr); p->setValues(5, 0); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "5,0", {5, 0}},
+    {"drive controllers (-4)",
+     [] { auto p = std::make_unique<MMS2GetDriveControlProperties>(nullptr); p->setValues(-4); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "-4", {-4}},
+    {"drive pools of a drive (12)",
+     [] { auto p = std::make_unique<MMS2GetDrivePoolsForDrive>(nullptr); p->setValues(12); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "12", {12}},
+    {"throughput (9, 1)",
+     [] { auto p = std::make_unique<MMS2GetDriveThroughPut>(nullptr); p->setValues(9, 1); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "9,1", {9, 1}},
+    {"no result column (5, 0)",
+     [] { auto p = std::make_unique<TestXmlOnly>(nullptr); p->setValues(5, 0); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "5,0", {5, 0}},
+};
+
+TEST(ProcedureInputs, OldBaseChecksTheSizeAndFormatsTheArgumentText) {
+  BaseScope base(0);
+  for (const ProcCase& c : kProcCases) {
+    std::unique_ptr<DBtable> p = c.bind();
+    EXPECT_EQ(p->sizeHint(), c.size) << c.what;
+    EXPECT_EQ(p->formattedText(), c.text) << c.what;
+    EXPECT_EQ(p->boundInputCount(), 0u) << c.what;
+    EXPECT_FALSE(p->m_ownsInputs) << c.what;
+  }
+}
+
+TEST(ProcedureInputs, NewBaseBindsTypedValuesInOrderAndHandsThemOver) {
+  BaseScope base(1);
+  for (const ProcCase& c : kProcCases) {
+    std::unique_ptr<DBtable> p = c.bind();
+    EXPECT_EQ(boundInts(*p), c.ints) << c.what;
+    EXPECT_TRUE(p->m_ownsInputs) << c.what;
+    EXPECT_EQ(p->formattedText(), "") << c.what;
+  }
+}
+
+TEST(ProcedureInputs, ASecondCallLeavesOnlyItsOwnInputsBound) {
+  BaseScope base(1);
+  MMS2GetDriveListV2 p(nullptr);
+  p.setValues(1, 2);
+  p.setValues(3, 4);
+  EXPECT_EQ(boundInts(p), (std::vector<int>{3, 4}));
+}
+
+TEST(ProcedureInputs, TextsAreMeasuredQuotedAsTheirKindSaysAndBoundAsCopies) {
+  {
+    BaseScope base(0);
+    TestPlainText empty(nullptr);
+    empty.setValues("");
+    EXPECT_EQ(empty.sizeHint(), 4u);
+    EXPECT_EQ(empty.formattedText(), "''");
+    TestIntThenNational national(nullptr);
+    national.setValues(3, "abc");
+    EXPECT_EQ(national.sizeHint(), 23u);  // 20 + 3
+    EXPECT_EQ(national.formattedText(), "3,N'abc'");
+    TestTextThenInt plain(nullptr);
+    plain.setValues("ab", 8);
+    EXPECT_EQ(plain.sizeHint(), 21u);  // 19 + 2
+    EXPECT_EQ(plain.formattedText(), "'ab',8");
+    TestWide wide(nullptr);
+    wide.setValues(1LL << 40);
+    EXPECT_EQ(wide.sizeHint(), 26u);
+    EXPECT_EQ(wide.formattedText(), "1099511627776");
+  }
+  BaseScope base(1);
+  std::string text = "copied";
+  TestIntThenNational national(nullptr);
+  national.setValues(3, text.c_str());
+  text = "changed";
+  ASSERT_EQ(national.boundInputCount(), 2u);
+  const KVDBDataTypeBase* bound = national.boundInputs()[1];
+  ASSERT_EQ(bound->getDataType(), 6);
+  EXPECT_EQ(static_cast<const KVDB_string*>(bound)->value(), "copied");
+  TestPlainText empty(nullptr);
+  empty.setValues("");
+  ASSERT_EQ(empty.boundInputCount(), 1u);
+  EXPECT_FALSE(empty.boundInputs()[0]->isNull());
+  TestWide wide(nullptr);
+  wide.setValues(-5);
+  ASSERT_EQ(wide.boundInputCount(), 1u);
+  ASSERT_EQ(wide.boundInputs()[0]->getDataType(), 4);
+  EXPECT_EQ(static_cast<const KVDBInt64*>(wide.boundInputs()[0])->value(), -5);
+}
+
+TEST(QueryInputs, FormatTheBatchOnBothBasesWithTwiceTheCountedSize) {
+  for (int newBase : {0, 1}) {
+    BaseScope base(newBase);
+    MMS2GetDriveRecFormats formats(nullptr);
+    formats.setValues(31);
+    const size_t length = std::strlen(MMS2GetDriveRecFormats::family().inputText);
+    EXPECT_EQ(formats.sizeHint(), 2 * (length + 12));
+    EXPECT_NE(formats.formattedText().find("and md.driveid = 31"), std::string::npos);
+    EXPECT_EQ(formats.boundInputCount(), 0u);
+    EXPECT_FALSE(formats.m_ownsInputs);
+
+    TestMixedQuery mixed(nullptr);
+    mixed.setValues(1, 2LL, 3, -4);
+    EXPECT_EQ(mixed.sizeHint(), 2 * (std::strlen(TestMixedQuery::family().inputText) + 58));
+    EXPECT_NE(mixed.formattedText().find("select 1 as a, 2 as b, 3 as c, -4 as d"), std::string::npos);
+
+    for (int ignored : {0, 77}) {
+      TestNoConversion none(nullptr);
+      none.setValues(ignored);
+      EXPECT_EQ(none.formattedText(), TestNoConversion::family().inputText);
+    }
+  }
+}
+
+TEST(QueryInputs, DriveInfoFillsItsTwoPlaceholdersInOrder) {
+  MMS2GetDriveInfo info(nullptr);
+  info.setValues(6, 41);
+  const std::string& text = info.formattedText();
+  EXPECT_EQ(info.sizeHint(), 2 * (std::strlen(MMS2GetDriveInfo::family().inputText) + 24));
+  const size_t pool = text.find("set @i_drivePoolId = 6 ");
+  const size_t drive = text.find("set @i_driveId = 41 ");
+  ASSERT_NE(pool, std::string::npos);
+  ASSERT_NE(drive, std::string::npos);
+  EXPECT_LT(pool, drive);
+}
+
+TEST(CallBinding, ConstructorSetsThePropertiesOfItsKind) {
+  BaseScope base(1);
+  MMS2GetDriveListV2 list(nullptr);
+  EXPECT_EQ(list.m_objectKind, 2);
+  EXPECT_STREQ(list.getTableName(), "MMS2GetDriveListV2");
+  EXPECT_STREQ(list.m_description, "Procedure MMS2GetDriveListV2");
+  EXPECT_STREQ(list.m_revision, "00010010020000020000");
+  EXPECT_EQ(list.m_serialColumnName, nullptr);
+  EXPECT_EQ(list.m_serialField, nullptr);
+  EXPECT_NE(list.connObject()->indicators(), nullptr);
+
+  MMS2GetDriveRecFormats formats(nullptr);
+  EXPECT_EQ(formats.m_objectKind, 3);
+  EXPECT_STREQ(formats.m_description, "Cursor MMS2GetDriveRecFormats");
+  EXPECT_STREQ(formats.m_columnList, "recFormatId, recFormatName");
+  EXPECT_STREQ(formats.m_revision, "");
+  EXPECT_EQ(formats.m_serialColumnName, nullptr);
+
+  TestNoConversion lower(nullptr);
+  EXPECT_STREQ(lower.getTableName(), "testNoConversion");
+  EXPECT_STREQ(lower.m_description, "Cursor TestNoConversion");
+
+  TestTextThenInt dotted(nullptr);
+  EXPECT_STREQ(dotted.m_revision, "v1.8.12.2.68.1");
+
+  TestXmlOnly xml(nullptr);
+  EXPECT_STREQ(xml.m_columnList, "");
+  EXPECT_EQ(xml.connObject()->indicators(), nullptr);  // no column: no indicators handed over
+  ASSERT_NE(xml.m_rowDescriptor, nullptr);
+  EXPECT_EQ(xml.m_rowDescriptor->getStructDef(), "");
+  EXPECT_TRUE(xml.m_rowDescriptor->getData().empty());
+  EXPECT_EQ(xml.m_rowDescriptor->getSerialColNum(), -1);
+}
+
+TEST(CallBinding, OldBaseBuildsNoDescriptorAndHandsNoIndicators) {
+  BaseScope base(0);
+  MMS2GetDriveThroughPut throughput(nullptr);
+  EXPECT_EQ(throughput.m_rowDescriptor, nullptr);
+  EXPECT_EQ(throughput.connObject()->indicators(), nullptr);
+  MMS2GetDriveInfo info(nullptr);
+  EXPECT_EQ(info.m_rowDescriptor, nullptr);
+}
+
+TEST(CallBinding, DescriptorsRegisterTheirClassOnce) {
+  BaseScope base(1);
+  MMS2GetDrivePoolsForDrive first(nullptr);
+  MMS2GetDrivePoolsForDrive second(nullptr);
+  EXPECT_EQ(MMS2GetDrivePoolsForDrive_t2::m_staticColumnVec.size(), 5u);
+  EXPECT_EQ(MMS2GetDrivePoolsForDrive_t2::m_type, 2);
+  EXPECT_EQ(MMS2GetDrivePoolsForDrive_t2::m_name, "MMS2GetDrivePoolsForDrive");
+  EXPECT_NE(first.m_rowDescriptor->getData()[0], second.m_rowDescriptor->getData()[0]);
+  EXPECT_TRUE(static_cast<MMS2GetDrivePoolsForDrive_t2*>(first.m_rowDescriptor)->getForeignKeyMap().empty());
+  MMS2GetDriveInfo info(nullptr);
+  EXPECT_EQ(info.m_rowDescriptor->getHeaderType(), 3);
+  EXPECT_EQ(MMS2GetDriveInfo_t2::m_name, "MMS2GetDriveInfo");
+}
+
+TEST_F(DbTest, ProceduresAndQueriesJoinAGivenTransactionOnly) {
+  JoinCounter joins;
+  DBtran tran;
+  {
+    MMS2GetDriveListV2 list(&tran);
+    MMS2GetDriveInfo info(&tran);
+    EXPECT_EQ(g_joins, 2);
+  }
+  {
+    mm::log::Capture log;
+    MMS2GetDriveListV2 list(nullptr);
+    MMS2GetDriveInfo info(nullptr);
+    EXPECT_EQ(g_joins, 2);
+    EXPECT_TRUE(log.lines().empty());
+  }
+}
+
+void refuseJoin(DBtable*) { throw std::runtime_error("join refused"); }
+
+TEST_F(DbTest, AFailedJoinIsLoggedUnderTheFamilysHeaderAndConstructionGoesOn) {
+  mm::db::fault::setJoinHook(&refuseJoin);
+  DBtran tran;
+  mm::log::Capture log;
+  {
+    MMS2GetDriveRecFormats formats(&tran);
+    EXPECT_EQ(formats.tran(), nullptr);
+  }
+  mm::db::fault::setJoinHook(nullptr);
+  EXPECT_TRUE(log.contains("MMS2GetDriveRecFormats Constructor [0x"));
+  EXPECT_TRUE(log.contains("include/Db/Cursor/MMS2GetDriveRecFormats.h"));
+}
+
+// A new row struct holds 0 in every number and the empty text in every text.
+TEST(CallBinding, NewRowStructsAreEmpty) {
+  MMS2GetDriveThroughPut_t throughput;
+  EXPECT_EQ(sizeof throughput, 24u);  // i, i, b, b: four numbers and no text
+  EXPECT_EQ(throughput.o_DataWritten, 0);
+  EXPECT_EQ(throughput.o_DataRead, 0);
+  EXPECT_EQ(throughput.o_WrittenDuration, 0);
+  EXPECT_EQ(throughput.o_ReadDuration, 0);
+  MMS2GetDriveListV2_t list;
+  EXPECT_EQ(list.o_driveId, 0);
+  EXPECT_STREQ(list.o_aliasName, "");
+  EXPECT_EQ(list.o_jobId, 0);
+  EXPECT_STREQ(list.o_LSCTName, "");
+  MMS2GetDriveInfo_t info;
+  EXPECT_EQ(info.o_description, nullptr);
+  EXPECT_STREQ(info.o_hostName, "");
+}
+
+}  // namespace

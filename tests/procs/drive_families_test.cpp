@@ -1,0 +1,111 @@
+// The drive families as their description gives them, copied here by hand:
+// object name, revision stamp, struct schema, column count, first and last
+// column, inputs and old-base argument format.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Db/Cursor/MMS2GetDriveInfo.h"
+#include "Db/Cursor/MMS2GetDriveRecFormats.h"
+#include "Db/Proc/MMS2GetDriveControlProperties.h"
+#include "Db/Proc/MMS2GetDriveListV2.h"
+#include "Db/Proc/MMS2GetDrivePoolsForDrive.h"
+#include "Db/Proc/MMS2GetDriveThroughPut.h"
+#include "Db/TableFamilyDesc.h"
+
+namespace {
+
+struct Expected {
+  const mm::db::TableFamilyDesc& family;
+  int kind;
+  const char* stamp;
+  const char* schema;
+  int columns;
+  const char* first;
+  const char* last;
+  int inputs;
+  const char* format;  // procedures only
+};
+
+TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
+  const Expected expected[] = {
+      {MMS2GetDriveListV2::family(), 2, "00010010020000020000",
+       "i|u1021|i|s256|i|i|i|i|i|i|i|i|s256|i|s256|i|i|i|i|i|i|i|i|i|i|s256|b|i|i|i|i|i|i|u1025|i|i|i|i|i|i|i|i|s513|",
+       43, "o_driveId", "o_LSCTName", 2, "%d,%d"},
+      {MMS2GetDriveControlProperties::family(), 2, "00010003029400020000",
+       "i|s256|i|s256|i|i|i|s256|s256|i|i|u1021|i|i|", 14, "o_DriveControllerId", "o_DriveAccessible", 1, "%d"},
+      {MMS2GetDrivePoolsForDrive::family(), 2, "00010003000200030000", "i|u1021|i|s511|u1021|", 5, "drivePoolId",
+       "mediaAgentDisplayName", 1, "%d"},
+      {MMS2GetDriveThroughPut::family(), 2, "00010001030400020000", "i|i|b|b|", 4, "o_DataWritten",
+       "o_ReadDuration", 2, "%d,%d"},
+      {MMS2GetDriveInfo::family(), 3, "",
+       "i|s256|i|i|i|i|i|i|i|s256|s256|s256|i|s256|s256|i|i|i|i|i|i|i|i|i|i|i|i|i|i|s256|i|s256|i|i|s256|i|i|i|i|u|",
+       40, "o_hostClientId", "o_description", 2, nullptr},
+      {MMS2GetDriveRecFormats::family(), 3, "", "i|s256|", 2, "recFormatId", "recFormatName", 1, nullptr},
+  };
+  for (const Expected& e : expected) {
+    const mm::db::TableFamilyDesc& f = e.family;
+    SCOPED_TRACE(f.className);
+    EXPECT_STREQ(f.objectName, f.className);
+    EXPECT_EQ(f.kind, e.kind);
+    EXPECT_STREQ(f.version, e.stamp);
+    EXPECT_EQ(f.texts().structSchema, e.schema);
+    ASSERT_EQ(f.columnCount, e.columns);
+    EXPECT_STREQ(f.columns[0].name, e.first);
+    EXPECT_STREQ(f.columns[f.columnCount - 1].name, e.last);
+    EXPECT_EQ(f.inputCount, e.inputs);
+    if (e.format) {
+      EXPECT_STREQ(f.inputText, e.format);
+    }
+  }
+  EXPECT_EQ(MMS2GetDriveRecFormats::family().texts().columnList, "recFormatId, recFormatName");
+}
+
+// The quoted fragments of the drive information batch, in the order the
+// batch runs them, and its two conversions.
+TEST(DriveFamilies, DriveInfoBatchHoldsItsStepsInOrder) {
+  const std::string batch = MMS2GetDriveInfo::family().inputText;
+  const char* const steps[] = {
+      "SET NOCOUNT ON \n",
+      "@i_drivePoolId",
+      "@i_driveId",
+      "@top_oneClientId",
+      "if object_id('tempdb.dbo.#tmpDrvProps') is not null DROP TABLE #tmpDrvProps",
+      "create table #tmpDrvProps (driveId integer, clientId integer, clientName char(255)",
+      "descript nvarchar(max))",
+      "from MMDrive md, MMDriveController mc, APP_Client cl, MMDrivePool mp, MMDriveType mdt",
+      "mc.clientid = cl.id",
+      "md.drivetypeid = mdt.drivetypeid",
+      "md.driveid = mc.driveid",
+      "mp.drivepoolid = mc.drivepoolid",
+      "mc.driveid = @i_driveId",
+      "cl.id asc",
+      "set driveElementAddress = (MD.DriveNumber + ML.BaseAddress -1)",
+      "MD.DriveId = tt.DriveId AND MD.MasterPoolId = MMP.MasterPoolId",
+      "MMP.LibraryId = ML.LibraryId",
+      "delete from #tmpDrvProps where driveCtrlActive = 0",
+      "select top 1 clientId from #tmpDrvProps",
+      "clientId <> @top_oneClientId",
+      "delete from #tmpDrvProps where drivePoolId <> @i_drivePoolId",
+      "select count(*) from #tmpDrvProps",
+      "'Multiple'",
+      "select top 1 clientId, RTRIM(clientName)",
+      "serialNumber, RTRIM(driveModel)",
+      "driveAttributes, descript \nfrom #tmpDrvProps",
+      "DROP TABLE #tmpDrvProps \n\tSET NOCOUNT OFF",
+  };
+  size_t at = 0;
+  for (const char* step : steps) {
+    const size_t found = batch.find(step, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step;
+    at = found;
+  }
+  const size_t first = batch.find("%d");
+  const size_t second = batch.find("%d", first + 1);
+  EXPECT_LT(first, batch.find("@i_driveId = "));
+  EXPECT_NE(second, std::string::npos);
+  EXPECT_EQ(batch.find("%d", second + 1), std::string::npos);
+  EXPECT_EQ(batch.find('%', second + 1), std::string::npos);
+}
+
+}  // namespace
