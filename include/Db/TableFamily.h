@@ -9,7 +9,9 @@
 //         database base, one X_t2.
 //
 // Only declarations come from here; the members are defined once, in the
-// generated source of the family (include/Db/TableFamilyDefine.h).
+// generated source of the family (include/Db/TableFamilyDefine.h).  The row
+// struct and row descriptor macros serve procedure and query families too
+// (include/Db/CallFamily.h).
 //
 // Thread-safety: a binding object and its row descriptor belong to the
 // thread that built it.  Ownership: X owns its row struct and descriptor and

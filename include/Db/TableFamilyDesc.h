@@ -41,7 +41,7 @@ struct TableFamilyDesc {
   const char* identity;  // identity column, "" when there is none
   const ForeignKeyDesc* foreignKeys;
   int foreignKeyCount;
-  const char* headerPath;  // "include/Db/Tbl/X.h"
+  const char* headerPath;  // "include/Db/Tbl/X.h", "include/Db/Proc/object.h", "include/Db/Cursor/object.h"
   int headerLine;          // line of the family's declaration
   std::size_t rowSize;     // sizeof(X_t)
   bool hasSetValues;
