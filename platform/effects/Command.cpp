@@ -32,21 +32,22 @@ Command Command::ssh(std::string_view host, std::string_view user, std::string_v
     hostRefusal = "remote host [" + printable(host) + "] refused: it may not start with '-'";
   }
   c.add(host, hostRefusal);
+  c.remoteShell_ = true;
   return c;
 }
 
 Command& Command::option(std::string_view text) { return add(text, {}); }
 
 Command& Command::path(std::string_view text) {
-  return add(text, orEmpty(refusalOfPathOrBarcode("path", text)));
+  return add(text, refusalOf(refusalOfPathOrBarcode("path", text), "path", text));
 }
 
 Command& Command::barcode(std::string_view text) {
-  return add(text, orEmpty(refusalOfPathOrBarcode("barcode", text)));
+  return add(text, refusalOf(refusalOfPathOrBarcode("barcode", text), "barcode", text));
 }
 
 Command& Command::value(std::string_view text) {
-  return add(text, orEmpty(refusalOfValue("value", text)));
+  return add(text, refusalOf(refusalOfValue("value", text), "value", text));
 }
 
 Command& Command::remoteWord(std::string_view text) {
@@ -73,6 +74,13 @@ Command& Command::secretInput(std::string value) {
 Command& Command::timeout(std::chrono::seconds limit) {
   timeout_ = limit;
   return *this;
+}
+
+std::string Command::refusalOf(std::optional<std::string> own, std::string_view what,
+                               std::string_view text) const {
+  if (own) return *own;
+  if (remoteShell_) return orEmpty(refusalOfRemoteWord(what, text));
+  return {};
 }
 
 Command& Command::add(std::string_view text, std::string refusal) {

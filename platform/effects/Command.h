@@ -13,6 +13,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,9 @@ class Command {
   // An ssh command: batch mode, the identity file, no terminal, no agent or
   // X11 forwarding, the remote user, then the host after "--".  The user and
   // host must pass the remote-word rule, the identity file the path rule.
-  // Add the remote command with remoteWord().
+  // Add the remote command with remoteWord().  Outside text added after the
+  // host (path, barcode, value) is read by the remote shell too, so it must
+  // pass the remote-word rule as well as its own.
   static Command ssh(std::string_view host, std::string_view user, std::string_view identityFile);
 
   // Fixed option text written in the code (never outside text): taken as is.
@@ -59,12 +62,15 @@ class Command {
 
  private:
   Command& add(std::string_view text, std::string refusal);
+  // OWN, or for a word of an ssh remote command the remote-word refusal.
+  std::string refusalOf(std::optional<std::string> own, std::string_view what, std::string_view text) const;
 
   std::vector<std::string> argv_;
   std::vector<std::string> secrets_;
   std::string input_;
   std::chrono::seconds timeout_{0};
   std::string refusal_;
+  bool remoteShell_ = false;  // later words go to the remote shell of an ssh command
 };
 
 }  // namespace mm::effects

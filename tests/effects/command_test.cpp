@@ -35,6 +35,29 @@ TEST(Command, RemoteShellWordsOutsideTheAllowListAreRefused) {
   }
 }
 
+// Outside text after the ssh host reaches the remote shell whichever way it
+// was added.
+TEST(Command, OutsideWordsOfAnSshCommandFollowTheAllowList) {
+  const struct {
+    const char* kind;
+    const char* text;
+    bool refused;
+  } cases[] = {
+      {"barcode", "A1;touch x", true}, {"barcode", "$(id)", true}, {"path", "/mnt/a b", true},
+      {"value", "x|y", true},          {"barcode", "VOL001", false}, {"path", "/mnt/vol-1/a.b", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + c.text);
+    Command cmd = Command::ssh("vtl01", "root", "/k");
+    cmd.remoteWord("prefetch");
+    if (std::string(c.kind) == "barcode") cmd.barcode(c.text);
+    if (std::string(c.kind) == "path") cmd.path(c.text);
+    if (std::string(c.kind) == "value") cmd.value(c.text);
+    EXPECT_EQ(cmd.refused(), c.refused) << cmd.refusal();
+    EXPECT_EQ(cmd.argv().back(), c.refused ? "prefetch" : c.text);
+  }
+}
+
 TEST(Command, SshHostAndUserFollowTheRemoteRules) {
   EXPECT_TRUE(Command::ssh("-oProxyCommand=x", "root", "/k").refused());
   EXPECT_TRUE(Command::ssh("-v", "root", "/k").refused());
