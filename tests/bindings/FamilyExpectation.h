@@ -29,7 +29,7 @@ struct ExpectedForeignKey {
 struct FamilyExpectation {
   std::string objectName;
   std::string version;
-  std::string structSchema;  // as the Part writes it (x kept)
+  std::string structSchema;  // as the table's description writes it (x kept)
   std::string columnList;
   int columnCount = 0;
   std::vector<std::string> keys;
