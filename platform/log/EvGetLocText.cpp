@@ -11,10 +11,19 @@ namespace mm::log {
 
 size_t utf8CutLength(const char* text, size_t length, size_t max) {
   if (length <= max) return length;
-  size_t cut = max;
-  // Step back over continuation bytes (10xxxxxx) so no character is split.
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return cut;
+  auto byte = [text](size_t i) { return static_cast<unsigned char>(text[i]); };
+  // The byte at MAX is the first one dropped.  When it continues a character
+  // (10xxxxxx), find that character's lead byte at most three bytes back and
+  // cut before it if the character reaches MAX.  Continuation bytes with no
+  // lead before them (Windows-1252 bytes, say) are no character to keep
+  // whole: the cut stays at MAX.
+  size_t back = 0;
+  while (back < max && back < 4 && (byte(max - back) & 0xC0) == 0x80) ++back;
+  if (back == 0 || back > 3) return max;
+  const unsigned char lead = byte(max - back);
+  if ((lead & 0xC0) != 0xC0) return max;
+  const size_t charLength = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  return charLength > back ? max - back : max;
 }
 
 std::string locText(unsigned long id, unsigned long locale, const EventArguments& args) {

@@ -70,6 +70,26 @@ TEST(EvGetLocText, AlwaysTerminatesWithinSize) {
   EXPECT_EQ('q', untouched);
 }
 
+TEST(EvGetLocText, CutsKeepWholeCharactersAndNoMore) {
+  struct Case {
+    std::string text;
+    unsigned long size;
+    unsigned long kept;
+  };
+  const std::vector<Case> cases = {
+      {"\xE2\x82\xAC\xE2\x82\xAC", 5, 3},         // the second euro sign would be split
+      {"\xF0\x9F\x98\x80", 4, 0},                    // a 4-byte character that does not fit
+      {"ab\xC3\xA9\x92x", 5, 4},                      // a whole character before a stray byte
+      {std::string(10, '\x92'), 5, 4},                 // Windows-1252 bytes are no characters
+      {"x" + std::string(6, '\x93'), 5, 4},
+  };
+  for (const Case& c : cases) {
+    char buffer[16];
+    EXPECT_EQ(c.kept, mm::log::copyTextCut(c.text, buffer, c.size)) << c.text;
+    EXPECT_EQ(c.text.substr(0, c.kept), std::string(buffer)) << c.text;
+  }
+}
+
 TEST(EvGetLocText, CatalogueTexts) {
   char buffer[128];
   EvGetLocText(0x40000000 + 458, buffer, sizeof buffer, 0x0409);

@@ -94,6 +94,12 @@ TEST(OperationReply, LongTextsAreCutAtACharacterBoundary) {
   ASSERT_TRUE(EvMediaMgr::sendOperationResponse(1, rec.socket, 5, 0, exact.c_str(), 0, 0, 0));
   EXPECT_EQ(4104u, rec.recorder->replies()[0].find(2051)->bytes.size());
 
+  // Windows-1252 bytes are cut where the room ends, not dropped as a whole.
+  const std::string cp1252(5000, '\x92');
+  rec.recorder->clear();
+  ASSERT_TRUE(EvMediaMgr::sendOperationResponse(1, rec.socket, 5, 0, cp1252.c_str(), 0, 0, 0));
+  EXPECT_EQ(cp1252.substr(0, 4096), rec.recorder->replies()[0].find(2051)->text(4));
+
   const std::string policy(5000, 'p');
   rec.recorder->clear();
   ASSERT_TRUE(EvMediaMgr::sendOperationResponse(1, rec.socket, 5, 15, policy.c_str(), 1, 0, 0));
