@@ -166,6 +166,8 @@ void FamilyRuntime::constructTable(DBtable& table, const TableFamilyDesc& family
   bindColumns(table, family, row);
   table.setExtIndicatorArray(indicators);
   table.m_rowDescriptor = DBtable::b_newDBBase == 1 ? family.newRowDescriptor() : nullptr;
+  // Each fetch fills the descriptor's value objects as well as the row struct.
+  if (table.m_rowDescriptor) table.setRowValues(table.m_rowDescriptor->getData());
 
   joinTransaction(table, family);
 }
@@ -187,6 +189,7 @@ void FamilyRuntime::constructCall(DBtable& table, const TableFamilyDesc& family,
 }
 
 void FamilyRuntime::destroyTable(DBtable& table) {
+  table.setRowValues({});
   delete table.m_rowDescriptor;
   table.m_rowDescriptor = nullptr;
 }

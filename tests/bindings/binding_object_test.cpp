@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Db/KVDBDataType.h"
 #include "Db/Tbl/MMConfigs.h"
 #include "Db/Tbl/MMDataPath.h"
 #include "support/TestDb.h"
@@ -106,6 +107,22 @@ TEST_F(DbTest, OldBaseBuildsNoRowDescriptor) {
   MMDataPath binding(nullptr);
   EXPECT_NE(binding.m_rowDescriptor, nullptr);
   EXPECT_EQ(binding.m_serialField, &binding.getDataPtr()->DataPathId);
+}
+
+TEST_F(DbTest, NewBaseFetchFillsTheRowDescriptorValues) {
+  db.insert("MMConfigs", {{"name", std::string("MMS2_CONFIG_FETCHED")}, {"value", int64_t{42}},
+                          {"nMax", nullptr}});
+  MMConfigs binding(nullptr);
+  ASSERT_NE(binding.m_rowDescriptor, nullptr);
+  ASSERT_EQ(binding.setWhere("name = '%s'", "MMS2_CONFIG_FETCHED"), 0);
+  ASSERT_EQ(getOneRow(&binding, false, -1, 0), 0);
+  const std::vector<KVDBDataTypeBase*> values = binding.m_rowDescriptor->getData();
+  ASSERT_EQ(values.size(), 8u);
+  EXPECT_FALSE(values[0]->isNull());
+  EXPECT_EQ(static_cast<KVDB_string*>(values[0])->value(), "MMS2_CONFIG_FETCHED");
+  EXPECT_FALSE(values[1]->isNull());
+  EXPECT_EQ(static_cast<KVDBInt*>(values[1])->value(), 42);
+  EXPECT_TRUE(values[5]->isNull());  // nMax
 }
 
 }  // namespace
