@@ -72,8 +72,13 @@ void fillDateTime(DB_DATETIME& dt, const SqlValue& v) {
 SqlValue dateTimeValue(const DB_DATETIME& dt) {
   if (dt.year == 0 && dt.month == 0 && dt.day == 0 && dt.text[0] == '\0') return nullptr;
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u %02u:%02u:%02u", dt.year, dt.month, dt.day, dt.hour, dt.minute,
-                dt.second);
+  int n = std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u %02u:%02u:%02u", dt.year, dt.month, dt.day, dt.hour,
+                        dt.minute, dt.second);
+  // Milliseconds, as fillDateTime reads them back; whole seconds keep the short form.
+  unsigned millis = dt.fraction / 1000000u;
+  if (millis > 0 && n > 0 && static_cast<size_t>(n) < sizeof buffer) {
+    std::snprintf(buffer + n, sizeof buffer - static_cast<size_t>(n), ".%03u", millis % 1000u);
+  }
   return std::string(buffer);
 }
 

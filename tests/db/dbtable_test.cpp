@@ -158,13 +158,19 @@ TEST_F(DbTableTest, RowInsertWritesTheRowAndReturnsTheIdentity) {
   t.row.size = 77;
   t.row.note = new char[4];
   std::strcpy(t.row.note, "n'x");
+  t.row.when.year = 2024;
+  t.row.when.month = 2;
+  t.row.when.day = 3;
+  t.row.when.second = 6;
+  t.row.when.fraction = 789000000u;
   ASSERT_EQ(t.rowInsert(true), 0);
   EXPECT_EQ(t.row.id, 2);
-  auto rows = db.rows("SELECT name, size, note FROM Thing WHERE id = 2");
+  auto rows = db.rows("SELECT name, size, note, whenAt FROM Thing WHERE id = 2");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][0], SqlValue(std::string("new")));
   EXPECT_EQ(rows[0][1], SqlValue(int64_t{77}));
   EXPECT_EQ(rows[0][2], SqlValue(std::string("n'x")));
+  EXPECT_EQ(rows[0][3], SqlValue(std::string("2024-02-03 00:00:06.789")));
 }
 
 TEST_F(DbTableTest, RowUpdateChangesMatchingRowsAndReportsNoRowChanged) {
