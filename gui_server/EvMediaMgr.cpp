@@ -8,6 +8,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "gui_server/EvMediaMgr_hostcalls_entry.h"
 #include "platform/log/EvDebug.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/log/ErrorTrans.h"
@@ -186,4 +187,8 @@ const char* EvMediaMgr::MyUTF8Text(std::string& text) {
 int EvMediaMgr::onMsgGetServerPrinters(const MessageInfo* /*info*/) {
   EvDebug().Error("EvMediaMgr::onMsgGetServerPrinters", "onMsgGetServerPrinters is deprecated");
   return 0;
+}
+
+MM_HOST_CALL_AREA(Core) {
+  MM_HOST_CALL(table, onMsgGetServerPrinters);
 }

@@ -81,18 +81,24 @@ void registerGeneratedTable(const std::string& name, const std::string& ddl) {
   t.ddl[name] = ddl;
 }
 
-int installSchema(const std::string& path, std::string* error) {
-  std::vector<std::pair<std::string, std::string>> mainScripts;
-  {
-    GeneratedTables& t = generatedTables();
-    std::lock_guard<std::mutex> lock(t.mutex);
-    for (const auto& [name, ddl] : t.ddl) mainScripts.emplace_back(name, ddl);
+std::vector<std::pair<std::string, std::string>> schemaScripts(DbFile file) {
+  std::vector<std::pair<std::string, std::string>> scripts;
+  if (file == DbFile::Main) {
+    {
+      GeneratedTables& t = generatedTables();
+      std::lock_guard<std::mutex> lock(t.mutex);
+      for (const auto& [name, ddl] : t.ddl) scripts.emplace_back(name, ddl);
+    }
+    appendList(scripts, detail::schemaMainSql());
+  } else {
+    appendList(scripts, detail::schemaPlatformSql());
   }
-  appendList(mainScripts, detail::schemaMainSql());
-  std::vector<std::pair<std::string, std::string>> platformScripts;
-  appendList(platformScripts, detail::schemaPlatformSql());
-  int code = installFile(path, mainScripts, error);
-  if (code == kOk) code = installFile(path + ".platform", platformScripts, error);
+  return scripts;
+}
+
+int installSchema(const std::string& path, std::string* error) {
+  int code = installFile(path, schemaScripts(DbFile::Main), error);
+  if (code == kOk) code = installFile(path + ".platform", schemaScripts(DbFile::Platform), error);
   return code;
 }
 

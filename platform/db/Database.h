@@ -18,12 +18,19 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/db/SqlExec.h"
 
 namespace mm::db {
 
 // Creates the schema of both files of PATH.  Returns 0, or an error code with
 // its text in *error (when given) and one error line.
 int installSchema(const std::string& path, std::string* error = nullptr);
+
+// The scripts installSchema runs on FILE, in order: (name, SQL text).
+std::vector<std::pair<std::string, std::string>> schemaScripts(DbFile file);
 
 // Makes PATH (and PATH.platform) the process database.  Both files must exist.
 int openDatabase(const std::string& path, std::string* error = nullptr);

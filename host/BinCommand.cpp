@@ -1,0 +1,55 @@
+// mmhost bin: one binary request (element list or lookup words) to a
+// binary handler that the host calls by name; the reply frames are decoded
+// and printed.
+#include <string>
+
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/EvMediaMgr_hostcalls_table.h"
+#include "host/Commands.h"
+#include "host/NumberText.h"
+#include "host/ReplyPrinter.h"
+#include "host/RequestSession.h"
+#include "host/RequestText.h"
+
+namespace mm::host {
+
+int runBin(const Options& options, std::ostream& out, std::ostream& err) {
+  // Everything that can fail to parse is read before the database opens.
+  mm::hostcalls::Entry entry;
+  if (!mm::hostcalls::processTable().find(options.handler, &entry))
+    throw ParseError("\"" + options.handler + "\" is not a handler the host calls");
+  if (entry.kind != mm::hostcalls::CallKind::Binary)
+    throw ParseError(std::string(entry.name) + " takes an XML request: use mmhost xml");
+  if (options.jobContext && !entry.takesJobContext)
+    throw ParseError(std::string(entry.name) + " takes no job context value");
+
+  RequestSession session;
+  MessageInfo& info = session.info();
+  if (options.lookup)
+    writeLookupRequest(info, options.sequenceNumber, options.items);
+  else
+    writeElementRequest(info, options.sequenceNumber, options.messageType, options.items);
+  info.includeChildren = options.includeChildren;
+  info.includeProperties = options.includeProperties;
+
+  std::string error;
+  if (!session.open(options.db, options.userId, &error)) {
+    err << "mmhost: cannot open the database: " << error << "\n";
+    return kExitFailed;
+  }
+
+  EvMediaMgr mgr;
+  long long result = 0;
+  {
+    EvMediaMgr::RequestScope scope(mgr, info);
+    mm::hostcalls::CallArgs args;
+    args.info = &info;
+    args.jobContext = options.jobContext.value_or(0);
+    result = entry.call(mgr, args);
+  }
+  printReplies(session.recorder().replies(), out);
+  out << entry.name << " returned " << result << "\n";
+  return kExitDone;
+}
+
+}  // namespace mm::host

@@ -1,0 +1,27 @@
+// The set-up of one request in mmhost (see the header).
+#include "host/RequestSession.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/SqlExec.h"
+
+namespace mm::host {
+
+RequestSession::RequestSession() : info_(std::make_unique<MessageInfo>()) {}
+
+RequestSession::~RequestSession() {
+  if (opened_) mm::db::closeDatabase();
+}
+
+bool RequestSession::open(const std::string& db, int userId, std::string* error) {
+  if (mm::db::openDatabase(db, error) != 0) return false;
+  opened_ = true;
+  info_->connection = recording_.socket;
+  info_->userId = userId;
+  const mm::db::SqlResult r =
+      mm::db::execSql(mm::db::DbFile::Main, "SELECT UserName FROM SecUsers WHERE UserId = ?1", {int64_t{userId}});
+  if (r.code == mm::db::kOk && !r.rows.empty() && !mm::db::isNull(r.rows[0][0]))
+    info_->setUserName(mm::db::asText(r.rows[0][0]).c_str());
+  return true;
+}
+
+}  // namespace mm::host

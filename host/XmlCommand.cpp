@@ -1,0 +1,113 @@
+// mmhost xml: one XML request, through the dispatcher by request type code
+// or straight to an XML handler that the host calls by name.
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/EvMediaMgr_hostcalls_table.h"
+#include "host/Commands.h"
+#include "host/NumberText.h"
+#include "host/ReplyPrinter.h"
+#include "host/RequestSession.h"
+#include "host/XmlResponse.h"
+
+namespace mm::host {
+namespace {
+
+std::string readRequest(const std::string& file) {
+  if (file == "-") {
+    std::ostringstream text;
+    text << std::cin.rdbuf();
+    if (std::cin.bad()) throw ParseError("cannot read the request from standard input");
+    return text.str();
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw ParseError("cannot read the request file " + file);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw ParseError("cannot read the request file " + file);
+  return text;
+}
+
+bool looksNumeric(const std::string& target) {
+  return !target.empty() && std::isdigit(static_cast<unsigned char>(target[0]));
+}
+
+std::string hexCode(unsigned long long code) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%08llx", code);
+  return text;
+}
+
+}  // namespace
+
+int runXml(const Options& options, std::ostream& out, std::ostream& err) {
+  // Everything that can fail to parse is read before the database opens.
+  unsigned long long typeCode = 0;
+  mm::hostcalls::Entry entry;
+  const bool byCode = looksNumeric(options.target);
+  if (byCode) {
+    typeCode = parseUnsigned(options.target, 0xFFFFFFFFULL, "request type code");
+  } else if (!mm::hostcalls::processTable().find(options.target, &entry) ||
+             entry.kind != mm::hostcalls::CallKind::Xml) {
+    throw ParseError("\"" + options.target + "\" is neither a request type code nor an XML handler the host calls");
+  }
+  std::string text = readRequest(options.requestFile);
+  const std::string request = text;
+
+  RequestSession session;
+  session.info().header.sequenceNumber = options.sequenceNumber;
+  std::string error;
+  if (!session.open(options.db, options.userId, &error)) {
+    err << "mmhost: cannot open the database: " << error << "\n";
+    return kExitFailed;
+  }
+
+  EvMediaMgr mgr;
+  long result = 0;
+  {
+    EvMediaMgr::RequestScope scope(mgr, session.info());
+    if (byCode) {
+      result = mgr.HandleMediaMgrXmlMsg(&session.info(), 0, 0, 0, typeCode, text);
+    } else {
+      mm::hostcalls::CallArgs args;
+      args.info = &session.info();
+      args.text = &text;
+      entry.call(mgr, args);
+      result = text.empty() ? -1 : 0;
+    }
+  }
+
+  out << text;
+  if (!text.empty() && text.back() != '\n') out << "\n";
+  const std::vector<mm::net::DecodedReply> replies = session.recorder().replies();
+  if (!replies.empty()) {
+    out << "binary replies on the request's connection:\n";
+    printReplies(replies, out);
+  }
+
+  const std::string what = byCode ? "request type code " + hexCode(typeCode) : std::string(entry.name);
+  if (result == -1) {
+    err << "mmhost: " << what << ": the handler left no response\n";
+    return kExitFailed;
+  }
+  if (text == request) {
+    err << "mmhost: " << what
+        << (byCode ? " is not handled (unknown or refused): the request text came back unchanged\n"
+                   : ": the handler left the request text unchanged\n");
+    return kExitFailed;
+  }
+  long long code = 0;
+  std::string message;
+  if (isGenericError(text, &code, &message)) {
+    err << "mmhost: " << what << " failed: error " << code << ": " << message << "\n";
+    return kExitFailed;
+  }
+  return kExitDone;
+}
+
+}  // namespace mm::host

@@ -1,0 +1,87 @@
+// Telling our database files from empty and foreign ones (see the header).
+#include "platform/db/DatabaseFiles.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/db/Database.h"
+
+namespace mm::db {
+namespace {
+
+// Closes the handle on every path out.
+struct Handle {
+  sqlite3* db = nullptr;
+  ~Handle() { sqlite3_close_v2(db); }
+};
+
+// The names of the tables of DB, sorted; false with the reason in *error.
+bool tableNames(sqlite3* db, std::vector<std::string>* names, std::string* error) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &stmt,
+                              nullptr);
+  if (rc == SQLITE_OK) {
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      const unsigned char* name = sqlite3_column_text(stmt, 0);
+      names->emplace_back(name ? reinterpret_cast<const char*>(name) : "");
+    }
+  }
+  sqlite3_finalize(stmt);
+  if (rc == SQLITE_DONE) return true;
+  if (error) *error = sqlite3_errmsg(db);
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> schemaTableNames(DbFile file, std::string* error) {
+  Handle h;
+  if (sqlite3_open_v2(":memory:", &h.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) != SQLITE_OK) {
+    if (error) *error = "cannot open a database in memory";
+    return {};
+  }
+  for (const auto& [name, sql] : schemaScripts(file)) {
+    char* message = nullptr;
+    if (sqlite3_exec(h.db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+      if (error) *error = name + ": " + (message ? message : "failed");
+      sqlite3_free(message);
+      return {};
+    }
+  }
+  std::vector<std::string> names;
+  if (!tableNames(h.db, &names, error)) return {};
+  return names;
+}
+
+FileState databaseFileState(const std::string& path, DbFile file, std::string* why) {
+  auto foreign = [why](const std::string& reason) {
+    if (why) *why = reason;
+    return FileState::Foreign;
+  };
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? FileState::Missing : foreign("cannot be read");
+  if (!S_ISREG(st.st_mode)) return foreign("is not a regular file");
+  if (st.st_size == 0) return FileState::Empty;
+
+  Handle h;
+  // Read-only, and no URI or mode string: the path is taken as a file name.
+  if (sqlite3_open_v2(path.c_str(), &h.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    return foreign("cannot be opened as a database");
+  std::vector<std::string> present;
+  std::string error;
+  if (!tableNames(h.db, &present, &error)) return foreign("is not a database of ours (" + error + ")");
+  if (present.empty()) return FileState::Empty;
+
+  const std::vector<std::string> expected = schemaTableNames(file, &error);
+  if (expected.empty()) return foreign("cannot be compared with the schema (" + error + ")");
+  for (const std::string& name : expected) {
+    if (!std::binary_search(present.begin(), present.end(), name))
+      return foreign("is a database without our table " + name);
+  }
+  return FileState::Ours;
+}
+
+}  // namespace mm::db

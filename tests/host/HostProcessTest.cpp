@@ -1,0 +1,306 @@
+// mmhost as a process: init, XML requests through the dispatcher and to a
+// direct handler, binary requests, and the exit status of each outcome.
+// mmhost_testcalls is mmhost with handlers of the tests registered
+// (tests/host/program/).
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/effects/ChildProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kHost = std::string(MM_BINARY_DIR) + "/host/mmhost";
+const std::string kTestHost = std::string(MM_BINARY_DIR) + "/tests/mmhost_testcalls";
+
+struct Outcome {
+  int status = -1;
+  std::string output;  // standard output and error
+};
+
+Outcome runHost(const std::string& program, std::vector<std::string> args, const std::string& input = "") {
+  mm::effects::ChildSpec spec;
+  spec.argv = {program};
+  spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+  spec.input = input;
+  spec.timeout = std::chrono::seconds(60);
+  const mm::effects::ChildResult r = mm::effects::runChild(spec);
+  EXPECT_TRUE(r.started) << program;
+  EXPECT_TRUE(r.exited) << program << " ended by signal " << r.signal << "\n" << r.output;
+  return {r.exited ? r.exitCode : -1, r.output};
+}
+
+bool has(const Outcome& r, const std::string& text) { return r.output.find(text) != std::string::npos; }
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// One query's first column of every row, read straight from FILE.
+std::vector<std::string> column(const std::string& file, const std::string& sql) {
+  std::vector<std::string> out;
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  sqlite3_stmt* stmt = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    const unsigned char* t = sqlite3_column_text(stmt, 0);
+    out.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return out;
+}
+
+void execute(const std::string& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+  char* message = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+  sqlite3_free(message);
+  sqlite3_close(db);
+}
+
+class HostProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "mmhost-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    db_ = (dir_ / "mm.db").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void init(const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args = {"init", "--db", db_};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const Outcome r = runHost(kHost, args);
+    ASSERT_EQ(r.status, 0) << r.output;
+  }
+
+  // Every file of the folder and its bytes.
+  std::map<std::string, std::string> snapshot() const {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir_)) files[e.path().filename()] = readFile(e.path());
+    return files;
+  }
+
+  std::vector<std::string> request(const std::string& extra) const {
+    return {"--db", db_, "--user", "2", extra};
+  }
+
+  fs::path dir_;
+  std::string db_;
+};
+
+TEST_F(HostProcess, InitCreatesBothFilesAndStoresSettings) {
+  init({"--admin-user", "1", "--run-commands", "0", "--key-file", (dir_ / "k.key").string()});
+  ASSERT_TRUE(fs::exists(db_ + ".platform"));
+  EXPECT_EQ(column(db_ + ".platform", "SELECT name || '=' || value FROM HostSettings ORDER BY name"),
+            (std::vector<std::string>{"AdminUserId=1", "EffectsRunCommands=0",
+                                      "EncryptionKeyFile=" + (dir_ / "k.key").string()}));
+  EXPECT_EQ(column(db_, "SELECT count(*) FROM sqlite_master WHERE name = 'SecUsers'"),
+            (std::vector<std::string>{"1"}));
+
+  // A second init keeps the database and its rows, and updates a setting.
+  execute(db_, "INSERT INTO SecUsers (UserId, UserName) VALUES (2, 'operator')");
+  const Outcome again = runHost(kHost, {"init", "--db", db_, "--admin-user", "3"});
+  EXPECT_EQ(again.status, 0) << again.output;
+  EXPECT_TRUE(has(again, "already holds the schema")) << again.output;
+  EXPECT_EQ(column(db_, "SELECT UserName FROM SecUsers"), (std::vector<std::string>{"operator"}));
+  EXPECT_EQ(column(db_ + ".platform", "SELECT value FROM HostSettings WHERE name = 'AdminUserId'"),
+            (std::vector<std::string>{"3"}));
+}
+
+TEST_F(HostProcess, InitTakesAnEmptyFile) {
+  std::ofstream(db_).close();
+  init();
+  EXPECT_EQ(column(db_, "SELECT count(*) FROM sqlite_master WHERE name = 'Registry'"),
+            (std::vector<std::string>{"1"}));
+}
+
+TEST_F(HostProcess, InitRefusesFilesThatAreNotOurs) {
+  struct Case {
+    const char* what;
+    std::string main, platform;  // contents written first; "" writes nothing
+  } cases[] = {
+      {"a text file", "not a database\n", ""},
+      {"a text platform file", "", "notes\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    if (!c.main.empty()) std::ofstream(db_) << c.main;
+    if (!c.platform.empty()) std::ofstream(db_ + ".platform") << c.platform;
+    const auto before = snapshot();
+    const Outcome r = runHost(kHost, {"init", "--db", db_});
+    EXPECT_EQ(r.status, 1) << c.what << "\n" << r.output;
+    EXPECT_TRUE(has(r, "refusing")) << r.output;
+    EXPECT_EQ(snapshot(), before) << c.what;
+  }
+
+  // Another program's database, and half of ours.
+  fs::remove_all(dir_);
+  fs::create_directory(dir_);
+  execute(db_, "CREATE TABLE Customers (id INTEGER)");
+  Outcome r = runHost(kHost, {"init", "--db", db_});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_EQ(column(db_, "SELECT count(*) FROM sqlite_master"), (std::vector<std::string>{"1"}));
+
+  fs::remove_all(dir_);
+  fs::create_directory(dir_);
+  init();
+  fs::remove(db_ + ".platform");
+  r = runHost(kHost, {"init", "--db", db_});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_FALSE(fs::exists(db_ + ".platform"));
+}
+
+TEST_F(HostProcess, XmlRefusedAndUnknownCodesEchoTheRequestAndFail) {
+  init();
+  const std::string request = "<EVGui_SIDBStoreControlReq f1=\"1\"/>";
+  const std::string file = (dir_ / "req.xml").string();
+  std::ofstream(file) << request;
+
+  Outcome refused = runHost(kHost, {"xml", "--db", db_, "--user", "1", "0x0d0003f5", file});
+  EXPECT_EQ(refused.status, 1) << refused.output;
+  EXPECT_TRUE(has(refused, request)) << refused.output;
+  EXPECT_TRUE(has(refused, "Unsupported XML request [SIDBStoreControlReq], please use ParallelDedupConfigReq"))
+      << refused.output;
+  EXPECT_TRUE(has(refused, "0x0d0003f5 is not handled")) << refused.output;
+
+  Outcome unknown = runHost(kHost, {"xml", "--db", db_, "--user", "1", "0x0d7fffff", "-"}, request);
+  EXPECT_EQ(unknown.status, 1) << unknown.output;
+  EXPECT_TRUE(has(unknown, request)) << unknown.output;
+  EXPECT_TRUE(has(unknown, "0x0d7fffff is not handled")) << unknown.output;
+}
+
+TEST_F(HostProcess, XmlCommandLineErrorsExitTwo) {
+  init();
+  const auto before = snapshot();
+  const std::vector<std::vector<std::string>> cases = {
+      {"xml", "--db", db_, "--user", "1", "0xZZ"},
+      {"xml", "--db", db_, "--user", "1", "0x100000000"},
+      {"xml", "--db", db_, "--user", "1", "noSuchHandler"},
+      {"xml", "--db", db_, "--user", "1", "test::echoElements"},  // a binary handler
+      {"xml", "--db", db_, "--user", "1", "0x1", (dir_ / "missing.xml").string()},
+  };
+  for (const auto& args : cases) {
+    const Outcome r = runHost(kTestHost, args, "<x/>");
+    EXPECT_EQ(r.status, 2) << args[5] << "\n" << r.output;
+  }
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(HostProcess, XmlDirectHandlerOutcomes) {
+  init();
+  execute(db_, "INSERT INTO SecUsers (UserId, UserName) VALUES (2, 'operator')");
+  struct Case {
+    const char* request;
+    int status;
+    const char* shown;
+  } cases[] = {
+      {"<ask/>", 0, "<EVGui_IdName id=\"2\" name=\"operator\"/>"},
+      {"<fail/>", 1, "failed: error 5: refused by the test"},
+      {"<keep/>", 1, "left the request text unchanged"},
+      {"<empty/>", 1, "left no response"},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = runHost(kTestHost, {"xml", "--db", db_, "--user", "2", "test::answerXml"}, c.request);
+    EXPECT_EQ(r.status, c.status) << c.request << "\n" << r.output;
+    EXPECT_TRUE(has(r, c.shown)) << c.request << "\n" << r.output;
+  }
+  const Outcome seq = runHost(kTestHost, {"xml", "--db", db_, "--user", "2", "--sequence", "42", "test::answerXmlWithSequence"},
+                      "<ask/>");
+  EXPECT_EQ(seq.status, 0) << seq.output;
+  EXPECT_TRUE(has(seq, "id=\"42\"")) << seq.output;
+}
+
+TEST_F(HostProcess, MalformedElementListExitsTwoAndWritesNothing) {
+  init();
+  const auto before = snapshot();
+  const std::vector<std::vector<std::string>> lists = {
+      {"4001=i:5", "4108=i:twelve"},
+      {"4001=i:5", "8221"},
+      {"4001=q:5"},
+      {"4001=i:99999999999"},
+  };
+  for (const auto& items : lists) {
+    std::vector<std::string> args = {"bin", "--db", db_, "--user", "2", "test::echoElements"};
+    args.insert(args.end(), items.begin(), items.end());
+    const Outcome r = runHost(kTestHost, args);
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_TRUE(has(r, "element ")) << r.output;
+  }
+  const std::vector<std::vector<std::string>> others = {
+      {"bin", "--db", db_, "--user", "2", "noSuchHandler"},
+      {"bin", "--db", db_, "--user", "2", "test::answerXml"},
+      {"bin", "--db", db_, "--user", "2", "--job-context", "5", "test::echoElements"},
+      {"bin", "--db", db_, "--user", "2", "--lookup", "test::replyLookup", "1", "x"},
+  };
+  for (const auto& args : others) {
+    const Outcome r = runHost(kTestHost, args);
+    EXPECT_EQ(r.status, 2) << args[5] << "\n" << r.output;
+  }
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(HostProcess, BinPrintsTheDecodedReplyOfARegisteredHandler) {
+  init();
+  const Outcome r = runHost(kTestHost, {"bin", "--db", db_, "--user", "2", "--type", "58", "--sequence", "9",
+                                "test::echoElements", "4001=i:5", "4108=i:12", "8221=s:BARCODE 1"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  for (const char* line : {"reply 1 of 1: type 7001, sequence 9, 5 elements", "  1 [4 bytes] i32 58",
+                           "[4 bytes] i32 2\n", "4001", "[4 bytes] i32 5", "[4 bytes] i32 12",
+                           "[10 bytes] text \"BARCODE 1\"", "test::echoElements returned 1"})
+    EXPECT_TRUE(has(r, line)) << line << "\n" << r.output;
+  EXPECT_EQ(column(db_, "SELECT Value FROM Registry WHERE Section = 'Test'"), (std::vector<std::string>{"3"}));
+}
+
+TEST_F(HostProcess, BinJobContextAndLookupWords) {
+  init();
+  execute(db_, "INSERT INTO SecUsers (UserId, UserName) VALUES (2, 'operator')");
+  const Outcome job = runHost(kTestHost, {"bin", "--db", db_, "--user", "2", "--job-context", "0x123456789",
+                                  "test::replyJobContext"});
+  EXPECT_EQ(job.status, 0) << job.output;
+  EXPECT_TRUE(has(job, "[8 bytes] i64 4886718345")) << job.output;
+  EXPECT_TRUE(has(job, "test::replyJobContext returned 1")) << job.output;
+
+  const Outcome lookup = runHost(kTestHost, {"bin", "--db", db_, "--user", "2", "--lookup", "--properties",
+                                     "test::replyLookup", "7", "8", "9"});
+  EXPECT_EQ(lookup.status, 0) << lookup.output;
+  for (const char* line : {"  4 [4 bytes] i32 7", "  5 [4 bytes] i32 8", "  6 [4 bytes] i32 9",
+                           "  7 [4 bytes] i32 0", "  8 [4 bytes] i32 1", "text \"operator\""})
+    EXPECT_TRUE(has(lookup, line)) << line << "\n" << lookup.output;
+}
+
+TEST_F(HostProcess, LibraryHandlerRegisteredInItsArea) {
+  init();
+  const Outcome r = runHost(kHost, {"bin", "--db", db_, "--user", "1", "onMsgGetServerPrinters"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(has(r, "onMsgGetServerPrinters is deprecated")) << r.output;
+  EXPECT_TRUE(has(r, "no reply was sent")) << r.output;
+  EXPECT_TRUE(has(r, "EvMediaMgr::onMsgGetServerPrinters returned 0")) << r.output;
+}
+
+TEST_F(HostProcess, MissingDatabaseFails) {
+  const Outcome r = runHost(kHost, {"xml", "--db", db_, "--user", "1", "0x1", "-"}, "<x/>");
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_TRUE(has(r, "cannot open the database")) << r.output;
+  EXPECT_FALSE(fs::exists(db_));
+}
+
+}  // namespace
