@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -294,6 +295,22 @@ TEST_F(HostProcess, LibraryHandlerRegisteredInItsArea) {
   EXPECT_TRUE(has(r, "onMsgGetServerPrinters is deprecated")) << r.output;
   EXPECT_TRUE(has(r, "no reply was sent")) << r.output;
   EXPECT_TRUE(has(r, "EvMediaMgr::onMsgGetServerPrinters returned 0")) << r.output;
+}
+
+// The demo rows of scripts/run load onto the schema as it stands.
+TEST_F(HostProcess, DemoRowsLoadOnTheSchema) {
+  init();
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(fs::path(MM_SOURCE_DIR) / "scripts" / "demo"))
+    if (e.path().extension() == ".sql") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  ASSERT_FALSE(files.empty());
+  for (const fs::path& f : files) {
+    SCOPED_TRACE(f.string());
+    execute(db_, readFile(f));
+  }
+  EXPECT_EQ(column(db_, "SELECT UserName FROM SecUsers ORDER BY UserId"),
+            (std::vector<std::string>{"admin", "operator", "viewer"}));
 }
 
 TEST_F(HostProcess, MissingDatabaseFails) {
