@@ -11,6 +11,7 @@
 #include "platform/db/DBtran.h"
 #include "platform/db/Engine.h"
 #include "platform/db/SqlTemplate.h"
+#include "platform/log/EvGetLocText.h"
 #include "platform/log/LogSink.h"
 
 using namespace mm::db;
@@ -42,10 +43,7 @@ bool isNameList(const std::string& s) {
 // At most N-1 bytes of TEXT and a NUL, not cutting a UTF-8 sequence.
 void copyFixed(char* field, uint32_t width, const std::string& text) {
   if (width == 0) return;
-  size_t n = text.size() < width - 1 ? text.size() : width - 1;
-  if (n < text.size()) {
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  }
+  size_t n = mm::log::utf8CutLength(text.data(), text.size(), width - 1);
   std::memcpy(field, text.data(), n);
   field[n] = '\0';
 }

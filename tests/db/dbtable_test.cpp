@@ -106,7 +106,8 @@ TEST_F(DbTableTest, FixedTextIsCutToWidthLessOneWithNul) {
     const char* stored;
     const char* read;
   } cases[] = {{"1234567", "1234567"}, {"12345678", "1234567"}, {"123456789abc", "1234567"},
-               {"12345\xC3\xA9xyz", "12345\xC3\xA9"}, {"123456\xC3\xA9", "123456"}};
+               {"12345\xC3\xA9xyz", "12345\xC3\xA9"}, {"123456\xC3\xA9", "123456"},
+               {"1234567\x93xyz", "1234567"}, {"12345\x93\x94\x95xyz", "12345\x93\x94"}};
   for (const Case& c : cases) {
     db.exec("DELETE FROM Thing");
     addThing(c.stored, 1);
