@@ -46,7 +46,6 @@ class DBtran {
   friend struct mm::db::detail::ThreadState;
   int end(bool commit);
   int fail(int code, const char* tag, const std::string& text);
-  void closeObjectsResults();
 
   int m_state = 0;
   bool m_ended = false;  // ended by an enclosing transaction
