@@ -6,6 +6,12 @@
 
 #include "Db/CallFamily.h"
 
+namespace mm::test {
+// The bodies that tests of this binary register for the families below; no
+// library body may use these names.
+inline constexpr const char* kTestBodyNames[] = {"TestXmlOnly", "TestXmlColumn"};
+}  // namespace mm::test
+
 #define MM_FAMILY_TestPlainText(PROC, COL, IN)  \
   PROC("TestPlainText", "00010001000100010000") \
   COL(o_id, i)                                  \

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -18,6 +19,7 @@
 #include "Db/TableFamilyDesc.h"
 #include "platform/db/BodyRegistry.h"
 #include "platform/db/EmbeddedSql.h"
+#include "procs/TestFamilies.h"
 #include "support/TestDb.h"
 
 namespace {
@@ -112,6 +114,19 @@ TEST(CallFamilies, EveryCompiledBodyBelongsToAFamilyOfItsKind) {
     EXPECT_EQ(queries.count(querySql.items[i].name), 1u)
         << "db/sqlite/queries/" << querySql.items[i].name << ".sql has no query family";
   }
+}
+
+// Native bodies too: every body in the registry, other than the ones these
+// tests register for their own families, belongs to a family.
+TEST(CallFamilies, EveryRegisteredBodyBelongsToAFamily) {
+  std::set<std::string> objects;
+  for (const TableFamilyDesc* family : mm::db::callFamilies()) objects.insert(family->objectName);
+  const std::set<std::string> testBodies(std::begin(mm::test::kTestBodyNames), std::end(mm::test::kTestBodyNames));
+  for (const std::string& name : mm::db::bodyNames()) {
+    if (testBodies.count(name)) continue;
+    EXPECT_EQ(objects.count(name), 1u) << "the body " << name << " has no procedure or query family";
+  }
+  for (const std::string& name : testBodies) EXPECT_EQ(objects.count(name), 0u) << name;
 }
 
 }  // namespace
