@@ -46,6 +46,11 @@ inline constexpr const char* kTestBodyNames[] = {"TestXmlOnly", "TestXmlColumn"}
   COL(o_xml, s)                                 \
   IN(libraryId, i)
 
+// No input: neither setValues nor setKVDBValues.
+#define MM_FAMILY_TestNoInputs(PROC, COL, IN)  \
+  PROC("TestNoInputs", "00010001000100010000") \
+  COL(o_id, i)
+
 #define MM_FAMILY_TestMixedQuery(QUERY, COL, IN)                                   \
   QUERY("TestMixedQuery", "select %d as a, %lld as b, %d as c, %d as d")           \
   COL(a, i)                                                                        \
@@ -68,5 +73,6 @@ MM_PROC_FAMILY(TestTextThenInt)
 MM_PROC_FAMILY(TestWide)
 MM_PROC_FAMILY(TestXmlOnly)
 MM_PROC_FAMILY(TestXmlColumn)
+MM_PROC_FAMILY(TestNoInputs)
 MM_QUERY_FAMILY(TestMixedQuery)
 MM_QUERY_FAMILY(TestNoConversion)

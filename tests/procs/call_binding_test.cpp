@@ -104,6 +104,16 @@ TEST(ProcedureInputs, NewBaseBindsTypedValuesInOrderAndHandsThemOver) {
   }
 }
 
+// A family without inputs has neither input member; one with inputs has both
+// (a query only setValues).
+template <typename X>
+concept HasSetValues = requires(X& x) { &X::setValues; };
+template <typename X>
+concept HasSetKVDBValues = requires(X& x) { &X::setKVDBValues; };
+static_assert(!HasSetValues<TestNoInputs> && !HasSetKVDBValues<TestNoInputs>);
+static_assert(HasSetValues<MMS2GetDriveListV2> && HasSetKVDBValues<MMS2GetDriveListV2>);
+static_assert(HasSetValues<MMS2GetDriveInfo> && !HasSetKVDBValues<MMS2GetDriveInfo>);
+
 TEST(ProcedureInputs, ASecondCallLeavesOnlyItsOwnInputsBound) {
   BaseScope base(1);
   MMS2GetDriveListV2 p(nullptr);
