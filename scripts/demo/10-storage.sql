@@ -1,5 +1,5 @@
 -- Libraries, their drives and media: one tape library with two drives in
--- one master pool and three media, and one disk library.
+-- one master pool and three media, and one disk library with a mount path.
 INSERT INTO MMLibraryType (LibraryTypeId, LibraryTypeName) VALUES
   (1, 'Tape library'), (3, 'Disk library');
 INSERT INTO MMDriveType (DriveTypeId, DriveTypeName, TypeOfDrive, DefaultMediaTypeId) VALUES
@@ -14,7 +14,8 @@ INSERT INTO MMLibrary (LibraryId, LibraryName, AliasName, LibraryEnabled, Librar
   (2, 'DiskLib1', 'Disk library one', 1, 3, 0, '', '', '', 0, 0);
 
 INSERT INTO MMMasterPool (MasterPoolId, MasterPoolName, MasterPoolEnabled, LibraryId, TotalDrives, DriveTypeId) VALUES
-  (1, 'TapeLib1 pool', 1, 1, 2, 1);
+  (1, 'TapeLib1 pool', 1, 1, 2, 1),
+  (2, 'DiskLib1 pool', 1, 2, 0, 0);
 INSERT INTO MMDrivePool (DrivePoolId, DrivePoolName, DrivePoolEnabled, ClientId, MasterPoolId) VALUES
   (1, 'TapeLib1 pool on ma1', 1, 1, 1);
 
@@ -29,3 +30,8 @@ INSERT INTO MMMedia (MediaId, UniqueId, BarCode, MediaTypeId, LibraryId, SpareGr
   (1, 'UID-000001', '000001L8', 1, 1, 1, 1),
   (2, 'UID-000002', '000002L8', 1, 1, 1, 1),
   (3, 'UID-CLN001', 'CLN001L1', 2, 1, 0, 1);
+
+-- The disk library's mount path on ma2; it needs no credentials, so none is stored.
+INSERT INTO MMMountPath (MountPathId, MountPathName, MediaSideId, UserName, UserPassword, IsEnabled,
+                         MaxConcurrentWriters, IsOffline, MasterPoolId, LibraryId) VALUES
+  (1, '/srv/backup/disk1', 1, '', '', 1, 10, 0, 2, 2);
