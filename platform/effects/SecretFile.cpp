@@ -1,10 +1,11 @@
-// Secret files: mkstemp creates them 0600 and exclusively, so no other user
+// Secret files: mkostemp creates them 0600, exclusively and close-on-exec, so no other user
 // can read them or have placed one under the same name.
 #include "platform/effects/SecretFile.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -16,7 +17,7 @@ SecretFile::SecretFile(std::string_view secret) {
   std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/mm-secret-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  int fd = ::mkstemp(name.data());
+  int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) {
     error_ = std::string("cannot create a secret file: ") + std::strerror(errno);
     return;

@@ -51,7 +51,7 @@ bool writeAll(int fd, const unsigned char* data, std::size_t size) {
 // then linked into place, so nobody ever sees a half-written key file.
 int createKeyFile(const std::string& path) {
   std::string tmp = path + ".XXXXXX";
-  const int fd = ::mkstemp(tmp.data());  // mode 0600
+  const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);  // mode 0600
   if (fd < 0) return errno;
   EncryptionKey fresh;
   randombytes_buf(fresh.data(), EncryptionKey::kSize);
