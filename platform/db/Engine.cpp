@@ -235,8 +235,18 @@ int mapCode(int rc) {
   }
 }
 
+// True when the thread believes it holds a transaction on DB but SQLite
+// already rolled it back by itself (disk full, I/O error, out of memory).
+// Running on would commit each later statement alone and lose the
+// all-or-nothing promise, so such statements are refused.
+static bool transactionLost(sqlite3* db) {
+  ThreadState& ts = threadState();
+  return db == ts.write && !ts.frames.empty() && sqlite3_get_autocommit(db);
+}
+
 int runStatement(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& positional,
                  const NamedParams& named, size_t maxRows, bool counted, SqlResult& out) {
+  if (transactionLost(db)) return setError(out, kErrTranEnded, "the database rolled the open transaction back; statement refused");
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
   int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, &tail);
@@ -271,6 +281,7 @@ int runStatement(sqlite3* db, const std::string& sql, const std::vector<SqlValue
 
 int runScript(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& positional, size_t maxRows,
               bool counted, SqlResult& out) {
+  if (transactionLost(db)) return setError(out, kErrTranEnded, "the database rolled the open transaction back; statement refused");
   const char* next = sql.c_str();
   bool ranAny = false;
   while (next && !onlyBlank(next)) {

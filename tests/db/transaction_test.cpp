@@ -8,6 +8,7 @@
 
 #include "platform/db/DBtable.h"
 #include "platform/db/DBtran.h"
+#include "platform/db/Engine.h"
 #include "platform/db/FaultHook.h"
 #include "platform/db/SqlExec.h"
 #include "platform/log/LogSink.h"
@@ -219,4 +220,27 @@ TEST_F(TransactionTest, TranWrapperOpensAndCommitsOnlyItsOwnTransaction) {
   EXPECT_EQ(db.committedCount("Item"), 1);
   ASSERT_EQ(given.rollbackTran(), 0);
   EXPECT_EQ(items("given"), 0);
+}
+
+// SQLite ends a transaction by itself on some errors (disk full, I/O error).
+// The statements that follow must not run in autocommit as if nothing had
+// happened, and the commit must report the loss.
+TEST_F(TransactionTest, TransactionRolledBackByTheDatabaseRefusesLaterWritesAndFailsTheCommit) {
+  DBtran tran;
+  ASSERT_EQ(tran.startTran(), 0);
+  add("before");
+  std::string error;
+  sqlite3* conn = detail::connection(DbFile::Main, error);
+  ASSERT_NE(conn, nullptr) << error;
+  ASSERT_EQ(sqlite3_exec(conn, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  SqlResult after = execSql(DbFile::Main, "INSERT INTO Item (tag) VALUES (?1)", {std::string("after")});
+  EXPECT_EQ(after.code, kErrTranEnded);
+  EXPECT_NE(tran.commitTran(false), 0);
+  EXPECT_EQ(tran.getState() & 4, 0);
+  EXPECT_EQ(db.committedCount("Item"), 0);
+
+  // The thread is usable again afterwards.
+  add("later");
+  EXPECT_EQ(db.committedCount("Item", "tag = 'later'"), 1);
 }
