@@ -84,7 +84,7 @@
   MM_CF_WHEN_INPUTS(MM_CF_PROC_INPUT_DECLS, X)                                       \
                                                                                      \
    private:                                                                          \
-    std::array<char, kWorkBytes> m_uWork{};                                          \
+    [[maybe_unused]] std::array<char, kWorkBytes> m_uWork{};                                          \
     Row m_row;                                                                       \
     std::array<long long, kColumnCount> m_indicators{};                              \
   };
@@ -96,6 +96,6 @@
                                                                                      \
    private:                                                                          \
     Row m_row;                                                                       \
-    std::array<char, kWorkBytes> m_uWork{};                                          \
+    [[maybe_unused]] std::array<char, kWorkBytes> m_uWork{};                                          \
     std::array<long long, kColumnCount> m_indicators{};                              \
   };

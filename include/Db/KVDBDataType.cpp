@@ -7,9 +7,9 @@
 
 #include "platform/log/LogSink.h"
 
-const char KVDB_int_format[] = "%d";
-const char KVDB_float_format[] = "%g";
-const char KVDB___int64_format[] = "%lld";
+const char KVDB_int_format[3] = "%d";
+const char KVDB_float_format[3] = "%g";
+const char KVDB___int64_format[5] = "%lld";
 
 std::string KVDBDataTypeBase::toString(int) const {
   setString();

@@ -21,9 +21,9 @@
 enum UpdatedStatus : int32_t { NotUpdated = 0, Updated = 1 };
 
 // The format texts of the numeric kinds (one printf conversion each).
-extern const char KVDB_int_format[];
-extern const char KVDB_float_format[];
-extern const char KVDB___int64_format[];
+extern const char KVDB_int_format[3];
+extern const char KVDB_float_format[3];
+extern const char KVDB___int64_format[5];
 
 class KVDBDataTypeBase {
  public:

@@ -113,6 +113,6 @@ struct TableFamilyDesc;
                        MM_TF_NONE);                                                   \
     const char* m_version;                                                            \
     Row m_row;                                                                        \
-    std::array<char, kWorkBytes> m_uWork{};                                           \
+    [[maybe_unused]] std::array<char, kWorkBytes> m_uWork{};                                           \
     std::array<long long, kColumnCount> m_indicators{};                               \
   };
