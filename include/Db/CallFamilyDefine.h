@@ -42,7 +42,7 @@
   static_assert(::mm::db::columnNamesUnique(                                                 \
                     {MM_CF_EXPAND(X, MM_TF_NONE, MM_TF_NAME, MM_TF_NONE)}),                  \
                 "repeated column name in the family " #X);                                   \
-  const ::mm::db::ColumnSpec kColumns[] = {                                                  \
+  const ::mm::db::ColumnBinding kColumns[] = {                                                  \
       MM_CF_EXPAND(X, MM_TF_NONE, MM_TF_COLUMN_SPEC, MM_TF_NONE){nullptr, 0, 0, 0}};         \
   const char* const kNoKeys[] = {nullptr};                                                   \
   const ::mm::db::ForeignKeyDesc kNoForeignKeys[] = {{nullptr, nullptr, nullptr, false}};     \

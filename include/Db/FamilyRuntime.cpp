@@ -15,11 +15,11 @@
 namespace mm::db {
 namespace {
 
-bool isHeapText(const ColumnSpec& column) {
+bool isHeapText(const ColumnBinding& column) {
   return (column.letter == 's' || column.letter == 'u') && column.width == 0;
 }
 
-char*& heapField(void* row, const ColumnSpec& column) {
+char*& heapField(void* row, const ColumnBinding& column) {
   return *reinterpret_cast<char**>(static_cast<char*>(row) + column.offset);
 }
 
@@ -205,7 +205,7 @@ void FamilyRuntime::copyRow(void* to, const void* from, const TableFamilyDesc& f
   char* target = static_cast<char*>(to);
   const char* source = static_cast<const char*>(from);
   for (int k = 0; k < family.columnCount; ++k) {
-    const ColumnSpec& column = family.columns[k];
+    const ColumnBinding& column = family.columns[k];
     char* field = target + column.offset;
     const char* value = source + column.offset;
     if (isHeapText(column)) {

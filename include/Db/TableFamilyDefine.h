@@ -151,7 +151,7 @@ constexpr bool namesAColumn(const char* const* names, std::size_t count, const c
   MM_TF_EXPAND(X, MM_TF_NONE, MM_TF_NONE, MM_TF_IS_COLUMN, MM_TF_IS_COLUMN,                  \
                MM_TF_FK_IS_COLUMN, MM_TF_NONE)                                               \
                                                                                              \
-  const ::mm::db::ColumnSpec kColumns[] = {MM_TF_EXPAND(                                     \
+  const ::mm::db::ColumnBinding kColumns[] = {MM_TF_EXPAND(                                     \
       X, MM_TF_NONE, MM_TF_COLUMN_SPEC, MM_TF_NONE, MM_TF_NONE, MM_TF_NONE, MM_TF_NONE)};    \
   const char* const kKeys[] = {MM_TF_EXPAND(X, MM_TF_NONE, MM_TF_NONE, MM_TF_NAME,           \
                                             MM_TF_NONE, MM_TF_NONE, MM_TF_NONE) nullptr};    \

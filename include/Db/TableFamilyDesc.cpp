@@ -17,7 +17,7 @@ std::string joined(const char* const* names, int count, const char* separator,
   return out;
 }
 
-std::string schemaToken(const ColumnSpec& column) {
+std::string schemaToken(const ColumnBinding& column) {
   std::string token(1, column.letter);
   if (column.width > 0) token += std::to_string(column.width);
   return token + "|";
@@ -45,7 +45,7 @@ std::string tableDdl(const TableFamilyDesc& family) {
   const std::string identity = family.identity;
   std::string ddl = "CREATE TABLE " + quoted(family.objectName) + " (";
   for (int k = 0; k < family.columnCount; ++k) {
-    const ColumnSpec& column = family.columns[k];
+    const ColumnBinding& column = family.columns[k];
     if (k > 0) ddl += ", ";
     ddl += quoted(column.name) + " " + sqliteType(column.letter);
     if (!identity.empty() && identity == column.name) {

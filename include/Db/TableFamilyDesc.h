@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/db/ColumnSpec.h"
+#include "platform/db/ColumnBinding.h"
 
 class KVDBRowBase;
 
@@ -34,7 +34,7 @@ struct TableFamilyDesc {
   const char* className;   // X; also the row descriptor's table name
   const char* objectName;  // the object's name in the database
   const char* version;     // tables: version text; procedures: revision stamp; queries: ""
-  const ColumnSpec* columns;
+  const ColumnBinding* columns;
   int columnCount;
   const char* const* keys;  // key columns in key order
   int keyCount;

@@ -93,7 +93,7 @@ DBtable::~DBtable() {
   }
 }
 
-void DBtable::bindColumns(void* row, const ColumnSpec* columns, size_t count) {
+void DBtable::bindColumns(void* row, const ColumnBinding* columns, size_t count) {
   m_row = row;
   m_columns = columns;
   m_columnCount = count;
@@ -233,7 +233,7 @@ int DBtable::fillRow(const SqlRow& row) {
   int64_t* indicators = b_newDBBase ? m_conn.indicators() : nullptr;
   char* base = static_cast<char*>(m_row);
   for (size_t c = 0; c < m_columnCount; ++c) {
-    const ColumnSpec& col = m_columns[c];
+    const ColumnBinding& col = m_columns[c];
     const SqlValue& v = row[c];
     char* field = base + col.offset;
     int64_t length = 0;
@@ -364,12 +364,12 @@ int DBtable::rowInsert(bool) {
   if (m_objectKind != 1 || m_row == nullptr || m_columns == nullptr) return fail(kErrMisuse, "not a bound table");
   if (!isIdentifier(m_name.c_str())) return fail(kErrRefused, "not a table name");
   const char* serial = m_serialColumnName && *m_serialColumnName && m_serialField ? m_serialColumnName : nullptr;
-  const ColumnSpec* serialColumn = nullptr;
+  const ColumnBinding* serialColumn = nullptr;
   std::string names, values;
   detail::NamedParams params;
   const char* base = static_cast<const char*>(m_row);
   for (size_t c = 0; c < m_columnCount; ++c) {
-    const ColumnSpec& col = m_columns[c];
+    const ColumnBinding& col = m_columns[c];
     if (!isIdentifier(col.name)) return fail(kErrRefused, "not a column name");
     if (serial && strcasecmp(col.name, serial) == 0) {
       serialColumn = &col;

@@ -16,7 +16,7 @@
 //   kind 3 (query):     the body registered under the object's name, with the
 //                       values given to CallDBsprintfWrapper.
 //
-// Every read fills the row struct by column position (ColumnSpec.h).  Result
+// Every read fills the row struct by column position (ColumnBinding.h).  Result
 // codes: 0 a row / success, 100 no (further) row, else an error code whose
 // text getErrorStr gives (the object's name and the database's message).
 //
@@ -32,7 +32,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/db/ColumnSpec.h"
+#include "platform/db/ColumnBinding.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/FmtArg.h"
 #include "platform/db/SqlValue.h"
@@ -78,7 +78,7 @@ class DBtable {
   bool m_ownsInputs = false;                // bound inputs are freed by this object
 
   // The row struct ROW and its COUNT columns (the table must outlive the object).
-  void bindColumns(void* row, const mm::db::ColumnSpec* columns, size_t count);
+  void bindColumns(void* row, const mm::db::ColumnBinding* columns, size_t count);
   // New base: the row descriptor's value objects, in column order, which each
   // fetch also fills (null state and value).  The objects stay the caller's.
   void setRowValues(std::vector<KVDBDataTypeBase*> values) { m_rowValues = std::move(values); }
@@ -170,7 +170,7 @@ class DBtable {
   KVSimpleDBConnObject m_conn;
   void* m_row = nullptr;
   std::vector<KVDBDataTypeBase*> m_rowValues;
-  const mm::db::ColumnSpec* m_columns = nullptr;
+  const mm::db::ColumnBinding* m_columns = nullptr;
   size_t m_columnCount = 0;
 
   std::string m_orderBy;

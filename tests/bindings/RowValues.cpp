@@ -9,16 +9,16 @@
 namespace mm::test {
 namespace {
 
-using mm::db::ColumnSpec;
+using mm::db::ColumnBinding;
 using mm::db::TableFamilyDesc;
 
-bool isIdentity(const TableFamilyDesc& family, const ColumnSpec& column) {
+bool isIdentity(const TableFamilyDesc& family, const ColumnBinding& column) {
   return std::strcmp(family.identity, column.name) == 0;
 }
 
 long long numberFor(int seed, int position) { return seed * 1000LL + position; }
 
-std::string textFor(const ColumnSpec& column, int seed, int position) {
+std::string textFor(const ColumnBinding& column, int seed, int position) {
   std::string text = "r" + std::to_string(seed) + "c" + std::to_string(position);
   if (column.width > 0 && text.size() > column.width - 1) text.resize(column.width - 1);
   return text;
@@ -35,10 +35,10 @@ DB_DATETIME dateFor(int seed, int position) {
   return date;
 }
 
-const char* at(const void* row, const ColumnSpec& column) {
+const char* at(const void* row, const ColumnBinding& column) {
   return static_cast<const char*>(row) + column.offset;
 }
-char* at(void* row, const ColumnSpec& column) { return static_cast<char*>(row) + column.offset; }
+char* at(void* row, const ColumnBinding& column) { return static_cast<char*>(row) + column.offset; }
 
 struct KeyArg {
   bool text;
@@ -62,7 +62,7 @@ int setWhereFrom(DBtable& binding, const std::string& format, const std::vector<
 
 void fillRow(const TableFamilyDesc& family, void* row, int seed) {
   for (int k = 0; k < family.columnCount; ++k) {
-    const ColumnSpec& column = family.columns[k];
+    const ColumnBinding& column = family.columns[k];
     if (isIdentity(family, column)) continue;
     char* field = at(row, column);
     switch (column.letter) {
@@ -103,7 +103,7 @@ void fillRow(const TableFamilyDesc& family, void* row, int seed) {
 std::string rowDifference(const TableFamilyDesc& family, const void* row, int seed,
                           long long identity) {
   for (int k = 0; k < family.columnCount; ++k) {
-    const ColumnSpec& column = family.columns[k];
+    const ColumnBinding& column = family.columns[k];
     const char* field = at(row, column);
     const std::string where = std::string(column.name) + ": ";
     if (isIdentity(family, column)) {
@@ -158,7 +158,7 @@ std::string rowDifference(const TableFamilyDesc& family, const void* row, int se
 long long identityOf(const TableFamilyDesc& family, const void* row) {
   const int index = mm::db::identityColumnIndex(family);
   if (index < 0) return -1;
-  const ColumnSpec& column = family.columns[index];
+  const ColumnBinding& column = family.columns[index];
   if (column.letter == 'i') {
     int value;
     std::memcpy(&value, at(row, column), sizeof value);
@@ -172,7 +172,7 @@ long long identityOf(const TableFamilyDesc& family, const void* row) {
 int whereRow(const TableFamilyDesc& family, DBtable& binding, int seed, long long identity) {
   std::vector<KeyArg> keys;
   std::string format;
-  auto add = [&](const ColumnSpec& column, int position) -> bool {
+  auto add = [&](const ColumnBinding& column, int position) -> bool {
     if (!format.empty()) format += " AND ";
     format += column.name;
     switch (column.letter) {

@@ -21,7 +21,7 @@ struct PairRow {
   int id = 0;
   char tag[16] = {};
 };
-const ColumnSpec kPairColumns[] = {{"id", 'i', offsetof(PairRow, id), 0}, {"tag", 's', offsetof(PairRow, tag), 16}};
+const ColumnBinding kPairColumns[] = {{"id", 'i', offsetof(PairRow, id), 0}, {"tag", 's', offsetof(PairRow, tag), 16}};
 
 // A stored-procedure binding as a family would make it: inputs bound as typed
 // values on the new base, formatted as an argument text on the old base.

@@ -28,7 +28,7 @@ struct Row {
   ~Row() { delete[] note; }
 };
 
-const ColumnSpec kColumns[] = {
+const ColumnBinding kColumns[] = {
     {"id", 'i', offsetof(Row, id), 0},       {"name", 's', offsetof(Row, name), 8},
     {"size", 'b', offsetof(Row, size), 0},   {"ratio", 'f', offsetof(Row, ratio), 0},
     {"note", 's', offsetof(Row, note), 0},   {"whenAt", 't', offsetof(Row, when), 0},

@@ -100,7 +100,7 @@ TEST(MountPathRow, NewRowIsAllZeroAndEmpty) {
   const char* bytes = reinterpret_cast<const char*>(&row);
   int integers = 0;
   for (int k = 0; k < family.columnCount; ++k) {
-    const mm::db::ColumnSpec& column = family.columns[k];
+    const mm::db::ColumnBinding& column = family.columns[k];
     if (column.width > 0) {
       EXPECT_EQ(bytes[column.offset], '\0') << column.name;
       continue;

@@ -13,7 +13,7 @@
 
 namespace mm::db {
 
-struct ColumnSpec {
+struct ColumnBinding {
   const char* name;  // column name as the SQL uses it
   char letter;       // schema letter: i b x f t s u
   uint32_t offset;   // offsetof the field in the row struct
