@@ -41,24 +41,36 @@ bool EvMediaMgr::doMACheck() {
   return configs.getConfigParamValue("MMS2_CONFIG_CHECK_USER_MA_RIGHT", value, nullptr) == 0 && value != 0;
 }
 
-bool EvMediaMgr::canAdminLibraryMA(unsigned long userId, unsigned long domainId, unsigned long libraryId,
-                                   unsigned long mediaAgentId, unsigned long localeId, std::string& refusal) {
+namespace {
+
+using LibraryRight = bool (EvSecurityMgr::*)(unsigned long, unsigned long, unsigned long);
+
+// The library right LIBRARY_RIGHT grants; without it, and with the media agent
+// rule on, the media agent rule for the library decides.  REFUSAL gets the
+// library check's text, then the media agent rule's.
+bool libraryRightOrMediaAgent(EvMediaMgr& mgr, LibraryRight libraryRight, unsigned long userId,
+                              unsigned long domainId, unsigned long libraryId, unsigned long mediaAgentId,
+                              unsigned long localeId, std::string& refusal) {
   EvSecurityCheck check(sequenceForLocale(localeId));
   refusal.clear();
-  if (check.canAdminLibrary(userId, domainId, libraryId)) return true;
+  if ((check.*libraryRight)(userId, domainId, libraryId)) return true;
   refusal = check.getResponseString();
-  if (!doMACheck()) return false;
-  return canManageMAForLib(userId, domainId, libraryId, mediaAgentId, localeId, refusal);
+  if (!mgr.doMACheck()) return false;
+  return mgr.canManageMAForLib(userId, domainId, libraryId, mediaAgentId, localeId, refusal);
+}
+
+}  // namespace
+
+bool EvMediaMgr::canAdminLibraryMA(unsigned long userId, unsigned long domainId, unsigned long libraryId,
+                                   unsigned long mediaAgentId, unsigned long localeId, std::string& refusal) {
+  return libraryRightOrMediaAgent(*this, &EvSecurityMgr::canAdminLibrary, userId, domainId, libraryId,
+                                  mediaAgentId, localeId, refusal);
 }
 
 bool EvMediaMgr::canManageLibraryMA(unsigned long userId, unsigned long domainId, unsigned long libraryId,
                                     unsigned long mediaAgentId, unsigned long localeId, std::string& refusal) {
-  EvSecurityCheck check(sequenceForLocale(localeId));
-  refusal.clear();
-  if (check.canManageLibrary(userId, domainId, libraryId)) return true;
-  refusal = check.getResponseString();
-  if (!doMACheck()) return false;
-  return canManageMAForLib(userId, domainId, libraryId, mediaAgentId, localeId, refusal);
+  return libraryRightOrMediaAgent(*this, &EvSecurityMgr::canManageLibrary, userId, domainId, libraryId,
+                                  mediaAgentId, localeId, refusal);
 }
 
 bool EvMediaMgr::canManageMAForLib(unsigned long userId, unsigned long domainId, unsigned long libraryId,

@@ -53,18 +53,7 @@
   MM_FAMILY_ROW_STRUCT(X, MM_CF_EXPAND(X, MM_TF_NONE, MM_TF_FIELD, MM_TF_NONE))      \
   MM_FAMILY_ROW_DESCRIPTOR(X)                                                        \
                                                                                      \
-  class X final : public DBtable {                                                   \
-   public:                                                                           \
-    using Row = X##_t;                                                               \
-    /* TRAN may be null: the object then joins no transaction. */                    \
-    explicit X(DBtran* tran);                                                        \
-    ~X() override;                                                                   \
-    X(const X&) = delete;                                                            \
-    X& operator=(const X&) = delete;                                                 \
-                                                                                     \
-    /* The row buffer that every fetch fills. */                                     \
-    Row* getDataPtr() { return &m_row; }                                             \
-    void dataBindClearFirstTime();                                                   \
+  MM_FAMILY_OBJECT_OPEN(X)                                                           \
     static const ::mm::db::TableFamilyDesc& family();                                \
     static constexpr int kDeclaredAtLine = __LINE__;                                 \
     static constexpr int kColumnCount =                                              \
@@ -84,7 +73,7 @@
   MM_CF_WHEN_INPUTS(MM_CF_PROC_INPUT_DECLS, X)                                       \
                                                                                      \
    private:                                                                          \
-    [[maybe_unused]] std::array<char, kWorkBytes> m_uWork{};                                          \
+    [[maybe_unused]] std::array<char, kWorkBytes> m_uWork{};                         \
     Row m_row;                                                                       \
     std::array<long long, kColumnCount> m_indicators{};                              \
   };
@@ -96,6 +85,6 @@
                                                                                      \
    private:                                                                          \
     Row m_row;                                                                       \
-    [[maybe_unused]] std::array<char, kWorkBytes> m_uWork{};                                          \
+    [[maybe_unused]] std::array<char, kWorkBytes> m_uWork{};                         \
     std::array<long long, kColumnCount> m_indicators{};                              \
   };

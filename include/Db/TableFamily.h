@@ -79,11 +79,9 @@ struct TableFamilyDesc;
     static std::atomic<bool> s_isInitialized;                                         \
   };
 
-#define MM_TABLE_FAMILY(X)                                                            \
-  MM_FAMILY_ROW_STRUCT(X, MM_TF_EXPAND(X, MM_TF_NONE, MM_TF_FIELD, MM_TF_NONE,        \
-                                       MM_TF_NONE, MM_TF_NONE, MM_TF_NONE))           \
-  MM_FAMILY_ROW_DESCRIPTOR(X)                                                         \
-                                                                                      \
+// The opening of every family's binding object: construction on a
+// transaction, no copies, the row buffer.
+#define MM_FAMILY_OBJECT_OPEN(X)                                                      \
   class X final : public DBtable {                                                    \
    public:                                                                            \
     using Row = X##_t;                                                                \
@@ -93,9 +91,16 @@ struct TableFamilyDesc;
     X(const X&) = delete;                                                             \
     X& operator=(const X&) = delete;                                                  \
                                                                                       \
-    /* The row buffer that every fetch fills and every write reads. */                \
+    /* The row buffer that every fetch fills (and every table write reads). */        \
     Row* getDataPtr() { return &m_row; }                                              \
-    void dataBindClearFirstTime();                                                    \
+    void dataBindClearFirstTime();
+
+#define MM_TABLE_FAMILY(X)                                                            \
+  MM_FAMILY_ROW_STRUCT(X, MM_TF_EXPAND(X, MM_TF_NONE, MM_TF_FIELD, MM_TF_NONE,        \
+                                       MM_TF_NONE, MM_TF_NONE, MM_TF_NONE))           \
+  MM_FAMILY_ROW_DESCRIPTOR(X)                                                         \
+                                                                                      \
+  MM_FAMILY_OBJECT_OPEN(X)                                                            \
     void dataBindClear();                                                             \
     MM_TF_EXPAND(X, MM_TF_NONE, MM_TF_NONE, MM_TF_NONE, MM_TF_NONE, MM_TF_NONE,       \
                  MM_TF_SET_VALUES_DECL)                                               \
@@ -113,6 +118,6 @@ struct TableFamilyDesc;
                        MM_TF_NONE);                                                   \
     const char* m_version;                                                            \
     Row m_row;                                                                        \
-    [[maybe_unused]] std::array<char, kWorkBytes> m_uWork{};                                           \
+    [[maybe_unused]] std::array<char, kWorkBytes> m_uWork{};                          \
     std::array<long long, kColumnCount> m_indicators{};                               \
   };

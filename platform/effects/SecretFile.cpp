@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/sys/FdIo.h"
+
 namespace mm::effects {
 
 SecretFile::SecretFile(std::string_view secret) {
@@ -23,17 +25,7 @@ SecretFile::SecretFile(std::string_view secret) {
     return;
   }
   path_ = name.data();
-  bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-  std::size_t done = 0;
-  while (written && done < secret.size()) {
-    ssize_t n = ::write(fd, secret.data() + done, secret.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      written = false;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && mm::sys::writeAll(fd, secret.data(), secret.size());
   int savedErrno = errno;
   if (::close(fd) != 0) written = false;
   if (!written) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/db/DbResult.h"
+#include "platform/mmdb/RowList.h"
 
 namespace {
 const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
@@ -51,18 +52,10 @@ int MMConfigsDB::getConfigParamList(MMConfigs_t*& list, int& count, DBtran* tran
   count = 0;
   MMConfigs binding(tran);
   std::vector<MMConfigs_t> rows;
-  int state = 0;
-  int code = mm::db::kOk;
-  while ((code = getNextRow(&binding, &state, -1, 0)) == mm::db::kOk) rows.push_back(*binding.getDataPtr());
+  const int code = mm::mmdb::fetchAll(binding, rows);
   if (code != mm::db::kNoData) return result(code, binding, "MMConfigsDB::getConfigParamList", "");
-  if (!rows.empty()) {
-    list = new MMConfigs_t[rows.size()];
-    for (const MMConfigs_t& row : rows) list[count++] = row;
-  }
+  list = mm::mmdb::newList(rows, count);
   return setDBError(mm::db::kOk);
 }
 
-void MMConfigsDB::DeleteList(MMConfigs_t*& list) {
-  delete[] list;
-  list = nullptr;
-}
+void MMConfigsDB::DeleteList(MMConfigs_t*& list) { mm::mmdb::deleteList(list); }

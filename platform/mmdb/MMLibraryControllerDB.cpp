@@ -2,6 +2,7 @@
 #include "platform/mmdb/MMLibraryControllerDB.h"
 
 #include "platform/db/SqlExec.h"
+#include "platform/mmdb/RowList.h"
 
 int MMLibraryControllerDB::getListByLibraryId(int libraryId, MMLibraryController_t*& list, int& count,
                                               DBtran* /*tran: statements join the thread's transaction*/) {
@@ -26,7 +27,4 @@ int MMLibraryControllerDB::getListByLibraryId(int libraryId, MMLibraryController
   return setDBError(0);
 }
 
-void MMLibraryControllerDB::DeleteList(MMLibraryController_t*& list) {
-  delete[] list;
-  list = nullptr;
-}
+void MMLibraryControllerDB::DeleteList(MMLibraryController_t*& list) { mm::mmdb::deleteList(list); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/db/DbResult.h"
+#include "platform/mmdb/RowList.h"
 
 int MMMountPathDB::getInfo(int mountPathId, MMMountPath_t& row, DBtran* tran) {
   MMMountPath table(tran);
@@ -26,22 +27,15 @@ int MMMountPathDB::getListForLibrary(int libraryId, MMMountPath_t*& list, int& c
   MMMountPath table(tran);
   std::vector<MMMountPath_t> rows;
   int code = table.setWhere("LibraryId = %d", libraryId);
-  for (int state = 0; code == mm::db::kOk;) {
-    code = getNextRow(&table, &state, -1, 0);
-    if (code == mm::db::kOk) rows.push_back(*table.getDataPtr());
-  }
+  if (code == mm::db::kOk) code = mm::mmdb::fetchAll(table, rows);
   if (code != mm::db::kNoData) {
     const std::string text = table.getErrorStr(code);
     m_debug.Error("MMMountPathDB::getListForLibrary", "library [%d]: %s", libraryId, text.c_str());
     return setDBError(code, text);
   }
   if (rows.empty()) return setDBError(mm::db::kNoData, "the library has no mount path");
-  list = new MMMountPath_t[rows.size()];
-  for (const MMMountPath_t& row : rows) list[count++] = row;
+  list = mm::mmdb::newList(rows, count);
   return setDBError(0);
 }
 
-void MMMountPathDB::DeleteList(MMMountPath_t*& list) {
-  delete[] list;
-  list = nullptr;
-}
+void MMMountPathDB::DeleteList(MMMountPath_t*& list) { mm::mmdb::deleteList(list); }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/log/LogSink.h"
+#include "platform/sys/FdIo.h"
 
 namespace mm::security {
 
@@ -23,29 +24,6 @@ void logError(const std::string& path, const std::string& what, int err = 0) {
   mm::log::write(mm::log::Level::Error, kTag, text);
 }
 
-// Reads exactly SIZE bytes; false on a short file or an error.
-bool readAll(int fd, unsigned char* out, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::read(fd, out + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool writeAll(int fd, const unsigned char* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Makes the file with a new random key; EEXIST when another thread or
 // process was first.  The key is written to a private temporary file that is
 // then linked into place, so nobody ever sees a half-written key file.
@@ -56,7 +34,7 @@ int createKeyFile(const std::string& path) {
   EncryptionKey fresh;
   randombytes_buf(fresh.data(), EncryptionKey::kSize);
   int err = 0;
-  if (!writeAll(fd, fresh.data(), EncryptionKey::kSize) || ::fsync(fd) != 0) {
+  if (!mm::sys::writeAll(fd, fresh.data(), EncryptionKey::kSize) || ::fsync(fd) != 0) {
     err = errno != 0 ? errno : EIO;
   }
   ::close(fd);
@@ -104,7 +82,7 @@ bool loadOrCreateKeyFile(const std::string& path, EncryptionKey& key) {
     logError(path, "is accessible to group or others (mode must be 0600)");
   } else if (st.st_size != static_cast<off_t>(EncryptionKey::kSize)) {
     logError(path, "has the wrong size");
-  } else if (!readAll(fd, key.data(), EncryptionKey::kSize)) {
+  } else if (!mm::sys::readAll(fd, key.data(), EncryptionKey::kSize)) {
     logError(path, "cannot be read");
   } else {
     ok = true;
