@@ -33,7 +33,8 @@ int MMMountPathDB::getListForLibrary(int libraryId, MMMountPath_t*& list, int& c
     m_debug.Error("MMMountPathDB::getListForLibrary", "library [%d]: %s", libraryId, text.c_str());
     return setDBError(code, text);
   }
-  if (rows.empty()) return setDBError(mm::db::kNoData, "the library has no mount path");
+  // A library without mount paths (every tape library) is a sound answer:
+  // 0 with an empty list, so callers that treat non-zero as failure go on.
   list = mm::mmdb::newList(rows, count);
   return setDBError(0);
 }

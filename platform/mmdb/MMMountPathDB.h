@@ -22,8 +22,8 @@ class MMMountPathDB : public MMS2BaseError {
   int getInfo(int mountPathId, MMMountPath_t& row, DBtran* tran = nullptr);
 
   // The mount paths of LIBRARYID in MountPathId order, as a new array in
-  // LIST with its length in COUNT.  Returns 0; 100 when the library has none
-  // (LIST null, COUNT 0); another code on a database error (LIST null,
+  // LIST with its length in COUNT.  Returns 0, with LIST null and COUNT 0
+  // when the library has none; another code on a database error (LIST null,
   // COUNT 0).
   int getListForLibrary(int libraryId, MMMountPath_t*& list, int& count, DBtran* tran = nullptr);
 

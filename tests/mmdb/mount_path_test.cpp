@@ -169,7 +169,7 @@ TEST_P(MountPathTable, LibraryListComesInMountPathIdOrder) {
   EXPECT_EQ(list, nullptr);
 }
 
-TEST_P(MountPathTable, NothingFoundIsOneHundredAndLeavesTheCallerAlone) {
+TEST_P(MountPathTable, UnknownMountPathIsOneHundredAndLeavesTheRowAlone) {
   db.insert("MMMountPath", mountPathRow(4, 3, "mp4", "", ""));
   MMMountPathDB access(debug);
 
@@ -178,12 +178,22 @@ TEST_P(MountPathTable, NothingFoundIsOneHundredAndLeavesTheCallerAlone) {
   EXPECT_EQ(access.getInfo(5, row), 100);
   EXPECT_EQ(access.getDBError(), 100);
   EXPECT_EQ(row.MountPathId, -7);
+}
 
+// A tape library has no mount path: that is success with an empty list, not
+// the end-of-rows code that callers would take for a failed read.
+TEST_P(MountPathTable, LibraryWithoutMountPathsIsZeroWithAnEmptyList) {
+  db.insert("MMMountPath", mountPathRow(4, 3, "mp4", "", ""));
+  MMMountPathDB access(debug);
+
+  MMMountPath_t row;
   MMMountPath_t* list = &row;
   int count = 12;
-  EXPECT_EQ(access.getListForLibrary(8, list, count), 100);
+  EXPECT_EQ(access.getListForLibrary(8, list, count), 0);
+  EXPECT_EQ(access.getDBError(), 0);
   EXPECT_EQ(list, nullptr);
   EXPECT_EQ(count, 0);
+  MMMountPathDB::DeleteList(list);
 }
 
 TEST_P(MountPathTable, DatabaseErrorIsReportedAndLogged) {
