@@ -4,6 +4,7 @@
 // master pool; each case adds the controller rows it needs.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,13 @@ constexpr int kHostB = 20;
 constexpr int kPoolA = 100;     // type 3, media agent host A
 constexpr int kPoolB = 200;     // type 1, media agent host B
 
+constexpr std::nullptr_t kNull = nullptr;
+
 struct Controller {
   int id;
   int client;
   int pool;
-  int active;
+  SqlValue active;  // kNull for a controller whose flag was never set
   const char* scsi;
 };
 
@@ -86,6 +89,8 @@ TEST_F(DriveBodies, DriveInfoKeepsTheControllerRowsThatTheBatchKeeps) {
        kHostB, "1:0:2", 2},
       {"no pool, both active", {{1, kHostA, kPoolA, 1, "0:0:1"}, {2, kHostB, kPoolB, 1, "1:0:2"}}, 0, kHostA,
        "Multiple", 0},
+      {"no pool, one active and one with no flag: both stay",
+       {{1, kHostA, kPoolA, kNull, "0:0:1"}, {2, kHostB, kPoolB, 1, "1:0:2"}}, 0, kHostA, "Multiple", 0},
       {"no pool, none active, two hosts: the lowest client id",
        {{1, kHostB, kPoolB, 0, "1:0:2"}, {2, kHostA, kPoolA, 0, "0:0:1"}}, 0, kHostA, "0:0:1", 2},
       {"pool given, one row in it", {{1, kHostA, kPoolA, 0, "0:0:1"}, {2, kHostB, kPoolB, 1, "1:0:2"}}, kPoolA,

@@ -4,7 +4,8 @@
 --           type exist; the element address is drive number + the library's
 --           base address - 1, or 0 without a master pool in a library;
 --   kept:   with a pool given, the controllers of that pool; else, when any
---           controller is active (1), those that are not inactive (0); else
+--           controller is active (1), those that are not inactive (0),
+--           a NULL flag included, as the batch's "= 0" delete keeps it; else
 --           those of one host: the batch takes "top 1" of rows inserted in
 --           ascending client id, so the lowest client id;
 --   result: several rows left give "Multiple" for the SCSI id, access path
@@ -44,7 +45,7 @@ kept AS (
   SELECT props.* FROM props, args
   WHERE CASE
           WHEN args.drivePoolId <> 0 THEN props.drivePoolId = args.drivePoolId
-          WHEN EXISTS (SELECT 1 FROM props WHERE driveCtrlActive = 1) THEN props.driveCtrlActive <> 0
+          WHEN EXISTS (SELECT 1 FROM props WHERE driveCtrlActive = 1) THEN props.driveCtrlActive IS NOT 0
           ELSE props.clientId = (SELECT clientId FROM props ORDER BY clientId LIMIT 1)
         END
 ),
