@@ -101,6 +101,13 @@ void joinTransaction(DBtable& table, const TableFamilyDesc& family) {
   }
 }
 
+// On the new base the object owns a row descriptor whose value objects each
+// fetch fills as well as the row struct.
+void attachRowDescriptor(DBtable& table, const TableFamilyDesc& family) {
+  table.m_rowDescriptor = DBtable::b_newDBBase == 1 ? family.newRowDescriptor() : nullptr;
+  if (table.m_rowDescriptor) table.setRowValues(table.m_rowDescriptor->getData());
+}
+
 }  // namespace
 
 void FamilyRuntime::describeRow(KVDBRowBase& row, const TableFamilyDesc& family,
@@ -165,10 +172,7 @@ void FamilyRuntime::constructTable(DBtable& table, const TableFamilyDesc& family
   table.setOrderBy(texts.orderBy.c_str());
   bindColumns(table, family, row);
   table.setExtIndicatorArray(indicators);
-  table.m_rowDescriptor = DBtable::b_newDBBase == 1 ? family.newRowDescriptor() : nullptr;
-  // Each fetch fills the descriptor's value objects as well as the row struct.
-  if (table.m_rowDescriptor) table.setRowValues(table.m_rowDescriptor->getData());
-
+  attachRowDescriptor(table, family);
   joinTransaction(table, family);
 }
 
@@ -182,7 +186,7 @@ void FamilyRuntime::constructCall(DBtable& table, const TableFamilyDesc& family,
   table.m_description = texts.displayName.c_str();
   bindColumns(table, family, row);
   if (family.columnCount > 0) table.setExtIndicatorArray(indicators);
-  table.m_rowDescriptor = DBtable::b_newDBBase == 1 ? family.newRowDescriptor() : nullptr;
+  attachRowDescriptor(table, family);
   // Stamps are at most 20 characters (checked where the family is defined).
   if (family.kind == 2) strcpy_s(table.m_revision, sizeof table.m_revision, family.version);
   joinTransaction(table, family);

@@ -38,9 +38,12 @@ const char* sqliteType(char letter) {
 
 bool isText(char letter) { return letter == 's' || letter == 'u'; }
 
+bool isInteger(char letter) { return letter == 'i' || letter == 'b' || letter == 'x'; }
+
 // The identity column is SQLite's rowid alias, so a row inserted without
 // it gets the next number; a key that is not the identity column stays
-// unique beside it.
+// unique beside it.  Every other integer column defaults to 0 (and may still
+// be NULL), so a row written without it reads 0, as flag tests expect.
 std::string tableDdl(const TableFamilyDesc& family) {
   const std::string identity = family.identity;
   std::string ddl = "CREATE TABLE " + quoted(family.objectName) + " (";
@@ -52,6 +55,8 @@ std::string tableDdl(const TableFamilyDesc& family) {
       ddl += " PRIMARY KEY AUTOINCREMENT";
     } else if (isText(column.letter)) {
       ddl += " COLLATE NOCASE";
+    } else if (isInteger(column.letter)) {
+      ddl += " DEFAULT 0";
     }
   }
   const bool keyIsIdentity = family.keyCount == 1 && identity == family.keys[0];

@@ -123,6 +123,7 @@ int DBtable::setWhereArgs(const char* fmt, const FmtArg* args, size_t count) {
   m_whereSql = f.sql;
   m_whereTsql = f.tsql;
   m_whereParams = std::move(f.params);
+  m_rerun = true;
   if (f.code != kOk) {
     m_lastCode = f.code;
     m_lastError = m_name + ": " + detail::describe(f.code, f.error);
@@ -135,6 +136,7 @@ int DBtable::sprintfArgs(const char* fmt, const FmtArg* args, size_t count) {
   m_formatted = f.tsql;
   m_captured = std::move(f.inputs);
   m_inputsCode = f.code;
+  m_rerun = true;
   if (f.code != kOk) {
     m_lastCode = f.code;
     m_lastError = m_name + ": " + detail::describe(f.code, f.error);
@@ -151,10 +153,12 @@ int DBtable::getState() const { return (m_tran && (m_tran->getState() & 4)) ? 4 
 void DBtable::ClearBoundInputs() {
   for (KVDBDataTypeBase* value : m_inputs) delete value;
   m_inputs.clear();
+  m_rerun = true;
 }
 
 void DBtable::BindInput(KVDBDataTypeBase* value) {
   if (value) m_inputs.push_back(value);
+  m_rerun = true;
 }
 
 int DBtable::fail(int code, const std::string& text) {
@@ -213,6 +217,7 @@ int DBtable::runTableSelect(size_t maxRows) {
 
 int DBtable::run(size_t maxRows) {
   clearResult();
+  m_rerun = false;
   if (m_objectKind == 1) {
     if (m_whereCode != kOk) return fail(m_whereCode, "the where clause was refused");
     return runTableSelect(maxRows);
@@ -348,16 +353,21 @@ int DBtable::readOne() {
 
 int DBtable::readNext(int* state) {
   if (state == nullptr) return fail(kErrMisuse, "no state word");
-  if (*state == 0) {
+  // The statement runs on the first call of a walk, and again once new
+  // inputs or a new where clause were given; the state word counts the rows
+  // read since it ran.
+  if (*state == 0 || m_rerun) {
     int code = run(0);
     if (code != kOk) return code;
-    *state = 1;
+    *state = 0;
   }
   if (m_next >= m_rows.size()) {
     clearResult();
     return kNoData;
   }
-  return fillRow(m_rows[m_next++]);
+  int code = fillRow(m_rows[m_next++]);
+  if (code == kOk) ++*state;
+  return code;
 }
 
 int DBtable::rowInsert(bool) {

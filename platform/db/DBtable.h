@@ -190,6 +190,7 @@ class DBtable {
   std::vector<mm::db::SqlRow> m_rows;
   size_t m_next = 0;
   bool m_cursorOpen = false;
+  bool m_rerun = false;  // inputs or where clause changed since the statement last ran
 
   int m_lastCode = mm::db::kOk;
   std::string m_lastError;
@@ -199,5 +200,6 @@ class DBtable {
 // Reads at most one row into the row struct: 0 a row, 100 none, else an error.
 int getOneRow(DBtable* object, bool unused, int, int);
 // Reads the next row: *STATE is 0 before the first call (the statement then
-// runs); 0 per row, 100 after the last, else an error.
+// runs, as it does again after new inputs or a new where clause) and counts
+// the rows read since; 0 per row, 100 after the last, else an error.
 int getNextRow(DBtable* object, int* state, int, int);

@@ -165,6 +165,46 @@ TEST_P(FamilyTable, TableFromItsDdlRoundTripsRowsByKey) {
   }
 }
 
+// A row written with its key alone (a body or fixture that leaves the other
+// columns out) holds 0 in every other integer column, so flag tests such as
+// (x & 4) = 0 see it.
+TEST_P(FamilyTable, RowWithOnlyItsKeyHoldsZeroInEveryIntegerColumn) {
+  const TableFamilyDesc& f = family();
+  mm::test::TestDb db;
+  const std::string identity = f.identity;
+  std::vector<std::string> names;
+  std::vector<mm::db::SqlValue> values;
+  for (int k = 0; k < f.keyCount; ++k) {
+    if (identity == f.keys[k]) continue;
+    const mm::db::ColumnBinding* column = std::find_if(
+        f.columns, f.columns + f.columnCount,
+        [&](const mm::db::ColumnBinding& c) { return std::strcmp(c.name, f.keys[k]) == 0; });
+    ASSERT_NE(column, f.columns + f.columnCount) << f.keys[k];
+    names.push_back(std::string("\"") + column->name + "\"");
+    if (std::strchr("ibx", column->letter)) {
+      values.emplace_back(int64_t{7});
+    } else if (column->letter == 'f') {
+      values.emplace_back(1.5);
+    } else {
+      values.emplace_back(std::string("2020-01-02 03:04:05"));
+    }
+  }
+  std::string placeholders;
+  for (std::size_t k = 1; k <= names.size(); ++k) placeholders += (k > 1 ? ", ?" : "?") + std::to_string(k);
+  const std::string table = std::string("\"") + f.objectName + "\"";
+  db.exec(names.empty() ? "INSERT INTO " + table + " DEFAULT VALUES"
+                        : "INSERT INTO " + table + " (" + joined(names, ", ") + ") VALUES (" + placeholders + ")",
+          values);
+  for (int k = 0; k < f.columnCount; ++k) {
+    const mm::db::ColumnBinding& column = f.columns[k];
+    const bool isKey = std::find_if(f.keys, f.keys + f.keyCount, [&](const char* key) {
+                         return std::strcmp(key, column.name) == 0;
+                       }) != f.keys + f.keyCount;
+    if (!std::strchr("ibx", column.letter) || isKey || identity == column.name) continue;
+    EXPECT_EQ(db.count(f.objectName, std::string("(\"") + column.name + "\" & 4) = 0"), 1) << column.name;
+  }
+}
+
 std::string familyName(const ::testing::TestParamInfo<const TableFamilyDesc*>& info) {
   return info.param->className;
 }

@@ -9,7 +9,8 @@
 namespace mm::test {
 // The bodies that tests of this binary register for the families below; no
 // library body may use these names.
-inline constexpr const char* kTestBodyNames[] = {"TestXmlOnly", "TestXmlColumn"};
+inline constexpr const char* kTestBodyNames[] = {"TestXmlOnly", "TestXmlColumn", "TestCountedRows",
+                                                 "TestCountedQuery"};
 }  // namespace mm::test
 
 #define MM_FAMILY_TestPlainText(PROC, COL, IN)  \
@@ -67,6 +68,22 @@ inline constexpr const char* kTestBodyNames[] = {"TestXmlOnly", "TestXmlColumn"}
   COL(one, i)                                       \
   IN(ignored, i)
 
+// Rows 1..count of (number, its name, a 64-bit multiple, a float, a time).
+#define MM_FAMILY_TestCountedRows(PROC, COL, IN)  \
+  PROC("TestCountedRows", "00010001000100010000") \
+  COL(o_id, i)                                    \
+  COL(o_name, sN<16>)                             \
+  COL(o_big, b)                                   \
+  COL(o_ratio, f)                                 \
+  COL(o_when, t)                                  \
+  IN(count, i)
+
+#define MM_FAMILY_TestCountedQuery(QUERY, COL, IN)      \
+  QUERY("TestCountedQuery", "select rows upto %d")      \
+  COL(o_id, i)                                          \
+  COL(o_name, s)                                        \
+  IN(count, i)
+
 MM_PROC_FAMILY(TestPlainText)
 MM_PROC_FAMILY(TestIntThenNational)
 MM_PROC_FAMILY(TestTextThenInt)
@@ -74,5 +91,7 @@ MM_PROC_FAMILY(TestWide)
 MM_PROC_FAMILY(TestXmlOnly)
 MM_PROC_FAMILY(TestXmlColumn)
 MM_PROC_FAMILY(TestNoInputs)
+MM_PROC_FAMILY(TestCountedRows)
 MM_QUERY_FAMILY(TestMixedQuery)
+MM_QUERY_FAMILY(TestCountedQuery)
 MM_QUERY_FAMILY(TestNoConversion)
