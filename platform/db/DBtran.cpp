@@ -23,6 +23,23 @@ int exec(sqlite3* db, const std::string& sql, std::string& error) {
   return kOk;
 }
 
+// Undoes the frame whose savepoint is SAVEPOINT (empty: the outermost, the
+// whole transaction) and ends it on the connection.
+int rollbackFrame(sqlite3* db, const std::string& savepoint, std::string& error) {
+  if (savepoint.empty()) {
+    int rc = exec(db, "ROLLBACK", error);
+    return sqlite3_get_autocommit(db) ? kOk : rc;  // SQLite may have rolled back by itself already
+  }
+  int rc = exec(db, "ROLLBACK TO " + savepoint, error);
+  std::string releaseError;
+  int released = exec(db, "RELEASE " + savepoint, releaseError);
+  if (rc == kOk && released != kOk) {
+    error = releaseError;
+    rc = released;
+  }
+  return rc;
+}
+
 }  // namespace
 
 DBtran::DBtran(bool) {}
@@ -102,15 +119,7 @@ int DBtran::end(bool commit) {
   if (!commit || injected || code != kOk) {
     // Roll back (also after a failed commit, so that nothing is left half done).
     std::string rollbackError;
-    int rc;
-    if (savepoint.empty()) {
-      rc = exec(db, "ROLLBACK", rollbackError);
-      if (sqlite3_get_autocommit(db)) rc = kOk;  // SQLite may have rolled back by itself already
-    } else {
-      rc = exec(db, "ROLLBACK TO " + savepoint, rollbackError);
-      int released = exec(db, "RELEASE " + savepoint, rollbackError);
-      if (rc == kOk) rc = released;
-    }
+    int rc = rollbackFrame(db, savepoint, rollbackError);
     if (code == kOk && rc != kOk) {
       code = rc;
       error = rollbackError;
@@ -167,3 +176,26 @@ int TranWrapper::commitIfOwnTran() {
   std::string ignored;
   return commitIfOwnTran(ignored);
 }
+
+namespace mm::db {
+
+size_t openTranCount() { return detail::threadState().frames.size(); }
+
+int rollbackTransBeyond(size_t keep) {
+  detail::ThreadState& ts = detail::threadState();
+  if (ts.frames.size() <= keep) return kOk;
+  const size_t left = ts.frames.size() - keep;
+  std::string error;
+  int code = kErrNotOpen;
+  if (sqlite3* db = detail::connection(DbFile::Main, error)) code = rollbackFrame(db, ts.frames[keep].savepoint, error);
+  ts.dropFramesFrom(keep);
+  if (code != kOk) {
+    mm::log::write(mm::log::Level::Error, "mm::db::rollbackTransBeyond", detail::describe(code, error));
+    return code;
+  }
+  mm::log::write(mm::log::Level::Debug, "mm::db::rollbackTransBeyond",
+                 std::to_string(left) + " open transaction(s) rolled back");
+  return kOk;
+}
+
+}  // namespace mm::db

@@ -14,6 +14,7 @@
 // and rollbackTran from another thread are refused.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -79,3 +80,19 @@ class TranWrapper {
   DBtran* m_own = nullptr;
   std::string m_name;
 };
+
+namespace mm::db {
+
+// The number of transactions open on the calling thread: started DBtran
+// objects, own ones of TranWrapper included, not yet ended.
+size_t openTranCount();
+
+// Rolls back the calling thread's open transactions beyond the first KEEP
+// (the ones opened last), for code that must undo what a callee left open,
+// such as a request handler that threw.  Their DBtran objects are ended:
+// a later commit or rollback returns kErrTranEnded, destroying them does
+// nothing.  Returns 0, or the error code of the rollback (logged); the
+// transactions count as ended either way.
+int rollbackTransBeyond(size_t keep);
+
+}  // namespace mm::db

@@ -244,3 +244,46 @@ TEST_F(TransactionTest, TransactionRolledBackByTheDatabaseRefusesLaterWritesAndF
   add("later");
   EXPECT_EQ(db.committedCount("Item", "tag = 'later'"), 1);
 }
+
+// What a callee left open is rolled back from the point the caller marked:
+// the caller's own transaction keeps its rows and stays usable, the left
+// objects learn that they were ended.
+TEST_F(TransactionTest, RollbackBeyondAMarkUndoesOnlyWhatWasOpenedAfterIt) {
+  DBtran outer;
+  ASSERT_EQ(outer.startTran(), 0);
+  add("caller");
+  const size_t mark = openTranCount();
+  EXPECT_EQ(mark, 1u);
+  auto* left = new DBtran;  // left open by a callee that threw
+  auto* leftNested = new DBtran;
+  ASSERT_EQ(left->startTran(), 0);
+  add("callee");
+  ASSERT_EQ(leftNested->startTran(), 0);
+  add("callee nested");
+  EXPECT_EQ(openTranCount(), 3u);
+
+  EXPECT_EQ(rollbackTransBeyond(mark), 0);
+  EXPECT_EQ(openTranCount(), mark);
+  EXPECT_EQ(rollbackTransBeyond(mark), 0);  // nothing more to do
+  {
+    mm::log::Capture capture;
+    EXPECT_EQ(left->commitTran(false), kErrTranEnded);
+  }
+  delete leftNested;
+  delete left;
+  add("caller after");
+  ASSERT_EQ(outer.commitTran(false), 0);
+  EXPECT_EQ(db.committedCount("Item", "tag LIKE 'caller%'"), 2);
+  EXPECT_EQ(db.committedCount("Item", "tag LIKE 'callee%'"), 0);
+
+  // With no mark, the whole transaction goes.
+  auto* whole = new DBtran;
+  ASSERT_EQ(whole->startTran(), 0);
+  add("whole");
+  EXPECT_EQ(rollbackTransBeyond(0), 0);
+  EXPECT_EQ(openTranCount(), 0u);
+  delete whole;
+  EXPECT_EQ(db.committedCount("Item", "tag = 'whole'"), 0);
+  add("autocommit");
+  EXPECT_EQ(db.committedCount("Item", "tag = 'autocommit'"), 1);
+}
