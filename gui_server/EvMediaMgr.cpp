@@ -8,7 +8,6 @@
 #include <thread>
 #include <unordered_map>
 
-#include "gui_server/EvMediaMgr_hostcalls_entry.h"
 #include "platform/log/EvDebug.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/log/ErrorTrans.h"
@@ -182,13 +181,4 @@ const char* EvMediaMgr::MyUTF8Text(std::string& text) {
   thread_local HeldText held;
   held.text.assign(text);
   return held.text.c_str();
-}
-
-int EvMediaMgr::onMsgGetServerPrinters(const MessageInfo* /*info*/) {
-  EvDebug().Error("EvMediaMgr::onMsgGetServerPrinters", "onMsgGetServerPrinters is deprecated");
-  return 0;
-}
-
-MM_HOST_CALL_AREA(Core) {
-  MM_HOST_CALL(table, onMsgGetServerPrinters);
 }

@@ -4,8 +4,14 @@
 // of that stream (the open reply, and the request under way: sequence
 // number and user id) is kept per host thread and set only by the host's
 // startRequest, so requests answered on several threads at once never mix
-// their replies.  Handler methods are declared by their areas' headers in
-// this folder; this header holds only what every area shares.
+// their replies.
+//
+// The request handlers are members too.  Each handler area declares its
+// handlers here, in a block of its own opened by a one-line comment naming
+// the area's file gui_server/EvMediaMgr_<Area>.cpp, which defines them and
+// registers them with the host call and XML dispatch tables
+// (gui_server/README.md).  The blocks follow the members every area shares,
+// in the order of their area names.
 //
 // Thread-safety: every member may be called from several host threads at
 // once, each thread working on its own request.  Not copyable.
@@ -67,10 +73,6 @@ class EvMediaMgr : public EvReturnData {
   // result in a buffer of its own; TEXT is left unchanged.
   static const char* MyUTF8Text(std::string& text);
 
-  // The retired printers request: logs that it is deprecated, sends
-  // nothing and returns 0.
-  int onMsgGetServerPrinters(const MessageInfo* info);
-
   // XML requests by request type code (EvMediaMgr_xmldispatch.cpp): calls
   // the handler registered for TYPECODE (compared in full) with its
   // arguments; an unknown code leaves TEXT alone.  The three unsigned values
@@ -110,6 +112,12 @@ class EvMediaMgr : public EvReturnData {
   // True when the media manager parameter "MMS2_CONFIG_CHECK_USER_MA_RIGHT"
   // reads as non-zero; read anew at every call, missing or unreadable: false.
   bool doMACheck();
+
+  // ---- Handler areas, one block per area, in the order of their names ----
+
+  // EvMediaMgr_Printers.cpp: the retired printers request.
+  // Logs that it is deprecated, sends nothing and returns 0.
+  int onMsgGetServerPrinters(const MessageInfo* info);
 
  protected:
   mm::net::ReplyState* replyState() override;

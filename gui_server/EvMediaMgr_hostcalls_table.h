@@ -12,9 +12,10 @@
 // Ownership: entries hold plain function pointers and static names only.
 #pragma once
 
-#include <shared_mutex>
 #include <string>
 #include <vector>
+
+#include "gui_server/EvMediaMgr_handlertable.h"
 
 class EvMediaMgr;
 struct MessageInfo;
@@ -46,10 +47,6 @@ struct Entry {
 
 class Table {
  public:
-  Table() = default;
-  Table(const Table&) = delete;
-  Table& operator=(const Table&) = delete;
-
   // Registers ENTRY under its name.  Returns false, logs an error line and
   // keeps the table unchanged when the name is empty or already registered,
   // or the entry has no call.
@@ -58,11 +55,10 @@ class Table {
   // as the bare method name ("onMsgGetDrives"); false when none.
   bool find(const std::string& name, Entry* out) const;
   // Every registered name, in ascending order.
-  std::vector<std::string> names() const;
+  std::vector<std::string> names() const { return entries_.keys(); }
 
  private:
-  mutable std::shared_mutex mutex_;
-  std::vector<Entry> entries_;
+  mm::handlers::KeyedEntries<std::string, Entry> entries_;
 };
 
 // The process table, filled from every registered area on first use.

@@ -14,20 +14,9 @@ long EvMediaMgr::HandleMediaMgrXmlMsg(MessageInfo* context, unsigned long long, 
   EvEvent event(kTag);
   event.setLocaleId(context ? context->header.sequenceNumber : 0);
 
-  using mm::xmldispatch::HandlerForm;
-  mm::xmldispatch::Entry entry(nullptr, static_cast<mm::xmldispatch::TextOnlyFn>(nullptr));
+  mm::xmldispatch::Entry entry;
   if (mm::xmldispatch::processTable().find(typeCode, &entry)) {
-    switch (entry.form) {
-      case HandlerForm::ContextText:
-        entry.contextText(*this, context, text);
-        break;
-      case HandlerForm::TextOnly:
-        entry.textOnly(*this, text);
-        break;
-      case HandlerForm::ContextTextCode:
-        entry.contextTextCode(*this, context, text, typeCode);
-        break;
-    }
+    entry.call(*this, context, text, typeCode);
   } else if (typeCode == mm::xmldispatch::kRefusedCode) {
     event.Error(kTag, "%s", "Unsupported XML request [SIDBStoreControlReq], please use ParallelDedupConfigReq");
   }

@@ -6,9 +6,10 @@
 //
 // The area macro must start its line: the build finds areas by scanning
 // gui_server/*.cpp for it and calls each from one generated function.  The
-// handler's form (context and text; text alone; context, text and code) is
-// deduced from the method's parameters; its result is discarded.  entryFor
-// also takes a function whose first parameter is EvMediaMgr&.
+// handler takes (MessageInfo*, text&), (text&) or (MessageInfo*, text&,
+// request type code), read from its parameters; entryFor adapts each to the
+// table's one call and discards the handler's result.  entryFor also takes
+// a function whose first parameter is EvMediaMgr&.
 #pragma once
 
 #include <functional>
@@ -24,20 +25,20 @@ template <auto Method>
 Entry entryFor(const char* name) {
   using M = decltype(Method);
   if constexpr (std::is_invocable_v<M, EvMediaMgr&, MessageInfo*, std::string&, unsigned long long>) {
-    return Entry(name, static_cast<ContextTextCodeFn>(
-                           [](EvMediaMgr& mgr, MessageInfo* ctx, std::string& text,
-                              unsigned long long code) { (void)std::invoke(Method, mgr, ctx, text, code); }));
+    return {name, "context, text, code",
+            [](EvMediaMgr& mgr, MessageInfo* ctx, std::string& text, unsigned long long code) {
+              (void)std::invoke(Method, mgr, ctx, text, code);
+            }};
   } else if constexpr (std::is_invocable_v<M, EvMediaMgr&, MessageInfo*, std::string&>) {
-    return Entry(name, static_cast<ContextTextFn>(
-                           [](EvMediaMgr& mgr, MessageInfo* ctx, std::string& text) {
-                             (void)std::invoke(Method, mgr, ctx, text);
-                           }));
+    return {name, "context, text", [](EvMediaMgr& mgr, MessageInfo* ctx, std::string& text, unsigned long long) {
+              (void)std::invoke(Method, mgr, ctx, text);
+            }};
   } else {
     static_assert(std::is_invocable_v<M, EvMediaMgr&, std::string&>,
                   "an XML handler takes (MessageInfo*, text&), (text&) or (MessageInfo*, text&, code)");
-    return Entry(name, static_cast<TextOnlyFn>([](EvMediaMgr& mgr, std::string& text) {
-                   (void)std::invoke(Method, mgr, text);
-                 }));
+    return {name, "text", [](EvMediaMgr& mgr, MessageInfo*, std::string& text, unsigned long long) {
+              (void)std::invoke(Method, mgr, text);
+            }};
   }
 }
 

@@ -11,41 +11,27 @@
 // Ownership: entries hold plain function pointers and static names only.
 #pragma once
 
-#include <cstdint>
-#include <shared_mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
+
+#include "gui_server/EvMediaMgr_handlertable.h"
 
 class EvMediaMgr;
 struct MessageInfo;
 
 namespace mm::xmldispatch {
 
-// The argument lists a dispatched handler takes, in this order.
-enum class HandlerForm {
-  ContextText,      // (MessageInfo*, text&)
-  TextOnly,         // (text&)
-  ContextTextCode,  // (MessageInfo*, text&, request type code)
-};
+// Calls a handler with the arguments it takes of these: the request
+// context, the request text (replaced by the response) and the request type
+// code.  entryFor makes one for each handler.
+using CallFn = void (*)(EvMediaMgr&, MessageInfo* context, std::string& text, unsigned long long code);
 
-using ContextTextFn = void (*)(EvMediaMgr&, MessageInfo*, std::string&);
-using TextOnlyFn = void (*)(EvMediaMgr&, std::string&);
-using ContextTextCodeFn = void (*)(EvMediaMgr&, MessageInfo*, std::string&,
-                                   unsigned long long);
-
-// One handler: its name ("EvMediaMgr::onMsg...") and the call for its form.
-// Exactly one of the three function pointers is set, the one of `form`.
+// One handler: its name, the arguments it takes ("context, text", "text"
+// or "context, text, code") and its call.
 struct Entry {
-  Entry(const char* name, ContextTextFn fn);
-  Entry(const char* name, TextOnlyFn fn);
-  Entry(const char* name, ContextTextCodeFn fn);
-
-  const char* handler;
-  HandlerForm form;
-  ContextTextFn contextText = nullptr;
-  TextOnlyFn textOnly = nullptr;
-  ContextTextCodeFn contextTextCode = nullptr;
+  const char* handler = nullptr;  // "EvMediaMgr::onMsg..."
+  const char* arguments = nullptr;
+  CallFn call = nullptr;
 };
 
 // The refused code: logged by the dispatcher, never registered.
@@ -53,24 +39,19 @@ inline constexpr unsigned long long kRefusedCode = 0x0d0003f5ULL;
 
 class Table {
  public:
-  Table() = default;
-  Table(const Table&) = delete;
-  Table& operator=(const Table&) = delete;
-
   // Registers ENTRY for CODE.  Returns false, logs an error line and keeps
   // the table unchanged when CODE is the refused code or already registered,
-  // or when the entry has no call for its form.
+  // or when the entry has no call.
   bool add(unsigned long long code, const Entry& entry);
   // Removes CODE; returns false when it was not registered.
-  bool remove(unsigned long long code);
+  bool remove(unsigned long long code) { return entries_.remove(code); }
   // The entry of CODE (compared in full), or false when none.
-  bool find(unsigned long long code, Entry* out) const;
+  bool find(unsigned long long code, Entry* out) const { return entries_.find(code, out); }
   // Every registered code, in ascending order.
-  std::vector<unsigned long long> codes() const;
+  std::vector<unsigned long long> codes() const { return entries_.keys(); }
 
  private:
-  mutable std::shared_mutex mutex_;
-  std::unordered_map<unsigned long long, Entry> entries_;
+  mm::handlers::KeyedEntries<unsigned long long, Entry> entries_;
 };
 
 // The process table, filled from every registered area on first use.

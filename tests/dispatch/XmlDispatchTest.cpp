@@ -10,11 +10,19 @@
 #include "gui_server/EvMediaMgr_xmldispatch_entry.h"
 #include "gui_server/EvMediaMgr_xmldispatch_table.h"
 #include "platform/log/LogSink.h"
+#include "support/AreaSources.h"
 
 namespace {
 
 using mm::xmldispatch::Entry;
-using Form = mm::xmldispatch::HandlerForm;
+using mm::xmldispatch::entryFor;
+
+// The arguments a handler takes, as the registered entry names them.
+namespace Form {
+constexpr const char* ContextText = "context, text";
+constexpr const char* TextOnly = "text";
+constexpr const char* ContextTextCode = "context, text, code";
+}  // namespace Form
 
 // Whether a code's handler has landed.  A row flips to Registered when the
 // area that builds its handler registers it.
@@ -23,7 +31,7 @@ enum class Row { NotYet, Registered, Refused };
 struct CodeRow {
   unsigned long long code;
   const char* handler;
-  Form form;
+  const char* form;
   Row state;
 };
 
@@ -91,17 +99,6 @@ const CodeRow* rowOf(unsigned long long code) {
   return nullptr;
 }
 
-const char* formName(Form form) {
-  switch (form) {
-    case Form::ContextText: return "context, text";
-    case Form::TextOnly: return "text";
-    case Form::ContextTextCode: return "context, text, code";
-  }
-  return "?";
-}
-
-Entry noEntry() { return Entry(nullptr, static_cast<mm::xmldispatch::TextOnlyFn>(nullptr)); }
-
 constexpr const char* kRefusedLine = "Unsupported XML request [SIDBStoreControlReq], please use ParallelDedupConfigReq";
 
 TEST(XmlDispatchTable, HoldsFiftyFourDistinctCodes) {
@@ -111,7 +108,7 @@ TEST(XmlDispatchTable, HoldsFiftyFourDistinctCodes) {
   for (const auto& row : kCodes) {
     codes.insert(row.code);
     if (row.handler) handlers.insert(row.handler);
-    if (row.form == Form::ContextTextCode) ++dedupReportRows;
+    if (row.form == std::string(Form::ContextTextCode)) ++dedupReportRows;
   }
   EXPECT_EQ(codes.size(), 54u);
   EXPECT_EQ(handlers.size(), 48u);
@@ -124,28 +121,41 @@ TEST(XmlDispatchTable, RegistrationsMatchTheTable) {
   auto& table = mm::xmldispatch::processTable();
   for (const auto& row : kCodes) {
     SCOPED_TRACE(testing::Message() << std::hex << "code 0x" << row.code);
-    Entry entry = noEntry();
+    Entry entry;
     const bool found = table.find(row.code, &entry);
     EXPECT_EQ(found, row.state == Row::Registered);
     if (found && row.handler) {
       EXPECT_STREQ(entry.handler, row.handler);
-      EXPECT_STREQ(formName(entry.form), formName(row.form));
+      EXPECT_STREQ(entry.arguments, row.form);
     }
   }
   for (unsigned long long code : table.codes())
     EXPECT_NE(rowOf(code), nullptr) << std::hex << "registered code 0x" << code << " is not dispatched";
 }
 
+void ignoreText(EvMediaMgr&, std::string&) {}
+
+// Every registration line of every area file reaches the process table,
+// with the code and handler the line names.
+TEST(XmlDispatchTable, EveryRegistrationOfTheAreaFilesIsInTheProcessTable) {
+  for (const auto& r : mm::test::registrationsIn("MM_XML_HANDLER")) {
+    ASSERT_EQ(r.arguments.size(), 2u) << r.file;
+    Entry entry;
+    ASSERT_TRUE(mm::xmldispatch::processTable().find(std::stoull(r.arguments[0], nullptr, 0), &entry))
+        << r.arguments[0] << " of " << r.file;
+    EXPECT_EQ(std::string(entry.handler), "EvMediaMgr::" + r.arguments[1]) << r.file;
+  }
+}
+
 TEST(XmlDispatchTable, RefusesTheRefusedCodeDuplicatesAndNullHandlers) {
   mm::xmldispatch::Table table;
   mm::log::Capture capture;
-  auto handler = +[](EvMediaMgr&, std::string&) {};
-  EXPECT_FALSE(table.add(mm::xmldispatch::kRefusedCode, Entry("h", handler)));
-  EXPECT_TRUE(table.add(0x7f000001, Entry("h", handler)));
-  EXPECT_FALSE(table.add(0x7f000001, Entry("other", handler)));
-  EXPECT_FALSE(table.add(0x7f000002, noEntry()));
+  EXPECT_FALSE(table.add(mm::xmldispatch::kRefusedCode, entryFor<&ignoreText>("h")));
+  EXPECT_TRUE(table.add(0x7f000001, entryFor<&ignoreText>("h")));
+  EXPECT_FALSE(table.add(0x7f000001, entryFor<&ignoreText>("other")));
+  EXPECT_FALSE(table.add(0x7f000002, Entry{"null", "text", nullptr}));
   EXPECT_EQ(table.codes(), std::vector<unsigned long long>{0x7f000001});
-  Entry kept = noEntry();
+  Entry kept;
   ASSERT_TRUE(table.find(0x7f000001, &kept));
   EXPECT_STREQ(kept.handler, "h");
   EXPECT_EQ(capture.count(mm::log::Level::Error, "not registered"), 3);
@@ -245,7 +255,7 @@ class ScopedHandler {
  public:
   ScopedHandler(unsigned long long code, const Entry& entry) : code_(code) {
     auto& table = mm::xmldispatch::processTable();
-    Entry old = noEntry();
+    Entry old;
     if (table.find(code, &old)) {
       saved_ = old;
       table.remove(code);
@@ -319,11 +329,12 @@ TEST_P(DispatchToHandler, CallsOnceWithItsArgumentsAndReportsAnEmptiedText) {
 INSTANTIATE_TEST_SUITE_P(
     Forms, DispatchToHandler,
     testing::Values(
-        FormCase{"ContextText", 0x0d27012f, Entry("test::contextText", recordContextText), true, false},
-        FormCase{"TextOnly", 0x0a67c3a2, Entry("test::textOnly", recordTextOnly), false, false},
-        FormCase{"DedupReportCode", 0x0d8fb804, Entry("test::contextTextCode", recordContextTextCode), true, true},
-        FormCase{"OtherDedupReportCode", 0x0d3d96a1, Entry("test::contextTextCode", recordContextTextCode), true,
-                 true}),
+        FormCase{"ContextText", 0x0d27012f, entryFor<&recordContextText>("test::contextText"), true, false},
+        FormCase{"TextOnly", 0x0a67c3a2, entryFor<&recordTextOnly>("test::textOnly"), false, false},
+        FormCase{"DedupReportCode", 0x0d8fb804, entryFor<&recordContextTextCode>("test::contextTextCode"), true,
+                 true},
+        FormCase{"OtherDedupReportCode", 0x0d3d96a1, entryFor<&recordContextTextCode>("test::contextTextCode"),
+                 true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
@@ -338,15 +349,14 @@ bool ctxTextCodeBool(EvMediaMgr&, MessageInfo*, std::string&, unsigned long long
 void ctxTextVoid(EvMediaMgr&, MessageInfo*, std::string& t) { t = "done"; }
 
 TEST(XmlDispatchEntry, DeducesTheFormFromTheParameters) {
-  using mm::xmldispatch::entryFor;
-  EXPECT_EQ(entryFor<&ctxTextLong>("a").form, Form::ContextText);
-  EXPECT_EQ(entryFor<&textInt>("b").form, Form::TextOnly);
-  EXPECT_EQ(entryFor<&ctxTextCodeBool>("c").form, Form::ContextTextCode);
+  EXPECT_STREQ(entryFor<&ctxTextLong>("a").arguments, Form::ContextText);
+  EXPECT_STREQ(entryFor<&textInt>("b").arguments, Form::TextOnly);
+  EXPECT_STREQ(entryFor<&ctxTextCodeBool>("c").arguments, Form::ContextTextCode);
   Entry e = entryFor<&ctxTextVoid>("EvMediaMgr::x");
   EXPECT_STREQ(e.handler, "EvMediaMgr::x");
   EvMediaMgr mgr;
   std::string text;
-  e.contextText(mgr, nullptr, text);
+  e.call(mgr, nullptr, text, 0);
   EXPECT_EQ(text, "done");
 }
 

@@ -10,6 +10,7 @@
 #include "gui_server/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/EvMediaMgr_hostcalls_table.h"
 #include "platform/log/LogSink.h"
+#include "support/AreaSources.h"
 
 namespace {
 
@@ -88,6 +89,18 @@ TEST(HostCallTable, LibraryAreasAreRegistered) {
   ASSERT_TRUE(mm::hostcalls::processTable().find("onMsgGetServerPrinters", &found));
   EXPECT_EQ(found.kind, CallKind::Binary);
   EXPECT_FALSE(found.takesJobContext);
+}
+
+// Every registration line of every area file reaches the process table.
+TEST(HostCallTable, EveryRegistrationOfTheAreaFilesIsInTheProcessTable) {
+  const auto registrations = mm::test::registrationsIn("MM_HOST_CALL");
+  ASSERT_FALSE(registrations.empty());
+  for (const auto& r : registrations) {
+    ASSERT_EQ(r.arguments.size(), 1u) << r.file;
+    Entry found;
+    EXPECT_TRUE(mm::hostcalls::processTable().find("EvMediaMgr::" + r.arguments[0], &found))
+        << r.arguments[0] << " of " << r.file;
+  }
 }
 
 }  // namespace
