@@ -5,8 +5,10 @@
 #include <map>
 #include <mutex>
 
+#include "platform/db/DBtran.h"
 #include "platform/db/EmbeddedSql.h"
 #include "platform/db/Engine.h"
+#include "platform/db/NativeBody.h"
 
 namespace mm::db {
 namespace {
@@ -50,11 +52,30 @@ void inspect(sqlite3* db, const std::string& sql, int& statements, bool& writes)
   }
 }
 
-int control(sqlite3* db, const std::string& sql, std::string& error) {
-  SqlResult r;
-  detail::runStatement(db, sql, {}, {}, 0, false, r);
-  if (!r.ok()) error = r.error;
-  return r.ok() ? kOk : r.code;
+// Runs WORK whole or not at all: in a savepoint of the thread's open
+// transaction, or in a BEGIN IMMEDIATE of its own when none is open.  Its
+// writes are kept when it returns 0 or 100 and undone for any other code,
+// which is returned unchanged (WORK sets ERROR); a failed commit undoes them
+// too.  An exception leaves through the DBtran, which rolls back.
+template <typename Work>
+int wholeOrNothing(Work work, std::string& error) {
+  DBtran whole;
+  int code = whole.startTran();
+  if (code != kOk) {
+    error = whole.getErrorStr(code);
+    return code;
+  }
+  code = work();
+  if (code != kOk && code != kNoData) {
+    whole.rollbackTran();
+    return code;
+  }
+  int committed = whole.commitTran();
+  if (committed != kOk) {
+    error = whole.getErrorStr(committed);
+    return committed;
+  }
+  return code;
 }
 
 }  // namespace
@@ -69,6 +90,11 @@ void registerNativeBody(const std::string& name, NativeBody body) {
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.bodies[name] = Body{std::string(), body};
+}
+
+bool registerNativeBodies(NativeBodyList list) {
+  for (size_t i = 0; i < list.count; ++i) registerNativeBody(list.items[i].name, list.items[i].body);
+  return true;
 }
 
 bool findBody(const std::string& name, Body& body) {
@@ -130,50 +156,34 @@ int runBody(const std::string& name, const std::vector<SqlValue>& inputs, size_t
     return kErrNoBody;
   }
   if (body.native) {
+    // What a native body does is unknown before it runs: it always runs whole.
     NativeCall call{inputs, {}, {}};
-    int code = body.native(call);
-    if (code != kOk && code != kNoData) {
-      error = call.error.empty() ? resultText(code) : call.error;
-      return code;
-    }
+    int code = wholeOrNothing(
+        [&] {
+          int result = body.native(call);
+          if (result != kOk && result != kNoData) error = call.error.empty() ? resultText(result) : call.error;
+          return result;
+        },
+        error);
+    if (code != kOk && code != kNoData) return code;
     rows = std::move(call.rows);
     if (maxRows != 0 && rows.size() > maxRows) rows.resize(maxRows);
     return kOk;
   }
   sqlite3* db = detail::connection(DbFile::Main, error);
   if (db == nullptr) return kErrNotOpen;
-  // A body of several statements that writes runs whole or not at all: in a
-  // transaction of its own, or in a savepoint of the thread's open one.
+  // A body of several statements that writes runs whole or not at all.
   int statements = 0;
   bool writes = false;
   inspect(db, body.sql, statements, writes);
-  bool atomic = writes && statements > 1;
-  bool nested = !detail::threadState().frames.empty();
-  if (atomic) {
-    int code = control(db, nested ? "SAVEPOINT mm_body" : "BEGIN IMMEDIATE", error);
-    if (code != kOk) return code;
-  }
   SqlResult r;
-  int code = detail::runScript(db, body.sql, inputs, maxRows, true, r);
-  bool failed = code != kOk && code != kNoData;
-  if (atomic) {
-    std::string ignored;
-    if (!failed) {
-      code = control(db, nested ? "RELEASE mm_body" : "COMMIT", error);
-      failed = code != kOk;
-      if (failed) r.error = error;
-    }
-    if (failed && nested) {
-      control(db, "ROLLBACK TO mm_body", ignored);
-      control(db, "RELEASE mm_body", ignored);
-    } else if (failed && !sqlite3_get_autocommit(db)) {
-      control(db, "ROLLBACK", ignored);
-    }
-  }
-  if (failed) {
-    error = r.error;
-    return code;
-  }
+  auto script = [&] {
+    int result = detail::runScript(db, body.sql, inputs, maxRows, true, r);
+    if (result != kOk && result != kNoData) error = r.error;
+    return result;
+  };
+  int code = writes && statements > 1 ? wholeOrNothing(script, error) : script();
+  if (code != kOk && code != kNoData) return code;
   rows = std::move(r.rows);
   return kOk;
 }

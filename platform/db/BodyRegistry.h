@@ -3,10 +3,13 @@
 //
 // A body is SQL (db/sqlite/procedures/NAME.sql, db/sqlite/queries/NAME.sql,
 // compiled into the library; inputs ?1, ?2, ... in input order; the rows are
-// those of the last statement) or a native function (db/sqlite/native/),
-// which gets the inputs and fills the rows.  Inputs always arrive as values,
-// never spliced into SQL.  Bodies run on the thread's write connection, inside
-// its open transaction when there is one.
+// those of the last statement) or a native function (db/sqlite/native/ or
+// platform/bodies/, written as NativeBody.h says), which gets the inputs and
+// fills the rows.  Inputs always arrive as values, never spliced into SQL.
+// Bodies run on the thread's write connection, inside its open transaction
+// when there is one.  A native body, and a SQL body of several statements that
+// writes, run whole or not at all (a savepoint, or a BEGIN IMMEDIATE of their
+// own).
 //
 // Thread-safety: registration and lookup may be called from any thread.
 #pragma once
@@ -53,7 +56,8 @@ struct BodyShape {
 int describeBody(const std::string& name, BodyShape& shape, std::string& error);
 
 // Runs NAME's body with INPUTS; MAXROWS limits the rows kept (0: all).
-// Returns 0 (rows may be empty) or an error code with ERROR set.
+// Returns 0 (rows may be empty; a native body's 100 too) or an error code
+// with ERROR set: a native body's own code reaches the caller unchanged.
 int runBody(const std::string& name, const std::vector<SqlValue>& inputs, size_t maxRows, std::vector<SqlRow>& rows,
             std::string& error);
 

@@ -10,7 +10,7 @@ namespace mm::test {
 // The bodies that tests of this binary register for the families below; no
 // library body may use these names.
 inline constexpr const char* kTestBodyNames[] = {"TestXmlOnly", "TestXmlColumn", "TestCountedRows",
-                                                 "TestCountedQuery"};
+                                                 "TestCountedQuery", "TestNativeWrite"};
 }  // namespace mm::test
 
 #define MM_FAMILY_TestPlainText(PROC, COL, IN)  \
@@ -84,6 +84,14 @@ inline constexpr const char* kTestBodyNames[] = {"TestXmlOnly", "TestXmlColumn",
   COL(o_name, s)                                        \
   IN(count, i)
 
+// Its native body (tests/procs/native/) writes two rows, then answers with
+// the code it is given.
+#define MM_FAMILY_TestNativeWrite(PROC, COL, IN)  \
+  PROC("TestNativeWrite", "00010001000100010000") \
+  COL(o_count, i)                                 \
+  IN(tag, i)                                      \
+  IN(code, i)
+
 MM_PROC_FAMILY(TestPlainText)
 MM_PROC_FAMILY(TestIntThenNational)
 MM_PROC_FAMILY(TestTextThenInt)
@@ -92,6 +100,7 @@ MM_PROC_FAMILY(TestXmlOnly)
 MM_PROC_FAMILY(TestXmlColumn)
 MM_PROC_FAMILY(TestNoInputs)
 MM_PROC_FAMILY(TestCountedRows)
+MM_PROC_FAMILY(TestNativeWrite)
 MM_QUERY_FAMILY(TestMixedQuery)
 MM_QUERY_FAMILY(TestCountedQuery)
 MM_QUERY_FAMILY(TestNoConversion)
