@@ -69,6 +69,14 @@ void EvMediaMgr::finishRequest() {
                     state->replyType);
 }
 
+unsigned long EvMediaMgr::dropOpenReply() noexcept {
+  std::lock_guard<std::mutex> guard(states_->mutex);
+  auto it = states_->byThread.find(std::this_thread::get_id());
+  if (it == states_->byThread.end() || !it->second || !it->second->frame) return 0;
+  it->second->frame.reset();
+  return it->second->replyType;
+}
+
 mm::net::ReplyState* EvMediaMgr::replyState() {
   std::lock_guard<std::mutex> guard(states_->mutex);
   auto it = states_->byThread.find(std::this_thread::get_id());

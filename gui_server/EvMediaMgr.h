@@ -17,6 +17,7 @@
 // once, each thread working on its own request.  Not copyable.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,11 @@
 
 class EvAlertEx;
 class EvSecurityCheck;
+
+namespace mm::hostcalls {
+struct CallArgs;
+struct Entry;
+}  // namespace mm::hostcalls
 
 class EvMediaMgr : public EvReturnData {
  public:
@@ -75,11 +81,26 @@ class EvMediaMgr : public EvReturnData {
 
   // XML requests by request type code (EvMediaMgr_xmldispatch.cpp): calls
   // the handler registered for TYPECODE (compared in full) with its
-  // arguments; an unknown code leaves TEXT alone.  The three unsigned values
-  // are the host's and are not read.  Returns -1 when TEXT is empty
-  // afterwards, else 0.
+  // arguments; an unknown code leaves TEXT alone.  A handler that throws is
+  // contained (see callContained) and TEXT becomes the failure response
+  // (setXmlFailure).  The three unsigned values are the host's and are not
+  // read.  Returns -1 when TEXT is empty afterwards, else 0.
   long HandleMediaMgrXmlMsg(MessageInfo* context, unsigned long long, unsigned long long, unsigned long long,
                             unsigned long long typeCode, std::string& text);
+
+  // Handlers the host calls by name (EvMediaMgr_hostcalls.cpp): calls the
+  // handler of ENTRY with ARGS.  True with the handler's result in *RESULT;
+  // false when the handler threw: the throw is contained (callContained),
+  // an XML handler's text becomes the failure response (setXmlFailure) and
+  // a binary handler's reply left open is never sent.
+  bool HandleHostCall(const mm::hostcalls::Entry& entry, mm::hostcalls::CallArgs& args, long long* result);
+
+  // Replaces TEXT by the failure response of an XML request: the generic
+  // error response of the namespace of TYPECODE's top byte (EVGui's when
+  // that namespace has none) with error 157 ("Request failed.") in the
+  // locale of SEQUENCENUMBER.  TEXT is emptied when even that cannot be
+  // built.  (EvMediaMgr_containment.cpp)
+  static void setXmlFailure(std::string& text, unsigned long long typeCode, long long sequenceNumber) noexcept;
 
   // Library rights of a user (EvMediaMgr_guards_rights.cpp).  Each returns
   // true, with REFUSAL emptied, when the user may act; otherwise REFUSAL
@@ -123,6 +144,30 @@ class EvMediaMgr : public EvReturnData {
   mm::net::ReplyState* replyState() override;
 
  private:
+  // Runs CALL, the call of the handler named HANDLER, and contains whatever
+  // it throws, so that no handler ends the host: one error line under TAG
+  // naming the handler and what was thrown, the transactions the handler
+  // left open on this thread rolled back, the reply it left open on this
+  // thread dropped unsent.  Returns false when CALL threw.
+  // (EvMediaMgr_containment.cpp)
+  template <class Call>
+  bool callContained(const char* tag, const char* handler, Call&& call) noexcept {
+    const size_t openBefore = openTransactions();
+    try {
+      call();
+      return true;
+    } catch (...) {
+      containThrow(tag, handler, openBefore);
+      return false;
+    }
+  }
+  static size_t openTransactions() noexcept;
+  // Drops the reply open on this thread without sending it; returns its
+  // reply type, or 0 when none was open.  (EvMediaMgr.cpp)
+  unsigned long dropOpenReply() noexcept;
+  // REQUIRES: called inside the handler that caught the exception.
+  void containThrow(const char* tag, const char* handler, size_t openBefore) noexcept;
+
   struct ThreadStates;
   std::unique_ptr<ThreadStates> states_;
 };

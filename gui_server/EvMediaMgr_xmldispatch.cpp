@@ -16,7 +16,8 @@ long EvMediaMgr::HandleMediaMgrXmlMsg(MessageInfo* context, unsigned long long, 
 
   mm::xmldispatch::Entry entry;
   if (mm::xmldispatch::processTable().find(typeCode, &entry)) {
-    entry.call(*this, context, text, typeCode);
+    if (!callContained(kTag, entry.handler, [&] { entry.call(*this, context, text, typeCode); }))
+      setXmlFailure(text, typeCode, context ? context->header.sequenceNumber : 0);
   } else if (typeCode == mm::xmldispatch::kRefusedCode) {
     event.Error(kTag, "%s", "Unsupported XML request [SIDBStoreControlReq], please use ParallelDedupConfigReq");
   }

@@ -40,14 +40,19 @@ int runBin(const Options& options, std::ostream& out, std::ostream& err) {
 
   EvMediaMgr mgr;
   long long result = 0;
+  bool returned = false;
   {
     EvMediaMgr::RequestScope scope(mgr, info);
     mm::hostcalls::CallArgs args;
     args.info = &info;
     args.jobContext = options.jobContext.value_or(0);
-    result = entry.call(mgr, args);
+    returned = mgr.HandleHostCall(entry, args, &result);
   }
   printReplies(session.recorder().replies(), out);
+  if (!returned) {
+    err << "mmhost: " << entry.name << " failed: the handler ended by an exception; its open reply was not sent\n";
+    return kExitFailed;
+  }
   out << entry.name << " returned " << result << "\n";
   return kExitDone;
 }

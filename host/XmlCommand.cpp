@@ -77,7 +77,8 @@ int runXml(const Options& options, std::ostream& out, std::ostream& err) {
       mm::hostcalls::CallArgs args;
       args.info = &session.info();
       args.text = &text;
-      entry.call(mgr, args);
+      long long ignored = 0;
+      mgr.HandleHostCall(entry, args, &ignored);  // a handler that threw leaves the failure response
       result = text.empty() ? -1 : 0;
     }
   }

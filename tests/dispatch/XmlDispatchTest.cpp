@@ -11,6 +11,7 @@
 #include "gui_server/EvMediaMgr_xmldispatch_table.h"
 #include "platform/log/LogSink.h"
 #include "support/AreaSources.h"
+#include "support/ScopedXmlHandler.h"
 
 namespace {
 
@@ -249,34 +250,6 @@ void recordContextTextCode(EvMediaMgr& mgr, MessageInfo* ctx, std::string& text,
   g_call.code = code;
 }
 
-// Puts ENTRY on CODE in the process table for the test's lifetime, moving
-// aside (and restoring) a handler already registered there.
-class ScopedHandler {
- public:
-  ScopedHandler(unsigned long long code, const Entry& entry) : code_(code) {
-    auto& table = mm::xmldispatch::processTable();
-    Entry old;
-    if (table.find(code, &old)) {
-      saved_ = old;
-      table.remove(code);
-    }
-    added_ = table.add(code, entry);
-  }
-  ~ScopedHandler() {
-    auto& table = mm::xmldispatch::processTable();
-    table.remove(code_);
-    if (saved_) table.add(code_, *saved_);
-  }
-  ScopedHandler(const ScopedHandler&) = delete;
-  ScopedHandler& operator=(const ScopedHandler&) = delete;
-  bool added() const { return added_; }
-
- private:
-  unsigned long long code_;
-  std::optional<Entry> saved_;
-  bool added_ = false;
-};
-
 struct FormCase {
   const char* name;
   unsigned long long code;
@@ -291,7 +264,7 @@ class DispatchToHandler : public testing::TestWithParam<FormCase> {};
 
 TEST_P(DispatchToHandler, CallsOnceWithItsArgumentsAndReportsAnEmptiedText) {
   const auto& c = GetParam();
-  ScopedHandler scoped(c.code, c.entry);
+  mm::test::ScopedXmlHandler scoped(c.code, c.entry);
   ASSERT_TRUE(scoped.added());
   EvMediaMgr mgr;
   MessageInfo context;

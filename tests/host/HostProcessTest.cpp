@@ -297,6 +297,22 @@ TEST_F(HostProcess, LibraryHandlerRegisteredInItsArea) {
   EXPECT_TRUE(has(r, "EvMediaMgr::onMsgGetServerPrinters returned 0")) << r.output;
 }
 
+// A handler that throws fails its request, leaves no row and no half
+// reply, and mmhost says so with exit status 1.
+TEST_F(HostProcess, HandlerThatThrowsFailsTheRequestAndLeavesNoRow) {
+  init();
+  const Outcome bin = runHost(kTestHost, {"bin", "--db", db_, "--user", "2", "test::writeThenThrow"});
+  EXPECT_EQ(bin.status, 1) << bin.output;
+  for (const char* line : {"test::writeThenThrow ended by an exception: test: the handler gave up",
+                           "no reply was sent", "test::writeThenThrow failed: the handler ended by an exception"})
+    EXPECT_TRUE(has(bin, line)) << line << "\n" << bin.output;
+
+  const Outcome xml = runHost(kTestHost, {"xml", "--db", db_, "--user", "2", "0x0d7ffff1", "-"}, "<x/>");
+  EXPECT_EQ(xml.status, 1) << xml.output;
+  EXPECT_TRUE(has(xml, "failed: error 157: Request failed.")) << xml.output;
+  EXPECT_EQ(column(db_, "SELECT count(*) FROM Registry WHERE Section = 'Test'"), (std::vector<std::string>{"0"}));
+}
+
 // The demo rows of scripts/run load onto the schema as it stands.
 TEST_F(HostProcess, DemoRowsLoadOnTheSchema) {
   init();

@@ -3,11 +3,14 @@
 // (A .cc file: the test binary test_host globs only .cpp files.)
 #include <cstring>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/EvMediaMgr_xmldispatch_entry.h"
 #include "host/Commands.h"
+#include "platform/db/DBtran.h"
 #include "platform/db/SqlExec.h"
 #include "platform/net/MessageWalker.h"
 
@@ -71,6 +74,18 @@ void answerXmlWithSequence(EvMediaMgr&, std::string& text, long long sequenceNum
   text = "<EVGui_IdName id=\"" + std::to_string(sequenceNumber) + "\" name=\"sequence\"/>";
 }
 
+// Writes a registry row in a transaction, begins a reply, then throws.
+void writeThenThrow(EvMediaMgr& mgr, MessageInfo* info) {
+  DBtran tran;
+  tran.startTran();
+  mm::db::execSql(mm::db::DbFile::Main,
+                  "INSERT OR REPLACE INTO Registry (Section, Name, Value) VALUES ('Test', 'thrown', '1')");
+  mgr.begin(7004, info->header.sequenceNumber, &info->connection, false);
+  throw std::runtime_error("test: the handler gave up");
+}
+
+void writeThenThrowXml(EvMediaMgr& mgr, MessageInfo* info, std::string&) { writeThenThrow(mgr, info); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,5 +95,7 @@ int main(int argc, char** argv) {
   table.add(mm::hostcalls::entryFor<&replyLookup>("test::replyLookup"));
   table.add(mm::hostcalls::entryFor<&answerXml>("test::answerXml"));
   table.add(mm::hostcalls::entryFor<&answerXmlWithSequence>("test::answerXmlWithSequence"));
+  table.add(mm::hostcalls::entryFor<&writeThenThrow>("test::writeThenThrow"));
+  mm::xmldispatch::processTable().add(0x0d7ffff1, mm::xmldispatch::entryFor<&writeThenThrowXml>("test::writeThenThrowXml"));
   return mm::host::hostMain(argc, argv, std::cout, std::cerr);
 }

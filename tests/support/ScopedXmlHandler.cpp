@@ -1,0 +1,22 @@
+// A test's XML handler registered for a scope (see the header).
+#include "support/ScopedXmlHandler.h"
+
+namespace mm::test {
+
+ScopedXmlHandler::ScopedXmlHandler(unsigned long long code, const mm::xmldispatch::Entry& entry) : code_(code) {
+  auto& table = mm::xmldispatch::processTable();
+  mm::xmldispatch::Entry old;
+  if (table.find(code, &old)) {
+    saved_ = old;
+    table.remove(code);
+  }
+  added_ = table.add(code, entry);
+}
+
+ScopedXmlHandler::~ScopedXmlHandler() {
+  auto& table = mm::xmldispatch::processTable();
+  if (added_) table.remove(code_);
+  if (saved_) table.add(code_, *saved_);
+}
+
+}  // namespace mm::test
