@@ -49,7 +49,8 @@ struct Skeleton {
 bool isIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // Parses the conversion at FMT[I] == '%' (not "%%"); I moves past it.
-bool parseConv(const char* fmt, size_t& i, Conv& conv, std::string& error) {
+// INLITERAL: inside a quoted literal, where %b is a text like %s.
+bool parseConv(const char* fmt, size_t& i, Conv& conv, bool inLiteral, std::string& error) {
   size_t start = i++;
   if (fmt[i] == 'h') {
     ++i;
@@ -70,6 +71,12 @@ bool parseConv(const char* fmt, size_t& i, Conv& conv, std::string& error) {
     case 'u': conv.type = 'u'; break;
     case 'f':
     case 'g': conv.type = 'f'; break;
+    case 'b':
+      if (!inLiteral) {
+        c = 0;
+        break;
+      }
+      [[fallthrough]];
     case 's':
       conv.type = 's';
       if (i - start > 1) c = 0;  // %ls and the like are not texts of this layer
@@ -167,7 +174,7 @@ Skeleton parse(const char* fmt, FragmentUse use) {
           text.clear();
           LiteralPart part;
           part.isConv = true;
-          if (!parseConv(fmt, j, part.conv, sk.error)) {
+          if (!parseConv(fmt, j, part.conv, true, sk.error)) {
             sk.code = kErrRefused;
             break;
           }
@@ -210,7 +217,7 @@ Skeleton parse(const char* fmt, FragmentUse use) {
       flushCode(sk, code, use);
       if (sk.code != kOk) break;
       Piece piece;
-      if (!parseConv(fmt, i, piece.conv, sk.error)) {
+      if (!parseConv(fmt, i, piece.conv, false, sk.error)) {
         sk.code = kErrRefused;
         break;
       }
@@ -394,7 +401,7 @@ Fragment translateFragment(const char* fmt, const FmtArg* args, size_t count, Fr
           }
           if (next >= count) return refuse("too few arguments");
           if (part.conv.type == 's') {
-            if (args[next].kind != FmtArg::Text) return refuse("a number given for %s");
+            if (args[next].kind != FmtArg::Text) return refuse(std::string("a number given for %") + part.conv.letter);
             value += texts[next];
             tsql += doubleQuotes(texts[next]);
           } else {

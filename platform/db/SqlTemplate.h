@@ -4,7 +4,8 @@
 //
 // Conversions: %d %i %u %ld %lld %lu %llu (and h forms) become integer
 // parameters, %f %g real ones; a quoted literal holding conversions ('%s',
-// N'%s', '%d', 'x%sy') becomes one text parameter; a bare %s is accepted only
+// N'%s', '%d', 'x%sy'; %b inside a literal takes a text as %s does) becomes
+// one text parameter; a bare %s is accepted only
 // when its argument is a comma-separated list of integers, expanded to integer
 // parameters.  Anything else (an unknown conversion, flags or widths, too few
 // arguments, an argument of the wrong kind) is refused.

@@ -43,6 +43,13 @@ TEST(Fragment, ConversionsBecomeBoundParameters) {
       {clause("id IN (%s)", "1, 2,3"), "id IN (:p1, :p2, :p3)", "id IN (1, 2,3)",
        {int64_t{1}, int64_t{2}, int64_t{3}}},
       {clause("flag = 'it''s' AND x = %d", 1), "flag = 'it''s' AND x = :p1", "flag = 'it''s' AND x = 1", {int64_t{1}}},
+      // The scale-out appliance summary's clause: %b inside a literal is a text.
+      {clause("EntityType = %d AND propertyName = N'%b' AND DomionId = %d AND intVal = %d", 8,
+              "MediaAgentApplianceType", 2, 1),
+       "EntityType = :p1 AND propertyName = :p2 AND DomionId = :p3 AND intVal = :p4",
+       "EntityType = 8 AND propertyName = N'MediaAgentApplianceType' AND DomionId = 2 AND intVal = 1",
+       {int64_t{8}, std::string("MediaAgentApplianceType"), int64_t{2}, int64_t{1}}},
+      {clause("name = '%b'", name), "name = :p1", "name = 'tape''s'", {std::string("tape's")}},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(c.f.code, kOk) << c.sql << ": " << c.f.error;
@@ -82,6 +89,9 @@ TEST(Fragment, UnsafeOrUnknownFormsAreRefusedWithAnErrorLine) {
   mm::log::Capture capture;
   Case cases[] = {
       {clause("id = %b", 1), "unknown conversion"},
+      {clause("name = %b", "abc"), "bare %b text"},
+      {clause("name = N'%b'", 7), "number for %b"},
+      {clause("name = N'%lb'", "abc"), "%b with a length"},
       {clause("id = %5d", 1), "width"},
       {clause("id = %d"), "too few arguments"},
       {clause("id = %d", "7"), "text for integer"},
