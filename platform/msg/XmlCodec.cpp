@@ -11,6 +11,7 @@
 #include <pugixml.hpp>
 
 #include "platform/msg/MessageFields.h"
+#include "platform/msg/XmlDocument.h"
 
 namespace mm::msg {
 
@@ -78,34 +79,6 @@ bool writeNode(const VLMessageBase& m, pugi::xml_node node, std::string& why) {
 
 // --- Parsing -----------------------------------------------------------------
 
-// Parses TEXT and checks that it is one well-formed document: exactly one
-// root element and no text beside it.  Returns the root, or an empty node
-// with WHY.
-pugi::xml_node parseDocument(pugi::xml_document& doc, const std::string& text, std::string& why) {
-  // parse_fragment keeps text outside the root as nodes, so it can be refused.
-  const pugi::xml_parse_result r =
-      doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8);
-  if (!r) {
-    why = std::string("not well-formed: ") + r.description() + " at offset " + std::to_string(r.offset);
-    return {};
-  }
-  pugi::xml_node root;
-  for (pugi::xml_node n : doc.children()) {
-    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
-      why = "not well-formed: text outside the root element";
-      return {};
-    }
-    if (n.type() != pugi::node_element) continue;
-    if (root) {
-      why = "not well-formed: more than one root element";
-      return {};
-    }
-    root = n;
-  }
-  if (!root) why = "not well-formed: no root element";
-  return root;
-}
-
 template <typename T>
 bool parseNumber(const char* s, T& out) {
   const char* end = s + std::strlen(s);
@@ -135,11 +108,10 @@ bool parseScalar(FieldType type, const char* s, int64_t& out) {
   }
 }
 
-bool readNode(VLMessageBase& m, pugi::xml_node node, int depth, std::string& why);
+bool readNode(VLMessageBase& m, pugi::xml_node node, std::string& why);
 
 // Reads the child elements named after F into its slot.
-bool readChildren(const MsgClass& cls, const MsgField& f, Slot& slot, pugi::xml_node node, int depth,
-                  std::string& why) {
+bool readChildren(const MsgClass& cls, const MsgField& f, Slot& slot, pugi::xml_node node, std::string& why) {
   for (pugi::xml_node child : node.children(f.xmlName.c_str())) {
     switch (f.type) {
       case FieldType::Object: {
@@ -148,13 +120,13 @@ bool readChildren(const MsgClass& cls, const MsgField& f, Slot& slot, pugi::xml_
           return false;
         }
         VLMessageBase nested = XmlCodec::make(f.cls);
-        if (!readNode(nested, child, depth + 1, why)) return false;
+        if (!readNode(nested, child, why)) return false;
         slot.object.emplace(std::move(nested));
         break;
       }
       case FieldType::ObjectList: {
         VLMessageBase item = XmlCodec::make(f.cls);
-        if (!readNode(item, child, depth + 1, why)) return false;
+        if (!readNode(item, child, why)) return false;
         XmlCodec::items(slot.list).push_back(std::move(item));
         break;
       }
@@ -176,11 +148,9 @@ bool readChildren(const MsgClass& cls, const MsgField& f, Slot& slot, pugi::xml_
   return true;
 }
 
-bool readNode(VLMessageBase& m, pugi::xml_node node, int depth, std::string& why) {
-  if (depth > XmlCodec::kMaxDepth) {
-    why = "messages nested deeper than " + std::to_string(XmlCodec::kMaxDepth);
-    return false;
-  }
+// The readers recurse once per nested element; parseDocument has refused
+// documents nested deeper than kMaxXmlDepth.
+bool readNode(VLMessageBase& m, pugi::xml_node node, std::string& why) {
   const MsgClass& cls = *m.messageClass();
   VLMessageBase::Fields& fields = XmlCodec::fields(m);
   for (const MsgField& f : cls.fields) {
@@ -190,7 +160,7 @@ bool readNode(VLMessageBase& m, pugi::xml_node node, int depth, std::string& why
       if (!f.cls && (f.type == FieldType::Object || f.type == FieldType::ObjectList)) continue;
       if (!node.child(f.xmlName.c_str())) continue;
       Slot& slot = fields.slots.emplace(f.number, Slot(f.type, f.cls)).first->second;
-      if (!readChildren(cls, f, slot, node, depth, why)) return false;
+      if (!readChildren(cls, f, slot, node, why)) return false;
       continue;
     }
     pugi::xml_attribute a = node.attribute(f.xmlName.c_str());
@@ -214,11 +184,7 @@ int untypedNumber(const char* name) {
   return parseNumber(name + 1, n) ? n : -1;
 }
 
-bool readUntyped(VLMessageBase& m, pugi::xml_node node, int depth, std::string& why) {
-  if (depth > XmlCodec::kMaxDepth) {
-    why = "elements nested deeper than " + std::to_string(XmlCodec::kMaxDepth);
-    return false;
-  }
+bool readUntyped(VLMessageBase& m, pugi::xml_node node, std::string& why) {
   VLMessageBase::Fields& fields = XmlCodec::fields(m);
   for (pugi::xml_attribute a : node.attributes()) {
     const int n = untypedNumber(a.name());
@@ -233,7 +199,7 @@ bool readUntyped(VLMessageBase& m, pugi::xml_node node, int depth, std::string& 
     Slot& slot = fields.slots.emplace(n, Slot(FieldType::ObjectList, nullptr)).first->second;
     if (slot.type != FieldType::ObjectList) continue;  // a name already taken by an attribute
     VLMessageBase item = XmlCodec::makeUntyped();
-    if (!readUntyped(item, c, depth + 1, why)) return false;
+    if (!readUntyped(item, c, why)) return false;
     XmlCodec::items(slot.list).push_back(std::move(item));
   }
   return true;
@@ -273,7 +239,7 @@ bool XmlCodec::read(VLMessageBase& msg, const std::string& text, std::string& wh
     return false;
   }
   VLMessageBase fresh = make(cls);
-  if (!readNode(fresh, root, 0, why)) return false;
+  if (!readNode(fresh, root, why)) return false;
   msg = std::move(fresh);
   return true;
 }
@@ -292,11 +258,11 @@ std::unique_ptr<VLMessageBase> XmlCodec::decode(const std::string& text, const M
       return nullptr;
     }
     auto m = std::make_unique<VLMessageBase>(make(cls));
-    if (!readNode(*m, node, 0, why)) return nullptr;
+    if (!readNode(*m, node, why)) return nullptr;
     return m;
   }
   auto m = std::make_unique<VLMessageBase>(makeUntyped());
-  if (!readUntyped(*m, node, 0, why)) return nullptr;
+  if (!readUntyped(*m, node, why)) return nullptr;
   return m;
 }
 

@@ -16,10 +16,6 @@ struct MsgClass;
 
 class XmlCodec {
  public:
-  // Nested elements deeper than this are refused, so that no document can
-  // drive the recursive walk arbitrarily deep.
-  static constexpr int kMaxDepth = 64;
-
   // Writes MSG as one document into OUT; false with WHY when it cannot.
   static bool write(const VLMessageBase& msg, std::string& out, std::string& why);
   // Reads TEXT into MSG, whose class the root element must name; MSG is

@@ -7,6 +7,7 @@
 
 #include "platform/log/LogSink.h"
 #include "platform/msg/MessageClasses.h"
+#include "platform/msg/XMLDecoder.h"
 #include "tests/msg/TestClasses.h"
 
 namespace {
@@ -100,16 +101,21 @@ TEST(XmlForm, ToleratesDeclarationCommentsAndUnknownParts) {
   EXPECT_FALSE(resp.isSet(2));
 }
 
-TEST(XmlForm, EntitiesOfADoctypeAreNotExpanded) {
-  KVGui::GenericResp resp;
-  ASSERT_EQ(0, resp.unserialize("<!DOCTYPE KVGui_GenericResp [<!ENTITY e \"expanded\">]>"
-                                "<KVGui_GenericResp errorMessage=\"&e;\"/>"));
-  EXPECT_EQ("&e;", resp.getText(2));
+TEST(XmlForm, ReferencesAreReplacedInEveryAttribute) {
+  VLMessageBase m = makeAllTypes();
+  ASSERT_EQ(0, m.unserialize("<Test_AllTypes text=\"&lt;&#60;&#x3c;&gt;&amp;&quot;&apos;&#xE9;&#128512;&#01;\" "
+                             "f1=\"&#45;1\"><names val=\"a&amp;b\"/><item>&amp; text &#xa;</item></Test_AllTypes>"));
+  EXPECT_EQ("<<<>&\"'\xc3\xa9\xf0\x9f\x98\x80\x01", m.getText(4));
+  EXPECT_EQ(-1, m.getInt(1));
+  EXPECT_EQ("a&b", m.findTexts(8)->at(0));
 }
 
 struct Refusal {
   const char* what;
   std::string doc;
+  // A document that is not well-formed: the reason given, on the typed
+  // path and on the untyped one alike.
+  const char* reason = nullptr;
 };
 
 void PrintTo(const Refusal& r, std::ostream* os) { *os << r.what; }
@@ -117,21 +123,30 @@ void PrintTo(const Refusal& r, std::ostream* os) { *os << r.what; }
 class RefusedDocument : public testing::TestWithParam<Refusal> {};
 
 TEST_P(RefusedDocument, IsRefusedAndChangesNothing) {
+  const Refusal& r = GetParam();
   mm::log::Capture capture;
   VLMessageBase m = makeAllTypes();
   m.setText(4, "before");
   const VLMessageBase before = m;
-  EXPECT_NE(0, m.unserialize(GetParam().doc)) << GetParam().what;
-  EXPECT_EQ(before, m) << GetParam().what;
+  EXPECT_NE(0, m.unserialize(r.doc));
+  EXPECT_EQ(before, m);
+  if (!r.reason) return;
+  EXPECT_TRUE(capture.contains(r.reason));
+  XMLDecoder decoder;
+  KvXMLContextInfo untyped;
+  EXPECT_EQ(nullptr, decoder.unSerialize(r.doc, &untyped));
+  EXPECT_NE(std::string::npos, untyped.error().find(r.reason)) << untyped.error();
 }
 
-std::string nested(int depth) {
-  std::string open, close;
-  for (int i = 0; i < depth; ++i) {
-    open += "<child>";
-    close = "</child>" + close;
-  }
-  return "<Test_AllTypes><item>" + open + close + "</item></Test_AllTypes>";
+constexpr const char* kBad = "not well-formed";
+
+// The root, one <item> and DEPTH levels of NAME below it.
+std::string nested(int depth, const std::string& name = "child") {
+  std::string text = "<Test_AllTypes><item>";
+  text.reserve(text.size() + depth * (2 * name.size() + 5) + 40);
+  for (int i = 0; i < depth; ++i) text += "<" + name + ">";
+  for (int i = 0; i < depth; ++i) text += "</" + name + ">";
+  return text + "</item></Test_AllTypes>";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,11 +173,35 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{"number item without value", "<Test_AllTypes><ids/></Test_AllTypes>"},
                     Refusal{"number item not a number", "<Test_AllTypes><ids val=\"z\"/></Test_AllTypes>"},
                     Refusal{"text item without value", "<Test_AllTypes><names/></Test_AllTypes>"},
-                    Refusal{"nested too deep", nested(70)}));
+                    Refusal{"nested too deep", nested(70), "elements nested deeper than 64"},
+                    Refusal{"undeclared elements nested too deep", nested(72, "unknown"), "elements nested deeper than 64"},
+                    Refusal{"nested ten thousand deep", nested(10000, "u"), "elements nested deeper than 64"},
+                    Refusal{"nested a million deep", nested(1000000, "u"), "elements nested deeper than 64"},
+                    Refusal{"'<' in an attribute value", "<Test_AllTypes text=\"a<b\"/>", kBad},
+                    Refusal{"'<' in an unknown attribute", "<Test_AllTypes other=\"a<b\"/>", kBad},
+                    Refusal{"undeclared entity", "<Test_AllTypes text=\"&bogus;\"/>", kBad},
+                    Refusal{"entity of a document type", "<!DOCTYPE Test_AllTypes [<!ENTITY e \"expanded\">]>"
+                                                         "<Test_AllTypes text=\"&e;\"/>", kBad},
+                    Refusal{"'&' that starts no reference", "<Test_AllTypes text=\"a & b\"/>", kBad},
+                    Refusal{"reference without ';'", "<Test_AllTypes text=\"&amp\"/>", kBad},
+                    Refusal{"attribute given twice", "<Test_AllTypes big=\"1\" big=\"2\"/>", kBad},
+                    Refusal{"attribute twice on an unknown element",
+                            "<Test_AllTypes><unknown a=\"1\" b=\"\" c=\"\" d=\"\" e=\"\" f=\"\" g=\"\" h=\"\" "
+                            "i=\"\" j=\"\" k=\"\" l=\"\" m=\"\" n=\"\" o=\"\" p=\"\" q=\"\" a=\"2\"/></Test_AllTypes>", kBad},
+                    Refusal{"reference to NUL", "<Test_AllTypes text=\"admin&#0;-and-more\"/>", kBad},
+                    Refusal{"hexadecimal reference to NUL", "<Test_AllTypes text=\"a&#x000;\"/>", kBad},
+                    Refusal{"reference to a surrogate", "<Test_AllTypes text=\"&#xD800;\"/>", kBad},
+                    Refusal{"reference beyond Unicode", "<Test_AllTypes text=\"&#1114112;\"/>", kBad},
+                    Refusal{"reference without digits", "<Test_AllTypes text=\"&#x;\"/>", kBad},
+                    Refusal{"undeclared entity in element text", "<Test_AllTypes><unknown>&bogus;</unknown></Test_AllTypes>", kBad},
+                    Refusal{"']]>' in element text", "<Test_AllTypes>]]></Test_AllTypes>", kBad}));
 
 TEST(XmlForm, NestingUpToTheLimitIsRead) {
   VLMessageBase m = makeAllTypes();
-  EXPECT_EQ(0, m.unserialize(nested(60)));
+  EXPECT_EQ(0, m.unserialize(nested(63)));
+  EXPECT_EQ(0, m.unserialize(nested(63, "unknown")));
+  mm::log::Capture capture;
+  EXPECT_NE(0, m.unserialize(nested(64, "unknown")));
 }
 
 TEST(XmlForm, HandWrittenDocumentOfAnotherClassIsRefused) {
