@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/net/MessageInfo.h"
@@ -26,6 +27,11 @@ void walkAll(char* body, unsigned long bodySize, unsigned long count, bool netwo
     volatile char sink = 0;
     for (unsigned int i = 0; i < length; ++i) sink = sink ^ data[i];
     if (length < 4104 && !noCopy && data[length] != '\0') __builtin_trap();
+    // The text of the element, bounded by its length: a full-length element
+    // has no NUL inside the copy buffer.
+    const std::string_view text = walker.text();
+    if (text.size() > length || text.data() != data) __builtin_trap();
+    for (char c : text) sink = sink ^ c;
     if (++seen > count) __builtin_trap();
   }
 }

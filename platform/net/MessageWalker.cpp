@@ -10,6 +10,8 @@ MessageWalker::MessageWalker()
     : body_(nullptr),
       cursor_(nullptr),
       copyBuffer_(nullptr),
+      lastData_(nullptr),
+      lastLength_(0),
       bodySize_(0),
       copySize_(0),
       elementCount_(0),
@@ -28,6 +30,8 @@ void MessageWalker::setBuffer(char* body, unsigned long bodySize, char* copyBuff
   elementCount_ = elementCount;
   networkOrder_ = networkOrder;
   cursor_ = nullptr;
+  lastData_ = nullptr;
+  lastLength_ = 0;
   index_ = 0;
   endedByLimit_ = false;
   if (copyBuffer_ && copySize_) std::memset(copyBuffer_, 0, copySize_);
@@ -46,8 +50,16 @@ unsigned int MessageWalker::readWord(const char* at) const {
   return networkOrder_ ? ntohl(v) : v;
 }
 
+std::string_view MessageWalker::text() const {
+  if (!lastData_) return {};
+  const void* nul = std::memchr(lastData_, '\0', lastLength_);
+  return std::string_view(lastData_, nul ? static_cast<const char*>(nul) - lastData_ : lastLength_);
+}
+
 char* MessageWalker::getNext(unsigned int* type, unsigned int* length) {
   endedByLimit_ = false;
+  lastData_ = nullptr;
+  lastLength_ = 0;
   if (!cursor_ || !body_ || bodySize_ == 0 || copySize_ == 0 || elementCount_ == 0) return nullptr;
   ++index_;
   if (index_ > elementCount_) return nullptr;  // element-count elements were returned
@@ -72,8 +84,12 @@ char* MessageWalker::getNext(unsigned int* type, unsigned int* length) {
   }
   char* data = cursor_;
   cursor_ += elementLength;
-  if (!copyBuffer_) return data;
-  std::memcpy(copyBuffer_, data, elementLength);
-  if (elementLength < copySize_) copyBuffer_[elementLength] = '\0';
-  return copyBuffer_;
+  if (copyBuffer_) {
+    std::memcpy(copyBuffer_, data, elementLength);
+    if (elementLength < copySize_) copyBuffer_[elementLength] = '\0';
+    data = copyBuffer_;
+  }
+  lastData_ = data;
+  lastLength_ = elementLength;
+  return data;
 }

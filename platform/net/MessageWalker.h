@@ -8,16 +8,25 @@
 // overwrites what the previous one returned.  The buffer is zeroed once by
 // setBuffer, not between elements.
 //
+// A text element is read with text(), never as a C string: an element as
+// long as the copy buffer has no NUL after it, and strlen on it would read
+// past the buffer.
+//
 //   char buffer[4104];
 //   MessageWalker walker;
 //   walker.setBuffer(info->body, 63536, buffer, 4104, info->header.elementCount, false);
 //   unsigned int type, length;
-//   for (char* data = walker.getFirst(&type, &length); data; data = walker.getNext(&type, &length)) ...
+//   for (char* data = walker.getFirst(&type, &length); data; data = walker.getNext(&type, &length)) {
+//     if (type == MSG_ELEMENT_BARCODE) barcode = walker.text();  // a std::string_view
+//     ...
+//   }
 //   if (walker.endedByLimit()) ... a bad element cut the walk short
 //
 // Ownership: the walker owns no memory; body and buffer are the caller's.
 // Thread-safety: one walker belongs to one handler call.
 #pragma once
+
+#include <string_view>
 
 class MessageWalker {
  public:
@@ -38,6 +47,12 @@ class MessageWalker {
   // null) as soon as they are read, even when the element is then refused.
   char* getNext(unsigned int* type, unsigned int* length);
 
+  // The text of the element that getFirst or getNext last returned: its
+  // data up to its first NUL, or all of it when it holds none.  Empty when
+  // the last call returned null.  Valid until the next getFirst, getNext or
+  // setBuffer.
+  std::string_view text() const;
+
   // True when the last getNext returned null because an element did not
   // fit (its header or data would reach past the body, or it is longer
   // than the copy buffer) before the element count was used up; false
@@ -50,6 +65,8 @@ class MessageWalker {
   char* body_;
   char* cursor_;
   char* copyBuffer_;
+  const char* lastData_;  // the last element returned, or null
+  unsigned int lastLength_;
   unsigned long bodySize_;
   unsigned long copySize_;
   unsigned long elementCount_;

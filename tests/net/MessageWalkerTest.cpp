@@ -24,6 +24,7 @@ struct Element {
 struct Walked {
   std::vector<Element> elements;  // as returned (data up to the reported length)
   std::vector<bool> nulAfter;     // a NUL directly after the data in the copy
+  std::vector<std::string> texts; // text() of each element
   unsigned int lastType = 0, lastLength = 0;
   bool endedByLimit = false;
 };
@@ -37,7 +38,9 @@ Walked walk(MessageInfo& info, unsigned long count) {
   for (char* data = walker.getFirst(&type, &length); data; data = walker.getNext(&type, &length)) {
     w.elements.push_back({type, std::string(data, length)});
     w.nulAfter.push_back(length < 4104 && data[length] == '\0');
+    w.texts.emplace_back(walker.text());
   }
+  EXPECT_TRUE(walker.text().empty()) << "nothing after the walk ended";
   w.lastType = type;
   w.lastLength = length;
   w.endedByLimit = walker.endedByLimit();
@@ -50,19 +53,23 @@ struct WalkCase {
   long countOverride;             // -1: the number written
   size_t expectReturned;
   bool expectLimit;
+  std::vector<std::string> expectTexts;  // text() of each element returned
 };
 
 TEST(MessageWalker, EdgeCases) {
   const std::string text4103(4103, 'a'), text4104(4104, 'b'), text4105(4105, 'c');
   const std::vector<WalkCase> cases = {
-      {"count 0 returns nothing", {{4001, "xxxx"}}, 0, 0, false},
-      {"count 3 returns three then ends", {{1, "aaaa"}, {2, "bb"}, {3, "c"}}, -1, 3, false},
-      {"length 4103 fits with NUL", {{7, text4103}}, -1, 1, false},
-      {"length 4104 fits without NUL", {{7, text4104}}, -1, 1, false},
-      {"length 4105 ends the walk", {{7, text4105}, {8, "x"}}, -1, 0, true},
-      {"text without NUL", {{8, "abc"}}, -1, 1, false},
-      {"short text after a longer one gets its NUL", {{1, "aaaaaa"}, {2, "abc"}}, -1, 2, false},
-      {"2-byte integer", {{9, std::string("\x05\x01", 2)}}, -1, 1, false},
+      {"count 0 returns nothing", {{4001, "xxxx"}}, 0, 0, false, {}},
+      {"count 3 returns three then ends", {{1, "aaaa"}, {2, "bb"}, {3, "c"}}, -1, 3, false, {"aaaa", "bb", "c"}},
+      {"length 4103 fits with NUL", {{7, text4103}}, -1, 1, false, {text4103}},
+      {"length 4104 fits without NUL", {{7, text4104}}, -1, 1, false, {text4104}},
+      {"full-length text with its NUL as last byte", {{7, text4103 + '\0'}}, -1, 1, false, {text4103}},
+      {"length 4105 ends the walk", {{7, text4105}, {8, "x"}}, -1, 0, true, {}},
+      {"text without NUL", {{8, "abc"}}, -1, 1, false, {"abc"}},
+      {"text cut at its first NUL", {{8, std::string("ab\0cd\0", 6)}}, -1, 1, false, {"ab"}},
+      {"short text after a longer one gets its NUL", {{1, "aaaaaa"}, {2, "abc"}}, -1, 2, false, {"aaaaaa", "abc"}},
+      {"empty element", {{8, ""}}, -1, 1, false, {""}},
+      {"2-byte integer", {{9, std::string("\x05\x01", 2)}}, -1, 1, false, {"\x05\x01"}},
   };
   for (const WalkCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -78,6 +85,7 @@ TEST(MessageWalker, EdgeCases) {
       EXPECT_EQ(c.body[i].data, w.elements[i].data);
       EXPECT_EQ(c.body[i].data.size() < 4104, w.nulAfter[i]);
     }
+    EXPECT_EQ(c.expectTexts, w.texts);
   }
 }
 
@@ -158,6 +166,7 @@ TEST(MessageWalker, NetworkOrderAndNoCopyBuffer) {
   ASSERT_EQ(body + 8, data);  // the data in place
   EXPECT_EQ(4001u, type);
   EXPECT_EQ(4u, length);
+  EXPECT_EQ(std::string_view("*", 1), walker.text());  // 42, then the NUL of its high bytes
   EXPECT_EQ(nullptr, walker.getNext(&type, &length));
   EXPECT_FALSE(walker.endedByLimit());
 }
