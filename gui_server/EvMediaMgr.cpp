@@ -3,6 +3,7 @@
 #include "gui_server/EvMediaMgr.h"
 
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -169,24 +170,26 @@ void EvMediaMgr::getLocalizedErrorString(int errorCode, char* buffer, int size) 
 
 namespace {
 
-// A thread's result text.  Its room is reserved once, so a later, not
-// longer text reuses the same bytes: the pointer of an earlier call then
-// shows the newer text, as callers of these conversions expect.
-struct HeldText {
-  HeldText() { text.reserve(4096); }
-  std::string text;
-};
+// A thread's result text: one buffer of kHeldTextSize bytes, allocated on the
+// thread's first call and freed only when the thread ends.  It never moves,
+// so every pointer handed out on the thread stays valid and shows the newest
+// text; a text that does not fit is cut at a UTF-8 boundary, and the cut is
+// logged under TAG.
+const char* holdText(std::unique_ptr<char[]>& held, const std::string& text, const char* tag) {
+  if (!held) held = std::make_unique<char[]>(EvMediaMgr::kHeldTextSize);
+  const unsigned long kept = mm::log::copyTextCut(text, held.get(), EvMediaMgr::kHeldTextSize);
+  if (kept < text.size()) EvDebug().Error(tag, "text of %zu bytes cut to %lu bytes", text.size(), kept);
+  return held.get();
+}
 
 }  // namespace
 
 const char* EvMediaMgr::MyLocalText(const std::string& text) {
-  thread_local HeldText held;
-  held.text.assign(text);
-  return held.text.c_str();
+  thread_local std::unique_ptr<char[]> held;
+  return holdText(held, text, "EvMediaMgr::MyLocalText");
 }
 
 const char* EvMediaMgr::MyUTF8Text(std::string& text) {
-  thread_local HeldText held;
-  held.text.assign(text);
-  return held.text.c_str();
+  thread_local std::unique_ptr<char[]> held;
+  return holdText(held, text, "EvMediaMgr::MyUTF8Text");
 }

@@ -72,8 +72,14 @@ class EvMediaMgr : public EvReturnData {
   // leaves BUFFER as it was when the code has no message.
   void getLocalizedErrorString(int errorCode, char* buffer, int size);
 
-  // TEXT as a NUL-terminated text held by the calling thread until its
-  // next call of the same function; callers copy it at once.
+  // The size of the buffer, NUL included, in which each of the two text
+  // conversions below holds its result: larger than a request's body, so
+  // only a text built past anything a request carries is cut.
+  static constexpr unsigned long kHeldTextSize = 65536;
+  // TEXT as a NUL-terminated text in the calling thread's buffer of this
+  // function, which stays in place for the thread's life: the pointer of an
+  // earlier call shows the newest text; callers copy it at once.  A text of
+  // kHeldTextSize bytes or more is cut at a UTF-8 boundary, and logged.
   static const char* MyLocalText(const std::string& text);
   // TEXT as UTF-8 (texts are UTF-8 throughout), held like MyLocalText's
   // result in a buffer of its own; TEXT is left unchanged.

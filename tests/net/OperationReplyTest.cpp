@@ -255,4 +255,39 @@ TEST(EvMediaMgr, TextConversionsKeepOneTextPerFunction) {
   EXPECT_STREQ("second text", first);  // the other function's text is its own
 }
 
+// A pointer handed out earlier on the thread stays valid whatever comes
+// after it: it shows each newer text, a long one whole, one past the buffer
+// cut on a character boundary (and the cut logged).
+TEST(EvMediaMgr, TextConversionsKeepTheirPointerForLongTexts) {
+  const std::string twoByte = "\xC3\xA9";
+  const std::string pastBuffer = std::string(EvMediaMgr::kHeldTextSize - 2, 'x') + twoByte + "tail";
+  const struct {
+    const char* what;
+    std::string text;
+    std::string shown;
+    int cutLines;
+  } cases[] = {
+      {"longer than the first buffers were", std::string(5000, 'a') + twoByte, std::string(5000, 'a') + twoByte, 0},
+      {"the largest that fits", std::string(EvMediaMgr::kHeldTextSize - 1, 'b'),
+       std::string(EvMediaMgr::kHeldTextSize - 1, 'b'), 0},
+      {"past the buffer, cut before a split character", pastBuffer, pastBuffer.substr(0, EvMediaMgr::kHeldTextSize - 2),
+       1},
+      {"short again", "short", "short", 0},
+  };
+  std::string firstName = "n";
+  const char* local = EvMediaMgr::MyLocalText("s");
+  const char* utf8 = EvMediaMgr::MyUTF8Text(firstName);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    mm::log::Capture capture;
+    std::string text = c.text;
+    EXPECT_EQ(local, EvMediaMgr::MyLocalText(text));
+    EXPECT_EQ(utf8, EvMediaMgr::MyUTF8Text(text));
+    EXPECT_EQ(c.shown, local);
+    EXPECT_EQ(c.shown, utf8);
+    EXPECT_EQ(c.cutLines, capture.count(mm::log::Level::Error, "EvMediaMgr::MyLocalText"));
+    EXPECT_EQ(c.cutLines, capture.count(mm::log::Level::Error, "EvMediaMgr::MyUTF8Text"));
+  }
+}
+
 }  // namespace
