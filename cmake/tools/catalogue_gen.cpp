@@ -1,11 +1,12 @@
 // Build-time generator of the message catalogue tables.
 //
 // Reads a catalogue data file (one entry per line: number, key name and
-// English text, separated by tabs) and writes a C++ source that defines the
-// catalogue's key list, English list and empty localized list.  The numbers
-// must run 1, 2, ... without a gap, so that entry n sits at position n; the
-// tables open and close with a zero entry.  Any malformed line stops the
-// build with its line number.
+// English text, separated by tabs; in a text, "\n" stands for a line feed,
+// "\t" for a tab and "\\" for a backslash) and writes a C++ source that
+// defines the catalogue's key list, English list and empty localized list.
+// The numbers must run 1, 2, ... without a gap, so that entry n sits at
+// position n; the tables open and close with a zero entry.  Any malformed
+// line stops the build with its line number.
 //
 // Usage: catalogue_gen OUT.cpp NAME DATA.tsv [NAME DATA.tsv ...]
 //   NAME is the table prefix: NAME_KeyList, NAMEEnglish_MsgList, NAME_MsgList.
@@ -42,6 +43,28 @@ std::string literal(const std::string& text) {
   return out + "\"";
 }
 
+// TEXT with its escapes replaced; false on a backslash that starts none.
+bool unescape(const std::string& text, std::string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out += text[i];
+      continue;
+    }
+    const char next = i + 1 < text.size() ? text[++i] : '\0';
+    if (next == 'n') {
+      out += '\n';
+    } else if (next == 't') {
+      out += '\t';
+    } else if (next == '\\') {
+      out += '\\';
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool readCatalogue(const std::string& path, std::vector<Entry>& entries) {
   std::ifstream in(path);
   if (!in) {
@@ -70,7 +93,10 @@ bool readCatalogue(const std::string& path, std::vector<Entry>& entries) {
       return false;
     }
     e.key = line.substr(tab1 + 1, tab2 - tab1 - 1);
-    e.text = line.substr(tab2 + 1);
+    if (!unescape(line.substr(tab2 + 1), e.text)) {
+      std::cerr << path << ":" << lineNo << ": a backslash starts no escape (\\n, \\t, \\\\)\n";
+      return false;
+    }
     if (e.number != expected) {
       std::cerr << path << ":" << lineNo << ": number " << e.number << " where "
                 << expected << " belongs\n";

@@ -84,6 +84,36 @@ std::string formatOne(const std::string& spec, char conv, const EventArgument& a
   }
 }
 
+// The digits of an argument marker "^N" are at most this many.
+constexpr long kMaxMarkerDigits = 3;
+
+// Reads the conversion at P ('%', flags, width, precision, length modifiers,
+// conversion character): SPEC gets its flags, width and precision, CONV its
+// character.  Returns the character after it, or null when P holds no
+// conversion this formatter knows.  Widths and precisions are literal digits
+// only ("*" would read an argument as a width); each is capped so a text
+// cannot ask for a gigantic field.
+const char* parseConversion(const char* p, std::string& spec, char& conv) {
+  ++p;
+  spec.clear();
+  while (isFlag(*p)) spec.push_back(*p++);
+  auto digits = [&]() {
+    std::string d;
+    while (*p >= '0' && *p <= '9') d.push_back(*p++);
+    if (d.size() > 4) d = "4096";
+    return d;
+  };
+  spec += digits();
+  if (*p == '.') {
+    spec.push_back(*p++);
+    spec += digits();
+  }
+  while (*p == 'h' || *p == 'l' || *p == 'z' || *p == 'j' || *p == 't' || *p == 'L') ++p;
+  conv = *p;
+  if (!conv || !std::strchr("diuxXocsp", conv)) return nullptr;
+  return p + 1;
+}
+
 }  // namespace
 
 std::string formatArguments(const char* format, const EventArguments& args) {
@@ -91,40 +121,38 @@ std::string formatArguments(const char* format, const EventArguments& args) {
   if (!format) return out;
   size_t next = 0;
   const char* p = format;
+  std::string spec;
+  char conv = 0;
   while (*p) {
+    if (*p == '^') {
+      // "^N%d": the conversion takes argument N (from 1), whatever its place.
+      const char* q = p + 1;
+      size_t n = 0;
+      while (*q >= '0' && *q <= '9' && q - p <= kMaxMarkerDigits) n = n * 10 + static_cast<size_t>(*q++ - '0');
+      const char* after = n > 0 && *q == '%' ? parseConversion(q, spec, conv) : nullptr;
+      if (!after) {
+        out.push_back(*p++);
+        continue;
+      }
+      if (n <= args.size()) out += formatOne(spec, conv, args[n - 1]);
+      p = after;
+      continue;
+    }
     if (*p != '%') {
       out.push_back(*p++);
       continue;
     }
-    const char* start = p++;
-    if (*p == '%') {
+    if (p[1] == '%') {
       out.push_back('%');
-      ++p;
+      p += 2;
       continue;
     }
-    std::string spec;
-    while (isFlag(*p)) spec.push_back(*p++);
-    // Widths and precisions are literal digits only ("*" would read an
-    // argument as a width); each is capped so a text cannot ask for a
-    // gigantic field.
-    auto digits = [&]() {
-      std::string d;
-      while (*p >= '0' && *p <= '9') d.push_back(*p++);
-      if (d.size() > 4) d = "4096";
-      return d;
-    };
-    spec += digits();
-    if (*p == '.') {
-      spec.push_back(*p++);
-      spec += digits();
-    }
-    while (*p == 'h' || *p == 'l' || *p == 'z' || *p == 'j' || *p == 't' || *p == 'L') ++p;
-    const char conv = *p;
-    if (!conv || !std::strchr("diuxXocsp", conv)) {
-      out.append(start, static_cast<size_t>(p - start));
+    const char* after = parseConversion(p, spec, conv);
+    if (!after) {
+      out.push_back(*p++);
       continue;
     }
-    ++p;
+    p = after;
     if (next >= args.size()) continue;  // placeholder without an argument: empty
     out += formatOne(spec, conv, args[next++]);
   }

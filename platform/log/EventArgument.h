@@ -52,8 +52,11 @@ using EventArguments = std::vector<EventArgument>;
 
 // Returns FORMAT with each printf-style conversion (flags, width, precision,
 // length modifiers h/l/ll/z/j/t; conversions d i u x X o c s p) filled from
-// the next argument in ARGS; "%%" is a percent sign.  A conversion with no
-// argument left becomes empty; an unknown conversion is copied as it stands.
+// the next argument in ARGS; "%%" is a percent sign.  A conversion marked
+// with an argument number, "^N" right before it ("^2%d of ^1%s"), takes
+// argument N (counted from 1) instead, and the marker is dropped.  A
+// conversion with no argument left becomes empty; an unknown conversion is
+// copied as it stands.
 std::string formatArguments(const char* format, const EventArguments& args);
 
 }  // namespace mm::log

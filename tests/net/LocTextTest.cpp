@@ -41,6 +41,11 @@ TEST(FormatArguments, Table) {
       {"width %-4s|", {EventArgument::fromText("ab")}, "width ab  |"},
       {"star %*d", {EventArgument::fromInt(3)}, "star %*d"},
       {"trailing %", {}, "trailing %"},
+      {"^1%d of ^2%d OK", {EventArgument::fromInt(3), EventArgument::fromInt(4)}, "3 of 4 OK"},
+      {"^2%s before ^1%s", {EventArgument::fromText("a"), EventArgument::fromText("b")}, "b before a"},
+      {"[^3%s] past the arguments", {EventArgument::fromText("a")}, "[] past the arguments"},
+      {"^ and ^x and ^0%d and ^12 stay", {EventArgument::fromInt(1)}, "^ and ^x and ^01 and ^12 stay"},
+      {"^1%%", {EventArgument::fromInt(1)}, "^1%"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, mm::log::formatArguments(c.format, c.args)) << c.format;
 }

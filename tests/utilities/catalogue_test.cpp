@@ -5,7 +5,10 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "platform/log/EvGetLocText.h"
+#include "platform/log/LocTextList.h"
 #include "platform/log/catalogue/MessageCatalogue.h"
 
 namespace {
@@ -131,6 +134,104 @@ TEST(MessageCatalogue, LookUpByMessageId) {
   EXPECT_EQ(mm::text::errorCatalogueText(3127), nullptr);
   EXPECT_NE(mm::text::errorCatalogueText(3126), nullptr);
   EXPECT_EQ(mm::text::stringCatalogueText(1128), nullptr);
+}
+
+// The English texts that the rest of the system quotes for its message ids,
+// looked up as handlers look them up (own list first, then the catalogues).
+TEST(MessageCatalogue, QuotedTextsOfMessageIds) {
+  const struct {
+    unsigned long id;
+    const char* text;
+  } cases[] = {
+      {0x4000000b, "Ready"},
+      {0x4000000c, "Offline"},
+      {0x4000000d, "Offline\n"},
+      {0x4000002a, "N/A"},
+      {0x4000042c, "Library is offline"},
+      {0x40000347, "Device is not enabled or there are no controller/share paths that are online."},
+      {0x400001ca, "Service Configuration"},
+      {0x400001cb, "Data Aging"},
+      {0x400003fa, "^1%s ^2%s Serial:^3%s"},
+      {0x400003f8, "CPU ^1%d, Cores/CPU ^2%d, Threads/Core ^3%d, ^4%s"},
+      {0x400003f9, "^1%d of ^2%d OK"},
+      {0x40000384, "Disk I/O Test Success"},
+      {0x40000383, "Disk I/O Test Failure"},
+      {0x40000381, "S.M.A.R.T Health Good"},
+      {0x40000380, "S.M.A.R.T Health Bad"},
+      {0x400003db, "Disk replaced and data is being recovered."},
+      {0x400003dc, "Replace action failed, please check MediaAgent logs"},
+      {0x400003da, "Ready"},
+      {0x400003d9, "Offline"},
+      {0x400003dd, "IO Test Status [^1%s]\nS.M.A.R.T Status[^2%s]\nBrick Status [^3%s]"},
+      {0x400003d8, "Good"},
+      {0x400003d7, "Bad"},
+      {0x4000037c, "Nodes : Offline"},
+      {0x4000037d, "Nodes : Online"},
+      {0x40000385, "Nodes : Partly Online"},
+      {0x4000037f, "Disks : Healthy"},
+      {0x4000037e, "Disks : Faulty"},
+      {0x40000382, "Disks : Partly Healthy"},
+      {0x4000038a, "Online"},
+      {0x4000038b, "^1%d of ^2%d  partitions online"},
+      {0x3e0004e9, "Internal Error. Incorrect parameter passed to the SIDB engine."},
+      {0x3e000aa7, "Adding partitions is not supported for MediaAgents older than version 10."},
+      {0x3e000040, "Failure to fetch information from Centore Database."},
+      {0x3e0006d6, "Operation to update DDB access path is not allowed while the DDB is in use."},
+      {0x3e000460, "Centore Media Manager service error has occurred."},
+      {0x3e00095a,
+       "The Deduplication database for this copy has not had any deduped backups run to "
+       "it. Skipping reconstruction."},
+      {0x3e0009af, "Deduplication Database is currently under maintenance."},
+      {0x3e000943, "A Move Partition job is currently in progress for this deduplication database."},
+      {0x3e000944, "Request for SIDB Reconstruction is already in progress for copy."},
+      {0x3e000978,
+       "Some deduplication partitions of this Storage Policy Copy are skipped due to "
+       "reconstruction threshold. Skipping reconstruction. Please check event viewer for "
+       "details."},
+      {0x3e0009e5,
+       "Cannot mark partition for recovery as one or more partitions of this "
+       "Deduplication Engine are being resync-ed. Please try after sometime."},
+      {0x3e000a51,
+       "A Partition requires upgrade or is currently being upgraded for this "
+       "deduplication database."},
+      {0x3e000973,
+       "The deduplication partition is still uninitialized. Not marking the partition "
+       "for recovery."},
+      {0x3e000a8d, "The deduplication partition is already marked for recovery."},
+      {0x3e000974, "Successfully set the Store Partition for copy[^1%s] for recovery by user."},
+      {0x3e0009c4,
+       "Marked [^1%d] Deduplication Engines for resync. Note that engines hosted by "
+       "MediaAgents lower than 10.0 SP6A are not eligible for resync."},
+  };
+  for (const auto& c : cases) {
+    const char* text = mm::log::findLocText(c.id, 0);
+    ASSERT_NE(text, nullptr) << std::hex << c.id;
+    EXPECT_STREQ(text, c.text) << std::hex << c.id;
+  }
+}
+
+// Numbered placeholders take their arguments by number, so a text may use
+// them in any order of its words.
+TEST(MessageCatalogue, NumberedPlaceholdersAreFilledInTheirOrder) {
+  const struct {
+    unsigned long id;
+    std::vector<std::string> args;
+    const char* text;
+  } cases[] = {
+      {0x4000038b, {"3", "4"}, "3 of 4  partitions online"},
+      {0x400003dd, {"Good", "Bad", "good brick"},
+       "IO Test Status [Good]\nS.M.A.R.T Status[Bad]\nBrick Status [good brick]"},
+      {0x400003f8, {"2", "8", "2", "Xeon"}, "CPU 2, Cores/CPU 8, Threads/Core 2, Xeon"},
+      {0x3e000974, {"primary"}, "Successfully set the Store Partition for copy[primary] for recovery by user."},
+  };
+  for (const auto& c : cases) {
+    mm::log::EventArguments args;
+    for (const std::string& a : c.args) args.push_back(mm::log::EventArgument::fromText(a.c_str()));
+    EXPECT_EQ(mm::log::locText(c.id, 0, args), c.text) << std::hex << c.id;
+  }
+  char buffer[64];
+  EvGetLocText(0x4000038b, buffer, sizeof buffer, 0, 5, 7);
+  EXPECT_STREQ(buffer, "5 of 7  partitions online");
 }
 
 }  // namespace
