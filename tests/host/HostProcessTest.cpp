@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/effects/ChildProcess.h"
+#include "support/AreaSources.h"
 
 namespace {
 
@@ -327,6 +329,24 @@ TEST_F(HostProcess, DemoRowsLoadOnTheSchema) {
   }
   EXPECT_EQ(column(db_, "SELECT UserName FROM SecUsers ORDER BY UserId"),
             (std::vector<std::string>{"admin", "operator", "viewer"}));
+}
+
+// Every handler area shows at least one of its requests in scripts/run: a
+// demo request names one of the host calls or type codes it registers.
+TEST(DemoRequests, EveryHandlerAreaHasOne) {
+  std::string demos;
+  for (const auto& e : fs::directory_iterator(fs::path(MM_SOURCE_DIR) / "scripts" / "demo" / "requests"))
+    if (e.path().extension() == ".sh") demos += readFile(e.path());
+  std::transform(demos.begin(), demos.end(), demos.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::map<std::string, bool> shown;  // area file -> one of its requests is shown
+  auto note = [&](const std::string& file, std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    shown[file] = shown[file] || demos.find(name) != std::string::npos;
+  };
+  for (const auto& r : mm::test::registrationsIn("MM_HOST_CALL")) note(r.file, r.arguments.at(0));
+  for (const auto& r : mm::test::registrationsIn("MM_XML_HANDLER")) note(r.file, r.arguments.at(0));
+  EXPECT_FALSE(shown.empty());
+  for (const auto& [file, any] : shown) EXPECT_TRUE(any) << file << " has no request in scripts/demo/requests/";
 }
 
 TEST_F(HostProcess, MissingDatabaseFails) {
