@@ -4,6 +4,7 @@
 // and hands over, and its row descriptor.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -13,8 +14,15 @@
 #include "Db/Cursor/MMS2GetDriveRecFormats.h"
 #include "Db/Proc/MMS2GetDriveControlProperties.h"
 #include "Db/Proc/MMS2GetDriveListV2.h"
+#include "Db/Proc/MMS2GetDrivePoolInfo.h"
+#include "Db/Proc/MMS2GetDrivePoolList.h"
+#include "Db/Proc/MMS2GetDrivePoolMAsForLibrary.h"
+#include "Db/Proc/MMS2GetDrivePoolMediaTypes.h"
+#include "Db/Proc/MMS2GetDrivePoolRecFormats.h"
 #include "Db/Proc/MMS2GetDrivePoolsForDrive.h"
 #include "Db/Proc/MMS2GetDriveThroughPut.h"
+#include "Db/Proc/MMS2GetStdAlnDrivesListForEZTapeRotate.h"
+#include "Db/Proc/MMS2getMasterPoolListForLib.h"
 #include "Db/TableFamilyDesc.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/FaultHook.h"
@@ -80,7 +88,30 @@ const ProcCase kProcCases[] = {
      29, "9,1", {9, 1}},
     {"no result column (5, 0)",
      [] { auto p = std::make_unique<TestXmlOnly>(nullptr); p->setValues(5, 0); return std::unique_ptr<DBtable>(std::move(p)); },
-     29, "5,0", {5, 0}},
+     29, "5,0", {5, 0}},    {"stand-alone drives (2)",
+     [] { auto p = std::make_unique<MMS2GetStdAlnDrivesListForEZTapeRotate>(nullptr); p->setValues(2); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "2", {2}},
+    {"drive pool list (0, 7, 0)",
+     [] { auto p = std::make_unique<MMS2GetDrivePoolList>(nullptr); p->setValues(0, 7, 0); return std::unique_ptr<DBtable>(std::move(p)); },
+     44, "0,7,0", {0, 7, 0}},
+    {"drive pool list (3, -1, 12)",
+     [] { auto p = std::make_unique<MMS2GetDrivePoolList>(nullptr); p->setValues(3, -1, 12); return std::unique_ptr<DBtable>(std::move(p)); },
+     44, "3,-1,12", {3, -1, 12}},
+    {"drive pool info (-9)",
+     [] { auto p = std::make_unique<MMS2GetDrivePoolInfo>(nullptr); p->setValues(-9); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "-9", {-9}},
+    {"drive pool media types (41)",
+     [] { auto p = std::make_unique<MMS2GetDrivePoolMediaTypes>(nullptr); p->setValues(41); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "41", {41}},
+    {"drive pool recording formats (INT_MIN)",
+     [] { auto p = std::make_unique<MMS2GetDrivePoolRecFormats>(nullptr); p->setValues(INT_MIN); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "-2147483648", {INT_MIN}},
+    {"media agents of a library (5)",
+     [] { auto p = std::make_unique<MMS2GetDrivePoolMAsForLibrary>(nullptr); p->setValues(5); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "5", {5}},
+    {"master pools of a library (0, 5)",
+     [] { auto p = std::make_unique<MMS2getMasterPoolListForLib>(nullptr); p->setValues(0, 5); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "0,5", {0, 5}},
 };
 
 TEST(ProcedureInputs, OldBaseChecksTheSizeAndFormatsTheArgumentText) {

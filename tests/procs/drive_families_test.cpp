@@ -1,16 +1,27 @@
-// The drive families as their description gives them, copied here by hand:
-// object name, revision stamp, struct schema, column count, first and last
-// column, inputs and old-base argument format.
+// The drive, drive pool, master drive pool and tape rotation families as
+// their description gives them, copied here by hand: object name, revision
+// stamp, struct schema, column count, first and last column, inputs and
+// old-base argument format.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "Db/Cursor/MMS2GetDriveInfo.h"
 #include "Db/Cursor/MMS2GetDriveRecFormats.h"
+#include "Db/Cursor/MMS2GetLibListForEZTapeRotate.h"
+#include "Db/Cursor/MMS2GetMasterPoolInfo.h"
+#include "Db/Cursor/getDrivePoolListForLib.h"
 #include "Db/Proc/MMS2GetDriveControlProperties.h"
 #include "Db/Proc/MMS2GetDriveListV2.h"
+#include "Db/Proc/MMS2GetDrivePoolInfo.h"
+#include "Db/Proc/MMS2GetDrivePoolList.h"
+#include "Db/Proc/MMS2GetDrivePoolMAsForLibrary.h"
+#include "Db/Proc/MMS2GetDrivePoolMediaTypes.h"
+#include "Db/Proc/MMS2GetDrivePoolRecFormats.h"
 #include "Db/Proc/MMS2GetDrivePoolsForDrive.h"
 #include "Db/Proc/MMS2GetDriveThroughPut.h"
+#include "Db/Proc/MMS2GetStdAlnDrivesListForEZTapeRotate.h"
+#include "Db/Proc/MMS2getMasterPoolListForLib.h"
 #include "Db/TableFamilyDesc.h"
 
 namespace {
@@ -25,6 +36,7 @@ struct Expected {
   const char* last;
   int inputs;
   const char* format;  // procedures only
+  const char* object = nullptr;  // where it differs from the class name
 };
 
 TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
@@ -42,12 +54,35 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
        "i|s256|i|i|i|i|i|i|i|s256|s256|s256|i|s256|s256|i|i|i|i|i|i|i|i|i|i|i|i|i|i|s256|i|s256|i|i|s256|i|i|i|i|u|",
        40, "o_hostClientId", "o_description", 2, nullptr},
       {MMS2GetDriveRecFormats::family(), 3, "", "i|s256|", 2, "recFormatId", "recFormatName", 1, nullptr},
+      {MMS2GetStdAlnDrivesListForEZTapeRotate::family(), 2, "00010005029400010000",
+       "i|s257|u1025|i|i|i|i|i|i|s257|i|i|i|i|i|i|i|i|s257|u1025|i|i|i|i|i|i|", 26, "o_DriveId", "o_LibraryTypeId",
+       1, "%d"},
+      {MMS2GetDrivePoolList::family(), 2, "00010005003600020000", "i|u1021|i|i|i|i|s256|i|s256|i|s256|", 11,
+       "o_drivePoolId", "o_hostClientName", 3, "%d,%d,%d"},
+      {MMS2GetDrivePoolInfo::family(), 2, "00010014003600030000",
+       "i|s256|u1021|u1021|i|i|i|i|i|i|u1021|u1021|i|i|i|i|u1021|u1021|i|b|i|u1021|u1021|", 23, "o_libraryId",
+       "o_DrivePoolDescription", 1, "%d"},
+      {MMS2GetDrivePoolMediaTypes::family(), 2, "00010001030400020000", "i|s256|i|", 3, "mediaTypeId",
+       "isWormMedia", 1, "%d"},
+      {MMS2GetDrivePoolRecFormats::family(), 2, "00010001030400020000", "i|s256|i|i|", 4, "recFormatId",
+       "BarcodeReaderPresent", 1, "%d"},
+      {MMS2GetDrivePoolMAsForLibrary::family(), 2, "00010001030400020000", "i|s256|", 2, "hostClientId",
+       "hostName", 1, "%d"},
+      {MMS2getMasterPoolListForLib::family(), 2, "00010002029400020000", "i|u1021|i|i|i|", 5, "o_masterPoolId",
+       "o_numHosts", 2, "%d,%d"},
+      {MMS2GetLibListForEZTapeRotate::family(), 3, "", "i|i|i|i|i|i|i|i|i|i|i|i|i|i|u4097|u|", 16, "o_libraryId",
+       "o_description", 1, nullptr},
+      {GetDrivePoolListForLib::family(), 3, "", "i|s257|", 2, "id", "name", 1, nullptr, "getDrivePoolListForLib"},
+      {MMS2GetMasterPoolInfo::family(), 3, "", "i|i|i|i|i|i|u|", 7, "o_totalDrives", "o_description", 1, nullptr},
   };
   for (const Expected& e : expected) {
     const mm::db::TableFamilyDesc& f = e.family;
     SCOPED_TRACE(f.className);
-    EXPECT_STREQ(f.objectName, f.className);
+    const std::string object = e.object ? e.object : f.className;
+    EXPECT_EQ(f.objectName, object);
     EXPECT_EQ(f.kind, e.kind);
+    EXPECT_EQ(f.texts().displayName, std::string(e.kind == 2 ? "Procedure " : "Cursor ") + f.className);
+    EXPECT_EQ(f.headerPath, std::string(e.kind == 2 ? "include/Db/Proc/" : "include/Db/Cursor/") + object + ".h");
     EXPECT_STREQ(f.version, e.stamp);
     EXPECT_EQ(f.texts().structSchema, e.schema);
     ASSERT_EQ(f.columnCount, e.columns);
@@ -59,6 +94,11 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
     }
   }
   EXPECT_EQ(MMS2GetDriveRecFormats::family().texts().columnList, "recFormatId, recFormatName");
+  EXPECT_EQ(MMS2GetDrivePoolMediaTypes::family().texts().columnList, "mediaTypeId, mediaTypeName, isWormMedia");
+  EXPECT_EQ(MMS2GetDrivePoolRecFormats::family().texts().columnList,
+            "recFormatId, recFormatName, ClientId, BarcodeReaderPresent");
+  EXPECT_EQ(MMS2GetDrivePoolInfo::family().columns[19].letter, 'b');  // the one 64-bit column
+  EXPECT_STREQ(MMS2GetDrivePoolInfo::family().columns[19].name, "o_UnitCost");
 }
 
 // The quoted fragments of the drive information batch, in the order the
