@@ -10,6 +10,7 @@
 
 #include "platform/db/EmbeddedSql.h"
 #include "platform/db/Engine.h"
+#include "platform/db/HostSettingCache.h"
 #include "platform/db/SqlExec.h"
 #include "platform/log/LogSink.h"
 
@@ -128,10 +129,8 @@ std::string databasePath() {
 }
 
 std::string hostSetting(const std::string& name, const std::string& fallback) {
-  if (!databaseIsOpen()) return fallback;
-  SqlResult r = execSql(DbFile::Platform, "SELECT value FROM HostSettings WHERE name = ?1", {name});
-  if (r.code != kOk || r.rows.empty() || isNull(r.rows[0][0])) return fallback;
-  return asText(r.rows[0][0]);
+  std::string value;
+  return detail::cachedHostSetting(name, value) ? value : fallback;
 }
 
 long long hostSettingInt(const std::string& name, long long fallback) {
@@ -151,6 +150,7 @@ int setHostSetting(const std::string& name, const std::string& value) {
                         "INSERT INTO HostSettings (name, value) VALUES (?1, ?2) "
                         "ON CONFLICT(name) DO UPDATE SET value = excluded.value",
                         {name, value});
+  detail::forgetHostSettings();
   return r.code == kNoData ? kErrNoRowChanged : r.code;
 }
 

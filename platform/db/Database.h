@@ -9,8 +9,9 @@
 // the host setting "DbBusyTimeoutMs", default 5000 ms).
 //
 // Host settings (HostSettings table of the platform file) are read with
-// hostSetting; only the host program and tests write them (setHostSetting),
-// never a request.
+// hostSetting, from a copy cached per database generation, and in SQL with
+// host_setting(name) on every connection; only the host program and tests
+// write them (setHostSetting), never a request.
 //
 // Thread-safety: openDatabase/closeDatabase are called at start and end of
 // the process (or of a test) while no other thread uses the database; the

@@ -9,6 +9,7 @@
 
 #include "platform/db/DBtran.h"
 #include "platform/db/FaultHook.h"
+#include "platform/db/HostSettingCache.h"
 
 namespace mm::db::detail {
 namespace {
@@ -142,6 +143,8 @@ bool processDatabase(std::string& path) {
   return p.open;
 }
 
+uint64_t databaseGeneration() { return processDb().generation.load(); }
+
 ThreadState::~ThreadState() { closeAll(); }
 
 void ThreadState::closeAll() {
@@ -176,6 +179,12 @@ sqlite3* openConnection(const std::string& path, int flags, int busyMs, std::str
     return nullptr;
   }
   sqlite3_busy_timeout(db, busyMs);
+  rc = registerHostSettingFunction(db);
+  if (rc != SQLITE_OK) {
+    error = "cannot register host_setting on " + path + ": " + sqlite3_errmsg(db);
+    closeConnection(db);
+    return nullptr;
+  }
   return db;
 }
 

@@ -72,6 +72,8 @@ namespace mm::db::detail {
 void setProcessDatabase(const std::string& path, int busyTimeoutMs);
 void clearProcessDatabase();
 bool processDatabase(std::string& path);
+// Changes with every open or close of the process database.
+uint64_t databaseGeneration();
 
 // The text of a code for logs: "<fixed text>: <detail>".
 std::string describe(int code, const std::string& detail);
