@@ -1,8 +1,10 @@
 // posix_spawn based child runner.  Invariants: the child gets only the three
-// standard descriptors (every descriptor of ours is close-on-exec), runs in a
-// process group of its own so that a time-out kills what it started too, and
-// standard input is a socket so that writing to a child that went away gives
-// EPIPE rather than a SIGPIPE for the whole host.
+// standard descriptors (every descriptor of ours is close-on-exec) and a
+// fixed environment (no secret of the host's environment reaches it, and no
+// folder on the host's PATH chooses its program), runs in a process group of
+// its own so that a time-out kills what it started too, and standard input
+// is a socket so that writing to a child that went away gives EPIPE rather
+// than a SIGPIPE for the whole host.
 #include "platform/effects/ChildProcess.h"
 
 #include <cerrno>
@@ -13,9 +15,10 @@
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-extern char** environ;
+#include <string_view>
 
 namespace mm::effects {
 namespace {
@@ -83,6 +86,40 @@ bool drain(int fd, const ChildSpec& spec, ChildResult& result) {
   }
 }
 
+// The file that runs for PROGRAM: PROGRAM itself when it holds a '/', else
+// the first executable regular file of that name in kChildPath's folders;
+// empty when there is none.
+std::string programFile(const std::string& program) {
+  if (program.find('/') != std::string::npos) return program;
+  std::string_view folders = kChildPath;
+  while (!folders.empty()) {
+    const size_t colon = folders.find(':');
+    const std::string file = std::string(folders.substr(0, colon)) + "/" + program;
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0) return file;
+    folders = colon == std::string_view::npos ? std::string_view() : folders.substr(colon + 1);
+  }
+  return {};
+}
+
+// The child's NAME=VALUE entries: the defaults, each replaced by an entry of
+// SPEC of the same name, then SPEC's other entries.
+std::vector<std::string> childEnvironment(const ChildSpec& spec) {
+  std::vector<std::string> env = {std::string("PATH=") + kChildPath, "LANG=C"};
+  for (const std::string& entry : spec.environment) {
+    const std::string_view name = std::string_view(entry).substr(0, entry.find('=') + 1);  // with its '='
+    bool replaced = false;
+    for (std::string& e : env) {
+      if (e.compare(0, name.size(), name) == 0) {
+        e = entry;
+        replaced = true;
+      }
+    }
+    if (!replaced) env.push_back(entry);
+  }
+  return env;
+}
+
 void noteStatus(int status, ChildResult& result) {
   if (WIFEXITED(status)) {
     result.exited = true;
@@ -98,6 +135,17 @@ ChildResult runChild(const ChildSpec& spec) {
   ChildResult result;
   if (spec.argv.empty() || spec.argv[0].empty()) {
     result.error = EINVAL;
+    return result;
+  }
+  for (const std::string& entry : spec.environment) {
+    if (entry.find('=') == std::string::npos || entry.front() == '=') {
+      result.error = EINVAL;
+      return result;
+    }
+  }
+  const std::string program = programFile(spec.argv[0]);
+  if (program.empty()) {
+    result.error = ENOENT;
     return result;
   }
 
@@ -147,11 +195,14 @@ ChildResult runChild(const ChildSpec& spec) {
   argv.reserve(spec.argv.size() + 1);
   for (const std::string& a : spec.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  const std::vector<std::string> env = childEnvironment(spec);
+  std::vector<char*> envp;
+  envp.reserve(env.size() + 1);
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
 
   pid_t pid = -1;
-  bool byPath = spec.argv[0].find('/') != std::string::npos;
-  int rc = byPath ? ::posix_spawn(&pid, argv[0], &setup.actions, &setup.attr, argv.data(), environ)
-                  : ::posix_spawnp(&pid, argv[0], &setup.actions, &setup.attr, argv.data(), environ);
+  int rc = ::posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, argv.data(), envp.data());
   if (rc != 0) {
     result.error = rc;
     return result;

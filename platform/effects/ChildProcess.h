@@ -15,10 +15,18 @@
 
 namespace mm::effects {
 
+// The folders where a bare program name is looked up, and the PATH of every
+// child.  The host's own PATH and environment never reach a child.
+inline constexpr const char* kChildPath = "/usr/sbin:/usr/bin:/sbin:/bin";
+
 struct ChildSpec {
   // argv[0] is the program: a path when it holds a '/', else a name looked up
-  // in PATH.  It is never handed to a shell.  REQUIRES: argv not empty.
+  // in kChildPath.  It is never handed to a shell.  REQUIRES: argv not empty.
   std::vector<std::string> argv;
+  // The child's environment is PATH=kChildPath and LANG=C, with these
+  // NAME=VALUE entries added (one of the same name replaces a default).
+  // An entry without a name and '=' makes the start fail with EINVAL.
+  std::vector<std::string> environment;
   // Written to the child's standard input, which is then closed; an empty
   // text gives it /dev/null.
   std::string input;

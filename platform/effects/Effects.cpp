@@ -101,6 +101,7 @@ Answer runForReal(const Origin& shown, const std::vector<std::string>& shownArgs
   ChildSpec spec;
   spec.argv = command.argv();
   spec.input = command.input();
+  spec.environment = command.environment();
   long long seconds = command.timeoutOverride().count();
   if (seconds <= 0) seconds = db::hostSettingInt(kCommandTimeoutSetting, kDefaultCommandTimeoutSeconds);
   if (seconds <= 0) seconds = kDefaultCommandTimeoutSeconds;

@@ -50,6 +50,11 @@ std::optional<std::string> refusalOfRemoteWord(std::string_view what, std::strin
   return std::nullopt;
 }
 
+std::optional<std::string> refusalOfOptionLike(std::string_view what, std::string_view text) {
+  if (!text.empty() && text.front() == '-') return refusal(what, text, "it begins with '-' and would be read as an option");
+  return std::nullopt;
+}
+
 std::string printable(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -29,6 +29,12 @@ std::optional<std::string> refusalOfValue(std::string_view what, std::string_vie
 // pass.
 std::optional<std::string> refusalOfRemoteWord(std::string_view what, std::string_view text);
 
+// An outside word that stands free in an argument vector: refused when it
+// begins with '-', since the program would read it as an option.  Command
+// applies it to every outside word, except the argument of an option the
+// command itself names and words after an explicit end-of-options marker.
+std::optional<std::string> refusalOfOptionLike(std::string_view what, std::string_view text);
+
 // TEXT with every control character, quote, backslash and non-ASCII byte
 // written as \xHH, so that a log line or a reason shows it on one line as it
 // is.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 #include "platform/effects/ChildProcess.h"
@@ -89,6 +91,60 @@ TEST(ChildProcess, OutputBeyondTheLimitIsCut) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.output.size(), 1000u);
   EXPECT_TRUE(r.outputCut);
+}
+
+// Sets the host's PATH and a secret in its environment while alive.
+class HostEnvironment {
+ public:
+  explicit HostEnvironment(const std::string& path) : oldPath_(std::getenv("PATH") ? std::getenv("PATH") : "") {
+    ::setenv("PATH", path.c_str(), 1);
+    ::setenv("MM_TEST_HOST_SECRET", "S3cret!", 1);
+  }
+  ~HostEnvironment() {
+    ::setenv("PATH", oldPath_.c_str(), 1);
+    ::unsetenv("MM_TEST_HOST_SECRET");
+  }
+  HostEnvironment(const HostEnvironment&) = delete;
+  HostEnvironment& operator=(const HostEnvironment&) = delete;
+
+ private:
+  std::string oldPath_;
+};
+
+TEST(ChildProcess, ChildrenGetAFixedEnvironmentAndProgramsFromAFixedPath) {
+  fs::path dir = fs::temp_directory_path() / ("mm-child-path-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  // A writable folder first on the host's PATH, holding a program that
+  // shadows a system one and one that exists only there.
+  for (const char* name : {"env", "mm-only-on-host-path"}) {
+    const fs::path file = dir / name;
+    std::ofstream(file) << "#!/bin/sh\necho hijacked\n";
+    fs::permissions(file, fs::perms::owner_all);
+  }
+  HostEnvironment host(dir.string() + ":/usr/bin:/bin");
+
+  ChildSpec spec;
+  spec.argv = {"env"};
+  ChildResult r = runChild(spec);
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.output, std::string("PATH=") + kChildPath + "\nLANG=C\n");
+
+  spec.environment = {"LANG=en_US.UTF-8", "MM_TOOL_MODE=batch"};
+  r = runChild(spec);
+  EXPECT_EQ(r.output, std::string("PATH=") + kChildPath + "\nLANG=en_US.UTF-8\nMM_TOOL_MODE=batch\n");
+
+  spec = ChildSpec{};
+  spec.argv = {"mm-only-on-host-path"};
+  r = runChild(spec);
+  EXPECT_FALSE(r.started);
+  EXPECT_EQ(r.error, ENOENT);
+
+  spec.argv = {"env"};
+  spec.environment = {"NO_EQUALS_SIGN"};
+  r = runChild(spec);
+  EXPECT_FALSE(r.started);
+  EXPECT_EQ(r.error, EINVAL);
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/effects/Command.h"
@@ -15,7 +16,7 @@ namespace {
 
 TEST(Command, SshBuildsOneWordPerArgument) {
   Command c = Command::ssh("vtl01", "root", "/opt/mm/ssh/prefetch_key");
-  c.remoteWord("/opt/fsc/bin/vlmcmd").remoteWord("prefetch").remoteWord("-v").remoteWord("VOL001");
+  c.remoteWord("/opt/fsc/bin/vlmcmd").remoteWord("prefetch").option("-v").remoteWord("VOL001");
   ASSERT_FALSE(c.refused()) << c.refusal();
   const std::vector<std::string> expected = {
       "ssh", "-o", "BatchMode=yes", "-i", "/opt/mm/ssh/prefetch_key", "-T", "-n", "-a", "-x",
@@ -56,6 +57,74 @@ TEST(Command, OutsideWordsOfAnSshCommandFollowTheAllowList) {
     EXPECT_EQ(cmd.refused(), c.refused) << cmd.refusal();
     EXPECT_EQ(cmd.argv().back(), c.refused ? "prefetch" : c.text);
   }
+}
+
+// Outside text never becomes an option, unless the command named the option
+// it belongs to or ended its options first.
+TEST(Command, OutsideWordsThatLookLikeOptions) {
+  const struct {
+    const char* what;
+    bool ssh;
+    std::function<void(Command&)> build;
+    bool refused;
+  } cases[] = {
+      {"path --version", false, [](Command& c) { c.path("--version"); }, true},
+      {"path -rf", false, [](Command& c) { c.path("-rf"); }, true},
+      {"barcode -f/dev/nst0", false, [](Command& c) { c.barcode("-f/dev/nst0"); }, true},
+      {"value -oProxyCommand", false, [](Command& c) { c.value("-oProxyCommand=nc x 22"); }, true},
+      {"value -", false, [](Command& c) { c.value("-"); }, true},
+      {"remote word -rf", true, [](Command& c) { c.remoteWord("rm").remoteWord("-rf"); }, true},
+      {"remote path after ssh's own --", true, [](Command& c) { c.remoteWord("ls").path("--version"); }, true},
+      {"after an end-of-options marker", false, [](Command& c) { c.option("--").path("--version"); }, false},
+      {"remote word after the remote --", true,
+       [](Command& c) { c.remoteWord("rm").option("--").remoteWord("-rf"); }, false},
+      {"argument of a named option", false,
+       [](Command& c) { c.optionWithArgument("--offset").value("-5"); }, false},
+      {"remote argument of a named option", true,
+       [](Command& c) { c.remoteWord("mt").optionWithArgument("-o").remoteWord("-5"); }, false},
+      {"only the next word is the argument", false,
+       [](Command& c) { c.optionWithArgument("--offset").value("5").value("-5"); }, true},
+      {"a dash inside", false, [](Command& c) { c.path("/mnt/-x").barcode("A-1").value("x-"); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Command cmd = c.ssh ? Command::ssh("vtl01", "root", "/k") : Command("/bin/tool");
+    c.build(cmd);
+    EXPECT_EQ(cmd.refused(), c.refused) << cmd.refusal();
+    if (c.refused) {
+      EXPECT_NE(cmd.refusal().find("would be read as an option"), std::string::npos) << cmd.refusal();
+      EXPECT_NE(cmd.argv().back().front(), '-') << "the refused word was not added";
+    }
+  }
+}
+
+TEST(Command, SshTakesNoSecretOnStandardInput) {
+  Command c = Command::ssh("vtl01", "root", "/k");
+  c.remoteWord("login").secretInput("S3cret!");
+  EXPECT_TRUE(c.refused());
+  EXPECT_NE(c.refusal().find("secret file"), std::string::npos) << c.refusal();
+  EXPECT_EQ(c.input(), "");
+  EXPECT_EQ(c.secrets(), std::vector<std::string>{"S3cret!"});
+}
+
+TEST(Command, EnvironmentEntries) {
+  Command ok("/bin/tool");
+  ok.environment("MM_MODE", "batch -x").environment("_x1", "");
+  ASSERT_FALSE(ok.refused()) << ok.refusal();
+  EXPECT_EQ(ok.environment(), (std::vector<std::string>{"MM_MODE=batch -x", "_x1="}));
+
+  for (const char* name : {"", "1X", "A=B", "A B", "A-B"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(Command("/bin/tool").environment(name, "v").refused());
+  }
+  EXPECT_TRUE(Command("/bin/tool").environment("X", "a\nb").refused());
+  Command secretAfter("/bin/tool");
+  secretAfter.environment("PGPASSWORD", "S3cret!").secret("S3cret!");
+  EXPECT_TRUE(secretAfter.refused());
+  Command secretBefore("/bin/tool");
+  secretBefore.secret("S3cret!").environment("PGPASSWORD", "S3cret!");
+  EXPECT_TRUE(secretBefore.refused());
+  EXPECT_TRUE(secretBefore.environment().empty());
 }
 
 TEST(Command, SshHostAndUserFollowTheRemoteRules) {

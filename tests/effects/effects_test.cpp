@@ -124,7 +124,7 @@ TEST_F(EffectsTest, RefusedPathsAndRemoteWordsAreRecordedAndNothingRuns) {
   for (const char* barcode : {"A1;touch x", "$(id)", "a b"}) {
     SCOPED_TRACE(barcode);
     Command c = Command::ssh("vtl01", "root", "/opt/mm/ssh/prefetch_key");
-    c.remoteWord("/opt/fsc/bin/vlmcmd").remoteWord("prefetch").remoteWord("-v").remoteWord(barcode);
+    c.remoteWord("/opt/fsc/bin/vlmcmd").remoteWord("prefetch").option("-v").remoteWord(barcode);
     a = run(Origin{Family::Ssh, "prefetch", "vtl01", "admin"}, c);
     EXPECT_EQ(a.outcome, Outcome::Refused);
     EXPECT_NE(a.detail.find("remote command word"), std::string::npos) << a.detail;
@@ -135,6 +135,26 @@ TEST_F(EffectsTest, RefusedPathsAndRemoteWordsAreRecordedAndNothingRuns) {
   for (const auto& row : rows) EXPECT_EQ(asText(row[6]), "refused");
   // The refused barcode never became part of the recorded argument vector.
   EXPECT_EQ(asText(rows[1][3]).find("touch"), std::string::npos);
+}
+
+// A refused command is recorded as refused, not as unanswered, whether real
+// commands are on or off; "ls --version" never runs.
+TEST_F(EffectsTest, OptionLikeWordsAreRefusedWithCommandsOffAndOn) {
+  for (const char* on : {"0", "1"}) {
+    SCOPED_TRACE(on);
+    ASSERT_EQ(db::setHostSetting(kRunCommandsSetting, on), 0);
+    Answer a = run(Origin{Family::Process, "list", "", "admin"}, Command("ls").path("--version"));
+    EXPECT_EQ(a.outcome, Outcome::Refused);
+    EXPECT_EQ(a.output, "");
+    Command ssh = Command::ssh("vtl01", "root", "/k");
+    ssh.remoteWord("login").secretInput("S3cret!");
+    a = run(Origin{Family::Ssh, "login", "vtl01", "admin"}, ssh);
+    EXPECT_EQ(a.outcome, Outcome::Refused);
+  }
+  auto rows = recorded();
+  ASSERT_EQ(rows.size(), 4u);
+  for (const auto& row : rows) EXPECT_EQ(asText(row[6]), "refused");
+  EXPECT_EQ(asText(rows[0][3]), "[\"ls\"]");
 }
 
 TEST_F(EffectsTest, PasswordsAreMaskedInRowsLogsAndOutput) {

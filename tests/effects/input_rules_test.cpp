@@ -13,6 +13,7 @@ struct RuleCase {
   bool pathOk;
   bool valueOk;
   bool remoteOk;
+  bool freeOk = true;  // as a free-standing word (no option named before it)
 };
 
 TEST(InputRules, TableOfTexts) {
@@ -33,12 +34,19 @@ TEST(InputRules, TableOfTexts) {
       {"del\x7f", false, false, false},
       {"caf\xc3\xa9", true, true, false},
       {"", false, true, false},
+      {"--version", true, true, true, false},
+      {"-rf", true, true, true, false},
+      {"-f/dev/nst0", true, true, true, false},
+      {"-oProxyCommand=nc x 22", true, true, false, false},
+      {"-", true, true, true, false},
+      {"a-b-", true, true, true, true},
   };
   for (const RuleCase& c : cases) {
     SCOPED_TRACE(printable(c.text));
     EXPECT_EQ(!refusalOfPathOrBarcode("path", c.text).has_value(), c.pathOk);
     EXPECT_EQ(!refusalOfValue("value", c.text).has_value(), c.valueOk);
     EXPECT_EQ(!refusalOfRemoteWord("word", c.text).has_value(), c.remoteOk);
+    EXPECT_EQ(!refusalOfOptionLike("word", c.text).has_value(), c.freeOk);
   }
 }
 
