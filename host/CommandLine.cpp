@@ -168,7 +168,7 @@ Options parseCommandLine(const std::vector<std::string>& args) {
       o.includeProperties = optional(s, "properties") != nullptr;
       if (const std::string* v = optional(s, "type")) {
         if (o.lookup) throw ParseError("--type goes with element requests, not with --lookup");
-        o.messageType = parseBits32(*v, "--type");
+        o.messageType = static_cast<unsigned int>(parseUnsigned(*v, 0xFFFFFFFFULL, "--type"));
         o.messageTypeGiven = true;
       }
       if (const std::string* v = optional(s, "job-context"))

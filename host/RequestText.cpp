@@ -32,7 +32,7 @@ std::string hexBytes(const std::string& hex, const std::string& what) {
 bool addItem(ElementRequestWriter& writer, const std::string& item, const std::string& what) {
   const size_t eq = item.find('=');
   if (eq == std::string::npos) throw ParseError(what + ": \"" + item + "\" is not TYPE=KIND:VALUE");
-  const uint32_t type = parseBits32(item.substr(0, eq), what + " type");
+  const uint32_t type = static_cast<uint32_t>(parseUnsigned(item.substr(0, eq), 0xFFFFFFFFULL, what + " type"));
   const std::string rest = item.substr(eq + 1);
   const size_t colon = rest.find(':');
   if (colon == std::string::npos) throw ParseError(what + ": \"" + item + "\" has no KIND:VALUE after '='");

@@ -2,7 +2,7 @@
 // into a request context.
 //
 // An element request is a list of items TYPE=KIND:VALUE, one per element in
-// order, TYPE a 32-bit element type (decimal or 0x hexadecimal):
+// order, TYPE an unsigned 32-bit element type (decimal or 0x hexadecimal):
 //
 //   i:N        32-bit integer (-2147483648 to 4294967295)
 //   l:N        64-bit integer

@@ -2,6 +2,7 @@
 // or straight to an XML handler that the host calls by name.
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -26,11 +27,20 @@ std::string readRequest(const std::string& file) {
     if (std::cin.bad()) throw ParseError("cannot read the request from standard input");
     return text.str();
   }
+  // A folder opens as a stream and fails only on the first read, with the
+  // library's own message: refused like a missing file.
+  const ParseError unreadable("the request file " + file + " is not a readable file");
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) throw unreadable;
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw ParseError("cannot read the request file " + file);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw ParseError("cannot read the request file " + file);
-  return text;
+  if (!in) throw unreadable;
+  try {
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw unreadable;
+    return text;
+  } catch (const std::ios_base::failure&) {
+    throw unreadable;
+  }
 }
 
 bool looksNumeric(const std::string& target) {

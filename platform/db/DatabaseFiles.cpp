@@ -35,6 +35,43 @@ bool tableNames(sqlite3* db, std::vector<std::string>* names, std::string* error
   return false;
 }
 
+// A read-only connection cannot remove the -wal and -shm files that it
+// created beside a database in WAL mode; a read-write connection that reads
+// and is the last one to close removes them.  Only for files of ours: a
+// foreign file is never opened for writing.  When this fails the files stay,
+// empty, and the next connection uses them as it would have.
+void removeWalFilesOfOurs(const std::string& path) {
+  Handle h;
+  if (sqlite3_open_v2(path.c_str(), &h.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return;
+  sqlite3_exec(h.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+}
+
+FileState foreignBecause(const std::string& reason, std::string* why) {
+  if (why) *why = reason;
+  return FileState::Foreign;
+}
+
+// databaseFileState once the file is known to be a non-empty regular file.
+FileState inspect(const std::string& path, DbFile file, std::string* why) {
+  auto foreign = [why](const std::string& reason) { return foreignBecause(reason, why); };
+  Handle h;
+  // Read-only, and no URI or mode string: the path is taken as a file name.
+  if (sqlite3_open_v2(path.c_str(), &h.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    return foreign("cannot be opened as a database");
+  std::vector<std::string> present;
+  std::string error;
+  if (!tableNames(h.db, &present, &error)) return foreign("is not a database of ours (" + error + ")");
+  if (present.empty()) return FileState::Empty;
+
+  const std::vector<std::string> expected = schemaTableNames(file, &error);
+  if (expected.empty()) return foreign("cannot be compared with the schema (" + error + ")");
+  for (const std::string& name : expected) {
+    if (!std::binary_search(present.begin(), present.end(), name))
+      return foreign("is a database without our table " + name);
+  }
+  return FileState::Ours;
+}
+
 }  // namespace
 
 std::vector<std::string> schemaTableNames(DbFile file, std::string* error) {
@@ -57,31 +94,14 @@ std::vector<std::string> schemaTableNames(DbFile file, std::string* error) {
 }
 
 FileState databaseFileState(const std::string& path, DbFile file, std::string* why) {
-  auto foreign = [why](const std::string& reason) {
-    if (why) *why = reason;
-    return FileState::Foreign;
-  };
+  auto foreign = [why](const std::string& reason) { return foreignBecause(reason, why); };
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? FileState::Missing : foreign("cannot be read");
   if (!S_ISREG(st.st_mode)) return foreign("is not a regular file");
   if (st.st_size == 0) return FileState::Empty;
-
-  Handle h;
-  // Read-only, and no URI or mode string: the path is taken as a file name.
-  if (sqlite3_open_v2(path.c_str(), &h.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-    return foreign("cannot be opened as a database");
-  std::vector<std::string> present;
-  std::string error;
-  if (!tableNames(h.db, &present, &error)) return foreign("is not a database of ours (" + error + ")");
-  if (present.empty()) return FileState::Empty;
-
-  const std::vector<std::string> expected = schemaTableNames(file, &error);
-  if (expected.empty()) return foreign("cannot be compared with the schema (" + error + ")");
-  for (const std::string& name : expected) {
-    if (!std::binary_search(present.begin(), present.end(), name))
-      return foreign("is a database without our table " + name);
-  }
-  return FileState::Ours;
+  const FileState state = inspect(path, file, why);
+  if (state == FileState::Ours) removeWalFilesOfOurs(path);
+  return state;
 }
 
 }  // namespace mm::db

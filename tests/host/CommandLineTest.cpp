@@ -74,6 +74,9 @@ TEST(CommandLine, RefusesMalformedCommandLines) {
       {"bin", "--db", "d", "--db", "e", "--user", "1", "h"},
       {"bin", "--db", "d", "--user", "1", "--sequence", "0x10000000000000000", "h"},
       {"bin", "--db", "d", "--user", "99999999999", "h"},
+      {"bin", "--db", "d", "--user", "-1", "h"},
+      {"bin", "--db", "d", "--user", "1", "--type", "-1", "h"},           // the message type is unsigned
+      {"bin", "--db", "d", "--user", "1", "--type=0x100000000", "h"},
   };
   for (const auto& args : cases) {
     std::string line;

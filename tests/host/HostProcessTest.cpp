@@ -126,6 +126,11 @@ TEST_F(HostProcess, InitCreatesBothFilesAndStoresSettings) {
   EXPECT_EQ(column(db_, "SELECT UserName FROM SecUsers"), (std::vector<std::string>{"operator"}));
   EXPECT_EQ(column(db_ + ".platform", "SELECT value FROM HostSettings WHERE name = 'AdminUserId'"),
             (std::vector<std::string>{"3"}));
+  // Without settings too, the files it found are all that is left.
+  EXPECT_EQ(runHost(kHost, {"init", "--db", db_}).status, 0);
+  std::vector<std::string> files;
+  for (const auto& [name, bytes] : snapshot()) files.push_back(name);
+  EXPECT_EQ(files, (std::vector<std::string>{"mm.db", "mm.db.platform"}));
 }
 
 TEST_F(HostProcess, InitTakesAnEmptyFile) {
@@ -200,10 +205,14 @@ TEST_F(HostProcess, XmlCommandLineErrorsExitTwo) {
       {"xml", "--db", db_, "--user", "1", "noSuchHandler"},
       {"xml", "--db", db_, "--user", "1", "test::echoElements"},  // a binary handler
       {"xml", "--db", db_, "--user", "1", "0x1", (dir_ / "missing.xml").string()},
+      {"xml", "--db", db_, "--user", "1", "0x1", dir_.string()},  // a folder
   };
   for (const auto& args : cases) {
     const Outcome r = runHost(kTestHost, args, "<x/>");
     EXPECT_EQ(r.status, 2) << args[5] << "\n" << r.output;
+    if (args.size() > 6) {
+      EXPECT_TRUE(has(r, "is not a readable file")) << r.output;
+    }
   }
   EXPECT_EQ(snapshot(), before);
 }
@@ -240,6 +249,7 @@ TEST_F(HostProcess, MalformedElementListExitsTwoAndWritesNothing) {
       {"4001=i:5", "8221"},
       {"4001=q:5"},
       {"4001=i:99999999999"},
+      {"-1=i:5"},  // element types are unsigned
   };
   for (const auto& items : lists) {
     std::vector<std::string> args = {"bin", "--db", db_, "--user", "2", "test::echoElements"};
