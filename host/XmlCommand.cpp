@@ -11,11 +11,11 @@
 
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_hostcalls_table.h"
+#include "gui_server/EvMediaMgr_xmlfailure.h"
 #include "host/Commands.h"
 #include "host/NumberText.h"
 #include "host/ReplyPrinter.h"
 #include "host/RequestSession.h"
-#include "host/XmlResponse.h"
 
 namespace mm::host {
 namespace {
@@ -114,7 +114,7 @@ int runXml(const Options& options, std::ostream& out, std::ostream& err) {
   }
   long long code = 0;
   std::string message;
-  if (isGenericError(text, &code, &message)) {
+  if (mm::xmlfailure::isGenericError(text, &code, &message)) {
     err << "mmhost: " << what << " failed: error " << code << ": " << message << "\n";
     return kExitFailed;
   }

@@ -1,0 +1,26 @@
+// The generic error response of XML requests: the one the library answers
+// when a handler fails without an answer of its own, and recognising one
+// (a failed request, for the host and the tests).
+//
+// Thread-safety: plain functions.
+#pragma once
+
+#include <string>
+
+namespace mm::xmlfailure {
+
+// The error of a request whose handler failed without an answer of its
+// own: EV_E_MM_REQ_FAILED, "Request failed.".
+inline constexpr int kRequestFailed = 157;
+
+// The generic error response of the namespace of TYPECODE's top byte
+// (EVGui's for a namespace that has none, and for 0) with error CODE and
+// TEXT.  Empty when it cannot be serialized.
+std::string genericError(unsigned long long typeCode, long long code, const std::string& text);
+
+// True when TEXT is a generic response (KVGui, EVGui, TMMsg, App or Api)
+// whose error code (field 1) is not 0; *CODE and *MESSAGE (field 2) are then
+// set.  A generic response with code 0 reports no error.
+bool isGenericError(const std::string& text, long long* code, std::string* message);
+
+}  // namespace mm::xmlfailure
