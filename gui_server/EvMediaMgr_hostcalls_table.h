@@ -54,6 +54,8 @@ class Table {
   // The entry named NAME, given in full ("EvMediaMgr::onMsgGetDrives") or
   // as the bare method name ("onMsgGetDrives"); false when none.
   bool find(const std::string& name, Entry* out) const;
+  // Removes the entry registered under NAME (in full); false when none.
+  bool remove(const std::string& name) { return entries_.remove(name); }
   // Every registered name, in ascending order.
   std::vector<std::string> names() const { return entries_.keys(); }
 

@@ -19,7 +19,7 @@
 #include "platform/msg/MessageClasses.h"
 #include "platform/msg/XMLDecoder.h"
 #include "platform/net/RecordingConnection.h"
-#include "support/ScopedXmlHandler.h"
+#include "support/ScopedHandler.h"
 #include "support/TestDb.h"
 
 namespace {

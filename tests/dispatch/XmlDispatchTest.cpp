@@ -11,7 +11,7 @@
 #include "gui_server/EvMediaMgr_xmldispatch_table.h"
 #include "platform/log/LogSink.h"
 #include "support/AreaSources.h"
-#include "support/ScopedXmlHandler.h"
+#include "support/ScopedHandler.h"
 
 namespace {
 

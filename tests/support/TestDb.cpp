@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/db/Database.h"
@@ -84,6 +85,44 @@ int64_t TestDb::committedCount(const std::string& table, const std::string& wher
   }
   sqlite3_close_v2(db);
   return result;
+}
+
+std::map<std::string, std::vector<std::string>> TestDb::committedRows() {
+  std::map<std::string, std::vector<std::string>> tables;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    ADD_FAILURE() << "committedRows: " << sqlite3_errmsg(db);
+    sqlite3_close_v2(db);
+    return tables;
+  }
+  auto each = [&](const std::string& sql, auto&& onRow) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+      ADD_FAILURE() << "committedRows: " << sqlite3_errmsg(db) << " in " << sql;
+      return;
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) onRow(st);
+    sqlite3_finalize(st);
+  };
+  std::vector<std::string> names;
+  each("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name", [&](sqlite3_stmt* st) {
+    names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  });
+  for (const std::string& name : names) {
+    std::vector<std::string>& rows = tables[name];
+    each("SELECT * FROM \"" + name + "\"", [&](sqlite3_stmt* st) {
+      std::string row;
+      for (int i = 0; i < sqlite3_column_count(st); ++i) {
+        if (i) row += '|';
+        const unsigned char* v = sqlite3_column_text(st, i);
+        row += v ? std::string(reinterpret_cast<const char*>(v), sqlite3_column_bytes(st, i)) : "NULL";
+      }
+      rows.push_back(row);
+    });
+    std::sort(rows.begin(), rows.end());
+  }
+  sqlite3_close_v2(db);
+  return tables;
 }
 
 }  // namespace mm::test

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +45,10 @@ class TestDb {
                 const std::vector<mm::db::SqlValue>& params = {}, mm::db::DbFile file = mm::db::DbFile::Main);
   // The same count read through a connection of its own: sees only committed rows.
   int64_t committedCount(const std::string& table, const std::string& where = "");
+  // Every committed row of every table of the main file, read through a
+  // connection of its own: table name -> its rows, each row its values
+  // joined by '|' (NULL as "NULL"), sorted.
+  std::map<std::string, std::vector<std::string>> committedRows();
 
  private:
   std::string m_dir;

@@ -1,13 +1,15 @@
-// Registers a test's XML handler on a request type code of the process
-// dispatch table for the scope's lifetime, moving aside (and restoring at
-// the end) a handler already registered there.
+// Registers a test's handler in a process table for the scope's lifetime:
+// an XML handler on a request type code (moving aside, and restoring at the
+// end, a handler already registered there), or a host call under its name.
 //
 // Thread-safety: construct and destroy on one thread; other threads may
 // dispatch meanwhile.  Not copyable.
 #pragma once
 
 #include <optional>
+#include <string>
 
+#include "gui_server/EvMediaMgr_hostcalls_table.h"
 #include "gui_server/EvMediaMgr_xmldispatch_table.h"
 
 namespace mm::test {
@@ -25,6 +27,21 @@ class ScopedXmlHandler {
  private:
   unsigned long long code_;
   std::optional<mm::xmldispatch::Entry> saved_;
+  bool added_ = false;
+};
+
+// REQUIRES: no host call of the entry's name is registered.
+class ScopedHostCall {
+ public:
+  explicit ScopedHostCall(const mm::hostcalls::Entry& entry);
+  ~ScopedHostCall();
+  ScopedHostCall(const ScopedHostCall&) = delete;
+  ScopedHostCall& operator=(const ScopedHostCall&) = delete;
+
+  bool added() const { return added_; }
+
+ private:
+  std::string name_;
   bool added_ = false;
 };
 

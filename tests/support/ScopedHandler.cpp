@@ -1,5 +1,5 @@
-// A test's XML handler registered for a scope (see the header).
-#include "support/ScopedXmlHandler.h"
+// A test's handlers registered for a scope (see the header).
+#include "support/ScopedHandler.h"
 
 namespace mm::test {
 
@@ -17,6 +17,13 @@ ScopedXmlHandler::~ScopedXmlHandler() {
   auto& table = mm::xmldispatch::processTable();
   if (added_) table.remove(code_);
   if (saved_) table.add(code_, *saved_);
+}
+
+ScopedHostCall::ScopedHostCall(const mm::hostcalls::Entry& entry)
+    : name_(entry.name ? entry.name : ""), added_(mm::hostcalls::processTable().add(entry)) {}
+
+ScopedHostCall::~ScopedHostCall() {
+  if (added_) mm::hostcalls::processTable().remove(name_);
 }
 
 }  // namespace mm::test

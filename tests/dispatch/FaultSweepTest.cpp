@@ -1,0 +1,99 @@
+// The fault sweep of tests/support on a handler that writes three rows in
+// one started transaction, as an XML request and as a binary one: every
+// statement and the commit failed in turn leaves the database as before.
+// The sweep also catches a handler that writes its rows one by one.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/EvMediaMgr_xmldispatch_entry.h"
+#include "gui_server/EvMediaMgr_xmlfailure.h"
+#include "platform/db/DBtran.h"
+#include "platform/db/SqlExec.h"
+#include "support/FaultSweep.h"
+#include "support/ScopedHandler.h"
+
+namespace {
+
+const mm::test::SweepFixture kFixture{
+    {"CREATE TABLE Thing (id INTEGER PRIMARY KEY, name TEXT NOT NULL)"},
+    [](mm::test::TestDb& db) { db.insert("Thing", {{"name", std::string("kept")}}); }};
+
+bool addThing(const char* name) {
+  return mm::db::execSql(mm::db::DbFile::Main, "INSERT INTO Thing (name) VALUES (?1)", {std::string(name)}).code ==
+         mm::db::kOk;
+}
+
+// The three rows in one transaction: all of them or, on the first failure,
+// none and a failure answer.  0 or the text of the failure.
+const char* addThreeThings() {
+  DBtran tran;
+  if (tran.startTran() != 0) return "cannot start a transaction";
+  for (const char* name : {"one", "two", "three"})
+    if (!addThing(name)) return "cannot add a thing";  // the open transaction rolls back with TRAN
+  if (tran.commitTran(false) != 0) return "cannot commit the things";
+  return nullptr;
+}
+
+void addThreeThingsXml(EvMediaMgr&, MessageInfo*, std::string& text) {
+  const char* failure = addThreeThings();
+  text = failure ? mm::xmlfailure::genericError(0x0d000001, 4, failure) : "<EVGui_IdName id=\"3\" name=\"things\"/>";
+}
+
+bool addThreeThingsBinary(EvMediaMgr&, MessageInfo* info) {
+  const char* failure = addThreeThings();
+  return sendResponse(info->header.sequenceNumber, &info->connection, failure ? 0 : 1, failure, nullptr);
+}
+
+// A faulty handler: each row commits by itself, so a failure half-way
+// leaves the rows before it.
+void addThingsOneByOne(EvMediaMgr&, MessageInfo*, std::string& text) {
+  bool ok = true;
+  for (const char* name : {"one", "two", "three"}) ok = ok && addThing(name);
+  text = ok ? "<EVGui_IdName id=\"3\" name=\"things\"/>" : mm::xmlfailure::genericError(0x0d000001, 4, "failed");
+}
+
+constexpr unsigned long long kAddThings = 0x0d7ffff3;
+
+TEST(FaultSweep, ThreeRowsInOneTransactionAsAnXmlRequest) {
+  mm::test::ScopedXmlHandler handler(kAddThings, mm::xmldispatch::entryFor<&addThreeThingsXml>("test::addThings"));
+  mm::test::SweepRequest request;
+  request.typeCode = kAddThings;
+  request.text = "<EVGui_AddThingsReq/>";
+  const mm::test::SweepCount count = mm::test::faultSweep(kFixture, request);
+  EXPECT_EQ(count.statements, 3);
+  EXPECT_EQ(count.commits, 1);
+}
+
+TEST(FaultSweep, ThreeRowsInOneTransactionAsABinaryRequest) {
+  mm::test::ScopedHostCall handler(mm::hostcalls::entryFor<&addThreeThingsBinary>("test::addThingsBinary"));
+  ASSERT_TRUE(handler.added());
+  mm::test::SweepRequest request;
+  request.hostCall = "test::addThingsBinary";
+  const mm::test::SweepCount count = mm::test::faultSweep(kFixture, request);
+  EXPECT_EQ(count.statements, 3);
+  EXPECT_EQ(count.commits, 1);
+}
+
+TEST(FaultSweep, CatchesRowsLeftByAFailureHalfWay) {
+  mm::test::ScopedXmlHandler handler(kAddThings, mm::xmldispatch::entryFor<&addThingsOneByOne>("test::oneByOne"));
+  mm::test::SweepRequest request;
+  request.typeCode = kAddThings;
+  request.text = "<EVGui_AddThingsReq/>";
+  testing::TestPartResultArray failures;
+  {
+    testing::ScopedFakeTestPartResultReporter reporter(
+        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    mm::test::faultSweep(kFixture, request);
+  }
+  // Failing the second and the third statement leaves one and two rows.
+  int rowsLeft = 0;
+  for (int i = 0; i < failures.size(); ++i)
+    if (std::string(failures.GetTestPartResult(i).message()).find("rows changed") != std::string::npos) ++rowsLeft;
+  EXPECT_EQ(rowsLeft, 2);
+}
+
+}  // namespace
