@@ -1,0 +1,68 @@
+// The rows of bench_db: written once, with plain SQL, before the first case.
+#include "db/BenchData.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "support/RawRows.h"
+
+namespace mm::bench {
+namespace {
+
+// kMediaRows media with every text column filled to a typical length.
+const char* const kFillMedia =
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+    "INSERT INTO MMMedia (MediaId, UniqueId, BarCode, MediaTypeId, CreationTime, NumberOfReUses, "
+    "LastRestoreTime, LastBackupTime, LibraryId, SpareGroupId, LastExportTime, MediaLocation, ExternalGUID, "
+    "MediaFlags, IsOMLWritten, MediaStatusReason, ExportLocationId, LastWriteLibraryId, Attributes, "
+    "ContainerId, OverWriteJobId, origYDdomionID, origYDmediaID, Descript, NumberOfSideOverwrites, "
+    "ScheduleRunId, retentionFlags, retentionExpireTime, IsAged, IsInMediaGroup, PinMediaExpireTime, "
+    "origSpareGroupId, RMSpareStatus, RMSpareStatusUpdateTime, ExtendedAttributes, minRetentionTime, HwEncKey) "
+    "SELECT i, printf('%08X-4C1E-11EE-9A3B-%012d', i, i), printf('BC%06dL6', i), i % 7 + 1, 1700000000 + i, "
+    "i % 50, 1700100000 + i, 1700200000 + i, i % 4 + 1, i % 10 + 1, 0, 1, printf('%032d', i), "
+    "i % 16, i % 2, 0, 0, i % 4 + 1, i % 1024, 0, 90000000 + i, 2, i, printf('medium %d of the list', i), "
+    "i % 3, 5000000 + i, i % 8, 1710000000 + i, 0, i % 2, 0, i % 10 + 1, 0, 0, i % 64, 1690000000 + i, "
+    "printf('key-%d', i) FROM n";
+
+void fill(BenchDb& db) {
+  if (!db.error().empty()) return;
+  RawConnection raw(db.path());
+  if (raw.error().empty()) raw.exec(kFillMedia);
+  if (!raw.error().empty()) db.setError("filling the bench database: " + raw.error());
+}
+
+}  // namespace
+
+const BenchDb& benchData() {
+  static BenchDb db;
+  static const bool filled = (fill(db), true);
+  (void)filled;
+  return db;
+}
+
+void fillMedia(MMMedia_t& row, int64_t n) {
+  std::snprintf(row.UniqueId, sizeof row.UniqueId, "%08llX-4C1E-11EE-9A3B-%012lld", static_cast<long long>(n),
+                static_cast<long long>(n));
+  std::snprintf(row.BarCode, sizeof row.BarCode, "BC%06lldL6", static_cast<long long>(n));
+  std::snprintf(row.ExternalGUID, sizeof row.ExternalGUID, "%032lld", static_cast<long long>(n));
+  row.MediaTypeId = static_cast<int>(n % 7 + 1);
+  row.CreationTime = 1700000000 + n;
+  row.LibraryId = static_cast<int>(n % 4 + 1);
+  row.SpareGroupId = static_cast<int>(n % 10 + 1);
+  row.MediaLocation = 1;
+  row.MediaFlags = static_cast<int>(n % 16);
+  row.LastWriteLibraryId = row.LibraryId;
+  row.Attributes = static_cast<int>(n % 1024);
+  row.OverWriteJobId = 90000000 + n;
+  row.origYDmediaID = static_cast<int>(n);
+  row.retentionExpireTime = 1710000000 + n;
+  row.minRetentionTime = 1690000000 + n;
+  if (row.Descript == nullptr) {
+    static const char kText[] = "medium of the list";
+    row.Descript = new char[sizeof kText];
+    std::memcpy(row.Descript, kText, sizeof kText);
+  }
+}
+
+}  // namespace mm::bench

@@ -1,0 +1,29 @@
+// The database of bench_db and the rows its cases read: one database for
+// the whole program (the process has one database at a time), built by the
+// first case that asks for it.  A case that needs rows of its own adds them
+// to the fill in BenchData.cpp, so that every case of the program sees the
+// same data and a case and its raw counterpart read the same rows.
+//
+// Thread-safety: benchData() may be called from any thread; the first call
+// builds the database while the others wait.
+#pragma once
+
+#include <cstdint>
+
+#include "Db/Tbl/MMMedia.h"
+#include "support/BenchDb.h"
+
+namespace mm::bench {
+
+// MMMedia holds the media ids 1 .. kMediaRows.
+inline constexpr int64_t kMediaRows = 10000;
+
+const BenchDb& benchData();
+
+// Fills ROW as medium number N of a list: texts of the widths the list
+// holds, counters and times that differ from row to row.  The identity
+// column is left alone; the heap text Descript is set once, when the row
+// has none yet.
+void fillMedia(MMMedia_t& row, int64_t n);
+
+}  // namespace mm::bench

@@ -1,0 +1,69 @@
+// Registration of bench cases, their raw counterparts and their goals.
+//
+// A case is a Google Benchmark function registered under a name
+// "area/what/detail" (for example "db/family_read/MMMedia").  Its raw
+// counterpart does the same work on the same data without our code (plain
+// SQLite, plain pugixml, a plain loop) and is registered under the case's
+// name followed by "/raw".  The report of the program (PairReport.h) pairs
+// each result with the result of its counterpart that has the same
+// arguments and thread count, measured in the same run, and each result run
+// by several threads with its own one-thread result.
+//
+//   const bool kRegistered = [] {
+//     mm::bench::registerCase("db/family_read/MMMedia", readThroughFamily, readRaw)
+//         .options([](benchmark::internal::Benchmark* b) { b->ThreadRange(1, 8)->UseRealTime(); })
+//         .goal(1.5)
+//         .threadGoal(8, 6.0);
+//     return true;
+//   }();
+//
+// Thread-safety: register during static initialization or before the
+// benchmarks run; goals are read by the report afterwards.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <string>
+
+namespace mm::bench {
+
+using CaseFn = void (*)(benchmark::State&);
+using Options = std::function<void(benchmark::internal::Benchmark*)>;
+
+// The suffix that names a raw counterpart.
+inline constexpr const char* kRawSuffix = "/raw";
+
+// What the report compares a case's results with.
+struct Goal {
+  double rawRatio = 0;  // case time / raw time must stay at or below this (0: none)
+  int threads = 0;      // run by this many threads ...
+  double speedUp = 0;   // ... the case must reach this many times its one-thread throughput
+};
+
+// The goal of the case NAME (without suffixes), or null.
+const Goal* goalOf(const std::string& name);
+
+class CaseRegistration {
+ public:
+  CaseRegistration(std::string name, benchmark::internal::Benchmark* fn, benchmark::internal::Benchmark* raw)
+      : name_(std::move(name)), fn_(fn), raw_(raw) {}
+  // Applies OPTIONS to the case and its raw counterpart alike (arguments,
+  // thread counts, time unit), so that their results pair.
+  CaseRegistration& options(const Options& options);
+  // The case should take at most RATIO times its raw counterpart's time.
+  CaseRegistration& goal(double ratio);
+  // Run by THREADS threads, the case should reach SPEEDUP times its
+  // one-thread throughput.
+  CaseRegistration& threadGoal(int threads, double speedUp);
+
+ private:
+  std::string name_;
+  benchmark::internal::Benchmark* fn_;
+  benchmark::internal::Benchmark* raw_;  // null when the case has no counterpart
+};
+
+// Registers FN as the case NAME and RAW (when given) as NAME + "/raw".
+CaseRegistration registerCase(const std::string& name, CaseFn fn, CaseFn raw = nullptr);
+
+}  // namespace mm::bench

@@ -1,0 +1,14 @@
+// The main of every bench program: Google Benchmark's command line, with
+// PairReport as the display.
+#include <benchmark/benchmark.h>
+
+#include "support/PairReport.h"
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  mm::bench::PairReport report;
+  benchmark::RunSpecifiedBenchmarks(&report);
+  benchmark::Shutdown();
+  return 0;
+}

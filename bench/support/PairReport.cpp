@@ -1,0 +1,132 @@
+// The display of a bench program: the console table and the ratio summary.
+#include "support/PairReport.h"
+
+#include <cstdio>
+#include <ostream>
+
+#include "support/BenchCase.h"
+
+namespace mm::bench {
+namespace {
+
+// Google Benchmark 1.8 replaced the error flag of a run by a skip state.
+template <typename R>
+bool failed(const R& run) {
+  if constexpr (requires { run.error_occurred; }) {
+    return run.error_occurred;
+  } else {
+    return run.skipped != decltype(run.skipped){};
+  }
+}
+
+double secondsPerUnit(benchmark::TimeUnit unit) {
+  switch (unit) {
+    case benchmark::kNanosecond: return 1e-9;
+    case benchmark::kMicrosecond: return 1e-6;
+    case benchmark::kMillisecond: return 1e-3;
+    case benchmark::kSecond: return 1.0;
+  }
+  return 1e-9;
+}
+
+std::string formatTime(double seconds) {
+  static const struct {
+    double scale;
+    const char* unit;
+  } kUnits[] = {{1.0, "s"}, {1e-3, "ms"}, {1e-6, "us"}, {1e-9, "ns"}};
+  for (const auto& u : kUnits) {
+    if (seconds >= u.scale || u.scale == 1e-9) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%.3g %s", seconds / u.scale, u.unit);
+      return text;
+    }
+  }
+  return "";
+}
+
+std::string formatRatio(double ratio) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2fx", ratio);
+  return text;
+}
+
+bool endsWith(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+}  // namespace
+
+void PairReport::ReportRuns(const std::vector<Run>& runs) {
+  // Repeated runs are shown and paired by their median alone, which Google
+  // Benchmark reports after the repetitions.
+  std::vector<Run> shown;
+  for (const Run& run : runs) {
+    const bool repeated = run.run_type == Run::RT_Iteration && run.repetitions > 1;
+    const bool otherAggregate = run.run_type == Run::RT_Aggregate && run.aggregate_name != "median";
+    if (!repeated && !otherAggregate) shown.push_back(run);
+  }
+  if (shown.empty()) return;
+  ConsoleReporter::ReportRuns(shown);
+  for (const Run& run : shown) keep(run);
+}
+
+void PairReport::keep(const Run& run) {
+  if (failed(run) || run.iterations <= 0) return;
+  Result r;
+  benchmark::BenchmarkName name = run.run_name;
+  r.shown = name.str();
+  r.raw = endsWith(name.function_name, kRawSuffix);
+  if (r.raw) name.function_name.resize(name.function_name.size() - std::string(kRawSuffix).size());
+  r.caseName = name.function_name;
+  name.threads.clear();
+  r.key = name.str();
+  r.threads = run.threads;
+  r.seconds = run.GetAdjustedRealTime() * secondsPerUnit(run.time_unit);
+  results_.push_back(std::move(r));
+}
+
+const PairReport::Result* PairReport::find(const std::string& key, bool raw, int64_t threads) const {
+  for (const Result& r : results_)
+    if (r.key == key && r.raw == raw && r.threads == threads) return &r;
+  return nullptr;
+}
+
+std::string PairReport::ratios(const Result& r) const {
+  const Goal* goal = r.raw ? nullptr : goalOf(r.caseName);
+  std::string out;
+  if (!r.raw) {
+    if (const Result* raw = find(r.key, true, r.threads); raw && raw->seconds > 0) {
+      const double ratio = r.seconds / raw->seconds;
+      out += formatRatio(ratio) + " raw";
+      if (goal && goal->rawRatio > 0)
+        out += " (goal " + formatRatio(goal->rawRatio) + ": " + (ratio <= goal->rawRatio ? "met" : "missed") + ")";
+    }
+  }
+  if (r.threads > 1) {
+    if (const Result* one = find(r.key, r.raw, 1); one && r.seconds > 0) {
+      const double speedUp = one->seconds / r.seconds;
+      if (!out.empty()) out += "   ";
+      out += formatRatio(speedUp) + " 1 thread";
+      if (goal && goal->threads == r.threads)
+        out += " (goal " + formatRatio(goal->speedUp) + ": " + (speedUp >= goal->speedUp ? "met" : "missed") + ")";
+    }
+  }
+  return out;
+}
+
+void PairReport::Finalize() {
+  ConsoleReporter::Finalize();
+  if (results_.empty()) return;
+  size_t width = 0;
+  for (const Result& r : results_) width = r.shown.size() > width ? r.shown.size() : width;
+  std::ostream& out = GetOutputStream();
+  out << "\nSummary: real time per iteration; ratios measured in this run\n";
+  for (const Result& r : results_) {
+    char line[64];
+    std::snprintf(line, sizeof line, " %10s   ", formatTime(r.seconds).c_str());
+    out << r.shown << std::string(width - r.shown.size(), ' ') << line << ratios(r) << '\n';
+  }
+  out.flush();
+}
+
+}  // namespace mm::bench
