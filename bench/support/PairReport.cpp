@@ -1,7 +1,9 @@
 // The display of a bench program: the console table and the ratio summary.
 #include "support/PairReport.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <tuple>
 #include <ostream>
 
 #include "support/BenchCase.h"
@@ -117,6 +119,11 @@ std::string PairReport::ratios(const Result& r) const {
 void PairReport::Finalize() {
   ConsoleReporter::Finalize();
   if (results_.empty()) return;
+  // Interleaved repetitions arrive in random order; the summary keeps each
+  // case beside its raw counterpart, thread counts ascending.
+  std::stable_sort(results_.begin(), results_.end(), [](const Result& a, const Result& b) {
+    return std::tie(a.caseName, a.raw, a.threads, a.key) < std::tie(b.caseName, b.raw, b.threads, b.key);
+  });
   size_t width = 0;
   for (const Result& r : results_) width = r.shown.size() > width ? r.shown.size() : width;
   std::ostream& out = GetOutputStream();
