@@ -20,8 +20,9 @@ namespace {
 constexpr unsigned kElements = 200;
 constexpr unsigned long kCopySize = 4104;
 
-// The request, built once; null when an element did not fit.
-const MessageInfo* request() {
+// The request, built once (the walker takes its body as writable but only
+// reads it); null, with the case skipped, when an element did not fit.
+MessageInfo* request(benchmark::State& state) {
   static const std::unique_ptr<MessageInfo> info = [] {
     auto built = std::make_unique<MessageInfo>();
     ElementRequestWriter writer(*built, 1, 77);
@@ -37,6 +38,7 @@ const MessageInfo* request() {
     if (!fits) built.reset();
     return built;
   }();
+  if (info == nullptr) state.SkipWithError("the request does not fit its body");
   return info.get();
 }
 
@@ -70,27 +72,20 @@ uint64_t walkRaw(const MessageInfo& info, char* buffer) {
 }
 
 void WalkRequest(benchmark::State& state) {
-  const MessageInfo* info = request();
-  if (info == nullptr) {
-    state.SkipWithError("the request does not fit its body");
-    return;
-  }
+  MessageInfo* info = request(state);
+  if (info == nullptr) return;
   static char buffer[kCopySize];
-  MessageInfo& body = const_cast<MessageInfo&>(*info);  // the walker reads only
-  if (walk(body, buffer) != walkRaw(*info, buffer)) {
+  if (walk(*info, buffer) != walkRaw(*info, buffer)) {
     state.SkipWithError("the walker and the plain loop see different elements");
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(walk(body, buffer));
+  for (auto _ : state) benchmark::DoNotOptimize(walk(*info, buffer));
   state.SetItemsProcessed(state.iterations() * kElements);
 }
 
 void WalkRequestRaw(benchmark::State& state) {
-  const MessageInfo* info = request();
-  if (info == nullptr) {
-    state.SkipWithError("the request does not fit its body");
-    return;
-  }
+  const MessageInfo* info = request(state);
+  if (info == nullptr) return;
   static char buffer[kCopySize];
   for (auto _ : state) benchmark::DoNotOptimize(walkRaw(*info, buffer));
   state.SetItemsProcessed(state.iterations() * kElements);
