@@ -1,5 +1,5 @@
-// Request records of the media manager object API: the common header
-// MMSRequestHdr and the mount path pruning request that heads with it.
+// Request records of the media manager object API: the common headers
+// MMSRequestHdr and MMSResponseHdr, and the mount path pruning request.
 //
 // Layout contracts with the object classes that take them: fields, order and
 // widths are fixed.  Fields named IntN, BigN (N = position) have no meaning
@@ -13,6 +13,16 @@ struct MMSRequestHdr {
   long long Big2 = 0;
   int Int3 = 0;
   int Int4 = 0;
+  int Int5 = 0;
+  int Int6 = 0;
+};
+
+// The header of the responses of the media manager object services.
+struct MMSResponseHdr {
+  int Int1 = 0;
+  char Bytes2[4] = {};
+  int Int3 = 0;
+  long long Big4 = 0;
   int Int5 = 0;
   int Int6 = 0;
 };

@@ -1,0 +1,162 @@
+// Argument and result records of the storage-policy manager's storage policy
+// and copy calls (ArchiveManagerCT::createArchGroup, createArchGroupCopy,
+// setPrimaryCopy, deletePolicy, deleteCopy) and the source-copy list.
+//
+// Layout contracts with that manager: fields, order, widths and initial
+// values are fixed.  Fields whose meaning is the manager's are named by kind
+// and byte offset (BigN 64-bit, IntN 32-bit, ByteN one byte, TextN a
+// 32-byte string).  Fields the manager leaves to the caller start at 0 here;
+// callers set them before the call.
+// Ownership: texts are owned strings; TRAN pointers are the caller's.
+// Thread-safety: a record belongs to the thread that built it.
+#pragma once
+
+#include <string>
+
+#include "Db/KVTimestamp.h"
+
+class DBtran;
+
+static_assert(sizeof(std::string) == 32, "the records' texts are 32-byte strings");
+static_assert(sizeof(DB_DATETIME) == 60, "ArchTask_t places its date-times at 40 and 100");
+
+// Create a storage policy (184 bytes).
+struct CreateArchGroupArgs_t {
+  std::string storagePolicyName;
+  std::string description;
+  long long Big64 = 1;
+  long long Big72 = 1;
+  long long Big80 = 1;
+  long long Big88 = 0;
+  long long Big96 = 0;
+  long long Big104 = -1;
+  long long Big112 = -1;
+  long long flags = 0;  // at 120
+  long long Big128 = 0;
+  std::string Text136;
+  long long Big168 = 0;
+  long long Big176 = 0;
+};
+
+struct CreateArchGroupRet_t {
+  long long Big0 = 0;
+  std::string Text8;
+};
+
+// A task of a storage policy copy (168 bytes).
+struct ArchTask_t {
+  int Int0 = 0;
+  int Int4 = 0;
+  int Int8 = 0;
+  int Int12 = 0;
+  int Int16 = 0;
+  int Int20 = 0;
+  int Int24 = 0;
+  long long Big32 = 0;
+  DB_DATETIME Time40;
+  DB_DATETIME Time100;
+  int Int160 = 0;
+};
+
+// Create a storage policy copy (552 bytes).
+struct CreateArchGroupCopyArgs_t {
+  long long Big0 = 0;
+  long long Big8 = 0;
+  long long Big16 = 0;
+  long long Big24 = 0;
+  long long Big32 = 0;
+  int Int40 = 0;
+  int Int44 = 0;
+  std::string Text48;
+  std::string Text80;
+  int Int112 = 0;
+  char Byte116 = 0;
+  char Byte117 = 1;
+  long long Big120 = 0;
+  long long Big128 = 0;
+  long long Big136 = 0;
+  long long Big144 = 0;
+  long long Big152 = 0;
+  long long Big160 = 0;
+  long long Big168 = 0;
+  long long Big176 = -1;
+  int Int184 = 0;
+  int Int188 = 0;
+  int Int192 = 0;
+  int Int196 = 0;
+  int Int200 = 1;
+  int Int204 = 0;
+  int Int208 = 0;
+  long long Big216 = -1;
+  long long Big224 = 0;
+  long long Big232 = 0;
+  long long Big240 = 0;
+  int Int248 = 0;
+  int Int252 = 0;
+  int Int256 = 1;
+  int Int260 = 0;
+  int Int264 = 0;
+  int Int268 = 0;
+  int Int272 = 0;
+  int Int276 = 0;
+  int Int280 = 0;
+  int Int284 = 0;
+  int Int288 = 0;
+  int Int292 = 0;
+  int Int296 = 0;
+  int Int300 = 0;
+  long long Big304 = 0;
+  int Int312 = 0;
+  int Int316 = 0;
+  ArchTask_t task;  // at 320
+  int Int488 = 0;
+  std::string Text496;
+  int Int528 = 0;
+  long long Big536 = 0x7fffffff;
+  long long Big544 = 0;
+};
+
+struct CreateArchGroupCopyRet_t {
+  long long Big0 = 0;
+  long long Big8 = 0;
+  std::string Text16;
+};
+
+struct SetPrimaryCopyArgs_t {
+  long long Big0 = 0;
+  long long Big8 = 0;
+  long long Big16 = 0;
+  long long Big24 = 0;
+  char Byte32 = 0;
+  long long Big40 = 0;
+};
+
+// Delete a storage policy (copy id 0) or one of its copies.
+struct DeleteArchGroupCopyArgs_t {
+  int storagePolicyId = 0;
+  int copyId = 0;
+  DBtran* tran = nullptr;  // the caller's transaction, or none
+};
+
+struct DeleteArchGroupCopyRet_t {
+  int Int0 = 0;
+  int Int4 = 0;
+  int Int8 = 0;
+  char Byte12 = 0;
+  std::string Text16;
+  std::string Text48;
+  std::string Text80;
+};
+
+struct ArchSourceCopyList_t {
+  int Int0 = 0;
+  int Int4 = 0;
+  int Int8 = 0;
+  int Int12 = 0;
+  int Int16 = 0;
+  int Int20 = 0;
+  int Int24 = 0;
+  int Int28 = 0;
+  int Int32 = 0;
+  int Int36 = 0;
+};
