@@ -1,12 +1,16 @@
 // The row lists of the data-access classes: every row of a binding read into
 // a vector, and the new[] array that the platform's list calls hand to their
-// callers (freed again through the class's DeleteList).
+// callers (freed again through the class's DeleteList); and the text a fixed
+// record field holds.
 #pragma once
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/db/DBtable.h"
 #include "platform/db/DbResult.h"
+#include "platform/log/EvGetLocText.h"
 
 namespace mm::mmdb {
 
@@ -36,6 +40,14 @@ template <class Row>
 void deleteList(Row*& list) {
   delete[] list;
   list = nullptr;
+}
+
+// TEXT as a record field of WIDTH bytes holds it: cut at a UTF-8 boundary
+// to at most WIDTH - 1 bytes.  Null is the empty text.  Writers store this,
+// so a text stored is the text read back.
+inline std::string fieldText(const char* text, size_t width) {
+  if (text == nullptr || width == 0) return "";
+  return std::string(text, mm::log::utf8CutLength(text, std::strlen(text), width - 1));
 }
 
 }  // namespace mm::mmdb

@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "platform/mm/MMContainerInfo.h"
+#include "platform/mm/MMIndexCacheRecords.h"
+#include "platform/mm/MMPowerManagementRecords.h"
 #include "platform/mm/MMSMountpathInfo.h"
 #include "platform/mm/MMSRequest.h"
 #include "platform/mmdb/IdxCacheRow.h"
+#include "platform/mmdb/IdxPoolRow.h"
 #include "platform/mmdb/MMDeviceRow.h"
 #include "platform/mmdb/MMDiskHWInfoRow.h"
 #include "platform/mmdb/MMHostRows.h"
@@ -70,9 +73,9 @@ const std::vector<Record>& records() {
         F(MMGetMediaAgentInfo_t, RansomwareProtection, 4976, 4),}},
     {"IdxCache_t", sizeof(IdxCache_t), 600, {
         F(IdxCache_t, IdxCacheId, 0, 4), F(IdxCache_t, IdxPoolId, 4, 4), F(IdxCache_t, Description, 8, 513),
-        F(IdxCache_t, Int4, 524, 4), F(IdxCache_t, Int5, 528, 4), F(IdxCache_t, Int6, 532, 4),
-        F(IdxCache_t, Int7, 536, 4), F(IdxCache_t, AgeingDiskSpacePercent, 540, 4),
-        F(IdxCache_t, Int9, 544, 4), F(IdxCache_t, Int10, 548, 4), F(IdxCache_t, Int11, 552, 4),
+        F(IdxCache_t, IsDisabled, 524, 4), F(IdxCache_t, IsOffline, 528, 4), F(IdxCache_t, OfflineReason, 532, 4),
+        F(IdxCache_t, LastUpdateTime, 536, 4), F(IdxCache_t, AgeingDiskSpacePercent, 540, 4),
+        F(IdxCache_t, FreeDiskSpaceMB, 544, 4), F(IdxCache_t, TotalCapacityMB, 548, 4), F(IdxCache_t, Int11, 552, 4),
         F(IdxCache_t, Int12, 556, 4), F(IdxCache_t, Int13, 560, 4), F(IdxCache_t, Int14, 564, 4),
         F(IdxCache_t, MinFreeSpaceMB, 568, 4), F(IdxCache_t, FreeSpaceWarningMB, 572, 4),
         F(IdxCache_t, IdxCacheType, 576, 4), F(IdxCache_t, Int18, 580, 4), F(IdxCache_t, Int19, 584, 4),
@@ -144,6 +147,39 @@ const std::vector<Record>& records() {
         F(MMContainerInfo, containerId, 0, 4), F(MMContainerInfo, containerName, 4, 256),
         F(MMContainerInfo, Int3, 260, 4), F(MMContainerInfo, Int4, 264, 4), F(MMContainerInfo, Int5, 268, 4),
         F(MMContainerInfo, Block6, 272, 3072), F(MMContainerInfo, Block7, 3344, 3072),}},
+    {"IdxPool_t", sizeof(IdxPool_t), 532, {
+        F(IdxPool_t, IdxPoolId, 0, 4), F(IdxPool_t, Description, 4, 513), F(IdxPool_t, Flags, 520, 4),
+        F(IdxPool_t, isShared, 524, 4), F(IdxPool_t, AgeingDays, 528, 4),}},
+    {"MMSResponseHdr", sizeof(MMSResponseHdr), 32, {
+        F(MMSResponseHdr, Int1, 0, 4), F(MMSResponseHdr, Bytes2, 4, 4), F(MMSResponseHdr, Int3, 8, 4),
+        F(MMSResponseHdr, Big4, 16, 8), F(MMSResponseHdr, Int5, 24, 4), F(MMSResponseHdr, Int6, 28, 4),}},
+    {"MMIndexPoolInfo", sizeof(MMIndexPoolInfo), 144, {
+        F(MMIndexPoolInfo, poolId, 0, 4), F(MMIndexPoolInfo, poolName, 4, 128), F(MMIndexPoolInfo, enabled, 132, 4),
+        F(MMIndexPoolInfo, isShared, 136, 4), F(MMIndexPoolInfo, retentionDays, 140, 4),}},
+    {"MMIndexCacheInfo", sizeof(MMIndexCacheInfo), 168, {
+        F(MMIndexCacheInfo, cacheId, 0, 4), F(MMIndexCacheInfo, poolId, 4, 4),
+        F(MMIndexCacheInfo, cacheName, 8, 128), F(MMIndexCacheInfo, enabled, 136, 4),
+        F(MMIndexCacheInfo, Int5, 140, 4), F(MMIndexCacheInfo, onlineState, 144, 4),
+        F(MMIndexCacheInfo, offlineReason, 148, 4), F(MMIndexCacheInfo, cleanupPercent, 152, 4),
+        F(MMIndexCacheInfo, Int9, 156, 4), F(MMIndexCacheInfo, timestamp, 160, 8),}},
+    {"MMIndexAccessInfo", sizeof(MMIndexAccessInfo), 4128, {
+        F(MMIndexAccessInfo, accessPathId, 0, 4), F(MMIndexAccessInfo, cacheId, 4, 4),
+        F(MMIndexAccessInfo, clientId, 8, 4), F(MMIndexAccessInfo, path, 12, 1025),
+        F(MMIndexAccessInfo, userName, 1037, 1025), F(MMIndexAccessInfo, password, 2062, 2049),
+        F(MMIndexAccessInfo, enabled, 4112, 4), F(MMIndexAccessInfo, state, 4116, 4),
+        F(MMIndexAccessInfo, offlineReason, 4120, 4), F(MMIndexAccessInfo, Int10, 4124, 4),}},
+    {"MMIndexCacheReq", sizeof(MMIndexCacheReq), 4480, {
+        F(MMIndexCacheReq, hdr, 0, 32), F(MMIndexCacheReq, pool, 32, 144), F(MMIndexCacheReq, cache, 176, 168),
+        F(MMIndexCacheReq, accessPath, 344, 4128), F(MMIndexCacheReq, requestCode, 4472, 4),}},
+    {"MMIndexCacheResp", sizeof(MMIndexCacheResp), 4472, {
+        F(MMIndexCacheResp, hdr, 0, 32), F(MMIndexCacheResp, pool, 32, 144), F(MMIndexCacheResp, cache, 176, 168),
+        F(MMIndexCacheResp, accessPath, 344, 4128),}},
+    {"KVMAUpdateIndexCacheRegistryReq", sizeof(KVMAUpdateIndexCacheRegistryReq), 16, {
+        F(KVMAUpdateIndexCacheRegistryReq, Int1, 0, 4), F(KVMAUpdateIndexCacheRegistryReq, clientName, 8, 8),}},
+    {"MMPowerManagementRegReq", sizeof(MMPowerManagementRegReq), 64, {
+        F(MMPowerManagementRegReq, hdr, 0, 32), F(MMPowerManagementRegReq, numHostsToAdd, 32, 4),
+        F(MMPowerManagementRegReq, hostIdsToAdd, 40, 8), F(MMPowerManagementRegReq, numHostsToRemove, 48, 4),
+        F(MMPowerManagementRegReq, hostIdsToRemove, 56, 8),}},
   };
   return all;
 }
@@ -165,7 +201,8 @@ TEST(RecordLayout, EveryFieldAtItsOffsetWithItsWidth) {
 TEST(RecordLayout, TablesBehindTheRecordsHaveTheirColumnsInFieldOrder) {
   const std::vector<std::pair<std::string, std::string>> tables = {
       {"MMHost_t", "MMHost"},         {"IdxCache_t", "IdxCache"}, {"MMMediaSide_t", "MMMediaSide"},
-      {"MMDevice_t", "MMDevice"},     {"MMSlot_t", "MMSlot"},     {"MMDiskHWInfo_t", "MMDiskHWInfo"}};
+      {"MMDevice_t", "MMDevice"},     {"MMSlot_t", "MMSlot"},     {"MMDiskHWInfo_t", "MMDiskHWInfo"},
+      {"IdxPool_t", "IdxPool"}};
   mm::test::TestDb db;
   for (const auto& [recordName, table] : tables) {
     std::vector<std::string> fieldNames;
@@ -179,7 +216,6 @@ TEST(RecordLayout, TablesBehindTheRecordsHaveTheirColumnsInFieldOrder) {
     }
     EXPECT_EQ(columns, fieldNames) << table;
   }
-  EXPECT_EQ(db.rows("SELECT name FROM pragma_table_info('IdxPool') ORDER BY cid").size(), 5u);
 }
 
 }  // namespace

@@ -1,17 +1,18 @@
 -- Index caches, in the column order of the record that IDXCacheDB fills
 -- (IdxCache_t).  IdxCacheType 1 is a regular cache; CatalogServerClientId is
--- the catalog server's client id, 0 when the cache has none.
+-- the catalog server's client id, 0 when the cache has none.  IsDisabled
+-- and IsOffline are 0 for an enabled, online cache.
 CREATE TABLE IdxCache (
   IdxCacheId             INTEGER PRIMARY KEY AUTOINCREMENT,
   IdxPoolId              INTEGER NOT NULL DEFAULT 0,
   Description            TEXT NOT NULL DEFAULT '' COLLATE NOCASE,
-  Int4                   INTEGER NOT NULL DEFAULT 0,
-  Int5                   INTEGER NOT NULL DEFAULT 0,
-  Int6                   INTEGER NOT NULL DEFAULT 0,
-  Int7                   INTEGER NOT NULL DEFAULT 0,
+  IsDisabled             INTEGER NOT NULL DEFAULT 0,
+  IsOffline              INTEGER NOT NULL DEFAULT 0,
+  OfflineReason          INTEGER NOT NULL DEFAULT 0,
+  LastUpdateTime         INTEGER NOT NULL DEFAULT 0,
   AgeingDiskSpacePercent INTEGER NOT NULL DEFAULT 0,
-  Int9                   INTEGER NOT NULL DEFAULT 0,
-  Int10                  INTEGER NOT NULL DEFAULT 0,
+  FreeDiskSpaceMB        INTEGER NOT NULL DEFAULT 0,
+  TotalCapacityMB        INTEGER NOT NULL DEFAULT 0,
   Int11                  INTEGER NOT NULL DEFAULT 0,
   Int12                  INTEGER NOT NULL DEFAULT 0,
   Int13                  INTEGER NOT NULL DEFAULT 0,

@@ -1,0 +1,37 @@
+// KVMMbase: the base of the media manager object classes (KVMM*): the last
+// failure of the object's calls, read back with GetLastError.
+//
+// Thread-safety: an object belongs to one thread at a time.
+#pragma once
+
+#include <string>
+
+#include "platform/log/EvGetLocText.h"
+
+class KVMMbase {
+ public:
+  KVMMbase() = default;
+  virtual ~KVMMbase() = default;
+  KVMMbase(const KVMMbase&) = delete;
+  KVMMbase& operator=(const KVMMbase&) = delete;
+
+  // CODE and TEXT (at most SIZE bytes, NUL included) of the last call that
+  // failed; 0 and the empty text when the last call succeeded.
+  // REQUIRES: TEXT holds SIZE bytes (a null TEXT or SIZE 0 gets no text).
+  void GetLastError(int& code, char* text, int size) const {
+    code = m_code;
+    if (text != nullptr && size > 0) mm::log::copyTextCut(m_text, text, static_cast<unsigned long>(size));
+  }
+
+ protected:
+  // Keeps CODE and TEXT as the last result and returns CODE.
+  int setLastError(int code, const std::string& text = "") {
+    m_code = code;
+    m_text = code == 0 ? "" : text;
+    return code;
+  }
+
+ private:
+  int m_code = 0;
+  std::string m_text;
+};
