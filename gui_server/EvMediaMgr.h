@@ -86,8 +86,8 @@ class EvMediaMgr : public EvReturnData {
   static const char* MyUTF8Text(std::string& text);
 
   // XML requests by request type code (EvMediaMgr_xmldispatch.cpp): calls
-  // the handler registered for TYPECODE (compared in full) with its
-  // arguments; an unknown code leaves TEXT alone.  A handler that throws is
+  // the handler registered for TYPECODE (its low 32 bits, the code itself)
+  // with its arguments; an unknown code leaves TEXT alone.  A handler that throws is
   // contained (see callContained) and TEXT becomes the failure response
   // (setXmlFailure).  The three unsigned values are the host's and are not
   // read.  Returns -1 when TEXT is empty afterwards, else 0.

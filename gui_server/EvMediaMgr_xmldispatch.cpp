@@ -14,11 +14,14 @@ long EvMediaMgr::HandleMediaMgrXmlMsg(MessageInfo* context, unsigned long long, 
   EvEvent event(kTag);
   event.setLocaleId(context ? context->header.sequenceNumber : 0);
 
+  // A request type code is 32 bits; what the host's argument holds above
+  // them is not part of it.
+  const unsigned long long code = typeCode & 0xFFFFFFFFULL;
   mm::xmldispatch::Entry entry;
-  if (mm::xmldispatch::processTable().find(typeCode, &entry)) {
-    if (!callContained(kTag, entry.handler, [&] { entry.call(*this, context, text, typeCode); }))
-      setXmlFailure(text, typeCode, context ? context->header.sequenceNumber : 0);
-  } else if (typeCode == mm::xmldispatch::kRefusedCode) {
+  if (mm::xmldispatch::processTable().find(code, &entry)) {
+    if (!callContained(kTag, entry.handler, [&] { entry.call(*this, context, text, code); }))
+      setXmlFailure(text, code, context ? context->header.sequenceNumber : 0);
+  } else if (code == mm::xmldispatch::kRefusedCode) {
     event.Error(kTag, "%s", "Unsupported XML request [SIDBStoreControlReq], please use ParallelDedupConfigReq");
   }
   return text.empty() ? -1 : 0;

@@ -21,6 +21,10 @@ bool Table::add(unsigned long long code, const Entry& entry) {
     logRefusedRegistration(code, entry.handler, "the code is refused");
     return false;
   }
+  if (code > 0xFFFFFFFFULL) {
+    logRefusedRegistration(code, entry.handler, "a request type code has 32 bits");
+    return false;
+  }
   if (!entry.call) {
     logRefusedRegistration(code, entry.handler, "the handler is null");
     return false;

@@ -40,8 +40,9 @@ inline constexpr unsigned long long kRefusedCode = 0x0d0003f5ULL;
 class Table {
  public:
   // Registers ENTRY for CODE.  Returns false, logs an error line and keeps
-  // the table unchanged when CODE is the refused code or already registered,
-  // or when the entry has no call.
+  // the table unchanged when CODE is the refused code, already registered
+  // or wider than 32 bits (the dispatcher never asks for it), or when the
+  // entry has no call.
   bool add(unsigned long long code, const Entry& entry);
   // Removes CODE; returns false when it was not registered.
   bool remove(unsigned long long code) { return entries_.remove(code); }

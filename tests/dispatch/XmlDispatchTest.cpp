@@ -155,11 +155,12 @@ TEST(XmlDispatchTable, RefusesTheRefusedCodeDuplicatesAndNullHandlers) {
   EXPECT_TRUE(table.add(0x7f000001, entryFor<&ignoreText>("h")));
   EXPECT_FALSE(table.add(0x7f000001, entryFor<&ignoreText>("other")));
   EXPECT_FALSE(table.add(0x7f000002, Entry{"null", "text", nullptr}));
+  EXPECT_FALSE(table.add(0x17f000003, entryFor<&ignoreText>("wide")));
   EXPECT_EQ(table.codes(), std::vector<unsigned long long>{0x7f000001});
   Entry kept;
   ASSERT_TRUE(table.find(0x7f000001, &kept));
   EXPECT_STREQ(kept.handler, "h");
-  EXPECT_EQ(capture.count(mm::log::Level::Error, "not registered"), 3);
+  EXPECT_EQ(capture.count(mm::log::Level::Error, "not registered"), 4);
 }
 
 // What the dispatcher does with a code that reaches no handler: the text
@@ -202,7 +203,9 @@ INSTANTIATE_TEST_SUITE_P(
         UnhandledCase{"RefusedEmpty", 0x0d0003f5, "", -1, true},
         UnhandledCase{"Unknown", 0x0d0003f6, "<x/>", 0, false},
         UnhandledCase{"UnknownEmpty", 0x0d0003f6, "", -1, false},
-        UnhandledCase{"RefusedWithHighBits", 0x100000000ULL | 0x0d0003f5, "<x/>", 0, false},
+        UnhandledCase{"RefusedWithHighBits", 0x100d0003f5ULL, "<x/>", 0, true},
+        UnhandledCase{"RefusedWithAllHighBits", 0xffffffff0d0003f5ULL, "<x/>", 0, true},
+        UnhandledCase{"UnknownWithHighBits", 0x100d0003f6ULL, "<x/>", 0, false},
         UnhandledCase{"OtherNamespace", 0x0e0003f5, "<x/>", 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -289,14 +292,21 @@ TEST_P(DispatchToHandler, CallsOnceWithItsArgumentsAndReportsAnEmptiedText) {
     EXPECT_EQ(result, *reply ? 0 : -1);
     EXPECT_TRUE(capture.lines().empty());
   }
-  // The same code with another namespace byte or with high bits reaches
-  // nothing.
+  // The same code with another namespace byte reaches nothing.
   g_call = Call{};
   std::string text = "<request/>";
   EXPECT_EQ(mgr.HandleMediaMgrXmlMsg(&context, 0, 0, 0, c.code ^ 0x01000000ULL, text), 0);
-  EXPECT_EQ(mgr.HandleMediaMgrXmlMsg(&context, 0, 0, 0, c.code | 0x100000000ULL, text), 0);
   EXPECT_EQ(g_call.count, 0);
   EXPECT_EQ(text, "<request/>");
+  // Bits above the 32 of the code are not part of it: the handler is
+  // reached and given the code itself.
+  g_reply = "<response/>";
+  EXPECT_EQ(mgr.HandleMediaMgrXmlMsg(&context, 0, 0, 0, c.code | 0x1200000000ULL, text), 0);
+  EXPECT_EQ(g_call.count, 1);
+  if (c.passesCode) {
+    EXPECT_EQ(g_call.code.value_or(0), c.code);
+  }
+  EXPECT_EQ(text, "<response/>");
 }
 
 INSTANTIATE_TEST_SUITE_P(
