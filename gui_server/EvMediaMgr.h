@@ -142,6 +142,26 @@ class EvMediaMgr : public EvReturnData {
 
   // ---- Handler areas, one block per area, in the order of their names ----
 
+  // EvMediaMgr_clientHelpers.cpp: facts about clients and media agents that
+  // several areas read.
+  // True when the registry value "Centore"/"bForceOverwriteCatalogProps" is
+  // 1 (read anew at every call): then one error line says so.  Any other
+  // value, or none, is false.
+  bool isForceOverwriteSet();
+  // The system operating system of the client named CLIENTNAME: true with
+  // OSID and HARDWAREID set; false (both unchanged, one error line) when the
+  // client or its system operating system is unknown.
+  bool getClientPlatform(char* clientName, int& osId, int& hardwareId);
+  // True when one of the client's platforms (APP_Platform) has the media
+  // agent bit 2; false, with one error line, when the client is unknown.
+  // WORD1 is the request's Domion word.
+  bool isClientAMediaAgent(unsigned long word1, unsigned long clientId);
+  // The media agent's release id (APP_Client.releaseId) and service pack
+  // (HighestSP of its package 51 or 1301, the lower package id first).
+  // 0 with both set; 261 with one error line when the client is unknown
+  // (neither set) or has neither package (only RELEASE set).
+  int getMAVersionAndServicePack(int clientId, int& release, int& servicePack);
+
   // EvMediaMgr_Printers.cpp: the retired printers request.
   // Logs that it is deprecated, sends nothing and returns 0.
   int onMsgGetServerPrinters(const MessageInfo* info);

@@ -1,7 +1,8 @@
-// Client kinds from the ClientProperty table.
+// Client facts from APP_Client, APP_Platform and the ClientProperty table.
 #include "platform/clients/KVClient.h"
 
 #include "platform/clients/PropertyTable.h"
+#include "platform/db/SqlExec.h"
 
 namespace {
 
@@ -16,10 +17,57 @@ int readFlag(int clientId, const char* name, bool& flag) {
 
 }  // namespace
 
-int KVClient::isNASClient(bool& flag, void* /*context*/) {
-  return readFlag(clientId_, "IsNASClient", flag);
+int KVClient::fail(int code, const std::string& error) {
+  error_ = error;
+  return code;
 }
 
-int KVClient::isNonNDMPClient(bool& flag, void* /*context*/) {
-  return readFlag(clientId_, "IsNonNDMPClient", flag);
+int KVClient::resolve(int& id) {
+  const auto r = byName_ ? mm::db::execSql(mm::db::DbFile::Main,
+                                           "SELECT id FROM APP_Client WHERE name = ?1 COLLATE NOCASE ORDER BY id LIMIT 1",
+                                           {name_})
+                         : mm::db::execSql(mm::db::DbFile::Main, "SELECT id FROM APP_Client WHERE id = ?1",
+                                           {int64_t{clientId_}});
+  if (r.code == mm::db::kNoData) {
+    return fail(r.code, byName_ ? "no client is named [" + name_ + "]"
+                                : "no client has the id [" + std::to_string(clientId_) + "]");
+  }
+  if (r.code != mm::db::kOk) return fail(r.code, r.error);
+  id = static_cast<int>(mm::db::asInt(r.rows[0][0]));
+  return fail(0, "");
+}
+
+int KVClient::propertyFlag(const char* property, bool& flag) {
+  // A client named by id needs no APP_Client row for its properties.
+  int id = clientId_;
+  if (byName_) {
+    if (int code = resolve(id)) return code;
+  }
+  return readFlag(id, property, flag);
+}
+
+int KVClient::isNASClient(bool& flag, void* /*context*/) { return propertyFlag("IsNASClient", flag); }
+
+int KVClient::isNonNDMPClient(bool& flag, void* /*context*/) { return propertyFlag("IsNonNDMPClient", flag); }
+
+int KVClient::getOperatingSystemId(int& osId, void* /*context*/) {
+  int id = 0;
+  if (int code = resolve(id)) return code;
+  const auto r = mm::db::execSql(mm::db::DbFile::Main, "SELECT simOperatingSystemId FROM APP_Client WHERE id = ?1",
+                                 {int64_t{id}});
+  if (r.code != mm::db::kOk) return fail(r.code, r.error);
+  osId = static_cast<int>(mm::db::asInt(r.rows[0][0]));
+  return 0;
+}
+
+int KVClient::getORdPlatformTypes(int& types, void* /*context*/) {
+  int id = 0;
+  if (int code = resolve(id)) return code;
+  const auto r = mm::db::execSql(mm::db::DbFile::Main, "SELECT platformType FROM APP_Platform WHERE clientId = ?1",
+                                 {int64_t{id}});
+  if (!r.ok()) return fail(r.code, r.error);
+  int ored = 0;
+  for (const auto& row : r.rows) ored |= static_cast<int>(mm::db::asInt(row[0]));
+  types = ored;
+  return 0;
 }

@@ -1,13 +1,26 @@
-// KVClient: facts about one client computer, read from its properties in
-// the ClientProperty table ("IsNASClient", "IsNonNDMPClient": numbers, 0 or
+// KVClient: facts about one client computer: its row in APP_Client (by id or
+// by name), its platforms in APP_Platform, and its properties in the
+// ClientProperty table ("IsNASClient", "IsNonNDMPClient": numbers, 0 or
 // not 0).
 //
-// Thread-safety: one object per thread; each call reads the table afresh.
+// Results: 0 on success; otherwise 100 when the client does not exist, or a
+// database error code, with getErrorString giving the reason.
+// Thread-safety: one object per thread; each call reads the tables afresh.
 #pragma once
+
+#include <string>
 
 class KVClient {
  public:
   explicit KVClient(int clientId) : clientId_(clientId) {}
+  // This database holds one domain (Domion), so DOMIONID is not read.
+  KVClient(int domionId, int clientId) : clientId_(clientId) { (void)domionId; }
+  // The client named NAME (compared without regard to case); the flag and
+  // the number are not read.
+  KVClient(const char* name, bool flag, int value) : byName_(true), name_(name ? name : "") {
+    (void)flag;
+    (void)value;
+  }
   KVClient(const KVClient&) = delete;
   KVClient& operator=(const KVClient&) = delete;
 
@@ -16,6 +29,24 @@ class KVClient {
   int isNASClient(bool& flag, void* context);
   int isNonNDMPClient(bool& flag, void* context);
 
+  // The client's system operating system id (APP_Client.simOperatingSystemId,
+  // a row of simOperatingSystem); OSID unchanged on failure.
+  int getOperatingSystemId(int& osId, void* context);
+  // The platform types of the client's APP_Platform rows ORed together (0
+  // when it has none); TYPES unchanged on failure.
+  int getORdPlatformTypes(int& types, void* context);
+
+  // The reason of the last failure ("" after a success).
+  const char* getErrorString() const { return error_.c_str(); }
+
  private:
-  int clientId_;
+  // The client's APP_Client row id into ID: 0, 100 or an error (kept).
+  int resolve(int& id);
+  int fail(int code, const std::string& error);
+  int propertyFlag(const char* property, bool& flag);
+
+  int clientId_ = 0;
+  bool byName_ = false;
+  std::string name_;
+  std::string error_;
 };

@@ -1,0 +1,17 @@
+// KVSimOS: an operating system of the software inventory, as a looked-up
+// system operating system (KVSimSystemOS) gives it.
+//
+// Thread-safety: an object belongs to one thread at a time.
+#pragma once
+
+class KVSimOS {
+ public:
+  virtual ~KVSimOS() = default;
+
+  // The operating system type handed to the media agent tools; 0 before a
+  // successful look-up.
+  int getOSId() const { return m_osId; }
+
+ protected:
+  int m_osId = 0;
+};
