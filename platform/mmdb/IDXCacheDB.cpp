@@ -78,6 +78,7 @@ int IDXCacheDB::readList(const char* tag, const std::string& where, int key, Idx
                          const std::string& what) {
   list = nullptr;
   count = 0;
+  // Callers walk lists in id order; none found is an empty list, not a failure.
   const auto r = mm::db::execSql(mm::db::DbFile::Main, selectFrom() + " WHERE " + where + " ORDER BY IdxCacheId",
                                  {int64_t{key}});
   if (r.code != mm::db::kOk && r.code != mm::db::kNoData) return keep(tag, r.code, r.error, "", what);
@@ -128,6 +129,7 @@ int IDXCacheDB::removeIDXCache(int cacheId, DBtran* /*tran*/) {
   return keep("IDXCacheDB::removeIDXCache", r.code, r.error, "no such index cache", cacheWhat(cacheId));
 }
 
+// The caches whose catalog server is the client, whatever their type or pool.
 int IDXCacheDB::getListOfCatalogServersForCluster(int clientId, IdxCache_t*& list, int& count, DBtran* /*tran*/) {
   return readList("IDXCacheDB::getListOfCatalogServersForCluster", "CatalogServerClientId = ?1", clientId, list,
                   count, "catalog server client [" + std::to_string(clientId) + "]");
@@ -141,6 +143,8 @@ int IDXCacheDB::getListOfIndexCacheForPool(int poolId, IdxCache_t*& list, int& c
 void IDXCacheDB::DeleteList(IdxCache_t*& list) { mm::mmdb::deleteList(list); }
 
 int IDXCacheDB::isCacheNameInUse(const char* name, bool& inUse, DBtran* /*tran*/) {
+  // Description compares without regard to case (COLLATE NOCASE), so
+  // "Profile" is in use when "PROFILE" is.
   const auto r = mm::db::execSql(mm::db::DbFile::Main, "SELECT 1 FROM IdxCache WHERE Description = ?1 LIMIT 1",
                                  {cacheName(name)});
   if (r.code != mm::db::kOk && r.code != mm::db::kNoData) {

@@ -53,6 +53,7 @@ int IDXPoolDB::removeIDXPool(int poolId, DBtran* /*tran*/) {
 int IDXPoolDB::getListOfSharedPools(IdxPool_t*& list, int& count, DBtran* /*tran*/) {
   list = nullptr;
   count = 0;
+  // Any non-zero isShared is shared; callers walk the pools in id order.
   const auto r = mm::db::execSql(mm::db::DbFile::Main, std::string(kSelect) + " WHERE isShared <> 0 ORDER BY IdxPoolId");
   if (r.code != mm::db::kOk && r.code != mm::db::kNoData) {
     return keep("IDXPoolDB::getListOfSharedPools", r.code, r.error, "", "shared index pools");
