@@ -87,10 +87,10 @@ class EvMediaMgr : public EvReturnData {
 
   // XML requests by request type code (EvMediaMgr_xmldispatch.cpp): calls
   // the handler registered for TYPECODE (its low 32 bits, the code itself)
-  // with its arguments; an unknown code leaves TEXT alone.  A handler that throws is
-  // contained (see callContained) and TEXT becomes the failure response
-  // (setXmlFailure).  The three unsigned values are the host's and are not
-  // read.  Returns -1 when TEXT is empty afterwards, else 0.
+  // with its arguments; an unknown code leaves TEXT alone.  A handler that
+  // throws is contained (see callContained) and TEXT becomes the failure
+  // response (setXmlFailure).  The three unsigned values are the host's and
+  // are not read.  Returns -1 when TEXT is empty afterwards, else 0.
   long HandleMediaMgrXmlMsg(MessageInfo* context, unsigned long long, unsigned long long, unsigned long long,
                             unsigned long long typeCode, std::string& text);
 
@@ -191,7 +191,7 @@ class EvMediaMgr : public EvReturnData {
   // Drops the reply open on this thread without sending it; returns its
   // reply type, or 0 when none was open.  (EvMediaMgr.cpp)
   unsigned long dropOpenReply() noexcept;
-  // REQUIRES: called inside the handler that caught the exception.
+  // REQUIRES: called from inside the catch block of the exception.
   void containThrow(const char* tag, const char* handler, size_t openBefore) noexcept;
 
   struct ThreadStates;
