@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "Db/KVDBDataType.h"
-#include "Db/KVTimestamp.h"
+#include "platform/db/ColumnCodec.h"
 #include "platform/db/DBtable.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/LogError.h"
@@ -15,24 +15,9 @@
 namespace mm::db {
 namespace {
 
-bool isHeapText(const ColumnBinding& column) {
-  return (column.letter == 's' || column.letter == 'u') && column.width == 0;
-}
-
-char*& heapField(void* row, const ColumnBinding& column) {
-  return *reinterpret_cast<char**>(static_cast<char*>(row) + column.offset);
-}
-
-std::unique_ptr<KVDBDataTypeBase> newValue(char letter) {
-  switch (letter) {
-    case 'i': return std::make_unique<KVDBInt>();
-    case 'f': return std::make_unique<KVDBFloat>();
-    case 'b':
-    case 'x': return std::make_unique<KVDBInt64>();
-    case 't': return std::make_unique<KVDB_datetime>();
-    default: return std::make_unique<KVDB_string>();  // s, u
-  }
-}
+// Column kinds come from the family's own declaration, so every letter has a
+// codec (FamilyColumns.h and ColumnCodec.h list the same letters).
+const ColumnCodec& codecOf(const ColumnBinding& column) { return *codecFor(column.letter); }
 
 // Releases the registration lock however the registration ends.
 class RegistrationLock {
@@ -115,7 +100,7 @@ void FamilyRuntime::describeRow(KVDBRowBase& row, const TableFamilyDesc& family,
   row.m_isDescriptor = true;
   row.m_columnValues.reserve(family.columnCount);
   for (int k = 0; k < family.columnCount; ++k) {
-    std::unique_ptr<KVDBDataTypeBase> value = newValue(family.columns[k].letter);
+    std::unique_ptr<KVDBDataTypeBase> value(codecOf(family.columns[k]).newValue());
     KVDBDataTypeBase*& entry = row.m_columnMap[family.columns[k].name];
     entry = value.release();
     row.m_columnValues.push_back(entry);  // cannot throw: reserved
@@ -206,44 +191,17 @@ void FamilyRuntime::clearBinding(DBtable& table) { table.clearResult(); }
 
 void FamilyRuntime::copyRow(void* to, const void* from, const TableFamilyDesc& family) {
   if (to == from) return;
-  char* target = static_cast<char*>(to);
-  const char* source = static_cast<const char*>(from);
   for (int k = 0; k < family.columnCount; ++k) {
     const ColumnBinding& column = family.columns[k];
-    char* field = target + column.offset;
-    const char* value = source + column.offset;
-    if (isHeapText(column)) {
-      const char* text = *reinterpret_cast<const char* const*>(value);
-      char* copy = nullptr;
-      if (text != nullptr) {
-        const std::size_t length = std::strlen(text);
-        copy = new char[length + 1];
-        std::memcpy(copy, text, length + 1);
-      }
-      char*& own = heapField(to, column);
-      delete[] own;
-      own = copy;
-      continue;
-    }
-    switch (column.letter) {
-      case 'i': std::memcpy(field, value, sizeof(int)); break;
-      case 'f': std::memcpy(field, value, sizeof(float)); break;
-      case 'b':
-      case 'x': std::memcpy(field, value, sizeof(long long)); break;
-      case 't':
-        *reinterpret_cast<DB_DATETIME*>(field) = *reinterpret_cast<const DB_DATETIME*>(value);
-        break;
-      default: std::memcpy(field, value, column.width); break;  // fixed text
-    }
+    codecOf(column).copy(static_cast<char*>(to) + column.offset, static_cast<const char*>(from) + column.offset,
+                         column.width);
   }
 }
 
 void FamilyRuntime::freeHeapTexts(void* row, const TableFamilyDesc& family) {
   for (int k = 0; k < family.columnCount; ++k) {
-    if (!isHeapText(family.columns[k])) continue;
-    char*& text = heapField(row, family.columns[k]);
-    delete[] text;
-    text = nullptr;
+    const ColumnBinding& column = family.columns[k];
+    codecOf(column).release(static_cast<char*>(row) + column.offset, column.width);
   }
 }
 

@@ -47,7 +47,7 @@ void KVDBPrimitiveType<T, Format, Code>::setString() const {
 // Text: the bytes replace the held text from OFFSET on, growing it as needed;
 // an offset past the end of the held text is refused.
 template <>
-bool KVDBCompositeType<std::string, 6>::setData(const char* source, int offset, int length, bool) {
+bool KVDBCompositeType<std::string, kKVDBText>::setData(const char* source, int offset, int length, bool) {
   if (source == nullptr || offset < 0 || length < 0 || static_cast<size_t>(offset) > m_value.size()) return false;
   m_value.resize(static_cast<size_t>(offset));
   m_value.append(source, static_cast<size_t>(length));
@@ -56,12 +56,12 @@ bool KVDBCompositeType<std::string, 6>::setData(const char* source, int offset, 
 }
 
 template <>
-void KVDBCompositeType<std::string, 6>::setString() const {
+void KVDBCompositeType<std::string, kKVDBText>::setString() const {
   storeStr(m_value);
 }
 
 template <>
-bool KVDBCompositeType<KVTIMESTAMP_STRUCT, 5>::setData(const char* source, int offset, int length, bool) {
+bool KVDBCompositeType<KVTIMESTAMP_STRUCT, kKVDBDateTime>::setData(const char* source, int offset, int length, bool) {
   if (source == nullptr || offset < 0 || length < 0 ||
       static_cast<size_t>(offset) + static_cast<size_t>(length) > sizeof(KVTIMESTAMP_STRUCT)) {
     return false;
@@ -73,19 +73,19 @@ bool KVDBCompositeType<KVTIMESTAMP_STRUCT, 5>::setData(const char* source, int o
 
 // Rendered as "YYYY-MM-DD HH:MM:SS.fff" (milliseconds of the fraction).
 template <>
-void KVDBCompositeType<KVTIMESTAMP_STRUCT, 5>::setString() const {
+void KVDBCompositeType<KVTIMESTAMP_STRUCT, kKVDBDateTime>::setString() const {
   char buffer[100];
   std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u %02u:%02u:%02u.%03u", m_value.year, m_value.month, m_value.day,
                 m_value.hour, m_value.minute, m_value.second, m_value.fraction / 1000000u);
   storeStr(buffer);
 }
 
-KVDB_string::KVDB_string(const char* text) : KVDBCompositeType<std::string, 6>(std::string(text ? text : "")) {
+KVDB_string::KVDB_string(const char* text) : KVDBCompositeType<std::string, kKVDBText>(std::string(text ? text : "")) {
   if (text == nullptr) mm::log::write(mm::log::Level::Error, "KVDB_string::KVDB_string", "null text taken as empty");
 }
 
-template class KVDBPrimitiveType<int, &KVDB_int_format, 1>;
-template class KVDBPrimitiveType<float, &KVDB_float_format, 2>;
-template class KVDBPrimitiveType<long long, &KVDB___int64_format, 4>;
-template class KVDBCompositeType<std::string, 6>;
-template class KVDBCompositeType<KVTIMESTAMP_STRUCT, 5>;
+template class KVDBPrimitiveType<int, &KVDB_int_format, kKVDBInt>;
+template class KVDBPrimitiveType<float, &KVDB_float_format, kKVDBFloat>;
+template class KVDBPrimitiveType<long long, &KVDB___int64_format, kKVDBInt64>;
+template class KVDBCompositeType<std::string, kKVDBText>;
+template class KVDBCompositeType<KVTIMESTAMP_STRUCT, kKVDBDateTime>;

@@ -20,6 +20,13 @@
 
 enum UpdatedStatus : int32_t { NotUpdated = 0, Updated = 1 };
 
+// The type codes that getDataType() answers.
+inline constexpr int kKVDBInt = 1;
+inline constexpr int kKVDBFloat = 2;
+inline constexpr int kKVDBInt64 = 4;
+inline constexpr int kKVDBDateTime = 5;
+inline constexpr int kKVDBText = 6;
+
 // The format texts of the numeric kinds (one printf conversion each).
 extern const char KVDB_int_format[3];
 extern const char KVDB_float_format[3];
@@ -124,7 +131,7 @@ class KVDBCompositeType : public KVDBDataTypeBase {
   T m_value;
 };
 
-class KVDB_string : public KVDBCompositeType<std::string, 6> {
+class KVDB_string : public KVDBCompositeType<std::string, kKVDBText> {
  public:
   KVDB_string() = default;
   // A non-null value, updated, holding a copy of TEXT.
@@ -133,22 +140,22 @@ class KVDB_string : public KVDBCompositeType<std::string, 6> {
   void clearMemoryOnNULL() override { m_value = ""; }
 };
 
-class KVDB_datetime : public KVDBCompositeType<KVTIMESTAMP_STRUCT, 5> {
+class KVDB_datetime : public KVDBCompositeType<KVTIMESTAMP_STRUCT, kKVDBDateTime> {
  public:
   KVDB_datetime() = default;
 };
 
-template <> bool KVDBCompositeType<std::string, 6>::setData(const char*, int, int, bool);
-template <> void KVDBCompositeType<std::string, 6>::setString() const;
-template <> bool KVDBCompositeType<KVTIMESTAMP_STRUCT, 5>::setData(const char*, int, int, bool);
-template <> void KVDBCompositeType<KVTIMESTAMP_STRUCT, 5>::setString() const;
+template <> bool KVDBCompositeType<std::string, kKVDBText>::setData(const char*, int, int, bool);
+template <> void KVDBCompositeType<std::string, kKVDBText>::setString() const;
+template <> bool KVDBCompositeType<KVTIMESTAMP_STRUCT, kKVDBDateTime>::setData(const char*, int, int, bool);
+template <> void KVDBCompositeType<KVTIMESTAMP_STRUCT, kKVDBDateTime>::setString() const;
 
-using KVDBInt = KVDBPrimitiveType<int, &KVDB_int_format, 1>;
-using KVDBFloat = KVDBPrimitiveType<float, &KVDB_float_format, 2>;
-using KVDBInt64 = KVDBPrimitiveType<long long, &KVDB___int64_format, 4>;
+using KVDBInt = KVDBPrimitiveType<int, &KVDB_int_format, kKVDBInt>;
+using KVDBFloat = KVDBPrimitiveType<float, &KVDB_float_format, kKVDBFloat>;
+using KVDBInt64 = KVDBPrimitiveType<long long, &KVDB___int64_format, kKVDBInt64>;
 
-extern template class KVDBPrimitiveType<int, &KVDB_int_format, 1>;
-extern template class KVDBPrimitiveType<float, &KVDB_float_format, 2>;
-extern template class KVDBPrimitiveType<long long, &KVDB___int64_format, 4>;
-extern template class KVDBCompositeType<std::string, 6>;
-extern template class KVDBCompositeType<KVTIMESTAMP_STRUCT, 5>;
+extern template class KVDBPrimitiveType<int, &KVDB_int_format, kKVDBInt>;
+extern template class KVDBPrimitiveType<float, &KVDB_float_format, kKVDBFloat>;
+extern template class KVDBPrimitiveType<long long, &KVDB___int64_format, kKVDBInt64>;
+extern template class KVDBCompositeType<std::string, kKVDBText>;
+extern template class KVDBCompositeType<KVTIMESTAMP_STRUCT, kKVDBDateTime>;

@@ -2,6 +2,8 @@
 // family by name.
 #include "Db/TableFamilyDesc.h"
 
+#include "platform/db/ColumnCodec.h"
+
 namespace mm::db {
 namespace {
 
@@ -23,22 +25,7 @@ std::string schemaToken(const ColumnBinding& column) {
   return token + "|";
 }
 
-const char* sqliteType(char letter) {
-  switch (letter) {
-    case 'i':
-    case 'b':
-    case 'x':
-      return "INTEGER";
-    case 'f':
-      return "REAL";
-    default:
-      return "TEXT";  // s, u and the date-time text of t
-  }
-}
-
 bool isText(char letter) { return letter == 's' || letter == 'u'; }
-
-bool isInteger(char letter) { return letter == 'i' || letter == 'b' || letter == 'x'; }
 
 // The identity column is SQLite's rowid alias, so a row inserted without
 // it gets the next number; a key that is not the identity column stays
@@ -50,12 +37,13 @@ std::string tableDdl(const TableFamilyDesc& family) {
   for (int k = 0; k < family.columnCount; ++k) {
     const ColumnBinding& column = family.columns[k];
     if (k > 0) ddl += ", ";
-    ddl += quoted(column.name) + " " + sqliteType(column.letter);
+    const std::string type = codecFor(column.letter)->sqlType;
+    ddl += quoted(column.name) + " " + type;
     if (!identity.empty() && identity == column.name) {
       ddl += " PRIMARY KEY AUTOINCREMENT";
     } else if (isText(column.letter)) {
       ddl += " COLLATE NOCASE";
-    } else if (isInteger(column.letter)) {
+    } else if (type == "INTEGER") {
       ddl += " DEFAULT 0";
     }
   }

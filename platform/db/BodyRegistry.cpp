@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/db/Cursor.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/EmbeddedSql.h"
 #include "platform/db/Engine.h"
@@ -27,29 +28,6 @@ struct Registry {
 Registry& registry() {
   static Registry r;
   return r;
-}
-
-// Counts the statements of SQL and tells whether any of them writes (a
-// statement that does not prepare on its own, say after a CREATE in the same
-// body, is taken as writing).
-void inspect(sqlite3* db, const std::string& sql, int& statements, bool& writes) {
-  statements = 0;
-  writes = false;
-  const char* next = sql.c_str();
-  while (next && *next) {
-    sqlite3_stmt* st = nullptr;
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db, next, -1, &st, &tail) != SQLITE_OK) {
-      writes = true;
-      statements += 2;
-      return;
-    }
-    next = tail;
-    if (st == nullptr) break;
-    ++statements;
-    if (!sqlite3_stmt_readonly(st)) writes = true;
-    sqlite3_finalize(st);
-  }
 }
 
 // Runs WORK whole or not at all: in a savepoint of the thread's open
@@ -147,9 +125,50 @@ int describeBody(const std::string& name, BodyShape& shape, std::string& error) 
   return kOk;
 }
 
-int runBody(const std::string& name, const std::vector<SqlValue>& inputs, size_t maxRows, std::vector<SqlRow>& rows,
+namespace detail {
+namespace {
+
+// Runs the statements of PLAN with INPUTS, each taking the first inputs it
+// needs; the last one's rows go to CURSOR, stepped there when STREAM allows
+// and it only reads.
+int runPlan(Connection& conn, const ScriptPlan& plan, const std::vector<SqlValue>& inputs, bool stream, Cursor& cursor,
             std::string& error) {
-  rows.clear();
+  if (plan.statements.empty() && plan.rest.empty()) {
+    error = "empty statement";
+    return kErrRefused;
+  }
+  SqlResult r;
+  for (size_t k = 0; k < plan.statements.size(); ++k) {
+    StatementCache::Lease lease;
+    int code = prepareBound(conn, plan.statements[k], inputs, {}, true, lease, error, Fit::Prefix);
+    if (code != kOk) return code;
+    const bool last = k + 1 == plan.statements.size() && plan.rest.empty();
+    if (last && stream && sqlite3_stmt_readonly(lease.stmt)) {
+      cursor.open(conn, lease);
+      return kOk;
+    }
+    code = stepToEnd(conn.db(), lease.stmt, 0, r);
+    conn.cache().release(lease);
+    if (code != kOk && code != kNoData) {
+      error = r.error;
+      return code;
+    }
+  }
+  if (!plan.rest.empty()) {
+    int code = runScript(conn.db(), plan.rest, inputs, 0, true, r);
+    if (code != kOk && code != kNoData) {
+      error = r.error;
+      return code;
+    }
+  }
+  cursor.openRows(std::move(r.rows));
+  return kOk;
+}
+
+}  // namespace
+
+int openBody(const std::string& name, const std::vector<SqlValue>& inputs, Cursor& cursor, std::string& error) {
+  cursor.close();
   Body body;
   if (!findBody(name, body)) {
     error = "no body registered for " + name;
@@ -166,26 +185,34 @@ int runBody(const std::string& name, const std::vector<SqlValue>& inputs, size_t
         },
         error);
     if (code != kOk && code != kNoData) return code;
-    rows = std::move(call.rows);
-    if (maxRows != 0 && rows.size() > maxRows) rows.resize(maxRows);
+    cursor.openRows(std::move(call.rows));
     return kOk;
   }
-  sqlite3* db = detail::connection(DbFile::Main, error);
-  if (db == nullptr) return kErrNotOpen;
-  // A body of several statements that writes runs whole or not at all.
-  int statements = 0;
-  bool writes = false;
-  inspect(db, body.sql, statements, writes);
-  SqlResult r;
-  auto script = [&] {
-    int result = detail::runScript(db, body.sql, inputs, maxRows, true, r);
-    if (result != kOk && result != kNoData) error = r.error;
-    return result;
-  };
-  int code = writes && statements > 1 ? wholeOrNothing(script, error) : script();
-  if (code != kOk && code != kNoData) return code;
-  rows = std::move(r.rows);
-  return kOk;
+  Connection* conn = open(Link::Main, error);
+  if (conn == nullptr) return kErrNotOpen;
+  const ScriptPlan& plan = conn->plan(body.sql);
+  // A body of several statements that writes runs whole or not at all, its
+  // rows read inside its savepoint; any other body streams its last statement.
+  if (plan.writes && plan.count() > 1) {
+    int code = wholeOrNothing([&] { return runPlan(*conn, plan, inputs, false, cursor, error); }, error);
+    if (code != kOk) cursor.close();
+    return code == kNoData ? kOk : code;
+  }
+  return runPlan(*conn, plan, inputs, true, cursor, error);
+}
+
+}  // namespace detail
+
+int runBody(const std::string& name, const std::vector<SqlValue>& inputs, size_t maxRows, std::vector<SqlRow>& rows,
+            std::string& error) {
+  rows.clear();
+  detail::Cursor cursor;
+  int code = detail::openBody(name, inputs, cursor, error);
+  while (code == kOk && (maxRows == 0 || rows.size() < maxRows)) {
+    code = cursor.next(error);
+    if (code == kOk) rows.push_back(cursor.row());
+  }
+  return code == kNoData || code == kOk ? kOk : code;
 }
 
 }  // namespace mm::db

@@ -62,3 +62,15 @@ int runBody(const std::string& name, const std::vector<SqlValue>& inputs, size_t
             std::string& error);
 
 }  // namespace mm::db
+
+namespace mm::db::detail {
+
+class Cursor;
+
+// Runs NAME's body with INPUTS and opens CURSOR on its rows: the last
+// statement of a SQL body that only reads is stepped as the cursor is; the
+// rows of any other body are in memory.  Returns 0 or an error code with
+// ERROR set (as runBody).
+int openBody(const std::string& name, const std::vector<SqlValue>& inputs, Cursor& cursor, std::string& error);
+
+}  // namespace mm::db::detail

@@ -1,17 +1,19 @@
 // DBtable: statements of table bindings, bodies of procedures and queries,
-// and filling the row struct from result rows.
+// and filling the row struct from the rows of a cursor.
 #include "platform/db/DBtable.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "Db/KVDBDataType.h"
 #include "platform/db/BodyRegistry.h"
+#include "platform/db/ColumnCodec.h"
+#include "platform/db/Cursor.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/Engine.h"
 #include "platform/db/SqlTemplate.h"
-#include "platform/log/EvGetLocText.h"
 #include "platform/log/LogSink.h"
 
 using namespace mm::db;
@@ -40,49 +42,49 @@ bool isNameList(const std::string& s) {
   return true;
 }
 
-// At most N-1 bytes of TEXT and a NUL, not cutting a UTF-8 sequence.
-void copyFixed(char* field, uint32_t width, const std::string& text) {
-  if (width == 0) return;
-  size_t n = mm::log::utf8CutLength(text.data(), text.size(), width - 1);
-  std::memcpy(field, text.data(), n);
-  field[n] = '\0';
-}
+// The INSERT of a table's columns (the identity column left to the
+// database), built once per column table and name on each thread: "?k" is
+// column k's field.  Empty when a name is not an identifier.
+struct InsertShape {
+  std::string sql;
+  std::vector<size_t> columns;  // the columns bound, in parameter order
+  const ColumnBinding* serial = nullptr;
+};
 
-void fillDateTime(DB_DATETIME& dt, const SqlValue& v) {
-  dt.clear();
-  if (isNull(v)) return;
-  std::string text = asText(v);
-  unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millis = 0;
-  int got = std::sscanf(text.c_str(), "%4u-%2u-%2u%*[ T]%2u:%2u:%2u.%3u", &year, &month, &day, &hour, &minute,
-                        &second, &millis);
-  if (got >= 3) {
-    dt.year = static_cast<int16_t>(year);
-    dt.month = static_cast<uint16_t>(month);
-    dt.day = static_cast<uint16_t>(day);
-    dt.hour = static_cast<uint16_t>(hour);
-    dt.minute = static_cast<uint16_t>(minute);
-    dt.second = static_cast<uint16_t>(second);
-    dt.fraction = millis * 1000000u;
+const InsertShape& insertShape(const std::string& table, const ColumnBinding* columns, size_t count,
+                               const char* serial) {
+  thread_local std::map<std::pair<const ColumnBinding*, std::string>, InsertShape> shapes;
+  auto key = std::make_pair(columns, table + '|' + (serial ? serial : ""));
+  auto found = shapes.find(key);
+  if (found != shapes.end()) return found->second;
+  InsertShape shape;
+  std::string names, values;
+  bool valid = isIdentifier(table.c_str());
+  for (size_t c = 0; c < count; ++c) {
+    const ColumnBinding& col = columns[c];
+    valid = valid && isIdentifier(col.name);
+    if (serial && strcasecmp(col.name, serial) == 0) {
+      shape.serial = &col;
+      continue;
+    }
+    if (!shape.columns.empty()) {
+      names += ", ";
+      values += ", ";
+    }
+    shape.columns.push_back(c);
+    names += col.name;
+    values += "?" + std::to_string(shape.columns.size());
   }
-  copyFixed(dt.text, sizeof dt.text, text);
-}
-
-SqlValue dateTimeValue(const DB_DATETIME& dt) {
-  if (dt.year == 0 && dt.month == 0 && dt.day == 0 && dt.text[0] == '\0') return nullptr;
-  char buffer[64];
-  int n = std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u %02u:%02u:%02u", dt.year, dt.month, dt.day, dt.hour,
-                        dt.minute, dt.second);
-  // Milliseconds, as fillDateTime reads them back; whole seconds keep the short form.
-  unsigned millis = dt.fraction / 1000000u;
-  if (millis > 0 && n > 0 && static_cast<size_t>(n) < sizeof buffer) {
-    std::snprintf(buffer + n, sizeof buffer - static_cast<size_t>(n), ".%03u", millis % 1000u);
+  if (valid) {
+    shape.sql = "INSERT INTO " + table + (names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + values + ")");
   }
-  return std::string(buffer);
+  return shapes.emplace(std::move(key), std::move(shape)).first->second;
 }
 
 }  // namespace
 
-DBtable::DBtable(const char* name, int, DBtran* tran) : m_name(name ? name : ""), m_tran(tran) {}
+DBtable::DBtable(const char* name, int, DBtran* tran)
+    : m_name(name ? name : ""), m_tran(tran), m_cursor(std::make_unique<detail::Cursor>()) {}
 
 DBtable::~DBtable() {
   ClearBoundInputs();
@@ -97,12 +99,14 @@ void DBtable::bindColumns(void* row, const ColumnBinding* columns, size_t count)
   m_row = row;
   m_columns = columns;
   m_columnCount = count;
+  m_codecs.clear();
+  for (size_t c = 0; c < count; ++c) m_codecs.push_back(codecFor(columns[c].letter));
 }
 
 void DBtable::clearResult() {
-  m_rows.clear();
-  m_next = 0;
-  m_cursorOpen = false;
+  m_cursor->close();
+  m_xmlParts.clear();
+  m_xmlOpen = false;
 }
 
 void DBtable::setOrderBy(const char* orderBy) { m_orderBy = orderBy ? orderBy : ""; }
@@ -176,177 +180,85 @@ const char* DBtable::getErrorStr(int code) {
 std::vector<SqlValue> DBtable::bodyInputs() const {
   if (m_objectKind != 2 || !b_newDBBase) return m_captured;
   std::vector<SqlValue> inputs;
-  for (const KVDBDataTypeBase* value : m_inputs) {
-    if (value->isNull()) {
-      inputs.emplace_back(nullptr);
-      continue;
-    }
-    switch (value->getDataType()) {
-      case 1: inputs.emplace_back(static_cast<int64_t>(static_cast<const KVDBInt*>(value)->value())); break;
-      case 2: inputs.emplace_back(static_cast<double>(static_cast<const KVDBFloat*>(value)->value())); break;
-      case 4: inputs.emplace_back(static_cast<int64_t>(static_cast<const KVDBInt64*>(value)->value())); break;
-      case 6: inputs.emplace_back(static_cast<const KVDB_string*>(value)->value()); break;
-      default:
-        value->setString();
-        inputs.emplace_back(value->getStr());
-        break;
-    }
-  }
+  inputs.reserve(m_inputs.size());
+  for (const KVDBDataTypeBase* value : m_inputs) inputs.push_back(inputValue(*value));
   return inputs;
 }
 
-int DBtable::runTableSelect(size_t maxRows) {
+int DBtable::joinTran() {
+  if (m_tran == nullptr) return kOk;
+  int code = m_tran->useInThreadTransaction();
+  if (code != kOk) return fail(code, m_tran->getErrorStr(code));
+  return kOk;
+}
+
+int DBtable::openTableSelect(size_t limit) {
   if (!isIdentifier(m_name.c_str())) return fail(kErrRefused, "not a table name");
   std::string columns = m_columnList && *m_columnList ? m_columnList : "*";
   if (!isNameList(columns) || !isNameList(m_orderBy)) return fail(kErrRefused, "column list or order-by is not a name list");
   std::string sql = "SELECT " + columns + " FROM " + m_name;
   if (!m_whereSql.empty()) sql += " WHERE " + m_whereSql;
   if (!m_orderBy.empty()) sql += " ORDER BY " + m_orderBy;
-  size_t limit = m_top > 0 ? static_cast<size_t>(m_top) : 0;
-  if (maxRows && (limit == 0 || maxRows < limit)) limit = maxRows;
+  if (m_top > 0 && (limit == 0 || static_cast<size_t>(m_top) < limit)) limit = static_cast<size_t>(m_top);
   if (limit) sql += " LIMIT " + std::to_string(limit);
   std::string error;
-  sqlite3* db = detail::connection(DbFile::Main, error);
-  if (db == nullptr) return fail(kErrNotOpen, error);
-  SqlResult r;
-  detail::runStatement(db, sql, {}, m_whereParams, 0, true, r);
-  if (!r.ok()) return fail(r.code, r.error);
-  m_rows = std::move(r.rows);
+  detail::Connection* conn = detail::open(detail::Link::Main, error);
+  if (conn == nullptr) return fail(kErrNotOpen, error);
+  detail::StatementCache::Lease lease;
+  int code = detail::prepareBound(*conn, sql, {}, m_whereParams, true, lease, error);
+  if (code != kOk) return fail(code, error);
+  m_cursor->open(*conn, lease);
   return kOk;
 }
 
-int DBtable::run(size_t maxRows) {
+int DBtable::run(size_t limit) {
   clearResult();
   m_rerun = false;
+  if (int code = joinTran(); code != kOk) return code;
   if (m_objectKind == 1) {
     if (m_whereCode != kOk) return fail(m_whereCode, "the where clause was refused");
-    return runTableSelect(maxRows);
+    return openTableSelect(limit);
   }
   if (m_inputsCode != kOk) return fail(m_inputsCode, "the inputs were refused");
   std::string error;
-  int code = runBody(m_name, bodyInputs(), maxRows, m_rows, error);
+  int code = detail::openBody(m_name, bodyInputs(), *m_cursor, error);
   if (code != kOk) return fail(code, error);
   return kOk;
 }
 
-int DBtable::fillRow(const SqlRow& row) {
+int DBtable::fetch() {
+  std::string error;
+  int code = m_cursor->next(error);
+  if (code == kNoData) return code;
+  if (code != kOk) return fail(code, error);
+  return fillRow();
+}
+
+int DBtable::fillRow() {
   if (m_row == nullptr || m_columns == nullptr) return kOk;
-  if (row.size() != m_columnCount) {
-    return fail(kErrStatement, "the result has " + std::to_string(row.size()) + " columns, the binding " +
+  const int columns = m_cursor->columnCount();
+  if (static_cast<size_t>(columns) != m_columnCount) {
+    return fail(kErrStatement, "the result has " + std::to_string(columns) + " columns, the binding " +
                                    std::to_string(m_columnCount));
   }
   int64_t* indicators = b_newDBBase ? m_conn.indicators() : nullptr;
   char* base = static_cast<char*>(m_row);
+  const bool values = b_newDBBase && !m_rowValues.empty();
   for (size_t c = 0; c < m_columnCount; ++c) {
-    const ColumnBinding& col = m_columns[c];
-    const SqlValue& v = row[c];
-    char* field = base + col.offset;
-    int64_t length = 0;
-    switch (col.letter) {
-      case 'i': {
-        int32_t x = static_cast<int32_t>(asInt(v));
-        std::memcpy(field, &x, sizeof x);
-        length = sizeof x;
-        break;
-      }
-      case 'b':
-      case 'x': {
-        int64_t x = asInt(v);
-        std::memcpy(field, &x, sizeof x);
-        length = sizeof x;
-        break;
-      }
-      case 'f': {
-        float x = static_cast<float>(asReal(v));
-        std::memcpy(field, &x, sizeof x);
-        length = sizeof x;
-        break;
-      }
-      case 't':
-        fillDateTime(*reinterpret_cast<DB_DATETIME*>(field), v);
-        length = sizeof(DB_DATETIME);
-        break;
-      case 's':
-      case 'u': {
-        std::string text = asText(v);
-        length = static_cast<int64_t>(text.size());
-        if (col.width > 0) {
-          copyFixed(field, col.width, text);
-        } else {
-          char*& heap = *reinterpret_cast<char**>(field);
-          delete[] heap;
-          heap = nullptr;
-          if (!isNull(v)) {
-            heap = new char[text.size() + 1];
-            std::memcpy(heap, text.c_str(), text.size() + 1);
-          }
-        }
-        break;
-      }
-      default:
-        return fail(kErrMisuse, std::string("unknown schema letter ") + col.letter);
-    }
-    if (indicators) indicators[c] = isNull(v) ? -1 : length;
+    const ColumnCodec* codec = m_codecs[c];
+    if (codec == nullptr) return fail(kErrMisuse, std::string("unknown schema letter ") + m_columns[c].letter);
+    const ColumnValue v = m_cursor->column(static_cast<int>(c));
+    int64_t length = codec->fill(base + m_columns[c].offset, m_columns[c].width, v);
+    if (indicators) indicators[c] = v.isNull() ? -1 : length;
+    if (values && c < m_rowValues.size() && m_rowValues[c]) codec->fillValue(m_rowValues[c], v);
   }
-  if (b_newDBBase && !m_rowValues.empty()) fillRowValues(row);
   return kOk;
-}
-
-void DBtable::fillRowValues(const SqlRow& row) {
-  size_t n = m_rowValues.size() < row.size() ? m_rowValues.size() : row.size();
-  for (size_t c = 0; c < n; ++c) {
-    KVDBDataTypeBase* value = m_rowValues[c];
-    if (value == nullptr) continue;
-    const SqlValue& v = row[c];
-    if (isNull(v)) {
-      value->setInternalNull(true);
-      continue;
-    }
-    switch (value->getDataType()) {
-      case 1: {
-        int32_t x = static_cast<int32_t>(asInt(v));
-        value->setData(reinterpret_cast<const char*>(&x), 0, sizeof x, false);
-        break;
-      }
-      case 2: {
-        float x = static_cast<float>(asReal(v));
-        value->setData(reinterpret_cast<const char*>(&x), 0, sizeof x, false);
-        break;
-      }
-      case 4: {
-        int64_t x = asInt(v);
-        value->setData(reinterpret_cast<const char*>(&x), 0, sizeof x, false);
-        break;
-      }
-      case 5: {
-        DB_DATETIME dt;
-        fillDateTime(dt, v);
-        KVTIMESTAMP_STRUCT ts;
-        ts.year = dt.year;
-        ts.month = dt.month;
-        ts.day = dt.day;
-        ts.hour = dt.hour;
-        ts.minute = dt.minute;
-        ts.second = dt.second;
-        ts.fraction = dt.fraction;
-        value->setData(reinterpret_cast<const char*>(&ts), 0, sizeof ts, false);
-        break;
-      }
-      default: {
-        std::string text = asText(v);
-        value->setData(text.data(), 0, static_cast<int>(text.size()), false);
-        break;
-      }
-    }
-    value->setInternalNull(false);
-  }
 }
 
 int DBtable::readOne() {
   int code = run(1);
   if (code != kOk) return code;
-  if (m_rows.empty()) return kNoData;
-  code = fillRow(m_rows.front());
+  code = fetch();
   clearResult();
   return code;
 }
@@ -361,80 +273,42 @@ int DBtable::readNext(int* state) {
     if (code != kOk) return code;
     *state = 0;
   }
-  if (m_next >= m_rows.size()) {
-    clearResult();
-    return kNoData;
-  }
-  int code = fillRow(m_rows[m_next++]);
+  if (!m_cursor->isOpen()) return kNoData;
+  int code = fetch();
   if (code == kOk) ++*state;
   return code;
 }
 
 int DBtable::rowInsert(bool) {
   if (m_objectKind != 1 || m_row == nullptr || m_columns == nullptr) return fail(kErrMisuse, "not a bound table");
-  if (!isIdentifier(m_name.c_str())) return fail(kErrRefused, "not a table name");
   const char* serial = m_serialColumnName && *m_serialColumnName && m_serialField ? m_serialColumnName : nullptr;
-  const ColumnBinding* serialColumn = nullptr;
-  std::string names, values;
-  detail::NamedParams params;
-  const char* base = static_cast<const char*>(m_row);
-  for (size_t c = 0; c < m_columnCount; ++c) {
-    const ColumnBinding& col = m_columns[c];
-    if (!isIdentifier(col.name)) return fail(kErrRefused, "not a column name");
-    if (serial && strcasecmp(col.name, serial) == 0) {
-      serialColumn = &col;
-      continue;
-    }
-    const char* field = base + col.offset;
-    SqlValue v;
-    switch (col.letter) {
-      case 'i': {
-        int32_t x;
-        std::memcpy(&x, field, sizeof x);
-        v = static_cast<int64_t>(x);
-        break;
-      }
-      case 'b':
-      case 'x': {
-        int64_t x;
-        std::memcpy(&x, field, sizeof x);
-        v = x;
-        break;
-      }
-      case 'f': {
-        float x;
-        std::memcpy(&x, field, sizeof x);
-        v = static_cast<double>(x);
-        break;
-      }
-      case 't': v = dateTimeValue(*reinterpret_cast<const DB_DATETIME*>(field)); break;
-      default:
-        if (col.width > 0) {
-          v = std::string(field, strnlen(field, col.width));
-        } else {
-          const char* heap = *reinterpret_cast<const char* const*>(field);
-          v = heap ? SqlValue(std::string(heap)) : SqlValue(nullptr);
-        }
-        break;
-    }
-    std::string param = ":c" + std::to_string(c);
-    if (!names.empty()) {
-      names += ", ";
-      values += ", ";
-    }
-    names += col.name;
-    values += param;
-    params.emplace_back(param, std::move(v));
-  }
-  std::string sql = "INSERT INTO " + m_name + (names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + values + ")");
+  const InsertShape& shape = insertShape(m_name, m_columns, m_columnCount, serial);
+  if (shape.sql.empty()) return fail(kErrRefused, "not a table or column name");
+  if (int code = joinTran(); code != kOk) return code;
   std::string error;
-  sqlite3* db = detail::connection(DbFile::Main, error);
-  if (db == nullptr) return fail(kErrNotOpen, error);
+  detail::Connection* conn = detail::open(detail::Link::Main, error);
+  if (conn == nullptr) return fail(kErrNotOpen, error);
+  detail::StatementCache::Lease lease;
+  int code = detail::prepareLease(*conn, shape.sql, lease, error);
+  if (code != kOk) return fail(code, error);
+  const char* base = static_cast<const char*>(m_row);
+  for (size_t k = 0; k < shape.columns.size(); ++k) {
+    const ColumnBinding& col = m_columns[shape.columns[k]];
+    const ColumnCodec* codec = m_codecs[shape.columns[k]];
+    if (codec == nullptr) {
+      conn->cache().release(lease);
+      return fail(kErrMisuse, std::string("unknown schema letter ") + col.letter);
+    }
+    codec->bind(lease.stmt, static_cast<int>(k + 1), base + col.offset, col.width);
+  }
+  code = detail::startLease(*conn, lease, true, error);
+  if (code != kOk) return fail(code, error);
   SqlResult r;
-  detail::runStatement(db, sql, {}, params, 0, true, r);
+  detail::stepToEnd(conn->db(), lease.stmt, 0, r);
+  conn->cache().release(lease);
   if (r.code != kOk) return fail(r.code == kNoData ? kErrNoRowChanged : r.code, r.error);
-  if (serialColumn) {
-    if (serialColumn->letter == 'i') {
+  if (shape.serial) {
+    if (shape.serial->letter == 'i') {
       int32_t id = static_cast<int32_t>(r.lastInsertId);
       std::memcpy(m_serialField, &id, sizeof id);
     } else {
@@ -456,6 +330,7 @@ int DBtable::updateArgs(const char* setList, const FmtArg* args, size_t count) {
   if (!m_whereSql.empty()) sql += " WHERE " + m_whereSql;
   detail::NamedParams params = set.params;
   params.insert(params.end(), m_whereParams.begin(), m_whereParams.end());
+  if (int code = joinTran(); code != kOk) return code;
   std::string error;
   sqlite3* db = detail::connection(DbFile::Main, error);
   if (db == nullptr) return fail(kErrNotOpen, error);
@@ -471,14 +346,19 @@ int DBtable::getRowsInTable(int* count, bool) {
   if (m_objectKind != 1) {
     int code = run(0);
     if (code != kOk) return code;
-    *count = static_cast<int>(m_rows.size());
+    int rows = 0;
+    std::string error;
+    while ((code = m_cursor->next(error)) == kOk) ++rows;
     clearResult();
+    if (code != kNoData) return fail(code, error);
+    *count = rows;
     return kOk;
   }
   if (!isIdentifier(m_name.c_str())) return fail(kErrRefused, "not a table name");
   if (m_whereCode != kOk) return fail(m_whereCode, "the where clause was refused");
   std::string sql = "SELECT COUNT(*) FROM " + m_name;
   if (!m_whereSql.empty()) sql += " WHERE " + m_whereSql;
+  if (int code = joinTran(); code != kOk) return code;
   std::string error;
   sqlite3* db = detail::connection(DbFile::Main, error);
   if (db == nullptr) return fail(kErrNotOpen, error);
@@ -492,16 +372,22 @@ int DBtable::getRowsInTable(int* count, bool) {
 int DBtable::openCursor() {
   int code = run(0);
   if (code != kOk) return code;
-  m_cursorOpen = true;
+  std::string error;
+  while ((code = m_cursor->next(error)) == kOk) {
+    if (m_cursor->columnCount() > 0) m_xmlParts.push_back(m_cursor->column(0).asText());
+  }
+  if (code != kNoData) {
+    clearResult();
+    return fail(code, error);
+  }
+  m_xmlOpen = true;
   return kOk;
 }
 
 int DBtable::getXMLResult(std::string& xml) {
-  if (!m_cursorOpen) return fail(kErrMisuse, "no open result");
+  if (!m_xmlOpen) return fail(kErrMisuse, "no open result");
   xml.clear();
-  for (const SqlRow& row : m_rows) {
-    if (!row.empty()) xml += asText(row[0]);
-  }
+  for (const std::string& part : m_xmlParts) xml += part;
   return kOk;
 }
 

@@ -5,8 +5,9 @@
 // and column table to bindColumns (its dataBindClearFirstTime), and joins its
 // DBtran under DBCriticalSection.  Reads and writes run on the calling
 // thread's write connection to the main file, inside the thread's open
-// transaction when there is one (whether or not the object's own DBtran was
-// started), else in autocommit.
+// transaction when there is one, else in autocommit; an object whose DBtran
+// was never started opens that DBtran's savepoint in the thread's transaction
+// at its first statement (DBtran.h).
 //
 //   kind 1 (table):     SELECT/INSERT/UPDATE over the object's name and column
 //                       list, with the where clause, order-by and top.
@@ -15,6 +16,13 @@
 //                       values given to CallDBsprintfWrapper on the old base.
 //   kind 3 (query):     the body registered under the object's name, with the
 //                       values given to CallDBsprintfWrapper.
+//
+// A read keeps its statement open as a cursor: each getNextRow steps it and
+// fills the row struct straight from the column values; getOneRow stops at
+// one row; the end of the rows, clearResult or the object's end gives the
+// statement back.  Before a statement writes on the connection, open cursors
+// are read ahead into memory, so a list walked while the caller writes stays
+// as it was when the read began.
 //
 // Every read fills the row struct by column position (ColumnBinding.h).  Result
 // codes: 0 a row / success, 100 no (further) row, else an error code whose
@@ -28,6 +36,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +50,13 @@
 class DBtran;
 class KVDBRowBase;
 class KVDBDataTypeBase;
+
+namespace mm::db {
+struct ColumnCodec;
+}
+namespace mm::db::detail {
+class Cursor;
+}
 
 // The connection object of a DBtable: where the layer writes each column's
 // indicator (the byte length of the value, or -1 for NULL) on the new base.
@@ -159,11 +175,15 @@ class DBtable {
   int sprintfArgs(const char* fmt, const mm::db::FmtArg* args, size_t count);
   int updateArgs(const char* setList, const mm::db::FmtArg* args, size_t count);
   int fail(int code, const std::string& text);
-  int run(size_t maxRows);
-  int runTableSelect(size_t maxRows);
+  // Opens the cursor on the object's rows (at most LIMIT of a table: 0 all).
+  int run(size_t limit);
+  int openTableSelect(size_t limit);
+  // Before any statement: a never-started transaction of the object opens its savepoint.
+  int joinTran();
   std::vector<mm::db::SqlValue> bodyInputs() const;
-  int fillRow(const mm::db::SqlRow& row);
-  void fillRowValues(const mm::db::SqlRow& row);
+  // Steps the cursor and fills the row struct (and the row descriptor's values).
+  int fetch();
+  int fillRow();
 
   std::string m_name;
   DBtran* m_tran;
@@ -171,6 +191,7 @@ class DBtable {
   void* m_row = nullptr;
   std::vector<KVDBDataTypeBase*> m_rowValues;
   const mm::db::ColumnBinding* m_columns = nullptr;
+  std::vector<const mm::db::ColumnCodec*> m_codecs;  // one per column, null for an unknown letter
   size_t m_columnCount = 0;
 
   std::string m_orderBy;
@@ -187,9 +208,9 @@ class DBtable {
   std::string m_formatted;
   unsigned long m_sizeHint = 0;
 
-  std::vector<mm::db::SqlRow> m_rows;
-  size_t m_next = 0;
-  bool m_cursorOpen = false;
+  std::unique_ptr<mm::db::detail::Cursor> m_cursor;
+  std::vector<std::string> m_xmlParts;  // the first column of each row, between openCursor and closeCursor
+  bool m_xmlOpen = false;
   bool m_rerun = false;  // inputs or where clause changed since the statement last ran
 
   int m_lastCode = mm::db::kOk;

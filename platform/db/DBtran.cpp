@@ -40,17 +40,30 @@ int rollbackFrame(sqlite3* db, const std::string& savepoint, std::string& error)
   return rc;
 }
 
+// The text of an end that others made.
+const char* endedText(int code) {
+  return code == kErrReopened ? "the database was reopened"
+                              : "the transaction was already ended by an enclosing transaction";
+}
+
 }  // namespace
 
-DBtran::DBtran(bool) {}
+DBtran::DBtran(bool) : m_tran(std::make_shared<detail::TranState>()) {}
 
 DBtran::~DBtran() {
-  if (m_state & 4) {
-    if (m_thread == &detail::threadState()) {
-      mm::log::write(mm::log::Level::Debug, "DBtran::~DBtran", "open transaction rolled back");
-      end(false);
+  if (m_tran->bits.load() & 4) {
+    if (m_tran->owner.load() == &detail::threadState()) {
+      if (m_tran->lazy) {
+        end(true, false);  // a never-started transaction's end keeps its writes
+      } else {
+        mm::log::write(mm::log::Level::Debug, "DBtran::~DBtran", "open transaction rolled back");
+        end(false, false);
+      }
     } else {
-      mm::log::write(mm::log::Level::Error, "DBtran::~DBtran", "open transaction destroyed on another thread");
+      // Its frame, which owns the state, stays with the thread that opened it
+      // and ends with that thread's enclosing transaction.
+      mm::log::write(mm::log::Level::Error, "DBtran::~DBtran",
+                     "open transaction destroyed on another thread; refused, left to its own thread");
     }
   }
   DBtable::DBCriticalSection.Lock();
@@ -58,6 +71,8 @@ DBtran::~DBtran() {
   m_objects.clear();
   DBtable::DBCriticalSection.Unlock();
 }
+
+int DBtran::getState() const { return m_tran->bits.load(); }
 
 int DBtran::fail(int code, const char* tag, const std::string& text) {
   m_lastCode = code;
@@ -72,47 +87,76 @@ const char* DBtran::getErrorStr(int code) {
 }
 
 int DBtran::startTran() {
-  if (m_state & 4) return fail(kErrMisuse, "DBtran::startTran", "transaction already started");
+  if (m_tran->bits.load() & 4) {
+    if (m_tran->lazy && m_tran->owner.load() == &detail::threadState()) {
+      m_tran->lazy = false;  // its savepoint is open already: from now on it is a started one
+      return kOk;
+    }
+    return fail(kErrMisuse, "DBtran::startTran", "transaction already started");
+  }
+  return open(false, "DBtran::startTran");
+}
+
+int DBtran::useInThreadTransaction() {
+  if ((m_tran->bits.load() & 4) || m_tran->endedCode.load() != kOk) return kOk;
   std::string error;
-  sqlite3* db = detail::connection(DbFile::Main, error);
-  if (db == nullptr) return fail(kErrNotOpen, "DBtran::startTran", error);
+  if (detail::open(detail::Link::Main, error) == nullptr) return kOk;  // the statement itself reports it
+  if (detail::threadState().frames.empty()) return kOk;  // no transaction open: its writes autocommit
+  return open(true, "DBtran");
+}
+
+int DBtran::open(bool lazy, const char* tag) {
+  std::string error;
+  detail::Connection* conn = detail::open(detail::Link::Main, error);
+  if (conn == nullptr) return fail(kErrNotOpen, tag, error);
   detail::ThreadState& ts = detail::threadState();
-  detail::Frame frame{this, ""};
+  std::string savepoint;
   int code;
   if (ts.frames.empty()) {
-    code = exec(db, "BEGIN IMMEDIATE", error);
+    code = exec(conn->db(), "BEGIN IMMEDIATE", error);
   } else {
-    frame.savepoint = "mm_sp" + std::to_string(++ts.savepointSeq);
-    code = exec(db, "SAVEPOINT " + frame.savepoint, error);
+    savepoint = "mm_sp" + std::to_string(++ts.savepointSeq);
+    code = exec(conn->db(), "SAVEPOINT " + savepoint, error);
   }
-  if (code != kOk) return fail(code, "DBtran::startTran", error);
-  ts.frames.push_back(frame);
-  m_state |= 4;
-  m_ended = false;
-  m_thread = &ts;
+  if (code != kOk) return fail(code, tag, error);
+  m_tran->endedCode.store(kOk);
+  m_tran->lazy = lazy;
+  m_tran->owner.store(&ts);
+  m_tran->bits.fetch_or(4);
+  ts.frames.push_back(detail::Frame{m_tran, std::move(savepoint)});
   return kOk;
 }
 
-int DBtran::commitTran(bool) { return end(true); }
+int DBtran::commitTran(bool) { return end(true, true); }
 
-int DBtran::rollbackTran() { return end(false); }
+int DBtran::rollbackTran() { return end(false, true); }
 
-int DBtran::end(bool commit) {
+int DBtran::end(bool commit, bool counted) {
   const char* tag = commit ? "DBtran::commitTran" : "DBtran::rollbackTran";
-  if (m_ended) return fail(kErrTranEnded, tag, "the transaction was already ended by an enclosing transaction");
-  if (!(m_state & 4)) return kOk;  // never started: its work ran in the thread's transaction or autocommit
+  detail::TranState& state = *m_tran;
+  if (state.owner.load() != nullptr && state.owner.load() != &detail::threadState()) {
+    return fail(kErrMisuse, tag, "transaction used from another thread");
+  }
+  std::string error;
+  detail::Connection* conn = nullptr;
+  if (state.bits.load() & 4) conn = detail::open(detail::Link::Main, error);  // may end frames of a reopened database
+  if (int ended = state.endedCode.load(); ended != kOk) {
+    // Reported once for a never-started one, which may then open again.
+    if (state.lazy) state.endedCode.store(kOk);
+    return fail(ended, tag, endedText(ended));
+  }
+  if (!(state.bits.load() & 4)) return kOk;  // never opened: its work ran in autocommit
+  if (conn == nullptr) return fail(kErrNotOpen, tag, error);
   detail::ThreadState& ts = detail::threadState();
-  if (m_thread != &ts) return fail(kErrMisuse, tag, "transaction used from another thread");
-  auto it = std::find_if(ts.frames.begin(), ts.frames.end(), [this](const detail::Frame& f) { return f.owner == this; });
+  auto it = std::find_if(ts.frames.begin(), ts.frames.end(),
+                         [this](const detail::Frame& f) { return f.state == m_tran; });
   if (it == ts.frames.end()) return fail(kErrMisuse, tag, "transaction frame lost");
   size_t index = static_cast<size_t>(it - ts.frames.begin());
   std::string savepoint = it->savepoint;
-  std::string error;
-  sqlite3* db = detail::connection(DbFile::Main, error);
-  if (db == nullptr) return fail(kErrNotOpen, tag, error);
+  sqlite3* db = conn->db();
 
   int code = kOk;
-  bool injected = commit && detail::faultFires(fault::FaultOn::Commit);
+  bool injected = commit && counted && detail::faultFires(fault::FaultOn::Commit);
   if (commit && !injected) {
     code = exec(db, savepoint.empty() ? "COMMIT" : "RELEASE " + savepoint, error);
   }
@@ -125,10 +169,10 @@ int DBtran::end(bool commit) {
       error = rollbackError;
     }
   }
-  ts.dropFramesFrom(index + 1);
+  ts.dropFramesFrom(index + 1, kErrTranEnded);
   ts.frames.resize(index);
-  m_state &= ~4;
-  m_thread = nullptr;
+  state.bits.fetch_and(~4);
+  state.owner.store(nullptr);
   if (injected) return fail(kErrInjected, tag, "injected commit failure; rolled back");
   if (code != kOk) return fail(code, tag, error);
   return kOk;
@@ -183,12 +227,12 @@ size_t openTranCount() { return detail::threadState().frames.size(); }
 
 int rollbackTransBeyond(size_t keep) {
   detail::ThreadState& ts = detail::threadState();
+  std::string error;
+  sqlite3* db = ts.frames.size() > keep ? detail::connection(DbFile::Main, error) : nullptr;  // may end them all
   if (ts.frames.size() <= keep) return kOk;
   const size_t left = ts.frames.size() - keep;
-  std::string error;
-  int code = kErrNotOpen;
-  if (sqlite3* db = detail::connection(DbFile::Main, error)) code = rollbackFrame(db, ts.frames[keep].savepoint, error);
-  ts.dropFramesFrom(keep);
+  int code = db ? rollbackFrame(db, ts.frames[keep].savepoint, error) : kErrNotOpen;
+  ts.dropFramesFrom(keep, kErrTranEnded);
   if (code != kOk) {
     mm::log::write(mm::log::Level::Error, "mm::db::rollbackTransBeyond", detail::describe(code, error));
     return code;

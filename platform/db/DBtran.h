@@ -5,23 +5,33 @@
 // nested transaction rolled back leaves the outer one's rows; one committed
 // inside an outer that rolls back leaves nothing.  When an enclosing
 // transaction ends first, the nested one's work shares its fate and its own
-// later commit or rollback returns kErrTranEnded with one error line.
-// A DBtran never started does nothing on commit or rollback (0): its objects
-// run on the thread's open transaction, or in autocommit.
-// Destroying a started, still open DBtran rolls it back.
+// later commit or rollback returns kErrTranEnded with one error line; when
+// the database was reopened meanwhile, kErrReopened ("the database was
+// reopened").  Destroying a started, still open DBtran rolls it back.
 //
-// Thread-safety: a DBtran is used by the thread that started it; commitTran
-// and rollbackTran from another thread are refused.
+// A DBtran never started, first used (by a statement of an object that joined
+// it) while the thread has a transaction open, becomes a savepoint of that
+// transaction: commitTran releases it (its writes stay in the enclosing
+// transaction), rollbackTran undoes exactly its own writes, and its end
+// without either releases it; getState answers bit 4 while the savepoint is
+// open.  Used with no transaction open, its objects' writes autocommit and
+// commitTran or rollbackTran change nothing (0).
+//
+// Thread-safety: a DBtran is used by the thread that started it (or first
+// used it); commitTran, rollbackTran and destruction while open from another
+// thread are refused with an error line and leave the transaction to its
+// thread.  The thread's frame owns the transaction's state, never the DBtran.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 class DBtable;
 
 namespace mm::db::detail {
-struct ThreadState;
+struct TranState;
 }
 
 class DBtran {
@@ -39,18 +49,21 @@ class DBtran {
   void addObject(DBtable* object);
   void removeObject(DBtable* object);
 
-  // State bits; 4 while the transaction is open.
-  int getState() const { return m_state; }
+  // State bits; 4 while the transaction (or its savepoint) is open.
+  int getState() const;
   const char* getErrorStr(int code);
 
  private:
-  friend struct mm::db::detail::ThreadState;
-  int end(bool commit);
+  friend class DBtable;
+  // Called before an object of this transaction runs a statement: a never
+  // started DBtran opens its savepoint in the thread's open transaction.
+  // Returns 0 or an error code (logged).
+  int useInThreadTransaction();
+  int open(bool lazy, const char* tag);
+  int end(bool commit, bool counted);
   int fail(int code, const char* tag, const std::string& text);
 
-  int m_state = 0;
-  bool m_ended = false;  // ended by an enclosing transaction
-  mm::db::detail::ThreadState* m_thread = nullptr;
+  std::shared_ptr<mm::db::detail::TranState> m_tran;
   std::vector<DBtable*> m_objects;
   int m_lastCode = 0;
   std::string m_lastError;

@@ -18,6 +18,7 @@ const char* resultText(int code) {
     case kErrNoBody: return "no body registered";
     case kErrNotOpen: return "database not open";
     case kErrMisuse: return "call out of order";
+    case kErrReopened: return "the database was reopened";
     default: return "unknown database error";
   }
 }

@@ -2,12 +2,11 @@
 // execution on SQLite.
 #include "platform/db/Engine.h"
 
-#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <mutex>
 
-#include "platform/db/DBtran.h"
+#include "platform/db/Cursor.h"
 #include "platform/db/FaultHook.h"
 #include "platform/db/HostSettingCache.h"
 
@@ -27,19 +26,6 @@ ProcessDb& processDb() {
   return db;
 }
 
-void closeConnection(sqlite3*& db) {
-  if (db) sqlite3_close_v2(db);
-  db = nullptr;
-}
-
-bool onlyBlank(const char* p) {
-  while (p && *p) {
-    if (!std::isspace(static_cast<unsigned char>(*p))) return false;
-    ++p;
-  }
-  return true;
-}
-
 bool firstWordIsDml(const char* sql) {
   while (*sql && std::isspace(static_cast<unsigned char>(*sql))) ++sql;
   static const char* const kDml[] = {"INSERT", "UPDATE", "DELETE", "REPLACE"};
@@ -50,38 +36,6 @@ bool firstWordIsDml(const char* sql) {
   return false;
 }
 
-int bindValue(sqlite3_stmt* st, int index, const SqlValue& v) {
-  if (std::holds_alternative<std::nullptr_t>(v)) return sqlite3_bind_null(st, index);
-  if (auto* i = std::get_if<int64_t>(&v)) return sqlite3_bind_int64(st, index, *i);
-  if (auto* d = std::get_if<double>(&v)) return sqlite3_bind_double(st, index, *d);
-  const std::string& s = std::get<std::string>(v);
-  return sqlite3_bind_text(st, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-}
-
-SqlRow readRow(sqlite3_stmt* st) {
-  int n = sqlite3_column_count(st);
-  SqlRow row;
-  row.reserve(static_cast<size_t>(n));
-  for (int c = 0; c < n; ++c) {
-    switch (sqlite3_column_type(st, c)) {
-      case SQLITE_INTEGER: row.emplace_back(static_cast<int64_t>(sqlite3_column_int64(st, c))); break;
-      case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(st, c)); break;
-      case SQLITE_NULL: row.emplace_back(nullptr); break;
-      case SQLITE_BLOB: {
-        const void* p = sqlite3_column_blob(st, c);
-        row.emplace_back(std::string(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st, c))));
-        break;
-      }
-      default: {
-        const unsigned char* p = sqlite3_column_text(st, c);
-        row.emplace_back(std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st, c))));
-        break;
-      }
-    }
-  }
-  return row;
-}
-
 int setError(SqlResult& out, int code, const std::string& text) {
   out.code = code;
   out.error = text;
@@ -89,8 +43,10 @@ int setError(SqlResult& out, int code, const std::string& text) {
   return code;
 }
 
+}  // namespace
+
 // Steps a prepared statement to its end, keeping at most MAXROWS rows.
-int stepAll(sqlite3* db, sqlite3_stmt* st, size_t maxRows, SqlResult& out) {
+int stepToEnd(sqlite3* db, sqlite3_stmt* st, size_t maxRows, SqlResult& out) {
   out.rows.clear();
   out.changes = 0;
   int rc;
@@ -114,6 +70,41 @@ int stepAll(sqlite3* db, sqlite3_stmt* st, size_t maxRows, SqlResult& out) {
   return out.code;
 }
 
+namespace {
+
+// A query: its first word is SELECT, WITH or VALUES.
+bool isQuery(const char* sql) {
+  while (*sql && std::isspace(static_cast<unsigned char>(*sql))) ++sql;
+  static const char* const kWords[] = {"SELECT", "WITH", "VALUES"};
+  for (const char* word : kWords) {
+    size_t n = std::strlen(word);
+    if (strncasecmp(sql, word, n) == 0 && !std::isalnum(static_cast<unsigned char>(sql[n]))) return true;
+  }
+  return false;
+}
+
+sqlite3* openConnection(const std::string& path, int flags, int busyMs, std::string& error) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc == SQLITE_OK) rc = registerHostSettingFunction(db);
+  if (rc != SQLITE_OK) {
+    error = "cannot open " + path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_close_v2(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, busyMs);
+  return db;
+}
+
+// True when the thread believes it holds a transaction on CONN but SQLite
+// already rolled it back by itself (disk full, I/O error, out of memory).
+// Running on would commit each later statement alone and lose the
+// all-or-nothing promise, so such statements are refused.
+bool transactionLost(Connection& conn) {
+  ThreadState& ts = threadState();
+  return &conn == &ts.main && !ts.frames.empty() && sqlite3_get_autocommit(conn.db());
+}
+
 }  // namespace
 
 void setProcessDatabase(const std::string& path, int busyTimeoutMs) {
@@ -133,7 +124,7 @@ void clearProcessDatabase() {
     p.open = false;
     p.generation.fetch_add(1);
   }
-  threadState().closeAll();
+  threadState().closeAll(kErrReopened);
 }
 
 bool processDatabase(std::string& path) {
@@ -145,22 +136,107 @@ bool processDatabase(std::string& path) {
 
 uint64_t databaseGeneration() { return processDb().generation.load(); }
 
-ThreadState::~ThreadState() { closeAll(); }
-
-void ThreadState::closeAll() {
-  dropFramesFrom(0);
-  closeConnection(write);
-  closeConnection(platform);
+void Connection::drainCursors() {
+  for (const std::shared_ptr<CursorState>& cursor : m_cursors) {
+    // A cursor nobody holds any more (dropped on another thread) just ends.
+    if (cursor.use_count() == 1) {
+      cursor->releaseStatement();
+    } else {
+      cursor->readAhead();
+    }
+  }
+  m_cursors.clear();
 }
 
-void ThreadState::dropFramesFrom(size_t first) {
+void Connection::removeCursor(const CursorState* cursor) {
+  for (auto it = m_cursors.begin(); it != m_cursors.end(); ++it) {
+    if (it->get() == cursor) {
+      m_cursors.erase(it);
+      return;
+    }
+  }
+}
+
+const ScriptPlan& Connection::plan(const std::string& sql) {
+  auto found = m_plans.find(sql);
+  if (found != m_plans.end()) return found->second;
+  ScriptPlan plan;
+  const char* next = sql.c_str();
+  while (next && *next) {
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(m_db, next, -1, &st, &tail) != SQLITE_OK) {
+      // Names something an earlier statement creates: run the rest as it stands.
+      plan.rest = next;
+      plan.writes = true;
+      break;
+    }
+    if (st == nullptr) break;  // only blanks or comments were left
+    plan.statements.emplace_back(next, static_cast<size_t>(tail - next));
+    if (!sqlite3_stmt_readonly(st)) plan.writes = true;
+    sqlite3_finalize(st);
+    next = tail;
+  }
+  return m_plans.emplace(sql, std::move(plan)).first->second;
+}
+
+void Connection::close(int cause) {
+  for (const std::shared_ptr<CursorState>& cursor : m_cursors) {
+    cursor->releaseStatement();
+    if (cause != kOk) {
+      cursor->code = cause;
+      cursor->error = resultText(cause);
+    }
+  }
+  m_cursors.clear();
+  m_plans.clear();
+  m_cache.clear();
+  if (m_db) sqlite3_close_v2(m_db);
+  m_db = nullptr;
+}
+
+ThreadState::~ThreadState() { closeAll(kErrReopened); }
+
+void ThreadState::closeAll(int cause) {
+  dropFramesFrom(0, cause);
+  main.close(cause);
+  platform.close(cause);
+  for (const std::unique_ptr<ReadLink>& link : readLinks) {
+    link->conn.close(cause);
+    link->snapshot = false;
+  }
+}
+
+void ThreadState::dropFramesFrom(size_t first, int cause) {
   for (size_t i = first; i < frames.size(); ++i) {
-    DBtran* owner = frames[i].owner;
-    owner->m_state &= ~4;
-    owner->m_ended = true;
-    owner->m_thread = nullptr;
+    TranState& state = *frames[i].state;
+    state.endedCode.store(cause);
+    state.bits.fetch_and(~4);
+    state.owner.store(nullptr);
   }
   if (first < frames.size()) frames.resize(first);
+}
+
+Connection* ThreadState::find(sqlite3* db) {
+  if (db == nullptr) return nullptr;
+  if (db == main.db()) return &main;
+  if (db == platform.db()) return &platform;
+  for (const std::unique_ptr<ReadLink>& link : readLinks) {
+    if (db == link->conn.db()) return &link->conn;
+  }
+  return nullptr;
+}
+
+ReadLink& ThreadState::lendReadLink() {
+  for (const std::unique_ptr<ReadLink>& link : readLinks) {
+    if (!link->lent) {
+      link->lent = true;
+      return *link;
+    }
+  }
+  readLinks.push_back(std::make_unique<ReadLink>());
+  readLinks.back()->lent = true;
+  return *readLinks.back();
 }
 
 ThreadState& threadState() {
@@ -168,54 +244,19 @@ ThreadState& threadState() {
   return state;
 }
 
-namespace {
-
-sqlite3* openConnection(const std::string& path, int flags, int busyMs, std::string& error) {
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) {
-    error = "cannot open " + path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-    closeConnection(db);
-    return nullptr;
-  }
-  sqlite3_busy_timeout(db, busyMs);
-  rc = registerHostSettingFunction(db);
-  if (rc != SQLITE_OK) {
-    error = "cannot register host_setting on " + path + ": " + sqlite3_errmsg(db);
-    closeConnection(db);
-    return nullptr;
-  }
-  return db;
-}
-
-}  // namespace
-
-sqlite3* connection(DbFile file, std::string& error) {
-  ProcessDb& p = processDb();
+Connection* open(Link link, std::string& error) {
   ThreadState& ts = threadState();
-  uint64_t generation = p.generation.load();
+  uint64_t generation = processDb().generation.load();
   if (ts.generation != generation) {
-    ts.closeAll();
+    ts.closeAll(kErrReopened);
     ts.generation = generation;
   }
-  sqlite3*& slot = file == DbFile::Main ? ts.write : ts.platform;
-  if (slot) return slot;
-  std::string path;
-  int busyMs;
-  {
-    std::lock_guard<std::mutex> lock(p.mutex);
-    if (!p.open) {
-      error = "no database is open";
-      return nullptr;
-    }
-    path = file == DbFile::Main ? p.path : p.path + ".platform";
-    busyMs = p.busyMs;
-  }
-  slot = openConnection(path, SQLITE_OPEN_READWRITE, busyMs, error);
-  return slot;
+  Connection& conn = link == Link::Platform ? ts.platform : ts.main;
+  return openOn(conn, link, error) ? &conn : nullptr;
 }
 
-sqlite3* openReadOnly(std::string& error) {
+bool openOn(Connection& conn, Link link, std::string& error) {
+  if (conn.db()) return true;
   ProcessDb& p = processDb();
   std::string path;
   int busyMs;
@@ -223,12 +264,21 @@ sqlite3* openReadOnly(std::string& error) {
     std::lock_guard<std::mutex> lock(p.mutex);
     if (!p.open) {
       error = "no database is open";
-      return nullptr;
+      return false;
     }
-    path = p.path;
+    path = link == Link::Platform ? p.path + ".platform" : p.path;
     busyMs = p.busyMs;
   }
-  return openConnection(path, SQLITE_OPEN_READONLY, busyMs, error);
+  int flags = link == Link::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  sqlite3* db = openConnection(path, flags, busyMs, error);
+  if (db == nullptr) return false;
+  conn.adopt(db);
+  return true;
+}
+
+sqlite3* connection(DbFile file, std::string& error) {
+  Connection* conn = open(file == DbFile::Main ? Link::Main : Link::Platform, error);
+  return conn ? conn->db() : nullptr;
 }
 
 int mapCode(int rc) {
@@ -244,62 +294,106 @@ int mapCode(int rc) {
   }
 }
 
-// True when the thread believes it holds a transaction on DB but SQLite
-// already rolled it back by itself (disk full, I/O error, out of memory).
-// Running on would commit each later statement alone and lose the
-// all-or-nothing promise, so such statements are refused.
-static bool transactionLost(sqlite3* db) {
-  ThreadState& ts = threadState();
-  return db == ts.write && !ts.frames.empty() && sqlite3_get_autocommit(db);
+int prepareLease(Connection& conn, const std::string& sql, StatementCache::Lease& lease, std::string& error,
+                 bool readsOnly) {
+  if (transactionLost(conn)) {
+    error = "the database rolled the open transaction back; statement refused";
+    return kErrTranEnded;
+  }
+  int rc = conn.cache().acquire(conn.db(), sql, lease);
+  if (rc != SQLITE_OK) {
+    error = sqlite3_errmsg(conn.db());
+    return mapCode(rc);
+  }
+  auto refuse = [&](int code, const std::string& text) {
+    conn.cache().release(lease);
+    error = text;
+    return code;
+  };
+  if (lease.stmt == nullptr) return refuse(kErrRefused, "empty statement");
+  if (lease.trailing) return refuse(kErrRefused, "more than one statement");
+  if (readsOnly && (!sqlite3_stmt_readonly(lease.stmt) || !isQuery(sql.c_str()))) {
+    return refuse(kErrWrongConnection, "a write through a read-only session is refused");
+  }
+  return kOk;
 }
 
-int runStatement(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& positional,
-                 const NamedParams& named, size_t maxRows, bool counted, SqlResult& out) {
-  if (transactionLost(db)) return setError(out, kErrTranEnded, "the database rolled the open transaction back; statement refused");
-  sqlite3_stmt* st = nullptr;
-  const char* tail = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, &tail);
-  if (rc != SQLITE_OK) return setError(out, mapCode(rc), sqlite3_errmsg(db));
-  if (st == nullptr) return setError(out, kErrRefused, "empty statement");
-  struct Finalize {
-    sqlite3_stmt* st;
-    ~Finalize() { sqlite3_finalize(st); }
-  } finalize{st};
-  if (!onlyBlank(tail)) return setError(out, kErrRefused, "more than one statement");
+int startLease(Connection& conn, StatementCache::Lease& lease, bool counted, std::string& error) {
+  if (counted && faultFires(fault::FaultOn::Statement)) {
+    conn.cache().release(lease);
+    error = "injected statement failure";
+    return kErrInjected;
+  }
+  if (lease.drains) conn.drainCursors();
+  return kOk;
+}
+
+int prepareBound(Connection& conn, const std::string& sql, const std::vector<SqlValue>& positional,
+                 const NamedParams& named, bool counted, StatementCache::Lease& lease, std::string& error, Fit fit,
+                 bool readsOnly) {
+  int code = prepareLease(conn, sql, lease, error, readsOnly);
+  if (code != kOk) return code;
+  auto refuse = [&](int code, const std::string& text) {
+    conn.cache().release(lease);
+    error = text;
+    return code;
+  };
+  sqlite3_stmt* st = lease.stmt;
   int count = sqlite3_bind_parameter_count(st);
-  if (named.empty()) {
+  if (fit == Fit::Prefix) {
+    if (static_cast<size_t>(count) > positional.size()) {
+      return refuse(kErrRefused, "parameter " + std::to_string(count) + " has no input (" +
+                                     std::to_string(positional.size()) + " given)");
+    }
+    for (int i = 0; i < count; ++i) bindValue(st, i + 1, positional[static_cast<size_t>(i)]);
+  } else if (named.empty()) {
     if (static_cast<size_t>(count) != positional.size()) {
-      return setError(out, kErrRefused, "statement takes " + std::to_string(count) + " parameters, " +
-                                            std::to_string(positional.size()) + " given");
+      return refuse(kErrRefused, "statement takes " + std::to_string(count) + " parameters, " +
+                                     std::to_string(positional.size()) + " given");
     }
     for (int i = 0; i < count; ++i) bindValue(st, i + 1, positional[static_cast<size_t>(i)]);
   } else {
     if (static_cast<size_t>(count) != named.size()) {
-      return setError(out, kErrRefused, "statement takes " + std::to_string(count) + " parameters, " +
-                                            std::to_string(named.size()) + " given");
+      return refuse(kErrRefused, "statement takes " + std::to_string(count) + " parameters, " +
+                                     std::to_string(named.size()) + " given");
     }
     for (const auto& [name, value] : named) {
       int index = sqlite3_bind_parameter_index(st, name.c_str());
-      if (index == 0) return setError(out, kErrRefused, "no parameter " + name);
+      if (index == 0) return refuse(kErrRefused, "no parameter " + name);
       bindValue(st, index, value);
     }
   }
-  if (counted && faultFires(fault::FaultOn::Statement)) return setError(out, kErrInjected, "injected statement failure");
-  return stepAll(db, st, maxRows, out);
+  return startLease(conn, lease, counted, error);
+}
+
+int runStatement(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& positional,
+                 const NamedParams& named, size_t maxRows, bool counted, SqlResult& out) {
+  Connection* conn = threadState().find(db);
+  if (conn == nullptr) return setError(out, kErrMisuse, "not a connection of this thread");
+  StatementCache::Lease lease;
+  std::string error;
+  int code = prepareBound(*conn, sql, positional, named, counted, lease, error);
+  if (code != kOk) return setError(out, code, error);
+  code = stepToEnd(db, lease.stmt, maxRows, out);
+  conn->cache().release(lease);
+  return code;
 }
 
 int runScript(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& positional, size_t maxRows,
               bool counted, SqlResult& out) {
-  if (transactionLost(db)) return setError(out, kErrTranEnded, "the database rolled the open transaction back; statement refused");
+  Connection* conn = threadState().find(db);
+  if (conn == nullptr) return setError(out, kErrMisuse, "not a connection of this thread");
+  if (transactionLost(*conn)) return setError(out, kErrTranEnded, "the database rolled the open transaction back; statement refused");
+  conn->drainCursors();
   const char* next = sql.c_str();
   bool ranAny = false;
-  while (next && !onlyBlank(next)) {
+  while (next && *next) {
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
     int rc = sqlite3_prepare_v2(db, next, -1, &st, &tail);
     if (rc != SQLITE_OK) return setError(out, mapCode(rc), sqlite3_errmsg(db));
     next = tail;
-    if (st == nullptr) break;  // only comments were left
+    if (st == nullptr) break;  // only blanks or comments were left
     struct Finalize {
       sqlite3_stmt* st;
       ~Finalize() { sqlite3_finalize(st); }
@@ -313,7 +407,7 @@ int runScript(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& 
       bindValue(st, i, positional[static_cast<size_t>(i - 1)]);
     }
     if (counted && faultFires(fault::FaultOn::Statement)) return setError(out, kErrInjected, "injected statement failure");
-    int code = stepAll(db, st, maxRows, out);
+    int code = stepToEnd(db, st, maxRows, out);
     if (code != kOk && code != kNoData) return code;
     ranAny = true;
   }

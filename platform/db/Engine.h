@@ -1,25 +1,93 @@
 // Inside of the data-access layer: the process database, each thread's
-// connections and transaction frames, and statement execution on SQLite.
-// Only platform/db uses this header.
+// connections, statement caches and transaction frames, cursors, and
+// statement execution on SQLite.  Only platform/db uses this header.
 #pragma once
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/db/SqlExec.h"
-
-class DBtran;
+#include "platform/db/StatementCache.h"
 
 namespace mm::db::detail {
 
+struct ThreadState;
+class Cursor;
+struct CursorState;
+
+// The state of one DBtran, owned jointly by the DBtran and, while it is open,
+// by its frame: whatever ends the frame (its own commit or rollback, an
+// enclosing transaction, a reopened database, the thread's end) writes here,
+// never into the DBtran, so a DBtran destroyed on another thread cannot be
+// written after it is gone.  OWNER, BITS and ENDEDCODE are atomic because
+// such a misuse reads them from the other thread.
+struct TranState {
+  std::atomic<ThreadState*> owner{nullptr};  // the thread whose frame holds it, while open
+  std::atomic<int> bits{0};                  // 4 while open
+  std::atomic<int> endedCode{0};             // kErrTranEnded or kErrReopened once ended by others
+  bool lazy = false;                         // opened by a never-started DBtran's first statement
+};
+
 // One open transaction level of a thread: the outermost has no savepoint.
 struct Frame {
-  DBtran* owner;
+  std::shared_ptr<TranState> state;
   std::string savepoint;
+};
+
+// What a SQL body is, found once per connection: its statements' texts, whether
+// one of them writes, and what is left after a statement that could not be
+// prepared before the ones ahead of it ran (run as it stands).
+struct ScriptPlan {
+  std::vector<std::string> statements;
+  std::string rest;
+  bool writes = false;
+  size_t count() const { return statements.size() + (rest.empty() ? 0 : 2); }
+};
+
+// One SQLite connection of a thread with its statement cache, its open
+// cursors (read ahead before a write on it, detached when it closes) and its
+// SQL body plans.
+class Connection {
+ public:
+  Connection() = default;
+  ~Connection() { close(0); }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  sqlite3* db() const { return m_db; }
+  void adopt(sqlite3* db) { m_db = db; }
+  StatementCache& cache() { return m_cache; }
+  // Reads every open cursor of this connection to its end into memory and
+  // gives its statement back.
+  void drainCursors();
+  void addCursor(std::shared_ptr<CursorState> cursor) { m_cursors.push_back(std::move(cursor)); }
+  void removeCursor(const CursorState* cursor);
+  // The plan of SQL, made on first use.  Returns an SQLite code.
+  const ScriptPlan& plan(const std::string& sql);
+  // Detaches open cursors (their next step fails with CAUSE, or they end when
+  // CAUSE is 0), finalizes every statement and closes the connection.
+  void close(int cause);
+
+ private:
+  sqlite3* m_db = nullptr;
+  StatementCache m_cache;
+  std::vector<std::shared_ptr<CursorState>> m_cursors;
+  std::unordered_map<std::string, ScriptPlan> m_plans;
+};
+
+// A pooled read-only connection to the main file, lent to one ReadSession at
+// a time, which holds one read transaction on it (its snapshot) until it ends.
+struct ReadLink {
+  Connection conn;
+  bool lent = false;
+  bool snapshot = false;  // a read transaction is open
 };
 
 // The connections and open transactions of one thread.  Lives in thread-local
@@ -27,25 +95,39 @@ struct Frame {
 // ends or the process database changes.
 struct ThreadState {
   uint64_t generation = 0;
-  sqlite3* write = nullptr;
-  sqlite3* platform = nullptr;
+  Connection main;      // the write connection to the main file
+  Connection platform;  // the connection to the platform file
+  // Read-only connections of the thread's ReadSessions: one serves them all
+  // while they follow each other; sessions alive at once each get their own.
+  std::vector<std::unique_ptr<ReadLink>> readLinks;
   std::vector<Frame> frames;
   unsigned savepointSeq = 0;
 
   ~ThreadState();
-  void closeAll();
-  // Ends frames from index FIRST upwards, which an enclosing frame's end took
-  // with it: their owners learn that they were ended.
-  void dropFramesFrom(size_t first);
+  // Closes every connection; open frames end with CAUSE (kErrReopened).
+  void closeAll(int cause);
+  // Ends frames from index FIRST upwards, which an enclosing frame's end (or
+  // CAUSE) took with it: their DBtran objects learn it through their state.
+  void dropFramesFrom(size_t first, int cause);
+  // The connection object of DB; null for a connection the thread does not own.
+  Connection* find(sqlite3* db);
+  // A read link not lent to any session (a new one when all are), lent now.
+  ReadLink& lendReadLink();
 };
 
 ThreadState& threadState();
 
-// The thread's connection to FILE, opened on first use; null with ERROR set
-// when no database is open or the file cannot be opened.
+enum class Link { Main, Platform, ReadOnly };
+
+// The thread's connection to LINK (Main or Platform), opened on first use
+// (after a change of the process database, every connection of the thread
+// closes first); null with ERROR set when no database is open or the file
+// cannot be opened.
+Connection* open(Link link, std::string& error);
+// Opens CONN on LINK's file when it is closed (as open()).
+bool openOn(Connection& conn, Link link, std::string& error);
+// The thread's connection to FILE (as open()).
 sqlite3* connection(DbFile file, std::string& error);
-// A new read-only connection to the main file (owned by the caller).
-sqlite3* openReadOnly(std::string& error);
 
 // Maps an SQLite result code to a layer code.
 int mapCode(int sqliteCode);
@@ -63,12 +145,30 @@ int runStatement(sqlite3* db, const std::string& sql, const std::vector<SqlValue
 int runScript(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& positional, size_t maxRows,
               bool counted, SqlResult& out);
 
-}  // namespace mm::db::detail
+// Leases SQL's statement on CONN and binds POSITIONAL (or NAMED): refused
+// when SQL holds more than one statement or the parameters do not fit, when
+// the thread's transaction was lost, or by the fault hook when COUNTED.  Open
+// cursors are read ahead first when the statement writes.  Returns a layer
+// code with ERROR set.
+// FIT Prefix: POSITIONAL may hold more values than the statement takes (the
+// statements of a body take the first ones).
+// READSONLY: anything but a query (a write, a transaction or connection
+// control statement) is refused with kErrWrongConnection before it runs.
+enum class Fit { Exact, Prefix };
+int prepareBound(Connection& conn, const std::string& sql, const std::vector<SqlValue>& positional,
+                 const NamedParams& named, bool counted, StatementCache::Lease& lease, std::string& error,
+                 Fit fit = Fit::Exact, bool readsOnly = false);
+// The two halves of prepareBound for a caller that binds by itself: leasing
+// (with the same refusals), then, once bound, the fault hook (when COUNTED)
+// and reading open cursors ahead when the statement writes.
+int prepareLease(Connection& conn, const std::string& sql, StatementCache::Lease& lease, std::string& error,
+                 bool readsOnly = false);
+int startLease(Connection& conn, StatementCache::Lease& lease, bool counted, std::string& error);
+// Steps a bound statement to its end (as runStatement does) into OUT.
+int stepToEnd(sqlite3* db, sqlite3_stmt* st, size_t maxRows, SqlResult& out);
 
-namespace mm::db::detail {
-
-// The process database that connection() opens; each change makes every
-// thread reopen its connections at their next use.
+// The process database that open() opens; each change makes every thread
+// reopen its connections at their next use.
 void setProcessDatabase(const std::string& path, int busyTimeoutMs);
 void clearProcessDatabase();
 bool processDatabase(std::string& path);

@@ -27,49 +27,59 @@ SqlResult execSql(DbFile file, const std::string& sql, const std::vector<SqlValu
   return r;
 }
 
-ReadSession::ReadSession() {
-  m_db = detail::openReadOnly(m_error);
-  if (m_db == nullptr) {
+ReadSession::ReadSession() : m_thread(&detail::threadState()) {
+  // Opening the main connection says whether a database is open at all.
+  if (detail::open(detail::Link::Main, m_error) == nullptr) {
     m_status = kErrNotOpen;
-  } else {
-    // The first read starts the snapshot that every later read of the session sees.
-    SqlResult r;
-    if (detail::runStatement(m_db, "BEGIN", {}, {}, 0, false, r) == kOk) {
-      detail::runStatement(m_db, "SELECT count(*) FROM sqlite_schema", {}, {}, 0, false, r);
-    }
-    if (!r.ok()) {
-      m_status = r.code;
-      m_error = r.error;
-    }
-  }
-  if (m_status != kOk) {
     mm::log::write(mm::log::Level::Error, "mm::db::ReadSession", detail::describe(m_status, m_error));
   }
 }
 
 ReadSession::~ReadSession() {
-  if (m_db) {
-    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close_v2(m_db);
+  if (m_link == nullptr) return;
+  if (m_thread != &detail::threadState()) {
+    mm::log::write(mm::log::Level::Error, "mm::db::ReadSession", "session destroyed on another thread; refused");
+    return;
   }
+  if (m_link->snapshot) {
+    m_link->snapshot = false;
+    SqlResult r;
+    detail::runStatement(m_link->conn.db(), "ROLLBACK", {}, {}, 0, false, r);
+  }
+  m_link->lent = false;
 }
 
 SqlResult ReadSession::exec(const std::string& sql, const std::vector<SqlValue>& params) {
   SqlResult r;
-  if (m_db == nullptr) {
+  detail::ThreadState& ts = detail::threadState();
+  detail::Connection* conn = nullptr;
+  if (m_status != kOk) {
     r.code = m_status;
     r.error = m_error;
-  } else {
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, sql.c_str(), -1, &st, nullptr);
-    bool readOnly = rc == SQLITE_OK && (st == nullptr || sqlite3_stmt_readonly(st));
-    sqlite3_finalize(st);
-    if (!readOnly && rc == SQLITE_OK) {
-      r.code = kErrWrongConnection;
-      r.error = "a write through a read-only session is refused";
-    } else {
-      // A read of the main file: the fault hook counts it like any other.
-      detail::runStatement(m_db, sql, params, {}, 0, true, r);
+  } else if (m_thread != &ts) {
+    r.code = kErrMisuse;
+    r.error = "session used on another thread";
+  } else if ((conn = detail::open(detail::Link::Main, r.error)) == nullptr) {
+    r.code = kErrNotOpen;
+  } else if (ts.frames.empty()) {
+    // Outside a write transaction: the session's own snapshot, started by its first read.
+    if (m_link == nullptr) m_link = &ts.lendReadLink();
+    conn = &m_link->conn;
+    if (!detail::openOn(*conn, detail::Link::ReadOnly, r.error)) {
+      r.code = kErrNotOpen;
+      conn = nullptr;
+    } else if (!m_link->snapshot && detail::runStatement(conn->db(), "BEGIN", {}, {}, 0, false, r) == kOk) {
+      m_link->snapshot = true;
+    }
+  }
+  // Inside the thread's write transaction CONN is its connection: its own writes are seen.
+  if (conn && r.ok()) {
+    // A read of the main file: the fault hook counts it like any other.
+    detail::StatementCache::Lease lease;
+    r.code = detail::prepareBound(*conn, sql, params, {}, true, lease, r.error, detail::Fit::Exact, true);
+    if (r.code == kOk) {
+      detail::stepToEnd(conn->db(), lease.stmt, 0, r);
+      conn->cache().release(lease);
     }
   }
   if (!r.ok()) logFailure("mm::db::ReadSession::exec", r, sql);

@@ -9,10 +9,13 @@
 //   DbFile::Platform  the thread's connection to the platform file, always in
 //                     autocommit: neither blocked by nor part of the main
 //                     file's transaction.
-//   ReadSession       a read-only connection to the main file holding one read
-//                     transaction for its lifetime (rights checks); several may
-//                     be alive at once on one thread.  A statement that would
-//                     write is refused at once.
+//   ReadSession       rights checks: when the thread holds a write transaction,
+//                     that connection inside it (so a request sees the rights
+//                     it has just written); otherwise a read-only connection
+//                     to the main file from the thread's pool (one serves
+//                     every session while they follow each other), holding one
+//                     read transaction from the session's first read to its
+//                     end.  Anything but a query is refused at once.
 //
 // Parameters: PARAMS bind to the statement's parameters in index order
 // (?1, ?2, ... or named :name parameters, numbered by first appearance).
@@ -35,7 +38,10 @@
 #include "platform/db/DbResult.h"
 #include "platform/db/SqlValue.h"
 
-struct sqlite3;
+namespace mm::db::detail {
+struct ThreadState;
+struct ReadLink;
+}
 
 namespace mm::db {
 
@@ -53,8 +59,9 @@ struct SqlResult {
 
 SqlResult execSql(DbFile file, const std::string& sql, const std::vector<SqlValue>& params = {});
 
-// A read-only connection to the main file with one read transaction, rolled
-// back when the session is destroyed.  Not copyable.
+// Reads for rights checks (see above); its read transaction is rolled back and
+// its pooled connection given back when it is destroyed.  Not copyable; used
+// and destroyed on the thread that made it.
 class ReadSession {
  public:
   ReadSession();
@@ -69,7 +76,8 @@ class ReadSession {
   SqlResult exec(const std::string& sql, const std::vector<SqlValue>& params = {});
 
  private:
-  sqlite3* m_db = nullptr;
+  detail::ThreadState* m_thread;
+  detail::ReadLink* m_link = nullptr;
   int m_status = kOk;
   std::string m_error;
 };

@@ -1,0 +1,69 @@
+// One codec per column kind (the schema letter of a ColumnBinding): how a
+// SQLite value becomes a row-struct field, how a field is bound as a
+// statement parameter, how a field is copied and freed, which typed value
+// object a row descriptor holds for the column and how a fetch fills it, and
+// the column's SQLite type in generated DDL.  Every part of the layer that
+// handles a column looks its kind up here; a new kind is one entry.
+//
+// Thread-safety: the table is constant.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/db/SqlValue.h"
+
+class KVDBDataTypeBase;
+
+namespace mm::db {
+
+// One column value as SQLite gives it, borrowed until the next step of its
+// statement (or the end of the row it came from).
+struct ColumnValue {
+  int type = SQLITE_NULL;  // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT (blobs too) or SQLITE_NULL
+  int64_t i = 0;
+  double d = 0;
+  const char* text = nullptr;
+  size_t size = 0;
+
+  bool isNull() const { return type == SQLITE_NULL; }
+  // Conversions as SqlValue's (asInt, asReal, asText): text parsed, null 0 or "".
+  int64_t asInt() const;
+  double asReal() const;
+  std::string asText() const;
+
+  static ColumnValue of(sqlite3_stmt* st, int column);
+  static ColumnValue of(const SqlValue& v);
+};
+
+struct ColumnCodec {
+  char letter;
+  const char* sqlType;  // INTEGER, REAL or TEXT
+  // Writes V into FIELD (WIDTH: bytes of a fixed text, 0 otherwise); returns
+  // the indicator length (the value's byte length).
+  int64_t (*fill)(char* field, uint32_t width, const ColumnValue& v);
+  // Binds FIELD as parameter INDEX of ST (a text by reference: the field must
+  // stay unchanged until the statement has run).
+  int (*bind)(sqlite3_stmt* st, int index, const char* field, uint32_t width);
+  // Copies FROM into TO (a heap text into a buffer of its own).
+  void (*copy)(char* to, const char* from, uint32_t width);
+  // Frees what FIELD owns (heap texts only).
+  void (*release)(char* field, uint32_t width);
+  // A new null value object for the column, and filling it from V.
+  KVDBDataTypeBase* (*newValue)();
+  void (*fillValue)(KVDBDataTypeBase* value, const ColumnValue& v);
+};
+
+// The codec of LETTER; null for a letter no kind has.
+const ColumnCodec* codecFor(char letter);
+
+// A typed input value (a procedure's bound input) as a bound value.
+SqlValue inputValue(const KVDBDataTypeBase& value);
+
+// Binds V as parameter INDEX of ST; returns the SQLite code.
+int bindValue(sqlite3_stmt* st, int index, const SqlValue& v);
+
+}  // namespace mm::db

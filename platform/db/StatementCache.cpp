@@ -1,0 +1,98 @@
+// The per-connection statement cache.
+#include "platform/db/StatementCache.h"
+
+#include <strings.h>
+
+#include <cctype>
+#include <cstring>
+
+namespace mm::db::detail {
+namespace {
+
+bool onlyBlank(const char* p) {
+  while (p && *p) {
+    if (!std::isspace(static_cast<unsigned char>(*p))) return false;
+    ++p;
+  }
+  return true;
+}
+
+bool startsWithWord(const char* sql, const char* word) {
+  while (*sql && std::isspace(static_cast<unsigned char>(*sql))) ++sql;
+  size_t n = std::strlen(word);
+  return strncasecmp(sql, word, n) == 0 && !std::isalnum(static_cast<unsigned char>(sql[n]));
+}
+
+int prepare(sqlite3* db, const std::string& sql, unsigned flags, sqlite3_stmt*& stmt, bool& trailing, bool& drains) {
+  const char* tail = nullptr;
+  int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()) + 1, flags, &stmt, &tail);
+  if (rc != SQLITE_OK || stmt == nullptr) return rc;
+  trailing = !onlyBlank(tail);
+  drains = !sqlite3_stmt_readonly(stmt) || endsReadSnapshot(sql.c_str());
+  return SQLITE_OK;
+}
+
+}  // namespace
+
+bool endsReadSnapshot(const char* sql) { return startsWithWord(sql, "BEGIN") || startsWithWord(sql, "ROLLBACK"); }
+
+int StatementCache::acquire(sqlite3* db, const std::string& sql, Lease& lease) {
+  lease = Lease();
+  auto found = m_index.find(std::string_view(sql));
+  if (found != m_index.end()) {
+    Entry& entry = *found->second;
+    if (!entry.busy) {
+      m_entries.splice(m_entries.begin(), m_entries, found->second);
+      entry.busy = true;
+      lease = Lease{entry.stmt, &entry, entry.trailing, entry.drains};
+      return SQLITE_OK;
+    }
+    // In use by an open cursor: a statement of its own for this use.
+    return prepare(db, sql, 0, lease.stmt, lease.trailing, lease.drains);
+  }
+  Entry entry;
+  entry.sql = sql;
+  int rc = prepare(db, sql, SQLITE_PREPARE_PERSISTENT, entry.stmt, entry.trailing, entry.drains);
+  if (rc != SQLITE_OK || entry.stmt == nullptr) return rc;
+  if (m_entries.size() >= m_capacity) {
+    // Evict the least recently used statement that is not leased.
+    for (auto it = m_entries.end(); it != m_entries.begin();) {
+      --it;
+      if (it->busy) continue;
+      m_index.erase(std::string_view(it->sql));
+      sqlite3_finalize(it->stmt);
+      m_entries.erase(it);
+      break;
+    }
+  }
+  if (m_entries.size() >= m_capacity) {
+    lease = Lease{entry.stmt, nullptr, entry.trailing, entry.drains};  // every entry is leased
+    return SQLITE_OK;
+  }
+  m_entries.push_front(std::move(entry));
+  Entry& kept = m_entries.front();
+  kept.busy = true;
+  m_index.emplace(std::string_view(kept.sql), m_entries.begin());
+  lease = Lease{kept.stmt, &kept, kept.trailing, kept.drains};
+  return SQLITE_OK;
+}
+
+void StatementCache::release(Lease& lease) {
+  if (lease.stmt == nullptr) return;
+  if (lease.entry) {
+    sqlite3_reset(lease.stmt);
+    sqlite3_clear_bindings(lease.stmt);
+    lease.entry->busy = false;
+  } else {
+    sqlite3_finalize(lease.stmt);
+  }
+  lease = Lease();
+}
+
+void StatementCache::clear() {
+  for (Entry& entry : m_entries) sqlite3_finalize(entry.stmt);
+  m_entries.clear();
+  m_index.clear();
+}
+
+}  // namespace mm::db::detail

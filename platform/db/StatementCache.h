@@ -1,0 +1,69 @@
+// Inside of the data-access layer: the prepared statements of one connection,
+// kept by their SQL text and reused (a small LRU).  A statement is leased for
+// one use: bound, stepped, then given back, which resets it and clears its
+// bindings, so nothing a caller left mid-step reaches the next user.  A
+// statement still leased when the same text is asked for again (two cursors
+// over one query) is prepared anew and finalized when given back.
+//
+// Ownership: the cache owns its statements; clear() finalizes them and must
+// run before the connection closes.  Thread-safety: none; a cache belongs to
+// one connection of one thread.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstddef>
+#include <list>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace mm::db::detail {
+
+class StatementCache {
+ public:
+  struct Entry;
+  // One statement in use.  TRAILING: SQL held more than one statement (only
+  // the first was prepared).  DRAINS: the statement writes or ends the read
+  // snapshot (BEGIN, ROLLBACK), so open cursors of the connection are read
+  // ahead before it runs.
+  struct Lease {
+    sqlite3_stmt* stmt = nullptr;
+    Entry* entry = nullptr;  // null: prepared for this use only
+    bool trailing = false;
+    bool drains = false;
+  };
+
+  explicit StatementCache(size_t capacity = 64) : m_capacity(capacity) {}
+  ~StatementCache() { clear(); }
+  StatementCache(const StatementCache&) = delete;
+  StatementCache& operator=(const StatementCache&) = delete;
+
+  // Leases the first statement of SQL on DB.  Returns an SQLite code; an
+  // SQL text of only blanks and comments gives SQLITE_OK with a null stmt.
+  int acquire(sqlite3* db, const std::string& sql, Lease& lease);
+  // Gives LEASE back (reset, bindings cleared); LEASE is emptied.
+  void release(Lease& lease);
+  // Finalizes every statement (leased ones too: their leases must not be used again).
+  void clear();
+  size_t size() const { return m_entries.size(); }
+
+ private:
+  size_t m_capacity;
+  std::list<Entry> m_entries;  // most recently used first
+  std::unordered_map<std::string_view, std::list<Entry>::iterator> m_index;  // keys view Entry::sql
+};
+
+struct StatementCache::Entry {
+  std::string sql;
+  sqlite3_stmt* stmt = nullptr;
+  bool busy = false;
+  bool trailing = false;
+  bool drains = false;
+};
+
+// True when SQL's first word starts or ends a transaction in a way that open
+// reads must not span (BEGIN, ROLLBACK).
+bool endsReadSnapshot(const char* sql);
+
+}  // namespace mm::db::detail
