@@ -70,6 +70,26 @@ int installFile(const std::string& file, const std::vector<std::pair<std::string
   return code;
 }
 
+// Reads host setting NAME from the platform file FILE through a connection of
+// its own; false when it is not set or cannot be read.
+bool readSetting(const std::string& file, const char* name, std::string& value) {
+  sqlite3* db = nullptr;
+  bool found = false;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM HostSettings WHERE name = ?1", -1, &st, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);
+      if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL) {
+        value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        found = true;
+      }
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close_v2(db);
+  return found;
+}
+
 void appendList(std::vector<std::pair<std::string, std::string>>& out, detail::EmbeddedSqlList list) {
   for (size_t i = 0; i < list.count; ++i) out.emplace_back(list.items[i].name, list.items[i].text);
 }
@@ -107,11 +127,20 @@ int openDatabase(const std::string& path, std::string* error) {
   for (const std::string& file : {path, path + ".platform"}) {
     if (!fileExists(file)) return report("mm::db::openDatabase", kErrNotOpen, "no database file " + file, error);
   }
-  detail::setProcessDatabase(path, kDefaultBusyTimeoutMs);
-  long long busyMs = hostSettingInt("DbBusyTimeoutMs", kDefaultBusyTimeoutMs);
-  if (busyMs != kDefaultBusyTimeoutMs && busyMs >= 0 && busyMs <= 600000) {
-    detail::setProcessDatabase(path, static_cast<int>(busyMs));
+  // The busy time-out is read before the database becomes the process
+  // database, which then changes once.
+  int busyMs = kDefaultBusyTimeoutMs;
+  std::string text;
+  if (readSetting(path + ".platform", "DbBusyTimeoutMs", text)) {
+    char* end = nullptr;
+    long long value = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || value < 0 || value > 600000) {
+      mm::log::write(mm::log::Level::Error, "mm::db::openDatabase", "host setting DbBusyTimeoutMs is not a time-out: " + text);
+    } else {
+      busyMs = static_cast<int>(value);
+    }
   }
+  detail::setProcessDatabase(path, busyMs);
   return kOk;
 }
 

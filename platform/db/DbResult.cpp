@@ -18,7 +18,7 @@ const char* resultText(int code) {
     case kErrNoBody: return "no body registered";
     case kErrNotOpen: return "database not open";
     case kErrMisuse: return "call out of order";
-    case kErrReopened: return "the database was reopened";
+    case kErrReopened: return "database reopened";
     default: return "unknown database error";
   }
 }

@@ -181,13 +181,10 @@ const ScriptPlan& Connection::plan(const std::string& sql) {
 }
 
 void Connection::close(int cause) {
-  for (const std::shared_ptr<CursorState>& cursor : m_cursors) {
-    cursor->releaseStatement();
-    if (cause != kOk) {
-      cursor->code = cause;
-      cursor->error = resultText(cause);
-    }
-  }
+  // Open cursors keep what they had to read, as a write would leave them;
+  // at the thread's end (CAUSE 0) nobody reads them any more.
+  if (cause != kOk) drainCursors();
+  for (const std::shared_ptr<CursorState>& cursor : m_cursors) cursor->releaseStatement();
   m_cursors.clear();
   m_plans.clear();
   m_cache.clear();
@@ -195,7 +192,9 @@ void Connection::close(int cause) {
   m_db = nullptr;
 }
 
-ThreadState::~ThreadState() { closeAll(kErrReopened); }
+// The connections close after the frames (members end after this body),
+// rolling back what is open; nobody reads the thread's cursors any more.
+ThreadState::~ThreadState() { dropFramesFrom(0, kErrReopened); }
 
 void ThreadState::closeAll(int cause) {
   dropFramesFrom(0, cause);

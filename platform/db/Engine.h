@@ -71,8 +71,9 @@ class Connection {
   void removeCursor(const CursorState* cursor);
   // The plan of SQL, made on first use.  Returns an SQLite code.
   const ScriptPlan& plan(const std::string& sql);
-  // Detaches open cursors (their next step fails with CAUSE, or they end when
-  // CAUSE is 0), finalizes every statement and closes the connection.
+  // Reads open cursors ahead (CAUSE non-zero: a reopen or close of the
+  // database) or just ends them (0: the thread's end), finalizes every
+  // statement and closes the connection.
   void close(int cause);
 
  private:
