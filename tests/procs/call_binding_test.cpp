@@ -14,15 +14,20 @@
 #include "Db/Cursor/MMS2GetDriveRecFormats.h"
 #include "Db/Proc/MMS2GetDriveControlProperties.h"
 #include "Db/Proc/MMS2GetDriveListV2.h"
+#include "Db/Proc/MMS2GetBarCodePatternsList.h"
 #include "Db/Proc/MMS2GetDrivePoolInfo.h"
 #include "Db/Proc/MMS2GetDrivePoolList.h"
 #include "Db/Proc/MMS2GetDrivePoolMAsForLibrary.h"
 #include "Db/Proc/MMS2GetDrivePoolMediaTypes.h"
 #include "Db/Proc/MMS2GetDrivePoolRecFormats.h"
 #include "Db/Proc/MMS2GetDrivePoolsForDrive.h"
+#include "Db/Proc/MMS2GetDriveThresholds.h"
 #include "Db/Proc/MMS2GetDriveThroughPut.h"
+#include "Db/Proc/MMS2GetLibraryThresholds.h"
+#include "Db/Proc/MMS2GetMediaThresholds.h"
 #include "Db/Proc/MMS2GetStdAlnDrivesListForEZTapeRotate.h"
 #include "Db/Proc/MMS2getMasterPoolListForLib.h"
+#include "Db/Proc/SMGetConflictingArrayInfo.h"
 #include "Db/TableFamilyDesc.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/FaultHook.h"
@@ -112,6 +117,18 @@ const ProcCase kProcCases[] = {
     {"master pools of a library (0, 5)",
      [] { auto p = std::make_unique<MMS2getMasterPoolListForLib>(nullptr); p->setValues(0, 5); return std::unique_ptr<DBtable>(std::move(p)); },
      29, "0,5", {0, 5}},
+    {"media thresholds (0)",
+     [] { auto p = std::make_unique<MMS2GetMediaThresholds>(nullptr); p->setValues(0); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "0", {0}},
+    {"drive thresholds (-1)",
+     [] { auto p = std::make_unique<MMS2GetDriveThresholds>(nullptr); p->setValues(-1); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "-1", {-1}},
+    {"library thresholds (INT_MAX)",
+     [] { auto p = std::make_unique<MMS2GetLibraryThresholds>(nullptr); p->setValues(INT_MAX); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "2147483647", {INT_MAX}},
+    {"barcode patterns (0)",
+     [] { auto p = std::make_unique<MMS2GetBarCodePatternsList>(nullptr); p->setValues(0); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "0", {0}},
 };
 
 TEST(ProcedureInputs, OldBaseChecksTheSizeAndFormatsTheArgumentText) {
@@ -144,6 +161,7 @@ concept HasSetKVDBValues = requires(X& x) { &X::setKVDBValues; };
 static_assert(!HasSetValues<TestNoInputs> && !HasSetKVDBValues<TestNoInputs>);
 static_assert(HasSetValues<MMS2GetDriveListV2> && HasSetKVDBValues<MMS2GetDriveListV2>);
 static_assert(HasSetValues<MMS2GetDriveInfo> && !HasSetKVDBValues<MMS2GetDriveInfo>);
+static_assert(!HasSetValues<SMGetConflictingArrayInfo> && !HasSetKVDBValues<SMGetConflictingArrayInfo>);
 
 TEST(ProcedureInputs, ASecondCallLeavesOnlyItsOwnInputsBound) {
   BaseScope base(1);

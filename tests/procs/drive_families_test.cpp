@@ -1,4 +1,5 @@
-// The drive, drive pool, master drive pool and tape rotation families as
+// The drive, drive pool, master drive pool, tape rotation and media manager
+// parameter (thresholds, barcode patterns, conflicting arrays) families as
 // their description gives them, copied here by hand: object name, revision
 // stamp, struct schema, column count, first and last column, inputs and
 // old-base argument format.
@@ -13,15 +14,20 @@
 #include "Db/Cursor/getDrivePoolListForLib.h"
 #include "Db/Proc/MMS2GetDriveControlProperties.h"
 #include "Db/Proc/MMS2GetDriveListV2.h"
+#include "Db/Proc/MMS2GetBarCodePatternsList.h"
 #include "Db/Proc/MMS2GetDrivePoolInfo.h"
 #include "Db/Proc/MMS2GetDrivePoolList.h"
 #include "Db/Proc/MMS2GetDrivePoolMAsForLibrary.h"
 #include "Db/Proc/MMS2GetDrivePoolMediaTypes.h"
 #include "Db/Proc/MMS2GetDrivePoolRecFormats.h"
 #include "Db/Proc/MMS2GetDrivePoolsForDrive.h"
+#include "Db/Proc/MMS2GetDriveThresholds.h"
 #include "Db/Proc/MMS2GetDriveThroughPut.h"
+#include "Db/Proc/MMS2GetLibraryThresholds.h"
+#include "Db/Proc/MMS2GetMediaThresholds.h"
 #include "Db/Proc/MMS2GetStdAlnDrivesListForEZTapeRotate.h"
 #include "Db/Proc/MMS2getMasterPoolListForLib.h"
+#include "Db/Proc/SMGetConflictingArrayInfo.h"
 #include "Db/TableFamilyDesc.h"
 
 namespace {
@@ -74,6 +80,16 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
        "o_description", 1, nullptr},
       {GetDrivePoolListForLib::family(), 3, "", "i|s257|", 2, "id", "name", 1, nullptr, "getDrivePoolListForLib"},
       {MMS2GetMasterPoolInfo::family(), 3, "", "i|i|i|i|i|i|u|", 7, "o_totalDrives", "o_description", 1, nullptr},
+      {MMS2GetMediaThresholds::family(), 2, "00010001030400040000", "i|s256|i|i|i|i|i|i|", 8, "mediaTypeId",
+       "shortLengthDurabilityThreshold", 1, "%d"},
+      {MMS2GetDriveThresholds::family(), 2, "00010001030400030000", "i|s256|i|i|i|i|i|i|i|", 9, "driveTypeId",
+       "cleaningDurationSec", 1, "%d"},
+      {MMS2GetLibraryThresholds::family(), 2, "00010001030400030000", "i|s256|i|i|i|i|", 6, "libraryTypeId",
+       "hardErrsLifeTimeThreshold", 1, "%d"},
+      {MMS2GetBarCodePatternsList::family(), 2, "00010002020800020000",
+       "i|i|s256|s256|s256|s256|s256|s256|s256|s256|s256|s256|i|i|", 14, "o_patternId", "o_isSelected", 1, "%d"},
+      {SMGetConflictingArrayInfo::family(), 2, "00d:0000000000000000", "i|s2049|i|s2049|i|s2049|i|s2049|s|", 9,
+       "o_ArrayId", "o_AliasName", 0, ""},
   };
   for (const Expected& e : expected) {
     const mm::db::TableFamilyDesc& f = e.family;
