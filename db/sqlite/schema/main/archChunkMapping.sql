@@ -11,3 +11,4 @@ CREATE TABLE IF NOT EXISTS archChunkMapping (
   dedupedSize   INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS archChunkMapping_Chunk ON archChunkMapping (archChunkId, chunkDomionId);
+CREATE INDEX IF NOT EXISTS archChunkMapping_File ON archChunkMapping (archFileId, domionId);

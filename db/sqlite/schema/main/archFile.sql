@@ -6,3 +6,4 @@ CREATE TABLE IF NOT EXISTS archFile (
   fileType INTEGER NOT NULL DEFAULT 0,
   PRIMARY KEY (id, domionId)
 );
+CREATE INDEX IF NOT EXISTS archFile_Job ON archFile (jobId);
