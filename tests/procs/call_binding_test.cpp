@@ -12,6 +12,15 @@
 
 #include "Db/Cursor/MMS2GetDriveInfo.h"
 #include "Db/Cursor/MMS2GetDriveRecFormats.h"
+#include "Db/Proc/AppGetFSAppTypeByClientId.h"
+#include "Db/Proc/AppGetVMorPMAssociation.h"
+#include "Db/Proc/AppGetVersionInfoForClient.h"
+#include "Db/Proc/App_SolrIndexServerAssociation.h"
+#include "Db/Proc/MMEnableRansomwareOnMA.h"
+#include "Db/Proc/MMGetCloudControllerListForCloudMA.h"
+#include "Db/Proc/MMGetNFSCacheInfo.h"
+#include "Db/Proc/MMIsPowerManagementAllowed.h"
+#include "Db/Proc/MMIsSelectedVCHasNonPowerManagedProxy.h"
 #include "Db/Proc/MMS2GetDriveControlProperties.h"
 #include "Db/Proc/MMS2GetDriveListV2.h"
 #include "Db/Proc/MMS2GetBarCodePatternsList.h"
@@ -28,6 +37,8 @@
 #include "Db/Proc/MMS2GetStdAlnDrivesListForEZTapeRotate.h"
 #include "Db/Proc/MMS2getMasterPoolListForLib.h"
 #include "Db/Proc/SMGetConflictingArrayInfo.h"
+#include "Db/Proc/MMSetCGConfigOnMA.h"
+#include "Db/Proc/RptGetUpdateBaseline.h"
 #include "Db/TableFamilyDesc.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/FaultHook.h"
@@ -129,6 +140,39 @@ const ProcCase kProcCases[] = {
     {"barcode patterns (0)",
      [] { auto p = std::make_unique<MMS2GetBarCodePatternsList>(nullptr); p->setValues(0); return std::unique_ptr<DBtable>(std::move(p)); },
      14, "0", {0}},
+    {"update baseline (16)",
+     [] { auto p = std::make_unique<RptGetUpdateBaseline>(nullptr); p->setValues(16); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "16", {16}},
+    {"virtual/physical association (8, 1)",
+     [] { auto p = std::make_unique<AppGetVMorPMAssociation>(nullptr); p->setValues(8, 1); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "8,1", {8, 1}},
+    {"version of a client (8)",
+     [] { auto p = std::make_unique<AppGetVersionInfoForClient>(nullptr); p->setValues(8); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "8", {8}},
+    {"file system agent type (8, 0, 0, 0)",
+     [] { auto p = std::make_unique<AppGetFSAppTypeByClientId>(nullptr); p->setValues(8, 0, 0, 0); return std::unique_ptr<DBtable>(std::move(p)); },
+     59, "8,0,0,0", {8, 0, 0, 0}},
+    {"index servers of a media agent (8)",
+     [] { auto p = std::make_unique<App_SolrIndexServerAssociation>(nullptr); p->setValues(8); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "8", {8}},
+    {"power management allowed (8, 11, 40)",
+     [] { auto p = std::make_unique<MMIsPowerManagementAllowed>(nullptr); p->setValues(8, 11, 40); return std::unique_ptr<DBtable>(std::move(p)); },
+     44, "8,11,40", {8, 11, 40}},
+    {"non power managed proxy (40)",
+     [] { auto p = std::make_unique<MMIsSelectedVCHasNonPowerManagedProxy>(nullptr); p->setValues(40); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "40", {40}},
+    {"cloud controllers (8, 11, -3)",
+     [] { auto p = std::make_unique<MMGetCloudControllerListForCloudMA>(nullptr); p->setValues(8, 11, -3); return std::unique_ptr<DBtable>(std::move(p)); },
+     44, "8,11,-3", {8, 11, -3}},
+    {"client group configuration (8)",
+     [] { auto p = std::make_unique<MMSetCGConfigOnMA>(nullptr); p->setValues(8); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "8", {8}},
+    {"ransomware protection (8, 1, 1)",
+     [] { auto p = std::make_unique<MMEnableRansomwareOnMA>(nullptr); p->setValues(8, 1, 1); return std::unique_ptr<DBtable>(std::move(p)); },
+     44, "8,1,1", {8, 1, 1}},
+    {"NFS cache (8)",
+     [] { auto p = std::make_unique<MMGetNFSCacheInfo>(nullptr); p->setValues(8); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "8", {8}},
 };
 
 TEST(ProcedureInputs, OldBaseChecksTheSizeAndFormatsTheArgumentText) {

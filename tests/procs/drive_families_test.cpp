@@ -1,17 +1,33 @@
 // The drive, drive pool, master drive pool, tape rotation and media manager
-// parameter (thresholds, barcode patterns, conflicting arrays) families as
-// their description gives them, copied here by hand: object name, revision
-// stamp, struct schema, column count, first and last column, inputs and
-// old-base argument format.
+// parameter (thresholds, barcode patterns, conflicting arrays) families, and
+// the job, client, host rename, cloud power management and media agent
+// settings families, as their description gives them, copied here by hand:
+// object name, revision stamp, struct schema, column count, first and last
+// column, inputs and old-base argument format.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "Db/Cursor/MMGetChunkInfoByJob.h"
 #include "Db/Cursor/MMS2GetDriveInfo.h"
 #include "Db/Cursor/MMS2GetDriveRecFormats.h"
 #include "Db/Cursor/MMS2GetLibListForEZTapeRotate.h"
 #include "Db/Cursor/MMS2GetMasterPoolInfo.h"
+#include "Db/Cursor/NasMANameChange.h"
 #include "Db/Cursor/getDrivePoolListForLib.h"
+#include "Db/Cursor/getPatchUpdateAgentInfo.h"
+#include "Db/Proc/APPStoreDataInterfacePairs.h"
+#include "Db/Proc/AppGetFSAppTypeByClientId.h"
+#include "Db/Proc/AppGetVMorPMAssociation.h"
+#include "Db/Proc/AppGetVersionInfoForClient.h"
+#include "Db/Proc/App_SolrIndexServerAssociation.h"
+#include "Db/Proc/EntityNameToIdConverter.h"
+#include "Db/Proc/MMEnableRansomwareOnMA.h"
+#include "Db/Proc/MMGetCloudControllerListForCloudMA.h"
+#include "Db/Proc/MMGetNFSCacheInfo.h"
+#include "Db/Proc/MMIsEntityHasArchiverJob.h"
+#include "Db/Proc/MMIsPowerManagementAllowed.h"
+#include "Db/Proc/MMIsSelectedVCHasNonPowerManagedProxy.h"
 #include "Db/Proc/MMS2GetDriveControlProperties.h"
 #include "Db/Proc/MMS2GetDriveListV2.h"
 #include "Db/Proc/MMS2GetBarCodePatternsList.h"
@@ -28,6 +44,9 @@
 #include "Db/Proc/MMS2GetStdAlnDrivesListForEZTapeRotate.h"
 #include "Db/Proc/MMS2getMasterPoolListForLib.h"
 #include "Db/Proc/SMGetConflictingArrayInfo.h"
+#include "Db/Proc/MMSetCGConfigOnMA.h"
+#include "Db/Proc/MMSetNFSCacheInfo.h"
+#include "Db/Proc/RptGetUpdateBaseline.h"
 #include "Db/TableFamilyDesc.h"
 
 namespace {
@@ -90,6 +109,37 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
        "i|i|s256|s256|s256|s256|s256|s256|s256|s256|s256|s256|i|i|", 14, "o_patternId", "o_isSelected", 1, "%d"},
       {SMGetConflictingArrayInfo::family(), 2, "00d:0000000000000000", "i|s2049|i|s2049|i|s2049|i|s2049|s|", 9,
        "o_ArrayId", "o_AliasName", 0, ""},
+      {MMGetChunkInfoByJob::family(), 3, "", "i|i|s115|", 3, "archChunkId", "hwEncKey", 4, nullptr},
+      {MMIsEntityHasArchiverJob::family(), 2, "00010009008800070000", "i|i|i|", 3, "o_hasArchiverJob",
+       "o_hasBrinkBackupJobs", 2, "'%s',%d"},
+      {EntityNameToIdConverter::family(), 2, "00010095001200110000", "s|", 1, "output", "output", 1, "'%s'"},
+      {NasMANameChange::family(), 3, "", "i|", 1, "dummyReturn", "dummyReturn", 3, nullptr},
+      {GetPatchUpdateAgentInfo::family(), 3, "", "i|i|i|s256|s256|s256|i|i|i|i|i|s256|", 12, "id", "swShare", 2,
+       nullptr, "getPatchUpdateAgentInfo"},
+      {RptGetUpdateBaseline::family(), 2, "00010008003600050000", "s511|i|s256|i|s|s|s511|", 7, "o_node",
+       "o_nodeDisplayName", 1, "%d"},
+      {AppGetVMorPMAssociation::family(), 2, "00010005027800020000", "i|s256|", 2, "o_ClientId", "o_ClientName", 2,
+       "%d,%d"},
+      {AppGetVersionInfoForClient::family(), 2, "00d:0000000000000000", "s|", 1, "versionInfo", "versionInfo", 1,
+       "%d"},
+      {AppGetFSAppTypeByClientId::family(), 2, "00010001000200020000", "i|", 1, "o_appType", "o_appType", 4,
+       "%d,%d,%d,%d"},
+      {App_SolrIndexServerAssociation::family(), 2, "00010001000200030000", "s2049|", 1, "o_indexServerClientName",
+       "o_indexServerClientName", 1, "%d"},
+      {APPStoreDataInterfacePairs::family(), 2, "00d:0000000000000000", "i|s|s65|i|s|s65|i|", 7, "sourceClientId",
+       "active", 2, "'%s',%d"},
+      {MMIsPowerManagementAllowed::family(), 2, "00d:0000000000000000", "i|", 1, "o_retCode", "o_retCode", 3,
+       "%d,%d,%d"},
+      {MMIsSelectedVCHasNonPowerManagedProxy::family(), 2, "00d:0000000000000000", "i|", 1,
+       "o_hasNonPowerManagedProxy", "o_hasNonPowerManagedProxy", 1, "%d"},
+      {MMGetCloudControllerListForCloudMA::family(), 2, "00010001000200060000", "i|s2049|", 2,
+       "o_CloudControllerClientId", "o_CloudControllerClientName", 3, "%d,%d,%d"},
+      {MMSetCGConfigOnMA::family(), 2, "00d:0000000000000000", "i|s|", 2, "o_errorCode", "o_errorMessage", 1, "%d"},
+      {MMEnableRansomwareOnMA::family(), 2, "00d:0000000000000000", "", 0, nullptr, nullptr, 3, "%d,%d,%d"},
+      {MMGetNFSCacheInfo::family(), 2, "00010001000200030000", "i|s1025|b|b|b|i|i|i|i|", 9, "o_enableNFSCache",
+       "o_cacheFlags", 1, "%d"},
+      {MMSetNFSCacheInfo::family(), 2, "00010001000200060000", "i|", 1, "o_CacheDirectoryChanged",
+       "o_CacheDirectoryChanged", 5, "%d,%d,'%s',%d,%d"},
   };
   for (const Expected& e : expected) {
     const mm::db::TableFamilyDesc& f = e.family;
@@ -102,8 +152,10 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
     EXPECT_STREQ(f.version, e.stamp);
     EXPECT_EQ(f.texts().structSchema, e.schema);
     ASSERT_EQ(f.columnCount, e.columns);
-    EXPECT_STREQ(f.columns[0].name, e.first);
-    EXPECT_STREQ(f.columns[f.columnCount - 1].name, e.last);
+    if (e.columns > 0) {
+      EXPECT_STREQ(f.columns[0].name, e.first);
+      EXPECT_STREQ(f.columns[f.columnCount - 1].name, e.last);
+    }
     EXPECT_EQ(f.inputCount, e.inputs);
     if (e.format) {
       EXPECT_STREQ(f.inputText, e.format);
@@ -115,6 +167,18 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
             "recFormatId, recFormatName, ClientId, BarcodeReaderPresent");
   EXPECT_EQ(MMS2GetDrivePoolInfo::family().columns[19].letter, 'b');  // the one 64-bit column
   EXPECT_STREQ(MMS2GetDrivePoolInfo::family().columns[19].name, "o_UnitCost");
+  EXPECT_EQ(AppGetVMorPMAssociation::family().texts().columnList, "o_ClientId, o_ClientName");
+  EXPECT_EQ(APPStoreDataInterfacePairs::family().texts().columnList,
+            "sourceClientId, sourceClientName, sourceClientInterface, destClientId, destClientName, "
+            "destClientInterface, active");
+  EXPECT_EQ(MMGetNFSCacheInfo::family().texts().columnList,
+            "o_enableNFSCache, o_cacheDirectory, o_totalSpace, o_cacheSpace, o_freeSpace, o_pruneHighWaterMark, "
+            "o_offlineReason, o_cacheSoftState, o_cacheFlags");
+  EXPECT_EQ(MMSetCGConfigOnMA::family().texts().columnList, "o_errorCode, o_errorMessage");
+  EXPECT_EQ(MMEnableRansomwareOnMA::family().texts().columnList, "");
+  EXPECT_EQ(GetPatchUpdateAgentInfo::family().texts().columnList,
+            "id, clientId, isLocalDrive, cachePath, username, passwd, isEnabled, autoSyncWithCT, inSyncWithCT, "
+            "isDeleted, packageStatus, swShare");
 }
 
 // The quoted fragments of the drive information batch, in the order the

@@ -9,9 +9,17 @@
 #include <memory>
 #include <string>
 
+#include "Db/Cursor/MMGetChunkInfoByJob.h"
 #include "Db/Cursor/MMS2GetLibListForEZTapeRotate.h"
 #include "Db/Cursor/MMS2GetMasterPoolInfo.h"
 #include "Db/Cursor/getDrivePoolListForLib.h"
+#include "Db/Cursor/getPatchUpdateAgentInfo.h"
+#include "Db/Proc/APPStoreDataInterfacePairs.h"
+#include "Db/Proc/AppGetVMorPMAssociation.h"
+#include "Db/Proc/EntityNameToIdConverter.h"
+#include "Db/Proc/MMGetCloudControllerListForCloudMA.h"
+#include "Db/Proc/MMGetNFSCacheInfo.h"
+#include "Db/Proc/MMIsEntityHasArchiverJob.h"
 #include "Db/Proc/MMS2GetDrivePoolInfo.h"
 #include "Db/Proc/MMS2GetDrivePoolList.h"
 #include "Db/Proc/MMS2GetDrivePoolMAsForLibrary.h"
@@ -19,6 +27,8 @@
 #include "Db/Proc/MMS2GetDrivePoolRecFormats.h"
 #include "Db/Proc/MMS2GetStdAlnDrivesListForEZTapeRotate.h"
 #include "Db/Proc/MMS2getMasterPoolListForLib.h"
+#include "Db/Proc/MMSetCGConfigOnMA.h"
+#include "Db/Proc/RptGetUpdateBaseline.h"
 #include "Db/TableFamilyDesc.h"
 #include "procs/BaseScope.h"
 
@@ -196,6 +206,16 @@ TEST(PoolFamilies, NewRowStructsAreEmpty) {
   expectEmptyRow<MMS2GetLibListForEZTapeRotate_t>(MMS2GetLibListForEZTapeRotate::family());
   expectEmptyRow<GetDrivePoolListForLib_t>(GetDrivePoolListForLib::family());
   expectEmptyRow<MMS2GetMasterPoolInfo_t>(MMS2GetMasterPoolInfo::family());
+  expectEmptyRow<MMGetChunkInfoByJob_t>(MMGetChunkInfoByJob::family());
+  expectEmptyRow<GetPatchUpdateAgentInfo_t>(GetPatchUpdateAgentInfo::family());
+  expectEmptyRow<MMIsEntityHasArchiverJob_t>(MMIsEntityHasArchiverJob::family());
+  expectEmptyRow<EntityNameToIdConverter_t>(EntityNameToIdConverter::family());
+  expectEmptyRow<RptGetUpdateBaseline_t>(RptGetUpdateBaseline::family());
+  expectEmptyRow<AppGetVMorPMAssociation_t>(AppGetVMorPMAssociation::family());
+  expectEmptyRow<APPStoreDataInterfacePairs_t>(APPStoreDataInterfacePairs::family());
+  expectEmptyRow<MMGetCloudControllerListForCloudMA_t>(MMGetCloudControllerListForCloudMA::family());
+  expectEmptyRow<MMSetCGConfigOnMA_t>(MMSetCGConfigOnMA::family());
+  expectEmptyRow<MMGetNFSCacheInfo_t>(MMGetNFSCacheInfo::family());
 }
 
 }  // namespace

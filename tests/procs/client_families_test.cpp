@@ -1,0 +1,263 @@
+// The job, client, host rename, cloud power management and media agent
+// settings families beyond their description rows (drive_families_test.cpp):
+// the three batches copied here by hand line by line, what they format on
+// both database bases, the argument texts and typed values of the procedures
+// that take texts, the one family named lower-case in the database, and the
+// one without a result column.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Db/Cursor/MMGetChunkInfoByJob.h"
+#include "Db/Cursor/NasMANameChange.h"
+#include "Db/Cursor/getPatchUpdateAgentInfo.h"
+#include "Db/Proc/APPStoreDataInterfacePairs.h"
+#include "Db/Proc/EntityNameToIdConverter.h"
+#include "Db/Proc/MMEnableRansomwareOnMA.h"
+#include "Db/Proc/MMIsEntityHasArchiverJob.h"
+#include "Db/Proc/MMSetNFSCacheInfo.h"
+#include "Db/TableFamilyDesc.h"
+#include "platform/db/DBtran.h"
+#include "platform/db/FaultHook.h"
+#include "platform/log/LogSink.h"
+#include "procs/BaseScope.h"
+#include "support/TestDb.h"
+
+namespace {
+
+using mm::test::BaseScope;
+
+std::string joinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+  return text;
+}
+
+struct BatchCase {
+  const char* what;
+  const char* batch;
+  std::vector<std::string> lines;
+  size_t bytes;
+};
+
+TEST(ClientFamilies, BatchesAreTheirLinesExactly) {
+  const std::string agents =
+      "\tselect id, clientId, isLocalDrive, cachePath, username, passwd, isEnabled, autoSyncWithCT, inSyncWithCT,"
+      "isDeleted,packageStatus,SWSharePath ";
+  const std::string agentsSpaced =
+      "\tselect id, clientId, isLocalDrive, cachePath, username, passwd, isEnabled, autoSyncWithCT, inSyncWithCT ,"
+      "isDeleted,packageStatus,SWSharePath ";
+  const BatchCase cases[] = {
+      {"chunks of a job",
+       MMGetChunkInfoByJob::family().inputText,
+       {"SET NOCOUNT ON ",
+        "DECLARE @mediaId integer = %d ",
+        "DECLARE @jobId bigint = %lld ",
+        "DECLARE @archFileId integer = %d ",
+        "DECLARE @archFileType integer = %d ",
+        "\tSELECT distinct AC.id, AC.fileMarkerNo, AC.hwEncKey" + std::string(17, '\t') + "--3 cols ",
+        "\tFROM archFile AF ",
+        "\tJOIN archChunkMapping ACM WITH(READUNCOMMITTED) ON ACM.archFileId = AF.id AND ACM.domionid = AF.domionid ",
+        "\tJOIN archChunk AC WITH(READUNCOMMITTED) ON ACM.archChunkid = AC.id and ACM.ChunkDomionid = AC.domionid ",
+        "\tJOIN MMVolume V WITH(READUNCOMMITTED) ON V.VolumeId = AC.VolumeId ",
+        "\tJOIN MMMedia M WITH(READUNCOMMITTED) ON V.MediaId = M.MediaId ",
+        "\tWHERE M.MediaId = @mediaId AND AF.jobId = @jobId ",
+        "\tAND (AF.fileType = @archFileType OR 0 = @archFileType) ",
+        "\tAND (AF.id = @archFileId or 0 = @archFileId) ",
+        "\tSET NOCOUNT OFF"},
+       760},
+      {"host rename",
+       NasMANameChange::family().inputText,
+       {"SET NOCOUNT ON ",
+        "\tSET NOCOUNT ON ",
+        "\tdeclare @clId int declare @newClHostName nvarchar(1024) declare @oldClHostName nvarchar(1024) ",
+        "\tset @clId=%d set @newClHostName='%s' set @oldClHostName='%s' ",
+        "\tupdate APP_ClientProp set attrVal = @newClHostName where attrName = 'proxy host name' and attrVal = "
+        "@oldClHostName ",
+        "\tselect @@rowcount ",
+        "\tset nocount off" + std::string(7, '\t') +
+            "-- Need something to satisfy the fact that this is a cursor and is supposed to return some data ",
+        "\tSET NOCOUNT OFF"},
+       465},
+      {"update cache agents",
+       GetPatchUpdateAgentInfo::family().inputText,
+       {"SET NOCOUNT ON ",
+        "\tSET NOCOUNT ON ",
+        "\tdeclare @inUAId int ",
+        "\tset @inUAId=%d ",
+        "\tdeclare @isClientId int ",
+        "\tset @isClientId=%d ",
+        "if @inUAId=0 ",
+        "\tif @isClientId=0 ",
+        agents,
+        "\tfrom PatchUpdateAgentInfo P where ( P.isDeleted <>1 AND P.clientId<>2 ) ",
+        "\telse ",
+        agents,
+        "\tfrom PatchUpdateAgentInfo P where (P.isDeleted <>1 AND P.clientId<>2 AND P.clientId=@isClientId) ",
+        "else ",
+        "\tif @isClientId=0 ",
+        agentsSpaced,
+        "\tfrom PatchUpdateAgentInfo P where P.id =@inUAId ",
+        "\telse ",
+        agentsSpaced,
+        "\tfrom PatchUpdateAgentInfo P where P.clientId = @inUAId ",
+        "\tSET NOCOUNT OFF ",
+        "\tSET NOCOUNT OFF"},
+       1075},
+  };
+  for (const BatchCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string expected = joinLines(c.lines);
+    EXPECT_EQ(expected.size(), c.bytes);
+    EXPECT_EQ(c.batch, expected);
+  }
+}
+
+struct QueryCase {
+  const char* what;
+  std::unique_ptr<DBtable> (*bind)();
+  unsigned long size;
+  std::vector<std::string> shown;  // pieces of the formatted batch, in order
+};
+
+template <typename X, typename... Inputs>
+std::unique_ptr<DBtable> given(Inputs... inputs) {
+  auto object = std::make_unique<X>(nullptr);
+  object->setValues(inputs...);
+  return object;
+}
+
+// Sizes: twice the batch and the inputs' room (12 an int, 22 a long long,
+// a text its length); the kept batch doubles the quotes of texts.
+TEST(ClientFamilies, QueriesFormatTheirBatchOnBothBases) {
+  const QueryCase cases[] = {
+      {"job 5,000,000,000 on medium 7, file type 3",
+       [] { return given<MMGetChunkInfoByJob>(7, 5000000000LL, 0, 3); },
+       (760 + 3 * 12 + 22) * 2,
+       {"DECLARE @mediaId integer = 7 \n", "DECLARE @jobId bigint = 5000000000 \n",
+        "DECLARE @archFileId integer = 0 \n", "DECLARE @archFileType integer = 3 \n"}},
+      {"rename old-host to new-host",
+       [] { return given<NasMANameChange>(4, "new-host", "old-host"); },
+       (465 + 12 + 8 + 8) * 2,
+       {"set @clId=4 set @newClHostName='new-host' set @oldClHostName='old-host' \n"}},
+      {"rename with quotes",
+       [] { return given<NasMANameChange>(4, "x'; DELETE FROM APP_ClientProp; --", "o'ld"); },
+       (465 + 12 + 34 + 4) * 2,
+       {"set @newClHostName='x''; DELETE FROM APP_ClientProp; --' set @oldClHostName='o''ld' \n"}},
+      {"agents (0, 0)",
+       [] { return given<GetPatchUpdateAgentInfo>(0, 0); },
+       2198,
+       {"\tset @inUAId=0 \n", "\tset @isClientId=0 \n"}},
+      {"agents (12, -2)",
+       [] { return given<GetPatchUpdateAgentInfo>(12, -2); },
+       2198,
+       {"\tset @inUAId=12 \n", "\tset @isClientId=-2 \n"}},
+  };
+  for (int newBase : {0, 1}) {
+    BaseScope base(newBase);
+    for (const QueryCase& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (newBase ? " (new base)" : " (old base)"));
+      std::unique_ptr<DBtable> q = c.bind();
+      EXPECT_EQ(q->sizeHint(), c.size);
+      const std::string& text = q->formattedText();
+      size_t at = 0;
+      for (const std::string& piece : c.shown) {
+        const size_t found = text.find(piece, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << piece << "\nin: " << text;
+        at = found;
+      }
+      EXPECT_EQ(text.find('%'), std::string::npos);
+      EXPECT_EQ(q->boundInputCount(), 0u);
+    }
+  }
+}
+
+struct TextProcCase {
+  const char* what;
+  std::unique_ptr<DBtable> (*bind)();
+  unsigned long size;         // old base
+  const char* text;           // old base, quotes doubled
+  std::vector<int> kinds;     // new base: type codes of the bound values
+  std::vector<std::string> values;  // new base: the bound values as text
+};
+
+// The old-base argument text keeps a text between quotes with its own quotes
+// doubled; its size counts the text as given.
+TEST(ClientFamilies, ProceduresWithTextsFormatOrBindThem) {
+  const TextProcCase cases[] = {
+      {"archiver jobs",
+       [] { return given<MMIsEntityHasArchiverJob>("<r c='1'/>", 0); },
+       10 + 19, "'<r c=''1''/>',0", {6, 1}, {"<r c='1'/>", "0"}},
+      {"name conversion",
+       [] { return given<EntityNameToIdConverter>("<doc/>"); },
+       6 + 4, "'<doc/>'", {6}, {"<doc/>"}},
+      {"data interface pairs",
+       [] { return given<APPStoreDataInterfacePairs>("<App_CreateOrUpdateDataInterfacePairsReq/>", 0); },
+       42 + 19, "'<App_CreateOrUpdateDataInterfacePairsReq/>',0", {6, 1},
+       {"<App_CreateOrUpdateDataInterfacePairsReq/>", "0"}},
+      {"NFS cache settings",
+       [] { return given<MMSetNFSCacheInfo>(5, 1, "/nfs/ca'che", 80, 0); },
+       75, "5,1,'/nfs/ca''che',80,0", {1, 1, 6, 1, 1}, {"5", "1", "/nfs/ca'che", "80", "0"}},
+  };
+  for (const TextProcCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      BaseScope base(0);
+      std::unique_ptr<DBtable> p = c.bind();
+      EXPECT_EQ(p->sizeHint(), c.size);
+      EXPECT_EQ(p->formattedText(), c.text);
+      EXPECT_EQ(p->boundInputCount(), 0u);
+    }
+    BaseScope base(1);
+    std::unique_ptr<DBtable> p = c.bind();
+    ASSERT_EQ(p->boundInputCount(), c.kinds.size());
+    for (size_t k = 0; k < c.kinds.size(); ++k) {
+      const KVDBDataTypeBase* value = p->boundInputs()[k];
+      EXPECT_EQ(value->getDataType(), c.kinds[k]) << k;
+      const std::string shown = c.kinds[k] == 6 ? static_cast<const KVDB_string*>(value)->value()
+                                                : std::to_string(static_cast<const KVDBInt*>(value)->value());
+      EXPECT_EQ(shown, c.values[k]) << k;
+    }
+    EXPECT_TRUE(p->m_ownsInputs);
+  }
+}
+
+// The class takes the upper-case G, and so do its descriptor and its
+// constructor's error line; only the object name keeps the lower-case one.
+class ClientFamiliesDb : public mm::test::DbTest {};
+
+TEST_F(ClientFamiliesDb, PatchUpdateAgentInfoIsNamedLowerOnlyInTheDatabase) {
+  BaseScope base(1);
+  {
+    GetPatchUpdateAgentInfo agents(nullptr);
+    EXPECT_STREQ(agents.getTableName(), "getPatchUpdateAgentInfo");
+    EXPECT_STREQ(agents.m_description, "Cursor GetPatchUpdateAgentInfo");
+    EXPECT_EQ(GetPatchUpdateAgentInfo_t2::m_name, "GetPatchUpdateAgentInfo");
+  }
+  mm::db::fault::setJoinHook([](DBtable*) { throw std::runtime_error("join refused"); });
+  DBtran tran;
+  mm::log::Capture log;
+  { GetPatchUpdateAgentInfo agents(&tran); }
+  mm::db::fault::setJoinHook(nullptr);
+  EXPECT_TRUE(log.contains("GetPatchUpdateAgentInfo Constructor [0x"));
+  EXPECT_TRUE(log.contains("include/Db/Cursor/getPatchUpdateAgentInfo.h"));
+}
+
+// No result column: no indicators handed over, an empty column list and
+// struct schema, and a descriptor without values.
+TEST(ClientFamilies, RansomwareSwitchHasNoResultColumn) {
+  BaseScope base(1);
+  MMEnableRansomwareOnMA enable(nullptr);
+  EXPECT_STREQ(enable.m_description, "Procedure MMEnableRansomwareOnMA");
+  EXPECT_STREQ(enable.m_revision, "00d:0000000000000000");
+  EXPECT_STREQ(enable.m_columnList, "");
+  EXPECT_EQ(enable.connObject()->indicators(), nullptr);
+  ASSERT_NE(enable.m_rowDescriptor, nullptr);
+  EXPECT_EQ(enable.m_rowDescriptor->getStructDef(), "");
+  EXPECT_TRUE(enable.m_rowDescriptor->getData().empty());
+}
+
+}  // namespace
