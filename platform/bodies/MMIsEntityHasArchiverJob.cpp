@@ -26,9 +26,10 @@ constexpr const char* kCountJobs =
     "JOIN APP_Application a ON a.id = ad.appID "
     "WHERE a.clientId IN (SELECT value FROM json_each(?1)) OR a.id IN (SELECT value FROM json_each(?2))";
 
-// The clients and subclients a document names: every element's clientId and
-// subclientId attribute above 0, and the client of a clientName that comes
-// without an id.
+// The clients and subclients a document names.  An element with a
+// subclientId above 0 names that subclient (its clientId only says whose it
+// is); any other element with a clientId above 0 names that client, and one
+// with a clientName and no client id the client of that name.
 struct Entities {
   std::set<int64_t> clients;
   std::set<int64_t> subclients;
@@ -37,10 +38,12 @@ struct Entities {
 int collect(mm::db::NativeCall& call, pugi::xml_node element, Entities& found) {
   const long long client = element.attribute("clientId").as_llong(0);
   const long long subclient = element.attribute("subclientId").as_llong(0);
-  if (client > 0) found.clients.insert(client);
-  if (subclient > 0) found.subclients.insert(subclient);
   const char* name = element.attribute("clientName").value();
-  if (client == 0 && name[0] != '\0') {
+  if (subclient > 0) {
+    found.subclients.insert(subclient);
+  } else if (client > 0) {
+    found.clients.insert(client);
+  } else if (client == 0 && name[0] != '\0') {
     mm::db::SqlResult r = mm::db::execSql(mm::db::DbFile::Main, "SELECT id FROM APP_Client WHERE name = ?1",
                                           {std::string(name)});
     if (!r.ok()) {
