@@ -21,6 +21,14 @@
 #include "Db/Proc/MMGetNFSCacheInfo.h"
 #include "Db/Proc/MMIsPowerManagementAllowed.h"
 #include "Db/Proc/MMIsSelectedVCHasNonPowerManagedProxy.h"
+#include "Db/Proc/MMGetFerroluxStorage.h"
+#include "Db/Proc/MMGetMountPathDetails.h"
+#include "Db/Proc/MMGetMountPathListWC.h"
+#include "Db/Proc/MMMountpathCredentialAssociation.h"
+#include "Db/Proc/MMS2GetCenteraClusterInfo.h"
+#include "Db/Proc/MMS2GetDeviceControllerInfo.h"
+#include "Db/Proc/MMS2GetDeviceInfo.h"
+#include "Db/Proc/MMS2GetDevicePathsForMountPath.h"
 #include "Db/Proc/MMS2GetDriveControlProperties.h"
 #include "Db/Proc/MMS2GetDriveListV2.h"
 #include "Db/Proc/MMS2GetBarCodePatternsList.h"
@@ -39,6 +47,9 @@
 #include "Db/Proc/SMGetConflictingArrayInfo.h"
 #include "Db/Proc/MMSetCGConfigOnMA.h"
 #include "Db/Proc/RptGetUpdateBaseline.h"
+#include "Db/Proc/MMS2getMountPathListForLib.h"
+#include "Db/Proc/MMS2getMountPathListForLibAndMA.h"
+#include "Db/Proc/MMSetPrunerMAForCloudMountPath.h"
 #include "Db/TableFamilyDesc.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/FaultHook.h"
@@ -173,6 +184,39 @@ const ProcCase kProcCases[] = {
     {"NFS cache (8)",
      [] { auto p = std::make_unique<MMGetNFSCacheInfo>(nullptr); p->setValues(8); return std::unique_ptr<DBtable>(std::move(p)); },
      14, "8", {8}},
+    {"mount paths of a library (3)",
+     [] { auto p = std::make_unique<MMS2getMountPathListForLib>(nullptr); p->setValues(3); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "3", {3}},
+    {"mount paths of a library and media agent (3, 9)",
+     [] { auto p = std::make_unique<MMS2getMountPathListForLibAndMA>(nullptr); p->setValues(3, 9); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "3,9", {3, 9}},
+    {"mount paths for the XML views (INT_MAX)",
+     [] { auto p = std::make_unique<MMGetMountPathListWC>(nullptr); p->setValues(INT_MAX); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "2147483647", {INT_MAX}},
+    {"mount path details (0, 12)",
+     [] { auto p = std::make_unique<MMGetMountPathDetails>(nullptr); p->setValues(0, 12); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "0,12", {0, 12}},
+    {"device paths of a mount path (12)",
+     [] { auto p = std::make_unique<MMS2GetDevicePathsForMountPath>(nullptr); p->setValues(12); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "12", {12}},
+    {"device of a mount path (12, 7)",
+     [] { auto p = std::make_unique<MMS2GetDeviceInfo>(nullptr); p->setValues(12, 7); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "12,7", {12, 7}},
+    {"device controllers of a mount path (12, 4)",
+     [] { auto p = std::make_unique<MMS2GetDeviceControllerInfo>(nullptr); p->setValues(12, 4); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "12,4", {12, 4}},
+    {"Centera clusters of a mount path (-12)",
+     [] { auto p = std::make_unique<MMS2GetCenteraClusterInfo>(nullptr); p->setValues(-12); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "-12", {-12}},
+    {"cloud storage of a mount path (0, 0, 0, 12, 0)",
+     [] { auto p = std::make_unique<MMGetFerroluxStorage>(nullptr); p->setValues(0, 0, 0, 12, 0); return std::unique_ptr<DBtable>(std::move(p)); },
+     74, "0,0,0,12,0", {0, 0, 0, 12, 0}},
+    {"credential of a mount path (12, 5, 52)",
+     [] { auto p = std::make_unique<MMMountpathCredentialAssociation>(nullptr); p->setValues(12, 5, 52); return std::unique_ptr<DBtable>(std::move(p)); },
+     44, "12,5,52", {12, 5, 52}},
+    {"pruner media agents of a cloud mount path (12)",
+     [] { auto p = std::make_unique<MMSetPrunerMAForCloudMountPath>(nullptr); p->setValues(12); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "12", {12}},
 };
 
 TEST(ProcedureInputs, OldBaseChecksTheSizeAndFormatsTheArgumentText) {

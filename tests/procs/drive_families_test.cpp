@@ -1,9 +1,10 @@
 // The drive, drive pool, master drive pool, tape rotation and media manager
-// parameter (thresholds, barcode patterns, conflicting arrays) families, and
-// the job, client, host rename, cloud power management and media agent
-// settings families, as their description gives them, copied here by hand:
-// object name, revision stamp, struct schema, column count, first and last
-// column, inputs and old-base argument format.
+// parameter (thresholds, barcode patterns, conflicting arrays) families, the
+// job, client, host rename, cloud power management and media agent settings
+// families, and the mount path, disk device and cloud mount path families,
+// as their description gives them, copied here by hand: object name,
+// revision stamp, struct schema, column count, first and last column, inputs
+// and old-base argument format.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,6 +29,14 @@
 #include "Db/Proc/MMIsEntityHasArchiverJob.h"
 #include "Db/Proc/MMIsPowerManagementAllowed.h"
 #include "Db/Proc/MMIsSelectedVCHasNonPowerManagedProxy.h"
+#include "Db/Proc/MMGetFerroluxStorage.h"
+#include "Db/Proc/MMGetMountPathDetails.h"
+#include "Db/Proc/MMGetMountPathListWC.h"
+#include "Db/Proc/MMMountpathCredentialAssociation.h"
+#include "Db/Proc/MMS2GetCenteraClusterInfo.h"
+#include "Db/Proc/MMS2GetDeviceControllerInfo.h"
+#include "Db/Proc/MMS2GetDeviceInfo.h"
+#include "Db/Proc/MMS2GetDevicePathsForMountPath.h"
 #include "Db/Proc/MMS2GetDriveControlProperties.h"
 #include "Db/Proc/MMS2GetDriveListV2.h"
 #include "Db/Proc/MMS2GetBarCodePatternsList.h"
@@ -47,6 +56,9 @@
 #include "Db/Proc/MMSetCGConfigOnMA.h"
 #include "Db/Proc/MMSetNFSCacheInfo.h"
 #include "Db/Proc/RptGetUpdateBaseline.h"
+#include "Db/Proc/MMS2getMountPathListForLib.h"
+#include "Db/Proc/MMS2getMountPathListForLibAndMA.h"
+#include "Db/Proc/MMSetPrunerMAForCloudMountPath.h"
 #include "Db/TableFamilyDesc.h"
 
 namespace {
@@ -140,6 +152,31 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
        "o_cacheFlags", 1, "%d"},
       {MMSetNFSCacheInfo::family(), 2, "00010001000200060000", "i|", 1, "o_CacheDirectoryChanged",
        "o_CacheDirectoryChanged", 5, "%d,%d,'%s',%d,%d"},
+      {MMS2getMountPathListForLib::family(), 2, "00010012019000070000",
+       "i|u4097|u4097|i|i|i|b|i|i|i|s256|s256|i|b|i|i|i|i|b|i|i|i|i|i|", 24, "o_mountPathId",
+       "o_MPUsedForLogCaching", 1, "%d"},
+      {MMS2getMountPathListForLibAndMA::family(), 2, "00010003019000080000",
+       "i|u4097|u4097|i|i|i|b|i|i|i|s256|s256|i|b|i|i|i|i|b|i|i|i|i|i|", 24, "o_mountPathId",
+       "o_MPUsedForLogCaching", 2, "%d,%d"},
+      {MMGetMountPathListWC::family(), 2, "00010003000200080000", "i|u4097|i|u4097|i|i|s|s|i|i|i|i|i|i|", 14,
+       "o_mountPathId", "o_isDeviceOrControllersOffline", 1, "%d"},
+      {MMGetMountPathDetails::family(), 2, "00d:0000000000000000",
+       "i|i|i|i|i|i|i|b|b|i|i|i|i|b|b|i|i|i|i|i|i|i|i|i|i|u1021|", 26, "o_mountPathId", "o_credentialName", 2,
+       "%d,%d"},
+      {MMS2GetDevicePathsForMountPath::family(), 2, "00010007000200100000",
+       "i|i|i|i|i|s256|s1025|s1025|i|i|s1025|i|i|u1021|u1021|", 15, "deviceControllerId", "MADisplayName", 1, "%d"},
+      {MMS2GetDeviceInfo::family(), 2, "00010005008800040000", "u1021|i|i|i|i|b|b|s256|i|i|s256|i|", 12,
+       "o_DeviceAliasName", "o_DeviceAttributes", 2, "%d,%d"},
+      {MMS2GetDeviceControllerInfo::family(), 2, "00010003019800020000", "i|i|s256|i|i|i|i|i|i|s256|s256|i|i|", 13,
+       "o_ClientId", "o_maxWriters", 2, "%d,%d"},
+      {MMS2GetCenteraClusterInfo::family(), 2, "00010001030400020000", "s256|s256|b|b|s256|", 5, "ClusterId",
+       "CenteraFriendlyName", 1, "%d"},
+      {MMGetFerroluxStorage::family(), 2, "00010001000400030000", "i|i|s65|s257|i|i|i|s65|s65|s65|", 10,
+       "o_deviceId", "o_applicationId", 5, "%d,%d,%d,%d,%d"},
+      {MMMountpathCredentialAssociation::family(), 2, "00010001000200020000", "i|u1021|", 2, "o_result",
+       "o_oldCredentialName", 3, "%d,%d,%d"},
+      {MMSetPrunerMAForCloudMountPath::family(), 2, "00010001000200050000", "i|", 1, "o_retCode", "o_retCode", 1,
+       "%d"},
   };
   for (const Expected& e : expected) {
     const mm::db::TableFamilyDesc& f = e.family;
@@ -179,6 +216,17 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
   EXPECT_EQ(GetPatchUpdateAgentInfo::family().texts().columnList,
             "id, clientId, isLocalDrive, cachePath, username, passwd, isEnabled, autoSyncWithCT, inSyncWithCT, "
             "isDeleted, packageStatus, swShare");
+  const char* mountPathList =
+      "o_mountPathId, o_mountPathName, o_baseFolder, o_isEnabled, o_isOffline, o_offlineReason, o_freeBytesMB, "
+      "o_mountPathType, o_mediaId, o_clientId, o_clientName, o_net_HostName, o_InUse, o_jobId, o_Priority, "
+      "o_ReserveBitMask, o_ReleaseTime, o_LogicalRelease, o_totalSpaceMB, o_driveId, o_deviceTypeId, "
+      "o_reseveSpaceInMB, o_maxDataToWriteInMB, o_MPUsedForLogCaching";
+  EXPECT_EQ(MMS2getMountPathListForLib::family().texts().columnList, mountPathList);
+  EXPECT_EQ(MMS2getMountPathListForLibAndMA::family().texts().columnList, mountPathList);
+  static_assert(sizeof(MMS2getMountPathListForLib_t) == sizeof(MMS2getMountPathListForLibAndMA_t));
+  EXPECT_EQ(MMS2GetCenteraClusterInfo::family().texts().columnList,
+            "ClusterId, NetHostName, FreeSpace, Capacity, CenteraFriendlyName");
+  EXPECT_EQ(MMMountpathCredentialAssociation::family().texts().columnList, "o_result, o_oldCredentialName");
 }
 
 // The quoted fragments of the drive information batch, in the order the
