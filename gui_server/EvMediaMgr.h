@@ -25,6 +25,7 @@
 #include "platform/net/MessageInfo.h"
 
 class EvAlertEx;
+class EvGuiAudit;
 class EvSecurityCheck;
 
 namespace mm::hostcalls {
@@ -161,6 +162,53 @@ class EvMediaMgr : public EvReturnData {
   // 0 with both set; 261 with one error line when the client is unknown
   // (neither set) or has neither package (only RELEASE set).
   int getMAVersionAndServicePack(int clientId, int& release, int& servicePack);
+
+  // EvMediaMgr_entityNames.cpp: names and ids of entities for audit
+  // records, log lines and replies, and small library helpers.  Each reads
+  // one row (the first in the table's key order) on no transaction of its
+  // own: inside the thread's open transaction when there is one.  Ids are
+  // compared as signed 32-bit values; a fallback text names the id as
+  // passed.  A missing row is no error: nothing is logged unless said.
+  //
+  //   char barcode[EvMediaMgr::kMediaBarcodeSize];
+  //   getMediaBarcode(mediaId, barcode);   // "Unknown Media Id [7]" when missing
+  //   char library[EvMediaMgr::kLibraryNameSize];
+  //   getLibraryName(libraryId, library);
+  //   char drive[1024];
+  //   getDriveName(driveId, drive, sizeof drive);  // cut to fit
+  static constexpr unsigned long kMediaBarcodeSize = 257;
+  static constexpr unsigned long kLibraryNameSize = 513;
+  static constexpr unsigned long kDriveNameSize = 4097;
+  // The medium's barcode, or "Unknown Media Id [ID]".
+  // REQUIRES: BUFFER holds kMediaBarcodeSize bytes.
+  static char* getMediaBarcode(unsigned long mediaId, char* buffer);
+  // The medium's library id; 0 when the medium has no row.
+  static long getLibIDFromMediaID(unsigned long mediaId);
+  // The drive's alias name (not its DriveName), or "Unknown Drive Id [ID]",
+  // cut to SIZE - 1 bytes at a UTF-8 boundary and NUL-terminated.
+  // REQUIRES: BUFFER holds SIZE bytes.
+  static char* getDriveName(unsigned long driveId, char* buffer, unsigned long size = kDriveNameSize);
+  // The library's alias name (not its LibraryName), or "Unknown Library Id
+  // [ID]".  REQUIRES: BUFFER holds kLibraryNameSize bytes.
+  static char* getLibraryName(unsigned long libraryId, char* buffer);
+  // True, with VOLUMEID set, when a volume lies on the media side named
+  // SIDENAME (compared without regard to case; the name is bound, never
+  // spliced); false with VOLUMEID unchanged otherwise.
+  static bool getVolIdByMediaSideName(const char* sideName, int& volumeId);
+  // Adds to AUDIT one parameter per bit of (OLDVALUE XOR NEWVALUE) AND MASK,
+  // bit 0 first: the message id MESSAGES[bit][1] when the bit is set in
+  // NEWVALUE, else MESSAGES[bit][0], with no argument; an id of 0 adds
+  // nothing.  Always true.  REQUIRES: MESSAGES has 32 rows.
+  static bool addBitmapAuditParams(EvGuiAudit& audit, int (*messages)[2], unsigned int oldValue,
+                                   unsigned int newValue, unsigned int mask);
+  // Sets the maximum number of drive switches of the library's master drive
+  // pool (the one with the lowest MasterPoolId).  False, logging nothing,
+  // when the library has none or the write fails.
+  static bool setMaxSwitchForLibrary(unsigned long libraryId, unsigned long maxSwitch);
+  // The id of the copy named COPYNAME of storage policy ARCHGROUPID (the
+  // name is bound, never spliced); 0, with one debug line, when there is
+  // none or it cannot be read.
+  static long getArchGroupCopyInfo(unsigned long archGroupId, const char* copyName);
 
   // EvMediaMgr_Printers.cpp: the retired printers request.
   // Logs that it is deprecated, sends nothing and returns 0.

@@ -1,0 +1,28 @@
+// The records of the platform's schedule manager that handlers read:
+// Schedule_t, a row of the schedule table as the manager hands it out (the
+// row buffer of the cursor EvScheduleMgr::getSchedObject gives), and
+// ScheduleViewItem, the record the console receives in a schedule view.
+// Both are read as 32-bit words counted from 0.  Layout contracts with the
+// schedule manager; a new record is all zero.
+// Ownership: own nothing.  Thread-safety: a record belongs to one thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct Schedule_t {
+  static constexpr size_t kWords = 633;
+  // The handlers read words 0 to 9, 12 to 21 and 629 to 632; word 3 AND 7
+  // is the schedule's kind and word 21 holds its flags.
+  int32_t word[kWords] = {};
+};
+
+struct ScheduleViewItem {
+  static constexpr size_t kFields = 22;
+  static constexpr size_t kDescriptionSize = 1024;
+  int32_t field[kFields] = {};
+  // The schedule's description, NUL-terminated; the caller fills it.
+  char description[kDescriptionSize] = {};
+};
+
+static_assert(offsetof(ScheduleViewItem, description) == 88);
