@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Db/Cursor/MMS2GetDriveInfo.h"
@@ -29,6 +30,13 @@
 #include "Db/Proc/MMS2GetDeviceControllerInfo.h"
 #include "Db/Proc/MMS2GetDeviceInfo.h"
 #include "Db/Proc/MMS2GetDevicePathsForMountPath.h"
+#include "Db/Proc/MMGetDiskLibListForHybridCloud.h"
+#include "Db/Proc/MMGetDriveListWC.h"
+#include "Db/Proc/MMGetLibSpaceInfoXML.h"
+#include "Db/Proc/MMGetMagLibInfo.h"
+#include "Db/Proc/MMGetMagLibMaintenance.h"
+#include "Db/Proc/MMS2GetCapListForLib.h"
+#include "Db/Proc/MMS2GetCompleteSlotView.h"
 #include "Db/Proc/MMS2GetDriveControlProperties.h"
 #include "Db/Proc/MMS2GetDriveListV2.h"
 #include "Db/Proc/MMS2GetBarCodePatternsList.h"
@@ -37,12 +45,19 @@
 #include "Db/Proc/MMS2GetDrivePoolMAsForLibrary.h"
 #include "Db/Proc/MMS2GetDrivePoolMediaTypes.h"
 #include "Db/Proc/MMS2GetDrivePoolRecFormats.h"
+#include "Db/Proc/MMS2GetDrivePools.h"
 #include "Db/Proc/MMS2GetDrivePoolsForDrive.h"
 #include "Db/Proc/MMS2GetDriveThresholds.h"
 #include "Db/Proc/MMS2GetDriveThroughPut.h"
 #include "Db/Proc/MMS2GetLibraryThresholds.h"
 #include "Db/Proc/MMS2GetMediaThresholds.h"
+#include "Db/Proc/MMS2GetExportSlotView.h"
+#include "Db/Proc/MMS2GetLibListByDPAndMA.h"
+#include "Db/Proc/MMS2GetLibraryControlProperties.h"
+#include "Db/Proc/MMS2GetResourceView.h"
 #include "Db/Proc/MMS2GetStdAlnDrivesListForEZTapeRotate.h"
+#include "Db/Proc/MMS2GetTopAndBottomSlots.h"
+#include "Db/Proc/MMS2getLibList.h"
 #include "Db/Proc/MMS2getMasterPoolListForLib.h"
 #include "Db/Proc/SMGetConflictingArrayInfo.h"
 #include "Db/Proc/MMSetCGConfigOnMA.h"
@@ -217,6 +232,48 @@ const ProcCase kProcCases[] = {
     {"pruner media agents of a cloud mount path (12)",
      [] { auto p = std::make_unique<MMSetPrunerMAForCloudMountPath>(nullptr); p->setValues(12); return std::unique_ptr<DBtable>(std::move(p)); },
      14, "12", {12}},
+    {"libraries of user 3 (3, 0x7ffffbff)",
+     [] { auto p = std::make_unique<MMS2getLibList>(nullptr); p->setValues(3, 0x7ffffbff); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "3,2147482623", {3, 0x7ffffbff}},
+    {"libraries of a media agent (20)",
+     [] { auto p = std::make_unique<MMS2GetLibListByDPAndMA>(nullptr); p->setValues(20); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "20", {20}},
+    {"disk library (7)",
+     [] { auto p = std::make_unique<MMGetMagLibInfo>(nullptr); p->setValues(7); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "7", {7}},
+    {"disk library maintenance (-7)",
+     [] { auto p = std::make_unique<MMGetMagLibMaintenance>(nullptr); p->setValues(-7); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "-7", {-7}},
+    {"library space (7, 0)",
+     [] { auto p = std::make_unique<MMGetLibSpaceInfoXML>(nullptr); p->setValues(7, 0); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "7,0", {7, 0}},
+    {"library controllers (12)",
+     [] { auto p = std::make_unique<MMS2GetLibraryControlProperties>(nullptr); p->setValues(12); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "12", {12}},
+    {"top and bottom slots (12)",
+     [] { auto p = std::make_unique<MMS2GetTopAndBottomSlots>(nullptr); p->setValues(12); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "12", {12}},
+    {"CAP slots (12)",
+     [] { auto p = std::make_unique<MMS2GetCapListForLib>(nullptr); p->setValues(12); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "12", {12}},
+    {"resource view (4)",
+     [] { auto p = std::make_unique<MMS2GetResourceView>(nullptr); p->setValues(4); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "4", {4}},
+    {"export slot view (4)",
+     [] { auto p = std::make_unique<MMS2GetExportSlotView>(nullptr); p->setValues(4); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "4", {4}},
+    {"complete slot view (4, -1)",
+     [] { auto p = std::make_unique<MMS2GetCompleteSlotView>(nullptr); p->setValues(4, -1); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "4,-1", {4, -1}},
+    {"drive list of a library (INT_MAX)",
+     [] { auto p = std::make_unique<MMGetDriveListWC>(nullptr); p->setValues(INT_MAX); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "2147483647", {INT_MAX}},
+    {"hybrid cloud libraries (7)",
+     [] { auto p = std::make_unique<MMGetDiskLibListForHybridCloud>(nullptr); p->setValues(7); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "7", {7}},
+    {"drive pools of domain 2",
+     [] { auto p = std::make_unique<MMS2GetDrivePools>(nullptr); p->setValues(2); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "2", {2}},
 };
 
 TEST(ProcedureInputs, OldBaseChecksTheSizeAndFormatsTheArgumentText) {
@@ -257,6 +314,36 @@ TEST(ProcedureInputs, ASecondCallLeavesOnlyItsOwnInputsBound) {
   p.setValues(1, 2);
   p.setValues(3, 4);
   EXPECT_EQ(boundInts(p), (std::vector<int>{3, 4}));
+}
+
+// The same for every procedure of the library and device families: what a
+// second setValues binds is all that stays bound.
+template <typename X, typename... Ints>
+std::vector<int> boundAfterTwoCalls(std::tuple<Ints...> first, std::tuple<Ints...> second) {
+  X p(nullptr);
+  std::apply([&p](auto... v) { p.setValues(v...); }, first);
+  std::apply([&p](auto... v) { p.setValues(v...); }, second);
+  return boundInts(p);
+}
+
+TEST(ProcedureInputs, ASecondCallOfTheLibraryFamiliesLeavesOnlyItsOwnInputsBound) {
+  BaseScope base(1);
+  const std::vector<int> one{8};
+  const std::vector<int> two{8, 0};
+  EXPECT_EQ(boundAfterTwoCalls<MMS2getLibList>(std::tuple{1, 2}, std::tuple{8, 0}), two);
+  EXPECT_EQ(boundAfterTwoCalls<MMS2GetLibListByDPAndMA>(std::tuple{1}, std::tuple{8}), one);
+  EXPECT_EQ(boundAfterTwoCalls<MMGetMagLibInfo>(std::tuple{1}, std::tuple{8}), one);
+  EXPECT_EQ(boundAfterTwoCalls<MMGetMagLibMaintenance>(std::tuple{1}, std::tuple{8}), one);
+  EXPECT_EQ(boundAfterTwoCalls<MMGetLibSpaceInfoXML>(std::tuple{1, 2}, std::tuple{8, 0}), two);
+  EXPECT_EQ(boundAfterTwoCalls<MMS2GetLibraryControlProperties>(std::tuple{1}, std::tuple{8}), one);
+  EXPECT_EQ(boundAfterTwoCalls<MMS2GetTopAndBottomSlots>(std::tuple{1}, std::tuple{8}), one);
+  EXPECT_EQ(boundAfterTwoCalls<MMS2GetCapListForLib>(std::tuple{1}, std::tuple{8}), one);
+  EXPECT_EQ(boundAfterTwoCalls<MMS2GetResourceView>(std::tuple{1}, std::tuple{8}), one);
+  EXPECT_EQ(boundAfterTwoCalls<MMS2GetExportSlotView>(std::tuple{1}, std::tuple{8}), one);
+  EXPECT_EQ(boundAfterTwoCalls<MMS2GetCompleteSlotView>(std::tuple{1, 2}, std::tuple{8, 0}), two);
+  EXPECT_EQ(boundAfterTwoCalls<MMGetDriveListWC>(std::tuple{1}, std::tuple{8}), one);
+  EXPECT_EQ(boundAfterTwoCalls<MMGetDiskLibListForHybridCloud>(std::tuple{1}, std::tuple{8}), one);
+  EXPECT_EQ(boundAfterTwoCalls<MMS2GetDrivePools>(std::tuple{1}, std::tuple{8}), one);
 }
 
 TEST(ProcedureInputs, TextsAreMeasuredQuotedAsTheirKindSaysAndBoundAsCopies) {

@@ -1,10 +1,10 @@
 // The drive, drive pool, master drive pool, tape rotation and media manager
 // parameter (thresholds, barcode patterns, conflicting arrays) families, the
 // job, client, host rename, cloud power management and media agent settings
-// families, and the mount path, disk device and cloud mount path families,
-// as their description gives them, copied here by hand: object name,
-// revision stamp, struct schema, column count, first and last column, inputs
-// and old-base argument format.
+// families, the mount path, disk device and cloud mount path families, and
+// the library and device families, as their description gives them, copied
+// here by hand: object name, revision stamp, struct schema, column count,
+// first and last column, inputs and old-base argument format.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +13,7 @@
 #include "Db/Cursor/MMS2GetDriveInfo.h"
 #include "Db/Cursor/MMS2GetDriveRecFormats.h"
 #include "Db/Cursor/MMS2GetLibListForEZTapeRotate.h"
+#include "Db/Cursor/MMS2GetMagLibListForEzOperation.h"
 #include "Db/Cursor/MMS2GetMasterPoolInfo.h"
 #include "Db/Cursor/NasMANameChange.h"
 #include "Db/Cursor/getDrivePoolListForLib.h"
@@ -37,6 +38,16 @@
 #include "Db/Proc/MMS2GetDeviceControllerInfo.h"
 #include "Db/Proc/MMS2GetDeviceInfo.h"
 #include "Db/Proc/MMS2GetDevicePathsForMountPath.h"
+#include "Db/Cursor/MMS2GetMountPathInfo.h"
+#include "Db/Cursor/MMS2GetNonMagLibInfo.h"
+#include "Db/Cursor/getDrivePoolListForLib.h"
+#include "Db/Proc/MMGetDiskLibListForHybridCloud.h"
+#include "Db/Proc/MMGetDriveListWC.h"
+#include "Db/Proc/MMGetLibSpaceInfoXML.h"
+#include "Db/Proc/MMGetMagLibInfo.h"
+#include "Db/Proc/MMGetMagLibMaintenance.h"
+#include "Db/Proc/MMS2GetCapListForLib.h"
+#include "Db/Proc/MMS2GetCompleteSlotView.h"
 #include "Db/Proc/MMS2GetDriveControlProperties.h"
 #include "Db/Proc/MMS2GetDriveListV2.h"
 #include "Db/Proc/MMS2GetBarCodePatternsList.h"
@@ -45,12 +56,19 @@
 #include "Db/Proc/MMS2GetDrivePoolMAsForLibrary.h"
 #include "Db/Proc/MMS2GetDrivePoolMediaTypes.h"
 #include "Db/Proc/MMS2GetDrivePoolRecFormats.h"
+#include "Db/Proc/MMS2GetDrivePools.h"
 #include "Db/Proc/MMS2GetDrivePoolsForDrive.h"
 #include "Db/Proc/MMS2GetDriveThresholds.h"
 #include "Db/Proc/MMS2GetDriveThroughPut.h"
 #include "Db/Proc/MMS2GetLibraryThresholds.h"
 #include "Db/Proc/MMS2GetMediaThresholds.h"
+#include "Db/Proc/MMS2GetExportSlotView.h"
+#include "Db/Proc/MMS2GetLibListByDPAndMA.h"
+#include "Db/Proc/MMS2GetLibraryControlProperties.h"
+#include "Db/Proc/MMS2GetResourceView.h"
 #include "Db/Proc/MMS2GetStdAlnDrivesListForEZTapeRotate.h"
+#include "Db/Proc/MMS2GetTopAndBottomSlots.h"
+#include "Db/Proc/MMS2getLibList.h"
 #include "Db/Proc/MMS2getMasterPoolListForLib.h"
 #include "Db/Proc/SMGetConflictingArrayInfo.h"
 #include "Db/Proc/MMSetCGConfigOnMA.h"
@@ -69,7 +87,7 @@ struct Expected {
   const char* stamp;
   const char* schema;
   int columns;
-  const char* first;
+  const char* first;  // null without columns
   const char* last;
   int inputs;
   const char* format;  // procedures only
@@ -177,6 +195,44 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
        "o_oldCredentialName", 3, "%d,%d,%d"},
       {MMSetPrunerMAForCloudMountPath::family(), 2, "00010001000200050000", "i|", 1, "o_retCode", "o_retCode", 1,
        "%d"},
+      {MMS2GetNonMagLibInfo::family(), 3, "",
+       "i|u1021|i|s256|s256|s256|i|i|u1021|i|i|i|i|i|i|s256|i|i|i|i|i|i|i|i|i|i|i|i|i|i|i|s256|i|i|i|i|s256|i|i|"
+       "s256|s256|i|i|i|u|",
+       45, "o_libraryType", "o_description", 1, nullptr},
+      {MMS2getLibList::family(), 2, "00010013000200180000",
+       "i|u1021|i|i|i|i|i|i|s256|s256|i|i|i|i|i|i|u|i|b|i|u|b|b|s257|i|i|u|i|", 28, "LibraryId",
+       "isLibraryUsedForLogCaching", 2, "%d,%d"},
+      {MMS2GetLibListByDPAndMA::family(), 2, "00010007008800090000",
+       "i|u1021|i|i|i|i|i|i|s256|s256|i|i|i|i|i|i|i|i|u|b|b|s257|u|", 23, "o_LibraryId",
+       "o_associatedMediaAgentsDisplayName", 1, "%d"},
+      {MMGetMagLibInfo::family(), 2, "00010011003600070000",
+       "s256|s256|i|i|i|s256|i|i|i|i|i|i|u1021|i|u1021|u1021|i|i|i|i|i|i|i|u|b|b|i|i|i|u1021|u1021|", 31, "o_vendor",
+       "o_hybridCloudDiskLibAliasName", 1, "%d"},
+      {MMGetMagLibMaintenance::family(), 2, "00010015019000030000", "i|s256|i|u1021|b|i|i|i|", 8, "o_deviceId",
+       "o_LastAnalyzedFrag", 1, "%d"},
+      {MMGetLibSpaceInfoXML::family(), 2, "00010009000000000000", "", 0, nullptr, nullptr, 2, "%d,%d"},
+      {MMS2GetMagLibListForEzOperation::family(), 3, "", "i|u4097|i|b|b|i|", 6, "o_libraryId", "o_lowWaterMarkMB", 1,
+       nullptr},
+      {MMS2GetLibraryControlProperties::family(), 2, "00010004003600020000", "i|s256|i|s256|i|i|i|i|s256|i|i|", 11,
+       "o_LibraryControllerId", "o_connectionTypeId", 1, "%d"},
+      {MMS2GetTopAndBottomSlots::family(), 2, "00010001030400020000", "i|i|s256|s256|i|i|s256|", 7, "o_SlotId",
+       "o_SlotType", 1, "%d"},
+      {MMS2GetCapListForLib::family(), 2, "00010002030400020000", "i|s256|i|i|", 4, "SlotId", "isAccessible", 1,
+       "%d"},
+      {MMS2GetResourceView::family(), 2, "00010002029400020000",
+       "i|s256|s256|i|s256|i|i|i|s256|s256|i|i|b|i|i|i|i|i|i|i|i|i|u1021|", 23, "o_mediaId", "o_StoragePolicyName",
+       1, "%d"},
+      {MMS2GetExportSlotView::family(), 2, "00010002029400020000", "i|i|s256|s256|i|s256|i|i|i|i|i|s256|u1021|", 13,
+       "MMRequestId", "ExportLocationName", 1, "%d"},
+      {MMS2GetCompleteSlotView::family(), 2, "00010002029400020000", "i|s256|s256|i|i|i|i|i|u1021|", 9, "o_slotId",
+       "o_driveName", 2, "%d,%d"},
+      {MMGetDriveListWC::family(), 2, "00010003000200070000",
+       "i|s511|i|s256|i|s511|i|s511|i|i|i|i|s256|s|i|i|i|i|i|s511|", 20, "o_driveId", "o_externalGUID", 1, "%d"},
+      {MMGetDiskLibListForHybridCloud::family(), 2, "00010001000200030000", "s|", 1, "o_xml", "o_xml", 1, "%d"},
+      {MMS2GetDrivePools::family(), 2, "00010002029400020000", "i|u1021|i|i|u1021|i|i|i|i|i|i|s256|i|", 13,
+       "libraryId", "LibraryType", 1, "%d"},
+      {MMS2GetMountPathInfo::family(), 3, "", "b|b|i|i|i|i|i|i|i|b|b|i|i|i|i|i|u|b|", 18, "o_freeBytesMB",
+       "o_appSizeFreedBytes", 1, nullptr},
   };
   for (const Expected& e : expected) {
     const mm::db::TableFamilyDesc& f = e.family;
@@ -227,6 +283,12 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
   EXPECT_EQ(MMS2GetCenteraClusterInfo::family().texts().columnList,
             "ClusterId, NetHostName, FreeSpace, Capacity, CenteraFriendlyName");
   EXPECT_EQ(MMMountpathCredentialAssociation::family().texts().columnList, "o_result, o_oldCredentialName");
+  EXPECT_EQ(MMGetLibSpaceInfoXML::family().texts().columnList, "");
+  EXPECT_EQ(MMS2GetCapListForLib::family().texts().columnList, "SlotId, SlotName, isOccupied, isAccessible");
+  EXPECT_STREQ(MMS2GetLibListByDPAndMA::family().columns[14].name, "o_isControllingArm");
+  EXPECT_STREQ(MMS2GetLibListByDPAndMA::family().columns[21].name, "o_PrivateData");
+  EXPECT_STREQ(MMS2getLibList::family().columns[18].name, "Capabilities");
+  EXPECT_STREQ(MMGetDriveListWC::family().columns[13].name, "o_jobIdList");
 }
 
 // The quoted fragments of the drive information batch, in the order the

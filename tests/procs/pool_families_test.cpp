@@ -31,11 +31,12 @@
 #include "Db/Proc/RptGetUpdateBaseline.h"
 #include "Db/TableFamilyDesc.h"
 #include "procs/BaseScope.h"
+#include "procs/EmptyRow.h"
 
 namespace {
 
-using mm::db::TableFamilyDesc;
 using mm::test::BaseScope;
+using mm::test::expectEmptyRow;
 
 // The class takes the upper-case G; only the object name handed to the
 // table object keeps the lower-case one.
@@ -162,35 +163,6 @@ TEST(PoolFamilies, QueriesFormatTheirBatchOnBothBases) {
       EXPECT_EQ(q->formattedText(), c.text);
       EXPECT_EQ(q->boundInputCount(), 0u);
       EXPECT_FALSE(q->m_ownsInputs);
-    }
-  }
-}
-
-// Every number of a new row struct is 0, every fixed text empty and every
-// heap text null, walked by the family's own column table.
-template <typename Row>
-void expectEmptyRow(const TableFamilyDesc& family) {
-  SCOPED_TRACE(family.className);
-  const Row row;
-  ASSERT_EQ(sizeof row, family.rowSize);
-  const char* bytes = reinterpret_cast<const char*>(&row);
-  for (int k = 0; k < family.columnCount; ++k) {
-    const mm::db::ColumnBinding& c = family.columns[k];
-    SCOPED_TRACE(c.name);
-    if (c.letter == 'i') {
-      int value = -1;
-      std::memcpy(&value, bytes + c.offset, sizeof value);
-      EXPECT_EQ(value, 0);
-    } else if (c.letter == 'b') {
-      long long value = -1;
-      std::memcpy(&value, bytes + c.offset, sizeof value);
-      EXPECT_EQ(value, 0);
-    } else if (c.width > 0) {
-      EXPECT_EQ(bytes[c.offset], '\0');
-    } else {
-      const char* text = reinterpret_cast<const char*>(1);
-      std::memcpy(&text, bytes + c.offset, sizeof text);
-      EXPECT_EQ(text, nullptr);
     }
   }
 }

@@ -1,0 +1,40 @@
+// Checks a new row struct of a family against the family's own column
+// table: every number 0, every fixed text empty and every heap text null.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Db/TableFamilyDesc.h"
+
+namespace mm::test {
+
+template <typename Row>
+void expectEmptyRow(const mm::db::TableFamilyDesc& family) {
+  SCOPED_TRACE(family.className);
+  const Row row;
+  ASSERT_EQ(sizeof row, family.rowSize);
+  const char* bytes = reinterpret_cast<const char*>(&row);
+  for (int k = 0; k < family.columnCount; ++k) {
+    const mm::db::ColumnBinding& c = family.columns[k];
+    SCOPED_TRACE(c.name);
+    if (c.letter == 'i') {
+      int value = -1;
+      std::memcpy(&value, bytes + c.offset, sizeof value);
+      EXPECT_EQ(value, 0);
+    } else if (c.letter == 'b') {
+      long long value = -1;
+      std::memcpy(&value, bytes + c.offset, sizeof value);
+      EXPECT_EQ(value, 0);
+    } else if (c.width > 0) {
+      EXPECT_EQ(bytes[c.offset], '\0');
+    } else {
+      const char* text = reinterpret_cast<const char*>(1);
+      std::memcpy(&text, bytes + c.offset, sizeof text);
+      EXPECT_EQ(text, nullptr);
+    }
+  }
+}
+
+}  // namespace mm::test
