@@ -65,6 +65,14 @@
 #include "Db/Proc/MMS2getMountPathListForLib.h"
 #include "Db/Proc/MMS2getMountPathListForLibAndMA.h"
 #include "Db/Proc/MMSetPrunerMAForCloudMountPath.h"
+#include "Db/Proc/MMCheckDDBOnlineStatus.h"
+#include "Db/Proc/MMGetAccessPathBySIDBStore.h"
+#include "Db/Proc/MMGetDDBEnginesONMA.h"
+#include "Db/Proc/MMGetMediaAgentListForSIDB.h"
+#include "Db/Proc/MMGetSIDBStoreAndSubStoreInfo.h"
+#include "Db/Proc/MMGetSIDBStoreByCopy.h"
+#include "Db/Proc/MMGetSIDBStoreByCopySum.h"
+#include "Db/Proc/MMS2GetSIDBSubStoreInfo.h"
 #include "Db/TableFamilyDesc.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/FaultHook.h"
@@ -274,6 +282,30 @@ const ProcCase kProcCases[] = {
     {"drive pools of domain 2",
      [] { auto p = std::make_unique<MMS2GetDrivePools>(nullptr); p->setValues(2); return std::unique_ptr<DBtable>(std::move(p)); },
      14, "2", {2}},
+    {"store and substores (5, 0, 2)",
+     [] { auto p = std::make_unique<MMGetSIDBStoreAndSubStoreInfo>(nullptr); p->setValues(5, 0, 2); return std::unique_ptr<DBtable>(std::move(p)); },
+     44, "5,0,2", {5, 0, 2}},
+    {"stores of a copy (12, 0, 0)",
+     [] { auto p = std::make_unique<MMGetSIDBStoreByCopy>(nullptr); p->setValues(12, 0, 0); return std::unique_ptr<DBtable>(std::move(p)); },
+     44, "12,0,0", {12, 0, 0}},
+    {"totals of a copy (12, 1)",
+     [] { auto p = std::make_unique<MMGetSIDBStoreByCopySum>(nullptr); p->setValues(12, 1); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "12,1", {12, 1}},
+    {"substores of a store (-7)",
+     [] { auto p = std::make_unique<MMS2GetSIDBSubStoreInfo>(nullptr); p->setValues(-7); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "-7", {-7}},
+    {"access paths of a store (8)",
+     [] { auto p = std::make_unique<MMGetAccessPathBySIDBStore>(nullptr); p->setValues(8); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "8", {8}},
+    {"media agents for a store (2, 8, 41)",
+     [] { auto p = std::make_unique<MMGetMediaAgentListForSIDB>(nullptr); p->setValues(2, 8, 41); return std::unique_ptr<DBtable>(std::move(p)); },
+     44, "2,8,41", {2, 8, 41}},
+    {"engines on a media agent (10, 2)",
+     [] { auto p = std::make_unique<MMGetDDBEnginesONMA>(nullptr); p->setValues(10, 2); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "10,2", {10, 2}},
+    {"store online status (8, 12, 2)",
+     [] { auto p = std::make_unique<MMCheckDDBOnlineStatus>(nullptr); p->setValues(8, 12, 2); return std::unique_ptr<DBtable>(std::move(p)); },
+     44, "8,12,2", {8, 12, 2}},
 };
 
 TEST(ProcedureInputs, OldBaseChecksTheSizeAndFormatsTheArgumentText) {

@@ -2,9 +2,10 @@
 // parameter (thresholds, barcode patterns, conflicting arrays) families, the
 // job, client, host rename, cloud power management and media agent settings
 // families, the mount path, disk device and cloud mount path families, and
-// the library and device families, as their description gives them, copied
-// here by hand: object name, revision stamp, struct schema, column count,
-// first and last column, inputs and old-base argument format.
+// the library and device families, and the deduplication store and engine
+// families, as their description gives them, copied here by hand: object
+// name, revision stamp, struct schema, column count, first and last column,
+// inputs, old-base argument format and, where given, the whole column list.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,6 +78,14 @@
 #include "Db/Proc/MMS2getMountPathListForLib.h"
 #include "Db/Proc/MMS2getMountPathListForLibAndMA.h"
 #include "Db/Proc/MMSetPrunerMAForCloudMountPath.h"
+#include "Db/Proc/MMCheckDDBOnlineStatus.h"
+#include "Db/Proc/MMGetAccessPathBySIDBStore.h"
+#include "Db/Proc/MMGetDDBEnginesONMA.h"
+#include "Db/Proc/MMGetMediaAgentListForSIDB.h"
+#include "Db/Proc/MMGetSIDBStoreAndSubStoreInfo.h"
+#include "Db/Proc/MMGetSIDBStoreByCopy.h"
+#include "Db/Proc/MMGetSIDBStoreByCopySum.h"
+#include "Db/Proc/MMS2GetSIDBSubStoreInfo.h"
 #include "Db/TableFamilyDesc.h"
 
 namespace {
@@ -92,6 +101,7 @@ struct Expected {
   int inputs;
   const char* format;  // procedures only
   const char* object = nullptr;  // where it differs from the class name
+  const char* columnList = nullptr;  // the whole column-list text, where given
 };
 
 TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
@@ -233,6 +243,84 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
        "libraryId", "LibraryType", 1, "%d"},
       {MMS2GetMountPathInfo::family(), 3, "", "b|b|i|i|i|i|i|i|i|b|b|i|i|i|i|i|u|b|", 18, "o_freeBytesMB",
        "o_appSizeFreedBytes", 1, nullptr},
+      {MMGetSIDBStoreAndSubStoreInfo::family(), 2, "00010028000200070000",
+       "i|s257|i|i|i|i|i|i|i|i|i|i|b|i|i|i|b|b|i|i|i|s1025|i|i|i|i|i|i|i|i|i|i|i|i|u513|i|i|i|i|i|s1025|"
+       "s1025|s2049|s511|s511|i|i|i|i|i|i|i|i|i|i|i|i|i|i|b|b|i|i|i|s1025|i|i|i|i|i|i|i|b|b|b|i|i|b|i|b|"
+       "b|u1021|b|b|b|i|i|i|b|i|s|s|i|",
+       93, "o_SIDBStoreId", "o_maxNumOfAFsInSecFile", 3, "%d,%d,%d", nullptr,
+       "o_SIDBStoreId, o_SIDBStoreName, o_domionId, o_copyId, o_nDataInstance, "
+       "o_blockCacheValidDays, o_SIDBSnapIntervalHours, o_dedupeFlags, o_idxCacheId, "
+       "o_idxAccessPathId, o_clientId, o_firstBackupTime, o_minObjSizeKB, "
+       "o_oldestEligibleObjArchiveTime, o_signatureType, o_flags, o_TotalDataSizeBytes, "
+       "o_InstancedDataSizeBytes, o_Status, o_LastAccessTime, o_SIDBVersion, o_SIDBSnapPath, "
+       "o_IdxPoolId, o_CacheEnabled, o_CacheCreationTime, o_CacheSoftState, o_CacheOfflineReason, "
+       "o_FillUpOrder, o_CacheAgingPercent, o_LastUpdateTime, o_FreeDiskSpaceMB, o_TotalCapacityMB, "
+       "o_DiskUsageMB, o_OtherDataMB, o_Description, o_DiskFreeThresholdMB, o_PathEnabled, "
+       "o_PathSoftState, o_PathOfflineReason, o_PathPriority, o_Path, o_PathUserName, "
+       "o_PathPassword, o_ClientName, o_ClientHostName, o_ClientEnabled, o_ClientSoftState, "
+       "o_ClientOfflineReason, o_ClientSimOSId, o_CopyHasSiloToCloud, o_SealedSIDBStoreId, "
+       "o_DiskFreeWarningThreshholdMB, o_SubStoreId, o_GroupNumber, o_subStoreIdxCacheId, "
+       "o_subStoreIdxAccessPathId, o_subStoreClientId, o_subStoreFirstBackupTime, o_subStoreFlags, "
+       "o_subStoreTotalDataSizeBytes, o_subStoreInstancedDataSizeBytes, o_subStoreStatus, "
+       "o_subStoreLastAccessTime, o_subStoreSIDBVersion, o_subStoreSIDBSnapPath, "
+       "o_subStoreDiskFreeThresholdMB, o_subStoreDiskFreeWarningThresholdMB, "
+       "o_subStoreLastSnapTime, o_subStoreLastSnapJobId, o_subStoreCorruptError, "
+       "o_subStoreClientVersion, o_HistoryType, o_PrimaryEntries, o_SecondaryEntries, o_AvgQITime, "
+       "o_AvgQITimeSampleCount, o_NumOfConnections, o_ZeroRefCount, o_ReserveField1, "
+       "o_ReserveField2, o_ReserveField3, o_ReserveFieldstr, o_DataSizeToPrune, o_SizeOccupied, "
+       "o_DDBManagedSize, o_recoveryStartTime, o_recoveryEndTime, o_timeTakenForRecovery, "
+       "o_maxSIDBPrimaryRecords, o_maxSIDBAverageQITime, o_maxValuesSubStoreStats, "
+       "o_minValuesSubStoreStats, o_maxNumOfAFsInSecFile"},
+      {MMGetSIDBStoreByCopy::family(), 2, "00010051006600130000",
+       "i|u1021|u1021|i|s256|i|u1021|i|u1021|i|i|i|i|s256|i|s256|i|i|i|i|i|s256|i|b|i|i|i|i|i|i|i|i|b|b|"
+       "b|b|b|b|i|i|i|b|b|i|s21|i|i|i|i|b|",
+       50, "o_SIDBStoreId", "o_ExtendedFlags", 3, "%d,%d,%d", nullptr,
+       "o_SIDBStoreId, o_SIDBStoreName, o_SIDBStoreAliasName, o_domionId, o_domionAliasName, "
+       "o_copyId, o_copyName, o_siloCopyId, o_siloCopyName, o_nDataInstance, o_nSiloStreams, "
+       "o_silosInCache, o_siloRestoreMAId, o_siloRestoreMAName, o_siloRestoreClientId, "
+       "o_siloRestoreClientName, o_blockCacheValidDays, o_SIDBSnapIntervalHours, o_idxCacheId, "
+       "o_idxAccessPathId, o_clientId, o_clientName, o_firstBackupTime, o_minObjSizeKB, "
+       "o_oldestEligibleObjArchiveTime, o_signatureType, o_flags, o_CreatedTime, o_LastSnapTime, "
+       "o_LastRecoveryTime, o_diskFreeThresholdMB, o_diskFreeWarningThreshholdMB, o_SizeOfStoreMB, "
+       "o_SizeOffDiskMB, o_SizeOfBackup, o_SizeOfApplication, o_SizeForBaseline, o_diskFreeSpaceMB, "
+       "o_numberOfRetries, o_DDBLimitExtensionTimeStamp, o_DDBLimitFlag, "
+       "o_SizeForApplicationBaseline, o_SizeOfFragmentedSpace, o_SubStoreCount, "
+       "o_DeDupSavingsPercent, o_SealedTime, o_Version, o_EnableAfterDelayTimeZone, "
+       "o_EnableAfterDelayTime, o_ExtendedFlags"},
+      {MMGetSIDBStoreByCopySum::family(), 2, "00010028006600080000",
+       "i|b|b|b|b|b|b|b|b|b|s21|b|",
+       12, "o_numSIDBStore", "o_diskFreeSpaceMB", 2, "%d,%d", nullptr,
+       "o_numSIDBStore, o_SizeOfStoreMB, o_SizeOffDiskMB, o_SizeInSiloMB, o_SizeToBeInSiloMB, "
+       "o_SizeOfApplication, o_SizeOfBackup, o_allTotalSizeToBeFreedBytes, o_SizeForBaseline, "
+       "o_SizeForApplicationBaseline, o_DeDupSavingsPercent, o_diskFreeSpaceMB"},
+      {MMS2GetSIDBSubStoreInfo::family(), 2, "00010009003400040000",
+       "i|i|i|i|i|i|s256|i|s256|i|i|b|b|i|i|i|i|i|s256|i|i|i|i|i|s65|",
+       25, "o_SIDBStoreId", "o_dataInterface", 1, "%d", nullptr,
+       "o_SIDBStoreId, o_SubStoreId, o_domionId, o_GroupNumber, o_idxCacheId, o_idxAccessPathId, "
+       "o_accessPath, o_clientId, o_clientName, o_firstBackupTime, o_flags, o_totalDataSizeBytes, "
+       "o_InstanceDataSizeBytes, o_Status, o_LastAccessTime, o_CreatedTime, o_SealedTime, "
+       "o_Version, o_SIDBSnapPath, o_LastSnapTime, o_origSubStoreId, o_origYDId, "
+       "o_diskFreeThresholdMB, o_diskFreeWarningThreshholdMB, o_dataInterface"},
+      {MMGetAccessPathBySIDBStore::family(), 2, "00010002020800020000",
+       "i|i|i|s256|s256|s256|s256|i|i|i|i|",
+       11, "o_idxAccessPathId", "o_priority", 1, "%d", nullptr,
+       "o_idxAccessPathId, o_idxCacheId, o_clientId, o_clientName, o_path, o_userName, o_password, "
+       "o_enabled, o_softState, o_offlineReason, o_priority"},
+      {MMGetMediaAgentListForSIDB::family(), 2, "00010017000200080000",
+       "i|s256|s256|s256|s256|i|i|i|s256|i|s256|s511|i|",
+       13, "o_hostClientId", "o_processorType", 3, "%d,%d,%d", nullptr,
+       "o_hostClientId, o_hostName, o_hostNetworkName, o_SystemOsVersion, o_SystemHardWare, "
+       "o_SystemOsId, o_isCentorServer, o_isVirtualClient, o_indexCachePath, o_releaseId, "
+       "o_byteOrder, o_displayName, o_processorType"},
+      {MMGetDDBEnginesONMA::family(), 2, "00010002019800040000",
+       "i|i|i|i|b|u1021|u1021|u1021|",
+       8, "sidbStoreId", "ddbPath", 2, "%d,%d", nullptr,
+       "sidbStoreId, sealedTime, archGroupId, archCopyId, freeSpaceInMB, archGroupName, "
+       "archGroupCopyName, ddbPath"},
+      {MMCheckDDBOnlineStatus::family(), 2, "00010001000200080000",
+       "i|i|",
+       2, "o_StoreId", "o_dedupeFlags", 3, "%d,%d,%d", nullptr,
+       "o_StoreId, o_dedupeFlags"},
   };
   for (const Expected& e : expected) {
     const mm::db::TableFamilyDesc& f = e.family;
@@ -252,6 +340,9 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
     EXPECT_EQ(f.inputCount, e.inputs);
     if (e.format) {
       EXPECT_STREQ(f.inputText, e.format);
+    }
+    if (e.columnList) {
+      EXPECT_EQ(f.texts().columnList, e.columnList);
     }
   }
   EXPECT_EQ(MMS2GetDriveRecFormats::family().texts().columnList, "recFormatId, recFormatName");
