@@ -87,6 +87,7 @@
 #include "Db/Proc/MMGetSIDBStoreByCopySum.h"
 #include "Db/Proc/MMS2GetSIDBSubStoreInfo.h"
 #include "Db/TableFamilyDesc.h"
+#include "procs/QueryFormat.h"
 
 namespace {
 
@@ -415,12 +416,7 @@ TEST(DriveFamilies, DriveInfoBatchHoldsItsStepsInOrder) {
       "driveAttributes, descript \nfrom #tmpDrvProps",
       "DROP TABLE #tmpDrvProps \n\tSET NOCOUNT OFF",
   };
-  size_t at = 0;
-  for (const char* step : steps) {
-    const size_t found = batch.find(step, at);
-    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step;
-    at = found;
-  }
+  ASSERT_NE(mm::test::expectStepsInOrder(batch, steps), std::string::npos);
   const size_t first = batch.find("%d");
   const size_t second = batch.find("%d", first + 1);
   EXPECT_LT(first, batch.find("@i_driveId = "));

@@ -28,11 +28,14 @@
 #include "Db/TableFamilyDesc.h"
 #include "procs/BaseScope.h"
 #include "procs/EmptyRow.h"
+#include "procs/QueryFormat.h"
 
 namespace {
 
 using mm::test::BaseScope;
 using mm::test::expectEmptyRow;
+using mm::test::given;
+using mm::test::withPlaceholder;
 
 // The disk library list batch as stored, nine lines, with its frame.
 TEST(LibraryFamilies, DiskLibraryListBatchIsItsTextExactly) {
@@ -181,36 +184,12 @@ TEST(LibraryFamilies, LibraryPropertiesBatchHoldsItsStepsInOrder) {
       "and ms.sparegrouptype = 2",
       "and ml.libraryid = @i_libraryId \n\tSET NOCOUNT OFF",
   };
-  size_t at = 0;
-  for (const char* step : steps) {
-    const size_t found = batch.find(step, at);
-    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step;
-    at = found;
-  }
+  const size_t at = mm::test::expectStepsInOrder(batch, steps);
+  ASSERT_NE(at, std::string::npos);
   EXPECT_EQ(batch.size(), at + std::strlen(steps[std::size(steps) - 1]));
   EXPECT_EQ(batch.find('%'), batch.find("SET @i_libraryId = %d") + std::strlen("SET @i_libraryId = "));
   EXPECT_EQ(batch.find('%'), batch.rfind('%'));
 }
-
-template <typename X>
-std::unique_ptr<DBtable> given(int input) {
-  auto object = std::make_unique<X>(nullptr);
-  object->setValues(input);
-  return object;
-}
-
-std::string withPlaceholder(const char* batch, const char* value) {
-  std::string text = batch;
-  const size_t at = text.find("%d");
-  return text.replace(at, 2, value);
-}
-
-struct QueryCase {
-  const char* what;
-  std::unique_ptr<DBtable> (*bind)();
-  unsigned long size;
-  std::string text;
-};
 
 TEST(LibraryFamilies, QueriesFormatTheirBatchOnBothBases) {
   const char* disk = MMS2GetMagLibListForEzOperation::family().inputText;
@@ -218,7 +197,7 @@ TEST(LibraryFamilies, QueriesFormatTheirBatchOnBothBases) {
   const char* library = MMS2GetNonMagLibInfo::family().inputText;
   const unsigned long mountPathSize = 2 * (std::strlen(mountPath) + 12);
   const unsigned long librarySize = 2 * (std::strlen(library) + 12);
-  const QueryCase cases[] = {
+  mm::test::expectQueriesFormatOnBothBases({
       {"disk libraries (2)", [] { return given<MMS2GetMagLibListForEzOperation>(2); }, 1046, disk},
       {"disk libraries (0)", [] { return given<MMS2GetMagLibListForEzOperation>(0); }, 1046, disk},
       {"disk libraries (-9)", [] { return given<MMS2GetMagLibListForEzOperation>(-9); }, 1046, disk},
@@ -226,19 +205,8 @@ TEST(LibraryFamilies, QueriesFormatTheirBatchOnBothBases) {
       {"mount path -2147483648", [] { return given<MMS2GetMountPathInfo>(-2147483647 - 1); }, mountPathSize,
        withPlaceholder(mountPath, "-2147483648")},
       {"library 7", [] { return given<MMS2GetNonMagLibInfo>(7); }, librarySize, withPlaceholder(library, "7")},
-  };
+  });
   EXPECT_EQ(mountPathSize, 2u * (2681 + 12));
-  for (int newBase : {0, 1}) {
-    BaseScope base(newBase);
-    for (const QueryCase& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (newBase ? " (new base)" : " (old base)"));
-      std::unique_ptr<DBtable> q = c.bind();
-      EXPECT_EQ(q->sizeHint(), c.size);
-      EXPECT_EQ(q->formattedText(), c.text);
-      EXPECT_EQ(q->boundInputCount(), 0u);
-      EXPECT_FALSE(q->m_ownsInputs);
-    }
-  }
 }
 
 // The library space procedure has no column: no row struct field, no

@@ -32,11 +32,14 @@
 #include "Db/TableFamilyDesc.h"
 #include "procs/BaseScope.h"
 #include "procs/EmptyRow.h"
+#include "procs/QueryFormat.h"
 
 namespace {
 
 using mm::test::BaseScope;
 using mm::test::expectEmptyRow;
+using mm::test::given;
+using mm::test::withPlaceholder;
 
 // The class takes the upper-case G; only the object name handed to the
 // table object keeps the lower-case one.
@@ -109,42 +112,17 @@ TEST(PoolFamilies, LibraryListBatchHoldsItsStepsInOrder) {
       "numTotalSlots, numTapes, libraryName, description from #tmpResults",
       "DROP TABLE #tmpResults \n\tSET NOCOUNT OFF",
   };
-  size_t at = 0;
-  for (const char* step : steps) {
-    const size_t found = batch.find(step, at);
-    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step;
-    at = found;
-  }
+  ASSERT_NE(mm::test::expectStepsInOrder(batch, steps), std::string::npos);
   EXPECT_EQ(batch.rfind("SET NOCOUNT OFF"), batch.size() - std::strlen("SET NOCOUNT OFF"));
   EXPECT_EQ(batch.find('%'), std::string::npos);
 }
-
-template <typename X, typename... Ints>
-std::unique_ptr<DBtable> given(Ints... inputs) {
-  auto object = std::make_unique<X>(nullptr);
-  object->setValues(inputs...);
-  return object;
-}
-
-std::string withPlaceholder(const char* batch, const char* value) {
-  std::string text = batch;
-  const size_t at = text.find("%d");
-  return text.replace(at, 2, value);
-}
-
-struct QueryCase {
-  const char* what;
-  std::unique_ptr<DBtable> (*bind)();
-  unsigned long size;
-  std::string text;
-};
 
 TEST(PoolFamilies, QueriesFormatTheirBatchOnBothBases) {
   const char* pools = GetDrivePoolListForLib::family().inputText;
   const char* master = MMS2GetMasterPoolInfo::family().inputText;
   const char* libraries = MMS2GetLibListForEZTapeRotate::family().inputText;
   const unsigned long librariesSize = 2 * (std::strlen(libraries) + 12);
-  const QueryCase cases[] = {
+  mm::test::expectQueriesFormatOnBothBases({
       {"pools of library 12", [] { return given<GetDrivePoolListForLib>(12); }, 556, withPlaceholder(pools, "12")},
       {"pools of library -2147483648", [] { return given<GetDrivePoolListForLib>(-2147483647 - 1); }, 556,
        withPlaceholder(pools, "-2147483648")},
@@ -153,18 +131,7 @@ TEST(PoolFamilies, QueriesFormatTheirBatchOnBothBases) {
       {"libraries (2)", [] { return given<MMS2GetLibListForEZTapeRotate>(2); }, librariesSize, libraries},
       {"libraries (0)", [] { return given<MMS2GetLibListForEZTapeRotate>(0); }, librariesSize, libraries},
       {"libraries (-7)", [] { return given<MMS2GetLibListForEZTapeRotate>(-7); }, librariesSize, libraries},
-  };
-  for (int newBase : {0, 1}) {
-    BaseScope base(newBase);
-    for (const QueryCase& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (newBase ? " (new base)" : " (old base)"));
-      std::unique_ptr<DBtable> q = c.bind();
-      EXPECT_EQ(q->sizeHint(), c.size);
-      EXPECT_EQ(q->formattedText(), c.text);
-      EXPECT_EQ(q->boundInputCount(), 0u);
-      EXPECT_FALSE(q->m_ownsInputs);
-    }
-  }
+  });
 }
 
 TEST(PoolFamilies, NewRowStructsAreEmpty) {

@@ -1,0 +1,69 @@
+// Checks of what query families format: a table of bound queries, each with
+// the size its check asks for and the text it formats, run on both database
+// bases; and a batch's quoted fragments found in order.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "platform/db/DBtable.h"
+#include "procs/BaseScope.h"
+
+namespace mm::test {
+
+// A new binding object of family X, bound to INPUTS.
+template <typename X, typename... Ints>
+std::unique_ptr<DBtable> given(Ints... inputs) {
+  auto object = std::make_unique<X>(nullptr);
+  object->setValues(inputs...);
+  return object;
+}
+
+// BATCH with its first "%d" replaced by VALUE.
+inline std::string withPlaceholder(const char* batch, const char* value) {
+  std::string text = batch;
+  const size_t at = text.find("%d");
+  return text.replace(at, 2, value);
+}
+
+struct QueryCase {
+  const char* what;
+  std::unique_ptr<DBtable> (*bind)();
+  unsigned long size;  // the query size asked for
+  std::string text;    // the formatted batch
+};
+
+// On the old and on the new base alike, each query asks for its size,
+// formats its text and binds no typed input.
+inline void expectQueriesFormatOnBothBases(std::initializer_list<QueryCase> cases) {
+  for (int newBase : {0, 1}) {
+    BaseScope base(newBase);
+    for (const QueryCase& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (newBase ? " (new base)" : " (old base)"));
+      std::unique_ptr<DBtable> q = c.bind();
+      EXPECT_EQ(q->sizeHint(), c.size);
+      EXPECT_EQ(q->formattedText(), c.text);
+      EXPECT_EQ(q->boundInputCount(), 0u);
+      EXPECT_FALSE(q->m_ownsInputs);
+    }
+  }
+}
+
+// Finds each of STEPS in BATCH, each after the one before; returns where the
+// last one starts (std::string::npos after a failure).
+template <size_t N>
+size_t expectStepsInOrder(const std::string& batch, const char* const (&steps)[N]) {
+  size_t at = 0;
+  for (const char* step : steps) {
+    const size_t found = batch.find(step, at);
+    EXPECT_NE(found, std::string::npos) << "missing or out of order: " << step;
+    if (found == std::string::npos) return found;
+    at = found;
+  }
+  return at;
+}
+
+}  // namespace mm::test
