@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,11 +25,13 @@
 #include "platform/db/FaultHook.h"
 #include "platform/log/LogSink.h"
 #include "procs/BaseScope.h"
+#include "procs/QueryFormat.h"
 #include "support/TestDb.h"
 
 namespace {
 
 using mm::test::BaseScope;
+using mm::test::given;
 
 std::string joinLines(const std::vector<std::string>& lines) {
   std::string text;
@@ -116,63 +119,38 @@ TEST(ClientFamilies, BatchesAreTheirLinesExactly) {
   }
 }
 
-struct QueryCase {
-  const char* what;
-  std::unique_ptr<DBtable> (*bind)();
-  unsigned long size;
-  std::vector<std::string> shown;  // pieces of the formatted batch, in order
-};
-
-template <typename X, typename... Inputs>
-std::unique_ptr<DBtable> given(Inputs... inputs) {
-  auto object = std::make_unique<X>(nullptr);
-  object->setValues(inputs...);
-  return object;
+// BATCH with its conversions (%d, %lld, %s) replaced in order by VALUES.
+std::string filled(const char* batch, std::initializer_list<const char*> values) {
+  std::string text = batch;
+  size_t at = 0;
+  for (const char* value : values) {
+    at = text.find('%', at);
+    const size_t length = text.compare(at, 4, "%lld") == 0 ? 4 : 2;
+    text.replace(at, length, value);
+    at += std::strlen(value);
+  }
+  return text;
 }
 
 // Sizes: twice the batch and the inputs' room (12 an int, 22 a long long,
 // a text its length); the kept batch doubles the quotes of texts.
 TEST(ClientFamilies, QueriesFormatTheirBatchOnBothBases) {
-  const QueryCase cases[] = {
+  const char* chunks = MMGetChunkInfoByJob::family().inputText;
+  const char* rename = NasMANameChange::family().inputText;
+  const char* agents = GetPatchUpdateAgentInfo::family().inputText;
+  mm::test::expectQueriesFormatOnBothBases({
       {"job 5,000,000,000 on medium 7, file type 3",
-       [] { return given<MMGetChunkInfoByJob>(7, 5000000000LL, 0, 3); },
-       (760 + 3 * 12 + 22) * 2,
-       {"DECLARE @mediaId integer = 7 \n", "DECLARE @jobId bigint = 5000000000 \n",
-        "DECLARE @archFileId integer = 0 \n", "DECLARE @archFileType integer = 3 \n"}},
-      {"rename old-host to new-host",
-       [] { return given<NasMANameChange>(4, "new-host", "old-host"); },
-       (465 + 12 + 8 + 8) * 2,
-       {"set @clId=4 set @newClHostName='new-host' set @oldClHostName='old-host' \n"}},
+       [] { return given<MMGetChunkInfoByJob>(7, 5000000000LL, 0, 3); }, (760 + 3 * 12 + 22) * 2,
+       filled(chunks, {"7", "5000000000", "0", "3"})},
+      {"rename old-host to new-host", [] { return given<NasMANameChange>(4, "new-host", "old-host"); },
+       (465 + 12 + 8 + 8) * 2, filled(rename, {"4", "new-host", "old-host"})},
       {"rename with quotes",
        [] { return given<NasMANameChange>(4, "x'; DELETE FROM APP_ClientProp; --", "o'ld"); },
-       (465 + 12 + 34 + 4) * 2,
-       {"set @newClHostName='x''; DELETE FROM APP_ClientProp; --' set @oldClHostName='o''ld' \n"}},
-      {"agents (0, 0)",
-       [] { return given<GetPatchUpdateAgentInfo>(0, 0); },
-       2198,
-       {"\tset @inUAId=0 \n", "\tset @isClientId=0 \n"}},
-      {"agents (12, -2)",
-       [] { return given<GetPatchUpdateAgentInfo>(12, -2); },
-       2198,
-       {"\tset @inUAId=12 \n", "\tset @isClientId=-2 \n"}},
-  };
-  for (int newBase : {0, 1}) {
-    BaseScope base(newBase);
-    for (const QueryCase& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (newBase ? " (new base)" : " (old base)"));
-      std::unique_ptr<DBtable> q = c.bind();
-      EXPECT_EQ(q->sizeHint(), c.size);
-      const std::string& text = q->formattedText();
-      size_t at = 0;
-      for (const std::string& piece : c.shown) {
-        const size_t found = text.find(piece, at);
-        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << piece << "\nin: " << text;
-        at = found;
-      }
-      EXPECT_EQ(text.find('%'), std::string::npos);
-      EXPECT_EQ(q->boundInputCount(), 0u);
-    }
-  }
+       (465 + 12 + 34 + 4) * 2, filled(rename, {"4", "x''; DELETE FROM APP_ClientProp; --", "o''ld"})},
+      {"agents (0, 0)", [] { return given<GetPatchUpdateAgentInfo>(0, 0); }, 2198, filled(agents, {"0", "0"})},
+      {"agents (12, -2)", [] { return given<GetPatchUpdateAgentInfo>(12, -2); }, 2198,
+       filled(agents, {"12", "-2"})},
+  });
 }
 
 struct TextProcCase {
