@@ -14,6 +14,8 @@ inline constexpr int kRightManage = 10;     // manage a library or a media agent
 // Entity codes (SecEntityRights.EntityCode).
 inline constexpr int kEntityMediaAgent = 0x800;  // by the media agent's client id
 inline constexpr int kEntityLibrary = 0x801;     // by library id
+inline constexpr int kEntityStoragePolicy = 0x802;   // by storage policy id (archGroup.id)
+inline constexpr int kEntityExportLocation = 0x803;  // by export location id
 
 // Capabilities held on a whole domain (SecCapabilities.Capability).
 inline constexpr int kCapabilityManageStorage = 1;  // the central server's storage configuration
