@@ -73,6 +73,20 @@
 #include "Db/Proc/MMGetSIDBStoreByCopy.h"
 #include "Db/Proc/MMGetSIDBStoreByCopySum.h"
 #include "Db/Proc/MMS2GetSIDBSubStoreInfo.h"
+#include "Db/Proc/MMS2GetContainersList.h"
+#include "Db/Proc/MMS2GetHaulMarkPoliciesforLibrary.h"
+#include "Db/Proc/MMS2GetMediaListInContainer.h"
+#include "Db/Proc/MMS2GetShelfLibList.h"
+#include "Db/Proc/MMS2GetTMRuleToSchema.h"
+#include "Db/Proc/MMS2GetTmMediaForPolicyRuleSP.h"
+#include "Db/Proc/MMS2GetTmPolicyToCopyList.h"
+#include "Db/Proc/MMS2GettmActionDetails.h"
+#include "Db/Proc/MMS2GettmActions.h"
+#include "Db/Proc/MMS2GettmExportLocations.h"
+#include "Db/Proc/MMS2GettmMovementHistory.h"
+#include "Db/Proc/MMS2GettmMovementPolicyList.h"
+#include "Db/Proc/MMS2GettmPolicyDetails.h"
+#include "Db/Proc/MMS2GettmRuleAssociations.h"
 #include "Db/TableFamilyDesc.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/FaultHook.h"
@@ -306,6 +320,48 @@ const ProcCase kProcCases[] = {
     {"store online status (8, 12, 2)",
      [] { auto p = std::make_unique<MMCheckDDBOnlineStatus>(nullptr); p->setValues(8, 12, 2); return std::unique_ptr<DBtable>(std::move(p)); },
      44, "8,12,2", {8, 12, 2}},
+    {"movement actions (0)",
+     [] { auto p = std::make_unique<MMS2GettmActions>(nullptr); p->setValues(0); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "0", {0}},
+    {"action details (12, 0)",
+     [] { auto p = std::make_unique<MMS2GettmActionDetails>(nullptr); p->setValues(12, 0); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "12,0", {12, 0}},
+    {"movement history (0, 1700000000, 60)",
+     [] { auto p = std::make_unique<MMS2GettmMovementHistory>(nullptr); p->setValues(0, 1700000000, 60); return std::unique_ptr<DBtable>(std::move(p)); },
+     44, "0,1700000000,60", {0, 1700000000, 60}},
+    {"movement policy list (0)",
+     [] { auto p = std::make_unique<MMS2GettmMovementPolicyList>(nullptr); p->setValues(0); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "0", {0}},
+    {"policy details (7)",
+     [] { auto p = std::make_unique<MMS2GettmPolicyDetails>(nullptr); p->setValues(7); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "7", {7}},
+    {"rule criteria (3)",
+     [] { auto p = std::make_unique<MMS2GetTMRuleToSchema>(nullptr); p->setValues(3); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "3", {3}},
+    {"export locations (5)",
+     [] { auto p = std::make_unique<MMS2GettmExportLocations>(nullptr); p->setValues(5); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "5", {5}},
+    {"shelf libraries (5, 0)",
+     [] { auto p = std::make_unique<MMS2GetShelfLibList>(nullptr); p->setValues(5, 0); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "5,0", {5, 0}},
+    {"policy copies (4, 9)",
+     [] { auto p = std::make_unique<MMS2GetTmPolicyToCopyList>(nullptr); p->setValues(4, 9); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "4,9", {4, 9}},
+    {"policies of a library (1, 7)",
+     [] { auto p = std::make_unique<MMS2GetHaulMarkPoliciesforLibrary>(nullptr); p->setValues(1, 7); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "1,7", {1, 7}},
+    {"rule associations (9)",
+     [] { auto p = std::make_unique<MMS2GettmRuleAssociations>(nullptr); p->setValues(9); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "9", {9}},
+    {"media of a policy rule (0, 5, 3, 1)",
+     [] { auto p = std::make_unique<MMS2GetTmMediaForPolicyRuleSP>(nullptr); p->setValues(0, 5, 3, 1); return std::unique_ptr<DBtable>(std::move(p)); },
+     59, "0,5,3,1", {0, 5, 3, 1}},
+    {"containers (1)",
+     [] { auto p = std::make_unique<MMS2GetContainersList>(nullptr); p->setValues(1); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "1", {1}},
+    {"media in a container (4, 0)",
+     [] { auto p = std::make_unique<MMS2GetMediaListInContainer>(nullptr); p->setValues(4, 0); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "4,0", {4, 0}},
 };
 
 TEST(ProcedureInputs, OldBaseChecksTheSizeAndFormatsTheArgumentText) {

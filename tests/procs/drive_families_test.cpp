@@ -2,10 +2,11 @@
 // parameter (thresholds, barcode patterns, conflicting arrays) families, the
 // job, client, host rename, cloud power management and media agent settings
 // families, the mount path, disk device and cloud mount path families, and
-// the library and device families, and the deduplication store and engine
-// families, as their description gives them, copied here by hand: object
-// name, revision stamp, struct schema, column count, first and last column,
-// inputs, old-base argument format and, where given, the whole column list.
+// the library and device families, the deduplication store and engine
+// families, and the media movement families, as their description gives
+// them, copied here by hand: object name, revision stamp, struct schema,
+// column count, first and last column, inputs, old-base argument format and,
+// where given, the whole column list.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -86,6 +87,24 @@
 #include "Db/Proc/MMGetSIDBStoreByCopy.h"
 #include "Db/Proc/MMGetSIDBStoreByCopySum.h"
 #include "Db/Proc/MMS2GetSIDBSubStoreInfo.h"
+#include "Db/Proc/MMS2CloneHaulMarkPolicy.h"
+#include "Db/Proc/MMS2GetContainersList.h"
+#include "Db/Proc/MMS2GetHaulMarkPoliciesforLibrary.h"
+#include "Db/Proc/MMS2GetMediaListInContainer.h"
+#include "Db/Proc/MMS2GetShelfLibList.h"
+#include "Db/Proc/MMS2GetTMRuleToSchema.h"
+#include "Db/Proc/MMS2GetTmMediaForPolicyRuleSP.h"
+#include "Db/Proc/MMS2GetTmPolicyToCopyList.h"
+#include "Db/Proc/MMS2GetTmPolicyToCopyUpdateList.h"
+#include "Db/Proc/MMS2GettmActionDetails.h"
+#include "Db/Proc/MMS2GettmActions.h"
+#include "Db/Proc/MMS2GettmExportLocations.h"
+#include "Db/Proc/MMS2GettmMovementHistory.h"
+#include "Db/Proc/MMS2GettmMovementPolicyList.h"
+#include "Db/Proc/MMS2GettmPolicyDetails.h"
+#include "Db/Proc/MMS2GettmRuleAssociations.h"
+#include "Db/Proc/MMS2GettmRules.h"
+#include "Db/Proc/MMS2UpdateHaulMarkPolicyDetails.h"
 #include "Db/TableFamilyDesc.h"
 #include "procs/QueryFormat.h"
 
@@ -322,6 +341,47 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
        "i|i|",
        2, "o_StoreId", "o_dedupeFlags", 3, "%d,%d,%d", nullptr,
        "o_StoreId, o_dedupeFlags"},
+      {MMS2GettmActions::family(), 2, "00010012029000030000",
+       "i|i|i|i|i|u1021|i|b|u1021|i|u1021|i|i|i|i|u1021|i|i|i|i|u1021|i|s256|i|u1021|i|i|i|u1021|", 29,
+       "o_ActionId", "o_RecallReason", 1, "%d"},
+      {MMS2GettmActionDetails::family(), 2, "00010014021000030000",
+       "i|i|i|s256|i|i|i|i|i|i|i|u1021|i|i|i|u1021|i|i|i|u1021|i|i|i|u1021|i|u1021|i|s256|b|", 29, "o_ActionId",
+       "o_dueBackTimeInt", 2, "%d,%d"},
+      {MMS2GettmMovementHistory::family(), 2, "00010007029400030000",
+       "i|i|i|i|u1021|b|i|i|i|i|i|i|i|i|i|i|i|s256|i|u1021|", 20, "o_HistoryId", "o_IntransitName", 3,
+       "%d,%d,%d"},
+      {MMS2GettmMovementPolicyList::family(), 2, "00010004029000020000", "i|u1021|i|u|i|i|u1021|i|i|s256|", 10,
+       "o_PolicyId", "o_RuleName", 1, "%d"},
+      {MMS2GettmPolicyDetails::family(), 2, "00010006029400020000",
+       "i|u1021|i|u1021|i|i|u1021|i|i|i|u1021|i|i|s256|i|i|u1021|i|i|i|i|", 21, "o_PolicyId",
+       "o_DestinationLibType", 1, "%d"},
+      {MMS2GettmRules::family(), 2, "00010002030400020000", "i|s256|", 2, "o_RuleId", "o_RuleName", 2, "%d,'%s'"},
+      {MMS2GetTMRuleToSchema::family(), 2, "00010002029400020000", "s256|i|i|i|i|s256|i|u1021|", 8, "o_RuleName",
+       "o_LocationName", 1, "%d"},
+      {MMS2GettmExportLocations::family(), 2, "00010006001200020000", "i|i|u1021|u1021|i|", 5, "LocationId",
+       "o_numMedia", 1, "%d"},
+      {MMS2GetShelfLibList::family(), 2, "00010006004600020000", "i|u1021|i|i|i|i|s256|s256|i|i|i|u|", 12,
+       "o_LibraryId", "o_libraryDescription", 2, "%d,%d"},
+      {MMS2CloneHaulMarkPolicy::family(), 2, "00010005027800030000", "i|s256|i|", 3, "errorCode", "newPolicyId", 2,
+       "%d,N'%s'"},
+      {MMS2UpdateHaulMarkPolicyDetails::family(), 2, "00d:0000000000000000", "i|u|", 2, "o_errorCode",
+       "o_errorString", 1, "'%s'"},
+      {MMS2GetTmPolicyToCopyList::family(), 2, "00010007004800020000", "i|u1021|i|u1021|i|", 5, "o_archGroupId",
+       "o_isSelected", 2, "%d,%d"},
+      {MMS2GetTmPolicyToCopyUpdateList::family(), 2, "00d:0000000000000000", "i|i|i|", 3, "o_policyId",
+       "o_copyId", 2, "%d,'%s'"},
+      {MMS2GetHaulMarkPoliciesforLibrary::family(), 2, "00d:0000000000000000", "i|u1021|i|i|i|i|i|i|u1021|u|", 10,
+       "o_HaulMarkPolicyId", "o_Description", 2, "%d,%d"},
+      {MMS2GettmRuleAssociations::family(), 2, "00010002029400020000", "i|s256|i|i|u1021|i|i|i|u1021|", 9,
+       "o_RuleId", "o_PolicyDescript", 1, "%d"},
+      {MMS2GetTmMediaForPolicyRuleSP::family(), 2, "00010017020800040000",
+       "i|s256|s256|i|u1021|i|i|s256|i|i|i|s256|i|u1021|i|u1021|i|u1021|i|i|i|i|i|i|s256|b|i|i|u1021|u1021|", 30,
+       "o_MediaId", "o_ArchGroupCopyName", 4, "%d,%d,%d,%d"},
+      {MMS2GetContainersList::family(), 2, "00010013007400020000",
+       "i|u1021|i|i|u12289|u1021|i|s256|i|i|i|s256|b|i|s256|", 15, "o_ContainerId", "o_sidbStoreName", 1, "%d"},
+      {MMS2GetMediaListInContainer::family(), 2, "00010012021000030000",
+       "i|s65|s65|i|u1021|i|i|i|u1021|b|s256|i|i|i|i|i|u1021|i|u1021|", 19, "o_MediaId", "o_archiveGroupCopyName",
+       2, "%d,%d"},
   };
   for (const Expected& e : expected) {
     const mm::db::TableFamilyDesc& f = e.family;
@@ -352,6 +412,15 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
             "recFormatId, recFormatName, ClientId, BarcodeReaderPresent");
   EXPECT_EQ(MMS2GetDrivePoolInfo::family().columns[19].letter, 'b');  // the one 64-bit column
   EXPECT_STREQ(MMS2GetDrivePoolInfo::family().columns[19].name, "o_UnitCost");
+  // Spellings kept as the database has them.
+  EXPECT_STREQ(MMS2GettmActions::family().columns[5].name, "o_inTransitName");
+  EXPECT_STREQ(MMS2GettmActions::family().columns[6].name, "o_StartTIme");
+  EXPECT_STREQ(MMS2GettmMovementHistory::family().columns[19].name, "o_IntransitName");
+  EXPECT_STREQ(MMS2GetContainersList::family().columns[6].name, "o_MediaatypeId");
+  EXPECT_STREQ(MMS2GetContainersList::family().columns[8].name, "o_isClaeningMedia");
+  EXPECT_EQ(MMS2CloneHaulMarkPolicy::family().texts().columnList, "errorCode, errorString, newPolicyId");
+  EXPECT_EQ(MMS2GettmExportLocations::family().texts().columnList,
+            "LocationId, LocationType, LocationName, LocationDesc, o_numMedia");
   EXPECT_EQ(AppGetVMorPMAssociation::family().texts().columnList, "o_ClientId, o_ClientName");
   EXPECT_EQ(APPStoreDataInterfacePairs::family().texts().columnList,
             "sourceClientId, sourceClientName, sourceClientInterface, destClientId, destClientName, "
