@@ -25,10 +25,48 @@ const char* const kFillMedia =
     "i % 3, 5000000 + i, i % 8, 1710000000 + i, 0, i % 2, 0, i % 10 + 1, 0, 0, i % 64, 1690000000 + i, "
     "printf('key-%d', i) FROM n";
 
+// A media agent with two drive pools: kDrivePoolLarge drives 1 .. 1000 and
+// kDrivePoolSmall drives 1001 .. 1010, each drive with one active controller
+// in its pool and a medium of the list; the columns a list does not name hold
+// their default.
+const char* const kFillDrives =
+    "INSERT INTO APP_Client (id, name, displayName) VALUES (101, 'ma1', 'Media agent 1');"
+    "INSERT INTO MMDriveType (DriveTypeId, DriveTypeName, CanBeCleaned) VALUES (3, 'LTO6', 1);"
+    "INSERT INTO MMLibrary (LibraryId, BaseAddress) VALUES (1, 256);"
+    "INSERT INTO MMMasterPool (MasterPoolId, LibraryId) VALUES (2, 1);"
+    "INSERT INTO MMDrivePool (DrivePoolId, DrivePoolName, DrivePoolType, ClientId) VALUES "
+    "  (1001, 'large pool', 3, 101), (1002, 'small pool', 3, 101);"
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1010) "
+    "INSERT INTO MMDrive (DriveId, DriveTypeId, DriveNumber, MasterPoolId, AliasName, ExternalGUID, MediaId, "
+    "  DriveEnabled, NumMountsLifeTime, LSCTName) "
+    "SELECT i, 3, i, 2, printf('tape%d', i), printf('guid-%08d', i), i, 1, i * 3, 'lsct' FROM n;"
+    "INSERT INTO MMDriveController (DriveControllerId, DriveControllerName, ClientId, DriveControllerActive, "
+    "  DriveControllerEnabled, DriveAccessible, DriveId, DrivePoolId, SCSIId, AccessPath) "
+    "SELECT DriveId, printf('ctl%d', DriveId), 101, 1, 1, 1, DriveId, "
+    "  CASE WHEN DriveId <= 1000 THEN 1001 ELSE 1002 END, printf('%d,0,0', DriveId), printf('/dev/nst%d', DriveId) "
+    "FROM MMDrive;";
+
+// kRightsUsers enabled users; user kRightsUser may manage media agent
+// kRightsMediaAgent; every other user holds a right on some other agent.
+const char* const kFillRights =
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+    "INSERT INTO SecUsers (UserId, UserName, Enabled) SELECT i, printf('user%d', i), 1 FROM n;"
+    "INSERT INTO SecEntityRights (PrincipalType, PrincipalId, RightId, EntityCode, EntityId, DomainId) "
+    "SELECT 1, UserId, 10, 2048, 1000 + UserId, 2 FROM SecUsers;";
+
+// kConfigRows configuration rows, for the memory of a long walk.
+const char* const kFillConfigs =
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+    "INSERT INTO MMConfigs (name, value, nType, fallBackValueName) "
+    "SELECT printf('config-%06d', i), i, 1, printf('fallback of config %d', i) FROM n;";
+
 void fill(BenchDb& db) {
   if (!db.error().empty()) return;
   RawConnection raw(db.path());
   if (raw.error().empty()) raw.exec(kFillMedia);
+  if (raw.error().empty()) raw.exec(kFillDrives);
+  if (raw.error().empty()) raw.exec(kFillRights);
+  if (raw.error().empty()) raw.exec(kFillConfigs);
   if (!raw.error().empty()) db.setError("filling the bench database: " + raw.error());
 }
 

@@ -17,6 +17,14 @@ namespace mm::bench {
 
 // MMMedia holds the media ids 1 .. kMediaRows.
 inline constexpr int64_t kMediaRows = 10000;
+// MMConfigs holds kConfigRows rows.
+inline constexpr int64_t kConfigRows = 100000;
+// Drive pools of MMS2GetDriveListV2: 1,000 drives and 10 drives.
+inline constexpr int kDrivePoolLarge = 1001;
+inline constexpr int kDrivePoolSmall = 1002;
+// A user who may manage one media agent (right 10 on entity 0x800 in the local Domion).
+inline constexpr int kRightsUser = 7;
+inline constexpr int kRightsMediaAgent = 1007;
 
 const BenchDb& benchData();
 

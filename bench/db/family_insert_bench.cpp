@@ -92,7 +92,8 @@ void FamilyInsertRaw(benchmark::State& state) {
 
 const bool kRegistered = [] {
   registerCase("db/family_insert/MMMedia", FamilyInsert, FamilyInsertRaw)
-      .options([](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); });
+      .options([](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); })
+      .goal(1.5);
   return true;
 }();
 

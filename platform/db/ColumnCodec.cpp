@@ -45,24 +45,6 @@ std::string ColumnValue::asText() const {
   }
 }
 
-ColumnValue ColumnValue::of(sqlite3_stmt* st, int column) {
-  ColumnValue v;
-  v.type = sqlite3_column_type(st, column);
-  switch (v.type) {
-    case SQLITE_INTEGER: v.i = sqlite3_column_int64(st, column); break;
-    case SQLITE_FLOAT: v.d = sqlite3_column_double(st, column); break;
-    case SQLITE_NULL: break;
-    default:
-      // A blob's bytes come NUL-terminated through sqlite3_column_text too.
-      v.type = SQLITE_TEXT;
-      v.text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
-      v.size = static_cast<size_t>(sqlite3_column_bytes(st, column));
-      if (v.text == nullptr) v.text = "";
-      break;
-  }
-  return v;
-}
-
 ColumnValue ColumnValue::of(const SqlValue& value) {
   ColumnValue v;
   if (auto* i = std::get_if<int64_t>(&value)) {
@@ -272,6 +254,10 @@ void releaseText(char* field, uint32_t width) {
   text = nullptr;
 }
 void setText(KVDBDataTypeBase* value, const ColumnValue& v) {
+  if (v.type == SQLITE_TEXT) {
+    value->setData(v.text, 0, static_cast<int>(v.size), false);
+    return;
+  }
   std::string text = v.asText();
   value->setData(text.data(), 0, static_cast<int>(text.size()), false);
 }

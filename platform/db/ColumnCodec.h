@@ -39,6 +39,27 @@ struct ColumnValue {
   static ColumnValue of(const SqlValue& v);
 };
 
+// Inline: it runs once per column of every row read.
+inline ColumnValue ColumnValue::of(sqlite3_stmt* st, int column) {
+  // One call into the statement; the value's own accessors are cheaper.
+  sqlite3_value* value = sqlite3_column_value(st, column);
+  ColumnValue v;
+  v.type = sqlite3_value_type(value);
+  switch (v.type) {
+    case SQLITE_INTEGER: v.i = sqlite3_value_int64(value); break;
+    case SQLITE_FLOAT: v.d = sqlite3_value_double(value); break;
+    case SQLITE_NULL: break;
+    default:
+      // A blob's bytes come NUL-terminated through sqlite3_value_text too.
+      v.type = SQLITE_TEXT;
+      v.text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+      v.size = static_cast<size_t>(sqlite3_value_bytes(value));
+      if (v.text == nullptr) v.text = "";
+      break;
+  }
+  return v;
+}
+
 struct ColumnCodec {
   char letter;
   const char* sqlType;  // INTEGER, REAL or TEXT

@@ -40,10 +40,20 @@ void CursorState::readAhead() {
   releaseStatement();
 }
 
-void Cursor::open(Connection& conn, StatementCache::Lease lease) {
+void Cursor::fresh() {
   close();
-  m_state = std::make_shared<CursorState>();
+  // The state of the last read is used again when nothing else holds it.
+  if (m_state && m_state.use_count() == 1) {
+    *m_state = CursorState();
+  } else {
+    m_state = std::make_shared<CursorState>();
+  }
   m_state->thread = &threadState();
+  m_open = true;
+}
+
+void Cursor::open(Connection& conn, StatementCache::Lease lease) {
+  fresh();
   m_state->conn = &conn;
   m_state->lease = lease;
   m_state->columns = sqlite3_column_count(lease.stmt);
@@ -51,15 +61,13 @@ void Cursor::open(Connection& conn, StatementCache::Lease lease) {
 }
 
 void Cursor::openRows(std::vector<SqlRow> rows) {
-  close();
-  m_state = std::make_shared<CursorState>();
-  m_state->thread = &threadState();
+  fresh();
   m_state->columns = rows.empty() ? 0 : static_cast<int>(rows.front().size());
   m_state->rows = std::move(rows);
 }
 
 int Cursor::next(std::string& error) {
-  if (!m_state) return kNoData;
+  if (!m_open) return kNoData;
   CursorState& s = *m_state;
   if (s.thread != &threadState()) {
     error = "a cursor used on another thread than the one that opened it";
@@ -87,13 +95,7 @@ int Cursor::next(std::string& error) {
   return code;
 }
 
-int Cursor::columnCount() const { return m_state ? m_state->columns : 0; }
-
-ColumnValue Cursor::column(int c) const {
-  const CursorState& s = *m_state;
-  if (s.onStatement) return ColumnValue::of(s.lease.stmt, c);
-  return ColumnValue::of(s.rows[s.next - 1][static_cast<size_t>(c)]);
-}
+int Cursor::columnCount() const { return m_open ? m_state->columns : 0; }
 
 SqlRow Cursor::row() const {
   const CursorState& s = *m_state;
@@ -102,18 +104,20 @@ SqlRow Cursor::row() const {
 }
 
 void Cursor::close() {
-  if (!m_state) return;
+  if (!m_open) return;
+  m_open = false;
   if (m_state->thread == &threadState()) {
     if (m_state->conn) {
       Connection* conn = m_state->conn;
       m_state->releaseStatement();
       conn->removeCursor(m_state.get());
     }
+    m_state->rows.clear();
   } else if (m_state->conn) {
     // Its connection belongs to another thread: that thread closes it.
     mm::log::write(mm::log::Level::Error, "mm::db::Cursor", "cursor closed on another thread; left to its own");
+    m_state.reset();
   }
-  m_state.reset();
 }
 
 }  // namespace mm::db::detail

@@ -54,20 +54,28 @@ class Cursor {
   void open(Connection& conn, StatementCache::Lease lease);
   // Opens on ROWS.
   void openRows(std::vector<SqlRow> rows);
-  bool isOpen() const { return m_state != nullptr; }
+  bool isOpen() const { return m_open; }
 
   // Steps: 0 a row (read it with column()), 100 the end (the cursor closes),
   // else an error code with ERROR set (the cursor closes).
   int next(std::string& error);
   int columnCount() const;
   // Column C of the current row, and the whole row.  REQUIRES: next() gave 0.
-  ColumnValue column(int c) const;
+  ColumnValue column(int c) const {
+    const CursorState& s = *m_state;
+    if (s.onStatement) return ColumnValue::of(s.lease.stmt, c);
+    return ColumnValue::of(s.rows[s.next - 1][static_cast<size_t>(c)]);
+  }
   SqlRow row() const;
   // Gives the statement back and forgets the rows.
   void close();
 
  private:
-  std::shared_ptr<CursorState> m_state;
+  // Closes, then readies a state for a new read.
+  void fresh();
+
+  std::shared_ptr<CursorState> m_state;  // kept between reads, for the next one
+  bool m_open = false;
 };
 
 }  // namespace mm::db::detail

@@ -73,7 +73,8 @@ const InsertShape& insertShape(const std::string& table, const ColumnBinding* co
     }
     shape.columns.push_back(c);
     names += col.name;
-    values += "?" + std::to_string(shape.columns.size());
+    values += '?';
+    values += std::to_string(shape.columns.size());
   }
   if (valid) {
     shape.sql = "INSERT INTO " + table + (names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + values + ")");
@@ -193,14 +194,26 @@ int DBtable::joinTran() {
 }
 
 int DBtable::openTableSelect(size_t limit) {
-  if (!isIdentifier(m_name.c_str())) return fail(kErrRefused, "not a table name");
-  std::string columns = m_columnList && *m_columnList ? m_columnList : "*";
-  if (!isNameList(columns) || !isNameList(m_orderBy)) return fail(kErrRefused, "column list or order-by is not a name list");
-  std::string sql = "SELECT " + columns + " FROM " + m_name;
-  if (!m_whereSql.empty()) sql += " WHERE " + m_whereSql;
-  if (!m_orderBy.empty()) sql += " ORDER BY " + m_orderBy;
   if (m_top > 0 && (limit == 0 || static_cast<size_t>(m_top) < limit)) limit = static_cast<size_t>(m_top);
-  if (limit) sql += " LIMIT " + std::to_string(limit);
+  // Built again only when what it is built from changed (a keyed lookup
+  // repeats one text with new values).
+  if (m_selectSql.empty() || m_selectColumns != m_columnList || m_selectLimit != limit || m_selectWhere != m_whereSql ||
+      m_selectOrderBy != m_orderBy) {
+    m_selectSql.clear();
+    if (!isIdentifier(m_name.c_str())) return fail(kErrRefused, "not a table name");
+    std::string columns = m_columnList && *m_columnList ? m_columnList : "*";
+    if (!isNameList(columns) || !isNameList(m_orderBy)) return fail(kErrRefused, "column list or order-by is not a name list");
+    std::string sql = "SELECT " + columns + " FROM " + m_name;
+    if (!m_whereSql.empty()) sql += " WHERE " + m_whereSql;
+    if (!m_orderBy.empty()) sql += " ORDER BY " + m_orderBy;
+    if (limit) sql += " LIMIT " + std::to_string(limit);
+    m_selectSql = std::move(sql);
+    m_selectColumns = m_columnList;
+    m_selectLimit = limit;
+    m_selectWhere = m_whereSql;
+    m_selectOrderBy = m_orderBy;
+  }
+  const std::string& sql = m_selectSql;
   std::string error;
   detail::Connection* conn = detail::open(detail::Link::Main, error);
   if (conn == nullptr) return fail(kErrNotOpen, error);

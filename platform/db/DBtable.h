@@ -201,6 +201,12 @@ class DBtable {
   int m_whereCode = mm::db::kOk;
   int m_isolation = 0;
   int m_top = 0;
+  // The SELECT last built, and what it was built from.
+  std::string m_selectSql;
+  std::string m_selectWhere;
+  std::string m_selectOrderBy;
+  const char* m_selectColumns = nullptr;
+  size_t m_selectLimit = 0;
 
   std::vector<KVDBDataTypeBase*> m_inputs;
   std::vector<mm::db::SqlValue> m_captured;

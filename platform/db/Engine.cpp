@@ -26,6 +26,22 @@ ProcessDb& processDb() {
   return db;
 }
 
+// SQLite's page cache allocates the first pages of each new cache (every
+// temporary b-tree of a sort, a DISTINCT or a window) as one block of 20
+// pages; freed at the end of each statement, that block lands on top of the
+// C heap, which the C library then gives back to the system, and the next
+// call faults it in again (about 50 page faults per small procedure call).
+// Without the bulk block each page is allocated as it is needed and stays in
+// the heap's free lists.  Set before SQLite's first use in the process; when
+// the host initialized SQLite already, SQLite refuses it and nothing changes.
+// SQLite's memory statistics, which nothing reads, would take one process-wide
+// lock for every allocation of every thread's connections.
+[[maybe_unused]] const bool kSqliteConfigured = [] {
+  sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  return true;
+}();
+
 bool firstWordIsDml(const char* sql) {
   while (*sql && std::isspace(static_cast<unsigned char>(*sql))) ++sql;
   static const char* const kDml[] = {"INSERT", "UPDATE", "DELETE", "REPLACE"};
@@ -124,7 +140,7 @@ void clearProcessDatabase() {
     p.open = false;
     p.generation.fetch_add(1);
   }
-  threadState().closeAll(kErrReopened);
+  if (ThreadState* ts = threadStateIfAlive()) ts->closeAll(kErrReopened);
 }
 
 bool processDatabase(std::string& path) {
@@ -238,10 +254,39 @@ ReadLink& ThreadState::lendReadLink() {
   return *readLinks.back();
 }
 
+namespace {
+
+// The thread's state, held through plain thread-locals that stay valid for
+// the thread's whole life: code that runs after the thread's own end (the
+// destructors of statics at exit, on the main thread) finds no state rather
+// than a destroyed one.
+thread_local ThreadState* t_state = nullptr;
+thread_local bool t_ended = false;
+
+struct StateOwner {
+  ~StateOwner() {
+    ThreadState* state = t_state;
+    t_state = nullptr;
+    t_ended = true;
+    delete state;
+  }
+};
+
+}  // namespace
+
 ThreadState& threadState() {
-  thread_local ThreadState state;
-  return state;
+  if (t_state) return *t_state;
+  if (!t_ended) {
+    thread_local StateOwner owner;
+    static_cast<void>(owner);
+  }
+  // After the thread's end a fresh state serves what still runs (it holds
+  // nothing that needs closing unless that code opens a connection again).
+  t_state = new ThreadState;
+  return *t_state;
 }
+
+ThreadState* threadStateIfAlive() { return t_state; }
 
 Connection* open(Link link, std::string& error) {
   ThreadState& ts = threadState();

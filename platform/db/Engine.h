@@ -117,6 +117,9 @@ struct ThreadState {
 };
 
 ThreadState& threadState();
+// The calling thread's state when it has one (null before its first use and
+// after the thread's end).
+ThreadState* threadStateIfAlive();
 
 enum class Link { Main, Platform, ReadOnly };
 
