@@ -1,10 +1,11 @@
 // EvSecurityMgr: the rights-check context of one request.
 //
-// A check reads the rights tables on a read-only session of its own, opened
-// with one read transaction when the check is built and rolled back when it
-// is destroyed, so a check never changes anything and never blocks a
-// handler's write transaction; several checks may be alive at once on one
-// thread.  Every question fails closed: no matching right, a session that
+// A check reads the rights tables through a read session of its own: inside
+// the thread's write transaction when the handler holds one (so it sees the
+// rights the request has just written), else on a read-only connection with
+// one read transaction from its first question until it is destroyed.  A
+// check never changes anything and never blocks a handler's write
+// transaction; several checks may be alive at once on one thread.  Every question fails closed: no matching right, a session that
 // could not be opened and a database error all answer no, and
 // getResponseString then explains the refusal in the check's locale (the top
 // 16 bits of the sequence number given to the constructor).
