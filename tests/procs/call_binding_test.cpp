@@ -67,6 +67,7 @@
 #include "Db/Proc/MMSetPrunerMAForCloudMountPath.h"
 #include "Db/Proc/MMCheckDDBOnlineStatus.h"
 #include "Db/Proc/MMGetAccessPathBySIDBStore.h"
+#include "Db/Proc/MMGetDDBEngines.h"
 #include "Db/Proc/MMGetDDBEnginesONMA.h"
 #include "Db/Proc/MMGetMediaAgentListForSIDB.h"
 #include "Db/Proc/MMGetSIDBStoreAndSubStoreInfo.h"
@@ -314,6 +315,9 @@ const ProcCase kProcCases[] = {
     {"media agents for a store (2, 8, 41)",
      [] { auto p = std::make_unique<MMGetMediaAgentListForSIDB>(nullptr); p->setValues(2, 8, 41); return std::unique_ptr<DBtable>(std::move(p)); },
      44, "2,8,41", {2, 8, 41}},
+    {"engines (41, 30, 0, 12, 0, 16920)",
+     [] { auto p = std::make_unique<MMGetDDBEngines>(nullptr); p->setValues(41, 30, 0, 12, 0, 16920); return std::unique_ptr<DBtable>(std::move(p)); },
+     89, "41,30,0,12,0,16920", {41, 30, 0, 12, 0, 16920}},
     {"engines on a media agent (10, 2)",
      [] { auto p = std::make_unique<MMGetDDBEnginesONMA>(nullptr); p->setValues(10, 2); return std::unique_ptr<DBtable>(std::move(p)); },
      29, "10,2", {10, 2}},

@@ -3,7 +3,8 @@
 // configuration: storage policies 1 and 2, copies 11 (stores 101 and 102,
 // 102 active), 12 (no store) and 21 (store 201), a store 301 of no copy and
 // without substores, substores on media agents 7 and 9, their index caches
-// and access paths, and the statistics of one substore.
+// and access paths, the statistics of one substore, the data paths of copy
+// 11 and the transfer streams of store 101.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,6 +15,7 @@
 
 #include "Db/Proc/MMCheckDDBOnlineStatus.h"
 #include "Db/Proc/MMGetAccessPathBySIDBStore.h"
+#include "Db/Proc/MMGetDDBEngines.h"
 #include "Db/Proc/MMGetDDBEnginesONMA.h"
 #include "Db/Proc/MMGetMediaAgentListForSIDB.h"
 #include "Db/Proc/MMGetSIDBStoreAndSubStoreInfo.h"
@@ -87,6 +89,12 @@ class DedupBodies : public mm::test::DbTest {
     db.exec("UPDATE IdxSIDBSubStore SET Status = 1 WHERE SubStoreId = 2001");
     db.insert("IdxSIDBSubStoreStats", {{"SubStoreId", 1001}, {"PrimaryEntries", 5}, {"DataSizeToPrune", 64},
                                        {"MaxValuesStats", kStoredStats}});
+    db.insert("MMDataPath", {{"DataPathId", 1}, {"CopyId", 11}, {"HostClientId", kMA7}, {"Priority", 2}});
+    db.insert("MMDataPath", {{"DataPathId", 2}, {"CopyId", 11}, {"HostClientId", kMA9}, {"Priority", 1}});
+    for (const auto& [subStore, job, stream] : {std::tuple{1001, 500, 1}, std::tuple{1002, 500, 2}, std::tuple{1003, 0, 3}}) {
+      db.insert("MMSIDBSubStoreToTransferStream", {{"SubStoreId", subStore}, {"JobId", job},
+                                                   {"TransferStreamId", stream}, {"SIDBStoreID", 101}});
+    }
   }
 
   void addPath(int id, int cache, int client, const std::string& path) {
@@ -426,6 +434,94 @@ TEST_F(DedupBodies, MediaAgentsAreTheOnesTheUserMaySeeOneRowPerRegularPath) {
 }
 
 // --- Engines ------------------------------------------------------------------
+
+using Engine = std::tuple<int, int>;  // copy id, store id (0: the copy's totals)
+
+std::vector<Engine> engines(int user, int level, int storagePolicy, int copy, int store, int flags) {
+  MMGetDDBEngines list(nullptr);
+  list.setValues(user, level, storagePolicy, copy, store, flags);
+  return readRows(list, [](const MMGetDDBEngines_t& r) { return Engine{r.o_copyId, r.o_SIDBStoreId}; });
+}
+
+class DedupEngines : public DedupBodies {
+ protected:
+  void SetUp() override {
+    DedupBodies::SetUp();
+    using namespace mm::security;
+    db.insert("SecUsers", {{"UserId", kAlice}, {"UserName", "alice"}});
+    db.insert("SecUsers", {{"UserId", kBob}, {"UserName", "bob"}});
+    db.insert("SecEntityRights", {{"PrincipalType", kPrincipalUser}, {"PrincipalId", kAlice},
+                                  {"RightId", kRightManage}, {"EntityCode", kEntityStoragePolicy},
+                                  {"EntityId", 1}, {"DomainId", 2}});
+    ASSERT_EQ(mm::db::setHostSetting(kAdministratorSetting, std::to_string(kAdmin)), 0);
+  }
+  static constexpr int kAdmin = 42;
+};
+
+// The storage pool details (0x4218) read a totals row; the details of one
+// store (0x3dfa) and the information page (0x18) must not get one.
+TEST_F(DedupEngines, OnlyTheTotalsBitOfTheFlagsAddsEachCopysTotalsRow) {
+  struct Case {
+    int level, storagePolicy, copy, store, flags;
+    std::vector<Engine> rows;
+  };
+  const Case cases[] = {
+      {30, 0, 11, 0, 0x4218, {{11, 0}, {11, 101}, {11, 102}}},
+      {30, 0, 11, 101, 0x3dfa, {{11, 101}}},
+      {1, 0, 11, 0, 0x3dfa, {{11, 101}, {11, 102}}},
+      {30, 0, 0, 201, 0x18, {{21, 201}}},
+      {1, 1, 0, 0, 0, {{11, 101}, {11, 102}}},
+      {1, 0, 0, 0, 0x4000, {{11, 0}, {11, 101}, {11, 102}, {21, 0}, {21, 201}}},
+      {30, 0, 12, 0, 0x4218, {}},  // a copy without stores has no totals either
+      {30, 0, 21, 101, 0x4218, {}},
+  };
+  for (int newBase : {1, 0}) {
+    BaseScope base(newBase);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.storagePolicy) + "," + std::to_string(c.copy) + "," + std::to_string(c.store) +
+                   "," + std::to_string(c.flags));
+      EXPECT_EQ(engines(kAdmin, c.level, c.storagePolicy, c.copy, c.store, c.flags), c.rows);
+    }
+  }
+}
+
+TEST_F(DedupEngines, AUserSeesTheEnginesOfTheStoragePoliciesHeHoldsARightOn) {
+  struct Case {
+    int user;
+    std::vector<Engine> rows;
+  };
+  const Case cases[] = {
+      {kAlice, {{11, 0}, {11, 101}, {11, 102}}},  // storage policy 1 only, totals of its stores only
+      {kBob, {}},
+      {0, {}},
+      {kAdmin, {{11, 0}, {11, 101}, {11, 102}, {21, 0}, {21, 201}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user);
+    EXPECT_EQ(engines(c.user, 1, 0, 0, 0, 0x4000), c.rows);
+  }
+  EXPECT_EQ(engines(kAlice, 30, 0, 0, 201, 0x18), std::vector<Engine>{});
+  ASSERT_EQ(mm::db::setHostSetting(mm::security::kAdministratorSetting, "0"), 0);
+  EXPECT_EQ(engines(kAdmin, 1, 0, 0, 0, 0), std::vector<Engine>{});
+}
+
+TEST_F(DedupEngines, EngineRowsCarryTheStoreTheCopyAndTheirSums) {
+  MMGetDDBEngines list(nullptr);
+  list.setValues(kAlice, 30, 0, 11, 0, 0x4218);
+  using Figures = std::tuple<std::string, std::string, long long, long long, long long, int, int, int, int,
+                             long long, int, std::string>;
+  const auto rows = readRows(list, [](const MMGetDDBEngines_t& r) {
+    return Figures{r.o_spName, r.o_copyName, r.o_totalDataSize, r.o_sizeOnMedia, r.o_deDupSavingSize,
+                   r.o_NumPartitions, r.o_jobCount, r.o_ActiveStreams, r.o_copyMediaAgentId, r.o_UniqueBlocks,
+                   r.o_DedupeFlags, r.o_deDupSavingPercent};
+  });
+  const std::vector<Figures> expected = {
+      {"policy one", "primary", 400 * kMiB, 100 * kMiB, 300 * kMiB, 4, 1, 3, kMA9, 5, 0x40, "75.00"},  // totals
+      {"policy one", "primary", 400 * kMiB, 100 * kMiB, 300 * kMiB, 3, 1, 3, kMA9, 5, 0x40, "75.00"},  // 101
+      {"policy one", "primary", 0, 0, 0, 1, 0, 0, kMA9, 0, 0x40, "0.00"},                              // 102
+  };
+  EXPECT_EQ(rows, expected);
+}
 
 TEST_F(DedupBodies, EnginesOnAMediaAgentAreTheStoresWithASubstoreThere) {
   using Engine = std::tuple<int, int, int, std::string, std::string, long long>;

@@ -81,6 +81,7 @@
 #include "Db/Proc/MMSetPrunerMAForCloudMountPath.h"
 #include "Db/Proc/MMCheckDDBOnlineStatus.h"
 #include "Db/Proc/MMGetAccessPathBySIDBStore.h"
+#include "Db/Proc/MMGetDDBEngines.h"
 #include "Db/Proc/MMGetDDBEnginesONMA.h"
 #include "Db/Proc/MMGetMediaAgentListForSIDB.h"
 #include "Db/Proc/MMGetSIDBStoreAndSubStoreInfo.h"
@@ -332,6 +333,21 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
        "o_hostClientId, o_hostName, o_hostNetworkName, o_SystemOsVersion, o_SystemHardWare, "
        "o_SystemOsId, o_isCentorServer, o_isVirtualClient, o_indexCachePath, o_releaseId, "
        "o_byteOrder, o_displayName, o_processorType"},
+      {MMGetDDBEngines::family(), 2, "00010017001200330000",
+       "i|i|u1025|u1025|i|u1021|i|u257|b|b|b|b|i|i|i|b|b|i|i|i|i|i|i|b|b|i|i|i|b|i|i|i|i|i|i|b|b|i|i|i|"
+       "b|b|b|b|s21|b|b|",
+       47, "o_DomionId", "o_TotalSizeOfUniqueBlocks", 6, "%d,%d,%d,%d,%d,%d", nullptr,
+       "o_DomionId, o_SIDBStoreId, o_SIDBStoreName, o_SIDBStoreAliasName, o_spId, o_spName, "
+       "o_copyId, o_copyName, o_totalDataSize, o_sizeOnMedia, o_totalAppSize, o_deDupSavingSize, "
+       "o_pendingLogicalPruning, o_MaintenanceReason, o_jobCount, o_baseLineSize, "
+       "o_freeSpaceOnLibrary, o_retentionDaysForCopy, o_retentionCycleForCopy, o_copyMediaAgentId, "
+       "o_SealedTime, o_CreatedTime, o_NumPartitions, o_AvgQITime, o_UniqueBlocks, o_DedupeFlags, "
+       "o_primaryRecordsPercentage, o_ddbVersion, o_MaxAvgQITime, o_StoreFlags, o_DDBLimitFlag, "
+       "o_AvgQITime14Days, o_maxAllowedConnections, o_DDB_LastVerifiedOn, o_DDB_JobsLastVerifiedOn, "
+       "o_ApplicationBaselineSize, o_SizeOfFragmentedSpace, o_ActiveStreams, "
+       "o_EnableAfterDelayTimeZone, o_EnableAfterDelayTime, o_SizeOffDiskMB, o_SizeToBeInSiloMB, "
+       "o_SizeInSiloMB, o_SizeOfBackup, o_deDupSavingPercent, o_extendedFlags, "
+       "o_TotalSizeOfUniqueBlocks"},
       {MMGetDDBEnginesONMA::family(), 2, "00010002019800040000",
        "i|i|i|i|b|u1021|u1021|u1021|",
        8, "sidbStoreId", "ddbPath", 2, "%d,%d", nullptr,
