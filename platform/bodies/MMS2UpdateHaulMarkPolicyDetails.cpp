@@ -94,7 +94,7 @@ struct Change {
   std::optional<std::string> description;
   std::optional<Location> inTransit;  // type 0: none
   std::optional<Location> destination;
-  bool rule = false;
+  bool rule = false;  // sources or criteria to change
   std::optional<std::vector<Source>> sources;
   const VLMessageBase* criteria = nullptr;
   int valueType = 0;  // the value criterion's type, 0 when the request has none
@@ -156,9 +156,9 @@ class Updater {
       if (code != 0 || done_) return code;
     }
     if (const VLMessageBase* rule = policy.findObject(3)) {
-      change.rule = true;
       const int code = checkRule(*rule, change);
       if (code != 0 || done_) return code;
+      change.rule = change.sources || change.criteria;
     }
     return 0;
   }

@@ -718,6 +718,11 @@ TEST_F(MovementBodies, ARefusedUpdateChangesNothing) {
 }
 
 TEST_F(MovementBodies, UpdateChangesTheRuleOfThatPolicyAlone) {
+  // An empty rule part changes no rule: policy 3 keeps sharing rule 51.
+  ASSERT_EQ(update(updateRequest("<policy trackingPolicyId=\"3\"/><rule/>")).code, 0);
+  EXPECT_EQ(db.count("HMPolicyToRule", "RuleId = 51"), 2);
+  EXPECT_EQ(db.count("HMRule"), 2);
+
   // Rule 51 is shared by policies 2 and 3: policy 2 gets a copy of it.
   const Outcome done = update(updateRequest(
       "<policy trackingPolicyId=\"2\"/><rule><sourceLibraries libraryId=\"2\"/><sourceLibraries libraryId=\"1\"/>"
