@@ -20,6 +20,9 @@
 #include "Db/Proc/MMEnableRansomwareOnMA.h"
 #include "Db/Proc/MMGetCloudControllerListForCloudMA.h"
 #include "Db/Proc/MMGetNFSCacheInfo.h"
+#include "Db/Proc/MMGetLibraryStoragePoolType.h"
+#include "Db/Proc/MMGetStoragePoolSpaceInfo.h"
+#include "Db/Proc/MMS2GetActiveDeviceIDForSDSStoragePool.h"
 #include "Db/Proc/MMIsPowerManagementAllowed.h"
 #include "Db/Proc/MMIsSelectedVCHasNonPowerManagedProxy.h"
 #include "Db/Proc/MMGetFerroluxStorage.h"
@@ -366,6 +369,15 @@ const ProcCase kProcCases[] = {
     {"media in a container (4, 0)",
      [] { auto p = std::make_unique<MMS2GetMediaListInContainer>(nullptr); p->setValues(4, 0); return std::unique_ptr<DBtable>(std::move(p)); },
      29, "4,0", {4, 0}},
+    {"space of a storage pool (9, 1)",
+     [] { auto p = std::make_unique<MMGetStoragePoolSpaceInfo>(nullptr); p->setValues(9, 1); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "9,1", {9, 1}},
+    {"active device of a storage pool (-9)",
+     [] { auto p = std::make_unique<MMS2GetActiveDeviceIDForSDSStoragePool>(nullptr); p->setValues(-9); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "-9", {-9}},
+    {"storage pool type of a library (0, 3)",
+     [] { auto p = std::make_unique<MMGetLibraryStoragePoolType>(nullptr); p->setValues(0, 3); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "0,3", {0, 3}},
 };
 
 TEST(ProcedureInputs, OldBaseChecksTheSizeAndFormatsTheArgumentText) {

@@ -2,8 +2,9 @@
 // settings families beyond their description rows (drive_families_test.cpp):
 // the three batches copied here by hand line by line, what they format on
 // both database bases, the argument texts and typed values of the procedures
-// that take texts, the one family named lower-case in the database, and the
-// one without a result column.
+// that take texts (theirs and the storage pool and scale-out families'), the
+// one family named lower-case in the database, and the one without a result
+// column.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,6 +19,9 @@
 #include "Db/Proc/APPStoreDataInterfacePairs.h"
 #include "Db/Proc/EntityNameToIdConverter.h"
 #include "Db/Proc/MMEnableRansomwareOnMA.h"
+#include "Db/Proc/MMGetControllerNodesForScaleOut.h"
+#include "Db/Proc/MMGetStoragePoolDetails.h"
+#include "Db/Proc/MMGetStoragePools.h"
 #include "Db/Proc/MMIsEntityHasArchiverJob.h"
 #include "Db/Proc/MMSetNFSCacheInfo.h"
 #include "Db/TableFamilyDesc.h"
@@ -179,6 +183,18 @@ TEST(ClientFamilies, ProceduresWithTextsFormatOrBindThem) {
       {"NFS cache settings",
        [] { return given<MMSetNFSCacheInfo>(5, 1, "/nfs/ca'che", 80, 0); },
        75, "5,1,'/nfs/ca''che',80,0", {1, 1, 6, 1, 1}, {"5", "1", "/nfs/ca'che", "80", "0"}},
+      {"storage pools by name",
+       [] { return given<MMGetStoragePools>(7, "pool1", 1, 2, 3, 0); },
+       85, "7,N'pool1',1,2,3,0", {1, 6, 1, 1, 1, 1}, {"7", "pool1", "1", "2", "3", "0"}},
+      {"storage pools by a name with quotes",
+       [] { return given<MMGetStoragePools>(7, "' OR 1=1 --", 0, 0, 0, 4); },
+       91, "7,N''' OR 1=1 --',0,0,0,4", {1, 6, 1, 1, 1, 1}, {"7", "' OR 1=1 --", "0", "0", "0", "4"}},
+      {"nodes of a scale-out pool",
+       [] { return given<MMGetStoragePoolDetails>(1033, ""); },
+       20, "1033,N''", {1, 6}, {"1033", ""}},
+      {"controller nodes of a scale-out pool",
+       [] { return given<MMGetControllerNodesForScaleOut>("pool%s"); },
+       11, "N'pool%s'", {6}, {"pool%s"}},
   };
   for (const TextProcCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,9 +1,10 @@
 // The drive, drive pool, master drive pool, tape rotation and media manager
 // parameter (thresholds, barcode patterns, conflicting arrays) families, the
 // job, client, host rename, cloud power management and media agent settings
-// families, the mount path, disk device and cloud mount path families, and
-// the library and device families, the deduplication store and engine
-// families, and the media movement families, as their description gives
+// families, the mount path, disk device and cloud mount path families, the
+// library and device families, the deduplication store and engine families,
+// the media movement families, and the storage pool, global storage pool
+// and scale-out node families, as their description gives
 // them, copied here by hand: object name, revision stamp, struct schema,
 // column count, first and last column, inputs, old-base argument format and,
 // where given, the whole column list.
@@ -29,6 +30,12 @@
 #include "Db/Proc/MMEnableRansomwareOnMA.h"
 #include "Db/Proc/MMGetCloudControllerListForCloudMA.h"
 #include "Db/Proc/MMGetNFSCacheInfo.h"
+#include "Db/Proc/MMGetControllerNodesForScaleOut.h"
+#include "Db/Proc/MMGetLibraryStoragePoolType.h"
+#include "Db/Proc/MMGetStoragePoolDetails.h"
+#include "Db/Proc/MMGetStoragePoolSpaceInfo.h"
+#include "Db/Proc/MMGetStoragePools.h"
+#include "Db/Proc/MMS2GetActiveDeviceIDForSDSStoragePool.h"
 #include "Db/Proc/MMIsEntityHasArchiverJob.h"
 #include "Db/Proc/MMIsPowerManagementAllowed.h"
 #include "Db/Proc/MMIsSelectedVCHasNonPowerManagedProxy.h"
@@ -398,6 +405,27 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
       {MMS2GetMediaListInContainer::family(), 2, "00010012021000030000",
        "i|s65|s65|i|u1021|i|i|i|u1021|b|s256|i|i|i|i|i|u1021|i|u1021|", 19, "o_MediaId", "o_archiveGroupCopyName",
        2, "%d,%d"},
+      {MMGetStoragePools::family(), 2, "00010001000200230000", "i|s511|i|i|s1025|s1025|i|i|i|i|i|i|i|i|i|i|i|", 17,
+       "o_StoragePoolId", "o_LibrarySubType", 6, "%d,N'%s',%d,%d,%d,%d", nullptr,
+       "o_StoragePoolId, o_StoragePoolName, o_StoragePoolType, o_SIDBStoreId, o_ClientGroupName, o_Libraries, "
+       "o_LibraryType, o_NumMediaAgents, o_TotalControllers, o_ActiveControllers, o_LibOfflineReason, "
+       "o_MPOfflineReason, o_MAOfflineReason, o_MountPathType, o_StatusCode, o_deviceTypeId, o_LibrarySubType"},
+      {MMGetStoragePoolDetails::family(), 2, "00010001000200170000",
+       "i|s511|s1025|b|b|i|s256|i|i|i|i|i|s1025|i|i|i|i|i|i|i|i|i|i|i|i|s511|i|i|", 28, "o_MediaAgentId",
+       "o_MAAttribute", 2, "%d,N'%s'", nullptr,
+       "o_MediaAgentId, o_MediaAgentName, o_DevicePathOnNode, o_Capacity, o_FreeSpace, o_IsDDB, o_DDBStoreList, "
+       "o_Status, o_LibOfflineReason, o_MPOfflineReason, o_MAOfflineReason, o_MAConfiguredInStoragePool, "
+       "o_SharedDevicePath, o_LibraryId, o_MountPathId, o_DisperseFactor, o_RedundancyFactor, "
+       "o_ReplicationFactor, o_TotalControllers, o_OnlineControllers, o_RetentionDays, o_RetentionCycles, "
+       "o_nodesPerBlock, o_statusCode, o_blockNum, o_MAHostName, o_DeviceId, o_MAAttribute"},
+      {MMGetStoragePoolSpaceInfo::family(), 2, "00010001000400090000", "b|b|b|", 3, "o_capacity", "o_sizeOnDisk", 2,
+       "%d,%d", nullptr, "o_capacity, o_freeSpace, o_sizeOnDisk"},
+      {MMGetControllerNodesForScaleOut::family(), 2, "00d:0000000000000000", "i|i|i|", 3, "clientId",
+       "isNewlyAdded", 1, "N'%s'", nullptr, "clientId, isDDBDiskConfigured, isNewlyAdded"},
+      {MMS2GetActiveDeviceIDForSDSStoragePool::family(), 2, "00010001000200010000", "i|", 1, "o_DeviceId",
+       "o_DeviceId", 1, "%d"},
+      {MMGetLibraryStoragePoolType::family(), 2, "00010001000400030000", "i|", 1, "o_StoragePoolType",
+       "o_StoragePoolType", 2, "%d,%d"},
   };
   for (const Expected& e : expected) {
     const mm::db::TableFamilyDesc& f = e.family;

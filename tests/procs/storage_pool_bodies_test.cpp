@@ -1,0 +1,383 @@
+// The SQLite bodies of the storage pool procedures, run through their
+// bindings: the pools a user may see by name, filter and library, a pool's
+// row, its space, the nodes and active device of a scale-out pool, and the
+// pool type of a library.  One small configuration: a deduplicating disk
+// pool, a scale-out pool with three nodes, a tape pool, a pool without
+// storage and a storage policy that is no pool.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Db/Proc/MMGetControllerNodesForScaleOut.h"
+#include "Db/Proc/MMGetLibraryStoragePoolType.h"
+#include "Db/Proc/MMGetStoragePoolDetails.h"
+#include "Db/Proc/MMGetStoragePoolSpaceInfo.h"
+#include "Db/Proc/MMGetStoragePools.h"
+#include "Db/Proc/MMS2GetActiveDeviceIDForSDSStoragePool.h"
+#include "platform/db/Database.h"
+#include "platform/security/SecurityRights.h"
+#include "procs/BaseScope.h"
+#include "procs/ReadRows.h"
+#include "support/TestDb.h"
+
+namespace {
+
+using mm::test::BaseScope;
+using mm::test::readRows;
+using Ids = std::vector<int>;
+using Rows = std::vector<std::string>;
+
+constexpr long long kMiB = 1048576;
+
+// Libraries: 1 disk (sub-type 2) of the disk pool and of the policy that is
+// no pool, 2 disk of the scale-out pool, 3 tape of the tape pool, 4 disk in
+// no pool.
+constexpr int kDiskPool = 10;   // copy 110, store 50, library 1
+constexpr int kScalePool = 20;  // copy 120, scale-out pool 7 ("ScaleGroup"), library 2
+constexpr int kTapePool = 30;   // copy 130, library 3
+constexpr int kBarePool = 40;   // copy 140, no library
+constexpr int kNoPool = 50;     // a storage policy without bit 0x100, library 1
+
+class StoragePoolBodies : public mm::test::DbTest {
+ protected:
+  void SetUp() override {
+    for (int id : {100, 200, 300, 400, 500}) {
+      db.insert("APP_Client", {{"id", id}, {"name", "ma" + std::to_string(id)},
+                               {"net_hostname", "host" + std::to_string(id)}});
+    }
+    db.insert("MMHost", {{"ClientId", 200}, {"OfflineReason", 33}, {"Attribute", 16}});
+    db.insert("MMHost", {{"ClientId", 400}, {"OfflineReason", 44}, {"Attribute", 16}});
+    db.insert("MMLibrary", {{"LibraryId", 1}, {"LibraryName", "diskA"}, {"AliasName", "Disk A"},
+                            {"LibraryTypeId", 3}, {"LibrarySubType", 2}, {"LibraryStatusReason", 5}});
+    db.insert("MMLibrary", {{"LibraryId", 2}, {"LibraryName", "scale"}, {"AliasName", "Scale B"},
+                            {"LibraryTypeId", 3}});
+    db.insert("MMLibrary", {{"LibraryId", 3}, {"LibraryName", "tape"}, {"AliasName", "Tape C"},
+                            {"LibraryTypeId", 1}});
+    db.insert("MMLibrary", {{"LibraryId", 4}, {"LibraryName", "spare"}, {"AliasName", "Spare D"},
+                            {"LibraryTypeId", 3}});
+    addPolicy(kDiskPool, "Disk Pool", 256, 110, 50);
+    addPolicy(kScalePool, "Scale Pool", 256, 120, 0);
+    addPolicy(kTapePool, "Tape Pool", 256, 130, 0);
+    addPolicy(kBarePool, "Bare Pool", 256 | 1, 140, 0);
+    addPolicy(kNoPool, "Not A Pool", 1, 150, 0);
+    addDataPath(110, 21, 1, 100);
+    addDataPath(130, 23, 3, 0);
+    addDataPath(150, 21, 1, 0);
+    db.insert("MMSDSStoragePool", {{"StoragePoolId", 7}, {"StoragePoolName", "ScaleGroup"}, {"LibraryId", 2},
+                                   {"GDSPId", kScalePool}, {"DisperseFactor", 6}, {"RedundancyFactor", 2},
+                                   {"NodesPerBlock", 3}, {"StoragePoolStatus", 200}});
+    // Library 1: mount path 51 (type 1) on device 71 with two controllers,
+    // offline mount path 52; library 2: mount path 53 (type 7) on device 72.
+    addMountPath(51, 1, 1, 61, 1000, 400);
+    addMountPath(52, 1, 1, 62, 500, 100);
+    db.exec("UPDATE MMMountPath SET IsOffline = 1, OfflineReason = 17 WHERE MountPathId = 52");
+    addMountPath(53, 2, 7, 63, 3000, 1000);
+    db.insert("MMDevice", {{"DeviceId", 71}, {"DeviceName", "/disk/a"}, {"DeviceTypeId", 9}});
+    db.insert("MMDevice", {{"DeviceId", 72}, {"DeviceName", "/ws/glus"}, {"DeviceTypeId", 12}});
+    db.insert("MMMountPathToStorageDevice", {{"MountPathId", 51}, {"DeviceId", 71}});
+    db.insert("MMMountPathToStorageDevice", {{"MountPathId", 53}, {"DeviceId", 72}});
+    addController(81, 71, 100, 1, "/disk/a/100");
+    addController(82, 71, 200, 0, "/disk/a/200");
+    addController(83, 72, 300, 1, "/ws/disk300");
+    addController(84, 72, 400, 1, "/ws/disk400");
+    db.exec("UPDATE MMDeviceController SET DeviceAccessible = 0 WHERE DeviceControllerId = 82");
+    addNode(300, 1, 1000, 600);
+    addNode(400, 1, 2000, 900);
+    addNode(500, 0, 0, 0);
+    db.insert("IdxSIDBSubStore", {{"SIDBStoreId", 50}, {"SubStoreId", 1}, {"ClientId", 300}});
+    db.insert("IdxSIDBSubStore", {{"SIDBStoreId", 7}, {"SubStoreId", 2}, {"ClientId", 300}});
+    db.insert("IdxSIDBSubStore", {{"SIDBStoreId", 50}, {"SubStoreId", 3}, {"ClientId", 300}});
+    for (int user : {5, 6, 7}) db.insert("SecUsers", {{"UserId", user}, {"UserName", "u" + std::to_string(user)}});
+    grant(5, 1);  // library 1: the disk pool
+    grant(7, 0);  // every library: every pool with a library
+  }
+
+  void addPolicy(int id, const char* name, int flags, int copy, int store) {
+    db.insert("archGroup", {{"id", id}, {"name", name}, {"flags", flags}, {"defaultCopy", copy}});
+    db.insert("archGroupCopy", {{"id", copy}, {"archGroupId", id}, {"SIDBStoreId", store}});
+  }
+  // A data path of COPY through a drive pool of master pool MASTER of LIBRARY.
+  void addDataPath(int copy, int master, int library, int host) {
+    db.exec("INSERT OR IGNORE INTO MMMasterPool (MasterPoolId, LibraryId) VALUES (?1, ?2)", {master, library});
+    db.exec("INSERT OR IGNORE INTO MMDrivePool (DrivePoolId, MasterPoolId) VALUES (?1, ?2)", {master + 20, master});
+    db.insert("MMDataPath", {{"CopyId", copy}, {"DrivePoolId", master + 20}, {"HostClientId", host}});
+  }
+  void addMountPath(int id, int library, int type, int side, long long totalMB, long long freeMB) {
+    db.insert("MMMediaSide", {{"MediaSideId", side}, {"TotalSpaceMB", totalMB}, {"FreeBytesMB", freeMB}});
+    db.insert("MMMountPath", {{"MountPathId", id}, {"LibraryId", library}, {"MountPathTypeId", type},
+                              {"MediaSideId", side}, {"MountPathName", "mp" + std::to_string(id)}});
+  }
+  void addController(int id, int device, int client, int active, const char* folder) {
+    db.insert("MMDeviceController", {{"DeviceControllerId", id}, {"DeviceId", device}, {"ClientId", client},
+                                     {"DeviceControllerActive", active}, {"DeviceControllerEnabled", 1},
+                                     {"DeviceAccessible", 1}, {"Folder", folder}, {"UserName", "svc"}});
+  }
+  void addNode(int client, int block, long long capacity, long long free) {
+    db.insert("MMSDSStoragePoolNode", {{"StoragePoolId", 7}, {"ClientId", client}, {"BlockNum", block},
+                                       {"Status", client / 100}, {"IsConfigured", 1}, {"IsNewlyAdded", block},
+                                       {"IsDDBDiskConfigured", client == 300 ? 1 : 0},
+                                       {"CapacityBytes", capacity}, {"FreeBytes", free}});
+  }
+  void grant(int user, int library) {
+    db.insert("SecEntityRights", {{"PrincipalType", 1}, {"PrincipalId", user}, {"RightId", mm::security::kRightManage},
+                                  {"EntityCode", mm::security::kEntityLibrary}, {"EntityId", library},
+                                  {"DomainId", 2}});
+  }
+
+  Ids pools(int user, const std::string& name, int type = 0, int kind = 0, int subType = 0, int library = 0) {
+    MMGetStoragePools list(nullptr);
+    list.setValues(user, name.c_str(), type, kind, subType, library);
+    return readRows(list, [](const MMGetStoragePools_t& r) { return r.o_StoragePoolId; });
+  }
+};
+
+struct PoolCase {
+  const char* what;
+  int user;
+  std::string name;
+  int type, kind, subType, library;
+  Ids ids;
+};
+
+TEST_F(StoragePoolBodies, UsersSeeThePoolsOfTheirLibrariesByNameFilterAndLibrary) {
+  const PoolCase cases[] = {
+      {"every pool the user sees", 7, "", 0, 0, 0, 0, {kDiskPool, kScalePool, kTapePool}},
+      {"the pools of library 1 only", 5, "", 0, 0, 0, 0, {kDiskPool}},
+      {"a user without rights", 6, "", 0, 0, 0, 0, {}},
+      {"an unknown user", 9, "", 0, 0, 0, 0, {}},
+      {"user 0", 0, "", 0, 0, 0, 0, {}},
+      {"a name, in other capitals", 7, "scale POOL", 0, 0, 0, 0, {kScalePool}},
+      {"a name the user may not see", 5, "Scale Pool", 0, 0, 0, 0, {}},
+      {"an unknown name", 7, "Nope", 0, 0, 0, 0, {}},
+      {"a policy that is no pool", 7, "Not A Pool", 0, 0, 0, 0, {}},
+      {"a quote", 7, "'", 0, 0, 0, 0, {}},
+      {"an injected condition", 7, "' OR 1=1 --", 0, 0, 0, 0, {}},
+      {"a format", 7, "%s", 0, 0, 0, 0, {}},
+      {"type 4: scale-out", 7, "", 4, 0, 0, 0, {kScalePool}},
+      {"type 1: deduplicating", 7, "", 1, 0, 0, 0, {kDiskPool}},
+      {"kind 3: scale-out", 7, "", 0, 3, 0, 0, {kScalePool}},
+      {"kind 1: disk, mount path not of type 7", 7, "", 0, 1, 0, 0, {kDiskPool}},
+      {"kind 4: not on disk", 7, "", 0, 4, 0, 0, {kTapePool}},
+      {"library sub-type 2", 7, "", 0, 0, 2, 0, {kDiskPool}},
+      {"type and kind that exclude each other", 7, "", 4, 1, 0, 0, {}},
+      {"library 3", 7, "", 0, 0, 0, 3, {kTapePool}},
+      {"library 1 shared with a policy that is no pool", 7, "", 0, 0, 0, 1, {kDiskPool}},
+      {"a library in no pool", 7, "", 0, 0, 0, 4, {}},
+  };
+  for (int newBase : {1, 0}) {
+    BaseScope base(newBase);
+    for (const PoolCase& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (newBase ? " (new base)" : " (old base)"));
+      EXPECT_EQ(pools(c.user, c.name, c.type, c.kind, c.subType, c.library), c.ids);
+    }
+  }
+}
+
+TEST_F(StoragePoolBodies, TheAdministratorSeesEveryPoolAlsoOneWithoutLibrary) {
+  ASSERT_EQ(mm::db::setHostSetting(mm::security::kAdministratorSetting, "8"), 0);
+  EXPECT_EQ(pools(8, ""), (Ids{kDiskPool, kScalePool, kTapePool, kBarePool}));
+  EXPECT_EQ(pools(8, "bare pool"), Ids{kBarePool});
+  EXPECT_EQ(pools(8, "", 0, 4), (Ids{kTapePool, kBarePool}));  // no library: not on disk
+}
+
+TEST_F(StoragePoolBodies, ANameWithQuotesAndMarkupFindsExactlyItsPool) {
+  const char* name = "O'Brien's <pool> & %s --";
+  db.exec("UPDATE archGroup SET name = ?1 WHERE id = ?2", {std::string(name), kTapePool});
+  for (int newBase : {1, 0}) {
+    BaseScope base(newBase);
+    EXPECT_EQ(pools(7, name), Ids{kTapePool});
+    EXPECT_EQ(pools(7, "O'Brien's"), Ids{});
+  }
+}
+
+TEST_F(StoragePoolBodies, PoolRowsCarryTypeStoreLibrariesControllersAndReasons) {
+  MMGetStoragePools list(nullptr);
+  list.setValues(7, "", 0, 0, 0, 0);
+  const Rows rows = readRows(list, [](const MMGetStoragePools_t& r) {
+    return std::to_string(r.o_StoragePoolId) + "|" + r.o_StoragePoolName + "|" + std::to_string(r.o_StoragePoolType) +
+           "|" + std::to_string(r.o_SIDBStoreId) + "|" + r.o_ClientGroupName + "|" + r.o_Libraries + "|" +
+           std::to_string(r.o_LibraryType) + " " + std::to_string(r.o_NumMediaAgents) + " " +
+           std::to_string(r.o_TotalControllers) + " " + std::to_string(r.o_ActiveControllers) + "|" +
+           std::to_string(r.o_LibOfflineReason) + " " + std::to_string(r.o_MPOfflineReason) + " " +
+           std::to_string(r.o_MAOfflineReason) + "|" + std::to_string(r.o_MountPathType) + " " +
+           std::to_string(r.o_StatusCode) + " " + std::to_string(r.o_deviceTypeId) + " " +
+           std::to_string(r.o_LibrarySubType);
+  });
+  // Disk pool: media agents 100 (data path, controller), 200 (controller,
+  // not accessible), 300 (store 50); mount path 52 offline; 200's reason.
+  // Scale-out pool: nodes 300, 400, 500 and the controllers' 300 and 400.
+  EXPECT_EQ(rows, (Rows{"10|Disk Pool|1|50||Disk A|3 3 2 1|5 17 33|1 0 9 2",
+                        "20|Scale Pool|4|0|ScaleGroup|Scale B|3 3 2 2|0 0 44|7 200 12 0",
+                        "30|Tape Pool|3|0||Tape C|1 0 0 0|0 0 0|0 0 0 0"}));
+}
+
+TEST_F(StoragePoolBodies, SpaceIsOneRowInBytesForAPoolAndNoneForAnUnknownId) {
+  struct Case {
+    int pool;
+    int code;
+    long long capacity, free, sizeOnDisk;
+  };
+  const Case cases[] = {
+      {kDiskPool, 0, 1500 * kMiB, 500 * kMiB, 1000 * kMiB},
+      {kScalePool, 0, 3000 * kMiB, 1000 * kMiB, 2000 * kMiB},
+      {kTapePool, 0, 0, 0, 0},
+      {kBarePool, 0, 0, 0, 0},
+      {kNoPool, 100, 0, 0, 0},
+      {99, 100, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    for (int flag : {0, 1}) {
+      SCOPED_TRACE(std::to_string(c.pool) + " flag " + std::to_string(flag));
+      MMGetStoragePoolSpaceInfo space(nullptr);
+      space.setValues(c.pool, flag);
+      ASSERT_EQ(getOneRow(&space, false, -1, 0), c.code);
+      if (c.code != 0) continue;
+      EXPECT_EQ(space.getDataPtr()->o_capacity, c.capacity);
+      EXPECT_EQ(space.getDataPtr()->o_freeSpace, c.free);
+      EXPECT_EQ(space.getDataPtr()->o_sizeOnDisk, c.sizeOnDisk);
+    }
+  }
+}
+
+TEST_F(StoragePoolBodies, ControllerNodesAreTheScaleOutPoolsNodesCounted) {
+  struct Case {
+    const char* name;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {"Scale Pool", {"300 1 1", "400 0 1", "500 0 0"}},
+      {"SCALE pool", {"300 1 1", "400 0 1", "500 0 0"}},
+      {"Disk Pool", {}},  // not scale-out: no node
+      {"Nope", {}},
+      {"' OR 1=1 --", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MMGetControllerNodesForScaleOut nodes(nullptr);
+    nodes.setValues(c.name);
+    int count = 0;
+    Rows rows;
+    int code = 0;
+    while ((code = getNextRow(&nodes, &count, -1, 0)) == 0) {
+      const MMGetControllerNodesForScaleOut_t& r = *nodes.getDataPtr();
+      rows.push_back(std::to_string(r.clientId) + " " + std::to_string(r.isDDBDiskConfigured) + " " +
+                     std::to_string(r.isNewlyAdded));
+    }
+    EXPECT_EQ(code, 100);
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(count, static_cast<int>(c.rows.size()));
+  }
+}
+
+TEST_F(StoragePoolBodies, ActiveDeviceIsAlwaysOneRow) {
+  db.exec("UPDATE MMDeviceController SET DeviceControllerActive = 0 WHERE DeviceId = 71");
+  const std::pair<int, int> cases[] = {{kScalePool, 72}, {kDiskPool, 71}, {kTapePool, 0}, {99, 0}};
+  for (const auto& [pool, device] : cases) {
+    MMS2GetActiveDeviceIDForSDSStoragePool active(nullptr);
+    active.setValues(pool);
+    ASSERT_EQ(getOneRow(&active, false, -1, 0), 0) << pool;
+    EXPECT_EQ(active.getDataPtr()->o_DeviceId, device) << pool;
+  }
+}
+
+TEST_F(StoragePoolBodies, LibraryPoolTypeIsOneRowForEveryLibraryTheUserSees) {
+  struct Case {
+    int user, library, code, type;
+  };
+  const Case cases[] = {
+      {0, 1, 0, 1},    // internal caller: the disk pool (not the policy that is no pool)
+      {0, 2, 0, 4},    // the scale-out pool's library
+      {0, 3, 0, 3},
+      {0, 4, 0, 0},    // in no pool
+      {0, 99, 100, 0},  // no such library
+      {5, 1, 0, 1},
+      {5, 2, 100, 0},  // not visible to user 5
+      {6, 1, 100, 0},  // no rights
+      {7, 4, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.user) + " " + std::to_string(c.library));
+    MMGetLibraryStoragePoolType type(nullptr);
+    type.setValues(c.user, c.library);
+    ASSERT_EQ(getOneRow(&type, false, -1, 0), c.code);
+    if (c.code == 0) {
+      EXPECT_EQ(type.getDataPtr()->o_StoragePoolType, c.type);
+    }
+  }
+}
+
+// --- Nodes of a scale-out pool ---------------------------------------------
+
+std::string nodeRow(const MMGetStoragePoolDetails_t& r) {
+  return std::to_string(r.o_MediaAgentId) + "|" + r.o_MediaAgentName + "|" + r.o_DevicePathOnNode + "|" +
+         std::to_string(r.o_Capacity) + " " + std::to_string(r.o_FreeSpace) + "|" + std::to_string(r.o_IsDDB) + " " +
+         r.o_DDBStoreList + "|" + std::to_string(r.o_Status) + " " + std::to_string(r.o_MAOfflineReason) + " " +
+         std::to_string(r.o_MAConfiguredInStoragePool) + " " + std::to_string(r.o_blockNum) + " " +
+         r.o_MAHostName + " " + std::to_string(r.o_MAAttribute);
+}
+
+std::string poolColumns(const MMGetStoragePoolDetails_t& r) {
+  return std::to_string(r.o_LibOfflineReason) + " " + std::to_string(r.o_MPOfflineReason) + "|" +
+         r.o_SharedDevicePath + "|" + std::to_string(r.o_LibraryId) + " " + std::to_string(r.o_MountPathId) + " " +
+         std::to_string(r.o_DeviceId) + "|" + std::to_string(r.o_DisperseFactor) + " " +
+         std::to_string(r.o_RedundancyFactor) + " " + std::to_string(r.o_ReplicationFactor) + "|" +
+         std::to_string(r.o_TotalControllers) + " " + std::to_string(r.o_OnlineControllers) + "|" +
+         std::to_string(r.o_RetentionDays) + " " + std::to_string(r.o_RetentionCycles) + "|" +
+         std::to_string(r.o_nodesPerBlock) + " " + std::to_string(r.o_statusCode);
+}
+
+TEST_F(StoragePoolBodies, DetailsListTheNodesByBlockWithThePoolsColumnsOnEveryRow) {
+  db.insert("archAgingRule", {{"copyId", 120}, {"retentionDays", 30}, {"retentionCycles", 2}});
+  for (int newBase : {1, 0}) {
+    BaseScope base(newBase);
+    MMGetStoragePoolDetails details(nullptr);
+    details.setValues(1033, "scalegroup");
+    Rows pool;
+    const Rows nodes = readRows(details, [&pool](const MMGetStoragePoolDetails_t& r) {
+      pool.push_back(poolColumns(r));
+      return nodeRow(r);
+    });
+    EXPECT_EQ(nodes, (Rows{"500|ma500||0 0|0 |5 0 1 0 host500 0",
+                           "300|ma300|/ws/disk300|1000 600|1 7,50|3 0 1 1 host300 0",
+                           "400|ma400|/ws/disk400|2000 900|0 |4 44 1 1 host400 16"}));
+    EXPECT_EQ(pool, Rows(3, "0 0|/ws/glus|2 53 72|6 2 0|2 2|30 2|3 200"));
+  }
+}
+
+TEST_F(StoragePoolBodies, DetailsOfAnUnknownGroupOrAPoolWithoutNodesAreNoRow) {
+  db.exec("DELETE FROM MMSDSStoragePoolNode");
+  for (const char* group : {"ScaleGroup", "Nope", "", "' OR 1=1 --", "%s"}) {
+    MMGetStoragePoolDetails details(nullptr);
+    details.setValues(1033, group);
+    EXPECT_EQ(getOneRow(&details, false, -1, 0), 100) << group;
+  }
+}
+
+TEST_F(StoragePoolBodies, DetailsWithoutRetentionGiveMinusOne) {
+  MMGetStoragePoolDetails details(nullptr);
+  details.setValues(0, "ScaleGroup");
+  ASSERT_EQ(getOneRow(&details, false, -1, 0), 0);
+  EXPECT_EQ(details.getDataPtr()->o_RetentionDays, -1);
+  EXPECT_EQ(details.getDataPtr()->o_RetentionCycles, -1);
+}
+
+// Store ids of five digits take six characters each with their comma: 42
+// of them take 251, a 43rd would take 257.  The list stops before it.
+TEST_F(StoragePoolBodies, StoreListHoldsOnlyWholeIdsWithin255Characters) {
+  std::string expected;
+  for (int k = 0; k < 50; ++k) {
+    const int store = 10000 + k;
+    db.insert("IdxSIDBSubStore", {{"SIDBStoreId", store}, {"SubStoreId", 100 + k}, {"ClientId", 500}});
+    if (k < 42) expected += (expected.empty() ? "" : ",") + std::to_string(store);
+  }
+  ASSERT_EQ(expected.size(), 251u);
+  MMGetStoragePoolDetails details(nullptr);
+  details.setValues(0, "ScaleGroup");
+  const Rows lists = readRows(details, [](const MMGetStoragePoolDetails_t& r) {
+    return std::to_string(r.o_MediaAgentId) + ":" + r.o_DDBStoreList;
+  });
+  EXPECT_EQ(lists, (Rows{"500:" + expected, "300:7,50", "400:"}));
+}
+
+}  // namespace
