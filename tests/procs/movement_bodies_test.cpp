@@ -655,7 +655,11 @@ TEST_F(MovementBodies, UpdateAppliesThePresentFieldsOnly) {
       "<destination kind=\"2\"><exportLocation locationId=\"12\" locationName=\"Offsite\"/></destination>"
       "</policy></Api_UpdateHaulMarkPolicyReq>";
   ASSERT_GT(request.size(), 64u * 1024);
-  ASSERT_EQ(update(request).code, 0);
+  for (int newBase : {1, 0}) {
+    BaseScope base(newBase);
+    db.exec("UPDATE HMPolicy SET Descript = 'weekly' WHERE PolicyId = 1");
+    ASSERT_EQ(update(request).code, 0);
+  }
   const std::vector<mm::db::SqlRow> row =
       db.rows("SELECT p.Flag, l.Type, l.Value, p.InTransitId, length(p.Descript), p.Descript = ?1 "
               "FROM HMPolicy p JOIN HMLocation l ON l.LocationId = p.DestinationId WHERE p.PolicyId = 1",
