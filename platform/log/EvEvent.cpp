@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/log/EvGetLocText.h"
 #include "platform/log/LogSink.h"
 
 int littleEndianInt(int value) { return value; }
@@ -12,6 +13,12 @@ EvEvent::~EvEvent() = default;
 
 unsigned long EvEvent::getLocaleId() const {
   return static_cast<unsigned long>(static_cast<unsigned long long>(sequenceNumber_) >> 48);
+}
+
+char* EvEvent::evPrintf(unsigned long messageId, char* buffer, unsigned long size, long long sequenceNumber) const {
+  const unsigned long locale =
+      static_cast<unsigned long>(static_cast<unsigned long long>(sequenceNumber) >> 48);
+  return mm::log::getLocTextInto(messageId, buffer, size, locale, arguments_);
 }
 
 void EvEvent::addArgument(const void* value, int kind) {

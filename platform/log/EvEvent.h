@@ -29,6 +29,12 @@ class EvEvent : public EvDebug {
   EvEvent& operator<<(int value);
   EvEvent& operator<<(const char* text);
 
+  // Writes the text of MESSAGEID, filled from the event's arguments, in the
+  // locale of SEQUENCENUMBER (its top 16 bits) into BUFFER (at most SIZE
+  // bytes, NUL included; cut at a UTF-8 boundary) and returns BUFFER.
+  // REQUIRES: BUFFER holds SIZE bytes.
+  char* evPrintf(unsigned long messageId, char* buffer, unsigned long size, long long sequenceNumber) const;
+
   const mm::log::EventArguments& arguments() const { return arguments_; }
   void clearArguments() { arguments_.clear(); }
 

@@ -20,6 +20,10 @@ struct LocText {
 // Sorted by id.
 constexpr LocText kOwnTexts[] = {
     {0x23000002, "Failed to allocate memory."},
+    {0x2300013f, "The thresholds could not be stored in the database."},
+    {0x230001fc, "Unable to add the switch [%s] to the list: %s"},
+    {0x230001fd, "Unable to delete the switch [%s] from the list: %s"},
+    {0x230001fe, "Unable to update the switch [%s] in the list: %s"},
     {0x2300065c, " The user has no right to manage the MediaAgents of this library."},
     {0x2300065d, " The library has no MediaAgent that controls it."},
     {0x2300065e, " The user has no right to manage any MediaAgent that controls this library."},
@@ -29,7 +33,9 @@ constexpr LocText kOwnTexts[] = {
     {0x23000703, "User [%lu] does not have the right to manage the storage configuration of the central server."},
     {0x23000704, "The rights of user [%lu] could not be read."},
     {0x23000705, "User [%lu] does not have the required right on entity [%lu]."},
+    {0x23001220, "The property cannot be changed while conflicts remain: %s."},
     {0x4200000c, "The user does not have the rights to perform this operation. %s"},
+    {0x42000031, "Media Expiration for media type[%s]: Changed soft error threshold from [%d] to [%d].\n"},
 };
 
 const char* findOwnText(unsigned long id) {

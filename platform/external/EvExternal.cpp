@@ -1,0 +1,60 @@
+// EvExternal: opening the console's sealed secrets and preparing passwords
+// for storage.  The clear text lives only in a buffer wiped before return.
+#include "platform/external/EvExternal.h"
+
+#include <sodium.h>
+
+#include "platform/net/CBaseSecureSocket.h"
+#include "platform/net/MessageInfo.h"
+#include "platform/security/KVPassword.h"
+
+namespace {
+
+// Wipes a clear secret when it goes out of scope.
+struct WipedText {
+  std::string text;
+  ~WipedText() {
+    if (!text.empty()) sodium_memzero(text.data(), text.size());
+  }
+};
+
+}  // namespace
+
+EvExternal::EvExternal(int) {}
+
+int EvExternal::decryptAndPrepForStorage(const MessageInfo* context, const char* data, unsigned long length,
+                                         int mode, std::string& text, void*, unsigned long* size, char* output) {
+  if (mode == kModePassword) {
+    if (output == nullptr || size == nullptr || *size == 0) {
+      text = "no room for the password";
+      return 0;
+    }
+    output[0] = '\0';
+  }
+  if (mode != kModePassword && mode != kModeUserName) {
+    text = "unknown mode";
+    return 0;
+  }
+  WipedText clear;
+  if (length > 0) {
+    const CBaseSecureSocket* session = context != nullptr ? context->secureSocket : nullptr;
+    if (session == nullptr || !session->open(data, length, clear.text)) {
+      text = "the secret was not sealed on this session";
+      return 0;
+    }
+  }
+  if (mode == kModeUserName) {
+    text = clear.text;
+    return 1;
+  }
+  if (clear.text.empty()) {
+    *size = 0;
+    return 1;
+  }
+  if (!KVPassword().encrypt(clear.text, output, size)) {
+    text = "the password could not be prepared for storage";
+    output[0] = '\0';
+    return 0;
+  }
+  return 1;
+}

@@ -1,0 +1,38 @@
+// KVMMDBbase: the parameter text ids, found by key in the string catalogue.
+#include "platform/mm/KVMMDBbase.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/log/catalogue/MessageCatalogue.h"
+
+namespace {
+
+constexpr char kParameterPrefix[] = "MMS2_CONFIG_";
+constexpr char kTextPrefix[] = "MMS2_CONFIG_STRING_";
+
+// The message id of the string catalogue entry whose key is KEY; 0 when
+// there is none.
+int stringIdOfKey(const std::string& key) {
+  for (unsigned n = 1; n <= mm::text::kStringCatalogueLast; ++n) {
+    const MmCatalogueEntry& entry = MmStrings_KeyList[n];
+    if (entry.text != nullptr && key == entry.text)
+      return static_cast<int>(mm::text::kStringMessageIdBase | static_cast<unsigned>(entry.number));
+  }
+  return 0;
+}
+
+}  // namespace
+
+int KVMMDBbase::getConfigPropertyNameAndDescriptionEvEventCodes(const char* name, int& nameTextId,
+                                                                int& descriptionTextId) {
+  const size_t prefix = sizeof kParameterPrefix - 1;
+  if (name == nullptr || std::strncmp(name, kParameterPrefix, prefix) != 0 || name[prefix] == '\0') return 1;
+  const std::string stem = std::string(kTextPrefix) + (name + prefix);
+  const int nameId = stringIdOfKey(stem + "_PROPNAME");
+  const int descriptionId = stringIdOfKey(stem + "_DETAILS");
+  if (nameId == 0 || descriptionId == 0) return 1;
+  nameTextId = nameId;
+  descriptionTextId = descriptionId;
+  return 0;
+}

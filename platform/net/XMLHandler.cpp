@@ -1,0 +1,22 @@
+// XMLHandler: an XML request to a service, through platform/effects.
+#include "platform/net/XMLHandler.h"
+
+#include "platform/effects/Effects.h"
+
+long XMLHandler::handleXMLReq(int serviceKind, long long /*tag*/, std::string& request, std::string& error,
+                              const std::string&, int) {
+  error.clear();
+  const mm::effects::Answer answer = mm::effects::request(
+      mm::effects::Origin{mm::effects::Family::RemoteService, "handleXMLReq", std::to_string(serviceKind), ""},
+      {request});
+  if (!answer.reached()) {
+    error = answer.detail.empty() ? mm::effects::kNotReachable : answer.detail;
+    return -1;
+  }
+  if (answer.code != 0) {
+    error = answer.output.empty() ? "the service failed the request" : answer.output;
+    return answer.code;
+  }
+  request = answer.output;
+  return 0;
+}
