@@ -210,6 +210,22 @@ class EvMediaMgr : public EvReturnData {
   // none or it cannot be read.
   static long getArchGroupCopyInfo(unsigned long archGroupId, const char* copyName);
 
+  // EvMediaMgr_MMParameters.cpp (and _set.cpp): the media manager
+  // parameters, both requests called by the host by name.
+  // The get request (a lookup request; its first parameter word selects a
+  // type for the threshold procedures, 0 every type) answers one reply of
+  // type 8249: the thresholds of every media, drive and library type, the
+  // barcode patterns, the SAN switch proxies (never a password) and the
+  // configuration parameters shown to users.  A part that cannot be read
+  // is logged and left out.  Always true.
+  bool onMsgGetMediaMgrParameters(const MessageInfo* info);
+  // The set request applies its elements in body order (thresholds, SAN
+  // switch operations, configuration parameters), each change stored by
+  // itself and audited, and ends with the plain success reply (true).  On
+  // a refusal or failure it has sent the failure reply and returns false;
+  // the elements before it stay applied.
+  bool onMsgSetMediaMgrParameters(const MessageInfo* info);
+
   // EvMediaMgr_Printers.cpp: the retired printers request.
   // Logs that it is deprecated, sends nothing and returns 0.
   int onMsgGetServerPrinters(const MessageInfo* info);

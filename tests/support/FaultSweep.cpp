@@ -190,7 +190,8 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
 
   const SweepReply served = runOnce(mgr, request, target);
   if (failed(served)) ADD_FAILURE() << "the request fails without a fault: " << describe(served);
-  const std::map<std::string, size_t> servedCounts = rowCounts(db.committedRows());
+  const Snapshot servedRows = db.committedRows();
+  const std::map<std::string, size_t> servedCounts = rowCounts(servedRows);
 
   for (FaultOn on : {FaultOn::Statement, FaultOn::Commit}) {
     const char* what = on == FaultOn::Statement ? "statement" : "commit";
@@ -208,14 +209,17 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
         (on == FaultOn::Statement ? count.statements : count.commits) = k - 1;
         break;
       }
-      EXPECT_TRUE(failed(reply)) << "not a failure reply: " << describe(reply);
       EXPECT_EQ(mm::db::openTranCount(), 0u) << "a transaction was left open";
       mm::db::rollbackTransBeyond(0);
       const Snapshot after = db.committedRows();
-      if (checks.survivors) {
-        checks.survivors(before, after);
-      } else {
-        EXPECT_TRUE(after == before) << "rows changed:\n" << differences(before, after);
+      const bool absorbed = checks.absorbed && checks.absorbed(reply, before, servedRows, after);
+      if (!absorbed) {
+        EXPECT_TRUE(failed(reply)) << "not a failure reply: " << describe(reply);
+        if (checks.survivors) {
+          checks.survivors(before, after);
+        } else {
+          EXPECT_TRUE(after == before) << "rows changed:\n" << differences(before, after);
+        }
       }
 
       const SweepReply again = runOnce(mgr, request, target);

@@ -12,6 +12,7 @@
 //   - the same request, run again on the same thread without a fault, is
 //     served: a reply that is not a failure, and as many rows in each table
 //     as the run without faults left.
+// A request may declare faults it absorbs by design (SweepChecks::absorbed).
 // Every broken rule is reported to GoogleTest naming the failed statement
 // or commit.
 //
@@ -75,6 +76,16 @@ struct SweepChecks {
   // database AFTER a failed run against the one BEFORE it (report with
   // EXPECT_*).  Null: AFTER must equal BEFORE.
   std::function<void(const Snapshot& before, const Snapshot& after)> survivors;
+  // For a request that goes on past some faults by design (a failed read of
+  // a name it only shows, or of a stored value it only compares with): true
+  // when a failed run absorbed its fault as the request must, judged by its
+  // REPLY and the rows BEFORE it, after the run without faults (SERVED) and
+  // AFTER it.  An absorbed run skips the failure-reply and rows checks; the
+  // open transactions and the next request are still checked.  Null: no
+  // fault may be absorbed.
+  std::function<bool(const SweepReply& reply, const Snapshot& before, const Snapshot& served,
+                     const Snapshot& after)>
+      absorbed;
 };
 
 // What the request ran in its run without faults.

@@ -1,0 +1,660 @@
+// Changing the media manager parameters: one element request whose
+// elements are applied in body order, each change stored by itself (a later
+// failure leaves the earlier ones), audited on one reused audit record, the
+// media and drive threshold changes described in one alert sent at the end.
+//
+// Rights: threshold and SAN switch changes pass the storage guard
+// (OKtoModifyStorageResource: its alert and failure reply on refusal);
+// configuration parameters are checked once per request with
+// canManageCentore.  A switch's password is only ever held sealed for
+// storage; it is never logged, replied or recorded in the clear.
+//
+// Elements shorter than their record's fixed part, a walk cut short by an
+// element that does not fit, a switch value longer than its field and a
+// password that does not open are refused with a failure reply.
+#include <strings.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Db/Proc/SMGetConflictingArrayInfo.h"
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/EvMediaMgr_typeNames.h"
+#include "platform/audit/EvAlertEx.h"
+#include "platform/audit/EvGuiAudit.h"
+#include "platform/audit/EvMessageContainer.h"
+#include "platform/db/DbResult.h"
+#include "platform/external/EvExternal.h"
+#include "platform/log/EvDebug.h"
+#include "platform/log/EvGetLocText.h"
+#include "platform/mm/KVMMDBbase.h"
+#include "platform/mm/KVMMSanDataPath.h"
+#include "platform/mm/KVMMconfig.h"
+#include "platform/mmdb/MMConfigsDB.h"
+#include "platform/msg/MessageClasses.h"
+#include "platform/net/MessageWalker.h"
+#include "platform/net/XMLHandler.h"
+#include "platform/security/EvSecurityCheck.h"
+
+namespace {
+
+const char kTag[] = "EvMediaMgr::onMsgSetMediaMgrParameters";
+
+// Elements of the request.
+constexpr unsigned int kMediaThresholdElement = 0x1bd4;
+constexpr unsigned int kDriveThresholdElement = 0x1bd5;
+constexpr unsigned int kLibraryThresholdElement = 0x20ab;
+constexpr unsigned int kBarcodePatternElement = 0x2126;
+constexpr unsigned int kSwitchFirstTextElement = 0x22c5;
+constexpr unsigned int kSwitchSecondTextElement = 0x22c6;
+constexpr unsigned int kSwitchPasswordElement = 0x22c7;
+constexpr unsigned int kSwitchOperationElement = 0x22c8;
+constexpr unsigned int kParameterElement = 0x23b1;
+
+// Fixed parts of the records the elements carry.
+constexpr unsigned int kMediaRecordSize = 36;
+constexpr unsigned int kDriveRecordSize = 44;
+constexpr unsigned int kLibraryRecordSize = 20;
+constexpr unsigned int kSwitchRecordSize = 8;
+constexpr unsigned int kParameterRecordSize = 4;
+
+constexpr unsigned long kBodySize = 63536;
+constexpr unsigned long kCopySize = 4104;
+constexpr unsigned long kTextSize = 1024;
+constexpr size_t kTypeNameSize = 80;
+
+// Switch operation codes; a switch id of -1 with any code but delete adds.
+constexpr int kSwitchDelete = 2;
+constexpr int kSwitchUpdateWithPassword = 4;
+constexpr int kSwitchUpdateKeepPassword = 8;
+constexpr int kNewSwitch = -1;
+
+// Message ids: audit operations, audit parameters, texts.
+constexpr int kAuditMediaThresholds = 0x54000023;
+constexpr int kAuditDriveThresholds = 0x54000024;
+constexpr int kAuditLibraryThresholds = 0x54000025;
+constexpr int kAuditSwitches = 0x54000026;
+constexpr int kAuditParameter = 0x54000027;
+constexpr int kParamMediaType = 0x550000a3;
+constexpr int kParamDriveType = 0x550000a4;
+constexpr int kParamLibraryType = 0x550000a5;
+constexpr int kParamSwitchDeleted = 0x550000b5;
+constexpr int kParamSwitchAdded = 0x550000b6;
+constexpr int kParamSwitchUpdated = 0x550000b7;
+constexpr int kParamParameter = 0x550000b8;
+constexpr unsigned long kTextSoftErrorLine = 0x42000031;
+constexpr unsigned long kTextThresholdsNotSet = 0x2300013f;
+constexpr unsigned long kTextSwitchNotAdded = 0x230001fc;
+constexpr unsigned long kTextSwitchNotDeleted = 0x230001fd;
+constexpr unsigned long kTextSwitchNotUpdated = 0x230001fe;
+constexpr unsigned long kTextConflictingArrays = 0x23001220;
+constexpr unsigned long kTextNoPropertyInformation = 0x4000009e;
+
+constexpr long kAlertId = 2001;
+constexpr long kAlertCondition = 7;
+
+const char kNotSetText[] = "TODO: localise - but could not set property";
+const char kMultiSiteParameter[] = "MMS2_CONFIG_SNAP_MULTI_TENANT_SITE";
+const char kAuxCopyParameter[] = "MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA";
+
+int wordAt(const char* data, size_t offset) {
+  int value = 0;
+  std::memcpy(&value, data + offset, sizeof value);
+  return value;
+}
+
+// The NUL-terminated text at OFFSET of an element of LENGTH bytes.
+std::string textAt(const char* data, unsigned int length, size_t offset) {
+  return length > offset ? std::string(data + offset, strnlen(data + offset, length - offset)) : std::string();
+}
+
+// Copies TEXT into FIELD; false (FIELD untouched) when it does not fit.
+template <size_t N>
+bool fitInto(char (&field)[N], const std::string& text) {
+  if (text.size() >= N) return false;
+  std::memcpy(field, text.data(), text.size());
+  field[text.size()] = '\0';
+  return true;
+}
+
+// One changed threshold: its audit parameter and alert line, the old and
+// new values as shown (drive usage in hours), and the new value to store in
+// FIELD of the record.
+struct Change {
+  int auditParameter;
+  const char* alertLine;  // null: the localized soft-error line; "": no line
+  int oldShown;
+  unsigned int newShown;
+  int* field;
+  int newValue;
+};
+
+// Adds to CHANGES the change of FIELD from OLDVALUE to NEWVALUE, shown as
+// they are, when they differ.
+void consider(std::vector<Change>& changes, int oldValue, int newValue, int parameter, const char* line,
+              int* field) {
+  if (oldValue != newValue)
+    changes.push_back(Change{parameter, line, oldValue, static_cast<unsigned int>(newValue), field, newValue});
+}
+
+// The switch operation record kept from element 0x22c8.
+struct SwitchRecord {
+  int switchId = 0;
+  int code = 0;
+  std::string name;
+};
+
+enum class Step { Next, End };
+
+// One request: the state the elements share.
+class ParameterChanges {
+ public:
+  ParameterChanges(EvMediaMgr& mgr, const MessageInfo* info)
+      : mgr_(mgr), info_(info), check_(info->header.sequenceNumber), audit_(nullptr) {
+    alert_.setAlert(kAlertId);
+    alert_.setCondition(kAlertCondition);
+    alert_.setDomionId(check_.getLocalDomionId(), nullptr);
+    alert_.setWhomId(info->userId, nullptr);
+  }
+  ParameterChanges(const ParameterChanges&) = delete;
+  ParameterChanges& operator=(const ParameterChanges&) = delete;
+
+  bool run();
+
+ private:
+  Step media(const char* data, unsigned int length);
+  Step drive(const char* data, unsigned int length);
+  Step library(const char* data, unsigned int length);
+  Step switchOperation(const char* data, unsigned int length);
+  Step parameter(const char* data, unsigned int length);
+  bool multiSiteConflicts(const std::string& name, int& value);
+  void queueConflictingAuxCopyJobs();
+  std::string displayName(const std::string& name, MMConfigsDB& configs);
+
+  // For each change: its audit parameter (old value signed, new unsigned),
+  // its alert line, and the new value into its record field.
+  void applyChanges(const char* typeName, const std::vector<Change>& changes);
+  void startAudit(int operation, int parameter, const char* typeName);
+  bool guard() { return mgr_.OKtoModifyStorageResource(&check_, info_, alert_, kTag, 0); }
+  // Sends the plain failure reply with TEXT and ends the request.
+  Step refuse(const char* text) {
+    sendResponse(info_->header.sequenceNumber, &info_->connection, 0, text, nullptr);
+    return Step::End;
+  }
+  Step refuseShort(unsigned int type, unsigned int length, unsigned int needed);
+  Step thresholdsNotSet(const char* line);
+  Step switchFailure(const char* line, unsigned long textId, const std::string& reason);
+  void appendAlertLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  EvMediaMgr& mgr_;
+  const MessageInfo* info_;
+  EvSecurityCheck check_;
+  EvAlertEx alert_;
+  EvGuiAudit audit_;
+  EvMessageContainer container_;
+  char typeName_[kTypeNameSize] = {};
+  std::string switchFirstText_;
+  std::string switchSecondText_;
+  SwitchRecord switchRecord_;
+  bool parameterRightsGranted_ = false;
+};
+
+bool ParameterChanges::run() {
+  char buffer[kCopySize];
+  MessageWalker walker;
+  // The walker only reads the body.
+  walker.setBuffer(const_cast<char*>(info_->body), kBodySize, buffer, sizeof buffer, info_->header.elementCount,
+                   false);
+  unsigned int type = 0;
+  unsigned int length = 0;
+  for (char* data = walker.getFirst(&type, &length); data; data = walker.getNext(&type, &length)) {
+    Step step = Step::Next;
+    switch (type) {
+      case kMediaThresholdElement: step = media(data, length); break;
+      case kDriveThresholdElement: step = drive(data, length); break;
+      case kLibraryThresholdElement: step = library(data, length); break;
+      case kBarcodePatternElement: break;
+      case kSwitchFirstTextElement: switchFirstText_ = walker.text(); break;
+      case kSwitchSecondTextElement: switchSecondText_ = walker.text(); break;
+      case kSwitchOperationElement:
+        if (length < kSwitchRecordSize) return refuseShort(type, length, kSwitchRecordSize) == Step::Next;
+        switchRecord_ = SwitchRecord{wordAt(data, 0), wordAt(data, 4), textAt(data, length, 8)};
+        break;
+      case kSwitchPasswordElement: step = switchOperation(data, length); break;
+      case kParameterElement: step = parameter(data, length); break;
+      default: EvDebug().Error(kTag, "Received unknown item [%d]", static_cast<int>(type)); break;
+    }
+    if (step == Step::End) return false;
+  }
+  if (walker.endedByLimit()) {
+    EvDebug().Error(kTag, "Element [%u] of length [%u] does not fit the request", type, length);
+    refuse("The request holds an element that does not fit it.");
+    return false;
+  }
+  if (!alert_.getMsgString().empty()) alert_.sendAlert(0, 0, 0);
+  sendResponse(info_->header.sequenceNumber, &info_->connection, 1, nullptr, nullptr);
+  return true;
+}
+
+Step ParameterChanges::refuseShort(unsigned int type, unsigned int length, unsigned int needed) {
+  EvDebug().Error(kTag, "Element [%u] holds [%u] bytes; its record needs [%u]", type, length, needed);
+  char text[kTextSize];
+  std::snprintf(text, sizeof text, "Element [%u] is shorter than its record (%u bytes).", type, needed);
+  return refuse(text);
+}
+
+void ParameterChanges::appendAlertLine(const char* format, ...) {
+  char line[kTextSize];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  const std::string before = alert_.getMsgString();
+  alert_.fmtMsgString("%s%s", before.c_str(), line);
+}
+
+void ParameterChanges::startAudit(int operation, int parameter, const char* typeName) {
+  audit_.setGUIAuditOperation(operation, mgr_.getUserId());
+  container_.SetMessageID(parameter, true);
+  container_ << typeName;
+  audit_.addGUIAuditParam(container_, 0, 0, nullptr, nullptr);
+}
+
+void ParameterChanges::applyChanges(const char* typeName, const std::vector<Change>& changes) {
+  for (const Change& c : changes) {
+    container_.SetMessageID(c.auditParameter, true);
+    container_ << c.oldShown << c.newShown;
+    audit_.addGUIAuditParam(container_, 0, 0, nullptr, nullptr);
+    if (c.alertLine == nullptr) {
+      char line[kTextSize];
+      EvGetLocText(kTextSoftErrorLine, line, sizeof line, info_->localeId(), typeName, c.oldShown,
+                   static_cast<int>(c.newShown));
+      appendAlertLine("%s", line);
+    } else if (c.alertLine[0] != '\0') {
+      appendAlertLine(c.alertLine, typeName, c.oldShown, static_cast<int>(c.newShown));
+    }
+    *c.field = c.newValue;
+  }
+}
+
+Step ParameterChanges::thresholdsNotSet(const char* line) {
+  EvDebug().Error(kTag, "%s", line);
+  char text[kTextSize];
+  EvGetLocText(kTextThresholdsNotSet, text, sizeof text, info_->localeId());
+  return refuse(text);
+}
+
+Step ParameterChanges::media(const char* data, unsigned int length) {
+  if (length < kMediaRecordSize) return refuseShort(kMediaThresholdElement, length, kMediaRecordSize);
+  const int typeId = wordAt(data, 32);
+  const int soft = wordAt(data, 4), years = wordAt(data, 8), hard = wordAt(data, 12), reuses = wordAt(data, 16),
+            sessions = wordAt(data, 28);
+  KVMMconfig config(1);
+  MediaThresholds* list = nullptr;
+  int count = 0;
+  // A type without a stored record compares with zeros: a changed value
+  // then reaches the store, which fails for the missing type.
+  MediaThresholds stored;
+  if (config.getMediaThresholds(&list, count) == -1) {
+    EvDebug().Error(kTag, "Unable to get media thresholds");
+    if (!guard()) return Step::End;
+    stored.carried1 = wordAt(data, 0);
+    stored.carried2 = wordAt(data, 24);
+    stored.carried3 = wordAt(data, 20);
+    stored.softErrors = soft;
+    stored.years = years;
+    stored.hardErrors = hard;
+    stored.reuses = reuses;
+    stored.readWriteSessions = sessions;
+  } else {
+    for (int i = 0; i < count; ++i) {
+      if (list[i].mediaTypeId == typeId) {
+        stored = list[i];
+        break;
+      }
+    }
+    KVMMconfig::deleteMediaThresholds(list);
+  }
+  MediaThresholds record = stored;
+  std::vector<Change> changes;
+  consider(changes, stored.softErrors, soft, 0x550000a6, nullptr, &record.softErrors);
+  consider(changes, stored.hardErrors, hard, 0x550000a7,
+           "Media Expiration for media type[%s]: Changed hard error threshold from [%d] to [%d].\n",
+           &record.hardErrors);
+  consider(changes, stored.reuses, reuses, 0x550000a8,
+           "Media Expiration for media type[%s]: Changed reuse threshold from [%d] to [%d].\n", &record.reuses);
+  consider(changes, stored.years, years, 0x550000a9,
+           "Media Expiration for media type[%s]: Changed time threshold from [%d] to [%d] years.\n", &record.years);
+  consider(changes, stored.readWriteSessions, sessions, 0x550005ea,
+           "Media Expiration for media type[%s]: Changed No. of Read, Write Sessions threshold from [%d] to "
+           "[%d].\n",
+           &record.readWriteSessions);
+  if (changes.empty()) return Step::Next;
+
+  std::memset(typeName_, 0, sizeof typeName_);
+  getMMS2MediaTypeName(static_cast<unsigned long>(typeId), typeName_);
+  startAudit(kAuditMediaThresholds, kParamMediaType, typeName_);
+  if (!guard()) return Step::End;
+  applyChanges(typeName_, changes);
+
+  record.mediaTypeId = typeId;
+  if (config.setMediaThresholds(record) != 0) return thresholdsNotSet("Unable to set media thresholds");
+  audit_.guiAudit(0);
+  return Step::Next;
+}
+
+Step ParameterChanges::drive(const char* data, unsigned int length) {
+  if (length < kDriveRecordSize) return refuseShort(kDriveThresholdElement, length, kDriveRecordSize);
+  const int typeId = wordAt(data, 40);
+  KVMMconfig config(1);
+  DriveThresholds* list = nullptr;
+  int count = 0;
+  // Without a stored record (the table unread, or no row for the type) the
+  // values compare with zeros and a cleaning duration of -1.
+  DriveThresholds stored;
+  stored.cleaningDuration = -1;
+  if (config.getDriveThresholds(&list, count) == -1) {
+    if (!guard()) return Step::End;
+    EvDebug().Error(kTag, "Unable to get drive threshold for set");
+  } else {
+    for (int i = 0; i < count; ++i) {
+      if (list[i].driveTypeId == typeId) {
+        stored = list[i];
+        break;
+      }
+    }
+    KVMMconfig::deleteDriveThresholds(list);
+  }
+
+  DriveThresholds record = stored;
+  std::vector<Change> changes;
+  // Usage is stored in minutes and shown in whole hours: the stored value
+  // divided as a signed number, the element's as an unsigned one.
+  auto usage = [&](int oldMinutes, int newMinutes, int parameter, const char* line, int* field) {
+    if (oldMinutes != newMinutes)
+      changes.push_back(Change{parameter, line, oldMinutes / 60, static_cast<unsigned int>(newMinutes) / 60u, field,
+                               newMinutes});
+  };
+  usage(stored.minutesSinceClean, wordAt(data, 28), 0x550000aa,
+        "Drive Maintenance for drive type[%s]: Changed number of hour used since last cleaned threshold from [%d] "
+        "to [%d].\n",
+        &record.minutesSinceClean);
+  usage(stored.minutesLifetime, wordAt(data, 32), 0x550000ab,
+        "Drive Maintenance for drive type[%s]: Changed number of lifetime hours used threshold from [%d] to "
+        "[%d].\n",
+        &record.minutesLifetime);
+  consider(changes, stored.hardErrorsLifetime, wordAt(data, 16), 0x550000ac,
+           "Drive Maintenance for drive type[%s]: Changed number of lifetime hard errors threshold from [%d] to "
+           "[%d].\n",
+           &record.hardErrorsLifetime);
+  consider(changes, stored.hardErrorsSinceClean, wordAt(data, 12), 0x550000ae,
+           "Drive Cleaning for drive type[%s]: Changed number of hard errors since last cleaned threshold from [%d] "
+           "to [%d].\n",
+           &record.hardErrorsSinceClean);
+  consider(changes, stored.softErrorsLifetime, wordAt(data, 8), 0x550000ad,
+           "Drive Maintenance for drive type[%s]: Changed number of lifetime soft errors threshold from [%d] to "
+           "[%d].\n",
+           &record.softErrorsLifetime);
+  // The soft errors since cleaning share the hard errors' audit parameter.
+  consider(changes, stored.softErrorsSinceClean, wordAt(data, 4), 0x550000ae,
+           "Drive Cleaning for drive type[%s]: Changed number of soft errors since last cleaned threshold from [%d] "
+           "to [%d].\n",
+           &record.softErrorsSinceClean);
+  consider(changes, stored.cleaningDuration, wordAt(data, 36), 0x550000b0,
+           "Drive Cleaning for drive type[%s]: Changed cleaning drive duration threshold from [%d] to [%d].\n",
+           &record.cleaningDuration);
+  if (changes.empty()) return Step::Next;
+
+  std::memset(typeName_, 0, sizeof typeName_);
+  getMMS2DriveTypeName(static_cast<unsigned long>(typeId), typeName_);
+  startAudit(kAuditDriveThresholds, kParamDriveType, typeName_);
+  if (!guard()) return Step::End;
+  applyChanges(typeName_, changes);
+
+  record.driveTypeId = typeId;
+  if (config.setDriveThresholds(record) != 0) return thresholdsNotSet("Unable to set drive thresholds");
+  audit_.guiAudit(0);
+  return Step::Next;
+}
+
+Step ParameterChanges::library(const char* data, unsigned int length) {
+  if (length < kLibraryRecordSize) return refuseShort(kLibraryThresholdElement, length, kLibraryRecordSize);
+  const int typeId = wordAt(data, 16);
+  KVMMconfig config(1);
+  LibraryThresholds* list = nullptr;
+  int count = 0;
+  if (config.getLibraryThresholds(&list, count) == -1) {
+    if (!guard()) return Step::End;
+    EvDebug().Error(kTag, "Unable to get library threshold for set");
+    return Step::Next;
+  }
+  // No stored record for the type: nothing differs.
+  LibraryThresholds record;
+  std::vector<Change> changes;
+  for (int i = 0; i < count; ++i) {
+    if (list[i].libraryTypeId != typeId) continue;
+    record = list[i];
+    consider(changes, list[i].softErrorsSinceFix, wordAt(data, 0), 0x550000b4, "", &record.softErrorsSinceFix);
+    consider(changes, list[i].softErrorsLifetime, wordAt(data, 4), 0x550000b2, "", &record.softErrorsLifetime);
+    consider(changes, list[i].hardErrorsSinceFix, wordAt(data, 8), 0x550000b3, "", &record.hardErrorsSinceFix);
+    consider(changes, list[i].hardErrorsLifetime, wordAt(data, 12), 0x550000b1, "", &record.hardErrorsLifetime);
+    break;
+  }
+  KVMMconfig::deleteLibraryThresholds(list);
+  if (changes.empty()) return Step::Next;
+
+  std::memset(typeName_, 0, sizeof typeName_);
+  getLibraryTypeName(static_cast<unsigned long>(typeId), typeName_);
+  startAudit(kAuditLibraryThresholds, kParamLibraryType, typeName_);
+  applyChanges(typeName_, changes);
+  if (!guard()) return Step::End;
+  if (config.setLibraryThresholds(record) != 0) return thresholdsNotSet("Unable to set library thresholds");
+  audit_.guiAudit(0);
+  return Step::Next;
+}
+
+Step ParameterChanges::switchFailure(const char* line, unsigned long textId, const std::string& reason) {
+  EvDebug().Error(kTag, "%s", line);
+  char text[kTextSize];
+  EvGetLocText(textId, text, sizeof text, info_->localeId(), switchRecord_.name.c_str(), reason.c_str());
+  return refuse(text);
+}
+
+Step ParameterChanges::switchOperation(const char* data, unsigned int length) {
+  const SwitchRecord& op = switchRecord_;
+  const bool remove = op.code == kSwitchDelete;
+  const bool add = !remove && op.switchId == kNewSwitch;
+  const char* failureLine = remove ? "Unable to delete the switch from the list."
+                            : add  ? "Unable to add the switch to the list."
+                                   : "Unable to update the switch in the list.";
+  const unsigned long failureText = remove ? kTextSwitchNotDeleted : add ? kTextSwitchNotAdded : kTextSwitchNotUpdated;
+
+  audit_.setGUIAuditOperation(kAuditSwitches, mgr_.getUserId());
+  // A switch's credentials are the storage configuration's: the same guard.
+  if (!guard()) return Step::End;
+
+  char password[kCopySize];
+  unsigned long size = sizeof password;
+  std::string reason;
+  if (EvExternal(0).decryptAndPrepForStorage(info_, data, length, EvExternal::kModePassword, reason, nullptr, &size,
+                                             password) != 1) {
+    EvDebug().Error(kTag, "failed to decrypt password");
+    return switchFailure(failureLine, failureText, "failed to decrypt password");
+  }
+
+  KVMMSanDataPath san(1);
+  int result = 0;
+  int auditParameter = 0;
+  MMSanSwitchInfo info;
+  const bool fits = fitInto(info.switchName, op.name) && fitInto(info.firstText, switchFirstText_) &&
+                    fitInto(info.secondText, switchSecondText_) && fitInto(info.password, password);
+  if (remove) {
+    if (op.switchId == kNewSwitch) return Step::Next;
+    result = san.deleteSanSwitchProxy(op.switchId);
+    auditParameter = kParamSwitchDeleted;
+  } else if (!fits) {
+    EvDebug().Error(kTag, "A value of the switch does not fit its field");
+    return switchFailure(failureLine, failureText, "a value is longer than the switch list holds");
+  } else if (add) {
+    info.switchId = kNewSwitch;
+    result = san.addSanSwitchProxy(info);
+    auditParameter = kParamSwitchAdded;
+  } else if (op.code == kSwitchUpdateKeepPassword) {
+    MMSanSwitchInfo stored;
+    result = san.getSwitchInfo(op.switchId, stored);
+    if (result == 0) {
+      std::memcpy(stored.switchName, info.switchName, sizeof stored.switchName);
+      std::memcpy(stored.firstText, info.firstText, sizeof stored.firstText);
+      std::memcpy(stored.secondText, info.secondText, sizeof stored.secondText);
+      result = san.updateSwitchInfo(op.switchId, stored);
+    }
+    auditParameter = kParamSwitchUpdated;
+  } else if (op.code == kSwitchUpdateWithPassword) {
+    info.switchId = op.switchId;
+    result = san.updateSwitchInfo(op.switchId, info);
+    auditParameter = kParamSwitchUpdated;
+  } else {
+    return Step::Next;
+  }
+  if (result != 0) {
+    int code = 0;
+    char errorText[kTextSize] = "";
+    san.GetLastError(code, errorText, sizeof errorText);
+    mgr_.getLocalizedErrorString(code, errorText, sizeof errorText);
+    return switchFailure(failureLine, failureText, errorText);
+  }
+  container_.SetMessageID(auditParameter, true);
+  audit_.addGUIAuditParam(container_, 0, 0, nullptr, nullptr);
+  if (audit_.numParam() > 0) audit_.guiAudit(0);
+  return Step::Next;
+}
+
+// True when turning NAME off must be refused: the multi-site parameter
+// going from 1 to 0 while storage arrays conflict.  Each conflicting row
+// puts VALUE back to 1 and sends a failure reply; the request goes on.  A
+// read that fails also keeps the value at 1 (the guard never fails open)
+// and answers false: the caller ends the request.
+bool ParameterChanges::multiSiteConflicts(const std::string& name, int& value) {
+  SMGetConflictingArrayInfo conflicts(nullptr);
+  int state = 0;
+  int code = 0;
+  while ((code = getNextRow(&conflicts, &state, -1, 0)) == 0 && state > 0) {
+    value = 1;
+    EvDebug().Error(kTag, "Unable to set property %s to %d", name.c_str(), value);
+    char text[kTextSize];
+    EvGetLocText(kTextConflictingArrays, text, sizeof text, info_->localeId(),
+                 "MultiSite - Conflicting Array Information");
+    sendResponse(info_->header.sequenceNumber, &info_->connection, 0, text, nullptr);
+  }
+  if (code == 0 || code == 100) return true;
+  EvDebug().Error(kTag, "Unable to read the conflicting arrays: %s", conflicts.getErrorStr(code));
+  return false;
+}
+
+// Sets "QueueConflictingAuxCopyJobs" of the central server to 0 through its
+// client-property service.  Failures are logged; they never fail the request.
+void ParameterChanges::queueConflictingAuxCopyJobs() {
+  App::RegistryKeyInfo key;
+  key.setText(1, "QueueConflictingAuxCopyJobs");
+  key.setText(2, "INTEGER");
+  key.setText(3, "0");
+  key.setText(4, "CentorDB.OxGlobalParam");
+  key.setInt(5, 0);
+  key.setInt(6, 1);
+  key.setInt(7, 0);
+  App::ClientProps props;
+  KvEntities::GenericEntity entity;
+  entity.setInt(17, 2);
+  App::SetClientPropertiesRequest request;
+  std::string text;
+  if (props.list(128)->append(key) != 0 || request.object(1)->list(1)->append(entity) != 0 ||
+      request.object(2)->setObject(3, props) != 0 || request.serialize(text) != 0) {
+    EvDebug().Error(kTag, "Failed to serialize xml request to change additional Settings QueueConflictingAuxCopyJobs");
+    return;
+  }
+  std::string error;
+  const long result = XMLHandler::handleXMLReq(1, info_->header.sequenceNumber, text, error, "", 0);
+  if (result != 0) {
+    if (!error.empty())
+      EvDebug().Error(kTag,
+                      "Failed to send xml request to change additional Settings QueueConflictingAuxCopyJobs. "
+                      "Error[%ld,%s].",
+                      result, error.c_str());
+    return;
+  }
+  App::SetClientPropertiesResponse response;
+  if (response.unserialize(text) != 0) return;
+  const MessageList* answers = response.findList(1);
+  if (answers == nullptr || answers->empty() || !answers->at(0).isSet(3) || answers->at(0).getInt(6) != 0) return;
+  EvDebug().Error(kTag, "Additional Settings QueueConflictingAuxCopyJobs set to [%s]", key.getText(3).c_str());
+}
+
+std::string ParameterChanges::displayName(const std::string& name, MMConfigsDB& configs) {
+  char text[kTextSize] = "";
+  int nameId = -1;
+  int descriptionId = -1;
+  if (KVMMDBbase::getConfigPropertyNameAndDescriptionEvEventCodes(name.c_str(), nameId, descriptionId) == 0) {
+    EvGetLocText(static_cast<unsigned long>(nameId), text, sizeof text, info_->localeId());
+    return text;
+  }
+  MMConfigs_t row;
+  if (configs.getValue(name.c_str(), row, nullptr) == 0) {
+    const char* shown = row.fallBackValueName[0] != '\0' ? row.fallBackValueName : row.name;
+    return std::string(shown, strnlen(shown, kTextSize));
+  }
+  EvDebug().Error(kTag, "Unable to get config property %s due to error[%d] dberr[%d]", name.c_str(),
+                  configs.getErrorCode(), configs.getDBError());
+  EvGetLocText(kTextNoPropertyInformation, text, sizeof text, info_->localeId());
+  return text;
+}
+
+Step ParameterChanges::parameter(const char* data, unsigned int length) {
+  if (length < kParameterRecordSize) return refuseShort(kParameterElement, length, kParameterRecordSize);
+  int value = wordAt(data, 0);
+  const std::string name = textAt(data, length, 4);
+  MMDebug debug(kTag);
+  MMConfigsDB configs(debug);
+  int stored = -1;
+  // A stored value that cannot be read fails the set: the multi-site guard
+  // must not be passed on a value it never saw.  An unknown name reads as
+  // -1 and fails at the store.
+  const int read = configs.getConfigParamValue(name.c_str(), stored, nullptr);
+  if (read != mm::db::kOk && read != mm::db::kNoData) {
+    EvDebug().Error(kTag, "Unable to set property %s to %d", name.c_str(), value);
+    return refuse(kNotSetText);
+  }
+  if (value == stored) return Step::Next;
+
+  if (!parameterRightsGranted_) {
+    if (!check_.canManageCentore(static_cast<unsigned long>(info_->userId), 0))
+      return refuse(check_.getResponseString());
+    parameterRightsGranted_ = true;
+  }
+  // Parameter names compare without regard to case, as the table does.
+  if (strcasecmp(name.c_str(), kMultiSiteParameter) == 0 && stored == 1 && value == 0 &&
+      !multiSiteConflicts(name, value))
+    return refuse(kNotSetText);
+  if (configs.setConfigParamToValue(name.c_str(), value, nullptr) != 0) {
+    EvDebug().Error(kTag, "Unable to set property %s to %d", name.c_str(), value);
+    return refuse(kNotSetText);
+  }
+  if (strcasecmp(name.c_str(), kAuxCopyParameter) == 0 && value == 1) queueConflictingAuxCopyJobs();
+
+  const std::string shown = displayName(name, configs);
+  audit_.setGUIAuditOperation(kAuditParameter, mgr_.getUserId());
+  container_.SetMessageID(kParamParameter, true);
+  container_ << shown.c_str() << stored << static_cast<unsigned int>(value);
+  audit_.addGUIAuditParam(container_, 0, 0, nullptr, nullptr);
+  audit_.guiAudit(0);
+  return Step::Next;
+}
+
+}  // namespace
+
+bool EvMediaMgr::onMsgSetMediaMgrParameters(const MessageInfo* info) {
+  ParameterChanges changes(*this, info);
+  return changes.run();
+}

@@ -1,0 +1,370 @@
+// The set request of the media manager parameters, one table of requests
+// over the small database of MMParametersFixture.h, each checked for its
+// replies, the rows it left, its audit records and its alerts.  Passwords
+// travel sealed on a test session and must appear in the clear nowhere.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "MMParametersFixture.h"
+#include "platform/log/LogSink.h"
+#include "platform/security/KVPassword.h"
+
+namespace {
+
+using mm::db::DbFile;
+using mm::db::SqlRow;
+using mm::test::kAdmin;
+using mm::test::kNoRights;
+using mm::test::TestDb;
+using mm::test::words;
+using Element = std::pair<uint32_t, std::string>;
+
+constexpr char kClear[] = "Clear-Pa55word";
+
+CBaseSecureSocket& session() {
+  static CBaseSecureSocket s([] {
+    CBaseSecureSocket::Key key;
+    key.fill(0x5a);
+    return key;
+  }());
+  return s;
+}
+
+std::string mediaRecord(int type, int soft, int years, int hard, int reuses, int sessions) {
+  return words({-1, soft, years, hard, reuses, -1, -1, sessions, type}) + "name not read";
+}
+std::string driveRecord(int type, int softSince, int softLife, int hardSince, int hardLife, int minutesSince,
+                        int minutesLife, int cleaning) {
+  return words({-1, softSince, softLife, hardSince, hardLife, -1, -1, minutesSince, minutesLife, cleaning, type});
+}
+std::string libraryRecord(int type, int softSince, int softLife, int hardSince, int hardLife) {
+  return words({softSince, softLife, hardSince, hardLife, type}) + "SCSI";
+}
+Element parameter(int value, const std::string& name) { return {0x23b1, words({value}) + name + '\0'}; }
+Element switchOperation(int id, int code, const std::string& name) { return {0x22c8, words({id, code}) + name + '\0'}; }
+Element password(const std::string& clear) { return {0x22c7, session().seal(clear)}; }
+
+// The fixture's media and drive types as unchanged elements.
+const std::string kSameMedia = mediaRecord(4, 10, 2, 2, 300, 9);
+const std::string kSameDrive = driveRecord(6, 1, 2, 3, 4, 540, 6000, 90);
+
+// What a request left.
+struct Outcome {
+  std::vector<std::string> replies;  // "+" success or "-" and the text of a failure
+  std::vector<std::string> audits;   // "op param[kind:value,...] ..." in hexadecimal ids
+  std::vector<std::string> alerts;   // "alertId/condition/whom: message"
+  std::string log;                   // every captured line
+  std::string everything() const {
+    std::string all = log;
+    for (const auto* list : {&replies, &audits, &alerts})
+      for (const std::string& s : *list) all += s + "\n";
+    return all;
+  }
+};
+
+std::string hex(long long id) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%llx", id);
+  return text;
+}
+
+Outcome outcomeOf(TestDb& db, const mm::test::HostCallRun& run, const mm::log::Capture& capture) {
+  Outcome o;
+  for (const auto& reply : run.replies) {
+    EXPECT_EQ(reply.replyType, mm::net::kPlainReplyType);
+    const auto* success = reply.find(mm::net::kPlainSuccessElement);
+    const auto* text = reply.find(mm::net::kPlainTextElement);
+    o.replies.push_back((success && success->i32() == 1 ? "+" : "-") + (text ? text->text() : std::string()));
+  }
+  for (const SqlRow& row : db.rows("SELECT operationId, params FROM AuditTrail ORDER BY id", {}, DbFile::Platform)) {
+    std::string audit = hex(mm::db::asInt(row[0]));
+    for (const auto& p : nlohmann::json::parse(mm::db::asText(row[1]))) {
+      audit += " " + hex(p["messageId"].get<long long>()) + "[";
+      bool first = true;
+      for (const auto& a : p["arguments"]) {
+        audit += (first ? "" : ",") + std::to_string(a["kind"].get<int>()) + ":" +
+                 (a["value"].is_string() ? a["value"].get<std::string>() : a["value"].dump());
+        first = false;
+      }
+      audit += "]";
+    }
+    o.audits.push_back(audit);
+  }
+  for (const SqlRow& row :
+       db.rows("SELECT alertId, condition, whomId, message FROM Alerts ORDER BY id", {}, DbFile::Platform))
+    o.alerts.push_back(mm::db::asText(row[0]) + "/" + mm::db::asText(row[1]) + "/" + mm::db::asText(row[2]) + ": " +
+                       mm::db::asText(row[3]));
+  for (const auto& line : capture.lines()) o.log += line.tag + " " + line.text + "\n";
+  return o;
+}
+
+struct SetCase {
+  const char* name;
+  int user;
+  std::vector<Element> elements;
+  std::vector<std::string> replies;
+  std::vector<std::string> audits;
+  std::vector<std::string> alerts;
+  std::function<void(TestDb&)> prepare = nullptr;                // rows beyond the fixture
+  std::function<void(TestDb&, const Outcome&)> check = nullptr;  // rows and lines beyond the above;
+                                                                 // none: no row changed
+};
+
+void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<SqlRow> mediaRow(TestDb& db) {
+  return db.rows(
+      "SELECT NumberOfSoftErrorsThreshold, NumberOfHardErrorsThreshold, NumberOfReUsesThreshold, "
+      "MonthsInUseThreshold, ShortLengthDurabilityThreshold FROM MMMediaType WHERE MediaTypeId = 4");
+}
+std::vector<SqlRow> ints(std::initializer_list<int64_t> values) {
+  return {SqlRow(values.begin(), values.end())};
+}
+long long parameterValue(TestDb& db, const char* name) {
+  return mm::db::asInt(db.rows("SELECT value FROM MMConfigs WHERE name = ?1", {std::string(name)})[0][0]);
+}
+// The switch rows as "id|name|first|second".
+std::vector<std::string> switches(TestDb& db) {
+  std::vector<std::string> out;
+  for (const SqlRow& r : db.rows("SELECT SwitchId, SwitchName, FirstText, SecondText FROM MMSanSwitch ORDER BY 1"))
+    out.push_back(mm::db::asText(r[0]) + "|" + mm::db::asText(r[1]) + "|" + mm::db::asText(r[2]) + "|" +
+                  mm::db::asText(r[3]));
+  return out;
+}
+std::string storedPassword(TestDb& db, int id) {
+  return mm::db::asText(db.rows("SELECT Password FROM MMSanSwitch WHERE SwitchId = ?1", {int64_t{id}})[0][0]);
+}
+std::string opened(const std::string& sealed) {
+  char clear[256];
+  unsigned long size = sizeof clear;
+  return KVPassword().decrypt(sealed, clear, &size) ? std::string(clear) : std::string("(not ours)");
+}
+
+const char kUserRefused[] =
+    "User [2] does not have the right to manage the storage configuration of the central server.";
+const char kNotSet[] = "TODO: localise - but could not set property";
+
+std::vector<SetCase> cases() {
+  return {
+      {"no elements: success, nothing written", kNoRights, {}, {"+"}, {}, {}},
+      {"unchanged media thresholds: no guard, no audit", kNoRights, {{0x1bd4, kSameMedia}}, {"+"}, {}, {},
+       nullptr, [](TestDb& db, const Outcome&) { EXPECT_EQ(mediaRow(db), ints({10, 2, 300, 30, 9})); }},
+      {"drive usage 540 to 600 minutes: shown as 9 to 10 hours", kAdmin,
+       {{0x1bd5, driveRecord(6, 1, 2, 3, 4, 600, 6000, 90)}},
+       {"+"},
+       {"54000024 550000a4[11:LTO7 drive] 550000aa[5:9,6:10]"},
+       {"2001/7/1: Drive Maintenance for drive type[LTO7 drive]: Changed number of hour used since last cleaned "
+        "threshold from [9] to [10].\n"},
+       nullptr,
+       [](TestDb& db, const Outcome&) {
+         EXPECT_EQ(db.rows("SELECT MtsUsedSinceCleanThreshold FROM MMDriveType"), ints({600}));
+       }},
+      {"two media types and a drive type: one alert, lines in element order", kAdmin,
+       {{0x1bd4, mediaRecord(4, 11, 3, 2, 300, 9)},
+        {0x1bd4, mediaRecord(5, 0, 0, 7, 0, 0)},
+        {0x1bd5, driveRecord(6, 1, 2, 3, 4, 540, 6000, 120)}},
+       {"+"},
+       {"54000023 550000a3[11:LTO7] 550000a6[5:10,6:11] 550000a9[5:2,6:3]",
+        "54000023 550000a3[11:DLT] 550000a7[5:0,6:7]",
+        "54000024 550000a4[11:LTO7 drive] 550000b0[5:90,6:120]"},
+       {"2001/7/1: Media Expiration for media type[LTO7]: Changed soft error threshold from [10] to [11].\n"
+        "Media Expiration for media type[LTO7]: Changed time threshold from [2] to [3] years.\n"
+        "Media Expiration for media type[DLT]: Changed hard error threshold from [0] to [7].\n"
+        "Drive Cleaning for drive type[LTO7 drive]: Changed cleaning drive duration threshold from [90] to [120].\n"},
+       [](TestDb& db) { db.insert("MMMediaType", {{"MediaTypeId", 5}, {"MediaTypeName", std::string("DLT")}}); },
+       [](TestDb& db, const Outcome&) {
+         EXPECT_EQ(mediaRow(db), ints({11, 2, 300, 36, 9}));
+         EXPECT_EQ(db.rows("SELECT NumberOfHardErrorsThreshold, MonthsInUseThreshold FROM MMMediaType "
+                           "WHERE MediaTypeId = 5"),
+                   ints({7, 0}));
+       }},
+      {"another media threshold keeps 30 stored months", kAdmin, {{0x1bd4, mediaRecord(4, 10, 2, 2, 301, 9)}},
+       {"+"}, {"54000023 550000a3[11:LTO7] 550000a8[5:300,6:301]"},
+       {"2001/7/1: Media Expiration for media type[LTO7]: Changed reuse threshold from [300] to [301].\n"}, nullptr,
+       [](TestDb& db, const Outcome&) { EXPECT_EQ(mediaRow(db), ints({10, 2, 301, 30, 9})); }},
+      {"library thresholds: audited, no alert line", kAdmin, {{0x20ab, libraryRecord(3, 11, 12, 15, 16)}}, {"+"},
+       {"54000025 550000a5[11:SCSI] 550000b3[5:13,6:15] 550000b1[5:14,6:16]"}, {}, nullptr,
+       [](TestDb& db, const Outcome&) {
+         EXPECT_EQ(db.rows("SELECT HardErrsSinceFixThreshold, HardErrsLifeTimeThreshold FROM MMLibraryType"),
+                   ints({15, 16}));
+       }},
+      {"a media change by a user without rights: condition-12 alert, nothing stored", kNoRights,
+       {{0x1bd4, mediaRecord(4, 99, 2, 2, 300, 9)}}, {std::string("-") + kUserRefused}, {},
+       {std::string("2001/12/2: ") + kUserRefused}, nullptr,
+       [](TestDb& db, const Outcome&) { EXPECT_EQ(mediaRow(db), ints({10, 2, 300, 30, 9})); }},
+      {"a parameter at its stored value by a user without rights", kNoRights,
+       {parameter(20, "MMS2_CONFIG_MAX_THREAD_COUNT")}, {"+"}, {}, {}},
+      {"a changed parameter by a user without rights", kNoRights, {parameter(21, "MMS2_CONFIG_MAX_THREAD_COUNT")},
+       {std::string("-") + kUserRefused}, {}, {}, nullptr,
+       [](TestDb& db, const Outcome&) { EXPECT_EQ(parameterValue(db, "MMS2_CONFIG_MAX_THREAD_COUNT"), 20); }},
+      {"two changed parameters: display names from text ids, fallback names", kAdmin,
+       {parameter(32, "MMS2_CONFIG_MAX_THREAD_COUNT"), parameter(6, "z_fallback_param")},
+       {"+"},
+       {"54000027 550000b8[11:Maximum thread count,5:20,6:32]", "54000027 550000b8[11:Fallback shown,5:4,6:6]"},
+       {}, nullptr,
+       [](TestDb& db, const Outcome&) {
+         EXPECT_EQ(parameterValue(db, "MMS2_CONFIG_MAX_THREAD_COUNT"), 32);
+         EXPECT_EQ(parameterValue(db, "Z_FALLBACK_PARAM"), 6);
+       }},
+      {"an unknown parameter is not created", kAdmin, {parameter(1, "MMS2_CONFIG_NOT_THERE")},
+       {std::string("-") + kNotSet}, {}, {}, nullptr,
+       [](TestDb& db, const Outcome& o) {
+         EXPECT_EQ(db.count("MMConfigs", "name = 'MMS2_CONFIG_NOT_THERE'"), 0);
+         EXPECT_NE(o.log.find("Unable to set property MMS2_CONFIG_NOT_THERE to 1"), std::string::npos);
+       }},
+      {"multi-site 1 to 0 with two conflicting arrays: two failure replies, 1 stays", kAdmin,
+       {parameter(0, "MMS2_CONFIG_SNAP_MULTI_TENANT_SITE")},
+       {"-The property cannot be changed while conflicts remain: MultiSite - Conflicting Array Information.",
+        "-The property cannot be changed while conflicts remain: MultiSite - Conflicting Array Information.", "+"},
+       {"54000027 550000b8[11:MMS2_CONFIG_SNAP_MULTI_TENANT_SITE,5:1,6:1]"}, {},
+       [](TestDb& db) {
+         db.insert("SMArrayConflicts", {{"ArrayId", 1}, {"ConflictArrayId", 2}});
+         db.insert("SMArrayConflicts", {{"ArrayId", 3}, {"ConflictArrayId", 4}});
+       },
+       [](TestDb& db, const Outcome&) {
+         EXPECT_EQ(parameterValue(db, "MMS2_CONFIG_SNAP_MULTI_TENANT_SITE"), 1);
+       }},
+      {"multi-site 1 to 0 without conflicts", kAdmin, {parameter(0, "mms2_config_snap_multi_tenant_site")}, {"+"},
+       {"54000027 550000b8[11:MMS2_CONFIG_SNAP_MULTI_TENANT_SITE,5:1,6:0]"}, {}, nullptr,
+       [](TestDb& db, const Outcome&) {
+         EXPECT_EQ(parameterValue(db, "MMS2_CONFIG_SNAP_MULTI_TENANT_SITE"), 0);
+       }},
+      {"aux copy parameter to 1: one request to the client-property service", kAdmin,
+       {parameter(1, "MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA")}, {"+"},
+       {"54000027 550000b8[11:MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA,5:0,6:1]"}, {}, nullptr,
+       [](TestDb& db, const Outcome& o) {
+         const auto rows = db.rows("SELECT family, operation, target, arguments FROM PlatformRequests", {},
+                                   DbFile::Platform);
+         ASSERT_EQ(rows.size(), 1u);
+         EXPECT_EQ(mm::db::asText(rows[0][1]), "handleXMLReq");
+         const std::string request = nlohmann::json::parse(mm::db::asText(rows[0][3]))[0].get<std::string>();
+         for (const char* part : {"<App_SetClientPropertiesRequest>", "f17=\"2\"", "f1=\"QueueConflictingAuxCopyJobs\"",
+                                  "f2=\"INTEGER\"", "f3=\"0\"", "f4=\"CentorDB.OxGlobalParam\"", "f5=\"0\"",
+                                  "f6=\"1\"", "f7=\"0\""})
+           EXPECT_NE(request.find(part), std::string::npos) << part << " in " << request;
+         EXPECT_NE(o.log.find("Failed to send xml request to change additional Settings QueueConflictingAuxCopyJobs. "
+                              "Error[-1,not reachable]."),
+                   std::string::npos);
+       }},
+      {"aux copy parameter to 0: no request", kAdmin, {parameter(0, "MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA")},
+       {"+"}, {"54000027 550000b8[11:MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA,5:1,6:0]"}, {},
+       [](TestDb& db) { db.exec("UPDATE MMConfigs SET value = 1 WHERE name LIKE 'MMS2_CONFIG_AUXCOPY%'"); },
+       [](TestDb& db, const Outcome&) { EXPECT_EQ(db.count("PlatformRequests", "", {}, DbFile::Platform), 0); }},
+      {"switch delete of id -1: nothing", kAdmin,
+       {switchOperation(-1, 2, "fabricA"), password("")}, {"+"}, {}, {}, nullptr,
+       [](TestDb& db, const Outcome&) { EXPECT_EQ(switches(db), (std::vector<std::string>{"1|fabricA|admin|"})); }},
+      {"switch delete", kAdmin, {switchOperation(1, 2, "fabricA"), password("")}, {"+"}, {"54000026 550000b5[]"},
+       {}, nullptr, [](TestDb& db, const Outcome&) { EXPECT_TRUE(switches(db).empty()); }},
+      {"switch add: the password sealed in the table", kAdmin,
+       {{0x22c5, std::string("root") + '\0'}, {0x22c6, "10.1.1.1"}, switchOperation(-1, 1, "fabricB"),
+        password(kClear)},
+       {"+"}, {"54000026 550000b6[]"}, {}, nullptr,
+       [](TestDb& db, const Outcome&) {
+         EXPECT_EQ(switches(db), (std::vector<std::string>{"1|fabricA|admin|", "2|fabricB|root|10.1.1.1"}));
+         EXPECT_EQ(opened(storedPassword(db, 2)), kClear);
+       }},
+      {"switch update with the request's password (4)", kAdmin,
+       {{0x22c5, "operator"}, switchOperation(1, 4, "fabricA2"), password(kClear)}, {"+"},
+       {"54000026 550000b7[]"}, {}, nullptr,
+       [](TestDb& db, const Outcome&) {
+         EXPECT_EQ(switches(db), (std::vector<std::string>{"1|fabricA2|operator|"}));
+         EXPECT_EQ(opened(storedPassword(db, 1)), kClear);
+       }},
+      {"switch update keeping the stored password (8)", kAdmin,
+       {{0x22c5, "operator"}, {0x22c6, "san.example"}, switchOperation(1, 8, "fabricA"), password(kClear)}, {"+"},
+       {"54000026 550000b7[]"}, {}, nullptr,
+       [](TestDb& db, const Outcome&) {
+         EXPECT_EQ(switches(db), (std::vector<std::string>{"1|fabricA|operator|san.example"}));
+         EXPECT_EQ(storedPassword(db, 1), "stored-sealed");
+       }},
+      {"switch update of a switch that is not there", kAdmin, {switchOperation(9, 4, "ghost"), password(kClear)},
+       {"-Unable to update the switch [ghost] in the list: no switch has this id"}, {}, {}, nullptr,
+       [](TestDb& db, const Outcome& o) {
+         EXPECT_EQ(switches(db), (std::vector<std::string>{"1|fabricA|admin|"}));
+         EXPECT_NE(o.log.find("Unable to update the switch in the list."), std::string::npos);
+       }},
+      {"an undecryptable password: failure reply, list unchanged", kAdmin,
+       {switchOperation(-1, 1, "fabricB"), {0x22c7, kClear}},
+       {"-Unable to add the switch [fabricB] to the list: failed to decrypt password"}, {}, {}, nullptr,
+       [](TestDb& db, const Outcome& o) {
+         EXPECT_EQ(switches(db), (std::vector<std::string>{"1|fabricA|admin|"}));
+         EXPECT_NE(o.log.find("failed to decrypt password"), std::string::npos);
+       }},
+      {"a switch value longer than its field is refused, never cut", kAdmin,
+       {{0x22c5, std::string(256, 'u')}, switchOperation(-1, 1, "fabricB"), password(kClear)},
+       {"-Unable to add the switch [fabricB] to the list: a value is longer than the switch list holds"}, {}, {},
+       nullptr, [](TestDb& db, const Outcome&) { EXPECT_EQ(switches(db).size(), 1u); }},
+      {"a switch operation by a user without rights", kNoRights,
+       {switchOperation(-1, 1, "fabricB"), password(kClear)}, {std::string("-") + kUserRefused}, {},
+       {std::string("2001/12/2: ") + kUserRefused}, nullptr,
+       [](TestDb& db, const Outcome&) { EXPECT_EQ(switches(db).size(), 1u); }},
+      {"a short threshold element: failure reply, nothing written", kAdmin,
+       {{0x1bd4, words({-1, 11, 2, 2, 300, -1, -1, 9})}},
+       {"-Element [7124] is shorter than its record (36 bytes)."}, {}, {}, nullptr,
+       [](TestDb& db, const Outcome&) { EXPECT_EQ(mediaRow(db), ints({10, 2, 300, 30, 9})); }},
+      {"a failure keeps the elements before it", kAdmin,
+       {parameter(21, "MMS2_CONFIG_MAX_THREAD_COUNT"), {0x1bd5, words({1, 2})}, parameter(5, "Z_FALLBACK_PARAM")},
+       {"-Element [7125] is shorter than its record (44 bytes)."},
+       {"54000027 550000b8[11:Maximum thread count,5:20,6:21]"}, {}, nullptr,
+       [](TestDb& db, const Outcome&) {
+         EXPECT_EQ(parameterValue(db, "MMS2_CONFIG_MAX_THREAD_COUNT"), 21);
+         EXPECT_EQ(parameterValue(db, "Z_FALLBACK_PARAM"), 4);
+       }},
+      {"barcode patterns skipped silently, unknown items logged", kAdmin,
+       {{0x2126, std::string(2836, '\0')}, {4001, words({5})}}, {"+"}, {}, {}, nullptr,
+       [](TestDb&, const Outcome& o) {
+         EXPECT_NE(o.log.find("Received unknown item [4001]"), std::string::npos);
+         EXPECT_EQ(o.log.find("8486"), std::string::npos);
+       }},
+  };
+}
+
+class SetParameters : public testing::TestWithParam<SetCase> {};
+
+TEST_P(SetParameters, RepliesRowsAuditsAndAlerts) {
+  const SetCase& c = GetParam();
+  TestDb db;
+  mm::test::addParameterFixture(db);
+  if (c.prepare) c.prepare(db);
+  const auto before = db.committedRows();
+  EvMediaMgr mgr;
+  mm::log::Capture capture;
+  const mm::test::HostCallRun run = mm::test::callHost(
+      mgr, "EvMediaMgr::onMsgSetMediaMgrParameters", c.user,
+      [&](MessageInfo& info) {
+        ElementRequestWriter writer(info, 41, 0);
+        for (const Element& e : c.elements) ASSERT_TRUE(writer.add(e.first, e.second.data(), e.second.size()));
+      },
+      &session());
+  EXPECT_TRUE(run.returned);
+  const Outcome o = outcomeOf(db, run, capture);
+  EXPECT_EQ(run.result, !o.replies.empty() && o.replies.back() == "+" ? 1 : 0);
+  EXPECT_EQ(o.replies, c.replies);
+  EXPECT_EQ(o.audits, c.audits);
+  EXPECT_EQ(o.alerts, c.alerts);
+  if (c.check) {
+    c.check(db, o);
+  } else {
+    EXPECT_EQ(db.committedRows(), before);
+  }
+  EXPECT_EQ(o.everything().find(kClear), std::string::npos) << "the clear password shows";
+  for (const auto& row : db.rows("SELECT arguments FROM PlatformRequests", {}, DbFile::Platform))
+    EXPECT_EQ(mm::db::asText(row[0]).find(kClear), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, SetParameters, testing::ValuesIn(cases()),
+                         [](const testing::TestParamInfo<SetCase>& info) {
+                           std::string name;
+                           for (const char* p = info.param.name; *p; ++p)
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           return name.substr(0, 60) + "_" + std::to_string(info.index);
+                         });
+
+}  // namespace
