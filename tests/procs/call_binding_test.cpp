@@ -91,6 +91,13 @@
 #include "Db/Proc/MMS2GettmMovementPolicyList.h"
 #include "Db/Proc/MMS2GettmPolicyDetails.h"
 #include "Db/Proc/MMS2GettmRuleAssociations.h"
+#include "Db/Proc/MMGetDataPathMediaAgentList.h"
+#include "Db/Proc/MMGetMAListForLibrary.h"
+#include "Db/Proc/MMGetMAListForSharingMountPath.h"
+#include "Db/Proc/MMS2GetAGCsAssociatedWithMA.h"
+#include "Db/Proc/MMS2GetMediaAgentList.h"
+#include "Db/Proc/MMS2GetMediaAgentsForMagLib.h"
+#include "Db/Proc/MMS2IdxCacheUnshareGetSPconflictListforMA.h"
 #include "Db/TableFamilyDesc.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/FaultHook.h"
@@ -378,6 +385,30 @@ const ProcCase kProcCases[] = {
     {"storage pool type of a library (0, 3)",
      [] { auto p = std::make_unique<MMGetLibraryStoragePoolType>(nullptr); p->setValues(0, 3); return std::unique_ptr<DBtable>(std::move(p)); },
      29, "0,3", {0, 3}},
+    {"media agents of user 41 (41, 0, 0)",
+     [] { auto p = std::make_unique<MMS2GetMediaAgentList>(nullptr); p->setValues(41, 0, 0); return std::unique_ptr<DBtable>(std::move(p)); },
+     44, "41,0,0", {41, 0, 0}},
+    {"media agents of user 3 (3, -1, 9)",
+     [] { auto p = std::make_unique<MMS2GetMediaAgentList>(nullptr); p->setValues(3, -1, 9); return std::unique_ptr<DBtable>(std::move(p)); },
+     44, "3,-1,9", {3, -1, 9}},
+    {"media agents of a disk library (6)",
+     [] { auto p = std::make_unique<MMS2GetMediaAgentsForMagLib>(nullptr); p->setValues(6); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "6", {6}},
+    {"media agents of library 6 for user 41",
+     [] { auto p = std::make_unique<MMGetMAListForLibrary>(nullptr); p->setValues(41, 6); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "41,6", {41, 6}},
+    {"media agents to share mount path 15 for user 41",
+     [] { auto p = std::make_unique<MMGetMAListForSharingMountPath>(nullptr); p->setValues(41, 15); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "41,15", {41, 15}},
+    {"data path media agents of subclient 301",
+     [] { auto p = std::make_unique<MMGetDataPathMediaAgentList>(nullptr); p->setValues(301); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "301", {301}},
+    {"unshare conflicts of media agent 7",
+     [] { auto p = std::make_unique<MMS2IdxCacheUnshareGetSPconflictListforMA>(nullptr); p->setValues(7); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "7", {7}},
+    {"copies on media agent -7",
+     [] { auto p = std::make_unique<MMS2GetAGCsAssociatedWithMA>(nullptr); p->setValues(-7); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "-7", {-7}},
 };
 
 TEST(ProcedureInputs, OldBaseChecksTheSizeAndFormatsTheArgumentText) {

@@ -8,6 +8,12 @@
 // them, copied here by hand: object name, revision stamp, struct schema,
 // column count, first and last column, inputs, old-base argument format and,
 // where given, the whole column list.
+// families, the mount path, disk device and cloud mount path families, and
+// the library and device families, and the deduplication store and engine
+// families, and the media agent, catalog server and storage policy
+// families, as their description gives them, copied here by hand: object
+// name, revision stamp, struct schema, column count, first and last column,
+// inputs, old-base argument format and, where given, the whole column list.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -113,6 +119,18 @@
 #include "Db/Proc/MMS2GettmRuleAssociations.h"
 #include "Db/Proc/MMS2GettmRules.h"
 #include "Db/Proc/MMS2UpdateHaulMarkPolicyDetails.h"
+#include "Db/Cursor/MMGetArchGroupAndCopyIdForStoreId.h"
+#include "Db/Cursor/MMS2GetCatalogServerList.h"
+#include "Db/Cursor/MMS2GetMediaAgentInfo.h"
+#include "Db/Cursor/archGroupCopyNameBarcode.h"
+#include "Db/Cursor/archGroupInfo.h"
+#include "Db/Proc/MMGetDataPathMediaAgentList.h"
+#include "Db/Proc/MMGetMAListForLibrary.h"
+#include "Db/Proc/MMGetMAListForSharingMountPath.h"
+#include "Db/Proc/MMS2GetAGCsAssociatedWithMA.h"
+#include "Db/Proc/MMS2GetMediaAgentList.h"
+#include "Db/Proc/MMS2GetMediaAgentsForMagLib.h"
+#include "Db/Proc/MMS2IdxCacheUnshareGetSPconflictListforMA.h"
 #include "Db/TableFamilyDesc.h"
 #include "procs/QueryFormat.h"
 
@@ -426,6 +444,52 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
        "o_DeviceId", 1, "%d"},
       {MMGetLibraryStoragePoolType::family(), 2, "00010001000400030000", "i|", 1, "o_StoragePoolType",
        "o_StoragePoolType", 2, "%d,%d"},
+      {MMS2GetMediaAgentList::family(), 2, "00010047001200080000",
+       "i|s256|s256|s256|i|i|i|i|i|s256|s256|s256|s256|i|i|i|i|i|i|i|i|i|i|i|s|b|i|",
+       27, "o_hostClientId", "o_InstalledTime", 3, "%d,%d,%d", nullptr,
+       "o_hostClientId, o_hostName, o_hostDisplayName, o_hostNetworkName, o_hostType, o_softState, o_enabled, "
+       "o_MAOfflineReason, o_ReleaseId, o_SoftWareRelease, o_SoftWareBuildId, o_SystemOsVersion, "
+       "o_SystemHardWare, o_SystemOsId, o_numLibraries, o_isCentorServer, o_isVirtualClient, o_attribute, "
+       "o_isPreConfigured, o_patchStatus, o_isMACatalogServer, o_isEDCDiscovered, o_MAMaxReservations, o_flags, "
+       "o_description, o_Capabilities, o_InstalledTime"},
+      {MMS2GetMediaAgentInfo::family(), 3, "", "s256|s256|s256|i|i|i|i|i|i|i|i|i|i|i|s256|i|i|s256|i|u|i|",
+       21, "o_hostName", "o_rolesBitMask", 1, nullptr, nullptr,
+       "o_hostName, o_hostNetworkName, o_ctHostName, o_kvdPort, o_tidorcPort, o_hostType, o_softState, "
+       "o_enabled, o_MAOfflineReason, o_MAAttributes, o_scanIntervalInSec, o_numLibraries, o_numDrives, "
+       "o_isCentorServer, o_MAInstallDir, o_MAMaxReservations, o_catalogServerClientId, o_catalogServerName, "
+       "o_flags, o_description, o_rolesBitMask"},
+      {MMS2GetMediaAgentsForMagLib::family(), 2, "00010007003600020000", "i|s256|i|u1021|i|u1021|", 6,
+       "o_ClientId", "o_MasterPoolName", 1, "%d", nullptr,
+       "o_ClientId, o_ClientName, o_DrivePoolId, o_DrivePoolName, o_MasterPoolId, o_MasterPoolName"},
+      {MMGetMAListForLibrary::family(), 2, "00010002000200060000", "i|s511|s511|s511|s511|i|i|u1021|", 8,
+       "o_mediaAgentId", "o_mediaAgentDisplayName", 2, "%d,%d", nullptr,
+       "o_mediaAgentId, o_mediaAgentName, o_mediaAgentNetworkName, o_SystemOsVersion, o_SystemHardWare, "
+       "o_softState, o_enabled, o_mediaAgentDisplayName"},
+      {MMGetMAListForSharingMountPath::family(), 2, "00010002000200050000", "i|s511|s511|s511|s511|i|i|u1021|", 8,
+       "o_mediaAgentId", "o_mediaAgentDisplayName", 2, "%d,%d", nullptr,
+       "o_mediaAgentId, o_mediaAgentName, o_mediaAgentNetworkName, o_SystemOsVersion, o_SystemHardWare, "
+       "o_softState, o_enabled, o_mediaAgentDisplayName"},
+      {MMGetDataPathMediaAgentList::family(), 2, "00010001027400020000", "i|s256|s256|", 3, "o_hostClientId",
+       "o_hostName", 1, "%d", nullptr, "o_hostClientId, o_Name, o_hostName"},
+      {MMS2GetCatalogServerList::family(), 3, "", "i|s256|s256|i|s256|", 5, "o_clientid", "o_directoryName", 1,
+       nullptr, nullptr, "o_clientid, o_clientname, o_profileName, o_profileId, o_directoryName"},
+      {MMS2IdxCacheUnshareGetSPconflictListforMA::family(), 2, "00010003005800020000", "i|u1021|", 2,
+       "o_archiveGroupId", "o_archiveGroupName", 1, "%d", nullptr, "o_archiveGroupId, o_archiveGroupName"},
+      {ArchGroupInfo::family(), 3, "",
+       "i|i|i|i|i|i|i|i|i|i|u1021|i|i|i|i|i|i|i|i|i|u1021|u1021|u|i|i|u1021|i|", 27, "archGroupId",
+       "SPCountIsLogSPFor", 1, nullptr, "archGroupInfo",
+       "archGroupId, domionId, defaultCopyId, maxStreams, type, incrSP, SIBlockSizeKB, AuxCopyAlertGB, "
+       "AuxCopyAlertDays, flags, defaultCopyName, numDeDupCopies, numAllStreams, numApplications, hostClientId, "
+       "libraryId, drivePoolId, drivePoolType, timeZoneType, timeZoneId, timeZone, archGroupName, "
+       "archGroupDescript, SubclientExtensionTimeStamp, logSP, logSPName, SPCountIsLogSPFor"},
+      {MMS2GetAGCsAssociatedWithMA::family(), 2, "00010004019400030000", "i|u1021|i|i|u1021|i|i|i|", 8,
+       "archGroupId", "isMADedupeStoreHost", 1, "%d", nullptr,
+       "archGroupId, archGroupName, archCopyId, archCopyIdisAGDefault, archGroupCopyName, MAisDefaultDPath, "
+       "isNASProxyMA, isMADedupeStoreHost"},
+      {ArchGroupCopyNameBarcode::family(), 3, "", "u577|u257|s257|", 3, "policyName", "barcode", 2, nullptr,
+       "archGroupCopyNameBarcode", "policyName, copyName, barcode"},
+      {MMGetArchGroupAndCopyIdForStoreId::family(), 3, "", "i|i|", 2, "arhchGroupId", "copyId", 1, nullptr,
+       nullptr, "arhchGroupId, copyId"},
   };
   for (const Expected& e : expected) {
     const mm::db::TableFamilyDesc& f = e.family;
