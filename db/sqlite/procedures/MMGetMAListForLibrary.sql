@@ -1,16 +1,15 @@
 -- The media agents of library ?2 that user ?1 may see (SecVisibleMediaAgents),
 -- one row each in client id order.  A library's media agents are those of
 -- MMLibraryMediaAgents (library controllers and drive pools) and the device
--- controllers of the devices of its mount paths.
+-- controllers of its mount paths' devices (MMMountPathStateView).
 WITH args(userId, libraryId) AS (SELECT ?1, ?2),
 libraryAgents(ClientId) AS (
   SELECT la.ClientId FROM args JOIN MMLibraryMediaAgents la ON la.LibraryId = args.libraryId
   UNION
   SELECT dc.ClientId
   FROM args
-  JOIN MMMountPath mp ON mp.LibraryId = args.libraryId
-  JOIN MMMountPathToStorageDevice sd ON sd.MountPathId = mp.MountPathId
-  JOIN MMDeviceController dc ON dc.DeviceId = sd.DeviceId)
+  JOIN MMMountPathStateView s ON s.LibraryId = args.libraryId
+  JOIN MMDeviceController dc ON dc.DeviceId = s.DeviceId)
 SELECT
   c.id AS o_mediaAgentId,
   c.name AS o_mediaAgentName,
