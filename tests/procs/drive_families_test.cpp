@@ -3,17 +3,12 @@
 // job, client, host rename, cloud power management and media agent settings
 // families, the mount path, disk device and cloud mount path families, the
 // library and device families, the deduplication store and engine families,
-// the media movement families, and the storage pool, global storage pool
-// and scale-out node families, as their description gives
-// them, copied here by hand: object name, revision stamp, struct schema,
-// column count, first and last column, inputs, old-base argument format and,
-// where given, the whole column list.
-// families, the mount path, disk device and cloud mount path families, and
-// the library and device families, and the deduplication store and engine
-// families, and the media agent, catalog server and storage policy
-// families, as their description gives them, copied here by hand: object
-// name, revision stamp, struct schema, column count, first and last column,
-// inputs, old-base argument format and, where given, the whole column list.
+// the media movement families, the storage pool, global storage pool and
+// scale-out node families, and the media agent, catalog server and storage
+// policy families, as their description gives them, copied here by hand:
+// object name, revision stamp, struct schema, column count, first and last
+// column, inputs, old-base argument format and, where given, the whole
+// column list.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -4,6 +4,7 @@
 // families named lower-case in the database, and their new row structs.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -257,7 +258,7 @@ void expectWholeTextsCleared(const mm::db::TableFamilyDesc& family) {
     const mm::db::ColumnBinding& c = family.columns[k];
     if (c.width != 511) continue;
     ++cleared;
-    for (int b = 0; b < c.width; ++b) ASSERT_EQ(memory[c.offset + b], 0) << c.name << " byte " << b;
+    for (uint32_t b = 0; b < c.width; ++b) ASSERT_EQ(memory[c.offset + b], 0) << c.name << " byte " << b;
   }
   EXPECT_EQ(cleared, 4);
   row->~Row();
