@@ -6,17 +6,11 @@
 #pragma once
 
 #include "Db/CallFamily.h"
+#include "Db/Proc/MMGetMAListForLibrary.h"
 
 #define MM_FAMILY_MMGetMAListForSharingMountPath(PROC, COL, IN)  \
   PROC("MMGetMAListForSharingMountPath", "00010002000200050000") \
-  COL(o_mediaAgentId, i)                                         \
-  COL(o_mediaAgentName, sN<511>)                                 \
-  COL(o_mediaAgentNetworkName, sN<511>)                          \
-  COL(o_SystemOsVersion, sN<511>)                                \
-  COL(o_SystemHardWare, sN<511>)                                 \
-  COL(o_softState, i)                                            \
-  COL(o_enabled, i)                                              \
-  COL(o_mediaAgentDisplayName, uN<1021>)                         \
+  MM_MEDIA_AGENT_LIST_COLUMNS(COL)                               \
   IN(userId, i)                                                  \
   IN(mountPathId, i)
 
