@@ -140,6 +140,18 @@ void consider(std::vector<Change>& changes, int oldValue, int newValue, int para
     changes.push_back(Change{parameter, line, oldValue, static_cast<unsigned int>(newValue), field, newValue});
 }
 
+// Copies into STORED the first record of LIST whose type id (the member ID)
+// is TYPEID; leaves STORED alone when there is none.
+template <class Record>
+void findStored(const Record* list, int count, int Record::*id, int typeId, Record& stored) {
+  for (int i = 0; i < count; ++i) {
+    if (list[i].*id == typeId) {
+      stored = list[i];
+      return;
+    }
+  }
+}
+
 // The switch operation record kept from element 0x22c8.
 struct SwitchRecord {
   int switchId = 0;
@@ -168,6 +180,7 @@ class ParameterChanges {
   Step media(const char* data, unsigned int length);
   Step drive(const char* data, unsigned int length);
   Step library(const char* data, unsigned int length);
+  Step keepSwitchRecord(const char* data, unsigned int length);
   Step switchOperation(const char* data, unsigned int length);
   Step parameter(const char* data, unsigned int length);
   bool multiSiteConflicts(const std::string& name, int& value);
@@ -177,7 +190,11 @@ class ParameterChanges {
   // For each change: its audit parameter (old value signed, new unsigned),
   // its alert line, and the new value into its record field.
   void applyChanges(const char* typeName, const std::vector<Change>& changes);
-  void startAudit(int operation, int parameter, const char* typeName);
+  // Starts the audit record of OPERATION with PARAMETER naming the type
+  // (looked up with LOOKUP), passes the guard and applies CHANGES; false
+  // when the guard refused.
+  bool startChanges(char* (*lookup)(unsigned long, char*), int typeId, int operation, int parameter,
+                    const std::vector<Change>& changes);
   bool guard() { return mgr_.OKtoModifyStorageResource(&check_, info_, alert_, kTag, 0); }
   // Sends the plain failure reply with TEXT and ends the request.
   Step refuse(const char* text) {
@@ -219,10 +236,7 @@ bool ParameterChanges::run() {
       case kBarcodePatternElement: break;
       case kSwitchFirstTextElement: switchFirstText_ = walker.text(); break;
       case kSwitchSecondTextElement: switchSecondText_ = walker.text(); break;
-      case kSwitchOperationElement:
-        if (length < kSwitchRecordSize) return refuseShort(type, length, kSwitchRecordSize) == Step::Next;
-        switchRecord_ = SwitchRecord{wordAt(data, 0), wordAt(data, 4), textAt(data, length, 8)};
-        break;
+      case kSwitchOperationElement: step = keepSwitchRecord(data, length); break;
       case kSwitchPasswordElement: step = switchOperation(data, length); break;
       case kParameterElement: step = parameter(data, length); break;
       default: EvDebug().Error(kTag, "Received unknown item [%d]", static_cast<int>(type)); break;
@@ -256,11 +270,18 @@ void ParameterChanges::appendAlertLine(const char* format, ...) {
   alert_.fmtMsgString("%s%s", before.c_str(), line);
 }
 
-void ParameterChanges::startAudit(int operation, int parameter, const char* typeName) {
+bool ParameterChanges::startChanges(char* (*lookup)(unsigned long, char*), int typeId, int operation, int parameter,
+                                    const std::vector<Change>& changes) {
+  // Zeroed for each name: the drive type name writes only its first 16 bytes.
+  std::memset(typeName_, 0, sizeof typeName_);
+  lookup(static_cast<unsigned long>(typeId), typeName_);
   audit_.setGUIAuditOperation(operation, mgr_.getUserId());
   container_.SetMessageID(parameter, true);
-  container_ << typeName;
+  container_ << typeName_;
   audit_.addGUIAuditParam(container_, 0, 0, nullptr, nullptr);
+  if (!guard()) return false;
+  applyChanges(typeName_, changes);
+  return true;
 }
 
 void ParameterChanges::applyChanges(const char* typeName, const std::vector<Change>& changes) {
@@ -310,12 +331,7 @@ Step ParameterChanges::media(const char* data, unsigned int length) {
     stored.reuses = reuses;
     stored.readWriteSessions = sessions;
   } else {
-    for (int i = 0; i < count; ++i) {
-      if (list[i].mediaTypeId == typeId) {
-        stored = list[i];
-        break;
-      }
-    }
+    findStored(list, count, &MediaThresholds::mediaTypeId, typeId, stored);
     KVMMconfig::deleteMediaThresholds(list);
   }
   MediaThresholds record = stored;
@@ -333,12 +349,7 @@ Step ParameterChanges::media(const char* data, unsigned int length) {
            "[%d].\n",
            &record.readWriteSessions);
   if (changes.empty()) return Step::Next;
-
-  std::memset(typeName_, 0, sizeof typeName_);
-  getMMS2MediaTypeName(static_cast<unsigned long>(typeId), typeName_);
-  startAudit(kAuditMediaThresholds, kParamMediaType, typeName_);
-  if (!guard()) return Step::End;
-  applyChanges(typeName_, changes);
+  if (!startChanges(&getMMS2MediaTypeName, typeId, kAuditMediaThresholds, kParamMediaType, changes)) return Step::End;
 
   record.mediaTypeId = typeId;
   if (config.setMediaThresholds(record) != 0) return thresholdsNotSet("Unable to set media thresholds");
@@ -360,12 +371,7 @@ Step ParameterChanges::drive(const char* data, unsigned int length) {
     if (!guard()) return Step::End;
     EvDebug().Error(kTag, "Unable to get drive threshold for set");
   } else {
-    for (int i = 0; i < count; ++i) {
-      if (list[i].driveTypeId == typeId) {
-        stored = list[i];
-        break;
-      }
-    }
+    findStored(list, count, &DriveThresholds::driveTypeId, typeId, stored);
     KVMMconfig::deleteDriveThresholds(list);
   }
 
@@ -407,12 +413,7 @@ Step ParameterChanges::drive(const char* data, unsigned int length) {
            "Drive Cleaning for drive type[%s]: Changed cleaning drive duration threshold from [%d] to [%d].\n",
            &record.cleaningDuration);
   if (changes.empty()) return Step::Next;
-
-  std::memset(typeName_, 0, sizeof typeName_);
-  getMMS2DriveTypeName(static_cast<unsigned long>(typeId), typeName_);
-  startAudit(kAuditDriveThresholds, kParamDriveType, typeName_);
-  if (!guard()) return Step::End;
-  applyChanges(typeName_, changes);
+  if (!startChanges(&getMMS2DriveTypeName, typeId, kAuditDriveThresholds, kParamDriveType, changes)) return Step::End;
 
   record.driveTypeId = typeId;
   if (config.setDriveThresholds(record) != 0) return thresholdsNotSet("Unable to set drive thresholds");
@@ -445,12 +446,8 @@ Step ParameterChanges::library(const char* data, unsigned int length) {
   }
   KVMMconfig::deleteLibraryThresholds(list);
   if (changes.empty()) return Step::Next;
-
-  std::memset(typeName_, 0, sizeof typeName_);
-  getLibraryTypeName(static_cast<unsigned long>(typeId), typeName_);
-  startAudit(kAuditLibraryThresholds, kParamLibraryType, typeName_);
-  applyChanges(typeName_, changes);
-  if (!guard()) return Step::End;
+  if (!startChanges(&getLibraryTypeName, typeId, kAuditLibraryThresholds, kParamLibraryType, changes))
+    return Step::End;
   if (config.setLibraryThresholds(record) != 0) return thresholdsNotSet("Unable to set library thresholds");
   audit_.guiAudit(0);
   return Step::Next;
@@ -461,6 +458,12 @@ Step ParameterChanges::switchFailure(const char* line, unsigned long textId, con
   char text[kTextSize];
   EvGetLocText(textId, text, sizeof text, info_->localeId(), switchRecord_.name.c_str(), reason.c_str());
   return refuse(text);
+}
+
+Step ParameterChanges::keepSwitchRecord(const char* data, unsigned int length) {
+  if (length < kSwitchRecordSize) return refuseShort(kSwitchOperationElement, length, kSwitchRecordSize);
+  switchRecord_ = SwitchRecord{wordAt(data, 0), wordAt(data, 4), textAt(data, length, 8)};
+  return Step::Next;
 }
 
 Step ParameterChanges::switchOperation(const char* data, unsigned int length) {
@@ -532,11 +535,10 @@ Step ParameterChanges::switchOperation(const char* data, unsigned int length) {
   return Step::Next;
 }
 
-// True when turning NAME off must be refused: the multi-site parameter
-// going from 1 to 0 while storage arrays conflict.  Each conflicting row
-// puts VALUE back to 1 and sends a failure reply; the request goes on.  A
-// read that fails also keeps the value at 1 (the guard never fails open)
-// and answers false: the caller ends the request.
+// The multi-site guard, for NAME going from 1 to 0: each conflicting pair
+// of storage arrays puts VALUE back to 1 and sends a failure reply, and the
+// request goes on.  False when the conflicts cannot be read: the caller
+// then fails the set, so the guard never fails open.
 bool ParameterChanges::multiSiteConflicts(const std::string& name, int& value) {
   SMGetConflictingArrayInfo conflicts(nullptr);
   int state = 0;
@@ -549,7 +551,7 @@ bool ParameterChanges::multiSiteConflicts(const std::string& name, int& value) {
                  "MultiSite - Conflicting Array Information");
     sendResponse(info_->header.sequenceNumber, &info_->connection, 0, text, nullptr);
   }
-  if (code == 0 || code == 100) return true;
+  if (code == mm::db::kOk || code == mm::db::kNoData) return true;
   EvDebug().Error(kTag, "Unable to read the conflicting arrays: %s", conflicts.getErrorStr(code));
   return false;
 }
@@ -569,9 +571,13 @@ void ParameterChanges::queueConflictingAuxCopyJobs() {
   KvEntities::GenericEntity entity;
   entity.setInt(17, 2);
   App::SetClientPropertiesRequest request;
+  MessageList* keys = props.list(128);
+  VLMessageBase* associations = request.object(1);
+  MessageList* entities = associations != nullptr ? associations->list(1) : nullptr;
+  VLMessageBase* client = request.object(2);
   std::string text;
-  if (props.list(128)->append(key) != 0 || request.object(1)->list(1)->append(entity) != 0 ||
-      request.object(2)->setObject(3, props) != 0 || request.serialize(text) != 0) {
+  if (keys == nullptr || entities == nullptr || client == nullptr || keys->append(key) != 0 ||
+      entities->append(entity) != 0 || client->setObject(3, props) != 0 || request.serialize(text) != 0) {
     EvDebug().Error(kTag, "Failed to serialize xml request to change additional Settings QueueConflictingAuxCopyJobs");
     return;
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "MMParametersFixture.h"
+#include "platform/effects/Effects.h"
 #include "platform/log/LogSink.h"
 #include "platform/security/KVPassword.h"
 
@@ -252,6 +253,18 @@ std::vector<SetCase> cases() {
          EXPECT_NE(o.log.find("Failed to send xml request to change additional Settings QueueConflictingAuxCopyJobs. "
                               "Error[-1,not reachable]."),
                    std::string::npos);
+       }},
+      {"aux copy parameter to 1, answered: the setting's value logged", kAdmin,
+       {parameter(1, "MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA")}, {"+"},
+       {"54000027 550000b8[11:MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA,5:0,6:1]"}, {},
+       [](TestDb&) {
+         ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::RemoteService, "handleXMLReq", "1", 0,
+                                                "<App_SetClientPropertiesResponse><f1 f6=\"0\"><f3 entityType=\"2\"/>"
+                                                "</f1></App_SetClientPropertiesResponse>"),
+                   0);
+       },
+       [](TestDb&, const Outcome& o) {
+         EXPECT_NE(o.log.find("Additional Settings QueueConflictingAuxCopyJobs set to [0]"), std::string::npos) << o.log;
        }},
       {"aux copy parameter to 0: no request", kAdmin, {parameter(0, "MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA")},
        {"+"}, {"54000027 550000b8[11:MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA,5:1,6:0]"}, {},
