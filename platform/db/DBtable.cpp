@@ -218,7 +218,7 @@ int DBtable::openTableSelect(size_t limit) {
   detail::Connection* conn = detail::open(detail::Link::Main, error);
   if (conn == nullptr) return fail(kErrNotOpen, error);
   detail::StatementCache::Lease lease;
-  int code = detail::prepareBound(*conn, sql, {}, m_whereParams, true, lease, error);
+  int code = detail::prepareBound(*conn, sql, {}, m_whereParams, true, lease, error, detail::Fit::InOrder);
   if (code != kOk) return fail(code, error);
   m_cursor->open(*conn, lease);
   return kOk;
@@ -341,14 +341,20 @@ int DBtable::updateArgs(const char* setList, const FmtArg* args, size_t count) {
   if (set.code != kOk) return fail(set.code, set.error);
   std::string sql = "UPDATE " + m_name + " SET " + set.sql;
   if (!m_whereSql.empty()) sql += " WHERE " + m_whereSql;
+  // The SET list's parameters come first in the text, then the where clause's.
   detail::NamedParams params = set.params;
   params.insert(params.end(), m_whereParams.begin(), m_whereParams.end());
   if (int code = joinTran(); code != kOk) return code;
   std::string error;
-  sqlite3* db = detail::connection(DbFile::Main, error);
-  if (db == nullptr) return fail(kErrNotOpen, error);
+  detail::Connection* conn = detail::open(detail::Link::Main, error);
+  if (conn == nullptr) return fail(kErrNotOpen, error);
+  detail::StatementCache::Lease lease;
   SqlResult r;
-  detail::runStatement(db, sql, {}, params, 0, true, r);
+  r.code = detail::prepareBound(*conn, sql, {}, params, true, lease, r.error, detail::Fit::InOrder);
+  if (r.code == kOk) {
+    detail::stepToEnd(conn->db(), lease.stmt, 0, r);
+    conn->cache().release(lease);
+  }
   if (r.code == kNoData) return fail(kErrNoRowChanged, "UPDATE " + m_name + " SET " + set.tsql + " WHERE " + m_whereTsql);
   if (r.code != kOk) return fail(r.code, r.error);
   return kOk;

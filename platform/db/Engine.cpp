@@ -401,9 +401,13 @@ int prepareBound(Connection& conn, const std::string& sql, const std::vector<Sql
       return refuse(kErrRefused, "statement takes " + std::to_string(count) + " parameters, " +
                                      std::to_string(named.size()) + " given");
     }
+    int index = 0;
     for (const auto& [name, value] : named) {
-      int index = sqlite3_bind_parameter_index(st, name.c_str());
-      if (index == 0) return refuse(kErrRefused, "no parameter " + name);
+      if (fit == Fit::InOrder) {
+        ++index;
+      } else if ((index = sqlite3_bind_parameter_index(st, name.c_str())) == 0) {
+        return refuse(kErrRefused, "no parameter " + name);
+      }
       bindValue(st, index, value);
     }
   }

@@ -156,9 +156,11 @@ int runScript(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& 
 // code with ERROR set.
 // FIT Prefix: POSITIONAL may hold more values than the statement takes (the
 // statements of a body take the first ones).
+// FIT InOrder: NAMED are the parameters of a translated fragment, each named
+// once and in the order the text names them, so they bind by number.
 // READSONLY: anything but a query (a write, a transaction or connection
 // control statement) is refused with kErrWrongConnection before it runs.
-enum class Fit { Exact, Prefix };
+enum class Fit { Exact, Prefix, InOrder };
 int prepareBound(Connection& conn, const std::string& sql, const std::vector<SqlValue>& positional,
                  const NamedParams& named, bool counted, StatementCache::Lease& lease, std::string& error,
                  Fit fit = Fit::Exact, bool readsOnly = false);
