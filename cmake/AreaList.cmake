@@ -5,21 +5,10 @@
 # source changes, and the generated unit references every area, so no
 # registration depends on the linker keeping an unreferenced object.
 include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/GeneratedList.cmake)
 
 function(mm_area_list layer out macro prefix header namespace)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/gui_server/*.cpp)
-  set(path ${CMAKE_BINARY_DIR}/generated/${out})
-  # The list is a byproduct of a stamp: the script rewrites it only when it
-  # changes, and Ninja's restat then leaves its dependents alone.
-  add_custom_command(
-    OUTPUT ${path}.stamp
-    BYPRODUCTS ${path}
-    COMMAND ${CMAKE_COMMAND} -DOUT=${path} "-DSOURCES=${sources}" -DMACRO=${macro} -DPREFIX=${prefix}
-            -DHEADER=${header} -DNAMESPACE=${namespace}
-            -P ${CMAKE_SOURCE_DIR}/cmake/scripts/area_list.cmake
-    COMMAND ${CMAKE_COMMAND} -E touch ${path}.stamp
-    DEPENDS ${sources} ${CMAKE_SOURCE_DIR}/cmake/scripts/area_list.cmake
-    COMMENT "Collecting ${macro} areas"
-    VERBATIM)
-  target_sources(${layer} PRIVATE ${path} ${path}.stamp)
+  mm_generated_list(${layer} ${out} area_list.cmake "Collecting ${macro} areas" "${sources}"
+                    MACRO=${macro} PREFIX=${prefix} HEADER=${header} NAMESPACE=${namespace})
 endfunction()

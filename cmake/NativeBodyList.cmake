@@ -6,19 +6,10 @@
 # source of the folder changes.  HEADER declares FUNCTION when it is not
 # mm::db::dataLayerNativeBodies.
 include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/GeneratedList.cmake)
 
 function(mm_native_body_list target folder out function)
-  set(header "${ARGN}")
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
-  set(path ${CMAKE_BINARY_DIR}/generated/${out})
-  add_custom_command(
-    OUTPUT ${path}.stamp
-    BYPRODUCTS ${path}
-    COMMAND ${CMAKE_COMMAND} -DOUT=${path} "-DSOURCES=${sources}" -DFOLDER=${folder} -DFUNCTION=${function}
-            -DHEADER=${header} -P ${CMAKE_SOURCE_DIR}/cmake/scripts/native_body_list.cmake
-    COMMAND ${CMAKE_COMMAND} -E touch ${path}.stamp
-    DEPENDS ${sources} ${CMAKE_SOURCE_DIR}/cmake/scripts/native_body_list.cmake
-    COMMENT "Collecting the native bodies of ${folder}"
-    VERBATIM)
-  target_sources(${target} PRIVATE ${path} ${path}.stamp)
+  mm_generated_list(${target} ${out} native_body_list.cmake "Collecting the native bodies of ${folder}" "${sources}"
+                    FOLDER=${folder} FUNCTION=${function} "HEADER=${ARGN}")
 endfunction()
