@@ -20,7 +20,10 @@
 #include "Db/Proc/MMEnableRansomwareOnMA.h"
 #include "Db/Proc/MMGetCloudControllerListForCloudMA.h"
 #include "Db/Proc/MMGetNFSCacheInfo.h"
+#include "Db/Proc/MMGetDistributedStorageForCopy.h"
 #include "Db/Proc/MMGetLibraryStoragePoolType.h"
+#include "Db/Proc/MMGetMAListForStoragePool.h"
+#include "Db/Proc/MMGetPlansForStoragePool.h"
 #include "Db/Proc/MMGetStoragePoolSpaceInfo.h"
 #include "Db/Proc/MMS2GetActiveDeviceIDForSDSStoragePool.h"
 #include "Db/Proc/MMIsPowerManagementAllowed.h"
@@ -409,6 +412,15 @@ const ProcCase kProcCases[] = {
     {"copies on media agent -7",
      [] { auto p = std::make_unique<MMS2GetAGCsAssociatedWithMA>(nullptr); p->setValues(-7); return std::unique_ptr<DBtable>(std::move(p)); },
      14, "-7", {-7}},
+    {"plans of a storage pool (9)",
+     [] { auto p = std::make_unique<MMGetPlansForStoragePool>(nullptr); p->setValues(9); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "9", {9}},
+    {"distributed storage of a copy (110)",
+     [] { auto p = std::make_unique<MMGetDistributedStorageForCopy>(nullptr); p->setValues(110); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "110", {110}},
+    {"media agents of a storage pool (0)",
+     [] { auto p = std::make_unique<MMGetMAListForStoragePool>(nullptr); p->setValues(0); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "0", {0}},
 };
 
 TEST(ProcedureInputs, OldBaseChecksTheSizeAndFormatsTheArgumentText) {

@@ -20,6 +20,7 @@
 #include "Db/Proc/EntityNameToIdConverter.h"
 #include "Db/Proc/MMEnableRansomwareOnMA.h"
 #include "Db/Proc/MMGetControllerNodesForScaleOut.h"
+#include "Db/Proc/MMGetStoragePolicyCopyDetails.h"
 #include "Db/Proc/MMGetStoragePoolDetails.h"
 #include "Db/Proc/MMGetStoragePools.h"
 #include "Db/Proc/MMIsEntityHasArchiverJob.h"
@@ -195,6 +196,9 @@ TEST(ClientFamilies, ProceduresWithTextsFormatOrBindThem) {
       {"controller nodes of a scale-out pool",
        [] { return given<MMGetControllerNodesForScaleOut>("pool%s"); },
        11, "N'pool%s'", {6}, {"pool%s"}},
+      {"copy details",
+       [] { return given<MMGetStoragePolicyCopyDetails>("<App_GetStoragePolicyCopyReq f2='5'/>"); },
+       4 + 37, "'<App_GetStoragePolicyCopyReq f2=''5''/>'", {6}, {"<App_GetStoragePolicyCopyReq f2='5'/>"}},
   };
   for (const TextProcCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -32,7 +32,11 @@
 #include "Db/Proc/MMGetCloudControllerListForCloudMA.h"
 #include "Db/Proc/MMGetNFSCacheInfo.h"
 #include "Db/Proc/MMGetControllerNodesForScaleOut.h"
+#include "Db/Proc/MMGetDistributedStorageForCopy.h"
 #include "Db/Proc/MMGetLibraryStoragePoolType.h"
+#include "Db/Proc/MMGetMAListForStoragePool.h"
+#include "Db/Proc/MMGetPlansForStoragePool.h"
+#include "Db/Proc/MMGetStoragePolicyCopyDetails.h"
 #include "Db/Proc/MMGetStoragePoolDetails.h"
 #include "Db/Proc/MMGetStoragePoolSpaceInfo.h"
 #include "Db/Proc/MMGetStoragePools.h"
@@ -485,6 +489,13 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
        "archGroupCopyNameBarcode", "policyName, copyName, barcode"},
       {MMGetArchGroupAndCopyIdForStoreId::family(), 3, "", "i|i|", 2, "arhchGroupId", "copyId", 1, nullptr,
        nullptr, "arhchGroupId, copyId"},
+      {MMGetStoragePolicyCopyDetails::family(), 2, "00010001000400110000", "s|", 1, "o_xml", "o_xml", 1, "'%s'"},
+      {MMGetPlansForStoragePool::family(), 2, "00010001000200080000", "i|u1021|", 2, "o_PlanId", "o_PlanName", 1,
+       "%d", nullptr, "o_PlanId, o_PlanName"},
+      {MMGetDistributedStorageForCopy::family(), 2, "00010001000200010000", "i|i|", 2, "o_MountPathId",
+       "o_DistributedStorageId", 1, "%d", nullptr, "o_MountPathId, o_DistributedStorageId"},
+      {MMGetMAListForStoragePool::family(), 2, "00d:0000000000000000", "i|s511|i|i|i|i|i|", 7, "clientId", "bDDBMA",
+       1, "%d", nullptr, "clientId, displayName, hostAttribute, hostSoftState, hostEnabled, bStorageMA, bDDBMA"},
   };
   for (const Expected& e : expected) {
     const mm::db::TableFamilyDesc& f = e.family;

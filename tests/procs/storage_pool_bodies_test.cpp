@@ -1,7 +1,8 @@
-// The SQLite bodies of the storage pool procedures, run through their
-// bindings: the pools a user may see by name, filter and library, a pool's
-// row, its space, the nodes and active device of a scale-out pool, and the
-// pool type of a library.  One small configuration: a deduplicating disk
+// The SQLite and native bodies of the storage pool procedures, run through
+// their bindings: the pools a user may see by name, filter and library, a
+// pool's row, its space, the nodes and active device of a scale-out pool,
+// the pool type of a library, a pool's plans and media agents, a copy's
+// distributed storage, and a copy's details read through the XML wrapper.  One small configuration: a deduplicating disk
 // pool, a scale-out pool with three nodes, a tape pool, a pool without
 // storage and a storage policy that is no pool.
 #include <gtest/gtest.h>
@@ -10,12 +11,20 @@
 #include <vector>
 
 #include "Db/Proc/MMGetControllerNodesForScaleOut.h"
+#include "Db/Proc/MMGetDistributedStorageForCopy.h"
 #include "Db/Proc/MMGetLibraryStoragePoolType.h"
+#include "Db/Proc/MMGetMAListForStoragePool.h"
+#include "Db/Proc/MMGetPlansForStoragePool.h"
+#include "Db/Proc/MMGetStoragePolicyCopyDetails.h"
 #include "Db/Proc/MMGetStoragePoolDetails.h"
 #include "Db/Proc/MMGetStoragePoolSpaceInfo.h"
 #include "Db/Proc/MMGetStoragePools.h"
 #include "Db/Proc/MMS2GetActiveDeviceIDForSDSStoragePool.h"
+#include "Db/SprocWrapper.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbResult.h"
+#include "platform/db/FaultHook.h"
+#include "platform/msg/MessageClasses.h"
 #include "platform/security/SecurityRights.h"
 #include "procs/BaseScope.h"
 #include "procs/ReadRows.h"
@@ -378,6 +387,182 @@ TEST_F(StoragePoolBodies, StoreListHoldsOnlyWholeIdsWithin255Characters) {
     return std::to_string(r.o_MediaAgentId) + ":" + r.o_DDBStoreList;
   });
   EXPECT_EQ(lists, (Rows{"500:" + expected, "300:7,50", "400:"}));
+}
+
+// --- Plans, media agents and distributed storage ---------------------------
+
+TEST_F(StoragePoolBodies, PlansAreThoseWritingToThePoolInIdOrder) {
+  db.insert("App_Plan", {{"id", 3}, {"name", "Gold <plan> & 'co'"}});
+  db.insert("App_Plan", {{"id", 1}, {"name", "Silver"}});
+  db.insert("App_Plan", {{"id", 2}, {"name", "Other"}});
+  db.insert("App_PlanStoragePool", {{"planId", 3}, {"storagePoolId", kDiskPool}});
+  db.insert("App_PlanStoragePool", {{"planId", 1}, {"storagePoolId", kDiskPool}});
+  db.insert("App_PlanStoragePool", {{"planId", 2}, {"storagePoolId", kTapePool}});
+  db.insert("App_PlanStoragePool", {{"planId", 9}, {"storagePoolId", kDiskPool}});  // no such plan
+  const std::pair<int, Rows> cases[] = {
+      {kDiskPool, {"1 Silver", "3 Gold <plan> & 'co'"}}, {kTapePool, {"2 Other"}}, {kScalePool, {}}, {99, {}}};
+  for (const auto& [pool, expected] : cases) {
+    MMGetPlansForStoragePool plans(nullptr);
+    plans.setValues(pool);
+    EXPECT_EQ(readRows(plans, [](const MMGetPlansForStoragePool_t& r) {
+                return std::to_string(r.o_PlanId) + " " + r.o_PlanName;
+              }),
+              expected)
+        << pool;
+  }
+}
+
+TEST_F(StoragePoolBodies, MediaAgentsCarryTheirHostStateAndRoles) {
+  db.exec("UPDATE APP_Client SET displayName = 'Agent ' || id");
+  db.exec("UPDATE MMHost SET MMHostSoftState = 1, MMHostEnabled = 1 WHERE ClientId = 200");
+  const std::pair<int, Rows> cases[] = {
+      // 100: data path and controller; 200: controller; 300: a partition of store 50 only.
+      {kDiskPool, {"100 Agent 100 0 0 0 1 0", "200 Agent 200 16 1 1 1 0", "300 Agent 300 0 0 0 0 1"}},
+      // Controllers 300 and 400, nodes 300, 400 and 500; copy 120 has no store.
+      {kScalePool, {"300 Agent 300 0 0 0 1 0", "400 Agent 400 16 0 0 1 0", "500 Agent 500 0 0 0 1 0"}},
+      {kTapePool, {}},
+      {kNoPool, {}},
+  };
+  for (const auto& [pool, expected] : cases) {
+    MMGetMAListForStoragePool agents(nullptr);
+    agents.setValues(pool);
+    EXPECT_EQ(readRows(agents,
+                       [](const MMGetMAListForStoragePool_t& r) {
+                         return std::to_string(r.clientId) + " " + r.displayName + " " +
+                                std::to_string(r.hostAttribute) + " " + std::to_string(r.hostSoftState) + " " +
+                                std::to_string(r.hostEnabled) + " " + std::to_string(r.bStorageMA) + " " +
+                                std::to_string(r.bDDBMA);
+                       }),
+              expected)
+        << pool;
+  }
+}
+
+TEST_F(StoragePoolBodies, DistributedStorageOfACopyIsItsLowestLinkOrNone) {
+  db.insert("App_DistributedStorage", {{"id", 5}, {"name", "hedvig"}});
+  db.insert("App_DistributedStorage", {{"id", 6}, {"name", "other"}});
+  db.insert("App_DistributedStorageCopy", {{"copyId", 110}, {"distributedStorageId", 6}, {"mountPathId", 52}});
+  db.insert("App_DistributedStorageCopy", {{"copyId", 110}, {"distributedStorageId", 5}, {"mountPathId", 51}});
+  db.insert("App_DistributedStorageCopy", {{"copyId", 130}, {"distributedStorageId", 8}, {"mountPathId", 0}});
+  struct Case {
+    int copy;
+    int code;
+    int mountPath, storage;
+  };
+  const Case cases[] = {
+      {110, 0, 51, 5},
+      {120, 100, 0, 0},  // no distributed storage
+      {130, 100, 0, 0},  // a link to storage that does not exist
+  };
+  for (const Case& c : cases) {
+    MMGetDistributedStorageForCopy storage(nullptr);
+    storage.setValues(c.copy);
+    int count = 0;
+    ASSERT_EQ(getNextRow(&storage, &count, -1, 0), c.code) << c.copy;
+    if (c.code != 0) continue;
+    EXPECT_EQ(storage.getDataPtr()->o_MountPathId, c.mountPath);
+    EXPECT_EQ(storage.getDataPtr()->o_DistributedStorageId, c.storage);
+  }
+}
+
+// --- Copy details through the XML wrapper ----------------------------------
+
+// The request the storage pool details send: the copy in field 1, 5 in field 2.
+std::string copyRequest(int copy) {
+  App::GetStoragePolicyCopyReq request;
+  EXPECT_EQ(request.object(1)->setInt(1, copy), 0);
+  EXPECT_EQ(request.setInt(2, 5), 0);
+  std::string text;
+  EXPECT_EQ(request.serialize(text), 0);
+  return text;
+}
+
+// Runs the copy details for REQUEST through the wrapper into XML.
+int copyDetails(const std::string& request, std::string& xml, bool xml11 = false, bool addHeader = true,
+                std::string* error = nullptr) {
+  SprocWrapper<MMGetStoragePolicyCopyDetails, MMGetStoragePolicyCopyDetails_t> sp("onMsgGetStoragePoolDetails",
+                                                                                  nullptr);
+  sp.getCursor()->setValues(request.c_str());
+  return sp.getXMLFromCursor(xml, error, xml11, addHeader);
+}
+
+TEST_F(StoragePoolBodies, CopyDetailsRoundTripTheCopyWithNamesAsData) {
+  const char* policyName = "Pool <\"A\"> & 'B'";
+  const char* copyName = "Primary & <copy> 'x'";
+  db.exec("UPDATE archGroup SET name = ?1 WHERE id = ?2", {std::string(policyName), kDiskPool});
+  db.exec("UPDATE archGroupCopy SET name = ?1, flags = 12, extendedFlags = ?2 WHERE id = 110",
+          {std::string(copyName), int64_t{1} << 40});
+  for (int newBase : {1, 0}) {
+    BaseScope base(newBase);
+    std::string xml;
+    ASSERT_EQ(copyDetails(copyRequest(110), xml, false, false), 0);
+    App::GetStoragePolicyCopyResp response;
+    ASSERT_EQ(response.unserialize(xml), 0) << xml;
+    const VLMessageBase* copy = response.findObject(1);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->findObject(1), nullptr);
+    EXPECT_EQ(copy->findObject(1)->getInt(1), 110);
+    ASSERT_NE(copy->findObject(2), nullptr);
+    EXPECT_EQ(copy->findObject(2)->getInt(0), kDiskPool);
+    EXPECT_EQ(copy->findObject(2)->getText(1), policyName);
+    EXPECT_EQ(copy->getText(3), copyName);
+    EXPECT_EQ(copy->getInt(4), 12);
+    EXPECT_EQ(copy->getInt(5), int64_t{1} << 40);
+  }
+}
+
+TEST_F(StoragePoolBodies, CopyDetailsWrapperPutsTheDeclarationAskedInFront) {
+  std::string bare;
+  ASSERT_EQ(copyDetails(copyRequest(110), bare, false, false), 0);
+  ASSERT_FALSE(bare.empty());
+  struct Case {
+    bool xml11, addHeader;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {false, true, "<?xml version='1.0' encoding='utf-8' ?>" + bare},
+      {true, true, "<?xml version='1.1' encoding='utf-8' ?>" + bare},
+      {true, false, bare},
+  };
+  for (const Case& c : cases) {
+    std::string xml = "request";
+    EXPECT_EQ(copyDetails(copyRequest(110), xml, c.xml11, c.addHeader), 0);
+    EXPECT_EQ(xml, c.expected);
+  }
+}
+
+TEST_F(StoragePoolBodies, CopyDetailsOfAnUnknownCopyLeaveTheCallersTextUnchanged) {
+  for (const std::string& request : {copyRequest(99), copyRequest(0), std::string("<App_GetStoragePolicyCopyReq/>")}) {
+    std::string xml = "the request";
+    EXPECT_EQ(copyDetails(request, xml), 0) << request;
+    EXPECT_EQ(xml, "the request");
+  }
+}
+
+TEST_F(StoragePoolBodies, CopyDetailsRefuseWhatIsNoCopyRequestAndLeaveTheText) {
+  const std::string requests[] = {"", "not xml", "<App_GetStoragePolicyCopyResp/>",
+                                  "<App_GetStoragePolicyCopyReq f2='x'/>", "' OR 1=1 --", "%s"};
+  for (const std::string& request : requests) {
+    std::string xml = "the request";
+    std::string error;
+    EXPECT_EQ(copyDetails(request, xml, false, true, &error), -1) << request;
+    EXPECT_EQ(xml, "the request");
+    EXPECT_NE(error.find("App_GetStoragePolicyCopyReq"), std::string::npos) << error;
+  }
+}
+
+TEST_F(StoragePoolBodies, CopyDetailsFailingRunGivesTheDatabasesText) {
+  SprocWrapper<MMGetStoragePolicyCopyDetails, MMGetStoragePolicyCopyDetails_t> sp("onMsgGetStoragePoolDetails",
+                                                                                  nullptr);
+  sp.getCursor()->setValues(copyRequest(110).c_str());
+  mm::db::fault::failNth(mm::db::fault::FaultOn::Statement, 1);
+  std::string xml = "the request";
+  std::string error;
+  EXPECT_EQ(sp.getXMLFromCursor(xml, &error, false, true), -1);
+  mm::db::fault::clearFaults();
+  EXPECT_EQ(xml, "the request");
+  EXPECT_EQ(error, sp.getCursor()->getErrorStr(mm::db::kErrInjected));
+  EXPECT_EQ(sp.getErrorString(), error);
 }
 
 }  // namespace
