@@ -1,5 +1,7 @@
 -- Sides of media (a disk library's mount path has one side too), in the column
--- order of the record that MMMediaSideDB fills (MMMediaSide_t).
+-- order of the record that MMMediaSideDB fills (MMMediaSide_t); after them,
+-- ErasableState, the side's erasable mark (0 not erasable; 1 or 2 as the
+-- media control request sets it: the side is erasable).
 CREATE TABLE MMMediaSide (
   MediaSideId    INTEGER PRIMARY KEY,
   MediaId        INTEGER NOT NULL DEFAULT 0,
@@ -23,6 +25,7 @@ CREATE TABLE MMMediaSide (
   Int20          INTEGER NOT NULL DEFAULT 0,
   Int21          INTEGER NOT NULL DEFAULT 0,
   Int22          INTEGER NOT NULL DEFAULT 0,
-  Int23          INTEGER NOT NULL DEFAULT 0
+  Int23          INTEGER NOT NULL DEFAULT 0,
+  ErasableState  INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX MMMediaSide_Media ON MMMediaSide (MediaId);
