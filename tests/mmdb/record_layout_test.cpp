@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -197,8 +198,10 @@ TEST(RecordLayout, EveryFieldAtItsOffsetWithItsWidth) {
 }
 
 // A table written by hand must hold one column per field of its record, in
-// the record's order, so a row read by position fills the record.
+// the record's order, so a row read by position fills the record; the only
+// columns after them are those that bodies keep beside the record.
 TEST(RecordLayout, TablesBehindTheRecordsHaveTheirColumnsInFieldOrder) {
+  const std::map<std::string, std::vector<std::string>> beside = {{"MMMediaSide", {"ErasableState"}}};
   const std::vector<std::pair<std::string, std::string>> tables = {
       {"MMHost_t", "MMHost"},         {"IdxCache_t", "IdxCache"}, {"MMMediaSide_t", "MMMediaSide"},
       {"MMDevice_t", "MMDevice"},     {"MMSlot_t", "MMSlot"},     {"MMDiskHWInfo_t", "MMDiskHWInfo"},
@@ -209,6 +212,9 @@ TEST(RecordLayout, TablesBehindTheRecordsHaveTheirColumnsInFieldOrder) {
     for (const Record& record : records()) {
       if (record.name != recordName) continue;
       for (const Field& field : record.fields) fieldNames.push_back(field.name);
+    }
+    if (auto extra = beside.find(table); extra != beside.end()) {
+      fieldNames.insert(fieldNames.end(), extra->second.begin(), extra->second.end());
     }
     std::vector<std::string> columns;
     for (const auto& row : db.rows("SELECT name FROM pragma_table_info(?1) ORDER BY cid", {mm::db::SqlValue(table)})) {
