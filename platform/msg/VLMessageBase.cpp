@@ -2,6 +2,7 @@
 // the one-number readers, all resolved through the class declaration.
 #include "platform/msg/VLMessageBase.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 
@@ -12,6 +13,7 @@
 using mm::msg::FieldType;
 using mm::msg::MsgClass;
 using mm::msg::MsgField;
+using Fields = VLMessageBase::Fields;
 using Slot = VLMessageBase::Fields::Slot;
 
 namespace {
@@ -24,28 +26,53 @@ bool isInteger(FieldType t) { return t == FieldType::Int32 || t == FieldType::In
 
 }  // namespace
 
-bool Slot::present() const {
-  switch (type) {
-    case FieldType::ObjectList: return !list.empty();
-    case FieldType::IntList: return !numbers.empty();
-    case FieldType::TextList: return !texts.empty();
-    default: return true;
+static_assert(sizeof(Fields) % alignof(Slot) == 0, "the slots follow the store");
+
+VLMessageBase::FieldsPtr Fields::make(const MsgClass* cls) {
+  const size_t count = cls ? cls->fields.size() : 0;
+  FieldsPtr fields(new (::operator new(sizeof(Fields) + count * sizeof(Slot))) Fields());
+  // Making a slot throws nothing, so the count may follow the slots.
+  for (size_t i = 0; i < count; ++i) new (&fields->declared()[i]) Slot(cls->fields[i].type, cls->fields[i].cls);
+  fields->count_ = count;
+  return fields;
+}
+
+VLMessageBase::FieldsPtr Fields::copy(const Fields& other) {
+  FieldsPtr fields(new (::operator new(sizeof(Fields) + other.count_ * sizeof(Slot))) Fields());
+  fields->untyped = other.untyped;
+  // A copy may throw: the count covers the slots made so far.
+  for (; fields->count_ < other.count_; ++fields->count_)
+    new (&fields->declared()[fields->count_]) Slot(other.declared()[fields->count_]);
+  return fields;
+}
+
+void VLMessageBase::FieldsDeleter::operator()(Fields* fields) const {
+  for (size_t i = 0; i < fields->declaredCount(); ++i) fields->declared()[i].~Slot();
+  fields->~Fields();
+  ::operator delete(fields);
+}
+
+Slot::Slot(FieldType t, const MsgClass* itemClass) : type(t) {
+  switch (t) {
+    case FieldType::Int32:
+    case FieldType::Int64:
+    case FieldType::Bool: break;  // the variant starts as the number 0
+    case FieldType::Text: value_.emplace<std::string>(); break;
+    case FieldType::Object: value_.emplace<std::optional<VLMessageBase>>(); break;
+    case FieldType::ObjectList: value_.emplace<MessageList>(itemClass); break;
+    case FieldType::IntList: value_.emplace<std::vector<int64_t>>(); break;
+    case FieldType::TextList: value_.emplace<std::vector<std::string>>(); break;
   }
 }
 
-bool Slot::operator==(const Slot& o) const {
-  if (type != o.type) return false;
+bool Slot::present() const {
+  if (!set) return false;
   switch (type) {
-    case FieldType::Int32:
-    case FieldType::Int64:
-    case FieldType::Bool: return num == o.num;
-    case FieldType::Text: return text == o.text;
-    case FieldType::Object: return object == o.object;
-    case FieldType::ObjectList: return list == o.list;
-    case FieldType::IntList: return numbers == o.numbers;
-    case FieldType::TextList: return texts == o.texts;
+    case FieldType::ObjectList: return !list().empty();
+    case FieldType::IntList: return !numbers().empty();
+    case FieldType::TextList: return !texts().empty();
+    default: return true;
   }
-  return false;
 }
 
 // --- Process-wide start ------------------------------------------------------
@@ -68,19 +95,19 @@ VLMessageBase::VLMessageBase(int namespaceId, int classValue)
     : namespaceId_(namespaceId),
       classValue_(classValue),
       cls_(mm::msg::findClass(namespaceId, classValue)),
-      fields_(std::make_unique<Fields>()) {}
+      fields_(Fields::make(cls_)) {}
 
 VLMessageBase::VLMessageBase(const MsgClass* cls)
-    : namespaceId_(cls->namespaceId), classValue_(cls->classValue), cls_(cls), fields_(std::make_unique<Fields>()) {}
+    : namespaceId_(cls->namespaceId), classValue_(cls->classValue), cls_(cls), fields_(Fields::make(cls)) {}
 
-VLMessageBase::VLMessageBase(UntypedTag) : untyped_(true), fields_(std::make_unique<Fields>()) {}
+VLMessageBase::VLMessageBase(UntypedTag) : untyped_(true), fields_(Fields::make(nullptr)) {}
 
 VLMessageBase::VLMessageBase(const VLMessageBase& o)
     : namespaceId_(o.namespaceId_),
       classValue_(o.classValue_),
       cls_(o.cls_),
       untyped_(o.untyped_),
-      fields_(o.fields_ ? std::make_unique<Fields>(*o.fields_) : std::make_unique<Fields>()) {}
+      fields_(o.fields_ ? Fields::copy(*o.fields_) : Fields::make(o.cls_)) {}
 
 VLMessageBase::VLMessageBase(VLMessageBase&& o) noexcept = default;
 
@@ -108,15 +135,22 @@ bool VLMessageBase::operator==(const VLMessageBase& o) const {
   if (cls_ != o.cls_ || untyped_ != o.untyped_ || namespaceId_ != o.namespaceId_ || classValue_ != o.classValue_)
     return false;
   // Compare the present slots only: an empty list equals an absent one.
-  static const Fields kEmpty;
-  const auto& a = (fields_ ? *fields_ : kEmpty).slots;
-  const auto& b = (o.fields_ ? *o.fields_ : kEmpty).slots;
-  auto ia = a.begin(), ib = b.begin();
+  // Both messages are of one class, so their declared slots pair up.
+  static const FieldsPtr kEmpty = Fields::make(nullptr);
+  const Fields& fa = fields_ ? *fields_ : *kEmpty;
+  const Fields& fb = o.fields_ ? *o.fields_ : *kEmpty;
+  const size_t declared = std::max(fa.declaredCount(), fb.declaredCount());
+  for (size_t i = 0; i < declared; ++i) {
+    const Slot* a = i < fa.declaredCount() && fa.declared()[i].present() ? &fa.declared()[i] : nullptr;
+    const Slot* b = i < fb.declaredCount() && fb.declared()[i].present() ? &fb.declared()[i] : nullptr;
+    if (!a != !b || (a && !a->sameValue(*b))) return false;
+  }
+  auto ia = fa.untyped.begin(), ib = fb.untyped.begin();
   for (;;) {
-    while (ia != a.end() && !ia->second.present()) ++ia;
-    while (ib != b.end() && !ib->second.present()) ++ib;
-    if (ia == a.end() || ib == b.end()) return ia == a.end() && ib == b.end();
-    if (ia->first != ib->first || !(ia->second == ib->second)) return false;
+    while (ia != fa.untyped.end() && !ia->second.present()) ++ia;
+    while (ib != fb.untyped.end() && !ib->second.present()) ++ib;
+    if (ia == fa.untyped.end() || ib == fb.untyped.end()) return ia == fa.untyped.end() && ib == fb.untyped.end();
+    if (ia->first != ib->first || !ia->second.sameValue(ib->second)) return false;
     ++ia;
     ++ib;
   }
@@ -138,11 +172,17 @@ int MessageList::append(const VLMessageBase& item) {
 
 namespace {
 
-// The slot of field F, created (of F's type) when absent.
-Slot& slotOf(VLMessageBase::Fields& fields, const MsgField& f) {
-  auto it = fields.slots.find(f.number);
-  if (it == fields.slots.end()) it = fields.slots.emplace(f.number, Slot(f.type, f.cls)).first;
-  return it->second;
+// The store of a message of CLS, made when the message has none (moved from).
+Fields& storeOf(VLMessageBase::FieldsPtr& fields, const MsgClass* cls) {
+  if (!fields) fields = Fields::make(cls);
+  return *fields;
+}
+
+// The slot of declared field F of CLS, marked set.
+Slot& slotOf(VLMessageBase::FieldsPtr& fields, const MsgClass& cls, const MsgField& f) {
+  Slot& s = storeOf(fields, &cls).of(cls, f);
+  s.set = true;
+  return s;
 }
 
 }  // namespace
@@ -185,10 +225,18 @@ const MsgField* readable(const MsgClass* cls, int field, Pred ok, const char* ta
   return f;
 }
 
-const Slot* findSlot(const std::unique_ptr<VLMessageBase::Fields>& fields, int field) {
+// The slot of declared field F of CLS when it is set, else null.
+const Slot* setSlot(const VLMessageBase::FieldsPtr& fields, const MsgClass& cls, const MsgField* f) {
+  if (!fields || !f) return nullptr;
+  const Slot& s = fields->of(cls, *f);
+  return s.set ? &s : nullptr;
+}
+
+// The slot of field FIELD of an untyped message, or null.
+const Slot* untypedSlot(const VLMessageBase::FieldsPtr& fields, int field) {
   if (!fields) return nullptr;
-  auto it = fields->slots.find(field);
-  return it == fields->slots.end() ? nullptr : &it->second;
+  auto it = fields->untyped.find(field);
+  return it == fields->untyped.end() ? nullptr : &it->second;
 }
 
 }  // namespace
@@ -196,12 +244,17 @@ const Slot* findSlot(const std::unique_ptr<VLMessageBase::Fields>& fields, int f
 // --- By field number ---------------------------------------------------------
 
 bool VLMessageBase::isSet(int field) const {
-  const Slot* s = findSlot(fields_, field);
+  const Slot* s = cls_ ? setSlot(fields_, *cls_, cls_->byNumber(field)) : untypedSlot(fields_, field);
   return s && s->present();
 }
 
 void VLMessageBase::clearField(int field) {
-  if (fields_) fields_->slots.erase(field);
+  if (!fields_) return;
+  if (!cls_) {
+    fields_->untyped.erase(field);
+  } else if (const MsgField* f = cls_->byNumber(field)) {
+    fields_->of(*cls_, *f) = Slot(f->type, f->cls);
+  }
 }
 
 int VLMessageBase::setInt(int field, int64_t value) {
@@ -217,25 +270,24 @@ int VLMessageBase::setInt(int field, int64_t value) {
                                        std::to_string(value) + " does not fit 32 bits");
     return -1;
   }
-  if (!fields_) fields_ = std::make_unique<Fields>();
-  slotOf(*fields_, *f).num = f->type == FieldType::Bool ? (value != 0) : value;
+  slotOf(fields_, *cls_, *f).num() = f->type == FieldType::Bool ? (value != 0) : value;
   return 0;
 }
 
 int64_t VLMessageBase::getInt(int field) const {
   if (untyped_) {
-    const Slot* s = findSlot(fields_, field);
+    const Slot* s = untypedSlot(fields_, field);
     int64_t v = 0;
     if (s && s->type == FieldType::Text) {
-      const char* end = s->text.data() + s->text.size();
-      auto [p, ec] = std::from_chars(s->text.data(), end, v);
+      const char* end = s->text().data() + s->text().size();
+      auto [p, ec] = std::from_chars(s->text().data(), end, v);
       if (ec != std::errc() || p != end) v = 0;
     }
     return v;
   }
-  if (!cls_ || !readable(cls_, field, isInteger, "VLMessageBase::getInt")) return 0;
-  const Slot* s = findSlot(fields_, field);
-  return s ? s->num : 0;
+  if (!cls_) return 0;
+  const Slot* s = setSlot(fields_, *cls_, readable(cls_, field, isInteger, "VLMessageBase::getInt"));
+  return s ? s->num() : 0;
 }
 
 int VLMessageBase::setText(int field, std::string_view value) {
@@ -250,17 +302,19 @@ int VLMessageBase::setText(int field, std::string_view value) {
     fault("VLMessageBase::setText", cls_->qualifiedName + " field " + std::to_string(field) + ": text holds a NUL byte");
     return -1;
   }
-  if (!fields_) fields_ = std::make_unique<Fields>();
-  slotOf(*fields_, *f).text.assign(value);
+  slotOf(fields_, *cls_, *f).text().assign(value);
   return 0;
 }
 
 const std::string* VLMessageBase::findText(int field) const {
-  if (!untyped_ && (!cls_ || !readable(cls_, field, [](FieldType t) { return t == FieldType::Text; },
-                                       "VLMessageBase::findText")))
-    return nullptr;
-  const Slot* s = findSlot(fields_, field);
-  return s && s->type == FieldType::Text ? &s->text : nullptr;
+  const Slot* s = nullptr;
+  if (untyped_) {
+    s = untypedSlot(fields_, field);
+  } else if (cls_) {
+    s = setSlot(fields_, *cls_,
+                readable(cls_, field, [](FieldType t) { return t == FieldType::Text; }, "VLMessageBase::findText"));
+  }
+  return s && s->type == FieldType::Text ? &s->text() : nullptr;
 }
 
 std::string VLMessageBase::getText(int field) const {
@@ -281,18 +335,20 @@ VLMessageBase* VLMessageBase::object(int field) {
                                        mm::msg::fieldTypeName(f->type));
     return nullptr;
   }
-  if (!fields_) fields_ = std::make_unique<Fields>();
-  Slot& s = slotOf(*fields_, *f);
-  if (!s.object) s.object.emplace(VLMessageBase(f->cls));
-  return &*s.object;
+  Slot& s = slotOf(fields_, *cls_, *f);
+  if (!s.object()) s.object().emplace(VLMessageBase(f->cls));
+  return &*s.object();
 }
 
 const VLMessageBase* VLMessageBase::findObject(int field) const {
-  const Slot* s = findSlot(fields_, field);
-  if (untyped_) return s && s->type == FieldType::ObjectList && !s->list.empty() ? &s->list.at(0) : nullptr;
-  if (!cls_ || !readable(cls_, field, [](FieldType t) { return t == FieldType::Object; }, "VLMessageBase::findObject"))
-    return nullptr;
-  return s && s->object ? &*s->object : nullptr;
+  if (untyped_) {
+    const Slot* s = untypedSlot(fields_, field);
+    return s && s->type == FieldType::ObjectList && !s->list().empty() ? &s->list().at(0) : nullptr;
+  }
+  if (!cls_) return nullptr;
+  const Slot* s = setSlot(fields_, *cls_, readable(cls_, field, [](FieldType t) { return t == FieldType::Object; },
+                                                   "VLMessageBase::findObject"));
+  return s && s->object() ? &*s->object() : nullptr;
 }
 
 int VLMessageBase::setObject(int field, const VLMessageBase& value) {
@@ -311,16 +367,23 @@ namespace {
 
 // The slot of a list field of TYPE, created when absent; null (logged) when
 // the field is missing or of another type.
-Slot* listSlot(const MsgClass* cls, std::unique_ptr<VLMessageBase::Fields>& fields, const MsgField* f,
-               FieldType type, const char* tag) {
+Slot* listSlot(const MsgClass* cls, VLMessageBase::FieldsPtr& fields, const MsgField* f, FieldType type,
+               const char* tag) {
   if (!f) return nullptr;
   if (f->type != type) {
     fault(tag, cls->qualifiedName + " field " + std::to_string(f->number) + " is a " +
                    mm::msg::fieldTypeName(f->type));
     return nullptr;
   }
-  if (!fields) fields = std::make_unique<VLMessageBase::Fields>();
-  return &slotOf(*fields, *f);
+  return &slotOf(fields, *cls, *f);
+}
+
+// The set slot of list field FIELD of a typed message, read as TYPE; null
+// (logged when the class has no such list) otherwise.
+const Slot* readableList(const MsgClass* cls, const VLMessageBase::FieldsPtr& fields, int field, FieldType type,
+                         const char* tag) {
+  if (!cls) return nullptr;
+  return setSlot(fields, *cls, readable(cls, field, [type](FieldType t) { return t == type; }, tag));
 }
 
 }  // namespace
@@ -328,46 +391,40 @@ Slot* listSlot(const MsgClass* cls, std::unique_ptr<VLMessageBase::Fields>& fiel
 MessageList* VLMessageBase::list(int field) {
   if (untyped_) {
     if (!fields_) return nullptr;
-    auto it = fields_->slots.find(field);
-    return it != fields_->slots.end() && it->second.type == FieldType::ObjectList ? &it->second.list : nullptr;
+    auto it = fields_->untyped.find(field);
+    return it != fields_->untyped.end() && it->second.type == FieldType::ObjectList ? &it->second.list() : nullptr;
   }
   Slot* s = listSlot(cls_, fields_, fieldForWrite(field, "VLMessageBase::list"), FieldType::ObjectList,
                      "VLMessageBase::list");
-  return s ? &s->list : nullptr;
+  return s ? &s->list() : nullptr;
 }
 
 const MessageList* VLMessageBase::findList(int field) const {
-  const Slot* s = findSlot(fields_, field);
-  if (!untyped_ && (!cls_ || !readable(cls_, field, [](FieldType t) { return t == FieldType::ObjectList; },
-                                       "VLMessageBase::findList")))
-    return nullptr;
-  return s && s->type == FieldType::ObjectList ? &s->list : nullptr;
+  const Slot* s = untyped_ ? untypedSlot(fields_, field)
+                           : readableList(cls_, fields_, field, FieldType::ObjectList, "VLMessageBase::findList");
+  return s && s->type == FieldType::ObjectList ? &s->list() : nullptr;
 }
 
 std::vector<int64_t>* VLMessageBase::numbers(int field) {
   Slot* s = listSlot(cls_, fields_, fieldForWrite(field, "VLMessageBase::numbers"), FieldType::IntList,
                      "VLMessageBase::numbers");
-  return s ? &s->numbers : nullptr;
+  return s ? &s->numbers() : nullptr;
 }
 
 const std::vector<int64_t>* VLMessageBase::findNumbers(int field) const {
-  if (!cls_ || !readable(cls_, field, [](FieldType t) { return t == FieldType::IntList; }, "VLMessageBase::findNumbers"))
-    return nullptr;
-  const Slot* s = findSlot(fields_, field);
-  return s ? &s->numbers : nullptr;
+  const Slot* s = readableList(cls_, fields_, field, FieldType::IntList, "VLMessageBase::findNumbers");
+  return s ? &s->numbers() : nullptr;
 }
 
 std::vector<std::string>* VLMessageBase::texts(int field) {
   Slot* s = listSlot(cls_, fields_, fieldForWrite(field, "VLMessageBase::texts"), FieldType::TextList,
                      "VLMessageBase::texts");
-  return s ? &s->texts : nullptr;
+  return s ? &s->texts() : nullptr;
 }
 
 const std::vector<std::string>* VLMessageBase::findTexts(int field) const {
-  if (!cls_ || !readable(cls_, field, [](FieldType t) { return t == FieldType::TextList; }, "VLMessageBase::findTexts"))
-    return nullptr;
-  const Slot* s = findSlot(fields_, field);
-  return s ? &s->texts : nullptr;
+  const Slot* s = readableList(cls_, fields_, field, FieldType::TextList, "VLMessageBase::findTexts");
+  return s ? &s->texts() : nullptr;
 }
 
 // --- Two-number forms --------------------------------------------------------

@@ -117,6 +117,10 @@ class VLMessageBase {
 
   // The field store; opaque outside the framework.
   struct Fields;
+  struct FieldsDeleter {
+    void operator()(Fields* fields) const;
+  };
+  using FieldsPtr = std::unique_ptr<Fields, FieldsDeleter>;
 
  private:
   friend class mm::msg::XmlCodec;
@@ -131,7 +135,7 @@ class VLMessageBase {
   int classValue_ = 0;
   const mm::msg::MsgClass* cls_ = nullptr;
   bool untyped_ = false;
-  std::unique_ptr<Fields> fields_;
+  FieldsPtr fields_;
 };
 
 // The items of a list-of-messages field, all of the field's class.

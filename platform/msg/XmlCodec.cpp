@@ -31,12 +31,10 @@ struct StringWriter : pugi::xml_writer {
   void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
 };
 
-// pugixml takes texts as C strings, so a NUL would cut a text short.
-bool setText(pugi::xml_attribute a, const std::string& t, const std::string& label, std::string& why) {
-  if (t.find('\0') != std::string::npos) {
-    why = label + ": text holds a NUL byte";
-    return false;
-  }
+// pugixml takes texts as C strings, so a NUL would cut a text short: false
+// for a text that holds one.
+bool setText(pugi::xml_attribute a, const std::string& t) {
+  if (t.find('\0') != std::string::npos) return false;
   a.set_value(t.c_str());
   return true;
 }
@@ -45,32 +43,38 @@ bool writeNode(const VLMessageBase& m, pugi::xml_node node, std::string& why) {
   const MsgClass& cls = *m.messageClass();
   const VLMessageBase::Fields* fields = XmlCodec::fields(m);
   if (!fields) return true;
-  for (const MsgField& f : cls.fields) {
-    auto it = fields->slots.find(f.number);
-    if (it == fields->slots.end()) continue;
-    const Slot& s = it->second;
+  for (size_t i = 0; i < cls.fields.size(); ++i) {
+    const Slot& s = fields->declared()[i];
+    if (!s.set) continue;
+    const MsgField& f = cls.fields[i];
     const char* name = f.xmlName.c_str();
-    const std::string label = fieldLabel(cls, f);
     switch (f.type) {
       case FieldType::Int32:
-      case FieldType::Int64: node.append_attribute(name).set_value(static_cast<long long>(s.num)); break;
-      case FieldType::Bool: node.append_attribute(name).set_value(s.num ? "true" : "false"); break;
+      case FieldType::Int64: node.append_attribute(name).set_value(static_cast<long long>(s.num())); break;
+      case FieldType::Bool: node.append_attribute(name).set_value(s.num() ? "true" : "false"); break;
       case FieldType::Text:
-        if (!setText(node.append_attribute(name), s.text, label, why)) return false;
+        if (!setText(node.append_attribute(name), s.text())) {
+          why = fieldLabel(cls, f) + ": text holds a NUL byte";
+          return false;
+        }
         break;
       case FieldType::Object:
-        if (s.object && !writeNode(*s.object, node.append_child(name), why)) return false;
+        if (s.object() && !writeNode(*s.object(), node.append_child(name), why)) return false;
         break;
       case FieldType::ObjectList:
-        for (const VLMessageBase& item : s.list)
+        for (const VLMessageBase& item : s.list())
           if (!writeNode(item, node.append_child(name), why)) return false;
         break;
       case FieldType::IntList:
-        for (int64_t v : s.numbers) node.append_child(name).append_attribute(kItemValue).set_value(static_cast<long long>(v));
+        for (int64_t v : s.numbers()) node.append_child(name).append_attribute(kItemValue).set_value(static_cast<long long>(v));
         break;
       case FieldType::TextList:
-        for (const std::string& t : s.texts)
-          if (!setText(node.append_child(name).append_attribute(kItemValue), t, label, why)) return false;
+        for (const std::string& t : s.texts()) {
+          if (!setText(node.append_child(name).append_attribute(kItemValue), t)) {
+            why = fieldLabel(cls, f) + ": text holds a NUL byte";
+            return false;
+          }
+        }
         break;
     }
   }
@@ -110,39 +114,89 @@ bool parseScalar(FieldType type, const char* s, int64_t& out) {
 
 bool readNode(VLMessageBase& m, pugi::xml_node node, std::string& why);
 
-// Reads the child elements named after F into its slot.
-bool readChildren(const MsgClass& cls, const MsgField& f, Slot& slot, pugi::xml_node node, std::string& why) {
-  for (pugi::xml_node child : node.children(f.xmlName.c_str())) {
-    switch (f.type) {
-      case FieldType::Object: {
-        if (slot.object) {
-          why = fieldLabel(cls, f) + ": one message given twice";
-          return false;
-        }
-        VLMessageBase nested = XmlCodec::make(f.cls);
-        if (!readNode(nested, child, why)) return false;
-        slot.object.emplace(std::move(nested));
-        break;
+bool isChildField(const MsgField& f) {
+  switch (f.type) {
+    case FieldType::Object:
+    case FieldType::ObjectList: return f.cls != nullptr;  // an unresolved class reads nothing
+    case FieldType::IntList:
+    case FieldType::TextList: return true;
+    default: return false;
+  }
+}
+
+// The field that child elements named NAME belong to, or null.
+const MsgField* childField(const MsgClass& cls, const char* name) {
+  for (const MsgField& f : cls.fields)
+    if (isChildField(f) && f.xmlName == name) return &f;
+  return nullptr;
+}
+
+// Makes room in the slot of list field F for COUNT more items.
+void reserveItems(const MsgField& f, Slot& slot, size_t count) {
+  switch (f.type) {
+    case FieldType::ObjectList: XmlCodec::items(slot.list()).reserve(slot.list().size() + count); break;
+    case FieldType::IntList: slot.numbers().reserve(slot.numbers().size() + count); break;
+    case FieldType::TextList: slot.texts().reserve(slot.texts().size() + count); break;
+    default: break;
+  }
+}
+
+// Reads CHILD, an element of field F, into F's slot.
+bool readChild(const MsgClass& cls, const MsgField& f, Slot& slot, pugi::xml_node child, std::string& why) {
+  switch (f.type) {
+    case FieldType::Object: {
+      if (slot.object()) {
+        why = fieldLabel(cls, f) + ": one message given twice";
+        return false;
       }
-      case FieldType::ObjectList: {
-        VLMessageBase item = XmlCodec::make(f.cls);
-        if (!readNode(item, child, why)) return false;
-        XmlCodec::items(slot.list).push_back(std::move(item));
-        break;
+      VLMessageBase nested = XmlCodec::make(f.cls);
+      if (!readNode(nested, child, why)) return false;
+      slot.object().emplace(std::move(nested));
+      return true;
+    }
+    case FieldType::ObjectList: {
+      VLMessageBase item = XmlCodec::make(f.cls);
+      if (!readNode(item, child, why)) return false;
+      XmlCodec::items(slot.list()).push_back(std::move(item));
+      return true;
+    }
+    case FieldType::IntList:
+    case FieldType::TextList: {
+      pugi::xml_attribute v = child.attribute(kItemValue);
+      int64_t n = 0;
+      if (!v || (f.type == FieldType::IntList && !parseNumber(v.value(), n))) {
+        why = fieldLabel(cls, f) + ": list item without a " + (f.type == FieldType::IntList ? "number" : "text");
+        return false;
       }
-      case FieldType::IntList:
-      case FieldType::TextList: {
-        pugi::xml_attribute v = child.attribute(kItemValue);
-        int64_t n = 0;
-        if (!v || (f.type == FieldType::IntList && !parseNumber(v.value(), n))) {
-          why = fieldLabel(cls, f) + ": list item without a " + (f.type == FieldType::IntList ? "number" : "text");
-          return false;
-        }
-        if (f.type == FieldType::IntList) slot.numbers.push_back(n);
-        else slot.texts.emplace_back(v.value());
-        break;
-      }
-      default: break;
+      if (f.type == FieldType::IntList) slot.numbers().push_back(n);
+      else slot.texts().emplace_back(v.value());
+      return true;
+    }
+    default: return true;
+  }
+}
+
+// The attributes of NODE that name scalar fields.  Documents usually list
+// them in declaration order, as the writer does: the attribute after the
+// last one found is tried before searching (names are unique:
+// parseDocument refused repeats).
+bool readAttributes(const MsgClass& cls, VLMessageBase::Fields& fields, pugi::xml_node node, std::string& why) {
+  pugi::xml_attribute next = node.first_attribute();
+  for (const MsgField& f : cls.fields) {
+    if (f.type != FieldType::Int32 && f.type != FieldType::Int64 && f.type != FieldType::Bool &&
+        f.type != FieldType::Text)
+      continue;
+    const char* name = f.xmlName.c_str();
+    pugi::xml_attribute a = next && std::strcmp(next.name(), name) == 0 ? next : node.attribute(name);
+    if (!a) continue;
+    next = a.next_attribute();
+    Slot& slot = fields.of(cls, f);
+    slot.set = true;
+    if (f.type == FieldType::Text) {
+      slot.text() = a.value();
+    } else if (!parseScalar(f.type, a.value(), slot.num())) {
+      why = fieldLabel(cls, f) + ": \"" + a.value() + "\" is no " + fieldTypeName(f.type);
+      return false;
     }
   }
   return true;
@@ -153,26 +207,27 @@ bool readChildren(const MsgClass& cls, const MsgField& f, Slot& slot, pugi::xml_
 bool readNode(VLMessageBase& m, pugi::xml_node node, std::string& why) {
   const MsgClass& cls = *m.messageClass();
   VLMessageBase::Fields& fields = XmlCodec::fields(m);
-  for (const MsgField& f : cls.fields) {
-    const bool child = f.type == FieldType::Object || f.type == FieldType::ObjectList ||
-                       f.type == FieldType::IntList || f.type == FieldType::TextList;
-    if (child) {
-      if (!f.cls && (f.type == FieldType::Object || f.type == FieldType::ObjectList)) continue;
-      if (!node.child(f.xmlName.c_str())) continue;
-      Slot& slot = fields.slots.emplace(f.number, Slot(f.type, f.cls)).first->second;
-      if (!readChildren(cls, f, slot, node, why)) return false;
+  if (!readAttributes(cls, fields, node, why)) return false;
+  // The child elements, run by run: the items of a list stand together, so
+  // each run is counted first and its container grows once.
+  for (pugi::xml_node child = node.first_child(); child;) {
+    if (child.type() != pugi::node_element) {
+      child = child.next_sibling();
       continue;
     }
-    pugi::xml_attribute a = node.attribute(f.xmlName.c_str());
-    if (!a) continue;
-    Slot slot(f.type, nullptr);
-    if (f.type == FieldType::Text) {
-      slot.text = a.value();
-    } else if (!parseScalar(f.type, a.value(), slot.num)) {
-      why = fieldLabel(cls, f) + ": \"" + a.value() + "\" is no " + fieldTypeName(f.type);
-      return false;
+    const char* name = child.name();
+    size_t count = 0;
+    pugi::xml_node end = child;
+    for (; end && (end.type() != pugi::node_element || std::strcmp(end.name(), name) == 0); end = end.next_sibling())
+      if (end.type() == pugi::node_element) ++count;
+    if (const MsgField* f = childField(cls, name)) {
+      Slot& slot = fields.of(cls, *f);
+      slot.set = true;
+      reserveItems(*f, slot, count);
+      for (; child != end; child = child.next_sibling())
+        if (child.type() == pugi::node_element && !readChild(cls, *f, slot, child, why)) return false;
     }
-    fields.slots.emplace(f.number, std::move(slot));
+    child = end;  // an unknown element's run is skipped
   }
   return true;
 }
@@ -188,19 +243,21 @@ bool readUntyped(VLMessageBase& m, pugi::xml_node node, std::string& why) {
   VLMessageBase::Fields& fields = XmlCodec::fields(m);
   for (pugi::xml_attribute a : node.attributes()) {
     const int n = untypedNumber(a.name());
-    if (n < 0 || fields.slots.count(n)) continue;
+    if (n < 0 || fields.untyped.count(n)) continue;
     Slot slot(FieldType::Text, nullptr);
-    slot.text = a.value();
-    fields.slots.emplace(n, std::move(slot));
+    slot.set = true;
+    slot.text() = a.value();
+    fields.untyped.emplace(n, std::move(slot));
   }
   for (pugi::xml_node c : node.children()) {
     const int n = c.type() == pugi::node_element ? untypedNumber(c.name()) : -1;
     if (n < 0) continue;
-    Slot& slot = fields.slots.emplace(n, Slot(FieldType::ObjectList, nullptr)).first->second;
+    Slot& slot = fields.untyped.emplace(n, Slot(FieldType::ObjectList, nullptr)).first->second;
+    slot.set = true;
     if (slot.type != FieldType::ObjectList) continue;  // a name already taken by an attribute
     VLMessageBase item = XmlCodec::makeUntyped();
     if (!readUntyped(item, c, why)) return false;
-    XmlCodec::items(slot.list).push_back(std::move(item));
+    XmlCodec::items(slot.list()).push_back(std::move(item));
   }
   return true;
 }
@@ -208,7 +265,7 @@ bool readUntyped(VLMessageBase& m, pugi::xml_node node, std::string& why) {
 }  // namespace
 
 VLMessageBase::Fields& XmlCodec::fields(VLMessageBase& m) {
-  if (!m.fields_) m.fields_ = std::make_unique<VLMessageBase::Fields>();
+  if (!m.fields_) m.fields_ = VLMessageBase::Fields::make(m.cls_);
   return *m.fields_;
 }
 

@@ -2,7 +2,7 @@
 // that an undeclared entity or a reference to NUL stays visible, and then one
 // iterative walk over the tree checks depth, attributes and texts and
 // replaces the references in attribute values.  Most values hold no '&' and
-// no '<' and cost one scan; the walk keeps no stack, so a document nested a
+// no '<' and cost two scans; the walk keeps no stack, so a document nested a
 // million deep is refused without recursion.
 #include "platform/msg/XmlDocument.h"
 
@@ -71,18 +71,31 @@ size_t characterReference(const char* s, std::string* out, const char*& fault) {
   return i + 1;
 }
 
+// True when S begins with WORD (S ends at its NUL, which WORD never holds).
+bool startsWith(const char* s, std::string_view word) {
+  for (size_t i = 0; i < word.size(); ++i)
+    if (s[i] != word[i]) return false;
+  return true;
+}
+
 // The reference at S (just after its '&'); as characterReference.
 size_t reference(const char* s, std::string* out, const char*& fault) {
-  if (s[0] == '#') return characterReference(s, out, fault);
-  static constexpr struct {
-    std::string_view name;  // with its ';'
-    char stands;
-  } kPredefined[] = {{"lt;", '<'}, {"gt;", '>'}, {"amp;", '&'}, {"quot;", '"'}, {"apos;", '\''}};
-  for (const auto& e : kPredefined) {
-    if (std::strncmp(s, e.name.data(), e.name.size()) == 0) {
-      if (out) *out += e.stands;
-      return e.name.size();
-    }
+  std::string_view name;  // with its ';'
+  char stands = 0;
+  switch (s[0]) {
+    case '#': return characterReference(s, out, fault);
+    case 'l': name = "lt;", stands = '<'; break;
+    case 'g': name = "gt;", stands = '>'; break;
+    case 'q': name = "quot;", stands = '"'; break;
+    case 'a':
+      if (s[1] == 'm') name = "amp;", stands = '&';
+      else name = "apos;", stands = '\'';
+      break;
+    default: break;
+  }
+  if (!name.empty() && startsWith(s, name)) {
+    if (out) *out += stands;
+    return name.size();
   }
   size_t i = 0;
   while (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_' || s[i] == '-' || s[i] == '.') ++i;
@@ -111,57 +124,96 @@ bool refuse(std::string& why, const std::string& what) {
   return false;
 }
 
-bool repeatedAttribute(pugi::xml_node element, std::vector<const char*>& names) {
-  names.clear();
-  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) names.push_back(a.name());
-  if (names.size() <= kPairwiseAttributes) {
-    for (size_t i = 1; i < names.size(); ++i)
-      for (size_t j = 0; j < i; ++j)
-        if (std::strcmp(names[i], names[j]) == 0) return true;
-    return false;
+bool tooDeep(std::string& why) { return refuse(why, "elements nested deeper than " + std::to_string(kMaxXmlDepth)); }
+
+// The attribute names of one element, to find a name given twice.  Up to
+// kPairwiseAttributes names are each compared with those before them (by
+// their first two bytes, then whole); beyond, all are sorted at the end, so
+// that no choice of names makes the check quadratic.
+class AttributeNames {
+ public:
+  void clear() {
+    count_ = 0;
+    many_.clear();
   }
-  std::sort(names.begin(), names.end(), [](const char* x, const char* y) { return std::strcmp(x, y) < 0; });
-  for (size_t i = 1; i < names.size(); ++i)
-    if (std::strcmp(names[i], names[i - 1]) == 0) return true;
-  return false;
+  // False when NAME was given before (among the first kPairwiseAttributes).
+  bool add(const char* name) {
+    if (count_ == kPairwiseAttributes) {
+      if (many_.empty()) many_.assign(names_, names_ + count_);
+      many_.push_back(name);
+      return true;
+    }
+    const uint16_t head = static_cast<uint16_t>(static_cast<unsigned char>(name[0]) << 8 |
+                                                (name[0] ? static_cast<unsigned char>(name[1]) : 0));
+    for (size_t j = 0; j < count_; ++j)
+      if (heads_[j] == head && std::strcmp(names_[j], name) == 0) return false;
+    names_[count_] = name;
+    heads_[count_++] = head;
+    return true;
+  }
+  // True when a name was given twice beyond the first kPairwiseAttributes.
+  bool repeatedAmongMany() {
+    if (many_.empty()) return false;
+    const auto less = [](const char* x, const char* y) { return std::strcmp(x, y) < 0; };
+    const auto same = [](const char* x, const char* y) { return std::strcmp(x, y) == 0; };
+    std::sort(many_.begin(), many_.end(), less);
+    return std::adjacent_find(many_.begin(), many_.end(), same) != many_.end();
+  }
+
+ private:
+  const char* names_[kPairwiseAttributes];
+  uint16_t heads_[kPairwiseAttributes];
+  size_t count_ = 0;
+  std::vector<const char*> many_;
+};
+
+bool repeated(std::string& why, const char* element) {
+  return refuse(why, std::string("an attribute given twice on ") + element);
 }
 
-bool checkElement(pugi::xml_node element, std::vector<const char*>& names, std::string& value, std::string& why) {
-  if (element.first_attribute() != element.last_attribute() && repeatedAttribute(element, names))
-    return refuse(why, std::string("an attribute given twice on ") + element.name());
+// The attributes of ELEMENT: no name twice, no '<' in a value, every
+// reference in a value sound and replaced.  NAMES and VALUE are scratch
+// space.
+bool checkElement(pugi::xml_node element, AttributeNames& names, std::string& value, std::string& why) {
+  names.clear();
   for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    const char* name = a.name();
+    if (!names.add(name)) return repeated(why, element.name());
     const char* v = a.value();
-    const char* mark = std::strpbrk(v, "<&");
-    if (!mark) continue;
-    if (std::strchr(mark, '<')) return refuse(why, std::string("a '<' in the value of attribute ") + a.name());
+    const char* mark = v;
+    while (*mark && *mark != '<' && *mark != '&') ++mark;  // most values hold neither
+    if (!*mark) continue;
+    if (*mark == '<' || std::strchr(mark, '<'))
+      return refuse(why, std::string("a '<' in the value of attribute ") + name);
     const char* fault = nullptr;
     if (!resolveReferences(v, mark, &value, fault))
-      return refuse(why, std::string(fault) + " in the value of attribute " + a.name());
+      return refuse(why, std::string(fault) + " in the value of attribute " + name);
     a.set_value(value.c_str());  // a reference to NUL was refused, so the text is whole
   }
+  if (names.repeatedAmongMany()) return repeated(why, element.name());
   return true;
 }
 
-bool checkText(pugi::xml_node text, std::string& why) {
-  const char* v = text.value();
-  if (std::strstr(v, "]]>")) return refuse(why, "\"]]>\" in element text");
-  const char* amp = std::strchr(v, '&');
+// Element text: every reference sound, no "]]>".
+bool checkText(const char* text, std::string& why) {
+  if (std::strstr(text, "]]>")) return refuse(why, "\"]]>\" in element text");
+  const char* amp = std::strchr(text, '&');
   const char* fault = nullptr;
-  if (amp && !resolveReferences(v, amp, nullptr, fault)) return refuse(why, std::string(fault) + " in element text");
+  if (amp && !resolveReferences(text, amp, nullptr, fault)) return refuse(why, std::string(fault) + " in element text");
   return true;
 }
 
 // Walks ROOT's tree in document order without recursion.
 bool checkTree(pugi::xml_node root, std::string& why) {
-  std::vector<const char*> names;
+  AttributeNames names;
   std::string value;
   int depth = 0;
   pugi::xml_node n = root;
   for (;;) {
     if (n.type() == pugi::node_element) {
-      if (depth > kMaxXmlDepth) return refuse(why, "elements nested deeper than " + std::to_string(kMaxXmlDepth));
+      if (depth > kMaxXmlDepth) return tooDeep(why);
       if (!checkElement(n, names, value, why)) return false;
-    } else if (n.type() == pugi::node_pcdata && !checkText(n, why)) {
+    } else if (n.type() == pugi::node_pcdata && !checkText(n.value(), why)) {
       return false;
     }
     if (pugi::xml_node child = n.first_child()) {
@@ -178,17 +230,16 @@ bool checkTree(pugi::xml_node root, std::string& why) {
   }
 }
 
-}  // namespace
-
-pugi::xml_node parseDocument(pugi::xml_document& doc, const std::string& text, std::string& why) {
-  // parse_fragment keeps text outside the root as nodes, so it can be
-  // refused; references are left in place for checkTree.
+// Parses TEXT into DOC and returns its one root element, or an empty node
+// with WHY.  References are left in place for checkTree, which replaces them.
+pugi::xml_node parseRoot(pugi::xml_document& doc, const std::string& text, std::string& why) {
   constexpr unsigned kOptions = (pugi::parse_default | pugi::parse_fragment) & ~pugi::parse_escapes;
   const pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), kOptions, pugi::encoding_utf8);
   if (!r) {
     why = std::string(kBad) + r.description() + " at offset " + std::to_string(r.offset);
     return {};
   }
+  // parse_fragment keeps text outside the root as nodes, so it can be refused.
   pugi::xml_node root;
   for (pugi::xml_node n : doc.children()) {
     if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
@@ -202,11 +253,23 @@ pugi::xml_node parseDocument(pugi::xml_document& doc, const std::string& text, s
     }
     root = n;
   }
-  if (!root) {
-    why = std::string(kBad) + "no root element";
-    return {};
-  }
-  if (!checkTree(root, why)) return {};
+  if (!root) why = std::string(kBad) + "no root element";
+  return root;
+}
+
+// pugixml reads a NUL as the end of the document and drops what follows.
+bool holdsNul(const std::string& text, std::string& why) {
+  if (!std::memchr(text.data(), '\0', text.size())) return false;
+  refuse(why, "a NUL byte in the document");
+  return true;
+}
+
+}  // namespace
+
+pugi::xml_node parseDocument(pugi::xml_document& doc, const std::string& text, std::string& why) {
+  if (holdsNul(text, why)) return {};
+  pugi::xml_node root = parseRoot(doc, text, why);
+  if (root && !checkTree(root, why)) return {};
   return root;
 }
 

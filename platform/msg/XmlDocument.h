@@ -23,8 +23,8 @@ inline constexpr int kMaxXmlDepth = 64;
 // attribute value; an '&' that starts no reference to one of the five
 // predefined entities or to a character (a document type's own entities are
 // never expanded); a character reference to NUL, to a surrogate or beyond
-// U+10FFFF; "]]>" in element text.  Attribute values come back with their
-// references replaced.
+// U+10FFFF; "]]>" in element text; a NUL byte anywhere.  Attribute values
+// come back with their references replaced.
 pugi::xml_node parseDocument(pugi::xml_document& doc, const std::string& text, std::string& why);
 
 }  // namespace mm::msg

@@ -194,7 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{"reference beyond Unicode", "<Test_AllTypes text=\"&#1114112;\"/>", kBad},
                     Refusal{"reference without digits", "<Test_AllTypes text=\"&#x;\"/>", kBad},
                     Refusal{"undeclared entity in element text", "<Test_AllTypes><unknown>&bogus;</unknown></Test_AllTypes>", kBad},
-                    Refusal{"']]>' in element text", "<Test_AllTypes>]]></Test_AllTypes>", kBad}));
+                    Refusal{"']]>' in element text", "<Test_AllTypes>]]></Test_AllTypes>", kBad},
+                    Refusal{"NUL byte before trailing text", std::string("<Test_AllTypes/>\0junk", 21), kBad},
+                    Refusal{"NUL byte in a value", std::string("<Test_AllTypes text=\"a\0b\"/>", 27), kBad}));
 
 TEST(XmlForm, NestingUpToTheLimitIsRead) {
   VLMessageBase m = makeAllTypes();
