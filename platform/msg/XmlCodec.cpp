@@ -144,22 +144,16 @@ void reserveItems(const MsgField& f, Slot& slot, size_t count) {
 // Reads CHILD, an element of field F, into F's slot.
 bool readChild(const MsgClass& cls, const MsgField& f, Slot& slot, pugi::xml_node child, std::string& why) {
   switch (f.type) {
-    case FieldType::Object: {
+    // A message is read in place: on a refusal the whole document's
+    // message is dropped.
+    case FieldType::Object:
       if (slot.object()) {
         why = fieldLabel(cls, f) + ": one message given twice";
         return false;
       }
-      VLMessageBase nested = XmlCodec::make(f.cls);
-      if (!readNode(nested, child, why)) return false;
-      slot.object().emplace(std::move(nested));
-      return true;
-    }
-    case FieldType::ObjectList: {
-      VLMessageBase item = XmlCodec::make(f.cls);
-      if (!readNode(item, child, why)) return false;
-      XmlCodec::items(slot.list()).push_back(std::move(item));
-      return true;
-    }
+      return readNode(slot.object().emplace(XmlCodec::make(f.cls)), child, why);
+    case FieldType::ObjectList:
+      return readNode(XmlCodec::items(slot.list()).emplace_back(XmlCodec::make(f.cls)), child, why);
     case FieldType::IntList:
     case FieldType::TextList: {
       pugi::xml_attribute v = child.attribute(kItemValue);
