@@ -21,6 +21,9 @@
 #include "Db/Proc/MMGetCloudControllerListForCloudMA.h"
 #include "Db/Proc/MMGetNFSCacheInfo.h"
 #include "Db/Proc/MMGetDistributedStorageForCopy.h"
+#include "Db/Proc/MMGetGSPStoragePools.h"
+#include "Db/Proc/MMGetLibListForStoragePool.h"
+#include "Db/Proc/MMGetOneDeviceInfoForStoragePool.h"
 #include "Db/Proc/MMGetLibraryStoragePoolType.h"
 #include "Db/Proc/MMGetMAListForStoragePool.h"
 #include "Db/Proc/MMGetPlansForStoragePool.h"
@@ -421,6 +424,15 @@ const ProcCase kProcCases[] = {
     {"media agents of a storage pool (0)",
      [] { auto p = std::make_unique<MMGetMAListForStoragePool>(nullptr); p->setValues(0); return std::unique_ptr<DBtable>(std::move(p)); },
      14, "0", {0}},
+    {"global storage pools of user 7 (7, 0)",
+     [] { auto p = std::make_unique<MMGetGSPStoragePools>(nullptr); p->setValues(7, 0); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "7,0", {7, 0}},
+    {"libraries of a storage pool (7, 10, 0)",
+     [] { auto p = std::make_unique<MMGetLibListForStoragePool>(nullptr); p->setValues(7, 10, 0); return std::unique_ptr<DBtable>(std::move(p)); },
+     44, "7,10,0", {7, 10, 0}},
+    {"device paths of a storage pool (7, -10, 0)",
+     [] { auto p = std::make_unique<MMGetOneDeviceInfoForStoragePool>(nullptr); p->setValues(7, -10, 0); return std::unique_ptr<DBtable>(std::move(p)); },
+     44, "7,-10,0", {7, -10, 0}},
 };
 
 TEST(ProcedureInputs, OldBaseChecksTheSizeAndFormatsTheArgumentText) {

@@ -33,6 +33,9 @@
 #include "Db/Proc/MMGetNFSCacheInfo.h"
 #include "Db/Proc/MMGetControllerNodesForScaleOut.h"
 #include "Db/Proc/MMGetDistributedStorageForCopy.h"
+#include "Db/Proc/MMGetGSPStoragePools.h"
+#include "Db/Proc/MMGetLibListForStoragePool.h"
+#include "Db/Proc/MMGetOneDeviceInfoForStoragePool.h"
 #include "Db/Proc/MMGetLibraryStoragePoolType.h"
 #include "Db/Proc/MMGetMAListForStoragePool.h"
 #include "Db/Proc/MMGetPlansForStoragePool.h"
@@ -496,6 +499,24 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
        "o_DistributedStorageId", 1, "%d", nullptr, "o_MountPathId, o_DistributedStorageId"},
       {MMGetMAListForStoragePool::family(), 2, "00d:0000000000000000", "i|s511|i|i|i|i|i|", 7, "clientId", "bDDBMA",
        1, "%d", nullptr, "clientId, displayName, hostAttribute, hostSoftState, hostEnabled, bStorageMA, bDDBMA"},
+      {MMGetGSPStoragePools::family(), 2, "00010001000200120000", "i|u577|b|i|i|i|i|", 7, "o_StoragePoolId",
+       "o_libraryTypeId", 2, "%d,%d", nullptr,
+       "o_StoragePoolId, o_StoragePoolName, o_StoragePoolType, o_RetentionDays, o_RetentionCycles, "
+       "o_NumberOfDependentCopies, o_libraryTypeId"},
+      {MMGetLibListForStoragePool::family(), 2, "00010001000200120000",
+       "i|u1021|i|i|i|i|i|i|s256|s256|i|i|i|i|i|i|u|i|b|i|u|b|b|i|s257|i|u|i|", 28, "LibraryId",
+       "isLibraryUsedForLogCaching", 3, "%d,%d,%d", nullptr,
+       "LibraryId, AliasName, LibraryTypeId, libraryVTLType, librarySoftState, libraryEnabled, libraryBroken, "
+       "barcodeReaderPresent, libraryVendor, libraryModel, libraryAttribute, libraryExtendedAttributes, "
+       "isConvertedToSited, driveCount, emptySlotCount, libraryMediaTypeId, description, libHasSiloData, "
+       "Capabilities, isOnline, associatedMediaAgents, freeSpaceOnLib, capacity, SIDBStoreId, privateData, "
+       "libraryVendorId, associatedMediaAgentsDisplayName, isLibraryUsedForLogCaching"},
+      {MMGetOneDeviceInfoForStoragePool::family(), 2, "00010001000200090000",
+       "i|i|i|i|i|s256|s1025|s1025|i|i|s1025|i|i|u1021|i|s4097|u1021|", 17, "deviceControllerId", "MADisplayName", 3,
+       "%d,%d,%d", nullptr,
+       "deviceControllerId, deviceControllerActive, deviceControllerEnabled, deviceAccessible, MAClientId, "
+       "MAClientName, deviceControllerPath, deviceControllerUser, readWriteAccess, servicePack, dataServerPath, "
+       "deviceId, libraryId, libraryAliasName, mountPathId, mountPathName, MADisplayName"},
   };
   for (const Expected& e : expected) {
     const mm::db::TableFamilyDesc& f = e.family;

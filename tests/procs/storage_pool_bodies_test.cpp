@@ -2,7 +2,8 @@
 // their bindings: the pools a user may see by name, filter and library, a
 // pool's row, its space, the nodes and active device of a scale-out pool,
 // the pool type of a library, a pool's plans and media agents, a copy's
-// distributed storage, and a copy's details read through the XML wrapper.  One small configuration: a deduplicating disk
+// distributed storage, a copy's details read through the XML wrapper, and
+// the global storage pools with their libraries and device paths.  One small configuration: a deduplicating disk
 // pool, a scale-out pool with three nodes, a tape pool, a pool without
 // storage and a storage policy that is no pool.
 #include <gtest/gtest.h>
@@ -12,8 +13,11 @@
 
 #include "Db/Proc/MMGetControllerNodesForScaleOut.h"
 #include "Db/Proc/MMGetDistributedStorageForCopy.h"
+#include "Db/Proc/MMGetGSPStoragePools.h"
+#include "Db/Proc/MMGetLibListForStoragePool.h"
 #include "Db/Proc/MMGetLibraryStoragePoolType.h"
 #include "Db/Proc/MMGetMAListForStoragePool.h"
+#include "Db/Proc/MMGetOneDeviceInfoForStoragePool.h"
 #include "Db/Proc/MMGetPlansForStoragePool.h"
 #include "Db/Proc/MMGetStoragePolicyCopyDetails.h"
 #include "Db/Proc/MMGetStoragePoolDetails.h"
@@ -563,6 +567,149 @@ TEST_F(StoragePoolBodies, CopyDetailsFailingRunGivesTheDatabasesText) {
   EXPECT_EQ(xml, "the request");
   EXPECT_EQ(error, sp.getCursor()->getErrorStr(mm::db::kErrInjected));
   EXPECT_EQ(sp.getErrorString(), error);
+}
+
+// --- Global storage pools, their libraries and device paths ----------------
+
+TEST_F(StoragePoolBodies, GlobalPoolsAreEveryVisiblePoolOrTheOneAsked) {
+  struct Case {
+    const char* what;
+    int user, pool;
+    Ids ids;
+  };
+  const Case cases[] = {
+      {"every pool user 7 sees", 7, 0, {kDiskPool, kScalePool, kTapePool}},
+      {"one pool", 7, kScalePool, {kScalePool}},
+      {"a pool without library", 7, kBarePool, {}},
+      {"a policy that is no pool", 7, kNoPool, {}},
+      {"an unknown pool", 7, 99, {}},
+      {"the pools of library 1", 5, 0, {kDiskPool}},
+      {"a pool the user may not see", 5, kScalePool, {}},
+      {"a user without rights", 6, 0, {}},
+  };
+  for (int newBase : {1, 0}) {
+    BaseScope base(newBase);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (newBase ? " (new base)" : " (old base)"));
+      MMGetGSPStoragePools gsp(nullptr);
+      gsp.setValues(c.user, c.pool);
+      EXPECT_EQ(readRows(gsp, [](const MMGetGSPStoragePools_t& r) { return r.o_StoragePoolId; }), c.ids);
+    }
+  }
+}
+
+// Every global storage policy has bit 0x100 of its own flags; the type
+// flags come from its copy, so a pool without them shows none.
+TEST_F(StoragePoolBodies, GlobalPoolRowsCarryCopyFlagsRetentionDependentCopiesAndLibraryType) {
+  const long long flags = 0x4000LL | (1LL << 40);
+  db.exec("UPDATE archGroupCopy SET extendedFlags = ?1 WHERE id = 110", {flags});
+  db.insert("archAgingRule", {{"copyId", 110}, {"retentionDays", 30}, {"retentionCycles", 2}});
+  addPolicy(60, "Dependent", 0, 160, 0);
+  addDataPath(160, 21, 1, 0);  // policy 60 writes through pool 10's drive pool, as policy 50 does
+  db.insert("archGroupCopy", {{"id", 111}, {"archGroupId", kDiskPool}});
+  addDataPath(111, 21, 1, 0);  // a second copy of the pool itself: no dependent
+  MMGetGSPStoragePools gsp(nullptr);
+  gsp.setValues(7, 0);
+  EXPECT_EQ(readRows(gsp,
+                     [](const MMGetGSPStoragePools_t& r) {
+                       return std::to_string(r.o_StoragePoolId) + "|" + r.o_StoragePoolName + "|" +
+                              std::to_string(r.o_StoragePoolType) + "|" + std::to_string(r.o_RetentionDays) + " " +
+                              std::to_string(r.o_RetentionCycles) + "|" +
+                              std::to_string(r.o_NumberOfDependentCopies) + "|" + std::to_string(r.o_libraryTypeId);
+                     }),
+            (Rows{"10|Disk Pool|" + std::to_string(flags) + "|30 2|2|3", "20|Scale Pool|0|-1 -1|0|3",
+                  "30|Tape Pool|0|-1 -1|0|1"}));
+}
+
+TEST_F(StoragePoolBodies, PoolLibrariesAreThoseTheUserSeesWithThePoolsStore) {
+  addDataPath(110, 24, 4, 0);  // the disk pool's copy also writes to library 4
+  struct Case {
+    int user, pool;
+    Ids ids;
+  };
+  const Case cases[] = {
+      {7, kDiskPool, {1, 4}}, {5, kDiskPool, {1}},  {6, kDiskPool, {}}, {7, kScalePool, {2}},
+      {7, kBarePool, {}},     {7, kNoPool, {}},     {7, 99, {}},
+  };
+  for (const Case& c : cases) {
+    MMGetLibListForStoragePool libraries(nullptr);
+    libraries.setValues(c.user, c.pool, 0);
+    EXPECT_EQ(readRows(libraries, [](const MMGetLibListForStoragePool_t& r) { return r.LibraryId; }), c.ids)
+        << c.user << " " << c.pool;
+  }
+}
+
+// A heap text without a value stays null on the row after one that had a
+// value: each fetch owns what it fills, and the row frees it once.
+TEST_F(StoragePoolBodies, PoolLibraryRowsCarryTheStoreRightsAndNullHeapTexts) {
+  addDataPath(110, 24, 4, 0);
+  db.exec("UPDATE MMLibrary SET Descript = 'first disk', PrivateData = 'private' WHERE LibraryId = 1");
+  db.insert("MMLibraryController", {{"LibraryControllerId", 1}, {"LibraryId", 1}, {"ClientId", 100}});
+  db.exec("UPDATE APP_Client SET displayName = 'Agent ' || id");
+  for (int newBase : {1, 0}) {
+    BaseScope base(newBase);
+    MMGetLibListForStoragePool libraries(nullptr);
+    libraries.setValues(7, kDiskPool, 0);
+    const auto text = [](const char* t) { return t ? std::string(t) : std::string("(null)"); };
+    EXPECT_EQ(readRows(libraries,
+                       [&text](const MMGetLibListForStoragePool_t& r) {
+                         return std::to_string(r.LibraryId) + "|" + r.AliasName + "|" + text(r.description) + "|" +
+                                text(r.associatedMediaAgents) + "|" + text(r.associatedMediaAgentsDisplayName) + "|" +
+                                std::to_string(r.SIDBStoreId) + " " + std::to_string(r.Capabilities) + "|" +
+                                r.privateData;
+                       }),
+              (Rows{"1|Disk A|first disk|ma100|Agent 100|50 1024|private",
+                    "4|Spare D|(null)|(null)|(null)|50 1024|"}));
+  }
+}
+
+TEST_F(StoragePoolBodies, DevicePathsAreThePoolsControllersInLibraryAndMountPathOrder) {
+  db.exec("UPDATE MMDeviceController SET DeviceAccessType = 32, UserName = 'svc@proxy' WHERE DeviceControllerId = 84");
+  db.insert("simInstalledPackages", {{"ClientId", 300}, {"HighestSP", 28}});
+  const auto paths = [](int user, int pool) {
+    MMGetOneDeviceInfoForStoragePool devices(nullptr);
+    devices.setValues(user, pool, 0);
+    return readRows(devices, [](const MMGetOneDeviceInfoForStoragePool_t& r) {
+      return std::to_string(r.deviceControllerId) + "|" + std::to_string(r.deviceControllerActive) + " " +
+             std::to_string(r.deviceControllerEnabled) + " " + std::to_string(r.deviceAccessible) + "|" +
+             std::to_string(r.MAClientId) + " " + r.MAClientName + "|" + r.deviceControllerPath + "|" +
+             r.deviceControllerUser + "|" + std::to_string(r.readWriteAccess) + " " + std::to_string(r.servicePack) +
+             "|" + r.dataServerPath + "|" + std::to_string(r.deviceId) + " " + std::to_string(r.libraryId) + " " +
+             r.libraryAliasName + " " + std::to_string(r.mountPathId) + " " + r.mountPathName;
+    });
+  };
+  EXPECT_EQ(paths(7, kDiskPool), (Rows{"81|1 1 1|100 ma100|/disk/a/100|svc|0 0||71 1 Disk A 51 mp51",
+                                       "82|0 1 0|200 ma200|/disk/a/200|svc|0 0||71 1 Disk A 51 mp51"}));
+  EXPECT_EQ(paths(7, kScalePool),
+            (Rows{"83|1 1 1|300 ma300|/ws/disk300|svc|0 28||72 2 Scale B 53 mp53",
+                  "84|1 1 1|400 ma400|/ws/disk400|svc@proxy|32 0|/ws/disk400|72 2 Scale B 53 mp53"}));
+  EXPECT_EQ(paths(5, kScalePool), Rows{});  // library 2 is not visible to user 5
+  EXPECT_EQ(paths(6, kDiskPool), Rows{});
+  EXPECT_EQ(paths(7, kTapePool), Rows{});  // no mount path
+}
+
+// 576, 4,096 and 1,020 characters fill the pool name, the mount path name and
+// the library names; one more character is cut.
+TEST_F(StoragePoolBodies, LongNamesFillTheirArraysAndOneMoreIsCut) {
+  for (int extra : {0, 1}) {
+    SCOPED_TRACE(extra);
+    db.exec("UPDATE archGroup SET name = ?1 WHERE id = ?2", {std::string(576 + extra, 'p'), kDiskPool});
+    db.exec("UPDATE MMMountPath SET MountPathName = ?1 WHERE MountPathId = 51", {std::string(4096 + extra, 'm')});
+    db.exec("UPDATE MMLibrary SET AliasName = ?1 WHERE LibraryId = 1", {std::string(1020 + extra, 'l')});
+    MMGetGSPStoragePools gsp(nullptr);
+    gsp.setValues(7, kDiskPool);
+    ASSERT_EQ(getOneRow(&gsp, false, -1, 0), 0);
+    EXPECT_EQ(std::string(gsp.getDataPtr()->o_StoragePoolName), std::string(576, 'p'));
+    MMGetOneDeviceInfoForStoragePool devices(nullptr);
+    devices.setValues(7, kDiskPool, 0);
+    ASSERT_EQ(getOneRow(&devices, false, -1, 0), 0);
+    EXPECT_EQ(std::string(devices.getDataPtr()->mountPathName), std::string(4096, 'm'));
+    EXPECT_EQ(std::string(devices.getDataPtr()->libraryAliasName), std::string(1020, 'l'));
+    MMGetLibListForStoragePool libraries(nullptr);
+    libraries.setValues(7, kDiskPool, 0);
+    ASSERT_EQ(getOneRow(&libraries, false, -1, 0), 0);
+    EXPECT_EQ(std::string(libraries.getDataPtr()->AliasName), std::string(1020, 'l'));
+  }
 }
 
 }  // namespace

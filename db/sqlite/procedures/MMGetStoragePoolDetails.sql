@@ -13,7 +13,7 @@
 --                       characters are listed;
 --   o_MAOfflineReason, o_MAAttribute: the node's MMHost row (0 without one);
 --   o_RetentionDays, o_RetentionCycles: the retention of the pool's copy
---                       (archAgingRule), -1 and -1 without one;
+--                       (MMStoragePoolView: -1 and -1 without one);
 --   o_ReplicationFactor: not kept, 0.
 WITH args(localeId, clientGroupName) AS (SELECT ?1, ?2),
   pool AS (
@@ -21,15 +21,12 @@ WITH args(localeId, clientGroupName) AS (SELECT ?1, ?2),
            s.StoragePoolStatus,
            COALESCE(d.DeviceName, '') AS SharedDevicePath,
            COALESCE((SELECT MIN(pc.MountPathId) FROM MMStoragePoolControllers pc
-                     WHERE pc.StoragePoolId = v.StoragePoolId AND pc.DeviceId = v.ActiveDeviceId), 0) AS MountPathId,
-           COALESCE(r.retentionDays, -1) AS RetentionDays,
-           COALESCE(r.retentionCycles, -1) AS RetentionCycles
+                     WHERE pc.StoragePoolId = v.StoragePoolId AND pc.DeviceId = v.ActiveDeviceId), 0) AS MountPathId
     FROM args
     JOIN MMSDSStoragePool s ON s.StoragePoolId = (
       SELECT MIN(x.StoragePoolId) FROM MMSDSStoragePool x WHERE x.StoragePoolName = args.clientGroupName)
     JOIN MMStoragePoolView v ON v.SDSStoragePoolId = s.StoragePoolId
-    LEFT JOIN MMDevice d ON d.DeviceId = v.ActiveDeviceId
-    LEFT JOIN archAgingRule r ON r.copyId = v.CopyId),
+    LEFT JOIN MMDevice d ON d.DeviceId = v.ActiveDeviceId),
   stores AS (
     SELECT ClientId, id, SUM(LENGTH(id) + 1) OVER (PARTITION BY ClientId ORDER BY id) - 1 AS upTo
     FROM (SELECT DISTINCT ss.ClientId, ss.SIDBStoreId AS id FROM IdxSIDBSubStore ss

@@ -2,10 +2,9 @@
 -- t has bit t set in the mask ?2 (types 0 to 31), one row each in library id
 -- order, with the figures of MMLibraryListView.
 --
--- Capabilities are the user's rights on the library as bits (1 << RightId,
--- rights 0 to 62, own and domain-wide together), every bit for the
--- administrator.  The library's vendor id, pool type, silo data and log
--- caching use are not kept in this database: 0.
+-- Capabilities are the user's rights on the library as bits
+-- (SecLibraryCapabilities).  The library's vendor id, pool type, silo data
+-- and log caching use are not kept in this database: 0.
 WITH args(userId, typeMask) AS (SELECT ?1, ?2)
 SELECT
   ml.LibraryId AS LibraryId,
@@ -26,11 +25,7 @@ SELECT
   ml.DefaultMediaTypeId AS libraryMediaTypeId,
   ml.Descript AS description,
   0 AS libHasSiloData,
-  CASE WHEN args.userId IN (SELECT UserId FROM SecAdministrator) THEN 0x7fffffffffffffff
-       ELSE COALESCE((SELECT SUM(DISTINCT 1 << g.RightId) FROM SecEntityGrants g
-                      WHERE g.UserId = args.userId AND g.EntityCode = 2049
-                        AND g.EntityId IN (ml.LibraryId, 0) AND g.RightId BETWEEN 0 AND 62), 0)
-  END AS Capabilities,
+  v.Capabilities AS Capabilities,
   lv.IsOnline AS isOnline,
   lv.MediaAgents AS associatedMediaAgents,
   lv.FreeSpaceMB AS freeSpaceOnLib,
@@ -41,7 +36,7 @@ SELECT
   lv.MediaAgentDisplayNames AS associatedMediaAgentsDisplayName,
   0 AS isLibraryUsedForLogCaching
 FROM args
-JOIN SecVisibleLibraries v ON v.UserId = args.userId
+JOIN SecLibraryCapabilities v ON v.UserId = args.userId
 JOIN MMLibrary ml ON ml.LibraryId = v.LibraryId
 JOIN MMLibraryListView lv ON lv.LibraryId = ml.LibraryId
 WHERE ml.LibraryTypeId BETWEEN 0 AND 31 AND ((args.typeMask >> ml.LibraryTypeId) & 1) = 1
