@@ -24,12 +24,11 @@ EvExternal::EvExternal(int) {}
 
 int EvExternal::decryptAndPrepForStorage(const MessageInfo* context, const char* data, unsigned long length,
                                          int mode, std::string& text, void*, unsigned long* size, char* output) {
-  if (mode == kModePassword) {
-    if (output == nullptr || size == nullptr || *size == 0) {
-      text = "no room for the password";
-      return 0;
-    }
-    output[0] = '\0';
+  const bool room = output != nullptr && size != nullptr && *size > 0;
+  if (room) output[0] = '\0';
+  if (mode == kModePassword && !room) {
+    text = "no room for the password";
+    return 0;
   }
   if (mode != kModePassword && mode != kModeUserName) {
     text = "unknown mode";

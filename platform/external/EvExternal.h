@@ -26,9 +26,10 @@ class EvExternal {
   //           for storage, NUL-terminated, and *SIZE its length; an empty
   //           element gives an empty password.
   //   mode 2: TEXT receives the opened text.
+  // OUTPUT, when given with room, is emptied first in every mode.
   // Returns 1 on success; 0 when the secret cannot be opened (no session,
   // another key, changed bytes), the result does not fit, or MODE is
-  // another: TEXT then says why (mode 1 and others) and OUTPUT is empty.
+  // another: TEXT then says why.
   // The fifth argument is accepted as callers pass it (null).
   int decryptAndPrepForStorage(const MessageInfo* context, const char* data, unsigned long length, int mode,
                                std::string& text, void*, unsigned long* size, char* output);

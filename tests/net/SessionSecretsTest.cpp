@@ -34,7 +34,7 @@ class SessionSecrets : public mm::test::DbTest {
     unsigned long size = sizeof buffer;
     const int ok = EvExternal(0).decryptAndPrepForStorage(info.get(), data.data(), data.size(), mode, text,
                                                           nullptr, &size, buffer);
-    out = buffer;
+    out.assign(buffer, strnlen(buffer, sizeof buffer));
     if (ok == 1 && mode == EvExternal::kModePassword) {
       EXPECT_EQ(size, out.size());
     }
@@ -91,9 +91,7 @@ TEST_F(SessionSecrets, SecretsThatDoNotOpenFail) {
     EXPECT_EQ(prepare(c.data, c.mode, out, text), 0) << c.what;
     EXPECT_FALSE(text.empty()) << c.what;
     EXPECT_EQ(text.find("pw"), std::string::npos) << c.what;
-    if (c.mode == EvExternal::kModePassword) {
-      EXPECT_EQ(out, "") << c.what;
-    }
+    EXPECT_EQ(out, "") << c.what;
   }
   std::string out, text;
   info->secureSocket = nullptr;  // no session
