@@ -42,6 +42,9 @@
 #include "Db/Proc/MMGetDiskLibListForHybridCloud.h"
 #include "Db/Proc/MMGetDriveListWC.h"
 #include "Db/Proc/MMGetLibSpaceInfoXML.h"
+#include "Db/Proc/MMSummPageGetDrive.h"
+#include "Db/Proc/MMSummPageGetMA.h"
+#include "Db/Proc/MMSummPageGetSlots.h"
 #include "Db/Proc/MMGetMagLibInfo.h"
 #include "Db/Proc/MMGetMagLibMaintenance.h"
 #include "Db/Proc/MMS2GetCapListForLib.h"
@@ -433,6 +436,15 @@ const ProcCase kProcCases[] = {
     {"device paths of a storage pool (7, -10, 0)",
      [] { auto p = std::make_unique<MMGetOneDeviceInfoForStoragePool>(nullptr); p->setValues(7, -10, 0); return std::unique_ptr<DBtable>(std::move(p)); },
      44, "7,-10,0", {7, -10, 0}},
+    {"summary of the media agents (5, 0)",
+     [] { auto p = std::make_unique<MMSummPageGetMA>(nullptr); p->setValues(5, 0); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "5,0", {5, 0}},
+    {"summary of a drive (5, 0, 12)",
+     [] { auto p = std::make_unique<MMSummPageGetDrive>(nullptr); p->setValues(5, 0, 12); return std::unique_ptr<DBtable>(std::move(p)); },
+     44, "5,0,12", {5, 0, 12}},
+    {"summary of the slots of a library (5, 1033, 12, 2)",
+     [] { auto p = std::make_unique<MMSummPageGetSlots>(nullptr); p->setValues(5, 1033, 12, 2); return std::unique_ptr<DBtable>(std::move(p)); },
+     59, "5,1033,12,2", {5, 1033, 12, 2}},
 };
 
 TEST(ProcedureInputs, OldBaseChecksTheSizeAndFormatsTheArgumentText) {

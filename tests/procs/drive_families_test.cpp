@@ -4,11 +4,11 @@
 // families, the mount path, disk device and cloud mount path families, the
 // library and device families, the deduplication store and engine families,
 // the media movement families, the storage pool, global storage pool and
-// scale-out node families, and the media agent, catalog server and storage
-// policy families, as their description gives them, copied here by hand:
-// object name, revision stamp, struct schema, column count, first and last
-// column, inputs, old-base argument format and, where given, the whole
-// column list.
+// scale-out node families, the media agent, catalog server and storage
+// policy families, and the seventeen summary page families, as their
+// description gives them, copied here by hand: object name, revision stamp,
+// struct schema, column count, first and last column, inputs, old-base
+// argument format and, where given, the whole column list.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -133,6 +133,23 @@
 #include "Db/Proc/MMS2GetMediaAgentList.h"
 #include "Db/Proc/MMS2GetMediaAgentsForMagLib.h"
 #include "Db/Proc/MMS2IdxCacheUnshareGetSPconflictListforMA.h"
+#include "Db/Proc/MMSummPageGetMA.h"
+#include "Db/Proc/MMSummPageGetMADetails.h"
+#include "Db/Proc/MMSummPageGetLibraries.h"
+#include "Db/Proc/MMSummPageGetTapeLibrary.h"
+#include "Db/Proc/MMSummPageGetMediaInLibrary.h"
+#include "Db/Proc/MMSummPageGetMagLibrary.h"
+#include "Db/Proc/MMSummPageGetDrivePool.h"
+#include "Db/Proc/MMSummPageGetDrive.h"
+#include "Db/Proc/MMSummPageGetMediaByGroup.h"
+#include "Db/Proc/MMSummPageGetHMActions.h"
+#include "Db/Proc/MMSummPageGetHMPolicies.h"
+#include "Db/Proc/MMSummPageGetContainer.h"
+#include "Db/Proc/MMSummPageGetShelfLibraries.h"
+#include "Db/Proc/MMSummPageGetExportsInProgress.h"
+#include "Db/Proc/MMSummPageGetSlots.h"
+#include "Db/Proc/MMSummPageGetAssignedMedia.h"
+#include "Db/Proc/MMSummPageGetExportedMedia.h"
 #include "Db/TableFamilyDesc.h"
 #include "procs/QueryFormat.h"
 
@@ -517,6 +534,23 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
        "deviceControllerId, deviceControllerActive, deviceControllerEnabled, deviceAccessible, MAClientId, "
        "MAClientName, deviceControllerPath, deviceControllerUser, readWriteAccess, servicePack, dataServerPath, "
        "deviceId, libraryId, libraryAliasName, mountPathId, mountPathName, MADisplayName"},
+      {MMSummPageGetMA::family(), 2, "00010010019000020000", "", 0, nullptr, nullptr, 2, "%d,%d"},
+      {MMSummPageGetMADetails::family(), 2, "00010023000200090000", "", 0, nullptr, nullptr, 3, "%d,%d,%d"},
+      {MMSummPageGetLibraries::family(), 2, "00010006019000080000", "", 0, nullptr, nullptr, 2, "%d,%d"},
+      {MMSummPageGetTapeLibrary::family(), 2, "00010021004000150000", "", 0, nullptr, nullptr, 3, "%d,%d,%d"},
+      {MMSummPageGetMediaInLibrary::family(), 2, "00010003019800020000", "", 0, nullptr, nullptr, 3, "%d,%d,%d"},
+      {MMSummPageGetMagLibrary::family(), 2, "00010026004000110000", "", 0, nullptr, nullptr, 3, "%d,%d,%d"},
+      {MMSummPageGetDrivePool::family(), 2, "00010007019400020000", "", 0, nullptr, nullptr, 3, "%d,%d,%d"},
+      {MMSummPageGetDrive::family(), 2, "00010013000200070000", "", 0, nullptr, nullptr, 3, "%d,%d,%d"},
+      {MMSummPageGetMediaByGroup::family(), 2, "00010005008800010000", "", 0, nullptr, nullptr, 3, "%d,%d,%d"},
+      {MMSummPageGetHMActions::family(), 2, "00010005019000020000", "", 0, nullptr, nullptr, 3, "%d,%d,%d"},
+      {MMSummPageGetHMPolicies::family(), 2, "00010006019000020000", "", 0, nullptr, nullptr, 2, "%d,%d"},
+      {MMSummPageGetContainer::family(), 2, "00010005019000020000", "", 0, nullptr, nullptr, 3, "%d,%d,%d"},
+      {MMSummPageGetShelfLibraries::family(), 2, "00010006019000020000", "", 0, nullptr, nullptr, 2, "%d,%d"},
+      {MMSummPageGetExportsInProgress::family(), 2, "00010002029400010000", "", 0, nullptr, nullptr, 3, "%d,%d,%d"},
+      {MMSummPageGetSlots::family(), 2, "00010005019800020000", "", 0, nullptr, nullptr, 4, "%d,%d,%d,%d"},
+      {MMSummPageGetAssignedMedia::family(), 2, "00010002019600010000", "", 0, nullptr, nullptr, 3, "%d,%d,%d"},
+      {MMSummPageGetExportedMedia::family(), 2, "00010003019800060000", "", 0, nullptr, nullptr, 3, "%d,%d,%d"},
   };
   for (const Expected& e : expected) {
     const mm::db::TableFamilyDesc& f = e.family;
