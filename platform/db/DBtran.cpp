@@ -110,6 +110,16 @@ int DBtran::open(bool lazy, const char* tag) {
   detail::Connection* conn = detail::open(detail::Link::Main, error);
   if (conn == nullptr) return fail(kErrNotOpen, tag, error);
   detail::ThreadState& ts = detail::threadState();
+  // A frame that only the thread still holds lost its DBtran to a destruction
+  // on another thread: it and what was opened after it are rolled back before
+  // anything is opened on top of them.
+  for (size_t i = 0; i < ts.frames.size(); ++i) {
+    if (ts.frames[i].state.use_count() > 1) continue;
+    mm::log::write(mm::log::Level::Error, tag,
+                   "a transaction destroyed on another thread is rolled back with what was opened after it");
+    rollbackTransBeyond(i);
+    break;
+  }
   std::string savepoint;
   int code;
   if (ts.frames.empty()) {

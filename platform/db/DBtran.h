@@ -20,7 +20,9 @@
 // Thread-safety: a DBtran is used by the thread that started it (or first
 // used it); commitTran, rollbackTran and destruction while open from another
 // thread are refused with an error line and leave the transaction to its
-// thread.  The thread's frame owns the transaction's state, never the DBtran.
+// thread.  The thread's frame owns the transaction's state, never the DBtran;
+// a frame whose DBtran went that way is rolled back, with what was opened
+// after it, when the thread next opens a transaction.
 #pragma once
 
 #include <cstddef>

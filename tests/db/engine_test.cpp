@@ -311,6 +311,24 @@ TEST_F(EngineTest, TransactionDestroyedOnAnotherThreadIsRefused) {
   EXPECT_EQ(committed("nested"), 1);
 }
 
+// An outermost one left that way is rolled back when the thread next opens a
+// transaction, which then is the outermost again.
+TEST_F(EngineTest, OutermostTransactionDestroyedOnAnotherThreadIsRolledBackAtTheNextStart) {
+  auto* lost = new DBtran;
+  ASSERT_EQ(lost->startTran(), 0);
+  add("lost");
+  mm::log::Capture capture;
+  std::thread([lost] { delete lost; }).join();
+  DBtran next;
+  ASSERT_EQ(next.startTran(), 0);
+  EXPECT_TRUE(capture.contains("destroyed on another thread is rolled back"));
+  EXPECT_EQ(openTranCount(), 1u);
+  add("next");
+  ASSERT_EQ(next.commitTran(false), 0);
+  EXPECT_EQ(committed("next"), 1);
+  EXPECT_EQ(committed("lost"), 0);
+}
+
 TEST_F(EngineTest, TransactionUsedFromAnotherThreadIsRefused) {
   DBtran tran;
   ASSERT_EQ(tran.startTran(), 0);
