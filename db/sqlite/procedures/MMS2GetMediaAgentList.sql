@@ -1,14 +1,13 @@
--- The media agents (MMHost with its APP_Client row) that user ?1 may see
--- (SecVisibleMediaAgents), one row each in client id order.  ?2 and ?3 are
--- taken and not used.
+-- The media agents (MMHost with its APP_Client row) that user ?1 may see,
+-- one row each in client id order, with the user's rights on each as
+-- capability bits (SecMediaAgentCapabilities).  ?2 and ?3 are taken and not
+-- used.
 --
--- Capabilities are the user's rights on the media agent as bits (1 <<
--- RightId, rights 0 to 62, own and domain-wide together), every bit for the
--- administrator.  isCentorServer is 1 for client 2, the central server's own
--- client; a virtual client has a proxy in App_VirtualClientProxy; a catalog
--- server is named by some index cache.  The software release and build
--- texts, the preconfigured, patch status, discovery and flag values and the
--- install time are not kept in this database: '' and 0.
+-- isCentorServer is 1 for client 2, the central server's own client; a
+-- virtual client has a proxy in App_VirtualClientProxy; a catalog server is
+-- named by some index cache.  The software release and build texts, the
+-- preconfigured, patch status, discovery and flag values and the install
+-- time are not kept in this database: '' and 0.
 WITH args(userId, second, third) AS (SELECT ?1, ?2, ?3)
 SELECT
   c.id AS o_hostClientId,
@@ -36,14 +35,10 @@ SELECT
   h.MaxReservations AS o_MAMaxReservations,
   0 AS o_flags,
   c.clientDescription AS o_description,
-  CASE WHEN args.userId IN (SELECT UserId FROM SecAdministrator) THEN 0x7fffffffffffffff
-       ELSE COALESCE((SELECT SUM(DISTINCT 1 << g.RightId) FROM SecEntityGrants g
-                      WHERE g.UserId = args.userId AND g.EntityCode = 2048
-                        AND g.EntityId IN (c.id, 0) AND g.RightId BETWEEN 0 AND 62), 0)
-  END AS o_Capabilities,
+  v.Capabilities AS o_Capabilities,
   0 AS o_InstalledTime
 FROM args
-JOIN SecVisibleMediaAgents v ON v.UserId = args.userId
+JOIN SecMediaAgentCapabilities v ON v.UserId = args.userId
 JOIN MMHost h ON h.ClientId = v.ClientId
 JOIN APP_Client c ON c.id = h.ClientId
 LEFT JOIN simOperatingSystem os ON os.id = c.simOperatingSystemId
