@@ -2,7 +2,7 @@
 // that an undeclared entity or a reference to NUL stays visible, and then one
 // iterative walk over the tree checks depth, attributes and texts and
 // replaces the references in attribute values.  Most values hold no '&' and
-// no '<' and cost two scans; the walk keeps no stack, so a document nested a
+// no '<' and cost one scan; the walk keeps no stack, so a document nested a
 // million deep is refused without recursion.
 #include "platform/msg/XmlDocument.h"
 
