@@ -20,12 +20,14 @@
 #include "Db/Proc/MMEnableRansomwareOnMA.h"
 #include "Db/Proc/MMGetCloudControllerListForCloudMA.h"
 #include "Db/Proc/MMGetNFSCacheInfo.h"
+#include "Db/Proc/AppGetMMPerformanceHistory.h"
 #include "Db/Proc/MMGetDistributedStorageForCopy.h"
 #include "Db/Proc/MMGetGSPStoragePools.h"
 #include "Db/Proc/MMGetLibListForStoragePool.h"
 #include "Db/Proc/MMGetOneDeviceInfoForStoragePool.h"
 #include "Db/Proc/MMGetLibraryStoragePoolType.h"
 #include "Db/Proc/MMGetMAListForStoragePool.h"
+#include "Db/Proc/MMGetMediaAgentsForScaleoutConfiguration.h"
 #include "Db/Proc/MMGetPlansForStoragePool.h"
 #include "Db/Proc/MMGetStoragePoolSpaceInfo.h"
 #include "Db/Proc/MMS2GetActiveDeviceIDForSDSStoragePool.h"
@@ -445,6 +447,12 @@ const ProcCase kProcCases[] = {
     {"summary of the slots of a library (5, 1033, 12, 2)",
      [] { auto p = std::make_unique<MMSummPageGetSlots>(nullptr); p->setValues(5, 1033, 12, 2); return std::unique_ptr<DBtable>(std::move(p)); },
      59, "5,1033,12,2", {5, 1033, 12, 2}},
+    {"media agents for a scale-out configuration (2, 7)",
+     [] { auto p = std::make_unique<MMGetMediaAgentsForScaleoutConfiguration>(nullptr); p->setValues(2, 7); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "2,7", {2, 7}},
+    {"performance history of a host (5, 0, 0, 90)",
+     [] { auto p = std::make_unique<AppGetMMPerformanceHistory>(nullptr); p->setValues(5, 0, 0, 90); return std::unique_ptr<DBtable>(std::move(p)); },
+     59, "5,0,0,90", {5, 0, 0, 90}},
 };
 
 TEST(ProcedureInputs, OldBaseChecksTheSizeAndFormatsTheArgumentText) {

@@ -24,6 +24,7 @@
 #include "Db/Proc/MMGetStoragePoolDetails.h"
 #include "Db/Proc/MMGetStoragePools.h"
 #include "Db/Proc/MMIsEntityHasArchiverJob.h"
+#include "Db/Proc/MMScaleOutUpdateHwInformationForNode.h"
 #include "Db/Proc/MMSetNFSCacheInfo.h"
 #include "Db/TableFamilyDesc.h"
 #include "platform/db/DBtran.h"
@@ -199,6 +200,9 @@ TEST(ClientFamilies, ProceduresWithTextsFormatOrBindThem) {
       {"copy details",
        [] { return given<MMGetStoragePolicyCopyDetails>("<App_GetStoragePolicyCopyReq f2='5'/>"); },
        4 + 37, "'<App_GetStoragePolicyCopyReq f2=''5''/>'", {6}, {"<App_GetStoragePolicyCopyReq f2='5'/>"}},
+      {"hardware of a scale-out node",
+       [] { return given<MMScaleOutUpdateHwInformationForNode>(2, 15, ""); },
+       34, "2,15,''", {1, 1, 6}, {"2", "15", ""}},
   };
   for (const TextProcCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -32,12 +32,15 @@
 #include "Db/Proc/MMGetCloudControllerListForCloudMA.h"
 #include "Db/Proc/MMGetNFSCacheInfo.h"
 #include "Db/Proc/MMGetControllerNodesForScaleOut.h"
+#include "Db/Proc/AppGetMMPerformanceHistory.h"
 #include "Db/Proc/MMGetDistributedStorageForCopy.h"
 #include "Db/Proc/MMGetGSPStoragePools.h"
 #include "Db/Proc/MMGetLibListForStoragePool.h"
 #include "Db/Proc/MMGetOneDeviceInfoForStoragePool.h"
 #include "Db/Proc/MMGetLibraryStoragePoolType.h"
 #include "Db/Proc/MMGetMAListForStoragePool.h"
+#include "Db/Proc/MMGetMediaAgentsForScaleoutConfiguration.h"
+#include "Db/Proc/MMScaleOutUpdateHwInformationForNode.h"
 #include "Db/Proc/MMGetPlansForStoragePool.h"
 #include "Db/Proc/MMGetStoragePolicyCopyDetails.h"
 #include "Db/Proc/MMGetStoragePoolDetails.h"
@@ -551,6 +554,15 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
       {MMSummPageGetSlots::family(), 2, "00010005019800020000", "", 0, nullptr, nullptr, 4, "%d,%d,%d,%d"},
       {MMSummPageGetAssignedMedia::family(), 2, "00010002019600010000", "", 0, nullptr, nullptr, 3, "%d,%d,%d"},
       {MMSummPageGetExportedMedia::family(), 2, "00010003019800060000", "", 0, nullptr, nullptr, 3, "%d,%d,%d"},
+      {MMGetMediaAgentsForScaleoutConfiguration::family(), 2, "00d:0000000000000000", "i|s511|i|s511|", 4,
+       "o_MediaAgentId", "o_MediaAgentDisplayName", 2, "%d,%d", nullptr,
+       "o_MediaAgentId, o_MediaAgentName, o_NumberOfDisks, o_MediaAgentDisplayName"},
+      {MMScaleOutUpdateHwInformationForNode::family(), 2, "00d:0000000000000000", "i|s|", 2, "o_retCode",
+       "o_outXML", 3, "%d,%d,'%s'", nullptr, "o_retCode, o_outXML"},
+      {AppGetMMPerformanceHistory::family(), 2, "00d:0000000000000000", "i|i|b|i|b|i|", 6, "creationDate",
+       "percentFreeVirtualMemory", 4, "%d,%d,%d,%d", nullptr,
+       "creationDate, cpuUsage, physicalMemoryKB, percentFreePhysicalMemory, virtualMemoryKB, "
+       "percentFreeVirtualMemory"},
   };
   for (const Expected& e : expected) {
     const mm::db::TableFamilyDesc& f = e.family;

@@ -2,8 +2,10 @@
 // their bindings: the pools a user may see by name, filter and library, a
 // pool's row, its space, the nodes and active device of a scale-out pool,
 // the pool type of a library, a pool's plans and media agents, a copy's
-// distributed storage, a copy's details read through the XML wrapper, and
-// the global storage pools with their libraries and device paths.  One small configuration: a deduplicating disk
+// distributed storage, a copy's details read through the XML wrapper, the
+// global storage pools with their libraries and device paths, and what the
+// scale-out node views read: candidate media agents, a node's hardware
+// document and a host's performance samples.  One small configuration: a deduplicating disk
 // pool, a scale-out pool with three nodes, a tape pool, a pool without
 // storage and a storage policy that is no pool.
 #include <gtest/gtest.h>
@@ -11,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "Db/Proc/AppGetMMPerformanceHistory.h"
 #include "Db/Proc/MMGetControllerNodesForScaleOut.h"
 #include "Db/Proc/MMGetDistributedStorageForCopy.h"
 #include "Db/Proc/MMGetGSPStoragePools.h"
 #include "Db/Proc/MMGetLibListForStoragePool.h"
 #include "Db/Proc/MMGetLibraryStoragePoolType.h"
 #include "Db/Proc/MMGetMAListForStoragePool.h"
+#include "Db/Proc/MMGetMediaAgentsForScaleoutConfiguration.h"
 #include "Db/Proc/MMGetOneDeviceInfoForStoragePool.h"
 #include "Db/Proc/MMGetPlansForStoragePool.h"
 #include "Db/Proc/MMGetStoragePolicyCopyDetails.h"
@@ -24,6 +28,7 @@
 #include "Db/Proc/MMGetStoragePoolSpaceInfo.h"
 #include "Db/Proc/MMGetStoragePools.h"
 #include "Db/Proc/MMS2GetActiveDeviceIDForSDSStoragePool.h"
+#include "Db/Proc/MMScaleOutUpdateHwInformationForNode.h"
 #include "Db/SprocWrapper.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbResult.h"
@@ -709,6 +714,118 @@ TEST_F(StoragePoolBodies, LongNamesFillTheirArraysAndOneMoreIsCut) {
     libraries.setValues(7, kDiskPool, 0);
     ASSERT_EQ(getOneRow(&libraries, false, -1, 0), 0);
     EXPECT_EQ(std::string(libraries.getDataPtr()->AliasName), std::string(1020, 'l'));
+  }
+}
+
+// --- Scale-out nodes ----------------------------------------------------------
+
+// Media agents 100 to 500 with MMHost rows; 300, 400 and 500 are nodes of the
+// scale-out pool already.  User 5 sees every media agent, user 6 media agent
+// 100 only.
+class ScaleOutNodeBodies : public StoragePoolBodies {
+ protected:
+  void SetUp() override {
+    StoragePoolBodies::SetUp();
+    for (int id : {100, 300, 500}) db.insert("MMHost", {{"ClientId", id}});
+    db.insert("APP_Client", {{"id", 600}, {"name", "ma600"}, {"displayName", "Agent 600"}});
+    db.insert("MMHost", {{"ClientId", 600}});
+    db.exec("UPDATE APP_Client SET displayName = 'Agent ' || id");
+    for (int disk : {1, 2, 3}) db.insert("MMDiskHWInfo", {{"DiskId", disk}, {"HostId", 600}});
+    db.insert("MMDiskHWInfo", {{"DiskId", 4}, {"HostId", 100}});
+    grantMediaAgent(5, 0);
+    grantMediaAgent(6, 100);
+  }
+  void grantMediaAgent(int user, int client) {
+    db.insert("SecEntityRights", {{"PrincipalType", 1}, {"PrincipalId", user}, {"RightId", mm::security::kRightManage},
+                                  {"EntityCode", mm::security::kEntityMediaAgent}, {"EntityId", client},
+                                  {"DomainId", 2}});
+  }
+  Rows candidates(int domion, int user) {
+    MMGetMediaAgentsForScaleoutConfiguration agents(nullptr);
+    agents.setIsolationType(4);
+    agents.setValues(domion, user);
+    return readRows(agents, [](const MMGetMediaAgentsForScaleoutConfiguration_t& r) {
+      return std::to_string(r.o_MediaAgentId) + " " + r.o_MediaAgentName + " " + std::to_string(r.o_NumberOfDisks) +
+             " " + r.o_MediaAgentDisplayName;
+    });
+  }
+};
+
+TEST_F(ScaleOutNodeBodies, CandidatesAreTheVisibleMediaAgentsThatAreNoNodeYet) {
+  const Rows all{"100 ma100 1 Agent 100", "200 ma200 0 Agent 200", "600 ma600 3 Agent 600"};
+  EXPECT_EQ(candidates(2, 5), all);
+  EXPECT_EQ(candidates(2, 6), Rows{"100 ma100 1 Agent 100"});
+  EXPECT_EQ(candidates(2, 7), Rows{});  // rights on libraries only
+  EXPECT_EQ(candidates(5, 5), Rows{});  // not the local Domion
+  ASSERT_EQ(mm::db::setHostSetting(mm::security::kAdministratorSetting, "8"), 0);
+  EXPECT_EQ(candidates(2, 8), all);
+}
+
+// The one row holds the stored document, or a null text; asking the same
+// object for another node gives that node's row, not the earlier text.
+TEST_F(ScaleOutNodeBodies, HardwareDocumentIsReadBackOrNullAndNothingIsWritten) {
+  const std::string document = "<MediaManager_WSPlatformHwInfo f14=\"1\" name=\"a &amp; b\"/>";
+  db.insert("MMScaleOutNodeHwInfo", {{"hostId", 300}, {"hwInfoXml", document}});
+  db.insert("MMScaleOutNodeHwInfo", {{"hostId", 400}, {"hwInfoXml", mm::db::SqlValue()}});
+  struct Case {
+    int host;
+    const char* xml;  // null: no document
+  };
+  const Case cases[] = {{300, document.c_str()}, {400, nullptr}, {300, document.c_str()}, {500, nullptr}};
+  for (int newBase : {1, 0}) {
+    BaseScope base(newBase);
+    MMScaleOutUpdateHwInformationForNode hardware(nullptr);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.host);
+      hardware.setValues(2, c.host, "");
+      ASSERT_EQ(getOneRow(&hardware, false, -1, 0), 0);
+      EXPECT_EQ(hardware.getDataPtr()->o_retCode, 0);
+      if (c.xml == nullptr) {
+        EXPECT_EQ(hardware.getDataPtr()->o_outXML, nullptr);
+      } else {
+        ASSERT_NE(hardware.getDataPtr()->o_outXML, nullptr);
+        EXPECT_STREQ(hardware.getDataPtr()->o_outXML, c.xml);
+      }
+    }
+  }
+  EXPECT_EQ(db.count("MMScaleOutNodeHwInfo"), 2);
+  EXPECT_EQ(db.count("MMScaleOutNodeHwInfo", "hostId = 300 AND hwInfoXml = ?1", {document}), 1);
+}
+
+TEST_F(ScaleOutNodeBodies, PerformanceSamplesComeInDateOrderAndAHostWithoutNoneIsCountedZero) {
+  db.insert("MMPerformanceHistory", {{"hostId", 300}, {"creationDate", 1700000200}, {"cpuUsage", 30},
+                                     {"physicalMemoryKB", 8LL << 30}, {"percentFreePhysicalMemory", 40}});
+  db.insert("MMPerformanceHistory", {{"hostId", 300}, {"creationDate", 1700000100}, {"cpuUsage", 10},
+                                     {"physicalMemoryKB", 4LL << 30}, {"percentFreePhysicalMemory", 60},
+                                     {"virtualMemoryKB", 5LL << 32}, {"percentFreeVirtualMemory", 70}});
+  db.insert("MMPerformanceHistory", {{"hostId", 400}, {"creationDate", 1700000000}, {"cpuUsage", 99}});
+  struct Case {
+    int host;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {300,
+       {"1700000100 10 " + std::to_string(4LL << 30) + " 60 " + std::to_string(5LL << 32) + " 70",
+        "1700000200 30 " + std::to_string(8LL << 30) + " 40 0 0"}},
+      {400, {"1700000000 99 0 0 0 0"}},
+      {500, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    AppGetMMPerformanceHistory history(nullptr);
+    history.setValues(c.host, 0, 0, 90);
+    int count = 0;
+    int code = 0;
+    Rows rows;
+    while ((code = getNextRow(&history, &count, -1, 0)) == 0) {
+      const AppGetMMPerformanceHistory_t& r = *history.getDataPtr();
+      rows.push_back(std::to_string(r.creationDate) + " " + std::to_string(r.cpuUsage) + " " +
+                     std::to_string(r.physicalMemoryKB) + " " + std::to_string(r.percentFreePhysicalMemory) + " " +
+                     std::to_string(r.virtualMemoryKB) + " " + std::to_string(r.percentFreeVirtualMemory));
+    }
+    EXPECT_EQ(code, 100);
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(count, static_cast<int>(c.rows.size()));
   }
 }
 
