@@ -80,6 +80,13 @@
 #include "Db/Proc/MMS2getMountPathListForLibAndMA.h"
 #include "Db/Proc/MMSetPrunerMAForCloudMountPath.h"
 #include "Db/Proc/MMCheckDDBOnlineStatus.h"
+#include "Db/Proc/MMGetDDBEnginesOnMountPath.h"
+#include "Db/Proc/MMGetDDBHostsWithoutDDBSubClient.h"
+#include "Db/Proc/MMRemoveDDBSubStore.h"
+#include "Db/Proc/MMS2CleanupStoreAndSubStoreInfo.h"
+#include "Db/Proc/MM_DDBMoveCheckISBackupOrAuxCopyRunning.h"
+#include "Db/Proc/archCopyUseGlobalDedupe.h"
+#include "Db/Proc/archUpdateGlobalDependentEncryption.h"
 #include "Db/Proc/MMGetAccessPathBySIDBStore.h"
 #include "Db/Proc/MMGetDDBEngines.h"
 #include "Db/Proc/MMGetDDBEnginesONMA.h"
@@ -345,6 +352,27 @@ const ProcCase kProcCases[] = {
     {"store online status (8, 12, 2)",
      [] { auto p = std::make_unique<MMCheckDDBOnlineStatus>(nullptr); p->setValues(8, 12, 2); return std::unique_ptr<DBtable>(std::move(p)); },
      44, "8,12,2", {8, 12, 2}},
+    {"clean-up of a copy (12)",
+     [] { auto p = std::make_unique<MMS2CleanupStoreAndSubStoreInfo>(nullptr); p->setValues(12); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "12", {12}},
+    {"hosts without DDB subclient (2, 0)",
+     [] { auto p = std::make_unique<MMGetDDBHostsWithoutDDBSubClient>(nullptr); p->setValues(2, 0); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "2,0", {2, 0}},
+    {"remove partition (5, 12, 0)",
+     [] { auto p = std::make_unique<MMRemoveDDBSubStore>(nullptr); p->setValues(5, 12, 0); return std::unique_ptr<DBtable>(std::move(p)); },
+     44, "5,12,0", {5, 12, 0}},
+    {"copy uses global dedupe (7, -1)",
+     [] { auto p = std::make_unique<ArchCopyUseGlobalDedupe>(nullptr); p->setValues(7, -1); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "7,-1", {7, -1}},
+    {"global dependent encryption (7, 3)",
+     [] { auto p = std::make_unique<ArchUpdateGlobalDependentEncryption>(nullptr); p->setValues(7, 3); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "7,3", {7, 3}},
+    {"engines on a mount path (44)",
+     [] { auto p = std::make_unique<MMGetDDBEnginesOnMountPath>(nullptr); p->setValues(44); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "44", {44}},
+    {"backups or auxiliary copies running (8, 1, 1)",
+     [] { auto p = std::make_unique<MM_DDBMoveCheckISBackupOrAuxCopyRunning>(nullptr); p->setValues(8, 1, 1); return std::unique_ptr<DBtable>(std::move(p)); },
+     44, "8,1,1", {8, 1, 1}},
     {"movement actions (0)",
      [] { auto p = std::make_unique<MMS2GettmActions>(nullptr); p->setValues(0); return std::unique_ptr<DBtable>(std::move(p)); },
      14, "0", {0}},

@@ -3,12 +3,13 @@
 // job, client, host rename, cloud power management and media agent settings
 // families, the mount path, disk device and cloud mount path families, the
 // library and device families, the deduplication store and engine families,
-// the media movement families, the storage pool, global storage pool and
-// scale-out node families, the media agent, catalog server and storage
-// policy families, and the seventeen summary page families, as their
-// description gives them, copied here by hand: object name, revision stamp,
-// struct schema, column count, first and last column, inputs, old-base
-// argument format and, where given, the whole column list.
+// the deduplication configuration, move and maintenance families, the media
+// movement families, the storage pool, global storage pool and scale-out
+// node families, the media agent, catalog server and storage policy
+// families, and the seventeen summary page families, as their description
+// gives them, copied here by hand: object name, revision stamp, struct
+// schema, column count, first and last column, inputs, old-base argument
+// format and, where given, the whole column list.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -98,6 +99,17 @@
 #include "Db/Proc/MMS2getMountPathListForLibAndMA.h"
 #include "Db/Proc/MMSetPrunerMAForCloudMountPath.h"
 #include "Db/Proc/MMCheckDDBOnlineStatus.h"
+#include "Db/Proc/MMCanDDBMoveRun.h"
+#include "Db/Proc/MMGetDDBEnginesOnMountPath.h"
+#include "Db/Proc/MMGetDDBHostsWithoutDDBSubClient.h"
+#include "Db/Proc/MMRemoveDDBSubStore.h"
+#include "Db/Proc/MMS2CleanupStoreAndSubStoreInfo.h"
+#include "Db/Proc/MMS2ConfigureSIDBStoreAndSubStoreInfo.h"
+#include "Db/Proc/MMUpdateSIDBStore.h"
+#include "Db/Proc/MM_DDBMoveCheckISBackupOrAuxCopyRunning.h"
+#include "Db/Proc/MM_getDdbMoveStatusOfSubStore.h"
+#include "Db/Proc/archCopyUseGlobalDedupe.h"
+#include "Db/Proc/archUpdateGlobalDependentEncryption.h"
 #include "Db/Proc/MMGetAccessPathBySIDBStore.h"
 #include "Db/Proc/MMGetDDBEngines.h"
 #include "Db/Proc/MMGetDDBEnginesONMA.h"
@@ -404,6 +416,32 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
        "i|i|",
        2, "o_StoreId", "o_dedupeFlags", 3, "%d,%d,%d", nullptr,
        "o_StoreId, o_dedupeFlags"},
+      {MMS2ConfigureSIDBStoreAndSubStoreInfo::family(), 2, "00010038001400500000", "i|i|i|i|i|i|u4097|", 7,
+       "o_SIDBStoreId", "o_errorStr", 2, "'%s',%d", nullptr,
+       "o_SIDBStoreId, o_SubStoreId, o_cacheId, o_accessPathId, o_ClientId, o_errorCode, o_errorStr"},
+      {MMS2CleanupStoreAndSubStoreInfo::family(), 2, "00010004020800040000", "i|s256|", 2, "o_errorCode",
+       "o_errorStr", 1, "%d", nullptr, "o_errorCode, o_errorStr"},
+      {MMUpdateSIDBStore::family(), 2, "00010038003400110000", "i|", 1, "o_SIDBStoreId", "o_SIDBStoreId", 26,
+       "%d,'%s','%s',%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%lld,%d,%d,%d,%lld,%lld,%d,%d,%d,%d,%lld", nullptr,
+       "o_SIDBStoreId"},
+      {MMCanDDBMoveRun::family(), 2, "00010001000200040000", "i|u4097|", 2, "o_errCode", "o_errMsg", 1, "'%s'",
+       nullptr, "o_errCode, o_errMsg"},
+      {MMGetDDBHostsWithoutDDBSubClient::family(), 2, "00010005019800060000", "i|s513|i|i|i|", 5, "o_MAClientId",
+       "o_copyIdToAssign", 2, "%d,%d", nullptr,
+       "o_MAClientId, o_MAClientName, o_subClientStatusFlag, o_archGroupIdToAssign, o_copyIdToAssign"},
+      {MMRemoveDDBSubStore::family(), 2, "v1.8.12.2.68.1", "i|s513|", 2, "o_errorCode", "o_errorString", 3,
+       "%d,%d,%d", nullptr, "o_errorCode, o_errorString"},
+      {ArchCopyUseGlobalDedupe::family(), 2, "00010017004200200000", "i|", 1, "o_retVal", "o_retVal", 2, "%d,%d",
+       "archCopyUseGlobalDedupe", "o_retVal"},
+      {ArchUpdateGlobalDependentEncryption::family(), 2, "00010001000200050000", "i|", 1, "o_retcode", "o_retcode",
+       2, "%d,%d", "archUpdateGlobalDependentEncryption", "o_retcode"},
+      {MMGetDDBEnginesOnMountPath::family(), 2, "00010001008800030000", "i|i|i|i|u1021|u1021|u1021|", 7,
+       "sidbStoreId", "ddbName", 1, "%d", nullptr,
+       "sidbStoreId, sealedTime, archGroupId, archCopyId, archGroupName, archGroupCopyName, ddbName"},
+      {MM_DDBMoveCheckISBackupOrAuxCopyRunning::family(), 2, "00010005001200090000", "i|", 1, "JobId", "JobId", 3,
+       "%d,%d,%d", nullptr, "JobId"},
+      {MM_getDdbMoveStatusOfSubStore::family(), 2, "00010007019200030000", "s|", 1, "o_substoreAndStatusXml",
+       "o_substoreAndStatusXml", 1, "'%s'", nullptr, "o_substoreAndStatusXml"},
       {MMS2GettmActions::family(), 2, "00010012029000030000",
        "i|i|i|i|i|u1021|i|b|u1021|i|u1021|i|i|i|i|u1021|i|i|i|i|u1021|i|s256|i|u1021|i|i|i|u1021|", 29,
        "o_ActionId", "o_RecallReason", 1, "%d"},
