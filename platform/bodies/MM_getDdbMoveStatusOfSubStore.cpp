@@ -15,6 +15,7 @@
 // another class, is refused with an error and no row.  Reads only.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/bodies/PlatformBodies.h"
 #include "platform/bodies/XmlAnswer.h"
@@ -61,9 +62,8 @@ MM_NATIVE_BODY(MM_getDdbMoveStatusOfSubStore) {
     return r.code;
   }
   EVGui::sidbSubStoreMoveStatusResp answer;
-  EVGui::SubStoreMoveStatus entry;
   for (const mm::db::SqlRow& row : r.rows) {
-    entry = EVGui::SubStoreMoveStatus();
+    EVGui::SubStoreMoveStatus entry;
     entry.setInt(1, mm::db::asInt(row.at(0)));
     entry.setInt(2, storeId);
     if (mm::db::isNull(row.at(1))) {
