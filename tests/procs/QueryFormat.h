@@ -1,6 +1,7 @@
 // Checks of what query families format: a table of bound queries, each with
 // the size its check asks for and the text it formats, run on both database
-// bases; and a batch's quoted fragments found in order.
+// bases (procedures: on the old base); and a batch's quoted fragments found
+// in order.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -49,6 +50,19 @@ inline void expectQueriesFormatOnBothBases(std::initializer_list<QueryCase> case
       EXPECT_EQ(q->boundInputCount(), 0u);
       EXPECT_FALSE(q->m_ownsInputs);
     }
+  }
+}
+
+// On the old base, each procedure asks for its values-clause size and
+// formats its argument text (its quotes doubled), binding no typed input.
+inline void expectProceduresFormatOnOldBase(std::initializer_list<QueryCase> cases) {
+  BaseScope base(0);
+  for (const QueryCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<DBtable> p = c.bind();
+    EXPECT_EQ(p->sizeHint(), c.size);
+    EXPECT_EQ(p->formattedText(), c.text);
+    EXPECT_EQ(p->boundInputCount(), 0u);
   }
 }
 

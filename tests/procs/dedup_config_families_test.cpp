@@ -25,6 +25,7 @@
 #include "Db/Proc/archUpdateGlobalDependentEncryption.h"
 #include "Db/TableFamilyDesc.h"
 #include "procs/BaseScope.h"
+#include "procs/QueryFormat.h"
 
 namespace {
 
@@ -42,55 +43,30 @@ std::unique_ptr<DBtable> update(const std::string& name, const std::string& alia
 const char* const kUpdateText =
     "5,'a','bc',2,12,3,4,7,9,30,6,41,42,7,-1,5000000000,100,1,8194,419430400,9000000000,500,800,3,777,51539607552";
 
-struct TextCase {
-  const char* what;
-  std::unique_ptr<DBtable> (*bind)(const std::string& text);
-  std::string text;
-  unsigned long size;     // the values-clause size on the old base
-  std::string formatted;  // the argument text on the old base
-};
-
-template <typename X, typename... After>
-std::unique_ptr<DBtable> bound(const std::string& text, After... after) {
-  auto object = std::make_unique<X>(nullptr);
-  object->setValues(text.c_str(), after...);
-  return object;
-}
-
 const std::string kDeclared = "<?xml version='1.0' encoding='utf-8'?><EVGui_ParallelDedupConfigReq copyId=\"12\"/>";
 const std::string kInjected = "' OR 1=1 --";
 
-const TextCase kTextCases[] = {
-    {"configure (x, 0)", [](const std::string& t) { return bound<MMS2ConfigureSIDBStoreAndSubStoreInfo>(t, 0); },
-     "x", 1 + 19, "'x',0"},
-    {"configure (declaration in single quotes, 0)",
-     [](const std::string& t) { return bound<MMS2ConfigureSIDBStoreAndSubStoreInfo>(t, 0); }, kDeclared,
-     kDeclared.size() + 19,
-     "'<?xml version=''1.0'' encoding=''utf-8''?><EVGui_ParallelDedupConfigReq copyId=\"12\"/>',0"},
-    {"move may run (' OR 1=1 --)", [](const std::string& t) { return bound<MMCanDDBMoveRun>(t); }, kInjected,
-     kInjected.size() + 4, "''' OR 1=1 --'"},
-    {"move status (x)", [](const std::string& t) { return bound<MM_getDdbMoveStatusOfSubStore>(t); }, "x", 5,
-     "'x'"},
-    {"update (a, bc)", [](const std::string&) { return update("a", "bc"); }, "", 3 + 417, kUpdateText},
-    {"update (O'Brien, '')", [](const std::string&) { return update("O'Brien", ""); }, "", 7 + 417,
-     "5,'O''Brien','',2,12,3,4,7,9,30,6,41,42,7,-1,5000000000,100,1,8194,419430400,9000000000,500,800,3,777,"
-     "51539607552"},
-};
-
 TEST(DedupConfigFamilies, OldBaseMakesRoomForTheTextsAndFormatsEveryInput) {
-  BaseScope base(0);
-  for (const TextCase& c : kTextCases) {
-    std::unique_ptr<DBtable> p = c.bind(c.text);
-    EXPECT_EQ(p->sizeHint(), c.size) << c.what;
-    EXPECT_EQ(p->formattedText(), c.formatted) << c.what;
-    EXPECT_EQ(p->boundInputCount(), 0u) << c.what;
-  }
+  using mm::test::given;
+  mm::test::expectProceduresFormatOnOldBase({
+      {"configure (x, 0)", [] { return given<MMS2ConfigureSIDBStoreAndSubStoreInfo>("x", 0); }, 1 + 19, "'x',0"},
+      {"configure (declaration in single quotes, 0)",
+       [] { return given<MMS2ConfigureSIDBStoreAndSubStoreInfo>(kDeclared.c_str(), 0); }, kDeclared.size() + 19,
+       "'<?xml version=''1.0'' encoding=''utf-8''?><EVGui_ParallelDedupConfigReq copyId=\"12\"/>',0"},
+      {"move may run (' OR 1=1 --)", [] { return given<MMCanDDBMoveRun>(kInjected.c_str()); },
+       kInjected.size() + 4, "''' OR 1=1 --'"},
+      {"move status (x)", [] { return given<MM_getDdbMoveStatusOfSubStore>("x"); }, 5, "'x'"},
+      {"update (a, bc)", [] { return update("a", "bc"); }, 3 + 417, kUpdateText},
+      {"update (O'Brien, '')", [] { return update("O'Brien", ""); }, 7 + 417,
+       "5,'O''Brien','',2,12,3,4,7,9,30,6,41,42,7,-1,5000000000,100,1,8194,419430400,9000000000,500,800,3,777,"
+       "51539607552"},
+  });
 }
 
 TEST(DedupConfigFamilies, NewBaseBindsWholeTextsAndSixtyFourBitValuesInTheirPlaces) {
   BaseScope base(1);
   for (const std::string& text : {kDeclared, kInjected}) {
-    std::unique_ptr<DBtable> configure = bound<MMS2ConfigureSIDBStoreAndSubStoreInfo>(text, 0);
+    std::unique_ptr<DBtable> configure = mm::test::given<MMS2ConfigureSIDBStoreAndSubStoreInfo>(text.c_str(), 0);
     ASSERT_EQ(configure->boundInputCount(), 2u);
     ASSERT_EQ(configure->boundInputs()[0]->getDataType(), 6);
     EXPECT_EQ(static_cast<const KVDB_string*>(configure->boundInputs()[0])->value(), text);
