@@ -42,16 +42,6 @@ ProcessDb& processDb() {
   return true;
 }();
 
-bool firstWordIsDml(const char* sql) {
-  while (*sql && std::isspace(static_cast<unsigned char>(*sql))) ++sql;
-  static const char* const kDml[] = {"INSERT", "UPDATE", "DELETE", "REPLACE"};
-  for (const char* word : kDml) {
-    size_t n = std::strlen(word);
-    if (strncasecmp(sql, word, n) == 0 && !std::isalnum(static_cast<unsigned char>(sql[n]))) return true;
-  }
-  return false;
-}
-
 int setError(SqlResult& out, int code, const std::string& text) {
   out.code = code;
   out.error = text;
@@ -74,7 +64,7 @@ int stepToEnd(sqlite3* db, sqlite3_stmt* st, size_t maxRows, SqlResult& out) {
     }
   }
   if (rc != SQLITE_DONE && rc != SQLITE_ROW) return setError(out, mapCode(rc), sqlite3_errmsg(db));
-  bool dml = firstWordIsDml(sqlite3_sql(st));
+  bool dml = firstWordIs(sqlite3_sql(st), {"INSERT", "UPDATE", "DELETE", "REPLACE"});
   if (dml) out.changes = sqlite3_changes64(db);
   out.lastInsertId = sqlite3_last_insert_rowid(db);
   out.error.clear();
@@ -87,17 +77,6 @@ int stepToEnd(sqlite3* db, sqlite3_stmt* st, size_t maxRows, SqlResult& out) {
 }
 
 namespace {
-
-// A query: its first word is SELECT, WITH or VALUES.
-bool isQuery(const char* sql) {
-  while (*sql && std::isspace(static_cast<unsigned char>(*sql))) ++sql;
-  static const char* const kWords[] = {"SELECT", "WITH", "VALUES"};
-  for (const char* word : kWords) {
-    size_t n = std::strlen(word);
-    if (strncasecmp(sql, word, n) == 0 && !std::isalnum(static_cast<unsigned char>(sql[n]))) return true;
-  }
-  return false;
-}
 
 sqlite3* openConnection(const std::string& path, int flags, int busyMs, std::string& error) {
   sqlite3* db = nullptr;
@@ -356,7 +335,7 @@ int prepareLease(Connection& conn, const std::string& sql, StatementCache::Lease
   };
   if (lease.stmt == nullptr) return refuse(kErrRefused, "empty statement");
   if (lease.trailing) return refuse(kErrRefused, "more than one statement");
-  if (readsOnly && (!sqlite3_stmt_readonly(lease.stmt) || !isQuery(sql.c_str()))) {
+  if (readsOnly && (!sqlite3_stmt_readonly(lease.stmt) || !firstWordIs(sql.c_str(), {"SELECT", "WITH", "VALUES"}))) {
     return refuse(kErrWrongConnection, "a write through a read-only session is refused");
   }
   return kOk;

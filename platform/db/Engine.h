@@ -69,7 +69,7 @@ class Connection {
   void drainCursors();
   void addCursor(std::shared_ptr<CursorState> cursor) { m_cursors.push_back(std::move(cursor)); }
   void removeCursor(const CursorState* cursor);
-  // The plan of SQL, made on first use.  Returns an SQLite code.
+  // The plan of SQL, made on its first use on this connection.
   const ScriptPlan& plan(const std::string& sql);
   // Reads open cursors ahead (CAUSE non-zero: a reopen or close of the
   // database) or just ends them (0: the thread's end), finalizes every

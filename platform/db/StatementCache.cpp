@@ -17,11 +17,6 @@ bool onlyBlank(const char* p) {
   return true;
 }
 
-bool startsWithWord(const char* sql, const char* word) {
-  while (*sql && std::isspace(static_cast<unsigned char>(*sql))) ++sql;
-  size_t n = std::strlen(word);
-  return strncasecmp(sql, word, n) == 0 && !std::isalnum(static_cast<unsigned char>(sql[n]));
-}
 
 int prepare(sqlite3* db, const std::string& sql, unsigned flags, sqlite3_stmt*& stmt, bool& trailing, bool& drains) {
   const char* tail = nullptr;
@@ -34,7 +29,14 @@ int prepare(sqlite3* db, const std::string& sql, unsigned flags, sqlite3_stmt*& 
 
 }  // namespace
 
-bool endsReadSnapshot(const char* sql) { return startsWithWord(sql, "BEGIN") || startsWithWord(sql, "ROLLBACK"); }
+bool firstWordIs(const char* sql, std::initializer_list<const char*> words) {
+  while (*sql && std::isspace(static_cast<unsigned char>(*sql))) ++sql;
+  for (const char* word : words) {
+    size_t n = std::strlen(word);
+    if (strncasecmp(sql, word, n) == 0 && !std::isalnum(static_cast<unsigned char>(sql[n]))) return true;
+  }
+  return false;
+}
 
 int StatementCache::acquire(sqlite3* db, const std::string& sql, Lease& lease) {
   lease = Lease();

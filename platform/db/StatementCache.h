@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <cstddef>
+#include <initializer_list>
 #include <list>
 #include <string>
 #include <string_view>
@@ -62,8 +63,11 @@ struct StatementCache::Entry {
   bool drains = false;
 };
 
+// True when SQL's first word (after blanks, compared without regard to case)
+// is one of WORDS.
+bool firstWordIs(const char* sql, std::initializer_list<const char*> words);
 // True when SQL's first word starts or ends a transaction in a way that open
 // reads must not span (BEGIN, ROLLBACK).
-bool endsReadSnapshot(const char* sql);
+inline bool endsReadSnapshot(const char* sql) { return firstWordIs(sql, {"BEGIN", "ROLLBACK"}); }
 
 }  // namespace mm::db::detail
