@@ -163,6 +163,20 @@ class EvMediaMgr : public EvReturnData {
   // (neither set) or has neither package (only RELEASE set).
   int getMAVersionAndServicePack(int clientId, int& release, int& servicePack);
 
+  // EvMediaMgr_ConfigLists.cpp: the configuration categories and the
+  // values of named media manager parameters, two XML requests.
+  // 0x0d000899: TEXT (the request is not read) becomes an
+  // EVGui::MMConfigCatagoryResp listing every category but id 0 by
+  // ascending id, categories 1 and 2 with their catalogue texts; TEXT is
+  // left empty when the categories cannot be read.
+  void onMsgGetMMConfigSubSystemList(MessageInfo* info, std::string& text);
+  // 0x0a67c3a2: TEXT, a MediaManager::MMConfigsParamReq, becomes a
+  // MediaManager::MMConfigsParamResp: the value of each named parameter
+  // that exists, in request order, or after the first failed read only its
+  // error part with that read's result.  A request that does not parse is
+  // left as it is.
+  void onMsgGetMMConfigsParamList(std::string& text);
+
   // EvMediaMgr_entityNames.cpp: names and ids of entities for audit
   // records, log lines and replies, and small library helpers.  Each reads
   // one row (the first in the table's key order) on no transaction of its
@@ -229,6 +243,42 @@ class EvMediaMgr : public EvReturnData {
   // EvMediaMgr_Printers.cpp: the retired printers request.
   // Logs that it is deprecated, sends nothing and returns 0.
   int onMsgGetServerPrinters(const MessageInfo* info);
+
+  // EvMediaMgr_SummaryPage.cpp: the summary page that opens the get reply
+  // of a storage entity, built by the summary procedure of the entity's
+  // kind for the requesting user in the request's locale.
+  //
+  //   begin(1046, seq, connection, true);
+  //   GetMMSummaryPage(info, 1046, drivePoolId, 0);  // result ignored
+  //   ... the reply's own elements, end
+  //
+  // TYPE selects the procedure: 1021 the media agents; 1043 media agent ID,
+  // or every library when ID is 0; 1044 library ID, its media when FLAG is
+  // not 0, else its tape library summary; 1046 drive pool ID; 1090 drive
+  // ID; 1091 media group ID; 1114 the movement actions of policy ID; 1115
+  // the movement policies; 1129 container ID; 1139 the shelf libraries;
+  // 1143 the exports of library ID; 1144 the slots of library ID of slot
+  // type FLAG (0: every slot); 8054 the assigned and 8245 the exported
+  // media of library ID; 8084 disk library ID.  Only 1043, 1044 and 1144
+  // read more than ID, and 1021, 1115 and 1139 ignore ID.
+  // Adds to the reply open on this thread, when the procedure returns a
+  // text, element 9310 (the text behind "<?xml version='1.0'
+  // encoding='utf-8' ?>", no NUL, length its byte length) and element 9311
+  // (the 32-bit status 0); nothing when the text is empty.  True then, and
+  // for a type not listed (one debug line, nothing added); false, nothing
+  // added, when the message framework cannot start ("VLMessageBase init
+  // failed", tried again by the next call) or the procedure fails ("Failed
+  // to get DB data: %s").
+  // REQUIRES: INFO is the request under way; a reply is open.
+  bool GetMMSummaryPage(MessageInfo* info, unsigned int type, unsigned int id, unsigned int flag);
+  // The same procedures for TYPE 1044 (by FLAG), 1046, 1090 and 8084 only,
+  // writing the declaration and the text into XML instead of the reply (any
+  // earlier content replaced); adds no element.  True, XML left as it was,
+  // when the text is empty or the type is another (one debug line).  False,
+  // XML left as it was, when the framework cannot start (this operation
+  // starts it once of its own) or the procedure fails.
+  bool GetMMSummaryPageXML(MessageInfo* info, unsigned int type, std::string& xml, unsigned int id,
+                           unsigned int flag);
 
  protected:
   mm::net::ReplyState* replyState() override;

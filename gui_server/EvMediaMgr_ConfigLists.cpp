@@ -1,0 +1,106 @@
+// The configuration lists area: two read-only XML queries of the console's
+// configuration pages, the categories (subsystems) of the media manager
+// parameters with their display texts, and the current values of the
+// parameters a request names.
+#include <string>
+#include <vector>
+
+#include "Db/Tbl/MMConfigCategory.h"
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/EvMediaMgr_xmldispatch_entry.h"
+#include "platform/log/EvDebug.h"
+#include "platform/log/EvEvent.h"
+#include "platform/mmdb/MMConfigsDB.h"
+#include "platform/msg/MessageClasses.h"
+
+MM_XML_DISPATCH_AREA(ConfigLists) {
+  MM_XML_HANDLER(table, 0x0d000899, onMsgGetMMConfigSubSystemList);
+  MM_XML_HANDLER(table, 0x0a67c3a2, onMsgGetMMConfigsParamList);
+}
+
+namespace {
+
+const char kCategoryTag[] = "EvMediaMgr::onMsgGetMMConfigSubSystemList";
+const char kParamTag[] = "EvMediaMgr::onMsgGetMMConfigsParamList";
+
+// The catalogue texts that name categories 1 and 2 whatever their row says.
+constexpr unsigned long kMediaManagerCategoryText = 0x400001ca;  // "Service Configuration"
+constexpr unsigned long kDataAgingCategoryText = 0x400001cb;     // "Data Aging"
+constexpr unsigned long kCategoryTextSize = 3971;
+
+// The display text of category ID whose row holds DISPLAYSTRING (null: none).
+std::string displayText(int id, const char* displayString) {
+  if (id == 1 || id == 2) {
+    char text[kCategoryTextSize] = {};
+    EvEvent().evPrintf(id == 1 ? kMediaManagerCategoryText : kDataAgingCategoryText, text, sizeof text, 0);
+    return text;
+  }
+  return displayString ? displayString : "";
+}
+
+}  // namespace
+
+void EvMediaMgr::onMsgGetMMConfigSubSystemList(MessageInfo* /*info*/, std::string& text) {
+  text.clear();
+  MMConfigCategory categories(nullptr);
+  categories.setWhere("nConfigSubSystemId != %d ", 0);
+  categories.setOrderBy("nConfigSubSystemId ASC");
+  EVGui::MMConfigCatagoryResp answer;
+  int state = 0;
+  int code;
+  while ((code = getNextRow(&categories, &state, -1, 0)) == 0) {
+    const MMConfigCategory_t& row = *categories.getDataPtr();
+    EVGui::MMConfigSubSystem category;
+    category.setInt(1, row.nConfigSubSystemId);
+    category.setText(2, row.name);
+    category.setText(3, displayText(static_cast<int>(category.getInt(1)), row.displayString));
+    answer.list(1)->append(category);
+  }
+  if (code != 100) {
+    EvDebug().Error(kCategoryTag, "Error retrieving MMConfigCategory, error = %s", categories.getErrorStr(code));
+    return;
+  }
+  if (answer.serialize(text) != 0) EvDebug().Error(kCategoryTag, "Failed to serialize MMConfigCatagoryResp Message.");
+}
+
+void EvMediaMgr::onMsgGetMMConfigsParamList(std::string& text) {
+  MediaManager::MMConfigsParamReq request;
+  if (request.unserialize(text) != 0) {
+    EvDebug().Error(kParamTag, "Failed to unserialize MMConfigsParamReq xml string.");
+    return;
+  }
+  text.clear();
+  MediaManager::MMConfigsParamResp answer;
+  std::vector<MediaManager::MMConfigsParam> found;
+  bool failed = false;
+  MMDebug debug;
+  MMConfigsDB configs(debug);
+  const std::vector<std::string>* names = request.findTexts(1);
+  const size_t count = names ? names->size() : 0;
+  for (size_t k = 0; k < count; ++k) {
+    const std::string& name = (*names)[k];
+    int value = 0;
+    const int code = configs.getConfigParamValue(name.c_str(), value, nullptr);
+    if (code == 0) {
+      MediaManager::MMConfigsParam parameter;
+      parameter.setText(1, name);
+      parameter.setInt(2, value);
+      found.push_back(std::move(parameter));
+      EvDebug().DebugLvl(3, kParamTag, "MMConfigs Parameter Request [%s], value [%d]", name.c_str(), value);
+    } else if (configs.getDBError() == 100) {
+      EvDebug().DebugLvl(3, kParamTag, "MMConfigs Parameter Request [%s] - Dont exist", name.c_str());
+    } else {
+      answer.object(2)->setInt(1, code);
+      EvDebug().Error(kParamTag,
+                      "Error occurred while getting MMConfigs value for paramter request [%s], error code [%d]",
+                      name.c_str(), code);
+      failed = true;
+      break;
+    }
+  }
+  if (!failed) {
+    MessageList* list = answer.list(1);
+    for (const MediaManager::MMConfigsParam& parameter : found) list->append(parameter);
+  }
+  if (answer.serialize(text) != 0) EvDebug().Error(kParamTag, "Failed to serialize MMConfigsParamResp Message.");
+}
