@@ -355,7 +355,9 @@ int DBtable::updateArgs(const char* setList, const FmtArg* args, size_t count) {
     detail::stepToEnd(conn->db(), lease.stmt, 0, r);
     conn->cache().release(lease);
   }
-  if (r.code == kNoData) return fail(kErrNoRowChanged, "UPDATE " + m_name + " SET " + set.tsql + " WHERE " + m_whereTsql);
+  // The SET list is named as written, never with its values: a value may be a
+  // credential, and this line goes to the log.
+  if (r.code == kNoData) return fail(kErrNoRowChanged, "UPDATE " + m_name + " SET " + setList + " WHERE " + m_whereTsql);
   if (r.code != kOk) return fail(r.code, r.error);
   return kOk;
 }

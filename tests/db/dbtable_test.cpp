@@ -183,7 +183,11 @@ TEST_F(DbTableTest, RowUpdateChangesMatchingRowsAndReportsNoRowChanged) {
   EXPECT_EQ(db.count("Thing", "size = 10 AND note = 'x'"), 1);
   EXPECT_EQ(db.count("Thing", "name = 'b' AND size = 2"), 1);
   t.setWhere("name = '%s'", "zzz");
-  EXPECT_EQ(t.rowUpdate("size = %d", 11), kErrNoRowChanged);
+  mm::log::Capture capture;
+  EXPECT_EQ(t.rowUpdate("size = %d, note = '%s'", 11, "s3cret-value"), kErrNoRowChanged);
+  // The failure is logged with the SET list as written: its values never reach the log.
+  EXPECT_EQ(capture.count(mm::log::Level::Error, "SET size = %d, note = '%s'"), 1);
+  EXPECT_FALSE(capture.contains("s3cret-value"));
 }
 
 TEST_F(DbTableTest, GetRowsInTableCountsMatchingRows) {
