@@ -6,10 +6,12 @@
 // the deduplication configuration, move and maintenance families, the media
 // movement families, the storage pool, global storage pool and scale-out
 // node families, the media agent, catalog server and storage policy
-// families, and the seventeen summary page families, as their description
-// gives them, copied here by hand: object name, revision stamp, struct
-// schema, column count, first and last column, inputs, old-base argument
-// format and, where given, the whole column list.
+// families, the seventeen summary page families, and the media families
+// (tape-to-tape copy, library change, media operations, information, groups
+// and contents), as their description gives them, copied here by hand:
+// object name, revision stamp, struct schema, column count, first and last
+// column, inputs, old-base argument format and, where given, the whole
+// column list.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -165,6 +167,28 @@
 #include "Db/Proc/MMSummPageGetSlots.h"
 #include "Db/Proc/MMSummPageGetAssignedMedia.h"
 #include "Db/Proc/MMSummPageGetExportedMedia.h"
+#include "Db/Proc/GetMediaContents.h"
+#include "Db/Proc/MMDoTape2TapeCopyValidation.h"
+#include "Db/Proc/MMGetCompatibleListOfMediaForTape2TapeCopy.h"
+#include "Db/Proc/MMGetLibrariesWithSpareMediaForTTC.h"
+#include "Db/Proc/MMGetMediaAgentsForTape2TapeCopy.h"
+#include "Db/Proc/MMGetMediaByJob.h"
+#include "Db/Proc/MMGetMediaContents.h"
+#include "Db/Proc/MMGetXMLCompatibleLibrariesForMediaList.h"
+#include "Db/Proc/MMS2BulkRenameBarCode.h"
+#include "Db/Proc/MMS2GetErasableMediaAndSideList.h"
+#include "Db/Proc/MMS2GetMediaAGCInfo.h"
+#include "Db/Proc/MMS2GetMediaBasicInfoSP.h"
+#include "Db/Proc/MMS2GetMediaGroupListForLibByMGType.h"
+#include "Db/Proc/MMS2GetMediaListByDriveRecFmt.h"
+#include "Db/Proc/MMS2GetMediaSideList.h"
+#include "Db/Proc/MMS2GetNonMagLibMediaTypeList.h"
+#include "Db/Proc/MMS2GetScratchPoolInfo.h"
+#include "Db/Proc/MMS2GetSpareGroupsByLibraryOrDrivePool.h"
+#include "Db/Proc/MMS2PreventMediaReuse.h"
+#include "Db/Proc/MMS2getScratchPoolListForLib.h"
+#include "Db/Proc/MMXMLChangeLibraryForMediaList.h"
+#include "Db/Proc/archMediaRefreshingPickUnpickMedia.h"
 #include "Db/TableFamilyDesc.h"
 #include "procs/QueryFormat.h"
 
@@ -601,6 +625,92 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
        "percentFreeVirtualMemory", 4, "%d,%d,%d,%d", nullptr,
        "creationDate, cpuUsage, physicalMemoryKB, percentFreePhysicalMemory, virtualMemoryKB, "
        "percentFreeVirtualMemory"},
+      {MMGetLibrariesWithSpareMediaForTTC::family(), 2, "00010001000200040000", "i|s385|", 2, "o_libraryId",
+       "o_libraryName", 2, "%d,%d", nullptr, "o_libraryId, o_libraryName"},
+      {MMGetCompatibleListOfMediaForTape2TapeCopy::family(), 2, "00010001000200040000", "i|s257|i|s385|i|s385|", 6,
+       "o_mediaId", "o_libraryName", 2, "%d,%d", nullptr,
+       "o_mediaId, o_barcode, o_spareGroupId, o_spareGroupName, o_libraryId, o_libraryName"},
+      {MMGetMediaAgentsForTape2TapeCopy::family(), 2, "00010001000200020000", "i|", 1, "o_clientId", "o_clientId", 2,
+       "%d,%d"},
+      {MMDoTape2TapeCopyValidation::family(), 2, "00010001000200080000", "i|i|", 2, "o_errorCode", "o_shouldFail", 6,
+       "%d,%d,%d,%d,%d,%d", nullptr, "o_errorCode, o_shouldFail"},
+      {MMGetXMLCompatibleLibrariesForMediaList::family(), 2, "00d:0000000000000000", "i|s257|", 2, "r_LibraryId",
+       "r_LibraryAliasName", 1, "'%s'", nullptr, "r_LibraryId, r_LibraryAliasName"},
+      {MMXMLChangeLibraryForMediaList::family(), 2, "00d:0000000000000000", "i|s513|", 2, "errorCode", "errorString",
+       1, "'%s'", nullptr, "errorCode, errorString"},
+      {MMS2GetMediaListByDriveRecFmt::family(), 2, "00010005007200030000", "i|s256|i|s256|i|i|i|i|i|i|s256|i|", 12,
+       "o_mediaId", "o_isDeprecatable", 1, "%d", nullptr,
+       "o_mediaId, o_mediabarCode, o_mediaTypeId, o_mediaTypeName, o_isCleaningMedia, o_isWormMedia, o_libraryId, "
+       "o_reservationId, o_isAged, o_mediaSideId, o_sideName, o_isDeprecatable"},
+      {MMS2BulkRenameBarCode::family(), 2, "00010017004600030000", "i|i|s256|", 3, "NumberOfMediaChanged",
+       "ReturnMessage", 5, "%d,'%s',%d,'%s',%d", nullptr, "NumberOfMediaChanged, ReturnErrorCode, ReturnMessage"},
+      {MMS2PreventMediaReuse::family(), 2, "00010001030400020000", "i|i|", 2, "ErrorCode", "origSpareGroupId", 2,
+       "%d,%d", nullptr, "ErrorCode, origSpareGroupId"},
+      {MMS2GetMediaBasicInfoSP::family(), 2, "00010012020800020000",
+       "i|i|i|u1021|i|s256|s256|i|i|i|i|i|i|u1021|s256|i|s256|i|i|i|i|i|i|u1021|s256|i|i|i|u1021|s256|i|i|i|i|i|i|i|"
+       "u1021|i|i|i|i|s256|i|b|i|i|i|i|",
+       49, "o_numSides", "o_extendedMediaAttribute", 1, "%d", nullptr,
+       "o_numSides, o_libraryId, o_scratchPoolId, o_scratchPoolName, o_scratchPoolType, o_barCode, o_uniqueId, "
+       "o_creationTime, o_lastExportTime, o_mediaFlags, o_mediaLocation, o_mediaTypeId, o_exportLocationId, "
+       "o_exportLocation, o_driveLocation, o_driveId, o_slotLocation, o_slotId, o_mediaStatus, o_isCleaningMedia, "
+       "o_StatusReason, o_lastWriteTime, o_libraryType, o_libraryAliasName, o_libExtGUID, o_libUseAppendableMedia, "
+       "o_lastWriteLibraryId, o_lastWriteLibraryType, o_lastWriteLibraryName, o_lastWriteLibExtGUID, "
+       "o_lastWriteLibUseAppendableMedia, o_libAttribute, o_lastWriteAttribute, o_mediaAttributes, "
+       "o_guiAttributes, o_isMediaAtVMS, o_containerId, o_containerName, o_mediaGroupId, o_streamNumber, "
+       "o_origMediaDBDomionId, o_origMediaDomionId, o_origMediaDomionName, o_hasExtendedRetentionJobs, "
+       "o_estimatedReturnToSpareTime, o_isAged, o_isInMediaGroup, o_pinMediaExpireTime, o_extendedMediaAttribute"},
+      {MMS2GetMediaSideList::family(), 2, "00010003019000020000", "i|s256|i|i|i|i|i|b|b|i|i|i|i|i|i|i|i|i|i|b|i|i|",
+       22, "sideId", "mediaFlags", 1, "%d", nullptr,
+       "sideId, sideName, numMounts, numSoftErrors, numHardErrors, logicalBytesMB, physicalBytesMB, totalSpaceMB, "
+       "freeBytesMB, numReUses, numBackups, numRestores, lastBackupTime, lastRestoreTime, volumeId, volumeFlags, "
+       "recFormatId, volumeFullReason, volumeFullTime, volumeFullJobId, fileMarkerCount, mediaFlags"},
+      {MMS2GetMediaAGCInfo::family(), 2, "00010002029400020000", "i|u1021|i|u1021|i|i|i|", 7, "copyId",
+       "scratchPoolId", 1, "%d", nullptr, "copyId, copyName, spId, spName, libraryId, drivePoolId, scratchPoolId"},
+      {MMS2GetErasableMediaAndSideList::family(), 2, "00010001030400020000", "i|s256|s256|i|i|i|s256|i|i|", 9,
+       "MediaId", "MediaIsInMediaGrouip", 1, "%d", nullptr,
+       "MediaId, MediaBarCode, MediaUniqueId, MediaTypeId, MediaAttributes, MediaSideId, MediaSideName, "
+       "MediaIsAged, MediaIsInMediaGrouip"},
+      {ArchMediaRefreshingPickUnpickMedia::family(), 2, "00d:0000000000000000", "i|i|s257|i|s257|i|", 6,
+       "o_bucketId", "o_reason", 2, "%d,'%s'", "archMediaRefreshingPickUnpickMedia",
+       "o_bucketId, o_srcMediaId, o_srcMediaName, o_reqdMediaId, o_reqdMediaName, o_reason"},
+      {MMS2getScratchPoolListForLib::family(), 2, "00010002029400030000", "i|u1021|", 2, "scratchPoolId",
+       "scratchPoolName", 1, "%d"},
+      {MMS2GetMediaGroupListForLibByMGType::family(), 2, "00010002029400030000", "i|u1021|i|i|i|s256|", 6,
+       "o_GroupId", "o_defMediaTypeName", 2, "%d,%d", nullptr,
+       "o_GroupId, o_GroupName, o_lowWaterMark, o_lastUpdateTime, o_defaultMediaType, o_defMediaTypeName"},
+      {MMS2GetScratchPoolInfo::family(), 2, "00010003029400020000", "u1021|i|i|i|i|i|i|i|i|s256|", 10,
+       "scratchPoolName", "defaultMediaTypeName", 1, "%d", nullptr,
+       "scratchPoolName, lowWaterMark, highWaterMark, attributes, numMedia, lastUpdateTime, scratchPoolType, "
+       "libraryId, defaultMediaTypeId, defaultMediaTypeName"},
+      {MMS2GetNonMagLibMediaTypeList::family(), 2, "00010002027800020000", "i|s256|i|i|i|", 5, "mediaTypeId",
+       "compatibilityType", 1, "%d", nullptr,
+       "mediaTypeId, mediaTypeName, isCleaningMedia, isWormMedia, compatibilityType"},
+      {MMS2GetSpareGroupsByLibraryOrDrivePool::family(), 2, "00010002029400020000", "i|u1021|i|i|i|i|i|i|i|", 9,
+       "o_spareGroupId", "o_LibraryId", 3, "%d,%d,%d", nullptr,
+       "o_spareGroupId, o_spareGroupName, o_LowWaterMark, o_SpareGroupType, o_IsLowWaterMark, o_HighWaterMark, "
+       "o_Attributes, o_MediaTypeId, o_LibraryId"},
+      {GetMediaContents::family(), 2, "00010080003200110000",
+       "i|i|i|i|i|i|i|i|i|b|i|u8193|i|i|i|b|b|i|i|s256|i|s256|i|s256|i|s256|i|u1021|i|u1021|i|u1021|s256|b|", 34,
+       "o_jobId", "o_sizeOfApplication", 2, "%d,%d", nullptr,
+       "o_jobId, o_backupLevel, o_fullCycleNum, o_cycleSeqNum, o_jobStartTime, o_jobStatus, o_jobDataStatus, "
+       "o_jobDataFlags, o_retentionDays, o_pinJobEndTime, o_archFileId, o_archFileName, o_archFileType, "
+       "o_archFileCreateTime, o_isValidData, o_sizeOnMedia, o_sizeOfBackup, o_mediaSideId, o_clientId, "
+       "o_clientName, o_appTypeId, o_appTypeName, o_instanceId, o_instanceName, o_backupSetId, o_backupSetName, "
+       "o_appId, o_subclientName, o_archGroupId, o_archGroupName, o_copyId, o_copyName, o_mediaSideName, "
+       "o_sizeOfApplication"},
+      {MMGetMediaByJob::family(), 2, "00010008020800020000",
+       "i|s65|s65|i|s33|i|i|s65|u257|i|u257|i|u257|i|u257|i|i|u257|", 18, "o_mediaId", "o_spName", 2, "%d,%d",
+       nullptr,
+       "o_mediaId, o_uniqueId, o_barCode, o_mediaTypeId, o_mediaTypeName, o_attributes, o_mediaLocation, "
+       "o_mediaLocationString, o_exportLocation, o_containerId, o_containerName, o_libraryId, o_libraryName, "
+       "o_copyId, o_copyName, o_copyPrecedence, o_spId, o_spName"},
+      {MMGetMediaContents::family(), 2, "00010001000200020000",
+       "b|i|i|i|i|s256|s256|s256|s256|s256|u1021|s256|s256|s256|s256|s256|s256|s256|u8193|u2049|s256|s256|", 22,
+       "o_jobId", "o_sizeOfBackup", 4, "N'%s','%s',%d,%d", nullptr,
+       "o_jobId, o_mediaId, o_archFileId, o_archFileType, o_appTypeId, o_jobStatus, o_clientName, o_appTypeName, "
+       "o_backupSetName, o_instanceName, o_subclientName, o_backupLevel, o_cyclesNSeq, o_archFileTypeName, "
+       "o_jobDataStatus, o_backupTime, o_retainTill, o_mediaSideName, o_archFileName, o_storagePolicyNCopy, "
+       "o_sizeOnMedia, o_sizeOfBackup"},
   };
   for (const Expected& e : expected) {
     const mm::db::TableFamilyDesc& f = e.family;
