@@ -1,5 +1,6 @@
 // Checks a new row struct of a family against the family's own column
-// table: every number 0, every fixed text empty and every heap text null.
+// table: every number 0 (floats too), every fixed text empty and every heap
+// text null.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,6 +28,10 @@ void expectEmptyRow(const mm::db::TableFamilyDesc& family) {
       long long value = -1;
       std::memcpy(&value, bytes + c.offset, sizeof value);
       EXPECT_EQ(value, 0);
+    } else if (c.letter == 'f') {
+      float value = -1;
+      std::memcpy(&value, bytes + c.offset, sizeof value);
+      EXPECT_EQ(value, 0.0f);
     } else if (c.width > 0) {
       EXPECT_EQ(bytes[c.offset], '\0');
     } else {

@@ -116,6 +116,14 @@
 #include "Db/Proc/MMS2GetMediaAgentList.h"
 #include "Db/Proc/MMS2GetMediaAgentsForMagLib.h"
 #include "Db/Proc/MMS2IdxCacheUnshareGetSPconflictListforMA.h"
+#include "Db/Proc/GetMediaContents.h"
+#include "Db/Proc/MMDoTape2TapeCopyValidation.h"
+#include "Db/Proc/MMGetLibrariesWithSpareMediaForTTC.h"
+#include "Db/Proc/MMS2GetErasableMediaAndSideList.h"
+#include "Db/Proc/MMS2GetMediaBasicInfoSP.h"
+#include "Db/Proc/MMS2GetMediaGroupListForLibByMGType.h"
+#include "Db/Proc/MMS2GetSpareGroupsByLibraryOrDrivePool.h"
+#include "Db/Proc/MMS2PreventMediaReuse.h"
 #include "Db/TableFamilyDesc.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/FaultHook.h"
@@ -481,6 +489,30 @@ const ProcCase kProcCases[] = {
     {"performance history of a host (5, 0, 0, 90)",
      [] { auto p = std::make_unique<AppGetMMPerformanceHistory>(nullptr); p->setValues(5, 0, 0, 90); return std::unique_ptr<DBtable>(std::move(p)); },
      59, "5,0,0,90", {5, 0, 0, 90}},
+    {"tape-to-tape validation (1, 2, 3, 4, 5, 0)",
+     [] { auto p = std::make_unique<MMDoTape2TapeCopyValidation>(nullptr); p->setValues(1, 2, 3, 4, 5, 0); return std::unique_ptr<DBtable>(std::move(p)); },
+     89, "1,2,3,4,5,0", {1, 2, 3, 4, 5, 0}},
+    {"libraries with spare media (1001, 42)",
+     [] { auto p = std::make_unique<MMGetLibrariesWithSpareMediaForTTC>(nullptr); p->setValues(1001, 42); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "1001,42", {1001, 42}},
+    {"media group list (7, 32)",
+     [] { auto p = std::make_unique<MMS2GetMediaGroupListForLibByMGType>(nullptr); p->setValues(7, 32); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "7,32", {7, 32}},
+    {"spare group selectors (1, 0, 5)",
+     [] { auto p = std::make_unique<MMS2GetSpareGroupsByLibraryOrDrivePool>(nullptr); p->setValues(1, 0, 5); return std::unique_ptr<DBtable>(std::move(p)); },
+     44, "1,0,5", {1, 0, 5}},
+    {"media properties (-3)",
+     [] { auto p = std::make_unique<MMS2GetMediaBasicInfoSP>(nullptr); p->setValues(-3); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "-3", {-3}},
+    {"erasable media (9)",
+     [] { auto p = std::make_unique<MMS2GetErasableMediaAndSideList>(nullptr); p->setValues(9); return std::unique_ptr<DBtable>(std::move(p)); },
+     14, "9", {9}},
+    {"prevent reuse (1002, 35)",
+     [] { auto p = std::make_unique<MMS2PreventMediaReuse>(nullptr); p->setValues(1002, 35); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "1002,35", {1002, 35}},
+    {"media contents (12, 3)",
+     [] { auto p = std::make_unique<GetMediaContents>(nullptr); p->setValues(12, 3); return std::unique_ptr<DBtable>(std::move(p)); },
+     29, "12,3", {12, 3}},
 };
 
 TEST(ProcedureInputs, OldBaseChecksTheSizeAndFormatsTheArgumentText) {
