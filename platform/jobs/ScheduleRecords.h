@@ -2,8 +2,10 @@
 // Schedule_t, a row of the schedule table as the manager hands it out (the
 // row buffer of the cursor EvScheduleMgr::getSchedObject gives), and
 // ScheduleViewItem, the record the console receives in a schedule view.
-// Both are read as 32-bit words counted from 0.  Layout contracts with the
-// schedule manager; a new record is all zero.
+// Both are read as 32-bit words counted from 0.  ScheduleViewSetItem is the
+// schedule a request sets (the schedule item element), TimeZoneItem the time
+// zone it comes with.  Layout contracts with the schedule manager; a new
+// record is all zero.
 // Ownership: own nothing.  Thread-safety: a record belongs to one thread.
 #pragma once
 
@@ -26,3 +28,21 @@ struct ScheduleViewItem {
 };
 
 static_assert(offsetof(ScheduleViewItem, description) == 88);
+
+// The schedule a request sets: 21 words (84 bytes); word 1 is 1 when the
+// request is scheduled.  The other words are the schedule service's.
+struct ScheduleViewSetItem {
+  static constexpr size_t kWords = 21;
+  int32_t word[kWords] = {};
+};
+
+// A time zone: two numbers and a name of up to 128 characters (followed by
+// a NUL when shorter).
+struct TimeZoneItem {
+  int32_t value1 = 0;
+  int32_t value2 = 0;
+  char name[128] = {};
+};
+
+static_assert(sizeof(ScheduleViewSetItem) == 84);
+static_assert(sizeof(TimeZoneItem) == 136);

@@ -1,7 +1,6 @@
 // MMContainerInfo: a media container as KVMMContainer::addContainer and
 // updateContainer take it.  A layout contract with that class: fields,
-// order and widths are fixed.  Fields named IntN, BlockN (N = position) have
-// no meaning that this library reads.  A new record is all zero.
+// order and widths are fixed.  A new record is all zero.
 // Ownership: owns nothing; copies are plain.  Thread-safety: a record belongs
 // to the thread that built it.
 #pragma once
@@ -9,9 +8,9 @@
 struct MMContainerInfo {
   int containerId = 0;
   char containerName[256] = {};
-  int Int3 = 0;
-  int Int4 = 0;
-  int Int5 = 0;
-  char Block6[3072] = {};
-  char Block7[3072] = {};
+  int flag = 0;
+  int capacity = 0;  // media per container
+  int mediaTypeId = 0;
+  char description[3072] = {};
+  char trackingId[3072] = {};
 };

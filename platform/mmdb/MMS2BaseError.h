@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/log/EvGetLocText.h"
+
 class MMS2BaseError {
  public:
   MMS2BaseError() = default;
@@ -15,6 +17,13 @@ class MMS2BaseError {
   int getErrorCode() const { return m_errorCode; }
   int getDBError() const { return m_dbError; }
   const char* getErrorText() const { return m_errorText.c_str(); }
+  // Copies the last error's text into BUFFER (at most SIZE bytes, NUL
+  // included, cut at a UTF-8 boundary) and returns BUFFER.
+  // REQUIRES: BUFFER holds SIZE bytes (a null BUFFER or SIZE 0 gets nothing).
+  char* getLastError(char* buffer, int size) const {
+    if (buffer != nullptr && size > 0) mm::log::copyTextCut(m_errorText, buffer, static_cast<unsigned long>(size));
+    return buffer;
+  }
 
  protected:
   // Records the result of a call; 0 clears the error.  Returns DBERROR.

@@ -146,8 +146,8 @@ const std::vector<Record>& records() {
         F(MMSMountpathInfo, Int22, 104, 4),}},
     {"MMContainerInfo", sizeof(MMContainerInfo), 6416, {
         F(MMContainerInfo, containerId, 0, 4), F(MMContainerInfo, containerName, 4, 256),
-        F(MMContainerInfo, Int3, 260, 4), F(MMContainerInfo, Int4, 264, 4), F(MMContainerInfo, Int5, 268, 4),
-        F(MMContainerInfo, Block6, 272, 3072), F(MMContainerInfo, Block7, 3344, 3072),}},
+        F(MMContainerInfo, flag, 260, 4), F(MMContainerInfo, capacity, 264, 4), F(MMContainerInfo, mediaTypeId, 268, 4),
+        F(MMContainerInfo, description, 272, 3072), F(MMContainerInfo, trackingId, 3344, 3072),}},
     {"IdxPool_t", sizeof(IdxPool_t), 532, {
         F(IdxPool_t, IdxPoolId, 0, 4), F(IdxPool_t, Description, 4, 513), F(IdxPool_t, Flags, 520, 4),
         F(IdxPool_t, isShared, 524, 4), F(IdxPool_t, AgeingDays, 528, 4),}},

@@ -39,7 +39,7 @@ TEST(SharedRecords, NewContainerHasAnAllZeroName) {
   const MMContainerInfo container;
   EXPECT_EQ(std::string(container.containerName, sizeof container.containerName),
             std::string(sizeof container.containerName, '\0'));
-  EXPECT_EQ(std::string(container.Block7, sizeof container.Block7), std::string(sizeof container.Block7, '\0'));
+  EXPECT_EQ(std::string(container.trackingId, sizeof container.trackingId), std::string(sizeof container.trackingId, '\0'));
 }
 
 TEST(SharedRecords, OwnedTextsStartNullAndAreFreedWithTheRecord) {
