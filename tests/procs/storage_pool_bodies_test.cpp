@@ -268,7 +268,9 @@ TEST_F(StoragePoolBodies, ControllerNodesAreTheScaleOutPoolsNodesCounted) {
       {"SCALE pool", {"300 1 1", "400 0 1", "500 0 0"}},
       {"Disk Pool", {}},  // not scale-out: no node
       {"Nope", {}},
+      {"'", {}},
       {"' OR 1=1 --", {}},
+      {"%s", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -365,10 +367,24 @@ TEST_F(StoragePoolBodies, DetailsListTheNodesByBlockWithThePoolsColumnsOnEveryRo
 
 TEST_F(StoragePoolBodies, DetailsOfAnUnknownGroupOrAPoolWithoutNodesAreNoRow) {
   db.exec("DELETE FROM MMSDSStoragePoolNode");
-  for (const char* group : {"ScaleGroup", "Nope", "", "' OR 1=1 --", "%s"}) {
+  for (const char* group : {"ScaleGroup", "Nope", "", "'", "' OR 1=1 --", "%s"}) {
     MMGetStoragePoolDetails details(nullptr);
     details.setValues(1033, group);
     EXPECT_EQ(getOneRow(&details, false, -1, 0), 100) << group;
+  }
+}
+
+TEST_F(StoragePoolBodies, AGroupNameWithQuotesFindsExactlyItsNodes) {
+  const std::string group = "Scale'Group %s --";
+  db.exec("UPDATE MMSDSStoragePool SET StoragePoolName = ?1", {group});
+  for (int newBase : {1, 0}) {
+    BaseScope base(newBase);
+    for (const auto& [name, count] : {std::pair<std::string, size_t>{group, 3}, {"Scale'Group", 0}, {"ScaleGroup", 0}}) {
+      MMGetStoragePoolDetails details(nullptr);
+      details.setValues(0, name.c_str());
+      EXPECT_EQ(readRows(details, [](const MMGetStoragePoolDetails_t& r) { return r.o_MediaAgentId; }).size(), count)
+          << name;
+    }
   }
 }
 
@@ -549,8 +565,8 @@ TEST_F(StoragePoolBodies, CopyDetailsOfAnUnknownCopyLeaveTheCallersTextUnchanged
 }
 
 TEST_F(StoragePoolBodies, CopyDetailsRefuseWhatIsNoCopyRequestAndLeaveTheText) {
-  const std::string requests[] = {"", "not xml", "<App_GetStoragePolicyCopyResp/>",
-                                  "<App_GetStoragePolicyCopyReq f2='x'/>", "' OR 1=1 --", "%s"};
+  const std::string requests[] = {"",  "not xml",      "<App_GetStoragePolicyCopyResp/>", "<App_GetStoragePolicyCopyReq f2='x'/>",
+                                  "'", "' OR 1=1 --", "%s"};
   for (const std::string& request : requests) {
     std::string xml = "the request";
     std::string error;
