@@ -74,6 +74,7 @@
 #include "Db/Proc/MMS2getLibList.h"
 #include "Db/Proc/MMS2getMasterPoolListForLib.h"
 #include "Db/Proc/SMGetConflictingArrayInfo.h"
+#include "Db/Proc/YDM_GRCGetRemoteCentorList.h"
 #include "Db/Proc/MMSetCGConfigOnMA.h"
 #include "Db/Proc/RptGetUpdateBaseline.h"
 #include "Db/Proc/MMS2getMountPathListForLib.h"
@@ -546,6 +547,7 @@ static_assert(!HasSetValues<TestNoInputs> && !HasSetKVDBValues<TestNoInputs>);
 static_assert(HasSetValues<MMS2GetDriveListV2> && HasSetKVDBValues<MMS2GetDriveListV2>);
 static_assert(HasSetValues<MMS2GetDriveInfo> && !HasSetKVDBValues<MMS2GetDriveInfo>);
 static_assert(!HasSetValues<SMGetConflictingArrayInfo> && !HasSetKVDBValues<SMGetConflictingArrayInfo>);
+static_assert(!HasSetValues<YDM_GRCGetRemoteCentorList> && !HasSetKVDBValues<YDM_GRCGetRemoteCentorList>);
 
 TEST(ProcedureInputs, ASecondCallLeavesOnlyItsOwnInputsBound) {
   BaseScope base(1);

@@ -26,6 +26,7 @@
 #include "Db/Proc/MMIsEntityHasArchiverJob.h"
 #include "Db/Proc/MMScaleOutUpdateHwInformationForNode.h"
 #include "Db/Proc/MMSetNFSCacheInfo.h"
+#include "Db/Proc/YDMReadQuestionFileXML.h"
 #include "Db/TableFamilyDesc.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/FaultHook.h"
@@ -203,6 +204,9 @@ TEST(ClientFamilies, ProceduresWithTextsFormatOrBindThem) {
       {"hardware of a scale-out node",
        [] { return given<MMScaleOutUpdateHwInformationForNode>(2, 15, ""); },
        34, "2,15,''", {1, 1, 6}, {"2", "15", ""}},
+      {"question document of a remote domain",
+       [] { return given<YDMReadQuestionFileXML>("9f1c-guid", "<q n='1'/>"); },
+       9 + 9 + 10, "'9f1c-guid','<q n=''1''/>'", {6, 6}, {"9f1c-guid", "<q n='1'/>"}},
   };
   for (const TextProcCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -94,6 +94,8 @@
 #include "Db/Proc/MMS2getLibList.h"
 #include "Db/Proc/MMS2getMasterPoolListForLib.h"
 #include "Db/Proc/SMGetConflictingArrayInfo.h"
+#include "Db/Proc/YDMReadQuestionFileXML.h"
+#include "Db/Proc/YDM_GRCGetRemoteCentorList.h"
 #include "Db/Proc/MMSetCGConfigOnMA.h"
 #include "Db/Proc/MMSetNFSCacheInfo.h"
 #include "Db/Proc/RptGetUpdateBaseline.h"
@@ -711,6 +713,10 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
        "o_backupSetName, o_instanceName, o_subclientName, o_backupLevel, o_cyclesNSeq, o_archFileTypeName, "
        "o_jobDataStatus, o_backupTime, o_retainTill, o_mediaSideName, o_archFileName, o_storagePolicyNCopy, "
        "o_sizeOnMedia, o_sizeOfBackup"},
+      {YDMReadQuestionFileXML::family(), 2, "00d:0000000000000000", "s|", 1, "o_mediatypesxml", "o_mediatypesxml",
+       2, "'%s','%s'", nullptr, "o_mediatypesxml"},
+      {YDM_GRCGetRemoteCentorList::family(), 2, "00010004008800010000", "s256|s256|s1021|i|", 4, "o_YDClientName",
+       "o_ChildId", 0, "", nullptr, "o_YDClientName, o_InterfaceName, o_DisplayName, o_ChildId"},
   };
   for (const Expected& e : expected) {
     const mm::db::TableFamilyDesc& f = e.family;
