@@ -45,15 +45,8 @@ std::string compatibleSql(size_t count) {
 
 // The media ids of a request's field 2, each once, in request order.
 std::vector<int64_t> listedMedia(const VLMessageBase& request) {
-  std::vector<int64_t> media;
-  if (const std::vector<int64_t>* ids = request.findNumbers(2)) {
-    for (int64_t id : *ids) {
-      bool seen = false;
-      for (int64_t m : media) seen = seen || m == id;
-      if (!seen) media.push_back(id);
-    }
-  }
-  return media;
+  const std::vector<int64_t>* ids = request.findNumbers(2);
+  return ids ? mm::db::lists::uniqueInOrder(*ids) : std::vector<int64_t>();
 }
 
 // The compatible libraries of MEDIA (at least one), or only TARGET among them.

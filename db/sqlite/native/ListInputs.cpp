@@ -3,6 +3,7 @@
 // first character that does not fit.
 #include "db/sqlite/native/ListInputs.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace mm::db::lists {
@@ -93,6 +94,14 @@ bool parseJobList(std::string_view text, std::vector<int64_t>& ids) {
   }
   ids = std::move(found);
   return true;
+}
+
+std::vector<int64_t> uniqueInOrder(const std::vector<int64_t>& ids) {
+  std::vector<int64_t> unique;
+  for (int64_t id : ids) {
+    if (std::find(unique.begin(), unique.end(), id) == unique.end()) unique.push_back(id);
+  }
+  return unique;
 }
 
 std::string placeholders(int first, size_t count) {

@@ -25,6 +25,9 @@ bool parseQuotedList(std::string_view text, std::vector<std::string>& items);
 // a decimal job id from 1 to 2^63-1; "0" alone is the empty list.
 bool parseJobList(std::string_view text, std::vector<int64_t>& ids);
 
+// IDS with repeats dropped, in the order of their first appearance.
+std::vector<int64_t> uniqueInOrder(const std::vector<int64_t>& ids);
+
 // "?FIRST, ?FIRST+1, ..." for COUNT values ("" when COUNT is 0).
 std::string placeholders(int first, size_t count);
 

@@ -64,10 +64,9 @@ bool mediaIds(const std::string& text, std::vector<int64_t>& ids) {
         !mm::db::lists::parseIdList(child.attribute("ID").value(), one) || one.size() != 1) {
       return false;
     }
-    bool seen = false;
-    for (int64_t id : ids) seen = seen || id == one[0];
-    if (!seen) ids.push_back(one[0]);
+    ids.push_back(one[0]);
   }
+  ids = mm::db::lists::uniqueInOrder(ids);
   return !ids.empty();
 }
 

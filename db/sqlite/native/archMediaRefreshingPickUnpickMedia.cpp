@@ -54,12 +54,7 @@ MM_NATIVE_BODY(archMediaRefreshingPickUnpickMedia) {
   const int64_t operation = mm::db::asInt(call.inputs.at(0));
   if (operation != kPick && operation != kUnpick) return status(kBadOperation);
 
-  std::vector<int64_t> media;  // the list without repeats, in list order
-  for (int64_t id : listed) {
-    bool seen = false;
-    for (int64_t m : media) seen = seen || m == id;
-    if (!seen) media.push_back(id);
-  }
+  const std::vector<int64_t> media = mm::db::lists::uniqueInOrder(listed);
   std::vector<SqlValue> ids(media.begin(), media.end());
   const std::string in = "(" + placeholders(1, media.size()) + ")";
 
