@@ -121,6 +121,7 @@ void declareAll(Builder& b) {
 #include "platform/msg/classes/TMMsg.def"
 #include "platform/msg/classes/EVGui.def"
 #include "platform/msg/classes/KvEntities.def"
+#include "platform/msg/classes/KvUsers.def"
 #include "platform/msg/classes/App.def"
 #include "platform/msg/classes/Indexing.def"
 #include "platform/msg/classes/Api.def"
@@ -196,6 +197,7 @@ const char* namespaceName(int namespaceId) {
     case 0x0c: return "TMMsg";
     case 0x0d: return "EVGui";
     case 0x12: return "KvEntities";
+    case 0x14: return "KvUsers";
     case 0x1e: return "App";
     case 0x30: return "Indexing";
     case 0x76: return "Api";

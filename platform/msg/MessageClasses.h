@@ -31,6 +31,7 @@
 #include "platform/msg/classes/TMMsg.def"
 #include "platform/msg/classes/EVGui.def"
 #include "platform/msg/classes/KvEntities.def"
+#include "platform/msg/classes/KvUsers.def"
 #include "platform/msg/classes/App.def"
 #include "platform/msg/classes/Indexing.def"
 #include "platform/msg/classes/Api.def"
