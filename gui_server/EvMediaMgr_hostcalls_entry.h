@@ -15,6 +15,16 @@
 //   (MessageInfo*, std::string&)             XML request with its context
 //   (std::string&)                           XML request text alone
 //   (std::string&, long long)                XML request text and its sequence number
+//   (MessageInfo*, C&, std::string&)         XML request parsed as C, its context and text
+//   (C, std::string, std::string&)           XML request parsed as C, its text as request
+//                                            and as answer
+//
+// C is a declared message class (platform/msg/MessageClasses.h).  For the
+// two parsed forms the entry reads the request text as C before the call; a
+// text that does not read is refused: the handler is not called, one error
+// line names the class, the text becomes the failure response and the result is
+// -1.  The entry's accepts() lets the host refuse it before it opens the
+// database.
 //
 // entryFor also takes a free function whose first parameter is EvMediaMgr&.
 #pragma once
@@ -26,6 +36,7 @@
 
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_hostcalls_table.h"
+#include "platform/msg/VLMessageBase.h"
 
 namespace mm::hostcalls {
 
@@ -59,6 +70,36 @@ long long resultOf(Call&& call) {
 template <class Args, class... Form>
 inline constexpr bool isForm = std::is_same_v<Args, std::tuple<Form...>>;
 
+// The parsed forms: Kind 1 (MessageInfo*, C&, std::string&), Kind 2
+// (C, std::string, std::string&); 0 for any other parameter list.
+template <class Args>
+struct ParsedForm {
+  static constexpr int kind = 0;
+};
+template <class C>
+struct ParsedForm<std::tuple<MessageInfo*, C&, std::string&>> {
+  static constexpr int kind = std::is_base_of_v<VLMessageBase, C> && !std::is_const_v<C> ? 1 : 0;
+  using Class = C;
+};
+template <class C>
+struct ParsedForm<std::tuple<C, std::string, std::string&>> {
+  static constexpr int kind = std::is_base_of_v<VLMessageBase, C> ? 2 : 0;
+  using Class = C;
+};
+
+// Reads TEXT into MESSAGE; false with the reason in *WHY (when given).
+bool readRequest(VLMessageBase& message, const std::string& text, std::string* why);
+// What the entry of a parsed form does with a text that does not read as
+// MESSAGE's class: one error line naming the class, TEXT the failure
+// response of that class's namespace; returns -1.
+long long refuseUnread(const VLMessageBase& message, std::string& text, const MessageInfo* info);
+
+template <class C>
+bool accepts(const std::string& text, std::string* why) {
+  C message;
+  return readRequest(message, text, why);
+}
+
 }  // namespace detail
 
 template <auto Fn>
@@ -91,6 +132,20 @@ Entry entryFor(const char* name) {
     entry.kind = CallKind::Xml;
     entry.call = [](EvMediaMgr& mgr, CallArgs& a) {
       return detail::resultOf([&] { return std::invoke(Fn, mgr, *a.text, a.info->header.sequenceNumber); });
+    };
+  } else if constexpr (detail::ParsedForm<Args>::kind != 0) {
+    using C = typename detail::ParsedForm<Args>::Class;
+    entry.kind = CallKind::Xml;
+    entry.accepts = &detail::accepts<C>;
+    entry.call = [](EvMediaMgr& mgr, CallArgs& a) -> long long {
+      C message;
+      if (!detail::readRequest(message, *a.text, nullptr))
+        return detail::refuseUnread(message, *a.text, a.info);
+      if constexpr (detail::ParsedForm<Args>::kind == 1) {
+        return detail::resultOf([&] { return std::invoke(Fn, mgr, a.info, message, *a.text); });
+      } else {
+        return detail::resultOf([&] { return std::invoke(Fn, mgr, message, std::string(*a.text), *a.text); });
+      }
     };
   } else {
     static_assert(!sizeof(Args*), "not a form the host calls; see EvMediaMgr_hostcalls_entry.h");

@@ -38,11 +38,18 @@ struct CallArgs {
 // number (a void handler gives 0, a bool 0 or 1).
 using CallFn = long long (*)(EvMediaMgr&, CallArgs&);
 
+// Of an XML handler that takes its request as a declared message class:
+// true when TEXT reads as that class; else false with the reason in *WHY.
+using AcceptsFn = bool (*)(const std::string& text, std::string* why);
+
 struct Entry {
   const char* name = nullptr;  // "EvMediaMgr::onMsg..."
   CallKind kind = CallKind::Binary;
   bool takesJobContext = false;
   CallFn call = nullptr;
+  // Set for handlers that take a parsed request: the host refuses a text
+  // that does not read before it opens the database.
+  AcceptsFn accepts = nullptr;
 };
 
 class Table {

@@ -68,6 +68,8 @@ int runXml(const Options& options, std::ostream& out, std::ostream& err) {
   }
   std::string text = readRequest(options.requestFile);
   const std::string request = text;
+  std::string unread;
+  if (!byCode && entry.accepts && !entry.accepts(text, &unread)) throw ParseError(std::string(entry.name) + ": " + unread);
 
   RequestSession session;
   session.info().header.sequenceNumber = options.sequenceNumber;

@@ -9,7 +9,9 @@
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/EvMediaMgr_hostcalls_table.h"
+#include "gui_server/EvMediaMgr_xmlfailure.h"
 #include "platform/log/LogSink.h"
+#include "platform/msg/MessageClasses.h"
 #include "support/AreaSources.h"
 
 namespace {
@@ -61,6 +63,69 @@ TEST(HostCallTable, EachFormGetsItsArguments) {
     EXPECT_EQ(c.entry.call(mgr, args), c.result) << c.entry.name;
     EXPECT_EQ(text, c.text) << c.entry.name;
   }
+}
+
+// The parsed forms: the handler gets the request read as its class; a text
+// that does not read never reaches it.
+int g_parsedCalls = 0;
+long parsedWithContext(EvMediaMgr&, MessageInfo* info, EVGui::GetYDMExportInfo& request, std::string& text) {
+  ++g_parsedCalls;
+  text = request.getText(3) + ":" + std::to_string(info->userId);
+  return static_cast<long>(request.getInt(1));
+}
+int parsedByValue(EvMediaMgr&, EVGui::GetYDMExportInfo request, std::string text, std::string& answer) {
+  ++g_parsedCalls;
+  answer = "[" + text + "] " + std::to_string(request.findObject(5)->getInt(0));
+  return 5;
+}
+
+TEST(HostCallTable, ParsedFormsReadTheRequestOrRefuseIt) {
+  const std::string request =
+      "<EVGui_GetYDMExportInfo exportMsgType=\"4\" remoteCTName=\"ct2\"><domain domainId=\"9\"/>"
+      "</EVGui_GetYDMExportInfo>";
+  struct Case {
+    const char* what;
+    Entry entry;
+    std::string text;
+    long long result;
+    std::string answer;  // empty: the failure response
+    int calls;
+  } cases[] = {
+      {"context parsed", entryFor<&parsedWithContext>("a"), request, 4, "ct2:4", 1},
+      {"by value parsed", entryFor<&parsedByValue>("b"), request, 5, "[" + request + "] 9", 1},
+      {"context refused", entryFor<&parsedWithContext>("a"), "<EVGui_GetYDMExportInfo", -1, "", 0},
+      {"by value refused", entryFor<&parsedByValue>("b"), "<EVGui_IdName id=\"1\"/>", -1, "", 0},
+  };
+  EvMediaMgr mgr;
+  auto info = std::make_unique<MessageInfo>();
+  info->userId = 4;
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.entry.kind, CallKind::Xml);
+    ASSERT_NE(c.entry.accepts, nullptr);
+    std::string why;
+    EXPECT_EQ(c.entry.accepts(c.text, &why), c.calls == 1);
+    EXPECT_EQ(why.empty(), c.calls == 1) << why;
+    g_parsedCalls = 0;
+    std::string text = c.text;
+    CallArgs args;
+    args.info = info.get();
+    args.text = &text;
+    mm::log::Capture log;
+    EXPECT_EQ(c.entry.call(mgr, args), c.result);
+    EXPECT_EQ(g_parsedCalls, c.calls);
+    if (c.calls) {
+      EXPECT_EQ(text, c.answer);
+      EXPECT_TRUE(log.lines().empty());
+    } else {
+      long long code = 0;
+      std::string message;
+      EXPECT_TRUE(mm::xmlfailure::isGenericError(text, &code, &message)) << text;
+      EXPECT_EQ(code, mm::xmlfailure::kRequestFailed);
+      EXPECT_EQ(log.count(mm::log::Level::Error, "does not read as EVGui::GetYDMExportInfo"), 1);
+    }
+  }
+  EXPECT_EQ(entryFor<&xmlAlone>("plain").accepts, nullptr);
 }
 
 TEST(HostCallTable, FindsByFullOrBareNameAndRefusesRepeats) {
