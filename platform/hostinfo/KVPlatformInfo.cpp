@@ -3,6 +3,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+
+#include <unistd.h>
 
 #include "platform/db/SqlExec.h"
 #include "platform/log/EvDebug.h"
@@ -48,4 +51,19 @@ bool KVPlatformInfo::getNumber(const char* section, const char* key, unsigned lo
 bool KVPlatformInfo::IsCloudLaptopClient() {
   unsigned long flag = 0;
   return getNumber("Base", "nCloudLaptopClient", &flag) && flag != 0;
+}
+
+bool KVPlatformInfo::getCentorServerHostName(char* buffer, int size) {
+  if (buffer == nullptr || size <= 0) {
+    errno = EINVAL;
+    return false;
+  }
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return false;
+  if (std::strlen(name) >= static_cast<size_t>(size)) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  std::strcpy(buffer, name);
+  return true;
 }

@@ -1,6 +1,6 @@
 // KVPlatformInfo: the host's registry values, kept as rows of the main
 // file's Registry table (Section, Name, Value; both names compare without
-// regard to case).
+// regard to case), and the central server's host name.
 //
 // Thread-safety: one object per thread; each call reads the table afresh
 // through the thread's connection, so a value written since is seen.
@@ -27,4 +27,10 @@ class KVPlatformInfo {
   // True when this host is a cloud laptop client: the number
   // "nCloudLaptopClient" of section "Base" exists and is not 0.
   bool IsCloudLaptopClient();
+
+  // The central server's host name into BUFFER (at most SIZE bytes, NUL
+  // included): this library runs on the central server, so it is this
+  // host's name.  False, with errno set, when it cannot be read or does not
+  // fit.  REQUIRES: BUFFER holds SIZE bytes.
+  bool getCentorServerHostName(char* buffer, int size);
 };

@@ -1,0 +1,42 @@
+// CTMEngine: media movement commands as recorded service requests.
+#include "platform/movement/CTMEngine.h"
+
+#include "platform/effects/Effects.h"
+#include "platform/movement/MovementErrors.h"
+
+namespace {
+
+std::string arg(const char* name, long long value) { return std::string(name) + "=" + std::to_string(value); }
+
+}  // namespace
+
+int CTMEngine::ask(const char* operation, int errorCode, const std::vector<std::string>& arguments) {
+  const mm::effects::Answer answer =
+      mm::effects::request(mm::effects::Origin{mm::effects::Family::RemoteService, operation, kService, ""}, arguments);
+  const std::string tag = std::string("CTMEngine::") + operation;
+  if (!answer.reached()) {
+    return fail(tag.c_str(), errorCode, answer.detail.empty() ? mm::effects::kNotReachable : answer.detail);
+  }
+  if (answer.code != 0) {
+    return fail(tag.c_str(), errorCode,
+                answer.output.empty() ? "the media movement service refused " + std::string(operation) : answer.output);
+  }
+  setDBError(mm::db::kOk);
+  return 0;
+}
+
+int CTMEngine::RunActionCommand(int commandBit, int actionId, int mediaId, int containerId, DBtran* /*tran*/) {
+  return ask("RunActionCommand", mm::movement::kErrActionCommand,
+             {arg("command", commandBit), arg("action", actionId), arg("media", mediaId),
+              arg("container", containerId)});
+}
+
+int CTMEngine::RunHistoryCommand(int commandBit, int domainId, int actionId, int historyId, DBtran* /*tran*/) {
+  return ask("RunHistoryCommand", mm::movement::kErrHistoryCommand,
+             {arg("command", commandBit), arg("domain", domainId), arg("action", actionId),
+              arg("history", historyId)});
+}
+
+int CTMEngine::UpdateMediaMovement(int mode, DBtran* /*tran*/) {
+  return ask("UpdateMediaMovement", mm::movement::kErrUpdateMovement, {arg("mode", mode)});
+}

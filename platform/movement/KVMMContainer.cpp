@@ -1,0 +1,31 @@
+// KVMMContainer: container calls through MMContainerDB, errors kept here.
+#include "platform/movement/KVMMContainer.h"
+
+#include "platform/movement/MMContainerDB.h"
+
+template <class Call>
+int KVMMContainer::run(Call call) {
+  MMContainerDB store(m_debug);
+  const int code = call(store);
+  return setLastError(code, store.getErrorText());
+}
+
+int KVMMContainer::addContainer(MMContainerInfo& info) {
+  return run([&](MMContainerDB& store) { return store.add(info, nullptr); });
+}
+
+int KVMMContainer::updateContainer(MMContainerInfo info) {
+  return run([&](MMContainerDB& store) { return store.update(info, nullptr); });
+}
+
+int KVMMContainer::deleteContainer(int id) {
+  return run([&](MMContainerDB& store) { return store.remove(id, nullptr); });
+}
+
+int KVMMContainer::removeMediaFromContainer(int id) {
+  return run([&](MMContainerDB& store) { return store.removeMedia(id, nullptr); });
+}
+
+int KVMMContainer::moveMediaBetweenContainers(int fromId, int toId) {
+  return run([&](MMContainerDB& store) { return store.moveMedia(fromId, toId, nullptr); });
+}

@@ -1,0 +1,34 @@
+// KVMMDBExportLocation: export locations (table MMExportLocation) added,
+// changed and removed.
+//
+//   addExportLocation(id, name, type, description, tran)  sets ID to the new
+//     location's id.  TYPE 1 a destination, 2 an in-transit location.
+//   updateExportLocation(id, name, type, description, tran)
+//   removeExportLocation(id, tran)  refused (kErrExportLocationReferenced)
+//     while a policy goes to or through it, a rule takes media from it or
+//     media are at it.
+// Refused, nothing written: an empty name (kErrEmptyName); a name over 256
+// bytes or a description over 1,024 (kErrNameTooLong: never cut); a name
+// another location has, without regard to case (kErrExportLocationInUse);
+// another type or a null description (kErrInvalidArgument); an id that
+// names no location (kErrInvalidExportLocation).
+// Results and transactions: CTMBase.h (errors through its MMS2BaseError).
+#pragma once
+
+#include "platform/movement/CTMBase.h"
+
+class KVMMDBExportLocation : public CTMBase {
+ public:
+  explicit KVMMDBExportLocation(MMDebug& debug) : CTMBase(debug) {}
+
+  int addExportLocation(int& id, const char* name, int type, const char* description, DBtran* tran);
+  int updateExportLocation(int id, const char* name, int type, const char* description, DBtran* tran);
+  int removeExportLocation(int id, DBtran* tran);
+
+  static constexpr int kTypeDestination = 1;
+  static constexpr int kTypeInTransit = 2;
+
+ private:
+  int check(const char* tag, const char* name, int type, const char* description);
+  int write(const char* tag, int id, const char* name, int type, const char* description, int& newId);
+};
