@@ -143,6 +143,28 @@ class EvMediaMgr : public EvReturnData {
 
   // ---- Handler areas, one block per area, in the order of their names ----
 
+  // EvMediaMgr_Browse.cpp: the multi-part browse, one at a time in the
+  // process, all four called by the host by name.
+  // The browse request (request type 0x01000bcf) hands a binary browse
+  // request to the job manager (EvJobMgr) and waits, up to 60 sleeps of one
+  // second (ZUSLEEP_InTeRnAl) each after a check, while the host delivers
+  // the job manager's result messages to the result handlers on other
+  // threads; then TEXT becomes the results document as it stands ("" when
+  // nothing came).  While another browse is pending TEXT is left unchanged.
+  // A request without a sequence number, with a field that is not a decimal
+  // number or a field-3 text the request cannot carry, or one that the job
+  // manager does not take, is answered with a KVGui::GenericResp error.
+  void onMsgBrowseReq(MessageInfo* info, std::string& text);
+  // Result handlers: each takes a message of the pending browse (its
+  // sequence number) and returns true; false, changing nothing, for any
+  // other message or when none is pending.  Begin starts the document; data
+  // appends, of each element 22002, the part after its first '>' (cut so
+  // that the closing tag and the NUL always fit the 262,144-byte document);
+  // end closes it (once per begin) and marks it complete.
+  bool handleCDRBeginMsg(MessageInfo* info);
+  bool handleCDRDataMsg(MessageInfo* info);
+  bool handleCDREndMsg(MessageInfo* info);
+
   // EvMediaMgr_clientHelpers.cpp: facts about clients and media agents that
   // several areas read.
   // True when the registry value "Centore"/"bForceOverwriteCatalogProps" is
