@@ -246,6 +246,17 @@ class EvMediaMgr : public EvReturnData {
   // none or it cannot be read.
   static long getArchGroupCopyInfo(unsigned long archGroupId, const char* copyName);
 
+  // EvMediaMgr_LibraryControl.cpp (and _elements.cpp, _actions.cpp,
+  // _controllers.cpp): the library control request, called by the host by
+  // name with its job context value.  It walks the request's elements,
+  // applies the element actions and runs each operation element on the
+  // values before it, and answers exactly once: the first refusal or
+  // failure, the plain reply of a scheduled request that stored nothing,
+  // or one success reply with the last operation code.  Returns the result
+  // of the operation reply that ended it, 0 after a plain reply or a
+  // failure at the end of the walk.
+  int onMsgLibraryControl(MessageInfo* info, long long jobContext);
+
   // EvMediaMgr_MMParameters.cpp (and _set.cpp): the media manager
   // parameters, both requests called by the host by name.
   // The get request (a lookup request; its first parameter word selects a

@@ -1,9 +1,12 @@
 // EvExternal: opening the console's sealed secrets and preparing passwords
-// for storage.  The clear text lives only in a buffer wiped before return.
+// for storage (the clear text lives only in a buffer wiped before return);
+// the console refresh switch and display names.
 #include "platform/external/EvExternal.h"
 
 #include <sodium.h>
 
+#include "platform/db/SqlExec.h"
+#include "platform/hostinfo/KVPlatformInfo.h"
 #include "platform/net/CBaseSecureSocket.h"
 #include "platform/net/MessageInfo.h"
 #include "platform/security/KVPassword.h"
@@ -56,4 +59,19 @@ int EvExternal::decryptAndPrepForStorage(const MessageInfo* context, const char*
     return 0;
   }
   return 1;
+}
+
+int EvExternal::isAutoRefreshSet() {
+  KVPlatformInfo info;
+  unsigned long value = 0;
+  return info.getNumber("MediaManager", "nAutoRefreshConsole", &value) && value != 0 ? 1 : 0;
+}
+
+int EvExternal::getMountPathName(int mountPathId, std::string& name) {
+  name.clear();
+  const auto result = mm::db::execSql(mm::db::DbFile::Main,
+                                      "SELECT MountPathName FROM MMS2getMountPathNameGUIView WHERE MountPathId = :id",
+                                      {static_cast<int64_t>(mountPathId)});
+  if (result.code == mm::db::kOk) name = mm::db::asText(result.rows[0][0]);
+  return result.code;
 }

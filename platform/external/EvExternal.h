@@ -1,12 +1,15 @@
-// EvExternal: the platform's services towards the console and the clients;
-// here, the secrets that the console sends sealed on its session.
+// EvExternal: the platform's services towards the console and the clients:
+// the secrets that the console sends sealed on its session, whether consoles
+// want refresh notices, and the names under which consoles show entities.
 //
 // A secret is opened with the session's key (the context's secure socket)
 // and never logged.  Mode 1 (a password) seals the opened password with the
 // platform's password encryption (KVPassword) for storage; mode 2 (a user
 // name) hands the opened text back.
 //
-// Thread-safety: an object belongs to one thread; it keeps no state.
+// Thread-safety: an object belongs to one thread; it keeps no state.  The
+// reads run on the calling thread's connection (inside its open transaction
+// when there is one).
 #pragma once
 
 #include <string>
@@ -33,4 +36,15 @@ class EvExternal {
   // The fifth argument is accepted as callers pass it (null).
   int decryptAndPrepForStorage(const MessageInfo* context, const char* data, unsigned long length, int mode,
                                std::string& text, void*, unsigned long* size, char* output);
+
+  // Non-zero when consoles are to be sent refresh notices after a change:
+  // the registry number "MediaManager"/"nAutoRefreshConsole" (KVPlatformInfo);
+  // 0 when it is missing or not a number.
+  int isAutoRefreshSet();
+
+  // The name under which consoles show the mount path MOUNTPATHID
+  // (MMS2getMountPathNameGUIView) into NAME.  Returns 0; 100 when there is
+  // no such mount path; another code on a database error (logged by the read).  NAME is
+  // emptied first.
+  int getMountPathName(int mountPathId, std::string& name);
 };

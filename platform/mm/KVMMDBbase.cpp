@@ -1,9 +1,13 @@
-// KVMMDBbase: the parameter text ids, found by key in the string catalogue.
+// KVMMDBbase: the parameter text ids, found by key in the string catalogue;
+// media type ids by name.
 #include "platform/mm/KVMMDBbase.h"
 
 #include <cstring>
 #include <string>
 
+#include "Db/Tbl/MMMediaType.h"
+#include "platform/db/DbResult.h"
+#include "platform/log/EvDebug.h"
 #include "platform/log/catalogue/MessageCatalogue.h"
 
 namespace {
@@ -34,5 +38,16 @@ int KVMMDBbase::getConfigPropertyNameAndDescriptionEvEventCodes(const char* name
   if (nameId == 0 || descriptionId == 0) return 1;
   nameTextId = nameId;
   descriptionTextId = descriptionId;
+  return 0;
+}
+
+int KVMMDBbase::convertMedTypeString(const char* name) {
+  MMMediaType types(nullptr);
+  int code = types.setWhere("MediaTypeName = '%s'", name != nullptr ? name : "");
+  if (code == mm::db::kOk) code = getOneRow(&types, false, -1, 0);
+  if (code == mm::db::kOk) return types.getDataPtr()->MediaTypeId;
+  if (code != mm::db::kNoData)
+    EvDebug().Error("KVMMDBbase::convertMedTypeString", "media type [%s]: %s", name != nullptr ? name : "",
+                    types.getErrorStr(code));
   return 0;
 }

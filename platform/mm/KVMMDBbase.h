@@ -1,7 +1,8 @@
 // KVMMDBbase: the base of the media manager database interface classes
 // (KVMMDB*), with the look-ups they share.
 //
-// Thread-safety: the static look-ups read constant data only.
+// Thread-safety: the parameter text look-up reads constant data only; the
+// media type look-up reads through the calling thread's connection.
 #pragma once
 
 class KVMMDBbase {
@@ -18,4 +19,9 @@ class KVMMDBbase {
   // left as they were.
   static int getConfigPropertyNameAndDescriptionEvEventCodes(const char* name, int& nameTextId,
                                                              int& descriptionTextId);
+
+  // The id of the media type named NAME (MMMediaType.MediaTypeName, compared
+  // without regard to case; the name is bound, never spliced); 0 when no
+  // type has that name or the table cannot be read (logged).
+  static int convertMedTypeString(const char* name);
 };

@@ -3,13 +3,9 @@
 #include "platform/mm/KVMMMasterDrivePool.h"
 
 #include "Db/Tbl/MMMasterPool.h"
-#include "platform/db/DbResult.h"
 
 KVMMMasterDrivePool::KVMMMasterDrivePool(int masterPoolId, int) : m_masterPoolId(masterPoolId) {}
 
 int KVMMMasterDrivePool::setMaxSwitchForMasterDrivePool(int maxSwitch) {
-  MMMasterPool pool(nullptr);
-  int code = pool.setWhere("MasterPoolId = %d", m_masterPoolId);
-  if (code == mm::db::kOk) code = pool.rowUpdate("MaxSwitchForHost = %d", maxSwitch);
-  return setLastError(code, code == mm::db::kOk ? "" : pool.getErrorStr(code));
+  return updateRow<MMMasterPool>("MasterPoolId = %d", m_masterPoolId, "MaxSwitchForHost = %d", maxSwitch);
 }

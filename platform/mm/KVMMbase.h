@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/log/EvGetLocText.h"
 
@@ -29,6 +30,25 @@ class KVMMbase {
     m_code = code;
     m_text = code == 0 ? "" : text;
     return code;
+  }
+
+  // Asks the library hardware (through platform/effects: recorded, answered
+  // from configuration) for OPERATION on TARGET with ARGUMENTS.  0 when it
+  // answered 0; otherwise -1, with the answer's code and text kept (code -1
+  // and "not reachable" when nothing answered).
+  int requestLibraryHardware(const char* operation, const std::string& target,
+                             const std::vector<std::string>& arguments);
+
+  // Updates the row that WHERE (one %d, filled with ID) picks in the table of
+  // BINDING with SETLIST and ARGS, on the thread's open transaction when there
+  // is one; keeps and returns the result (a row that is missing is "no row
+  // changed").
+  template <class Binding, class... A>
+  int updateRow(const char* where, int id, const char* setList, const A&... args) {
+    Binding table(nullptr);
+    int code = table.setWhere(where, id);
+    if (code == 0) code = table.rowUpdate(setList, args...);
+    return setLastError(code, code == 0 ? "" : table.getErrorStr(code));
   }
 
  private:

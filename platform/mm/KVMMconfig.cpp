@@ -1,8 +1,10 @@
 // KVMMconfig: the thresholds of the type tables, read and written with
-// bound statements over their threshold columns.
+// bound statements over their threshold columns; the logical export through
+// platform/effects.
 #include "platform/mm/KVMMconfig.h"
 
 #include <climits>
+#include <string>
 
 #include "platform/db/SqlExec.h"
 
@@ -126,4 +128,10 @@ int KVMMconfig::setLibraryThresholds(LibraryThresholds record) {
       "HardErrsSinceFixThreshold = ?4, HardErrsLifeTimeThreshold = ?5 WHERE LibraryTypeId = ?1",
       {int64_t{record.libraryTypeId}, int64_t{record.softErrorsSinceFix}, int64_t{record.softErrorsLifetime},
        int64_t{record.hardErrorsSinceFix}, int64_t{record.hardErrorsLifetime}}));
+}
+
+int KVMMconfig::markMediaLogicallyExported(const char* exportLocation, int libraryId, int containerId) {
+  return requestLibraryHardware("markMediaLogicallyExported", std::to_string(libraryId),
+                                {exportLocation != nullptr ? exportLocation : "", std::to_string(libraryId),
+                                 std::to_string(containerId)});
 }

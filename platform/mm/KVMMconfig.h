@@ -1,6 +1,7 @@
 // KVMMconfig: the usage and error thresholds of media types, drive types
 // and library types, kept in the threshold columns of MMMediaType,
-// MMDriveType and MMLibraryType.
+// MMDriveType and MMLibraryType; and the library server's marking of media
+// as logically exported.
 //
 // The media record holds the time threshold in whole years while the column
 // holds months: a store rewrites the months (years x 12) only when the
@@ -75,6 +76,12 @@ class KVMMconfig : public KVMMbase {
   int setMediaThresholds(MediaThresholds record);
   int setDriveThresholds(DriveThresholds record);
   int setLibraryThresholds(LibraryThresholds record);
+
+  // Asks the library server (through platform/effects, family
+  // LibraryHardware) to mark the media of LIBRARYID (of CONTAINERID when not
+  // 0) logically exported to EXPORTLOCATION.  0 on success; -1 with the code
+  // and text kept for GetLastError ("not reachable" when nothing answered).
+  int markMediaLogicallyExported(const char* exportLocation, int libraryId, int containerId);
 
  private:
   int readResult(const mm::db::SqlResult& result);

@@ -1,5 +1,6 @@
-// MMMountPathDB: reads of MMMountPath through its table binding, so rows are
-// filled exactly as every other reader of the table sees them.
+// MMMountPathDB: reads and one-column changes of MMMountPath through its table
+// binding, so rows are filled exactly as every other reader of the table sees
+// them.
 #include "platform/mmdb/MMMountPathDB.h"
 
 #include <vector>
@@ -37,6 +38,16 @@ int MMMountPathDB::getListForLibrary(int libraryId, MMMountPath_t*& list, int& c
   // 0 with an empty list, so callers that treat non-zero as failure go on.
   list = mm::mmdb::newList(rows, count);
   return setDBError(0);
+}
+
+int MMMountPathDB::setChunkFileIncrSizeMB(int mountPathId, int sizeMB, DBtran* tran) {
+  MMMountPath table(tran);
+  int code = table.setWhere("MountPathId = %d", mountPathId);
+  if (code == mm::db::kOk) code = table.rowUpdate("MagneticChunkFileIncrSizeMB = %d", sizeMB);
+  if (code == mm::db::kOk) return setDBError(0);
+  const std::string text = table.getErrorStr(code);
+  m_debug.Error("MMMountPathDB::setChunkFileIncrSizeMB", "mount path [%d]: %s", mountPathId, text.c_str());
+  return setDBError(code, text);
 }
 
 void MMMountPathDB::DeleteList(MMMountPath_t*& list) { mm::mmdb::deleteList(list); }

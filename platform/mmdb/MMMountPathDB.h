@@ -1,5 +1,6 @@
 // MMMountPathDB: reads of the table MMMountPath into MMMountPath_t rows, one
-// mount path by id or all mount paths of a library.  Rows carry UserPassword
+// mount path by id or all mount paths of a library, and the one-column
+// settings of a mount path that handlers change.  Rows carry UserPassword
 // in its stored form; this class never decrypts or logs it.
 //
 // Ownership: a list it returns is the caller's, freed with DeleteList.
@@ -26,6 +27,12 @@ class MMMountPathDB : public MMS2BaseError {
   // when the library has none; another code on a database error (LIST null,
   // COUNT 0).
   int getListForLibrary(int libraryId, MMMountPath_t*& list, int& count, DBtran* tran = nullptr);
+
+  // Sets the mount path's chunk file increment (MagneticChunkFileIncrSizeMB).
+  // Returns 0; kErrNoRowChanged, an error, when the mount path has no row;
+  // another code on a database error.  Runs on TRAN when given, else on the
+  // thread's open transaction if any, else commits by itself.
+  int setChunkFileIncrSizeMB(int mountPathId, int sizeMB, DBtran* tran = nullptr);
 
   // Frees a list from getListForLibrary and sets LIST to null.
   static void DeleteList(MMMountPath_t*& list);

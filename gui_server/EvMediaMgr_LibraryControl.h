@@ -1,0 +1,299 @@
+// What the files of the library control request share (this header is
+// theirs alone): the request state, the declared table of its element types,
+// and the request object whose members the walk, the element actions and the
+// operations are.
+//
+//   EvMediaMgr_LibraryControl.cpp              set-up, walk, operation codes, end of the walk
+//   EvMediaMgr_LibraryControl_elements.cpp     the element table and what elements store
+//   EvMediaMgr_LibraryControl_actions.cpp      elements that act when the walk meets them
+//   EvMediaMgr_LibraryControl_controllers.cpp  library controllers and library states
+//
+// Every value and mark starts at zero, empty or false; an element's value is
+// replaced by each occurrence unless its type appends.  A value whose element
+// did not come reads as zero.
+//
+// Ownership: a Request lives on the handler's stack for one call.
+// Thread-safety: belongs to the host thread serving the request.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Db/Tbl/MMMountPath.h"
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/LibraryAccessScope.h"
+#include "platform/audit/EvAlertEx.h"
+#include "platform/audit/EvGuiAudit.h"
+#include "platform/audit/EvMessageContainer.h"
+#include "platform/db/DBtran.h"
+#include "platform/external/EvExternal.h"
+#include "platform/jobs/EvSchedAdminTask.h"
+#include "platform/jobs/EvScheduleMgr.h"
+#include "platform/log/EvDebug.h"
+#include "platform/log/EvGetLocText.h"
+#include "platform/mm/KVMMlibInfo.h"
+#include "platform/mmdb/MMDebug.h"
+#include "platform/mmdb/MMLibraryDB.h"
+#include "platform/mmdb/MMMountPathDB.h"
+#include "platform/security/EvSecurityCheck.h"
+
+class KVMMbase;
+class MMS2BaseError;
+
+namespace mm::librarycontrol {
+
+inline constexpr char kTag[] = "EvMediaMgr::onMsgLibraryControl2";
+inline constexpr unsigned long kCopySize = 4104;  // the walker's copy buffer
+inline constexpr unsigned long kTextSize = 1024;  // reply, failure and name texts
+
+// Element types that more than one file names.
+enum Element : unsigned int {
+  kLibraryElement = 2049,
+  kTaskDescription = 2333,
+  kTimeZone = 2626,
+  kOperation = 4001,
+  kScheduleItem = 4060,
+  kDomain = 4106,
+  kLibraryIdElement = 4108,
+  kMediaId = 4114,
+  kExportLocationText = 4118,
+  kDrivePool = 8061,
+  kLibraryType = 8081,
+  kMountPath = 8085,
+  kContainer = 8107,
+  kLibraryController = 8215,
+  kControllerEnable = 8349,
+  kSwitchFirst = 8353,
+  kSwitchSecond = 8354,
+  kDeviceName = 8409,
+  kThresholdPercentage = 9152,
+};
+
+// Message ids of the texts the request answers and logs.
+inline constexpr unsigned long kMsgAccessRefused = 0x4200000c;    // refusal text
+inline constexpr unsigned long kMsgTransactionFailed = 0x4200000b;  // database text
+
+// How a walk step ends: the walk goes on, the walk is over (the end of the
+// walk answers), or the request was answered and is over.
+enum class Step { Next, EndWalk, Answered };
+
+// How an element's data becomes its value.
+enum class Store : unsigned char {
+  Skip,      // nothing is kept
+  F4,        // the first 4 bytes over a zeroed 32-bit value (fewer: zero high bytes)
+  F8,        // the first 8 bytes over two zeroed 32-bit values
+  Record,    // the data over a zeroed value of SIZE bytes, cut to SIZE - 1 so a NUL stays
+  Fixed,     // the first SIZE bytes over a zeroed value of SIZE bytes
+  Overlay,   // the data over the start of a value of kCopySize bytes, the rest kept
+  Appended,  // the element's text appended to the value
+};
+
+// When an element sets its mark.
+enum class Mark : unsigned char {
+  None,
+  Given,      // whenever it is met
+  WhenOne,    // set when the first word is 1, cleared otherwise
+  WhenIdSet,  // set when the first word is not 0 (never cleared)
+};
+
+class Request;
+struct ElementRule;
+using Act = Step (Request::*)(const ElementRule& rule);
+
+// One element type: how it is stored, where (SLOT: the value it writes, its
+// own type or the type whose value it shares), its mark, whether its first
+// word is also appended to the list of its type, and what it does at once
+// after that (null: nothing).
+struct ElementRule {
+  unsigned int type;
+  Store store;
+  unsigned short size;
+  unsigned int slot;
+  Mark mark;
+  bool listed;
+  Act act;
+};
+
+// The rule of TYPE, or null for a type the request does not accept.
+const ElementRule* findElementRule(unsigned int type);
+
+// The request state: the operation, the access marks, the element values,
+// marks and lists, and what elements and operations leave for later steps.
+struct RequestState {
+  unsigned int operationCode = 0;
+  bool accessChecked = false;
+  bool accessGranted = false;
+  std::string refusal;
+  LibraryAccessScope scope;
+  bool scheduled = false;
+  bool scheduleCommitted = false;
+  bool scheduleTakenOver = false;
+  bool changeAudited = false;
+  bool managementRight = false;
+  std::string alertComment;
+  bool walkFailed = false;
+  char failureText[kTextSize] = {};
+  bool scheduleDetailsNotGiven = true;
+
+  std::map<unsigned int, std::string> values;  // by slot
+  std::set<unsigned int> marks;                // by type
+  std::map<unsigned int, std::vector<long long>> lists;  // by type
+
+  char libraryName[kTextSize] = {};
+  std::string barcodes;  // of the media id elements, ", " between them
+  int mediaCount = 0;
+  MMMountPath_t mountPathRow;  // read when a mount path element is met
+  std::string mountPathName;
+  std::string jobCopy;  // the schedule item as received
+  int secondMediaAgentId = 0;
+  int destinationLocationId = 0;
+  int sourceLocationId = 0;
+  int exportLocationId = 0;
+  bool createDestination = false;
+  bool createExportLocation = false;
+  bool newContainer = false;
+  bool containerIsPattern = false;
+
+  bool given(unsigned int type) const { return marks.count(type) != 0; }
+  // The 32-bit word INDEX of the value of SLOT; 0 when there is none.
+  int word(unsigned int slot, size_t index = 0) const;
+  // Sets that word, growing the value (with zeros) when it is shorter.
+  void setWord(unsigned int slot, size_t index, int word);
+  // The value of SLOT as bytes (empty when none).
+  std::string_view value(unsigned int slot) const;
+  // The NUL-terminated text at OFFSET of the value of SLOT, bounded by the value.
+  std::string_view textAt(unsigned int slot, size_t offset) const;
+  int libraryId() const { return word(kLibraryIdElement); }
+};
+
+// Sends the closing alert of a request whose operations left COMMENT: with
+// CHANGEAUDITED, a line break, message 0x230003B5 (in LOCALEID) and a line
+// break are appended first.  An empty comment sends nothing.
+void sendClosingAlert(EvAlertEx& alert, std::string comment, bool changeAudited, unsigned long localeId);
+
+class Request {
+ public:
+  Request(EvMediaMgr& mgr, MessageInfo* info, long long jobContext);
+  ~Request();
+  Request(const Request&) = delete;
+  Request& operator=(const Request&) = delete;
+
+  // Walks the request and answers it; the handler's result.
+  int run();
+
+  // Elements that do something besides storing their value.
+  Step libraryElement(const ElementRule& rule);
+  Step libraryIdElement(const ElementRule& rule);
+  Step domainElement(const ElementRule& rule);
+  Step mediaAgentElement(const ElementRule& rule);
+  Step mediaIdElement(const ElementRule& rule);
+  Step mediaTypeByName(const ElementRule& rule);
+  Step scheduleDetailsGiven(const ElementRule& rule);
+  Step timeZoneElement(const ElementRule& rule);
+  Step mountPathElement(const ElementRule& rule);
+  Step containerElement(const ElementRule& rule);
+  Step destinationLocation(const ElementRule& rule);
+  Step exportLocation(const ElementRule& rule);
+  Step operationElement(const ElementRule& rule);
+  // Element actions (EvMediaMgr_LibraryControl_actions.cpp).
+  Step scheduleItem(const ElementRule& rule);
+  Step accessOnly(const ElementRule& rule);
+  Step deviceController(const ElementRule& rule);
+  Step maxDrivesToSwitch(const ElementRule& rule);
+  Step renameDrivePool(const ElementRule& rule);
+  Step capForAction(const ElementRule& rule);
+  Step thresholdPercentage(const ElementRule& rule);
+  Step thresholdVariation(const ElementRule& rule);
+  Step chunkSize(const ElementRule& rule);
+  // Operations (EvMediaMgr_LibraryControl_controllers.cpp).
+  Step enableController();
+  Step switchControl();
+  Step resetController();
+  Step markFixed();
+  Step markExported();
+
+ private:
+  // Stores the data of the element just read by RULE, sets its mark and list.
+  void store(const ElementRule& rule, const char* data, unsigned int length);
+  // Runs the library access guard on LIBRARYID; the result replaces the
+  // access marks, and a pass widens the scope.
+  void runGuard(int libraryId);
+  // The end of the walk: the reply it calls for; the handler's result.
+  int closeWalk();
+  Step notAvailable(unsigned int code, const char* name);
+  Step unknownOperation(unsigned int code);
+
+  unsigned long locale() const { return EvReturnData::returnLocaleId(m_mgr.getSequenceNumber()); }
+  int userId() const { return m_mgr.getUserId(); }
+  // The text of ID in the request's locale (REQUEST true) or in locale 0,
+  // within kTextSize bytes.
+  template <class... A>
+  std::string text(bool request, unsigned long id, const A&... args) const {
+    char buffer[kTextSize];
+    EvGetLocText(id, buffer, sizeof buffer, request ? locale() : 0, args...);
+    return buffer;
+  }
+
+  // Answers one operation reply with CODE, STATUS and TEXT; the request is over.
+  Step answer(unsigned long code, unsigned long status, const std::string& text);
+  // A refusal: 0x4200000c with REFUSAL, logged in locale 0 and answered
+  // with CODE.
+  Step refuse(unsigned long code, const std::string& refusal);
+  // The refusal of an operation or action (CODE) without granted access.
+  Step refuseAccess(unsigned long code) { return refuse(code, m_state.refusal); }
+  // The scope check of what a step changes: Next, or the refusal answered
+  // with CODE.
+  Step checkScope(LibraryAccessScope::Target kind, long id, unsigned long code);
+  // The property access check of element actions, then the scope check of
+  // what the action changes: Next, or the refusal answered with code 15.
+  Step propertyAccess(LibraryAccessScope::Target kind, long id);
+  // The same check for an operation: answered with the operation's code.
+  Step operationScope(LibraryAccessScope::Target kind, long id) {
+    return checkScope(kind, id, m_state.operationCode);
+  }
+  // Failures of a platform object / a data-access object: the localized text
+  // of its code (else its own text) answered with the operation code.
+  Step failPlatform(const KVMMbase& object, bool logged);
+  Step failData(const MMS2BaseError& object);
+  // Reads the row of the library id value into ROW: Next, or the failure
+  // (logged) answered with the data-access text.
+  Step readLibrary(MMLibrary_t& row);
+  // Records TEXT as the failure that ends the walk.
+  Step failWalk(const std::string& text);
+  // Adds parameter MESSAGEID with ARGS to AUDIT through the request's container.
+  template <class... A>
+  void addParam(EvGuiAudit& audit, int messageId, const A&... args) {
+    m_container.SetMessageID(messageId, true);
+    if constexpr (sizeof...(A) > 0) (m_container << ... << args);
+    audit.addGUIAuditParam(m_container, 0, 0, nullptr, nullptr);
+  }
+
+  EvMediaMgr& m_mgr;
+  MessageInfo* m_info;
+  long long m_jobContext;
+  RequestState m_state;
+  EvDebug m_log{kTag};
+  EvSecurityCheck m_check;
+  EvAlertEx m_alert;
+  EvGuiAudit m_audit{nullptr};
+  EvMessageContainer m_container;
+  KVMMlibInfo m_libInfo{1};
+  MMDebug m_mmDebug;
+  MMLibraryDB m_libraryDB{m_mmDebug};
+  MMMountPathDB m_mountPathDB{m_mmDebug};
+  EvExternal m_external{0};
+  bool m_autoRefresh = false;
+  std::string m_placeholder;
+  DBtran m_tran{false};
+  // Declared after the transaction they hold, so they go first.
+  std::unique_ptr<EvScheduleMgr> m_scheduleMgr;
+  std::unique_ptr<EvSchedAdminTask> m_scheduleTask;
+  int m_result = 0;  // the result of the reply that answered the request
+};
+
+}  // namespace mm::librarycontrol

@@ -1,0 +1,351 @@
+// The element types of the library control request as one declared table
+// (how each is stored, its mark, its list, what it does at once), the
+// storing itself, and the elements whose arrival does more than store a
+// value: the library and library id elements run the access guard, media
+// ids gather their barcodes, media types given by name get their ids, the
+// mount path element reads its row, and location elements set the export
+// locations.
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "gui_server/EvMediaMgr_LibraryControl.h"
+#include "platform/mm/KVMMDBbase.h"
+
+namespace mm::librarycontrol {
+namespace {
+
+constexpr unsigned long kMsgInvalidLocation = 0x23000327;
+constexpr unsigned short kLibraryRecordSize = 4 + kTextSize;  // id, then a name of at most 1,023 characters
+constexpr unsigned short kScheduleItemSize = 84;
+constexpr unsigned short kTimeZoneSize = 136;
+constexpr unsigned short kScratchPoolSize = 284;
+constexpr int kKindDestination = 0x2;
+constexpr int kKindSource = 0x1;
+
+constexpr ElementRule skip(unsigned int type) { return {type, Store::Skip, 0, type, Mark::None, false, nullptr}; }
+constexpr ElementRule f4(unsigned int type, Mark mark = Mark::Given, Act act = nullptr) {
+  return {type, Store::F4, 4, type, mark, false, act};
+}
+constexpr ElementRule f8(unsigned int type, Mark mark = Mark::Given, Act act = nullptr) {
+  return {type, Store::F8, 8, type, mark, false, act};
+}
+constexpr ElementRule record(unsigned int type, Mark mark = Mark::Given, Act act = nullptr,
+                             unsigned short size = kCopySize) {
+  return {type, Store::Record, size, type, mark, false, act};
+}
+constexpr ElementRule fixed(unsigned int type, unsigned short size, Mark mark, Act act = nullptr) {
+  return {type, Store::Fixed, size, type, mark, false, act};
+}
+constexpr ElementRule appended(unsigned int type) { return {type, Store::Appended, 0, type, Mark::Given, false, nullptr}; }
+constexpr ElementRule listed(ElementRule rule) {
+  rule.listed = true;
+  return rule;
+}
+constexpr ElementRule overlay(unsigned int type, unsigned int slot, Mark mark) {
+  return {type, Store::Overlay, kCopySize, slot, mark, false, nullptr};
+}
+
+using R = Request;
+constexpr Mark kNone = Mark::None;
+
+// Every type the request accepts, ascending.
+constexpr ElementRule kElements[] = {
+    record(kLibraryElement, Mark::Given, &R::libraryElement, kLibraryRecordSize),
+    skip(2052),  // row end
+    f8(2223),    // enabled state
+    record(2225, kNone, &R::mediaTypeByName),
+    record(kTaskDescription, kNone, &R::scheduleDetailsGiven, kTextSize),
+    fixed(kTimeZone, kTimeZoneSize, kNone, &R::timeZoneElement),
+    f4(kOperation, kNone, &R::operationElement),
+    fixed(kScheduleItem, kScheduleItemSize, kNone, &R::scheduleItem),
+    f4(kDomain, kNone, &R::domainElement),
+    f4(4107, kNone, &R::mediaAgentElement),
+    f4(kLibraryIdElement, Mark::Given, &R::libraryIdElement),
+    f4(4109),  // spare group id
+    listed(f4(kMediaId, Mark::Given, &R::mediaIdElement)),
+    f4(4115, kNone),  // drive id
+    f4(4116, kNone),
+    f4(4117),  // count of new media to identify
+    record(kExportLocationText),
+    record(4119, kNone),
+    record(kDrivePool),
+    f4(kLibraryType, kNone),
+    record(kMountPath, Mark::Given, &R::mountPathElement),
+    f4(8088),
+    f4(8089),
+    record(kContainer, Mark::Given, &R::containerElement),
+    f4(8108),  // container capacity
+    record(8118, kNone, &R::renameDrivePool),
+    f4(8122),  // the library's maximum drives to switch
+    f8(8124, kNone, &R::maxDrivesToSwitch),
+    f4(8145),  // mount path reserve space
+    f4(8146),  // mount path maximum data to write
+    record(8149, kNone, &R::capForAction),
+    appended(8154),  // library description
+    appended(8158),  // media description
+    f8(8161),
+    record(8179, kNone, &R::mediaTypeByName),
+    fixed(8182, kScratchPoolSize, Mark::Given),
+    f4(8187),
+    f4(8188),
+    f4(8189),
+    f4(8190),  // test-unit-ready interval
+    f4(8191),  // mount path attribute bits
+    f8(8192),  // read retry interval and attempts
+    f4(8194, kNone),
+    record(kLibraryController),
+    record(8251),  // library alias
+    f4(8270),
+    f4(8271),  // mount path maximum concurrent writers
+    f4(8273),  // low watermark
+    f4(8283),
+    f4(8313),
+    f4(8314),  // library attribute bits
+    f4(8323),  // mount timeout
+    f4(8324),  // unmount timeout
+    record(8325),
+    f4(8326),
+    record(8346),
+    f4(8347),
+    f4(kControllerEnable),
+    f4(8351, Mark::WhenOne),
+    f4(kSwitchFirst),
+    f4(kSwitchSecond),
+    record(8398, kNone),  // barcode text
+    f4(8407),             // mount path type
+    record(kDeviceName),
+    f4(8410),  // device enabled
+    f4(8423),  // rename the device
+    f8(8431, kNone, &R::deviceController),
+    f8(8442),  // media appendable
+    f8(8456),  // drive cleaning
+    record(8464, kNone, &R::destinationLocation),
+    record(8467, kNone, &R::exportLocation, kTextSize),
+    record(8480),  // element address direction and start slot
+    overlay(8486, 8486, Mark::Given),  // barcode pattern
+    listed(overlay(8487, 8486, kNone)),  // barcode pattern reference: the same value
+    f8(8491),  // cache mount period
+    f4(8497, kNone),
+    f4(8562, Mark::WhenOne),
+    f8(9082),  // overwrite standalone media
+    f4(9129),  // extended library attribute bits
+    f8(9147, Mark::Given, &R::accessOnly),
+    f4(kThresholdPercentage, Mark::Given, &R::thresholdPercentage),
+    f4(9153, Mark::Given, &R::thresholdVariation),
+    f4(9158),
+    f4(9159),
+    f4(9211, Mark::Given, &R::chunkSize),
+    f4(9214),  // minimum plug-and-play disk size
+    f4(9251),
+    f4(9602),  // warning watermark
+    f4(9657),  // out-of-space alert days
+    record(9678, kNone),
+    record(9679, kNone),
+    f8(9788),  // hybrid cloud
+    record(9819, Mark::WhenIdSet),  // credential
+};
+
+static_assert(std::size(kElements) == 93, "the library control request accepts 93 element types");
+static_assert(std::is_sorted(std::begin(kElements), std::end(kElements),
+                             [](const ElementRule& a, const ElementRule& b) { return a.type < b.type; }),
+              "element rules must be in ascending type order");
+
+// The tokens that make a container name a name pattern, in search order.
+constexpr const char* kContainerTokens[] = {"<DOMIONNUMBER>", "<DATE>", "<TIME>", "<DAY>", "<DESTINATION>",
+                                            "<NUMBERSTART>"};
+
+}  // namespace
+
+const ElementRule* findElementRule(unsigned int type) {
+  const auto* it = std::lower_bound(std::begin(kElements), std::end(kElements), type,
+                                    [](const ElementRule& r, unsigned int t) { return r.type < t; });
+  return it != std::end(kElements) && it->type == type ? it : nullptr;
+}
+
+int RequestState::word(unsigned int slot, size_t index) const {
+  const std::string_view bytes = value(slot);
+  if (bytes.size() < (index + 1) * 4) return 0;
+  int word = 0;
+  std::memcpy(&word, bytes.data() + index * 4, 4);
+  return word;
+}
+
+void RequestState::setWord(unsigned int slot, size_t index, int word) {
+  std::string& bytes = values[slot];
+  if (bytes.size() < (index + 1) * 4) bytes.resize((index + 1) * 4, '\0');
+  std::memcpy(bytes.data() + index * 4, &word, 4);
+}
+
+std::string_view RequestState::value(unsigned int slot) const {
+  const auto it = values.find(slot);
+  return it == values.end() ? std::string_view() : std::string_view(it->second);
+}
+
+std::string_view RequestState::textAt(unsigned int slot, size_t offset) const {
+  const std::string_view bytes = value(slot);
+  if (bytes.size() <= offset) return {};
+  const std::string_view rest = bytes.substr(offset);
+  return rest.substr(0, std::min(rest.size(), rest.find('\0')));
+}
+
+void Request::store(const ElementRule& rule, const char* data, unsigned int length) {
+  if (rule.store == Store::Skip) return;
+  std::string& value = m_state.values[rule.slot];
+  switch (rule.store) {
+    case Store::Skip:
+      break;
+    case Store::F4:
+    case Store::F8:
+    case Store::Fixed:
+      value.assign(rule.size, '\0');
+      std::memcpy(value.data(), data, std::min<size_t>(length, rule.size));
+      break;
+    case Store::Record:
+      value.assign(rule.size, '\0');
+      std::memcpy(value.data(), data, std::min<size_t>(length, rule.size - 1u));
+      break;
+    case Store::Overlay:
+      if (value.size() < rule.size) value.resize(rule.size, '\0');
+      std::memcpy(value.data(), data, std::min<size_t>(length, rule.size));
+      break;
+    case Store::Appended:
+      value.append(data, strnlen(data, length));
+      break;
+  }
+  switch (rule.mark) {
+    case Mark::None: break;
+    case Mark::Given: m_state.marks.insert(rule.type); break;
+    case Mark::WhenOne:
+      if (m_state.word(rule.slot) == 1) {
+        m_state.marks.insert(rule.type);
+      } else {
+        m_state.marks.erase(rule.type);
+      }
+      break;
+    case Mark::WhenIdSet:
+      if (m_state.word(rule.slot) != 0) m_state.marks.insert(rule.type);
+      break;
+  }
+  if (rule.listed) m_state.lists[rule.type].push_back(m_state.word(rule.slot));
+}
+
+Step Request::libraryElement(const ElementRule& rule) {
+  const std::string_view name = m_state.textAt(rule.slot, 4);
+  name.copy(m_state.libraryName, sizeof m_state.libraryName - 1);
+  m_state.libraryName[std::min(name.size(), sizeof m_state.libraryName - 1)] = '\0';
+  m_alert.setLibraryName(m_state.libraryName);
+  runGuard(m_state.word(rule.slot));
+  return Step::Next;
+}
+
+Step Request::libraryIdElement(const ElementRule& rule) {
+  m_alert.setLibraryId(m_state.word(rule.slot), nullptr);
+  runGuard(m_state.word(rule.slot));
+  return Step::Next;
+}
+
+Step Request::domainElement(const ElementRule& rule) {
+  m_alert.setDomionId(m_state.word(rule.slot), nullptr);
+  return Step::Next;
+}
+
+Step Request::mediaAgentElement(const ElementRule& rule) {
+  const int mediaAgentId = m_state.word(rule.slot);
+  if (mediaAgentId != 0) {
+    m_state.secondMediaAgentId = mediaAgentId;
+    m_alert.setMediaAgentId(mediaAgentId, nullptr);
+  }
+  return Step::Next;
+}
+
+Step Request::mediaIdElement(const ElementRule& rule) {
+  char barcode[EvMediaMgr::kMediaBarcodeSize];
+  EvMediaMgr::getMediaBarcode(static_cast<unsigned long>(static_cast<unsigned int>(m_state.word(rule.slot))), barcode);
+  if (!m_state.barcodes.empty()) m_state.barcodes += ", ";
+  m_state.barcodes += barcode;
+  ++m_state.mediaCount;
+  return Step::Next;
+}
+
+Step Request::mediaTypeByName(const ElementRule& rule) {
+  if (m_state.word(rule.slot) == 0) {
+    const std::string name(m_state.textAt(rule.slot, 4));
+    m_state.setWord(rule.slot, 0, KVMMDBbase::convertMedTypeString(name.c_str()));
+  }
+  return Step::Next;
+}
+
+Step Request::scheduleDetailsGiven(const ElementRule&) {
+  m_state.scheduleDetailsNotGiven = false;
+  return Step::Next;
+}
+
+Step Request::timeZoneElement(const ElementRule& rule) {
+  // The name need not end within its 128 bytes: it is logged bounded.
+  const std::string_view name = m_state.textAt(rule.slot, 8);
+  m_log.Debug(kTag, "TIME_ZONE_ITEM [%d], [%d], [%.*s]", m_state.word(rule.slot), m_state.word(rule.slot, 1),
+              static_cast<int>(std::min(name.size(), sizeof(TimeZoneItem::name))), name.data());
+  m_state.scheduleDetailsNotGiven = false;
+  return Step::Next;
+}
+
+Step Request::mountPathElement(const ElementRule& rule) {
+  const int mountPathId = m_state.word(rule.slot);
+  // A mount path that cannot be read leaves the row as it was; later steps
+  // read what the row holds.
+  m_mountPathDB.getInfo(mountPathId, m_state.mountPathRow, nullptr);
+  m_external.getMountPathName(mountPathId, m_state.mountPathName);
+  return Step::Next;
+}
+
+Step Request::containerElement(const ElementRule& rule) {
+  const std::string_view name = m_state.textAt(rule.slot, 4);
+  if (m_state.word(rule.slot) == 0 && name.empty()) m_state.newContainer = true;
+  for (const char* token : kContainerTokens) {
+    if (name.find(token) != std::string_view::npos) {
+      m_state.containerIsPattern = true;
+      break;
+    }
+  }
+  return Step::Next;
+}
+
+Step Request::destinationLocation(const ElementRule& rule) {
+  const int id = m_state.word(rule.slot);
+  const int kind = m_state.word(rule.slot, 1);
+  if (id != 0 && (kind & kKindDestination)) {
+    m_state.destinationLocationId = id;
+  } else if (id != 0 && (kind & kKindSource)) {
+    m_state.sourceLocationId = id;
+  } else if (id == 0 && (kind & kKindSource)) {
+    m_state.sourceLocationId = 0;
+  } else if (id == 0 && (kind & kKindDestination) && !m_state.textAt(rule.slot, 8).empty()) {
+    m_state.createDestination = true;
+  } else {
+    return failWalk(text(true, kMsgInvalidLocation));
+  }
+  return Step::Next;
+}
+
+Step Request::exportLocation(const ElementRule& rule) {
+  const int id = m_state.word(rule.slot);
+  if (id != 0) {
+    m_state.exportLocationId = id;
+  } else if (!m_state.textAt(rule.slot, 8).empty()) {
+    m_state.createExportLocation = true;
+  } else {
+    m_state.exportLocationId = 0;
+  }
+  return Step::Next;
+}
+
+void Request::runGuard(int libraryId) {
+  m_state.accessGranted = m_mgr.OKtoModifyMsgLibraryControl(&m_check, m_info, m_alert, kTag,
+                                                            static_cast<long>(m_state.operationCode),
+                                                            m_state.word(kDomain), libraryId, m_state.refusal);
+  m_state.accessChecked = true;
+  if (m_state.accessGranted) m_state.scope.grantLibrary(libraryId);
+}
+
+}  // namespace mm::librarycontrol

@@ -1,0 +1,20 @@
+// KVMMbase: the calls that media manager objects make to library hardware,
+// all through platform/effects.
+#include "platform/mm/KVMMbase.h"
+
+#include "platform/effects/Effects.h"
+
+int KVMMbase::requestLibraryHardware(const char* operation, const std::string& target,
+                                     const std::vector<std::string>& arguments) {
+  const mm::effects::Answer answer =
+      mm::effects::request(mm::effects::Origin{mm::effects::Family::LibraryHardware, operation, target, ""}, arguments);
+  if (!answer.reached()) {
+    setLastError(-1, std::string(operation) + ": " + (answer.detail.empty() ? mm::effects::kNotReachable : answer.detail));
+    return -1;
+  }
+  if (answer.code == 0) return setLastError(0);
+  setLastError(answer.code, answer.output.empty()
+                                ? std::string(operation) + " failed with code " + std::to_string(answer.code)
+                                : answer.output);
+  return -1;
+}

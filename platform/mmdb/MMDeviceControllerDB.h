@@ -1,0 +1,23 @@
+// MMDeviceControllerDB: reads of MMDeviceController, the media agents'
+// access to the devices behind mount paths.  Rows carry UserPassword in its
+// stored form; this class never decrypts or logs it.
+//
+// Results (MMBaseDB): 0, 100 when the controller has no row, else a
+// database failure, logged and kept with its text.  Reads run on TRAN when
+// given, else on the thread's open transaction when there is one.
+// Ownership: DEBUG must outlive the object.  Thread-safety: an object
+// belongs to one thread at a time.
+#pragma once
+
+#include "Db/Tbl/MMDeviceController.h"
+#include "platform/mmdb/MMBaseDB.h"
+
+class DBtran;
+
+class MMDeviceControllerDB : public MMBaseDB {
+ public:
+  explicit MMDeviceControllerDB(MMDebug& debug) : MMBaseDB(debug) {}
+
+  // The row of DEVICECONTROLLERID into ROW; ROW is left alone on failure.
+  int getInfo(int deviceControllerId, MMDeviceController_t& row, DBtran* tran = nullptr);
+};

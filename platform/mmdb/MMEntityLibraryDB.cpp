@@ -1,0 +1,51 @@
+// MMEntityLibraryDB: one query per entity kind, each naming the path from
+// the entity's row to MMLibrary ids.
+#include "platform/mmdb/MMEntityLibraryDB.h"
+
+#include <string>
+
+#include "platform/db/SqlExec.h"
+
+namespace {
+
+const char* queryOf(LibraryPart kind) {
+  switch (kind) {
+    case LibraryPart::DrivePool:
+      return "SELECT DISTINCT m.LibraryId FROM MMDrivePool d"
+             " JOIN MMMasterPool m ON m.MasterPoolId = d.MasterPoolId"
+             " WHERE d.DrivePoolId = :id ORDER BY 1";
+    case LibraryPart::DeviceController:
+      return "SELECT DISTINCT p.LibraryId FROM MMDeviceController c"
+             " JOIN MMMountPathToStorageDevice s ON s.DeviceId = c.DeviceId"
+             " JOIN MMMountPath p ON p.MountPathId = s.MountPathId"
+             " WHERE c.DeviceControllerId = :id ORDER BY 1";
+    case LibraryPart::MountPath:
+      return "SELECT LibraryId FROM MMMountPath WHERE MountPathId = :id";
+    case LibraryPart::LibraryController:
+      return "SELECT LibraryId FROM MMLibraryController WHERE LibraryControllerId = :id";
+  }
+  return "";
+}
+
+const char* nameOf(LibraryPart kind) {
+  switch (kind) {
+    case LibraryPart::DrivePool: return "drive pool";
+    case LibraryPart::DeviceController: return "device controller";
+    case LibraryPart::MountPath: return "mount path";
+    case LibraryPart::LibraryController: return "library controller";
+  }
+  return "";
+}
+
+}  // namespace
+
+int MMEntityLibraryDB::getLibraries(LibraryPart kind, int id, std::vector<int>& libraries) {
+  libraries.clear();
+  const auto result = mm::db::execSql(mm::db::DbFile::Main, queryOf(kind), {static_cast<int64_t>(id)});
+  if (result.code == mm::db::kOk) {
+    for (const auto& row : result.rows) libraries.push_back(static_cast<int>(mm::db::asInt(row[0])));
+  }
+  const int code = result.code == mm::db::kNoData ? mm::db::kOk : result.code;
+  return keep("MMEntityLibraryDB::getLibraries", code, result.error, "",
+              std::string(nameOf(kind)) + " [" + std::to_string(id) + "]");
+}

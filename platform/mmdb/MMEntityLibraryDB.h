@@ -1,0 +1,30 @@
+// MMEntityLibraryDB: the libraries that a drive pool, device controller,
+// mount path or library controller belongs to, for the checks that keep a
+// request inside the libraries its user may change.
+//
+//   drive pool          the library of its master drive pool
+//   device controller   the libraries of the mount paths on its device
+//   mount path          its library
+//   library controller  its library
+//
+// Results (MMBaseDB): 0 with the library ids (none when the entity has no
+// row or belongs to no library); any other code a database failure, logged
+// and kept with its text.  Reads run on the thread's open transaction when
+// there is one.
+// Ownership: DEBUG must outlive the object.  Thread-safety: an object
+// belongs to one thread at a time.
+#pragma once
+
+#include <vector>
+
+#include "platform/mmdb/MMBaseDB.h"
+
+enum class LibraryPart { DrivePool, DeviceController, MountPath, LibraryController };
+
+class MMEntityLibraryDB : public MMBaseDB {
+ public:
+  explicit MMEntityLibraryDB(MMDebug& debug) : MMBaseDB(debug) {}
+
+  // The distinct library ids of the entity KIND/ID, ascending, into LIBRARIES.
+  int getLibraries(LibraryPart kind, int id, std::vector<int>& libraries);
+};

@@ -1,0 +1,31 @@
+// MMLibraryDB: the rows of MMLibrary that the library handlers read and the
+// library settings they change one column at a time.
+//
+// Results (MMBaseDB): 0 success; 100 when the library has no row (getInfo);
+// a setter that changes no row answers kErrNoRowChanged, an error, never
+// success; any other code is a database failure, logged and kept with its
+// text.  Each call runs on TRAN when given, else on the thread's open
+// transaction when there is one, else commits by itself.
+// Ownership: DEBUG must outlive the object.  Thread-safety: an object
+// belongs to one thread at a time.
+#pragma once
+
+#include "Db/Tbl/MMLibrary.h"
+#include "platform/mmdb/MMBaseDB.h"
+
+class DBtran;
+
+class MMLibraryDB : public MMBaseDB {
+ public:
+  explicit MMLibraryDB(MMDebug& debug) : MMBaseDB(debug) {}
+
+  // The row of LIBRARYID into ROW; ROW is left alone on failure.
+  int getInfo(int libraryId, MMLibrary_t& row, DBtran* tran = nullptr);
+  // The library's space threshold (ThresholdPercentage) and its variation
+  // (ThresholdVariation), in percent.
+  int setThresholdPercentage(int libraryId, int percentage, DBtran* tran = nullptr);
+  int setThresholdVariation(int libraryId, int variation, DBtran* tran = nullptr);
+
+ private:
+  int setColumn(const char* tag, const char* setList, int libraryId, int value, DBtran* tran);
+};
