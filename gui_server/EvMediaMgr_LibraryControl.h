@@ -185,6 +185,8 @@ class Request {
 
   // Walks the request and answers it; the handler's result.
   int run();
+  // What the walk gathered.
+  const RequestState& state() const { return m_state; }
 
   // Elements that do something besides storing their value.
   Step libraryElement(const ElementRule& rule);

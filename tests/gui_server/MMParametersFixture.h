@@ -22,11 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_hostcalls_table.h"
-#include "platform/net/CBaseSecureSocket.h"
-#include "platform/net/ElementRequestWriter.h"
-#include "platform/net/RecordingConnection.h"
+#include "HostCallFixture.h"
 #include "platform/security/SecurityRights.h"
 #include "support/TestDb.h"
 
@@ -38,13 +34,6 @@ constexpr int kMediaType = 4;
 constexpr int kDriveType = 6;
 constexpr int kLibraryType = 3;
 constexpr int kSwitch = 1;
-
-// 32-bit words in host order, as bytes.
-inline std::string words(std::initializer_list<int> values) {
-  std::string bytes;
-  for (int v : values) bytes.append(reinterpret_cast<const char*>(&v), 4);
-  return bytes;
-}
 
 inline void addParameterRows(TestDb& db) {
   auto parameter = [&](const char* name, int value, int shown, int type, int min, int max, int subsystem,
@@ -98,40 +87,6 @@ inline void addParameterFixture(TestDb& db) {
                             {"FirstText", std::string("admin")},
                             {"Password", std::string("stored-sealed")}});
   addParameterRows(db);
-}
-
-// One call of a handler through the host-call entry.
-struct HostCallRun {
-  bool returned = false;
-  long long result = 0;
-  std::vector<mm::net::DecodedReply> replies;
-};
-
-// Calls the host call HANDLER ("EvMediaMgr::...") as USER with the request
-// that BUILD writes.  SESSION, when given, is the request's secure session.
-inline HostCallRun callHost(EvMediaMgr& mgr, const char* handler, int user,
-                            const std::function<void(MessageInfo&)>& build,
-                            CBaseSecureSocket* session = nullptr) {
-  HostCallRun run;
-  mm::hostcalls::Entry entry;
-  if (!mm::hostcalls::processTable().find(handler, &entry)) {
-    ADD_FAILURE() << handler << " is not registered";
-    return run;
-  }
-  mm::net::RecordingSocket socket;
-  auto info = std::make_unique<MessageInfo>();
-  info->connection = socket.socket;
-  info->userId = user;
-  info->secureSocket = session;
-  build(*info);
-  {
-    EvMediaMgr::RequestScope scope(mgr, *info);
-    mm::hostcalls::CallArgs args;
-    args.info = info.get();
-    run.returned = mgr.HandleHostCall(entry, args, &run.result);
-  }
-  run.replies = socket.recorder->replies();
-  return run;
 }
 
 }  // namespace mm::test

@@ -1,0 +1,155 @@
+// The small database of the library control tests, and the helpers that
+// send a request and read what it left:
+//   users 1 (administers library 1), 2 (administers library 2), 3 (no
+//   right), 4 (administers every library: a right on library 0);
+//   library 1 "Tape library one" (type 1, broken, threshold 80 %) with media
+//   21 "B1" and 22 "B2", drive pool 1 "pool A" and library controllers 3
+//   and 4; library 2 "Disk library one" (type 3) with drive pool 2, library
+//   controller 8, mount paths 5 "/mnt/disk5" (chunk 0) and 6 "/mnt/disk6"
+//   (chunk 256), and device 7 under mount path 5 with device controller 9
+//   (media agent 11 "ma1", disabled, folder "/srv/d7");
+//   media type 4 "LTO7".
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "HostCallFixture.h"
+#include "platform/security/SecurityRights.h"
+#include "support/TestDb.h"
+
+namespace mm::test::librarycontrol {
+
+enum User : int { kOperator = 1, kDiskOperator = 2, kViewer = 3, kDomainAdmin = 4 };
+
+inline constexpr char kHandler[] = "EvMediaMgr::onMsgLibraryControl";
+
+using Element = std::pair<uint32_t, std::string>;
+
+inline Element i32(uint32_t type, int value) { return {type, words({value})}; }
+inline Element idText(uint32_t type, int id, const std::string& text) { return {type, words({id}) + text + '\0'}; }
+inline Element op(int code) { return i32(4001, code); }
+
+inline void addFixture(TestDb& db) {
+  using namespace mm::security;
+  const std::pair<int, const char*> users[] = {{kOperator, "operator"}, {kDiskOperator, "disk operator"},
+                                               {kViewer, "viewer"}, {kDomainAdmin, "domain admin"}};
+  for (const auto& [id, name] : users) db.insert("SecUsers", {{"UserId", id}, {"UserName", std::string(name)}});
+  const std::pair<int, int> grants[] = {{kOperator, 1}, {kDiskOperator, 2}, {kDomainAdmin, 0}};
+  for (const auto& [user, library] : grants)
+    db.insert("SecEntityRights", {{"PrincipalType", kPrincipalUser},
+                                  {"PrincipalId", user},
+                                  {"RightId", kRightAdminister},
+                                  {"EntityCode", kEntityLibrary},
+                                  {"EntityId", library},
+                                  {"DomainId", int64_t{kLocalDomionId}}});
+  db.insert("MMLibrary", {{"LibraryId", 1}, {"LibraryName", std::string("TapeLib1")},
+                          {"AliasName", std::string("Tape library one")}, {"LibraryTypeId", 1},
+                          {"LibraryBroken", 1}, {"ThresholdPercentage", 80}});
+  db.insert("MMLibrary", {{"LibraryId", 2}, {"LibraryName", std::string("DiskLib1")},
+                          {"AliasName", std::string("Disk library one")}, {"LibraryTypeId", 3}});
+  db.insert("MMMasterPool", {{"MasterPoolId", 1}, {"LibraryId", 1}});
+  db.insert("MMMasterPool", {{"MasterPoolId", 2}, {"LibraryId", 2}});
+  db.insert("MMDrivePool", {{"DrivePoolId", 1}, {"DrivePoolName", std::string("pool A")}, {"MasterPoolId", 1},
+                            {"MaxDrivesToSwitch", 2}});
+  db.insert("MMDrivePool", {{"DrivePoolId", 2}, {"DrivePoolName", std::string("pool B")}, {"MasterPoolId", 2}});
+  db.insert("MMMountPath", {{"MountPathId", 5}, {"MountPathName", std::string("/mnt/disk5")}, {"LibraryId", 2},
+                            {"UserName", std::string()}, {"UserPassword", std::string()}});
+  db.insert("MMMountPath", {{"MountPathId", 6}, {"MountPathName", std::string("/mnt/disk6")}, {"LibraryId", 2},
+                            {"UserName", std::string()}, {"UserPassword", std::string()},
+                            {"MagneticChunkFileIncrSizeMB", 256}});
+  db.insert("MMDevice", {{"DeviceId", 7}, {"DeviceName", std::string("/dev/disk7")}});
+  db.insert("MMMountPathToStorageDevice", {{"MountPathId", 5}, {"DeviceId", 7}});
+  db.insert("MMDeviceController", {{"DeviceControllerId", 9}, {"DeviceId", 7}, {"ClientId", 11},
+                                   {"DeviceControllerEnabled", 0}, {"Folder", std::string("/srv/d7")},
+                                   {"UserName", std::string()}, {"UserPassword", std::string()}});
+  db.insert("APP_Client", {{"id", 11}, {"name", std::string("ma1")}});
+  for (const auto& [controller, library] : {std::pair{3, 1}, std::pair{4, 1}, std::pair{8, 2}})
+    db.insert("MMLibraryController", {{"LibraryControllerId", controller}, {"LibraryId", library},
+                                      {"ClientId", 11}, {"LibraryControllerName", "lcp" + std::to_string(controller)}});
+  db.insert("MMMedia", {{"MediaId", 21}, {"BarCode", std::string("B1")}, {"LibraryId", 1}});
+  db.insert("MMMedia", {{"MediaId", 22}, {"BarCode", std::string("B2")}, {"LibraryId", 1}});
+  db.insert("MMMediaType", {{"MediaTypeId", 4}, {"MediaTypeName", std::string("LTO7")}});
+}
+
+// Writes ELEMENTS as the request's body.
+inline std::function<void(MessageInfo&)> request(const std::vector<Element>& elements) {
+  return [elements](MessageInfo& info) {
+    ElementRequestWriter writer(info, 36, 0);
+    for (const Element& e : elements) ASSERT_TRUE(writer.add(e.first, e.second.data(), e.second.size()));
+  };
+}
+
+// The replies as texts: an operation reply "CODE RESULT" followed by " TEXT"
+// when it has one, a plain reply "plain SUCCESS TEXT".
+inline std::vector<std::string> repliesOf(const HostCallRun& run) {
+  std::vector<std::string> out;
+  for (const auto& reply : run.replies) {
+    if (reply.replyType == mm::net::kPlainReplyType) {
+      const auto* success = reply.find(mm::net::kPlainSuccessElement);
+      const auto* text = reply.find(mm::net::kPlainTextElement);
+      out.push_back("plain " + std::to_string(success ? success->i32() : -1) + " " + (text ? text->text() : ""));
+      continue;
+    }
+    const auto* code = reply.find(4001);
+    const auto* result = reply.find(2051);
+    std::string line = std::to_string(code ? code->i32() : -1) + " " + std::to_string(result ? result->i32() : -1);
+    if (result && !result->text(4).empty()) line += " " + result->text(4);
+    out.push_back(line);
+  }
+  return out;
+}
+
+// The audit records as "operation entityType/entityId param[args,...] ...",
+// ids in hexadecimal.
+inline std::vector<std::string> auditsOf(TestDb& db) {
+  std::vector<std::string> out;
+  for (const auto& row : db.rows("SELECT operationId, entityType, entityId, params FROM AuditTrail ORDER BY id", {},
+                                 mm::db::DbFile::Platform)) {
+    char head[64];
+    std::snprintf(head, sizeof head, "%llx %lld/%lld", static_cast<long long>(mm::db::asInt(row[0])),
+                  static_cast<long long>(mm::db::asInt(row[1])), static_cast<long long>(mm::db::asInt(row[2])));
+    std::string line = head;
+    for (const auto& p : nlohmann::json::parse(mm::db::asText(row[3]))) {
+      char id[16];
+      std::snprintf(id, sizeof id, "%llx", p["messageId"].get<long long>());
+      line += std::string(" ") + id + "[";
+      bool first = true;
+      for (const auto& a : p["arguments"]) {
+        line += (first ? "" : ",") + (a["value"].is_string() ? a["value"].get<std::string>() : a["value"].dump());
+        first = false;
+      }
+      line += "]";
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+// The alerts as "alertId/condition/whom: message".
+inline std::vector<std::string> alertsOf(TestDb& db) {
+  std::vector<std::string> out;
+  for (const auto& row : db.rows("SELECT alertId, condition, whomId, message FROM Alerts ORDER BY id", {},
+                                 mm::db::DbFile::Platform))
+    out.push_back(mm::db::asText(row[0]) + "/" + mm::db::asText(row[1]) + "/" + mm::db::asText(row[2]) + ": " +
+                  mm::db::asText(row[3]));
+  return out;
+}
+
+// The recorded outside calls as "family operation target: arguments".
+inline std::vector<std::string> callsOf(TestDb& db) {
+  std::vector<std::string> out;
+  for (const auto& row : db.rows("SELECT family, operation, target, arguments FROM PlatformRequests ORDER BY id", {},
+                                 mm::db::DbFile::Platform))
+    out.push_back(mm::db::asText(row[0]) + " " + mm::db::asText(row[1]) + " " + mm::db::asText(row[2]) + ": " +
+                  mm::db::asText(row[3]));
+  return out;
+}
+
+}  // namespace mm::test::librarycontrol

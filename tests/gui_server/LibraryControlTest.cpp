@@ -1,0 +1,394 @@
+// The library control request through the host-call entry, one table of
+// requests over the small database of LibraryControlFixture.h, each checked
+// for its replies, audit records, alerts and the rows it left: the walk and
+// its access rules, the element actions, the controller and library state
+// operations, the scope that keeps a request inside the libraries whose
+// guard passed, and the ends of the walk.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "LibraryControlFixture.h"
+#include "platform/db/DBtran.h"
+#include "platform/effects/Effects.h"
+#include "platform/log/LogSink.h"
+
+namespace {
+
+using mm::db::SqlRow;
+using mm::test::TestDb;
+using namespace mm::test::librarycontrol;
+using mm::effects::Family;
+
+const std::string kRefused = "The user does not have the rights to perform this operation. ";
+const std::string kNotScheduled = "plain 0 The scheduled request was not completed: nothing was scheduled.";
+
+std::string refusedLibrary(int user, int library) {
+  return kRefused + "User [" + std::to_string(user) + "] does not have the right to administer library [" +
+         std::to_string(library) + "].";
+}
+std::string guardAlert(int user, int library) {
+  return "2001/12/" + std::to_string(user) + ": User [" + std::to_string(user) +
+         "] does not have the right to administer library [" + std::to_string(library) + "].";
+}
+
+long long number(TestDb& db, const std::string& sql) { return mm::db::asInt(db.rows(sql)[0][0]); }
+std::string name(TestDb& db, const std::string& sql) { return mm::db::asText(db.rows(sql)[0][0]); }
+long long broken(TestDb& db) { return number(db, "SELECT LibraryBroken FROM MMLibrary WHERE LibraryId = 1"); }
+long long threshold(TestDb& db) { return number(db, "SELECT ThresholdPercentage FROM MMLibrary WHERE LibraryId = 1"); }
+
+void answer(const char* operation, int code, const char* output = "") {
+  ASSERT_EQ(mm::effects::configureAnswer(Family::LibraryHardware, operation, "", code, output), 0);
+}
+
+struct Case {
+  const char* name;
+  int user;
+  std::vector<Element> elements;
+  std::vector<std::string> replies;
+  std::vector<std::string> audits = {};
+  std::vector<std::string> alerts = {};
+  std::function<void(TestDb&)> prepare = nullptr;  // rows and answers beyond the fixture
+  std::function<void(TestDb&)> check = nullptr;    // rows and calls; none: no row of the main file changed
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+const Element kLibrary1 = i32(4108, 1);
+const Element kLibrary2 = i32(4108, 2);
+const Element kScheduled = {4060, mm::test::words({0, 1, 0, 0})};
+
+std::vector<Case> cases() {
+  return {
+      // The walk and access.
+      {"no elements: success with code 0", kViewer, {}, {"0 1"}},
+      {"an operation without a guard is refused, no alert", kOperator, {op(86)}, {"86 0 " + kRefused}},
+      {"a refused library element raises one alert",
+       kViewer,
+       {idText(2049, 1, "TapeLib1"), op(86)},
+       {"86 0 " + refusedLibrary(kViewer, 1)},
+       {},
+       {guardAlert(kViewer, 1)}},
+      {"a library id element after a refused one replaces it",
+       kOperator,
+       {kLibrary2, kLibrary1, op(86)},
+       {"86 1"},
+       {"540001d3 9/1 550000bf[Tape library one] 55000506[]"},
+       {guardAlert(kOperator, 2)},
+       nullptr,
+       [](TestDb& db) { EXPECT_EQ(broken(db), 0); }},
+      {"two operations: the reply carries the second code",
+       kOperator,
+       {kLibrary1, op(86), op(9)},
+       {"9 1"},
+       {"540001d3 9/1 550000bf[Tape library one] 55000506[]"},
+       {},
+       nullptr,
+       [](TestDb& db) { EXPECT_EQ(broken(db), 0); }},
+      {"operation 0 is unknown and ends the request",
+       kOperator,
+       {kLibrary1, op(0), op(86)},
+       {"0 0 Unknown library operation [0]."}},
+      {"operation 123 is unknown; later elements are not read",
+       kOperator,
+       {kLibrary1, op(123), i32(9152, 50)},
+       {"123 0 Unknown library operation [123]."}},
+      {"an operation of a later issue fails and changes nothing",
+       kOperator,
+       {kLibrary1, op(12)},
+       {"12 0 Library operation 12 (reset the library) is not available."}},
+      {"operation 122 is not refused for want of a guard",
+       kViewer,
+       {op(122)},
+       {"122 0 Library operation 122 (export media through a media movement policy) is not available."}},
+
+      // The scope: the library acted on must be one whose guard passed.
+      {"a library guard passed for one library does not let an operation act on another",
+       kDiskOperator,
+       {kLibrary1, idText(2049, 2, "DiskLib1"), op(86)},
+       {"86 0 " + refusedLibrary(kDiskOperator, 1)},
+       {},
+       {guardAlert(kDiskOperator, 1)}},
+      {"a drive pool of another library is refused",
+       kOperator,
+       {kLibrary1, {8124, mm::test::words({2, 5})}},
+       {"15 0 " + refusedLibrary(kOperator, 2)}},
+      {"a mount path of another library is refused",
+       kOperator,
+       {kLibrary1, idText(8085, 5, "x"), i32(9211, 64)},
+       {"15 0 " + refusedLibrary(kOperator, 2)}},
+      {"a device controller of another library is refused",
+       kOperator,
+       {kLibrary1, {8431, mm::test::words({1, 9})}},
+       {"15 0 " + refusedLibrary(kOperator, 2)}},
+      {"a library controller of another library is refused",
+       kOperator,
+       {kLibrary1, idText(8215, 8, "lcp8"), op(77)},
+       {"77 0 " + refusedLibrary(kOperator, 2)}},
+      {"a drive pool that belongs to no library is refused",
+       kOperator,
+       {kLibrary1, {8124, mm::test::words({99, 5})}},
+       {"15 0 " + kRefused + "User [1] does not have the required right on entity [99]."}},
+
+      // Element actions.
+      {"9152 first is refused with code 15 and an empty refusal", kOperator, {i32(9152, 50)}, {"15 0 " + kRefused}},
+      {"4060 first grants by the domain check",
+       kDomainAdmin,
+       {kScheduled, op(8)},
+       {kNotScheduled}},
+      {"4060 refused by the domain check answers code 1 with the bare refusal",
+       kOperator,
+       {kScheduled, op(8)},
+       {"1 0 User [1] does not have the right to administer library [0]."}},
+      {"4060 after a refused guard runs no check of its own",
+       kViewer,
+       {idText(2049, 1, "TapeLib1"), kScheduled, op(8)},
+       {"8 0 " + refusedLibrary(kViewer, 1)},
+       {},
+       {guardAlert(kViewer, 1)}},
+      {"4060 whose second word is 0 ends the walk",
+       kOperator,
+       {kLibrary1, {4060, mm::test::words({0, 0})}, op(86)},
+       {"0 1"}},
+      {"8431 asking for the state the controller has writes no audit",
+       kDiskOperator,
+       {kLibrary2, {8431, mm::test::words({0, 9})}},
+       {"0 1"}},
+      {"8431 enabling a controller audits the change",
+       kDiskOperator,
+       {kLibrary2, idText(8085, 5, "x"), idText(8409, 7, "disk7"), {8431, mm::test::words({1, 9})}},
+       {"0 1"},
+       {"5400006a 52/5 550000bf[Disk library one] 550003f5[/srv/d7,disk7,ma1]"},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT DeviceControllerEnabled FROM MMDeviceController WHERE DeviceControllerId = 9"), 1);
+       }},
+      {"9152 then 9153 audits the percentage minus the variation",
+       kOperator,
+       {kLibrary1, i32(9152, 70), i32(9153, 10)},
+       {"0 1"},
+       {"5400006a 9/1 550000bf[Tape library one] 55000638[70]",
+        "5400006a 9/1 550000bf[Tape library one] 55000639[60]"},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(db.rows("SELECT ThresholdPercentage, ThresholdVariation FROM MMLibrary WHERE LibraryId = 1"),
+                   (std::vector<SqlRow>{{int64_t{70}, int64_t{10}}}));
+       }},
+      {"9153 alone audits the stored percentage minus the variation",
+       kOperator,
+       {kLibrary1, i32(9153, 5)},
+       {"0 1"},
+       {"5400006a 9/1 550000bf[Tape library one] 55000639[75]"},
+       {},
+       nullptr,
+       [](TestDb& db) { EXPECT_EQ(number(db, "SELECT ThresholdVariation FROM MMLibrary WHERE LibraryId = 1"), 5); }},
+      {"9211 with value 0",
+       kDiskOperator,
+       {kLibrary2, idText(8085, 6, "x"), i32(9211, 0)},
+       {"0 1"},
+       {"5400006a 52/6 550000bf[Disk library one] 550000c4[/mnt/disk6] 550004ef[]"},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT MagneticChunkFileIncrSizeMB FROM MMMountPath WHERE MountPathId = 6"), 0);
+       }},
+      {"9211 on a mount path whose chunk size was 0",
+       kDiskOperator,
+       {kLibrary2, idText(8085, 5, "x"), i32(9211, 512)},
+       {"0 1"},
+       {"5400006a 52/5 550000bf[Disk library one] 550000c4[/mnt/disk5] 550004f0[512]"},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT MagneticChunkFileIncrSizeMB FROM MMMountPath WHERE MountPathId = 5"), 512);
+       }},
+      {"9211 on a mount path whose chunk size was 256",
+       kDiskOperator,
+       {kLibrary2, idText(8085, 6, "x"), i32(9211, 512)},
+       {"0 1"},
+       {"5400006a 52/6 550000bf[Disk library one] 550000c4[/mnt/disk6] 550004f1[256,512]"},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT MagneticChunkFileIncrSizeMB FROM MMMountPath WHERE MountPathId = 6"), 512);
+       }},
+      {"8118 renames the pool of the 8061 before it",
+       kOperator,
+       {kLibrary1, idText(8061, 1, "pool X"), i32(8118, 0)},
+       {"0 1"},
+       {},
+       {},
+       nullptr,
+       [](TestDb& db) { EXPECT_EQ(name(db, "SELECT DrivePoolName FROM MMDrivePool WHERE DrivePoolId = 1"), "pool X"); }},
+      {"8118 without 8061 changes nothing", kOperator, {kLibrary1, i32(8118, 0)}, {"0 1"}},
+      {"8124 sets a pool's maximum drives to switch",
+       kOperator,
+       {kLibrary1, {8124, mm::test::words({1, 6})}},
+       {"0 1"},
+       {},
+       {},
+       nullptr,
+       [](TestDb& db) { EXPECT_EQ(number(db, "SELECT MaxDrivesToSwitch FROM MMDrivePool WHERE DrivePoolId = 1"), 6); }},
+      {"8149 sets the CAP of an action",
+       kOperator,
+       {kLibrary1, {8149, mm::test::words({0, 3}) + "CAP-2" + '\0'}},
+       {"0 1"},
+       {},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(db.rows("SELECT LibraryId, Action, CAPName FROM MMLibraryCAPForAction"),
+                   (std::vector<SqlRow>{{int64_t{1}, int64_t{3}, std::string("CAP-2")}}));
+       }},
+      {"an action that fails answers the request's code with the data-access text; earlier changes stay",
+       kOperator,
+       {kLibrary1, i32(9152, 70), op(9), i32(9211, 5)},
+       {"9 0 MMMountPath: no row changed: UPDATE MMMountPath SET MagneticChunkFileIncrSizeMB = 5 WHERE MountPathId = 0"},
+       {"5400006a 9/1 550000bf[Tape library one] 55000638[70]"},
+       {},
+       nullptr,
+       [](TestDb& db) { EXPECT_EQ(threshold(db), 70); }},
+
+      // Library controllers and library states.
+      {"73 on a library of type 3 does nothing",
+       kDiskOperator,
+       {kLibrary2, i32(8081, 3), idText(8215, 8, "lcp8"), op(73)},
+       {"73 1"},
+       {},
+       {},
+       nullptr,
+       [](TestDb& db) { EXPECT_TRUE(callsOf(db).empty()); }},
+      {"73 enables a controller and writes no audit",
+       kOperator,
+       {kLibrary1, i32(8081, 1), idText(8215, 3, "lcp3"), i32(8349, 1), op(73)},
+       {"73 1"},
+       {},
+       {},
+       [](TestDb&) { answer("setLcpEnabled", 0); },
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT LibraryControllerEnabled FROM MMLibraryController WHERE LibraryControllerId = 3"),
+                   1);
+         EXPECT_EQ(callsOf(db), (std::vector<std::string>{"LibraryHardware setLcpEnabled 3: [\"3\",\"1\"]"}));
+       }},
+      {"73 whose controller does not answer fails and changes nothing",
+       kOperator,
+       {kLibrary1, i32(8081, 1), idText(8215, 3, "lcp3"), i32(8349, 1), op(73)},
+       {"73 0 setLcpEnabled: not reachable"}},
+      {"75 switches control and writes no audit",
+       kOperator,
+       {kLibrary1, i32(8353, 3), i32(8354, 4), op(75)},
+       {"75 1"},
+       {},
+       {},
+       [](TestDb&) { answer("switchControl", 0); },
+       [](TestDb& db) {
+         EXPECT_EQ(callsOf(db), (std::vector<std::string>{"LibraryHardware switchControl 3: [\"3\",\"4\"]"}));
+       }},
+      {"75 to a controller of another library is refused",
+       kOperator,
+       {kLibrary1, i32(8353, 3), i32(8354, 8), op(75)},
+       {"75 0 " + refusedLibrary(kOperator, 2)}},
+      {"77 resets a controller and audits it",
+       kOperator,
+       {kLibrary1, idText(8215, 3, "lcp3"), op(77)},
+       {"77 1"},
+       {"540001d3 9/1 550000bf[Tape library one] 550005d0[lcp3] 550005cf[]"},
+       {},
+       [](TestDb&) { answer("resetController", 0); },
+       [](TestDb& db) { EXPECT_EQ(callsOf(db).size(), 1u); }},
+      {"77 whose library row cannot be read fails with the data-access text after the reset",
+       kOperator,
+       {kLibrary1, idText(8215, 3, "lcp3"), op(77)},
+       {"77 0 library [1]: no library with this id"},
+       {},
+       {},
+       [](TestDb& db) {
+         answer("resetController", 0);
+         db.exec("DELETE FROM MMLibrary WHERE LibraryId = 1");
+       },
+       [](TestDb& db) { EXPECT_EQ(callsOf(db).size(), 1u); }},
+      {"77 answered with an error code fails with the controller's text",
+       kOperator,
+       {kLibrary1, idText(8215, 3, "lcp3"), op(77)},
+       {"77 0 controller busy"},
+       {},
+       {},
+       [](TestDb&) { answer("resetController", 5000, "controller busy"); }},
+      {"86 without a library id element does nothing", kOperator, {idText(2049, 1, "TapeLib1"), op(86)}, {"86 1"}},
+      {"87 without a container passes container 0 and audits",
+       kOperator,
+       {kLibrary1, {4118, std::string("Vault") + '\0'}, op(87)},
+       {"87 1"},
+       {"540000b2 9/1 550000bf[Tape library one] 55000122[Vault]"},
+       {},
+       [](TestDb&) { answer("markMediaLogicallyExported", 0); },
+       [](TestDb& db) {
+         EXPECT_EQ(callsOf(db),
+                   (std::vector<std::string>{"LibraryHardware markMediaLogicallyExported 1: [\"Vault\",\"1\",\"0\"]"}));
+       }},
+      {"87 that fails answers the platform's text",
+       kOperator,
+       {kLibrary1, {4118, std::string("Vault") + '\0'}, idText(8107, 12, "box"), op(87)},
+       {"87 0 markMediaLogicallyExported: not reachable"}},
+
+      // The end of the walk.
+      {"a scheduled request that stored nothing: plain reply, its changes rolled back",
+       kOperator,
+       {kLibrary1, kScheduled, i32(9152, 70), op(8)},
+       {kNotScheduled},
+       {"5400006a 9/1 550000bf[Tape library one] 55000638[70]"},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(threshold(db), 80);
+         EXPECT_EQ(db.count("Schedules"), 0);
+         EXPECT_EQ(db.count("Tasks"), 0);
+       }},
+      {"an invalid destination location ends the walk with its failure",
+       kOperator,
+       {kLibrary1, {8464, mm::test::words({0, 2}) + '\0'}, op(86)},
+       {"0 0 The destination location of the export is not valid."}},
+      {"an element longer than the copy buffer ends the walk with a failure",
+       kOperator,
+       {kLibrary1, op(9), {8398, std::string(5000, 'x')}, op(86)},
+       {"9 0 The request holds an element that does not fit it."}},
+  };
+}
+
+class LibraryControl : public testing::TestWithParam<Case> {};
+
+TEST_P(LibraryControl, RepliesAuditsAlertsAndRows) {
+  const Case& c = GetParam();
+  TestDb db;
+  addFixture(db);
+  if (c.prepare) c.prepare(db);
+  const auto before = db.committedRows();
+  EvMediaMgr mgr;
+  mm::log::Capture capture;
+  const mm::test::HostCallRun run = mm::test::callHost(mgr, kHandler, c.user, request(c.elements), nullptr, 77);
+  ASSERT_TRUE(run.returned);
+  EXPECT_EQ(repliesOf(run), c.replies);
+  EXPECT_EQ(auditsOf(db), c.audits);
+  EXPECT_EQ(alertsOf(db), c.alerts);
+  if (c.check) {
+    c.check(db);
+  } else {
+    EXPECT_EQ(db.committedRows(), before);
+  }
+  EXPECT_EQ(mm::db::openTranCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, LibraryControl, testing::ValuesIn(cases()),
+                         [](const testing::TestParamInfo<Case>& info) {
+                           std::string name;
+                           for (const char* p = info.param.name; *p; ++p)
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           return name.substr(0, 60) + "_" + std::to_string(info.index);
+                         });
+
+}  // namespace
