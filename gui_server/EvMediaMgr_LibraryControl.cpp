@@ -257,7 +257,7 @@ Step Request::failPlatform(const KVMMbase& object, bool logged) {
 
 Step Request::failData(const MMS2BaseError& object) {
   char buffer[kTextSize];
-  mm::log::copyTextCut(object.getErrorText(), buffer, sizeof buffer);
+  object.getLastError(buffer, sizeof buffer);
   m_log.Error(kTag, "%s", buffer);
   m_mgr.getLocalizedErrorString(object.getErrorCode(), buffer, sizeof buffer);
   return answer(m_state.operationCode, kFailed, buffer);

@@ -107,7 +107,7 @@ Step Request::markExported() {
 Step Request::readLibrary(MMLibrary_t& row) {
   if (m_libraryDB.getInfo(m_state.libraryId(), row, nullptr) == 0) return Step::Next;
   char failure[kTextSize];
-  mm::log::copyTextCut(m_libraryDB.getErrorText(), failure, sizeof failure);
+  m_libraryDB.getLastError(failure, sizeof failure);
   m_log.Error(kTag, "Could not get library properties for lib[%d] due to error[%d, %s]", m_state.libraryId(),
               m_libraryDB.getDBError(), failure);
   return answer(m_state.operationCode, 0, failure);
