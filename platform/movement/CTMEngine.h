@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/movement/CTMBase.h"
+#include "platform/mmdb/EngineBase.h"
 
-class CTMEngine : public CTMBase {
+class CTMEngine : public EngineBase {
  public:
-  explicit CTMEngine(MMDebug& debug) : CTMBase(debug) {}
+  explicit CTMEngine(MMDebug& debug) : EngineBase(debug) {}
 
   int RunActionCommand(int commandBit, int actionId, int mediaId, int containerId, DBtran* tran);
   int RunHistoryCommand(int commandBit, int domainId, int actionId, int historyId, DBtran* tran);

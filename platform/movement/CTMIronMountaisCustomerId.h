@@ -11,14 +11,14 @@
 // A null description stores none.  Refused, nothing written: an empty
 // identifier (kErrEmptyName), one over 259 bytes (kErrNameTooLong: never
 // cut), an id that names no identifier (kErrInvalidArgument).
-// Results and transactions: CTMBase.h.
+// Results and transactions: EngineBase.h.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/movement/CTMBase.h"
+#include "platform/mmdb/EngineBase.h"
 
 struct HMIronMountainCustomerId_t {
   int id = 0;
@@ -26,9 +26,9 @@ struct HMIronMountainCustomerId_t {
   char* description = nullptr;  // null when the identifier has none
 };
 
-class CTMIronMountaisCustomerId : public CTMBase {
+class CTMIronMountaisCustomerId : public EngineBase {
  public:
-  explicit CTMIronMountaisCustomerId(MMDebug& debug) : CTMBase(debug) {}
+  explicit CTMIronMountaisCustomerId(MMDebug& debug) : EngineBase(debug) {}
 
   int GetCustomerIdList(HMIronMountainCustomerId_t*& list, int& count);
   int CreateCustomerId(const char* identifier, const char* description, int& newId, DBtran* tran);

@@ -10,14 +10,14 @@
 // CREATEMISSING is true.  Refused (kErrInvalidArgument; 13 for an export
 // location), nothing written: another kind, a VALUE that names no library
 // or export location, a missing row with CREATEMISSING false.
-// Results and transactions: CTMBase.h.
+// Results and transactions: EngineBase.h.
 #pragma once
 
-#include "platform/movement/CTMBase.h"
+#include "platform/mmdb/EngineBase.h"
 
-class CTMLocation : public CTMBase {
+class CTMLocation : public EngineBase {
  public:
-  explicit CTMLocation(MMDebug& debug) : CTMBase(debug) {}
+  explicit CTMLocation(MMDebug& debug) : EngineBase(debug) {}
 
   int GetLocationId(int& id, int kind, int value, DBtran* tran, bool createMissing);
 

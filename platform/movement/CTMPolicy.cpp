@@ -12,7 +12,7 @@
 #include "platform/movement/MovementErrors.h"
 
 using mm::db::SqlResult;
-using mm::movement::arrayText;
+using mm::mmdb::arrayText;
 
 namespace {
 

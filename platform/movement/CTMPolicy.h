@@ -25,18 +25,18 @@
 // name another policy has, without regard to case (kErrPolicyNameInUse); an
 // unknown policy, rule or copy (kErrInvalidArgument), container
 // (kErrContainerNotFound), library or export location (CTMLocation).
-// Results and transactions: CTMBase.h.
+// Results and transactions: EngineBase.h.
 #pragma once
 
 #include <string>
 
 #include "Db/Tbl/HMPolicy.h"
-#include "platform/movement/CTMBase.h"
+#include "platform/mmdb/EngineBase.h"
 #include "platform/movement/MovementRecords.h"
 
-class CTMPolicy : public CTMBase {
+class CTMPolicy : public EngineBase {
  public:
-  explicit CTMPolicy(MMDebug& debug) : CTMBase(debug) {}
+  explicit CTMPolicy(MMDebug& debug) : EngineBase(debug) {}
 
   int Create(tPolicyInfo& info, DBtran* tran);
   int Update(tPolicyInfo info, DBtran* tran);

@@ -9,15 +9,15 @@
 //   GetInfoById(id, rule, tran)  fills RULE (id, name, criteria in order).
 // A name without a NUL in its 64 bytes is refused (kErrNameTooLong); an id
 // that names no rule is kErrInvalidArgument.  A refused call writes nothing.
-// Results and transactions: CTMBase.h.
+// Results and transactions: EngineBase.h.
 #pragma once
 
-#include "platform/movement/CTMBase.h"
+#include "platform/mmdb/EngineBase.h"
 #include "platform/movement/MovementRecords.h"
 
-class CTMRule : public CTMBase {
+class CTMRule : public EngineBase {
  public:
-  explicit CTMRule(MMDebug& debug) : CTMBase(debug) {}
+  explicit CTMRule(MMDebug& debug) : EngineBase(debug) {}
 
   int Create(tRuleInfo& rule, DBtran* tran);
   int Update(tRuleInfo rule, DBtran* tran);

@@ -52,7 +52,7 @@ long long EvMediaMovement::addTask(const char* tag, int entityType, int entityId
                              {"timeZone",
                               {{"value1", s.timeZone.value1},
                                {"value2", s.timeZone.value2},
-                               {"name", mm::movement::arrayText(s.timeZone.name)}}},
+                               {"name", mm::mmdb::arrayText(s.timeZone.name)}}},
                              {"description", s.description}};
       if (!exec(tag,
                 "INSERT INTO Schedules (kind, ownerUserId, entityType, entityId, state, arguments, time) "

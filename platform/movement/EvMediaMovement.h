@@ -15,7 +15,7 @@
 //     (entity 0), arguments named after their meaning.
 // Each returns the new task id (above 0), or 0 on failure (logged, and kept
 // as the MMS2BaseError).  The rows are written together, as one engine call
-// without a transaction of the caller's (CTMBase.h); the schedule is used
+// without a transaction of the caller's (EngineBase.h); the schedule is used
 // once.  Thread-safety: an object belongs to one thread at a time.
 #pragma once
 
@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "platform/jobs/ScheduleRecords.h"
-#include "platform/movement/CTMBase.h"
+#include "platform/mmdb/EngineBase.h"
 
 struct MessageInfo;
 
@@ -34,9 +34,9 @@ struct MovementLog {
 };
 }  // namespace mm::movement::detail
 
-class EvMediaMovement : private mm::movement::detail::MovementLog, public CTMBase {
+class EvMediaMovement : private mm::movement::detail::MovementLog, public EngineBase {
  public:
-  EvMediaMovement() : CTMBase(debug) {}
+  EvMediaMovement() : EngineBase(debug) {}
 
   bool setScheduleInfo(const MessageInfo* request, ScheduleViewSetItem* schedule, TimeZoneItem* timeZone,
                        char* description);

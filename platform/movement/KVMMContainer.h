@@ -2,7 +2,7 @@
 // deleted, and media taken out of or moved between containers, with what
 // MMContainerDB does for each (its header states the rows and refusals).
 // Each call runs as one engine call with no transaction of the caller's
-// (CTMBase.h).  Results: 0, or the media manager error code, which
+// (EngineBase.h).  Results: 0, or the media manager error code, which
 // KVMMbase::GetLastError gives with its text.
 //
 // Thread-safety: an object belongs to one thread at a time.

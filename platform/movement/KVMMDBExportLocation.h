@@ -12,14 +12,14 @@
 // another location has, without regard to case (kErrExportLocationInUse);
 // another type or a null description (kErrInvalidArgument); an id that
 // names no location (kErrInvalidExportLocation).
-// Results and transactions: CTMBase.h (errors through its MMS2BaseError).
+// Results and transactions: EngineBase.h (errors through its MMS2BaseError).
 #pragma once
 
-#include "platform/movement/CTMBase.h"
+#include "platform/mmdb/EngineBase.h"
 
-class KVMMDBExportLocation : public CTMBase {
+class KVMMDBExportLocation : public EngineBase {
  public:
-  explicit KVMMDBExportLocation(MMDebug& debug) : CTMBase(debug) {}
+  explicit KVMMDBExportLocation(MMDebug& debug) : EngineBase(debug) {}
 
   int addExportLocation(int& id, const char* name, int type, const char* description, DBtran* tran);
   int updateExportLocation(int id, const char* name, int type, const char* description, DBtran* tran);

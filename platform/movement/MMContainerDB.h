@@ -18,16 +18,16 @@
 // or tracking id without its NUL, or a tracking id over 1,024 bytes
 // (kErrNameTooLong: never cut); an id that names no container
 // (kErrContainerNotFound).  Results 0 or the error code; transactions:
-// CTMBase.h (getInfo and editContainerFlag as they say).
+// EngineBase.h (getInfo and editContainerFlag as they say).
 #pragma once
 
 #include "platform/mm/MMContainerInfo.h"
-#include "platform/movement/CTMBase.h"
+#include "platform/mmdb/EngineBase.h"
 #include "platform/movement/MMContainerRecord.h"
 
-class MMContainerDB : public CTMBase {
+class MMContainerDB : public EngineBase {
  public:
-  explicit MMContainerDB(MMDebug& debug) : CTMBase(debug) {}
+  explicit MMContainerDB(MMDebug& debug) : EngineBase(debug) {}
 
   // 0; 100 when no container has the id (ROW untouched); a database error.
   int getInfo(int id, MMContainer_t& row, DBtran* tran);

@@ -3,9 +3,11 @@
 // KVMMbase::GetLastError); each has a text in the error catalogue.
 #pragma once
 
+#include "platform/mmdb/EngineBase.h"
+
 namespace mm::movement {
 
-inline constexpr int kErrDatabase = 1;             // a statement failed: getDBError gives its code
+inline constexpr int kErrDatabase = EngineBase::kErrDatabase;  // a statement failed: getDBError gives its code
 inline constexpr int kErrInvalidArgument = 4;      // an id that names nothing, a kind out of range
 inline constexpr int kErrEmptyName = 11;
 inline constexpr int kErrNameTooLong = 12;         // longer than its column: refused, never cut

@@ -1,9 +1,10 @@
-// CTMBase: the base of the media movement engine's classes: the last error
-// of a call (MMS2BaseError: a media manager error code of MovementErrors.h,
-// the database result when a statement failed, and a text), the request's
-// MMDebug, and one engine call as a whole (EngineTran.h: a DBtran given and
-// not open is started, committed on success, rolled back on failure; an open
-// one is used and left to its owner; none: a transaction of the call's own).
+// EngineBase: the base of the platform's engine classes (media movement,
+// storage policy manager): the last error of a call (MMS2BaseError: the
+// engine's error code, the database result when a statement failed
+// (kErrDatabase), and a text), the request's MMDebug, and one engine call as
+// a whole (EngineTran.h: a DBtran given and not open is started, committed
+// on success, rolled back on failure; an open one is used and left to its
+// owner; none: a transaction of the call's own).
 //
 // Ownership: the MMDebug given must outlive the object.  Thread-safety: an
 // object belongs to one thread at a time.
@@ -18,9 +19,13 @@
 
 class DBtran;
 
-class CTMBase : public MMBaseDB {
+class EngineBase : public MMBaseDB {
  public:
-  explicit CTMBase(MMDebug& debug) : MMBaseDB(debug) {}
+  explicit EngineBase(MMDebug& debug) : MMBaseDB(debug) {}
+
+  // The error code of a call whose statement failed (getDBError gives the
+  // database's code).
+  static constexpr int kErrDatabase = 1;
 
  protected:
   // Runs BODY as one engine call on TRAN.  BODY returns 0, or the error code
@@ -36,7 +41,7 @@ class CTMBase : public MMBaseDB {
   bool exec(const char* tag, const std::string& sql, const std::vector<mm::db::SqlValue>& params);
 };
 
-namespace mm::movement {
+namespace mm::mmdb {
 
 // The text of a fixed-size character field: up to its first NUL, or all of
 // it when it holds none.
@@ -47,4 +52,4 @@ std::string arrayText(const char (&field)[N]) {
   return std::string(field, length);
 }
 
-}  // namespace mm::movement
+}  // namespace mm::mmdb
