@@ -1,6 +1,7 @@
 // Argument and result records of the storage-policy manager's storage policy
 // and copy calls (ArchiveManagerCT::createArchGroup, createArchGroupCopy,
-// setPrimaryCopy, deletePolicy, deleteCopy) and the source-copy list.
+// setPrimaryCopy, deletePolicy, deleteCopy), the source-copy list and the
+// keys of getProperties.
 //
 // Layout contracts with that manager: fields, order, widths and initial
 // values are fixed.  Fields whose meaning is the manager's are named by kind
@@ -31,15 +32,15 @@ struct CreateArchGroupArgs_t {
   long long Big96 = 0;
   long long Big104 = -1;
   long long Big112 = -1;
-  long long flags = 0;  // at 120
-  long long Big128 = 0;
+  long long flags = 0;     // at 120: archGroup.flags
+  DBtran* tran = nullptr;  // at 128: the caller's transaction, or none
   std::string Text136;
   long long Big168 = 0;
   long long Big176 = 0;
 };
 
 struct CreateArchGroupRet_t {
-  long long Big0 = 0;
+  long long storagePolicyId = 0;  // the new storage policy
   std::string Text8;
 };
 
@@ -60,14 +61,14 @@ struct ArchTask_t {
 
 // Create a storage policy copy (552 bytes).
 struct CreateArchGroupCopyArgs_t {
-  long long Big0 = 0;
-  long long Big8 = 0;
+  long long storagePolicyId = 0;
+  long long flags = 0;  // archGroupCopy.flags
   long long Big16 = 0;
   long long Big24 = 0;
   long long Big32 = 0;
   int Int40 = 0;
   int Int44 = 0;
-  std::string Text48;
+  std::string copyName;  // at 48
   std::string Text80;
   int Int112 = 0;
   char Byte116 = 0;
@@ -105,7 +106,7 @@ struct CreateArchGroupCopyArgs_t {
   int Int292 = 0;
   int Int296 = 0;
   int Int300 = 0;
-  long long Big304 = 0;
+  DBtran* tran = nullptr;  // at 304: the caller's transaction, or none
   int Int312 = 0;
   int Int316 = 0;
   ArchTask_t task;  // at 320
@@ -117,25 +118,39 @@ struct CreateArchGroupCopyArgs_t {
 };
 
 struct CreateArchGroupCopyRet_t {
-  long long Big0 = 0;
+  long long copyId = 0;  // the new copy
   long long Big8 = 0;
   std::string Text16;
 };
 
+// Make a copy the primary (default) copy of its storage policy.
 struct SetPrimaryCopyArgs_t {
-  long long Big0 = 0;
+  long long storagePolicyId = 0;
   long long Big8 = 0;
-  long long Big16 = 0;
-  long long Big24 = 0;
+  long long copyId = 0;
+  DBtran* tran = nullptr;  // at 24: the caller's transaction, or none
   char Byte32 = 0;
-  long long Big40 = 0;
+  long long userId = 0;  // at 40: the requesting user
 };
+
+struct SetPrimaryCopyRet_t {};
 
 // Delete a storage policy (copy id 0) or one of its copies.
 struct DeleteArchGroupCopyArgs_t {
   int storagePolicyId = 0;
   int copyId = 0;
   DBtran* tran = nullptr;  // the caller's transaction, or none
+};
+
+// A storage policy by key (ArchiveManagerCT::getProperties).
+struct ArchGroupKey_t {
+  long long storagePolicyId = 0;
+};
+
+// A storage policy copy by key: its id, and its storage policy (0: any).
+struct ArchGroupCopyKey_t {
+  long long copyId = 0;
+  long long storagePolicyId = 0;
 };
 
 struct DeleteArchGroupCopyRet_t {
@@ -148,13 +163,14 @@ struct DeleteArchGroupCopyRet_t {
   std::string Text80;
 };
 
+// The source copy of a copy (ArchiveManagerCT::getSourceCopyInfo).
 struct ArchSourceCopyList_t {
-  int Int0 = 0;
-  int Int4 = 0;
-  int Int8 = 0;
+  int copyId = 0;
+  int sourceCopyId = 0;       // 0: the copy has none
+  int sourceArchGroupId = 0;  // the source copy's storage policy
   int Int12 = 0;
   int Int16 = 0;
-  int Int20 = 0;
+  int sourceCopyNumber = 0;   // archGroupCopy.copy of the source copy
   int Int24 = 0;
   int Int28 = 0;
   int Int32 = 0;

@@ -89,7 +89,7 @@ TEST(ArgumentRecords, StoragePolicyRecordsHaveTheirInitialValuesAtTheirOffsets) 
   const CreateArchGroupCopyArgs_t copy;
   EXPECT_EQ(sizeof copy, 552u);
   expectTexts("CreateArchGroupCopyArgs_t",
-              {{at(copy, copy.Text48), &copy.Text48}, {at(copy, copy.Text80), &copy.Text80},
+              {{at(copy, copy.copyName), &copy.copyName}, {at(copy, copy.Text80), &copy.Text80},
                {at(copy, copy.Text496), &copy.Text496}},
               {48, 80, 496});
   EXPECT_EQ(at(copy, copy.task), 320u);
@@ -117,6 +117,9 @@ TEST(ArgumentRecords, StoragePolicyRecordsHaveTheirInitialValuesAtTheirOffsets) 
   EXPECT_EQ(at(copyRet, copyRet.Text16), 16u);
   EXPECT_EQ(sizeof primary, 48u);
   expectNumbers("SetPrimaryCopyArgs_t", &primary, {{24, 8, 0}, {32, 1, 0}, {40, 8, 0}});
+  EXPECT_EQ(at(primary, primary.tran), 24u);
+  EXPECT_EQ(at(group, group.tran), 128u);
+  EXPECT_EQ(at(copy, copy.tran), 304u);
   EXPECT_EQ(sizeof del, 16u);
   EXPECT_EQ(at(del, del.tran), 8u);
   EXPECT_EQ(del.tran, nullptr);
