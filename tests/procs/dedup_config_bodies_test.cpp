@@ -118,6 +118,19 @@ Snapshot committed(mm::test::TestDb& db) {
   return rows;
 }
 
+MMGetSIDBStoreByCopy_t storeByCopy(int copy, int store) {
+  MMGetSIDBStoreByCopy p(nullptr);
+  p.setValues(copy, store, 1);
+  EXPECT_EQ(getOneRow(&p, false, -1, 0), 0);
+  return *p.getDataPtr();
+}
+
+// Inputs 1 to 26 of the update handler, with the names given.
+void bindUpdate(MMUpdateSIDBStore& p, int store, const char* name, const char* alias, int copy) {
+  p.setValues(store, name, alias, 2, copy, 3, 4, kMA7, kMA9, 30, 6, 1, 1, kMA7, 1700000000, 96, 100, 1, 0x20002002,
+              400LL << 20, 5, 600, 900, 3, 777, 0xcLL);
+}
+
 class DedupConfigBodies : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
@@ -332,6 +345,36 @@ TEST_P(DedupConfigBodies, ConfigureRunsOnTheCallersTransaction) {
   EXPECT_EQ(committed(db), before);
 }
 
+// As the add and update handlers run them: on transaction objects they never
+// start, inside the request's open transaction; rolling such an object back
+// undoes exactly its procedure's writes, committing it keeps them for the
+// request's transaction.
+TEST_P(DedupConfigBodies, NeverStartedTransactionObjectsKeepOrUndoExactlyTheirProcedure) {
+  Request r;
+  r.agents = {{kMA7, {{"/ddb/lazy"}}}};
+  DBtran request;
+  ASSERT_EQ(request.startTran(), 0);
+  db.exec("UPDATE archGroupCopy SET name = 'renamed by the request' WHERE id = 12");
+  {
+    DBtran add;
+    ASSERT_EQ(configure(requestText(r), &add).size(), 1u);
+    ASSERT_EQ(add.rollbackTran(), 0);
+  }
+  EXPECT_EQ(db.count("IdxSIDBStore"), 3);
+  {
+    DBtran update;
+    MMUpdateSIDBStore p(&update);
+    bindUpdate(p, 101, "renamed", "", 11);
+    ASSERT_EQ(getOneRow(&p, false, -1, 0), 0);
+    ASSERT_EQ(update.commitTran(), 0);
+  }
+  EXPECT_EQ(db.committedCount("IdxSIDBStore", "SIDBStoreName = 'renamed'"), 0);
+  ASSERT_EQ(request.commitTran(), 0);
+  EXPECT_EQ(db.committedCount("IdxSIDBStore", "SIDBStoreName = 'renamed'"), 1);
+  EXPECT_EQ(db.committedCount("archGroupCopy", "name = 'renamed by the request'"), 1);
+  EXPECT_EQ(db.committedCount("IdxAccessPath", "Path = '/ddb/lazy'"), 0);
+}
+
 // Whichever statement of the add fails, nothing of it stays.
 TEST_P(DedupConfigBodies, AFailedStatementLeavesNothingOfTheAdd) {
   Request r;
@@ -382,19 +425,6 @@ TEST_P(DedupConfigBodies, CleanupRemovesOnlyTheNeverUsedStoresOfTheCopy) {
 }
 
 // --- Update --------------------------------------------------------------------
-
-MMGetSIDBStoreByCopy_t storeByCopy(int copy, int store) {
-  MMGetSIDBStoreByCopy p(nullptr);
-  p.setValues(copy, store, 1);
-  EXPECT_EQ(getOneRow(&p, false, -1, 0), 0);
-  return *p.getDataPtr();
-}
-
-// Inputs 1 to 26 of the update handler, with the names given.
-void bindUpdate(MMUpdateSIDBStore& p, int store, const char* name, const char* alias, int copy) {
-  p.setValues(store, name, alias, 2, copy, 3, 4, kMA7, kMA9, 30, 6, 1, 1, kMA7, 1700000000, 96, 100, 1, 0x20002002,
-              400LL << 20, 5, 600, 900, 3, 777, 0xcLL);
-}
 
 TEST_P(DedupConfigBodies, UpdateWritesWhatTheStoreLookUpReadsBackAndLeavesTheSizes) {
   MMUpdateSIDBStore update(nullptr);
