@@ -7,7 +7,8 @@
 #include "Db/CallFamily.h"
 
 // The row of a media agent list of a library or a mount path (also
-// MMGetMAListForSharingMountPath's).
+// MMGetMAListForSharingMountPath's), in the column order of the view
+// MMMediaAgentListView that both bodies read.
 #define MM_MEDIA_AGENT_LIST_COLUMNS(COL)   \
   COL(o_mediaAgentId, i)                   \
   COL(o_mediaAgentName, sN<511>)           \
