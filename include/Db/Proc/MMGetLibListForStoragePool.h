@@ -6,32 +6,11 @@
 #pragma once
 
 #include "Db/CallFamily.h"
+#include "Db/Proc/MMS2getLibList.h"
 
 #define MM_FAMILY_MMGetLibListForStoragePool(PROC, COL, IN)  \
   PROC("MMGetLibListForStoragePool", "00010001000200120000") \
-  COL(LibraryId, i)                                          \
-  COL(AliasName, uN<1021>)                                   \
-  COL(LibraryTypeId, i)                                      \
-  COL(libraryVTLType, i)                                     \
-  COL(librarySoftState, i)                                   \
-  COL(libraryEnabled, i)                                     \
-  COL(libraryBroken, i)                                      \
-  COL(barcodeReaderPresent, i)                               \
-  COL(libraryVendor, sN<256>)                                \
-  COL(libraryModel, sN<256>)                                 \
-  COL(libraryAttribute, i)                                   \
-  COL(libraryExtendedAttributes, i)                          \
-  COL(isConvertedToSited, i)                                 \
-  COL(driveCount, i)                                         \
-  COL(emptySlotCount, i)                                     \
-  COL(libraryMediaTypeId, i)                                 \
-  COL(description, u)                                        \
-  COL(libHasSiloData, i)                                     \
-  COL(Capabilities, b)                                       \
-  COL(isOnline, i)                                           \
-  COL(associatedMediaAgents, u)                              \
-  COL(freeSpaceOnLib, b)                                     \
-  COL(capacity, b)                                           \
+  MM_LIBRARY_LIST_COLUMNS(COL)                               \
   COL(SIDBStoreId, i)                                        \
   COL(privateData, sN<257>)                                  \
   COL(libraryVendorId, i)                                    \

@@ -7,21 +7,11 @@
 #pragma once
 
 #include "Db/CallFamily.h"
+#include "Db/Proc/MMS2GetDevicePathsForMountPath.h"
 
 #define MM_FAMILY_MMGetOneDeviceInfoForStoragePool(PROC, COL, IN)  \
   PROC("MMGetOneDeviceInfoForStoragePool", "00010001000200090000") \
-  COL(deviceControllerId, i)                                       \
-  COL(deviceControllerActive, i)                                   \
-  COL(deviceControllerEnabled, i)                                  \
-  COL(deviceAccessible, i)                                         \
-  COL(MAClientId, i)                                               \
-  COL(MAClientName, sN<256>)                                       \
-  COL(deviceControllerPath, sN<1025>)                              \
-  COL(deviceControllerUser, sN<1025>)                              \
-  COL(readWriteAccess, i)                                          \
-  COL(servicePack, i)                                              \
-  COL(dataServerPath, sN<1025>)                                    \
-  COL(deviceId, i)                                                 \
+  MM_DEVICE_CONTROLLER_PATH_COLUMNS(COL)                           \
   COL(libraryId, i)                                                \
   COL(libraryAliasName, uN<1021>)                                  \
   COL(mountPathId, i)                                              \

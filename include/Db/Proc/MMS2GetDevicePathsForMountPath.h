@@ -9,20 +9,25 @@
 
 #include "Db/CallFamily.h"
 
+// The columns of one device controller's path, as MMDeviceControllerPaths
+// gives them (also the head of MMGetOneDeviceInfoForStoragePool's row).
+#define MM_DEVICE_CONTROLLER_PATH_COLUMNS(COL) \
+  COL(deviceControllerId, i)                   \
+  COL(deviceControllerActive, i)               \
+  COL(deviceControllerEnabled, i)              \
+  COL(deviceAccessible, i)                     \
+  COL(MAClientId, i)                           \
+  COL(MAClientName, sN<256>)                   \
+  COL(deviceControllerPath, sN<1025>)          \
+  COL(deviceControllerUser, sN<1025>)          \
+  COL(readWriteAccess, i)                      \
+  COL(servicePack, i)                          \
+  COL(dataServerPath, sN<1025>)                \
+  COL(deviceId, i)
+
 #define MM_FAMILY_MMS2GetDevicePathsForMountPath(PROC, COL, IN)  \
   PROC("MMS2GetDevicePathsForMountPath", "00010007000200100000") \
-  COL(deviceControllerId, i)                                     \
-  COL(deviceControllerActive, i)                                 \
-  COL(deviceControllerEnabled, i)                                \
-  COL(deviceAccessible, i)                                       \
-  COL(MAClientId, i)                                             \
-  COL(MAClientName, sN<256>)                                     \
-  COL(deviceControllerPath, sN<1025>)                            \
-  COL(deviceControllerUser, sN<1025>)                            \
-  COL(readWriteAccess, i)                                        \
-  COL(servicePack, i)                                            \
-  COL(dataServerPath, sN<1025>)                                  \
-  COL(deviceId, i)                                               \
+  MM_DEVICE_CONTROLLER_PATH_COLUMNS(COL)                         \
   COL(credentialId, i)                                           \
   COL(credentialName, uN<1021>)                                  \
   COL(MADisplayName, uN<1021>)                                   \
