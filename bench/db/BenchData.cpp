@@ -103,4 +103,18 @@ void fillMedia(MMMedia_t& row, int64_t n) {
   }
 }
 
+int64_t stepMediaRows(sqlite3_stmt* st, int64_t& idSum) {
+  if (st == nullptr) return -1;
+  MMMedia_t row;
+  int64_t rows = 0;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    fillRow(st, MMMedia::family(), &row);
+    idSum += row.MediaId;
+    ++rows;
+  }
+  sqlite3_finalize(st);
+  return rc == SQLITE_DONE ? rows : -1;
+}
+
 }  // namespace mm::bench

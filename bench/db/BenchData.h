@@ -8,10 +8,15 @@
 // builds the database while the others wait.
 #pragma once
 
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
 #include <cstdint>
+#include <string>
 
 #include "Db/Tbl/MMMedia.h"
 #include "support/BenchDb.h"
+#include "support/RawRows.h"
 
 namespace mm::bench {
 
@@ -33,5 +38,30 @@ const BenchDb& benchData();
 // column is left alone; the heap text Descript is set once, when the row
 // has none yet.
 void fillMedia(MMMedia_t& row, int64_t n);
+
+// Steps ST, a statement prepared (and bound) over MMMedia's columns, to its
+// end, filling one row struct by position as a hand-written loop would and
+// adding each MediaId to IDSUM; finalizes ST.  Rows read, or -1 when ST is
+// null or a step failed.
+int64_t stepMediaRows(sqlite3_stmt* st, int64_t& idSum);
+
+// The body of a read case: READ (rows read, or -1) runs once before the
+// clock, which also opens the thread's connection, and must read ROWS rows,
+// else the case is skipped with the database's error or FAILURE (followed
+// by RAW's error when RAW is given); then once per iteration, ROWS items
+// each.
+template <typename Read>
+void timeReads(benchmark::State& state, int64_t rows, Read read, const std::string& failure,
+               const RawConnection* raw = nullptr) {
+  const BenchDb& db = benchData();
+  if (!db.error().empty() || read() != rows) {
+    state.SkipWithError(!db.error().empty() ? db.error().c_str()
+                        : raw != nullptr    ? (failure + ": " + raw->error()).c_str()
+                                            : failure.c_str());
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(read());
+  state.SetItemsProcessed(state.iterations() * rows);
+}
 
 }  // namespace mm::bench

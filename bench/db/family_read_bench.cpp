@@ -29,44 +29,16 @@ int64_t readThroughFamily(int64_t& idSum) {
   return code == 100 ? rows : -1;
 }
 
-int64_t readRaw(RawConnection& raw, const std::string& sql, int64_t& idSum) {
-  sqlite3_stmt* st = raw.prepare(sql);
-  if (st == nullptr) return -1;
-  MMMedia_t row;
-  int64_t rows = 0;
-  int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    fillRow(st, MMMedia::family(), &row);
-    idSum += row.MediaId;
-    ++rows;
-  }
-  sqlite3_finalize(st);
-  return rc == SQLITE_DONE ? rows : -1;
-}
-
 void FamilyRead(benchmark::State& state) {
-  const BenchDb& db = benchData();
   int64_t idSum = 0;
-  // The first read, before the clock runs, opens this thread's connection.
-  if (!db.error().empty() || readThroughFamily(idSum) != kMediaRows) {
-    state.SkipWithError(db.error().empty() ? "the media list read failed" : db.error().c_str());
-    return;
-  }
-  for (auto _ : state) benchmark::DoNotOptimize(readThroughFamily(idSum));
-  state.SetItemsProcessed(state.iterations() * kMediaRows);
+  timeReads(state, kMediaRows, [&] { return readThroughFamily(idSum); }, "the media list read failed");
 }
 
 void FamilyReadRaw(benchmark::State& state) {
-  const BenchDb& db = benchData();
-  RawConnection raw(db.path());
+  RawConnection raw(benchData().path());
   const std::string sql = selectSql(MMMedia::family());
   int64_t idSum = 0;
-  if (!db.error().empty() || readRaw(raw, sql, idSum) != kMediaRows) {
-    state.SkipWithError(db.error().empty() ? ("the raw read failed: " + raw.error()).c_str() : db.error().c_str());
-    return;
-  }
-  for (auto _ : state) benchmark::DoNotOptimize(readRaw(raw, sql, idSum));
-  state.SetItemsProcessed(state.iterations() * kMediaRows);
+  timeReads(state, kMediaRows, [&] { return stepMediaRows(raw.prepare(sql), idSum); }, "the raw read failed", &raw);
 }
 
 const bool kRegistered = [] {

@@ -42,33 +42,21 @@ int64_t callRaw(sqlite3_stmt* st, int pool, MMS2GetDriveListV2_t& row, int64_t& 
 }
 
 void ProcedureRead(benchmark::State& state) {
-  const BenchDb& db = benchData();
   const int pool = poolOf(state);
   int64_t idSum = 0;
-  if (!db.error().empty() || callThroughFamily(pool, idSum) != state.range(0)) {
-    state.SkipWithError(db.error().empty() ? "the procedure call failed" : db.error().c_str());
-    return;
-  }
-  for (auto _ : state) benchmark::DoNotOptimize(callThroughFamily(pool, idSum));
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  timeReads(state, state.range(0), [&] { return callThroughFamily(pool, idSum); }, "the procedure call failed");
 }
 
 void ProcedureReadRaw(benchmark::State& state) {
-  const BenchDb& db = benchData();
-  RawConnection raw(db.path());
+  RawConnection raw(benchData().path());
   mm::db::Body body;
   sqlite3_stmt* st = mm::db::findBody("MMS2GetDriveListV2", body) ? raw.prepare(body.sql) : nullptr;
   const int pool = poolOf(state);
   MMS2GetDriveListV2_t row;
   int64_t idSum = 0;
-  if (!db.error().empty() || st == nullptr || callRaw(st, pool, row, idSum) != state.range(0)) {
-    state.SkipWithError(db.error().empty() ? ("the raw call failed: " + raw.error()).c_str() : db.error().c_str());
-    sqlite3_finalize(st);
-    return;
-  }
-  for (auto _ : state) benchmark::DoNotOptimize(callRaw(st, pool, row, idSum));
+  timeReads(state, state.range(0), [&] { return st == nullptr ? -1 : callRaw(st, pool, row, idSum); },
+            "the raw call failed", &raw);
   sqlite3_finalize(st);
-  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 const bool kRegistered = [] {

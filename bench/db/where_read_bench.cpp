@@ -31,16 +31,7 @@ int64_t readRaw(RawConnection& raw, const std::string& sql, int64_t& idSum) {
   if (st == nullptr) return -1;
   sqlite3_bind_int(st, 1, kLibrary);
   sqlite3_bind_int(st, 2, kFlagsBelow);
-  MMMedia_t row;
-  int64_t rows = 0;
-  int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    fillRow(st, MMMedia::family(), &row);
-    idSum += row.MediaId;
-    ++rows;
-  }
-  sqlite3_finalize(st);
-  return rc == SQLITE_DONE ? rows : -1;
+  return stepMediaRows(st, idSum);
 }
 
 std::string rawSql() {
@@ -49,27 +40,15 @@ std::string rawSql() {
 }
 
 void WhereRead(benchmark::State& state) {
-  const BenchDb& db = benchData();
   int64_t idSum = 0;
-  if (!db.error().empty() || readThroughFamily(idSum) != kWhereRows) {
-    state.SkipWithError(db.error().empty() ? "the where-clause read failed" : db.error().c_str());
-    return;
-  }
-  for (auto _ : state) benchmark::DoNotOptimize(readThroughFamily(idSum));
-  state.SetItemsProcessed(state.iterations() * kWhereRows);
+  timeReads(state, kWhereRows, [&] { return readThroughFamily(idSum); }, "the where-clause read failed");
 }
 
 void WhereReadRaw(benchmark::State& state) {
-  const BenchDb& db = benchData();
-  RawConnection raw(db.path());
+  RawConnection raw(benchData().path());
   const std::string sql = rawSql();
   int64_t idSum = 0;
-  if (!db.error().empty() || readRaw(raw, sql, idSum) != kWhereRows) {
-    state.SkipWithError(db.error().empty() ? ("the raw read failed: " + raw.error()).c_str() : db.error().c_str());
-    return;
-  }
-  for (auto _ : state) benchmark::DoNotOptimize(readRaw(raw, sql, idSum));
-  state.SetItemsProcessed(state.iterations() * kWhereRows);
+  timeReads(state, kWhereRows, [&] { return readRaw(raw, sql, idSum); }, "the raw read failed", &raw);
 }
 
 const bool kRegistered = [] {
