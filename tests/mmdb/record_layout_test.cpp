@@ -22,26 +22,15 @@
 #include "platform/mmdb/MMHostRows.h"
 #include "platform/mmdb/MMMediaSideRow.h"
 #include "platform/mmdb/MMSlotRow.h"
+#include "support/RecordLayout.h"
 #include "support/TestDb.h"
 
 namespace {
 
-struct Field {
-  const char* name;
-  std::size_t offset;
-  std::size_t width;
-  std::size_t expectedOffset;
-  std::size_t expectedWidth;
-};
+using mm::test::Field;
+using mm::test::Record;
 
-struct Record {
-  const char* name;
-  std::size_t size;
-  std::size_t expectedSize;
-  std::vector<Field> fields;
-};
-
-#define F(R, name, offset, width) Field{#name, offsetof(R, name), sizeof(R::name), offset, width}
+#define F(R, name, offset, width) MM_LAYOUT_FIELD(R, name, offset, width)
 
 const std::vector<Record>& records() {
   static const std::vector<Record> all = {
@@ -188,13 +177,7 @@ const std::vector<Record>& records() {
 #undef F
 
 TEST(RecordLayout, EveryFieldAtItsOffsetWithItsWidth) {
-  for (const Record& record : records()) {
-    EXPECT_EQ(record.size, record.expectedSize) << record.name;
-    for (const Field& field : record.fields) {
-      EXPECT_EQ(field.offset, field.expectedOffset) << record.name << "::" << field.name;
-      EXPECT_EQ(field.width, field.expectedWidth) << record.name << "::" << field.name;
-    }
-  }
+  mm::test::expectLayouts(records());
 }
 
 // A table written by hand must hold one column per field of its record, in

@@ -11,27 +11,16 @@
 
 #include "platform/movement/MMContainerRecord.h"
 #include "platform/movement/MovementRecords.h"
+#include "support/RecordLayout.h"
 
 namespace {
 
-struct Field {
-  const char* name;
-  std::size_t offset;
-  std::size_t width;
-  std::size_t expectedOffset;
-  std::size_t expectedWidth;
-};
-
-struct Record {
-  const char* name;
-  std::size_t size;
-  std::size_t expectedSize;
-  std::vector<Field> fields;
-};
+using mm::test::Field;
+using mm::test::Record;
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-#define F(R, name, offset, width) Field{#name, offsetof(R, name), sizeof(R::name), offset, width}
+#define F(R, name, offset, width) MM_LAYOUT_FIELD(R, name, offset, width)
 
 const std::vector<Record>& records() {
   static const std::vector<Record> all = {
@@ -73,13 +62,7 @@ const std::vector<Record>& records() {
 #pragma GCC diagnostic pop
 
 TEST(MovementRecords, EveryFieldAtItsOffsetWithItsWidth) {
-  for (const Record& record : records()) {
-    EXPECT_EQ(record.size, record.expectedSize) << record.name;
-    for (const Field& field : record.fields) {
-      EXPECT_EQ(field.offset, field.expectedOffset) << record.name << "::" << field.name;
-      EXPECT_EQ(field.width, field.expectedWidth) << record.name << "::" << field.name;
-    }
-  }
+  mm::test::expectLayouts(records());
 }
 
 TEST(MovementRecords, NewRecordsAreEmpty) {
