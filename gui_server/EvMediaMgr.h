@@ -27,6 +27,13 @@
 class EvAlertEx;
 class EvGuiAudit;
 class EvSecurityCheck;
+namespace EVGui {
+class GetYDMExportInfo;
+}  // namespace EVGui
+namespace MediaManager {
+class MMMsgToRemoteCTReq;
+class MMMsgToRemoteCTResp;
+}  // namespace MediaManager
 
 namespace mm::hostcalls {
 struct CallArgs;
@@ -198,6 +205,55 @@ class EvMediaMgr : public EvReturnData {
   // error part with that read's result.  A request that does not parse is
   // left as it is.
   void onMsgGetMMConfigsParamList(std::string& text);
+
+  // EvMediaMgr_DomainMigration.cpp: handing media agents and clients to the
+  // remote central server of another domain, called by the host by name
+  // (all but the remote message).  A remote central server named by a
+  // request ("host" or "host*client") is refused, with a log line and the
+  // handler's failure result, before any call leaves, unless its host part
+  // is known (isKnownRemoteCentralServer).
+  // TEXT becomes an EVGui::GetDomionListResp of the remote central servers
+  // (the request is not read).  A failed read keeps the servers read before
+  // it.  Always true.
+  bool getCtInfoFromVigilon(MessageInfo* info, std::string& text);
+  // Types 2 and 4 of MESSAGE go to pushMediaAgentToRemoteCT, whose result
+  // it returns; any other type is logged and answered with nothing (0).
+  int onMsgYDMExportHandle(MessageInfo* info, EVGui::GetYDMExportInfo& message, std::string& text);
+  // Fetches from the remote central server of MESSAGE's domain its tree
+  // (type 3), its question document (type 1, carrying REQUEST; ANSWER is
+  // then this server's media types that the questions name) or its client
+  // list (type 5) into ANSWER, and keeps the fetched document as domain
+  // property 15, 16 or 32 (a failed store is logged only).  0; the read's
+  // code with ANSWER emptied when the domain or the answer to the questions
+  // cannot be read; -1 with ANSWER emptied when the remote side fails, or
+  // with ANSWER unchanged for another type.
+  int getYDMigrationInfo(EVGui::GetYDMExportInfo message, std::string request, std::string& answer);
+  // Shares MESSAGE's client with the remote central server of field 3 (type
+  // 2 as a media agent, 4 as a client) and audits it; TEXT becomes a
+  // MediaManager::MMMsgToRemoteCTResp with, on a failure, the code and the
+  // reason.  0; 2 when refused or not shared; 3 for another type.
+  int pushMediaAgentToRemoteCT(MessageInfo* info, EVGui::GetYDMExportInfo& message, std::string& text);
+  // TEXT (an App::CheckHubDomionConnectivityReq) becomes the answer: field 1
+  // is 1 when the remote central server of the client answered, 0 when the
+  // request or the server was refused, unset when it did not answer.
+  // Returns what writing the answer returned (0: written).
+  int onMsgCheckHubdomionConnectivity(std::string& text);
+  // TEXT (an EVGui::GetYDMRoboDumpDirReq; client 0 is client 2) becomes the
+  // client's mangled host name and its export folder "<jobResultDir>/
+  // YDMExport/".  False, TEXT unchanged, when the request does not read or
+  // the client is unknown.
+  bool GetYDMRoboDumpinfo(MessageInfo* info, std::string& text);
+  // Sends REQUEST to the media manager service of SERVER (time-out 180 on
+  // each step) and copies its MediaManager::MMMsgToRemoteCTResp into
+  // RESPONSE: 0.  1 when refused, a step fails or another message comes
+  // back (the session is then disconnected), each logged.
+  int sendXMLStringMMMsgToRemoteCT(MediaManager::MMMsgToRemoteCTReq& request,
+                                   MediaManager::MMMsgToRemoteCTResp& response, std::string& server);
+  // True when the host part of SERVERNAME is the interface name of a remote
+  // central server of YDM_GRCGetRemoteCentorList (compared without regard
+  // to case); false, with one error line under TAG, for any other name or
+  // when the list cannot be read.
+  static bool isKnownRemoteCentralServer(const std::string& serverName, const char* tag);
 
   // EvMediaMgr_entityNames.cpp: names and ids of entities for audit
   // records, log lines and replies, and small library helpers.  Each reads

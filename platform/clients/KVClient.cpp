@@ -71,3 +71,23 @@ int KVClient::getORdPlatformTypes(int& types, void* /*context*/) {
   types = ored;
   return 0;
 }
+
+int KVClient::getjobResultDirectory(std::string& directory, void* /*context*/) {
+  int id = 0;
+  if (int code = resolve(id)) return code;
+  const auto r =
+      mm::db::execSql(mm::db::DbFile::Main, "SELECT jobResultDir FROM APP_Client WHERE id = ?1", {int64_t{id}});
+  if (r.code != mm::db::kOk) return fail(r.code, r.error);
+  directory = mm::db::asText(r.rows[0][0]);
+  return 0;
+}
+
+int KVClient::getNetworkHostnameMangled(std::string& name, void* /*context*/) {
+  int id = 0;
+  if (int code = resolve(id)) return code;
+  const auto r =
+      mm::db::execSql(mm::db::DbFile::Main, "SELECT net_hostname, name FROM APP_Client WHERE id = ?1", {int64_t{id}});
+  if (r.code != mm::db::kOk) return fail(r.code, r.error);
+  name = mm::db::asText(r.rows[0][0]) + "*" + mm::db::asText(r.rows[0][1]);
+  return 0;
+}

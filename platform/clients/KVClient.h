@@ -36,6 +36,14 @@ class KVClient {
   // when it has none); TYPES unchanged on failure.
   int getORdPlatformTypes(int& types, void* context);
 
+  // The client's job results folder (APP_Client.jobResultDir); DIRECTORY
+  // unchanged on failure.
+  int getjobResultDirectory(std::string& directory, void* context);
+  // The client's network host name in its mangled form "host*client"
+  // (APP_Client.net_hostname, '*', APP_Client.name); NAME unchanged on
+  // failure.
+  int getNetworkHostnameMangled(std::string& name, void* context);
+
   // The reason of the last failure ("" after a success).
   const char* getErrorString() const { return error_.c_str(); }
 

@@ -359,6 +359,17 @@ TEST(DemoRequests, EveryHandlerAreaHasOne) {
   for (const auto& [file, any] : shown) EXPECT_TRUE(any) << file << " has no request in scripts/demo/requests/";
 }
 
+// A handler that takes its request as a message class: a text that does
+// not read as the class is refused before the database is opened.
+TEST_F(HostProcess, UnreadableParsedRequestIsRefusedBeforeTheDatabaseOpens) {
+  const Outcome r = runHost(kHost, {"xml", "--db", db_, "--user", "1", "onMsgYDMExportHandle", "-"},
+                            "<EVGui_GetYDMExportInfo exportMsgType=\"two\"/>");
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_TRUE(has(r, "EvMediaMgr::onMsgYDMExportHandle: the request text does not read as EVGui::GetYDMExportInfo"))
+      << r.output;
+  EXPECT_FALSE(fs::exists(db_));
+}
+
 TEST_F(HostProcess, MissingDatabaseFails) {
   const Outcome r = runHost(kHost, {"xml", "--db", db_, "--user", "1", "0x1", "-"}, "<x/>");
   EXPECT_EQ(r.status, 1) << r.output;

@@ -1,5 +1,8 @@
 # The browse, the domain migration and the scheduled export.  No job manager
-# and no remote central server answer here: each request shows what is
-# refused before anything would be sent.
+# and no remote central server answer here: the demo lists the remote
+# central servers this one knows, and shows requests refused before anything
+# would be sent.
 request "browse end message, no browse pending (refused: returns 0)" 0 \
   bin --db "$DB" --user 1 --sequence 49 handleCDREndMsg
+request "remote central servers known to this one" 0 \
+  xml --db "$DB" --user 1 getCtInfoFromVigilon "$REQUESTS/domain-migration-servers.xml"
