@@ -5,6 +5,8 @@
 // checked, and the binary request handed to the job manager byte for byte.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -196,15 +198,23 @@ TEST_F(Browse, ABrowseWhileOneIsPendingReturnsItsTextUnchanged) {
   EXPECT_EQ(feeder.sleeps, 1);
 }
 
+// Both start together; the one that proceeds waits in its first sleep until
+// the other has returned, so that they overlap whatever the scheduling.
 TEST_F(Browse, OfTwoRacingBrowsesExactlyOneProceeds) {
   for (int round = 0; round < 20; ++round) {
     feeder = Feeder{};
-    std::string texts[2] = {browseRequest("/a"), browseRequest("/b")};
     std::atomic<int> ready{0};
+    std::atomic<int> returned{0};
+    feeder.steps.push_back([&] {
+      for (int spin = 0; spin < 5000 && returned.load() == 0; ++spin)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    std::string texts[2] = {browseRequest("/a"), browseRequest("/b")};
     auto run = [&](int k) {
       ++ready;
       while (ready.load() < 2) std::this_thread::yield();
       texts[k] = browse(texts[k], kSeq + k);
+      ++returned;
     };
     std::thread a(run, 0), b(run, 1);
     a.join();
