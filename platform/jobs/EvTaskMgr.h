@@ -19,15 +19,9 @@
 
 #include "platform/mmdb/EngineBase.h"
 
-namespace mm::jobs::detail {
-struct TaskMgrLog {
-  MMDebug debug{"EvTaskMgr"};
-};
-}  // namespace mm::jobs::detail
-
-class EvTaskMgr : private mm::jobs::detail::TaskMgrLog, public EngineBase {
+class EvTaskMgr : private EngineLog, public EngineBase {
  public:
-  EvTaskMgr() : EngineBase(debug) {}
+  EvTaskMgr() : EngineLog("EvTaskMgr"), EngineBase(debug) {}
 
   static int controlTaskManager(int operation, int value2, int value3, int value4, unsigned int typeCode,
                                 std::string& text, bool flag7, void* context, bool flag9, const std::string& text10,

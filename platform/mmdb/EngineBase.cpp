@@ -31,6 +31,15 @@ bool EngineBase::exec(const char* tag, const std::string& sql, const std::vector
   return false;
 }
 
+bool EngineBase::found(const char* tag, const std::string& sql, const std::vector<mm::db::SqlValue>& params, int code,
+                       const std::string& what) {
+  mm::db::SqlResult r;
+  if (!exec(tag, sql, params, r)) return false;
+  if (!r.rows.empty()) return true;
+  fail(tag, code, what + ": no such row");
+  return false;
+}
+
 bool EngineBase::exec(const char* tag, const std::string& sql, const std::vector<mm::db::SqlValue>& params) {
   mm::db::SqlResult ignored;
   return exec(tag, sql, params, ignored);

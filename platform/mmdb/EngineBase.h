@@ -39,6 +39,17 @@ class EngineBase : public MMBaseDB {
   bool exec(const char* tag, const std::string& sql, const std::vector<mm::db::SqlValue>& params,
             mm::db::SqlResult& result);
   bool exec(const char* tag, const std::string& sql, const std::vector<mm::db::SqlValue>& params);
+  // True when SQL gives a row; otherwise false with CODE and "WHAT: no such
+  // row" kept (or the statement's failure).
+  bool found(const char* tag, const std::string& sql, const std::vector<mm::db::SqlValue>& params, int code,
+             const std::string& what);
+};
+
+// The log object of an engine that makes its own: a base placed before
+// EngineBase, so that the MMDebug exists when EngineBase takes it.
+struct EngineLog {
+  explicit EngineLog(const char* tag) : debug(tag) {}
+  MMDebug debug;
 };
 
 namespace mm::mmdb {

@@ -57,11 +57,8 @@ bool CTMIronMountaisCustomerId::checkIdentifier(const char* tag, const char* ide
 }
 
 bool CTMIronMountaisCustomerId::exists(const char* tag, int id) {
-  SqlResult r;
-  if (!exec(tag, "SELECT 1 FROM HMIronMountainCustomerId WHERE Id = ?1", {int64_t{id}}, r)) return false;
-  if (!r.rows.empty()) return true;
-  fail(tag, mm::movement::kErrInvalidArgument, "customer identifier [" + std::to_string(id) + "]: no such identifier");
-  return false;
+  return found(tag, "SELECT 1 FROM HMIronMountainCustomerId WHERE Id = ?1", {int64_t{id}},
+               mm::movement::kErrInvalidArgument, "customer identifier [" + std::to_string(id) + "]");
 }
 
 int CTMIronMountaisCustomerId::CreateCustomerId(const char* identifier, const char* description, int& newId,

@@ -14,11 +14,8 @@ bool CTMRule::checkName(const char* tag, const tRuleInfo& rule) {
 }
 
 bool CTMRule::ruleExists(const char* tag, int ruleId) {
-  SqlResult r;
-  if (!exec(tag, "SELECT 1 FROM HMRule WHERE RuleId = ?1", {int64_t{ruleId}}, r)) return false;
-  if (!r.rows.empty()) return true;
-  fail(tag, mm::movement::kErrInvalidArgument, "rule [" + std::to_string(ruleId) + "]: no such rule");
-  return false;
+  return found(tag, "SELECT 1 FROM HMRule WHERE RuleId = ?1", {int64_t{ruleId}}, mm::movement::kErrInvalidArgument,
+               "rule [" + std::to_string(ruleId) + "]");
 }
 
 bool CTMRule::writeCriteria(const char* tag, const tRuleInfo& rule) {

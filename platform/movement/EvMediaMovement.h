@@ -28,15 +28,9 @@
 
 struct MessageInfo;
 
-namespace mm::movement::detail {
-struct MovementLog {
-  MMDebug debug{"EvMediaMovement"};
-};
-}  // namespace mm::movement::detail
-
-class EvMediaMovement : private mm::movement::detail::MovementLog, public EngineBase {
+class EvMediaMovement : private EngineLog, public EngineBase {
  public:
-  EvMediaMovement() : EngineBase(debug) {}
+  EvMediaMovement() : EngineLog("EvMediaMovement"), EngineBase(debug) {}
 
   bool setScheduleInfo(const MessageInfo* request, ScheduleViewSetItem* schedule, TimeZoneItem* timeZone,
                        char* description);

@@ -74,11 +74,8 @@ int MMContainerDB::check(const char* tag, const MMContainerInfo& info) {
 }
 
 bool MMContainerDB::exists(const char* tag, int id) {
-  SqlResult r;
-  if (!exec(tag, "SELECT 1 FROM MMContainer WHERE ContainerId = ?1", {int64_t{id}}, r)) return false;
-  if (!r.rows.empty()) return true;
-  fail(tag, mm::movement::kErrContainerNotFound, containerWhat(id) + ": no such container");
-  return false;
+  return found(tag, "SELECT 1 FROM MMContainer WHERE ContainerId = ?1", {int64_t{id}},
+               mm::movement::kErrContainerNotFound, containerWhat(id));
 }
 
 int MMContainerDB::write(const char* tag, MMContainerInfo& info, bool isNew) {

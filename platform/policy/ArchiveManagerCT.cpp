@@ -11,17 +11,6 @@ std::string copyWhat(long long id) { return "storage policy copy [" + std::to_st
 
 }  // namespace
 
-// True when SQL gives a row; else kErrNotFound (WHAT names it) or the
-// statement's failure is kept.
-bool ArchiveManagerCT::found(const char* tag, const std::string& sql, const std::vector<SqlValue>& params,
-                             const std::string& what) {
-  SqlResult r;
-  if (!exec(tag, sql, params, r)) return false;
-  if (!r.rows.empty()) return true;
-  fail(tag, kErrNotFound, what + ": not found");
-  return false;
-}
-
 int ArchiveManagerCT::getProperties(ArchGroupCopyKey_t& key, ArchGroupCopy_t& row, DBtran* tran) {
   ArchGroupCopy table(tran);
   if (key.storagePolicyId != 0) {
@@ -93,9 +82,10 @@ int ArchiveManagerCT::createDDBSubclient(int clientId, int storagePolicyId, int&
                                          int /*copyId*/) {
   const char* tag = "ArchiveManagerCT::createDDBSubclient";
   return call(tag, tran, [&]() -> int {
-    if (!found(tag, "SELECT 1 FROM APP_Client WHERE id = ?1", {int64_t{clientId}},
+    if (!found(tag, "SELECT 1 FROM APP_Client WHERE id = ?1", {int64_t{clientId}}, kErrNotFound,
                "client [" + std::to_string(clientId) + "]") ||
-        !found(tag, "SELECT 1 FROM archGroup WHERE id = ?1", {int64_t{storagePolicyId}}, policyWhat(storagePolicyId))) {
+        !found(tag, "SELECT 1 FROM archGroup WHERE id = ?1", {int64_t{storagePolicyId}}, kErrNotFound,
+               policyWhat(storagePolicyId))) {
       return getErrorCode();
     }
     SqlResult r;
@@ -143,7 +133,9 @@ int ArchiveManagerCT::createArchGroupCopy(CreateArchGroupCopyArgs_t* args, Creat
   if (args->copyName.size() >= sizeof(ArchGroupCopy_t::name)) return fail(tag, kErrInvalid, "copy name longer than 256 bytes");
   return call(tag, args->tran, [&]() -> int {
     const int64_t policy = args->storagePolicyId;
-    if (!found(tag, "SELECT 1 FROM archGroup WHERE id = ?1", {policy}, policyWhat(policy))) return getErrorCode();
+    if (!found(tag, "SELECT 1 FROM archGroup WHERE id = ?1", {policy}, kErrNotFound, policyWhat(policy))) {
+      return getErrorCode();
+    }
     SqlResult r;
     if (!exec(tag, "SELECT 1 FROM archGroupCopy WHERE archGroupId = ?1 AND name = ?2", {policy, args->copyName}, r)) {
       return getErrorCode();
@@ -165,7 +157,7 @@ int ArchiveManagerCT::setPrimaryCopy(SetPrimaryCopyArgs_t* args, SetPrimaryCopyR
   return call(tag, args->tran, [&]() -> int {
     const int64_t policy = args->storagePolicyId;
     const int64_t copy = args->copyId;
-    if (!found(tag, "SELECT 1 FROM archGroupCopy WHERE id = ?1 AND archGroupId = ?2", {copy, policy},
+    if (!found(tag, "SELECT 1 FROM archGroupCopy WHERE id = ?1 AND archGroupId = ?2", {copy, policy}, kErrNotFound,
                copyWhat(copy) + " of " + policyWhat(policy)) ||
         !exec(tag, "UPDATE archGroup SET defaultCopy = ?2 WHERE id = ?1", {policy, copy})) {
       return getErrorCode();
@@ -191,7 +183,9 @@ int ArchiveManagerCT::deletePolicy(DeleteArchGroupCopyArgs_t* args, DeleteArchGr
   const char* tag = "ArchiveManagerCT::deletePolicy";
   return call(tag, args->tran, [&]() -> int {
     const int64_t policy = args->storagePolicyId;
-    if (!found(tag, "SELECT 1 FROM archGroup WHERE id = ?1", {policy}, policyWhat(policy))) return getErrorCode();
+    if (!found(tag, "SELECT 1 FROM archGroup WHERE id = ?1", {policy}, kErrNotFound, policyWhat(policy))) {
+      return getErrorCode();
+    }
     if (int code = removeCopies(tag, "archGroupId = ?1", {policy}); code != 0) return code;
     if (!exec(tag, "DELETE FROM HMPolicyToCopy WHERE ArchGroupId = ?1", {policy}) ||
         !exec(tag, "DELETE FROM archGroup WHERE id = ?1", {policy})) {
@@ -225,7 +219,8 @@ int ArchiveManagerCT::validateSubStoreReconstruction(int /*storeId*/, int /*part
                                                      int storagePolicyId, int copyId, int /*flags*/, int& skip) {
   const char* tag = "ArchiveManagerCT::validateSubStoreReconstruction";
   if (!found(tag, "SELECT 1 FROM archGroupCopy WHERE id = ?1 AND archGroupId = ?2",
-             {int64_t{copyId}, int64_t{storagePolicyId}}, copyWhat(copyId) + " of " + policyWhat(storagePolicyId))) {
+             {int64_t{copyId}, int64_t{storagePolicyId}}, kErrNotFound,
+             copyWhat(copyId) + " of " + policyWhat(storagePolicyId))) {
     return getErrorCode();
   }
   skip = 0;

@@ -64,16 +64,10 @@
 #include "platform/policy/PipelineArgs.h"
 #include "platform/policy/StoragePolicyArgs.h"
 
-namespace mm::policy::detail {
-struct ManagerLog {
-  MMDebug debug{"ArchiveManagerCT"};
-};
-}  // namespace mm::policy::detail
-
-class ArchiveManagerCT : private mm::policy::detail::ManagerLog, public EngineBase {
+class ArchiveManagerCT : private EngineLog, public EngineBase {
  public:
   // SENDER: the session of the caller; the handlers pass none.
-  explicit ArchiveManagerCT(void* /*sender*/) : EngineBase(debug) {}
+  explicit ArchiveManagerCT(void* /*sender*/) : EngineLog("ArchiveManagerCT"), EngineBase(debug) {}
 
   int getProperties(ArchGroupCopyKey_t& key, ArchGroupCopy_t& row, DBtran* tran);
   int getProperties(ArchGroupKey_t& key, ArchGroup_t& row, DBtran* tran);
@@ -108,7 +102,5 @@ class ArchiveManagerCT : private mm::policy::detail::ManagerLog, public EngineBa
   static constexpr const char* kDDBSubclientName = "DDBBackup";
 
  private:
-  bool found(const char* tag, const std::string& sql, const std::vector<mm::db::SqlValue>& params,
-             const std::string& what);
   int removeCopies(const char* tag, const std::string& where, const std::vector<mm::db::SqlValue>& params);
 };

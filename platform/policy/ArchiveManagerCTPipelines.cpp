@@ -160,7 +160,9 @@ int ArchiveManagerCT::getMediaAgentByAGC(GetMediaAgentByAGCArgs_t* args, GetMedi
 int ArchiveManagerCT::getPipeConfigList(GetPipeConfigListArgs_t* args, GetPipeConfigListRet_t* ret) {
   const char* tag = "ArchiveManagerCT::getPipeConfigList";
   const std::string what = "application [" + std::to_string(args->applicationId) + "]";
-  if (!found(tag, "SELECT 1 FROM APP_Application WHERE id = ?1", {args->applicationId}, what)) return getErrorCode();
+  if (!found(tag, "SELECT 1 FROM APP_Application WHERE id = ?1", {args->applicationId}, kErrNotFound, what)) {
+    return getErrorCode();
+  }
   SqlResult pairs;
   SqlResult config;
   if (!exec(tag,
@@ -183,7 +185,7 @@ int ArchiveManagerCT::getPipeConfigList(GetPipeConfigListArgs_t* args, GetPipeCo
 int ArchiveManagerCT::createArchConfig(CreateArchConfigArgs_t* args, CreateArchConfigRet_t* /*ret*/) {
   const char* tag = "ArchiveManagerCT::createArchConfig";
   return call(tag, nullptr, [&]() -> int {
-    if (!found(tag, "SELECT 1 FROM APP_Application WHERE id = ?1", {args->applicationId},
+    if (!found(tag, "SELECT 1 FROM APP_Application WHERE id = ?1", {args->applicationId}, kErrNotFound,
                "application [" + std::to_string(args->applicationId) + "]") ||
         !exec(tag, "INSERT OR REPLACE INTO archPipelineConfig (appId, configValue) VALUES (?1, ?2)",
               {args->applicationId, int64_t{args->configValue}})) {
