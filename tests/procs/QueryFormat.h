@@ -1,7 +1,7 @@
 // Checks of what query families format: a table of bound queries, each with
 // the size its check asks for and the text it formats, run on both database
-// bases (procedures: on the old base); and a batch's quoted fragments found
-// in order.
+// bases (procedures: on the old base); a table of batches copied line by
+// line; and a batch's quoted fragments found in order.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/db/DBtable.h"
 #include "procs/BaseScope.h"
@@ -63,6 +64,27 @@ inline void expectProceduresFormatOnOldBase(std::initializer_list<QueryCase> cas
     EXPECT_EQ(p->sizeHint(), c.size);
     EXPECT_EQ(p->formattedText(), c.text);
     EXPECT_EQ(p->boundInputCount(), 0u);
+  }
+}
+
+// A family's batch copied by hand: its lines, which joined by line feeds
+// must give the batch, and its size in bytes.
+struct BatchCase {
+  const char* what;
+  const char* batch;
+  std::vector<std::string> lines;
+  size_t bytes;
+};
+
+// Each batch is its lines joined by line feeds, of its size.
+template <size_t N>
+void expectBatchesAreTheirLines(const BatchCase (&cases)[N]) {
+  for (const BatchCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string expected;
+    for (const std::string& line : c.lines) expected += (expected.empty() ? "" : "\n") + line;
+    EXPECT_EQ(expected.size(), c.bytes);
+    EXPECT_EQ(c.batch, expected);
   }
 }
 

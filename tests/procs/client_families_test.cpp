@@ -38,20 +38,8 @@
 namespace {
 
 using mm::test::BaseScope;
+using mm::test::BatchCase;
 using mm::test::given;
-
-std::string joinLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
-  return text;
-}
-
-struct BatchCase {
-  const char* what;
-  const char* batch;
-  std::vector<std::string> lines;
-  size_t bytes;
-};
 
 TEST(ClientFamilies, BatchesAreTheirLinesExactly) {
   const std::string agents =
@@ -118,12 +106,7 @@ TEST(ClientFamilies, BatchesAreTheirLinesExactly) {
         "\tSET NOCOUNT OFF"},
        1075},
   };
-  for (const BatchCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::string expected = joinLines(c.lines);
-    EXPECT_EQ(expected.size(), c.bytes);
-    EXPECT_EQ(c.batch, expected);
-  }
+  mm::test::expectBatchesAreTheirLines(cases);
 }
 
 // BATCH with its conversions (%d, %lld, %s) replaced in order by VALUES.

@@ -34,15 +34,9 @@
 namespace {
 
 using mm::test::BaseScope;
+using mm::test::BatchCase;
 using mm::test::given;
 using mm::test::withPlaceholder;
-
-struct BatchCase {
-  const char* what;
-  const char* batch;
-  std::vector<std::string> lines;
-  size_t bytes;
-};
 
 TEST(MediaAgentFamilies, BatchesAreTheirLinesExactly) {
   const BatchCase cases[] = {
@@ -170,15 +164,8 @@ TEST(MediaAgentFamilies, BatchesAreTheirLinesExactly) {
        184},
   };
   const size_t lineCounts[] = {32, 10, 33, 27, 5};
-  for (size_t k = 0; k < std::size(cases); ++k) {
-    const BatchCase& c = cases[k];
-    SCOPED_TRACE(c.what);
-    std::string expected;
-    for (const std::string& line : c.lines) expected += (expected.empty() ? "" : "\n") + line;
-    EXPECT_EQ(c.lines.size(), lineCounts[k]);
-    EXPECT_EQ(expected.size(), c.bytes);
-    EXPECT_EQ(c.batch, expected);
-  }
+  mm::test::expectBatchesAreTheirLines(cases);
+  for (size_t k = 0; k < std::size(cases); ++k) EXPECT_EQ(cases[k].lines.size(), lineCounts[k]) << cases[k].what;
 }
 
 // Sizes: twice the batch and 12 for each integer input, conversion or not.
