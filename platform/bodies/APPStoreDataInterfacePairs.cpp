@@ -55,10 +55,7 @@ int storePair(mm::db::NativeCall& call, const Side& source, const Side& destinat
                         "VALUES (?1, ?2, ?3, ?4, ?5)",
                         pair);
   }
-  if (!r.ok()) {
-    call.error = r.error;
-    return r.code;
-  }
+  if (!r.ok()) return mm::db::failedWith(call, r);
   return mm::db::kOk;
 }
 

@@ -49,10 +49,7 @@ int fillId(mm::db::NativeCall& call, pugi::xml_node element, const NameRule& rul
   pugi::xml_attribute name = element.attribute(rule.nameAttribute);
   if (!name || name.value()[0] == '\0' || hasId(element, rule.idAttribute)) return mm::db::kOk;
   mm::db::SqlResult r = mm::db::execSql(mm::db::DbFile::Main, rule.lookup, params);
-  if (!r.ok()) {
-    call.error = r.error;
-    return r.code;
-  }
+  if (!r.ok()) return mm::db::failedWith(call, r);
   if (r.rows.empty()) return mm::db::kOk;
   pugi::xml_attribute id = element.attribute(rule.idAttribute);
   if (!id) id = element.insert_attribute_before(rule.idAttribute, name);

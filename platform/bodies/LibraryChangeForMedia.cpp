@@ -70,10 +70,7 @@ MM_NATIVE_BODY(MMGetXMLCompatibleLibrariesForMediaList) {
   const std::vector<int64_t> media = listedMedia(request);
   if (media.empty()) return mm::db::kOk;
   mm::db::SqlResult r = compatibleLibraries(media, 0);
-  if (!r.ok()) {
-    call.error = r.error;
-    return r.code;
-  }
+  if (!r.ok()) return mm::db::failedWith(call, r);
   call.rows = std::move(r.rows);
   return mm::db::kOk;
 }
@@ -97,10 +94,6 @@ MM_NATIVE_BODY(MMXMLChangeLibraryForMediaList) {
     call.rows.push_back({code, std::move(text)});
     return mm::db::kOk;
   };
-  auto failed = [&call](const mm::db::SqlResult& r) {
-    call.error = r.error;
-    return r.code;
-  };
 
   EVGui::MMChangeLibraryForMediaReq request;
   if (request.unserialize(mm::db::asText(call.inputs.at(0))) != 0) {
@@ -113,7 +106,7 @@ MM_NATIVE_BODY(MMXMLChangeLibraryForMediaList) {
 
   mm::db::SqlResult exists =
       mm::db::execSql(mm::db::DbFile::Main, "SELECT 1 FROM MMLibrary WHERE LibraryId = ?1", {target});
-  if (!exists.ok()) return failed(exists);
+  if (!exists.ok()) return mm::db::failedWith(call, exists);
   if (exists.rows.empty()) return answer(kBadLibrary, "Unknown " + library);
 
   const std::vector<SqlValue> ids(media.begin(), media.end());
@@ -125,7 +118,7 @@ MM_NATIVE_BODY(MMXMLChangeLibraryForMediaList) {
                       "FROM MMMedia m WHERE m.MediaId IN " +
                           listed,
                       ids);
-  if (!found.ok()) return failed(found);
+  if (!found.ok()) return mm::db::failedWith(call, found);
   for (int64_t id : media) {
     const mm::db::SqlRow* row = nullptr;
     for (const mm::db::SqlRow& r : found.rows) {
@@ -137,12 +130,12 @@ MM_NATIVE_BODY(MMXMLChangeLibraryForMediaList) {
     if (mm::db::asInt((*row)[3]) != 0) return answer(kBadRequest, medium + " is in a drive");
   }
   mm::db::SqlResult compatible = compatibleLibraries(media, target);
-  if (!compatible.ok()) return failed(compatible);
+  if (!compatible.ok()) return mm::db::failedWith(call, compatible);
   if (compatible.rows.empty()) return answer(kBadLibrary, "The " + library + " cannot take the media");
 
   mm::db::SqlResult slots = mm::db::execSql(
       mm::db::DbFile::Main, "UPDATE MMSlot SET MediaId = 0, IsOccupied = 0 WHERE MediaId IN " + listed, ids);
-  if (!slots.ok()) return failed(slots);
+  if (!slots.ok()) return mm::db::failedWith(call, slots);
   std::vector<SqlValue> moveParams{target};
   moveParams.insert(moveParams.end(), media.begin(), media.end());
   mm::db::SqlResult moved = mm::db::execSql(
@@ -155,7 +148,7 @@ MM_NATIVE_BODY(MMXMLChangeLibraryForMediaList) {
       "WHERE MediaId IN (" +
           mm::db::lists::placeholders(2, media.size()) + ")",
       moveParams);
-  if (!moved.ok()) return failed(moved);
+  if (!moved.ok()) return mm::db::failedWith(call, moved);
   if (moved.changes != static_cast<int64_t>(media.size())) {
     call.error = "MMXMLChangeLibraryForMediaList: " + std::to_string(moved.changes) + " of " +
                  std::to_string(media.size()) + " media moved";

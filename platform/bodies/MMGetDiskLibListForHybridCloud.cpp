@@ -24,16 +24,10 @@ MM_NATIVE_BODY(MMGetDiskLibListForHybridCloud) {
   const mm::db::SqlValue& libraryId = call.inputs.at(0);
   mm::db::SqlResult exists =
       mm::db::execSql(mm::db::DbFile::Main, "SELECT 1 FROM MMLibrary WHERE LibraryId = ?1", {libraryId});
-  if (!exists.ok()) {
-    call.error = exists.error;
-    return exists.code;
-  }
+  if (!exists.ok()) return mm::db::failedWith(call, exists);
   if (exists.rows.empty()) return mm::db::kOk;
   mm::db::SqlResult r = mm::db::execSql(mm::db::DbFile::Main, kOfferedSql, {libraryId});
-  if (!r.ok()) {
-    call.error = r.error;
-    return r.code;
-  }
+  if (!r.ok()) return mm::db::failedWith(call, r);
   EVGui::GetLibraryListWCResp list;
   MessageList* records = list.list(1);
   for (const mm::db::SqlRow& row : r.rows) {

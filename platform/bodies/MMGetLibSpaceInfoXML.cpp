@@ -27,10 +27,7 @@ constexpr const char* kSpaceSql =
 // gives no text, so the caller's text stays as it was.
 MM_NATIVE_BODY(MMGetLibSpaceInfoXML) {
   mm::db::SqlResult r = mm::db::execSql(mm::db::DbFile::Main, kSpaceSql, {call.inputs.at(0), call.inputs.at(1)});
-  if (!r.ok()) {
-    call.error = r.error;
-    return r.code;
-  }
+  if (!r.ok()) return mm::db::failedWith(call, r);
   if (r.rows.empty()) return mm::db::kOk;
   const mm::db::SqlRow& row = r.rows[0];
   EVGui::LibraryIdName library;

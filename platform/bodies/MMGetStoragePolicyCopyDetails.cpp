@@ -39,10 +39,7 @@ MM_NATIVE_BODY(MMGetStoragePolicyCopyDetails) {
   const VLMessageBase* named = request.findObject(1);
   const int64_t copyId = named ? named->getInt(1) : 0;
   mm::db::SqlResult r = mm::db::execSql(mm::db::DbFile::Main, kReadCopy, {copyId});
-  if (!r.ok()) {
-    call.error = r.error;
-    return r.code;
-  }
+  if (!r.ok()) return mm::db::failedWith(call, r);
   if (r.rows.empty()) return mm::db::kOk;
   const mm::db::SqlRow& row = r.rows[0];
   // Each setter gives 0 or -1 (with its own error line); a text the

@@ -46,10 +46,7 @@ int collect(mm::db::NativeCall& call, pugi::xml_node element, Entities& found) {
   } else if (client == 0 && name[0] != '\0') {
     mm::db::SqlResult r = mm::db::execSql(mm::db::DbFile::Main, "SELECT id FROM APP_Client WHERE name = ?1",
                                           {std::string(name)});
-    if (!r.ok()) {
-      call.error = r.error;
-      return r.code;
-    }
+    if (!r.ok()) return mm::db::failedWith(call, r);
     for (const mm::db::SqlRow& row : r.rows) found.clients.insert(mm::db::asInt(row[0]));
   }
   for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
@@ -83,10 +80,7 @@ MM_NATIVE_BODY(MMIsEntityHasArchiverJob) {
   if (code != mm::db::kOk) return code;
   mm::db::SqlResult r = mm::db::execSql(mm::db::DbFile::Main, kCountJobs,
                                         {idArray(found.clients), idArray(found.subclients)});
-  if (!r.ok()) {
-    call.error = r.error;
-    return r.code;
-  }
+  if (!r.ok()) return mm::db::failedWith(call, r);
   call.rows.push_back(r.rows.at(0));
   return mm::db::kOk;
 }

@@ -47,10 +47,7 @@ MM_NATIVE_BODY(MMS2GetTmPolicyToCopyUpdateList) {
     const int64_t policy = entry.getInt(1);
     const int64_t storagePolicy = entry.isSet(2) ? entry.getInt(2) : kEveryCopy;
     mm::db::SqlResult r = mm::db::execSql(mm::db::DbFile::Main, kCopies, {user, storagePolicy, entry.getInt(3)});
-    if (!r.ok()) {
-      call.error = r.error;
-      return r.code;
-    }
+    if (!r.ok()) return mm::db::failedWith(call, r);
     for (const mm::db::SqlRow& copy : r.rows) {
       const int64_t archGroup = mm::db::asInt(copy[0]);
       const int64_t copyId = mm::db::asInt(copy[1]);

@@ -35,10 +35,7 @@ using mm::db::SqlValue;
 int answerWithSummary(VLMessageBase&& message, mm::db::NativeCall& call, const char* sql,
                       const std::vector<SqlValue>& params) {
   mm::db::SqlResult r = mm::db::execSql(mm::db::DbFile::Main, sql, params);
-  if (!r.ok()) {
-    call.error = r.error;
-    return r.code;
-  }
+  if (!r.ok()) return mm::db::failedWith(call, r);
   if (r.rows.empty()) return mm::db::kOk;
   const mm::db::SqlRow& row = r.rows[0];
   const std::vector<mm::msg::MsgField>& fields = message.messageClass()->fields;

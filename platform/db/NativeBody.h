@@ -46,4 +46,13 @@ bool registerNativeBodies(NativeBodyList list);
 // The generated list of db/sqlite/native/.
 NativeBodyList dataLayerNativeBodies();
 
+// What a body returns when its statement R failed: R's code, with R's error
+// kept in CALL as the reason.
+//
+//   if (!r.ok()) return mm::db::failedWith(call, r);
+inline int failedWith(NativeCall& call, const SqlResult& r) {
+  call.error = r.error;
+  return r.code;
+}
+
 }  // namespace mm::db

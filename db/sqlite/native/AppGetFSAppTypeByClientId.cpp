@@ -27,10 +27,7 @@ MM_NATIVE_BODY(AppGetFSAppTypeByClientId) {
                                         "LEFT JOIN simOperatingSystem os ON os.id = c.simOperatingSystemId "
                                         "WHERE c.id = ?1",
                                         {call.inputs.at(0)});
-  if (!r.ok()) {
-    call.error = r.error;
-    return r.code;
-  }
+  if (!r.ok()) return mm::db::failedWith(call, r);
   if (r.rows.empty()) return mm::db::kNoData;
   const int64_t osType = mm::db::asInt(r.rows[0][0]);
   if (osType != kWindowsOs && osType != kUnixOs) {

@@ -66,10 +66,7 @@ MM_NATIVE_BODY(MMGetMediaContents) {
   for (std::string& barcode : barcodes) params.emplace_back(std::move(barcode));
   for (int64_t job : jobs) params.emplace_back(job);
   mm::db::SqlResult r = mm::db::execSql(mm::db::DbFile::Main, sql, params);
-  if (!r.ok()) {
-    call.error = r.error;
-    return r.code;
-  }
+  if (!r.ok()) return mm::db::failedWith(call, r);
   call.rows = std::move(r.rows);
   return mm::db::kOk;
 }

@@ -46,10 +46,7 @@ MM_NATIVE_BODY(MMMountpathCredentialAssociation) {
   };
 
   SqlResult before = execSql(DbFile::Main, kBefore, {mountPathId, credentialId, entityType});
-  if (!before.ok()) {
-    call.error = before.error;
-    return before.code;
-  }
+  if (!before.ok()) return mm::db::failedWith(call, before);
   // Always one row: the joins start from (SELECT 1) and an entity has at
   // most one association (its unique key).
   const mm::db::SqlRow& state = before.rows.front();
@@ -65,10 +62,7 @@ MM_NATIVE_BODY(MMMountpathCredentialAssociation) {
              : execSql(DbFile::Main,
                        "INSERT INTO APP_CredentialAssoc (credentialId, entityType, entityId) VALUES (?1, ?2, ?3)",
                        {credentialId, entityType, mountPathId});
-  if (!write.ok()) {
-    call.error = write.error;
-    return write.code;
-  }
+  if (!write.ok()) return mm::db::failedWith(call, write);
   if (write.changes != 1) {
     call.error = "MMMountpathCredentialAssociation: the association of mount path " + mm::db::asText(mountPathId) +
                  " changed no row";

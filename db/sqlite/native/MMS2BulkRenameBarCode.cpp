@@ -111,10 +111,7 @@ MM_NATIVE_BODY(MMS2BulkRenameBarCode) {
   // Every medium of the library with its barcode as it will stand.
   mm::db::SqlResult library = mm::db::execSql(
       mm::db::DbFile::Main, "SELECT MediaId, BarCode FROM MMMedia WHERE LibraryId = ?1 ORDER BY MediaId", {libraryId});
-  if (!library.ok()) {
-    call.error = library.error;
-    return library.code;
-  }
+  if (!library.ok()) return mm::db::failedWith(call, library);
   std::map<int64_t, std::string> after;
   for (const mm::db::SqlRow& row : library.rows) after[mm::db::asInt(row[0])] = mm::db::asText(row[1]);
   std::map<int64_t, std::string> changes;
@@ -145,10 +142,7 @@ MM_NATIVE_BODY(MMS2BulkRenameBarCode) {
   for (const auto& [id, barcode] : changes) {
     mm::db::SqlResult write =
         mm::db::execSql(mm::db::DbFile::Main, "UPDATE MMMedia SET BarCode = ?1 WHERE MediaId = ?2", {barcode, id});
-    if (!write.ok()) {
-      call.error = write.error;
-      return write.code;
-    }
+    if (!write.ok()) return mm::db::failedWith(call, write);
     if (write.changes != 1) {
       call.error = "MMS2BulkRenameBarCode: the barcode of medium " + std::to_string(id) + " changed no row";
       return mm::db::kErrNoRowChanged;

@@ -50,18 +50,14 @@ int refuse(mm::db::NativeCall& call, int code, const char* text) {
 MM_NATIVE_BODY(MMS2CloneHaulMarkPolicy) {
   const SqlValue policyId = mm::db::asInt(call.inputs.at(0));
   const std::string name = mm::db::asText(call.inputs.at(1));
-  auto failed = [&call](const SqlResult& r) {
-    call.error = r.error;
-    return r.code;
-  };
 
   SqlResult r = mm::db::execSql(mm::db::DbFile::Main, "SELECT 1 FROM HMPolicy WHERE PolicyId = ?1", {policyId});
-  if (!r.ok()) return failed(r);
+  if (!r.ok()) return mm::db::failedWith(call, r);
   if (r.rows.empty()) return refuse(call, kUnknownPolicy, "The policy to copy does not exist.");
   if (name.empty() || name.size() > kMaxNameBytes)
     return refuse(call, kBadName, "The name of the new policy is empty or longer than 512 characters.");
   r = mm::db::execSql(mm::db::DbFile::Main, "SELECT 1 FROM HMPolicy WHERE PolicyName = ?1", {name});
-  if (!r.ok()) return failed(r);
+  if (!r.ok()) return mm::db::failedWith(call, r);
   if (!r.rows.empty()) return refuse(call, kNameUsed, "A policy with the name of the new policy already exists.");
 
   const std::string columns = copiedColumns();
@@ -69,18 +65,18 @@ MM_NATIVE_BODY(MMS2CloneHaulMarkPolicy) {
                       "INSERT INTO HMPolicy (PolicyName, " + columns + ") SELECT ?1, " + columns +
                           " FROM HMPolicy WHERE PolicyId = ?2",
                       {name, policyId});
-  if (r.code != 0) return failed(r);
+  if (r.code != 0) return mm::db::failedWith(call, r);
   const SqlValue newId = r.lastInsertId;
   r = mm::db::execSql(mm::db::DbFile::Main,
                       "INSERT INTO HMPolicyToRule (PolicyId, RuleId) SELECT ?1, RuleId FROM HMPolicyToRule "
                       "WHERE PolicyId = ?2",
                       {newId, policyId});
-  if (!r.ok()) return failed(r);
+  if (!r.ok()) return mm::db::failedWith(call, r);
   r = mm::db::execSql(mm::db::DbFile::Main,
                       "INSERT INTO HMPolicyToCopy (PolicyId, ArchGroupId, CopyId) SELECT ?1, ArchGroupId, CopyId "
                       "FROM HMPolicyToCopy WHERE PolicyId = ?2",
                       {newId, policyId});
-  if (!r.ok()) return failed(r);
+  if (!r.ok()) return mm::db::failedWith(call, r);
   call.rows.push_back({int64_t{0}, std::string(), newId});
   return 0;
 }

@@ -44,10 +44,6 @@ MM_NATIVE_BODY(archMediaRefreshingPickUnpickMedia) {
     call.rows.insert(call.rows.begin(), {int64_t{0}, int64_t{0}, std::string(), int64_t{0}, std::string(), reason});
     return mm::db::kOk;
   };
-  auto failed = [&call](const mm::db::SqlResult& r) {
-    call.error = r.error;
-    return r.code;
-  };
 
   std::vector<int64_t> listed;
   if (!mm::db::lists::parseIdList(mm::db::asText(call.inputs.at(1)), listed)) return status(kBadList);
@@ -60,7 +56,7 @@ MM_NATIVE_BODY(archMediaRefreshingPickUnpickMedia) {
 
   mm::db::SqlResult barcodes =
       execSql(mm::db::DbFile::Main, "SELECT MediaId, BarCode FROM MMMedia WHERE MediaId IN " + in, ids);
-  if (!barcodes.ok()) return failed(barcodes);
+  if (!barcodes.ok()) return mm::db::failedWith(call, barcodes);
   std::map<int64_t, std::string> barcodeOf;
   for (const mm::db::SqlRow& row : barcodes.rows) barcodeOf[mm::db::asInt(row[0])] = mm::db::asText(row[1]);
   if (barcodeOf.size() != media.size()) return status(kUnknownMedium);
@@ -73,7 +69,7 @@ MM_NATIVE_BODY(archMediaRefreshingPickUnpickMedia) {
               "WHERE s.MediaId IN " +
                   in + " ORDER BY s.MediaId, r.MediaId",
               ids);
-  if (!pairs.ok()) return failed(pairs);
+  if (!pairs.ok()) return mm::db::failedWith(call, pairs);
 
   mm::db::SqlResult write =
       operation == kPick
@@ -83,7 +79,7 @@ MM_NATIVE_BODY(archMediaRefreshingPickUnpickMedia) {
                         in,
                     ids)
           : execSql(mm::db::DbFile::Main, "DELETE FROM MMMediaRefreshing WHERE MediaId IN " + in, ids);
-  if (!write.ok()) return failed(write);
+  if (!write.ok()) return mm::db::failedWith(call, write);
 
   for (size_t bucket = 0; bucket < media.size(); ++bucket) {
     const int64_t source = media[bucket];
