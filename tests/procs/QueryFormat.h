@@ -1,6 +1,7 @@
 // Checks of what query families format: a table of bound queries, each with
 // the size its check asks for and the text it formats, run on both database
-// bases (procedures: on the old base); a table of batches copied line by
+// bases (procedures: on the old base); procedures that take texts, with the
+// typed values they bind on the new base; a table of batches copied line by
 // line; and a batch's quoted fragments found in order.
 #pragma once
 
@@ -9,8 +10,10 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "Db/KVDBDataType.h"
 #include "platform/db/DBtable.h"
 #include "procs/BaseScope.h"
 
@@ -56,14 +59,61 @@ inline void expectQueriesFormatOnBothBases(std::initializer_list<QueryCase> case
 
 // On the old base, each procedure asks for its values-clause size and
 // formats its argument text (its quotes doubled), binding no typed input.
-inline void expectProceduresFormatOnOldBase(std::initializer_list<QueryCase> cases) {
+// CASES: QueryCases, or any cases with the same what, bind, size and text.
+template <typename Cases>
+void expectProceduresFormatOnOldBase(const Cases& cases) {
   BaseScope base(0);
-  for (const QueryCase& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::unique_ptr<DBtable> p = c.bind();
     EXPECT_EQ(p->sizeHint(), c.size);
     EXPECT_EQ(p->formattedText(), c.text);
     EXPECT_EQ(p->boundInputCount(), 0u);
+  }
+}
+
+inline void expectProceduresFormatOnOldBase(std::initializer_list<QueryCase> cases) {
+  expectProceduresFormatOnOldBase<std::initializer_list<QueryCase>>(cases);
+}
+
+// A typed value bound on the new base: an integer or a text.
+using Bound = std::variant<int, std::string>;
+
+// The typed values bound to OBJECT, in order; a value of another type fails
+// the test.
+inline std::vector<Bound> boundValues(const DBtable& object) {
+  std::vector<Bound> values;
+  for (const KVDBDataTypeBase* value : object.boundInputs()) {
+    if (value->getDataType() == 1) {
+      values.emplace_back(static_cast<const KVDBInt*>(value)->value());
+    } else {
+      EXPECT_EQ(value->getDataType(), 6);
+      values.emplace_back(static_cast<const KVDB_string*>(value)->value());
+    }
+  }
+  return values;
+}
+
+// A procedure that takes texts: what it asks for and formats on the old
+// base, and the typed values it binds on the new base.
+struct TextProcCase {
+  const char* what;
+  std::unique_ptr<DBtable> (*bind)();
+  unsigned long size;         // the values-clause size on the old base
+  std::string text;           // the argument text on the old base, quotes doubled
+  std::vector<Bound> values;  // the typed values on the new base
+};
+
+// On the new base, each procedure binds typed copies of its inputs, texts
+// whole, which the object owns.
+template <typename Cases>
+void expectProceduresBindOnNewBase(const Cases& cases) {
+  BaseScope base(1);
+  for (const TextProcCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<DBtable> p = c.bind();
+    EXPECT_EQ(boundValues(*p), c.values);
+    EXPECT_TRUE(p->m_ownsInputs);
   }
 }
 

@@ -39,6 +39,7 @@ namespace {
 
 using mm::test::BaseScope;
 using mm::test::BatchCase;
+using mm::test::TextProcCase;
 using mm::test::given;
 
 TEST(ClientFamilies, BatchesAreTheirLinesExactly) {
@@ -143,75 +144,48 @@ TEST(ClientFamilies, QueriesFormatTheirBatchOnBothBases) {
   });
 }
 
-struct TextProcCase {
-  const char* what;
-  std::unique_ptr<DBtable> (*bind)();
-  unsigned long size;         // old base
-  const char* text;           // old base, quotes doubled
-  std::vector<int> kinds;     // new base: type codes of the bound values
-  std::vector<std::string> values;  // new base: the bound values as text
-};
-
 // The old-base argument text keeps a text between quotes with its own quotes
 // doubled; its size counts the text as given.
 TEST(ClientFamilies, ProceduresWithTextsFormatOrBindThem) {
   const TextProcCase cases[] = {
       {"archiver jobs",
        [] { return given<MMIsEntityHasArchiverJob>("<r c='1'/>", 0); },
-       10 + 19, "'<r c=''1''/>',0", {6, 1}, {"<r c='1'/>", "0"}},
+       10 + 19, "'<r c=''1''/>',0", {std::string("<r c='1'/>"), 0}},
       {"name conversion",
        [] { return given<EntityNameToIdConverter>("<doc/>"); },
-       6 + 4, "'<doc/>'", {6}, {"<doc/>"}},
+       6 + 4, "'<doc/>'", {std::string("<doc/>")}},
       {"data interface pairs",
        [] { return given<APPStoreDataInterfacePairs>("<App_CreateOrUpdateDataInterfacePairsReq/>", 0); },
-       42 + 19, "'<App_CreateOrUpdateDataInterfacePairsReq/>',0", {6, 1},
-       {"<App_CreateOrUpdateDataInterfacePairsReq/>", "0"}},
+       42 + 19, "'<App_CreateOrUpdateDataInterfacePairsReq/>',0",
+       {std::string("<App_CreateOrUpdateDataInterfacePairsReq/>"), 0}},
       {"NFS cache settings",
        [] { return given<MMSetNFSCacheInfo>(5, 1, "/nfs/ca'che", 80, 0); },
-       75, "5,1,'/nfs/ca''che',80,0", {1, 1, 6, 1, 1}, {"5", "1", "/nfs/ca'che", "80", "0"}},
+       75, "5,1,'/nfs/ca''che',80,0", {5, 1, std::string("/nfs/ca'che"), 80, 0}},
       {"storage pools by name",
        [] { return given<MMGetStoragePools>(7, "pool1", 1, 2, 3, 0); },
-       85, "7,N'pool1',1,2,3,0", {1, 6, 1, 1, 1, 1}, {"7", "pool1", "1", "2", "3", "0"}},
+       85, "7,N'pool1',1,2,3,0", {7, std::string("pool1"), 1, 2, 3, 0}},
       {"storage pools by a name with quotes",
        [] { return given<MMGetStoragePools>(7, "' OR 1=1 --", 0, 0, 0, 4); },
-       91, "7,N''' OR 1=1 --',0,0,0,4", {1, 6, 1, 1, 1, 1}, {"7", "' OR 1=1 --", "0", "0", "0", "4"}},
+       91, "7,N''' OR 1=1 --',0,0,0,4", {7, std::string("' OR 1=1 --"), 0, 0, 0, 4}},
       {"nodes of a scale-out pool",
        [] { return given<MMGetStoragePoolDetails>(1033, ""); },
-       20, "1033,N''", {1, 6}, {"1033", ""}},
+       20, "1033,N''", {1033, std::string()}},
       {"controller nodes of a scale-out pool",
        [] { return given<MMGetControllerNodesForScaleOut>("pool%s"); },
-       11, "N'pool%s'", {6}, {"pool%s"}},
+       11, "N'pool%s'", {std::string("pool%s")}},
       {"copy details",
        [] { return given<MMGetStoragePolicyCopyDetails>("<App_GetStoragePolicyCopyReq f2='5'/>"); },
-       4 + 37, "'<App_GetStoragePolicyCopyReq f2=''5''/>'", {6}, {"<App_GetStoragePolicyCopyReq f2='5'/>"}},
+       4 + 37, "'<App_GetStoragePolicyCopyReq f2=''5''/>'",
+       {std::string("<App_GetStoragePolicyCopyReq f2='5'/>")}},
       {"hardware of a scale-out node",
        [] { return given<MMScaleOutUpdateHwInformationForNode>(2, 15, ""); },
-       34, "2,15,''", {1, 1, 6}, {"2", "15", ""}},
+       34, "2,15,''", {2, 15, std::string()}},
       {"question document of a remote domain",
        [] { return given<YDMReadQuestionFileXML>("9f1c-guid", "<q n='1'/>"); },
-       9 + 9 + 10, "'9f1c-guid','<q n=''1''/>'", {6, 6}, {"9f1c-guid", "<q n='1'/>"}},
+       9 + 9 + 10, "'9f1c-guid','<q n=''1''/>'", {std::string("9f1c-guid"), std::string("<q n='1'/>")}},
   };
-  for (const TextProcCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    {
-      BaseScope base(0);
-      std::unique_ptr<DBtable> p = c.bind();
-      EXPECT_EQ(p->sizeHint(), c.size);
-      EXPECT_EQ(p->formattedText(), c.text);
-      EXPECT_EQ(p->boundInputCount(), 0u);
-    }
-    BaseScope base(1);
-    std::unique_ptr<DBtable> p = c.bind();
-    ASSERT_EQ(p->boundInputCount(), c.kinds.size());
-    for (size_t k = 0; k < c.kinds.size(); ++k) {
-      const KVDBDataTypeBase* value = p->boundInputs()[k];
-      EXPECT_EQ(value->getDataType(), c.kinds[k]) << k;
-      const std::string shown = c.kinds[k] == 6 ? static_cast<const KVDB_string*>(value)->value()
-                                                : std::to_string(static_cast<const KVDBInt*>(value)->value());
-      EXPECT_EQ(shown, c.values[k]) << k;
-    }
-    EXPECT_TRUE(p->m_ownsInputs);
-  }
+  mm::test::expectProceduresFormatOnOldBase(cases);
+  mm::test::expectProceduresBindOnNewBase(cases);
 }
 
 // The class takes the upper-case G, and so do its descriptor and its

@@ -35,39 +35,19 @@
 #include "Db/Tbl/MMTapetoTapeCopyInfo.h"
 #include "procs/BaseScope.h"
 #include "procs/EmptyRow.h"
+#include "procs/QueryFormat.h"
 
 namespace {
 
 using mm::test::BaseScope;
-using Bound = std::variant<int, std::string>;
+using mm::test::Bound;
+using mm::test::TextProcCase;
 
 const std::string kIdList = "<MediaIdList><Media ID=\"5\"/><Media ID=\"7\"/></MediaIdList>";
 const std::string kLong(300, 'r');
 
-// The typed values bound to OBJECT, in order.
-std::vector<Bound> bound(const DBtable& object) {
-  std::vector<Bound> values;
-  for (const KVDBDataTypeBase* value : object.boundInputs()) {
-    if (value->getDataType() == 1) {
-      values.emplace_back(static_cast<const KVDBInt*>(value)->value());
-    } else {
-      EXPECT_EQ(value->getDataType(), 6);
-      values.emplace_back(static_cast<const KVDB_string*>(value)->value());
-    }
-  }
-  return values;
-}
-
-struct TextCase {
-  const char* what;
-  std::unique_ptr<DBtable> (*bind)();
-  unsigned long size;          // the values-clause size on the old base
-  std::string text;            // the argument text on the old base
-  std::vector<Bound> values;   // the typed values on the new base
-};
-
-const std::vector<TextCase>& textCases() {
-  static const std::vector<TextCase> cases = {
+const std::vector<TextProcCase>& textCases() {
+  static const std::vector<TextProcCase> cases = {
       {"rename of media 5 and 7 by an 8-character text",
        [] {
          auto p = std::make_unique<MMS2BulkRenameBarCode>(nullptr);
@@ -123,24 +103,11 @@ const std::vector<TextCase>& textCases() {
 
 TEST(MediaFamilies, TextInputsOnTheOldBaseAreMeasuredAndQuoted) {
   EXPECT_EQ(kIdList.size(), 57u);
-  BaseScope base(0);
-  for (const TextCase& c : textCases()) {
-    SCOPED_TRACE(c.what);
-    std::unique_ptr<DBtable> p = c.bind();
-    EXPECT_EQ(p->sizeHint(), c.size);
-    EXPECT_EQ(p->formattedText(), c.text);
-    EXPECT_EQ(p->boundInputCount(), 0u);
-  }
+  mm::test::expectProceduresFormatOnOldBase(textCases());
 }
 
 TEST(MediaFamilies, TextInputsOnTheNewBaseAreBoundAsTypedCopies) {
-  BaseScope base(1);
-  for (const TextCase& c : textCases()) {
-    SCOPED_TRACE(c.what);
-    std::unique_ptr<DBtable> p = c.bind();
-    EXPECT_EQ(bound(*p), c.values);
-    EXPECT_TRUE(p->m_ownsInputs);
-  }
+  mm::test::expectProceduresBindOnNewBase(textCases());
 }
 
 // A second setValues leaves only its own inputs bound, texts included.
@@ -149,11 +116,11 @@ TEST(MediaFamilies, ASecondCallBindsOnlyItsOwnInputs) {
   ArchMediaRefreshingPickUnpickMedia refresh(nullptr);
   refresh.setValues(1, "12");
   refresh.setValues(2, "345");
-  EXPECT_EQ(bound(refresh), (std::vector<Bound>{2, std::string("345")}));
+  EXPECT_EQ(mm::test::boundValues(refresh), (std::vector<Bound>{2, std::string("345")}));
   MMGetLibrariesWithSpareMediaForTTC libraries(nullptr);
   libraries.setValues(1, 2);
   libraries.setValues(3, 4);
-  EXPECT_EQ(bound(libraries), (std::vector<Bound>{3, 4}));
+  EXPECT_EQ(mm::test::boundValues(libraries), (std::vector<Bound>{3, 4}));
 }
 
 // The names of the class the descriptor registers once however many objects
