@@ -17,27 +17,41 @@ void expectEmptyRow(const mm::db::TableFamilyDesc& family) {
   const Row row;
   ASSERT_EQ(sizeof row, family.rowSize);
   const char* bytes = reinterpret_cast<const char*>(&row);
+  // Copies SIZE bytes of column C into OUT; a column that ends past the row
+  // fails the test (and keeps the copy inside the row).
+  auto load = [&](const mm::db::ColumnBinding& c, void* out, size_t size) {
+    if (c.offset + size > sizeof row) {
+      ADD_FAILURE() << "the column ends past the row";
+      return false;
+    }
+    std::memcpy(out, bytes + c.offset, size);
+    return true;
+  };
   for (int k = 0; k < family.columnCount; ++k) {
     const mm::db::ColumnBinding& c = family.columns[k];
     SCOPED_TRACE(c.name);
     if (c.letter == 'i') {
       int value = -1;
-      std::memcpy(&value, bytes + c.offset, sizeof value);
-      EXPECT_EQ(value, 0);
+      if (load(c, &value, sizeof value)) {
+        EXPECT_EQ(value, 0);
+      }
     } else if (c.letter == 'b') {
       long long value = -1;
-      std::memcpy(&value, bytes + c.offset, sizeof value);
-      EXPECT_EQ(value, 0);
+      if (load(c, &value, sizeof value)) {
+        EXPECT_EQ(value, 0);
+      }
     } else if (c.letter == 'f') {
       float value = -1;
-      std::memcpy(&value, bytes + c.offset, sizeof value);
-      EXPECT_EQ(value, 0.0f);
+      if (load(c, &value, sizeof value)) {
+        EXPECT_EQ(value, 0.0f);
+      }
     } else if (c.width > 0) {
       EXPECT_EQ(bytes[c.offset], '\0');
     } else {
       const char* text = reinterpret_cast<const char*>(1);
-      std::memcpy(&text, bytes + c.offset, sizeof text);
-      EXPECT_EQ(text, nullptr);
+      if (load(c, &text, sizeof text)) {
+        EXPECT_EQ(text, nullptr);
+      }
     }
   }
 }
