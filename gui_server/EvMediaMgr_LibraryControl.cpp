@@ -158,8 +158,7 @@ Step Request::operationElement(const ElementRule& rule) {
   if (!m_state.accessGranted && code != kOwnRightsCode) return refuseAccess(code);
   if (!m_state.given(kLibraryElement)) {
     m_state.setWord(kLibraryElement, 0, m_state.libraryId());
-    EvMediaMgr::getLibraryName(static_cast<unsigned long>(static_cast<unsigned int>(m_state.libraryId())),
-                               m_state.libraryName);
+    lookUpLibraryName(m_state.libraryName);
   }
   m_libInfo.setLibraryId(m_state.libraryId());
   const Operation* operation = findOperation(code);

@@ -267,6 +267,17 @@ class Request {
   Step readLibrary(MMLibrary_t& row);
   // Records TEXT as the failure that ends the walk.
   Step failWalk(const std::string& text);
+  // The alias name of the library id value into BUFFER (kTextSize bytes).
+  char* lookUpLibraryName(char* buffer) const {
+    return EvMediaMgr::getLibraryName(static_cast<unsigned long>(static_cast<unsigned int>(m_state.libraryId())),
+                                      buffer);
+  }
+  // Starts AUDIT as a record of OPERATION by the requesting user on the
+  // entity TYPE/ID.
+  void startAudit(EvGuiAudit& audit, int type, int id, int operation) const {
+    audit.SetEntityParam(static_cast<KvEntities::EntityType>(type), id);
+    audit.setGUIAuditOperation(operation, userId());
+  }
   // Adds parameter MESSAGEID with ARGS to AUDIT through the request's container.
   template <class... A>
   void addParam(EvGuiAudit& audit, int messageId, const A&... args) {

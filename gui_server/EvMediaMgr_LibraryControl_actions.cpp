@@ -32,8 +32,8 @@ constexpr int kParamChunkSizeSet = 0x550004f0;      // new size
 constexpr int kParamChunkSizeChanged = 0x550004f1;  // old size, new size
 constexpr int kParamThresholdPercentage = 0x55000638;
 constexpr int kParamThresholdWarning = 0x55000639;  // percentage minus variation
-constexpr auto kEntityLibrary = static_cast<KvEntities::EntityType>(9);
-constexpr auto kEntityMountPath = static_cast<KvEntities::EntityType>(52);
+constexpr int kEntityLibrary = 9;
+constexpr int kEntityMountPath = 52;
 
 using Target = LibraryAccessScope::Target;
 
@@ -45,8 +45,10 @@ Step Request::scheduleItem(const ElementRule& rule) {
   if (!m_state.accessChecked) {
     if (!m_mgr.canAdminLibraryMA(static_cast<unsigned long>(userId()), kLocalDomion, 0, 0, locale(),
                                  m_state.refusal)) {
-      m_log.Error(kTag, "%s", m_state.refusal.c_str());
-      return answer(kScheduleCode, 0, m_state.refusal);
+      char refusal[kTextSize];
+      mm::log::copyTextCut(m_state.refusal, refusal, sizeof refusal);
+      m_log.Error(kTag, "%s", refusal);
+      return answer(kScheduleCode, 0, refusal);
     }
     m_state.accessGranted = true;
     m_state.accessChecked = true;
@@ -85,8 +87,7 @@ Step Request::deviceController(const ElementRule& rule) {
   const bool enable = m_state.word(rule.slot) != 0;
   const int controllerId = m_state.word(rule.slot, 1);
   if (Step step = propertyAccess(Target::DeviceController, controllerId); step != Step::Next) return step;
-  EvMediaMgr::getLibraryName(static_cast<unsigned long>(static_cast<unsigned int>(m_state.libraryId())),
-                             m_state.libraryName);
+  lookUpLibraryName(m_state.libraryName);
   const std::string device(m_state.textAt(kDeviceName, 4));
   bool oldState = enable;
   std::string folder;
@@ -113,8 +114,7 @@ Step Request::deviceController(const ElementRule& rule) {
       }
     }
   }
-  m_audit.SetEntityParam(kEntityMountPath, m_state.word(kMountPath));
-  m_audit.setGUIAuditOperation(kAuditLibraryChange, userId());
+  startAudit(m_audit, kEntityMountPath, m_state.word(kMountPath), kAuditLibraryChange);
   KVMMDeviceInfo devices(1);
   const int result = enable ? devices.enableDeviceController(controllerId) : devices.disableDeviceController(controllerId);
   if (result != 0) return failPlatform(devices, true);
@@ -163,10 +163,9 @@ Step Request::thresholdPercentage(const ElementRule& rule) {
   const int percentage = m_state.word(rule.slot);
   if (m_libraryDB.setThresholdPercentage(library, percentage, nullptr) != 0) return failData(m_libraryDB);
   char name[kTextSize];
-  EvMediaMgr::getLibraryName(static_cast<unsigned long>(static_cast<unsigned int>(m_state.libraryId())), name);
+  lookUpLibraryName(name);
   EvGuiAudit audit(nullptr);
-  audit.SetEntityParam(kEntityLibrary, m_state.libraryId());
-  audit.setGUIAuditOperation(kAuditLibraryChange, userId());
+  startAudit(audit, kEntityLibrary, m_state.libraryId(), kAuditLibraryChange);
   addParam(audit, kParamLibraryName, name);
   addParam(audit, kParamThresholdPercentage, percentage);
   audit.guiAudit(0);
@@ -179,8 +178,7 @@ Step Request::thresholdVariation(const ElementRule& rule) {
   const int variation = m_state.word(rule.slot);
   if (m_libraryDB.setThresholdVariation(library, variation, nullptr) != 0) return failData(m_libraryDB);
   EvGuiAudit audit(nullptr);
-  audit.SetEntityParam(kEntityLibrary, m_state.libraryId());
-  audit.setGUIAuditOperation(kAuditLibraryChange, userId());
+  startAudit(audit, kEntityLibrary, m_state.libraryId(), kAuditLibraryChange);
   int percentage = m_state.word(kThresholdPercentage);
   if (!m_state.given(kThresholdPercentage)) {
     MMLibrary_t row;
@@ -188,7 +186,7 @@ Step Request::thresholdVariation(const ElementRule& rule) {
     percentage = row.ThresholdPercentage;
   }
   char name[kTextSize];
-  EvMediaMgr::getLibraryName(static_cast<unsigned long>(static_cast<unsigned int>(m_state.libraryId())), name);
+  lookUpLibraryName(name);
   addParam(audit, kParamLibraryName, name);
   addParam(audit, kParamThresholdWarning, percentage - variation);
   audit.guiAudit(0);
@@ -201,11 +199,9 @@ Step Request::chunkSize(const ElementRule& rule) {
   const int size = m_state.word(rule.slot);
   if (m_mountPathDB.setChunkFileIncrSizeMB(mountPath, size, nullptr) != 0) return failData(m_mountPathDB);
   if (m_state.given(kLibraryIdElement) && m_state.libraryName[0] == '\0')
-    EvMediaMgr::getLibraryName(static_cast<unsigned long>(static_cast<unsigned int>(m_state.libraryId())),
-                               m_state.libraryName);
+    lookUpLibraryName(m_state.libraryName);
   EvGuiAudit audit(nullptr);
-  audit.SetEntityParam(kEntityMountPath, mountPath);
-  audit.setGUIAuditOperation(kAuditLibraryChange, userId());
+  startAudit(audit, kEntityMountPath, mountPath, kAuditLibraryChange);
   addParam(audit, kParamLibraryName, m_state.libraryName);
   addParam(audit, kParamMountPathName, m_state.mountPathName.c_str());
   const int oldSize = m_state.mountPathRow.MagneticChunkFileIncrSizeMB;

@@ -20,7 +20,7 @@ constexpr int kParamExportLocation = 0x55000122;
 constexpr int kParamMarkedFixed = 0x55000506;
 constexpr int kParamControllerReset = 0x550005cf;
 constexpr int kParamControllerName = 0x550005d0;
-constexpr auto kEntityLibrary = static_cast<KvEntities::EntityType>(9);
+constexpr int kEntityLibrary = 9;
 
 using Target = LibraryAccessScope::Target;
 
@@ -63,8 +63,7 @@ Step Request::resetController() {
   MMLibrary_t library;
   if (Step step = readLibrary(library); step != Step::Next) return step;
   const std::string name(m_state.textAt(kLibraryController, 4));
-  m_audit.SetEntityParam(kEntityLibrary, m_state.libraryId());
-  m_audit.setGUIAuditOperation(kAuditLibraryState, userId());
+  startAudit(m_audit, kEntityLibrary, m_state.libraryId(), kAuditLibraryState);
   addParam(m_audit, kParamLibraryName, library.AliasName);
   addParam(m_audit, kParamControllerName, name.c_str());
   addParam(m_audit, kParamControllerReset);
@@ -78,8 +77,7 @@ Step Request::markFixed() {
   if (m_libInfo.markLibraryFixed() == -1) return failPlatform(m_libInfo, true);
   MMLibrary_t library;
   if (Step step = readLibrary(library); step != Step::Next) return step;
-  m_audit.SetEntityParam(kEntityLibrary, m_state.libraryId());
-  m_audit.setGUIAuditOperation(kAuditLibraryState, userId());
+  startAudit(m_audit, kEntityLibrary, m_state.libraryId(), kAuditLibraryState);
   addParam(m_audit, kParamLibraryName, library.AliasName);
   addParam(m_audit, kParamMarkedFixed);
   m_audit.guiAudit(0);
@@ -96,8 +94,7 @@ Step Request::markExported() {
     m_log.Error(kTag, "%s", "Failed to perform the operation mark media exported");
     return failPlatform(config, false);
   }
-  m_audit.SetEntityParam(kEntityLibrary, m_state.libraryId());
-  m_audit.setGUIAuditOperation(kAuditMediaExported, userId());
+  startAudit(m_audit, kEntityLibrary, m_state.libraryId(), kAuditMediaExported);
   addParam(m_audit, kParamLibraryName, m_state.libraryName);
   addParam(m_audit, kParamExportLocation, location.c_str());
   m_audit.guiAudit(0);
