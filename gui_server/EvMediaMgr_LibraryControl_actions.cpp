@@ -71,7 +71,7 @@ Step Request::scheduleItem(const ElementRule& rule) {
   // A time zone element counts here only when it came before the item.
   TimeZoneItem zone;
   const std::string_view zoneBytes = m_state.value(kTimeZone);
-  std::memcpy(&zone, zoneBytes.data(), std::min(zoneBytes.size(), sizeof zone));
+  if (!zoneBytes.empty()) std::memcpy(&zone, zoneBytes.data(), std::min(zoneBytes.size(), sizeof zone));
   m_scheduleMgr->setTimeZoneData(zone);
   ScheduleViewSetItem item;
   std::memcpy(&item, m_state.value(rule.slot).data(), sizeof item);

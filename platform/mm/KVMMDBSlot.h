@@ -17,7 +17,8 @@ class KVMMDBSlot : public KVMMDBbase, public MMS2BaseError {
   KVMMDBSlot() = default;
 
   // Library LIBRARYID uses the CAP named CAPNAME for ACTION from now on
-  // (the row of the pair is added or replaced).  The transaction argument
+  // (the row of the pair is added or replaced); a library without a row of
+  // MMLibrary is kErrNoRowChanged, an error.  The transaction argument
   // is accepted as callers pass it (null): the statement joins the thread's
   // open transaction when there is one.
   int setCAPForAction(int libraryId, const char* capName, int action, DBtran*);

@@ -245,6 +245,10 @@ std::vector<Case> cases() {
          EXPECT_EQ(db.rows("SELECT LibraryId, Action, CAPName FROM MMLibraryCAPForAction"),
                    (std::vector<SqlRow>{{int64_t{1}, int64_t{3}, std::string("CAP-2")}}));
        }},
+      {"8149 without a library id element fails: library 0 has no row",
+       kOperator,
+       {idText(2049, 1, "TapeLib1"), {8149, mm::test::words({0, 3}) + "CAP-2" + '\0'}},
+       {"0 0 library [0]: no such library"}},
       {"an action that fails answers the request's code with the data-access text; earlier changes stay",
        kOperator,
        {kLibrary1, i32(9152, 70), op(9), i32(9211, 5)},
