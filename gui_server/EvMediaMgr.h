@@ -34,6 +34,9 @@ namespace MediaManager {
 class MMMsgToRemoteCTReq;
 class MMMsgToRemoteCTResp;
 }  // namespace MediaManager
+namespace mm::effects {
+class Command;
+}  // namespace mm::effects
 
 namespace mm::hostcalls {
 struct CallArgs;
@@ -332,6 +335,32 @@ class EvMediaMgr : public EvReturnData {
   // EvMediaMgr_Printers.cpp: the retired printers request.
   // Logs that it is deprecated, sends nothing and returns 0.
   int onMsgGetServerPrinters(const MessageInfo* info);
+
+  // EvMediaMgr_RoboExport.cpp: the scheduled export, called by the host by
+  // name.  TEXT (an EVGui::ModScheduleIfExsists) becomes an
+  // EVGui::ModScheduleResp: field 1 is 1, and the result true, when the
+  // operation document was carried out on the remote central server by the
+  // login, operation and logout tools; else 0 and false.  An unknown remote
+  // central server, or no job results folder of client 2, runs nothing.
+  // The document lives in a file of its own (mode 0600) only while the
+  // tools run.
+  bool onMsgScheduleRoboExport(MessageInfo* info, std::string& text);
+  // Runs the three tools of the installation's base folder against the host
+  // of SERVER ("host" or "host*client"): login (USER; PASSWORD on its
+  // standard input; "-ctn" and the client part when there is one),
+  // operation (FILE), logout (run after a failed operation too).  A step
+  // fails on a non-zero result, or on a generic response with a non-zero
+  // code in its output.  0, or the first failure's code.
+  int scheduleExImpJob(std::string& server, std::string& user, std::string& password, std::string& file);
+  // Runs COMMAND as a child process (KvProcess) and waits for it, its
+  // output in OUTPUT: its exit code, or the system error number when it was
+  // refused, could not be started or was not waited for (ETIMEDOUT past its
+  // time-out).
+  static int RunProcess(const mm::effects::Command& command, std::string& output);
+  // The error code of the TMMsg::GenericResp that OUTPUT holds (0: none),
+  // its text in ERRORTEXT when not 0; the unserialize error when OUTPUT
+  // does not read as one.
+  static int checkRespForError(std::string& output, std::string& errorText);
 
   // EvMediaMgr_SummaryPage.cpp: the summary page that opens the get reply
   // of a storage entity, built by the summary procedure of the entity's

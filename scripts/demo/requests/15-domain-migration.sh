@@ -6,3 +6,5 @@ request "browse end message, no browse pending (refused: returns 0)" 0 \
   bin --db "$DB" --user 1 --sequence 49 handleCDREndMsg
 request "remote central servers known to this one" 0 \
   xml --db "$DB" --user 1 getCtInfoFromVigilon "$REQUESTS/domain-migration-servers.xml"
+request "scheduled export to an unknown remote central server (refused: success 0, nothing run)" 0 \
+  xml --db "$DB" --user 1 onMsgScheduleRoboExport "$REQUESTS/domain-migration-export.xml"
