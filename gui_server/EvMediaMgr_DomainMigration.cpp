@@ -160,51 +160,48 @@ int EvMediaMgr::getYDMigrationInfo(EVGui::GetYDMExportInfo message, std::string 
   }
   const APP_Domion_t& row = *domain.getDataPtr();
 
+  const int type = static_cast<int>(message.getInt(1));
   ODSYDMClientForRemoteCT remote;
   int property = 0;
-  std::string stored;
-  switch (message.getInt(1)) {
+  const char* what = nullptr;
+  bool fetched = false;
+  switch (type) {
     case kDomainTree:
-      if (!remote.getRemoteDomionTree(domainId, answer)) {
-        infoError(__LINE__, "Failed to get CT tree xml from remote CT [%d:%s].", domainId, row.aliasName);
-        answer.clear();
-        return -1;
-      }
       property = kTreeProperty;
-      stored = answer;
+      what = "CT tree";
+      fetched = remote.getRemoteDomionTree(domainId, answer);
       break;
-    case kQuestionFile: {
-      if (!remote.getRemoteDomionQuestionXML(domainId, request, answer)) {
-        infoError(__LINE__, "Failed to get questions xml from remote CT [%d:%s].", domainId, row.aliasName);
-        answer.clear();
-        return -1;
-      }
-      YDMReadQuestionFileXML questions(nullptr);
-      questions.setValues(row.ctGUID, answer.c_str());
-      code = getOneRow(&questions, false, -1, 0);
-      if (code != 0) {
-        infoError(__LINE__, "Error retrieving XML info for CT export. Error [%s]", questions.getErrorStr(code));
-        answer.clear();
-        return code;
-      }
+    case kQuestionFile:
       property = kQuestionProperty;
-      stored = answer;
-      const char* mediaTypes = questions.getDataPtr()->o_mediatypesxml;
-      answer = mediaTypes ? mediaTypes : "";
+      what = "questions";
+      fetched = remote.getRemoteDomionQuestionXML(domainId, request, answer);
       break;
-    }
     case kClientList:
-      if (!remote.getRemoteDomionClients(domainId, answer, false)) {
-        infoError(__LINE__, "Failed to get clients list xml from remote CT [%d:%s].", domainId, row.aliasName);
-        answer.clear();
-        return -1;
-      }
       property = kClientListProperty;
-      stored = answer;
+      what = "clients list";
+      fetched = remote.getRemoteDomionClients(domainId, answer, false);
       break;
     default:
-      infoError(__LINE__, "Invalid message type [%d] received.", static_cast<int>(message.getInt(1)));
+      infoError(__LINE__, "Invalid message type [%d] received.", type);
       return -1;
+  }
+  if (!fetched) {
+    infoError(__LINE__, "Failed to get %s xml from remote CT [%d:%s].", what, domainId, row.aliasName);
+    answer.clear();
+    return -1;
+  }
+  const std::string stored = answer;  // the remote document is kept, whatever is answered
+  if (type == kQuestionFile) {
+    YDMReadQuestionFileXML questions(nullptr);
+    questions.setValues(row.ctGUID, stored.c_str());
+    code = getOneRow(&questions, false, -1, 0);
+    if (code != 0) {
+      infoError(__LINE__, "Error retrieving XML info for CT export. Error [%s]", questions.getErrorStr(code));
+      answer.clear();
+      return code;
+    }
+    const char* mediaTypes = questions.getDataPtr()->o_mediatypesxml;
+    answer = mediaTypes ? mediaTypes : "";
   }
 
   std::string error;

@@ -17,8 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "HostCallFixture.h"
 #include "gui_server/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_hostcalls_table.h"
 #include "gui_server/EvMediaMgr_xmlfailure.h"
 #include "platform/effects/Effects.h"
 #include "platform/net/ElementRequestWriter.h"
@@ -40,17 +40,6 @@ std::string browseRequest(const std::string& text3 = "/data/dir", const std::str
          "\" f4=\"7\"><f1 f1=\"1\" f2=\"2\" f3=\"3\" f4=\"4\" f5=\"5\" f6=\"" + param6 + "\"/></KVGui_BrowseReq>";
 }
 
-long long callHost(EvMediaMgr& mgr, const char* handler, MessageInfo& info, std::string* text = nullptr) {
-  mm::hostcalls::Entry entry;
-  EXPECT_TRUE(mm::hostcalls::processTable().find(handler, &entry)) << handler;
-  mm::hostcalls::CallArgs args;
-  args.info = &info;
-  args.text = text;
-  long long result = -1;
-  EXPECT_TRUE(mgr.HandleHostCall(entry, args, &result)) << handler;
-  return result;
-}
-
 // One result message as the host delivers it: the handler, the browse it
 // names and, for a data message, its elements.
 struct Delivery {
@@ -69,14 +58,16 @@ Delivery data(std::vector<std::string> chunks, long long seq = kSeq, bool taken 
 }
 
 bool deliver(EvMediaMgr& mgr, const Delivery& d) {
-  auto info = std::make_unique<MessageInfo>();
-  ElementRequestWriter writer(*info, d.seq, 0);
-  for (const auto& [type, bytes] : d.elements) EXPECT_TRUE(writer.add(type, bytes.data(), bytes.size()));
   const std::string kind = d.handler;
   const char* handler = kind == "begin" ? "EvMediaMgr::handleCDRBeginMsg"
                         : kind == "data" ? "EvMediaMgr::handleCDRDataMsg"
                                          : "EvMediaMgr::handleCDREndMsg";
-  return callHost(mgr, handler, *info) != 0;
+  const auto run = mm::test::callHost(mgr, handler, 1, [&](MessageInfo& info) {
+    ElementRequestWriter writer(info, d.seq, 0);
+    for (const auto& [type, bytes] : d.elements) EXPECT_TRUE(writer.add(type, bytes.data(), bytes.size()));
+  });
+  EXPECT_TRUE(run.returned) << handler;
+  return run.result != 0;
 }
 
 // The replaced sleep: counts the sleeps and, during sleep K, runs step K on
@@ -114,13 +105,17 @@ class Browse : public mm::test::DbTest {
     }
   }
 
-  std::string browse(std::string text, long long seq = kSeq) {
-    auto info = std::make_unique<MessageInfo>();
-    info->header.sequenceNumber = seq;
-    info->header.messageType = 0x77;
-    info->setUserName("admin");
-    callHost(mgr, "EvMediaMgr::onMsgBrowseReq", *info, &text);
-    return text;
+  std::string browse(const std::string& text, long long seq = kSeq) {
+    const auto run = mm::test::callHost(
+        mgr, "EvMediaMgr::onMsgBrowseReq", 1,
+        [seq](MessageInfo& info) {
+          info.header.sequenceNumber = seq;
+          info.header.messageType = 0x77;
+          info.setUserName("admin");
+        },
+        nullptr, 0, &text);
+    EXPECT_TRUE(run.returned);
+    return run.text;
   }
 
   EvMediaMgr mgr;

@@ -11,11 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
+#include "HostCallFixture.h"
 #include "gui_server/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_hostcalls_table.h"
 #include "support/TestDb.h"
 
 namespace mm::test {
@@ -35,30 +34,14 @@ inline void addDomainMigrationRows(TestDb& db, const std::string& jobResultDir =
 }
 
 // One call of the XML handler HANDLER by the host, as user 1 ("admin").
-struct XmlCall {
-  bool returned = false;
-  long long result = 0;
-  std::string text;
-};
-
-inline XmlCall callXml(EvMediaMgr& mgr, const char* handler, const std::string& text) {
-  XmlCall call;
-  call.text = text;
-  mm::hostcalls::Entry entry;
-  if (!mm::hostcalls::processTable().find(handler, &entry)) {
-    ADD_FAILURE() << handler << " is not registered";
-    return call;
-  }
-  auto info = std::make_unique<MessageInfo>();
-  info->userId = 1;
-  info->setUserName("admin");
-  info->header.sequenceNumber = 5;
-  EvMediaMgr::RequestScope scope(mgr, *info);
-  mm::hostcalls::CallArgs args;
-  args.info = info.get();
-  args.text = &call.text;
-  call.returned = mgr.HandleHostCall(entry, args, &call.result);
-  return call;
+inline HostCallRun callXml(EvMediaMgr& mgr, const char* handler, const std::string& text) {
+  return callHost(
+      mgr, handler, 1,
+      [](MessageInfo& info) {
+        info.setUserName("admin");
+        info.header.sequenceNumber = 5;
+      },
+      nullptr, 0, &text);
 }
 
 }  // namespace mm::test

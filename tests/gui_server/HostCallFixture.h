@@ -30,14 +30,17 @@ struct HostCallRun {
   bool returned = false;
   long long result = 0;
   std::vector<mm::net::DecodedReply> replies;
+  std::string text;  // an XML handler's answer
 };
 
 // Calls the host call HANDLER ("EvMediaMgr::...") as USER with the request
 // that BUILD writes.  SESSION, when given, is the request's secure session;
-// JOBCONTEXT goes to handlers that take one.
+// JOBCONTEXT goes to handlers that take one; TEXT, when given, is an XML
+// handler's request text.
 inline HostCallRun callHost(EvMediaMgr& mgr, const char* handler, int user,
                             const std::function<void(MessageInfo&)>& build,
-                            CBaseSecureSocket* session = nullptr, long long jobContext = 0) {
+                            CBaseSecureSocket* session = nullptr, long long jobContext = 0,
+                            const std::string* text = nullptr) {
   HostCallRun run;
   mm::hostcalls::Entry entry;
   if (!mm::hostcalls::processTable().find(handler, &entry)) {
@@ -55,6 +58,10 @@ inline HostCallRun callHost(EvMediaMgr& mgr, const char* handler, int user,
     mm::hostcalls::CallArgs args;
     args.info = info.get();
     args.jobContext = jobContext;
+    if (text) {
+      run.text = *text;
+      args.text = &run.text;
+    }
     run.returned = mgr.HandleHostCall(entry, args, &run.result);
   }
   run.replies = socket.recorder->replies();

@@ -81,7 +81,7 @@ class RoboExport : public mm::test::DbTest {
       for (const auto& v : r) all += asText(v) + "|";
     return all;
   }
-  bool scheduled(const mm::test::XmlCall& call) {
+  bool scheduled(const mm::test::HostCallRun& call) {
     EVGui::ModScheduleResp answer;
     EXPECT_EQ(answer.unserialize(call.text), 0) << call.text;
     EXPECT_TRUE(answer.isSet(1));
