@@ -19,10 +19,10 @@ inline constexpr int kErrActionCommand = 429;      // the media movement service
 inline constexpr int kErrHistoryCommand = 430;
 inline constexpr int kErrUpdateMovement = 432;
 inline constexpr int kErrPolicyNameInUse = 435;
-inline constexpr int kErrContainerNotEmpty = 461;   // media are in the container
 inline constexpr int kErrRuleReferenced = 437;     // a policy uses the rule
-inline constexpr int kErrContainerReferenced = 1420;  // a policy uses the container
+inline constexpr int kErrContainerNotEmpty = 461;  // media are in the container
 inline constexpr int kErrJobsRunning = 1031;       // media movement jobs of the policy run
+inline constexpr int kErrContainerReferenced = 1420;  // a policy uses the container
 inline constexpr int kErrContainerNotFound = 1657;
 
 }  // namespace mm::movement
