@@ -66,9 +66,9 @@ int ArchiveManagerCT::isDDBSubClientConfigured(int clientId, bool& configured, i
     SqlResult r;
     // A client has one such subclient; the lowest id is it.
     if (!exec(tag,
-              "SELECT id, dataArchGrpID FROM APP_Application WHERE clientId = ?1 AND subclientName = ?2 "
-              "ORDER BY id LIMIT 1",
-              {int64_t{clientId}, std::string(kDDBSubclientName)}, r)) {
+              "SELECT subclientId, storagePolicyId FROM DDBSubclientView WHERE clientId = ?1 "
+              "ORDER BY subclientId LIMIT 1",
+              {int64_t{clientId}}, r)) {
       return getErrorCode();
     }
     configured = !r.rows.empty();
@@ -89,8 +89,7 @@ int ArchiveManagerCT::createDDBSubclient(int clientId, int storagePolicyId, int&
       return getErrorCode();
     }
     SqlResult r;
-    if (!exec(tag, "SELECT 1 FROM APP_Application WHERE clientId = ?1 AND subclientName = ?2",
-              {int64_t{clientId}, std::string(kDDBSubclientName)}, r)) {
+    if (!exec(tag, "SELECT 1 FROM DDBSubclientView WHERE clientId = ?1", {int64_t{clientId}}, r)) {
       return getErrorCode();
     }
     if (!r.rows.empty()) {
@@ -100,7 +99,14 @@ int ArchiveManagerCT::createDDBSubclient(int clientId, int storagePolicyId, int&
               {int64_t{clientId}, int64_t{storagePolicyId}, std::string(kDDBSubclientName)}, r)) {
       return getErrorCode();
     }
-    subclientId = static_cast<int>(r.lastInsertId);
+    const int created = static_cast<int>(r.lastInsertId);
+    // The property row is what marks the application as the client's DDB
+    // subclient (DDBSubclientView).
+    if (!exec(tag, "INSERT INTO APP_SubClientProp (componentNameId, attrName) VALUES (?1, ?2)",
+              {int64_t{created}, std::string(kDDBSubclientAttribute)}, r)) {
+      return getErrorCode();
+    }
+    subclientId = created;
     return 0;
   });
 }

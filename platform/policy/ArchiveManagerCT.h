@@ -1,7 +1,7 @@
 // ArchiveManagerCT: the storage policy manager of the central server, kept
 // as state in the main file: storage policies and their copies (archGroup,
 // archGroupCopy), deduplication database subclients (APP_Application rows
-// named kDDBSubclientName), data interface pairs (archPipeline) and the
+// marked by an APP_SubClientProp row, as DDBSubclientView reads them), data interface pairs (archPipeline) and the
 // pipeline configuration of applications (archPipelineConfig).
 //
 // Storage policies and copies:
@@ -100,6 +100,8 @@ class ArchiveManagerCT : private EngineLog, public EngineBase {
   static constexpr int kErrExists = 7;
   static constexpr int kErrInvalid = 22;
   static constexpr const char* kDDBSubclientName = "DDBBackup";
+  // The APP_SubClientProp attribute that marks a DDB subclient (DDBSubclientView).
+  static constexpr const char* kDDBSubclientAttribute = "DDB Backup";
 
  private:
   int removeCopies(const char* tag, const std::string& where, const std::vector<mm::db::SqlValue>& params);

@@ -224,7 +224,13 @@ TEST_F(DbTest, MediaAgentPipelineConfigurationAndDDBSubclient) {
   EXPECT_TRUE(configured);
   EXPECT_EQ(subclient, created);
   EXPECT_EQ(value, 20u);
+  // The subclient is marked the way the deduplication bodies read it.
+  EXPECT_EQ(db.count("DDBSubclientView", "clientId = 8 AND storagePolicyId = 20"), 1);
   EXPECT_EQ(manager.createDDBSubclient(8, 20, created, nullptr, 0), ArchiveManagerCT::kErrExists);
+  // An application named like one but not marked is no DDB subclient.
+  db.exec("DELETE FROM APP_SubClientProp");
+  ASSERT_EQ(manager.isDDBSubClientConfigured(8, configured, subclient, value, nullptr), 0);
+  EXPECT_FALSE(configured);
   EXPECT_EQ(manager.createDDBSubclient(77, 20, created, nullptr, 0), ArchiveManagerCT::kErrNotFound);
 
   ArchSourceCopyList_t source;

@@ -1,10 +1,8 @@
 -- The media agents (MMHost) that host partitions of the stores of Domion ?1
 -- (IdxSIDBStore.DomionId; a partition's host is IdxSIDBSubStore.ClientId),
 -- one row each in client id order.  ?2 (always 0) selects nothing.
---   o_subClientStatusFlag: 1 when the media agent has a deduplication
---     database subclient, 0 when not; the subclient is an APP_Application of
---     the media agent's client named by an APP_SubClientProp row whose
---     attrName is 'DDB Backup' (componentNameId);
+--   o_subClientStatusFlag: 1 when the media agent's client has a
+--     deduplication database subclient (DDBSubclientView), 0 when not;
 --   storage policy and copy to assign: the copy with the lowest id that has
 --     a data path on the media agent (MMDataPath.HostClientId) and its
 --     storage policy; 0 and 0 when it has none (callers then take storage
@@ -20,8 +18,7 @@ hosts AS (
 SELECT
   c.id AS o_MAClientId,
   c.name AS o_MAClientName,
-  EXISTS (SELECT 1 FROM APP_Application a JOIN APP_SubClientProp p ON p.componentNameId = a.id
-          WHERE a.clientId = c.id AND p.attrName = 'DDB Backup') AS o_subClientStatusFlag,
+  EXISTS (SELECT 1 FROM DDBSubclientView d WHERE d.clientId = c.id) AS o_subClientStatusFlag,
   COALESCE(gc.archGroupId, 0) AS o_archGroupIdToAssign,
   COALESCE(gc.id, 0) AS o_copyIdToAssign
 FROM hosts
