@@ -50,10 +50,7 @@ MM_NATIVE_BODY(MMCanDDBMoveRun) {
       "(SELECT u.SubStoreId FROM IdxSIDBSubStore u WHERE u.SIDBStoreId = s.SIDBStoreId))) "
       "FROM IdxSIDBStore s WHERE s.SIDBStoreId = ?1",
       {storeId, kPartitionsBeingCopied});
-  if (!r.ok()) {
-    call.error = r.error;
-    return r.code;
-  }
+  if (!r.ok()) return mm::db::failedWith(call, r);
   const std::string store = "Store [" + std::to_string(storeId) + "].";
   if (r.rows.empty()) return answer(call, kUnknownStore, store);
   const mm::db::SqlRow& row = r.rows.front();

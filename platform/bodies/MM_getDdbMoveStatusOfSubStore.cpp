@@ -57,10 +57,7 @@ MM_NATIVE_BODY(MM_getDdbMoveStatusOfSubStore) {
   const int64_t storeId = request.getInt(1);
   const mm::db::SqlResult r = mm::db::execSql(mm::db::DbFile::Main, kPartitionMoves,
                                               {storeId, jsonIds(request.findNumbers(2))});
-  if (!r.ok()) {
-    call.error = r.error;
-    return r.code;
-  }
+  if (!r.ok()) return mm::db::failedWith(call, r);
   EVGui::sidbSubStoreMoveStatusResp answer;
   for (const mm::db::SqlRow& row : r.rows) {
     EVGui::SubStoreMoveStatus entry;
