@@ -1,11 +1,14 @@
 // Checks a new row struct of a family against the family's own column
 // table: every number 0 (floats too), every fixed text empty and every heap
-// text null.
+// text null; and, built over memory full of 0xff, its fixed texts cleared
+// whole.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "Db/TableFamilyDesc.h"
 
@@ -54,6 +57,31 @@ void expectEmptyRow(const mm::db::TableFamilyDesc& family) {
       }
     }
   }
+}
+
+// Built over memory full of 0xff, a new row struct of FAMILY clears every
+// byte of its fixed texts, not only the first; WIDTH, when not 0, keeps the
+// check to the texts of that width.  Returns the number of texts checked.
+template <typename Row>
+int expectFixedTextsClearedWhole(const mm::db::TableFamilyDesc& family, uint32_t width = 0) {
+  SCOPED_TRACE(family.className);
+  alignas(Row) unsigned char storage[sizeof(Row)];
+  std::memset(storage, 0xff, sizeof storage);
+  Row* row = new (storage) Row;
+  int checked = 0;
+  for (int k = 0; k < family.columnCount; ++k) {
+    const mm::db::ColumnBinding& c = family.columns[k];
+    if (c.width == 0 || (width != 0 && c.width != width)) continue;
+    ++checked;
+    for (uint32_t b = 0; b < c.width; ++b) {
+      if (storage[c.offset + b] != 0) {
+        ADD_FAILURE() << c.name << " byte " << b << " is not cleared";
+        break;
+      }
+    }
+  }
+  row->~Row();
+  return checked;
 }
 
 }  // namespace mm::test

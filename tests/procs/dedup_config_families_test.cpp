@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -25,11 +24,13 @@
 #include "Db/Proc/archUpdateGlobalDependentEncryption.h"
 #include "Db/TableFamilyDesc.h"
 #include "procs/BaseScope.h"
+#include "procs/EmptyRow.h"
 #include "procs/QueryFormat.h"
 
 namespace {
 
 using mm::test::BaseScope;
+using mm::test::expectFixedTextsClearedWhole;
 
 // The update bound with store names NAME and ALIAS and recognisable values
 // elsewhere: 64-bit inputs beyond 32 bits at 16, 20, 21 and 26.
@@ -109,31 +110,14 @@ TEST(DedupConfigFamilies, PolicyProceduresKeepTheDatabaseNameOnlyForTheirBase) {
 
 // Built over storage full of 0xff, a row struct clears every byte of its
 // fixed texts (the 513-byte host name included), not only the first.
-template <typename Row>
-void expectFixedTextsCleared(const mm::db::TableFamilyDesc& family) {
-  SCOPED_TRACE(family.className);
-  alignas(Row) unsigned char storage[sizeof(Row)];
-  std::memset(storage, 0xff, sizeof storage);
-  Row* row = new (storage) Row;
-  for (int k = 0; k < family.columnCount; ++k) {
-    const mm::db::ColumnBinding& c = family.columns[k];
-    for (uint32_t b = 0; b < c.width; ++b) {
-      if (storage[c.offset + b] != 0) {
-        ADD_FAILURE() << c.name << " byte " << b << " is not cleared";
-        break;
-      }
-    }
-  }
-  row->~Row();
-}
-
 TEST(DedupConfigFamilies, NewRowStructsAreClearedWhole) {
-  expectFixedTextsCleared<MMGetDDBHostsWithoutDDBSubClient_t>(MMGetDDBHostsWithoutDDBSubClient::family());
-  expectFixedTextsCleared<MMRemoveDDBSubStore_t>(MMRemoveDDBSubStore::family());
-  expectFixedTextsCleared<MMS2ConfigureSIDBStoreAndSubStoreInfo_t>(MMS2ConfigureSIDBStoreAndSubStoreInfo::family());
-  expectFixedTextsCleared<MMS2CleanupStoreAndSubStoreInfo_t>(MMS2CleanupStoreAndSubStoreInfo::family());
-  expectFixedTextsCleared<MMCanDDBMoveRun_t>(MMCanDDBMoveRun::family());
-  expectFixedTextsCleared<MMGetDDBEnginesOnMountPath_t>(MMGetDDBEnginesOnMountPath::family());
+  expectFixedTextsClearedWhole<MMGetDDBHostsWithoutDDBSubClient_t>(MMGetDDBHostsWithoutDDBSubClient::family());
+  expectFixedTextsClearedWhole<MMRemoveDDBSubStore_t>(MMRemoveDDBSubStore::family());
+  expectFixedTextsClearedWhole<MMS2ConfigureSIDBStoreAndSubStoreInfo_t>(
+      MMS2ConfigureSIDBStoreAndSubStoreInfo::family());
+  expectFixedTextsClearedWhole<MMS2CleanupStoreAndSubStoreInfo_t>(MMS2CleanupStoreAndSubStoreInfo::family());
+  expectFixedTextsClearedWhole<MMCanDDBMoveRun_t>(MMCanDDBMoveRun::family());
+  expectFixedTextsClearedWhole<MMGetDDBEnginesOnMountPath_t>(MMGetDDBEnginesOnMountPath::family());
   EXPECT_EQ(sizeof(MMGetDDBHostsWithoutDDBSubClient_t::o_MAClientName), 513u);
   EXPECT_EQ(sizeof(MMS2ConfigureSIDBStoreAndSubStoreInfo_t::o_errorStr), 4097u);
   EXPECT_EQ(sizeof(MMS2CleanupStoreAndSubStoreInfo_t::o_errorStr), 256u);

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -234,26 +233,11 @@ TEST(MediaAgentFamilies, NewRowStructsAreEmpty) {
 
 // Built over memory full of 0xff, every 511-byte text of the two media agent
 // lists is zero throughout, not only in its first byte.
-template <typename Row>
-void expectWholeTextsCleared(const mm::db::TableFamilyDesc& family) {
-  SCOPED_TRACE(family.className);
-  alignas(Row) unsigned char memory[sizeof(Row)];
-  std::memset(memory, 0xff, sizeof memory);
-  Row* row = new (memory) Row;
-  int cleared = 0;
-  for (int k = 0; k < family.columnCount; ++k) {
-    const mm::db::ColumnBinding& c = family.columns[k];
-    if (c.width != 511) continue;
-    ++cleared;
-    for (uint32_t b = 0; b < c.width; ++b) ASSERT_EQ(memory[c.offset + b], 0) << c.name << " byte " << b;
-  }
-  EXPECT_EQ(cleared, 4);
-  row->~Row();
-}
-
 TEST(MediaAgentFamilies, MediaAgentListRowsClearTheirTextsWhole) {
-  expectWholeTextsCleared<MMGetMAListForLibrary_t>(MMGetMAListForLibrary::family());
-  expectWholeTextsCleared<MMGetMAListForSharingMountPath_t>(MMGetMAListForSharingMountPath::family());
+  EXPECT_EQ(mm::test::expectFixedTextsClearedWhole<MMGetMAListForLibrary_t>(MMGetMAListForLibrary::family(), 511), 4);
+  EXPECT_EQ(mm::test::expectFixedTextsClearedWhole<MMGetMAListForSharingMountPath_t>(
+                MMGetMAListForSharingMountPath::family(), 511),
+            4);
 }
 
 }  // namespace
