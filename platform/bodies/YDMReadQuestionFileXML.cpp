@@ -26,10 +26,7 @@ int addMediaType(mm::db::NativeCall& call, const char* name, pugi::xml_node answ
                       "SELECT MediaTypeId, MediaTypeName FROM MMMediaType WHERE MediaTypeName = ?1 "
                       "ORDER BY MediaTypeId LIMIT 1",
                       {std::string(name)});
-  if (!r.ok()) {
-    call.error = r.error;
-    return r.code;
-  }
+  if (!r.ok()) return mm::db::failedWith(call, r);
   if (r.rows.empty()) return mm::db::kOk;
   const long long id = mm::db::asInt(r.rows[0][0]);
   if (!seen.insert(id).second) return mm::db::kOk;
