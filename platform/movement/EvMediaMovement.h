@@ -16,7 +16,8 @@
 // Each returns the new task id (above 0), or 0 on failure (logged, and kept
 // as the MMS2BaseError).  The rows are written together, as one engine call
 // without a transaction of the caller's (EngineBase.h); the schedule is used
-// once.  Thread-safety: an object belongs to one thread at a time.
+// once.  Ownership: the MMDebug given must outlive the object.
+// Thread-safety: an object belongs to one thread at a time.
 #pragma once
 
 #include <optional>
@@ -28,9 +29,9 @@
 
 struct MessageInfo;
 
-class EvMediaMovement : private EngineLog, public EngineBase {
+class EvMediaMovement : public EngineBase {
  public:
-  EvMediaMovement() : EngineLog("EvMediaMovement"), EngineBase(debug) {}
+  explicit EvMediaMovement(MMDebug& debug) : EngineBase(debug) {}
 
   bool setScheduleInfo(const MessageInfo* request, ScheduleViewSetItem* schedule, TimeZoneItem* timeZone,
                        char* description);

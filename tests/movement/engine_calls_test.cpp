@@ -119,7 +119,8 @@ TEST_F(MovementTest, CommandsGoToTheMediaMovementServiceAsRecordedRequests) {
 
 TEST_F(MovementTest, MediaMovementTasksAreTaskRows) {
   db.insert("HMPolicy", {{"PolicyId", 5}, {"PolicyName", "p"}});
-  EvMediaMovement tasks;
+  MMDebug debug;
+  EvMediaMovement tasks(debug);
   const long long plain = tasks.addTaskToDB(5, 0, 0, 0x10001, 9);
   ASSERT_GT(plain, 0);
   EXPECT_EQ(lines("SELECT kind, ownerUserId, entityType, entityId, arguments FROM Tasks WHERE id = ?1", {plain}),
