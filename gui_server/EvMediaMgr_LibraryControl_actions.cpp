@@ -188,7 +188,9 @@ Step Request::thresholdVariation(const ElementRule& rule) {
   char name[kTextSize];
   lookUpLibraryName(name);
   addParam(audit, kParamLibraryName, name);
-  addParam(audit, kParamThresholdWarning, percentage - variation);
+  // Both come straight from the request or the row: their difference is taken
+  // in 64 bits, where it always fits.
+  addParam(audit, kParamThresholdWarning, static_cast<long long>(percentage) - variation);
   audit.guiAudit(0);
   return Step::Next;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -187,6 +188,28 @@ std::vector<Case> cases() {
        {},
        nullptr,
        [](TestDb& db) { EXPECT_EQ(number(db, "SELECT ThresholdVariation FROM MMLibrary WHERE LibraryId = 1"), 5); }},
+      {"9153 of the lowest integer audits the stored percentage minus it in full",
+       kOperator,
+       {kLibrary1, i32(9153, INT_MIN)},
+       {"0 1"},
+       {"5400006a 9/1 550000bf[Tape library one] 55000639[2147483728]"},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT ThresholdVariation FROM MMLibrary WHERE LibraryId = 1"), INT_MIN);
+       }},
+      {"9152 of the lowest integer then 9153 audits a difference below the lowest integer",
+       kOperator,
+       {kLibrary1, i32(9152, INT_MIN), i32(9153, 1)},
+       {"0 1"},
+       {"5400006a 9/1 550000bf[Tape library one] 55000638[-2147483648]",
+        "5400006a 9/1 550000bf[Tape library one] 55000639[-2147483649]"},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(db.rows("SELECT ThresholdPercentage, ThresholdVariation FROM MMLibrary WHERE LibraryId = 1"),
+                   (std::vector<SqlRow>{{int64_t{INT_MIN}, int64_t{1}}}));
+       }},
       {"9211 with value 0",
        kDiskOperator,
        {kLibrary2, idText(8085, 6, "x"), i32(9211, 0)},
