@@ -15,6 +15,7 @@
 //   (MessageInfo*, std::string&)             XML request with its context
 //   (std::string&)                           XML request text alone
 //   (std::string&, long long)                XML request text and its sequence number
+//   (std::string&, unsigned long)            the same, the sequence number unsigned
 //   (MessageInfo*, C&, std::string&)         XML request parsed as C, its context and text
 //   (C, std::string, std::string&)           XML request parsed as C, its text as request
 //                                            and as answer
@@ -27,6 +28,19 @@
 // database.
 //
 // entryFor also takes a free function whose first parameter is EvMediaMgr&.
+//
+// Two more registration forms, each a host call line of its own (tests read
+// them as MM_HOST_CALL lines naming the handler):
+//
+//   MM_HOST_CALL_AS(table, onMsgGetMediaContents, GetMediaContentsXml);
+//     one overload of an overloaded member, chosen by a member-pointer alias
+//     declared beside the line:
+//     using GetMediaContentsXml = int (EvMediaMgr::*)(std::string&, unsigned long);
+//   MM_HOST_CALL_ADAPTER(table, pushFwConfig, pushFwConfigCall);
+//     a member whose parameters are not a host call form, reached through a
+//     free function of one of the forms above (first parameter EvMediaMgr&)
+//     that reads the member's arguments from the request and calls it; it is
+//     registered under the member's own name ("EvMediaMgr::pushFwConfig").
 #pragma once
 
 #include <functional>
@@ -133,6 +147,13 @@ Entry entryFor(const char* name) {
     entry.call = [](EvMediaMgr& mgr, CallArgs& a) {
       return detail::resultOf([&] { return std::invoke(Fn, mgr, *a.text, a.info->header.sequenceNumber); });
     };
+  } else if constexpr (detail::isForm<Args, std::string&, unsigned long>) {
+    entry.kind = CallKind::Xml;
+    entry.call = [](EvMediaMgr& mgr, CallArgs& a) {
+      return detail::resultOf([&] {
+        return std::invoke(Fn, mgr, *a.text, static_cast<unsigned long>(a.info->header.sequenceNumber));
+      });
+    };
   } else if constexpr (detail::ParsedForm<Args>::kind != 0) {
     using C = typename detail::ParsedForm<Args>::Class;
     entry.kind = CallKind::Xml;
@@ -159,3 +180,9 @@ Entry entryFor(const char* name) {
 
 #define MM_HOST_CALL(tbl, method) \
   (tbl).add(::mm::hostcalls::entryFor<&EvMediaMgr::method>("EvMediaMgr::" #method))
+
+#define MM_HOST_CALL_AS(tbl, method, Alias) \
+  (tbl).add(::mm::hostcalls::entryFor<static_cast<Alias>(&EvMediaMgr::method)>("EvMediaMgr::" #method))
+
+#define MM_HOST_CALL_ADAPTER(tbl, name, adapter) \
+  (tbl).add(::mm::hostcalls::entryFor<&adapter>("EvMediaMgr::" #name))

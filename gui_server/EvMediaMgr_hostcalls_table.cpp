@@ -25,15 +25,27 @@ bool Table::add(const Entry& entry) {
     logRefused(entry.name, "the handler is null");
     return false;
   }
-  if (!entries_.add(entry.name, entry)) {
-    logRefused(entry.name, "the name is already registered");
+  if (!entries_.add({entry.name, entry.kind}, entry)) {
+    logRefused(entry.name, entry.kind == CallKind::Binary ? "a binary handler of this name is already registered"
+                                                           : "an XML handler of this name is already registered");
     return false;
   }
   return true;
 }
 
+bool Table::find(const std::string& name, CallKind kind, Entry* out) const {
+  return entries_.find({name, kind}, out) || entries_.find({kClassPrefix + name, kind}, out);
+}
+
 bool Table::find(const std::string& name, Entry* out) const {
-  return entries_.find(name, out) || entries_.find(kClassPrefix + name, out);
+  return find(name, CallKind::Binary, out) || find(name, CallKind::Xml, out);
+}
+
+std::vector<std::string> Table::names() const {
+  std::vector<std::string> all;
+  for (const auto& key : entries_.keys())
+    if (all.empty() || all.back() != key.first) all.push_back(key.first);
+  return all;
 }
 
 Table& processTable() { return mm::handlers::filledOnce<Table, registerAllAreas>(); }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui_server/EvMediaMgr_handlertable.h"
@@ -52,22 +53,29 @@ struct Entry {
   AcceptsFn accepts = nullptr;
 };
 
+// One entry per (name, kind): a handler may have a binary and an XML
+// overload under one name ("EvMediaMgr::onMsgGetMediaContents"), each
+// registered on its own.
 class Table {
  public:
-  // Registers ENTRY under its name.  Returns false, logs an error line and
-  // keeps the table unchanged when the name is empty or already registered,
-  // or the entry has no call.
+  // Registers ENTRY under its name and kind.  Returns false, logs an error
+  // line and keeps the table unchanged when the name is empty, the same
+  // name is already registered with the same kind, or the entry has no call.
   bool add(const Entry& entry);
-  // The entry named NAME, given in full ("EvMediaMgr::onMsgGetDrives") or
-  // as the bare method name ("onMsgGetDrives"); false when none.
+  // The entry of kind KIND named NAME, given in full
+  // ("EvMediaMgr::onMsgGetDrives") or as the bare method name
+  // ("onMsgGetDrives"); false when none.
+  bool find(const std::string& name, CallKind kind, Entry* out) const;
+  // The entry named NAME whatever its kind: the only one, or the binary one
+  // when the name has both; false when none.
   bool find(const std::string& name, Entry* out) const;
-  // Removes the entry registered under NAME (in full); false when none.
-  bool remove(const std::string& name) { return entries_.remove(name); }
-  // Every registered name, in ascending order.
-  std::vector<std::string> names() const { return entries_.keys(); }
+  // Removes the entry registered under NAME (in full) and KIND; false when none.
+  bool remove(const std::string& name, CallKind kind) { return entries_.remove({name, kind}); }
+  // Every registered name, once, in ascending order.
+  std::vector<std::string> names() const;
 
  private:
-  mm::handlers::KeyedEntries<std::string, Entry> entries_;
+  mm::handlers::KeyedEntries<std::pair<std::string, CallKind>, Entry> entries_;
 };
 
 // The process table, filled from every registered area on first use.

@@ -16,10 +16,12 @@ namespace mm::host {
 int runBin(const Options& options, std::ostream& out, std::ostream& err) {
   // Everything that can fail to parse is read before the database opens.
   mm::hostcalls::Entry entry;
-  if (!mm::hostcalls::processTable().find(options.handler, &entry))
+  const auto& table = mm::hostcalls::processTable();
+  if (!table.find(options.handler, mm::hostcalls::CallKind::Binary, &entry)) {
+    if (table.find(options.handler, mm::hostcalls::CallKind::Xml, &entry))
+      throw ParseError(std::string(entry.name) + " takes an XML request: use mmhost xml");
     throw ParseError("\"" + options.handler + "\" is not a handler the host calls");
-  if (entry.kind != mm::hostcalls::CallKind::Binary)
-    throw ParseError(std::string(entry.name) + " takes an XML request: use mmhost xml");
+  }
   if (options.jobContext && !entry.takesJobContext)
     throw ParseError(std::string(entry.name) + " takes no job context value");
 

@@ -62,8 +62,7 @@ int runXml(const Options& options, std::ostream& out, std::ostream& err) {
   const bool byCode = looksNumeric(options.target);
   if (byCode) {
     typeCode = parseUnsigned(options.target, 0xFFFFFFFFULL, "request type code");
-  } else if (!mm::hostcalls::processTable().find(options.target, &entry) ||
-             entry.kind != mm::hostcalls::CallKind::Xml) {
+  } else if (!mm::hostcalls::processTable().find(options.target, mm::hostcalls::CallKind::Xml, &entry)) {
     throw ParseError("\"" + options.target + "\" is neither a request type code nor an XML handler the host calls");
   }
   std::string text = readRequest(options.requestFile);

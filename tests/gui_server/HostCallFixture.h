@@ -43,7 +43,8 @@ inline HostCallRun callHost(EvMediaMgr& mgr, const char* handler, int user,
                             const std::string* text = nullptr) {
   HostCallRun run;
   mm::hostcalls::Entry entry;
-  if (!mm::hostcalls::processTable().find(handler, &entry)) {
+  const auto kind = text ? mm::hostcalls::CallKind::Xml : mm::hostcalls::CallKind::Binary;
+  if (!mm::hostcalls::processTable().find(handler, kind, &entry)) {
     ADD_FAILURE() << handler << " is not registered";
     return run;
   }

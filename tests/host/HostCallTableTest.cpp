@@ -3,7 +3,12 @@
 // table refuses.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "gui_server/EvMediaMgr.h"
@@ -17,6 +22,7 @@
 namespace {
 
 using mm::hostcalls::CallArgs;
+using mm::hostcalls::CallFn;
 using mm::hostcalls::CallKind;
 using mm::hostcalls::Entry;
 using mm::hostcalls::entryFor;
@@ -30,6 +36,10 @@ int xmlAlone(EvMediaMgr&, std::string& text) {
   return 7;
 }
 void xmlWithSequence(EvMediaMgr&, std::string& text, long long sequence) { text = std::to_string(sequence); }
+int xmlWithUnsignedSequence(EvMediaMgr&, std::string& text, unsigned long sequence) {
+  text = std::to_string(sequence);
+  return 3;
+}
 
 TEST(HostCallTable, EachFormGetsItsArguments) {
   EvMediaMgr mgr;
@@ -55,6 +65,7 @@ TEST(HostCallTable, EachFormGetsItsArguments) {
       {entryFor<&xmlWithContext>("xmlWithContext"), CallKind::Xml, false, 0, "t4"},
       {entryFor<&xmlAlone>("xmlAlone"), CallKind::Xml, false, 7, "t!"},
       {entryFor<&xmlWithSequence>("xmlWithSequence"), CallKind::Xml, false, 0, "99"},
+      {entryFor<&xmlWithUnsignedSequence>("xmlWithUnsignedSequence"), CallKind::Xml, false, 3, "99"},
   };
   for (Case& c : cases) {
     text = "t";
@@ -141,12 +152,107 @@ TEST(HostCallTable, FindsByFullOrBareNameAndRefusesRepeats) {
   EXPECT_FALSE(table.find("onMsgSampl", &found));
 
   mm::log::Capture log;
-  EXPECT_FALSE(table.add(entryFor<&withJob>("EvMediaMgr::onMsgSample")));
+  EXPECT_FALSE(table.add(entryFor<&withJob>("EvMediaMgr::onMsgSample")));  // binary again
   Entry empty;
   empty.name = "noCall";
   EXPECT_FALSE(table.add(empty));
   EXPECT_EQ(log.count(mm::log::Level::Error, "not registered"), 2);
   EXPECT_EQ(table.names(), (std::vector<std::string>{"EvMediaMgr::onMsgSample", "test::sample"}));
+}
+
+// One name may carry a binary and an XML handler: each is found by its
+// kind, and a lookup without a kind takes the only one, else the binary one.
+TEST(HostCallTable, OneNameBinaryAndXmlEachFoundByKind) {
+  mm::hostcalls::Table table;
+  ASSERT_TRUE(table.add(entryFor<&binary>("EvMediaMgr::onMsgBoth")));
+  ASSERT_TRUE(table.add(entryFor<&xmlWithUnsignedSequence>("EvMediaMgr::onMsgBoth")));
+  ASSERT_TRUE(table.add(entryFor<&xmlAlone>("EvMediaMgr::onMsgXmlOnly")));
+  struct Case {
+    const char* name;
+    std::optional<CallKind> kind;  // none: find(name, out)
+    bool found;
+    CallFn call;                   // the entry's call when found
+  } cases[] = {
+      {"onMsgBoth", CallKind::Binary, true, entryFor<&binary>("").call},
+      {"EvMediaMgr::onMsgBoth", CallKind::Xml, true, entryFor<&xmlWithUnsignedSequence>("").call},
+      {"onMsgBoth", std::nullopt, true, entryFor<&binary>("").call},
+      {"onMsgXmlOnly", std::nullopt, true, entryFor<&xmlAlone>("").call},
+      {"onMsgXmlOnly", CallKind::Xml, true, entryFor<&xmlAlone>("").call},
+      {"onMsgXmlOnly", CallKind::Binary, false, nullptr},
+      {"onMsgNone", std::nullopt, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.kind ? (*c.kind == CallKind::Xml ? " xml" : " binary") : " any"));
+    Entry found;
+    const bool ok = c.kind ? table.find(c.name, *c.kind, &found) : table.find(c.name, &found);
+    ASSERT_EQ(ok, c.found);
+    if (ok) {
+      EXPECT_EQ(found.call, c.call);
+    }
+  }
+  EXPECT_EQ(table.names(), (std::vector<std::string>{"EvMediaMgr::onMsgBoth", "EvMediaMgr::onMsgXmlOnly"}));
+  EXPECT_TRUE(table.remove("EvMediaMgr::onMsgBoth", CallKind::Binary));
+  Entry left;
+  ASSERT_TRUE(table.find("onMsgBoth", &left));
+  EXPECT_EQ(left.kind, CallKind::Xml);
+}
+
+// The two other registration forms: a member chosen through a
+// member-pointer alias, and an adapter registered under the member's name.
+using PrintersForm = int (EvMediaMgr::*)(const MessageInfo*);
+long long g_adapterUser = -1;
+long adapterCall(EvMediaMgr&, MessageInfo* info, std::string& text) {
+  g_adapterUser = info->userId;
+  text = "adapted";
+  return 11;
+}
+
+TEST(HostCallTable, AliasAndAdapterLinesRegisterUnderTheHandlersName) {
+  mm::hostcalls::Table table;
+  EXPECT_TRUE(MM_HOST_CALL_AS(table, onMsgGetServerPrinters, PrintersForm));
+  EXPECT_TRUE(MM_HOST_CALL_ADAPTER(table, pushFwConfig, adapterCall));
+  Entry printers;
+  ASSERT_TRUE(table.find("onMsgGetServerPrinters", CallKind::Binary, &printers));
+  EXPECT_STREQ(printers.name, "EvMediaMgr::onMsgGetServerPrinters");
+  Entry adapted;
+  ASSERT_TRUE(table.find("pushFwConfig", CallKind::Xml, &adapted));
+  EXPECT_STREQ(adapted.name, "EvMediaMgr::pushFwConfig");
+
+  EvMediaMgr mgr;
+  auto info = std::make_unique<MessageInfo>();
+  info->userId = 6;
+  std::string text = "in";
+  CallArgs args;
+  args.info = info.get();
+  args.text = &text;
+  EXPECT_EQ(adapted.call(mgr, args), 11);
+  EXPECT_EQ(text, "adapted");
+  EXPECT_EQ(g_adapterUser, 6);
+}
+
+// The source scan reads the alias and adapter lines as host call lines
+// naming the handler, so the registration and demo checks cover them.
+TEST(HostCallTable, SourceScanReadsAliasAndAdapterLinesAsHostCalls) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("hostcall_scan_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  {
+    std::ofstream out(folder / "EvMediaMgr_Sample.cpp");
+    out << "MM_HOST_CALL_AREA(Sample) {\n"
+           "  MM_HOST_CALL(table, onMsgPlain);\n"
+           "  MM_HOST_CALL_AS(table, onMsgGetMediaContents, GetMediaContentsXml);\n"
+           "  MM_HOST_CALL_ADAPTER(table, pushFwConfig, pushFwConfigCall);\n"
+           "  MM_XML_HANDLER(table, 0x0a000001, onMsgOther);\n"
+           "}\n";
+  }
+  std::vector<std::pair<std::string, std::vector<std::string>>> seen;
+  for (const auto& r : mm::test::registrationsIn("MM_HOST_CALL", folder.string()))
+    seen.push_back({r.macro, r.arguments});
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::vector<std::string>>>{
+                      {"MM_HOST_CALL", {"onMsgPlain"}},
+                      {"MM_HOST_CALL_AS", {"onMsgGetMediaContents"}},
+                      {"MM_HOST_CALL_ADAPTER", {"pushFwConfig"}}}));
 }
 
 TEST(HostCallTable, LibraryAreasAreRegistered) {

@@ -10,15 +10,20 @@
 
 namespace mm::test {
 
-// One registration line: the file and the arguments of the macro after
-// its first one (the table), split at commas and trimmed.
+// One registration line: the file, the macro it calls and the arguments of
+// the macro after its first one (the table), split at commas and trimmed.
 struct Registration {
   std::string file;
+  std::string macro;
   std::vector<std::string> arguments;
 };
 
-// Every line of gui_server/*.cpp that calls MACRO ("MM_HOST_CALL",
-// "MM_XML_HANDLER") with the table as first argument.
+// Every line of gui_server/*.cpp (or of the .cpp files of FOLDER) that calls
+// MACRO ("MM_HOST_CALL", "MM_XML_HANDLER") with the table as first argument.
+// For "MM_HOST_CALL" the lines of MM_HOST_CALL_AS and MM_HOST_CALL_ADAPTER
+// count too, read as MM_HOST_CALL lines: their one argument is the name the
+// handler is registered under (the alias or the adapter is left out).
 std::vector<Registration> registrationsIn(const std::string& macro);
+std::vector<Registration> registrationsIn(const std::string& macro, const std::string& folder);
 
 }  // namespace mm::test

@@ -20,10 +20,10 @@ ScopedXmlHandler::~ScopedXmlHandler() {
 }
 
 ScopedHostCall::ScopedHostCall(const mm::hostcalls::Entry& entry)
-    : name_(entry.name ? entry.name : ""), added_(mm::hostcalls::processTable().add(entry)) {}
+    : name_(entry.name ? entry.name : ""), kind_(entry.kind), added_(mm::hostcalls::processTable().add(entry)) {}
 
 ScopedHostCall::~ScopedHostCall() {
-  if (added_) mm::hostcalls::processTable().remove(name_);
+  if (added_) mm::hostcalls::processTable().remove(name_, kind_);
 }
 
 }  // namespace mm::test

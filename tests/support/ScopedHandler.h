@@ -30,7 +30,7 @@ class ScopedXmlHandler {
   bool added_ = false;
 };
 
-// REQUIRES: no host call of the entry's name is registered.
+// REQUIRES: no host call of the entry's name and kind is registered.
 class ScopedHostCall {
  public:
   explicit ScopedHostCall(const mm::hostcalls::Entry& entry);
@@ -42,6 +42,7 @@ class ScopedHostCall {
 
  private:
   std::string name_;
+  mm::hostcalls::CallKind kind_;
   bool added_ = false;
 };
 
