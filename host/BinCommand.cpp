@@ -31,6 +31,7 @@ int runBin(const Options& options, std::ostream& out, std::ostream& err) {
     writeLookupRequest(info, options.sequenceNumber, options.items);
   else
     writeElementRequest(info, options.sequenceNumber, options.messageType, options.items);
+  info.browserSessionId = options.browserSessionId;
   info.includeChildren = options.includeChildren;
   info.includeProperties = options.includeProperties;
 

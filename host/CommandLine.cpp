@@ -28,6 +28,7 @@ const std::map<std::string, OptionSpec>& optionSpecs() {
       {"busy-timeout-ms", {Takes::Value, true, false, false}},
       {"user", {Takes::Value, false, true, true}},
       {"sequence", {Takes::Value, false, true, true}},
+      {"browser-session", {Takes::Value, false, true, true}},
       {"type", {Takes::Value, false, false, true}},
       {"job-context", {Takes::Value, false, false, true}},
       {"lookup", {Takes::Flag, false, false, true}},
@@ -126,6 +127,8 @@ void readRequestOptions(const Split& s, Options& o) {
   o.userId = static_cast<int>(parseUnsigned(required(s, "user"), INT_MAX, "--user"));
   if (const std::string* v = optional(s, "sequence"))
     o.sequenceNumber = static_cast<long long>(parseBits64(*v, "--sequence"));
+  if (const std::string* v = optional(s, "browser-session"))
+    o.browserSessionId = static_cast<unsigned int>(parseUnsigned(*v, 0xFFFFFFFFULL, "--browser-session"));
 }
 
 }  // namespace
@@ -184,10 +187,13 @@ const char* usageText() {
   return "usage:\n"
          "  mmhost init --db FILE [--admin-user ID] [--run-commands 0|1] [--key-file PATH]\n"
          "                        [--busy-timeout-ms N]\n"
-         "  mmhost xml  --db FILE --user ID [--sequence N] TYPECODE|HANDLER [REQUEST_FILE|-]\n"
-         "  mmhost bin  --db FILE --user ID [--sequence N] [--type N] [--job-context N]\n"
-         "                        [--children] [--properties] HANDLER [TYPE=KIND:VALUE ...]\n"
-         "  mmhost bin  --db FILE --user ID [--sequence N] --lookup HANDLER [WORD ...]\n"
+         "  mmhost xml  --db FILE --user ID [--sequence N] [--browser-session N]\n"
+         "                        TYPECODE|HANDLER [REQUEST_FILE|-]\n"
+         "  mmhost bin  --db FILE --user ID [--sequence N] [--browser-session N] [--type N]\n"
+         "                        [--job-context N] [--children] [--properties]\n"
+         "                        HANDLER [TYPE=KIND:VALUE ...]\n"
+         "  mmhost bin  --db FILE --user ID [--sequence N] [--browser-session N] --lookup HANDLER [WORD ...]\n"
+         "--browser-session: the console's browser session the request names (default 0: none).\n"
          "element kinds: i:N (32-bit), l:N (64-bit), s:TEXT (with NUL), t:TEXT (no NUL),\n"
          "               is:N:TEXT (32-bit and text with NUL), x:HEX (raw bytes)\n"
          "mmhost trusts --user: it is a tool for someone who can already write the database.\n"

@@ -2,8 +2,9 @@
 //
 //   mmhost init --db FILE [--admin-user ID] [--run-commands 0|1]
 //                         [--key-file PATH] [--busy-timeout-ms N]
-//   mmhost xml  --db FILE --user ID [--sequence N] TYPECODE|HANDLER [REQUEST_FILE|-]
-//   mmhost bin  --db FILE --user ID [--sequence N] [--type N] [--job-context N]
+//   mmhost xml  --db FILE --user ID [--sequence N] [--browser-session N]
+//                         TYPECODE|HANDLER [REQUEST_FILE|-]
+//   mmhost bin  --db FILE --user ID [--sequence N] [--browser-session N] [--type N] [--job-context N]
 //                         [--children] [--properties] HANDLER [ELEMENT...]
 //   mmhost bin  ... --lookup HANDLER [WORD...]
 //
@@ -32,6 +33,7 @@ struct Options {
   // xml and bin
   int userId = 0;                // trusted as given (see README.md)
   long long sequenceNumber = 1;  // top 16 bits: the locale id
+  unsigned int browserSessionId = 0;  // the console's browser session; 0: none
 
   // xml: a request type code (for the dispatcher) or a handler name.
   std::string target;

@@ -72,6 +72,7 @@ int runXml(const Options& options, std::ostream& out, std::ostream& err) {
 
   RequestSession session;
   session.info().header.sequenceNumber = options.sequenceNumber;
+  session.info().browserSessionId = options.browserSessionId;
   std::string error;
   if (!session.open(options.db, options.userId, &error)) {
     err << "mmhost: cannot open the database: " << error << "\n";

@@ -1,5 +1,31 @@
-// EvSecurityNew: the transaction it holds from construction to destruction.
+// EvSecurityNew: the transaction it holds from construction to destruction,
+// and the entity permission question on it.
 #include "platform/security/EvSecurityNew.h"
+
+#include "platform/db/SqlExec.h"
+#include "platform/log/EvGetLocText.h"
+#include "platform/security/RightsQuery.h"
+#include "platform/security/SecurityMessages.h"
+#include "platform/security/SecurityRights.h"
+
+using mm::security::Answer;
+
+namespace {
+
+// Whether USER may see the entity: the visibility view of its kind holds the
+// pair.  (View, id column) per entity code.
+Answer maySee(mm::db::ReadSession& session, int entityCode, long long user, long long id, int* errorCode) {
+  const char* sql = entityCode == mm::security::kEntityMediaAgent
+                        ? "SELECT 1 FROM SecVisibleMediaAgents WHERE UserId = ?1 AND ClientId = ?2 LIMIT 1"
+                        : "SELECT 1 FROM SecVisibleStoragePolicies WHERE UserId = ?1 AND ArchGroupId = ?2 LIMIT 1";
+  const mm::db::SqlResult r = session.exec(sql, {user, id});
+  if (r.code == mm::db::kOk) return Answer::Yes;
+  if (r.code == mm::db::kNoData) return Answer::No;
+  *errorCode = r.code;
+  return Answer::Error;
+}
+
+}  // namespace
 
 EvSecurityNew::EvSecurityNew(DBtran* transaction, int localeId)
     : m_localeId(localeId), m_event("EvSecurityNew"), m_tran(transaction, "EvSecurityNew") {
@@ -10,4 +36,69 @@ EvSecurityNew::EvSecurityNew(DBtran* transaction, int localeId)
 EvSecurityNew::~EvSecurityNew() {
   std::string ignored;  // commitIfOwnTran logs its own failure
   m_tran.commitIfOwnTran(ignored);
+}
+
+void EvSecurityNew::refuse(unsigned long messageId, int user, int entity) {
+  char text[1024];
+  EvGetLocText(messageId, text, sizeof text, static_cast<unsigned long>(m_localeId), user, entity);
+  m_error = text;
+}
+
+int EvSecurityNew::hasPermissionForUserOnEntity(bool& allowed, int right, int user, int type, int id, int parent1,
+                                                int parent2, int parent3, int parent4, int parent5, int parent6,
+                                                int parent7, int parent8) {
+  const char* tag = "EvSecurityNew::hasPermissionForUserOnEntity";
+  allowed = false;
+  if (m_tranStatus != 0) {
+    refuse(mm::security::kMsgRightsUnreadable, user, id);
+    return m_tranStatus;
+  }
+  if ((type != kTypeMediaAgent && type != kTypeStoragePolicyCopy) ||
+      (parent1 | parent2 | parent3 | parent4 | parent5 | parent6 | parent7 | parent8) != 0) {
+    m_event.Error(tag, "right [%d] on entity [%d/%d]: entity type or parent ids not supported", right, type, id);
+    refuse(mm::security::kMsgNoRight, user, id);
+    return 0;
+  }
+  // The session reads inside the transaction ensured above.
+  mm::db::ReadSession session;
+  if (session.status() != 0) {
+    refuse(mm::security::kMsgRightsUnreadable, user, id);
+    return session.status();
+  }
+  int entityCode = mm::security::kEntityMediaAgent;
+  long long entityId = id;
+  if (type == kTypeStoragePolicyCopy) {
+    entityCode = mm::security::kEntityStoragePolicy;
+    const mm::db::SqlResult copy =
+        session.exec("SELECT archGroupId FROM archGroupCopy WHERE id = ?1", {static_cast<int64_t>(id)});
+    if (copy.code == mm::db::kNoData) {
+      refuse(mm::security::kMsgNoRight, user, id);
+      return 0;
+    }
+    if (copy.code != mm::db::kOk) {
+      refuse(mm::security::kMsgRightsUnreadable, user, id);
+      return copy.code;
+    }
+    entityId = mm::db::asInt(copy.rows[0][0]);
+  }
+  Answer answer = Answer::No;
+  int errorCode = 0;
+  if (user > 0) {
+    answer = right == kRightSee
+                 ? maySee(session, entityCode, user, entityId, &errorCode)
+                 : mm::security::holdsEntityRight(session,
+                                                  {static_cast<unsigned long>(user), right, entityCode,
+                                                   static_cast<unsigned long>(entityId), 0, true},
+                                                  &errorCode);
+  }
+  if (answer == Answer::Yes) {
+    allowed = true;
+    return 0;
+  }
+  if (answer == Answer::Error) {
+    refuse(mm::security::kMsgRightsUnreadable, user, id);
+    return errorCode;
+  }
+  refuse(mm::security::kMsgNoRight, user, id);
+  return 0;
 }

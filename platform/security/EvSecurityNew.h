@@ -5,6 +5,19 @@
 // savepoint inside the thread's open transaction, if any) and commits it
 // when the checker is destroyed.
 //
+// hasPermissionForUserOnEntity answers whether a user holds a right on an
+// entity of one of two types:
+//   type 11  a media agent, by its client id (entity code 0x800);
+//   type 18  a storage policy copy (archGroupCopy.id), asked on the storage
+//            policy it belongs to (entity code 0x802); a copy without a row
+//            is refused.
+// Right 0 asks whether the user may see the entity (SecVisibleMediaAgents,
+// SecVisibleStoragePolicies: the rule every list filtered by user shares);
+// any other right is that RightId of SecEntityRights (RightsQuery.h: an
+// entity id 0 is answered only by a row for the whole domain).  Another
+// type, or a non-zero value among the eight trailing integers (parent
+// scopes, which these rights do not have), is refused rather than ignored.
+//
 // Ownership and thread-safety: lives on the stack of one handler call, used
 // by the thread that built it.  Not copyable.
 #pragma once
@@ -22,12 +35,28 @@ class EvSecurityNew {
   EvSecurityNew(const EvSecurityNew&) = delete;
   EvSecurityNew& operator=(const EvSecurityNew&) = delete;
 
+  // Entity types of hasPermissionForUserOnEntity.
+  static constexpr int kTypeMediaAgent = 11;
+  static constexpr int kTypeStoragePolicyCopy = 18;
+  // The right that asks whether the user may see the entity.
+  static constexpr int kRightSee = 0;
+
+  // Sets ALLOWED when USER holds RIGHT on the entity TYPE/ID (see above).
+  // Returns 0 when the question was answered (ALLOWED true or false; on a
+  // refusal getUTF8ErrorMessage gives the reason in the checker's locale),
+  // else the database's error code with ALLOWED false.
+  int hasPermissionForUserOnEntity(bool& allowed, int right, int user, int type, int id, int parent1, int parent2,
+                                   int parent3, int parent4, int parent5, int parent6, int parent7, int parent8);
+
   // A copy of the reason of the last refusal (UTF-8); empty before any.
   std::string getUTF8ErrorMessage() const { return m_error; }
   // What ensuring the transaction returned at construction (0: open).
   int getTranStatus() const { return m_tranStatus; }
 
  private:
+  // Keeps the refusal text of MESSAGEID for USER and ENTITY.
+  void refuse(unsigned long messageId, int user, int entity);
+
   int m_tranStatus = 0;
   int m_localeId;
   std::string m_error;

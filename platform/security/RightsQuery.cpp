@@ -23,15 +23,16 @@ bool isAdministrator(unsigned long userId) {
   return admin > 0 && static_cast<unsigned long long>(admin) == userId;
 }
 
-Answer answerOf(const mm::db::SqlResult& result) {
+Answer answerOf(const mm::db::SqlResult& result, int* errorCode = nullptr) {
   if (result.code == mm::db::kOk) return Answer::Yes;
   if (result.code == mm::db::kNoData) return Answer::No;
+  if (errorCode) *errorCode = result.code;
   return Answer::Error;
 }
 
 }  // namespace
 
-Answer holdsEntityRight(mm::db::ReadSession& session, const EntityRightQuestion& q) {
+Answer holdsEntityRight(mm::db::ReadSession& session, const EntityRightQuestion& q, int* errorCode) {
   if (q.userId == 0) return Answer::No;
   if (isAdministrator(q.userId)) return Answer::Yes;
   const std::string sql =
@@ -43,7 +44,8 @@ Answer holdsEntityRight(mm::db::ReadSession& session, const EntityRightQuestion&
   return answerOf(session.exec(sql, {static_cast<int64_t>(q.right), static_cast<int64_t>(q.entityCode),
                                      static_cast<int64_t>(effectiveDomain(q.domainId)),
                                      static_cast<int64_t>(q.entityId), static_cast<int64_t>(q.userId),
-                                     static_cast<int64_t>(q.throughGroups ? 1 : 0)}));
+                                     static_cast<int64_t>(q.throughGroups ? 1 : 0)}),
+                  errorCode);
 }
 
 Answer holdsCapability(mm::db::ReadSession& session, unsigned long userId, int capability,

@@ -26,8 +26,10 @@ struct EntityRightQuestion {
 // Does the user hold the right on the entity?  A row for the entity itself
 // or for entity id 0 of its kind in the domain answers yes; a question about
 // entity 0 is answered only by an id-0 row.  The administrator named by the
-// host setting holds every right; user 0 and disabled users hold none.
-Answer holdsEntityRight(mm::db::ReadSession& session, const EntityRightQuestion& question);
+// host setting holds every right; user 0 and disabled users hold none.  On
+// Error, *ERRORCODE (when given) receives the database's code.
+Answer holdsEntityRight(mm::db::ReadSession& session, const EntityRightQuestion& question,
+                        int* errorCode = nullptr);
 
 // Does the user (or one of the user's enabled groups) hold CAPABILITY on the
 // domain?  Same administrator and user rules as above.

@@ -9,13 +9,23 @@ inline constexpr long long kLocalDomionId = 2;
 
 // Rights held on one entity (SecEntityRights.RightId).
 inline constexpr int kRightAdminister = 1;  // administer a library
-inline constexpr int kRightManage = 10;     // manage a library or a media agent
+inline constexpr int kRightManage = 10;     // manage a library, a media agent, a media movement
+                                            // policy, an export location or a container
+// Media movement on a library (export, haul, shelf): a right of our own
+// numbering, kept apart from manage (10) so that moving media out of a
+// library can be granted without the right to change it.
+inline constexpr int kRightMediaMovement = 20;
 
 // Entity codes (SecEntityRights.EntityCode).
 inline constexpr int kEntityMediaAgent = 0x800;  // by the media agent's client id
 inline constexpr int kEntityLibrary = 0x801;     // by library id
 inline constexpr int kEntityStoragePolicy = 0x802;   // by storage policy id (archGroup.id)
 inline constexpr int kEntityExportLocation = 0x803;  // by export location id
+// Entity codes of our own numbering for the media movement objects that
+// have no code of the rights service: a policy (HMPolicy.PolicyId) and a
+// container (MMContainer.ContainerId).
+inline constexpr int kEntityMovementPolicy = 0x804;
+inline constexpr int kEntityContainer = 0x805;
 
 // Capabilities held on a whole domain (SecCapabilities.Capability).
 inline constexpr int kCapabilityManageStorage = 1;  // the central server's storage configuration

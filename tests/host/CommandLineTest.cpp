@@ -30,6 +30,15 @@ TEST(CommandLine, BinReadsHandlerItemsAndOptions) {
   EXPECT_FALSE(o.includeProperties);
   EXPECT_EQ(o.handler, "onMsgX");
   EXPECT_EQ(o.items, (std::vector<std::string>{"4001=i:5", "8221=s:A B"}));
+  EXPECT_EQ(o.browserSessionId, 0u);  // no browser session unless one is named
+}
+
+TEST(CommandLine, BrowserSessionIsReadForBothRequestCommands) {
+  EXPECT_EQ(parseCommandLine({"bin", "--db", "d", "--user", "1", "--browser-session", "4294967295", "h"})
+                .browserSessionId,
+            0xFFFFFFFFu);
+  EXPECT_EQ(parseCommandLine({"xml", "--db", "d", "--user", "1", "--browser-session=12", "0x1"}).browserSessionId,
+            12u);
 }
 
 TEST(CommandLine, XmlReadsTargetAndRequestFile) {
@@ -77,6 +86,9 @@ TEST(CommandLine, RefusesMalformedCommandLines) {
       {"bin", "--db", "d", "--user", "-1", "h"},
       {"bin", "--db", "d", "--user", "1", "--type", "-1", "h"},           // the message type is unsigned
       {"bin", "--db", "d", "--user", "1", "--type=0x100000000", "h"},
+      {"bin", "--db", "d", "--user", "1", "--browser-session", "-1", "h"},
+      {"bin", "--db", "d", "--user", "1", "--browser-session", "4294967296", "h"},
+      {"init", "--db", "d", "--browser-session", "1"},             // not an init option
   };
   for (const auto& args : cases) {
     std::string line;
