@@ -87,6 +87,10 @@ TEST_F(LibraryViewBodies, ResourceViewHasOneRowPerDriveAndJobTheDrivesRowsTogeth
   reserve(3, 2, 1, 5, kMA2);       // job 1 * 2^32 + 5
   reserve(4, 1, 0, -1, 0);         // job 4294967295: the low word is unsigned
   reserve(5, 4, 0, 99, 300);       // the other library
+  // The storage policy of a job is that of its job-service row of this
+  // Domion; job 77 has a row of another Domion only.
+  db.insert("JMAdminJobInfoTable", {{"jobId", 88}, {"domionId", 2}, {"archGrpID", 7}, {"archGrpName", "SP Gold"}});
+  db.insert("JMAdminJobInfoTable", {{"jobId", 77}, {"domionId", 3}, {"archGrpID", 8}, {"archGrpName", "Remote"}});
   for (int newBase : {1, 0}) {
     BaseScope base(newBase);
     MMS2GetResourceView view(nullptr);
@@ -97,14 +101,15 @@ TEST_F(LibraryViewBodies, ResourceViewHasOneRowPerDriveAndJobTheDrivesRowsTogeth
              r.o_MediaBarCode + " " + r.o_UniqueId + "|" + std::to_string(r.o_MMHostId) + " " +
              std::to_string(r.o_drivePoolId) + " " + std::to_string(r.o_masterPoolId) + "|" +
              std::to_string(r.o_JobId) + " " + std::to_string(r.o_clientId) + " " + r.o_clientName + " " +
-             r.o_netHostName + "|" + std::to_string(r.o_DriveNumber);
+             r.o_netHostName + "|" + std::to_string(r.o_DriveNumber) + "|" + std::to_string(r.o_StoragePolicyId) +
+             " " + r.o_StoragePolicyName;
     });
     EXPECT_EQ(rows, (Texts{
-                        "1 drive 1|900 BC900 U900|100 41 21|88 300 client3 c3.net|1",
-                        "1 drive 1|900 BC900 U900|100 41 21|4294967295 0  |1",
-                        "2 drive 2|0  |100 41 21|77 300 client3 c3.net|2",
-                        "2 drive 2|0  |100 41 21|4294967301 200 ma2 ma2.net|2",
-                        "3 drive 3|0  |200 42 22|0 0  |3",
+                        "1 drive 1|900 BC900 U900|100 41 21|88 300 client3 c3.net|1|7 SP Gold",
+                        "1 drive 1|900 BC900 U900|100 41 21|4294967295 0  |1|0 ",
+                        "2 drive 2|0  |100 41 21|77 300 client3 c3.net|2|0 ",
+                        "2 drive 2|0  |100 41 21|4294967301 200 ma2 ma2.net|2|0 ",
+                        "3 drive 3|0  |200 42 22|0 0  |3|0 ",
                     }));
   }
   MMS2GetResourceView empty(nullptr);

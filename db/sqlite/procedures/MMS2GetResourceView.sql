@@ -3,8 +3,10 @@
 -- the rows of a drive come together; a drive without reservations gives one
 -- row with job 0.  The job id is JobId_h * 2^32 + JobId_l; the client is the
 -- reservation's application client.  The drive's host and drive pool come
--- from its controller in MMDrivePrimaryController.
--- Storage policies of jobs are not kept in this database: 0 and "".
+-- from its controller in MMDrivePrimaryController.  The job's storage
+-- policy is archGrpID and archGrpName of its JMAdminJobInfoTable row (the
+-- reservations are this library's own jobs: Domion 2); a job without that
+-- row, and a drive without a job, give 0 and ''.
 WITH args(libraryId) AS (SELECT ?1),
 drives AS (
   SELECT md.* FROM MMDrive md JOIN MMMasterPool mmp ON mmp.MasterPoolId = md.MasterPoolId, args
@@ -37,11 +39,12 @@ SELECT
   d.DriveNumber AS o_DriveNumber,
   COALESCE(j.LogicalReleased, 0) AS o_LogicalRelease,
   d.OpPhase AS o_OpPhase,
-  0 AS o_StoragePolicyId,
-  '' AS o_StoragePolicyName
+  COALESCE(ad.archGrpID, 0) AS o_StoragePolicyId,
+  COALESCE(ad.archGrpName, '') AS o_StoragePolicyName
 FROM drives d
 LEFT JOIN MMDrivePrimaryController c ON c.DriveId = d.DriveId
 LEFT JOIN jobs j ON j.DriveId = d.DriveId
 LEFT JOIN MMMedia mm ON mm.MediaId = d.MediaId AND d.MediaId <> 0
 LEFT JOIN APP_Client cl ON cl.id = j.AppClientId
+LEFT JOIN JMAdminJobInfoTable ad ON ad.jobId = j.JobId AND ad.domionId = 2
 ORDER BY d.DriveId, COALESCE(j.JobId, 0);
