@@ -505,20 +505,45 @@ TEST_F(DedupEngines, AUserSeesTheEnginesOfTheStoragePoliciesHeHoldsARightOn) {
   EXPECT_EQ(engines(kAdmin, 1, 0, 0, 0, 0), std::vector<Engine>{});
 }
 
+// The copy's columns (media agent, library free space, retention) are those
+// of its first data path and of its retention rule, on its totals row too.
 TEST_F(DedupEngines, EngineRowsCarryTheStoreTheCopyAndTheirSums) {
-  MMGetDDBEngines list(nullptr);
-  list.setValues(kAlice, 30, 0, 11, 0, 0x4218);
+  // Copy 11's first data path (priority 1, media agent 9) writes to library
+  // 5 through drive pool 52; its other path's library 6 has more room.
+  for (const auto& [library, masterPool, drivePool, freeMB] : {std::tuple{5, 51, 52, 300}, std::tuple{6, 61, 62, 900}}) {
+    db.insert("MMLibrary", {{"LibraryId", library}, {"LibraryName", "disk" + std::to_string(library)}});
+    db.insert("MMMasterPool", {{"MasterPoolId", masterPool}, {"LibraryId", library}});
+    db.insert("MMDrivePool", {{"DrivePoolId", drivePool}, {"MasterPoolId", masterPool}});
+    for (int side : {1, 2}) {
+      const int id = library * 10 + side;
+      db.insert("MMMediaSide", {{"MediaSideId", id}, {"FreeBytesMB", freeMB / 2}, {"TotalSpaceMB", freeMB}});
+      db.insert("MMMountPath", {{"MountPathId", id}, {"LibraryId", library}, {"MediaSideId", id}});
+    }
+  }
+  db.exec("UPDATE MMDataPath SET DrivePoolId = 52 WHERE DataPathId = 2");
+  db.exec("UPDATE MMDataPath SET DrivePoolId = 62 WHERE DataPathId = 1");
+  db.insert("archAgingRule", {{"copyId", 11}, {"retentionDays", 30}, {"retentionCycles", 2}});
   using Figures = std::tuple<std::string, std::string, long long, long long, long long, int, int, int, int,
-                             long long, int, std::string>;
-  const auto rows = readRows(list, [](const MMGetDDBEngines_t& r) {
-    return Figures{r.o_spName, r.o_copyName, r.o_totalDataSize, r.o_sizeOnMedia, r.o_deDupSavingSize,
-                   r.o_NumPartitions, r.o_jobCount, r.o_ActiveStreams, r.o_copyMediaAgentId, r.o_UniqueBlocks,
-                   r.o_DedupeFlags, r.o_deDupSavingPercent};
-  });
+                             long long, int, std::string, long long, int, int>;
+  const auto read = [](int user, int copy) {
+    MMGetDDBEngines list(nullptr);
+    list.setValues(user, 30, 0, copy, 0, 0x4218);
+    return readRows(list, [](const MMGetDDBEngines_t& r) {
+      return Figures{r.o_spName, r.o_copyName, r.o_totalDataSize, r.o_sizeOnMedia, r.o_deDupSavingSize,
+                     r.o_NumPartitions, r.o_jobCount, r.o_ActiveStreams, r.o_copyMediaAgentId, r.o_UniqueBlocks,
+                     r.o_DedupeFlags, r.o_deDupSavingPercent, r.o_freeSpaceOnLibrary, r.o_retentionDaysForCopy,
+                     r.o_retentionCycleForCopy};
+    });
+  };
+  std::vector<Figures> rows = read(kAlice, 11);
+  for (const Figures& other : read(kAdmin, 21)) rows.push_back(other);
   const std::vector<Figures> expected = {
-      {"policy one", "primary", 400 * kMiB, 100 * kMiB, 300 * kMiB, 4, 1, 3, kMA9, 5, 0x40, "75.00"},  // totals
-      {"policy one", "primary", 400 * kMiB, 100 * kMiB, 300 * kMiB, 3, 1, 3, kMA9, 5, 0x40, "75.00"},  // 101
-      {"policy one", "primary", 0, 0, 0, 1, 0, 0, kMA9, 0, 0x40, "0.00"},                              // 102
+      {"policy one", "primary", 400 * kMiB, 100 * kMiB, 300 * kMiB, 4, 1, 3, kMA9, 5, 0x40, "75.00", 300, 30, 2},  // totals
+      {"policy one", "primary", 400 * kMiB, 100 * kMiB, 300 * kMiB, 3, 1, 3, kMA9, 5, 0x40, "75.00", 300, 30, 2},  // 101
+      {"policy one", "primary", 0, 0, 0, 1, 0, 0, kMA9, 0, 0x40, "0.00", 300, 30, 2},                              // 102
+      // Copy 21: no data path, no retention rule.
+      {"policy two", "other", 10 * kMiB, 10 * kMiB, 0, 1, 0, 0, 0, 0, 0, "0.00", 0, -1, -1},                       // totals
+      {"policy two", "other", 10 * kMiB, 10 * kMiB, 0, 1, 0, 0, 0, 0, 0, "0.00", 0, -1, -1},                       // 201
   };
   EXPECT_EQ(rows, expected);
 }

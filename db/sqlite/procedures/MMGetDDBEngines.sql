@@ -23,9 +23,16 @@
 --   o_copyMediaAgentId: the media agent of the copy's data path with the
 --                lowest priority number, then the lowest id (explicit
 --                order); o_DedupeFlags the copy's dedupeFlags;
---   no table here holds pruning, maintenance, baseline, library free space,
---   retention, DDB limit, 14-day times, fragmented, silo, off-disk or backup
---   sizes or the delayed enabling of pruning: 0.
+--   o_freeSpaceOnLibrary: the free space in MB of the library of that same
+--                data path (its drive pool's master pool), as the library
+--                lists give it (MMLibraryListView.FreeSpaceMB); 0 without
+--                a data path;
+--   retention:   the copy's retention (archCopyRetention, as the storage
+--                pool views read it: -1 and -1 without a rule);
+--   no table here holds pruning, maintenance, baseline, DDB limit, 14-day
+--   times, fragmented, silo, off-disk or backup sizes or the delayed
+--   enabling of pruning: 0.  A totals row carries the copy's columns
+--   (media agent, free space, retention, dedupe flags) like its stores.
 WITH args(userId, propertyLevel, storagePolicyId, copyId, storeId, flags) AS (SELECT ?1, ?2, ?3, ?4, ?5, ?6),
 partitions AS (
   SELECT u.SIDBStoreId,
@@ -37,6 +44,13 @@ partitions AS (
   FROM IdxSIDBSubStore u
   JOIN IdxSIDBSubStoreStats st ON st.SubStoreId = u.SubStoreId
   GROUP BY u.SIDBStoreId
+),
+copyPaths AS (
+  SELECT dp.CopyId, dp.HostClientId, COALESCE(mmp.LibraryId, 0) AS LibraryId,
+         ROW_NUMBER() OVER (PARTITION BY dp.CopyId ORDER BY dp.Priority, dp.DataPathId) AS pick
+  FROM MMDataPath dp
+  LEFT JOIN MMDrivePool dpl ON dpl.DrivePoolId = dp.DrivePoolId
+  LEFT JOIN MMMasterPool mmp ON mmp.MasterPoolId = dpl.MasterPoolId
 ),
 streams AS (
   SELECT t.SIDBStoreID AS SIDBStoreId, COUNT(*) AS streamCount, COUNT(DISTINCT NULLIF(t.JobId, 0)) AS jobCount
@@ -61,11 +75,10 @@ engines AS (
     0 AS o_MaintenanceReason,
     COALESCE(t.jobCount, 0) AS o_jobCount,
     0 AS o_baseLineSize,
-    0 AS o_freeSpaceOnLibrary,
-    0 AS o_retentionDaysForCopy,
-    0 AS o_retentionCycleForCopy,
-    COALESCE((SELECT dp.HostClientId FROM MMDataPath dp WHERE dp.CopyId = c.id
-              ORDER BY dp.Priority, dp.DataPathId LIMIT 1), 0) AS o_copyMediaAgentId,
+    COALESCE(lv.FreeSpaceMB, 0) AS o_freeSpaceOnLibrary,
+    ret.RetentionDays AS o_retentionDaysForCopy,
+    ret.RetentionCycles AS o_retentionCycleForCopy,
+    COALESCE(cp.HostClientId, 0) AS o_copyMediaAgentId,
     s.SealedTime AS o_SealedTime,
     s.CreatedTime AS o_CreatedTime,
     f.SubStoreCount AS o_NumPartitions,
@@ -98,18 +111,22 @@ engines AS (
     ON (args.copyId = 0 OR l.CopyId = args.copyId) AND (args.storeId = 0 OR l.SIDBStoreId = args.storeId)
   JOIN archGroupCopy c ON c.id = l.CopyId
   JOIN archGroup g ON g.id = c.archGroupId AND (args.storagePolicyId = 0 OR g.id = args.storagePolicyId)
+  JOIN archCopyRetention ret ON ret.CopyId = c.id
   JOIN SecVisibleStoragePolicies v ON v.ArchGroupId = g.id AND v.UserId = args.userId
   JOIN IdxSIDBStore s ON s.SIDBStoreId = l.SIDBStoreId
   JOIN IdxSIDBStoreFigures f ON f.SIDBStoreId = s.SIDBStoreId
   LEFT JOIN partitions p ON p.SIDBStoreId = s.SIDBStoreId
   LEFT JOIN streams t ON t.SIDBStoreId = s.SIDBStoreId
+  LEFT JOIN copyPaths cp ON cp.CopyId = c.id AND cp.pick = 1
+  LEFT JOIN MMLibraryListView lv ON lv.LibraryId = cp.LibraryId
 )
 SELECT * FROM engines
 UNION ALL
 SELECT
   0, 0, '', '', o_spId, o_spName, o_copyId, o_copyName,
   SUM(o_totalDataSize), SUM(o_sizeOnMedia), SUM(o_totalAppSize), SUM(o_deDupSavingSize),
-  0, 0, SUM(o_jobCount), 0, 0, 0, 0, o_copyMediaAgentId, 0, 0, SUM(o_NumPartitions),
+  0, 0, SUM(o_jobCount), 0, o_freeSpaceOnLibrary, o_retentionDaysForCopy, o_retentionCycleForCopy,
+  o_copyMediaAgentId, 0, 0, SUM(o_NumPartitions),
   0, SUM(o_UniqueBlocks), o_DedupeFlags, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, SUM(o_ActiveStreams),
   0, 0, 0, 0, 0, 0,
   printf('%.2f', CASE WHEN SUM(o_totalDataSize) > 0 AND SUM(o_sizeOnMedia) < SUM(o_totalDataSize)

@@ -70,7 +70,7 @@ CREATE VIEW IF NOT EXISTS MMStoragePoolMediaAgents (StoragePoolId, ClientId, IsS
 -- MMStoragePoolView, one row per pool:
 --   SIDBStoreId       the deduplication store of its copy, 0 without one;
 --   RetentionDays, RetentionCycles  the retention of its copy
---                     (archAgingRule), -1 and -1 without one;
+--                     (archCopyRetention), -1 and -1 without one;
 --   StoragePoolType   4 a scale-out pool, 1 a pool whose copy deduplicates
 --                     (SIDBStoreId above 0), 3 any other;
 --   LibraryId         its library: the lowest id of its libraries (0 without
@@ -98,8 +98,8 @@ WITH
   base AS (
     SELECT p.StoragePoolId, p.StoragePoolName, p.CopyId, p.SDSStoragePoolId,
            COALESCE(c.SIDBStoreId, 0) AS SIDBStoreId,
-           COALESCE(r.retentionDays, -1) AS RetentionDays,
-           COALESCE(r.retentionCycles, -1) AS RetentionCycles,
+           COALESCE(r.RetentionDays, -1) AS RetentionDays,
+           COALESCE(r.RetentionCycles, -1) AS RetentionCycles,
            COALESCE((SELECT MIN(pl.LibraryId) FROM MMStoragePoolLibraries pl
                      WHERE pl.StoragePoolId = p.StoragePoolId), 0) AS LibraryId,
            COALESCE((SELECT MIN(mp.MountPathId) FROM MMMountPath mp
@@ -107,7 +107,7 @@ WITH
                      WHERE pl.StoragePoolId = p.StoragePoolId), 0) AS FirstMountPathId
     FROM MMStoragePools p
     LEFT JOIN archGroupCopy c ON c.id = p.CopyId
-    LEFT JOIN archAgingRule r ON r.copyId = p.CopyId),
+    LEFT JOIN archCopyRetention r ON r.CopyId = p.CopyId),
   typed AS (
     SELECT base.*,
            CASE WHEN SDSStoragePoolId <> 0 THEN 4 WHEN SIDBStoreId > 0 THEN 1 ELSE 3 END AS StoragePoolType,

@@ -6,3 +6,12 @@ CREATE TABLE IF NOT EXISTS archAgingRule (
   retentionDays   INTEGER NOT NULL DEFAULT 0,
   retentionCycles INTEGER NOT NULL DEFAULT 0
 );
+
+-- archCopyRetention: the retention of every copy as the views show it, one
+-- row per archGroupCopy row: its archAgingRule, -1 days and -1 cycles
+-- without one.  Every body that answers a copy's retention reads it here,
+-- so the storage pool and the deduplication engine views of one copy agree.
+CREATE VIEW IF NOT EXISTS archCopyRetention (CopyId, RetentionDays, RetentionCycles) AS
+  SELECT c.id, COALESCE(r.retentionDays, -1), COALESCE(r.retentionCycles, -1)
+  FROM archGroupCopy c
+  LEFT JOIN archAgingRule r ON r.copyId = c.id;
