@@ -291,6 +291,7 @@ TEST_F(LibraryLists, ListRowCarriesCountsSpaceMediaAgentsAndTheUsersRights) {
   db.insert("MMMediaSide", {{"MediaSideId", 62}, {"TotalSpaceMB", 100}, {"FreeBytesMB", 40}});
   db.insert("MMMountPath", {{"MountPathId", 51}, {"LibraryId", kDisk}, {"MediaSideId", 61}});
   db.insert("MMMountPath", {{"MountPathId", 52}, {"LibraryId", kDisk}, {"MediaSideId", 62}});
+  db.exec("UPDATE MMMountPath SET Attribute = 0x400000 WHERE MountPathId = 52");  // used for log caching
   db.exec("UPDATE MMLibrary SET PrivateData = 'private', ExtendedAttributes = 512 WHERE LibraryId = 1");
   MMS2getLibList list(nullptr);
   list.setValues(6, 0x7ffffbff);
@@ -300,11 +301,12 @@ TEST_F(LibraryLists, ListRowCarriesCountsSpaceMediaAgentsAndTheUsersRights) {
            "|" + (r.associatedMediaAgentsDisplayName ? r.associatedMediaAgentsDisplayName : "(null)") + "|" +
            std::to_string(r.freeSpaceOnLib) + " " + std::to_string(r.capacity) + "|" + r.privateData + "|" +
            std::to_string(r.libraryExtendedAttributes) + "|" + std::to_string(r.isOnline) + "|" +
-           std::to_string(r.Capabilities) + "|" + (r.description ? r.description : "(null)");
+           std::to_string(r.Capabilities) + "|" + (r.description ? r.description : "(null)") + "|" +
+           std::to_string(r.isLibraryUsedForLogCaching);
   });
   EXPECT_EQ(rows, (std::vector<std::string>{
-                      "1|Tape <A> & co|1 2|ma1,ma2|Media Agent 1,Media Agent 2|0 0|private|512|1|2|first tape library",
-                      "3|Disk|0 0|ma2|Media Agent 2|3040 5000000100||0|0|1024|(null)"}));
+                      "1|Tape <A> & co|1 2|ma1,ma2|Media Agent 1,Media Agent 2|0 0|private|512|1|2|first tape library|0",
+                      "3|Disk|0 0|ma2|Media Agent 2|3040 5000000100||0|0|1024|(null)|1"}));
 }
 
 TEST_F(LibraryLists, MediaAgentListsTheLibrariesItControlsOrHoldsADrivePoolInOnce) {

@@ -28,6 +28,7 @@
 #include "Db/Proc/MMGetStoragePoolSpaceInfo.h"
 #include "Db/Proc/MMGetStoragePools.h"
 #include "Db/Proc/MMS2GetActiveDeviceIDForSDSStoragePool.h"
+#include "Db/Proc/MMS2getLibList.h"
 #include "Db/Proc/MMScaleOutUpdateHwInformationForNode.h"
 #include "Db/SprocWrapper.h"
 #include "platform/db/Database.h"
@@ -325,6 +326,11 @@ TEST_F(StoragePoolBodies, LibraryPoolTypeIsOneRowForEveryLibraryTheUserSees) {
       EXPECT_EQ(type.getDataPtr()->o_StoragePoolType, c.type);
     }
   }
+  // The library list answers each library's pool type by the same rule.
+  MMS2getLibList list(nullptr);
+  list.setValues(7, 0x7ffffbff);
+  EXPECT_EQ(readRows(list, [](const MMS2getLibList_t& r) { return std::pair{r.LibraryId, r.poolType}; }),
+            (std::vector<std::pair<int, int>>{{1, 1}, {2, 4}, {3, 3}, {4, 0}}));
 }
 
 // --- Nodes of a scale-out pool ---------------------------------------------
@@ -665,6 +671,7 @@ TEST_F(StoragePoolBodies, PoolLibrariesAreThoseTheUserSeesWithThePoolsStore) {
 TEST_F(StoragePoolBodies, PoolLibraryRowsCarryTheStoreRightsAndNullHeapTexts) {
   addDataPath(110, 24, 4, 0);
   db.exec("UPDATE MMLibrary SET Descript = 'first disk', PrivateData = 'private' WHERE LibraryId = 1");
+  db.exec("UPDATE MMMountPath SET Attribute = 0x400000 WHERE MountPathId = 52");  // library 1: log caching
   db.insert("MMLibraryController", {{"LibraryControllerId", 1}, {"LibraryId", 1}, {"ClientId", 100}});
   db.exec("UPDATE APP_Client SET displayName = 'Agent ' || id");
   for (int newBase : {1, 0}) {
@@ -677,10 +684,10 @@ TEST_F(StoragePoolBodies, PoolLibraryRowsCarryTheStoreRightsAndNullHeapTexts) {
                          return std::to_string(r.LibraryId) + "|" + r.AliasName + "|" + text(r.description) + "|" +
                                 text(r.associatedMediaAgents) + "|" + text(r.associatedMediaAgentsDisplayName) + "|" +
                                 std::to_string(r.SIDBStoreId) + " " + std::to_string(r.Capabilities) + "|" +
-                                r.privateData;
+                                r.privateData + "|" + std::to_string(r.isLibraryUsedForLogCaching);
                        }),
-              (Rows{"1|Disk A|first disk|ma100|Agent 100|50 1024|private",
-                    "4|Spare D|(null)|(null)|(null)|50 1024|"}));
+              (Rows{"1|Disk A|first disk|ma100|Agent 100|50 1024|private|1",
+                    "4|Spare D|(null)|(null)|(null)|50 1024||0"}));
   }
 }
 

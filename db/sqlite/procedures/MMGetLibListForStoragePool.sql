@@ -3,8 +3,10 @@
 -- figures of MMLibraryListView and the user's rights on each as
 -- Capabilities (SecLibraryCapabilities).  SIDBStoreId is the deduplication
 -- store of the pool's copy (MMStoragePoolView).  The third input, 0 from
--- every caller, selects nothing.  The library's vendor id, silo data and
--- log caching use are not kept in this database: 0.
+-- every caller, selects nothing.  isLibraryUsedForLogCaching is whether one
+-- of the library's mount paths is used for log caching
+-- (MMLibraryLogCaching), as the mount path views give it.  The library's
+-- vendor id and silo data are not kept in this database: 0.
 WITH args(userId, storagePoolId, third) AS (SELECT ?1, ?2, ?3)
 SELECT
   ml.LibraryId AS LibraryId,
@@ -34,11 +36,12 @@ SELECT
   ml.PrivateData AS privateData,
   0 AS libraryVendorId,
   lv.MediaAgentDisplayNames AS associatedMediaAgentsDisplayName,
-  0 AS isLibraryUsedForLogCaching
+  COALESCE(lc.UsedForLogCaching, 0) AS isLibraryUsedForLogCaching
 FROM args
 JOIN MMStoragePoolView p ON p.StoragePoolId = args.storagePoolId
 JOIN MMStoragePoolLibraries pl ON pl.StoragePoolId = p.StoragePoolId
 JOIN SecLibraryCapabilities v ON v.UserId = args.userId AND v.LibraryId = pl.LibraryId
 JOIN MMLibrary ml ON ml.LibraryId = pl.LibraryId
 JOIN MMLibraryListView lv ON lv.LibraryId = ml.LibraryId
+LEFT JOIN MMLibraryLogCaching lc ON lc.LibraryId = ml.LibraryId
 ORDER BY ml.LibraryId;

@@ -3,8 +3,12 @@
 -- order, with the figures of MMLibraryListView.
 --
 -- Capabilities are the user's rights on the library as bits
--- (SecLibraryCapabilities).  The library's vendor id, pool type, silo data
--- and log caching use are not kept in this database: 0.
+-- (SecLibraryCapabilities).  poolType is the type of the storage pool the
+-- library belongs to (MMLibraryStoragePoolType, 0 for none) and
+-- isLibraryUsedForLogCaching whether one of its mount paths is used for log
+-- caching (MMLibraryLogCaching), as the pool and mount path views give
+-- them.  The library's vendor id and silo data are not kept in this
+-- database: 0.
 WITH args(userId, typeMask) AS (SELECT ?1, ?2)
 SELECT
   ml.LibraryId AS LibraryId,
@@ -32,12 +36,14 @@ SELECT
   lv.CapacityMB AS capacity,
   ml.PrivateData AS privateData,
   0 AS libraryVendorId,
-  0 AS poolType,
+  COALESCE(pt.StoragePoolType, 0) AS poolType,
   lv.MediaAgentDisplayNames AS associatedMediaAgentsDisplayName,
-  0 AS isLibraryUsedForLogCaching
+  COALESCE(lc.UsedForLogCaching, 0) AS isLibraryUsedForLogCaching
 FROM args
 JOIN SecLibraryCapabilities v ON v.UserId = args.userId
 JOIN MMLibrary ml ON ml.LibraryId = v.LibraryId
 JOIN MMLibraryListView lv ON lv.LibraryId = ml.LibraryId
+LEFT JOIN MMLibraryStoragePoolType pt ON pt.LibraryId = ml.LibraryId
+LEFT JOIN MMLibraryLogCaching lc ON lc.LibraryId = ml.LibraryId
 WHERE ml.LibraryTypeId BETWEEN 0 AND 31 AND ((args.typeMask >> ml.LibraryTypeId) & 1) = 1
 ORDER BY ml.LibraryId;

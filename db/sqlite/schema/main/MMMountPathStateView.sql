@@ -80,3 +80,9 @@ WITH
     FROM state)
 SELECT ready.*, IsReady AND AnyControllerWritable AS IsReadyToWrite
 FROM ready;
+
+-- MMLibraryLogCaching: a library is used for log caching when one of its
+-- mount paths is (UsedForLogCaching above); one row per library with mount
+-- paths.
+CREATE VIEW IF NOT EXISTS MMLibraryLogCaching (LibraryId, UsedForLogCaching) AS
+  SELECT LibraryId, MAX(UsedForLogCaching) FROM MMMountPathStateView GROUP BY LibraryId;

@@ -67,12 +67,29 @@ CREATE VIEW IF NOT EXISTS MMStoragePoolMediaAgents (StoragePoolId, ClientId, IsS
         WHERE c.SIDBStoreId > 0 AND ss.ClientId <> 0)
   GROUP BY StoragePoolId, ClientId;
 
+-- MMStoragePoolTypes: the one rule of a pool's type, one row per pool:
+-- SIDBStoreId the deduplication store of its copy (0 without one), and
+-- StoragePoolType 4 a scale-out pool, 1 a pool whose copy deduplicates
+-- (SIDBStoreId above 0), 3 any other.
+CREATE VIEW IF NOT EXISTS MMStoragePoolTypes (StoragePoolId, SIDBStoreId, StoragePoolType) AS
+  SELECT p.StoragePoolId, COALESCE(c.SIDBStoreId, 0),
+         CASE WHEN p.SDSStoragePoolId <> 0 THEN 4 WHEN COALESCE(c.SIDBStoreId, 0) > 0 THEN 1 ELSE 3 END
+  FROM MMStoragePools p
+  LEFT JOIN archGroupCopy c ON c.id = p.CopyId;
+
+-- MMLibraryStoragePoolType: the type of the storage pool each library
+-- belongs to (MMStoragePoolLibraries), the lowest pool id when several have
+-- it; one row per library of a pool (a library of none has no row: type 0).
+CREATE VIEW IF NOT EXISTS MMLibraryStoragePoolType (LibraryId, StoragePoolType) AS
+  SELECT pl.LibraryId, t.StoragePoolType
+  FROM (SELECT LibraryId, MIN(StoragePoolId) AS StoragePoolId FROM MMStoragePoolLibraries GROUP BY LibraryId) pl
+  JOIN MMStoragePoolTypes t ON t.StoragePoolId = pl.StoragePoolId;
+
 -- MMStoragePoolView, one row per pool:
 --   SIDBStoreId       the deduplication store of its copy, 0 without one;
 --   RetentionDays, RetentionCycles  the retention of its copy
 --                     (archCopyRetention), -1 and -1 without one;
---   StoragePoolType   4 a scale-out pool, 1 a pool whose copy deduplicates
---                     (SIDBStoreId above 0), 3 any other;
+--   StoragePoolType   its type (MMStoragePoolTypes);
 --   LibraryId         its library: the lowest id of its libraries (0 without
 --                     one), with that library's LibraryType, LibrarySubType
 --                     and LibOfflineReason (LibraryStatusReason);
@@ -97,7 +114,7 @@ CREATE VIEW IF NOT EXISTS MMStoragePoolView AS
 WITH
   base AS (
     SELECT p.StoragePoolId, p.StoragePoolName, p.CopyId, p.SDSStoragePoolId,
-           COALESCE(c.SIDBStoreId, 0) AS SIDBStoreId,
+           t.SIDBStoreId, t.StoragePoolType,
            COALESCE(r.RetentionDays, -1) AS RetentionDays,
            COALESCE(r.RetentionCycles, -1) AS RetentionCycles,
            COALESCE((SELECT MIN(pl.LibraryId) FROM MMStoragePoolLibraries pl
@@ -106,11 +123,10 @@ WITH
                      JOIN MMStoragePoolLibraries pl ON pl.LibraryId = mp.LibraryId
                      WHERE pl.StoragePoolId = p.StoragePoolId), 0) AS FirstMountPathId
     FROM MMStoragePools p
-    LEFT JOIN archGroupCopy c ON c.id = p.CopyId
+    JOIN MMStoragePoolTypes t ON t.StoragePoolId = p.StoragePoolId
     LEFT JOIN archCopyRetention r ON r.CopyId = p.CopyId),
   typed AS (
     SELECT base.*,
-           CASE WHEN SDSStoragePoolId <> 0 THEN 4 WHEN SIDBStoreId > 0 THEN 1 ELSE 3 END AS StoragePoolType,
            COALESCE(ml.LibraryTypeId, 0) AS LibraryType,
            COALESCE(ml.LibrarySubType, 0) AS LibrarySubType,
            COALESCE(ml.LibraryStatusReason, 0) AS LibOfflineReason,
