@@ -6,6 +6,7 @@
 // user and automatically, and two storage policies with three copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -510,6 +511,59 @@ TEST_F(MovementMedia, MediaOfAPolicyComeOneRowPerSideAndTogether) {
                                 std::string("SP one"), std::string()));
   EXPECT_EQ(rows[2], std::tuple(3, std::string(), std::string("Library A"), 4, std::string("Vault"), 200,
                                 std::string("SP one"), std::string("2023-11-14 22:13:20")));
+}
+
+// A rule's status criterion keeps the media with one of the statuses it
+// names; each medium answers its status bits.  Rule 51 (policy "To shelf")
+// takes library A; a second rule of the policy takes the vault unfiltered.
+TEST_F(MovementMedia, StatusCriteriaOfTheRuleSelectTheMediaAndEachAnswersItsStatus) {
+  db.exec("UPDATE MMMedia SET IsInMediaGroup = 1");
+  db.exec("UPDATE MMMedia SET LastWriteLibraryId = ?1 WHERE MediaId = 1003", {kShelfB});
+  db.insert("MMMedia", {{"MediaId", 1005}, {"BarCode", "A5"}, {"LibraryId", kLibA}, {"MediaLocation", 1}});
+  db.insert("MMMedia", {{"MediaId", 1006}, {"BarCode", "A6"}, {"LibraryId", kLibA}, {"MediaLocation", 1},
+                        {"IsInMediaGroup", 1}});
+  db.insert("MMVolume", {{"VolumeId", 7006}, {"MediaId", 1006}, {"VolumeFlags", 7}});
+  using Status = std::pair<int, int>;  // medium, o_MediaStatus
+  const std::vector<Status> libraryA = {{1000, 0x180}, {1003, 0x4}, {1005, 0x1}, {1006, 0x2}};
+  struct Case {
+    const char* what;
+    std::vector<int> masks;  // the rule's status criteria
+    std::vector<Status> media;
+  };
+  const Case cases[] = {
+      {"no status criterion", {}, libraryA},
+      {"spare", {0x1}, {{1005, 0x1}}},
+      {"appendable", {0x2}, {{1006, 0x2}}},
+      {"written by another library", {0x4}, {{1003, 0x4}}},
+      {"active side", {0x80}, {{1000, 0x180}}},
+      {"full side", {0x100}, {{1000, 0x180}}},
+      {"one of two statuses", {0x1 | 0x4}, {{1003, 0x4}, {1005, 0x1}}},
+      {"every status", {0x20000 | 0x1}, libraryA},
+      {"a kind of media only", {0x10}, libraryA},
+      {"kind and status", {0x100000 | 0x2}, {{1006, 0x2}}},
+      {"two criteria, both apply", {0x1 | 0x2, 0x2 | 0x80}, {{1006, 0x2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    db.exec("DELETE FROM HMRuleToSchema WHERE RuleId = 51 AND SchemaType = 1");
+    for (int mask : c.masks) addCriterion(51, 1, 1, mask, 0);
+    MMS2GetTmMediaForPolicyRuleSP media(nullptr);
+    media.setValues(0, kToShelf, 0, kAlice);
+    std::vector<Status> rows = readRows(media, [](const MMS2GetTmMediaForPolicyRuleSP_t& r) {
+      return Status{r.o_MediaId, r.o_MediaStatus};
+    });
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());  // a medium's sides
+    EXPECT_EQ(rows, c.media);
+  }
+  // A medium that any rule of the policy selects is selected.
+  db.insert("HMRule", {{"RuleId", 52}, {"RuleName", "vault rule"}});
+  addCriterion(52, 2, 2, kVault, 2);
+  db.insert("HMPolicyToRule", {{"PolicyId", kToShelf}, {"RuleId", 52}});
+  MMS2GetTmMediaForPolicyRuleSP media(nullptr);
+  media.setValues(0, kToShelf, 0, kAlice);
+  std::vector<int> ids = readRows(media, [](const MMS2GetTmMediaForPolicyRuleSP_t& r) { return r.o_MediaId; });
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  EXPECT_EQ(ids, (std::vector<int>{1001, 1004, 1006}));
 }
 
 TEST_F(MovementMedia, MediaOfAContainerOrOfALocationInNoContainer) {

@@ -1,41 +1,74 @@
 -- The media that media movement policy ?2 selects, one row per volume of
 -- each medium (one row with side and volume 0 for a medium without any),
 -- by medium, then side and volume, so the rows of one medium come together.
---   selection: the media of the sources of the policy's rules (criteria of
---              type 2): a library or shelf library (flag 0x1 or 0x4) gives
---              its media that are not at an export location, an export
---              location (flag 0x2) the media at it (MediaLocation 3).  When
---              the policy covers storage policy copies (HMPolicyToCopy),
---              only media holding data of one of them are kept.  The other
---              criteria (statuses, times, values) are the media movement
---              engine's and select nothing here;
+--   selection: a medium is selected when one rule of the policy
+--              (HMPolicyToRule) selects it: it is at one of the rule's
+--              sources (criteria of type 2: a library or shelf library, flag
+--              0x1 or 0x4, gives its media that are not at an export
+--              location, an export location, flag 0x2, the media at it,
+--              MediaLocation 3) and has a status that each of the rule's
+--              status criteria (type 1) names.  When the policy covers
+--              storage policy copies (HMPolicyToCopy), only media holding
+--              data of one of them are kept;
+--   status:    o_MediaStatus, the medium's status bits as status criteria
+--              name them: 0x1 spare (in no media group, IsInMediaGroup 0),
+--              0x2 a side appendable (volume state 7), 0x4 last written by
+--              another library than the one holding it, 0x80 a side active
+--              (volume state 1), 0x100 a side full (volume state 2);
+--   status criterion: its value names statuses with those bits; it passes a
+--              medium that has one of them.  A value with bit 0x20000 (every
+--              status) or with none of the status bits passes every medium;
+--              its other bits (0x10, 0x80000, 0x100000: the kind of media)
+--              are kept for the console and select nothing here;
+--   other criteria: the value and time criteria (types 4, 8, 16 and up)
+--              carry numbers whose meaning no table here records (their
+--              description is the free text of HMRuleSchema): they are the
+--              media movement engine's and select nothing here;
 --   ?1, ?3:    the request's words, passed through, select nothing; ?4, the
 --              requesting user, leaves nothing out (the readers check);
 --   where:     o_MediaLocation as the medium records it (1 slot, 2 drive,
 --              3 export location), the export location's name only at 3,
 --              the slot and drive that hold the medium (the lowest id each);
---   o_MediaStatus: no table records status bits of media: 0;
 --   due back:  HMMediaDueBack; storage policy copy: MMMediaDataCopy.
 WITH args(firstParameter, policyId, thirdParameter, userId) AS (SELECT ?1, ?2, ?3, ?4),
-sources(Flag, Param) AS (
-  SELECT c.Flag, c.Param
-  FROM args
-  JOIN HMPolicyToRule pr ON pr.PolicyId = args.policyId
-  JOIN HMRuleToSchema c ON c.RuleId = pr.RuleId AND c.SchemaType = 2
+rules(RuleId) AS (
+  SELECT DISTINCT pr.RuleId FROM HMPolicyToRule pr, args WHERE pr.PolicyId = args.policyId
 ),
-selected(MediaId) AS (
-  SELECT m.MediaId
-  FROM MMMedia m, args
+candidates(MediaId, RuleId) AS (
+  SELECT DISTINCT m.MediaId, r.RuleId
+  FROM rules r
+  JOIN HMRuleToSchema c ON c.RuleId = r.RuleId AND c.SchemaType = 2
+  JOIN MMMedia m ON ((c.Flag & 5) <> 0 AND m.LibraryId = c.Param AND m.MediaLocation <> 3)
+                 OR ((c.Flag & 2) <> 0 AND m.ExportLocationId = c.Param AND m.MediaLocation = 3)
   WHERE m.MediaId > 0
-    AND EXISTS (SELECT 1 FROM sources s
-                WHERE (s.Flag & 5 AND m.LibraryId = s.Param AND m.MediaLocation <> 3)
-                   OR (s.Flag & 2 AND m.ExportLocationId = s.Param AND m.MediaLocation = 3))
+),
+statuses(MediaId, Status) AS (
+  SELECT m.MediaId,
+         (CASE WHEN m.IsInMediaGroup = 0 THEN 1 ELSE 0 END)
+         | (CASE WHEN EXISTS (SELECT 1 FROM MMVolume v WHERE v.MediaId = m.MediaId AND v.VolumeFlags = 7)
+                 THEN 2 ELSE 0 END)
+         | (CASE WHEN m.LastWriteLibraryId > 0 AND m.LibraryId > 0 AND m.LastWriteLibraryId <> m.LibraryId
+                 THEN 4 ELSE 0 END)
+         | (CASE WHEN EXISTS (SELECT 1 FROM MMVolume v WHERE v.MediaId = m.MediaId AND v.VolumeFlags = 1)
+                 THEN 128 ELSE 0 END)
+         | (CASE WHEN EXISTS (SELECT 1 FROM MMVolume v WHERE v.MediaId = m.MediaId AND v.VolumeFlags = 2)
+                 THEN 256 ELSE 0 END)
+  FROM MMMedia m
+  WHERE m.MediaId IN (SELECT MediaId FROM candidates)
+),
+selected(MediaId, Status) AS (
+  SELECT DISTINCT c.MediaId, st.Status
+  FROM candidates c
+  JOIN statuses st ON st.MediaId = c.MediaId, args
+  WHERE NOT EXISTS (SELECT 1 FROM HMRuleToSchema k
+                    WHERE k.RuleId = c.RuleId AND k.SchemaType = 1
+                      AND (k.Param & 131072) = 0 AND (k.Param & 391) <> 0 AND (k.Param & 391 & st.Status) = 0)
     AND (NOT EXISTS (SELECT 1 FROM HMPolicyToCopy pc WHERE pc.PolicyId = args.policyId)
          OR EXISTS (SELECT 1 FROM MMVolume v
                     JOIN archChunk ch ON ch.volumeId = v.VolumeId
                     JOIN archChunkMapping cm ON cm.archChunkId = ch.id AND cm.chunkDomionId = ch.domionId
                     JOIN HMPolicyToCopy pc ON pc.PolicyId = args.policyId AND pc.CopyId = cm.archCopyId
-                    WHERE v.MediaId = m.MediaId))
+                    WHERE v.MediaId = c.MediaId))
 )
 SELECT
   m.MediaId AS o_MediaId,
@@ -47,7 +80,7 @@ SELECT
   m.MediaFlags AS o_MediaFlags,
   COALESCE(m.ExternalGUID, '') AS o_ExternalGUID,
   COALESCE(mt.IsCleaningMedia, 0) AS o_IsCleaningMedia,
-  0 AS o_MediaStatus,
+  s.Status AS o_MediaStatus,
   COALESCE(sl.SlotId, 0) AS o_slotId,
   COALESCE(sl.SlotName, '') AS o_slotName,
   COALESCE(dr.DriveId, 0) AS o_driveId,
