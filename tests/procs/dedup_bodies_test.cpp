@@ -401,15 +401,17 @@ TEST_F(DedupBodies, MediaAgentsAreTheOnesTheUserMaySeeOneRowPerRegularPath) {
                                 {"RightId", kRightManage}, {"EntityCode", kEntityMediaAgent},
                                 {"EntityId", kMA7}, {"DomainId", 2}});
   ASSERT_EQ(mm::db::setHostSetting(kAdministratorSetting, "42"), 0);
-  using Agent = std::tuple<int, std::string>;
+  // Media agent 9 is a virtual client, media agent 7 its proxy (no virtual client).
+  db.insert("App_VirtualClientProxy", {{"virtualClientId", kMA9}, {"proxyClientId", kMA7}});
+  using Agent = std::tuple<int, std::string, int>;  // client, index cache path, virtual client
   struct Case {
     int domain, store, user;
     std::vector<Agent> rows;
   };
-  const std::vector<Agent> all = {{kMA7, ""}, {kMA9, "/idx/a"}, {kMA9, "/idx/b"}};
+  const std::vector<Agent> all = {{kMA7, "", 0}, {kMA9, "/idx/a", 1}, {kMA9, "/idx/b", 1}};
   const Case cases[] = {
-      {2, 101, kAlice, {{kMA7, ""}}}, {2, 0, kAlice, {{kMA7, ""}}}, {2, 101, 42, all}, {2, 101, kBob, {}},
-      {2, 101, 0, {}},                {5, 101, 42, {}},             {2, 999, 42, {}},
+      {2, 101, kAlice, {{kMA7, "", 0}}}, {2, 0, kAlice, {{kMA7, "", 0}}}, {2, 101, 42, all}, {2, 101, kBob, {}},
+      {2, 101, 0, {}},                   {5, 101, 42, {}},                {2, 999, 42, {}},
   };
   for (int newBase : {1, 0}) {
     BaseScope base(newBase);
@@ -419,7 +421,7 @@ TEST_F(DedupBodies, MediaAgentsAreTheOnesTheUserMaySeeOneRowPerRegularPath) {
       agents.setIsolationType(4);
       agents.setValues(c.domain, c.store, c.user);
       EXPECT_EQ(readRows(agents, [](const MMGetMediaAgentListForSIDB_t& r) {
-                  return Agent{r.o_hostClientId, r.o_indexCachePath};
+                  return Agent{r.o_hostClientId, r.o_indexCachePath, r.o_isVirtualClient};
                 }),
                 c.rows);
     }

@@ -5,9 +5,10 @@
 -- media agents are held here, and the rights rule covers only the local
 -- Domion: a Domion id ?1 other than 2 (or 0, which names it) gives no row.
 -- A store id ?2 that names no store gives no row; 0 is a store not yet made.
--- Operating system and hardware come from simOperatingSystem; no table here
--- holds the central server role, virtual clients, byte order or processor
--- type: 0 and ''.
+-- Operating system and hardware come from simOperatingSystem; a virtual
+-- client is one with a proxy in App_VirtualClientProxy, as the media agent
+-- list reads it; no table here holds the central server role, byte order or
+-- processor type: 0 and ''.
 WITH args(domionId, storeId, userId) AS (SELECT ?1, ?2, ?3),
 agents AS (
   SELECT h.ClientId
@@ -30,7 +31,7 @@ SELECT
   COALESCE(os.HardwareName, '') AS o_SystemHardWare,
   COALESCE(os.OSId, 0) AS o_SystemOsId,
   0 AS o_isCentorServer,
-  0 AS o_isVirtualClient,
+  EXISTS (SELECT 1 FROM App_VirtualClientProxy vp WHERE vp.virtualClientId = c.id) AS o_isVirtualClient,
   COALESCE(p.Path, '') AS o_indexCachePath,
   c.releaseId AS o_releaseId,
   '' AS o_byteOrder,
