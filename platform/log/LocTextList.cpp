@@ -30,6 +30,9 @@ constexpr LocText kOwnTexts[] = {
     {0x23000327, "The destination location of the export is not valid."},
     {0x23000373, "Not set"},
     {0x230003b5, "The changes are recorded in the audit trail."},
+    {0x230003c3, "Multiple"},  // a drive reached through several controllers
+    {0x230005ff, "Good"},      // brick state, short enough for a 15-byte field
+    {0x23000600, "Bad"},
     {0x2300065c, " The user has no right to manage the MediaAgents of this library."},
     {0x2300065d, " The library has no MediaAgent that controls it."},
     {0x2300065e, " The user has no right to manage any MediaAgent that controls this library."},
