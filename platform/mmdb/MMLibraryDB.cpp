@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/db/SqlExec.h"
+
 int MMLibraryDB::getInfo(int libraryId, MMLibrary_t& row, DBtran* tran) {
   MMLibrary table(tran);
   int code = table.setWhere("LibraryId = %d", libraryId);
@@ -12,6 +14,17 @@ int MMLibraryDB::getInfo(int libraryId, MMLibrary_t& row, DBtran* tran) {
   if (code == mm::db::kOk) row = *table.getDataPtr();
   return keep("MMLibraryDB::getInfo", code, code == mm::db::kOk ? "" : table.getErrorStr(code),
               "no library with this id", what);
+}
+
+int MMLibraryDB::getInfoByAliasName(const char* alias, MMLibrary_t& row, DBtran* tran) {
+  const std::string what = "library named [" + std::string(alias ? alias : "") + "]";
+  if (alias == nullptr) return setDBError(mm::db::kNoData, what + ": no library with this name");
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT LibraryId FROM MMLibrary WHERE AliasName = ?1 COLLATE NOCASE"
+                                 " ORDER BY LibraryId LIMIT 1",
+                                 {std::string(alias)});
+  if (r.code != mm::db::kOk) return keep("MMLibraryDB::getInfoByAliasName", r.code, r.error, "no library with this name", what);
+  return getInfo(static_cast<int>(mm::db::asInt(r.rows[0][0])), row, tran);
 }
 
 int MMLibraryDB::setThresholdPercentage(int libraryId, int percentage, DBtran* tran) {

@@ -21,6 +21,10 @@ class MMLibraryDB : public MMBaseDB {
 
   // The row of LIBRARYID into ROW; ROW is left alone on failure.
   int getInfo(int libraryId, MMLibrary_t& row, DBtran* tran = nullptr);
+  // The library whose alias name is ALIAS, compared without regard to case
+  // (bound, never spliced; of two that differ only in case, the lowest id);
+  // 100 when none has it or ALIAS is null.
+  int getInfoByAliasName(const char* alias, MMLibrary_t& row, DBtran* tran = nullptr);
   // The library's space threshold (ThresholdPercentage) and its variation
   // (ThresholdVariation), in percent.
   int setThresholdPercentage(int libraryId, int percentage, DBtran* tran = nullptr);

@@ -1,13 +1,65 @@
-// MMMiscDB: client rows through the APP_Client binding.
+// MMMiscDB: client, storage policy and copy rows through their table
+// bindings; the owner copy of a store through its query binding.
 #include "platform/mmdb/MMMiscDB.h"
 
 #include <string>
 
+#include "Db/Cursor/MMGetArchGroupAndCopyIdForStoreId.h"
+#include "platform/db/SqlExec.h"
+#include "platform/hostinfo/KVPlatformInfo.h"
+#include "platform/mmdb/RowList.h"
+
+using mm::mmdb::readOneRow;
+
 int MMMiscDB::getClientInfo(int clientId, APP_Client_t& row, DBtran* tran) {
   APP_Client table(tran);
-  table.setWhere("id = %d", clientId);
-  const int code = getOneRow(&table, false, -1, 0);
-  if (code == mm::db::kOk) row = *table.getDataPtr();
-  return keep("MMMiscDB::getClientInfo", code, table.getErrorStr(code), "no such client",
-              "client [" + std::to_string(clientId) + "]");
+  std::string error;
+  const int code = readOneRow(table, "id = %d", clientId, row, error);
+  return keep("MMMiscDB::getClientInfo", code, error, "no such client", "client [" + std::to_string(clientId) + "]");
+}
+
+int MMMiscDB::getSPInfo(int archGroupId, ArchGroup_t& row, DBtran* tran) {
+  ArchGroup table(tran);
+  std::string error;
+  const int code = readOneRow(table, "id = %d", archGroupId, row, error);
+  return keep("MMMiscDB::getSPInfo", code, error, "no such storage policy",
+              "storage policy [" + std::to_string(archGroupId) + "]");
+}
+
+int MMMiscDB::getSPCopyInfo(int copyId, ArchGroupCopy_t& row, DBtran* tran) {
+  ArchGroupCopy table(tran);
+  std::string error;
+  const int code = readOneRow(table, "id = %d", copyId, row, error);
+  return keep("MMMiscDB::getSPCopyInfo", code, error, "no such storage policy copy",
+              "storage policy copy [" + std::to_string(copyId) + "]");
+}
+
+int MMMiscDB::getCopyInfoForStore(int storeId, ArchGroupCopy_t& row, DBtran* tran) {
+  const std::string what = "deduplication store [" + std::to_string(storeId) + "]";
+  MMGetArchGroupAndCopyIdForStoreId owner(tran);
+  owner.setValues(storeId);
+  const int code = getOneRow(&owner, false, -1, 0);
+  if (code != mm::db::kOk) {
+    return keep("MMMiscDB::getCopyInfoForStore", code, code == mm::db::kNoData ? "" : owner.getErrorStr(code),
+                "no copy uses the store", what);
+  }
+  // The query always gives a row; copy 0 (or none) is a store no copy owns.
+  const int copyId = owner.getDataPtr()->copyId;
+  if (copyId == 0) return setDBError(mm::db::kNoData, what + ": no copy uses the store");
+  return getSPCopyInfo(copyId, row, tran);
+}
+
+int MMMiscDB::isPowerManagementFeatureEnabled() {
+  KVPlatformInfo registry;
+  unsigned long value = 0;
+  return registry.getNumber("MediaManager", "bCloudPowerManagement", &value) && value != 0 ? 1 : 0;
+}
+
+bool MMMiscDB::isHostApplicableForPowerManagement(int clientId) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT 1 FROM App_VMorPMAssociation WHERE virtualClientId = ?1 LIMIT 1",
+                                 {int64_t{clientId}});
+  keep("MMMiscDB::isHostApplicableForPowerManagement", r.code == mm::db::kNoData ? mm::db::kOk : r.code, r.error, "",
+       "client [" + std::to_string(clientId) + "]");
+  return r.code == mm::db::kOk;
 }

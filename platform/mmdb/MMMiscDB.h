@@ -1,11 +1,17 @@
-// MMMiscDB: reads of client rows (table APP_Client) for the handlers, into
-// APP_Client_t, the row of the APP_Client binding.
+// MMMiscDB: reads the handlers share across entity kinds: client rows
+// (APP_Client into APP_Client_t), storage policies and copies (archGroup,
+// archGroupCopy into their row structs), the copy that owns a deduplication
+// store, and whether cloud power management applies.
 //
-// Results (MMBaseDB.h): 0; 100 when no client has the id; another code on a
-// database error.  Thread-safety: an object belongs to one thread at a time.
+// Results (MMBaseDB.h): 0; 100 when nothing has the id asked for; another
+// code on a database error.  ROW is untouched on failure.  Every read runs on
+// TRAN when given, else on the thread's open transaction if any.
+// Thread-safety: an object belongs to one thread at a time.
 #pragma once
 
 #include "Db/Tbl/APP_Client.h"
+#include "Db/Tbl/ArchGroup.h"
+#include "Db/Tbl/ArchGroupCopy.h"
 #include "platform/mmdb/MMBaseDB.h"
 
 class DBtran;
@@ -14,7 +20,24 @@ class MMMiscDB : public MMBaseDB {
  public:
   explicit MMMiscDB(MMDebug& debug) : MMBaseDB(debug) {}
 
-  // The client CLIENTID into ROW (ROW untouched when there is none).  Reads
-  // on TRAN when given, else on the thread's open transaction if any.
+  // The client CLIENTID into ROW.
   int getClientInfo(int clientId, APP_Client_t& row, DBtran* tran = nullptr);
+  // The storage policy ARCHGROUPID into ROW.
+  int getSPInfo(int archGroupId, ArchGroup_t& row, DBtran* tran = nullptr);
+  // The storage policy copy COPYID into ROW.
+  int getSPCopyInfo(int copyId, ArchGroupCopy_t& row, DBtran* tran = nullptr);
+  // The copy that owns the deduplication store STOREID, the one the query
+  // MMGetArchGroupAndCopyIdForStoreId names (of a store shared by several
+  // storage policies, the copy flagged as its owner), into ROW; 100 when the
+  // query names no copy.
+  int getCopyInfoForStore(int storeId, ArchGroupCopy_t& row, DBtran* tran = nullptr);
+
+  // 1 when the installation has cloud power management switched on: the
+  // registry number "MediaManager"/"bCloudPowerManagement" exists and is not
+  // 0; else 0 (also when it cannot be read).
+  int isPowerManagementFeatureEnabled();
+  // True when the host can be power managed: it is a virtual machine (an
+  // App_VMorPMAssociation row names it as the virtual client).  False also
+  // when that cannot be read (logged).
+  bool isHostApplicableForPowerManagement(int clientId);
 };

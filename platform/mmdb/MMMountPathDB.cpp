@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/db/DbResult.h"
+#include "platform/db/SqlExec.h"
 #include "platform/mmdb/RowList.h"
 
 int MMMountPathDB::getInfo(int mountPathId, MMMountPath_t& row, DBtran* tran) {
@@ -48,6 +49,21 @@ int MMMountPathDB::setChunkFileIncrSizeMB(int mountPathId, int sizeMB, DBtran* t
   const std::string text = table.getErrorStr(code);
   m_debug.Error("MMMountPathDB::setChunkFileIncrSizeMB", "mount path [%d]: %s", mountPathId, text.c_str());
   return setDBError(code, text);
+}
+
+int MMMountPathDB::isMountPathSingleInstanced(int mountPathId, bool& singleInstanced, DBtran* /*tran*/) {
+  // A mount path whose library has no row is not single-instanced.
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT COALESCE((SELECT (l.LibraryAttribute & 268435456) <> 0 FROM MMLibrary l"
+                                 " WHERE l.LibraryId = m.LibraryId), 0) FROM MMMountPath m WHERE m.MountPathId = ?1",
+                                 {int64_t{mountPathId}});
+  if (r.code == mm::db::kNoData) return setDBError(r.code, "no mount path with this id");
+  if (r.code != mm::db::kOk) {
+    m_debug.Error("MMMountPathDB::isMountPathSingleInstanced", "mount path [%d]: %s", mountPathId, r.error.c_str());
+    return setDBError(r.code, r.error);
+  }
+  singleInstanced = mm::db::asInt(r.rows[0][0]) != 0;
+  return setDBError(0);
 }
 
 void MMMountPathDB::DeleteList(MMMountPath_t*& list) { mm::mmdb::deleteList(list); }

@@ -34,6 +34,14 @@ class MMMountPathDB : public MMS2BaseError {
   // thread's open transaction if any, else commits by itself.
   int setChunkFileIncrSizeMB(int mountPathId, int sizeMB, DBtran* tran = nullptr);
 
+  // SINGLEINSTANCED: the mount path's library runs in single-instance mode
+  // (bit 0x10000000 of MMLibrary.LibraryAttribute, the library option that
+  // single-instance mode sets), so the data written to the path is
+  // single-instanced.  Returns 0; 100 when there is no such mount path;
+  // another code on a database error.  Reads on the thread's open
+  // transaction if any.
+  int isMountPathSingleInstanced(int mountPathId, bool& singleInstanced, DBtran* tran = nullptr);
+
   // Frees a list from getListForLibrary and sets LIST to null.
   static void DeleteList(MMMountPath_t*& list);
 

@@ -25,6 +25,25 @@ int fetchAll(Binding& binding, std::vector<typename Binding::Row>& rows) {
   return code;
 }
 
+// One row of BINDING's table picked by WHERE (one %d, filled with ID) into
+// ROW, left alone unless a row was read.  Returns 0, 100 or the error code,
+// whose text goes to ERROR.
+template <class Binding, class Row>
+int readOneRow(Binding& binding, const char* where, int id, Row& row, std::string& error) {
+  int code = binding.setWhere(where, id);
+  if (code == mm::db::kOk) code = getOneRow(&binding, false, -1, 0);
+  if (code == mm::db::kOk) row = *binding.getDataPtr();
+  if (code != mm::db::kOk && code != mm::db::kNoData) error = binding.getErrorStr(code);
+  return code;
+}
+
+// Every row of BINDING's table picked by WHERE (one %d, filled with ID) as
+// a new[] list in LIST with its length in COUNT (null and 0 when none).
+// Returns 0 (also for no row), or the error code, whose text goes to ERROR
+// (LIST null, COUNT 0).
+template <class Binding, class Row>
+int readRowList(Binding& binding, const char* where, int id, Row*& list, int& count, std::string& error);
+
 // A new[] copy of ROWS (null when ROWS is empty); COUNT gets its length.
 template <class Row>
 Row* newList(const std::vector<Row>& rows, int& count) {
@@ -33,6 +52,21 @@ Row* newList(const std::vector<Row>& rows, int& count) {
   Row* list = new Row[rows.size()];
   for (const Row& row : rows) list[count++] = row;
   return list;
+}
+
+template <class Binding, class Row>
+int readRowList(Binding& binding, const char* where, int id, Row*& list, int& count, std::string& error) {
+  list = nullptr;
+  count = 0;
+  std::vector<Row> rows;
+  int code = binding.setWhere(where, id);
+  if (code == mm::db::kOk) code = fetchAll(binding, rows);
+  if (code != mm::db::kNoData) {
+    error = binding.getErrorStr(code);
+    return code;
+  }
+  list = newList(rows, count);
+  return mm::db::kOk;
 }
 
 // Frees a list made by newList and nulls the pointer.

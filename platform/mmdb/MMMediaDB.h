@@ -1,0 +1,34 @@
+// MMMediaDB: the media (table MMMedia) read into MMMedia_t, one medium by id
+// or lists of media, each list in MediaId order.
+//
+// Results (MMBaseDB.h): 0; 100 when no medium has the id (getInfo); another
+// code on a database error.  A list that finds nothing is a success: LIST
+// null, COUNT 0.  ROW is untouched, LIST null and COUNT 0 on failure.  Reads
+// run on TRAN when given, else on the thread's open transaction if any.
+// Ownership: a list it returns is the caller's, freed with DeleteList (each
+// row owns its Descript text).  Thread-safety: an object belongs to one
+// thread at a time.
+#pragma once
+
+#include "Db/Tbl/MMMedia.h"
+#include "platform/mmdb/MMBaseDB.h"
+
+class DBtran;
+
+class MMMediaDB : public MMBaseDB {
+ public:
+  explicit MMMediaDB(MMDebug& debug) : MMBaseDB(debug) {}
+
+  // The medium MEDIAID into ROW.
+  int getInfo(int mediaId, MMMedia_t& row, DBtran* tran = nullptr);
+  // The media that the library LIBRARYID holds (MMMedia.LibraryId).
+  int getList(int libraryId, MMMedia_t*& list, int& count, DBtran* tran = nullptr);
+  // The media whose barcode is BARCODE, compared as the column compares
+  // (without regard to case, as the central database does; bound, never
+  // spliced); a null BARCODE finds none.
+  int getListByBarcode(const char* barcode, MMMedia_t*& list, int& count, DBtran* tran = nullptr);
+
+  // Frees a list from getList or getListByBarcode and sets LIST to null.
+  // FILE and LINE (the caller's) are accepted as callers pass them.
+  static void DeleteList(MMMedia_t*& list, const char* file = nullptr, int line = 0);
+};
