@@ -1,7 +1,9 @@
 // The access guards that control handlers call before they change a media
 // agent, the central server's storage configuration or a library.  A
 // refusal raises the caller's alert with condition 12 naming the user and
-// the refusal text; the refusal text is only ever logged as a text.
+// the refusal text, written at once: it tells of the refused attempt, which
+// stands even when the request's transaction is rolled back.  The refusal
+// text is only ever logged as a text.
 #include <string>
 
 #include "gui_server/EvMediaMgr.h"
@@ -17,7 +19,7 @@ void raiseRefusal(EvAlertEx& alert, int userId, const std::string& text) {
   alert.setCondition(kConditionAccessRefused);
   alert.setWhomId(userId, nullptr);
   alert.getMsgString() = text;
-  alert.sendAlert(0, 0, 0);
+  alert.sendAlertAtOnce();
 }
 
 }  // namespace

@@ -5,9 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/db/SqlExec.h"
-#include "platform/log/LogSink.h"
-
 namespace mm::audit {
 
 nlohmann::json argumentsJson(const mm::log::EventArguments& args) {
@@ -25,36 +22,27 @@ nlohmann::json argumentsJson(const mm::log::EventArguments& args) {
   return out;
 }
 
-namespace {
-
-bool run(const char* tag, const char* what, const std::string& sql, const std::vector<mm::db::SqlValue>& params) {
-  const mm::db::SqlResult r = mm::db::execSql(mm::db::DbFile::Platform, sql, params);
-  if (r.code == mm::db::kOk && r.changes == 1) return true;
-  mm::log::write(mm::log::Level::Error, tag,
-                 std::string("failed to write the ") + what + ": " +
-                     (r.error.empty() ? "no row written (code " + std::to_string(r.code) + ")" : r.error));
-  return false;
-}
-
-}  // namespace
-
 bool writeAuditRow(const AuditRow& row) {
-  return run("EvGuiAudit::guiAudit", "audit record",
-             "INSERT INTO AuditTrail (auditTime, userId, operationId, entityType, entityId, paramCount, params) "
-             "VALUES (:time, :user, :operation, :entityType, :entityId, :paramCount, :params)",
-             {int64_t{std::time(nullptr)}, int64_t{row.userId}, int64_t{row.operationId}, int64_t{row.entityType},
-              int64_t{row.entityId}, int64_t{row.paramCount}, row.params});
+  return mm::db::writeRecord(
+             {"EvGuiAudit::guiAudit", "audit record",
+              "INSERT INTO AuditTrail (auditTime, userId, operationId, entityType, entityId, paramCount, params) "
+              "VALUES (:time, :user, :operation, :entityType, :entityId, :paramCount, :params)",
+              {int64_t{std::time(nullptr)}, int64_t{row.userId}, int64_t{row.operationId},
+               int64_t{row.entityType}, int64_t{row.entityId}, int64_t{row.paramCount}, row.params}}) !=
+         mm::db::RecordFate::Failed;
 }
 
-bool writeAlertRow(const AlertRow& row) {
-  return run("EvAlertEx::sendAlert", "alert",
-             "INSERT INTO Alerts (alertTime, alertId, condition, conditionCleared, whomId, domionId, domionName, "
-             "mediaAgentId, mediaAgentName, libraryId, libraryName, comment, message, events) "
-             "VALUES (:time, :alert, :condition, :cleared, :whom, :domion, :domionName, :ma, :maName, "
-             ":library, :libraryName, :comment, :message, :events)",
-             {int64_t{std::time(nullptr)}, row.alertId, row.condition, int64_t{row.conditionCleared ? 1 : 0},
-              row.whomId, row.domionId, row.domionName, row.mediaAgentId, row.mediaAgentName, row.libraryId,
-              row.libraryName, row.comment, row.message, row.events});
+bool writeAlertRow(const AlertRow& row, mm::db::When when) {
+  return mm::db::writeRecord(
+             {"EvAlertEx::sendAlert", "alert",
+              "INSERT INTO Alerts (alertTime, alertId, condition, conditionCleared, whomId, domionId, domionName, "
+              "mediaAgentId, mediaAgentName, libraryId, libraryName, comment, message, events) "
+              "VALUES (:time, :alert, :condition, :cleared, :whom, :domion, :domionName, :ma, :maName, "
+              ":library, :libraryName, :comment, :message, :events)",
+              {int64_t{std::time(nullptr)}, row.alertId, row.condition, int64_t{row.conditionCleared ? 1 : 0},
+               row.whomId, row.domionId, row.domionName, row.mediaAgentId, row.mediaAgentName, row.libraryId,
+               row.libraryName, row.comment, row.message, row.events}},
+             when) != mm::db::RecordFate::Failed;
 }
 
 }  // namespace mm::audit

@@ -1,9 +1,11 @@
 // The rows that audit records and alerts leave in the platform file, and
-// the statements that write them (bound parameters only).
+// the statements that write them (bound parameters only).  A row made while
+// the thread holds a transaction on the main file belongs to it: written when
+// it commits, dropped when it or the savepoint the row was made in rolls
+// back (platform/db/HeldRecords.h); otherwise written at once.
 //
 // Thread-safety: every function may be called from any thread; each thread
-// writes on its own platform-file connection, in autocommit, never inside
-// the main file's transaction.
+// writes on its own platform-file connection.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/db/HeldRecords.h"
 #include "platform/log/EventArgument.h"
 
 namespace mm::audit {
@@ -43,9 +46,10 @@ struct AlertRow {
 // The arguments as a JSON array of {"kind", "value"}.
 nlohmann::json argumentsJson(const mm::log::EventArguments& args);
 
-// Write one row with the current time; false (with an error line under
-// TAG) when the row could not be written.
+// Writes or holds one row with the current time; false (with an error line)
+// when the row could not be written.  WHEN AtOnce writes it now whatever the
+// thread holds.
 bool writeAuditRow(const AuditRow& row);
-bool writeAlertRow(const AlertRow& row);
+bool writeAlertRow(const AlertRow& row, mm::db::When when = mm::db::When::WithTransaction);
 
 }  // namespace mm::audit

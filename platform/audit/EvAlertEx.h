@@ -1,8 +1,9 @@
 // EvAlertEx: an alert raised to administrators: alert id, condition, the
 // user concerned, the Domion, library or media agent it concerns, a comment,
 // event messages and a message text.  sendAlert writes the alert as a row of
-// the platform file's Alerts table; an alert may be sent more than once,
-// each time in its current state.
+// the platform file's Alerts table (with the thread's transaction, see
+// below); an alert may be sent more than once, each time in its current
+// state.
 //
 // Thread-safety: a record belongs to one handler call.  Copyable (a copy
 // holds every field, texts and lists included).
@@ -57,10 +58,17 @@ class EvAlertEx {
   // value and event count.
   EvAlertEx& operator<<(const char* text);
 
-  // Writes the alert as a row of Alerts in the platform file.  Returns 0,
-  // or -1 when the row could not be written (an error line says why).
-  // The three arguments are accepted as callers pass them (0, 0, 0).
+  // Writes the alert as a row of Alerts in the platform file.  An alert
+  // sent while the thread holds a transaction on the main file belongs to
+  // it, as an audit record does (EvGuiAudit.h): written on its commit,
+  // dropped with its rollback.  Returns 0, or -1 when the row could not be
+  // written (an error line says why).  The three arguments are accepted as
+  // callers pass them (0, 0, 0).
   int sendAlert(int, int, int);
+  // Writes the alert now whatever the thread holds: for an alert about the
+  // request itself (an attempt that was refused), which stands whether or
+  // not the request's changes are kept.  Returns as sendAlert.
+  int sendAlertAtOnce();
 
   long getMediaAgentId() const { return mediaAgentId_; }
   long getLibraryId() const { return libraryId_; }
@@ -79,6 +87,8 @@ class EvAlertEx {
   bool operator==(const EvAlertEx&) const = default;
 
  private:
+  int send(bool atOnce);
+
   long libraryId_ = 0;
   long mediaAgentId_ = 0;
   long domionId_ = 0;

@@ -4,7 +4,11 @@
 #include "platform/audit/AuditRows.h"
 #include "platform/audit/EvAlertEx.h"
 
-int EvAlertEx::sendAlert(int, int, int) {
+int EvAlertEx::sendAlert(int, int, int) { return send(false); }
+
+int EvAlertEx::sendAlertAtOnce() { return send(true); }
+
+int EvAlertEx::send(bool atOnce) {
   nlohmann::json events = nlohmann::json::array();
   for (const AlertEventMsg& e : eventMessages_)
     events.push_back({{"messageId", e.messageId},
@@ -26,5 +30,5 @@ int EvAlertEx::sendAlert(int, int, int) {
   row.comment = texts_[kCommentText];
   row.message = msgString_;
   row.events = events.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  return mm::audit::writeAlertRow(row) ? 0 : -1;
+  return mm::audit::writeAlertRow(row, atOnce ? mm::db::When::AtOnce : mm::db::When::WithTransaction) ? 0 : -1;
 }

@@ -82,7 +82,6 @@ int EvGuiAudit::guiAudit(long) {
   row.entityId = entityId_;
   row.paramCount = static_cast<int>(params_.size());
   row.params = params.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  if (!mm::audit::writeAuditRow(row)) return -1;
   params_.clear();
-  return 0;
+  return mm::audit::writeAuditRow(row) ? 0 : -1;
 }

@@ -2,8 +2,12 @@
 // operation (a message id) and the user, the entity concerned, and one
 // parameter per change (a message with its arguments, optionally the old
 // and the new value).  guiAudit writes it as a row of the platform file's
-// AuditTrail table, outside any transaction of the main file, so the row
-// stays whether or not the handler's transaction commits.
+// AuditTrail table.  A record written while the thread holds a transaction
+// on the main file belongs to it: the row is written when the outermost
+// transaction commits and dropped when it, or the savepoint open when the
+// record was written, rolls back (platform/db/HeldRecords.h), so no record
+// tells of a change that was undone.  With no transaction open the row is
+// written at once.
 //
 // Thread-safety: a record belongs to one handler call.  Not copyable.
 #pragma once
@@ -28,8 +32,8 @@ struct EvGuiParam {
 
 class EvGuiAudit {
  public:
-  // TRANSACTION is kept for callers that name one; the record is written
-  // to the platform file either way and never joins it.
+  // TRANSACTION is kept for callers that name one; the record belongs to
+  // whatever transaction the thread holds when guiAudit runs.
   explicit EvGuiAudit(DBtran* transaction);
   ~EvGuiAudit();
   EvGuiAudit(const EvGuiAudit&) = delete;
@@ -44,11 +48,13 @@ class EvGuiAudit {
   void addGUIAuditParam(EvMessageContainer parameter, const std::string& oldValue, const std::string& newValue);
   int numParam() const { return static_cast<int>(params_.size()); }
 
-  // Writes the record (operation, user, entity and its parameters) as one
-  // AuditTrail row, then starts an empty parameter list for a next record
-  // of the same operation.  A record without parameters writes nothing.
-  // Returns 0, or -1 when the row could not be written (an error line says
-  // why).  The argument is accepted as callers pass it (0).
+  // Writes (or holds, see above) the record (operation, user, entity and
+  // its parameters) as one AuditTrail row, then starts an empty parameter
+  // list for a next record of the same operation, whether or not the row
+  // could be written: a record that failed never lends its parameters to
+  // the next one.  A record without parameters writes nothing.  Returns 0,
+  // or -1 when the row could not be written (an error line says why).  The
+  // argument is accepted as callers pass it (0).
   int guiAudit(long);
 
   DBtran* transaction() const { return transaction_; }

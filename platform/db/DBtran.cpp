@@ -40,6 +40,16 @@ int rollbackFrame(sqlite3* db, const std::string& savepoint, std::string& error)
   return rc;
 }
 
+// Moves the held records of the frames from FIRST on out of them, oldest first.
+std::vector<mm::db::HeldRecord> takeHeldFrom(detail::ThreadState& ts, size_t first) {
+  std::vector<mm::db::HeldRecord> out;
+  for (size_t i = first; i < ts.frames.size(); ++i) {
+    for (mm::db::HeldRecord& record : ts.frames[i].held) out.push_back(std::move(record));
+    ts.frames[i].held.clear();
+  }
+  return out;
+}
+
 // The text of an end that others made.
 const char* endedText(int code) {
   return code == kErrReopened ? "the database was reopened"
@@ -133,7 +143,7 @@ int DBtran::open(bool lazy, const char* tag) {
   m_tran->lazy = lazy;
   m_tran->owner.store(&ts);
   m_tran->bits.fetch_or(4);
-  ts.frames.push_back(detail::Frame{m_tran, std::move(savepoint)});
+  ts.frames.push_back(detail::Frame{m_tran, std::move(savepoint), {}});
   return kOk;
 }
 
@@ -165,9 +175,14 @@ int DBtran::end(bool commit, bool counted) {
   std::string savepoint = it->savepoint;
   sqlite3* db = conn->db();
 
+  // The records of this level and of the nested levels that end with it, in
+  // the order they were made (HeldRecords.h).
+  std::vector<mm::db::HeldRecord> held = takeHeldFrom(ts, index);
+  detail::HeldRecordBatch records;
   int code = kOk;
   bool injected = commit && counted && detail::faultFires(fault::FaultOn::Commit);
-  if (commit && !injected) {
+  if (commit && !injected && savepoint.empty() && !held.empty()) code = records.begin(held, error);
+  if (commit && !injected && code == kOk) {
     code = exec(db, savepoint.empty() ? "COMMIT" : "RELEASE " + savepoint, error);
   }
   if (!commit || injected || code != kOk) {
@@ -178,6 +193,13 @@ int DBtran::end(bool commit, bool counted) {
       code = rc;
       error = rollbackError;
     }
+    records.end(false);
+  } else if (savepoint.empty()) {
+    records.end(true);
+  } else {
+    // A released savepoint's records wait for the level around it.
+    std::vector<mm::db::HeldRecord>& outer = ts.frames[index - 1].held;
+    for (mm::db::HeldRecord& record : held) outer.push_back(std::move(record));
   }
   ts.dropFramesFrom(index + 1, kErrTranEnded);
   ts.frames.resize(index);

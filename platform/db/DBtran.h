@@ -8,6 +8,8 @@
 // later commit or rollback returns kErrTranEnded with one error line; when
 // the database was reopened meanwhile, kErrReopened ("the database was
 // reopened").  Destroying a started, still open DBtran rolls it back.
+// Platform-file records made while a level is open (audit records, alerts)
+// share its fate: HeldRecords.h.
 //
 // A DBtran never started, first used (by a statement of an object that joined
 // it) while the thread has a transaction open, becomes a savepoint of that

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/db/HeldRecords.h"
 #include "platform/db/SqlExec.h"
 #include "platform/db/StatementCache.h"
 
@@ -36,9 +37,12 @@ struct TranState {
 };
 
 // One open transaction level of a thread: the outermost has no savepoint.
+// HELD: the platform-file records made while it was the innermost level,
+// and those of the nested levels that committed into it (HeldRecords.h).
 struct Frame {
   std::shared_ptr<TranState> state;
   std::string savepoint;
+  std::vector<HeldRecord> held;
 };
 
 // What a SQL body is, found once per connection: its statements' texts, whether
@@ -180,6 +184,30 @@ void clearProcessDatabase();
 bool processDatabase(std::string& path);
 // Changes with every open or close of the process database.
 uint64_t databaseGeneration();
+
+// Runs one statement on the thread's platform-file connection DB; a write
+// counts for the fault hook's platform-file writes.  Fills OUT as
+// runStatement does and returns OUT.code.
+int runPlatformStatement(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& params, SqlResult& out);
+
+// The platform-file side of an outermost commit that holds records: begin()
+// opens a transaction of the platform file and writes RECORDS in it (the
+// first that fails stops it: its code, with its text in ERROR, and one error
+// line under its writer's tag); end() commits it (COMMIT true, once the main
+// file committed) or rolls it back.  Destroyed while begun, it rolls back.
+class HeldRecordBatch {
+ public:
+  HeldRecordBatch() = default;
+  ~HeldRecordBatch() { end(false); }
+  HeldRecordBatch(const HeldRecordBatch&) = delete;
+  HeldRecordBatch& operator=(const HeldRecordBatch&) = delete;
+
+  int begin(const std::vector<HeldRecord>& records, std::string& error);
+  void end(bool commit);
+
+ private:
+  sqlite3* m_db = nullptr;
+};
 
 // The text of a code for logs: "<fixed text>: <detail>".
 std::string describe(int code, const std::string& detail);

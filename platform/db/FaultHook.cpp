@@ -7,10 +7,16 @@ namespace {
 
 std::atomic<int> g_statementCountdown{0};
 std::atomic<int> g_commitCountdown{0};
+std::atomic<int> g_platformWriteCountdown{0};
 std::atomic<mm::db::fault::JoinHook> g_joinHook{nullptr};
 
 std::atomic<int>& counter(mm::db::fault::FaultOn on) {
-  return on == mm::db::fault::FaultOn::Statement ? g_statementCountdown : g_commitCountdown;
+  switch (on) {
+    case mm::db::fault::FaultOn::Statement: return g_statementCountdown;
+    case mm::db::fault::FaultOn::Commit: return g_commitCountdown;
+    case mm::db::fault::FaultOn::PlatformWrite: break;
+  }
+  return g_platformWriteCountdown;
 }
 
 }  // namespace
@@ -22,6 +28,7 @@ void failNth(FaultOn on, int n) { counter(on).store(n > 0 ? n : 0); }
 void clearFaults() {
   g_statementCountdown.store(0);
   g_commitCountdown.store(0);
+  g_platformWriteCountdown.store(0);
 }
 
 void setJoinHook(JoinHook hook) { g_joinHook.store(hook); }

@@ -1,14 +1,16 @@
-// Test-only hook: makes the Nth statement on the main file, or the Nth commit,
-// counted from the call, fail with kErrInjected (a failing commit rolls its
-// transaction back), so tests can prove that work failing half-way leaves no
-// rows behind.  Counts are process-wide.
+// Test-only hook: makes the Nth statement on the main file, the Nth commit,
+// or the Nth write to the platform file (an audit record, an alert, a
+// recorded outside call, written at once or by a commit), counted from the
+// call, fail with kErrInjected (a failing commit rolls its transaction back),
+// so tests can prove that work failing half-way leaves no rows behind.
+// Counts are process-wide.
 #pragma once
 
 class DBtable;
 
 namespace mm::db::fault {
 
-enum class FaultOn { Statement, Commit };
+enum class FaultOn { Statement, Commit, PlatformWrite };
 
 // N >= 1: the Nth statement (or commit) from now fails, once.
 void failNth(FaultOn on, int n);

@@ -20,8 +20,10 @@ SqlResult execSql(DbFile file, const std::string& sql, const std::vector<SqlValu
   if (db == nullptr) {
     r.code = kErrNotOpen;
     r.error = error;
+  } else if (file == DbFile::Platform) {
+    detail::runPlatformStatement(db, sql, params, r);
   } else {
-    detail::runStatement(db, sql, params, {}, 0, file == DbFile::Main, r);
+    detail::runStatement(db, sql, params, {}, 0, true, r);
   }
   if (!r.ok()) logFailure("mm::db::execSql", r, sql);
   return r;

@@ -1,5 +1,5 @@
-// Audit and alert rows in the platform file: their content, their
-// independence from the handler's transaction, and failed writes.
+// Audit and alert rows in the platform file: their content, their binding
+// to the handler's transaction, and failed writes.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +11,7 @@
 #include "platform/audit/EvAlertEx.h"
 #include "platform/audit/EvGuiAudit.h"
 #include "platform/db/DBtran.h"
+#include "platform/db/FaultHook.h"
 #include "platform/log/LogSink.h"
 
 namespace {
@@ -101,20 +102,30 @@ TEST_F(AuditRows, AlertRow) {
   EXPECT_EQ("arg", events[1]["text"]);
 }
 
-TEST_F(AuditRows, RowsSurviveTheHandlersRollback) {
-  DBtran tran;
-  ASSERT_EQ(0, tran.startTran());
-  db.exec("INSERT INTO HandlerWork (v) VALUES (1)");
-  EvGuiAudit audit(&tran);
-  fillAudit(audit);
-  EXPECT_EQ(0, audit.guiAudit(0));
-  EvAlertEx alert;
-  fillAlert(alert);
-  EXPECT_EQ(0, alert.sendAlert(0, 0, 0));
-  ASSERT_EQ(0, tran.rollbackTran());
-  EXPECT_EQ(0, db.count("HandlerWork"));
-  EXPECT_EQ(1, db.count("AuditTrail", "", {}, DbFile::Platform));
-  EXPECT_EQ(1, db.count("Alerts", "", {}, DbFile::Platform));
+// Records made inside the handler's transaction share its fate; a refusal
+// alert, sent at once, stands either way.
+TEST_F(AuditRows, RowsBelongToTheHandlersTransaction) {
+  for (const bool commit : {false, true}) {
+    SCOPED_TRACE(commit ? "committed" : "rolled back");
+    db.exec("DELETE FROM AuditTrail", {}, DbFile::Platform);
+    db.exec("DELETE FROM Alerts", {}, DbFile::Platform);
+    DBtran tran;
+    ASSERT_EQ(0, tran.startTran());
+    db.exec("INSERT INTO HandlerWork (v) VALUES (1)");
+    EvGuiAudit audit(&tran);
+    fillAudit(audit);
+    EXPECT_EQ(0, audit.guiAudit(0));
+    EvAlertEx alert;
+    fillAlert(alert);
+    EXPECT_EQ(0, alert.sendAlert(0, 0, 0));
+    EXPECT_EQ(0, alert.sendAlertAtOnce());
+    EXPECT_EQ(0, db.committedCount("HandlerWork"));
+    EXPECT_EQ(0, db.count("AuditTrail", "", {}, DbFile::Platform));
+    EXPECT_EQ(1, db.count("Alerts", "", {}, DbFile::Platform));
+    ASSERT_EQ(0, commit ? tran.commitTran(false) : tran.rollbackTran());
+    EXPECT_EQ(commit ? 1 : 0, db.count("AuditTrail", "", {}, DbFile::Platform));
+    EXPECT_EQ(commit ? 2 : 1, db.count("Alerts", "", {}, DbFile::Platform));
+  }
 }
 
 TEST_F(AuditRows, WrittenWhileAnotherThreadHoldsTheMainWriteLock) {
@@ -155,12 +166,32 @@ TEST_F(AuditRows, FailedWritesLogAnErrorLine) {
   EvGuiAudit audit(nullptr);
   fillAudit(audit);
   EXPECT_EQ(-1, audit.guiAudit(0));
-  EXPECT_EQ(2, audit.numParam());  // kept: nothing was written
+  EXPECT_EQ(0, audit.numParam());  // never lent to the next record
   EvAlertEx alert;
   fillAlert(alert);
   EXPECT_EQ(-1, alert.sendAlert(0, 0, 0));
   EXPECT_EQ(1, capture.count(mm::log::Level::Error, "failed to write the audit record"));
   EXPECT_EQ(1, capture.count(mm::log::Level::Error, "failed to write the alert"));
+}
+
+// A record whose row could not be written leaves nothing in the next one.
+TEST_F(AuditRows, TheNextRecordHoldsOnlyItsOwnParameters) {
+  EvGuiAudit audit(nullptr);
+  fillAudit(audit);
+  mm::db::fault::failNth(mm::db::fault::FaultOn::PlatformWrite, 1);
+  {
+    mm::log::Capture quiet;
+    EXPECT_EQ(-1, audit.guiAudit(0));
+  }
+  EvMessageContainer param;
+  param.SetMessageID(0x55000638, true);
+  param << 70;
+  audit.addGUIAuditParam(param, 0, 0, nullptr, nullptr);
+  ASSERT_EQ(0, audit.guiAudit(0));
+  auto rows = db.rows("SELECT paramCount, params FROM AuditTrail", {}, DbFile::Platform);
+  ASSERT_EQ(1u, rows.size());
+  EXPECT_EQ(1, asInt(rows[0][0]));
+  EXPECT_EQ(0x55000638, nlohmann::json::parse(asText(rows[0][1]))[0]["messageId"]);
 }
 
 TEST(EvGuiAudit, WideValuesBecomeUtf8) {
