@@ -9,6 +9,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/effects/Effects.h"
 #include "platform/log/EvDebug.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/log/ErrorTrans.h"
@@ -41,6 +42,7 @@ EvMediaMgr::~EvMediaMgr() = default;
 
 void EvMediaMgr::startRequest(const MessageInfo& info) {
   startRequest(info.header.sequenceNumber, info.userId, info.connection);
+  mm::effects::setRequestingUser(info.userName);
 }
 
 void EvMediaMgr::startRequest(long long sequenceNumber, int userId, const CZuSocket& connection) {
@@ -57,6 +59,7 @@ void EvMediaMgr::startRequest(long long sequenceNumber, int userId, const CZuSoc
 }
 
 void EvMediaMgr::finishRequest() {
+  mm::effects::setRequestingUser("");
   std::unique_ptr<mm::net::ReplyState> state;
   {
     std::lock_guard<std::mutex> guard(states_->mutex);

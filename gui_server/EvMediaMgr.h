@@ -49,7 +49,9 @@ class EvMediaMgr : public EvReturnData {
   ~EvMediaMgr() override;
 
   // Host: the calling thread starts serving a request: its sequence number,
-  // user id and connection become the stream's state on this thread.
+  // user id and connection become the stream's state on this thread; the
+  // form with the context also names its user to platform/effects, which
+  // records the thread's outside calls with it until finishRequest.
   void startRequest(const MessageInfo& info);
   void startRequest(long long sequenceNumber, int userId, const CZuSocket& connection);
   // Host: the calling thread is done with its request; a reply still open

@@ -4,7 +4,10 @@
 // exported.  Each runs only when the elements it needs came (else it does
 // nothing and the walk goes on), only inside the request's scope, and
 // answers its failure at once; the controller calls reach the hardware
-// through platform/effects.
+// through platform/effects.  Inside a scheduled request (its transaction
+// open) platform/effects refuses those calls, so 73, 75, 77 and 87 fail
+// there before anything reaches the hardware and the request's changes roll
+// back: a switched controller cannot be taken back by a rollback.
 #include "Db/Tbl/MMLibrary.h"
 #include "gui_server/EvMediaMgr_LibraryControl.h"
 #include "platform/mm/KVMMconfig.h"

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/db/DBtran.h"
 #include "platform/db/Database.h"
 #include "platform/effects/ChildProcess.h"
 #include "platform/effects/InputRules.h"
@@ -18,9 +19,26 @@ namespace {
 
 constexpr const char* kTag = "PlatformEffects::call";
 
+thread_local std::string t_requestingUser;
+
 Origin masked(const Origin& origin, const std::vector<std::string>& secrets) {
+  const std::string& user = origin.user.empty() ? t_requestingUser : origin.user;
   return Origin{origin.family, maskSecrets(origin.operation, secrets), maskSecrets(origin.target, secrets),
-                maskSecrets(origin.user, secrets)};
+                maskSecrets(user, secrets), origin.allowance};
+}
+
+// Refused: the thread holds a write transaction and the call names no
+// allowance.
+bool refusedInTransaction(const Origin& origin) {
+  return origin.allowance == Allowance::None && db::openTranCount() > 0;
+}
+
+Answer refusal(int code, std::string detail) {
+  Answer a;
+  a.outcome = Outcome::Refused;
+  a.code = code;
+  a.detail = std::move(detail);
+  return a;
 }
 
 std::vector<std::string> masked(const std::vector<std::string>& words, const std::vector<std::string>& secrets) {
@@ -35,6 +53,8 @@ void logCall(const Origin& shown, const Answer& answer) {
                      printable(shown.target) + "] for [" + printable(shown.user) + "]: " +
                      outcomeName(answer.outcome) + " (" + std::to_string(answer.code) + ")";
   if (!answer.detail.empty()) line += " " + printable(answer.detail);
+  if (shown.allowance != Allowance::None && db::openTranCount() > 0)
+    line += std::string(" (inside a transaction: ") + allowanceName(shown.allowance) + ")";
   EvDebug log(kTag);
   if (answer.outcome == Outcome::Refused || answer.outcome == Outcome::Failed) {
     log.Error(kTag, "%s", line.c_str());
@@ -85,7 +105,8 @@ Answer answerFromTable(const Origin& origin, const std::vector<std::string>& sec
 
 Answer serviceCall(const Origin& origin, const std::vector<std::string>& arguments,
                    const std::vector<std::string>& secrets, bool needsAnswer) {
-  Answer answer = answerFromTable(origin, secrets, needsAnswer);
+  Answer answer = refusedInTransaction(origin) ? refusal(EPERM, kRefusedInTransaction)
+                                               : answerFromTable(origin, secrets, needsAnswer);
   return recordOnce(masked(origin, secrets), masked(arguments, secrets), std::move(answer));
 }
 
@@ -151,6 +172,17 @@ const char* outcomeName(Outcome outcome) {
   return "unknown";
 }
 
+const char* allowanceName(Allowance allowance) {
+  switch (allowance) {
+    case Allowance::None: return "none";
+    case Allowance::InventoryScan: return "inventory scan";
+    case Allowance::HardwareRead: return "hardware read";
+  }
+  return "unknown";
+}
+
+void setRequestingUser(std::string name) { t_requestingUser = std::move(name); }
+
 Answer request(const Origin& origin, const std::vector<std::string>& arguments,
                const std::vector<std::string>& secrets) {
   return serviceCall(origin, arguments, secrets, true);
@@ -165,13 +197,8 @@ Answer run(const Origin& origin, const Command& command) {
   const std::vector<std::string>& secrets = command.secrets();
   Origin shown = masked(origin, secrets);
   std::vector<std::string> shownArgs = masked(command.argv(), secrets);
-  if (command.refused()) {
-    Answer a;
-    a.outcome = Outcome::Refused;
-    a.code = EINVAL;
-    a.detail = command.refusal();
-    return recordOnce(shown, shownArgs, std::move(a));
-  }
+  if (command.refused()) return recordOnce(shown, shownArgs, refusal(EINVAL, command.refusal()));
+  if (refusedInTransaction(origin)) return recordOnce(shown, shownArgs, refusal(EPERM, kRefusedInTransaction));
   if (db::hostSetting(kRunCommandsSetting, "0") == "1") return runForReal(shown, shownArgs, command);
   return recordOnce(shown, shownArgs, answerFromTable(origin, secrets, true));
 }

@@ -16,6 +16,17 @@
 //
 // A call that cannot be recorded does not happen: it fails.
 //
+// No outside call is made while the calling thread holds a write transaction
+// on the main file: a rollback would leave the outside world changed while
+// the database says it is not.  Such a call is refused (recorded, Refused)
+// unless its origin names an Allowance, which only a call that changes
+// nothing a rollback could contradict may name.  A caller that must change
+// the outside world makes its call before its transaction starts or after
+// it ends.
+//
+// A call is recorded with the user its origin names, else with the user of
+// the request the thread serves (setRequestingUser).
+//
 // Thread-safety: every function may be called from any thread.
 #pragma once
 
@@ -36,20 +47,41 @@ inline constexpr long long kDefaultCommandTimeoutSeconds = 600;
 // The text of a call that nothing answered.
 inline constexpr const char* kNotReachable = "not reachable";
 
+// Why a call may be made while the thread holds a write transaction on the
+// main file.  Each names a call whose effect no rolled-back row contradicts;
+// none fits a call that changes a state the database records (a controller
+// switched on, a medium exported).
+enum class Allowance {
+  None,           // refused inside a write transaction
+  InventoryScan,  // asks a library what it holds; moves and changes nothing
+  HardwareRead,   // reads a device's state or settings
+};
+
+const char* allowanceName(Allowance allowance);
+
+// The detail of a call refused because a write transaction was open.
+inline constexpr const char* kRefusedInTransaction = "an outside call is not made while a database transaction is open";
+
 // Who asks what of whom.
 struct Origin {
   Family family;
   std::string operation;  // what is asked: "prefetch", "ExecMoveDir", "push", ...
   std::string target;     // the host, client or entity the call goes to
-  std::string user;       // the requesting user's name; empty for the library itself
+  std::string user;       // the requesting user's name; empty: the thread's requesting user
+  Allowance allowance = Allowance::None;
 };
+
+// The user name that the calling thread's calls are recorded with when
+// their origin names none: the host's start of a request sets it, its end
+// sets it empty (the library itself).
+void setRequestingUser(std::string name);
 
 enum class Outcome {
   Answered,      // a configured answer: code and output are that answer's
   Ran,           // the command ran: code is its exit status (128 + signal when killed)
   Recorded,      // a notice that needs no answer was recorded; code 0
   NotReachable,  // nothing answered; detail is "not reachable"
-  Refused,       // an input rule refused the call before anything was built
+  Refused,       // an input rule, or an open write transaction, refused the call
   Failed,        // the call could not be recorded, started or waited for,
                  // or timed out; code is the error number
 };

@@ -167,12 +167,14 @@ int CTMPolicy::killRunningJobs(const char* tag, int policyId, bool force) {
 
 int CTMPolicy::Delete(int policyId, unsigned long /*locale*/, bool force, DBtran* tran) {
   const char* tag = "CTMPolicy::Delete";
+  const int64_t id = policyId;
+  SqlResult r;
+  if (!exec(tag, "SELECT 1 FROM HMPolicy WHERE PolicyId = ?1", {id}, r)) return getErrorCode();
+  if (r.rows.empty()) return fail(tag, mm::movement::kErrInvalidArgument, policyWhat(policyId) + ": no such policy");
+  // The kills go out before the transaction: its rollback cannot bring a
+  // killed job back (and platform/effects refuses them inside one).
+  if (int code = killRunningJobs(tag, policyId, force); code != 0) return code;
   return call(tag, tran, [&]() -> int {
-    SqlResult r;
-    const int64_t id = policyId;
-    if (!exec(tag, "SELECT 1 FROM HMPolicy WHERE PolicyId = ?1", {id}, r)) return getErrorCode();
-    if (r.rows.empty()) return fail(tag, mm::movement::kErrInvalidArgument, policyWhat(policyId) + ": no such policy");
-    if (int code = killRunningJobs(tag, policyId, force); code != 0) return code;
     const int64_t entity = kEntityPolicy;
     if (!exec(tag, "DELETE FROM HMPolicyToCopy WHERE PolicyId = ?1", {id}) ||
         !exec(tag, "DELETE FROM HMPolicyToRule WHERE PolicyId = ?1", {id}) ||

@@ -13,8 +13,10 @@
 //   Delete(id, locale, force, tran)  refused with kErrJobsRunning (1031),
 //     nothing changed, while media movement jobs of the policy run
 //     (RunningJobs.h) and FORCE is false; with FORCE the job manager is first
-//     asked to kill them (KVJobCtrlGUIAPI, one request per job), and a kill it
-//     does not take is kErrJobsRunning too.  Then removes the policy, its
+//     asked to kill them (KVJobCtrlGUIAPI, one request per job), before the
+//     removal's transaction starts, and a kill it does not take is
+//     kErrJobsRunning too (so is a kill asked while the caller holds a
+//     transaction: no outside call is made inside one).  Then removes the policy, its
 //     rule link, its copies and its Tasks and Schedules rows (entity 21); its
 //     rule, actions and history stay.
 //   GetInfo(id, row, tran)  the HMPolicy row.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "platform/db/DBtran.h"
 #include "platform/db/Database.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/LogSink.h"
@@ -221,6 +222,61 @@ TEST_F(EffectsTest, ACommandThatCannotBeRecordedDoesNotRun) {
   EXPECT_EQ(a.outcome, Outcome::Failed);
   EXPECT_FALSE(fs::exists(marker));
   EXPECT_EQ(request(Origin{Family::CloudPower, "start", "vm1", ""}, {}).outcome, Outcome::Failed);
+}
+
+// Inside a write transaction on the main file only a call that names an
+// allowance is made; the others are recorded as refused and nothing runs.
+TEST_F(EffectsTest, InsideAWriteTransactionOnlyAllowedCallsAreMade) {
+  allowRealCommands();
+  ASSERT_EQ(configureAnswer(Family::LibraryHardware, "scan", "", 0, "3 slots"), 0);
+  const std::string marker = (scratch() / "marker").string();
+  struct Case {
+    Allowance allowance;
+    Outcome call;     // request() inside the transaction
+    Outcome command;  // run() inside the transaction
+  } cases[] = {
+      {Allowance::None, Outcome::Refused, Outcome::Refused},
+      {Allowance::InventoryScan, Outcome::Answered, Outcome::Ran},
+      {Allowance::HardwareRead, Outcome::Answered, Outcome::Ran},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(allowanceName(c.allowance));
+    db.exec("DELETE FROM PlatformRequests", {}, DbFile::Platform);
+    fs::remove(marker);
+    DBtran tran;
+    ASSERT_EQ(tran.startTran(), 0);
+    Origin origin{Family::LibraryHardware, "scan", "lib1", "admin", c.allowance};
+    Answer a = request(origin, {"1"});
+    EXPECT_EQ(a.outcome, c.call);
+    if (c.call == Outcome::Refused) {
+      EXPECT_EQ(a.detail, kRefusedInTransaction);
+      EXPECT_TRUE(a.output.empty());
+    }
+    EXPECT_EQ(run(Origin{Family::Process, "touch", "", "admin", c.allowance}, Command("touch").path(marker)).outcome,
+              c.command);
+    EXPECT_EQ(fs::exists(marker), c.command == Outcome::Ran);
+    ASSERT_EQ(tran.rollbackTran(), 0);
+    // Recorded at once: the rollback leaves the rows of the calls.
+    auto rows = recorded();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(asText(rows[0][6]), outcomeName(c.call));
+    EXPECT_EQ(asText(rows[1][6]), outcomeName(c.command));
+    // The same call outside a transaction needs no allowance.
+    EXPECT_EQ(request(Origin{Family::LibraryHardware, "scan", "lib1", "admin"}, {"1"}).outcome, Outcome::Answered);
+  }
+}
+
+TEST_F(EffectsTest, CallsAreRecordedWithTheRequestingUser) {
+  setRequestingUser("operator");
+  request(Origin{Family::CloudPower, "start", "vm1", ""}, {});
+  request(Origin{Family::CloudPower, "start", "vm1", "admin"}, {});  // the origin's own user wins
+  setRequestingUser("");
+  request(Origin{Family::CloudPower, "start", "vm1", ""}, {});
+  auto rows = recorded();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(asText(rows[0][4]), "operator");
+  EXPECT_EQ(asText(rows[1][4]), "admin");
+  EXPECT_EQ(asText(rows[2][4]), "");
 }
 
 }  // namespace

@@ -146,8 +146,9 @@ TEST_F(DomainMigration, TheQuestionFetchCarriesTheRequest) {
   callXml(mgr, "EvMediaMgr::getYDMigrationInfo", exportRequest(1));
   EXPECT_EQ(calls(), std::vector<std::string>{"RemoteServer getRemoteDomionQuestionXML 7"});
   EXPECT_EQ(arguments(0), nlohmann::json::array({"7", exportRequest(1)}));
+  // Recorded with the requesting user, as every call a request makes.
   const auto rows = db.rows("SELECT userName FROM PlatformRequests", {}, DbFile::Platform);
-  EXPECT_EQ(asText(rows.at(0)[0]), "");
+  EXPECT_EQ(asText(rows.at(0)[0]), "admin");
 }
 
 struct ShareCase {

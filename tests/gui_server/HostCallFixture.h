@@ -15,6 +15,7 @@
 #include "platform/net/CBaseSecureSocket.h"
 #include "platform/net/ElementRequestWriter.h"
 #include "platform/net/RecordingConnection.h"
+#include "support/RequestUser.h"
 
 namespace mm::test {
 
@@ -33,8 +34,8 @@ struct HostCallRun {
   std::string text;  // an XML handler's answer
 };
 
-// Calls the host call HANDLER ("EvMediaMgr::...") as USER with the request
-// that BUILD writes.  SESSION, when given, is the request's secure session;
+// Calls the host call HANDLER ("EvMediaMgr::...") as USER (named as the host
+// names it, RequestUser.h) with the request that BUILD writes.  SESSION, when given, is the request's secure session;
 // JOBCONTEXT goes to handlers that take one; TEXT, when given, is an XML
 // handler's request text.
 inline HostCallRun callHost(EvMediaMgr& mgr, const char* handler, int user,
@@ -51,7 +52,7 @@ inline HostCallRun callHost(EvMediaMgr& mgr, const char* handler, int user,
   mm::net::RecordingSocket socket;
   auto info = std::make_unique<MessageInfo>();
   info->connection = socket.socket;
-  info->userId = user;
+  setRequestUser(*info, user);
   info->secureSocket = session;
   build(*info);
   {

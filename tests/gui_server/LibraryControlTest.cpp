@@ -364,11 +364,11 @@ std::vector<Case> cases() {
        {"87 0 markMediaLogicallyExported: not reachable"}},
 
       // The end of the walk.
-      {"a scheduled request that stored nothing: plain reply, its changes rolled back",
+      {"a scheduled request that stored nothing: plain reply, its changes and their audit rolled back",
        kOperator,
        {kLibrary1, kScheduled, i32(9152, 70), op(8)},
        {kNotScheduled},
-       {"5400006a 9/1 550000bf[Tape library one] 55000638[70]"},
+       {},
        {},
        nullptr,
        [](TestDb& db) {
@@ -376,6 +376,28 @@ std::vector<Case> cases() {
          EXPECT_EQ(db.count("Schedules"), 0);
          EXPECT_EQ(db.count("Tasks"), 0);
        }},
+      {"a controller is not switched inside a scheduled request: refused before the hardware, rolled back",
+       kOperator,
+       {kLibrary1, kScheduled, i32(9152, 70), i32(8081, 1), idText(8215, 3, "lcp3"), i32(8349, 1), op(73)},
+       {"73 0 setLcpEnabled: " + std::string(mm::effects::kRefusedInTransaction)},
+       {},
+       {},
+       [](TestDb&) { answer("setLcpEnabled", 0); },
+       [](TestDb& db) {
+         EXPECT_EQ(threshold(db), 80);
+         EXPECT_EQ(number(db, "SELECT LibraryControllerEnabled FROM MMLibraryController WHERE LibraryControllerId = 3"),
+                   0);
+         EXPECT_EQ(db.rows("SELECT operation, userName, result FROM PlatformRequests", {}, mm::db::DbFile::Platform),
+                   (std::vector<SqlRow>{{std::string("setLcpEnabled"), std::string("operator"), std::string("refused")}}));
+       }},
+      {"a refusal inside a scheduled request keeps its alert; the request's change is rolled back",
+       kOperator,
+       {kLibrary1, kScheduled, i32(9152, 70), kLibrary2, op(86)},
+       {"86 0 " + refusedLibrary(kOperator, 2)},
+       {},
+       {guardAlert(kOperator, 2)},
+       nullptr,
+       [](TestDb& db) { EXPECT_EQ(threshold(db), 80); }},
       {"an invalid destination location ends the walk with its failure",
        kOperator,
        {kLibrary1, {8464, mm::test::words({0, 2}) + '\0'}, op(86)},

@@ -15,6 +15,7 @@
 #include "platform/db/SqlExec.h"
 #include "platform/log/LogSink.h"
 #include "platform/net/RecordingConnection.h"
+#include "support/RequestUser.h"
 
 namespace mm::test {
 namespace {
@@ -41,12 +42,14 @@ Target targetOf(const SweepRequest& request) {
   return t;
 }
 
-SweepReply runOnce(EvMediaMgr& mgr, const SweepRequest& request, const Target& target) {
+// USERNAME is read once, before any fault is armed.
+SweepReply runOnce(EvMediaMgr& mgr, const SweepRequest& request, const Target& target, const std::string& userName) {
   SweepReply reply;
   mm::net::RecordingSocket socket;
   auto info = std::make_unique<MessageInfo>();
   info->connection = socket.socket;
   info->userId = request.userId;
+  info->setUserName(userName.c_str());
   info->header.sequenceNumber = request.sequenceNumber;
   if (request.binary) request.binary(*info);
   reply.text = request.text;
@@ -188,7 +191,13 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
   const SavedFiles fixtureFiles(db.path());
   EvMediaMgr mgr;  // one object for every run, as in the host
 
-  const SweepReply served = runOnce(mgr, request, target);
+  std::string userName;
+  {
+    MessageInfo named;
+    setRequestUser(named, request.userId);
+    userName = named.userName;
+  }
+  const SweepReply served = runOnce(mgr, request, target, userName);
   if (failed(served)) ADD_FAILURE() << "the request fails without a fault: " << describe(served);
   const Snapshot servedRows = db.committedRows();
   const std::map<std::string, size_t> servedCounts = rowCounts(servedRows);
@@ -204,7 +213,7 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
       fixtureFiles.restore();
       const Snapshot before = db.committedRows();
       mm::db::fault::failNth(on, k);
-      const SweepReply reply = runOnce(mgr, request, target);
+      const SweepReply reply = runOnce(mgr, request, target, userName);
       if (stillArmed(on)) {
         (on == FaultOn::Statement ? count.statements : count.commits) = k - 1;
         break;
@@ -222,7 +231,7 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
         }
       }
 
-      const SweepReply again = runOnce(mgr, request, target);
+      const SweepReply again = runOnce(mgr, request, target, userName);
       EXPECT_FALSE(failed(again)) << "the next request was not served: " << describe(again);
       if (!checks.survivors) {
         EXPECT_TRUE(rowCounts(db.committedRows()) == servedCounts)
