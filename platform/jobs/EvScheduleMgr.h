@@ -1,18 +1,26 @@
 // EvScheduleMgr: the schedule manager of one schedule that a request sets
-// up, and scheduleViewSetItem, the schedule service's entry that hands a
-// console's schedule to it.
+// up, and the schedule service's entries that hand a console's schedule to
+// it (scheduleViewSetItem, createScheduledEvent) and store it with its task
+// (commitScheduledEvent).
 //
-// A manager holds the schedule, its time zone and the request transaction
-// it will be stored in; it writes nothing (no row of Schedules) until the
-// operation that schedules work stores it, so a request that stores nothing
-// leaves no schedule behind.
+// A manager holds the schedule (the console's item, its time zone and its
+// description) and the request transaction it is stored in.  Its row of
+// Schedules (written as platform/jobs/ScheduleRows.h says) is inserted by
+// the first getId, which the task added beside it needs; SMupdate writes
+// what the manager holds into that row, and commitScheduledEvent attaches
+// the task.  Every write runs on the thread's open transaction (the caller's
+// started DBtran), which the manager never commits or rolls back: a request
+// that rolls back leaves neither the schedule nor its task.  A request that
+// never asks for the id writes nothing.
 //
 // Ownership: the transaction is the caller's and must outlive the manager.
 // Thread-safety: a manager belongs to the thread of its request.  Not
 // copyable.
 #pragma once
 
-#include "platform/jobs/ScheduleRecords.h"
+#include <string>
+
+#include "platform/jobs/ScheduleRows.h"
 
 class DBtran;
 class EvAlertEx;
@@ -26,20 +34,48 @@ class EvScheduleMgr {
   EvScheduleMgr(const EvScheduleMgr&) = delete;
   EvScheduleMgr& operator=(const EvScheduleMgr&) = delete;
 
-  // The time zone of the schedule's times.
-  void setTimeZoneData(const TimeZoneItem& zone) { m_zone = zone; }
-  const TimeZoneItem& timeZone() const { return m_zone; }
+  // The time zone of the schedule's times (a null zone is the zero zone).
+  void setTimeZoneData(const TimeZoneItem& zone) { m_content.zone = zone; }
+  void setTimeZoneData(const TimeZoneItem* zone) { m_content.zone = zone ? *zone : TimeZoneItem{}; }
+  const TimeZoneItem& timeZone() const { return m_content.zone; }
 
   // The schedule as the console set it.
-  void setItem(const ScheduleViewSetItem& item) { m_item = item; }
-  const ScheduleViewSetItem& item() const { return m_item; }
+  void setItem(const ScheduleViewSetItem& item) { m_content.item = item; }
+  const ScheduleViewSetItem& item() const { return m_content.item; }
+
+  // The schedule's description (a null text is empty).
+  void setTaskDescription(const char* description) { m_content.description = description ? description : ""; }
+  const std::string& description() const { return m_content.description; }
+
+  // The task the schedule runs: its type (Schedules.kind and taskType) and
+  // its Tasks row.
+  void setTask(long taskType, long long taskId) {
+    m_taskType = taskType;
+    m_taskId = taskId;
+  }
+
+  // The id of the schedule's row; the first call inserts it.  0 when the
+  // row could not be written (logged; a later call tries again).
+  long long getId();
+  // Writes the item, time zone and description held now into the row,
+  // inserting it when there is none.  0, or the database's error code
+  // (logged).
+  int SMupdate();
+  // The Domion of the schedules made here (2).
+  long long getDomionId() const { return kLocalDomionId; }
 
   DBtran* transaction() const { return m_transaction; }
 
+  static constexpr long long kLocalDomionId = 2;
+
  private:
+  friend int commitScheduledEvent(EvScheduleMgr* manager);
+
   DBtran* m_transaction;
-  TimeZoneItem m_zone;
-  ScheduleViewSetItem m_item;
+  mm::jobs::ScheduleContent m_content;
+  long long m_id = 0;
+  long m_taskType = 0;
+  long long m_taskId = 0;
 };
 
 // Hands ITEM, the console's schedule, to MANAGER and returns the manager the
@@ -49,3 +85,19 @@ class EvScheduleMgr {
 // REQUIRES: ITEM is not null.
 EvScheduleMgr* scheduleViewSetItem(MessageInfo* context, int, ScheduleViewSetItem* item, EvScheduleMgr* manager,
                                    EvAlertEx& alert);
+
+// Creates the schedule of a request that schedules work without a console
+// item of its own: RECORD (the schedule service's record, which the caller
+// cleared) becomes MANAGER's item, marked scheduled (word 1 = 1; the record
+// too).  Returns MANAGER with CODE 0; null with CODE non-zero when there is
+// no manager or no record.  The five integers and the flag are accepted as
+// callers pass them (0, 1, 1, 1, 1, 0) and select nothing.  Writes nothing.
+EvScheduleMgr* createScheduledEvent(EvScheduleMgr* manager, int, int, int, int, int, bool,
+                                    ScheduleViewSetItem* record, int& code);
+
+// Stores MANAGER's schedule with its task: the task's type as kind and
+// taskType, the item, time zone and description, and "taskId" in the
+// arguments; the owner becomes the task's.  1 when written; 0 when there is
+// no manager, the schedule has no row yet (getId never gave one), no task was
+// set or its Tasks row does not exist, or the write failed (logged).
+int commitScheduledEvent(EvScheduleMgr* manager);

@@ -21,6 +21,13 @@ class EvTask {
   const std::string& getErrorString() const { return m_errorString; }
 
  protected:
+  // Keeps CODE and TEXT as the error of the last call.
+  void fail(int code, const std::string& text) {
+    m_errorCode = code;
+    m_errorString = text;
+  }
+  void clearError() { fail(0, ""); }
+
   int m_errorCode = 0;
   std::string m_errorString;
 };

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/jobs/ScheduleRows.h"
 #include "platform/movement/MovementErrors.h"
 #include "platform/net/MessageInfo.h"
 
@@ -46,21 +47,9 @@ long long EvMediaMovement::addTask(const char* tag, int entityType, int entityId
     json taskArguments = json::parse(arguments);
     if (m_schedule) {
       const Schedule& s = *m_schedule;
-      json words = json::array();
-      for (int32_t w : s.item.word) words.push_back(w);
-      const json schedule = {{"schedule", words},
-                             {"timeZone",
-                              {{"value1", s.timeZone.value1},
-                               {"value2", s.timeZone.value2},
-                               {"name", mm::mmdb::arrayText(s.timeZone.name)}}},
-                             {"description", s.description}};
-      if (!exec(tag,
-                "INSERT INTO Schedules (kind, ownerUserId, entityType, entityId, state, arguments, time) "
-                "VALUES (?1, ?2, ?3, ?4, 0, ?5, ?6)",
-                {int64_t{kTaskKind}, int64_t{s.userId}, int64_t{entityType}, int64_t{entityId}, dump(schedule), now},
-                r)) {
-        return getErrorCode();
-      }
+      const mm::jobs::ScheduleStatement insert = mm::jobs::insertSchedule(
+          kTaskKind, s.userId, entityType, entityId, {s.item, s.timeZone, s.description}, now);
+      if (!exec(tag, insert.sql, insert.params, r)) return getErrorCode();
       taskArguments["scheduleId"] = r.lastInsertId;
     }
     if (!exec(tag,

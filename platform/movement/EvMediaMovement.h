@@ -1,9 +1,9 @@
 // EvMediaMovement: media movement tasks handed to the task service: one row
 // of Tasks per task (kind kTaskKind, state 0, arguments a JSON object of the
 // call's arguments by name), and, when a schedule was set on the object
-// first, one row of Schedules for it (kind kTaskKind, arguments a JSON
-// object: "schedule" the 21 words, "timeZone" {"value1", "value2", "name"},
-// "description") whose id the task's arguments name as "scheduleId".
+// first, one row of Schedules for it (task type kTaskKind, written as
+// platform/jobs/ScheduleRows.h says) whose id the task's arguments name as
+// "scheduleId".
 //
 //   setScheduleInfo(request, schedule, timeZone, description)  keeps the
 //     schedule for the next addTaskToDB; false (nothing kept) without a
