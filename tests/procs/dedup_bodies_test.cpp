@@ -24,6 +24,8 @@
 #include "Db/Proc/MMS2GetSIDBSubStoreInfo.h"
 #include "platform/db/Database.h"
 #include "platform/mmdb/IDXCacheDB.h"
+#include "platform/mmdb/IDXSIDBStoreDB.h"
+#include "platform/mmdb/MMEntityActionDB.h"
 #include "platform/msg/MessageClasses.h"
 #include "platform/security/SecurityRights.h"
 #include "procs/BaseScope.h"
@@ -548,6 +550,29 @@ TEST_F(DedupEngines, EngineRowsCarryTheStoreTheCopyAndTheirSums) {
       {"policy two", "other", 10 * kMiB, 10 * kMiB, 0, 1, 0, 0, 0, 0, 0, "0.00", 0, -1, -1},                       // 201
   };
   EXPECT_EQ(rows, expected);
+}
+
+// A store's maintenance reason (while under maintenance) and the delayed
+// enabling of its pruning reach the engine list from the tables where the
+// data-access classes keep them; the other store's columns stay 0.
+TEST_F(DedupEngines, MaintenanceReasonAndDelayedPruningOfAStore) {
+  MMDebug debug;
+  IDXSIDBStoreDB stores(debug);
+  MMEntityActionDB actions(debug);
+  std::string t1, t2, t3, t4;
+  ASSERT_EQ(actions.setOrUpdateEnableTime(101, 3, 0x20000000, 34, 1700000000, t1, t2, t3, t4), 0);
+  using Row = std::tuple<int, int, int, int>;  // store, reason, zone, time
+  const auto read = [] {
+    MMGetDDBEngines list(nullptr);
+    list.setValues(kAdmin, 30, 0, 11, 0, 0);
+    return readRows(list, [](const MMGetDDBEngines_t& r) {
+      return Row{r.o_SIDBStoreId, r.o_MaintenanceReason, r.o_EnableAfterDelayTimeZone, r.o_EnableAfterDelayTime};
+    });
+  };
+  ASSERT_EQ(stores.SetMaintenanceStatus(101, false, true, 9), 0);
+  EXPECT_EQ(read(), (std::vector<Row>{{101, 9, 34, 1700000000}, {102, 0, 0, 0}}));
+  ASSERT_EQ(stores.SetMaintenanceStatus(101, false, false, 0), 0);
+  EXPECT_EQ(read(), (std::vector<Row>{{101, 0, 34, 1700000000}, {102, 0, 0, 0}}));
 }
 
 TEST_F(DedupBodies, EnginesOnAMediaAgentAreTheStoresWithASubstoreThere) {

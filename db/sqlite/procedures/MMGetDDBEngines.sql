@@ -29,9 +29,13 @@
 --                a data path;
 --   retention:   the copy's retention (archCopyRetention, as the storage
 --                pool views read it: -1 and -1 without a rule);
---   no table here holds pruning, maintenance, baseline, DDB limit, 14-day
---   times, fragmented, silo, off-disk or backup sizes or the delayed
---   enabling of pruning: 0.  A totals row carries the copy's columns
+--   o_MaintenanceReason: the store's maintenance reason while it is under
+--                maintenance (IdxSIDBStoreState), else 0;
+--   o_EnableAfterDelayTimeZone, o_EnableAfterDelayTime: the delayed enabling
+--                of pruning (MMEntityAction, entity type 3, action
+--                0x20000000), 0 when none;
+--   no table here holds pruning, baseline, DDB limit, 14-day times,
+--   fragmented, silo, off-disk or backup sizes: 0.  A totals row carries the copy's columns
 --   (media agent, free space, retention, dedupe flags) like its stores.
 WITH args(userId, propertyLevel, storagePolicyId, copyId, storeId, flags) AS (SELECT ?1, ?2, ?3, ?4, ?5, ?6),
 partitions AS (
@@ -72,7 +76,8 @@ engines AS (
     s.TotalDataSizeBytes AS o_totalAppSize,
     MAX(s.TotalDataSizeBytes - s.InstancedDataSizeBytes, 0) AS o_deDupSavingSize,
     0 AS o_pendingLogicalPruning,
-    0 AS o_MaintenanceReason,
+    COALESCE((SELECT m.MaintenanceReason FROM IdxSIDBStoreState m
+              WHERE m.SIDBStoreId = s.SIDBStoreId AND m.UnderMaintenance <> 0), 0) AS o_MaintenanceReason,
     COALESCE(t.jobCount, 0) AS o_jobCount,
     0 AS o_baseLineSize,
     COALESCE(lv.FreeSpaceMB, 0) AS o_freeSpaceOnLibrary,
@@ -97,8 +102,8 @@ engines AS (
     0 AS o_ApplicationBaselineSize,
     0 AS o_SizeOfFragmentedSpace,
     COALESCE(t.streamCount, 0) AS o_ActiveStreams,
-    0 AS o_EnableAfterDelayTimeZone,
-    0 AS o_EnableAfterDelayTime,
+    COALESCE(ea.TimeZone, 0) AS o_EnableAfterDelayTimeZone,
+    COALESCE(ea.Time, 0) AS o_EnableAfterDelayTime,
     0 AS o_SizeOffDiskMB,
     0 AS o_SizeToBeInSiloMB,
     0 AS o_SizeInSiloMB,
@@ -119,6 +124,7 @@ engines AS (
   LEFT JOIN streams t ON t.SIDBStoreId = s.SIDBStoreId
   LEFT JOIN copyPaths cp ON cp.CopyId = c.id AND cp.pick = 1
   LEFT JOIN MMLibraryListView lv ON lv.LibraryId = cp.LibraryId
+  LEFT JOIN MMEntityAction ea ON ea.EntityType = 3 AND ea.EntityId = s.SIDBStoreId AND ea.Action = 536870912
 )
 SELECT * FROM engines
 UNION ALL

@@ -1,0 +1,63 @@
+// IDXSIDBStoreDB: the deduplication stores (table IdxSIDBStore) read into
+// and written from IdxSIDBStore_t, their maintenance state (table
+// IdxSIDBStoreState) and whether a move of their partitions is running.
+//
+// Results (MMBaseDB.h): 0; 100 when no store has the id (or the copy has no
+// active store), or when a write changed no row; another code on a database
+// error, logged and kept with its text.  A row is untouched on failure.
+// Every statement runs on the thread's open transaction when there is one
+// (TRAN, once started, is that transaction), else in autocommit: a caller
+// that must show the maintenance state to other requests before a long step
+// writes it with no transaction open.
+// Thread-safety: an object belongs to one thread at a time.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Db/Tbl/IdxSIDBStore.h"
+#include "platform/mmdb/MMBaseDB.h"
+#include "platform/mmdb/MMDDBSetMaintenanceStatusRow.h"
+
+class DBtran;
+
+class IDXSIDBStoreDB : public MMBaseDB {
+ public:
+  explicit IDXSIDBStoreDB(MMDebug& debug) : MMBaseDB(debug) {}
+
+  // The store STOREID into ROW.
+  int getInfo(int storeId, IdxSIDBStore_t& row, DBtran* tran = nullptr);
+  // The store the copy COPYID writes to now: of the stores linked to the
+  // copy (archCopySIDBStore), the unsealed ones (SealedTime 0), the highest
+  // id.
+  int getActiveSIDBStoreInfoForCopy(int copyId, IdxSIDBStore_t& row, DBtran* tran = nullptr);
+
+  // Sets the store's flags to FLAGS (the whole word).
+  int setFlagsForSIDBStore(int storeId, int flags, DBtran* tran = nullptr);
+  // Writes every column of ROW but its id to the store ROW.SIDBStoreId (its
+  // texts as the record holds them, cut to their widths).
+  int updateSIDBStoreRow(const IdxSIDBStore_t& row, DBtran* tran = nullptr);
+
+  // The store's maintenance state: UNDERMAINTENANCE, its REASON (0 when
+  // none), and TEXT, the catalogue text of a store under maintenance ("" when
+  // it is not).  A store never put into maintenance is not under it.
+  int GetMaintenanceStatus(int storeId, bool& underMaintenance, int& reason, std::string& text,
+                           DBtran* tran = nullptr);
+  // Puts the store into maintenance (ON) with reason 0, or takes it out; with
+  // BYREASON, puts it into maintenance with REASON whatever ON says (reason
+  // 9: validate and prune at the next resynchronisation).  When the state
+  // changed and CHANGED is given, one record of the store's new state is
+  // appended to it; a store already in that state is left alone (0, nothing
+  // appended).
+  int SetMaintenanceStatus(int storeId, bool on, bool byReason, int reason, DBtran* tran = nullptr,
+                           std::vector<MMDDBSetMaintenanceStatus_t>* changed = nullptr);
+
+  // RUNNING: a job moving a partition of the store (a row of
+  // MMSIDBSubStoreToTransferStream with ddbJobStatus 0) is running; OnCopy:
+  // of a store linked to the copy.
+  int isDDBMoveJobRunningOnStore(int storeId, bool& running, DBtran* tran = nullptr);
+  int isDDBMoveJobRunningOnCopy(int copyId, bool& running, DBtran* tran = nullptr);
+
+ private:
+  int ask(const char* tag, const char* sql, int id, bool& answer, const std::string& what);
+};

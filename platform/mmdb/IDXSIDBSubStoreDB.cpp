@@ -1,0 +1,88 @@
+// IDXSIDBSubStoreDB: partition rows through the IdxSIDBSubStore binding, the
+// masked update as bound SQL, the offline count through the store procedure
+// MMGetSIDBStoreAndSubStoreInfo, so that it and the store views agree.
+#include "platform/mmdb/IDXSIDBSubStoreDB.h"
+
+#include <string>
+#include <vector>
+
+#include "Db/Proc/MMGetSIDBStoreAndSubStoreInfo.h"
+#include "platform/db/SqlExec.h"
+#include "platform/mmdb/RowList.h"
+
+namespace {
+
+std::string partitionWhat(int storeId, int partitionId) {
+  return "partition [" + std::to_string(partitionId) + "] of deduplication store [" + std::to_string(storeId) + "]";
+}
+
+}  // namespace
+
+int IDXSIDBSubStoreDB::getInfo(int storeId, int partitionId, int /*domionId*/, IdxSIDBSubStore_t& row,
+                               DBtran* tran) {
+  IdxSIDBSubStore table(tran);
+  int code = table.setWhere("SIDBStoreId = %d AND SubStoreId = %d", storeId, partitionId);
+  if (code == mm::db::kOk) code = getOneRow(&table, false, -1, 0);
+  if (code == mm::db::kOk) row = *table.getDataPtr();
+  return keep("IDXSIDBSubStoreDB::getInfo", code, code == mm::db::kOk ? "" : table.getErrorStr(code),
+              "no such partition", partitionWhat(storeId, partitionId));
+}
+
+int IDXSIDBSubStoreDB::getListBySIDBStoreId(int storeId, int /*domionId*/, IdxSIDBSubStore_t*& list, int& count,
+                                            DBtran* tran) {
+  IdxSIDBSubStore table(tran);
+  table.setOrderBy("SubStoreId");
+  std::string error;
+  const int code = mm::mmdb::readRowList(table, "SIDBStoreId = %d", storeId, list, count, error);
+  return keep("IDXSIDBSubStoreDB::getListBySIDBStoreId", code, error, "",
+              "partitions of deduplication store [" + std::to_string(storeId) + "]");
+}
+
+void IDXSIDBSubStoreDB::DeleteList(IdxSIDBSubStore_t*& list) { mm::mmdb::deleteList(list); }
+
+int IDXSIDBSubStoreDB::updateSIDBSubStore(const IdxSIDBSubStore_t& row, int mask, DBtran* /*tran*/) {
+  const char* tag = "IDXSIDBSubStoreDB::updateSIDBSubStore";
+  const std::string what = partitionWhat(row.SIDBStoreId, row.SubStoreId);
+  if (mask == 0 || (mask & ~kUpdateAll) != 0) {
+    return keep(tag, mm::db::kErrRefused, "update mask " + std::to_string(mask) + " selects no known columns", "",
+                what);
+  }
+  std::string sets;
+  std::vector<mm::db::SqlValue> params{int64_t{row.SIDBStoreId}, int64_t{row.SubStoreId}};
+  auto set = [&](const char* column, int64_t value) {
+    params.emplace_back(value);
+    sets += std::string(sets.empty() ? "" : ", ") + column + " = ?" + std::to_string(params.size());
+  };
+  if (mask & kUpdateClientId) set("ClientId", row.ClientId);
+  if (mask & kUpdateIdxAccessPathId) set("IdxAccessPathId", row.IdxAccessPathId);
+  if (mask & kUpdateIdxCacheId) set("IdxCacheId", row.IdxCacheId);
+  if (mask & kUpdateFlags) set("flags", row.flags);
+  if (mask & kUpdateReconLevelAndMemDbTimeStamp) {
+    set("ReconLevel", row.ReconLevel);
+    set("MemDbTimeStamp", row.MemDbTimeStamp);
+  }
+  if (mask & kUpdateExtendedFlags) set("ExtendedFlags", row.ExtendedFlags);
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "UPDATE IdxSIDBSubStore SET " + sets + " WHERE SIDBStoreId = ?1 AND SubStoreId = ?2",
+                                 params);
+  return keep(tag, r.code, r.error, "no such partition", what);
+}
+
+int IDXSIDBSubStoreDB::getOfflineSubStoreCount(int storeId, int& count, DBtran* tran) {
+  MMGetSIDBStoreAndSubStoreInfo info(tran);
+  info.setValues(storeId, 0, 0);
+  int offline = 0;
+  int code = mm::db::kOk;
+  for (int state = 0; (code = getNextRow(&info, &state, -1, 0)) == mm::db::kOk;) {
+    const MMGetSIDBStoreAndSubStoreInfo_t& p = *info.getDataPtr();
+    const bool online = p.o_CacheEnabled == 1 && p.o_CacheSoftState == 1 && p.o_PathEnabled == 1 &&
+                        p.o_PathSoftState == 1 && p.o_ClientEnabled == 1 && p.o_ClientSoftState == 1;
+    if (!online) ++offline;
+  }
+  if (code != mm::db::kNoData) {
+    return keep("IDXSIDBSubStoreDB::getOfflineSubStoreCount", code, info.getErrorStr(code), "",
+                "partitions of deduplication store [" + std::to_string(storeId) + "]");
+  }
+  count = offline;
+  return setDBError(mm::db::kOk);
+}

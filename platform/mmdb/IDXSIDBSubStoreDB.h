@@ -1,0 +1,51 @@
+// IDXSIDBSubStoreDB: the partitions (substores) of deduplication stores
+// (table IdxSIDBSubStore) read into and written from IdxSIDBSubStore_t, and
+// how many of a store's partitions are offline.
+//
+// Store ids are unique across Domions in this database, so the Domion id
+// that callers pass selects nothing (the rule of the store procedures too).
+//
+// Results (MMBaseDB.h): 0; 100 when the partition has no row, or when an
+// update changed no row; another code on a database error, logged and kept
+// with its text.  A list that finds nothing is a success: LIST null, COUNT
+// 0.  Every statement runs on the thread's open transaction when there is
+// one, else in autocommit.
+// Ownership: a list it returns is the caller's, freed with DeleteList.
+// Thread-safety: an object belongs to one thread at a time.
+#pragma once
+
+#include "Db/Tbl/IdxSIDBSubStore.h"
+#include "platform/mmdb/MMBaseDB.h"
+
+class DBtran;
+
+class IDXSIDBSubStoreDB : public MMBaseDB {
+ public:
+  // The columns updateSIDBSubStore writes, by mask bit.
+  static constexpr int kUpdateClientId = 0x8;
+  static constexpr int kUpdateIdxAccessPathId = 0x10;
+  static constexpr int kUpdateIdxCacheId = 0x20;
+  static constexpr int kUpdateFlags = 0x400;
+  static constexpr int kUpdateReconLevelAndMemDbTimeStamp = 0x2000;
+  static constexpr int kUpdateExtendedFlags = 0x2000000;
+  static constexpr int kUpdateAll = kUpdateClientId | kUpdateIdxAccessPathId | kUpdateIdxCacheId | kUpdateFlags |
+                                    kUpdateReconLevelAndMemDbTimeStamp | kUpdateExtendedFlags;
+
+  explicit IDXSIDBSubStoreDB(MMDebug& debug) : MMBaseDB(debug) {}
+
+  // The partition PARTITIONID of the store STOREID into ROW.
+  int getInfo(int storeId, int partitionId, int domionId, IdxSIDBSubStore_t& row, DBtran* tran = nullptr);
+  // The store's partitions in SubStoreId order.
+  int getListBySIDBStoreId(int storeId, int domionId, IdxSIDBSubStore_t*& list, int& count, DBtran* tran = nullptr);
+  static void DeleteList(IdxSIDBSubStore_t*& list);
+
+  // Writes the columns MASK selects (the kUpdate bits) from ROW to the
+  // partition (ROW.SIDBStoreId, ROW.SubStoreId).  A mask of no bit, or with a
+  // bit that selects no column, is refused (kErrRefused) and writes nothing.
+  int updateSIDBSubStore(const IdxSIDBSubStore_t& row, int mask, DBtran* tran = nullptr);
+
+  // COUNT: the store's partitions that are not fully online, those whose
+  // index cache, access path or host is disabled or offline (the six state
+  // columns of MMGetSIDBStoreAndSubStoreInfo are not all 1).
+  int getOfflineSubStoreCount(int storeId, int& count, DBtran* tran = nullptr);
+};
