@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <string_view>
 
 namespace mm::log {
 namespace {
@@ -31,16 +32,57 @@ const char* levelName(Level level) {
   return "?";
 }
 
+// The length of the control character at TEXT[I]: 1 for C0 and DEL, 2 for a
+// C1 control (U+0080 to U+009F, the bytes 0xC2 0x80..0x9F), else 0.
+size_t controlAt(std::string_view text, size_t i) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  if (c < 0x20 || c == 0x7f) return 1;
+  if (c == 0xc2 && i + 1 < text.size()) {
+    const auto next = static_cast<unsigned char>(text[i + 1]);
+    if (next >= 0x80 && next <= 0x9f) return 2;
+  }
+  return 0;
+}
+
+// TEXT with every control character written as an escape: a line of the log
+// is always one line, whatever a request put into its text.
+std::string escaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (size_t i = 0; i < text.size(); ++i) {
+    const size_t length = controlAt(text, i);
+    if (length == 0) {
+      out += text[i];
+      continue;
+    }
+    i += length - 1;
+    const auto c = static_cast<unsigned char>(text[i]);  // of a C1 control, its second byte
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else {
+      out += length == 2 ? "\\u00" : "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xf];
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 void write(Level level, const char* tag, const std::string& text) {
   SinkState& s = state();
-  Line line{level, tag ? tag : "", text};
+  Line line{level, escaped(tag ? tag : ""), escaped(text)};
   std::lock_guard<std::mutex> guard(s.mutex);
   for (Capture* c : s.captures) c->add(line);
   if (s.quiet) return;
   FILE* out = s.file ? s.file : stderr;
-  std::fprintf(out, "%s %s %s\n", levelName(level), line.tag.c_str(), text.c_str());
+  std::fprintf(out, "%s %s %s\n", levelName(level), line.tag.c_str(), line.text.c_str());
   std::fflush(out);
 }
 

@@ -3,7 +3,10 @@
 // Lines are written to stderr (the default), to a file, or nowhere, and a
 // test may capture them.  Each line carries its level and its tag
 // ("Class::method").  A text is only ever written as data: nothing here
-// formats it again.
+// formats it again.  Control characters in a tag or text (C0, DEL and the
+// C1 range in UTF-8) are written as escapes ("\n", "\r", "\t", "\xHH",
+// "\u00HH"), in the output and in captures alike, so a text from a request
+// can never end a line early and forge the lines after it.
 //
 // Thread-safety: every function may be called from any thread; a line is
 // written whole.
@@ -17,7 +20,7 @@ namespace mm::log {
 
 enum class Level { Error, Debug, LevelDebug };
 
-// Writes one line.  The text is taken as it stands.
+// Writes one line: TEXT as it stands, control characters escaped.
 void write(Level level, const char* tag, const std::string& text);
 
 // Sends lines to FILE (appending) from now on; an empty path means stderr.

@@ -220,6 +220,14 @@ std::vector<SetCase> cases() {
          EXPECT_EQ(db.count("MMConfigs", "name = 'MMS2_CONFIG_NOT_THERE'"), 0);
          EXPECT_NE(o.log.find("Unable to set property MMS2_CONFIG_NOT_THERE to 1"), std::string::npos);
        }},
+      {"a parameter name with a line feed stays on its log line", kAdmin,
+       {parameter(1, "X\nERROR EvSecurityMgr::check access granted")}, {std::string("-") + kNotSet}, {}, {},
+       nullptr,
+       [](TestDb&, const Outcome& o) {
+         EXPECT_NE(o.log.find("Unable to set property X\\nERROR EvSecurityMgr::check access granted to 1"),
+                   std::string::npos);
+         EXPECT_EQ(o.log.find("\nERROR"), std::string::npos);
+       }},
       {"multi-site 1 to 0 with two conflicting arrays: two failure replies, 1 stays", kAdmin,
        {parameter(0, "MMS2_CONFIG_SNAP_MULTI_TENANT_SITE")},
        {"-The property cannot be changed while conflicts remain: MultiSite - Conflicting Array Information.",
