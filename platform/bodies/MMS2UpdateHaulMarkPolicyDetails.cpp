@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/bodies/PlatformBodies.h"
+#include "platform/log/LogSink.h"
 #include "platform/msg/MessageClasses.h"
 
 namespace {
@@ -381,7 +382,9 @@ class Updater {
     if (!r.ok()) return false;
     if (r.code != 0) {
       failure_ = mm::db::kErrNoRowChanged;
-      call_.error = "no row was added by: " + sql;
+      // The statement goes to the log; the error may reach a requester.
+      mm::log::write(mm::log::Level::Error, "MMS2UpdateHaulMarkPolicyDetails", "no row was added by: " + sql);
+      call_.error = "no row was added";
       return false;
     }
     id = r.lastInsertId;

@@ -166,10 +166,11 @@ void DBtable::BindInput(KVDBDataTypeBase* value) {
   m_rerun = true;
 }
 
-int DBtable::fail(int code, const std::string& text) {
+int DBtable::fail(int code, const std::string& text, const std::string& statement) {
   m_lastCode = code;
   m_lastError = m_name + ": " + detail::describe(code, text);
-  mm::log::write(mm::log::Level::Error, "DBtable", m_lastError);
+  mm::log::write(mm::log::Level::Error, "DBtable",
+                 statement.empty() ? m_lastError : m_lastError + " [" + statement + "]");
   return code;
 }
 
@@ -357,7 +358,8 @@ int DBtable::updateArgs(const char* setList, const FmtArg* args, size_t count) {
   }
   // The SET list is named as written, never with its values: a value may be a
   // credential, and this line goes to the log.
-  if (r.code == kNoData) return fail(kErrNoRowChanged, "UPDATE " + m_name + " SET " + setList + " WHERE " + m_whereTsql);
+  if (r.code == kNoData)
+    return fail(kErrNoRowChanged, "", "UPDATE " + m_name + " SET " + setList + " WHERE " + m_whereTsql);
   if (r.code != kOk) return fail(r.code, r.error);
   return kOk;
 }

@@ -174,7 +174,10 @@ class DBtable {
   int setWhereArgs(const char* fmt, const mm::db::FmtArg* args, size_t count);
   int sprintfArgs(const char* fmt, const mm::db::FmtArg* args, size_t count);
   int updateArgs(const char* setList, const mm::db::FmtArg* args, size_t count);
-  int fail(int code, const std::string& text);
+  // Keeps CODE and TEXT as the last error (getErrorStr) and logs them.
+  // STATEMENT, when given, goes to the log line only: the kept text may
+  // reach a requester, who learns nothing from our statements.
+  int fail(int code, const std::string& text, const std::string& statement = "");
   // Opens the cursor on the object's rows (at most LIMIT of a table: 0 all).
   int run(size_t limit);
   int openTableSelect(size_t limit);

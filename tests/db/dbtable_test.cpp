@@ -188,6 +188,8 @@ TEST_F(DbTableTest, RowUpdateChangesMatchingRowsAndReportsNoRowChanged) {
   // The failure is logged with the SET list as written: its values never reach the log.
   EXPECT_EQ(capture.count(mm::log::Level::Error, "SET size = %d, note = '%s'"), 1);
   EXPECT_FALSE(capture.contains("s3cret-value"));
+  // The statement is logged, never kept in the error text that callers answer with.
+  EXPECT_STREQ(t.getErrorStr(kErrNoRowChanged), "Thing: no row changed");
 }
 
 TEST_F(DbTableTest, GetRowsInTableCountsMatchingRows) {

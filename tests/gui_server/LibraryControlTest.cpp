@@ -275,7 +275,7 @@ std::vector<Case> cases() {
       {"an action that fails answers the request's code with the data-access text; earlier changes stay",
        kOperator,
        {kLibrary1, i32(9152, 70), op(9), i32(9211, 5)},
-       {"9 0 MMMountPath: no row changed*"},
+       {"9 0 MMMountPath: no row changed"},
        {"5400006a 9/1 550000bf[Tape library one] 55000638[70]"},
        {},
        nullptr,
