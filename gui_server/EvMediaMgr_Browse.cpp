@@ -13,7 +13,9 @@
 // take a message.  `status` is published with release and read with acquire,
 // so the waiting thread sees the finished document; it takes the mutex for
 // the copy anyway, and ends the pending state in the same step, so a message
-// that arrives later no longer matches and is refused.
+// that arrives later no longer matches and is refused.  A data message
+// after the end message is refused as well (until a begin message starts
+// the document again), so the document stays well-formed.
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -281,6 +283,12 @@ bool EvMediaMgr::handleCDRDataMsg(MessageInfo* info) {
   PendingBrowse& p = pending();
   std::lock_guard<std::mutex> lock(p.mutex);
   if (!ofPendingBrowse(p, info)) return false;
+  if (p.closed) {
+    // Past the closing tag the document would no longer be well-formed.
+    EvDebug(kTag).Error("EvMediaMgr::handleCDRDataMsg", "browse [%lld] has ended: its data message is refused",
+                        p.seqnumber);
+    return false;
+  }
   char copy[kCopySize];
   MessageWalker walker;
   walker.setBuffer(info->body, MessageInfo::kBodyCapacity, copy, kCopySize, info->header.elementCount, false);
