@@ -60,6 +60,11 @@ const char* const kFillConfigs =
     "INSERT INTO MMConfigs (name, value, nType, fallBackValueName) "
     "SELECT printf('config-%06d', i), i, 1, printf('fallback of config %d', i) FROM n;";
 
+// The table of the one-row transactions of the fair writers case (emptied
+// by the case after each run).
+const char* const kFillWriterLines =
+    "CREATE TABLE WriterLine (id INTEGER PRIMARY KEY, worker INTEGER NOT NULL, n INTEGER NOT NULL);";
+
 void fill(BenchDb& db) {
   if (!db.error().empty()) return;
   RawConnection raw(db.path());
@@ -67,6 +72,7 @@ void fill(BenchDb& db) {
   if (raw.error().empty()) raw.exec(kFillDrives);
   if (raw.error().empty()) raw.exec(kFillRights);
   if (raw.error().empty()) raw.exec(kFillConfigs);
+  if (raw.error().empty()) raw.exec(kFillWriterLines);
   if (!raw.error().empty()) db.setError("filling the bench database: " + raw.error());
 }
 

@@ -1,5 +1,6 @@
 // DBtran and TranWrapper on the thread's write connection: BEGIN IMMEDIATE
-// for the outermost transaction, savepoints for nested ones.
+// for the outermost transaction, once the thread has the process's write
+// turn (WriterQueue.h), savepoints for nested ones.
 #include "platform/db/DBtran.h"
 
 #include <algorithm>
@@ -133,7 +134,13 @@ int DBtran::open(bool lazy, const char* tag) {
   std::string savepoint;
   int code;
   if (ts.frames.empty()) {
-    code = exec(conn->db(), "BEGIN IMMEDIATE", error);
+    // The process's own writers queue for the write turn first, in arrival
+    // order; BEGIN IMMEDIATE then waits (busy time-out) only for other processes.
+    code = ts.takeWriterTurn(error);
+    if (code == kOk) {
+      code = exec(conn->db(), "BEGIN IMMEDIATE", error);
+      if (code != kOk) ts.handOnWriterTurn();
+    }
   } else {
     savepoint = "mm_sp" + std::to_string(++ts.savepointSeq);
     code = exec(conn->db(), "SAVEPOINT " + savepoint, error);
@@ -202,7 +209,7 @@ int DBtran::end(bool commit, bool counted) {
     for (mm::db::HeldRecord& record : held) outer.push_back(std::move(record));
   }
   ts.dropFramesFrom(index + 1, kErrTranEnded);
-  ts.frames.resize(index);
+  ts.popFrames(index);  // the outermost one's end hands the write turn on
   state.bits.fetch_and(~4);
   state.owner.store(nullptr);
   if (injected) return fail(kErrInjected, tag, "injected commit failure; rolled back");

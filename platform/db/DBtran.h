@@ -1,7 +1,11 @@
 // DBtran: a transaction on the main file, owned by the code that creates it.
 //
 // startTran begins BEGIN IMMEDIATE on the thread's write connection, or a
-// savepoint inside the thread's transaction when one is already open.  A
+// savepoint inside the thread's transaction when one is already open.  The
+// outermost one first waits for the process's write turn, which the threads
+// of the process get in the order they asked for it, and holds it until it
+// ends; kErrBusy when the turn stayed with another thread for a whole busy
+// time-out.  A
 // nested transaction rolled back leaves the outer one's rows; one committed
 // inside an outer that rolls back leaves nothing.  When an enclosing
 // transaction ends first, the nested one's work shares its fate and its own

@@ -18,6 +18,7 @@ struct ProcessDb {
   std::string path;
   bool open = false;
   int busyMs = 5000;
+  std::shared_ptr<WriterQueue> writers;  // a new queue with every open
   std::atomic<uint64_t> generation{1};
 };
 
@@ -51,10 +52,18 @@ int setError(SqlResult& out, int code, const std::string& text) {
 
 }  // namespace
 
-// Steps a prepared statement to its end, keeping at most MAXROWS rows.
+// Steps a prepared statement to its end, keeping at most MAXROWS rows.  A
+// write on the main file outside a transaction holds the write turn while it
+// runs (it commits by itself at its end).
 int stepToEnd(sqlite3* db, sqlite3_stmt* st, size_t maxRows, SqlResult& out) {
   out.rows.clear();
   out.changes = 0;
+  ThreadState& ts = threadState();
+  const bool ownTurn = db == ts.main.db() && ts.frames.empty() && !ts.turn && !sqlite3_stmt_readonly(st);
+  if (ownTurn) {
+    std::string error;
+    if (int code = ts.takeWriterTurn(error); code != kOk) return setError(out, code, error);
+  }
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     if (maxRows == 0 || out.rows.size() < maxRows) {
@@ -63,6 +72,7 @@ int stepToEnd(sqlite3* db, sqlite3_stmt* st, size_t maxRows, SqlResult& out) {
       break;  // a read may stop early; a write runs to its end
     }
   }
+  if (ownTurn) ts.handOnWriterTurn();
   if (rc != SQLITE_DONE && rc != SQLITE_ROW) return setError(out, mapCode(rc), sqlite3_errmsg(db));
   bool dml = firstWordIs(sqlite3_sql(st), {"INSERT", "UPDATE", "DELETE", "REPLACE"});
   if (dml) out.changes = sqlite3_changes64(db);
@@ -107,6 +117,7 @@ void setProcessDatabase(const std::string& path, int busyTimeoutMs) {
   std::lock_guard<std::mutex> lock(p.mutex);
   p.path = path;
   p.busyMs = busyTimeoutMs;
+  p.writers = std::make_shared<WriterQueue>(busyTimeoutMs);
   p.open = true;
   p.generation.fetch_add(1);
 }
@@ -116,6 +127,7 @@ void clearProcessDatabase() {
   {
     std::lock_guard<std::mutex> lock(p.mutex);
     p.path.clear();
+    p.writers.reset();
     p.open = false;
     p.generation.fetch_add(1);
   }
@@ -130,6 +142,16 @@ bool processDatabase(std::string& path) {
 }
 
 uint64_t databaseGeneration() { return processDb().generation.load(); }
+
+size_t writersWaiting() {
+  ProcessDb& p = processDb();
+  std::shared_ptr<WriterQueue> writers;
+  {
+    std::lock_guard<std::mutex> lock(p.mutex);
+    writers = p.writers;
+  }
+  return writers ? writers->waiting() : 0;
+}
 
 void Connection::drainCursors() {
   for (const std::shared_ptr<CursorState>& cursor : m_cursors) {
@@ -187,13 +209,16 @@ void Connection::close(int cause) {
   m_db = nullptr;
 }
 
-// The connections close after the frames (members end after this body),
-// rolling back what is open; nobody reads the thread's cursors any more.
-ThreadState::~ThreadState() { dropFramesFrom(0, kErrReopened); }
+// The main connection closes first, rolling back what is open, and only then
+// is the write turn handed on; nobody reads the thread's cursors any more.
+ThreadState::~ThreadState() {
+  main.close(kOk);
+  dropFramesFrom(0, kErrReopened);
+}
 
 void ThreadState::closeAll(int cause) {
+  main.close(cause);  // rolls back what is open before the frames hand the turn on
   dropFramesFrom(0, cause);
-  main.close(cause);
   platform.close(cause);
   for (const std::unique_ptr<ReadLink>& link : readLinks) {
     link->conn.close(cause);
@@ -208,7 +233,30 @@ void ThreadState::dropFramesFrom(size_t first, int cause) {
     state.bits.fetch_and(~4);
     state.owner.store(nullptr);
   }
+  popFrames(first);
+}
+
+void ThreadState::popFrames(size_t first) {
   if (first < frames.size()) frames.resize(first);
+  if (frames.empty()) handOnWriterTurn();
+}
+
+int ThreadState::takeWriterTurn(std::string& error) {
+  if (turn) return kOk;
+  if (!writers || !writers->take()) {
+    error = writers ? "the write turn stayed with another thread of this process for the whole busy time-out (" +
+                          std::to_string(writers->timeoutMs()) + " ms)"
+                    : "no database is open";
+    return writers ? kErrBusy : kErrNotOpen;
+  }
+  turn = writers;
+  return kOk;
+}
+
+void ThreadState::handOnWriterTurn() {
+  if (!turn) return;
+  turn->handOn();
+  turn.reset();
 }
 
 Connection* ThreadState::find(sqlite3* db) {
@@ -283,6 +331,7 @@ bool openOn(Connection& conn, Link link, std::string& error) {
   ProcessDb& p = processDb();
   std::string path;
   int busyMs;
+  std::shared_ptr<WriterQueue> writers;
   {
     std::lock_guard<std::mutex> lock(p.mutex);
     if (!p.open) {
@@ -291,11 +340,13 @@ bool openOn(Connection& conn, Link link, std::string& error) {
     }
     path = link == Link::Platform ? p.path + ".platform" : p.path;
     busyMs = p.busyMs;
+    writers = p.writers;
   }
   int flags = link == Link::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   sqlite3* db = openConnection(path, flags, busyMs, error);
   if (db == nullptr) return false;
   conn.adopt(db);
+  if (link == Link::Main) threadState().writers = std::move(writers);
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/db/HeldRecords.h"
 #include "platform/db/SqlExec.h"
 #include "platform/db/StatementCache.h"
+#include "platform/db/WriterQueue.h"
 
 namespace mm::db::detail {
 
@@ -98,6 +99,11 @@ struct ReadLink {
 // The connections and open transactions of one thread.  Lives in thread-local
 // storage; its connections close (rolling back what is open) when the thread
 // ends or the process database changes.
+//
+// The thread holds the write turn of the main file (TURN) exactly while it
+// has frames open, and for the length of one write statement run outside a
+// transaction; the turn is handed on only once SQLite's transaction on the
+// connection has ended.
 struct ThreadState {
   uint64_t generation = 0;
   Connection main;      // the write connection to the main file
@@ -107,6 +113,8 @@ struct ThreadState {
   std::vector<std::unique_ptr<ReadLink>> readLinks;
   std::vector<Frame> frames;
   unsigned savepointSeq = 0;
+  std::shared_ptr<WriterQueue> writers;  // the queue of the database MAIN was opened on
+  std::shared_ptr<WriterQueue> turn;     // the queue whose turn the thread holds, or null
 
   ~ThreadState();
   // Closes every connection; open frames end with CAUSE (kErrReopened).
@@ -114,6 +122,17 @@ struct ThreadState {
   // Ends frames from index FIRST upwards, which an enclosing frame's end (or
   // CAUSE) took with it: their DBtran objects learn it through their state.
   void dropFramesFrom(size_t first, int cause);
+  // Removes the frames from index FIRST upwards; once none is left, the
+  // write turn is handed on.  REQUIRES: their transaction levels have ended
+  // on the connection.
+  void popFrames(size_t first);
+  // Takes the write turn of the main file, behind the process's writers that
+  // came first: 0 (also when the thread holds it already), or kErrBusy with
+  // ERROR set when it did not come within the busy time-out.
+  // REQUIRES: the main connection is open.
+  int takeWriterTurn(std::string& error);
+  // Hands the write turn on, when the thread holds it.
+  void handOnWriterTurn();
   // The connection object of DB; null for a connection the thread does not own.
   Connection* find(sqlite3* db);
   // A read link not lent to any session (a new one when all are), lent now.
@@ -184,6 +203,8 @@ void clearProcessDatabase();
 bool processDatabase(std::string& path);
 // Changes with every open or close of the process database.
 uint64_t databaseGeneration();
+// The writers waiting for the write turn of the process database (for tests).
+size_t writersWaiting();
 
 // Runs one statement on the thread's platform-file connection DB; a write
 // counts for the fault hook's platform-file writes.  Fills OUT as
