@@ -21,7 +21,7 @@ void failureResponse(std::string& text, int code, const std::string& error) {
 
 }  // namespace
 
-int EvTaskMgr::createTask(std::string& text) {
+int EvTaskMgr::createTask(std::string& text, const JobRows& job) {
   const char* tag = "EvTaskMgr::createTask";
   TMMsg::CreateTaskReq request;
   if (request.unserialize(text) != 0) return fail(tag, kErrBadRequest, "not a create-task request");
@@ -40,10 +40,24 @@ int EvTaskMgr::createTask(std::string& text) {
       return getErrorCode();
     }
     jobId = mm::db::asInt(r.rows[0][0]);
+    const int64_t jobType = job.jobType != 0 ? job.jobType : operation;
     if (!exec(tag,
               "INSERT INTO JMJobInfo (jobId, domionId, opType, state, jobStartTime) VALUES (?1, ?2, ?3, 0, ?4)",
-              {int64_t{jobId}, domion, operation, now})) {
+              {int64_t{jobId}, domion, jobType, now})) {
       return getErrorCode();
+    }
+    if (job.adminRow &&
+        !exec(tag,
+              "INSERT INTO JMAdminJobInfoTable (jobId, domionId, opType, status, archGrpCopyID, servStart)"
+              " VALUES (?1, ?2, ?3, 0, ?4, ?5)",
+              {int64_t{jobId}, domion, jobType, int64_t{job.archGroupCopyId}, now})) {
+      return getErrorCode();
+    }
+    for (const auto& [option, value] : job.options) {
+      if (!exec(tag, "INSERT INTO TM_JobOptions (jobId, optionId, value) VALUES (?1, ?2, ?3)",
+                {int64_t{jobId}, int64_t{option}, int64_t{value}})) {
+        return getErrorCode();
+      }
     }
     return 0;
   });
@@ -58,17 +72,20 @@ int EvTaskMgr::createTask(std::string& text) {
   return 0;
 }
 
+int EvTaskMgr::submitTask(std::string& text, const JobRows& job) {
+  EvTaskMgr manager;
+  const int code = manager.createTask(text, job);
+  if (code != 0) failureResponse(text, code, manager.getErrorText());
+  return code;
+}
+
 int EvTaskMgr::controlTaskManager(int operation, int /*value2*/, int /*value3*/, int /*value4*/, unsigned int typeCode,
                                   std::string& text, bool /*flag7*/, void* /*context*/, bool /*flag9*/,
                                   const std::string& /*text10*/, bool /*flag11*/) {
+  if (operation == kCreateTask && typeCode == kCreateTaskReqType) return submitTask(text, JobRows{});
   EvTaskMgr manager;
-  int code = 0;
-  if (operation != kCreateTask || typeCode != kCreateTaskReqType) {
-    code = manager.fail("EvTaskMgr::controlTaskManager", kErrUnsupported,
-                        "task manager operation " + std::to_string(operation) + " is not supported");
-  } else {
-    code = manager.createTask(text);
-  }
-  if (code != 0) failureResponse(text, code, manager.getErrorText());
+  const int code = manager.fail("EvTaskMgr::controlTaskManager", kErrUnsupported,
+                                "task manager operation " + std::to_string(operation) + " is not supported");
+  failureResponse(text, code, manager.getErrorText());
   return code;
 }

@@ -1,0 +1,49 @@
+// Running jobs of media agents (see the header).
+#include "platform/jobs/MediaAgentJobs.h"
+
+#include "platform/db/SqlExec.h"
+
+namespace mm::jobs {
+
+namespace {
+
+// The names the question's media agents answer to, as a table "names(n)".
+// ?1 is the id, ?2 the name.
+const char* namesOf(MediaAgentJobQuestion::By by) {
+  switch (by) {
+    case MediaAgentJobQuestion::By::ClientId:
+      return "names(n) AS (SELECT Name FROM MediaAgentNames WHERE ClientId = ?1)";
+    case MediaAgentJobQuestion::By::Name:
+      return "names(n) AS (SELECT ?2 UNION SELECT m.Name FROM MediaAgentNames m WHERE m.ClientId IN"
+             " (SELECT ClientId FROM MediaAgentNames WHERE Name = ?2 COLLATE NOCASE))";
+    case MediaAgentJobQuestion::By::IndexCache:
+      return "names(n) AS (SELECT m.Name FROM MediaAgentNames m WHERE m.ClientId IN"
+             " (SELECT ClientId FROM IdxAccessPath WHERE IdxCacheId = ?1"
+             "  UNION SELECT CatalogServerClientId FROM IdxCache"
+             "        WHERE IdxCacheId = ?1 AND CatalogServerClientId <> 0))";
+  }
+  return "";
+}
+
+}  // namespace
+
+int runningJobsOfMediaAgents(const MediaAgentJobQuestion& q, std::vector<long long>& jobs, std::string& error) {
+  jobs.clear();
+  const std::string sql =
+      std::string("WITH ") + namesOf(q.by) +
+      " SELECT DISTINCT r.jobId FROM RunningJobMediaAgents r JOIN names ON r.MediaAgentName = names.n COLLATE NOCASE"
+      " WHERE (?3 = 0 OR r.opType = ?3)"
+      "   AND (?4 = 0 OR EXISTS (SELECT 1 FROM JMAdminJobInfoTable a"
+      "                          WHERE a.jobId = r.jobId AND a.domionId = r.domionId))"
+      " ORDER BY r.jobId";
+  const auto r = mm::db::execSql(mm::db::DbFile::Main, sql,
+                                 {int64_t{q.id}, q.name, int64_t{q.opType}, int64_t{q.adminOnly ? 1 : 0}});
+  if (!r.ok()) {
+    error = r.error;
+    return r.code;
+  }
+  for (const auto& row : r.rows) jobs.push_back(mm::db::asInt(row[0]));
+  return 0;
+}
+
+}  // namespace mm::jobs
