@@ -19,7 +19,7 @@ namespace {
 constexpr unsigned long kOperationReplyType = 1024;
 constexpr unsigned long kOperationElement = 4001;
 constexpr unsigned long kStatusElement = 2051;
-constexpr size_t kElementBufferSize = 4104;
+constexpr size_t kElementBufferSize = MessageInfo::kElementCapacity;
 // 2051: code, text, NUL and three zero bytes must fit the element buffer.
 constexpr size_t kMaxStatusText = kElementBufferSize - 8;
 // 8462: value, text and (in a peer's copy) its NUL must fit.
@@ -79,6 +79,32 @@ unsigned long EvMediaMgr::dropOpenReply() noexcept {
   if (it == states_->byThread.end() || !it->second || !it->second->frame) return 0;
   it->second->frame.reset();
   return it->second->replyType;
+}
+
+mm::request::Identity EvMediaMgr::identity() {
+  mm::request::Identity who;
+  std::lock_guard<std::mutex> guard(states_->mutex);
+  auto it = states_->byThread.find(std::this_thread::get_id());
+  if (it == states_->byThread.end() || !it->second) {
+    EvDebug().Error("EvMediaMgr::identity", "no request was started on this thread");
+    return who;
+  }
+  const mm::net::ReplyState& state = *it->second;
+  who.user = state.requestUserId;
+  who.sequence = state.requestSequence;
+  who.locale = returnLocaleId(state.requestSequence);
+  who.connection = state.connection;
+  return who;
+}
+
+void EvMediaMgr::markAnsweredWithFailure() {
+  if (mm::net::ReplyState* state = replyState()) state->answeredWithFailure = true;
+}
+
+bool EvMediaMgr::answeredWithFailure() {
+  std::lock_guard<std::mutex> guard(states_->mutex);
+  auto it = states_->byThread.find(std::this_thread::get_id());
+  return it != states_->byThread.end() && it->second && it->second->answeredWithFailure;
 }
 
 mm::net::ReplyState* EvMediaMgr::replyState() {

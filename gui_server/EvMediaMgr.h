@@ -21,6 +21,8 @@
 #include <memory>
 #include <string>
 
+#include "gui_server/RequestIdentity.h"
+#include "gui_server/RequestRefusal.h"
 #include "platform/net/EvReturnData.h"
 #include "platform/net/MessageInfo.h"
 
@@ -57,6 +59,15 @@ class EvMediaMgr : public EvReturnData {
   // Host: the calling thread is done with its request; a reply still open
   // is dropped with an error line.
   void finishRequest();
+
+  // The request under way on the calling thread (all zero, with an error
+  // line, when none was started).
+  mm::request::Identity identity();
+  // Marks the request under way on the calling thread as answered with a
+  // refusal or failure (the reply helpers of mm::request::Responder do);
+  // answeredWithFailure tells it until the request finishes.
+  void markAnsweredWithFailure();
+  bool answeredWithFailure();
 
   // Starts a request on construction and finishes it on destruction.
   class RequestScope {
@@ -135,13 +146,28 @@ class EvMediaMgr : public EvReturnData {
                           unsigned long mediaAgentId, unsigned long localeId, std::string& refusal);
   bool canManageMAForLib(unsigned long userId, unsigned long domainId, unsigned long libraryId,
                          unsigned long mediaAgentId, unsigned long localeId, std::string& refusal);
-  // Access guards of control requests (EvMediaMgr_guards.cpp).  Each
-  // returns true when the requesting user may go on.  On a refusal it sets
-  // condition 12, the user and the refusal text on ALERT and sends it; the
-  // media agent guard also logs the text under TAG, and the storage guard
-  // logs it and answers the request with a plain failure reply.  The library
-  // guard leaves the refusal text in REFUSAL for the caller's answer.  The
-  // unnamed long is not read.
+  // Access guards of control requests (EvMediaMgr_guards.cpp).  A guard
+  // asked about a domain other than the local Domion refuses: every entity
+  // kept here belongs to the local one.  On a refusal each sets condition
+  // 12, the user and the refusal text on ALERT and sends it; the media agent
+  // and storage guards also log the text under TAG.
+  //
+  // The Refusal forms return the refusal (empty: the user may go on) and
+  // answer nothing: the caller answers in its request's failure form.  WHO
+  // is the request's user; CHECK's locale gives the texts.
+  mm::request::Refusal mediaAgentRefusal(EvSecurityCheck& check, const mm::request::Identity& who, EvAlertEx& alert,
+                                         const char* tag, long domainId, long mediaAgentId);
+  mm::request::Refusal storageRefusal(EvSecurityCheck& check, const mm::request::Identity& who, EvAlertEx& alert,
+                                      const char* tag, long domainId);
+  // The library guard: the administer right on LIBRARYID (0: the whole
+  // domain) or, with the media agent rule on, canAdminLibraryMA's rule;
+  // texts in WHO's locale; no log line.
+  mm::request::Refusal libraryRefusal(const mm::request::Identity& who, EvAlertEx& alert, long domainId,
+                                      long libraryId);
+  // The forms the handlers' contracts name: true when the user may go on.
+  // The storage guard also answers a refusal with a plain failure reply;
+  // the library guard leaves the refusal text in REFUSAL for the caller's
+  // answer.  The unnamed long is not read.
   bool OKtoModifyMsgMediaAgentControl(EvSecurityCheck* check, MessageInfo* context, EvAlertEx& alert,
                                       const char* tag, long, long domainId, long mediaAgentId);
   bool OKtoModifyStorageResource(EvSecurityCheck* check, const MessageInfo* context, EvAlertEx& alert,

@@ -4,10 +4,17 @@
 // one success reply carrying the last operation code, or for a scheduled
 // request that stored nothing the plain reply.
 //
-// Rights: the library and library id elements run the library access guard
-// (its alert on a refusal); the last result decides whether operations may
-// run, and every library whose guard passed joins the request's scope, the
-// only libraries an action or operation may change (LibraryAccessScope).
+// Rights: every change needs the administer right on the library changed
+// (or, with the media agent rule on, the manage right through a media agent
+// that controls it).  The library and library id elements run the library
+// guard (its alert on a refusal; a domain element names the domain it asks
+// about, and a domain other than this central server's refuses); the last
+// result decides whether operations may run, and every library whose guard
+// passed joins the request's scope, the only libraries an action or
+// operation may change.  The scope is asked at each change, right before its
+// platform call or row write (LibraryAccessScope::check): an entity that
+// does not exist (id 0 included) is refused there too, so it never reaches
+// a platform call.
 //
 // Transactions: a scheduled request (its schedule item element) opens the
 // request transaction, and every change made after it shares that
@@ -24,17 +31,17 @@
 #include <iterator>
 
 #include "gui_server/EvMediaMgr_hostcalls_entry.h"
+#include "platform/log/EvGetLocText.h"
 #include "platform/mm/KVMMbase.h"
 #include "platform/mmdb/MMS2BaseError.h"
 #include "platform/msg/MessageNames.h"
-#include "platform/net/MessageWalker.h"
 
 MM_HOST_CALL_AREA(LibraryControl) {
   MM_HOST_CALL(table, onMsgLibraryControl);
 }
 
-int EvMediaMgr::onMsgLibraryControl(MessageInfo* info, long long jobContext) {
-  mm::librarycontrol::Request request(*this, info, jobContext);
+int EvMediaMgr::onMsgLibraryControl(MessageInfo* info, long long /*jobContext*/) {
+  mm::librarycontrol::Request request(*this, info);
   return request.run();
 }
 
@@ -44,12 +51,8 @@ namespace {
 constexpr unsigned long kMsgScheduleNotStored = 0x23000314;
 constexpr unsigned long kMsgUnknownOperation = 0x23000318;  // the code
 constexpr unsigned long kMsgNotScheduled = 0x23000319;
-constexpr unsigned long kMsgPlaceholder = 0x23000373;
 constexpr unsigned long kMsgChangeAudited = 0x230003b5;
 constexpr unsigned long kMsgNotAvailable = 0x23000706;    // the code, the operation's name
-constexpr unsigned long kMsgElementTooLong = 0x23000707;
-constexpr size_t kPlaceholderSize = 128;
-constexpr unsigned long kBodySize = 63536;
 constexpr long kAlertId = 2001;
 constexpr long kAlertCondition = 7;
 constexpr unsigned long kFailed = 0;
@@ -110,34 +113,25 @@ const Operation* findOperation(unsigned int code) {
 
 }  // namespace
 
-Request::Request(EvMediaMgr& mgr, MessageInfo* info, long long jobContext)
-    : m_mgr(mgr), m_info(info), m_jobContext(jobContext), m_check(info->header.sequenceNumber) {
-  m_autoRefresh = m_external.isAutoRefreshSet() != 0;
-  char placeholder[kPlaceholderSize];
-  EvGetLocText(kMsgPlaceholder, placeholder, sizeof placeholder, locale());
-  m_placeholder = placeholder;
+Request::Request(EvMediaMgr& mgr, MessageInfo* info) : m_mgr(mgr), m_info(info), m_responder(mgr, kTag) {
   m_alert.setAlert(kAlertId);
   m_alert.setCondition(kAlertCondition);
-  m_alert.setWhomId(userId(), nullptr);
+  m_alert.setWhomId(who().user, nullptr);
 }
 
 Request::~Request() = default;
 
 int Request::run() {
-  char buffer[kCopySize];
-  MessageWalker walker;
-  walker.setBuffer(m_info->body, kBodySize, buffer, sizeof buffer, m_info->header.elementCount, false);
-  unsigned int type = 0;
-  unsigned int length = 0;
+  mm::request::ElementWalk walk(*m_info);
   Step step = Step::Next;
-  for (char* data = walker.getFirst(&type, &length); data; data = walker.getNext(&type, &length)) {
-    const ElementRule* rule = findElementRule(type);
+  while (walk.next()) {
+    const ElementRule* rule = findElementRule(walk.type());
     if (rule == nullptr) {
-      m_log.Error(kTag, "Has received an unprocessed element type [%d-%s]", static_cast<int>(type),
-                  getMessageName(static_cast<int>(type)).c_str());
+      m_responder.log().error("Has received an unprocessed element type [%d-%s]", static_cast<int>(walk.type()),
+                              getMessageName(static_cast<int>(walk.type())).c_str());
       continue;
     }
-    store(*rule, data, length);
+    store(*rule, walk.element());
     if (rule->act == nullptr) continue;
     step = (this->*rule->act)(*rule);
     if (step != Step::Next) break;
@@ -145,9 +139,9 @@ int Request::run() {
   if (step == Step::Answered) return m_result;
   // A walk cut short by an element that does not fit must not answer
   // success for operations it never reached.
-  if (step == Step::Next && walker.endedByLimit()) {
-    m_log.Error(kTag, "Element [%u] of length [%u] does not fit the request", type, length);
-    failWalk(text(true, kMsgElementTooLong));
+  if (step == Step::Next && walk.cutShort()) {
+    m_responder.log().error("Element [%u] of length [%u] does not fit the request", walk.type(), walk.length());
+    failWalk(text(mm::request::kMsgWalkCutShort));
   }
   return closeWalk();
 }
@@ -155,12 +149,11 @@ int Request::run() {
 Step Request::operationElement(const ElementRule& rule) {
   const unsigned int code = static_cast<unsigned int>(m_state.word(rule.slot));
   m_state.operationCode = code;
-  if (!m_state.accessGranted && code != kOwnRightsCode) return refuseAccess(code);
+  if (!m_state.scope.granted() && code != kOwnRightsCode) return refuse(code, m_state.scope.refusal());
   if (!m_state.given(kLibraryElement)) {
     m_state.setWord(kLibraryElement, 0, m_state.libraryId());
     lookUpLibraryName(m_state.libraryName);
   }
-  m_libInfo.setLibraryId(m_state.libraryId());
   const Operation* operation = findOperation(code);
   if (operation == nullptr) return unknownOperation(code);
   switch (operation->run) {
@@ -172,13 +165,13 @@ Step Request::operationElement(const ElementRule& rule) {
 }
 
 Step Request::notAvailable(unsigned int code, const char* name) {
-  m_log.Error(kTag, "%s", text(false, kMsgNotAvailable, static_cast<unsigned long>(code), name).c_str());
-  return answer(code, kFailed, text(true, kMsgNotAvailable, static_cast<unsigned long>(code), name));
+  m_responder.log().error("%s", logText(kMsgNotAvailable, static_cast<unsigned long>(code), name).c_str());
+  return answer(code, kFailed, text(kMsgNotAvailable, static_cast<unsigned long>(code), name));
 }
 
 Step Request::unknownOperation(unsigned int code) {
-  m_log.Error(kTag, "%s", text(false, kMsgUnknownOperation, static_cast<unsigned long>(code)).c_str());
-  return answer(code, kFailed, text(true, kMsgUnknownOperation, static_cast<unsigned long>(code)));
+  m_responder.log().error("%s", logText(kMsgUnknownOperation, static_cast<unsigned long>(code)).c_str());
+  return answer(code, kFailed, text(kMsgUnknownOperation, static_cast<unsigned long>(code)));
 }
 
 int Request::closeWalk() {
@@ -186,26 +179,24 @@ int Request::closeWalk() {
     answer(m_state.operationCode, kFailed, m_state.failureText);
     return 0;
   }
-  const long long sequence = m_info->header.sequenceNumber;
   if (m_state.scheduled && m_state.scheduleTakenOver) {
     if (!m_state.scheduleCommitted) {
-      sendResponse(sequence, &m_info->connection, 0, text(true, kMsgScheduleNotStored).c_str(), nullptr);
+      m_responder.answerPlain(false, text(kMsgScheduleNotStored));
       return 0;
     }
   } else if (m_state.scheduled) {
-    if (!m_state.scheduleCommitted)
-      sendResponse(sequence, &m_info->connection, 0, text(true, kMsgNotScheduled).c_str(), nullptr);
+    if (!m_state.scheduleCommitted) m_responder.answerPlain(false, text(kMsgNotScheduled));
     if (m_tran.getState() & 0x4) {
       const int code = m_tran.rollbackTran();
       if (code != 0)
-        m_log.Error(kTag, "Problems rolling back transaction. Some data may need to be cleaned up. Error[%s]",
-                    m_tran.getErrorStr(code));
+        m_responder.log().error("Problems rolling back transaction. Some data may need to be cleaned up. Error[%s]",
+                                m_tran.getErrorStr(code));
     }
     m_scheduleMgr.reset();
     m_scheduleTask.reset();
     if (!m_state.scheduleCommitted) return 0;
   }
-  sendClosingAlert(m_alert, m_state.alertComment, m_state.changeAudited, locale());
+  sendClosingAlert(m_alert, m_state.alertComment, m_state.changeAudited, who().locale);
   answer(m_state.operationCode, kSucceeded, "");
   return m_result;
 }
@@ -222,34 +213,31 @@ void sendClosingAlert(EvAlertEx& alert, std::string comment, bool changeAudited,
 }
 
 Step Request::answer(unsigned long code, unsigned long status, const std::string& text) {
-  m_result = EvMediaMgr::sendOperationResponse(m_info->header.sequenceNumber, m_info->connection, code, status,
-                                               text.c_str())
-                 ? 1
-                 : 0;
+  m_result = m_responder.answerOperation(code, status, text) ? 1 : 0;
   return Step::Answered;
 }
 
 Step Request::refuse(unsigned long code, const std::string& refusal) {
-  m_log.Error(kTag, "%s", text(false, kMsgAccessRefused, refusal).c_str());
-  return answer(code, kFailed, text(true, kMsgAccessRefused, refusal));
+  m_responder.log().error("%s", logText(kMsgAccessRefused, refusal).c_str());
+  return answer(code, kFailed, text(kMsgAccessRefused, refusal));
 }
 
-Step Request::checkScope(LibraryAccessScope::Target kind, long id, unsigned long code) {
-  std::string refusal;
-  if (m_state.scope.allows(kind, id, static_cast<unsigned long>(userId()), locale(), refusal)) return Step::Next;
-  return refuse(code, refusal);
+Step Request::accessChecked() {
+  return m_state.scope.granted() ? Step::Next : refuse(kPropertyCode, m_state.scope.refusal());
 }
 
-Step Request::propertyAccess(LibraryAccessScope::Target kind, long id) {
-  if (!m_state.accessGranted) return refuseAccess(kPropertyCode);
-  return checkScope(kind, id, kPropertyCode);
+Step Request::admit(LibraryAccessScope::Target kind, long id, unsigned long code) {
+  const mm::request::Refusal refused = m_state.scope.check(kind, id, who());
+  return refused ? refuse(code, refused.text()) : Step::Next;
 }
+
+Step Request::admitProperty(LibraryAccessScope::Target kind, long id) { return admit(kind, id, kPropertyCode); }
 
 Step Request::failPlatform(const KVMMbase& object, bool logged) {
   int code = 0;
   char buffer[kTextSize];
   object.GetLastError(code, buffer, sizeof buffer);
-  if (logged) m_log.Error(kTag, "%s", buffer);
+  if (logged) m_responder.log().error("%s", buffer);
   m_mgr.getLocalizedErrorString(code, buffer, sizeof buffer);
   return answer(m_state.operationCode, kFailed, buffer);
 }
@@ -257,13 +245,13 @@ Step Request::failPlatform(const KVMMbase& object, bool logged) {
 Step Request::failData(const MMS2BaseError& object) {
   char buffer[kTextSize];
   object.getLastError(buffer, sizeof buffer);
-  m_log.Error(kTag, "%s", buffer);
+  m_responder.log().error("%s", buffer);
   m_mgr.getLocalizedErrorString(object.getErrorCode(), buffer, sizeof buffer);
   return answer(m_state.operationCode, kFailed, buffer);
 }
 
 Step Request::failWalk(const std::string& text) {
-  mm::log::copyTextCut(text, m_state.failureText, sizeof m_state.failureText);
+  m_state.failureText = text;
   m_state.walkFailed = true;
   return Step::EndWalk;
 }

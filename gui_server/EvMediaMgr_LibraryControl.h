@@ -10,7 +10,9 @@
 //
 // Every value and mark starts at zero, empty or false; an element's value is
 // replaced by each occurrence unless its type appends.  A value whose element
-// did not come reads as zero.
+// did not come reads as zero.  The state holds what the operations built so
+// far read; an operation that needs more reads its elements' values or adds
+// its own field.
 //
 // Ownership: a Request lives on the handler's stack for one call.
 // Thread-safety: belongs to the host thread serving the request.
@@ -24,23 +26,17 @@
 #include <string_view>
 #include <vector>
 
-#include "Db/Tbl/MMMountPath.h"
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/LibraryAccessScope.h"
+#include "gui_server/RequestElements.h"
+#include "gui_server/RequestResponder.h"
 #include "platform/audit/EvAlertEx.h"
-#include "platform/audit/EvGuiAudit.h"
-#include "platform/audit/EvMessageContainer.h"
 #include "platform/db/DBtran.h"
-#include "platform/external/EvExternal.h"
 #include "platform/jobs/EvSchedAdminTask.h"
 #include "platform/jobs/EvScheduleMgr.h"
-#include "platform/log/EvDebug.h"
-#include "platform/log/EvGetLocText.h"
-#include "platform/mm/KVMMlibInfo.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/mmdb/MMLibraryDB.h"
 #include "platform/mmdb/MMMountPathDB.h"
-#include "platform/security/EvSecurityCheck.h"
 
 class KVMMbase;
 class MMS2BaseError;
@@ -48,8 +44,8 @@ class MMS2BaseError;
 namespace mm::librarycontrol {
 
 inline constexpr char kTag[] = "EvMediaMgr::onMsgLibraryControl2";
-inline constexpr unsigned long kCopySize = 4104;  // the walker's copy buffer
-inline constexpr unsigned long kTextSize = 1024;  // reply, failure and name texts
+inline constexpr unsigned long kCopySize = MessageInfo::kElementCapacity;  // an element's value at most
+inline constexpr unsigned long kTextSize = 1024;  // name texts and the schedule item's refusal
 
 // Element types that more than one file names.
 enum Element : unsigned int {
@@ -122,42 +118,25 @@ struct ElementRule {
 // The rule of TYPE, or null for a type the request does not accept.
 const ElementRule* findElementRule(unsigned int type);
 
-// The request state: the operation, the access marks, the element values,
-// marks and lists, and what elements and operations leave for later steps.
+// The request state: the operation, the scope (with the access marks), the
+// element values, marks and lists, and what elements and operations leave
+// for later steps.
 struct RequestState {
   unsigned int operationCode = 0;
-  bool accessChecked = false;
-  bool accessGranted = false;
-  std::string refusal;
   LibraryAccessScope scope;
   bool scheduled = false;
   bool scheduleCommitted = false;
   bool scheduleTakenOver = false;
   bool changeAudited = false;
-  bool managementRight = false;
   std::string alertComment;
   bool walkFailed = false;
-  char failureText[kTextSize] = {};
-  bool scheduleDetailsNotGiven = true;
+  std::string failureText;
 
   std::map<unsigned int, std::string> values;  // by slot
   std::set<unsigned int> marks;                // by type
   std::map<unsigned int, std::vector<long long>> lists;  // by type
 
   char libraryName[kTextSize] = {};
-  std::string barcodes;  // of the media id elements, ", " between them
-  int mediaCount = 0;
-  MMMountPath_t mountPathRow;  // read when a mount path element is met
-  std::string mountPathName;
-  std::string jobCopy;  // the schedule item as received
-  int secondMediaAgentId = 0;
-  int destinationLocationId = 0;
-  int sourceLocationId = 0;
-  int exportLocationId = 0;
-  bool createDestination = false;
-  bool createExportLocation = false;
-  bool newContainer = false;
-  bool containerIsPattern = false;
 
   bool given(unsigned int type) const { return marks.count(type) != 0; }
   // The 32-bit word INDEX of the value of SLOT; 0 when there is none.
@@ -178,7 +157,7 @@ void sendClosingAlert(EvAlertEx& alert, std::string comment, bool changeAudited,
 
 class Request {
  public:
-  Request(EvMediaMgr& mgr, MessageInfo* info, long long jobContext);
+  Request(EvMediaMgr& mgr, MessageInfo* info);
   ~Request();
   Request(const Request&) = delete;
   Request& operator=(const Request&) = delete;
@@ -193,14 +172,9 @@ class Request {
   Step libraryIdElement(const ElementRule& rule);
   Step domainElement(const ElementRule& rule);
   Step mediaAgentElement(const ElementRule& rule);
-  Step mediaIdElement(const ElementRule& rule);
   Step mediaTypeByName(const ElementRule& rule);
-  Step scheduleDetailsGiven(const ElementRule& rule);
   Step timeZoneElement(const ElementRule& rule);
-  Step mountPathElement(const ElementRule& rule);
-  Step containerElement(const ElementRule& rule);
   Step destinationLocation(const ElementRule& rule);
-  Step exportLocation(const ElementRule& rule);
   Step operationElement(const ElementRule& rule);
   // Element actions (EvMediaMgr_LibraryControl_actions.cpp).
   Step scheduleItem(const ElementRule& rule);
@@ -220,25 +194,24 @@ class Request {
   Step markExported();
 
  private:
-  // Stores the data of the element just read by RULE, sets its mark and list.
-  void store(const ElementRule& rule, const char* data, unsigned int length);
-  // Runs the library access guard on LIBRARYID; the result replaces the
-  // access marks, and a pass widens the scope.
+  // Stores ELEMENT, just read by RULE, as its value; sets its mark and list.
+  void store(const ElementRule& rule, const mm::request::ElementView& element);
+  // Runs the library guard on LIBRARYID (the scope keeps the result).
   void runGuard(int libraryId);
   // The end of the walk: the reply it calls for; the handler's result.
   int closeWalk();
   Step notAvailable(unsigned int code, const char* name);
   Step unknownOperation(unsigned int code);
 
-  unsigned long locale() const { return EvReturnData::returnLocaleId(m_mgr.getSequenceNumber()); }
-  int userId() const { return m_mgr.getUserId(); }
-  // The text of ID in the request's locale (REQUEST true) or in locale 0,
-  // within kTextSize bytes.
+  const mm::request::Identity& who() const { return m_responder.identity(); }
+  // The text of ID in the request's locale / in locale 0 (for the log).
   template <class... A>
-  std::string text(bool request, unsigned long id, const A&... args) const {
-    char buffer[kTextSize];
-    EvGetLocText(id, buffer, sizeof buffer, request ? locale() : 0, args...);
-    return buffer;
+  std::string text(unsigned long id, const A&... args) const {
+    return m_responder.text(id, args...);
+  }
+  template <class... A>
+  static std::string logText(unsigned long id, const A&... args) {
+    return mm::request::locText(id, 0, args...);
   }
 
   // Answers one operation reply with CODE, STATUS and TEXT; the request is over.
@@ -246,18 +219,15 @@ class Request {
   // A refusal: 0x4200000c with REFUSAL, logged in locale 0 and answered
   // with CODE.
   Step refuse(unsigned long code, const std::string& refusal);
-  // The refusal of an operation or action (CODE) without granted access.
-  Step refuseAccess(unsigned long code) { return refuse(code, m_state.refusal); }
-  // The scope check of what a step changes: Next, or the refusal answered
-  // with CODE.
-  Step checkScope(LibraryAccessScope::Target kind, long id, unsigned long code);
-  // The property access check of element actions, then the scope check of
-  // what the action changes: Next, or the refusal answered with code 15.
-  Step propertyAccess(LibraryAccessScope::Target kind, long id);
-  // The same check for an operation: answered with the operation's code.
-  Step operationScope(LibraryAccessScope::Target kind, long id) {
-    return checkScope(kind, id, m_state.operationCode);
-  }
+  // The access check of an element action that changes nothing by itself:
+  // Next when the last guard passed, else its refusal answered with code 15.
+  Step accessChecked();
+  // The check at the point of a change of the entity KIND/ID (the scope's,
+  // the access marks included): Next, or the refusal answered with CODE
+  // (15 for element actions, the operation's code for operations).
+  Step admit(LibraryAccessScope::Target kind, long id, unsigned long code);
+  Step admitProperty(LibraryAccessScope::Target kind, long id);
+  Step admitOperation(LibraryAccessScope::Target kind, long id) { return admit(kind, id, m_state.operationCode); }
   // Failures of a platform object / a data-access object: the localized text
   // of its code (else its own text) answered with the operation code.
   Step failPlatform(const KVMMbase& object, bool logged);
@@ -272,36 +242,15 @@ class Request {
     return EvMediaMgr::getLibraryName(static_cast<unsigned long>(static_cast<unsigned int>(m_state.libraryId())),
                                       buffer);
   }
-  // Starts AUDIT as a record of OPERATION by the requesting user on the
-  // entity TYPE/ID.
-  void startAudit(EvGuiAudit& audit, int type, int id, int operation) const {
-    audit.SetEntityParam(static_cast<KvEntities::EntityType>(type), id);
-    audit.setGUIAuditOperation(operation, userId());
-  }
-  // Adds parameter MESSAGEID with ARGS to AUDIT through the request's container.
-  template <class... A>
-  void addParam(EvGuiAudit& audit, int messageId, const A&... args) {
-    m_container.SetMessageID(messageId, true);
-    if constexpr (sizeof...(A) > 0) (m_container << ... << args);
-    audit.addGUIAuditParam(m_container, 0, 0, nullptr, nullptr);
-  }
 
   EvMediaMgr& m_mgr;
   MessageInfo* m_info;
-  long long m_jobContext;
+  mm::request::Responder m_responder;
   RequestState m_state;
-  EvDebug m_log{kTag};
-  EvSecurityCheck m_check;
   EvAlertEx m_alert;
-  EvGuiAudit m_audit{nullptr};
-  EvMessageContainer m_container;
-  KVMMlibInfo m_libInfo{1};
   MMDebug m_mmDebug;
   MMLibraryDB m_libraryDB{m_mmDebug};
   MMMountPathDB m_mountPathDB{m_mmDebug};
-  EvExternal m_external{0};
-  bool m_autoRefresh = false;
-  std::string m_placeholder;
   DBtran m_tran{false};
   // Declared after the transaction they hold, so they go first.
   std::unique_ptr<EvScheduleMgr> m_scheduleMgr;

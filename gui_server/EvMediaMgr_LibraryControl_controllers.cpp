@@ -2,16 +2,19 @@
 // or disable a library controller, hand control to another controller,
 // reset a controller, mark the library fixed and mark media logically
 // exported.  Each runs only when the elements it needs came (else it does
-// nothing and the walk goes on), only inside the request's scope, and
-// answers its failure at once; the controller calls reach the hardware
-// through platform/effects.  Inside a scheduled request (its transaction
-// open) platform/effects refuses those calls, so 73, 75, 77 and 87 fail
-// there before anything reaches the hardware and the request's changes roll
-// back: a switched controller cannot be taken back by a rollback.
+// nothing and the walk goes on), asks the request's scope right before its
+// platform call, and answers its failure at once; the controller calls
+// reach the hardware through platform/effects.  Inside a scheduled request
+// (its transaction open) platform/effects refuses those calls, so 73, 75, 77
+// and 87 fail there before anything reaches the hardware and the request's
+// changes roll back: a switched controller cannot be taken back by a
+// rollback.
 #include "Db/Tbl/MMLibrary.h"
 #include "gui_server/EvMediaMgr_LibraryControl.h"
+#include "gui_server/RequestAudit.h"
 #include "platform/mm/KVMMconfig.h"
 #include "platform/mm/KVMMlcpInfo.h"
+#include "platform/mm/KVMMlibInfo.h"
 
 namespace mm::librarycontrol {
 namespace {
@@ -37,7 +40,7 @@ bool hasSwitchableControllers(int libraryType) {
 Step Request::enableController() {
   if (!hasSwitchableControllers(m_state.word(kLibraryType)) || !m_state.given(kLibraryController)) return Step::Next;
   const int controllerId = m_state.word(kLibraryController);
-  if (Step step = operationScope(Target::LibraryController, controllerId); step != Step::Next) return step;
+  if (Step step = admitOperation(Target::LibraryController, controllerId); step != Step::Next) return step;
   KVMMlcpInfo controllers(1);
   if (controllers.setLcpEnabled(m_state.word(kControllerEnable), controllerId) != 0)
     return failPlatform(controllers, false);
@@ -48,8 +51,8 @@ Step Request::switchControl() {
   if (!m_state.given(kSwitchFirst) || !m_state.given(kSwitchSecond)) return Step::Next;
   const int from = m_state.word(kSwitchFirst);
   const int to = m_state.word(kSwitchSecond);
-  if (Step step = operationScope(Target::LibraryController, from); step != Step::Next) return step;
-  if (Step step = operationScope(Target::LibraryController, to); step != Step::Next) return step;
+  if (Step step = admitOperation(Target::LibraryController, from); step != Step::Next) return step;
+  if (Step step = admitOperation(Target::LibraryController, to); step != Step::Next) return step;
   KVMMlcpInfo controllers(1);
   if (controllers.switchControl(from, to) != 0) return failPlatform(controllers, false);
   return Step::Next;
@@ -58,49 +61,51 @@ Step Request::switchControl() {
 Step Request::resetController() {
   if (!m_state.given(kLibraryController)) return Step::Next;
   const int controllerId = m_state.word(kLibraryController);
-  if (Step step = operationScope(Target::LibraryController, controllerId); step != Step::Next) return step;
-  if (Step step = operationScope(Target::Library, m_state.libraryId()); step != Step::Next) return step;
+  if (Step step = admitOperation(Target::LibraryController, controllerId); step != Step::Next) return step;
+  if (Step step = admitOperation(Target::Library, m_state.libraryId()); step != Step::Next) return step;
   KVMMlcpInfo controllers(1);
   if (controllers.resetController(controllerId) != 0) return failPlatform(controllers, false);
   // The controller stays reset even when its library cannot be read now.
   MMLibrary_t library;
   if (Step step = readLibrary(library); step != Step::Next) return step;
   const std::string name(m_state.textAt(kLibraryController, 4));
-  startAudit(m_audit, kEntityLibrary, m_state.libraryId(), kAuditLibraryState);
-  addParam(m_audit, kParamLibraryName, library.AliasName);
-  addParam(m_audit, kParamControllerName, name.c_str());
-  addParam(m_audit, kParamControllerReset);
-  m_audit.guiAudit(0);
+  mm::request::AuditRecord(kEntityLibrary, m_state.libraryId(), kAuditLibraryState, who().user)
+      .param(kParamLibraryName, library.AliasName)
+      .param(kParamControllerName, name)
+      .param(kParamControllerReset)
+      .write();
   return Step::Next;
 }
 
 Step Request::markFixed() {
   if (!m_state.given(kLibraryIdElement)) return Step::Next;
-  if (Step step = operationScope(Target::Library, m_state.libraryId()); step != Step::Next) return step;
-  if (m_libInfo.markLibraryFixed() == -1) return failPlatform(m_libInfo, true);
+  if (Step step = admitOperation(Target::Library, m_state.libraryId()); step != Step::Next) return step;
+  KVMMlibInfo libraries(1);
+  libraries.setLibraryId(m_state.libraryId());
+  if (libraries.markLibraryFixed() == -1) return failPlatform(libraries, true);
   MMLibrary_t library;
   if (Step step = readLibrary(library); step != Step::Next) return step;
-  startAudit(m_audit, kEntityLibrary, m_state.libraryId(), kAuditLibraryState);
-  addParam(m_audit, kParamLibraryName, library.AliasName);
-  addParam(m_audit, kParamMarkedFixed);
-  m_audit.guiAudit(0);
+  mm::request::AuditRecord(kEntityLibrary, m_state.libraryId(), kAuditLibraryState, who().user)
+      .param(kParamLibraryName, library.AliasName)
+      .param(kParamMarkedFixed)
+      .write();
   return Step::Next;
 }
 
 Step Request::markExported() {
   if (!m_state.given(kLibraryIdElement) || !m_state.given(kExportLocationText)) return Step::Next;
-  if (Step step = operationScope(Target::Library, m_state.libraryId()); step != Step::Next) return step;
+  if (Step step = admitOperation(Target::Library, m_state.libraryId()); step != Step::Next) return step;
   const std::string location(m_state.textAt(kExportLocationText, 0));
   const int containerId = m_state.given(kContainer) ? m_state.word(kContainer) : 0;
   KVMMconfig config(1);
   if (config.markMediaLogicallyExported(location.c_str(), m_state.libraryId(), containerId) == -1) {
-    m_log.Error(kTag, "%s", "Failed to perform the operation mark media exported");
+    m_responder.log().error("%s", "Failed to perform the operation mark media exported");
     return failPlatform(config, false);
   }
-  startAudit(m_audit, kEntityLibrary, m_state.libraryId(), kAuditMediaExported);
-  addParam(m_audit, kParamLibraryName, m_state.libraryName);
-  addParam(m_audit, kParamExportLocation, location.c_str());
-  m_audit.guiAudit(0);
+  mm::request::AuditRecord(kEntityLibrary, m_state.libraryId(), kAuditMediaExported, who().user)
+      .param(kParamLibraryName, m_state.libraryName)
+      .param(kParamExportLocation, location)
+      .write();
   return Step::Next;
 }
 
@@ -108,8 +113,8 @@ Step Request::readLibrary(MMLibrary_t& row) {
   if (m_libraryDB.getInfo(m_state.libraryId(), row, nullptr) == 0) return Step::Next;
   char failure[kTextSize];
   m_libraryDB.getLastError(failure, sizeof failure);
-  m_log.Error(kTag, "Could not get library properties for lib[%d] due to error[%d, %s]", m_state.libraryId(),
-              m_libraryDB.getDBError(), failure);
+  m_responder.log().error("Could not get library properties for lib[%d] due to error[%d, %s]", m_state.libraryId(),
+                          m_libraryDB.getDBError(), failure);
   return answer(m_state.operationCode, 0, failure);
 }
 

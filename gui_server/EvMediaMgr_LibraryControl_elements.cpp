@@ -1,10 +1,10 @@
 // The element types of the library control request as one declared table
 // (how each is stored, its mark, its list, what it does at once), the
 // storing itself, and the elements whose arrival does more than store a
-// value: the library and library id elements run the access guard, media
-// ids gather their barcodes, media types given by name get their ids, the
-// mount path element reads its row, and location elements set the export
-// locations.
+// value: the library and library id elements run the access guard, the
+// domain and media agent elements name them on the request's alert, media
+// types given by name get their ids, and the destination location element
+// is checked.
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -55,7 +55,7 @@ constexpr ElementRule kElements[] = {
     skip(2052),  // row end
     f8(2223),    // enabled state
     record(2225, kNone, &R::mediaTypeByName),
-    record(kTaskDescription, kNone, &R::scheduleDetailsGiven, kTextSize),
+    record(kTaskDescription, kNone, nullptr, kTextSize),
     fixed(kTimeZone, kTimeZoneSize, kNone, &R::timeZoneElement),
     f4(kOperation, kNone, &R::operationElement),
     fixed(kScheduleItem, kScheduleItemSize, kNone, &R::scheduleItem),
@@ -63,7 +63,7 @@ constexpr ElementRule kElements[] = {
     f4(4107, kNone, &R::mediaAgentElement),
     f4(kLibraryIdElement, Mark::Given, &R::libraryIdElement),
     f4(4109),  // spare group id
-    listed(f4(kMediaId, Mark::Given, &R::mediaIdElement)),
+    listed(f4(kMediaId)),
     f4(4115, kNone),  // drive id
     f4(4116, kNone),
     f4(4117),  // count of new media to identify
@@ -71,10 +71,10 @@ constexpr ElementRule kElements[] = {
     record(4119, kNone),
     record(kDrivePool),
     f4(kLibraryType, kNone),
-    record(kMountPath, Mark::Given, &R::mountPathElement),
+    record(kMountPath),
     f4(8088),
     f4(8089),
-    record(kContainer, Mark::Given, &R::containerElement),
+    record(kContainer),
     f4(8108),  // container capacity
     record(8118, kNone, &R::renameDrivePool),
     f4(8122),  // the library's maximum drives to switch
@@ -121,7 +121,7 @@ constexpr ElementRule kElements[] = {
     f8(8442),  // media appendable
     f8(8456),  // drive cleaning
     record(8464, kNone, &R::destinationLocation),
-    record(8467, kNone, &R::exportLocation, kTextSize),
+    record(8467, kNone, nullptr, kTextSize),
     record(8480),  // element address direction and start slot
     overlay(8486, 8486, Mark::Given),  // barcode pattern
     listed(overlay(8487, 8486, kNone)),  // barcode pattern reference: the same value
@@ -150,10 +150,6 @@ static_assert(std::size(kElements) == 93, "the library control request accepts 9
 static_assert(std::is_sorted(std::begin(kElements), std::end(kElements),
                              [](const ElementRule& a, const ElementRule& b) { return a.type < b.type; }),
               "element rules must be in ascending type order");
-
-// The tokens that make a container name a name pattern, in search order.
-constexpr const char* kContainerTokens[] = {"<DOMIONNUMBER>", "<DATE>", "<TIME>", "<DAY>", "<DESTINATION>",
-                                            "<NUMBERSTART>"};
 
 }  // namespace
 
@@ -189,8 +185,10 @@ std::string_view RequestState::textAt(unsigned int slot, size_t offset) const {
   return rest.substr(0, std::min(rest.size(), rest.find('\0')));
 }
 
-void Request::store(const ElementRule& rule, const char* data, unsigned int length) {
+void Request::store(const ElementRule& rule, const mm::request::ElementView& element) {
   if (rule.store == Store::Skip) return;
+  const char* data = element.data();
+  const size_t length = element.size();
   std::string& value = m_state.values[rule.slot];
   switch (rule.store) {
     case Store::Skip:
@@ -210,7 +208,7 @@ void Request::store(const ElementRule& rule, const char* data, unsigned int leng
       std::memcpy(value.data(), data, std::min<size_t>(length, rule.size));
       break;
     case Store::Appended:
-      value.append(data, strnlen(data, length));
+      value.append(element.text());
       break;
   }
   switch (rule.mark) {
@@ -252,19 +250,7 @@ Step Request::domainElement(const ElementRule& rule) {
 
 Step Request::mediaAgentElement(const ElementRule& rule) {
   const int mediaAgentId = m_state.word(rule.slot);
-  if (mediaAgentId != 0) {
-    m_state.secondMediaAgentId = mediaAgentId;
-    m_alert.setMediaAgentId(mediaAgentId, nullptr);
-  }
-  return Step::Next;
-}
-
-Step Request::mediaIdElement(const ElementRule& rule) {
-  char barcode[EvMediaMgr::kMediaBarcodeSize];
-  EvMediaMgr::getMediaBarcode(static_cast<unsigned long>(static_cast<unsigned int>(m_state.word(rule.slot))), barcode);
-  if (!m_state.barcodes.empty()) m_state.barcodes += ", ";
-  m_state.barcodes += barcode;
-  ++m_state.mediaCount;
+  if (mediaAgentId != 0) m_alert.setMediaAgentId(mediaAgentId, nullptr);
   return Step::Next;
 }
 
@@ -276,76 +262,26 @@ Step Request::mediaTypeByName(const ElementRule& rule) {
   return Step::Next;
 }
 
-Step Request::scheduleDetailsGiven(const ElementRule&) {
-  m_state.scheduleDetailsNotGiven = false;
-  return Step::Next;
-}
-
 Step Request::timeZoneElement(const ElementRule& rule) {
   // The name need not end within its 128 bytes: it is logged bounded.
   const std::string_view name = m_state.textAt(rule.slot, 8);
-  m_log.Debug(kTag, "TIME_ZONE_ITEM [%d], [%d], [%.*s]", m_state.word(rule.slot), m_state.word(rule.slot, 1),
-              static_cast<int>(std::min(name.size(), sizeof(TimeZoneItem::name))), name.data());
-  m_state.scheduleDetailsNotGiven = false;
-  return Step::Next;
-}
-
-Step Request::mountPathElement(const ElementRule& rule) {
-  const int mountPathId = m_state.word(rule.slot);
-  // A mount path that cannot be read leaves the row as it was; later steps
-  // read what the row holds.
-  m_mountPathDB.getInfo(mountPathId, m_state.mountPathRow, nullptr);
-  m_external.getMountPathName(mountPathId, m_state.mountPathName);
-  return Step::Next;
-}
-
-Step Request::containerElement(const ElementRule& rule) {
-  const std::string_view name = m_state.textAt(rule.slot, 4);
-  if (m_state.word(rule.slot) == 0 && name.empty()) m_state.newContainer = true;
-  for (const char* token : kContainerTokens) {
-    if (name.find(token) != std::string_view::npos) {
-      m_state.containerIsPattern = true;
-      break;
-    }
-  }
+  m_responder.log().debug("TIME_ZONE_ITEM [%d], [%d], [%.*s]", m_state.word(rule.slot), m_state.word(rule.slot, 1),
+                          static_cast<int>(std::min(name.size(), sizeof(TimeZoneItem::name))), name.data());
   return Step::Next;
 }
 
 Step Request::destinationLocation(const ElementRule& rule) {
+  // A location is named by its id, or a destination to create by its name;
+  // the kind bits say which end it is.
   const int id = m_state.word(rule.slot);
   const int kind = m_state.word(rule.slot, 1);
-  if (id != 0 && (kind & kKindDestination)) {
-    m_state.destinationLocationId = id;
-  } else if (id != 0 && (kind & kKindSource)) {
-    m_state.sourceLocationId = id;
-  } else if (id == 0 && (kind & kKindSource)) {
-    m_state.sourceLocationId = 0;
-  } else if (id == 0 && (kind & kKindDestination) && !m_state.textAt(rule.slot, 8).empty()) {
-    m_state.createDestination = true;
-  } else {
-    return failWalk(text(true, kMsgInvalidLocation));
-  }
-  return Step::Next;
-}
-
-Step Request::exportLocation(const ElementRule& rule) {
-  const int id = m_state.word(rule.slot);
-  if (id != 0) {
-    m_state.exportLocationId = id;
-  } else if (!m_state.textAt(rule.slot, 8).empty()) {
-    m_state.createExportLocation = true;
-  } else {
-    m_state.exportLocationId = 0;
-  }
-  return Step::Next;
+  const bool valid = (id != 0 && (kind & (kKindDestination | kKindSource))) || (id == 0 && (kind & kKindSource)) ||
+                     (id == 0 && (kind & kKindDestination) && !m_state.textAt(rule.slot, 8).empty());
+  return valid ? Step::Next : failWalk(text(kMsgInvalidLocation));
 }
 
 void Request::runGuard(int libraryId) {
-  m_state.accessGranted = m_mgr.OKtoModifyMsgLibraryControl(&m_check, m_info, m_alert, kTag,
-                                                            static_cast<long>(m_state.operationCode),
-                                                            m_state.word(kDomain), libraryId, m_state.refusal);
-  m_state.accessChecked = true;
-  if (m_state.accessGranted) m_state.scope.grantLibrary(libraryId);
+  m_state.scope.guard(m_mgr, who(), m_alert, m_state.word(kDomain), libraryId);
 }
 
 }  // namespace mm::librarycontrol

@@ -4,16 +4,31 @@
 // the refusal text, written at once: it tells of the refused attempt, which
 // stands even when the request's transaction is rolled back.  The refusal
 // text is only ever logged as a text.
+//
+// Every entity this central server keeps (its libraries, media agents and
+// storage configuration) belongs to its own domain, the local Domion: a
+// guard asked about another domain refuses, whatever right the user holds
+// there, so that a right held in one domain never passes for the entities
+// of another.
+//
+// Each guard has two forms: the Refusal form (a value; the caller answers)
+// and the OKtoModify form that the handlers' contracts name.
 #include <string>
 
 #include "gui_server/EvMediaMgr.h"
+#include "gui_server/RequestTexts.h"
 #include "platform/audit/EvAlertEx.h"
 #include "platform/log/EvDebug.h"
 #include "platform/security/EvSecurityCheck.h"
+#include "platform/security/SecurityRights.h"
 
 namespace {
 
+using mm::request::Identity;
+using mm::request::Refusal;
+
 constexpr long kConditionAccessRefused = 12;
+constexpr unsigned long kMsgForeignDomain = 0x23000708;  // the domain
 
 void raiseRefusal(EvAlertEx& alert, int userId, const std::string& text) {
   alert.setCondition(kConditionAccessRefused);
@@ -22,39 +37,80 @@ void raiseRefusal(EvAlertEx& alert, int userId, const std::string& text) {
   alert.sendAlertAtOnce();
 }
 
+// The refusal of a question about DOMAINID when it is not the local Domion.
+bool foreignDomain(long domainId, unsigned long localeId, std::string& refusal) {
+  if (mm::security::effectiveDomain(static_cast<unsigned long>(domainId)) == mm::security::kLocalDomionId)
+    return false;
+  refusal = mm::request::locText(kMsgForeignDomain, localeId, domainId);
+  return true;
+}
+
+Identity identityOf(const MessageInfo& context) {
+  Identity who;
+  who.user = context.userId;
+  who.sequence = context.header.sequenceNumber;
+  who.locale = context.localeId();
+  who.connection = context.connection;
+  return who;
+}
+
 }  // namespace
+
+Refusal EvMediaMgr::mediaAgentRefusal(EvSecurityCheck& check, const Identity& who, EvAlertEx& alert,
+                                      const char* tag, long domainId, long mediaAgentId) {
+  std::string text;
+  if (!foreignDomain(domainId, check.getLocaleId(), text)) {
+    if (check.canManageMediaAgent(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId),
+                                  static_cast<unsigned long>(mediaAgentId)))
+      return {};
+    text = check.getResponseString();
+  }
+  raiseRefusal(alert, who.user, text);
+  EvDebug(tag).error("%s", text.c_str());
+  return Refusal::because(text);
+}
+
+Refusal EvMediaMgr::storageRefusal(EvSecurityCheck& check, const Identity& who, EvAlertEx& alert, const char* tag,
+                                   long domainId) {
+  std::string text;
+  if (!foreignDomain(domainId, check.getLocaleId(), text)) {
+    if (check.canManageCentore(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId))) return {};
+    text = check.getResponseString();
+  }
+  raiseRefusal(alert, who.user, text);
+  EvDebug(tag).error("%s", text.c_str());
+  return Refusal::because(text);
+}
+
+Refusal EvMediaMgr::libraryRefusal(const Identity& who, EvAlertEx& alert, long domainId, long libraryId) {
+  std::string text;
+  if (!foreignDomain(domainId, who.locale, text)) {
+    if (canAdminLibraryMA(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId),
+                          static_cast<unsigned long>(libraryId), 0, who.locale, text))
+      return {};
+  }
+  raiseRefusal(alert, who.user, text);
+  return Refusal::because(text);
+}
 
 bool EvMediaMgr::OKtoModifyMsgMediaAgentControl(EvSecurityCheck* check, MessageInfo* context, EvAlertEx& alert,
                                                 const char* tag, long, long domainId, long mediaAgentId) {
-  const int userId = context->userId;
-  if (check->canManageMediaAgent(static_cast<unsigned long>(userId), static_cast<unsigned long>(domainId),
-                                 static_cast<unsigned long>(mediaAgentId)))
-    return true;
-  const std::string text = check->getResponseString();
-  raiseRefusal(alert, userId, text);
-  EvDebug().Error(tag ? tag : "", "%s", text.c_str());
-  return false;
+  return !mediaAgentRefusal(*check, identityOf(*context), alert, tag ? tag : "", domainId, mediaAgentId);
 }
 
 bool EvMediaMgr::OKtoModifyStorageResource(EvSecurityCheck* check, const MessageInfo* context, EvAlertEx& alert,
                                            const char* tag, long domainId) {
-  const int userId = context->userId;
-  if (check->canManageCentore(static_cast<unsigned long>(userId), static_cast<unsigned long>(domainId)))
-    return true;
-  const std::string text = check->getResponseString();
-  raiseRefusal(alert, userId, text);
-  EvDebug().Error(tag ? tag : "", "%s", text.c_str());
-  sendResponse(context->header.sequenceNumber, &context->connection, 0, text.c_str(), nullptr);
+  const Refusal refused = storageRefusal(*check, identityOf(*context), alert, tag ? tag : "", domainId);
+  if (!refused) return true;
+  markAnsweredWithFailure();
+  sendResponse(context->header.sequenceNumber, &context->connection, 0, refused.text().c_str(), nullptr);
   return false;
 }
 
 bool EvMediaMgr::OKtoModifyMsgLibraryControl(EvSecurityCheck* /*check*/, MessageInfo* context, EvAlertEx& alert,
                                              const char* /*tag*/, long, long domainId, long libraryId,
                                              std::string& refusal) {
-  const int userId = context->userId;
-  if (canAdminLibraryMA(static_cast<unsigned long>(userId), static_cast<unsigned long>(domainId),
-                        static_cast<unsigned long>(libraryId), 0, context->localeId(), refusal))
-    return true;
-  raiseRefusal(alert, userId, refusal);
-  return false;
+  const Refusal refused = libraryRefusal(identityOf(*context), alert, domainId, libraryId);
+  refusal = refused.text();
+  return !refused;
 }

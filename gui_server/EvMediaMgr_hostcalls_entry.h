@@ -60,14 +60,17 @@ template <class F>
 struct Signature;
 template <class R, class... A>
 struct Signature<R (EvMediaMgr::*)(A...)> {
+  using Result = R;
   using Args = std::tuple<A...>;
 };
 template <class R, class... A>
 struct Signature<R (EvMediaMgr::*)(A...) const> {
+  using Result = R;
   using Args = std::tuple<A...>;
 };
 template <class R, class... A>
 struct Signature<R (*)(EvMediaMgr&, A...)> {
+  using Result = R;
   using Args = std::tuple<A...>;
 };
 
@@ -121,6 +124,7 @@ Entry entryFor(const char* name) {
   using Args = typename detail::Signature<decltype(Fn)>::Args;
   Entry entry;
   entry.name = name;
+  entry.resultIsFlag = std::is_same_v<typename detail::Signature<decltype(Fn)>::Result, bool>;
   if constexpr (detail::isForm<Args, MessageInfo*> || detail::isForm<Args, const MessageInfo*>) {
     entry.kind = CallKind::Binary;
     entry.call = [](EvMediaMgr& mgr, CallArgs& a) {

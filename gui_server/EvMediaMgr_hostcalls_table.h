@@ -47,6 +47,8 @@ struct Entry {
   const char* name = nullptr;  // "EvMediaMgr::onMsg..."
   CallKind kind = CallKind::Binary;
   bool takesJobContext = false;
+  // The handler returns a success flag: a result of 0 (false) is a failure.
+  bool resultIsFlag = false;
   CallFn call = nullptr;
   // Set for handlers that take a parsed request: the host refuses a text
   // that does not read before it opens the database.

@@ -1,64 +1,68 @@
 // LibraryAccessScope: library ids whose guard passed, and the check of what
-// a request changes against them; the libraries of a part are read with
+// a request changes against them; the libraries of an entity are read with
 // MMEntityLibraryDB.
 #include "gui_server/LibraryAccessScope.h"
 
+#include <climits>
 #include <vector>
 
-#include "platform/log/EvGetLocText.h"
-#include "platform/mmdb/MMEntityLibraryDB.h"
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/RequestTexts.h"
+#include "platform/mmdb/MMDebug.h"
+#include "platform/security/SecurityRights.h"
 
 namespace {
 
 constexpr unsigned long kMsgNoLibraryRight = 0x23000700;  // user, library
 constexpr unsigned long kMsgNoEntityRight = 0x23000705;   // user, entity
-constexpr unsigned long kTextSize = 1024;
-
-std::string text(unsigned long id, unsigned long localeId, unsigned long userId, long entity) {
-  char buffer[kTextSize];
-  EvGetLocText(id, buffer, sizeof buffer, localeId, userId, static_cast<unsigned long>(entity));
-  return buffer;
-}
-
-LibraryPart partOf(LibraryAccessScope::Target kind) {
-  switch (kind) {
-    case LibraryAccessScope::Target::DrivePool: return LibraryPart::DrivePool;
-    case LibraryAccessScope::Target::DeviceController: return LibraryPart::DeviceController;
-    case LibraryAccessScope::Target::MountPath: return LibraryPart::MountPath;
-    default: return LibraryPart::LibraryController;
-  }
-}
 
 }  // namespace
 
-void LibraryAccessScope::grantLibrary(long libraryId) {
-  if (libraryId == 0) {
-    m_domain = true;
-  } else {
-    m_libraries.insert(libraryId);
-  }
+void LibraryAccessScope::mark(const mm::request::Refusal& result) {
+  m_checked = true;
+  m_granted = !result;
+  m_refusal = result.text();
 }
 
-bool LibraryAccessScope::allows(Target kind, long id, unsigned long userId, unsigned long localeId,
-                                std::string& refusal) const {
-  if (id == 0 || m_domain) return true;
-  if (kind == Target::Library) {
-    if (covers(id)) return true;
-    refusal = text(kMsgNoLibraryRight, localeId, userId, id);
-    return false;
-  }
-  MMDebug debug;
-  MMEntityLibraryDB parts(debug);
-  std::vector<int> libraries;
-  if (parts.getLibraries(partOf(kind), static_cast<int>(id), libraries) != 0 || libraries.empty()) {
-    refusal = text(kMsgNoEntityRight, localeId, userId, id);
-    return false;
-  }
-  for (int library : libraries) {
-    if (!covers(library)) {
-      refusal = text(kMsgNoLibraryRight, localeId, userId, library);
-      return false;
+mm::request::Refusal LibraryAccessScope::guard(EvMediaMgr& mgr, const mm::request::Identity& who, EvAlertEx& alert,
+                                               long domainId, long libraryId) {
+  mm::request::Refusal result = mgr.libraryRefusal(who, alert, domainId, libraryId);
+  mark(result);
+  if (!result) {
+    if (libraryId == 0) {
+      m_domain = true;
+    } else {
+      m_libraries.insert(libraryId);
     }
   }
-  return true;
+  return result;
+}
+
+mm::request::Refusal LibraryAccessScope::guardDomain(EvMediaMgr& mgr, const mm::request::Identity& who) {
+  std::string refusal;
+  mm::request::Refusal result;
+  if (!mgr.canAdminLibraryMA(static_cast<unsigned long>(who.user),
+                             static_cast<unsigned long>(mm::security::kLocalDomionId), 0, 0, who.locale, refusal))
+    result = mm::request::Refusal::because(refusal);
+  mark(result);
+  if (!result) m_domain = true;
+  return result;
+}
+
+mm::request::Refusal LibraryAccessScope::check(Target kind, long id, const mm::request::Identity& who) const {
+  if (!m_granted) return mm::request::Refusal::because(m_refusal);
+  const unsigned long user = static_cast<unsigned long>(who.user);
+  std::vector<int> libraries;
+  if (id > 0 && id <= INT_MAX) {
+    MMDebug debug;
+    MMEntityLibraryDB parts(debug);
+    if (parts.getLibraries(kind, static_cast<int>(id), libraries) != 0) libraries.clear();
+  }
+  if (libraries.empty())
+    return mm::request::Refusal::because(mm::request::locText(kMsgNoEntityRight, who.locale, user, id));
+  for (int library : libraries) {
+    if (!covers(library))
+      return mm::request::Refusal::because(mm::request::locText(kMsgNoLibraryRight, who.locale, user, library));
+  }
+  return {};
 }

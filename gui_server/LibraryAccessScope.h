@@ -1,24 +1,27 @@
-// LibraryAccessScope: the libraries that a control request may change, and
-// the one check that keeps every change of the request inside them.
+// LibraryAccessScope: the libraries that a control request may change, the
+// guard that admits them and the check of every change against them.
 //
-// A control request checks its user's right with the library access guard
-// (EvMediaMgr::OKtoModifyMsgLibraryControl) on whatever library ids its
-// library elements carry, while its actions and operations then work on a
-// library id value and on the drive pools, device controllers, mount paths
-// and library controllers that other elements name.  Without this check a
-// user with rights on library A could change library B by mixing ids.  The
-// scope keeps every library id whose guard passed; a pass for library 0 (the
-// right on the whole domain) or the schedule item's domain check covers
-// every library.  Before a request changes anything it asks allows() about
-// what it changes, and answers a refusal as it answers an access refusal
-// (message 0x4200000c with the refusal text).
+// A control request runs the library guard (EvMediaMgr::libraryRefusal) on
+// whatever library ids its library elements carry, while its actions and
+// operations then work on a library id value and on the drive pools, device
+// controllers, mount paths and library controllers that other elements
+// name.  Without one check at each change a user with rights on library A
+// could change library B by mixing ids.  The scope keeps every library id
+// whose guard passed; a pass for library 0 (the right on the whole domain)
+// or the domain guard covers every library.  Right before a request
+// changes anything (the platform call or the row write) it asks check()
+// about what it changes, and answers a refusal as it answers an access
+// refusal.
 //
 //   LibraryAccessScope scope;
-//   if (mgr.OKtoModifyMsgLibraryControl(..., libraryId, refusal)) scope.grantLibrary(libraryId);
+//   scope.guard(mgr, who, alert, domainId, libraryId);    // at each library element
 //   ...
-//   std::string refusal;
-//   if (!scope.allows(LibraryAccessScope::Target::DrivePool, poolId, userId, localeId, refusal))
-//     ... refuse with 0x4200000c and REFUSAL; change nothing
+//   if (const mm::request::Refusal refused = scope.check(LibraryAccessScope::Target::DrivePool, poolId, who))
+//     ... refuse with REFUSED's text; change nothing
+//   pool.setMaxDrivesToSwitch(...);
+//
+// A new kind of entity is a new LibraryPart (platform/mmdb/MMEntityLibraryDB.h,
+// with the query that names its libraries); nothing here changes.
 //
 // Ownership: a value on the request's stack.  Thread-safety: belongs to the
 // request's thread.
@@ -27,27 +30,48 @@
 #include <set>
 #include <string>
 
+#include "gui_server/RequestIdentity.h"
+#include "gui_server/RequestRefusal.h"
+#include "platform/mmdb/MMEntityLibraryDB.h"
+
+class EvAlertEx;
+class EvMediaMgr;
+
 class LibraryAccessScope {
  public:
-  enum class Target { Library, DrivePool, DeviceController, MountPath, LibraryController };
+  using Target = LibraryPart;
 
-  // A guard passed for LIBRARYID (0: the whole domain).
-  void grantLibrary(long libraryId);
-  // The domain check passed: every library is covered.
-  void grantDomain() { m_domain = true; }
+  // Runs the library guard for WHO on LIBRARYID (0: the whole domain) of
+  // DOMAINID, raising ALERT's refusal alert.  Its result replaces the
+  // access marks (checked, granted, refusal); a pass covers the library.
+  mm::request::Refusal guard(EvMediaMgr& mgr, const mm::request::Identity& who, EvAlertEx& alert, long domainId,
+                             long libraryId);
+  // The domain guard: the administer right on every library of the local
+  // domain (no alert).  Its result replaces the access marks; a pass
+  // covers every library.
+  mm::request::Refusal guardDomain(EvMediaMgr& mgr, const mm::request::Identity& who);
 
-  // True when changing the entity KIND/ID stays inside the scope: a library
-  // that is covered, or a part (drive pool, device controller, mount path,
-  // library controller) all of whose libraries are covered.  Id 0 names no
-  // entity and is allowed: the change itself then fails for want of a row.
-  // Otherwise false with REFUSAL set, in LOCALEID's texts, naming USERID and
-  // the library that is not covered (or the part, when it belongs to no
-  // library or its libraries cannot be read, which is logged).
-  bool allows(Target kind, long id, unsigned long userId, unsigned long localeId, std::string& refusal) const;
+  // The access marks: a guard ran, the last one passed, its refusal text.
+  bool checked() const { return m_checked; }
+  bool granted() const { return m_granted; }
+  const std::string& refusal() const { return m_refusal; }
+
+  // May the request change the entity KIND/ID?  Refused when the last guard
+  // refused (its text), when no entity KIND/ID exists, belongs to no
+  // library or its libraries cannot be read (0x23000705 naming WHO's user
+  // and the entity; a failed read is logged), or when one of its libraries is
+  // not covered (0x23000700 naming WHO's user and that library); texts in
+  // WHO's locale.  Id 0 names no entity: refused, so it never reaches a
+  // platform call.
+  mm::request::Refusal check(Target kind, long id, const mm::request::Identity& who) const;
 
  private:
+  void mark(const mm::request::Refusal& result);
   bool covers(long libraryId) const { return m_domain || m_libraries.count(libraryId) != 0; }
 
+  bool m_checked = false;
+  bool m_granted = false;
+  std::string m_refusal;
   bool m_domain = false;
   std::set<long> m_libraries;
 };

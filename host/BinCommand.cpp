@@ -44,12 +44,14 @@ int runBin(const Options& options, std::ostream& out, std::ostream& err) {
   EvMediaMgr mgr;
   long long result = 0;
   bool returned = false;
+  bool answeredWithFailure = false;
   {
     EvMediaMgr::RequestScope scope(mgr, info);
     mm::hostcalls::CallArgs args;
     args.info = &info;
     args.jobContext = options.jobContext.value_or(0);
     returned = mgr.HandleHostCall(entry, args, &result);
+    answeredWithFailure = mgr.answeredWithFailure();
   }
   printReplies(session.recorder().replies(), out);
   if (!returned) {
@@ -57,6 +59,14 @@ int runBin(const Options& options, std::ostream& out, std::ostream& err) {
     return kExitFailed;
   }
   out << entry.name << " returned " << result << "\n";
+  if (answeredWithFailure) {
+    err << "mmhost: " << entry.name << " answered with a refusal or failure\n";
+    return kExitFailed;
+  }
+  if (entry.resultIsFlag && result == 0) {
+    err << "mmhost: " << entry.name << " returned failure\n";
+    return kExitFailed;
+  }
   return kExitDone;
 }
 

@@ -197,8 +197,11 @@ const char* usageText() {
          "element kinds: i:N (32-bit), l:N (64-bit), s:TEXT (with NUL), t:TEXT (no NUL),\n"
          "               is:N:TEXT (32-bit and text with NUL), x:HEX (raw bytes)\n"
          "mmhost trusts --user: it is a tool for someone who can already write the database.\n"
-         "exit status: 0 done, 1 the request failed or was refused, 2 the command line or\n"
-         "request did not parse (nothing was written).\n";
+         "exit status: 0 done; 1 the request failed or was refused: its handler threw, answered\n"
+         "             with a refusal or failure reply (a plain reply of success 0, an operation reply\n"
+         "             of status 0, an XML failure), returned false, or (xml) left no response, the\n"
+         "             request unchanged or a generic error response; 2 the command line or request\n"
+         "             did not parse (nothing was written).\n";
 }
 
 }  // namespace mm::host

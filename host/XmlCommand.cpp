@@ -81,6 +81,7 @@ int runXml(const Options& options, std::ostream& out, std::ostream& err) {
 
   EvMediaMgr mgr;
   long result = 0;
+  bool failed = false;  // answered with a refusal or failure, or a success flag of false
   {
     EvMediaMgr::RequestScope scope(mgr, session.info());
     if (byCode) {
@@ -89,10 +90,12 @@ int runXml(const Options& options, std::ostream& out, std::ostream& err) {
       mm::hostcalls::CallArgs args;
       args.info = &session.info();
       args.text = &text;
-      long long ignored = 0;
-      mgr.HandleHostCall(entry, args, &ignored);  // a handler that threw leaves the failure response
+      long long handlerResult = 0;
+      // A handler that threw leaves the failure response.
+      if (mgr.HandleHostCall(entry, args, &handlerResult) && entry.resultIsFlag && handlerResult == 0) failed = true;
       result = text.empty() ? -1 : 0;
     }
+    if (mgr.answeredWithFailure()) failed = true;
   }
 
   out << text;
@@ -118,6 +121,10 @@ int runXml(const Options& options, std::ostream& out, std::ostream& err) {
   std::string message;
   if (mm::xmlfailure::isGenericError(text, &code, &message)) {
     err << "mmhost: " << what << " failed: error " << code << ": " << message << "\n";
+    return kExitFailed;
+  }
+  if (failed) {
+    err << "mmhost: " << what << " answered with a refusal or failure\n";
     return kExitFailed;
   }
   return kExitDone;

@@ -43,6 +43,10 @@ void EvDebug::Error(const char* tag, const char* format, ...) {
   MM_EVDEBUG_WRITE(mm::log::Level::Error, tag, format);
 }
 
+void EvDebug::error(const char* format, ...) {
+  MM_EVDEBUG_WRITE(mm::log::Level::Error, tag_.c_str(), format);
+}
+
 void EvDebug::Debug(const char* tag, const char* format, ...) {
   MM_EVDEBUG_WRITE(mm::log::Level::Debug, tag, format);
 }

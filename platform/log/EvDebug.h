@@ -19,6 +19,7 @@ class EvDebug {
 
   // Error level.
   void Error(const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  void error(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Debug level.
   void Debug(const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
   void debug(const char* format, ...) __attribute__((format(printf, 2, 3)));

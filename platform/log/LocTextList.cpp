@@ -44,6 +44,7 @@ constexpr LocText kOwnTexts[] = {
     {0x23000705, "User [%lu] does not have the required right on entity [%lu]."},
     {0x23000706, "Library operation %lu (%s) is not available."},
     {0x23000707, "The request holds an element that does not fit it."},
+    {0x23000708, "Domain [%ld] is not the domain of this central server: none of its entities is changed here."},
     {0x23001220, "The property cannot be changed while conflicts remain: %s."},
     {0x4200000b, "Failed to start a database transaction: %s"},
     {0x4200000c, "The user does not have the rights to perform this operation. %s"},

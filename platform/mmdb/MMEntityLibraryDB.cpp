@@ -10,6 +10,8 @@ namespace {
 
 const char* queryOf(LibraryPart kind) {
   switch (kind) {
+    case LibraryPart::Library:
+      return "SELECT LibraryId FROM MMLibrary WHERE LibraryId = :id";
     case LibraryPart::DrivePool:
       return "SELECT DISTINCT m.LibraryId FROM MMDrivePool d"
              " JOIN MMMasterPool m ON m.MasterPoolId = d.MasterPoolId"
@@ -29,6 +31,7 @@ const char* queryOf(LibraryPart kind) {
 
 const char* nameOf(LibraryPart kind) {
   switch (kind) {
+    case LibraryPart::Library: return "library";
     case LibraryPart::DrivePool: return "drive pool";
     case LibraryPart::DeviceController: return "device controller";
     case LibraryPart::MountPath: return "mount path";

@@ -1,7 +1,8 @@
-// MMEntityLibraryDB: the libraries that a drive pool, device controller,
-// mount path or library controller belongs to, for the checks that keep a
-// request inside the libraries its user may change.
+// MMEntityLibraryDB: the libraries that a library, drive pool, device
+// controller, mount path or library controller belongs to, for the checks
+// that keep a request inside the libraries its user may change.
 //
+//   library             itself, when it has a row
 //   drive pool          the library of its master drive pool
 //   device controller   the libraries of the mount paths on its device
 //   mount path          its library
@@ -19,7 +20,7 @@
 
 #include "platform/mmdb/MMBaseDB.h"
 
-enum class LibraryPart { DrivePool, DeviceController, MountPath, LibraryController };
+enum class LibraryPart { Library, DrivePool, DeviceController, MountPath, LibraryController };
 
 class MMEntityLibraryDB : public MMBaseDB {
  public:

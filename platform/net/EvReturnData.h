@@ -32,6 +32,7 @@ struct ReplyState {
   unsigned long replyType = 0;
   long long requestSequence = 0;
   int requestUserId = 0;
+  bool answeredWithFailure = false;  // a refusal or failure answered the request
 };
 
 }  // namespace mm::net

@@ -27,7 +27,12 @@ struct RequestHeader {
 };
 
 struct MessageInfo {
+  // The body of every request, and the walk of it by every handler.
   static constexpr size_t kBodyCapacity = 63536;
+  // The largest element a handler takes from a body: the size of the
+  // walker's copy buffer (an element of this length gets no NUL after it)
+  // and of a peer's buffer for one reply element.
+  static constexpr size_t kElementCapacity = 4104;
   static constexpr size_t kUserNameSize = 256;
 
   CZuSocket connection;                        // every reply of the request goes here

@@ -44,6 +44,10 @@ const std::string kNoMAControllerRight = " The user has no right to manage any M
 const std::string kNoLibraryForMA = " The user has no right to manage the MediaAgents of this library.";
 const std::string kNoController = " The library has no MediaAgent that controls it.";
 const std::string kUnreadable = "The rights of user [1] could not be read.";
+std::string foreign(int domain) {
+  return "Domain [" + std::to_string(domain) +
+         "] is not the domain of this central server: none of its entities is changed here.";
+}
 
 const GuardCase kCases[] = {
     // Media agent guard.
@@ -54,19 +58,24 @@ const GuardCase kCases[] = {
     {"MAZeroWithoutDomainRow", Guard::MediaAgent, kAlice, 0, 0, kRuleMissing, false, false,
      "User [1] does not have the right to manage MediaAgent [0]."},
     {"MADomainTwoIsDomainZero", Guard::MediaAgent, kAlice, 2, 100, kRuleMissing, false, true, ""},
-    {"MAOtherDomain", Guard::MediaAgent, kAlice, 5, 100, kRuleMissing, false, false,
-     "User [1] does not have the right to manage MediaAgent [100]."},
+    // Every entity kept here belongs to the local domain: a question about
+    // another domain is refused, even for a user who holds the right there.
+    {"MAOtherDomain", Guard::MediaAgent, kAlice, 5, 100, kRuleMissing, false, false, foreign(5)},
+    {"MARightHeldInOtherDomain", Guard::MediaAgent, kFrank, 5, 100, kRuleMissing, false, false, foreign(5)},
     {"MADatabaseError", Guard::MediaAgent, kAlice, 0, 100, kRuleMissing, true, false, kUnreadable},
     // Storage guard.
     {"StorageGranted", Guard::Storage, kAlice, 0, 0, kRuleMissing, false, true, ""},
     {"StorageRefused", Guard::Storage, kBob, 0, 0, kRuleMissing, false, false,
      "User [2] does not have the right to manage the storage configuration of the central server."},
     {"StorageDatabaseError", Guard::Storage, kAlice, 0, 0, kRuleMissing, true, false, kUnreadable},
+    {"StorageCapabilityHeldInOtherDomain", Guard::Storage, kFrank, 5, 0, kRuleMissing, false, false, foreign(5)},
     // Library guard.
     {"LibAdminRight", Guard::Library, kAlice, 0, 7, kRuleOn, false, true, ""},
     {"LibAdminRightDomainTwo", Guard::Library, kAlice, 2, 7, kRuleOff, false, true, ""},
-    {"LibOtherDomain", Guard::Library, kAlice, 5, 7, kRuleOff, false, false,
-     "User [1] does not have the right to administer library [7]."},
+    {"LibOtherDomain", Guard::Library, kAlice, 5, 7, kRuleOff, false, false, foreign(5)},
+    {"LibRightHeldInOtherDomain", Guard::Library, kFrank, 5, 7, kRuleOn, false, false, foreign(5)},
+    {"LibWholeOtherDomain", Guard::Library, kFrank, 5, 0, kRuleOn, false, false, foreign(5)},
+    {"LibNegativeDomain", Guard::Library, kBob, -1, 7, kRuleOff, false, false, foreign(-1)},
     {"LibRuleMissing", Guard::Library, kIvy, 0, 20, kRuleMissing, false, false,
      "User [8] does not have the right to administer library [20]."},
     {"LibRuleOff", Guard::Library, kIvy, 0, 20, kRuleOff, false, false,
@@ -93,6 +102,10 @@ class AccessGuard : public mm::test::DbTest, public testing::WithParamInterface<
     rights.populate();
     rights.addUser(kIvy, "ivy");
     rights.grant(kPrincipalUser, kIvy, kRightManage, kEntityMediaAgent, 100);
+    // Frank holds every right on the entities of domain 5 only.
+    rights.grant(kPrincipalUser, kFrank, kRightAdminister, kEntityLibrary, 0, 5);
+    rights.grant(kPrincipalUser, kFrank, kRightManage, kEntityMediaAgent, 0, 5);
+    rights.grantCapability(kPrincipalUser, kFrank, kCapabilityManageStorage, 5);
     rights.addController(7, 100);
     rights.addController(20, 300);  // asked first, refuses
     rights.addController(20, 100);
@@ -134,10 +147,11 @@ TEST_P(AccessGuard, ResultTextAlertLogAndReply) {
   }
   EXPECT_EQ(result, c.granted);
 
-  // Refusal text: left to the library guard's caller, in the others' check.
+  // Refusal text: left to the library guard's caller, in the others' check
+  // (a question about another domain never reaches the check).
   if (c.guard == Guard::Library) {
     EXPECT_EQ(refusal, c.refusal);
-  } else if (!c.granted) {
+  } else if (!c.granted && effectiveDomain(static_cast<unsigned long>(c.domain)) == kLocalDomionId) {
     EXPECT_EQ(check.getResponseString(), c.refusal);
   }
 

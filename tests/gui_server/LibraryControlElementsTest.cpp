@@ -32,7 +32,7 @@ class Walk : public testing::Test {
     info_->userId = user;
     request(elements)(*info_);
     scope_ = std::make_unique<EvMediaMgr::RequestScope>(mgr_, *info_);
-    request_ = std::make_unique<mm::librarycontrol::Request>(mgr_, info_.get(), 0);
+    request_ = std::make_unique<mm::librarycontrol::Request>(mgr_, info_.get());
     result_ = request_->run();
     return request_->state();
   }
@@ -64,12 +64,10 @@ TEST_F(Walk, ShortAndLongIntegersKeepTheirFirstFourBytes) {
   EXPECT_TRUE(s.given(4109) && s.given(4117));
 }
 
-TEST_F(Walk, MediaIdsGatherTheirBarcodes) {
+TEST_F(Walk, MediaIdsAreListedInArrivalOrder) {
   const RequestState& two = walk({i32(4114, 21), i32(4114, 22)});
-  EXPECT_EQ(two.barcodes, "B1, B2");
-  EXPECT_EQ(two.mediaCount, 2);
   EXPECT_EQ(two.lists.at(4114), (std::vector<long long>{21, 22}));
-  EXPECT_EQ(walk({i32(4114, 22)}).barcodes, "B2");
+  EXPECT_EQ(walk({i32(4114, 22)}).lists.at(4114), (std::vector<long long>{22}));
 }
 
 TEST_F(Walk, LibraryDescriptionIsAppendedInArrivalOrder) {
@@ -77,29 +75,16 @@ TEST_F(Walk, LibraryDescriptionIsAppendedInArrivalOrder) {
   EXPECT_EQ(s.value(8154), "first second third");
 }
 
-TEST_F(Walk, ContainerNamesMarkNewContainersAndPatterns) {
-  const RequestState& fresh = walk({idText(8107, 0, "")});
-  EXPECT_TRUE(fresh.newContainer);
-  EXPECT_FALSE(fresh.containerIsPattern);
-  const RequestState& pattern = walk({idText(8107, 0, "box-<DATE>")});
-  EXPECT_FALSE(pattern.newContainer);
-  EXPECT_TRUE(pattern.containerIsPattern);
-}
-
 TEST_F(Walk, DestinationLocationRules) {
-  const RequestState& both = walk({{8464, words({5, 3}) + "loc" + '\0'}});
-  EXPECT_EQ(both.destinationLocationId, 5);
-  EXPECT_EQ(both.sourceLocationId, 0);
-  EXPECT_FALSE(both.walkFailed);
-  const RequestState& source = walk({{8464, words({6, 1}) + '\0'}});
-  EXPECT_EQ(source.sourceLocationId, 6);
-  const RequestState& create = walk({{8464, words({0, 2}) + "new vault" + '\0'}});
-  EXPECT_TRUE(create.createDestination);
+  // An id with either kind bit, a source without id, or a destination to
+  // create by its name; anything else ends the walk.
+  for (const std::string& valid : {words({5, 3}) + "loc" + '\0', words({6, 1}) + '\0', words({0, 1}) + '\0',
+                                   words({0, 2}) + "new vault" + '\0'})
+    EXPECT_FALSE(walk({{8464, valid}}).walkFailed);
   const RequestState& bad = walk({{8464, words({0, 2}) + '\0'}, i32(4109, 3)});
   EXPECT_TRUE(bad.walkFailed);
   EXPECT_FALSE(bad.given(4109)) << "elements after the failure are not read";
-  const RequestState& exportLocation = walk({{8467, words({0, 0}) + "shelf" + '\0'}});
-  EXPECT_TRUE(exportLocation.createExportLocation);
+  EXPECT_TRUE(walk({{8464, words({7, 0}) + '\0'}}).walkFailed);
 }
 
 TEST_F(Walk, MediaTypeNamesBecomeIds) {
@@ -126,13 +111,12 @@ TEST_F(Walk, PatternReferenceOverwritesTheStartOfThePattern) {
 TEST_F(Walk, LibraryNameIsCutToItsBuffer) {
   const RequestState& s = walk({idText(2049, 1, std::string(2000, 'n'))});
   EXPECT_EQ(std::string(s.libraryName), std::string(1023, 'n'));
-  EXPECT_TRUE(s.accessGranted);
+  EXPECT_TRUE(s.scope.granted());
 }
 
 TEST_F(Walk, TimeZoneNameWithoutNulIsLoggedBounded) {
   mm::log::Capture capture;
-  const RequestState& s = walk({{2626, words({-300, 1}) + std::string(128, 'z') + "tail"}});
-  EXPECT_FALSE(s.scheduleDetailsNotGiven);
+  walk({{2626, words({-300, 1}) + std::string(128, 'z') + "tail"}});
   EXPECT_TRUE(capture.contains("TIME_ZONE_ITEM [-300], [1], [" + std::string(128, 'z') + "]"));
 }
 

@@ -268,18 +268,23 @@ std::vector<Case> cases() {
          EXPECT_EQ(db.rows("SELECT LibraryId, Action, CAPName FROM MMLibraryCAPForAction"),
                    (std::vector<SqlRow>{{int64_t{1}, int64_t{3}, std::string("CAP-2")}}));
        }},
-      {"8149 without a library id element fails: library 0 has no row",
+      {"8149 without a library id element is refused: library 0 is no library",
        kOperator,
        {idText(2049, 1, "TapeLib1"), {8149, mm::test::words({0, 3}) + "CAP-2" + '\0'}},
-       {"0 0 library [0]: no such library"}},
+       {"15 0 " + kRefused + "User [1] does not have the required right on entity [0]."}},
       {"an action that fails answers the request's code with the data-access text; earlier changes stay",
-       kOperator,
-       {kLibrary1, i32(9152, 70), op(9), i32(9211, 5)},
-       {"9 0 MMMountPath: no row changed"},
-       {"5400006a 9/1 550000bf[Tape library one] 55000638[70]"},
+       kDiskOperator,
+       {kLibrary2, i32(9152, 70), op(9), idText(8085, 5, "x"), i32(9211, 5)},
+       {"9 0 MMMountPath*"},
+       {"5400006a 9/2 550000bf[Disk library one] 55000638[70]"},
        {},
-       nullptr,
-       [](TestDb& db) { EXPECT_EQ(threshold(db), 70); }},
+       [](TestDb& db) {
+         db.exec("CREATE TRIGGER RefuseChunkSize BEFORE UPDATE ON MMMountPath BEGIN SELECT RAISE(ABORT, 'refused'); END");
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT ThresholdPercentage FROM MMLibrary WHERE LibraryId = 2"), 70);
+         EXPECT_EQ(number(db, "SELECT MagneticChunkFileIncrSizeMB FROM MMMountPath WHERE MountPathId = 5"), 0);
+       }},
 
       // Library controllers and library states.
       {"73 on a library of type 3 does nothing",
@@ -328,17 +333,17 @@ std::vector<Case> cases() {
        {},
        [](TestDb&) { answer("resetController", 0); },
        [](TestDb& db) { EXPECT_EQ(callsOf(db).size(), 1u); }},
-      {"77 whose library row cannot be read fails with the data-access text after the reset",
+      {"77 on a library without a row is refused before the controller is reset",
        kOperator,
        {kLibrary1, idText(8215, 3, "lcp3"), op(77)},
-       {"77 0 library [1]: no library with this id"},
+       {"77 0 " + kRefused + "User [1] does not have the required right on entity [1]."},
        {},
        {},
        [](TestDb& db) {
          answer("resetController", 0);
          db.exec("DELETE FROM MMLibrary WHERE LibraryId = 1");
        },
-       [](TestDb& db) { EXPECT_EQ(callsOf(db).size(), 1u); }},
+       [](TestDb& db) { EXPECT_TRUE(callsOf(db).empty()); }},
       {"77 answered with an error code fails with the controller's text",
        kOperator,
        {kLibrary1, idText(8215, 3, "lcp3"), op(77)},

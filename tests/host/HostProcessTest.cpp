@@ -325,6 +325,38 @@ TEST_F(HostProcess, HandlerThatThrowsFailsTheRequestAndLeavesNoRow) {
   EXPECT_EQ(column(db_, "SELECT count(*) FROM Registry WHERE Section = 'Test'"), (std::vector<std::string>{"0"}));
 }
 
+// A binary request answered with a refusal or failure, or whose handler
+// returns a success flag of false, exits 1; one answered with success 0.
+TEST_F(HostProcess, RefusedOrFailedBinaryRequestExitsOne) {
+  init({"--admin-user", "1"});
+  execute(db_,
+          "INSERT INTO SecUsers (UserId, UserName) VALUES (1, 'admin'), (3, 'viewer');"
+          "INSERT INTO MMLibrary (LibraryId, LibraryName, AliasName, LibraryTypeId, LibraryBroken)"
+          " VALUES (1, 'TapeLib1', 'TapeLib1', 1, 1);");
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {"library control refused", {"--user", "3", "onMsgLibraryControl", "4108=i:1", "4001=i:86"}, 1},
+      {"library control done", {"--user", "1", "onMsgLibraryControl", "4108=i:1", "4001=i:86"}, 0},
+      {"unknown library operation", {"--user", "1", "onMsgLibraryControl", "4108=i:1", "4001=i:123"}, 1},
+      {"parameters set refused by the storage guard",
+       {"--user", "3", "onMsgSetMediaMgrParameters",
+        "7125=x:ffffffff0a000000f40100000200000032000000ffffffffffffffff58020000c02709007800000001000000"},
+       1},
+      {"parameters set with nothing to change", {"--user", "3", "onMsgSetMediaMgrParameters"}, 0},
+      {"browse end message with no browse pending: false", {"--user", "1", "handleCDREndMsg"}, 1},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"bin", "--db", db_};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome r = runHost(kHost, args);
+    EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.output;
+  }
+  EXPECT_EQ(column(db_, "SELECT LibraryBroken FROM MMLibrary"), (std::vector<std::string>{"0"}));
+}
+
 // The demo rows of scripts/run load onto the schema as it stands.
 TEST_F(HostProcess, DemoRowsLoadOnTheSchema) {
   init();

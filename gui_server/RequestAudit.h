@@ -1,0 +1,58 @@
+// The audit record of one change made on a user's behalf, built in one
+// expression on EvGuiAudit: the entity changed (type and id), the operation
+// and the user, then one parameter per change, each a message id with its
+// arguments, then written once.
+//
+//   mm::request::AuditRecord(kEntityLibrary, libraryId, kAuditLibraryChange, who.user)
+//       .param(kParamLibraryName, name)
+//       .param(kParamThresholdPercentage, percentage)
+//       .write();
+//
+// A record with no parameter writes nothing.  EvGuiAudit decides when the
+// row is written: with the thread's main-file transaction when one is open
+// (kept on commit, dropped on rollback), else at once.  A record of no
+// single entity passes KvEntities::EntityType{} and 0.
+//
+// Ownership: a value on the handler's stack.  Thread-safety: belongs to one
+// handler call.
+#pragma once
+
+#include <string>
+
+#include "platform/audit/EvGuiAudit.h"
+#include "platform/audit/EvMessageContainer.h"
+
+namespace mm::request {
+
+class AuditRecord {
+ public:
+  AuditRecord(KvEntities::EntityType entity, int entityId, int operation, int user);
+  AuditRecord(int entity, int entityId, int operation, int user)
+      : AuditRecord(static_cast<KvEntities::EntityType>(entity), entityId, operation, user) {}
+  AuditRecord(const AuditRecord&) = delete;
+  AuditRecord& operator=(const AuditRecord&) = delete;
+
+  // Adds the parameter MESSAGEID with ARGS (integers, texts) in order.
+  template <class... A>
+  AuditRecord& param(int messageId, const A&... args) {
+    parameter_.SetMessageID(messageId, true);
+    (add(args), ...);
+    audit_.addGUIAuditParam(parameter_, 0, 0, nullptr, nullptr);
+    return *this;
+  }
+  int params() const { return audit_.numParam(); }
+  // Writes the record: 0, or -1 when it could not be written (logged).
+  int write() { return audit_.guiAudit(0); }
+
+ private:
+  template <class T>
+  void add(const T& value) {
+    parameter_ << value;
+  }
+  void add(const std::string& text) { parameter_ << text.c_str(); }
+
+  EvGuiAudit audit_{nullptr};
+  EvMessageContainer parameter_;
+};
+
+}  // namespace mm::request

@@ -1,0 +1,95 @@
+// Reading the elements of an element request: the walk over the body of a
+// request context (MessageInfo::kBodyCapacity bytes), which owns its copy
+// buffer of one element (MessageInfo::kElementCapacity bytes), and a view of
+// the element it stands on.
+//
+//   mm::request::ElementWalk walk(*info);
+//   while (walk.next()) {
+//     const mm::request::ElementView e = walk.element();
+//     switch (walk.type()) {
+//       case kLibraryId: libraryId = e.word(0); break;         // the first 4 bytes
+//       case kName: name = std::string(e.text(4)); break;     // the text after an id
+//       case kRecord: if (!e.fits(kRecordSize)) ...refuse; break;
+//     }
+//   }
+//   if (walk.cutShort()) ...answer kMsgWalkCutShort in the request's failure form
+//
+// A walk ends at the element count of the header, at the end of the body, or
+// at an element that does not fit (longer than the copy buffer, or reaching
+// past the body): the last is cutShort(), and the elements after it were
+// never read, so a handler must not answer success for them.  The one
+// answer of such a walk is the text of kMsgWalkCutShort.
+//
+// Ownership: the walk owns its copy buffer (about 4 KB: keep it on the
+// handler's stack); a view points into it and is valid until the next
+// next().  Thread-safety: one walk belongs to one handler call.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "platform/net/MessageInfo.h"
+#include "platform/net/MessageWalker.h"
+
+namespace mm::request {
+
+// "The request holds an element that does not fit it.": the answer of a
+// walk cut short.
+inline constexpr unsigned long kMsgWalkCutShort = 0x23000707;
+
+// The data of one element.
+class ElementView {
+ public:
+  ElementView() = default;
+  ElementView(const char* data, size_t size) : data_(data), size_(size) {}
+
+  const char* data() const { return data_; }
+  size_t size() const { return size_; }
+  std::string_view bytes() const { return {data_, size_}; }
+  // True when the element holds at least N bytes (a record's fixed part).
+  bool fits(size_t n) const { return size_ >= n; }
+  // The 32-bit word INDEX (bytes 4*INDEX to 4*INDEX+3, host order) over a
+  // zeroed value: bytes the element does not hold read as zero, so a
+  // two-byte integer element fills the low two bytes of word(0).
+  int word(size_t index) const;
+  // The 64-bit value at byte OFFSET, read the same way.
+  long long word64(size_t offset) const;
+  // The text at byte OFFSET: up to its first NUL, or to the end of the
+  // element when it holds none.  Empty past the end.
+  std::string_view text(size_t offset = 0) const;
+
+ private:
+  const char* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+class ElementWalk {
+ public:
+  // A walk over the elements of INFO's body; nothing is read until next().
+  explicit ElementWalk(const MessageInfo& info);
+  ElementWalk(const ElementWalk&) = delete;
+  ElementWalk& operator=(const ElementWalk&) = delete;
+
+  // Moves to the next element: true when there is one, false when the walk
+  // is over (then the walk stays over).
+  bool next();
+  // The type and length of the element the walk stands on.  After a walk
+  // cut short, those of the element that did not fit.
+  unsigned int type() const { return type_; }
+  unsigned int length() const { return length_; }
+  // The element the walk stands on (empty before the first next()).
+  ElementView element() const { return current_; }
+  // True when the walk ended at an element that does not fit.
+  bool cutShort() const { return walker_.endedByLimit(); }
+
+ private:
+  MessageWalker walker_;
+  ElementView current_;
+  unsigned int type_ = 0;
+  unsigned int length_ = 0;
+  bool started_ = false;
+  bool over_ = false;
+  char buffer_[MessageInfo::kElementCapacity];
+};
+
+}  // namespace mm::request

@@ -1,0 +1,27 @@
+// Narrowing a number of a request to the 32-bit id or code our handlers
+// and tables keep: a value that does not fit is refused, never cut.  Cut,
+// 2^32 + 7 would act as id 7 and a result code of 2^32 as success.
+//
+//   const std::optional<int> domain = mm::request::toId32(part->getInt(0));
+//   if (!domain) ...answer the request's failure: the id does not fit
+//
+// Where a request's layout itself fixes how a field is read (the first four
+// bytes of a longer integer element, a 64-bit field read as a 32-bit id),
+// that rule stays: this is for the places where only our code narrows.
+//
+// Thread-safety: pure functions.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+namespace mm::request {
+
+// VALUE when it fits a signed 32-bit number, else nothing.
+inline std::optional<int> toId32(int64_t value) {
+  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+}  // namespace mm::request

@@ -1,0 +1,58 @@
+// The reply helpers of a request and the failure mark they leave.
+#include "gui_server/RequestResponder.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/EvMediaMgr_xmlfailure.h"
+#include "platform/msg/VLMessageBase.h"
+
+namespace mm::request {
+
+Responder::Responder(EvMediaMgr& mgr, const char* tag) : mgr_(mgr), identity_(mgr.identity()), log_(tag) {}
+
+void Responder::markFailure() { mgr_.markAnsweredWithFailure(); }
+
+bool Responder::answerPlain(bool success, const std::string& text) {
+  if (!success) markFailure();
+  return sendResponse(identity_.sequence, &identity_.connection, success ? 1 : 0, text.c_str(), nullptr);
+}
+
+bool Responder::answerOperation(unsigned long code, unsigned long status, const std::string& text, int extraValue,
+                                unsigned long extraElementType, unsigned long extraElementValue) {
+  if (status == 0) markFailure();
+  return EvMediaMgr::sendOperationResponse(identity_.sequence, identity_.connection, code, status, text.c_str(),
+                                           extraValue, extraElementType, extraElementValue);
+}
+
+bool Responder::answerXmlError(std::string& text, unsigned long long typeCode, long long code,
+                               const std::string& message) {
+  markFailure();
+  log_.error("%s", message.c_str());
+  text = mm::xmlfailure::genericError(typeCode, code, message);
+  return false;
+}
+
+bool Responder::answerSerialized(const VLMessageBase& answer, std::string& text, bool failed) {
+  if (const int rc = answer.serialize(text)) {
+    log_.error("%s cannot be serialized: error [%d]", answer.className().c_str(), rc);
+    text.clear();
+    failed = true;
+  }
+  if (failed) markFailure();
+  return !failed;
+}
+
+bool Responder::failLogged(const char* format, ...) {
+  markFailure();
+  char line[2048];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  log_.error("%s", line);
+  return false;
+}
+
+}  // namespace mm::request

@@ -1,0 +1,79 @@
+// The answers of a request, one named helper per reply form, each marking
+// the request as answered with a failure when it answers one (the host
+// tells a refused request by that mark: EvMediaMgr::answeredWithFailure).
+//
+//   mm::request::Responder responder(*this, kTag);
+//   const mm::request::Identity& who = responder.identity();
+//   ...
+//   if (const mm::request::Refusal refused = storageRefusal(check, who, alert, kTag, 0))
+//     return responder.answerPlain(false, refused.text());            // binary, plain reply
+//   return responder.answerOperation(code, 0, responder.text(kMsgFailed, code));  // binary, operation reply
+//   return responder.answerXmlError(text, kTypeCode, 157, why);      // XML: the generic error response
+//   return responder.answerSerialized(answer, text, failed);          // XML: the handler's own answer
+//   return responder.failLogged("Client [%d] is unknown", id);        // no answer but a log line
+//
+// Replies go to the connection of the request under way; texts are the
+// caller's, already in the request's locale (text() gives them).  A log line
+// is written under the responder's tag (log() for others).
+//
+// Ownership: lives on the handler's stack; MGR must outlive it.
+// Thread-safety: belongs to the thread serving the request.
+#pragma once
+
+#include <string>
+
+#include "gui_server/RequestIdentity.h"
+#include "gui_server/RequestTexts.h"
+#include "platform/log/EvDebug.h"
+
+class EvMediaMgr;
+class VLMessageBase;
+
+namespace mm::request {
+
+class Responder {
+ public:
+  // The answers of the request under way on this thread of MGR, logged
+  // under TAG ("EvMediaMgr::method").
+  Responder(EvMediaMgr& mgr, const char* tag);
+  Responder(const Responder&) = delete;
+  Responder& operator=(const Responder&) = delete;
+
+  const Identity& identity() const { return identity_; }
+  EvDebug& log() { return log_; }
+  const char* tag() const { return log_.tag().c_str(); }
+  // The text of message ID in the request's locale.
+  template <class... A>
+  std::string text(unsigned long id, const A&... args) const {
+    return locText(id, identity_.locale, args...);
+  }
+
+  // The plain reply: SUCCESS and TEXT.  True when it was sent.
+  bool answerPlain(bool success, const std::string& text);
+  // The operation reply (EvMediaMgr::sendOperationResponse) of operation
+  // CODE with STATUS (0 a failure, 1 success, others as its table says)
+  // and TEXT.  True when it was sent.
+  bool answerOperation(unsigned long code, unsigned long status, const std::string& text, int extraValue = 0,
+                       unsigned long extraElementType = 0, unsigned long extraElementValue = 0);
+  // TEXT becomes the generic error response of TYPECODE's namespace with
+  // error CODE and MESSAGE; MESSAGE is logged.  Always a failure: returns
+  // false.
+  bool answerXmlError(std::string& text, unsigned long long typeCode, long long code, const std::string& message);
+  // TEXT becomes ANSWER serialized; FAILED when ANSWER reports a failure.
+  // An answer that cannot be serialized leaves TEXT empty, is logged and
+  // counts as a failure.  Returns true when TEXT holds the answer and it
+  // reports no failure.
+  bool answerSerialized(const VLMessageBase& answer, std::string& text, bool failed = false);
+  // A failure answered by the handler's result alone: one error line.
+  // Returns false.
+  bool failLogged(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+ private:
+  void markFailure();
+
+  EvMediaMgr& mgr_;
+  Identity identity_;
+  EvDebug log_;
+};
+
+}  // namespace mm::request

@@ -1,0 +1,140 @@
+// The rights of the library control request, one table: every change needs
+// the administer right on the library it changes (its guard passed in the
+// local domain), asked where the change is made.  Each request below is
+// refused: it leaves no row of the main file, no audit record and no
+// outside call, only the refusal alert that a refused guard raises.  Every
+// library hardware call is configured to answer success, so a missing check
+// would show as a call and a success reply.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "LibraryControlFixture.h"
+#include "platform/db/DBtran.h"
+#include "platform/effects/Effects.h"
+
+namespace {
+
+using mm::test::TestDb;
+using mm::test::words;
+using namespace mm::test::librarycontrol;
+
+// Administers every library of domain 7 only.
+constexpr int kRemoteAdmin = 5;
+
+const std::string kRefused = "The user does not have the rights to perform this operation. ";
+
+std::string noLibraryRight(int user, int library) {
+  return "User [" + std::to_string(user) + "] does not have the right to administer library [" +
+         std::to_string(library) + "].";
+}
+std::string noEntity(int user, int entity) {
+  return "User [" + std::to_string(user) + "] does not have the required right on entity [" + std::to_string(entity) +
+         "].";
+}
+const std::string kForeignDomain =
+    "Domain [7] is not the domain of this central server: none of its entities is changed here.";
+std::string alert(int user, const std::string& text) { return "2001/12/" + std::to_string(user) + ": " + text; }
+
+struct Case {
+  const char* name;
+  int user;
+  std::vector<Element> elements;
+  std::string reply;
+  std::vector<std::string> alerts = {};
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+const Element kLibrary1 = i32(4108, 1);
+const Element kLibrary2 = i32(4108, 2);
+// A guard that passes for library 1 after the library id value became 2.
+const std::vector<Element> kValue2Scope1 = {kLibrary2, idText(2049, 1, "TapeLib1")};
+const Element kVault = {4118, std::string("Vault") + '\0'};
+
+std::vector<Element> with(std::vector<Element> first, const std::vector<Element>& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
+
+std::vector<Case> cases() {
+  const std::string guard2 = alert(kOperator, noLibraryRight(kOperator, 2));
+  return {
+      {"no right at all", kViewer, {kLibrary1, op(86)}, "86 0 " + kRefused + noLibraryRight(kViewer, 1),
+       {alert(kViewer, noLibraryRight(kViewer, 1))}},
+      // Changes of a library other than the ones whose guard passed.
+      {"9152 on another library", kOperator, with(kValue2Scope1, {i32(9152, 70)}),
+       "15 0 " + kRefused + noLibraryRight(kOperator, 2), {guard2}},
+      {"9153 on another library", kOperator, with(kValue2Scope1, {i32(9153, 5)}),
+       "15 0 " + kRefused + noLibraryRight(kOperator, 2), {guard2}},
+      {"8149 on another library", kOperator, with(kValue2Scope1, {{8149, words({0, 3}) + "CAP-2" + '\0'}}),
+       "15 0 " + kRefused + noLibraryRight(kOperator, 2), {guard2}},
+      {"8118 renames a drive pool of another library", kOperator,
+       {kLibrary1, idText(8061, 2, "pool X"), i32(8118, 0)}, "15 0 " + kRefused + noLibraryRight(kOperator, 2)},
+      {"73 on a controller of another library", kOperator,
+       {kLibrary1, i32(8081, 1), idText(8215, 8, "lcp8"), i32(8349, 1), op(73)},
+       "73 0 " + kRefused + noLibraryRight(kOperator, 2)},
+      {"86 on another library", kOperator, with(kValue2Scope1, {op(86)}),
+       "86 0 " + kRefused + noLibraryRight(kOperator, 2), {guard2}},
+      {"87 on another library", kOperator, with(kValue2Scope1, {kVault, op(87)}),
+       "87 0 " + kRefused + noLibraryRight(kOperator, 2), {guard2}},
+      // A domain element names the domain the guard asks about: only the
+      // local one holds the libraries here.
+      {"a right held only in domain 7 does not pass for a local library", kRemoteAdmin,
+       {i32(4106, 7), kLibrary1, op(86)}, "86 0 " + kRefused + kForeignDomain, {alert(kRemoteAdmin, kForeignDomain)}},
+      {"a right on the whole of domain 7 does not cover a local drive pool", kRemoteAdmin,
+       {i32(4106, 7), i32(4108, 0), {8124, words({1, 6})}}, "15 0 " + kRefused + kForeignDomain,
+       {alert(kRemoteAdmin, kForeignDomain)}},
+      {"a local right asked about domain 7 is refused", kOperator, {i32(4106, 7), kLibrary1, op(86)},
+       "86 0 " + kRefused + kForeignDomain, {alert(kOperator, kForeignDomain)}},
+      // An entity that does not exist never reaches an outside call.
+      {"77 on controller 0", kDomainAdmin, {kLibrary1, idText(8215, 0, "none"), op(77)},
+       "77 0 " + kRefused + noEntity(kDomainAdmin, 0)},
+      {"87 on library 0", kDomainAdmin, {i32(4108, 0), kVault, op(87)}, "87 0 " + kRefused + noEntity(kDomainAdmin, 0)},
+      {"87 on a library without a row", kDomainAdmin, {i32(4108, 99), kVault, op(87)},
+       "87 0 " + kRefused + noEntity(kDomainAdmin, 99)},
+      {"75 to a controller without a row", kDomainAdmin, {kLibrary1, i32(8353, 3), i32(8354, 77), op(75)},
+       "75 0 " + kRefused + noEntity(kDomainAdmin, 77)},
+      {"8431 on a device controller without a row", kDomainAdmin, {kLibrary1, {8431, words({1, 66})}},
+       "15 0 " + kRefused + noEntity(kDomainAdmin, 66)},
+  };
+}
+
+class LibraryControlRights : public testing::TestWithParam<Case> {};
+
+TEST_P(LibraryControlRights, RefusedLeavingNothingButTheGuardAlert) {
+  const Case& c = GetParam();
+  TestDb db;
+  addFixture(db);
+  db.insert("SecUsers", {{"UserId", kRemoteAdmin}, {"UserName", std::string("remote admin")}});
+  db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                {"PrincipalId", kRemoteAdmin},
+                                {"RightId", mm::security::kRightAdminister},
+                                {"EntityCode", mm::security::kEntityLibrary},
+                                {"EntityId", 0},
+                                {"DomainId", 7}});
+  for (const char* operation : {"setLcpEnabled", "switchControl", "resetController", "markMediaLogicallyExported"})
+    ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::LibraryHardware, operation, "", 0, ""), 0);
+  const auto before = db.committedRows();
+  EvMediaMgr mgr;
+  const mm::test::HostCallRun run = mm::test::callHost(mgr, kHandler, c.user, request(c.elements));
+  ASSERT_TRUE(run.returned);
+  EXPECT_EQ(repliesOf(run), std::vector<std::string>{c.reply});
+  EXPECT_EQ(alertsOf(db), c.alerts);
+  EXPECT_TRUE(auditsOf(db).empty());
+  EXPECT_TRUE(callsOf(db).empty());
+  EXPECT_EQ(db.committedRows(), before);
+  EXPECT_EQ(mm::db::openTranCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, LibraryControlRights, testing::ValuesIn(cases()),
+                         [](const testing::TestParamInfo<Case>& info) {
+                           std::string name;
+                           for (const char* p = info.param.name; *p; ++p)
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           return name.substr(0, 60) + "_" + std::to_string(info.index);
+                         });
+
+}  // namespace
