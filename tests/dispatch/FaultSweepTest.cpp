@@ -1,7 +1,9 @@
 // The fault sweep of tests/support on a handler that writes three rows in
 // one started transaction, as an XML request and as a binary one: every
-// statement and the commit failed in turn leaves the database as before.
-// The sweep also catches a handler that writes its rows one by one.
+// statement and the commit failed in turn leaves the database as before;
+// with an audit record of the change, the record's write is failed too.
+// The sweep also catches a handler that writes its rows one by one, and one
+// that records its change before making it.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include "gui_server/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/EvMediaMgr_xmldispatch_entry.h"
 #include "gui_server/EvMediaMgr_xmlfailure.h"
+#include "platform/audit/EvGuiAudit.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/SqlExec.h"
 #include "support/FaultSweep.h"
@@ -36,6 +39,41 @@ const char* addThreeThings() {
     if (!addThing(name)) return "cannot add a thing";  // the open transaction rolls back with TRAN
   if (tran.commitTran(false) != 0) return "cannot commit the things";
   return nullptr;
+}
+
+void auditThings(int count) {
+  EvGuiAudit audit(nullptr);
+  audit.SetEntityParam(static_cast<KvEntities::EntityType>(9), 1);
+  audit.setGUIAuditOperation(0x5400006a, 1);
+  EvMessageContainer param;
+  param.SetMessageID(0x55000638, true);
+  param << count;
+  audit.addGUIAuditParam(param, 0, 0, nullptr, nullptr);
+  audit.guiAudit(0);
+}
+
+// The three rows and their audit record, in one transaction.
+void addThreeThingsAudited(EvMediaMgr&, MessageInfo*, std::string& text) {
+  const char* failure = "cannot start a transaction";
+  DBtran tran;
+  if (tran.startTran() == 0) {
+    failure = "cannot add a thing";
+    bool added = true;
+    for (const char* name : {"one", "two", "three"}) added = added && addThing(name);
+    if (added) {
+      auditThings(3);
+      failure = tran.commitTran(false) == 0 ? nullptr : "cannot commit the things";
+    }
+  }
+  text = failure ? mm::xmlfailure::genericError(0x0d000001, 4, failure) : "<EVGui_IdName id=\"3\" name=\"things\"/>";
+}
+
+// A faulty handler: it writes the audit record before its transaction, so
+// a change that fails leaves a record of it.
+void auditThenAddThings(EvMediaMgr&, MessageInfo*, std::string& text) {
+  auditThings(3);
+  const char* failure = addThreeThings();
+  text = failure ? mm::xmlfailure::genericError(0x0d000001, 4, failure) : "<EVGui_IdName id=\"3\" name=\"things\"/>";
 }
 
 void addThreeThingsXml(EvMediaMgr&, MessageInfo*, std::string& text) {
@@ -76,6 +114,37 @@ TEST(FaultSweep, ThreeRowsInOneTransactionAsABinaryRequest) {
   const mm::test::SweepCount count = mm::test::faultSweep(kFixture, request);
   EXPECT_EQ(count.statements, 3);
   EXPECT_EQ(count.commits, 1);
+}
+
+TEST(FaultSweep, ThreeRowsAndTheirAuditRecordInOneTransaction) {
+  mm::test::ScopedXmlHandler handler(kAddThings,
+                                     mm::xmldispatch::entryFor<&addThreeThingsAudited>("test::addAudited"));
+  mm::test::SweepRequest request;
+  request.typeCode = kAddThings;
+  request.text = "<EVGui_AddThingsReq/>";
+  const mm::test::SweepCount count = mm::test::faultSweep(kFixture, request);
+  EXPECT_EQ(count.statements, 3);
+  EXPECT_EQ(count.commits, 1);
+  EXPECT_EQ(count.platformWrites, 1);
+}
+
+TEST(FaultSweep, CatchesTheRecordOfAnUndoneChange) {
+  mm::test::ScopedXmlHandler handler(kAddThings, mm::xmldispatch::entryFor<&auditThenAddThings>("test::auditFirst"));
+  mm::test::SweepRequest request;
+  request.typeCode = kAddThings;
+  request.text = "<EVGui_AddThingsReq/>";
+  testing::TestPartResultArray failures;
+  {
+    testing::ScopedFakeTestPartResultReporter reporter(
+        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    mm::test::faultSweep(kFixture, request);
+  }
+  // Each of the three statements and the commit, failed, leaves the record.
+  int recordsLeft = 0;
+  for (int i = 0; i < failures.size(); ++i)
+    if (std::string(failures.GetTestPartResult(i).message()).find("records changed") != std::string::npos)
+      ++recordsLeft;
+  EXPECT_EQ(recordsLeft, 4);
 }
 
 TEST(FaultSweep, CatchesRowsLeftByAFailureHalfWay) {

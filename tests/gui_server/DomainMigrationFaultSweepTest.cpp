@@ -33,10 +33,13 @@ void sweepInformation(int type, const char* operation, const std::string& remote
   mm::log::Capture log;
   mm::test::SweepChecks checks;
   checks.absorbed = [&](const mm::test::SweepReply& reply, const mm::test::Snapshot& before,
-                        const mm::test::Snapshot&, const mm::test::Snapshot& after) {
+                        const mm::test::Snapshot& served, const mm::test::Snapshot& after) {
     const bool logged = log.contains("Failed to set xml in Centore database for Domion [7:ydm7]. Error [");
     log.clear();
-    return logged && reply.result == 0 && reply.text == answer && after == before;
+    // Nothing kept; the fetch was made as in the served run.
+    return logged && reply.result == 0 && reply.text == answer &&
+           mm::test::mainRows(after) == mm::test::mainRows(before) &&
+           mm::test::records(after) == mm::test::records(served);
   };
   const mm::test::SweepFixture fixture{{}, [&](mm::test::TestDb& db) {
                                          mm::test::addDomainMigrationRows(db);

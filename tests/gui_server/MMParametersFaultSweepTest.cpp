@@ -61,7 +61,16 @@ void sweep(const std::vector<Element>& elements, const std::vector<std::string>&
     bool explained = false;
     for (const std::string& line : unchangedLines) explained = explained || capture.contains(line);
     capture.clear();
-    return lastSuccess(reply) == 1 && (after == served || (explained && after == before));
+    // The served rows and as many records (a record may show less), or
+    // nothing changed after an explained read.
+    const bool keptServed = mm::test::mainRows(after) == mm::test::mainRows(served) &&
+                            mm::test::rowCounts(after) == mm::test::rowCounts(served);
+    return lastSuccess(reply) == 1 && (keptServed || (explained && after == before));
+  };
+  // A password is sealed anew in each run: compared by its presence only.
+  checks.normalize = [](mm::test::Snapshot snapshot) {
+    for (std::string& row : snapshot["MMSanSwitch"]) row = row.substr(0, row.rfind('|')) + "|(sealed)";
+    return snapshot;
   };
   const mm::test::SweepFixture fixture{{}, [extraRows](mm::test::TestDb& db) {
                                          mm::test::addParameterFixture(db);
@@ -90,6 +99,13 @@ TEST(ParameterFaultSweep, ConfigurationParameters) {
     db.insert("SMArrayConflicts", {{"ArrayId", 1}, {"ConflictArrayId", 2}});
     db.insert("SMArrayConflicts", {{"ArrayId", 3}, {"ConflictArrayId", 4}});
   });
+}
+
+// The aux-copy parameter set to 1 also asks the central server's client
+// properties to stop queueing conflicting jobs: a call that nothing answers
+// here, which is logged and fails nothing.
+TEST(ParameterFaultSweep, AuxCopyParameter) {
+  sweep({{0x23b1, words({1}) + "MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA" + '\0'}}, {});
 }
 
 TEST(ParameterFaultSweep, SwitchOperations) {

@@ -1,7 +1,9 @@
 // The fault sweep (see the header).
 #include "support/FaultSweep.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -115,11 +117,6 @@ std::string differences(const Snapshot& before, const Snapshot& after) {
   return s.str();
 }
 
-std::map<std::string, size_t> rowCounts(const Snapshot& snap) {
-  std::map<std::string, size_t> counts;
-  for (const auto& [table, rows] : snap) counts[table] = rows.size();
-  return counts;
-}
 
 // The files of a fixture's database, kept once and put back before each
 // run: much cheaper than installing the schema again.
@@ -159,22 +156,132 @@ class SavedFiles {
 };
 
 // Whether the failure armed for ON is still waiting, that is the run ended
-// before it reached the statement or commit to fail: a probe of its own
-// then fails.  Disarms the hook either way.
+// before it reached the statement, commit or platform-file write to fail: a
+// probe of its own then fails.  Disarms the hook either way.
 bool stillArmed(FaultOn on) {
   mm::log::Capture quietProbe;
-  bool armed;
-  if (on == FaultOn::Statement) {
-    armed = mm::db::execSql(mm::db::DbFile::Main, "SELECT 1").code == mm::db::kErrInjected;
-  } else {
-    DBtran probe;
-    armed = probe.startTran() == mm::db::kOk && probe.commitTran(false) == mm::db::kErrInjected;
+  bool armed = false;
+  switch (on) {
+    case FaultOn::Statement:
+      armed = mm::db::execSql(mm::db::DbFile::Main, "SELECT 1").code == mm::db::kErrInjected;
+      break;
+    case FaultOn::Commit: {
+      DBtran probe;
+      armed = probe.startTran() == mm::db::kOk && probe.commitTran(false) == mm::db::kErrInjected;
+      break;
+    }
+    case FaultOn::PlatformWrite:
+      armed = mm::db::execSql(mm::db::DbFile::Platform, "DELETE FROM PlatformAnswers WHERE 0").code ==
+              mm::db::kErrInjected;
+      break;
   }
   mm::db::fault::clearFaults();
   return armed;
 }
 
+const char* faultName(FaultOn on) {
+  switch (on) {
+    case FaultOn::Statement: return "statement";
+    case FaultOn::Commit: return "commit";
+    case FaultOn::PlatformWrite: break;
+  }
+  return "platform-file write";
+}
+
+int& countOf(SweepCount& count, FaultOn on) {
+  switch (on) {
+    case FaultOn::Statement: return count.statements;
+    case FaultOn::Commit: return count.commits;
+    case FaultOn::PlatformWrite: break;
+  }
+  return count.platformWrites;
+}
+
+constexpr const char kCalls[] = "platform.PlatformRequests";
+
+bool isRecords(const std::string& table) { return table.rfind("platform.", 0) == 0; }
+
+Snapshot snapshotOf(TestDb& db) {
+  Snapshot snap = db.committedRows();
+  snap.merge(db.committedRecords());
+  return snap;
+}
+
+const std::vector<std::string>& rowsOf(const Snapshot& snap, const std::string& table) {
+  static const std::vector<std::string> kNone;
+  auto it = snap.find(table);
+  return it == snap.end() ? kNone : it->second;
+}
+
+// The rows of SUB that SUPER lacks (both sorted), as many times as they lack.
+std::vector<std::string> lacking(const std::vector<std::string>& super, const std::vector<std::string>& sub) {
+  std::vector<std::string> out;
+  std::set_difference(sub.begin(), sub.end(), super.begin(), super.end(), std::back_inserter(out));
+  return out;
+}
+
+constexpr const char kAlerts[] = "platform.Alerts";
+
+// An access guard's refusal alert (condition 12): written at once, it tells
+// of the refused attempt (a right refused or unreadable) and may stay.
+bool isRefusalAlert(const std::string& row) { return row.find("|12|") == row.find('|'); }
+
+// The default check of a failed run (see the header).
+void checkFailedRun(const Snapshot& before, const Snapshot& served, const Snapshot& after) {
+  const Snapshot was = mainRows(before), kept = mainRows(after);
+  EXPECT_TRUE(kept == was) << "rows changed:\n" << differences(was, kept);
+  checkRecordsOfFailedRun(before, served, after);
+}
+
+// A failed platform-file write that the run went on past: it answered as
+// the served run did, and left the served rows and records but one record.
+bool lostOneRecord(const Snapshot& served, const Snapshot& after) {
+  if (mainRows(after) != mainRows(served)) return false;
+  size_t lost = 0;
+  for (const auto& [table, rows] : served) {
+    if (!isRecords(table)) continue;
+    if (!lacking(rows, rowsOf(after, table)).empty()) return false;
+    lost += lacking(rowsOf(after, table), rows).size();
+  }
+  return lost == 1;
+}
+
 }  // namespace
+
+void checkRecordsOfFailedRun(const Snapshot& before, const Snapshot& served, const Snapshot& after) {
+  Snapshot kept = records(after), was = records(before);
+  kept.erase(kCalls);
+  was.erase(kCalls);
+  std::vector<std::string>& alerts = kept[kAlerts];
+  for (const std::string& row : lacking(rowsOf(before, kAlerts), alerts)) {
+    if (isRefusalAlert(row)) alerts.erase(std::find(alerts.begin(), alerts.end(), row));
+  }
+  was[kAlerts];  // present in both, empty or not
+  EXPECT_TRUE(kept == was) << "records changed:\n" << differences(was, kept);
+  const std::vector<std::string> unknown = lacking(rowsOf(served, kCalls), rowsOf(after, kCalls));
+  EXPECT_TRUE(unknown.empty()) << "recorded calls that the served run did not make: "
+                               << testing::PrintToString(unknown);
+}
+
+Snapshot mainRows(const Snapshot& snapshot) {
+  Snapshot out;
+  for (const auto& [table, rows] : snapshot)
+    if (!isRecords(table)) out.emplace(table, rows);
+  return out;
+}
+
+Snapshot records(const Snapshot& snapshot) {
+  Snapshot out;
+  for (const auto& [table, rows] : snapshot)
+    if (isRecords(table)) out.emplace(table, rows);
+  return out;
+}
+
+std::map<std::string, size_t> rowCounts(const Snapshot& snapshot) {
+  std::map<std::string, size_t> counts;
+  for (const auto& [table, rows] : snapshot) counts[table] = rows.size();
+  return counts;
+}
 
 SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, const SweepChecks& checks) {
   SweepCount count;
@@ -197,13 +304,29 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
     setRequestUser(named, request.userId);
     userName = named.userName;
   }
+  auto snapshot = [&] { return checks.normalize ? checks.normalize(snapshotOf(db)) : snapshotOf(db); };
+  const Snapshot fixtureRows = snapshot();
   const SweepReply served = runOnce(mgr, request, target, userName);
-  if (failed(served)) ADD_FAILURE() << "the request fails without a fault: " << describe(served);
-  const Snapshot servedRows = db.committedRows();
-  const std::map<std::string, size_t> servedCounts = rowCounts(servedRows);
+  const bool servedFailed = failed(served);
+  if (servedFailed != checks.servedFails) {
+    ADD_FAILURE() << (servedFailed ? "the request fails without a fault: " : "the request does not fail: ")
+                  << describe(served);
+  }
+  const Snapshot servedRows = snapshot();
+  if (checks.servedFails) {
+    // Its correct answer being a failure, the served run is held to the
+    // rules of a failed run.
+    SCOPED_TRACE("the run without faults");
+    if (checks.survivors) {
+      checks.survivors(fixtureRows, servedRows, servedRows);
+    } else {
+      checkFailedRun(fixtureRows, servedRows, servedRows);
+    }
+  }
+  const std::map<std::string, size_t> servedCounts = rowCounts(mainRows(servedRows));
 
-  for (FaultOn on : {FaultOn::Statement, FaultOn::Commit}) {
-    const char* what = on == FaultOn::Statement ? "statement" : "commit";
+  for (FaultOn on : {FaultOn::Statement, FaultOn::Commit, FaultOn::PlatformWrite}) {
+    const char* what = faultName(on);
     for (int k = 1;; ++k) {
       if (k > kMaxSteps) {
         ADD_FAILURE() << "the request still reaches a new " << what << " after " << kMaxSteps;
@@ -211,32 +334,34 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
       }
       SCOPED_TRACE(testing::Message() << "failing " << what << " " << k);
       fixtureFiles.restore();
-      const Snapshot before = db.committedRows();
+      const Snapshot before = snapshot();
       mm::db::fault::failNth(on, k);
       const SweepReply reply = runOnce(mgr, request, target, userName);
       if (stillArmed(on)) {
-        (on == FaultOn::Statement ? count.statements : count.commits) = k - 1;
+        countOf(count, on) = k - 1;
         break;
       }
       EXPECT_EQ(mm::db::openTranCount(), 0u) << "a transaction was left open";
       mm::db::rollbackTransBeyond(0);
-      const Snapshot after = db.committedRows();
-      const bool absorbed = checks.absorbed && checks.absorbed(reply, before, servedRows, after);
+      const Snapshot after = snapshot();
+      const bool absorbed = (checks.absorbed && checks.absorbed(reply, before, servedRows, after)) ||
+                            (on == FaultOn::PlatformWrite && failed(reply) == servedFailed &&
+                             lostOneRecord(servedRows, after));
       if (!absorbed) {
         EXPECT_TRUE(failed(reply)) << "not a failure reply: " << describe(reply);
         if (checks.survivors) {
-          checks.survivors(before, after);
+          checks.survivors(before, servedRows, after);
         } else {
-          EXPECT_TRUE(after == before) << "rows changed:\n" << differences(before, after);
+          checkFailedRun(before, servedRows, after);
         }
       }
 
+      if (mainRows(after) != mainRows(before)) fixtureFiles.restore();
       const SweepReply again = runOnce(mgr, request, target, userName);
-      EXPECT_FALSE(failed(again)) << "the next request was not served: " << describe(again);
-      if (!checks.survivors) {
-        EXPECT_TRUE(rowCounts(db.committedRows()) == servedCounts)
-            << "the next request left other rows than a run without faults";
-      }
+      EXPECT_EQ(failed(again), servedFailed) << "the next request was not answered as the served one: "
+                                             << describe(again);
+      EXPECT_TRUE(rowCounts(mainRows(snapshot())) == servedCounts)
+          << "the next request left other rows than a run without faults";
     }
   }
   return count;

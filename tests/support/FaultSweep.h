@@ -1,20 +1,30 @@
 // The fault sweep: proves that a request failing half-way leaves nothing
 // behind.  It runs one request through the entry the host uses
 // (EvMediaMgr::HandleMediaMgrXmlMsg by request type code, or
-// EvMediaMgr::HandleHostCall by name) once without faults, then once per
-// statement on the main file that the request executes, failing the k-th,
-// then once per commit, failing the k-th, each run on a fresh fixture.
-// After each failed run it checks:
+// EvMediaMgr::HandleHostCall by name) once without faults (the served run),
+// then once per statement on the main file that the request executes,
+// failing the k-th, then once per commit, then once per write to the
+// platform file (audit records, alerts, recorded outside calls), each run on
+// a fresh fixture.  A snapshot holds the main file's rows and the platform
+// file's records (TestDb::committedRows and committedRecords).  After each
+// failed run it checks:
 //   - the reply is the request's failure reply;
-//   - the main database holds exactly what it held before the request (or,
-//     for a request that keeps part of its work, what `survivors` accepts);
+//   - the main file's rows, audit records and alerts are those before the
+//     request (an access guard's refusal alert, condition 12, excepted: it
+//     tells of the attempt), and every recorded outside call is one the
+//     served run made too (a call that was made stays recorded); or, for a
+//     request that keeps part of its work, what `survivors` accepts;
 //   - no transaction is left open on the thread;
-//   - the same request, run again on the same thread without a fault, is
-//     served: a reply that is not a failure, and as many rows in each table
-//     as the run without faults left.
-// A request may declare faults it absorbs by design (SweepChecks::absorbed).
-// Every broken rule is reported to GoogleTest naming the failed statement
-// or commit.
+//   - the same request, run again on the same thread without a fault (on
+//     the fixture put back first when the failed run kept rows of the main
+//     file), answers as the served run did and leaves as many rows in each
+//     table of the main file as it.
+// A failed platform-file write that the request goes on past (a record
+// written at once outside a transaction) is absorbed when the run answers as
+// the served one did and left its rows and records but that one record.  A
+// request may declare other faults it absorbs by design
+// (SweepChecks::absorbed).  Every broken rule is reported to GoogleTest
+// naming the failed statement, commit or platform-file write.
 //
 //   mm::test::SweepRequest request;
 //   request.typeCode = 0x0d7ffff3;
@@ -64,7 +74,18 @@ struct SweepReply {
   std::vector<mm::net::DecodedReply> replies;  // the replies sent on the request's connection
 };
 
-using Snapshot = std::map<std::string, std::vector<std::string>>;  // TestDb::committedRows
+// TestDb::committedRows merged with TestDb::committedRecords.
+using Snapshot = std::map<std::string, std::vector<std::string>>;
+
+// The main file's tables of SNAPSHOT, without the platform file's records.
+Snapshot mainRows(const Snapshot& snapshot);
+// The platform file's records of SNAPSHOT ("platform." tables) alone.
+Snapshot records(const Snapshot& snapshot);
+// The number of rows of each table of SNAPSHOT.
+std::map<std::string, size_t> rowCounts(const Snapshot& snapshot);
+// The records part of the default check of a failed run (see above), for a
+// `survivors` check whose main rows follow rules of their own.
+void checkRecordsOfFailedRun(const Snapshot& before, const Snapshot& served, const Snapshot& after);
 
 struct SweepChecks {
   // True when REPLY is the request's failure reply.  Null: an XML request's
@@ -73,9 +94,9 @@ struct SweepChecks {
   // reply of failure.
   std::function<bool(const SweepReply& reply)> failed;
   // For a request that keeps part of its work when it fails: checks the
-  // database AFTER a failed run against the one BEFORE it (report with
-  // EXPECT_*).  Null: AFTER must equal BEFORE.
-  std::function<void(const Snapshot& before, const Snapshot& after)> survivors;
+  // database AFTER a failed run against the one BEFORE it and the one the
+  // served run left (report with EXPECT_*).  Null: the rules above.
+  std::function<void(const Snapshot& before, const Snapshot& served, const Snapshot& after)> survivors;
   // For a request that goes on past some faults by design (a failed read of
   // a name it only shows, or of a stored value it only compares with): true
   // when a failed run absorbed its fault as the request must, judged by its
@@ -86,12 +107,21 @@ struct SweepChecks {
   std::function<bool(const SweepReply& reply, const Snapshot& before, const Snapshot& served,
                      const Snapshot& after)>
       absorbed;
+  // The request's correct answer is a failure (a scheduled request that
+  // schedules nothing, say): the served run must answer a failure too, is
+  // held to the rules of a failed run, and the next request must fail again.
+  bool servedFails = false;
+  // What every check sees of a snapshot, for a request that writes a value
+  // that differs in each run (a sealed password): mask or drop it.  Null:
+  // the snapshot as read.
+  std::function<Snapshot(Snapshot)> normalize;
 };
 
 // What the request ran in its run without faults.
 struct SweepCount {
   int statements = 0;
   int commits = 0;
+  int platformWrites = 0;
 };
 
 SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, const SweepChecks& checks = {});

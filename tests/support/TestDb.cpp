@@ -87,30 +87,39 @@ int64_t TestDb::committedCount(const std::string& table, const std::string& wher
   return result;
 }
 
-std::map<std::string, std::vector<std::string>> TestDb::committedRows() {
-  std::map<std::string, std::vector<std::string>> tables;
+namespace {
+
+using Tables = std::map<std::string, std::vector<std::string>>;
+
+// Reads each (name, query) of QUERIES from the file at PATH through a
+// connection of its own into TABLES; a null query reads the whole table.
+void readCommitted(const std::string& path, const std::vector<std::pair<std::string, std::string>>& queries,
+                   Tables& tables) {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    ADD_FAILURE() << "committedRows: " << sqlite3_errmsg(db);
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    ADD_FAILURE() << "committed rows: " << sqlite3_errmsg(db);
     sqlite3_close_v2(db);
-    return tables;
+    return;
   }
   auto each = [&](const std::string& sql, auto&& onRow) {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-      ADD_FAILURE() << "committedRows: " << sqlite3_errmsg(db) << " in " << sql;
+      ADD_FAILURE() << "committed rows: " << sqlite3_errmsg(db) << " in " << sql;
       return;
     }
     while (sqlite3_step(st) == SQLITE_ROW) onRow(st);
     sqlite3_finalize(st);
   };
-  std::vector<std::string> names;
-  each("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name", [&](sqlite3_stmt* st) {
-    names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-  });
-  for (const std::string& name : names) {
+  std::vector<std::pair<std::string, std::string>> all = queries;
+  if (all.empty()) {
+    each("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name", [&](sqlite3_stmt* st) {
+      const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      all.emplace_back(name, "SELECT * FROM \"" + name + "\"");
+    });
+  }
+  for (const auto& [name, sql] : all) {
     std::vector<std::string>& rows = tables[name];
-    each("SELECT * FROM \"" + name + "\"", [&](sqlite3_stmt* st) {
+    each(sql, [&](sqlite3_stmt* st) {
       std::string row;
       for (int i = 0; i < sqlite3_column_count(st); ++i) {
         if (i) row += '|';
@@ -122,6 +131,28 @@ std::map<std::string, std::vector<std::string>> TestDb::committedRows() {
     std::sort(rows.begin(), rows.end());
   }
   sqlite3_close_v2(db);
+}
+
+}  // namespace
+
+std::map<std::string, std::vector<std::string>> TestDb::committedRows() {
+  Tables tables;
+  readCommitted(m_path, {}, tables);
+  return tables;
+}
+
+std::map<std::string, std::vector<std::string>> TestDb::committedRecords() {
+  Tables tables;
+  readCommitted(m_path + ".platform",
+                {{"platform.AuditTrail",
+                  "SELECT userId, operationId, entityType, entityId, paramCount, params FROM AuditTrail"},
+                 {"platform.Alerts",
+                  "SELECT alertId, condition, conditionCleared, whomId, domionId, domionName, mediaAgentId, "
+                  "mediaAgentName, libraryId, libraryName, comment, message, events FROM Alerts"},
+                 {"platform.PlatformRequests",
+                  "SELECT family, operation, target, arguments, userName, result, resultCode, detail "
+                  "FROM PlatformRequests"}},
+                tables);
   return tables;
 }
 
