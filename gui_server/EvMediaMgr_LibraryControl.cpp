@@ -192,6 +192,7 @@ int Request::closeWalk() {
         m_responder.log().error("Problems rolling back transaction. Some data may need to be cleaned up. Error[%s]",
                                 m_tran.getErrorStr(code));
     }
+    m_schedule = nullptr;
     m_scheduleMgr.reset();
     m_scheduleTask.reset();
     if (!m_state.scheduleCommitted) return 0;

@@ -137,6 +137,10 @@ struct RequestState {
   std::map<unsigned int, std::vector<long long>> lists;  // by type
 
   char libraryName[kTextSize] = {};
+  // The schedule item handed to the schedule service, with what the service
+  // changed in it: the copy that scheduling operations read (the stored
+  // value of the item stays as received: the job copy).
+  ScheduleViewSetItem scheduleCopy;
 
   bool given(unsigned int type) const { return marks.count(type) != 0; }
   // The 32-bit word INDEX of the value of SLOT; 0 when there is none.
@@ -255,6 +259,9 @@ class Request {
   // Declared after the transaction they hold, so they go first.
   std::unique_ptr<EvScheduleMgr> m_scheduleMgr;
   std::unique_ptr<EvSchedAdminTask> m_scheduleTask;
+  // The schedule manager the request goes on with: the one the schedule
+  // service returned for m_scheduleMgr (itself, or one the service keeps).
+  EvScheduleMgr* m_schedule = nullptr;
   int m_result = 0;  // the result of the reply that answered the request
 };
 

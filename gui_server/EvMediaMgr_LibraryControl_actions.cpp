@@ -43,6 +43,9 @@ using Target = LibraryAccessScope::Target;
 }  // namespace
 
 Step Request::scheduleItem(const ElementRule& rule) {
+  const std::string_view itemBytes = m_state.value(rule.slot);
+  m_state.scheduleCopy = ScheduleViewSetItem();
+  std::memcpy(&m_state.scheduleCopy, itemBytes.data(), std::min(itemBytes.size(), sizeof m_state.scheduleCopy));
   if (!m_state.scope.checked()) {
     if (const mm::request::Refusal refused = m_state.scope.guardDomain(m_mgr, who())) {
       char refusal[kTextSize];
@@ -70,10 +73,10 @@ Step Request::scheduleItem(const ElementRule& rule) {
   const std::string_view zoneBytes = m_state.value(kTimeZone);
   if (!zoneBytes.empty()) std::memcpy(&zone, zoneBytes.data(), std::min(zoneBytes.size(), sizeof zone));
   m_scheduleMgr->setTimeZoneData(zone);
-  ScheduleViewSetItem item;
-  std::memcpy(&item, m_state.value(rule.slot).data(), sizeof item);
-  EvScheduleMgr* manager = scheduleViewSetItem(m_info, 0, &item, m_scheduleMgr.get(), m_alert);
-  if (manager == nullptr) return failWalk("");
+  // The service may change the item and may answer with another manager:
+  // the request keeps both.
+  m_schedule = scheduleViewSetItem(m_info, 0, &m_state.scheduleCopy, m_scheduleMgr.get(), m_alert);
+  if (m_schedule == nullptr) return failWalk("");
   m_state.scheduled = true;
   return Step::Next;
 }

@@ -2,10 +2,17 @@
 // updated by SMupdate and completed with its task by commitScheduledEvent.
 #include "platform/jobs/EvScheduleMgr.h"
 
+#include <atomic>
 #include <ctime>
 
 #include "platform/db/SqlExec.h"
 #include "platform/log/EvDebug.h"
+
+namespace {
+
+std::atomic<mm::jobs::ScheduleService> g_standIn{nullptr};
+
+}  // namespace
 
 EvScheduleMgr::EvScheduleMgr(int, DBtran* transaction) : m_transaction(transaction) {}
 
@@ -34,8 +41,9 @@ int EvScheduleMgr::SMupdate() {
   return code;
 }
 
-EvScheduleMgr* scheduleViewSetItem(MessageInfo*, int, ScheduleViewSetItem* item, EvScheduleMgr* manager,
-                                   EvAlertEx&) {
+EvScheduleMgr* scheduleViewSetItem(MessageInfo* context, int second, ScheduleViewSetItem* item,
+                                   EvScheduleMgr* manager, EvAlertEx& alert) {
+  if (mm::jobs::ScheduleService standIn = g_standIn.load()) return standIn(context, second, item, manager, alert);
   if (manager == nullptr) {
     EvDebug().Error("scheduleViewSetItem", "%s", "no schedule manager to hand the schedule to");
     return nullptr;
@@ -80,3 +88,9 @@ int commitScheduledEvent(EvScheduleMgr* manager) {
                   r.code == mm::db::kNoData ? "no such schedule or task" : r.error.c_str());
   return 0;
 }
+
+namespace mm::jobs {
+
+ScheduleService setScheduleServiceForTest(ScheduleService service) { return g_standIn.exchange(service); }
+
+}  // namespace mm::jobs

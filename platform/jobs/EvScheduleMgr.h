@@ -80,6 +80,7 @@ class EvScheduleMgr {
 
 // Hands ITEM, the console's schedule, to MANAGER and returns the manager the
 // request goes on with (MANAGER itself); null when there is no manager.
+// The service may change ITEM: the caller keeps the item it handed over.
 // The second argument and ALERT are accepted as callers pass them (0 and the
 // request's alert); nothing is written or sent.
 // REQUIRES: ITEM is not null.
@@ -101,3 +102,16 @@ EvScheduleMgr* createScheduledEvent(EvScheduleMgr* manager, int, int, int, int, 
 // no manager, the schedule has no row yet (getId never gave one), no task was
 // set or its Tasks row does not exist, or the write failed (logged).
 int commitScheduledEvent(EvScheduleMgr* manager);
+
+namespace mm::jobs {
+
+using ScheduleService = EvScheduleMgr* (*)(MessageInfo* context, int, ScheduleViewSetItem* item,
+                                           EvScheduleMgr* manager, EvAlertEx& alert);
+
+// Tests only: every later scheduleViewSetItem, on any thread, calls SERVICE
+// in its place (null: the service again).  A stand-in that returns another
+// manager than it was handed keeps that manager alive while callers use it.
+// Returns the function it replaces.
+ScheduleService setScheduleServiceForTest(ScheduleService service);
+
+}  // namespace mm::jobs

@@ -141,6 +141,43 @@ TEST_F(Walk, OperationWithoutLibraryElementTakesTheLibraryIdValue) {
   EXPECT_EQ(replies(), (std::vector<std::string>{"8 1"}));
 }
 
+// The schedule service may change the schedule item it is handed; the
+// request keeps that change in its schedule copy, while its job copy stays
+// as received.  A stand-in service writes word 5 and tells which manager and
+// time zone it was handed.
+struct ScheduleStandIn {
+  static inline int handedZone = 0;
+  static inline bool handedManager = false;
+  static EvScheduleMgr* service(MessageInfo*, int, ScheduleViewSetItem* item, EvScheduleMgr* manager, EvAlertEx&) {
+    item->word[5] = 77;
+    handedManager = manager != nullptr;
+    handedZone = manager ? manager->timeZone().value1 : 0;
+    return manager;
+  }
+};
+
+TEST_F(Walk, ScheduleItemKeepsWhatTheScheduleServiceChanged) {
+  const std::string received = words({0, 1, 0, 0, 0, 5});
+  struct Case {
+    const char* what;
+    mm::jobs::ScheduleService service;
+    int word5;
+  };
+  for (const Case& c : {Case{"the schedule service", nullptr, 5}, Case{"a service that changes the item",
+                                                                        &ScheduleStandIn::service, 77}}) {
+    SCOPED_TRACE(c.what);
+    const mm::jobs::ScheduleService saved = mm::jobs::setScheduleServiceForTest(c.service);
+    const RequestState& s = walk({{2626, words({-60, 0}) + "CET" + '\0'}, {4060, received}}, kDomainAdmin);
+    mm::jobs::setScheduleServiceForTest(saved);
+    EXPECT_TRUE(s.scheduled);
+    EXPECT_EQ(s.scheduleCopy.word[1], 1);
+    EXPECT_EQ(s.scheduleCopy.word[5], c.word5);
+    EXPECT_EQ(s.value(4060).substr(0, received.size()), received) << "the job copy stays as received";
+  }
+  EXPECT_TRUE(ScheduleStandIn::handedManager);
+  EXPECT_EQ(ScheduleStandIn::handedZone, -60) << "the time zone is set before the item is handed over";
+}
+
 // Every operation code from 0 to 130, by a user whose guard passed: each is
 // built, does nothing, is not available yet, or is unknown.
 TEST_F(Walk, EveryOperationCode) {
