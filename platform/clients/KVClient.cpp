@@ -91,3 +91,66 @@ int KVClient::getNetworkHostnameMangled(std::string& name, void* /*context*/) {
   name = mm::db::asText(r.rows[0][0]) + "*" + mm::db::asText(r.rows[0][1]);
   return 0;
 }
+
+int KVClient::column(const char* column, mm::db::SqlValue& value) {
+  int id = 0;
+  if (int code = resolve(id)) return code;
+  const auto r = mm::db::execSql(mm::db::DbFile::Main, std::string("SELECT ") + column + " FROM APP_Client WHERE id = ?1",
+                                 {int64_t{id}});
+  if (r.code != mm::db::kOk) return fail(r.code, r.error);
+  value = r.rows[0][0];
+  return 0;
+}
+
+int KVClient::lookup(void* /*context*/) {
+  int id = 0;
+  return resolve(id);
+}
+
+int KVClient::getClientId(int& id, void* /*context*/) {
+  int found = 0;
+  if (int code = resolve(found)) return code;
+  id = found;
+  return 0;
+}
+
+int KVClient::getReleaseId(int& releaseId, void* /*context*/) {
+  mm::db::SqlValue v;
+  if (int code = column("releaseId", v)) return code;
+  releaseId = static_cast<int>(mm::db::asInt(v));
+  return 0;
+}
+
+int KVClient::getName(std::string& name, void* /*context*/) {
+  mm::db::SqlValue v;
+  if (int code = column("name", v)) return code;
+  name = mm::db::asText(v);
+  return 0;
+}
+
+int KVClient::getNetworkHostname(std::string& name, void* /*context*/) {
+  mm::db::SqlValue v;
+  if (int code = column("net_hostname", v)) return code;
+  name = mm::db::asText(v);
+  return 0;
+}
+
+int KVClient::getClientDescription(std::string& description, void* /*context*/) {
+  mm::db::SqlValue v;
+  if (int code = column("clientDescription", v)) return code;
+  description = mm::db::asText(v);
+  return 0;
+}
+
+void KVClient::setClientDescription(const char* description) { description_ = description ? description : ""; }
+
+int KVClient::update(void* /*context*/) {
+  if (!description_) return fail(0, "");
+  int id = 0;
+  if (int code = resolve(id)) return code;
+  const auto r = mm::db::execSql(mm::db::DbFile::Main, "UPDATE APP_Client SET clientDescription = ?2 WHERE id = ?1",
+                                 {int64_t{id}, *description_});
+  if (r.code != mm::db::kOk) return fail(r.code, r.code == mm::db::kNoData ? "the client has no row" : r.error);
+  description_.reset();
+  return fail(0, "");
+}

@@ -8,7 +8,10 @@
 // Thread-safety: one object per thread; each call reads the tables afresh.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "platform/db/SqlValue.h"
 
 class KVClient {
  public:
@@ -23,6 +26,23 @@ class KVClient {
   }
   KVClient(const KVClient&) = delete;
   KVClient& operator=(const KVClient&) = delete;
+
+  // 0 when the client exists (its APP_Client row), else 100 or an error.
+  int lookup(void* context);
+  // Columns of the client's APP_Client row: id, release id, name, network
+  // host name, description (a NULL description reads as "").  Each value is
+  // untouched on failure.
+  int getClientId(int& id, void* context);
+  int getReleaseId(int& releaseId, void* context);
+  int getName(std::string& name, void* context);
+  int getNetworkHostname(std::string& name, void* context);
+  int getClientDescription(std::string& description, void* context);
+  // Holds DESCRIPTION (null: the empty text) until update writes it.
+  void setClientDescription(const char* description);
+  // Writes what the setters hold to the client's row (on the thread's open
+  // transaction when there is one) and forgets it; 0 when nothing is held.
+  // 100 when the client does not exist.
+  int update(void* context);
 
   // Each returns 0 and sets FLAG when the client's property exists and is a
   // number; non-zero (FLAG unchanged) otherwise.  CONTEXT may be null.
@@ -52,9 +72,12 @@ class KVClient {
   int resolve(int& id);
   int fail(int code, const std::string& error);
   int propertyFlag(const char* property, bool& flag);
+  // The client's column COLUMN (a name from this class, never outside text).
+  int column(const char* column, mm::db::SqlValue& value);
 
   int clientId_ = 0;
   bool byName_ = false;
   std::string name_;
   std::string error_;
+  std::optional<std::string> description_;  // held by setClientDescription
 };

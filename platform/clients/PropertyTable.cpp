@@ -35,4 +35,15 @@ bool readNumberProperty(PropertyOwner owner, int id, const char* name, long long
   return true;
 }
 
+int writeClientProperty(int clientId, const char* name, const std::string& value, std::string& error) {
+  // Only a client that exists gets properties: the insert selects its row.
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "INSERT INTO ClientProperty (ClientId, Name, Value)"
+                                 " SELECT c.id, :name, :value FROM APP_Client c WHERE c.id = :id"
+                                 " ON CONFLICT (ClientId, Name) DO UPDATE SET Value = excluded.Value",
+                                 {std::string(name), value, int64_t{clientId}});
+  error = r.code == mm::db::kNoData ? "no client has the id [" + std::to_string(clientId) + "]" : r.error;
+  return r.code;
+}
+
 }  // namespace mm::clients

@@ -15,4 +15,10 @@ bool readProperty(PropertyOwner owner, int id, const char* name, std::string& va
 // none or it is not a number (logged).
 bool readNumberProperty(PropertyOwner owner, int id, const char* name, long long& value);
 
+// Stores VALUE as property NAME of client CLIENTID (a new row, or the row's
+// value replaced), on the thread's open transaction when there is one.
+// Returns 0; 100 when the client has no APP_Client row (nothing stored);
+// another code on a database error, with its text in ERROR.
+int writeClientProperty(int clientId, const char* name, const std::string& value, std::string& error);
+
 }  // namespace mm::clients

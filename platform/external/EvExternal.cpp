@@ -1,11 +1,17 @@
 // EvExternal: opening the console's sealed secrets and preparing passwords
 // for storage (the clear text lives only in a buffer wiped before return);
-// the console refresh switch and display names.
+// the console refresh switch, notices and display names; the media agents of
+// a library; the directory move tool through platform/effects.
 #include "platform/external/EvExternal.h"
 
 #include <sodium.h>
 
+#include <algorithm>
+
 #include "platform/db/SqlExec.h"
+#include "platform/effects/Command.h"
+#include "platform/effects/Effects.h"
+#include "platform/log/EvDebug.h"
 #include "platform/hostinfo/KVPlatformInfo.h"
 #include "platform/net/CBaseSecureSocket.h"
 #include "platform/net/MessageInfo.h"
@@ -74,4 +80,56 @@ int EvExternal::getMountPathName(int mountPathId, std::string& name) {
                                       {static_cast<int64_t>(mountPathId)});
   if (result.code == mm::db::kOk) name = mm::db::asText(result.rows[0][0]);
   return result.code;
+}
+
+int EvExternal::ExecMoveDir(int osId, const mm::effects::Command& command, bool, int clientId, DBtran* /*tran*/) {
+  const char* tag = "EvExternal::ExecMoveDir";
+  const std::vector<std::string>& argv = command.argv();
+  const auto op = std::find(argv.begin(), argv.end(), std::string("-op"));
+  const std::string operation = op != argv.end() && op + 1 != argv.end() ? *(op + 1) : "";
+  const auto client =
+      mm::db::execSql(mm::db::DbFile::Main, "SELECT name FROM APP_Client WHERE id = ?1", {int64_t{clientId}});
+  const std::string target = client.code == mm::db::kOk ? mm::db::asText(client.rows[0][0]) : "";
+  const mm::effects::Origin origin{mm::effects::Family::MoveDir, operation, target, ""};
+
+  // A refused command is recorded as refused and never asked.
+  if (command.refused()) {
+    mm::effects::run(origin, command);
+    return -1;
+  }
+  if (operation.empty()) {
+    EvDebug(tag).Error(tag, "The directory move tool was given no operation (-op); not run on client [%d].",
+                       clientId);
+    return -1;
+  }
+  if (client.code != mm::db::kOk) {
+    EvDebug(tag).Error(tag, "No client [%d] to run the directory move tool on.", clientId);
+    return -1;
+  }
+  std::vector<std::string> arguments{"os=" + std::to_string(osId)};
+  arguments.insert(arguments.end(), argv.begin(), argv.end());
+  const mm::effects::Answer answer = mm::effects::request(origin, arguments, command.secrets());
+  return answer.reached() ? answer.code : -1;
+}
+
+int EvExternal::sendAutoRefreshUpdateGUM(int entityId, KvEntities::EntityType type, unsigned int session,
+                                         const std::vector<int>* mediaAgents) {
+  std::vector<std::string> arguments{std::to_string(entityId), std::to_string(static_cast<int>(type)),
+                                     std::to_string(session)};
+  if (mediaAgents != nullptr) {
+    for (int id : *mediaAgents) arguments.push_back(std::to_string(id));
+  }
+  const mm::effects::Answer answer = mm::effects::notify(
+      mm::effects::Origin{mm::effects::Family::RemoteService, "sendAutoRefreshUpdateGUM", "consoles", ""}, arguments);
+  return answer.outcome == mm::effects::Outcome::Recorded || (answer.reached() && answer.code == 0) ? 0 : -1;
+}
+
+int EvExternal::getMAsforLibrary(int libraryId, std::vector<int>& mediaAgents) {
+  mediaAgents.clear();
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT DISTINCT ClientId FROM MMLibraryMediaAgents WHERE LibraryId = ?1 ORDER BY ClientId",
+                                 {int64_t{libraryId}});
+  if (!r.ok()) return r.code;
+  for (const auto& row : r.rows) mediaAgents.push_back(static_cast<int>(mm::db::asInt(row[0])));
+  return mm::db::kOk;
 }

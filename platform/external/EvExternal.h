@@ -1,11 +1,17 @@
 // EvExternal: the platform's services towards the console and the clients:
 // the secrets that the console sends sealed on its session, whether consoles
-// want refresh notices, and the names under which consoles show entities.
+// want refresh notices and the notices themselves, the names under which
+// consoles show entities, the media agents of a library, and the directory
+// move tool (MoveDir) on a media agent.
 //
 // A secret is opened with the session's key (the context's secure socket)
 // and never logged.  Mode 1 (a password) seals the opened password with the
 // platform's password encryption (KVPassword) for storage; mode 2 (a user
 // name) hands the opened text back.
+//
+// Outside calls (the move tool, refresh notices) go through platform/effects:
+// recorded (secrets masked), answered from configuration, never through a
+// shell.
 //
 // Thread-safety: an object belongs to one thread; it keeps no state.  The
 // reads run on the calling thread's connection (inside its open transaction
@@ -13,8 +19,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/audit/KvEntityType.h"
 
 struct MessageInfo;
+class DBtran;
+namespace mm::effects {
+class Command;
+}
 
 class EvExternal {
  public:
@@ -47,4 +60,29 @@ class EvExternal {
   // no such mount path; another code on a database error (logged by the read).  NAME is
   // emptied first.
   int getMountPathName(int mountPathId, std::string& name);
+
+  // Runs the directory move tool on the media agent CLIENTID: COMMAND is its
+  // argument vector, built word by word (a password goes only on standard
+  // input, secretInput, or in a SecretFile; never as a word).  Recorded as
+  // family MoveDir, operation the word after "-op", target the client's
+  // name, with "os=OSID" before the words.  Returns -1 when the tool did not
+  // run: the command was refused (recorded as refused), names no operation,
+  // the client has no row, or nothing answered; else the answer's code, which
+  // read as unsigned 32 bits is a media manager message id from 0x23000000 on
+  // and otherwise the tool's answer (0 success, or a value such as a cache
+  // id).  The flag and TRAN are accepted as callers pass them (false, null).
+  int ExecMoveDir(int osId, const mm::effects::Command& command, bool, int clientId, DBtran* tran);
+
+  // Tells consoles that the entity (ENTITYID, TYPE) changed, for the browser
+  // session SESSION, with the media agents MEDIAAGENTS (may be null): a
+  // notice through platform/effects (family RemoteService, operation
+  // "sendAutoRefreshUpdateGUM", target "consoles").  0 when recorded, -1
+  // when it could not be.
+  int sendAutoRefreshUpdateGUM(int entityId, KvEntities::EntityType type, unsigned int session,
+                               const std::vector<int>* mediaAgents);
+
+  // The media agents of the library (MMLibraryMediaAgents) in client id
+  // order into MEDIAAGENTS (replaced).  0, also for none; another code on a
+  // database error (MEDIAAGENTS then empty).
+  int getMAsforLibrary(int libraryId, std::vector<int>& mediaAgents);
 };

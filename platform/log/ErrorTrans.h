@@ -12,4 +12,9 @@ class ErrorTrans {
 
   // The message id of CODE, or 0 when the code has no message.
   static int getEvEventErrorCodeID(int code);
+  // The text of CODE's message in LOCALE into TEXT (at most SIZE bytes, NUL
+  // included, cut at a UTF-8 boundary), "" when the code has no message;
+  // returns TEXT.  REQUIRES: TEXT holds SIZE bytes (a null TEXT or SIZE 0
+  // gets nothing).
+  static char* getErrorString(int code, char* text, int size, int locale);
 };

@@ -8,11 +8,10 @@
 #pragma once
 
 #include "platform/mm/KVMMDBbase.h"
-#include "platform/mmdb/MMS2BaseError.h"
 
 class DBtran;
 
-class KVMMDBSlot : public KVMMDBbase, public MMS2BaseError {
+class KVMMDBSlot : public KVMMDBbase {
  public:
   KVMMDBSlot() = default;
 

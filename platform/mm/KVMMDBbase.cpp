@@ -8,6 +8,7 @@
 #include "Db/Tbl/MMMediaType.h"
 #include "platform/db/DbResult.h"
 #include "platform/log/EvDebug.h"
+#include "platform/log/ReasonTexts.h"
 #include "platform/log/catalogue/MessageCatalogue.h"
 
 namespace {
@@ -49,5 +50,49 @@ int KVMMDBbase::convertMedTypeString(const char* name) {
   if (code != mm::db::kNoData)
     EvDebug().Error("KVMMDBbase::convertMedTypeString", "media type [%s]: %s", name != nullptr ? name : "",
                     types.getErrorStr(code));
+  return 0;
+}
+
+std::string KVMMDBbase::getMediaTypeString(int mediaTypeId) {
+  MMMediaType types(nullptr);
+  int code = types.setWhere("MediaTypeId = %d", mediaTypeId);
+  if (code == mm::db::kOk) code = getOneRow(&types, false, -1, 0);
+  if (code == mm::db::kOk) return types.getDataPtr()->MediaTypeName;
+  if (code != mm::db::kNoData)
+    EvDebug().Error("KVMMDBbase::getMediaTypeString", "media type [%d]: %s", mediaTypeId, types.getErrorStr(code));
+  return "";
+}
+
+// Each text look-up: the code's text of its set, "" for none; returns 0.
+int KVMMDBbase::getLibraryStatusReasonString(int reason, std::string& text, int& messageId, int locale) {
+  text = mm::log::reasonText(mm::log::ReasonSet::LibraryStatus, reason, locale, messageId);
+  return 0;
+}
+
+int KVMMDBbase::getMountPathOfflineString(MountPathOfflineReason reason, std::string& text, int& messageId,
+                                          int locale) {
+  return GetMountPathOfflineString(reason, text, messageId, locale);
+}
+
+int KVMMDBbase::getMediaAgentOfflineString(HostOfflineReasons reason, std::string& text, int& messageId, int locale) {
+  text = mm::log::reasonText(mm::log::ReasonSet::MediaAgentOffline, reason, locale, messageId);
+  return 0;
+}
+
+int KVMMDBbase::getIndexCacheOfflineString(int reason, std::string& text, int locale) {
+  int messageId = 0;
+  text = mm::log::reasonText(mm::log::ReasonSet::IndexCacheOffline, reason, locale, messageId);
+  return 0;
+}
+
+int KVMMDBbase::getIndexAccessPathOfflineString(int reason, std::string& text, int locale) {
+  int messageId = 0;
+  text = mm::log::reasonText(mm::log::ReasonSet::IndexAccessPathOffline, reason, locale, messageId);
+  return 0;
+}
+
+int KVMMDBbase::getDriveOperationPhaseString(int phase, std::string& text, int locale) {
+  int messageId = 0;
+  text = mm::log::reasonText(mm::log::ReasonSet::DriveOperationPhase, phase, locale, messageId);
   return 0;
 }

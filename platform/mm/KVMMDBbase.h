@@ -1,14 +1,28 @@
 // KVMMDBbase: the base of the media manager database interface classes
-// (KVMMDB*), with the look-ups they share.
+// (KVMMDB*): their last error (MMS2BaseError) and the look-ups and display
+// texts they share.
 //
-// Thread-safety: the parameter text look-up reads constant data only; the
-// media type look-up reads through the calling thread's connection.
+// Texts: each look-up writes the text of a code in a locale (the top 16 bits
+// of a request's sequence number), "" for code 0 and for codes it does not
+// know; where it has an int& it also gives the message id of the text (0
+// when none).  The codes and their catalogue entries: platform/log/ReasonTexts.h.
+//
+// Thread-safety: an object belongs to one thread; the text look-ups read
+// constant data only; the media type look-ups read through the calling
+// thread's connection.
 #pragma once
 
-class KVMMDBbase {
+#include <string>
+
+#include "platform/mmdb/MMS2BaseError.h"
+
+// A media agent offline reason code (MMHost.OfflineReason).
+enum HostOfflineReasons : int {};
+
+class KVMMDBbase : public MMS2BaseError {
  public:
   KVMMDBbase() = default;
-  virtual ~KVMMDBbase() = default;
+  ~KVMMDBbase() override = default;
   KVMMDBbase(const KVMMDBbase&) = delete;
   KVMMDBbase& operator=(const KVMMDBbase&) = delete;
 
@@ -24,4 +38,14 @@ class KVMMDBbase {
   // without regard to case; the name is bound, never spliced); 0 when no
   // type has that name or the table cannot be read (logged).
   static int convertMedTypeString(const char* name);
+  // The name of the media type MEDIATYPEID (MMMediaType.MediaTypeName); ""
+  // when no type has the id or the table cannot be read (logged).
+  static std::string getMediaTypeString(int mediaTypeId);
+
+  static int getLibraryStatusReasonString(int reason, std::string& text, int& messageId, int locale);
+  static int getMountPathOfflineString(MountPathOfflineReason reason, std::string& text, int& messageId, int locale);
+  static int getMediaAgentOfflineString(HostOfflineReasons reason, std::string& text, int& messageId, int locale);
+  static int getIndexCacheOfflineString(int reason, std::string& text, int locale);
+  static int getIndexAccessPathOfflineString(int reason, std::string& text, int locale);
+  static int getDriveOperationPhaseString(int phase, std::string& text, int locale);
 };

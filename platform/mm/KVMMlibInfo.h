@@ -21,6 +21,10 @@ class KVMMlibInfo : public KVMMbase {
 
   // Records that the library is no longer broken (clears LibraryBroken).
   int markLibraryFixed();
+  // The library's option bits (MMLibrary.LibraryAttribute; 0x800000 chunk
+  // read-only, 0x10000000 single-instance mode, 0x80000000 automatic data
+  // paths); -1 when the library cannot be read (GetLastError tells).
+  int getLibraryAttribute();
 
  private:
   int m_libraryId = 0;

@@ -9,6 +9,9 @@
 
 #include "platform/log/EvGetLocText.h"
 
+// A mount path offline reason code (MMMountPath.OfflineReason).
+enum MountPathOfflineReason : int {};
+
 class MMS2BaseError {
  public:
   MMS2BaseError() = default;
@@ -24,6 +27,14 @@ class MMS2BaseError {
     if (buffer != nullptr && size > 0) mm::log::copyTextCut(m_errorText, buffer, static_cast<unsigned long>(size));
     return buffer;
   }
+  // The text of media manager error CODE into TEXT (at most SIZE bytes, as
+  // getLastError): the catalogue's text of message 0x3E000000 | CODE in
+  // LOCALE, else the last error's text kept here, else "".  Returns TEXT.
+  char* getErrorStringForCode(int code, char* text, int size, int locale) const;
+  // The display text of a mount path offline reason in LOCALE into TEXT
+  // ("" for 0 and unknown reasons); MESSAGEID gets its message id (0 when
+  // none).  Returns 0.
+  static int GetMountPathOfflineString(MountPathOfflineReason reason, std::string& text, int& messageId, int locale);
 
  protected:
   // Records the result of a call; 0 clears the error.  Returns DBERROR.

@@ -3,6 +3,7 @@
 
 #include <sodium.h>
 
+#include <cstring>
 
 static_assert(CBaseSecureSocket::kKeySize == crypto_secretbox_KEYBYTES);
 
@@ -34,4 +35,20 @@ bool CBaseSecureSocket::open(const char* data, size_t length, std::string& secre
     return false;
   secret.swap(clear);
   return true;
+}
+
+int CBaseSecureSocket::EncryptData(unsigned long length, const char* data, unsigned long& outLength, char* out,
+                                   void*) const {
+  if (data == nullptr && length > 0) return -1;
+  const unsigned long needed = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + length;
+  if (out == nullptr) {
+    outLength = needed;
+    return 0;
+  }
+  if (outLength < needed) return -1;
+  std::string sealed = seal(std::string_view(data ? data : "", length));
+  if (sealed.size() != needed) return -1;
+  std::memcpy(out, sealed.data(), sealed.size());
+  outLength = needed;
+  return 0;
 }

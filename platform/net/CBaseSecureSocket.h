@@ -31,6 +31,18 @@ class CBaseSecureSocket {
   // they are not a secret sealed with this session's key.
   bool open(const char* data, size_t length, std::string& secret) const;
 
+  // The LENGTH bytes of DATA sealed with the session key (seal), for a
+  // request that carries a credential on:
+  //   OUT null: OUTLENGTH gets the length the sealed form needs; 0.
+  //   OUTLENGTH (on entry, OUT's capacity) large enough: OUT gets the sealed
+  //   bytes and OUTLENGTH their count; 0.
+  //   shorter: non-zero, nothing written, OUTLENGTH unchanged.
+  // Non-zero also when DATA is null with LENGTH above 0 or sealing fails.
+  // Each call seals afresh (a new nonce), so two calls give different bytes
+  // of the same length.  The last argument is accepted as callers pass it
+  // (null).
+  int EncryptData(unsigned long length, const char* data, unsigned long& outLength, char* out, void*) const;
+
  private:
   Key key_;
 };

@@ -3,11 +3,60 @@
 #include "platform/net/CKvNetwork.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
 #include <vector>
 
 #include "platform/effects/Effects.h"
 #include "platform/msg/XMLDecoder.h"
 #include "platform/net/FXErrorUtil.h"
+
+namespace {
+
+std::string hex(const unsigned char* bytes, size_t size) {
+  static const char digits[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(size * 2);
+  for (size_t i = 0; i < size; ++i) {
+    text += digits[bytes[i] >> 4];
+    text += digits[bytes[i] & 0xf];
+  }
+  return text;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A received binary message as the answer gives it: "0xTYPE HEXBODY" (the
+// body may be absent).  False when the text does not read so.
+bool readXdrAnswer(const std::string& text, unsigned int& type, std::vector<unsigned char>& body) {
+  std::istringstream in(text);
+  std::string typeText, bodyText, rest;
+  if (!(in >> typeText)) return false;
+  in >> bodyText;
+  if (in >> rest) return false;
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(typeText.c_str(), &end, 16);
+  if (end == typeText.c_str() || *end != '\0' || value > 0xFFFFFFFFul) return false;
+  if (bodyText.size() % 2 != 0) return false;
+  body.clear();
+  for (size_t i = 0; i < bodyText.size(); i += 2) {
+    const int high = hexDigit(bodyText[i]);
+    const int low = hexDigit(bodyText[i + 1]);
+    if (high < 0 || low < 0) return false;
+    body.push_back(static_cast<unsigned char>(high * 16 + low));
+  }
+  type = static_cast<unsigned int>(value);
+  return true;
+}
+
+}  // namespace
 
 CKvNetwork::CKvNetwork(std::string user) : user_(std::move(user)) {}
 
@@ -87,3 +136,54 @@ void CKvNetwork::GetLastErrorGenericText(int* code, std::string& text, int) {
   if (code) *code = lastCode_;
   text = lastText_;
 }
+
+bool CKvNetwork::notAttached(const char* step, CZuError& error) {
+  if (attached_) return false;
+  lastCode_ = -1;
+  lastText_ = "not attached";
+  error = failure(step);
+  return true;
+}
+
+CZuError CKvNetwork::Attach_RemoteDLL(const std::string& host, const kvsExecuteRemoteDllType& descriptor, const char*,
+                                      int timeout, bool& timedOut) {
+  host_ = host;
+  service_ = std::string(descriptor.libraryName, strnlen(descriptor.libraryName, sizeof descriptor.libraryName));
+  attached_ = step("Attach_RemoteDLL", {}, timeout, true, timedOut, nullptr);
+  return attached_ ? CZuError::Success() : failure("Attach_RemoteDLL");
+}
+
+CZuError CKvNetwork::SendXDRMessage(unsigned int type, const kvsDatabuf_v2& buffer, int, int timeout,
+                                    bool& timedOut) {
+  timedOut = false;
+  CZuError error;
+  if (notAttached("SendXDRMessage", error)) return error;
+  char typeText[32];
+  std::snprintf(typeText, sizeof typeText, "type=0x%08x", type);
+  return step("SendXDRMessage", {typeText, hex(buffer.data(), buffer.size())}, timeout, true, timedOut, nullptr)
+             ? CZuError::Success()
+             : failure("SendXDRMessage");
+}
+
+CZuError CKvNetwork::ReceiveXDRMessage(unsigned int& type, kvsDatabuf_v2& buffer, kvsHostProtocolHeader*, int,
+                                       int timeout, bool& timedOut) {
+  timedOut = false;
+  CZuError error;
+  if (notAttached("ReceiveXDRMessage", error)) return error;
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "type=0x%08x", type);
+  std::string text;
+  if (!step("ReceiveXDRMessage", {expected}, timeout, true, timedOut, &text)) return failure("ReceiveXDRMessage");
+  std::vector<unsigned char> body;
+  unsigned int received = 0;
+  if (!readXdrAnswer(text, received, body)) {
+    lastCode_ = -1;
+    lastText_ = "the message received does not read";
+    return failure("ReceiveXDRMessage");
+  }
+  type = received;
+  buffer.store(body);
+  return CZuError::Success();
+}
+
+void CKvNetwork::FreeReceivedMessage(unsigned int, kvsDatabuf_v2& buffer) { buffer.release(); }
