@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "Db/Tbl/MMMediaType.h"
 #include "platform/db/DbResult.h"
@@ -17,14 +19,20 @@ constexpr char kParameterPrefix[] = "MMS2_CONFIG_";
 constexpr char kTextPrefix[] = "MMS2_CONFIG_STRING_";
 
 // The message id of the string catalogue entry whose key is KEY; 0 when
-// there is none.
+// there is none.  The keys are indexed once (a parameter list asks two keys
+// per parameter); the first entry of a key that repeats wins.
 int stringIdOfKey(const std::string& key) {
-  for (unsigned n = 1; n <= mm::text::kStringCatalogueLast; ++n) {
-    const MmCatalogueEntry& entry = MmStrings_KeyList[n];
-    if (entry.text != nullptr && key == entry.text)
-      return static_cast<int>(mm::text::kStringMessageIdBase | static_cast<unsigned>(entry.number));
-  }
-  return 0;
+  static const std::unordered_map<std::string_view, int> kIds = [] {
+    std::unordered_map<std::string_view, int> ids;
+    for (unsigned n = 1; n <= mm::text::kStringCatalogueLast; ++n) {
+      const MmCatalogueEntry& entry = MmStrings_KeyList[n];
+      if (entry.text != nullptr)
+        ids.emplace(entry.text, static_cast<int>(mm::text::kStringMessageIdBase | static_cast<unsigned>(entry.number)));
+    }
+    return ids;
+  }();
+  const auto it = kIds.find(key);
+  return it == kIds.end() ? 0 : it->second;
 }
 
 }  // namespace

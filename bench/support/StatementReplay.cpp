@@ -1,0 +1,168 @@
+// Recording the statements of a request through SQLite's trace, and running
+// them again on plain connections.
+#include "support/StatementReplay.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+namespace mm::bench {
+namespace {
+
+// What record() collects on its thread.
+struct Recorder {
+  Recording out;
+  std::vector<sqlite3*> handles;                     // by connection index
+  std::unordered_map<sqlite3_stmt*, size_t> latest;  // a statement's entry of its latest start
+};
+
+thread_local Recorder* t_recorder = nullptr;
+
+size_t connectionOf(Recorder& r, sqlite3* db) {
+  auto it = std::find(r.handles.begin(), r.handles.end(), db);
+  if (it != r.handles.end()) return static_cast<size_t>(it - r.handles.begin());
+  r.handles.push_back(db);
+  const char* file = sqlite3_db_filename(db, "main");
+  r.out.connections.push_back(RecordedConnection{file ? file : "", sqlite3_db_readonly(db, "main") == 1});
+  return r.handles.size() - 1;
+}
+
+int onTrace(unsigned type, void*, void* p, void* x) {
+  Recorder* r = t_recorder;
+  if (r == nullptr) return 0;
+  sqlite3_stmt* st = static_cast<sqlite3_stmt*>(p);
+  if (type == SQLITE_TRACE_STMT) {
+    // A trigger's start comes as a comment naming it, not as the statement's text.
+    const char* text = static_cast<const char*>(x);
+    const char* sql = sqlite3_sql(st);
+    if (text == nullptr || sql == nullptr || std::strcmp(text, sql) != 0) return 0;
+    RecordedStatement s;
+    s.connection = connectionOf(*r, sqlite3_db_handle(st));
+    char* expanded = sqlite3_expanded_sql(st);
+    s.sql = expanded ? expanded : sqlite3_sql(st);
+    sqlite3_free(expanded);
+    r->latest[st] = r->out.statements.size();
+    r->out.statements.push_back(std::move(s));
+  } else if (type == SQLITE_TRACE_ROW) {
+    if (auto it = r->latest.find(st); it != r->latest.end()) ++r->out.statements[it->second].rows;
+  }
+  return 0;
+}
+
+int traceConnection(sqlite3* db, const char**, const sqlite3_api_routines*) {
+  sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, onTrace, nullptr);
+  return SQLITE_OK;
+}
+
+}  // namespace
+
+std::string Recording::describe() const {
+  std::string text;
+  for (const RecordedStatement& s : statements)
+    text += "[" + std::to_string(s.connection) + "] " + std::to_string(s.rows) + ": " + s.sql + "\n";
+  return text;
+}
+
+void traceStatements() {
+  // SQLite calls an automatic extension as (db, error, api); void (*)(void)
+  // is the type its registration takes for any entry point.
+  static const bool registered =
+      sqlite3_auto_extension(reinterpret_cast<void (*)(void)>(&traceConnection)) == SQLITE_OK;
+  static_cast<void>(registered);
+}
+
+Recording record(const std::function<void()>& work) {
+  Recorder recorder;
+  t_recorder = &recorder;
+  work();
+  t_recorder = nullptr;
+  return std::move(recorder.out);
+}
+
+StatementReplay::StatementReplay(const Recording& recording) {
+  for (const RecordedConnection& c : recording.connections) {
+    sqlite3* db = nullptr;
+    const int flags = (c.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(c.file.c_str(), &db, flags, nullptr) != SQLITE_OK && error_.empty())
+      error_ = "cannot open " + c.file + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+    sqlite3_busy_timeout(db, 5000);
+    connections_.push_back(db);
+  }
+  for (const RecordedStatement& s : recording.statements) {
+    statementConnection_.push_back(s.connection < connections_.size() ? connections_[s.connection] : nullptr);
+    statements_.push_back(nullptr);  // prepared at its first run: it may name what an earlier one creates
+  }
+  sqls_.reserve(recording.statements.size());
+  for (const RecordedStatement& s : recording.statements) sqls_.push_back(s.sql);
+  lastRows_.assign(recording.statements.size(), 0);
+}
+
+StatementReplay::~StatementReplay() {
+  for (sqlite3_stmt* st : statements_) sqlite3_finalize(st);
+  for (sqlite3* db : connections_) sqlite3_close_v2(db);
+}
+
+int64_t StatementReplay::step(size_t k) {
+  sqlite3* db = statementConnection_[k];
+  sqlite3_stmt*& st = statements_[k];
+  if (st == nullptr && sqlite3_prepare_v2(db, sqls_[k].c_str(), -1, &st, nullptr) != SQLITE_OK) {
+    error_ = std::string(sqlite3_errmsg(db)) + " [" + sqls_[k] + "]";
+    return -1;
+  }
+  int64_t rows = 0;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    const int columns = sqlite3_column_count(st);
+    for (int c = 0; c < columns; ++c) {
+      switch (sqlite3_column_type(st, c)) {
+        case SQLITE_INTEGER: sum_ += static_cast<uint64_t>(sqlite3_column_int64(st, c)); break;
+        case SQLITE_FLOAT: sum_ += static_cast<uint64_t>(sqlite3_column_double(st, c)); break;
+        case SQLITE_TEXT: {
+          const unsigned char* text = sqlite3_column_text(st, c);
+          const int bytes = sqlite3_column_bytes(st, c);
+          sum_ += static_cast<uint64_t>(bytes) + (bytes > 0 ? text[0] : 0u);
+          break;
+        }
+        case SQLITE_BLOB: {
+          const void* blob = sqlite3_column_blob(st, c);
+          sum_ += static_cast<uint64_t>(sqlite3_column_bytes(st, c)) + (blob ? 1u : 0u);
+          break;
+        }
+        default: break;
+      }
+    }
+    ++rows;
+  }
+  sqlite3_reset(st);
+  if (rc != SQLITE_DONE) {
+    error_ = std::string(sqlite3_errstr(rc)) + " [" + sqls_[k] + "]";
+    return -1;
+  }
+  return rows;
+}
+
+int64_t StatementReplay::run() {
+  if (!error_.empty()) return -1;
+  int64_t total = 0;
+  for (size_t k = 0; k < statements_.size(); ++k) {
+    const int64_t rows = step(k);
+    if (rows < 0) return -1;
+    lastRows_[k] = rows;
+    total += rows;
+  }
+  return total;
+}
+
+bool StatementReplay::sameRowsAs(const Recording& recording) {
+  if (run() < 0) return false;
+  for (size_t k = 0; k < recording.statements.size(); ++k) {
+    if (lastRows_[k] != recording.statements[k].rows) {
+      error_ = "statement " + std::to_string(k) + " gave " + std::to_string(lastRows_[k]) + " rows, the request's " +
+               std::to_string(recording.statements[k].rows) + ": " + recording.statements[k].sql;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace mm::bench
