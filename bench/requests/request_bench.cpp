@@ -23,6 +23,7 @@ namespace mm::bench {
 namespace {
 
 using mm::net::DecodedReply;
+using CheckedBy = std::string (*)(const std::vector<DecodedReply>&, const std::string&);
 
 constexpr unsigned long long kCategoryList = 0x0d000899;
 constexpr uint32_t kParametersReply = 8249;
@@ -70,28 +71,17 @@ std::string checkMarkFixed(const std::vector<DecodedReply>& replies, const std::
   return "";
 }
 
-void CategoryList(benchmark::State& state) {
-  HostRequest request = categoryList();
-  timeRequest(state, request, checkCategories);
+// A case serves the request MAKE builds (each thread its own) and checks it
+// with CHECK; its raw counterpart replays the request's statements.
+template <HostRequest (*Make)(), CheckedBy Check>
+void Served(benchmark::State& state) {
+  HostRequest request = Make();
+  timeRequest(state, request, Check);
 }
-void CategoryListRaw(benchmark::State& state) {
-  HostRequest request = categoryList();
-  timeRawRequest(state, request);
-}
-void ParametersGet(benchmark::State& state) {
-  HostRequest request = parametersGet();
-  timeRequest(state, request, checkParameters);
-}
-void ParametersGetRaw(benchmark::State& state) {
-  HostRequest request = parametersGet();
-  timeRawRequest(state, request);
-}
-void MarkFixed(benchmark::State& state) {
-  HostRequest request = markFixed();
-  timeRequest(state, request, checkMarkFixed);
-}
-void MarkFixedRaw(benchmark::State& state) {
-  HostRequest request = markFixed();
+
+template <HostRequest (*Make)()>
+void Replayed(benchmark::State& state) {
+  HostRequest request = Make();
   timeRawRequest(state, request);
 }
 
@@ -99,15 +89,16 @@ const bool kRegistered = [] {
   auto readThreads = [](benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMicrosecond)->Threads(1)->Threads(8)->UseRealTime();
   };
-  registerCase("requests/config_list/categories", CategoryList, CategoryListRaw)
+  registerCase("requests/config_list/categories", Served<categoryList, checkCategories>, Replayed<categoryList>)
       .options(readThreads)
       .goal(1.5)
       .threadGoal(8, 5.0);
-  registerCase("requests/parameters_get/all_types", ParametersGet, ParametersGetRaw)
+  registerCase("requests/parameters_get/all_types", Served<parametersGet, checkParameters>,
+               Replayed<parametersGet>)
       .options(readThreads)
       .goal(1.5)
       .threadGoal(8, 5.0);
-  registerCase("requests/library_control/86_mark_fixed", MarkFixed, MarkFixedRaw)
+  registerCase("requests/library_control/86_mark_fixed", Served<markFixed, checkMarkFixed>, Replayed<markFixed>)
       .options([](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMicrosecond)->UseRealTime(); })
       .goal(1.5);
   return true;

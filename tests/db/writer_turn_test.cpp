@@ -151,22 +151,22 @@ const HoldCase kHoldCases[] = {
        awaitWriters(1);
        {
          DBtran nested;
-         ASSERT_EQ(nested.startTran(), 0);
+         EXPECT_EQ(nested.startTran(), 0);
          EXPECT_EQ(insertLine(1, 1), 0);
-         ASSERT_EQ(nested.commitTran(false), 0);
+         EXPECT_EQ(nested.commitTran(false), 0);
        }
        {
          DBtran neverStarted;
          DBtable line("Line", 0, &neverStarted);
          line.m_objectKind = 1;
-         ASSERT_EQ(line.setWhere("worker = %d", 1), 0);
+         EXPECT_EQ(line.setWhere("worker = %d", 1), 0);
          EXPECT_EQ(line.rowUpdate("round = %d", 7), 0);
        }
        EXPECT_EQ(insertLine(1, 2), 0);
        ReadSession inside;
        EXPECT_EQ(asInt(inside.exec("SELECT COUNT(*) FROM Line").rows[0][0]), 2);
        EXPECT_EQ(detail::writersWaiting(), 1u);
-       ASSERT_EQ(outer.commitTran(false), 0);
+       EXPECT_EQ(outer.commitTran(false), 0);
        queued.join();
        EXPECT_EQ(waiter, 0);
        EXPECT_EQ(db.committedCount("Line"), 3);
