@@ -107,7 +107,7 @@ TEST(WriterTurns, TheTurnPassesInArrivalOrder) {
     });
     awaitWriters(static_cast<size_t>(worker));
   }
-  ASSERT_EQ(holder.commitTran(false), 0);
+  EXPECT_EQ(holder.commitTran(false), 0);
   for (std::thread& t : writers) t.join();
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
   for (int code : codes) EXPECT_EQ(code, 0);
