@@ -1,7 +1,7 @@
 // Running jobs of media agents (see the header).
 #include "platform/jobs/MediaAgentJobs.h"
 
-#include "platform/db/SqlExec.h"
+#include "platform/jobs/RunningJobs.h"
 
 namespace mm::jobs {
 
@@ -28,7 +28,6 @@ const char* namesOf(MediaAgentJobQuestion::By by) {
 }  // namespace
 
 int runningJobsOfMediaAgents(const MediaAgentJobQuestion& q, std::vector<long long>& jobs, std::string& error) {
-  jobs.clear();
   const std::string sql =
       std::string("WITH ") + namesOf(q.by) +
       " SELECT DISTINCT r.jobId FROM RunningJobMediaAgents r JOIN names ON r.MediaAgentName = names.n COLLATE NOCASE"
@@ -36,14 +35,7 @@ int runningJobsOfMediaAgents(const MediaAgentJobQuestion& q, std::vector<long lo
       "   AND (?4 = 0 OR EXISTS (SELECT 1 FROM JMAdminJobInfoTable a"
       "                          WHERE a.jobId = r.jobId AND a.domionId = r.domionId))"
       " ORDER BY r.jobId";
-  const auto r = mm::db::execSql(mm::db::DbFile::Main, sql,
-                                 {int64_t{q.id}, q.name, int64_t{q.opType}, int64_t{q.adminOnly ? 1 : 0}});
-  if (!r.ok()) {
-    error = r.error;
-    return r.code;
-  }
-  for (const auto& row : r.rows) jobs.push_back(mm::db::asInt(row[0]));
-  return 0;
+  return readJobIds(sql, {int64_t{q.id}, q.name, int64_t{q.opType}, int64_t{q.adminOnly ? 1 : 0}}, jobs, error);
 }
 
 }  // namespace mm::jobs

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/SqlValue.h"
+
 namespace mm::jobs {
 
 // JMJobInfo.opType of media movement jobs.
@@ -23,5 +25,11 @@ inline constexpr int kLocalDomionId = 2;
 // jobId order, into JOBS.  0, or a database error code with its text in
 // ERROR (JOBS then empty).
 int runningJobsOfArchGroup(int jobType, int archGroupId, std::vector<long long>& jobs, std::string& error);
+
+// The job ids that SQL (one query whose first column is a job id) gives with
+// PARAMS, in its order, into JOBS.  0, or a database error code with its
+// text in ERROR (JOBS then empty).
+int readJobIds(const std::string& sql, const std::vector<mm::db::SqlValue>& params, std::vector<long long>& jobs,
+               std::string& error);
 
 }  // namespace mm::jobs
