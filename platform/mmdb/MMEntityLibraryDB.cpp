@@ -25,6 +25,22 @@ const char* queryOf(LibraryPart kind) {
       return "SELECT LibraryId FROM MMMountPath WHERE MountPathId = :id";
     case LibraryPart::LibraryController:
       return "SELECT LibraryId FROM MMLibraryController WHERE LibraryControllerId = :id";
+    case LibraryPart::Drive:
+      return "SELECT DISTINCT m.LibraryId FROM MMDrive d"
+             " JOIN MMMasterPool m ON m.MasterPoolId = d.MasterPoolId"
+             " WHERE d.DriveId = :id ORDER BY 1";
+    case LibraryPart::MasterDrivePool:
+      return "SELECT LibraryId FROM MMMasterPool WHERE MasterPoolId = :id";
+    case LibraryPart::Device:
+      return "SELECT DISTINCT p.LibraryId FROM MMMountPathToStorageDevice s"
+             " JOIN MMMountPath p ON p.MountPathId = s.MountPathId"
+             " WHERE s.DeviceId = :id ORDER BY 1";
+    case LibraryPart::Media:
+      // A medium in no library names library 0, which only a pass for the
+      // whole domain covers.
+      return "SELECT LibraryId FROM MMMedia WHERE MediaId = :id";
+    case LibraryPart::SpareGroup:
+      return "SELECT LibraryId FROM MMSpareGroup WHERE SpareGroupId = :id";
   }
   return "";
 }
@@ -36,6 +52,11 @@ const char* nameOf(LibraryPart kind) {
     case LibraryPart::DeviceController: return "device controller";
     case LibraryPart::MountPath: return "mount path";
     case LibraryPart::LibraryController: return "library controller";
+    case LibraryPart::Drive: return "drive";
+    case LibraryPart::MasterDrivePool: return "master drive pool";
+    case LibraryPart::Device: return "device";
+    case LibraryPart::Media: return "medium";
+    case LibraryPart::SpareGroup: return "spare group";
   }
   return "";
 }

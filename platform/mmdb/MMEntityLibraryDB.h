@@ -1,12 +1,19 @@
 // MMEntityLibraryDB: the libraries that a library, drive pool, device
-// controller, mount path or library controller belongs to, for the checks
-// that keep a request inside the libraries its user may change.
+// controller, mount path, library controller, drive, master drive pool,
+// device, medium or spare group belongs to, for the checks that keep a
+// request inside the libraries its user may change.
 //
 //   library             itself, when it has a row
 //   drive pool          the library of its master drive pool
 //   device controller   the libraries of the mount paths on its device
 //   mount path          its library
 //   library controller  its library
+//   drive               the library of its master drive pool (MMDrive.MasterPoolId)
+//   master drive pool   its library
+//   device              the libraries of the mount paths on it
+//                       (MMMountPathToStorageDevice)
+//   medium              its library (0 while it is in no library)
+//   spare group         its library
 //
 // Results (MMBaseDB): 0 with the library ids (none when the entity has no
 // row or belongs to no library); any other code a database failure, logged
@@ -20,7 +27,18 @@
 
 #include "platform/mmdb/MMBaseDB.h"
 
-enum class LibraryPart { Library, DrivePool, DeviceController, MountPath, LibraryController };
+enum class LibraryPart {
+  Library,
+  DrivePool,
+  DeviceController,
+  MountPath,
+  LibraryController,
+  Drive,
+  MasterDrivePool,
+  Device,
+  Media,
+  SpareGroup
+};
 
 class MMEntityLibraryDB : public MMBaseDB {
  public:

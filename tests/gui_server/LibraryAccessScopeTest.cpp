@@ -8,6 +8,8 @@
 #include "LibraryControlFixture.h"
 #include "gui_server/LibraryAccessScope.h"
 #include "platform/audit/EvAlertEx.h"
+#include "platform/db/FaultHook.h"
+#include "platform/log/LogSink.h"
 
 namespace {
 
@@ -58,16 +60,45 @@ const Case kCases[] = {
      noEntity(kDomainAdmin, 99)},
     {"the whole domain covers no controller 0", kDomainAdmin, 0, Target::LibraryController, 0,
      noEntity(kDomainAdmin, 0)},
+    {"drive in scope", kOperator, 1, Target::Drive, 31, "", true},
+    {"drive of another library", kOperator, 1, Target::Drive, 32, noRight(kOperator, 2)},
+    {"drive without a row", kOperator, 1, Target::Drive, 39, noEntity(kOperator, 39)},
+    {"master drive pool in scope", kOperator, 1, Target::MasterDrivePool, 1, "", true},
+    {"master drive pool of another library", kOperator, 1, Target::MasterDrivePool, 2, noRight(kOperator, 2)},
+    {"device in scope", kDiskOperator, 2, Target::Device, 7, "", true},
+    {"device of another library", kOperator, 1, Target::Device, 7, noRight(kOperator, 2)},
+    {"device on no mount path", kDomainAdmin, 0, Target::Device, 8, noEntity(kDomainAdmin, 8)},
+    {"medium in scope", kOperator, 1, Target::Media, 21, "", true},
+    {"medium of another library", kOperator, 1, Target::Media, 23, noRight(kOperator, 2)},
+    {"medium in no library", kOperator, 1, Target::Media, 24, noRight(kOperator, 0)},
+    {"medium in no library, the whole domain", kDomainAdmin, 0, Target::Media, 24, "", true},
+    {"spare group in scope", kOperator, 1, Target::SpareGroup, 41, "", true},
+    {"spare group of another library", kOperator, 1, Target::SpareGroup, 42, noRight(kOperator, 2)},
+    {"spare group without a row", kOperator, 1, Target::SpareGroup, 49, noEntity(kOperator, 49)},
     {"no guard ran: refused without a text", kOperator, -1, Target::Library, 1, ""},
     {"the last guard refused: its text", kViewer, 1, Target::Library, 1, noRight(kViewer, 1)},
 };
 
 class Scope : public testing::TestWithParam<Case> {};
 
+// Beside the fixture: drives 31 (master pool 1, library 1) and 32 (master
+// pool 2, library 2); device 8 on no mount path; media 23 (library 2) and
+// 24 (in no library); spare groups 41 (library 1) and 42 (library 2).
+void addEntityRows(TestDb& db) {
+  db.insert("MMDrive", {{"DriveId", 31}, {"MasterPoolId", 1}});
+  db.insert("MMDrive", {{"DriveId", 32}, {"MasterPoolId", 2}});
+  db.insert("MMDevice", {{"DeviceId", 8}, {"DeviceName", std::string("/dev/disk8")}});
+  db.insert("MMMedia", {{"MediaId", 23}, {"BarCode", std::string("B3")}, {"LibraryId", 2}});
+  db.insert("MMMedia", {{"MediaId", 24}, {"BarCode", std::string("B4")}, {"LibraryId", 0}});
+  db.insert("MMSpareGroup", {{"SpareGroupId", 41}, {"LibraryId", 1}});
+  db.insert("MMSpareGroup", {{"SpareGroupId", 42}, {"LibraryId", 2}});
+}
+
 TEST_P(Scope, Check) {
   const Case& c = GetParam();
   TestDb db;
   addFixture(db);
+  addEntityRows(db);
   EvMediaMgr mgr;
   MessageInfo info;
   info.userId = c.user;
@@ -87,6 +118,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, Scope, testing::ValuesIn(kCases), [](const testi
     if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
   return name;
 });
+
+// A library read that fails refuses the change, whatever the kind.
+TEST(ScopeRead, AFailedReadRefuses) {
+  TestDb db;
+  addFixture(db);
+  addEntityRows(db);
+  EvMediaMgr mgr;
+  MessageInfo info;
+  info.userId = kDomainAdmin;
+  EvMediaMgr::RequestScope request(mgr, info);
+  const mm::request::Identity who = mgr.identity();
+  LibraryAccessScope scope;
+  EvAlertEx alert;
+  scope.guard(mgr, who, alert, 0, 0);
+  for (const auto& [kind, id] : {std::pair{Target::Drive, 31L}, {Target::MasterDrivePool, 1L}, {Target::Device, 7L},
+                                 {Target::Media, 21L}, {Target::SpareGroup, 41L}}) {
+    ASSERT_FALSE(scope.check(kind, id, who)) << id;
+    mm::log::Capture log;
+    mm::db::fault::failNth(mm::db::fault::FaultOn::Statement, 1);
+    EXPECT_EQ(scope.check(kind, id, who).text(), noEntity(kDomainAdmin, id));
+    EXPECT_EQ(log.count(mm::log::Level::Error, "MMEntityLibraryDB::getLibraries"), 1) << id;
+    mm::db::fault::clearFaults();
+  }
+}
 
 TEST(ScopeMarks, EachGuardReplacesTheMarksAndEveryPassStaysCovered) {
   TestDb db;
