@@ -23,6 +23,7 @@
 #include "platform/effects/Effects.h"
 #include "platform/net/ElementRequestWriter.h"
 #include "platform/sys/ZuSleep.h"
+#include "support/PlatformRecords.h"
 #include "support/TestDb.h"
 
 namespace {
@@ -89,7 +90,7 @@ class Browse : public mm::test::DbTest {
   void SetUp() override {
     g_feeder = &feeder;
     previous_ = mm::sys::setSleepForTest(&feedingSleep);
-    ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::RemoteService, "browse", "JobManager", 0, ""), 0);
+    mm::test::answer(mm::effects::Family::RemoteService, "browse", "JobManager", 0);
   }
   void TearDown() override {
     mm::sys::setSleepForTest(previous_);

@@ -15,6 +15,7 @@
 #include "platform/log/LogSink.h"
 #include "platform/msg/MessageClasses.h"
 #include "support/FaultSweep.h"
+#include "support/PlatformRecords.h"
 
 namespace {
 
@@ -43,9 +44,7 @@ void sweepInformation(int type, const char* operation, const std::string& remote
   };
   const mm::test::SweepFixture fixture{{}, [&](mm::test::TestDb& db) {
                                          mm::test::addDomainMigrationRows(db);
-                                         ASSERT_EQ(mm::effects::configureAnswer(Family::RemoteServer, operation, "7",
-                                                                                0, remote),
-                                                   0);
+                                         mm::test::answer(Family::RemoteServer, operation, "7", 0, remote);
                                        }};
   const mm::test::SweepCount count = mm::test::faultSweep(fixture, request, checks);
   EXPECT_GE(count.statements, 2);
@@ -78,9 +77,7 @@ TEST(DomainMigrationFaultSweep, ShareRefusedWhenTheKnownServersCannotBeRead) {
   };
   const mm::test::SweepFixture fixture{{}, [](mm::test::TestDb& db) {
                                          mm::test::addDomainMigrationRows(db);
-                                         ASSERT_EQ(mm::effects::configureAnswer(Family::RemoteServer,
-                                                                                "ShareMediaAgent", "", 0, ""),
-                                                   0);
+                                         mm::test::answer(Family::RemoteServer, "ShareMediaAgent", "", 0);
                                        }};
   const mm::test::SweepCount count = mm::test::faultSweep(fixture, request, checks);
   EXPECT_GE(count.statements, 1);

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "DomainMigrationFixture.h"
+#include "support/PlatformRecords.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/LogSink.h"
 #include "platform/msg/MessageClasses.h"
@@ -25,26 +26,14 @@ using mm::db::DbFile;
 using mm::effects::Family;
 using mm::test::callXml;
 
-void answer(Family family, const char* operation, const char* target, int code, const std::string& output) {
-  ASSERT_EQ(mm::effects::configureAnswer(family, operation, target, code, output), 0);
-}
+using mm::test::answer;
 
 class DomainMigration : public mm::test::DbTest {
  protected:
   void SetUp() override { mm::test::addDomainMigrationRows(db); }
 
-  // "family operation target" of every recorded call, in order.
-  std::vector<std::string> calls() {
-    std::vector<std::string> out;
-    for (const auto& r : db.rows("SELECT family, operation, target FROM PlatformRequests ORDER BY id", {},
-                                 DbFile::Platform))
-      out.push_back(asText(r[0]) + " " + asText(r[1]) + " " + asText(r[2]));
-    return out;
-  }
-  nlohmann::json arguments(int k) {
-    const auto rows = db.rows("SELECT arguments FROM PlatformRequests ORDER BY id", {}, DbFile::Platform);
-    return nlohmann::json::parse(asText(rows.at(k)[0]));
-  }
+  std::vector<std::string> calls() { return mm::test::callTexts(db); }
+  nlohmann::json arguments(size_t k) { return mm::test::callArguments(db).at(k); }
   std::string property(int domain, int property) {
     const auto rows = db.rows("SELECT value FROM APP_DomionProp WHERE domionId = ?1 AND propertyTypeId = ?2",
                               {int64_t{domain}, int64_t{property}});

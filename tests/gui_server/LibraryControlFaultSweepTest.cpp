@@ -62,9 +62,7 @@ mm::test::SweepCount sweep(int user, const std::vector<Element>& elements, bool 
   }
   const mm::test::SweepFixture fixture{{}, [](mm::test::TestDb& db) {
                                          addFixture(db);
-                                         ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::LibraryHardware,
-                                                                                "setLcpEnabled", "", 0, ""),
-                                                   0);
+                                         mm::test::answer(mm::effects::Family::LibraryHardware, "setLcpEnabled", "", 0);
                                        }};
   const mm::test::SweepCount count = mm::test::faultSweep(fixture, sweepRequest, checks);
   EXPECT_GT(count.statements, 0);

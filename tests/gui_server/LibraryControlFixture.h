@@ -1,5 +1,5 @@
 // The small database of the library control tests, and the helpers that
-// send a request and read what it left:
+// send a request and read its replies (its records: support/PlatformRecords.h):
 //   users 1 (administers library 1), 2 (administers library 2), 3 (no
 //   right), 4 (administers every library: a right on library 0);
 //   library 1 "Tape library one" (type 1, broken, threshold 80 %) with media
@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -22,6 +20,7 @@
 
 #include "HostCallFixture.h"
 #include "platform/security/SecurityRights.h"
+#include "support/PlatformRecords.h"
 #include "support/TestDb.h"
 
 namespace mm::test::librarycontrol {
@@ -103,52 +102,6 @@ inline std::vector<std::string> repliesOf(const HostCallRun& run) {
     if (result && !result->text(4).empty()) line += " " + result->text(4);
     out.push_back(line);
   }
-  return out;
-}
-
-// The audit records as "operation entityType/entityId param[args,...] ...",
-// ids in hexadecimal.
-inline std::vector<std::string> auditsOf(TestDb& db) {
-  std::vector<std::string> out;
-  for (const auto& row : db.rows("SELECT operationId, entityType, entityId, params FROM AuditTrail ORDER BY id", {},
-                                 mm::db::DbFile::Platform)) {
-    char head[64];
-    std::snprintf(head, sizeof head, "%llx %lld/%lld", static_cast<long long>(mm::db::asInt(row[0])),
-                  static_cast<long long>(mm::db::asInt(row[1])), static_cast<long long>(mm::db::asInt(row[2])));
-    std::string line = head;
-    for (const auto& p : nlohmann::json::parse(mm::db::asText(row[3]))) {
-      char id[16];
-      std::snprintf(id, sizeof id, "%llx", p["messageId"].get<long long>());
-      line += std::string(" ") + id + "[";
-      bool first = true;
-      for (const auto& a : p["arguments"]) {
-        line += (first ? "" : ",") + (a["value"].is_string() ? a["value"].get<std::string>() : a["value"].dump());
-        first = false;
-      }
-      line += "]";
-    }
-    out.push_back(line);
-  }
-  return out;
-}
-
-// The alerts as "alertId/condition/whom: message".
-inline std::vector<std::string> alertsOf(TestDb& db) {
-  std::vector<std::string> out;
-  for (const auto& row : db.rows("SELECT alertId, condition, whomId, message FROM Alerts ORDER BY id", {},
-                                 mm::db::DbFile::Platform))
-    out.push_back(mm::db::asText(row[0]) + "/" + mm::db::asText(row[1]) + "/" + mm::db::asText(row[2]) + ": " +
-                  mm::db::asText(row[3]));
-  return out;
-}
-
-// The recorded outside calls as "family operation target: arguments".
-inline std::vector<std::string> callsOf(TestDb& db) {
-  std::vector<std::string> out;
-  for (const auto& row : db.rows("SELECT family, operation, target, arguments FROM PlatformRequests ORDER BY id", {},
-                                 mm::db::DbFile::Platform))
-    out.push_back(mm::db::asText(row[0]) + " " + mm::db::asText(row[1]) + " " + mm::db::asText(row[2]) + ": " +
-                  mm::db::asText(row[3]));
   return out;
 }
 

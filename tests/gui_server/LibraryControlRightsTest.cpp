@@ -7,11 +7,11 @@
 // would show as a call and a success reply.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
 #include "LibraryControlFixture.h"
+#include "support/CaseNames.h"
 #include "platform/db/DBtran.h"
 #include "platform/effects/Effects.h"
 
@@ -46,7 +46,7 @@ struct Case {
   std::vector<std::string> alerts = {};
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+MM_PRINTS_CASE_NAME(Case)
 
 const Element kLibrary1 = i32(4108, 1);
 const Element kLibrary2 = i32(4108, 2);
@@ -116,25 +116,19 @@ TEST_P(LibraryControlRights, RefusedLeavingNothingButTheGuardAlert) {
                                 {"EntityId", 0},
                                 {"DomainId", 7}});
   for (const char* operation : {"setLcpEnabled", "switchControl", "resetController", "markMediaLogicallyExported"})
-    ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::LibraryHardware, operation, "", 0, ""), 0);
+    mm::test::answer(mm::effects::Family::LibraryHardware, operation, "", 0);
   const auto before = db.committedRows();
   EvMediaMgr mgr;
   const mm::test::HostCallRun run = mm::test::callHost(mgr, kHandler, c.user, request(c.elements));
   ASSERT_TRUE(run.returned);
   EXPECT_EQ(repliesOf(run), std::vector<std::string>{c.reply});
-  EXPECT_EQ(alertsOf(db), c.alerts);
-  EXPECT_TRUE(auditsOf(db).empty());
-  EXPECT_TRUE(callsOf(db).empty());
+  EXPECT_EQ(mm::test::alertTexts(db), c.alerts);
+  EXPECT_TRUE(mm::test::auditTexts(db).empty());
+  EXPECT_TRUE(mm::test::callTexts(db).empty());
   EXPECT_EQ(db.committedRows(), before);
   EXPECT_EQ(mm::db::openTranCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, LibraryControlRights, testing::ValuesIn(cases()),
-                         [](const testing::TestParamInfo<Case>& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p; ++p)
-                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                           return name.substr(0, 60) + "_" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(Requests, LibraryControlRights, testing::ValuesIn(cases()), mm::test::CaseName());
 
 }  // namespace

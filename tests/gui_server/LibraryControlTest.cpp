@@ -6,13 +6,13 @@
 // guard passed, and the ends of the walk.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <climits>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "LibraryControlFixture.h"
+#include "support/CaseNames.h"
 #include "platform/db/DBtran.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/LogSink.h"
@@ -42,7 +42,7 @@ long long broken(TestDb& db) { return number(db, "SELECT LibraryBroken FROM MMLi
 long long threshold(TestDb& db) { return number(db, "SELECT ThresholdPercentage FROM MMLibrary WHERE LibraryId = 1"); }
 
 void answer(const char* operation, int code, const char* output = "") {
-  ASSERT_EQ(mm::effects::configureAnswer(Family::LibraryHardware, operation, "", code, output), 0);
+  mm::test::answer(Family::LibraryHardware, operation, "", code, output);
 }
 
 struct Case {
@@ -56,7 +56,7 @@ struct Case {
   std::function<void(TestDb&)> check = nullptr;    // rows and calls; none: no row of the main file changed
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+MM_PRINTS_CASE_NAME(Case)
 
 const Element kLibrary1 = i32(4108, 1);
 const Element kLibrary2 = i32(4108, 2);
@@ -294,7 +294,7 @@ std::vector<Case> cases() {
        {},
        {},
        nullptr,
-       [](TestDb& db) { EXPECT_TRUE(callsOf(db).empty()); }},
+       [](TestDb& db) { EXPECT_TRUE(mm::test::callTextsWithArguments(db).empty()); }},
       {"73 enables a controller and writes no audit",
        kOperator,
        {kLibrary1, i32(8081, 1), idText(8215, 3, "lcp3"), i32(8349, 1), op(73)},
@@ -305,7 +305,7 @@ std::vector<Case> cases() {
        [](TestDb& db) {
          EXPECT_EQ(number(db, "SELECT LibraryControllerEnabled FROM MMLibraryController WHERE LibraryControllerId = 3"),
                    1);
-         EXPECT_EQ(callsOf(db), (std::vector<std::string>{"LibraryHardware setLcpEnabled 3: [\"3\",\"1\"]"}));
+         EXPECT_EQ(mm::test::callTextsWithArguments(db), (std::vector<std::string>{"LibraryHardware setLcpEnabled 3: [\"3\",\"1\"]"}));
        }},
       {"73 whose controller does not answer fails and changes nothing",
        kOperator,
@@ -319,7 +319,7 @@ std::vector<Case> cases() {
        {},
        [](TestDb&) { answer("switchControl", 0); },
        [](TestDb& db) {
-         EXPECT_EQ(callsOf(db), (std::vector<std::string>{"LibraryHardware switchControl 3: [\"3\",\"4\"]"}));
+         EXPECT_EQ(mm::test::callTextsWithArguments(db), (std::vector<std::string>{"LibraryHardware switchControl 3: [\"3\",\"4\"]"}));
        }},
       {"75 to a controller of another library is refused",
        kOperator,
@@ -332,7 +332,7 @@ std::vector<Case> cases() {
        {"540001d3 9/1 550000bf[Tape library one] 550005d0[lcp3] 550005cf[]"},
        {},
        [](TestDb&) { answer("resetController", 0); },
-       [](TestDb& db) { EXPECT_EQ(callsOf(db).size(), 1u); }},
+       [](TestDb& db) { EXPECT_EQ(mm::test::callTextsWithArguments(db).size(), 1u); }},
       {"77 on a library without a row is refused before the controller is reset",
        kOperator,
        {kLibrary1, idText(8215, 3, "lcp3"), op(77)},
@@ -343,7 +343,7 @@ std::vector<Case> cases() {
          answer("resetController", 0);
          db.exec("DELETE FROM MMLibrary WHERE LibraryId = 1");
        },
-       [](TestDb& db) { EXPECT_TRUE(callsOf(db).empty()); }},
+       [](TestDb& db) { EXPECT_TRUE(mm::test::callTextsWithArguments(db).empty()); }},
       {"77 answered with an error code fails with the controller's text",
        kOperator,
        {kLibrary1, idText(8215, 3, "lcp3"), op(77)},
@@ -360,7 +360,7 @@ std::vector<Case> cases() {
        {},
        [](TestDb&) { answer("markMediaLogicallyExported", 0); },
        [](TestDb& db) {
-         EXPECT_EQ(callsOf(db),
+         EXPECT_EQ(mm::test::callTextsWithArguments(db),
                    (std::vector<std::string>{"LibraryHardware markMediaLogicallyExported 1: [\"Vault\",\"1\",\"0\"]"}));
        }},
       {"87 that fails answers the platform's text",
@@ -436,8 +436,8 @@ TEST_P(LibraryControl, RepliesAuditsAlertsAndRows) {
       EXPECT_EQ(replies[i], want);
     }
   }
-  EXPECT_EQ(auditsOf(db), c.audits);
-  EXPECT_EQ(alertsOf(db), c.alerts);
+  EXPECT_EQ(mm::test::auditTexts(db), c.audits);
+  EXPECT_EQ(mm::test::alertTexts(db), c.alerts);
   if (c.check) {
     c.check(db);
   } else {
@@ -446,12 +446,6 @@ TEST_P(LibraryControl, RepliesAuditsAlertsAndRows) {
   EXPECT_EQ(mm::db::openTranCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, LibraryControl, testing::ValuesIn(cases()),
-                         [](const testing::TestParamInfo<Case>& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p; ++p)
-                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                           return name.substr(0, 60) + "_" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(Requests, LibraryControl, testing::ValuesIn(cases()), mm::test::CaseName());
 
 }  // namespace

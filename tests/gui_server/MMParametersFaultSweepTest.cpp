@@ -17,20 +17,14 @@
 #include "platform/log/LogSink.h"
 #include "platform/net/ElementRequestWriter.h"
 #include "support/FaultSweep.h"
+#include "support/TestSession.h"
 
 namespace {
 
 using mm::test::words;
 using Element = std::pair<uint32_t, std::string>;
 
-CBaseSecureSocket* session() {
-  static CBaseSecureSocket s([] {
-    CBaseSecureSocket::Key key;
-    key.fill(0x33);
-    return key;
-  }());
-  return &s;
-}
+CBaseSecureSocket* session() { return &mm::test::testSession(); }
 
 // The last plain reply: 1 success, 0 failure, -1 none.
 int lastSuccess(const mm::test::SweepReply& reply) {

@@ -4,15 +4,15 @@
 // travel sealed on a test session and must appear in the clear nowhere.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "MMParametersFixture.h"
+#include "support/CaseNames.h"
+#include "support/PlatformRecords.h"
+#include "support/TestSession.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/LogSink.h"
 #include "platform/security/KVPassword.h"
@@ -29,14 +29,7 @@ using Element = std::pair<uint32_t, std::string>;
 
 constexpr char kClear[] = "Clear-Pa55word";
 
-CBaseSecureSocket& session() {
-  static CBaseSecureSocket s([] {
-    CBaseSecureSocket::Key key;
-    key.fill(0x5a);
-    return key;
-  }());
-  return s;
-}
+CBaseSecureSocket& session() { return mm::test::testSession(); }
 
 std::string mediaRecord(int type, int soft, int years, int hard, int reuses, int sessions) {
   return words({-1, soft, years, hard, reuses, -1, -1, sessions, type}) + "name not read";
@@ -70,12 +63,6 @@ struct Outcome {
   }
 };
 
-std::string hex(long long id) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%llx", id);
-  return text;
-}
-
 Outcome outcomeOf(TestDb& db, const mm::test::HostCallRun& run, const mm::log::Capture& capture) {
   Outcome o;
   for (const auto& reply : run.replies) {
@@ -84,24 +71,8 @@ Outcome outcomeOf(TestDb& db, const mm::test::HostCallRun& run, const mm::log::C
     const auto* text = reply.find(mm::net::kPlainTextElement);
     o.replies.push_back((success && success->i32() == 1 ? "+" : "-") + (text ? text->text() : std::string()));
   }
-  for (const SqlRow& row : db.rows("SELECT operationId, params FROM AuditTrail ORDER BY id", {}, DbFile::Platform)) {
-    std::string audit = hex(mm::db::asInt(row[0]));
-    for (const auto& p : nlohmann::json::parse(mm::db::asText(row[1]))) {
-      audit += " " + hex(p["messageId"].get<long long>()) + "[";
-      bool first = true;
-      for (const auto& a : p["arguments"]) {
-        audit += (first ? "" : ",") + std::to_string(a["kind"].get<int>()) + ":" +
-                 (a["value"].is_string() ? a["value"].get<std::string>() : a["value"].dump());
-        first = false;
-      }
-      audit += "]";
-    }
-    o.audits.push_back(audit);
-  }
-  for (const SqlRow& row :
-       db.rows("SELECT alertId, condition, whomId, message FROM Alerts ORDER BY id", {}, DbFile::Platform))
-    o.alerts.push_back(mm::db::asText(row[0]) + "/" + mm::db::asText(row[1]) + "/" + mm::db::asText(row[2]) + ": " +
-                       mm::db::asText(row[3]));
+  o.audits = mm::test::auditTextsWithKinds(db);
+  o.alerts = mm::test::alertTexts(db);
   for (const auto& line : capture.lines()) o.log += line.tag + " " + line.text + "\n";
   return o;
 }
@@ -118,7 +89,7 @@ struct SetCase {
                                                                  // none: no row changed
 };
 
-void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
+MM_PRINTS_CASE_NAME(SetCase)
 
 std::vector<SqlRow> mediaRow(TestDb& db) {
   return db.rows(
@@ -249,11 +220,8 @@ std::vector<SetCase> cases() {
        {parameter(1, "MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA")}, {"+"},
        {"54000027 550000b8[11:MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA,5:0,6:1]"}, {}, nullptr,
        [](TestDb& db, const Outcome& o) {
-         const auto rows = db.rows("SELECT family, operation, target, arguments FROM PlatformRequests", {},
-                                   DbFile::Platform);
-         ASSERT_EQ(rows.size(), 1u);
-         EXPECT_EQ(mm::db::asText(rows[0][1]), "handleXMLReq");
-         const std::string request = nlohmann::json::parse(mm::db::asText(rows[0][3]))[0].get<std::string>();
+         ASSERT_EQ(mm::test::callTexts(db), std::vector<std::string>{"RemoteService handleXMLReq 1"});
+         const std::string request = mm::test::callArguments(db)[0][0].get<std::string>();
          for (const char* part : {"<App_SetClientPropertiesRequest>", "f17=\"2\"", "f1=\"QueueConflictingAuxCopyJobs\"",
                                   "f2=\"INTEGER\"", "f3=\"0\"", "f4=\"CentorDB.OxGlobalParam\"", "f5=\"0\"",
                                   "f6=\"1\"", "f7=\"0\""})
@@ -380,12 +348,6 @@ TEST_P(SetParameters, RepliesRowsAuditsAndAlerts) {
     EXPECT_EQ(mm::db::asText(row[0]).find(kClear), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, SetParameters, testing::ValuesIn(cases()),
-                         [](const testing::TestParamInfo<SetCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p; ++p)
-                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                           return name.substr(0, 60) + "_" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(Requests, SetParameters, testing::ValuesIn(cases()), mm::test::CaseName());
 
 }  // namespace

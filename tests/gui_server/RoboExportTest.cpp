@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "DomainMigrationFixture.h"
+#include "support/PlatformRecords.h"
 #include "platform/db/Database.h"
 #include "platform/effects/Effects.h"
 #include "platform/hostinfo/KVPI_PlatformBase.h"
@@ -70,8 +71,8 @@ class RoboExport : public mm::test::DbTest {
   // The recorded argument vectors, in order.
   std::vector<std::vector<std::string>> vectors() {
     std::vector<std::vector<std::string>> out;
-    for (const auto& r : db.rows("SELECT arguments FROM PlatformRequests ORDER BY id", {}, DbFile::Platform))
-      out.push_back(nlohmann::json::parse(asText(r[0])).get<std::vector<std::string>>());
+    for (const nlohmann::json& arguments : mm::test::callArguments(db))
+      out.push_back(arguments.get<std::vector<std::string>>());
     return out;
   }
   // Every recorded row whole, as text.
@@ -139,7 +140,7 @@ TEST_F(RoboExport, ToolsRunInOrderAndStopAtTheFirstFailure) {
     db.exec("DELETE FROM PlatformAnswers", {}, DbFile::Platform);
     db.exec("DELETE FROM PlatformRequests", {}, DbFile::Platform);
     for (const auto& [tool, a] : c.answers)
-      ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::Process, tool, "", a.first, a.second), 0);
+      mm::test::answer(mm::effects::Family::Process, tool, "", a.first, a.second);
     mm::log::Capture log;
     const auto call = mm::test::callXml(mgr, "EvMediaMgr::onMsgScheduleRoboExport", scheduleRequest(c.server, c.user));
     EXPECT_EQ(scheduled(call), c.scheduled);
