@@ -2,7 +2,9 @@
 // loop over a fresh binding object, as a handler does) against a plain
 // sqlite3_prepare_v2 / sqlite3_step loop over the same columns into the
 // same row struct; both by 1, 2, 4 and 8 threads, each thread on its own
-// connection.
+// connection.  The same read on the old base (no row descriptor, no
+// indicators), by one thread, is the reference row of what the row struct's
+// fill alone costs.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -34,6 +36,20 @@ void FamilyRead(benchmark::State& state) {
   timeReads(state, kMediaRows, [&] { return readThroughFamily(idSum); }, "the media list read failed");
 }
 
+// The old base is a process-wide switch: this case runs on one thread.
+void FamilyReadOldBase(benchmark::State& state) {
+  int64_t idSum = 0;
+  timeReads(
+      state, kMediaRows,
+      [&] {
+        DBtable::b_newDBBase = 0;
+        const int64_t rows = readThroughFamily(idSum);
+        DBtable::b_newDBBase = 1;
+        return rows;
+      },
+      "the media list read on the old base failed");
+}
+
 void FamilyReadRaw(benchmark::State& state) {
   RawConnection raw(benchData().path());
   const std::string sql = selectSql(MMMedia::family());
@@ -46,8 +62,10 @@ const bool kRegistered = [] {
       .options([](benchmark::internal::Benchmark* b) {
         b->Unit(benchmark::kMillisecond)->ThreadRange(1, 8)->UseRealTime();
       })
-      .goal(1.5)
-      .threadGoal(8, 6.0);
+      .goal(1.2)
+      .scalingGoal(8, 0.9);
+  registerCase("db/family_read_old_base/MMMedia", FamilyReadOldBase, FamilyReadRaw)
+      .options([](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); });
   return true;
 }();
 

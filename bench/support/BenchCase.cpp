@@ -36,6 +36,13 @@ CaseRegistration& CaseRegistration::threadGoal(int threads, double speedUp) {
   return *this;
 }
 
+CaseRegistration& CaseRegistration::scalingGoal(int threads, double share) {
+  Goal& g = goals()[name_];
+  g.shareThreads = threads;
+  g.rawShare = share;
+  return *this;
+}
+
 CaseRegistration registerCase(const std::string& name, CaseFn fn, CaseFn raw) {
   benchmark::internal::Benchmark* case_ = benchmark::RegisterBenchmark(name.c_str(), fn);
   benchmark::internal::Benchmark* counterpart =

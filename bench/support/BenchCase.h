@@ -39,6 +39,8 @@ struct Goal {
   double rawRatio = 0;  // case time / raw time must stay at or below this (0: none)
   int threads = 0;      // run by this many threads ...
   double speedUp = 0;   // ... the case must reach this many times its one-thread throughput
+  int shareThreads = 0;    // run by this many threads ...
+  double rawShare = 0;     // ... its speed-up must reach this share of its raw counterpart's
 };
 
 // The goal of the case NAME (without suffixes), or null.
@@ -56,6 +58,10 @@ class CaseRegistration {
   // Run by THREADS threads, the case should reach SPEEDUP times its
   // one-thread throughput.
   CaseRegistration& threadGoal(int threads, double speedUp);
+  // Run by THREADS threads, the case's speed-up over its one thread should
+  // reach SHARE times the speed-up its raw counterpart reaches in the same
+  // run (a goal that holds whatever share of the cores the machine gives).
+  CaseRegistration& scalingGoal(int threads, double share);
 
  private:
   std::string name_;

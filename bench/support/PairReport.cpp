@@ -111,9 +111,21 @@ std::string PairReport::ratios(const Result& r) const {
       out += formatRatio(speedUp) + " 1 thread";
       if (goal && goal->threads == r.threads)
         out += " (goal " + formatRatio(goal->speedUp) + ": " + (speedUp >= goal->speedUp ? "met" : "missed") + ")";
+      if (goal && goal->shareThreads == r.threads) out += shareOfRaw(r, speedUp, goal->rawShare);
     }
   }
   return out;
+}
+
+std::string PairReport::shareOfRaw(const Result& r, double speedUp, double share) const {
+  const Result* raw = find(r.key, true, r.threads);
+  const Result* rawOne = find(r.key, true, 1);
+  if (raw == nullptr || rawOne == nullptr || raw->seconds <= 0) return "";
+  const double rawSpeedUp = rawOne->seconds / raw->seconds;
+  char text[96];
+  std::snprintf(text, sizeof text, " (%.2f of raw's %.2fx; goal %.2f: %s)", speedUp / rawSpeedUp, rawSpeedUp, share,
+                speedUp >= share * rawSpeedUp ? "met" : "missed");
+  return text;
 }
 
 void PairReport::Finalize() {

@@ -6,7 +6,9 @@
 //     the same arguments and thread count;
 //   - "x 1 thread": run by N threads, its throughput over that of its own
 //     one-thread result (with real time, Google Benchmark reports wall time
-//     over the iterations of every thread, so this is the time ratio 1 / N);
+//     over the iterations of every thread, so this is the time ratio 1 / N),
+//     and, where the goal asks, that speed-up as a share of the raw
+//     counterpart's own N-thread speed-up;
 // each beside the case's goal, met or missed.  Goals never change the exit
 // status: the report only reports.
 //
@@ -39,6 +41,8 @@ class PairReport : public benchmark::ConsoleReporter {
   void keep(const Run& run);
   const Result* find(const std::string& key, bool raw, int64_t threads) const;
   std::string ratios(const Result& r) const;
+  // SPEEDUP, the N-thread speed-up of R, as a share of its raw counterpart's.
+  std::string shareOfRaw(const Result& r, double speedUp, double share) const;
 
   std::vector<Result> results_;
 };

@@ -86,11 +86,11 @@ void joinTransaction(DBtable& table, const TableFamilyDesc& family) {
   }
 }
 
-// On the new base the object owns a row descriptor whose value objects each
-// fetch fills as well as the row struct.
+// On the new base the object owns a row descriptor whose value objects hold
+// the row last read, filled when a caller reads them.
 void attachRowDescriptor(DBtable& table, const TableFamilyDesc& family) {
   table.m_rowDescriptor = DBtable::b_newDBBase == 1 ? family.newRowDescriptor() : nullptr;
-  if (table.m_rowDescriptor) table.setRowValues(table.m_rowDescriptor->getData());
+  if (table.m_rowDescriptor) table.feedRowDescriptor(table.m_rowDescriptor);
 }
 
 }  // namespace
@@ -132,6 +132,7 @@ std::string FamilyRuntime::primaryWhere(const KVDBRowBase& row) {
 }
 
 std::vector<KVDBDataTypeBase*> FamilyRuntime::primaryData(KVDBRowBase& row) {
+  row.valuesRead();
   std::vector<KVDBDataTypeBase*> values;
   values.reserve(row.m_primaryKeyNames.size());
   for (const std::string& key : row.m_primaryKeyNames) values.push_back(row.m_columnMap[key]);
@@ -178,7 +179,7 @@ void FamilyRuntime::constructCall(DBtable& table, const TableFamilyDesc& family,
 }
 
 void FamilyRuntime::destroyTable(DBtable& table) {
-  table.setRowValues({});
+  table.feedRowDescriptor(nullptr);
   delete table.m_rowDescriptor;
   table.m_rowDescriptor = nullptr;
 }

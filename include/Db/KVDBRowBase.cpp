@@ -4,6 +4,7 @@
 
 #include "Db/KVDBDataType.h"
 #include "Db/KVSimpleDBSem.h"
+#include "Db/RowValueSource.h"
 
 namespace {
 
@@ -35,7 +36,14 @@ std::string KVDBRowBase::getColumnName(const int& index) {
   return std::string(getColumnName_t2(index));
 }
 
-std::vector<KVDBDataTypeBase*> KVDBRowBase::getData() { return m_columnValues; }
+std::vector<KVDBDataTypeBase*> KVDBRowBase::getData() {
+  valuesRead();
+  return m_columnValues;
+}
+
+void KVDBRowBase::valuesRead() {
+  if (m_valueSource) m_valueSource->valuesRead();
+}
 
 std::string KVDBRowBase::getStructDef() { return std::string(); }
 

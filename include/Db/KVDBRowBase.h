@@ -6,8 +6,13 @@
 // struct schema, column names, foreign keys) lives in static members of
 // each derived class, registered once per process under s_semColumnVec.
 //
+// The value objects hold the row last read through the binding object that
+// owns the descriptor: it fills them when a caller reads them (getData,
+// getPrimaryData) and at each fetch after that (RowValueSource.h).
+//
 // Ownership: a row descriptor owns the value objects of its column list and
 // deletes them when destroyed (the column map points at the same objects).
+// It does not own its value source.
 // Not copyable; operator= copies nothing.
 // Thread-safety: an object is used by one thread at a time; lock() and
 // unLock() act on the one process-wide semaphore s_semColumnVec.
@@ -22,6 +27,7 @@ class KVSimpleDBSem;
 
 namespace mm::db {
 class FamilyRuntime;
+class RowValueSource;
 }
 
 // Referenced table -> (local column -> referenced column).
@@ -39,7 +45,8 @@ class KVDBRowBase {
 
   // The name of column INDEX as a new text; "" when INDEX is out of range.
   virtual std::string getColumnName(const int& index);
-  // The column value objects in column order (still owned by this object).
+  // The column value objects in column order (still owned by this object),
+  // holding the row last read.
   virtual std::vector<KVDBDataTypeBase*> getData();
   // Position of the identity column among the column names, or -1.
   virtual int getSerialColNum() = 0;
@@ -71,6 +78,10 @@ class KVDBRowBase {
   // The process-wide registration lock (count 1), created with the layer.
   static KVSimpleDBSem* s_semColumnVec;
 
+  // SOURCE fills the values before a caller reads them; null: nobody does
+  // (the values are what their holder set).
+  void setValueSource(mm::db::RowValueSource* source) { m_valueSource = source; }
+
  protected:
   friend class mm::db::FamilyRuntime;
 
@@ -81,4 +92,10 @@ class KVDBRowBase {
   std::vector<std::string> m_primaryKeyNames;
   KVSimpleDBSem* m_rowSem;       // this row's own semaphore; never waited on
   void* m_reserved[3] = {nullptr, nullptr, nullptr};
+
+  // Lets the value source fill the values; every reader of them calls it first.
+  void valuesRead();
+
+ private:
+  mm::db::RowValueSource* m_valueSource = nullptr;
 };

@@ -139,6 +139,12 @@ void fillValueObject(KVDBDataTypeBase* value, const ColumnValue& v) {
   value->setInternalNull(false);
 }
 
+template <typename T>
+void setScalarFromField(KVDBDataTypeBase* value, const char* field, uint32_t, int64_t) {
+  setScalar(value, load<T>(field));
+  value->setInternalNull(false);
+}
+
 // i: int32_t.
 int64_t fillInt(char* field, uint32_t, const ColumnValue& v) {
   store(field, static_cast<int32_t>(v.asInt()));
@@ -182,9 +188,7 @@ int bindDateTime(sqlite3_stmt* st, int index, const char* field, uint32_t) {
 void copyDateTime(char* to, const char* from, uint32_t) {
   *reinterpret_cast<DB_DATETIME*>(to) = *reinterpret_cast<const DB_DATETIME*>(from);
 }
-void setDateTime(KVDBDataTypeBase* value, const ColumnValue& v) {
-  DB_DATETIME dt;
-  parseDateTime(dt, v);
+void setTimestamp(KVDBDataTypeBase* value, const DB_DATETIME& dt) {
   KVTIMESTAMP_STRUCT ts;
   ts.year = dt.year;
   ts.month = dt.month;
@@ -194,6 +198,15 @@ void setDateTime(KVDBDataTypeBase* value, const ColumnValue& v) {
   ts.second = dt.second;
   ts.fraction = dt.fraction;
   setScalar(value, ts);
+}
+void setDateTime(KVDBDataTypeBase* value, const ColumnValue& v) {
+  DB_DATETIME dt;
+  parseDateTime(dt, v);
+  setTimestamp(value, dt);
+}
+void setDateTimeFromField(KVDBDataTypeBase* value, const char* field, uint32_t, int64_t) {
+  setTimestamp(value, *reinterpret_cast<const DB_DATETIME*>(field));
+  value->setInternalNull(false);
 }
 
 // s, u: char[width] when width > 0, else a char* heap text.
@@ -262,24 +275,40 @@ void setText(KVDBDataTypeBase* value, const ColumnValue& v) {
   value->setData(text.data(), 0, static_cast<int>(text.size()), false);
 }
 
+void setTextFromField(KVDBDataTypeBase* value, const char* field, uint32_t width, int64_t length) {
+  const char* text = width > 0 ? field : load<const char*>(field);
+  size_t size = static_cast<size_t>(length);
+  if (width == 0) size = text ? strnlen(text, size) : 0;
+  value->setData(text ? text : "", 0, static_cast<int>(size), false);
+  value->setInternalNull(false);
+}
+// A fixed field holds at most WIDTH-1 bytes; a heap text is read up to its
+// first NUL.
+bool textWholeInField(uint32_t width, int64_t length, const ColumnValue& v) {
+  if (width > 0) return length < static_cast<int64_t>(width);
+  return v.type != SQLITE_TEXT || std::memchr(v.text, '\0', v.size) == nullptr;
+}
+
 template <typename V>
 KVDBDataTypeBase* newValue() {
   return new V;
 }
 
 const ColumnCodec kCodecs[] = {
-    {'i', "INTEGER", fillInt, bindInt, copyScalar<int32_t>, releaseNothing, newValue<KVDBInt>,
-     fillValueObject<setInt>},
-    {'b', "INTEGER", fillInt64, bindInt64, copyScalar<int64_t>, releaseNothing, newValue<KVDBInt64>,
-     fillValueObject<setInt64>},
-    {'x', "INTEGER", fillInt64, bindInt64, copyScalar<int64_t>, releaseNothing, newValue<KVDBInt64>,
-     fillValueObject<setInt64>},
-    {'f', "REAL", fillFloat, bindFloat, copyScalar<float>, releaseNothing, newValue<KVDBFloat>,
-     fillValueObject<setFloat>},
-    {'t', "TEXT", fillDateTime, bindDateTime, copyDateTime, releaseNothing, newValue<KVDB_datetime>,
-     fillValueObject<setDateTime>},
-    {'s', "TEXT", fillText, bindText, copyText, releaseText, newValue<KVDB_string>, fillValueObject<setText>},
-    {'u', "TEXT", fillText, bindText, copyText, releaseText, newValue<KVDB_string>, fillValueObject<setText>},
+    {'i', "INTEGER", 4, fillInt, bindInt, copyScalar<int32_t>, releaseNothing, newValue<KVDBInt>,
+     fillValueObject<setInt>, setScalarFromField<int32_t>, nullptr},
+    {'b', "INTEGER", 8, fillInt64, bindInt64, copyScalar<int64_t>, releaseNothing, newValue<KVDBInt64>,
+     fillValueObject<setInt64>, setScalarFromField<int64_t>, nullptr},
+    {'x', "INTEGER", 8, fillInt64, bindInt64, copyScalar<int64_t>, releaseNothing, newValue<KVDBInt64>,
+     fillValueObject<setInt64>, setScalarFromField<int64_t>, nullptr},
+    {'f', "REAL", 0, fillFloat, bindFloat, copyScalar<float>, releaseNothing, newValue<KVDBFloat>,
+     fillValueObject<setFloat>, setScalarFromField<float>, nullptr},
+    {'t', "TEXT", 0, fillDateTime, bindDateTime, copyDateTime, releaseNothing, newValue<KVDB_datetime>,
+     fillValueObject<setDateTime>, setDateTimeFromField, nullptr},
+    {'s', "TEXT", 0, fillText, bindText, copyText, releaseText, newValue<KVDB_string>, fillValueObject<setText>,
+     setTextFromField, textWholeInField},
+    {'u', "TEXT", 0, fillText, bindText, copyText, releaseText, newValue<KVDB_string>, fillValueObject<setText>,
+     setTextFromField, textWholeInField},
 };
 
 }  // namespace

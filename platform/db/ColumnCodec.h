@@ -36,16 +36,16 @@ struct ColumnValue {
   std::string asText() const;
 
   static ColumnValue of(sqlite3_stmt* st, int column);
+  // VALUE, of the type sqlite3_value_type gave for it.
+  static ColumnValue of(sqlite3_value* value, int type);
   static ColumnValue of(const SqlValue& v);
 };
 
 // Inline: it runs once per column of every row read.
-inline ColumnValue ColumnValue::of(sqlite3_stmt* st, int column) {
-  // One call into the statement; the value's own accessors are cheaper.
-  sqlite3_value* value = sqlite3_column_value(st, column);
+inline ColumnValue ColumnValue::of(sqlite3_value* value, int type) {
   ColumnValue v;
-  v.type = sqlite3_value_type(value);
-  switch (v.type) {
+  v.type = type;
+  switch (type) {
     case SQLITE_INTEGER: v.i = sqlite3_value_int64(value); break;
     case SQLITE_FLOAT: v.d = sqlite3_value_double(value); break;
     case SQLITE_NULL: break;
@@ -60,9 +60,19 @@ inline ColumnValue ColumnValue::of(sqlite3_stmt* st, int column) {
   return v;
 }
 
+inline ColumnValue ColumnValue::of(sqlite3_stmt* st, int column) {
+  // One call into the statement; the value's own accessors are cheaper.
+  sqlite3_value* value = sqlite3_column_value(st, column);
+  return of(value, sqlite3_value_type(value));
+}
+
 struct ColumnCodec {
   char letter;
   const char* sqlType;  // INTEGER, REAL or TEXT
+  // 4 or 8: the field is an integer of that size, which fill() sets to an
+  // integer value (of its low bytes for 4) with the size as its length, so
+  // that the fetch loop writes such a value itself; 0: any other kind.
+  uint8_t integerBytes;
   // Writes V into FIELD (WIDTH: bytes of a fixed text, 0 otherwise); returns
   // the indicator length (the value's byte length).
   int64_t (*fill)(char* field, uint32_t width, const ColumnValue& v);
@@ -76,6 +86,12 @@ struct ColumnCodec {
   // A new null value object for the column, and filling it from V.
   KVDBDataTypeBase* (*newValue)();
   void (*fillValue)(KVDBDataTypeBase* value, const ColumnValue& v);
+  // Filling a value object later, from FIELD as fill() left it for a non-null
+  // V of indicator length LENGTH: what fillValue(V) would have given, as long
+  // as wholeInField(WIDTH, LENGTH, V) held when the field was filled (null:
+  // always).  A heap text is read no further than its first NUL.
+  void (*fillValueFromField)(KVDBDataTypeBase* value, const char* field, uint32_t width, int64_t length);
+  bool (*wholeInField)(uint32_t width, int64_t length, const ColumnValue& v);
 };
 
 // The codec of LETTER; null for a letter no kind has.

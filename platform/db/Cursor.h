@@ -66,6 +66,9 @@ class Cursor {
     if (s.onStatement) return ColumnValue::of(s.lease.stmt, c);
     return ColumnValue::of(s.rows[s.next - 1][static_cast<size_t>(c)]);
   }
+  // The statement whose current row is the cursor's, or null when the row is
+  // in memory.  REQUIRES: next() gave 0.
+  sqlite3_stmt* rowStatement() const { return m_state->onStatement ? m_state->lease.stmt : nullptr; }
   SqlRow row() const;
   // Gives the statement back and forgets the rows.
   void close();

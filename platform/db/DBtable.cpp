@@ -2,12 +2,14 @@
 // and filling the row struct from the rows of a cursor.
 #include "platform/db/DBtable.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <map>
 
 #include "Db/KVDBDataType.h"
+#include "Db/KVDBRowBase.h"
 #include "platform/db/BodyRegistry.h"
 #include "platform/db/ColumnCodec.h"
 #include "platform/db/Cursor.h"
@@ -88,6 +90,7 @@ DBtable::DBtable(const char* name, int, DBtran* tran)
     : m_name(name ? name : ""), m_tran(tran), m_cursor(std::make_unique<detail::Cursor>()) {}
 
 DBtable::~DBtable() {
+  feedRowDescriptor(nullptr);
   ClearBoundInputs();
   if (m_tran) {
     DBCriticalSection.Lock();
@@ -97,11 +100,63 @@ DBtable::~DBtable() {
 }
 
 void DBtable::bindColumns(void* row, const ColumnBinding* columns, size_t count) {
+  // Binding the same row again keeps what the last fetch left for the values.
+  if (row == m_row && columns == m_columns && count == m_columnCount) return;
   m_row = row;
   m_columns = columns;
   m_columnCount = count;
   m_codecs.clear();
   for (size_t c = 0; c < count; ++c) m_codecs.push_back(codecFor(columns[c].letter));
+  m_lengths.assign(count, -1);
+  m_hasWholeText.assign(count, 0);
+  m_wholeTexts.clear();
+  m_valuesBehind = false;
+}
+
+void DBtable::setRowValues(std::vector<KVDBDataTypeBase*> values) {
+  feedRowDescriptor(nullptr);
+  m_rowValues = std::move(values);
+  m_valuesEveryFetch = !m_rowValues.empty();
+}
+
+void DBtable::feedRowDescriptor(KVDBRowBase* descriptor) {
+  if (m_fedDescriptor) m_fedDescriptor->setValueSource(nullptr);
+  m_fedDescriptor = descriptor;
+  m_rowValues.clear();
+  m_valuesEveryFetch = false;
+  m_valuesBehind = false;
+  if (descriptor == nullptr) return;
+  // Handed before the descriptor knows its source: not a read by a caller.
+  m_rowValues = descriptor->getData();
+  descriptor->setValueSource(&m_feed);
+}
+
+void DBtable::valuesRead() {
+  if (m_valuesBehind) fillValuesFromRow();
+  m_valuesBehind = false;
+  m_valuesEveryFetch = true;
+}
+
+void DBtable::fillValuesFromRow() {
+  const char* base = static_cast<const char*>(m_row);
+  const size_t count = std::min(m_rowValues.size(), m_columnCount);
+  for (size_t c = 0; c < count; ++c) {
+    KVDBDataTypeBase* value = m_rowValues[c];
+    const ColumnCodec* codec = m_codecs[c];
+    if (value == nullptr || codec == nullptr) continue;
+    const int64_t length = m_lengths[c];
+    if (length < 0) {
+      codec->fillValue(value, ColumnValue());
+    } else if (m_hasWholeText[c]) {
+      ColumnValue whole;
+      whole.type = SQLITE_TEXT;
+      whole.text = m_wholeTexts[c].c_str();
+      whole.size = m_wholeTexts[c].size();
+      codec->fillValue(value, whole);
+    } else {
+      codec->fillValueFromField(value, base + m_columns[c].offset, m_columns[c].width, length);
+    }
+  }
 }
 
 void DBtable::clearResult() {
@@ -250,23 +305,73 @@ int DBtable::fetch() {
 
 int DBtable::fillRow() {
   if (m_row == nullptr || m_columns == nullptr) return kOk;
-  const int columns = m_cursor->columnCount();
-  if (static_cast<size_t>(columns) != m_columnCount) {
-    return fail(kErrStatement, "the result has " + std::to_string(columns) + " columns, the binding " +
+  const int resultColumns = m_cursor->columnCount();
+  if (static_cast<size_t>(resultColumns) != m_columnCount) {
+    return fail(kErrStatement, "the result has " + std::to_string(resultColumns) + " columns, the binding " +
                                    std::to_string(m_columnCount));
   }
-  int64_t* indicators = b_newDBBase ? m_conn.indicators() : nullptr;
-  char* base = static_cast<char*>(m_row);
-  const bool values = b_newDBBase && !m_rowValues.empty();
-  for (size_t c = 0; c < m_columnCount; ++c) {
-    const ColumnCodec* codec = m_codecs[c];
-    if (codec == nullptr) return fail(kErrMisuse, std::string("unknown schema letter ") + m_columns[c].letter);
-    const ColumnValue v = m_cursor->column(static_cast<int>(c));
-    int64_t length = codec->fill(base + m_columns[c].offset, m_columns[c].width, v);
-    if (indicators) indicators[c] = v.isNull() ? -1 : length;
-    if (values && c < m_rowValues.size() && m_rowValues[c]) codec->fillValue(m_rowValues[c], v);
+  // Locals: the row struct may alias anything, so members would be read
+  // again for every column.
+  char* const base = static_cast<char*>(m_row);
+  const ColumnBinding* const columns = m_columns;
+  const ColumnCodec* const* const codecs = m_codecs.data();
+  int64_t* const lengths = m_lengths.data();
+  const size_t count = m_columnCount;
+  // New base: the values filled now, or put off until a caller reads them.
+  const bool newBase = b_newDBBase != 0;
+  KVDBDataTypeBase* const* const values = newBase && m_valuesEveryFetch ? m_rowValues.data() : nullptr;
+  const size_t valueCount = values ? std::min(m_rowValues.size(), count) : 0;
+  const bool putOff = newBase && !m_valuesEveryFetch && !m_rowValues.empty();
+  if (putOff) m_valuesBehind = true;
+  const detail::Cursor& cursor = *m_cursor;
+  sqlite3_stmt* const st = cursor.rowStatement();
+  int code = kOk;
+  size_t c = 0;
+  for (; c < count; ++c) {
+    const ColumnCodec* codec = codecs[c];
+    if (codec == nullptr) {
+      code = fail(kErrMisuse, std::string("unknown schema letter ") + columns[c].letter);
+      break;
+    }
+    char* const field = base + columns[c].offset;
+    ColumnValue v;
+    if (st) {
+      sqlite3_value* value = sqlite3_column_value(st, static_cast<int>(c));
+      const int type = sqlite3_value_type(value);
+      // An integer into an integer field (most columns of most rows) is
+      // written here, as the codec's fill would write it.
+      if (type == SQLITE_INTEGER && codec->integerBytes != 0 && c >= valueCount) {
+        const int64_t x = sqlite3_value_int64(value);
+        if (codec->integerBytes == 4) {
+          const int32_t low = static_cast<int32_t>(x);
+          std::memcpy(field, &low, sizeof low);
+        } else {
+          std::memcpy(field, &x, sizeof x);
+        }
+        lengths[c] = codec->integerBytes;
+        continue;
+      }
+      v = ColumnValue::of(value, type);
+    } else {
+      v = cursor.column(static_cast<int>(c));
+    }
+    const int64_t length = codec->fill(field, columns[c].width, v);
+    lengths[c] = v.isNull() ? -1 : length;
+    if (c < valueCount) {
+      if (values[c]) codec->fillValue(values[c], v);
+    } else if (putOff && codec->wholeInField) {
+      const bool whole = v.isNull() || codec->wholeInField(columns[c].width, length, v);
+      m_hasWholeText[c] = !whole;
+      if (!whole) {
+        if (m_wholeTexts.size() < count) m_wholeTexts.resize(count);
+        m_wholeTexts[c] = v.asText();
+      }
+    }
   }
-  return kOk;
+  if (int64_t* indicators = newBase ? m_conn.indicators() : nullptr) {
+    std::copy(lengths, lengths + c, indicators);
+  }
+  return code;
 }
 
 int DBtable::readOne() {

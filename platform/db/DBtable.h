@@ -24,7 +24,11 @@
 // are read ahead into memory, so a list walked while the caller writes stays
 // as it was when the read began.
 //
-// Every read fills the row struct by column position (ColumnBinding.h).  Result
+// Every read fills the row struct by column position (ColumnBinding.h).  On the
+// new base the family's row descriptor holds the row last read too: its value
+// objects are filled when a caller first reads them, and at each fetch after
+// that (RowValueSource.h); values handed by setRowValues are filled at each
+// fetch.  Result
 // codes: 0 a row / success, 100 no (further) row, else an error code whose
 // text getErrorStr gives (the object's name and the database's message).
 //
@@ -41,6 +45,7 @@
 #include <utility>
 #include <vector>
 
+#include "Db/RowValueSource.h"
 #include "platform/db/ColumnBinding.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/FmtArg.h"
@@ -95,9 +100,13 @@ class DBtable {
 
   // The row struct ROW and its COUNT columns (the table must outlive the object).
   void bindColumns(void* row, const mm::db::ColumnBinding* columns, size_t count);
-  // New base: the row descriptor's value objects, in column order, which each
-  // fetch also fills (null state and value).  The objects stay the caller's.
-  void setRowValues(std::vector<KVDBDataTypeBase*> values) { m_rowValues = std::move(values); }
+  // New base: value objects in column order that each fetch also fills (null
+  // state and value).  The objects stay the caller's.  Ends feedRowDescriptor.
+  void setRowValues(std::vector<KVDBDataTypeBase*> values);
+  // New base: DESCRIPTOR's values hold the row last read, filled when a caller
+  // reads them (and at each fetch from then on).  The descriptor stays the
+  // caller's and must outlive the object or be replaced first; null ends it.
+  void feedRowDescriptor(KVDBRowBase* descriptor);
   // Forgets a result still being read.
   void clearResult();
 
@@ -184,18 +193,45 @@ class DBtable {
   // Before any statement: a never-started transaction of the object opens its savepoint.
   int joinTran();
   std::vector<mm::db::SqlValue> bodyInputs() const;
-  // Steps the cursor and fills the row struct (and the row descriptor's values).
+  // Steps the cursor and fills the row struct (and the row values that are
+  // filled at each fetch).
   int fetch();
   int fillRow();
+  // The row values from the row struct as the last fetch left it.
+  void fillValuesFromRow();
+  // The fed descriptor is read: its values catch up and follow every fetch.
+  void valuesRead();
+
+  class DescriptorFeed final : public mm::db::RowValueSource {
+   public:
+    explicit DescriptorFeed(DBtable& table) : m_table(table) {}
+    void valuesRead() override { m_table.valuesRead(); }
+
+   private:
+    DBtable& m_table;
+  };
 
   std::string m_name;
   DBtran* m_tran;
   KVSimpleDBConnObject m_conn;
   void* m_row = nullptr;
-  std::vector<KVDBDataTypeBase*> m_rowValues;
   const mm::db::ColumnBinding* m_columns = nullptr;
   std::vector<const mm::db::ColumnCodec*> m_codecs;  // one per column, null for an unknown letter
   size_t m_columnCount = 0;
+  // The indicator of each column of the row last read (its byte length, -1 for NULL).
+  std::vector<int64_t> m_lengths;
+
+  // Value objects of the row: filled at each fetch once m_valuesEveryFetch,
+  // else (a fed descriptor nobody read yet) only when the descriptor is read.
+  std::vector<KVDBDataTypeBase*> m_rowValues;
+  KVDBRowBase* m_fedDescriptor = nullptr;
+  DescriptorFeed m_feed{*this};
+  bool m_valuesEveryFetch = false;
+  bool m_valuesBehind = false;  // a row was read that m_rowValues do not hold yet
+  // For a value put off: the whole text of a column whose field holds it cut
+  // (a fixed text longer than its field, a heap text with a NUL byte in it).
+  std::vector<std::string> m_wholeTexts;
+  std::vector<uint8_t> m_hasWholeText;
 
   std::string m_orderBy;
   std::string m_whereSql;

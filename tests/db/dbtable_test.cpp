@@ -9,6 +9,7 @@
 #include "Db/KVTimestamp.h"
 #include "support/TestDb.h"
 #include "Db/KVDBDataType.h"
+#include "Db/KVDBRowBase.h"
 #include "platform/db/DBtable.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/LogError.h"
@@ -269,6 +270,89 @@ TEST_F(DbTableTest, NewBaseFetchAlsoFillsTheRowValues) {
   EXPECT_TRUE(note.isNull());
   EXPECT_EQ(note.value(), "");
   EXPECT_EQ(name.value(), "second");
+}
+
+// A row descriptor over Thing's columns, as a family would make one.
+class ThingValues : public KVDBRowBase {
+ public:
+  ThingValues() {
+    m_columnValues = {new KVDBInt, new KVDB_string, new KVDBInt64, new KVDBFloat, new KVDB_string, new KVDB_datetime};
+  }
+  int getSerialColNum() override { return 0; }
+  std::string getTableName() override { return "Thing"; }
+  std::string getPrimaryWhere() override { return "id = ?"; }
+  std::vector<KVDBDataTypeBase*> getPrimaryData() override {
+    valuesRead();
+    return {m_columnValues[0]};
+  }
+  void setTableName(std::string) override {}
+  const char* getColumnName_t2(const int&) const override { return ""; }
+  void pushColumnName(const char*) override {}
+};
+
+// Each value's null state, and the text form of a value that is not null
+// (what a null value holds besides is left from earlier rows).
+std::vector<std::pair<bool, std::string>> described(const std::vector<KVDBDataTypeBase*>& values) {
+  std::vector<std::pair<bool, std::string>> out;
+  for (const KVDBDataTypeBase* v : values) out.emplace_back(v->isNull(), v->isNull() ? "" : v->toString(0));
+  return out;
+}
+
+// A descriptor whose values are filled only when read must hold what values
+// filled at every fetch hold, whichever row it is first read at and however
+// the fields cut or render the column.
+TEST_F(DbTableTest, DescriptorFilledWhenReadHoldsTheRowLastRead) {
+  db.exec("INSERT INTO Thing (name, size, ratio, note, whenAt) VALUES "
+          "('short', 5, 0.5, 'n', '2024-02-03 04:05:06.789'), "  // every column fits
+          "('longer than its field', NULL, NULL, NULL, NULL), "  // a cut name, NULLs
+          "(12345678901, '77', 2, CAST(X'610062' AS TEXT), '2021-1-2'), "  // numbers as texts, a NUL in a heap text
+          "(NULL, 1099511627776, -1.25, '', 'not a time'), "
+          "('caf\xC3\xA9\xC3\xA9\xC3\xA9', 0, 0, 'last', '1999-12-31 23:59:59')");
+  const int rows = 5;
+  auto eagerValues = [] {
+    return std::vector<KVDBDataTypeBase*>{new KVDBInt, new KVDB_string, new KVDBInt64, new KVDBFloat, new KVDB_string,
+                                          new KVDB_datetime};
+  };
+  for (int firstRead = 0; firstRead <= rows; ++firstRead) {
+    SCOPED_TRACE("descriptor first read after row " + std::to_string(firstRead));
+    Thing lazy, eager;
+    ThingValues descriptor;
+    lazy.feedRowDescriptor(&descriptor);
+    std::vector<KVDBDataTypeBase*> reference = eagerValues();
+    eager.setRowValues(reference);
+    int lazyState = 0, eagerState = 0;
+    std::vector<KVDBDataTypeBase*> held;
+    for (int row = 1; row <= rows + 1; ++row) {
+      const int code = getNextRow(&lazy, &lazyState, -1, 0);
+      ASSERT_EQ(code, getNextRow(&eager, &eagerState, -1, 0));
+      ASSERT_EQ(code, row <= rows ? 0 : 100);
+      if (row == firstRead) held = descriptor.getData();
+      // Values taken earlier follow every later fetch.
+      if (!held.empty()) {
+        EXPECT_EQ(described(held), described(reference)) << "row " << row;
+      }
+    }
+    if (firstRead == 0) {
+      EXPECT_EQ(described(descriptor.getData()), described(reference));
+    }
+    for (KVDBDataTypeBase* v : reference) delete v;
+  }
+  // A keyed read, the descriptor read through its key values.
+  for (int id = 1; id <= rows; ++id) {
+    Thing lazy, eager;
+    ThingValues descriptor;
+    lazy.feedRowDescriptor(&descriptor);
+    std::vector<KVDBDataTypeBase*> reference = eagerValues();
+    eager.setRowValues(reference);
+    for (Thing* t : {&lazy, &eager}) {
+      ASSERT_EQ(t->setWhere("id = %d", id), 0);
+      ASSERT_EQ(getOneRow(t, false, -1, 0), 0);
+    }
+    const std::vector<KVDBDataTypeBase*> key = descriptor.getPrimaryData();
+    EXPECT_EQ(static_cast<KVDBInt*>(key[0])->value(), id);
+    EXPECT_EQ(described(descriptor.getData()), described(reference)) << "id " << id;
+    for (KVDBDataTypeBase* v : reference) delete v;
+  }
 }
 
 TEST_F(DbTableTest, SizeHintIsNeverACut) {
