@@ -60,7 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ClassCase{0x12, 53, 0x121286fd, "KvEntities::LocaleEntity"},
                     ClassCase{0x12, 74, 0x12454ea9, "KvEntities::MessageHeader"},
                     ClassCase{0x12, 126, 0x12d1a3da, "KvEntities::StoragePoolEntity"},
-                    ClassCase{0x12, 28, 0x12bde257, "KvEntities::ClientGroupEntity"}));
+                    ClassCase{0x12, 28, 0x12bde257, "KvEntities::ClientGroupEntity"},
+                    ClassCase{0x0d, 75, 0x0dcea420, "EVGui::DDBDetails"},
+                    ClassCase{0x0d, 340, 0x0d5d004f, "EVGui::DDBEngines"},
+                    ClassCase{0x0a, 164, 0x0a055eac, "MediaManager::WSPlatformHwInfo"}));
 
 TEST(DeclaredClasses, GenericResponsesCarryCodeAndText) {
   for (const char* name : {"KVGui::GenericResp", "EVGui::GenericResp", "TMMsg::GenericResp", "App::GenericResp",

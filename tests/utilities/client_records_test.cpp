@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 
+#include "platform/clients/ApplicationId.h"
 #include "platform/clients/ClientProperties.h"
 #include "platform/clients/KVClient.h"
 #include "platform/clients/KVSimDb.h"
@@ -157,6 +158,30 @@ TEST_F(ClientRecords, SoftwareInventory) {
   ASSERT_EQ(inventory.createRowInWEXNameTbl(33, existed), 0);
   EXPECT_TRUE(existed);
   EXPECT_EQ(db.count("APP_WexType", "type = 33"), 1);
+}
+
+// An application named by its sub-client id or by its whole identity.
+TEST_F(ClientRecords, ApplicationByIdOrByIdentity) {
+  db.insert("APP_Application", {{"id", 40}, {"clientId", 7}, {"appTypeId", 33}, {"instance", 1}, {"backupSet", 2},
+                                {"appNumber", 5}});
+  struct Case {
+    const char* what;
+    ApplicationId* app;
+    int code;
+  };
+  const Case cases[] = {
+      {"by id", new ApplicationId(2, 40), 0},
+      {"another id", new ApplicationId(2, 41), mm::db::kNoData},
+      {"by identity", new ApplicationId(2, 7, 33, 1, 2, 5), 0},
+      {"another sub-client", new ApplicationId(2, 7, 33, 1, 2, 6), mm::db::kNoData},
+      {"another client", new ApplicationId(2, 8, 33, 1, 2, 5), mm::db::kNoData},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.app->getApplicationId(nullptr), c.code);
+    EXPECT_EQ(std::string(c.app->getErrorString()).empty(), c.code == 0);
+    delete c.app;
+  }
 }
 
 }  // namespace

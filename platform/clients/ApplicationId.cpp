@@ -1,0 +1,33 @@
+// ApplicationId: the application's row found by id or by identity.
+#include "platform/clients/ApplicationId.h"
+
+#include "platform/db/SqlExec.h"
+
+ApplicationId::ApplicationId(int /*domainId*/, int subclientId) : appId_(subclientId), byIdentity_(false) {}
+
+ApplicationId::ApplicationId(int /*domainId*/, int clientId, int appType, int instance, int backupSet, int subclient)
+    : byIdentity_(true),
+      clientId_(clientId),
+      appType_(appType),
+      instance_(instance),
+      backupSet_(backupSet),
+      subclient_(subclient) {}
+
+int ApplicationId::getApplicationId(void* /*context*/) {
+  // Of two rows with one identity, the lowest id (an explicit order).
+  const auto r =
+      byIdentity_
+          ? mm::db::execSql(mm::db::DbFile::Main,
+                            "SELECT id FROM APP_Application WHERE clientId = ?1 AND appTypeId = ?2 AND instance = ?3"
+                            " AND backupSet = ?4 AND appNumber = ?5 ORDER BY id LIMIT 1",
+                            {int64_t{clientId_}, int64_t{appType_}, int64_t{instance_}, int64_t{backupSet_},
+                             int64_t{subclient_}})
+          : mm::db::execSql(mm::db::DbFile::Main, "SELECT id FROM APP_Application WHERE id = ?1", {int64_t{appId_}});
+  if (r.code != mm::db::kOk) {
+    error_ = r.code == mm::db::kNoData ? "no such application" : r.error;
+    return r.code;
+  }
+  appId_ = static_cast<int>(mm::db::asInt(r.rows[0][0]));
+  error_.clear();
+  return 0;
+}

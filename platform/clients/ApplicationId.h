@@ -1,0 +1,38 @@
+// ApplicationId: one application (sub-client) of a client, a row of
+// APP_Application, named by its id (the sub-client id) or by its identity:
+// client, application type, instance, backup set and sub-client number
+// (appNumber).  The domain (Domion) id is accepted as callers pass it: this
+// database holds one domain.  Members other than getApplicationId are added
+// by the handlers that call them.
+//
+// Results: 0 on success; 100 when no application is so named; another code
+// on a database error, with getErrorString giving the reason.  Reads run on
+// the thread's open transaction when there is one.
+// Thread-safety: one object per thread.  Not copyable.
+#pragma once
+
+#include <string>
+
+class ApplicationId {
+ public:
+  ApplicationId(int domainId, int subclientId);
+  ApplicationId(int domainId, int clientId, int appType, int instance, int backupSet, int subclient);
+  ApplicationId(const ApplicationId&) = delete;
+  ApplicationId& operator=(const ApplicationId&) = delete;
+
+  // 0 when the application's APP_Application row exists (its id is kept);
+  // 100 when it does not.  CONTEXT may be null.
+  int getApplicationId(void* context);
+
+  const char* getErrorString() const { return error_.c_str(); }
+
+ private:
+  int appId_ = 0;  // the row's id once found (or given)
+  bool byIdentity_;
+  int clientId_ = 0;
+  int appType_ = 0;
+  int instance_ = 0;
+  int backupSet_ = 0;
+  int subclient_ = 0;
+  std::string error_;
+};

@@ -1,0 +1,14 @@
+// KVMMDBMediaInfo: the media manager database interface of media.  Members
+// are added by the handlers that call them.
+//
+// Results: 0 on success; -1 on failure, with the database code and its text
+// kept (MMS2BaseError: getErrorCode, getDBError, getLastError).
+// Thread-safety: an object belongs to one thread.  Not copyable.
+#pragma once
+
+#include "platform/mm/KVMMDBbase.h"
+
+class KVMMDBMediaInfo : public KVMMDBbase {
+ public:
+  KVMMDBMediaInfo() = default;
+};
