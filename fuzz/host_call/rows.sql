@@ -1,0 +1,17 @@
+-- Rows beyond the demo database that the seeds name: a second controller of
+-- TapeLib1 and one of DiskLib1, a second mount path (chunk size 256 MB), a
+-- device with a disabled device controller under mount path 1, and a drive
+-- pool of DiskLib1.
+UPDATE MMLibraryController SET LibraryControllerName = 'lcp1' WHERE LibraryControllerId = 1;
+INSERT INTO MMLibraryController (LibraryControllerId, LibraryId, ClientId, LibraryControllerName) VALUES
+  (2, 1, 1, 'lcp2'), (3, 2, 2, 'lcp3');
+INSERT INTO MMMountPath (MountPathId, MountPathName, MediaSideId, UserName, UserPassword, IsEnabled,
+                         MaxConcurrentWriters, IsOffline, MasterPoolId, LibraryId, MagneticChunkFileIncrSizeMB) VALUES
+  (2, '/srv/backup/disk2', 2, '', '', 1, 10, 0, 2, 2, 256);
+INSERT INTO MMDevice (DeviceId, DeviceName) VALUES (7, '/dev/disk7');
+INSERT INTO MMMountPathToStorageDevice (MountPathId, DeviceId) VALUES (1, 7);
+INSERT INTO MMDeviceController (DeviceControllerId, DeviceId, ClientId, DeviceControllerEnabled, Folder, UserName,
+                                UserPassword) VALUES
+  (9, 7, 2, 0, '/srv/d7', '', '');
+INSERT INTO MMDrivePool (DrivePoolId, DrivePoolName, DrivePoolEnabled, ClientId, MasterPoolId) VALUES
+  (2, 'DiskLib1 pool on ma2', 1, 2, 2);

@@ -1,0 +1,279 @@
+// Fuzz target: binary requests through the host-call entry
+// (EvMediaMgr::HandleHostCall) to the binary handlers of kHandlers, each on
+// the demo database as it was before any request.
+//
+// Input:
+//   byte 0   the handler: its place in kHandlers (modulo the list's size)
+//   byte 1   the requesting user (modulo kUsers: 0 none, 1 to 3 the demo's
+//            administrator, operator and viewer, 4 a user without a row)
+//   byte 2   the job context value, for handlers that take one
+//   then, for a handler that reads elements, elements of
+//            32-bit type, 16-bit length, that many bytes
+//            (little-endian; an element cut short ends the list),
+//   or, for a lookup handler, 32-bit parameter words from word 1.
+//
+// The database is the demo's (scripts/demo/*.sql, then this folder's
+// *.sql), built once per process; before each input both files are put back
+// as built, and the request runs in a session set up as mmhost sets one up,
+// so `MM_FUZZ_SHOW=1` printing the mmhost command line of an input
+// reproduces a finding with mmhost on a demo database.  Besides the
+// sanitizers, an input fails when its handler ends by an exception, leaves
+// a transaction open or sends a frame that does not decode.
+//
+// Log lines are dropped unless MM_FUZZ_LOG is set.  Single-threaded: the
+// fuzzer and the corpus replay call the entry from one thread.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <sqlite3.h>
+
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/EvMediaMgr_hostcalls_table.h"
+#include "host/RequestSession.h"
+#include "platform/db/DBtran.h"
+#include "platform/db/Database.h"
+#include "platform/effects/Effects.h"
+#include "platform/log/LogSink.h"
+#include "platform/net/ElementRequestWriter.h"
+#include "platform/security/SecurityRights.h"
+#include "platform/sys/ZuSleep.h"
+
+namespace {
+
+enum class Form { Elements, Lookup };
+
+struct Handler {
+  const char* name;
+  Form form;
+};
+
+// The binary handlers fed.  A binary handler area adds each of its handlers
+// here, at the end (inputs name a handler by its place, so the list only
+// grows), with seeds in corpus/ (seeds.sh).
+const Handler kHandlers[] = {
+    {"EvMediaMgr::onMsgLibraryControl", Form::Elements},
+    {"EvMediaMgr::onMsgSetMediaMgrParameters", Form::Elements},
+    {"EvMediaMgr::onMsgGetMediaMgrParameters", Form::Lookup},
+};
+
+constexpr int kUsers = 5;
+constexpr size_t kHeaderSize = 3;
+constexpr long long kSequenceNumber = 1;
+
+void fail(const std::string& why) {
+  std::fprintf(stderr, "fuzz_host_call: %s\n", why.c_str());
+  std::abort();
+}
+
+std::string readFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The SQL files of FOLDER in name order.
+std::vector<std::filesystem::path> sqlFiles(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == ".sql") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The demo database, built once, and its files as built.
+class FuzzDatabase {
+ public:
+  FuzzDatabase() {
+    // In memory where the system has a file system there: each input
+    // rewrites both files, and SQLite syncs them at every commit.
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::string folder = (base / "mm-fuzz-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) fail("cannot create a temporary folder in " + base.string());
+    dir_ = folder;
+    path_ = dir_ + "/mm.db";
+    std::string error;
+    if (mm::db::installSchema(path_, &error) != 0) fail("installSchema: " + error);
+    loadRows();
+    if (mm::db::openDatabase(path_, &error) != 0) fail("openDatabase: " + error);
+    // The demo's administrator; outside commands stay recorded, never run.
+    if (mm::db::setHostSetting(mm::security::kAdministratorSetting, "1") != 0 ||
+        mm::db::setHostSetting(mm::effects::kRunCommandsSetting, "0") != 0)
+      fail("cannot store the host settings");
+    mm::db::closeDatabase();
+    main_ = readFile(path_);
+    platform_ = readFile(path_ + ".platform");
+  }
+  ~FuzzDatabase() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  FuzzDatabase(const FuzzDatabase&) = delete;
+  FuzzDatabase& operator=(const FuzzDatabase&) = delete;
+
+  // Puts both files back as built.  REQUIRES: the database is closed.
+  void restore() const {
+    write(path_, main_);
+    write(path_ + ".platform", platform_);
+    for (const char* suffix : {"-wal", "-shm", ".platform-wal", ".platform-shm"}) ::unlink((path_ + suffix).c_str());
+  }
+
+  const std::string& path() const { return path_; }
+
+ private:
+  void loadRows() const {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path_.c_str(), &db) != SQLITE_OK) fail("cannot open " + path_);
+    const std::filesystem::path source(MM_SOURCE_DIR);
+    std::vector<std::filesystem::path> files = sqlFiles(source / "scripts" / "demo");
+    for (const auto& f : sqlFiles(source / "fuzz" / "host_call")) files.push_back(f);
+    for (const auto& f : files) {
+      char* message = nullptr;
+      if (sqlite3_exec(db, readFile(f).c_str(), nullptr, nullptr, &message) != SQLITE_OK)
+        fail(f.string() + ": " + (message ? message : "failed"));
+    }
+    sqlite3_close(db);
+  }
+
+  static void write(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) fail("cannot write " + path);
+  }
+
+  std::string dir_;
+  std::string path_;
+  std::string main_;
+  std::string platform_;
+};
+
+void noSleep(unsigned long) {}
+
+const FuzzDatabase& database() {
+  static const FuzzDatabase* db = [] {
+    if (std::getenv("MM_FUZZ_LOG") == nullptr) mm::log::setQuiet(true);
+    mm::sys::setSleepForTest(&noSleep);
+    static FuzzDatabase built;
+    return &built;
+  }();
+  return *db;
+}
+
+uint32_t read32(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24; }
+uint16_t read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+// One element or parameter word of the input, for the mmhost command line.
+struct Item {
+  uint32_t type;
+  std::string bytes;
+};
+
+// The input's request: its elements (or words, type 0) in order.
+std::vector<Item> readItems(Form form, const uint8_t* data, size_t size) {
+  std::vector<Item> items;
+  size_t at = 0;
+  if (form == Form::Lookup) {
+    for (; at + 4 <= size; at += 4) items.push_back({0, std::string(reinterpret_cast<const char*>(data + at), 4)});
+    return items;
+  }
+  while (at + 6 <= size) {
+    const uint32_t type = read32(data + at);
+    const uint16_t length = read16(data + at + 4);
+    at += 6;
+    if (length > size - at) break;
+    items.push_back({type, std::string(reinterpret_cast<const char*>(data + at), length)});
+    at += length;
+  }
+  return items;
+}
+
+// Writes ITEMS as INFO's request; false when an element does not fit.
+bool writeRequest(Form form, const std::vector<Item>& items, MessageInfo& info) {
+  if (form == Form::Lookup) {
+    info.clearRequest();
+    info.header.sequenceNumber = kSequenceNumber;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (!info.setParameterWord(i + 1, read32(reinterpret_cast<const uint8_t*>(items[i].bytes.data())))) return false;
+    return true;
+  }
+  ElementRequestWriter writer(info, kSequenceNumber, 0);
+  for (const Item& item : items)
+    if (!writer.add(item.type, item.bytes.data(), static_cast<uint32_t>(item.bytes.size()))) return false;
+  return true;
+}
+
+// The mmhost command line that sends the same request.
+void show(const Handler& handler, int user, long long jobContext, bool takesJobContext,
+          const std::vector<Item>& items) {
+  std::string line = "mmhost bin --db DB --user " + std::to_string(user);
+  if (takesJobContext && jobContext) line += " --job-context " + std::to_string(jobContext);
+  if (handler.form == Form::Lookup) line += " --lookup";
+  line += std::string(" ") + (std::strchr(handler.name, ':') + 2);
+  for (const Item& item : items) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(item.bytes.data());
+    if (handler.form == Form::Lookup) {
+      line += " " + std::to_string(read32(bytes));
+      continue;
+    }
+    line += " " + std::to_string(item.type) + "=";
+    if (item.bytes.size() == 4) {
+      line += "i:" + std::to_string(static_cast<int32_t>(read32(bytes)));
+      continue;
+    }
+    line += "x:";
+    char hex[3];
+    for (uint8_t b : item.bytes) {
+      std::snprintf(hex, sizeof hex, "%02x", b);
+      line += hex;
+    }
+  }
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+}  // namespace
+
+extern "C" int mm_fuzz_host_call(const uint8_t* data, size_t size) {
+  if (size < kHeaderSize) return 0;
+  const FuzzDatabase& db = database();
+  const Handler& handler = kHandlers[data[0] % std::size(kHandlers)];
+  const int user = data[1] % kUsers;
+  const long long jobContext = data[2];
+  mm::hostcalls::Entry entry;
+  if (!mm::hostcalls::processTable().find(handler.name, &entry) || entry.kind != mm::hostcalls::CallKind::Binary)
+    fail(std::string(handler.name) + " is not a binary handler the host calls");
+
+  const std::vector<Item> items = readItems(handler.form, data + kHeaderSize, size - kHeaderSize);
+  if (std::getenv("MM_FUZZ_SHOW")) show(handler, user, jobContext, entry.takesJobContext, items);
+
+  db.restore();
+  mm::host::RequestSession session;
+  if (!writeRequest(handler.form, items, session.info())) return 0;
+  std::string error;
+  if (!session.open(db.path(), user, &error)) fail("cannot open the database: " + error);
+
+  EvMediaMgr mgr;
+  long long result = 0;
+  bool returned = false;
+  {
+    EvMediaMgr::RequestScope scope(mgr, session.info());
+    mm::hostcalls::CallArgs args;
+    args.info = &session.info();
+    args.jobContext = entry.takesJobContext ? jobContext : 0;
+    returned = mgr.HandleHostCall(entry, args, &result);
+  }
+  if (!returned) fail(std::string(handler.name) + " ended by an exception");
+  if (mm::db::openTranCount() != 0) fail(std::string(handler.name) + " left a transaction open");
+  std::vector<mm::net::DecodedReply> replies;
+  if (!session.recorder().decode(&replies, &error)) fail(std::string(handler.name) + " sent a bad frame: " + error);
+  return 0;
+}
