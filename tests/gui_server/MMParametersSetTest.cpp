@@ -13,6 +13,7 @@
 #include "support/CaseNames.h"
 #include "support/PlatformRecords.h"
 #include "support/TestSession.h"
+#include "platform/db/FaultHook.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/LogSink.h"
 #include "platform/security/KVPassword.h"
@@ -181,6 +182,15 @@ std::vector<SetCase> cases() {
        {"+"},
        {"54000027 550000b8[11:Maximum thread count,5:20,6:32]", "54000027 550000b8[11:Fallback shown,5:4,6:6]"},
        {}, nullptr,
+       [](TestDb& db, const Outcome&) {
+         EXPECT_EQ(parameterValue(db, "MMS2_CONFIG_MAX_THREAD_COUNT"), 32);
+         EXPECT_EQ(parameterValue(db, "Z_FALLBACK_PARAM"), 6);
+       }},
+      {"an audit record that cannot be written lends nothing to the next one", kAdmin,
+       {parameter(32, "MMS2_CONFIG_MAX_THREAD_COUNT"), parameter(6, "z_fallback_param")},
+       {"+"},
+       {"54000027 550000b8[11:Fallback shown,5:4,6:6]"},
+       {}, [](TestDb&) { mm::db::fault::failNth(mm::db::fault::FaultOn::PlatformWrite, 1); },
        [](TestDb& db, const Outcome&) {
          EXPECT_EQ(parameterValue(db, "MMS2_CONFIG_MAX_THREAD_COUNT"), 32);
          EXPECT_EQ(parameterValue(db, "Z_FALLBACK_PARAM"), 6);
