@@ -33,13 +33,6 @@ bool refusedInTransaction(const Origin& origin) {
   return origin.allowance == Allowance::None && db::openTranCount() > 0;
 }
 
-Answer refusal(int code, std::string detail) {
-  Answer a;
-  a.outcome = Outcome::Refused;
-  a.code = code;
-  a.detail = std::move(detail);
-  return a;
-}
 
 std::vector<std::string> masked(const std::vector<std::string>& words, const std::vector<std::string>& secrets) {
   std::vector<std::string> out;
@@ -63,13 +56,18 @@ void logCall(const Origin& shown, const Answer& answer) {
   }
 }
 
-Answer failed(int code, std::string detail) {
+// An answer that nothing outside gave: OUTCOME (Refused or Failed), an error
+// number and why.
+Answer unanswered(Outcome outcome, int code, std::string detail) {
   Answer a;
-  a.outcome = Outcome::Failed;
+  a.outcome = outcome;
   a.code = code;
   a.detail = std::move(detail);
   return a;
 }
+
+Answer refusal(int code, std::string detail) { return unanswered(Outcome::Refused, code, std::move(detail)); }
+Answer failed(int code, std::string detail) { return unanswered(Outcome::Failed, code, std::move(detail)); }
 
 // Records ANSWER as the whole story of a call and returns it; a call that
 // cannot be recorded fails instead.

@@ -128,8 +128,10 @@ TEST(FaultSweep, ThreeRowsAndTheirAuditRecordInOneTransaction) {
   EXPECT_EQ(count.platformWrites, 1);
 }
 
-TEST(FaultSweep, CatchesTheRecordOfAnUndoneChange) {
-  mm::test::ScopedXmlHandler handler(kAddThings, mm::xmldispatch::entryFor<&auditThenAddThings>("test::auditFirst"));
+// Sweeps the XML request of HANDLER, keeping the sweep's reports to itself,
+// and counts the reports that hold TEXT.
+int reportsSaying(const mm::xmldispatch::Entry& handler, const char* text) {
+  mm::test::ScopedXmlHandler scoped(kAddThings, handler);
   mm::test::SweepRequest request;
   request.typeCode = kAddThings;
   request.text = "<EVGui_AddThingsReq/>";
@@ -139,30 +141,20 @@ TEST(FaultSweep, CatchesTheRecordOfAnUndoneChange) {
         testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
     mm::test::faultSweep(kFixture, request);
   }
-  // Each of the three statements and the commit, failed, leaves the record.
-  int recordsLeft = 0;
+  int count = 0;
   for (int i = 0; i < failures.size(); ++i)
-    if (std::string(failures.GetTestPartResult(i).message()).find("records changed") != std::string::npos)
-      ++recordsLeft;
-  EXPECT_EQ(recordsLeft, 4);
+    if (std::string(failures.GetTestPartResult(i).message()).find(text) != std::string::npos) ++count;
+  return count;
+}
+
+TEST(FaultSweep, CatchesTheRecordOfAnUndoneChange) {
+  // Each of the three statements and the commit, failed, leaves the record.
+  EXPECT_EQ(reportsSaying(mm::xmldispatch::entryFor<&auditThenAddThings>("test::auditFirst"), "records changed"), 4);
 }
 
 TEST(FaultSweep, CatchesRowsLeftByAFailureHalfWay) {
-  mm::test::ScopedXmlHandler handler(kAddThings, mm::xmldispatch::entryFor<&addThingsOneByOne>("test::oneByOne"));
-  mm::test::SweepRequest request;
-  request.typeCode = kAddThings;
-  request.text = "<EVGui_AddThingsReq/>";
-  testing::TestPartResultArray failures;
-  {
-    testing::ScopedFakeTestPartResultReporter reporter(
-        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-    mm::test::faultSweep(kFixture, request);
-  }
   // Failing the second and the third statement leaves one and two rows.
-  int rowsLeft = 0;
-  for (int i = 0; i < failures.size(); ++i)
-    if (std::string(failures.GetTestPartResult(i).message()).find("rows changed") != std::string::npos) ++rowsLeft;
-  EXPECT_EQ(rowsLeft, 2);
+  EXPECT_EQ(reportsSaying(mm::xmldispatch::entryFor<&addThingsOneByOne>("test::oneByOne"), "rows changed"), 2);
 }
 
 }  // namespace
