@@ -13,7 +13,7 @@ namespace mm::log {
 namespace {
 
 // Code n of a set is entry n of its list; entry 0 is the set's default, which
-// has no text.
+// has no text, and a null entry is a code without a text.
 const std::vector<const char*>& keysOf(ReasonSet set) {
   static const std::vector<const char*> library = {
       "MM_STRING_DEVICE_STATUS_DEFAULT", "MM_STRING_DEVICE_STATUS_MARKED_BROKEN"};
@@ -63,6 +63,83 @@ const std::vector<const char*>& keysOf(ReasonSet set) {
       "MM_STRING_DRIVE_OP_STANDALONE_IMPORTING", "MM_STRING_DRIVE_OP_STANDALONE_UNMOUNTING",
       "MM_STRING_DRIVE_OP_ERASING_MEDIA",     "MM_STRING_DRIVE_OP_VALIDATING",
       "MM_STRING_DRIVE_OP_CATALOGUING_MEDIA"};
+  static const std::vector<const char*> driveOffline = {
+      "MM_STRING_DRIVE_STATUS_DEFAULT",
+      "MM_STRING_DRIVE_STATUS_INIT",
+      "MM_STRING_DRIVE_STATUS_MARKED_BROKEN",
+      "MM_STRING_DRIVE_STATUS_STUCK",
+      "MM_STRING_DRIVE_STATUS_CLEANING_REQUIRED",
+      "MM_STRING_DRIVE_STATUS_NO_ACTIVE_CONTROLLER",
+      "MM_STRING_DRIVE_STATUS_NOT_SEEN",
+      "MM_STRING_DRIVE_STATUS_ENABLED",
+      "MM_STRING_DRIVE_STATUS_DISABLED",
+      "MM_STRING_DRIVE_STATUS_SCSI_RESERVE_FAILED",
+      "MM_STRING_DRIVE_STATUS_SCSI_RELEASE_FAILED",
+      "MM_STRING_DRIVE_STATUS_SCSI_COMMAND_STUCK",
+      "MM_STRING_DRIVE_STATUS_NO_MA_TO_RELEASE_SCSI2_RESERVATION",
+      "MM_STRING_DRIVE_STATUS_MARKED_DISABLED_DUE_TO_USERSPEC_SCSI_ERROR",
+      "MM_STRING_DRIVE_STATUS_NOT_ALLOTED_BY_LIBRARY_SERVER",
+      "MM_STRING_DRIVE_STATUS_USED_BY_ANOTHER_CT"};
+  // The states of a volume (MMVolume.VolumeFlags) as the media lists show
+  // them: 1 active, 2 full, 3 aged, 4 bad, 5 spare (nothing written yet),
+  // 7 appendable; 6 has no text.  The display bits of the media lists carry
+  // the same states (0x80, 0x100, 0x1000, 0x800, 0x200000 for the first side).
+  static const std::vector<const char*> volumeStatus = {
+      "MM_STRING_MEDIA_STATUS_DEFAULT", "MM_STRING_MEDIA_STATUS_ACTIVE", "MM_STRING_MEDIA_STATUS_FULL",
+      "MM_STRING_MEDIA_STATUS_AGED",    "MM_STRING_MEDIA_STATUS_BAD",    "MM_STRING_MEDIA_STATUS_SPARE",
+      nullptr,                          "MM_STRING_MEDIA_STATUS_APPENDABLE"};
+  static const std::vector<const char*> mediaStatusReason = {
+      "MM_STRING_MEDIA_STATUS_DEFAULT",
+      "MM_STRING_MEDIA_STATUS_BAD_MARKED_BY_USER",
+      "MM_STRING_MEDIA_STATUS_BAD_CLEANING_MEDIA",
+      "MM_STRING_MEDIA_STATUS_BAD_AS_MEDIA_FULL",
+      "MM_STRING_MEDIA_STATUS_BAD_AS_MEDIA_WRITE_PROTECTED",
+      "MM_STRING_MEDIA_STATUS_BAD_AS_MEDIA_IN_WRONG_DOMION",
+      "MM_STRING_MEDIA_STATUS_DEPRECATED",
+      "MM_STRING_MEDIA_STATUS_PREVIOUS_RELEASE",
+      "MM_STRING_MEDIA_STATUS_OML_MISMATCH",
+      "MM_STRING_MEDIA_STATUS_BARCODE_UPDATED",
+      "MM_STRING_MEDIA_STATUS_DISK_FORMAT_FAILED",
+      "MM_STRING_MEDIA_STATUS_RECYCLED",
+      "MM_STRING_MEDIA_STATUS_EXPIRED_CLEANING_MEDIA",
+      "MM_STRING_MEDIA_STATUS_DATAMEDIA_DISCOVERED_AS_CLEANING",
+      "MM_STRING_MEDIA_STATUS_DUPLICATES_FOUND",
+      "MM_STRING_MEDIA_STATUS_RECYCLE_FAILURE",
+      "MM_STRING_MEDIA_STATUS_MEDIA_PHYSICALLY_BAD"};
+  static const std::vector<const char*> volumeFull = {
+      "MM_STRING_VOL_FULL_DEFAULT_NOTUSED_70",
+      "MM_STRING_VOL_FULL_USER_NOTUSED_70",
+      "MM_STRING_VOL_FULL_ENDOFMEDIA_NOTUSED_70",
+      "MM_STRING_VOL_FULL_HW_ERROR_NOTUSED_70",
+      "MM_STRING_VOL_FULL_MEDIA_EXPORTED_NOTUSED_70",
+      "MM_STRING_VOL_FULL_MEDIA_STUCK_NOTUSED_70",
+      "MM_STRING_VOL_FULL_MEDIA_RECYCLE_NOTUSED_70",
+      "MM_STRING_VOL_FULL_MOUNTPATH_DISABLED_NOTUSED_70",
+      "MM_STRING_VOL_FULL_BACKUP_OPTION_NOTUSED_70",
+      "MM_STRING_VOL_FULL_MEDIA_WRITE_PROTECTED_NOTUSED_70",
+      "MM_STRING_VOL_FULL_FILEMARK_MISMATCH_NOTUSED_70",
+      "MM_STRING_VOL_FULL_PATH_NOT_ACCESSIBLE_NOTUSED_70",
+      "MM_STRING_VOL_FULL_STREAM_DISABLED_NOTUSED_70",
+      "MM_STRING_VOL_FULL_PREVIOUS_RELEASE_NOTUSED_70",
+      "MM_STRING_VOL_FULL_ENDOF_BACKUP_OPTION_NOTUSED_70",
+      "MM_STRING_VOL_FULL_SYNTHETIC_FULL_NOTUSED_70",
+      "MM_STRING_VOL_FULL_LANFREEBACKUP_NOTUSED_70",
+      "MM_STRING_VOL_APPENDABLE_USER_NOTUSED_70",
+      "MM_STRING_VOL_FULL_MEDIA_NOT_ACCESSIBLE_NOTUSED_70",
+      "MM_STRING_VOL_FULL_MEDIA_MARKED_EXPORTABLE_NOTUSED_70",
+      "MM_STRING_VOL_FULL_MEDIA_YDM_FOREIGN_MEDIA_NOTUSED_70",
+      "MM_STRING_VOL_FULL_MEDIA_OVERWRITTEN_NOTUSED_70",
+      "MM_STRING_VOL_FULL_UPGRADE_BLOCKSIZE_CHANGE_NOTUSED_70",
+      "MM_STRING_VOL_FULL_ENDOF_AUXCOPY_OPTION_NOTUSED_70",
+      "MM_STRING_VOL_FULL_ZERO_WRITERS_NOTUSED_70",
+      "MM_STRING_VOL_FULL_ROUND_ROBIN_MP_NOTUSED_70",
+      "MM_STRING_VOL_FULL_MEDIAGROUP_MIGRATION_NOTUSED_70",
+      "MM_STRING_VOL_FULL_CLEANING_MEDIA_INDRIVE_NOTUSED_70",
+      "MM_STRING_VOL_FULL_NEW_SCHEDULE_RUN_INSTANCE_NOTUSED_70",
+      "MMS2_STRING_VOL_FULL_TOO_MANY_CHUNKS_NOTUSED_70",
+      "MM_STRING_VOL_FULL_MEDIA_DUPLICATE_NOTUSED_70",
+      "MM_STRING_VOL_FULL_MEDIA_BAD_NOTUSED_70",
+      "MM_STRING_VOL_FULL_AFTER_TAPE_2_TAPE_COPY_JOB"};
   switch (set) {
     case ReasonSet::LibraryStatus: return library;
     case ReasonSet::MountPathOffline: return mountPath;
@@ -70,6 +147,10 @@ const std::vector<const char*>& keysOf(ReasonSet set) {
     case ReasonSet::IndexCacheOffline: return indexCache;
     case ReasonSet::IndexAccessPathOffline: return accessPath;
     case ReasonSet::DriveOperationPhase: return drivePhase;
+    case ReasonSet::DriveOffline: return driveOffline;
+    case ReasonSet::VolumeStatus: return volumeStatus;
+    case ReasonSet::MediaStatusReason: return mediaStatusReason;
+    case ReasonSet::VolumeFullReason: return volumeFull;
   }
   return library;
 }
@@ -94,7 +175,7 @@ const std::map<std::string_view, unsigned long>& entryByKey() {
 
 unsigned long reasonMessageId(ReasonSet set, int code) {
   const std::vector<const char*>& keys = keysOf(set);
-  if (code <= 0 || static_cast<size_t>(code) >= keys.size()) return 0;
+  if (code <= 0 || static_cast<size_t>(code) >= keys.size() || keys[static_cast<size_t>(code)] == nullptr) return 0;
   const auto& index = entryByKey();
   const auto it = index.find(keys[static_cast<size_t>(code)]);
   return it == index.end() ? 0 : mm::text::kStringMessageIdBase | it->second;

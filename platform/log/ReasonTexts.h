@@ -1,6 +1,8 @@
 // The display texts of the state codes the media manager keeps as numbers:
 // library status reasons, mount path, media agent, index cache and index
-// access path offline reasons, and drive operation phases.
+// access path offline reasons, drive operation phases and drive offline
+// reasons, volume (media side) states, and the status and volume-full
+// reasons of media.
 //
 // Each set maps its codes to entries of the string catalogue (message id
 // 0x40000000 | entry).  Code 0 (no reason) and codes a set does not know have
@@ -22,6 +24,10 @@ enum class ReasonSet {
   IndexCacheOffline,
   IndexAccessPathOffline,
   DriveOperationPhase,
+  DriveOffline,
+  VolumeStatus,
+  MediaStatusReason,
+  VolumeFullReason,
 };
 
 // The message id of CODE in SET; 0 when it has none.

@@ -7,9 +7,12 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "Db/Tbl/MMDriveType.h"
 #include "Db/Tbl/MMMediaType.h"
 #include "platform/db/DbResult.h"
+#include "platform/db/SqlExec.h"
 #include "platform/log/EvDebug.h"
+#include "platform/log/EvGetLocText.h"
 #include "platform/log/ReasonTexts.h"
 #include "platform/log/catalogue/MessageCatalogue.h"
 
@@ -103,4 +106,65 @@ int KVMMDBbase::getDriveOperationPhaseString(int phase, std::string& text, int l
   int messageId = 0;
   text = mm::log::reasonText(mm::log::ReasonSet::DriveOperationPhase, phase, locale, messageId);
   return 0;
+}
+
+int KVMMDBbase::getDriveOfflineString(int reason, std::string& text, int& messageId, int locale) {
+  text = mm::log::reasonText(mm::log::ReasonSet::DriveOffline, reason, locale, messageId);
+  return 0;
+}
+
+std::string KVMMDBbase::getVolumeStatusString(VolumeFlags code, int locale) {
+  int messageId = 0;
+  return mm::log::reasonText(mm::log::ReasonSet::VolumeStatus, code, locale, messageId);
+}
+
+std::string KVMMDBbase::getMediaFlagString(int flags, int locale) {
+  // "Good" and "Bad" are the library's own texts; deprecated media share the
+  // catalogue's status text with the status reason of the same name.
+  constexpr unsigned long kGood = 0x230005ff;
+  constexpr unsigned long kBad = 0x23000600;
+  constexpr int kDeprecatedReason = 6;
+  const unsigned long loc = static_cast<unsigned long>(locale);
+  switch (flags) {
+    case 1: return mm::log::locText(kGood, loc, mm::log::EventArguments{});
+    case 2: return mm::log::locText(kBad, loc, mm::log::EventArguments{});
+    case 3: {
+      int messageId = 0;
+      return mm::log::reasonText(mm::log::ReasonSet::MediaStatusReason, kDeprecatedReason, locale, messageId);
+    }
+    default: return "";
+  }
+}
+
+int KVMMDBbase::getMediaStatusReasonString(int reason, std::string& text, int& messageId, int locale) {
+  text = mm::log::reasonText(mm::log::ReasonSet::MediaStatusReason, reason, locale, messageId);
+  return 0;
+}
+
+int KVMMDBbase::getVolumeFullReasonString(int reason, std::string& text, long long, long long, int locale) {
+  int messageId = 0;
+  text = mm::log::reasonText(mm::log::ReasonSet::VolumeFullReason, reason, locale, messageId);
+  return 0;
+}
+
+std::string KVMMDBbase::getRecordingFormatString(int recordingFormatId) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT RecordingFormatName FROM MMRecordingFormats WHERE RecordingFormatId = ?1",
+                                 {int64_t{recordingFormatId}});
+  if (!r.ok()) {
+    EvDebug().Error("KVMMDBbase::getRecordingFormatString", "recording format [%d]: %s", recordingFormatId,
+                    r.error.c_str());
+    return "";
+  }
+  return r.rows.empty() ? "" : mm::db::asText(r.rows[0][0]);
+}
+
+std::string KVMMDBbase::getDriveTypeString(int driveTypeId) {
+  MMDriveType types(nullptr);
+  int code = types.setWhere("DriveTypeId = %d", driveTypeId);
+  if (code == mm::db::kOk) code = getOneRow(&types, false, -1, 0);
+  if (code == mm::db::kOk) return types.getDataPtr()->DriveTypeName;
+  if (code != mm::db::kNoData)
+    EvDebug().Error("KVMMDBbase::getDriveTypeString", "drive type [%d]: %s", driveTypeId, types.getErrorStr(code));
+  return "";
 }

@@ -18,6 +18,9 @@
 
 // A media agent offline reason code (MMHost.OfflineReason).
 enum HostOfflineReasons : int {};
+// A volume (media side) state (MMVolume.VolumeFlags): 1 active, 2 full,
+// 3 aged, 4 bad, 5 spare, 7 appendable.
+enum VolumeFlags : int {};
 
 class KVMMDBbase : public MMS2BaseError {
  public:
@@ -48,4 +51,23 @@ class KVMMDBbase : public MMS2BaseError {
   static int getIndexCacheOfflineString(int reason, std::string& text, int locale);
   static int getIndexAccessPathOfflineString(int reason, std::string& text, int locale);
   static int getDriveOperationPhaseString(int phase, std::string& text, int locale);
+  // The drive offline reason REASON (MMDrive.OfflineReason); MESSAGEID as
+  // for the others.
+  static int getDriveOfflineString(int reason, std::string& text, int& messageId, int locale);
+  // The state of a volume; "" for 0, 6 and unknown codes.
+  static std::string getVolumeStatusString(VolumeFlags code, int locale);
+  // The status of a medium (MMMedia.MediaFlags): 1 good, 2 bad, 3
+  // deprecated; "" for any other value.
+  static std::string getMediaFlagString(int flags, int locale);
+  // Why a medium has its status (MMMedia.MediaStatusReason).
+  static int getMediaStatusReasonString(int reason, std::string& text, int& messageId, int locale);
+  // Why a volume was marked full (MMVolume.VolumeFullReason).  The job that
+  // filled it and the time are accepted as callers pass them; the text is
+  // the reason's alone.
+  static int getVolumeFullReasonString(int reason, std::string& text, long long jobId, long long time, int locale);
+  // The name of the recording format RECORDINGFORMATID (MMRecordingFormats)
+  // and of the drive type DRIVETYPEID (MMDriveType.DriveTypeName); "" when
+  // there is none or it cannot be read (logged).
+  static std::string getRecordingFormatString(int recordingFormatId);
+  static std::string getDriveTypeString(int driveTypeId);
 };

@@ -10,6 +10,7 @@
 #include "platform/log/ErrorTrans.h"
 #include "platform/mm/KVMMDBbase.h"
 #include "platform/net/CBaseSecureSocket.h"
+#include "support/TestDb.h"
 
 namespace {
 
@@ -72,6 +73,68 @@ TEST(StateTexts, EachSetGivesItsTextAndNothingForZeroOrUnknownCodes) {
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(static_cast<unsigned>(id), c.messageId);
   }
+}
+
+// The media and drive texts: each code's text of its set, "" for 0, for
+// codes without a text and for codes past the set; names of recording
+// formats and drive types by id.
+TEST(StateTexts, MediaAndDriveStateTexts) {
+  enum Set { Volume, MediaFlag, StatusReason, VolumeFull, DriveOffline };
+  struct Case {
+    Set set;
+    int code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {Volume, 1, "Media status active"},
+      {Volume, 2, "Media status full"},
+      {Volume, 3, "Media status aged"},
+      {Volume, 4, "Media status bad"},
+      {Volume, 5, "Media status spare"},
+      {Volume, 7, "Media status appendable"},
+      {Volume, 0, ""},
+      {Volume, 6, ""},
+      {Volume, 8, ""},
+      {MediaFlag, 1, "Good"},
+      {MediaFlag, 2, "Bad"},
+      {MediaFlag, 3, "Media status deprecated"},
+      {MediaFlag, 0, ""},
+      {StatusReason, 1, "Media status bad marked by user"},
+      {StatusReason, 16, "Media status media physically bad"},
+      {StatusReason, 0, ""},
+      {StatusReason, 17, ""},
+      {VolumeFull, 1, "Volume full user not used 70"},
+      {VolumeFull, 32, "Volume full after tape 2 tape copy job"},
+      {VolumeFull, 33, ""},
+      {DriveOffline, 2, "Drive status marked broken"},
+      {DriveOffline, 15, "Drive status used by another CommServe"},
+      {DriveOffline, 0, ""},
+      {DriveOffline, 16, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.set) + "/" + std::to_string(c.code));
+    std::string text = "unset";
+    int id = -1;
+    switch (c.set) {
+      case Volume: text = KVMMDBbase::getVolumeStatusString(VolumeFlags(c.code), 0); break;
+      case MediaFlag: text = KVMMDBbase::getMediaFlagString(c.code, 0); break;
+      case StatusReason: KVMMDBbase::getMediaStatusReasonString(c.code, text, id, 0); break;
+      case VolumeFull: KVMMDBbase::getVolumeFullReasonString(c.code, text, 77, 1700000000, 0); break;
+      case DriveOffline: KVMMDBbase::getDriveOfflineString(c.code, text, id, 0); break;
+    }
+    EXPECT_EQ(text, c.text);
+  }
+}
+
+class NamedCodes : public mm::test::DbTest {};
+
+TEST_F(NamedCodes, RecordingFormatsAndDriveTypesByIdEmptyWhenMissing) {
+  db.insert("MMRecordingFormats", {{"RecordingFormatId", 3}, {"RecordingFormatName", std::string("LTO-8 (12 TB)")}});
+  db.insert("MMDriveType", {{"DriveTypeId", 6}, {"DriveTypeName", std::string("ULTRIUM-TD8")}});
+  EXPECT_EQ(KVMMDBbase::getRecordingFormatString(3), "LTO-8 (12 TB)");
+  EXPECT_EQ(KVMMDBbase::getRecordingFormatString(4), "");
+  EXPECT_EQ(KVMMDBbase::getDriveTypeString(6), "ULTRIUM-TD8");
+  EXPECT_EQ(KVMMDBbase::getDriveTypeString(0), "");
 }
 
 // The catalogue's text of the code first, then the object's own last error,
