@@ -1,6 +1,16 @@
 // EvEvent: the request's event object.  It logs like EvDebug, carries the
 // request's sequence number (whose top 16 bits are the locale) and an
-// ordered list of typed arguments that the next formatted text uses.
+// ordered list of typed arguments that the next formatted text uses, and
+// raises events: a row of the platform file's Events table each, with the
+// message's text filled from the arguments, the drive and media agent the
+// event is about, and the two values the call passes.
+//
+// An event raised while the thread holds a transaction on the main file
+// belongs to it, as audit records and alerts do: written when it commits,
+// dropped when it (or the savepoint the event was raised in) rolls back
+// (platform/db/HeldRecords.h).  The raising members are defined with the
+// other platform-file records in platform/audit (EvEventRows.cpp), above the
+// data layer they write through.
 //
 // Thread-safety: an object belongs to one thread at a time.
 #pragma once
@@ -38,7 +48,27 @@ class EvEvent : public EvDebug {
   const mm::log::EventArguments& arguments() const { return arguments_; }
   void clearArguments() { arguments_.clear(); }
 
+  // The drive and the media agent (client id) later events are about; 0:
+  // none.
+  void setDriveId(int driveId) { driveId_ = driveId; }
+  void setMAClientId(int clientId) { maClientId_ = clientId; }
+  int getDriveId() const { return driveId_; }
+  int getMAClientId() const { return maClientId_; }
+
+  // Raise an event of MESSAGEID with the arguments appended so far (they are
+  // kept for the next text), and the two values as the caller passes them.
+  // 0 when the row was written or is held by the transaction; -1 (with an
+  // error line) when it could not be written.
+  int InfoEvent(int messageId, long long value64, int value32);
+  int MinorEvent(int messageId, long long value64, int value32);
+  int MajorEvent(int messageId, long long value64, int value32);
+  int CriticalEvent(int messageId, long long value64, int value32);
+
  private:
+  int raise(const char* severity, int messageId, long long value64, int value32);
+
   long long sequenceNumber_ = 0;
+  int driveId_ = 0;
+  int maClientId_ = 0;
   mm::log::EventArguments arguments_;
 };

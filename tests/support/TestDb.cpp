@@ -149,6 +149,9 @@ std::map<std::string, std::vector<std::string>> TestDb::committedRecords() {
                  {"platform.Alerts",
                   "SELECT alertId, condition, conditionCleared, whomId, domionId, domionName, mediaAgentId, "
                   "mediaAgentName, libraryId, libraryName, comment, message, events FROM Alerts"},
+                 {"platform.Events",
+                  "SELECT severity, messageId, message, arguments, value64, value32, sequenceNumber, driveId, "
+                  "mediaAgentId FROM Events"},
                  {"platform.PlatformRequests",
                   "SELECT family, operation, target, arguments, userName, result, resultCode, detail "
                   "FROM PlatformRequests"}},

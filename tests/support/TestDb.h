@@ -50,7 +50,8 @@ class TestDb {
   // joined by '|' (NULL as "NULL"), sorted.
   std::map<std::string, std::vector<std::string>> committedRows();
   // The records of the platform file in the same form, under the names
-  // "platform.AuditTrail", "platform.Alerts" and "platform.PlatformRequests":
+  // "platform.AuditTrail", "platform.Alerts", "platform.Events" and
+  // "platform.PlatformRequests":
   // every column but the row id and the time, so that two runs that made
   // the same records compare equal.
   std::map<std::string, std::vector<std::string>> committedRecords();
