@@ -28,12 +28,13 @@
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/EvMediaMgr_xmlfailure.h"
+#include "gui_server/RequestElements.h"
+#include "gui_server/RequestResponder.h"
 #include "platform/jobs/EvJobMgr.h"
 #include "platform/log/EvDebug.h"
 #include "platform/msg/MessageClasses.h"
 #include "platform/msg/XMLDecoder.h"
 #include "platform/net/ElementRequestWriter.h"
-#include "platform/net/MessageWalker.h"
 #include "platform/sys/ZuSleep.h"
 
 MM_HOST_CALL_AREA(Browse) {
@@ -63,7 +64,6 @@ constexpr unsigned long kSleepMilliseconds = 1000;
 
 // Result messages.
 constexpr unsigned int kChunkElement = 22002;
-constexpr unsigned long kCopySize = 4104;
 
 // The binary browse request: the caller's context and the request header,
 // then seven elements, all within the block the job manager reads.
@@ -84,7 +84,8 @@ constexpr size_t kElementsBesideText =
     (kElementHeader + kRecordSize) + 4 * (kElementHeader + 4) + kElementHeader + (kElementHeader + 1);
 static_assert(kBlockSize > kContextSize + kElementsBesideText, "the block holds the elements");
 // The job manager's walker copies no element longer than 4,104 bytes.
-constexpr size_t kMostText = std::min<size_t>(kCopySize - 1, kBlockSize - kContextSize - kElementsBesideText);
+constexpr size_t kMostText =
+    std::min<size_t>(MessageInfo::kElementCapacity - 1, kBlockSize - kContextSize - kElementsBesideText);
 
 struct PendingBrowse {
   std::mutex mutex;
@@ -225,25 +226,24 @@ class EndsPendingBrowse {
   bool ended_ = false;
 };
 
-// Answers TEXT with the error WHY (the pending browse ends with the handler).
-void refuse(std::string& text, const std::string& why) {
-  EvDebug(kTag).Error(kTag, "%s", why.c_str());
-  text = mm::xmlfailure::genericError(KVGui::BrowseReq::kTypeCode, mm::xmlfailure::kRequestFailed, why);
-}
-
 }  // namespace
 
 void EvMediaMgr::onMsgBrowseReq(MessageInfo* info, std::string& text) {
+  mm::request::Responder responder(*this, kTag);
+  // Answers TEXT with the error WHY (the pending browse ends with the handler).
+  auto refuse = [&](const std::string& why) {
+    responder.answerXmlError(text, KVGui::BrowseReq::kTypeCode, mm::xmlfailure::kRequestFailed, why);
+  };
   PendingBrowse& p = pending();
   const long long sequence = info->header.sequenceNumber;
   if (sequence == 0) {
     // 0 stands for no browse pending: such a browse could never be told apart.
-    return refuse(text, "a browse request needs a sequence number");
+    return refuse("a browse request needs a sequence number");
   }
   {
     std::lock_guard<std::mutex> lock(p.mutex);
     if (p.seqnumber != 0) {
-      EvDebug(kTag).Debug(kTag, "browse [%lld] is pending: browse [%lld] not started", p.seqnumber, sequence);
+      responder.log().debug("browse [%lld] is pending: browse [%lld] not started", p.seqnumber, sequence);
       return;
     }
     p.seqnumber = sequence;
@@ -256,12 +256,12 @@ void EvMediaMgr::onMsgBrowseReq(MessageInfo* info, std::string& text) {
 
   BrowseFields fields;
   std::string why;
-  if (!readBrowseRequest(text, fields, why)) return refuse(text, why);
+  if (!readBrowseRequest(text, fields, why)) return refuse(why);
   {
     std::unique_ptr<MessageInfo> block = buildBrowseRequest(*info, fields);
     EvJobMgr jobs;
     if (jobs.onMsgBrowse(block.get(), sequence, &why) != 0)
-      return refuse(text, "the job manager did not take the browse: " + why);
+      return refuse("the job manager did not take the browse: " + why);
   }
 
   for (int slept = 0; slept < kMostSleeps && p.status.load(std::memory_order_acquire) != 1; ++slept)
@@ -285,17 +285,13 @@ bool EvMediaMgr::handleCDRDataMsg(MessageInfo* info) {
   if (!ofPendingBrowse(p, info)) return false;
   if (p.closed) {
     // Past the closing tag the document would no longer be well-formed.
-    EvDebug(kTag).Error("EvMediaMgr::handleCDRDataMsg", "browse [%lld] has ended: its data message is refused",
-                        p.seqnumber);
+    EvDebug("EvMediaMgr::handleCDRDataMsg").error("browse [%lld] has ended: its data message is refused", p.seqnumber);
     return false;
   }
-  char copy[kCopySize];
-  MessageWalker walker;
-  walker.setBuffer(info->body, MessageInfo::kBodyCapacity, copy, kCopySize, info->header.elementCount, false);
-  unsigned int type = 0;
-  for (char* data = walker.getFirst(&type, nullptr); data; data = walker.getNext(&type, nullptr)) {
-    if (type != kChunkElement) continue;
-    const std::string_view chunk = walker.text();  // by the element's length, never past the buffer
+  mm::request::ElementWalk walk(*info);
+  while (walk.next()) {
+    if (walk.type() != kChunkElement) continue;
+    const std::string_view chunk = walk.element().text();  // by the element's length, never past the buffer
     const size_t close = chunk.find('>');
     if (close == std::string_view::npos) continue;
     const std::string_view result = chunk.substr(close + 1);

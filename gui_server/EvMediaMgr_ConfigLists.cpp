@@ -1,13 +1,15 @@
 // The configuration lists area: two read-only XML queries of the console's
 // configuration pages, the categories (subsystems) of the media manager
 // parameters with their display texts, and the current values of the
-// parameters a request names.
+// parameters a request names.  Both only read, and ask for no right.
 #include <string>
 #include <vector>
 
 #include "Db/Tbl/MMConfigCategory.h"
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_xmldispatch_entry.h"
+#include "gui_server/RequestResponder.h"
+#include "gui_server/RequestRows.h"
 #include "platform/log/EvDebug.h"
 #include "platform/log/EvEvent.h"
 #include "platform/mmdb/MMConfigsDB.h"
@@ -41,32 +43,32 @@ std::string displayText(int id, const char* displayString) {
 }  // namespace
 
 void EvMediaMgr::onMsgGetMMConfigSubSystemList(MessageInfo* /*info*/, std::string& text) {
+  mm::request::Responder responder(*this, kCategoryTag);
   text.clear();
   MMConfigCategory categories(nullptr);
   categories.setWhere("nConfigSubSystemId != %d ", 0);
   categories.setOrderBy("nConfigSubSystemId ASC");
   EVGui::MMConfigCatagoryResp answer;
-  int state = 0;
-  int code;
-  while ((code = getNextRow(&categories, &state, -1, 0)) == 0) {
-    const MMConfigCategory_t& row = *categories.getDataPtr();
+  const int code = mm::request::eachRow(categories, [&](const MMConfigCategory_t& row) {
     EVGui::MMConfigSubSystem category;
     category.setInt(1, row.nConfigSubSystemId);
     category.setText(2, row.name);
     category.setText(3, displayText(static_cast<int>(category.getInt(1)), row.displayString));
     answer.list(1)->append(category);
-  }
+  });
   if (code != 100) {
-    EvDebug().Error(kCategoryTag, "Error retrieving MMConfigCategory, error = %s", categories.getErrorStr(code));
+    responder.failLogged("Error retrieving MMConfigCategory, error = %s", categories.getErrorStr(code));
     return;
   }
-  if (answer.serialize(text) != 0) EvDebug().Error(kCategoryTag, "Failed to serialize MMConfigCatagoryResp Message.");
+  responder.answerSerialized(answer, text, false, "Failed to serialize MMConfigCatagoryResp Message.");
 }
 
 void EvMediaMgr::onMsgGetMMConfigsParamList(std::string& text) {
+  mm::request::Responder responder(*this, kParamTag);
+  EvDebug& log = responder.log();
   MediaManager::MMConfigsParamReq request;
   if (request.unserialize(text) != 0) {
-    EvDebug().Error(kParamTag, "Failed to unserialize MMConfigsParamReq xml string.");
+    responder.failLogged("Failed to unserialize MMConfigsParamReq xml string.");
     return;
   }
   text.clear();
@@ -86,14 +88,13 @@ void EvMediaMgr::onMsgGetMMConfigsParamList(std::string& text) {
       parameter.setText(1, name);
       parameter.setInt(2, value);
       found.push_back(std::move(parameter));
-      EvDebug().DebugLvl(3, kParamTag, "MMConfigs Parameter Request [%s], value [%d]", name.c_str(), value);
+      log.debugLvl(3, "MMConfigs Parameter Request [%s], value [%d]", name.c_str(), value);
     } else if (configs.getDBError() == 100) {
-      EvDebug().DebugLvl(3, kParamTag, "MMConfigs Parameter Request [%s] - Dont exist", name.c_str());
+      log.debugLvl(3, "MMConfigs Parameter Request [%s] - Dont exist", name.c_str());
     } else {
       answer.object(2)->setInt(1, code);
-      EvDebug().Error(kParamTag,
-                      "Error occurred while getting MMConfigs value for paramter request [%s], error code [%d]",
-                      name.c_str(), code);
+      log.error("Error occurred while getting MMConfigs value for paramter request [%s], error code [%d]",
+                name.c_str(), code);
       failed = true;
       break;
     }
@@ -102,5 +103,5 @@ void EvMediaMgr::onMsgGetMMConfigsParamList(std::string& text) {
     MessageList* list = answer.list(1);
     for (const MediaManager::MMConfigsParam& parameter : found) list->append(parameter);
   }
-  if (answer.serialize(text) != 0) EvDebug().Error(kParamTag, "Failed to serialize MMConfigsParamResp Message.");
+  responder.answerSerialized(answer, text, failed, "Failed to serialize MMConfigsParamResp Message.");
 }

@@ -6,15 +6,23 @@
 // (audited), checks that one can be reached, names the folder of export
 // files, and exchanges one XML message with a remote media manager service.
 //
+// Rights: sharing a media agent or client and keeping a fetched document as
+// a domain property change this central server's storage configuration:
+// both need the right to manage it (the storage guard, its alert on a
+// refusal), asked before anything is sent or written; a refusal answers the
+// handler's failure form.  The other handlers change nothing.
+//
 // A remote central server named by a request is accepted only when its host
 // part is a known one (a row of YDM_GRCGetRemoteCentorList): anything else is
-// refused, with a log line, before any call leaves.  Every remote call goes
+// refused, with a log line, before any call leaves.  Ids and message types
+// that do not fit 32 bits are refused, never cut.  Every remote call goes
 // through the platform's clients (ODSYDMClientForRemoteCT, CKvNetwork) and
 // so through platform/effects.  No handler keeps state between calls.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <strings.h>
 
@@ -23,13 +31,18 @@
 #include "Db/Tbl/APP_Domion.h"
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_hostcalls_entry.h"
-#include "platform/audit/EvGuiAudit.h"
+#include "gui_server/RequestAudit.h"
+#include "gui_server/RequestIds.h"
+#include "gui_server/RequestResponder.h"
+#include "gui_server/RequestRows.h"
+#include "platform/audit/EvAlertEx.h"
 #include "platform/clients/DemangleHostName.h"
 #include "platform/clients/KVClient.h"
 #include "platform/log/EvDebug.h"
 #include "platform/msg/MessageClasses.h"
 #include "platform/net/CKvNetwork.h"
 #include "platform/net/ODSYDMClientForRemoteCT.h"
+#include "platform/security/EvSecurityCheck.h"
 
 MM_HOST_CALL_AREA(DomainMigration) {
   MM_HOST_CALL(table, getCtInfoFromVigilon);
@@ -77,6 +90,12 @@ constexpr int kRemoteTimeout = 180;
 // The central server's own client.
 constexpr int kCentralServerClient = 2;
 
+// The alert of a refused storage guard.
+constexpr long kAlertId = 2001;
+constexpr long kAlertCondition = 7;
+
+using mm::request::toId32;
+
 // An error line of the migration information, opened by ":file:line: ".
 void infoError(int line, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void infoError(int line, const char* format, ...) {
@@ -86,7 +105,7 @@ void infoError(int line, const char* format, ...) {
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
   const char* file = std::strrchr(__FILE__, '/');
-  EvDebug(kInfoTag).Error(kInfoTag, ":%s:%d: %s", file ? file + 1 : __FILE__, line, text);
+  EvDebug(kInfoTag).error(":%s:%d: %s", file ? file + 1 : __FILE__, line, text);
 }
 
 std::string hostPart(const std::string& serverName) {
@@ -99,53 +118,70 @@ std::string hostPart(const std::string& serverName) {
 // The user name a request's calls are recorded with.
 std::string userOf(const MessageInfo* info) { return info ? std::string(info->userName) : std::string(); }
 
+// The storage guard for the request under way: the right to manage this
+// central server's storage configuration.
+mm::request::Refusal storageRight(EvMediaMgr& mgr, const mm::request::Identity& who, const char* tag) {
+  EvSecurityCheck check(who.sequence);
+  EvAlertEx alert;
+  alert.setAlert(kAlertId);
+  alert.setCondition(kAlertCondition);
+  alert.setDomionId(check.getLocalDomionId(), nullptr);
+  alert.setWhomId(who.user, nullptr);
+  return mgr.storageRefusal(check, who, alert, tag, 0);
+}
+
 }  // namespace
 
 bool EvMediaMgr::isKnownRemoteCentralServer(const std::string& serverName, const char* tag) {
   const std::string host = hostPart(serverName);
-  int code = 100;
+  EvDebug log(tag);
   if (!host.empty()) {
+    bool known = false;
     YDM_GRCGetRemoteCentorList servers(nullptr);
-    int state = 0;
-    while ((code = getNextRow(&servers, &state, -1, 0)) == 0) {
-      if (strcasecmp(servers.getDataPtr()->o_InterfaceName, host.c_str()) == 0) return true;
-    }
+    const int code = mm::request::eachRow(servers, [&](const YDM_GRCGetRemoteCentorList_t& row) {
+      known = strcasecmp(row.o_InterfaceName, host.c_str()) == 0;
+      return !known;
+    });
+    if (known) return true;
     if (code != 100) {
-      EvDebug(tag).Error(tag, "Remote central server [%s] refused: the known servers cannot be read: %s",
-                         serverName.c_str(), servers.getErrorStr(code));
+      log.error("Remote central server [%s] refused: the known servers cannot be read: %s", serverName.c_str(),
+                servers.getErrorStr(code));
       return false;
     }
   }
-  EvDebug(tag).Error(tag, "Remote central server [%s] refused: it is not a known remote central server",
-                     serverName.c_str());
+  log.error("Remote central server [%s] refused: it is not a known remote central server", serverName.c_str());
   return false;
 }
 
 bool EvMediaMgr::getCtInfoFromVigilon(MessageInfo*, std::string& text) {
+  mm::request::Responder responder(*this, kListTag);
   EVGui::GetDomionListResp answer;
   MessageList* list = answer.list(1);
   YDM_GRCGetRemoteCentorList servers(nullptr);
-  int state = 0;
-  int code = 0;
-  while ((code = getNextRow(&servers, &state, -1, 0)) == 0) {
-    const YDM_GRCGetRemoteCentorList_t& row = *servers.getDataPtr();
+  const int code = mm::request::eachRow(servers, [&](const YDM_GRCGetRemoteCentorList_t& row) {
     EVGui::CtVigilonInfo info;
     info.setText(1, row.o_YDClientName);
     info.setText(2, row.o_InterfaceName);
     info.setText(4, row.o_DisplayName);
     info.setInt(5, row.o_ChildId);
     list->append(info);
-  }
-  if (code != 100)
-    EvDebug(kListTag).Debug(kListTag, "Failed to run store proc  YDM_GRCGetRemoteCentorList error code [%d].", code);
-  if (int rc = answer.serialize(text))
-    EvDebug(kListTag).Error(kListTag, "Failed to serialize GetDomionListResp object error code[%d].", rc);
+  });
+  if (code != 100) responder.log().debug("Failed to run store proc  YDM_GRCGetRemoteCentorList error code [%d].", code);
+  responder.answerSerialized(answer, text, false, "Failed to serialize GetDomionListResp object error code[%d].");
   return true;
 }
 
 int EvMediaMgr::getYDMigrationInfo(EVGui::GetYDMExportInfo message, std::string request, std::string& answer) {
+  mm::request::Responder responder(*this, kInfoTag);
   const VLMessageBase* domainPart = message.findObject(5);
-  const int domainId = domainPart ? static_cast<int>(domainPart->getInt(0)) : 0;
+  const std::optional<int> domainNumber = toId32(domainPart ? domainPart->getInt(0) : 0);
+  const std::optional<int> type = toId32(message.getInt(1));
+  if (!domainNumber || !type) {
+    responder.failLogged("The domain id or the message type does not fit 32 bits: the request is refused");
+    answer.clear();
+    return -1;
+  }
+  const int domainId = *domainNumber;
   const std::string domainName = domainPart ? domainPart->getText(1) : std::string();
 
   APP_Domion domain(nullptr);
@@ -160,30 +196,46 @@ int EvMediaMgr::getYDMigrationInfo(EVGui::GetYDMExportInfo message, std::string 
   }
   const APP_Domion_t& row = *domain.getDataPtr();
 
-  const int type = static_cast<int>(message.getInt(1));
-  ODSYDMClientForRemoteCT remote;
   int property = 0;
   const char* what = nullptr;
-  bool fetched = false;
-  switch (type) {
+  switch (*type) {
     case kDomainTree:
       property = kTreeProperty;
       what = "CT tree";
-      fetched = remote.getRemoteDomionTree(domainId, answer);
       break;
     case kQuestionFile:
       property = kQuestionProperty;
       what = "questions";
-      fetched = remote.getRemoteDomionQuestionXML(domainId, request, answer);
       break;
     case kClientList:
       property = kClientListProperty;
       what = "clients list";
-      fetched = remote.getRemoteDomionClients(domainId, answer, false);
       break;
     default:
-      infoError(__LINE__, "Invalid message type [%d] received.", type);
+      infoError(__LINE__, "Invalid message type [%d] received.", *type);
       return -1;
+  }
+  // The fetched document is kept as a domain property: a change of the
+  // storage configuration, refused before anything is fetched.
+  if (const mm::request::Refusal refused = storageRight(*this, responder.identity(), kInfoTag)) {
+    responder.failLogged("Domain property [%d] of domain [%d] not fetched: the user may not change the storage "
+                         "configuration",
+                         property, domainId);
+    answer.clear();
+    return -1;
+  }
+  ODSYDMClientForRemoteCT remote;
+  bool fetched = false;
+  switch (*type) {
+    case kDomainTree:
+      fetched = remote.getRemoteDomionTree(domainId, answer);
+      break;
+    case kQuestionFile:
+      fetched = remote.getRemoteDomionQuestionXML(domainId, request, answer);
+      break;
+    default:
+      fetched = remote.getRemoteDomionClients(domainId, answer, false);
+      break;
   }
   if (!fetched) {
     infoError(__LINE__, "Failed to get %s xml from remote CT [%d:%s].", what, domainId, row.aliasName);
@@ -191,7 +243,7 @@ int EvMediaMgr::getYDMigrationInfo(EVGui::GetYDMExportInfo message, std::string 
     return -1;
   }
   const std::string stored = answer;  // the remote document is kept, whatever is answered
-  if (type == kQuestionFile) {
+  if (*type == kQuestionFile) {
     YDMReadQuestionFileXML questions(nullptr);
     questions.setValues(row.ctGUID, stored.c_str());
     code = getOneRow(&questions, false, -1, 0);
@@ -213,46 +265,48 @@ int EvMediaMgr::getYDMigrationInfo(EVGui::GetYDMExportInfo message, std::string 
 }
 
 int EvMediaMgr::onMsgYDMExportHandle(MessageInfo* info, EVGui::GetYDMExportInfo& message, std::string& text) {
-  const int type = static_cast<int>(message.getInt(1));
-  if (type == kShareMediaAgent || type == kShareClient) return pushMediaAgentToRemoteCT(info, message, text);
-  EvDebug(kExportTag).Error(kExportTag, "Unknown message request");
+  const std::optional<int> type = toId32(message.getInt(1));
+  if (type && (*type == kShareMediaAgent || *type == kShareClient)) return pushMediaAgentToRemoteCT(info, message, text);
+  EvDebug(kExportTag).error("Unknown message request");
   return 0;
 }
 
 int EvMediaMgr::pushMediaAgentToRemoteCT(MessageInfo* info, EVGui::GetYDMExportInfo& message, std::string& text) {
-  const int type = static_cast<int>(message.getInt(1));
+  mm::request::Responder responder(*this, kPushTag);
+  const std::optional<int> type = toId32(message.getInt(1));
   const VLMessageBase* clientPart = message.findObject(2);
-  const int clientId = clientPart ? static_cast<int>(clientPart->getInt(0)) : 0;
+  const std::optional<int> client = toId32(clientPart ? clientPart->getInt(0) : 0);
   const std::string clientName = clientPart ? clientPart->getText(1) : std::string();
   const std::string server = message.getText(3);
 
   int code = 0;
   std::string error;
-  if (type != kShareMediaAgent && type != kShareClient) {
-    EvDebug(kPushTag).Error(kPushTag, "Invalid GetYDMExportInfo exportMsgType [%d]", type);
+  if (!type || (*type != kShareMediaAgent && *type != kShareClient)) {
+    responder.log().error("Invalid GetYDMExportInfo exportMsgType [%lld]", static_cast<long long>(message.getInt(1)));
     code = kUnknownType;
+  } else if (!client) {
+    error = "client id [" + std::to_string(clientPart->getInt(0)) + "] does not fit 32 bits";
+    responder.log().error("Share refused: %s", error.c_str());
+    code = kShareFailed;
+  } else if (const mm::request::Refusal refused = storageRight(*this, responder.identity(), kPushTag)) {
+    code = kShareFailed;
+    error = refused.text();
   } else if (!isKnownRemoteCentralServer(server, kPushTag)) {
     code = kShareFailed;
     error = "[" + server + "] is not a known remote central server";
   } else {
     ODSYDMClientForRemoteCT remote(userOf(info));
-    const bool shared = type == kShareMediaAgent ? remote.ShareMediaAgent(clientId, server, &error, nullptr)
-                                                 : remote.ShareClient(clientId, server, &error, nullptr);
+    const bool shared = *type == kShareMediaAgent ? remote.ShareMediaAgent(*client, server, &error, nullptr)
+                                                  : remote.ShareClient(*client, server, &error, nullptr);
     if (!shared) {
-      EvDebug(kPushTag).Error(kPushTag,
-                              type == kShareMediaAgent ? "Error: Failed to push media agent to remote ct [%s]."
-                                                       : "Error: Failed to push client to remote ct [%s].",
-                              server.c_str());
+      responder.log().error(*type == kShareMediaAgent ? "Error: Failed to push media agent to remote ct [%s]."
+                                                      : "Error: Failed to push client to remote ct [%s].",
+                            server.c_str());
       code = kShareFailed;
     } else {
-      EvGuiAudit audit(nullptr);
-      audit.SetEntityParam(static_cast<KvEntities::EntityType>(kClientEntity), clientId);
-      audit.setGUIAuditOperation(kShareOperation, info ? info->userId : 0);
-      EvMessageContainer parameter;
-      parameter.SetMessageID(kShareParameter, true);
-      parameter << clientName.c_str() << hostPart(server).c_str();
-      audit.addGUIAuditParam(parameter, 0, 0, nullptr, nullptr);
-      audit.guiAudit(0);
+      mm::request::AuditRecord(kClientEntity, *client, kShareOperation, responder.identity().user)
+          .param(kShareParameter, clientName, hostPart(server))
+          .write();
     }
   }
 
@@ -261,25 +315,31 @@ int EvMediaMgr::pushMediaAgentToRemoteCT(MessageInfo* info, EVGui::GetYDMExportI
     answer.setInt(2, code);
     answer.setText(3, error);
   }
-  if (answer.serialize(text) != 0) {
-    EvDebug(kPushTag).Error(kPushTag, "Error: Failed to serialize MMMsgToRemoteCTResp message error code [%d]",
-                            static_cast<int>(answer.getInt(2)));
-    return static_cast<int>(answer.getInt(2));
-  }
+  // The failure line names the answer's code (field 2), not the serializer's.
+  const std::string unserializable =
+      "Error: Failed to serialize MMMsgToRemoteCTResp message error code [" + std::to_string(code) + "]";
+  responder.answerSerialized(answer, text, code != 0, unserializable.c_str());
   return code;
 }
 
 int EvMediaMgr::onMsgCheckHubdomionConnectivity(std::string& text) {
+  EvDebug log(kCheckTag);
   App::CheckHubDomionConnectivityReq request;
   App::CheckHubDomionConnectivityResp answer;
   if (int rc = request.unserialize(text)) {
-    EvDebug(kCheckTag).Error(kCheckTag, "Failed to unserialize CheckHubDomionConnectivityReq message error[%d].", rc);
+    log.error("Failed to unserialize CheckHubDomionConnectivityReq message error[%d].", rc);
     answer.setInt(1, 0);
   } else {
+    const std::optional<int> client = toId32(request.getInt(1));
+    const std::optional<int> domain = toId32(request.getInt(2));
     std::string name;
-    KVClient client(static_cast<int>(request.getInt(1)), static_cast<int>(request.getInt(2)));
-    client.getNetworkHostnameMangled(name, nullptr);
-    if (!isKnownRemoteCentralServer(name, kCheckTag)) {
+    if (client && domain) {
+      KVClient remoteClient(*client, *domain);
+      remoteClient.getNetworkHostnameMangled(name, nullptr);
+    } else {
+      log.error("The client or domain id of the request does not fit 32 bits: refused");
+    }
+    if (!client || !domain || !isKnownRemoteCentralServer(name, kCheckTag)) {
       answer.setInt(1, 0);
     } else {
       std::string error;
@@ -287,30 +347,28 @@ int EvMediaMgr::onMsgCheckHubdomionConnectivity(std::string& text) {
     }
   }
   const int rc = answer.serialize(text);
-  if (rc != 0)
-    EvDebug(kCheckTag).Error(kCheckTag, "Failed to serialize CheckHubDomionConnectivityResp message error[%d]", rc);
+  if (rc != 0) log.error("Failed to serialize CheckHubDomionConnectivityResp message error[%d]", rc);
   return rc;
 }
 
 bool EvMediaMgr::GetYDMRoboDumpinfo(MessageInfo*, std::string& text) {
+  mm::request::Responder responder(*this, kDumpTag);
   EVGui::GetYDMRoboDumpDirReq request;
-  if (request.unserialize(text) != 0) {
-    EvDebug(kDumpTag).Error(kDumpTag, "Error. Failed to unserialize EVGui::GetYDMRoboDumpDirReq\t");
-    return false;
-  }
-  const int clientId = request.getInt(1) != 0 ? static_cast<int>(request.getInt(1)) : kCentralServerClient;
+  if (request.unserialize(text) != 0)
+    return responder.failLogged("Error. Failed to unserialize EVGui::GetYDMRoboDumpDirReq\t");
+  const std::optional<int> named = toId32(request.getInt(1));
+  if (!named)
+    return responder.failLogged("Client [%lld] does not fit 32 bits: refused", static_cast<long long>(request.getInt(1)));
+  const int clientId = *named != 0 ? *named : kCentralServerClient;
   KVClient client(clientId);
   std::string folder;
   std::string host;
-  if (client.getjobResultDirectory(folder, nullptr) != 0 || client.getNetworkHostnameMangled(host, nullptr) != 0) {
-    EvDebug(kDumpTag).Error(kDumpTag, "Client [%d] has no job results folder: %s", clientId,
-                            client.getErrorString());
-    return false;
-  }
+  if (client.getjobResultDirectory(folder, nullptr) != 0 || client.getNetworkHostnameMangled(host, nullptr) != 0)
+    return responder.failLogged("Client [%d] has no job results folder: %s", clientId, client.getErrorString());
   EVGui::GetYDMRoboDumpDirResp answer;
   answer.setText(1, host);
   answer.setText(2, folder + "/YDMExport/");
-  return answer.serialize(text) == 0;
+  return responder.answerSerialized(answer, text);
 }
 
 int EvMediaMgr::sendXMLStringMMMsgToRemoteCT(MediaManager::MMMsgToRemoteCTReq& request,
@@ -320,12 +378,11 @@ int EvMediaMgr::sendXMLStringMMMsgToRemoteCT(MediaManager::MMMsgToRemoteCTReq& r
   bool timedOut = false;
   int code = 0;
   std::string why;
+  EvDebug log(kRemoteTag);
   auto failed = [&](const char* step) {
     network.GetLastErrorGenericText(&code, why, 0);
-    EvDebug(kRemoteTag).Error(kRemoteTag,
-                              "Error: %s remote ct [%s] failed, Error: %lx, Error String [%s], TimedOut [%s].", step,
-                              server.c_str(), static_cast<unsigned long>(code), why.c_str(),
-                              timedOut ? "True" : "False");
+    log.error("Error: %s remote ct [%s] failed, Error: %lx, Error String [%s], TimedOut [%s].", step, server.c_str(),
+              static_cast<unsigned long>(code), why.c_str(), timedOut ? "True" : "False");
   };
   if (network.Attach_RemoteService(hostPart(server), kRemoteService, 0, kRemoteTimeout, timedOut).IsError()) {
     failed("Attach to");
@@ -337,9 +394,8 @@ int EvMediaMgr::sendXMLStringMMMsgToRemoteCT(MediaManager::MMMsgToRemoteCTReq& r
   } else if (network.ReceiveXMLMessage(0, reply, 0, 0, kRemoteTimeout, timedOut).IsError()) {
     failed("Receive response from");
   } else if (reply->typeCode() != MediaManager::MMMsgToRemoteCTResp::kTypeCode) {
-    EvDebug(kRemoteTag).Error(kRemoteTag, "Unexpected message [%lu - %s] received from remote ct [%s].",
-                              static_cast<unsigned long>(reply->typeCode()), network.lastTagName().c_str(),
-                              server.c_str());
+    log.error("Unexpected message [%lu - %s] received from remote ct [%s].",
+              static_cast<unsigned long>(reply->typeCode()), network.lastTagName().c_str(), server.c_str());
   } else {
     static_cast<VLMessageBase&>(response) = *reply;
     network.Disconnect(kRemoteTimeout, timedOut);

@@ -5,7 +5,8 @@
 //
 // The get reply (type 8249) is always begun and ended; a part that cannot
 // be read logs its line and adds nothing, and the reply goes on with the
-// rest.  A switch's password is never sent.
+// rest.  A switch's password is never sent.  The get request changes
+// nothing and asks for no right.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -17,6 +18,7 @@
 #include "Db/Proc/MMS2GetMediaThresholds.h"
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/RequestRows.h"
 #include "platform/log/EvDebug.h"
 #include "platform/log/EvEvent.h"
 #include "platform/log/EvGetLocText.h"
@@ -46,7 +48,7 @@ constexpr unsigned long kParameterElement = 9136;
 constexpr unsigned long kParameterDisplayElement = 9463;
 constexpr unsigned long kParameterSubsystemElement = 9464;
 
-constexpr unsigned long kRecordSize = 4104;
+constexpr unsigned long kRecordSize = MessageInfo::kElementCapacity;
 // The configuration parameter record: name, display name, value, type,
 // smallest, largest, then the description.
 constexpr size_t kParameterNameSize = 128;
@@ -89,10 +91,8 @@ void eachRow(int input, const char* errorText, Add add) {
   Procedure procedure(nullptr);
   procedure.setIsolationType(4);
   procedure.setValues(input);
-  int state = 0;
-  int code = 0;
-  while ((code = getNextRow(&procedure, &state, -1, 0)) == 0) add(*procedure.getDataPtr());
-  if (code != 100) EvDebug().Debug(kGetTag, errorText, procedure.getErrorStr(code));
+  const int code = mm::request::eachRow(procedure, add);
+  if (code != 100) EvDebug(kGetTag).debug(errorText, procedure.getErrorStr(code));
 }
 
 // The SAN switch proxies: id and name, first text, second text; never the
@@ -100,7 +100,7 @@ void eachRow(int input, const char* errorText, Add add) {
 void addSanSwitches(EvReturnData& reply) {
   std::vector<MMSanSwitchInfo> switches;
   if (KVMMSanDataPath(1).getSwitchList(switches) == -1) {
-    EvDebug().Debug(kGetTag, "Failed to get switch list from Media Manager");
+    EvDebug(kGetTag).debug("Failed to get switch list from Media Manager");
     return;
   }
   for (const MMSanSwitchInfo& s : switches) {
@@ -122,7 +122,7 @@ void addConfigParameters(EvReturnData& reply, long long sequence) {
   MMConfigs_t* list = nullptr;
   int count = 0;
   if (configs.getConfigParamList(list, count, nullptr) != 0) {
-    EvDebug().Error(kGetTag, "Failed to get Configuration parameter list for GUI");
+    EvDebug(kGetTag).error("Failed to get Configuration parameter list for GUI");
     return;
   }
   const unsigned long locale = EvReturnData::returnLocaleId(sequence);

@@ -3,15 +3,16 @@
 // failure leaves the earlier ones), audited on one reused audit record, the
 // media and drive threshold changes described in one alert sent at the end.
 //
-// Rights: threshold and SAN switch changes pass the storage guard
-// (OKtoModifyStorageResource: its alert and failure reply on refusal);
-// configuration parameters are checked once per request with
-// canManageCentore.  A switch's password is only ever held sealed for
-// storage; it is never logged, replied or recorded in the clear.
+// Rights: every change needs the right to manage the storage configuration
+// of the central server.  Threshold and SAN switch changes pass the storage
+// guard (its alert, and a plain failure reply on refusal); configuration
+// parameters are checked once per request with canManageCentore.  A
+// switch's password is only ever held sealed for storage; it is never
+// logged, replied or recorded in the clear.
 //
 // Elements shorter than their record's fixed part, a walk cut short by an
-// element that does not fit, a switch value longer than its field and a
-// password that does not open are refused with a failure reply.
+// element that does not fit (0x23000707), a switch value longer than its
+// field and a password that does not open are refused with a failure reply.
 #include <strings.h>
 
 #include <cstdarg>
@@ -23,9 +24,11 @@
 #include "Db/Proc/SMGetConflictingArrayInfo.h"
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_typeNames.h"
+#include "gui_server/RequestAudit.h"
+#include "gui_server/RequestElements.h"
+#include "gui_server/RequestResponder.h"
+#include "gui_server/RequestRows.h"
 #include "platform/audit/EvAlertEx.h"
-#include "platform/audit/EvGuiAudit.h"
-#include "platform/audit/EvMessageContainer.h"
 #include "platform/db/DbResult.h"
 #include "platform/external/EvExternal.h"
 #include "platform/log/EvDebug.h"
@@ -35,7 +38,6 @@
 #include "platform/mm/KVMMconfig.h"
 #include "platform/mmdb/MMConfigsDB.h"
 #include "platform/msg/MessageClasses.h"
-#include "platform/net/MessageWalker.h"
 #include "platform/net/XMLHandler.h"
 #include "platform/security/EvSecurityCheck.h"
 
@@ -61,8 +63,6 @@ constexpr unsigned int kLibraryRecordSize = 20;
 constexpr unsigned int kSwitchRecordSize = 8;
 constexpr unsigned int kParameterRecordSize = 4;
 
-constexpr unsigned long kBodySize = 63536;
-constexpr unsigned long kCopySize = 4104;
 constexpr unsigned long kTextSize = 1024;
 constexpr size_t kTypeNameSize = 80;
 
@@ -100,16 +100,11 @@ const char kNotSetText[] = "TODO: localise - but could not set property";
 const char kMultiSiteParameter[] = "MMS2_CONFIG_SNAP_MULTI_TENANT_SITE";
 const char kAuxCopyParameter[] = "MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA";
 
-int wordAt(const char* data, size_t offset) {
-  int value = 0;
-  std::memcpy(&value, data + offset, sizeof value);
-  return value;
-}
+using mm::request::AuditRecord;
+using mm::request::ElementView;
 
-// The NUL-terminated text at OFFSET of an element of LENGTH bytes.
-std::string textAt(const char* data, unsigned int length, size_t offset) {
-  return length > offset ? std::string(data + offset, strnlen(data + offset, length - offset)) : std::string();
-}
+// The 32-bit word at byte OFFSET of a record (OFFSET a multiple of 4).
+int wordAt(const ElementView& record, size_t offset) { return record.word(offset / 4); }
 
 // Copies TEXT into FIELD; false (FIELD untouched) when it does not fit.
 template <size_t N>
@@ -165,11 +160,11 @@ enum class Step { Next, End };
 class ParameterChanges {
  public:
   ParameterChanges(EvMediaMgr& mgr, const MessageInfo* info)
-      : mgr_(mgr), info_(info), check_(info->header.sequenceNumber), audit_(nullptr) {
+      : mgr_(mgr), info_(info), responder_(mgr, kTag), check_(responder_.identity().sequence) {
     alert_.setAlert(kAlertId);
     alert_.setCondition(kAlertCondition);
     alert_.setDomionId(check_.getLocalDomionId(), nullptr);
-    alert_.setWhomId(info->userId, nullptr);
+    alert_.setWhomId(responder_.identity().user, nullptr);
   }
   ParameterChanges(const ParameterChanges&) = delete;
   ParameterChanges& operator=(const ParameterChanges&) = delete;
@@ -177,41 +172,49 @@ class ParameterChanges {
   bool run();
 
  private:
-  Step media(const char* data, unsigned int length);
-  Step drive(const char* data, unsigned int length);
-  Step library(const char* data, unsigned int length);
-  Step keepSwitchRecord(const char* data, unsigned int length);
-  Step switchOperation(const char* data, unsigned int length);
-  Step parameter(const char* data, unsigned int length);
+  Step media(const ElementView& record);
+  Step drive(const ElementView& record);
+  Step library(const ElementView& record);
+  Step keepSwitchRecord(const ElementView& record);
+  Step switchOperation(const ElementView& password);
+  Step parameter(const ElementView& record);
   bool multiSiteConflicts(const std::string& name, int& value);
   void queueConflictingAuxCopyJobs();
   std::string displayName(const std::string& name, MMConfigsDB& configs);
 
-  // For each change: its audit parameter (old value signed, new unsigned),
-  // its alert line, and the new value into its record field.
-  void applyChanges(const char* typeName, const std::vector<Change>& changes);
-  // Starts the audit record of OPERATION with PARAMETER naming the type
-  // (looked up with LOOKUP), passes the guard and applies CHANGES; false
-  // when the guard refused.
-  bool startChanges(char* (*lookup)(unsigned long, char*), int typeId, int operation, int parameter,
+  // For each change: its parameter in AUDIT (old value signed, new
+  // unsigned), its alert line, and the new value into its record field.
+  void applyChanges(AuditRecord& audit, const char* typeName, const std::vector<Change>& changes);
+  // Adds to AUDIT the parameter PARAMETER naming the type (looked up with
+  // LOOKUP), passes the guard and applies CHANGES; false when the guard
+  // refused.
+  bool startChanges(AuditRecord& audit, char* (*lookup)(unsigned long, char*), int typeId, int parameter,
                     const std::vector<Change>& changes);
-  bool guard() { return mgr_.OKtoModifyStorageResource(&check_, info_, alert_, kTag, 0); }
+  // A record of OPERATION by the requesting user (no single entity).
+  AuditRecord audit(int operation) const { return AuditRecord(0, 0, operation, responder_.identity().user); }
+  // The storage guard: true when the user may go on; else its refusal was
+  // answered with the plain failure reply.
+  bool guard() {
+    const mm::request::Refusal refused = mgr_.storageRefusal(check_, responder_.identity(), alert_, kTag, 0);
+    if (refused) responder_.answerPlain(false, refused.text());
+    return !refused;
+  }
   // Sends the plain failure reply with TEXT and ends the request.
-  Step refuse(const char* text) {
-    sendResponse(info_->header.sequenceNumber, &info_->connection, 0, text, nullptr);
+  Step refuse(const std::string& text) {
+    responder_.answerPlain(false, text);
     return Step::End;
   }
-  Step refuseShort(unsigned int type, unsigned int length, unsigned int needed);
+  Step refuseShort(unsigned int type, size_t length, unsigned int needed);
   Step thresholdsNotSet(const char* line);
   Step switchFailure(const char* line, unsigned long textId, const std::string& reason);
   void appendAlertLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  EvDebug& log() { return responder_.log(); }
 
   EvMediaMgr& mgr_;
   const MessageInfo* info_;
+  mm::request::Responder responder_;
   EvSecurityCheck check_;
   EvAlertEx alert_;
-  EvGuiAudit audit_;
-  EvMessageContainer container_;
   char typeName_[kTypeNameSize] = {};
   std::string switchFirstText_;
   std::string switchSecondText_;
@@ -220,41 +223,36 @@ class ParameterChanges {
 };
 
 bool ParameterChanges::run() {
-  char buffer[kCopySize];
-  MessageWalker walker;
-  // The walker only reads the body.
-  walker.setBuffer(const_cast<char*>(info_->body), kBodySize, buffer, sizeof buffer, info_->header.elementCount,
-                   false);
-  unsigned int type = 0;
-  unsigned int length = 0;
-  for (char* data = walker.getFirst(&type, &length); data; data = walker.getNext(&type, &length)) {
+  mm::request::ElementWalk walk(*info_);
+  while (walk.next()) {
+    const ElementView element = walk.element();
     Step step = Step::Next;
-    switch (type) {
-      case kMediaThresholdElement: step = media(data, length); break;
-      case kDriveThresholdElement: step = drive(data, length); break;
-      case kLibraryThresholdElement: step = library(data, length); break;
+    switch (walk.type()) {
+      case kMediaThresholdElement: step = media(element); break;
+      case kDriveThresholdElement: step = drive(element); break;
+      case kLibraryThresholdElement: step = library(element); break;
       case kBarcodePatternElement: break;
-      case kSwitchFirstTextElement: switchFirstText_ = walker.text(); break;
-      case kSwitchSecondTextElement: switchSecondText_ = walker.text(); break;
-      case kSwitchOperationElement: step = keepSwitchRecord(data, length); break;
-      case kSwitchPasswordElement: step = switchOperation(data, length); break;
-      case kParameterElement: step = parameter(data, length); break;
-      default: EvDebug().Error(kTag, "Received unknown item [%d]", static_cast<int>(type)); break;
+      case kSwitchFirstTextElement: switchFirstText_ = element.text(); break;
+      case kSwitchSecondTextElement: switchSecondText_ = element.text(); break;
+      case kSwitchOperationElement: step = keepSwitchRecord(element); break;
+      case kSwitchPasswordElement: step = switchOperation(element); break;
+      case kParameterElement: step = parameter(element); break;
+      default: log().error("Received unknown item [%d]", static_cast<int>(walk.type())); break;
     }
     if (step == Step::End) return false;
   }
-  if (walker.endedByLimit()) {
-    EvDebug().Error(kTag, "Element [%u] of length [%u] does not fit the request", type, length);
-    refuse("The request holds an element that does not fit it.");
+  if (walk.cutShort()) {
+    log().error("Element [%u] of length [%u] does not fit the request", walk.type(), walk.length());
+    refuse(responder_.text(mm::request::kMsgWalkCutShort));
     return false;
   }
   if (!alert_.getMsgString().empty()) alert_.sendAlert(0, 0, 0);
-  sendResponse(info_->header.sequenceNumber, &info_->connection, 1, nullptr, nullptr);
+  responder_.answerPlain(true, "");
   return true;
 }
 
-Step ParameterChanges::refuseShort(unsigned int type, unsigned int length, unsigned int needed) {
-  EvDebug().Error(kTag, "Element [%u] holds [%u] bytes; its record needs [%u]", type, length, needed);
+Step ParameterChanges::refuseShort(unsigned int type, size_t length, unsigned int needed) {
+  log().error("Element [%u] holds [%zu] bytes; its record needs [%u]", type, length, needed);
   char text[kTextSize];
   std::snprintf(text, sizeof text, "Element [%u] is shorter than its record (%u bytes).", type, needed);
   return refuse(text);
@@ -270,30 +268,23 @@ void ParameterChanges::appendAlertLine(const char* format, ...) {
   alert_.fmtMsgString("%s%s", before.c_str(), line);
 }
 
-bool ParameterChanges::startChanges(char* (*lookup)(unsigned long, char*), int typeId, int operation, int parameter,
-                                    const std::vector<Change>& changes) {
+bool ParameterChanges::startChanges(AuditRecord& audit, char* (*lookup)(unsigned long, char*), int typeId,
+                                    int parameter, const std::vector<Change>& changes) {
   // Zeroed for each name: the drive type name writes only its first 16 bytes.
   std::memset(typeName_, 0, sizeof typeName_);
   lookup(static_cast<unsigned long>(typeId), typeName_);
-  audit_.setGUIAuditOperation(operation, mgr_.getUserId());
-  container_.SetMessageID(parameter, true);
-  container_ << typeName_;
-  audit_.addGUIAuditParam(container_, 0, 0, nullptr, nullptr);
+  audit.param(parameter, typeName_);
   if (!guard()) return false;
-  applyChanges(typeName_, changes);
+  applyChanges(audit, typeName_, changes);
   return true;
 }
 
-void ParameterChanges::applyChanges(const char* typeName, const std::vector<Change>& changes) {
+void ParameterChanges::applyChanges(AuditRecord& audit, const char* typeName, const std::vector<Change>& changes) {
   for (const Change& c : changes) {
-    container_.SetMessageID(c.auditParameter, true);
-    container_ << c.oldShown << c.newShown;
-    audit_.addGUIAuditParam(container_, 0, 0, nullptr, nullptr);
+    audit.param(c.auditParameter, c.oldShown, c.newShown);
     if (c.alertLine == nullptr) {
-      char line[kTextSize];
-      EvGetLocText(kTextSoftErrorLine, line, sizeof line, info_->localeId(), typeName, c.oldShown,
-                   static_cast<int>(c.newShown));
-      appendAlertLine("%s", line);
+      appendAlertLine("%s", responder_.text(kTextSoftErrorLine, typeName, c.oldShown, static_cast<int>(c.newShown))
+                                .c_str());
     } else if (c.alertLine[0] != '\0') {
       appendAlertLine(c.alertLine, typeName, c.oldShown, static_cast<int>(c.newShown));
     }
@@ -302,14 +293,12 @@ void ParameterChanges::applyChanges(const char* typeName, const std::vector<Chan
 }
 
 Step ParameterChanges::thresholdsNotSet(const char* line) {
-  EvDebug().Error(kTag, "%s", line);
-  char text[kTextSize];
-  EvGetLocText(kTextThresholdsNotSet, text, sizeof text, info_->localeId());
-  return refuse(text);
+  log().error("%s", line);
+  return refuse(responder_.text(kTextThresholdsNotSet));
 }
 
-Step ParameterChanges::media(const char* data, unsigned int length) {
-  if (length < kMediaRecordSize) return refuseShort(kMediaThresholdElement, length, kMediaRecordSize);
+Step ParameterChanges::media(const ElementView& data) {
+  if (!data.fits(kMediaRecordSize)) return refuseShort(kMediaThresholdElement, data.size(), kMediaRecordSize);
   const int typeId = wordAt(data, 32);
   const int soft = wordAt(data, 4), years = wordAt(data, 8), hard = wordAt(data, 12), reuses = wordAt(data, 16),
             sessions = wordAt(data, 28);
@@ -320,7 +309,7 @@ Step ParameterChanges::media(const char* data, unsigned int length) {
   // then reaches the store, which fails for the missing type.
   MediaThresholds stored;
   if (config.getMediaThresholds(&list, count) == -1) {
-    EvDebug().Error(kTag, "Unable to get media thresholds");
+    log().error("Unable to get media thresholds");
     if (!guard()) return Step::End;
     stored.carried1 = wordAt(data, 0);
     stored.carried2 = wordAt(data, 24);
@@ -349,16 +338,17 @@ Step ParameterChanges::media(const char* data, unsigned int length) {
            "[%d].\n",
            &record.readWriteSessions);
   if (changes.empty()) return Step::Next;
-  if (!startChanges(&getMMS2MediaTypeName, typeId, kAuditMediaThresholds, kParamMediaType, changes)) return Step::End;
+  AuditRecord changed = audit(kAuditMediaThresholds);
+  if (!startChanges(changed, &getMMS2MediaTypeName, typeId, kParamMediaType, changes)) return Step::End;
 
   record.mediaTypeId = typeId;
   if (config.setMediaThresholds(record) != 0) return thresholdsNotSet("Unable to set media thresholds");
-  audit_.guiAudit(0);
+  changed.write();
   return Step::Next;
 }
 
-Step ParameterChanges::drive(const char* data, unsigned int length) {
-  if (length < kDriveRecordSize) return refuseShort(kDriveThresholdElement, length, kDriveRecordSize);
+Step ParameterChanges::drive(const ElementView& data) {
+  if (!data.fits(kDriveRecordSize)) return refuseShort(kDriveThresholdElement, data.size(), kDriveRecordSize);
   const int typeId = wordAt(data, 40);
   KVMMconfig config(1);
   DriveThresholds* list = nullptr;
@@ -369,7 +359,7 @@ Step ParameterChanges::drive(const char* data, unsigned int length) {
   stored.cleaningDuration = -1;
   if (config.getDriveThresholds(&list, count) == -1) {
     if (!guard()) return Step::End;
-    EvDebug().Error(kTag, "Unable to get drive threshold for set");
+    log().error("Unable to get drive threshold for set");
   } else {
     findStored(list, count, &DriveThresholds::driveTypeId, typeId, stored);
     KVMMconfig::deleteDriveThresholds(list);
@@ -413,23 +403,24 @@ Step ParameterChanges::drive(const char* data, unsigned int length) {
            "Drive Cleaning for drive type[%s]: Changed cleaning drive duration threshold from [%d] to [%d].\n",
            &record.cleaningDuration);
   if (changes.empty()) return Step::Next;
-  if (!startChanges(&getMMS2DriveTypeName, typeId, kAuditDriveThresholds, kParamDriveType, changes)) return Step::End;
+  AuditRecord changed = audit(kAuditDriveThresholds);
+  if (!startChanges(changed, &getMMS2DriveTypeName, typeId, kParamDriveType, changes)) return Step::End;
 
   record.driveTypeId = typeId;
   if (config.setDriveThresholds(record) != 0) return thresholdsNotSet("Unable to set drive thresholds");
-  audit_.guiAudit(0);
+  changed.write();
   return Step::Next;
 }
 
-Step ParameterChanges::library(const char* data, unsigned int length) {
-  if (length < kLibraryRecordSize) return refuseShort(kLibraryThresholdElement, length, kLibraryRecordSize);
+Step ParameterChanges::library(const ElementView& data) {
+  if (!data.fits(kLibraryRecordSize)) return refuseShort(kLibraryThresholdElement, data.size(), kLibraryRecordSize);
   const int typeId = wordAt(data, 16);
   KVMMconfig config(1);
   LibraryThresholds* list = nullptr;
   int count = 0;
   if (config.getLibraryThresholds(&list, count) == -1) {
     if (!guard()) return Step::End;
-    EvDebug().Error(kTag, "Unable to get library threshold for set");
+    log().error("Unable to get library threshold for set");
     return Step::Next;
   }
   // No stored record for the type: nothing differs.
@@ -446,27 +437,25 @@ Step ParameterChanges::library(const char* data, unsigned int length) {
   }
   KVMMconfig::deleteLibraryThresholds(list);
   if (changes.empty()) return Step::Next;
-  if (!startChanges(&getLibraryTypeName, typeId, kAuditLibraryThresholds, kParamLibraryType, changes))
-    return Step::End;
+  AuditRecord changed = audit(kAuditLibraryThresholds);
+  if (!startChanges(changed, &getLibraryTypeName, typeId, kParamLibraryType, changes)) return Step::End;
   if (config.setLibraryThresholds(record) != 0) return thresholdsNotSet("Unable to set library thresholds");
-  audit_.guiAudit(0);
+  changed.write();
   return Step::Next;
 }
 
 Step ParameterChanges::switchFailure(const char* line, unsigned long textId, const std::string& reason) {
-  EvDebug().Error(kTag, "%s", line);
-  char text[kTextSize];
-  EvGetLocText(textId, text, sizeof text, info_->localeId(), switchRecord_.name.c_str(), reason.c_str());
-  return refuse(text);
+  log().error("%s", line);
+  return refuse(responder_.text(textId, switchRecord_.name, reason));
 }
 
-Step ParameterChanges::keepSwitchRecord(const char* data, unsigned int length) {
-  if (length < kSwitchRecordSize) return refuseShort(kSwitchOperationElement, length, kSwitchRecordSize);
-  switchRecord_ = SwitchRecord{wordAt(data, 0), wordAt(data, 4), textAt(data, length, 8)};
+Step ParameterChanges::keepSwitchRecord(const ElementView& data) {
+  if (!data.fits(kSwitchRecordSize)) return refuseShort(kSwitchOperationElement, data.size(), kSwitchRecordSize);
+  switchRecord_ = SwitchRecord{data.word(0), data.word(1), std::string(data.text(8))};
   return Step::Next;
 }
 
-Step ParameterChanges::switchOperation(const char* data, unsigned int length) {
+Step ParameterChanges::switchOperation(const ElementView& sealed) {
   const SwitchRecord& op = switchRecord_;
   const bool remove = op.code == kSwitchDelete;
   const bool add = !remove && op.switchId == kNewSwitch;
@@ -475,16 +464,15 @@ Step ParameterChanges::switchOperation(const char* data, unsigned int length) {
                                    : "Unable to update the switch in the list.";
   const unsigned long failureText = remove ? kTextSwitchNotDeleted : add ? kTextSwitchNotAdded : kTextSwitchNotUpdated;
 
-  audit_.setGUIAuditOperation(kAuditSwitches, mgr_.getUserId());
   // A switch's credentials are the storage configuration's: the same guard.
   if (!guard()) return Step::End;
 
-  char password[kCopySize];
+  char password[MessageInfo::kElementCapacity];
   unsigned long size = sizeof password;
   std::string reason;
-  if (EvExternal(0).decryptAndPrepForStorage(info_, data, length, EvExternal::kModePassword, reason, nullptr, &size,
-                                             password) != 1) {
-    EvDebug().Error(kTag, "failed to decrypt password");
+  if (EvExternal(0).decryptAndPrepForStorage(info_, sealed.data(), static_cast<unsigned long>(sealed.size()),
+                                             EvExternal::kModePassword, reason, nullptr, &size, password) != 1) {
+    log().error("failed to decrypt password");
     return switchFailure(failureLine, failureText, "failed to decrypt password");
   }
 
@@ -499,7 +487,7 @@ Step ParameterChanges::switchOperation(const char* data, unsigned int length) {
     result = san.deleteSanSwitchProxy(op.switchId);
     auditParameter = kParamSwitchDeleted;
   } else if (!fits) {
-    EvDebug().Error(kTag, "A value of the switch does not fit its field");
+    log().error("A value of the switch does not fit its field");
     return switchFailure(failureLine, failureText, "a value is longer than the switch list holds");
   } else if (add) {
     info.switchId = kNewSwitch;
@@ -529,9 +517,7 @@ Step ParameterChanges::switchOperation(const char* data, unsigned int length) {
     mgr_.getLocalizedErrorString(code, errorText, sizeof errorText);
     return switchFailure(failureLine, failureText, errorText);
   }
-  container_.SetMessageID(auditParameter, true);
-  audit_.addGUIAuditParam(container_, 0, 0, nullptr, nullptr);
-  if (audit_.numParam() > 0) audit_.guiAudit(0);
+  audit(kAuditSwitches).param(auditParameter).write();
   return Step::Next;
 }
 
@@ -541,18 +527,13 @@ Step ParameterChanges::switchOperation(const char* data, unsigned int length) {
 // then fails the set, so the guard never fails open.
 bool ParameterChanges::multiSiteConflicts(const std::string& name, int& value) {
   SMGetConflictingArrayInfo conflicts(nullptr);
-  int state = 0;
-  int code = 0;
-  while ((code = getNextRow(&conflicts, &state, -1, 0)) == 0 && state > 0) {
+  const int code = mm::request::eachRow(conflicts, [&](const SMGetConflictingArrayInfo_t&) {
     value = 1;
-    EvDebug().Error(kTag, "Unable to set property %s to %d", name.c_str(), value);
-    char text[kTextSize];
-    EvGetLocText(kTextConflictingArrays, text, sizeof text, info_->localeId(),
-                 "MultiSite - Conflicting Array Information");
-    sendResponse(info_->header.sequenceNumber, &info_->connection, 0, text, nullptr);
-  }
-  if (code == mm::db::kOk || code == mm::db::kNoData) return true;
-  EvDebug().Error(kTag, "Unable to read the conflicting arrays: %s", conflicts.getErrorStr(code));
+    log().error("Unable to set property %s to %d", name.c_str(), value);
+    responder_.answerPlain(false, responder_.text(kTextConflictingArrays, "MultiSite - Conflicting Array Information"));
+  });
+  if (code == mm::db::kNoData) return true;
+  log().error("Unable to read the conflicting arrays: %s", conflicts.getErrorStr(code));
   return false;
 }
 
@@ -578,49 +559,44 @@ void ParameterChanges::queueConflictingAuxCopyJobs() {
   std::string text;
   if (keys == nullptr || entities == nullptr || client == nullptr || keys->append(key) != 0 ||
       entities->append(entity) != 0 || client->setObject(3, props) != 0 || request.serialize(text) != 0) {
-    EvDebug().Error(kTag, "Failed to serialize xml request to change additional Settings QueueConflictingAuxCopyJobs");
+    log().error("Failed to serialize xml request to change additional Settings QueueConflictingAuxCopyJobs");
     return;
   }
   std::string error;
-  const long result = XMLHandler::handleXMLReq(1, info_->header.sequenceNumber, text, error, "", 0);
+  const long result = XMLHandler::handleXMLReq(1, responder_.identity().sequence, text, error, "", 0);
   if (result != 0) {
     if (!error.empty())
-      EvDebug().Error(kTag,
-                      "Failed to send xml request to change additional Settings QueueConflictingAuxCopyJobs. "
-                      "Error[%ld,%s].",
-                      result, error.c_str());
+      log().error(
+          "Failed to send xml request to change additional Settings QueueConflictingAuxCopyJobs. Error[%ld,%s].",
+          result, error.c_str());
     return;
   }
   App::SetClientPropertiesResponse response;
   if (response.unserialize(text) != 0) return;
   const MessageList* answers = response.findList(1);
   if (answers == nullptr || answers->empty() || !answers->at(0).isSet(3) || answers->at(0).getInt(6) != 0) return;
-  EvDebug().Error(kTag, "Additional Settings QueueConflictingAuxCopyJobs set to [%s]", key.getText(3).c_str());
+  log().error("Additional Settings QueueConflictingAuxCopyJobs set to [%s]", key.getText(3).c_str());
 }
 
 std::string ParameterChanges::displayName(const std::string& name, MMConfigsDB& configs) {
-  char text[kTextSize] = "";
   int nameId = -1;
   int descriptionId = -1;
-  if (KVMMDBbase::getConfigPropertyNameAndDescriptionEvEventCodes(name.c_str(), nameId, descriptionId) == 0) {
-    EvGetLocText(static_cast<unsigned long>(nameId), text, sizeof text, info_->localeId());
-    return text;
-  }
+  if (KVMMDBbase::getConfigPropertyNameAndDescriptionEvEventCodes(name.c_str(), nameId, descriptionId) == 0)
+    return responder_.text(static_cast<unsigned long>(nameId));
   MMConfigs_t row;
   if (configs.getValue(name.c_str(), row, nullptr) == 0) {
     const char* shown = row.fallBackValueName[0] != '\0' ? row.fallBackValueName : row.name;
     return std::string(shown, strnlen(shown, kTextSize));
   }
-  EvDebug().Error(kTag, "Unable to get config property %s due to error[%d] dberr[%d]", name.c_str(),
-                  configs.getErrorCode(), configs.getDBError());
-  EvGetLocText(kTextNoPropertyInformation, text, sizeof text, info_->localeId());
-  return text;
+  log().error("Unable to get config property %s due to error[%d] dberr[%d]", name.c_str(), configs.getErrorCode(),
+              configs.getDBError());
+  return responder_.text(kTextNoPropertyInformation);
 }
 
-Step ParameterChanges::parameter(const char* data, unsigned int length) {
-  if (length < kParameterRecordSize) return refuseShort(kParameterElement, length, kParameterRecordSize);
-  int value = wordAt(data, 0);
-  const std::string name = textAt(data, length, 4);
+Step ParameterChanges::parameter(const ElementView& data) {
+  if (!data.fits(kParameterRecordSize)) return refuseShort(kParameterElement, data.size(), kParameterRecordSize);
+  int value = data.word(0);
+  const std::string name(data.text(4));
   MMDebug debug(kTag);
   MMConfigsDB configs(debug);
   int stored = -1;
@@ -629,13 +605,13 @@ Step ParameterChanges::parameter(const char* data, unsigned int length) {
   // -1 and fails at the store.
   const int read = configs.getConfigParamValue(name.c_str(), stored, nullptr);
   if (read != mm::db::kOk && read != mm::db::kNoData) {
-    EvDebug().Error(kTag, "Unable to set property %s to %d", name.c_str(), value);
+    log().error("Unable to set property %s to %d", name.c_str(), value);
     return refuse(kNotSetText);
   }
   if (value == stored) return Step::Next;
 
   if (!parameterRightsGranted_) {
-    if (!check_.canManageCentore(static_cast<unsigned long>(info_->userId), 0))
+    if (!check_.canManageCentore(static_cast<unsigned long>(responder_.identity().user), 0))
       return refuse(check_.getResponseString());
     parameterRightsGranted_ = true;
   }
@@ -644,17 +620,14 @@ Step ParameterChanges::parameter(const char* data, unsigned int length) {
       !multiSiteConflicts(name, value))
     return refuse(kNotSetText);
   if (configs.setConfigParamToValue(name.c_str(), value, nullptr) != 0) {
-    EvDebug().Error(kTag, "Unable to set property %s to %d", name.c_str(), value);
+    log().error("Unable to set property %s to %d", name.c_str(), value);
     return refuse(kNotSetText);
   }
   if (strcasecmp(name.c_str(), kAuxCopyParameter) == 0 && value == 1) queueConflictingAuxCopyJobs();
 
-  const std::string shown = displayName(name, configs);
-  audit_.setGUIAuditOperation(kAuditParameter, mgr_.getUserId());
-  container_.SetMessageID(kParamParameter, true);
-  container_ << shown.c_str() << stored << static_cast<unsigned int>(value);
-  audit_.addGUIAuditParam(container_, 0, 0, nullptr, nullptr);
-  audit_.guiAudit(0);
+  audit(kAuditParameter)
+      .param(kParamParameter, displayName(name, configs), stored, static_cast<unsigned int>(value))
+      .write();
   return Step::Next;
 }
 

@@ -2,6 +2,11 @@
 // central server by the suite's command-line tools, which run here one after
 // another as child processes: login, operation, logout.
 //
+// Rights: the export changes the storage configuration of a central server
+// on this one's behalf: it needs the right to manage this central server's
+// storage configuration (the storage guard, its alert on a refusal), asked
+// before anything is written or run.
+//
 // The remote central server must be a known one (isKnownRemoteCentralServer)
 // before anything is written or run.  The operation document lives in a file
 // of its own, created exclusively (mode 0600) in the central server's job
@@ -9,19 +14,25 @@
 // never a shell command line; the password reaches the login tool on its
 // standard input ("-ps -"), never in a word, a log line or a recorded row.
 // The request text, which holds the password, is never logged.
+#include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "Db/Tbl/APP_Client.h"
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/RequestIds.h"
+#include "gui_server/RequestResponder.h"
+#include "platform/audit/EvAlertEx.h"
 #include "platform/clients/DemangleHostName.h"
 #include "platform/effects/Command.h"
 #include "platform/external/KvProcess.h"
 #include "platform/hostinfo/KVPI_PlatformBase.h"
 #include "platform/log/EvDebug.h"
 #include "platform/msg/MessageClasses.h"
+#include "platform/security/EvSecurityCheck.h"
 #include "platform/sys/FXFile.h"
 
 MM_HOST_CALL_AREA(RoboExport) {
@@ -37,44 +48,54 @@ const char kCheckTag[] = "EvMediaMgr::checkRespForError";
 constexpr int kCentralServerClient = 2;
 constexpr int kBaseFolderSize = 1024;
 constexpr int kErrorBufferSize = 256;
-
-// Writes ANSWER into TEXT and returns RESULT.
-bool answered(const EVGui::ModScheduleResp& answer, std::string& text, bool result) {
-  if (answer.serialize(text) != 0) EvDebug(kTag).Error(kTag, "Error: the answer cannot be serialized");
-  return result;
-}
+constexpr long kAlertId = 2001;
+constexpr long kAlertCondition = 7;
+constexpr char kUnserializable[] = "Error: the answer cannot be serialized";
 
 }  // namespace
 
 bool EvMediaMgr::onMsgScheduleRoboExport(MessageInfo*, std::string& text) {
+  mm::request::Responder responder(*this, kTag);
   EVGui::ModScheduleResp answer;
   answer.setInt(1, 0);
+  // Every failure answers field 1 = 0 and false.
+  auto failed = [&] { return responder.answerSerialized(answer, text, true, kUnserializable); };
   EVGui::ModScheduleIfExsists request;
   if (request.unserialize(text) != 0) {
-    EvDebug(kTag).Error(kTag, "Error: Unserialization of ModScheduleIfExsists failed");
-    return answered(answer, text, false);
+    responder.log().error("Error: Unserialization of ModScheduleIfExsists failed");
+    return failed();
+  }
+  {
+    const mm::request::Identity& who = responder.identity();
+    EvSecurityCheck check(who.sequence);
+    EvAlertEx alert;
+    alert.setAlert(kAlertId);
+    alert.setCondition(kAlertCondition);
+    alert.setDomionId(check.getLocalDomionId(), nullptr);
+    alert.setWhomId(who.user, nullptr);
+    if (storageRefusal(check, who, alert, kTag, 0)) return failed();
   }
   std::string server = request.getText(2);
-  if (!isKnownRemoteCentralServer(server, kTag)) return answered(answer, text, false);
+  if (!isKnownRemoteCentralServer(server, kTag)) return failed();
 
   APP_Client client(nullptr);
   int code = client.setWhere("id = %d", kCentralServerClient);
   if (code == 0) code = getOneRow(&client, false, -1, 0);
   if (code != 0) {
-    EvDebug(kTag).Error(kTag, "Error: Failed to fetch row from app_client");
-    return answered(answer, text, false);
+    responder.log().error("Error: Failed to fetch row from app_client");
+    return failed();
   }
   const std::string folder = client.getDataPtr()->jobResultDir;
   if (folder.empty()) {
-    EvDebug(kTag).Error(kTag, "Error: the central server's client has no job results folder");
-    return answered(answer, text, false);
+    responder.log().error("Error: the central server's client has no job results folder");
+    return failed();
   }
   std::string file;
   if (int error = FXFile::CreateNewFile(folder, std::to_string(static_cast<long long>(std::time(nullptr))),
                                         request.getText(4), file)) {
-    EvDebug(kTag).Error(kTag, "Error: the operation file cannot be written in [%s]: %s", folder.c_str(),
-                        std::strerror(error));
-    return answered(answer, text, false);
+    responder.log().error("Error: the operation file cannot be written in [%s]: %s", folder.c_str(),
+                          std::strerror(error));
+    return failed();
   }
 
   const VLMessageBase* user = request.findObject(5);
@@ -83,18 +104,18 @@ bool EvMediaMgr::onMsgScheduleRoboExport(MessageInfo*, std::string& text) {
   code = scheduleExImpJob(server, userName, password, file);
   FXFile::RemoveFile(file);
   if (code != 0) {
-    EvDebug(kTag).Error(kTag, "Error: Failed to schedule job on CT[%s]", server.c_str());
-    return answered(answer, text, false);
+    responder.log().error("Error: Failed to schedule job on CT[%s]", server.c_str());
+    return failed();
   }
   answer.setInt(1, 1);
-  return answered(answer, text, true);
+  return responder.answerSerialized(answer, text, false, kUnserializable);
 }
 
 int EvMediaMgr::scheduleExImpJob(std::string& server, std::string& user, std::string& password, std::string& file) {
   EvDebug log(kJobTag);
   char base[kBaseFolderSize];
   KVPI_PlatformBase::getBaseHomeDirectory(base, sizeof base);
-  log.Debug(kJobTag, "YDM attempting login into CT[%s]", server.c_str());
+  log.debug("YDM attempting login into CT[%s]", server.c_str());
   std::string host, clientName;
   int first = 0, second = 0;
   DemangleHostName(server, host, clientName, first, second);
@@ -115,11 +136,11 @@ int EvMediaMgr::scheduleExImpJob(std::string& server, std::string& user, std::st
   std::string error;
   int code = run(login, error);
   if (code != 0) {
-    log.Debug(kJobTag, "YDM login to ct[%s] is failed errorcode[%lu], errormessage[%s]", host.c_str(),
+    log.debug("YDM login to ct[%s] is failed errorcode[%lu], errormessage[%s]", host.c_str(),
               static_cast<unsigned long>(code), error.c_str());
     return code;
   }
-  log.Debug(kJobTag, "YDM Login successful. Trying to schedule the job...");
+  log.debug("YDM Login successful. Trying to schedule the job...");
 
   mm::effects::Command logout(std::string(base) + "/zulogout");
   logout.option("-ct").value(host);
@@ -127,10 +148,10 @@ int EvMediaMgr::scheduleExImpJob(std::string& server, std::string& user, std::st
     std::string why;
     const int result = run(logout, why);
     if (result != 0)
-      log.Debug(kJobTag, "YDM Log out from ct[%s] is failed errorcode[%lu], errormessage[%s]", host.c_str(),
+      log.debug("YDM Log out from ct[%s] is failed errorcode[%lu], errormessage[%s]", host.c_str(),
                 static_cast<unsigned long>(result), why.c_str());
     else
-      log.Debug(kJobTag, "YDM Log out from CT[%s]", host.c_str());
+      log.debug("YDM Log out from CT[%s]", host.c_str());
     return result;
   };
 
@@ -138,12 +159,12 @@ int EvMediaMgr::scheduleExImpJob(std::string& server, std::string& user, std::st
   operation.option("execute").option("-af").path(file).option("-ct").value(host);
   code = run(operation, error);
   if (code != 0) {
-    log.Debug(kJobTag, "YDM Job schedule on ct[%s] is failed errorcode[%lu], errormessage[%s]", host.c_str(),
+    log.debug("YDM Job schedule on ct[%s] is failed errorcode[%lu], errormessage[%s]", host.c_str(),
               static_cast<unsigned long>(code), error.c_str());
     logOut();  // the login is not left open; the operation's code stands
     return code;
   }
-  log.Debug(kJobTag, "YDM Job scheduled successfully on CT[%s]", host.c_str());
+  log.debug("YDM Job scheduled successfully on CT[%s]", host.c_str());
   return logOut();
 }
 
@@ -159,10 +180,18 @@ int EvMediaMgr::RunProcess(const mm::effects::Command& command, std::string& out
 int EvMediaMgr::checkRespForError(std::string& output, std::string& errorText) {
   TMMsg::GenericResp response;
   if (int rc = response.unserialize(output)) {
-    EvDebug(kCheckTag).Debug(kCheckTag, "Failed to unserialize TMMsg::GenericResp object");
+    EvDebug(kCheckTag).debug("Failed to unserialize TMMsg::GenericResp object");
     return rc;
   }
-  const int code = static_cast<int>(response.getInt(1));
-  if (code != 0) errorText = response.getText(2);
-  return code;
+  // A code that does not fit 32 bits is an error of its own, never cut (2^32
+  // would read as success).
+  const std::optional<int> code = mm::request::toId32(response.getInt(1));
+  if (!code) {
+    EvDebug(kCheckTag).error("The response's error code [%lld] does not fit 32 bits",
+                             static_cast<long long>(response.getInt(1)));
+    errorText = response.getText(2);
+    return EOVERFLOW;
+  }
+  if (*code != 0) errorText = response.getText(2);
+  return *code;
 }

@@ -34,9 +34,10 @@ bool Responder::answerXmlError(std::string& text, unsigned long long typeCode, l
   return false;
 }
 
-bool Responder::answerSerialized(const VLMessageBase& answer, std::string& text, bool failed) {
+bool Responder::answerSerialized(const VLMessageBase& answer, std::string& text, bool failed,
+                                 const char* unserializable) {
   if (const int rc = answer.serialize(text)) {
-    log_.error("%s cannot be serialized: error [%d]", answer.className().c_str(), rc);
+    log_.error(unserializable, rc);
     text.clear();
     failed = true;
   }

@@ -60,10 +60,12 @@ class Responder {
   // false.
   bool answerXmlError(std::string& text, unsigned long long typeCode, long long code, const std::string& message);
   // TEXT becomes ANSWER serialized; FAILED when ANSWER reports a failure.
-  // An answer that cannot be serialized leaves TEXT empty, is logged and
-  // counts as a failure.  Returns true when TEXT holds the answer and it
-  // reports no failure.
-  bool answerSerialized(const VLMessageBase& answer, std::string& text, bool failed = false);
+  // An answer that cannot be serialized leaves TEXT empty, logs
+  // UNSERIALIZABLE (the handler's literal line; a %d in it shows the
+  // serializer's code) and counts as a failure.  Returns true when TEXT
+  // holds the answer and it reports no failure.
+  bool answerSerialized(const VLMessageBase& answer, std::string& text, bool failed = false,
+                        const char* unserializable = "The answer cannot be serialized: error [%d]");
   // A failure answered by the handler's result alone: one error line.
   // Returns false.
   bool failLogged(const char* format, ...) __attribute__((format(printf, 2, 3)));

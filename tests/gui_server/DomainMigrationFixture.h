@@ -5,7 +5,9 @@
 //   domain 7 "ydm7" (central-server GUID "guid-7");
 //   clients 2 "cs" (host "cs.local", job results "<job results folder>"),
 //   12 "ma12" (host "ct2.example") and 13 "lost" (host "unknown.example");
-//   media type 4 "LTO7".
+//   media type 4 "LTO7";
+//   users 1 "admin" (may manage the storage configuration) and 3 "viewer"
+//   (no right).
 // Nothing answers a platform call unless a test configures it.
 #pragma once
 
@@ -15,6 +17,7 @@
 
 #include "HostCallFixture.h"
 #include "gui_server/EvMediaMgr.h"
+#include "platform/security/SecurityRights.h"
 #include "support/TestDb.h"
 
 namespace mm::test {
@@ -31,14 +34,21 @@ inline void addDomainMigrationRows(TestDb& db, const std::string& jobResultDir =
   db.insert("APP_Client", {{"id", 12}, {"name", "ma12"}, {"net_hostname", "ct2.example"}});
   db.insert("APP_Client", {{"id", 13}, {"name", "lost"}, {"net_hostname", "unknown.example"}});
   db.insert("MMMediaType", {{"MediaTypeId", 4}, {"MediaTypeName", "LTO7"}});
+  db.insert("SecUsers", {{"UserId", 1}, {"UserName", "admin"}});
+  db.insert("SecUsers", {{"UserId", 3}, {"UserName", "viewer"}});
+  db.insert("SecCapabilities", {{"PrincipalType", mm::security::kPrincipalUser},
+                                {"PrincipalId", 1},
+                                {"DomainId", int64_t{mm::security::kLocalDomionId}},
+                                {"Capability", mm::security::kCapabilityManageStorage}});
 }
 
-// One call of the XML handler HANDLER by the host, as user 1 ("admin").
-inline HostCallRun callXml(EvMediaMgr& mgr, const char* handler, const std::string& text) {
+// One call of the XML handler HANDLER by the host, as user 1 ("admin"), or
+// as USER.
+inline HostCallRun callXml(EvMediaMgr& mgr, const char* handler, const std::string& text, int user = 1) {
   return callHost(
-      mgr, handler, 1,
-      [](MessageInfo& info) {
-        info.setUserName("admin");
+      mgr, handler, user,
+      [user](MessageInfo& info) {
+        info.setUserName(user == 1 ? "admin" : "viewer");
         info.header.sequenceNumber = 5;
       },
       nullptr, 0, &text);

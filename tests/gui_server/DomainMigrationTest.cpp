@@ -209,6 +209,67 @@ TEST_F(DomainMigration, SharesWithAKnownServerAndAuditsOnlyASuccess) {
   }
 }
 
+// Requests refused before anything leaves: a user without the right to
+// manage the storage configuration (sharing and keeping a fetched document
+// change it), and ids that do not fit 32 bits.  Each sends nothing, keeps
+// no domain property and writes no audit record; only a refused guard
+// raises its alert.
+TEST_F(DomainMigration, RefusedRequestsSendKeepAndAuditNothing) {
+  const std::string refusal =
+      "User [3] does not have the right to manage the storage configuration of the central server.";
+  const std::string above32 = "<EVGui_GetYDMExportInfo exportMsgType=\"2\" remoteCTName=\"ct2.example*ct2client\">"
+                              "<client clientId=\"4294967298\" clientName=\"cs\"/></EVGui_GetYDMExportInfo>";
+  const std::string domainAbove32 = "<EVGui_GetYDMExportInfo exportMsgType=\"3\"><domain domainId=\"4294967303\" "
+                                    "domainName=\"ydm7\"/></EVGui_GetYDMExportInfo>";
+  const struct {
+    const char* what;
+    const char* handler;
+    std::string request;
+    int user;
+    long long result;
+    std::string answerError;  // the share's field 3; "-" for the information's empty answer
+    bool alert;
+  } cases[] = {
+      {"share a media agent without the right", "EvMediaMgr::onMsgYDMExportHandle", exportRequest(2), 3, 2, refusal,
+       true},
+      {"share a client without the right", "EvMediaMgr::onMsgYDMExportHandle", exportRequest(4), 3, 2, refusal, true},
+      {"fetch the domain tree without the right", "EvMediaMgr::getYDMigrationInfo", exportRequest(3), 3, -1, "-",
+       true},
+      {"fetch the questions without the right", "EvMediaMgr::getYDMigrationInfo", exportRequest(1), 3, -1, "-", true},
+      {"fetch the client list without the right", "EvMediaMgr::getYDMigrationInfo", exportRequest(5), 3, -1, "-",
+       true},
+      {"client 2^32 + 2 is not client 2", "EvMediaMgr::onMsgYDMExportHandle", above32, 1, 2,
+       "client id [4294967298] does not fit 32 bits", false},
+      {"domain 2^32 + 7 is not domain 7", "EvMediaMgr::getYDMigrationInfo", domainAbove32, 1, -1, "-", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    db.exec("DELETE FROM Alerts", {}, DbFile::Platform);
+    for (const char* operation : {"ShareMediaAgent", "ShareClient"}) answer(Family::RemoteServer, operation, "", 0, "");
+    for (const char* operation : {"getRemoteDomionTree", "getRemoteDomionQuestionXML", "getRemoteDomionClients"})
+      answer(Family::RemoteServer, operation, "7", 0, "<doc/>");
+    const auto call = callXml(mgr, c.handler, c.request, c.user);
+    EXPECT_TRUE(call.returned);
+    EXPECT_EQ(call.result, c.result);
+    if (c.answerError == "-") {
+      EXPECT_EQ(call.text, "");
+    } else {
+      MediaManager::MMMsgToRemoteCTResp reply;
+      ASSERT_EQ(reply.unserialize(call.text), 0) << call.text;
+      EXPECT_EQ(reply.getInt(2), c.result);
+      EXPECT_EQ(reply.getText(3), c.answerError);
+    }
+    EXPECT_TRUE(calls().empty());
+    EXPECT_EQ(db.count("APP_DomionProp"), 0);
+    EXPECT_EQ(db.count("AuditTrail", "", {}, DbFile::Platform), 0);
+    const auto alerts = db.rows("SELECT condition, whomId, message FROM Alerts", {}, DbFile::Platform);
+    ASSERT_EQ(alerts.size(), c.alert ? 1u : 0u);
+    if (c.alert) {
+      EXPECT_EQ(alerts[0], (mm::db::SqlRow{int64_t{12}, int64_t{3}, refusal}));
+    }
+  }
+}
+
 TEST_F(DomainMigration, OtherExportTypesAreNotShared) {
   mm::log::Capture log;
   const auto handled = callXml(mgr, "EvMediaMgr::onMsgYDMExportHandle", exportRequest(7));

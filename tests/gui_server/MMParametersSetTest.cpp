@@ -316,6 +316,15 @@ std::vector<SetCase> cases() {
          EXPECT_EQ(parameterValue(db, "MMS2_CONFIG_MAX_THREAD_COUNT"), 21);
          EXPECT_EQ(parameterValue(db, "Z_FALLBACK_PARAM"), 4);
        }},
+      {"a walk cut short by an element that does not fit: its one answer; the elements before it stay", kAdmin,
+       {parameter(21, "MMS2_CONFIG_MAX_THREAD_COUNT"), {0x1bd4, std::string(MessageInfo::kElementCapacity + 1, 'x')},
+        parameter(5, "Z_FALLBACK_PARAM")},
+       {"-The request holds an element that does not fit it."},
+       {"54000027 550000b8[11:Maximum thread count,5:20,6:21]"}, {}, nullptr,
+       [](TestDb& db, const Outcome&) {
+         EXPECT_EQ(parameterValue(db, "MMS2_CONFIG_MAX_THREAD_COUNT"), 21);
+         EXPECT_EQ(parameterValue(db, "Z_FALLBACK_PARAM"), 4);
+       }},
       {"barcode patterns skipped silently, unknown items logged", kAdmin,
        {{0x2126, std::string(2836, '\0')}, {4001, words({5})}}, {"+"}, {}, {}, nullptr,
        [](TestDb&, const Outcome& o) {
@@ -359,5 +368,66 @@ TEST_P(SetParameters, RepliesRowsAuditsAndAlerts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, SetParameters, testing::ValuesIn(cases()), mm::test::CaseName());
+
+// The rights of the set request, one table: every change needs the right to
+// manage the storage configuration.  Each request below, by a user without
+// it, is refused with the plain failure reply and leaves no row of the main
+// file, no audit record and no outside call; a refused guard raises its
+// alert (the parameters' own check raises none).
+struct RightsCase {
+  const char* name;
+  std::vector<Element> elements;
+  bool guardAlert;
+};
+
+void PrintTo(const RightsCase& c, std::ostream* os) { *os << c.name; }
+
+const RightsCase kRightsCases[] = {
+    {"media thresholds", {{0x1bd4, mediaRecord(4, 99, 2, 2, 300, 9)}}, true},
+    {"drive thresholds", {{0x1bd5, driveRecord(6, 9, 2, 3, 4, 540, 6000, 90)}}, true},
+    {"library thresholds", {{0x20ab, libraryRecord(3, 99, 12, 13, 14)}}, true},
+    {"switch add", {switchOperation(-1, 1, "fabricB"), password(kClear)}, true},
+    {"switch update", {switchOperation(1, 4, "fabricA2"), password(kClear)}, true},
+    {"switch delete", {switchOperation(1, 2, "fabricA"), password("")}, true},
+    {"a parameter", {parameter(21, "MMS2_CONFIG_MAX_THREAD_COUNT")}, false},
+    {"multi-site 1 to 0", {parameter(0, "MMS2_CONFIG_SNAP_MULTI_TENANT_SITE")}, false},
+    {"aux copy parameter to 1: no request to the client-property service",
+     {parameter(1, "MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA")}, false},
+};
+
+class SetParametersRights : public testing::TestWithParam<RightsCase> {};
+
+TEST_P(SetParametersRights, RefusedLeavingNothingButTheGuardAlert) {
+  const RightsCase& c = GetParam();
+  TestDb db;
+  mm::test::addParameterFixture(db);
+  db.insert("SMArrayConflicts", {{"ArrayId", 1}, {"ConflictArrayId", 2}});
+  const auto before = db.committedRows();
+  EvMediaMgr mgr;
+  mm::log::Capture capture;
+  const mm::test::HostCallRun run = mm::test::callHost(
+      mgr, "EvMediaMgr::onMsgSetMediaMgrParameters", kNoRights,
+      [&](MessageInfo& info) {
+        ElementRequestWriter writer(info, 41, 0);
+        for (const Element& e : c.elements) ASSERT_TRUE(writer.add(e.first, e.second.data(), e.second.size()));
+      },
+      &session());
+  const Outcome o = outcomeOf(db, run, capture);
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(o.replies, std::vector<std::string>{std::string("-") + kUserRefused});
+  EXPECT_EQ(o.alerts, c.guardAlert ? std::vector<std::string>{std::string("2001/12/2: ") + kUserRefused}
+                                   : std::vector<std::string>{});
+  EXPECT_TRUE(o.audits.empty());
+  EXPECT_EQ(db.count("PlatformRequests", "", {}, DbFile::Platform), 0);
+  EXPECT_EQ(db.committedRows(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, SetParametersRights, testing::ValuesIn(kRightsCases),
+                         [](const testing::TestParamInfo<RightsCase>& info) {
+                           std::string name;
+                           for (const char* p = info.param.name; *p; ++p)
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           return name.substr(0, 60) + "_" + std::to_string(info.index);
+                         });
 
 }  // namespace

@@ -119,6 +119,9 @@ TEST_F(RoboExport, ToolsRunInOrderAndStopAtTheFirstFailure) {
        "operator", {{"zulogin", {0, ""}}, {"zuoperation", {0, generic5}}, {"zulogout", {0, ""}}}, false,
        {"zulogin", "zuoperation", "zulogout"},
        "YDM Job schedule on ct[ct2.example] is failed errorcode[5], errormessage[no such schedule]"},
+      {"a generic response of code 2^32 is no success: the login fails", "ct2.example*ct2client", "operator",
+       {{"zulogin", {0, "<TMMsg_GenericResp errorCode=\"4294967296\" errorMessage=\"wrapped\"/>"}}}, false,
+       {"zulogin"}, "YDM login to ct[ct2.example] is failed errorcode[75], errormessage[wrapped]"},
       {"a generic response of code 0", "ct2.example*ct2client", "operator",
        {{"zulogin", {0, "<TMMsg_GenericResp errorCode=\"0\"/>"}}, {"zuoperation", {0, ""}}, {"zulogout", {0, ""}}},
        true, {"zulogin", "zuoperation", "zulogout"}, "YDM Login successful. Trying to schedule the job..."},
@@ -170,6 +173,24 @@ TEST_F(RoboExport, ToolsRunInOrderAndStopAtTheFirstFailure) {
     EXPECT_EQ(call.text.find(kPassword), std::string::npos);
     for (const auto& line : log.lines()) EXPECT_EQ(line.text.find(kPassword), std::string::npos) << line.text;
   }
+}
+
+// The export needs the right to manage the storage configuration: a user
+// without it runs nothing, writes no file and gets the failure answer; the
+// refused guard raises its alert.
+TEST_F(RoboExport, AUserWithoutTheStorageRightRunsNothing) {
+  for (const char* tool : {"zulogin", "zuoperation", "zulogout"})
+    ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::Process, tool, "", 0, ""), 0);
+  const auto call =
+      mm::test::callXml(mgr, "EvMediaMgr::onMsgScheduleRoboExport", scheduleRequest("ct2.example*ct2client"), 3);
+  EXPECT_FALSE(scheduled(call));
+  EXPECT_TRUE(vectors().empty());
+  EXPECT_TRUE(fs::is_empty(jobs_));
+  EXPECT_EQ(db.rows("SELECT condition, whomId, message FROM Alerts", {}, DbFile::Platform),
+            (std::vector<mm::db::SqlRow>{
+                {int64_t{12}, int64_t{3},
+                 std::string("User [3] does not have the right to manage the storage configuration of the central "
+                             "server.")}}));
 }
 
 TEST_F(RoboExport, RequestsThatRunNothing) {
