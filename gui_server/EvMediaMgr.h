@@ -242,7 +242,10 @@ class EvMediaMgr : public EvReturnData {
   // (all but the remote message).  A remote central server named by a
   // request ("host" or "host*client") is refused, with a log line and the
   // handler's failure result, before any call leaves, unless its host part
-  // is known (isKnownRemoteCentralServer).
+  // is known (isKnownRemoteCentralServer).  Sharing and keeping a fetched
+  // document need the right to manage the storage configuration (the
+  // storage guard), asked before anything is sent; an id or type that does
+  // not fit 32 bits is refused the same way.
   // TEXT becomes an EVGui::GetDomionListResp of the remote central servers
   // (the request is not read).  A failed read keeps the servers read before
   // it.  Always true.
@@ -256,13 +259,15 @@ class EvMediaMgr : public EvReturnData {
   // list (type 5) into ANSWER, and keeps the fetched document as domain
   // property 15, 16 or 32 (a failed store is logged only).  0; the read's
   // code with ANSWER emptied when the domain or the answer to the questions
-  // cannot be read; -1 with ANSWER emptied when the remote side fails, or
-  // with ANSWER unchanged for another type.
+  // cannot be read; -1 with ANSWER emptied when the user may not change the
+  // storage configuration, the domain id or type does not fit or the remote
+  // side fails, or with ANSWER unchanged for another type.
   int getYDMigrationInfo(EVGui::GetYDMExportInfo message, std::string request, std::string& answer);
   // Shares MESSAGE's client with the remote central server of field 3 (type
   // 2 as a media agent, 4 as a client) and audits it; TEXT becomes a
   // MediaManager::MMMsgToRemoteCTResp with, on a failure, the code and the
-  // reason.  0; 2 when refused or not shared; 3 for another type.
+  // reason.  0; 2 when refused (the user's right, the client id, the
+  // server) or not shared; 3 for another type.
   int pushMediaAgentToRemoteCT(MessageInfo* info, EVGui::GetYDMExportInfo& message, std::string& text);
   // TEXT (an App::CheckHubDomionConnectivityReq) becomes the answer: field 1
   // is 1 when the remote central server of the client answered, 0 when the
@@ -339,9 +344,12 @@ class EvMediaMgr : public EvReturnData {
   // applies the element actions and runs each operation element on the
   // values before it, and answers exactly once: the first refusal or
   // failure, the plain reply of a scheduled request that stored nothing,
-  // or one success reply with the last operation code.  Returns the result
-  // of the operation reply that ended it, 0 after a plain reply or a
-  // failure at the end of the walk.
+  // or one success reply with the last operation code.  Every change needs
+  // the administer right on the library it changes, its guard passed in the
+  // local domain; an entity without a row is refused before it is changed.
+  // A walk cut short by an element that does not fit answers 0x23000707.
+  // Returns the result of the operation reply that ended it, 0 after a
+  // plain reply or a failure at the end of the walk.
   int onMsgLibraryControl(MessageInfo* info, long long jobContext);
 
   // EvMediaMgr_MMParameters.cpp (and _set.cpp): the media manager
@@ -355,9 +363,10 @@ class EvMediaMgr : public EvReturnData {
   bool onMsgGetMediaMgrParameters(const MessageInfo* info);
   // The set request applies its elements in body order (thresholds, SAN
   // switch operations, configuration parameters), each change stored by
-  // itself and audited, and ends with the plain success reply (true).  On
-  // a refusal or failure it has sent the failure reply and returns false;
-  // the elements before it stay applied.
+  // itself and audited, and ends with the plain success reply (true).  Each
+  // change needs the right to manage the storage configuration.  On a
+  // refusal or failure (a walk cut short: 0x23000707) it has sent the
+  // failure reply and returns false; the elements before it stay applied.
   bool onMsgSetMediaMgrParameters(const MessageInfo* info);
 
   // EvMediaMgr_Printers.cpp: the retired printers request.
@@ -368,7 +377,8 @@ class EvMediaMgr : public EvReturnData {
   // name.  TEXT (an EVGui::ModScheduleIfExsists) becomes an
   // EVGui::ModScheduleResp: field 1 is 1, and the result true, when the
   // operation document was carried out on the remote central server by the
-  // login, operation and logout tools; else 0 and false.  An unknown remote
+  // login, operation and logout tools; else 0 and false.  A user without
+  // the right to manage the storage configuration, an unknown remote
   // central server, or no job results folder of client 2, runs nothing.
   // The document lives in a file of its own (mode 0600) only while the
   // tools run.
@@ -386,8 +396,8 @@ class EvMediaMgr : public EvReturnData {
   // time-out).
   static int RunProcess(const mm::effects::Command& command, std::string& output);
   // The error code of the TMMsg::GenericResp that OUTPUT holds (0: none),
-  // its text in ERRORTEXT when not 0; the unserialize error when OUTPUT
-  // does not read as one.
+  // its text in ERRORTEXT when not 0; EOVERFLOW when the code does not fit
+  // 32 bits; the unserialize error when OUTPUT does not read as one.
   static int checkRespForError(std::string& output, std::string& errorText);
 
   // EvMediaMgr_SummaryPage.cpp: the summary page that opens the get reply
@@ -406,7 +416,9 @@ class EvMediaMgr : public EvReturnData {
   // 1143 the exports of library ID; 1144 the slots of library ID of slot
   // type FLAG (0: every slot); 8054 the assigned and 8245 the exported
   // media of library ID; 8084 disk library ID.  Only 1043, 1044 and 1144
-  // read more than ID, and 1021, 1115 and 1139 ignore ID.
+  // read more than ID, and 1021, 1115 and 1139 ignore ID.  A summary of a
+  // whole kind (1021, 1043 with ID 0, 1115, 1139) counts only the entities
+  // the requesting user may see.
   // Adds to the reply open on this thread, when the procedure returns a
   // text, element 9310 (the text behind "<?xml version='1.0'
   // encoding='utf-8' ?>", no NUL, length its byte length) and element 9311

@@ -2,10 +2,12 @@
 // opens a get reply, one EVGui::SummPageGet... document per call.
 //
 // Every body takes the requesting user's id and locale id first (?1 and ?2
-// of the procedure); neither narrows nor translates anything: the readers
-// check the user's rights on the rows they list, and the documents hold
-// names and numbers only.  A summary of one entity (third input) gives no
-// text when no row has that id; a summary of a whole kind always gives one.
+// of the procedure).  A summary of a whole kind counts only the entities the
+// user may see (the SecVisible* view of the kind, as the lists do); a
+// summary of one entity (third input) describes it whatever the user may
+// see, as its reader checks the user's right on it, and gives no text when
+// no row has that id.  The locale translates nothing: the documents hold
+// names and numbers only.  A summary of a whole kind always gives a text.
 // Each query returns one row whose columns are the class's fields in their
 // declared order.
 #include <string>
@@ -59,13 +61,18 @@ int answerWithSummary(VLMessageBase&& message, mm::db::NativeCall& call, const c
 
 // The entity id (third input) as the one parameter of a summary of one entity.
 std::vector<SqlValue> entity(const mm::db::NativeCall& call) { return {call.inputs.at(2)}; }
+// The requesting user (first input) as the one parameter of a summary of a
+// whole kind.
+std::vector<SqlValue> user(const mm::db::NativeCall& call) { return {call.inputs.at(0)}; }
 
 }  // namespace
 
-// Every media agent, and those enabled.
+// Every media agent the user may see, and those enabled.
 MM_NATIVE_BODY(MMSummPageGetMA) {
   return answerWithSummary(EVGui::SummPageGetMA(), call,
-                           "SELECT COUNT(*), COALESCE(SUM(h.MMHostEnabled <> 0), 0) FROM MMHost h", {});
+                           "SELECT COUNT(*), COALESCE(SUM(h.MMHostEnabled <> 0), 0) FROM MMHost h"
+                           " WHERE h.ClientId IN (SELECT v.ClientId FROM SecVisibleMediaAgents v WHERE v.UserId = ?1)",
+                           user(call));
 }
 
 // Media agent ?1 (a client with a media agent row), and the libraries it
@@ -78,10 +85,12 @@ MM_NATIVE_BODY(MMSummPageGetMADetails) {
                            entity(call));
 }
 
-// Every library, and those enabled.
+// Every library the user may see, and those enabled.
 MM_NATIVE_BODY(MMSummPageGetLibraries) {
   return answerWithSummary(EVGui::SummPageGetLibraries(), call,
-                           "SELECT COUNT(*), COALESCE(SUM(ml.LibraryEnabled <> 0), 0) FROM MMLibrary ml", {});
+                           "SELECT COUNT(*), COALESCE(SUM(ml.LibraryEnabled <> 0), 0) FROM MMLibrary ml"
+                           " WHERE ml.LibraryId IN (SELECT v.LibraryId FROM SecVisibleLibraries v WHERE v.UserId = ?1)",
+                           user(call));
 }
 
 // Library ?1 of any kind: its drives, slots and media, and the write
@@ -167,13 +176,14 @@ MM_NATIVE_BODY(MMSummPageGetHMActions) {
                            entity(call));
 }
 
-// Every media movement policy, and those with an action.
+// Every media movement policy the user may see, and those with an action.
 MM_NATIVE_BODY(MMSummPageGetHMPolicies) {
-  return answerWithSummary(EVGui::SummPageGetHMPolicies(), call,
-                           "SELECT COUNT(*),"
-                           " COALESCE(SUM(EXISTS (SELECT 1 FROM HMAction a WHERE a.PolicyId = p.PolicyId)), 0)"
-                           " FROM HMPolicy p",
-                           {});
+  return answerWithSummary(
+      EVGui::SummPageGetHMPolicies(), call,
+      "SELECT COUNT(*), COALESCE(SUM(EXISTS (SELECT 1 FROM HMAction a WHERE a.PolicyId = p.PolicyId)), 0)"
+      " FROM HMPolicy p"
+      " WHERE p.PolicyId IN (SELECT v.PolicyId FROM SecVisibleMovementPolicies v WHERE v.UserId = ?1)",
+      user(call));
 }
 
 // Container ?1: the media in it and its capacity.
@@ -185,13 +195,15 @@ MM_NATIVE_BODY(MMSummPageGetContainer) {
                            entity(call));
 }
 
-// Every shelf library (library type 8) and the media they hold.
+// Every shelf library (library type 8) the user may see, and the media they
+// hold.
 MM_NATIVE_BODY(MMSummPageGetShelfLibraries) {
-  return answerWithSummary(EVGui::SummPageGetShelfLibraries(), call,
-                           "SELECT COUNT(*),"
-                           " COALESCE(SUM((SELECT COUNT(*) FROM MMMedia m WHERE m.LibraryId = ml.LibraryId)), 0)"
-                           " FROM MMLibrary ml WHERE ml.LibraryTypeId = 8",
-                           {});
+  return answerWithSummary(
+      EVGui::SummPageGetShelfLibraries(), call,
+      "SELECT COUNT(*), COALESCE(SUM((SELECT COUNT(*) FROM MMMedia m WHERE m.LibraryId = ml.LibraryId)), 0)"
+      " FROM MMLibrary ml WHERE ml.LibraryTypeId = 8"
+      " AND ml.LibraryId IN (SELECT v.LibraryId FROM SecVisibleLibraries v WHERE v.UserId = ?1)",
+      user(call));
 }
 
 // Library ?1 and its export requests under way.

@@ -2,6 +2,8 @@
 // procedure wrapper: a tape library with two drives, three slots and four
 // media, a disk library with two mount paths, a shelf library, a drive pool,
 // a media group, two movement policies, a container and two media agents.
+// User 5 may see every media agent, library and movement policy; user 6
+// only media agent 201, the tape library and policy 9.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,6 +28,7 @@
 #include "Db/SprocWrapper.h"
 #include "platform/msg/MessageClass.h"
 #include "platform/msg/MessageClasses.h"
+#include "platform/security/SecurityRights.h"
 #include "support/TestDb.h"
 
 namespace {
@@ -85,6 +88,21 @@ class SummaryBodies : public mm::test::DbTest {
     db.insert("HMPolicy", {{"PolicyId", 9}, {"PolicyName", "idle"}});
     db.insert("HMAction", {{"ActionId", 1}, {"PolicyId", 8}});
     db.insert("HMAction", {{"ActionId", 2}, {"PolicyId", 8}});
+    using namespace mm::security;
+    db.insert("SecUsers", {{"UserId", 5}, {"UserName", "all"}});
+    db.insert("SecUsers", {{"UserId", 6}, {"UserName", "some"}});
+    for (int code : {kEntityMediaAgent, kEntityLibrary, kEntityMovementPolicy}) grant(5, code, 0);
+    grant(6, kEntityMediaAgent, 201);
+    grant(6, kEntityLibrary, kTape);
+    grant(6, kEntityMovementPolicy, 9);
+  }
+  void grant(int user, int code, int id) {
+    db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                  {"PrincipalId", user},
+                                  {"RightId", mm::security::kRightManage},
+                                  {"EntityCode", code},
+                                  {"EntityId", id},
+                                  {"DomainId", int64_t{mm::security::kLocalDomionId}}});
   }
 };
 
@@ -193,6 +211,38 @@ TEST_F(SummaryBodies, EachSummaryIsOneDocumentOfItsClass) {
     ASSERT_EQ(xml.rfind("<" + message.messageClass()->rootName, 0), 0u) << xml;  // no declaration
     ASSERT_EQ(message.unserialize(xml), 0) << xml;
     EXPECT_EQ(fieldsOf(message), c.fields);
+  }
+}
+
+// A summary of a whole kind counts only what the user may see.
+TEST_F(SummaryBodies, WholeKindSummariesCountOnlyWhatTheUserMaySee) {
+  const struct {
+    int user;
+    std::string mediaAgents, libraries, policies, shelves;
+  } cases[] = {
+      {6, "numMediaAgents=1|numEnabled=0", "numLibraries=1|numEnabled=1", "numPolicies=1|numWithActions=0",
+       "numShelfLibraries=0|numMedia=0"},
+      {7, "numMediaAgents=0|numEnabled=0", "numLibraries=0|numEnabled=0", "numPolicies=0|numWithActions=0",
+       "numShelfLibraries=0|numMedia=0"},
+  };
+  auto fields = [](const std::string& xml, int classValue) {
+    VLMessageBase message(EVGui::kNamespaceId, classValue);
+    EXPECT_EQ(message.unserialize(xml), 0) << xml;
+    return fieldsOf(message);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.user);
+    EXPECT_EQ(fields(summaryText<MMSummPageGetMA, MMSummPageGetMA_t>(c.user, 0), EVGui::SummPageGetMA::kClassValue),
+              c.mediaAgents);
+    EXPECT_EQ(fields(summaryText<MMSummPageGetLibraries, MMSummPageGetLibraries_t>(c.user, 0),
+                     EVGui::SummPageGetLibraries::kClassValue),
+              c.libraries);
+    EXPECT_EQ(fields(summaryText<MMSummPageGetHMPolicies, MMSummPageGetHMPolicies_t>(c.user, 0),
+                     EVGui::SummPageGetHMPolicies::kClassValue),
+              c.policies);
+    EXPECT_EQ(fields(summaryText<MMSummPageGetShelfLibraries, MMSummPageGetShelfLibraries_t>(c.user, 0),
+                     EVGui::SummPageGetShelfLibraries::kClassValue),
+              c.shelves);
   }
 }
 
