@@ -4,12 +4,24 @@
 //
 // Results: 0 on success; -1 on failure, with the database code and its text
 // kept (MMS2BaseError: getErrorCode, getDBError, getLastError).
+// Ownership: a list it fills is the caller's, freed with deleteList.
 // Thread-safety: an object belongs to one thread.  Not copyable.
 #pragma once
 
+#include <vector>
+
 #include "platform/mm/KVMMDBbase.h"
+#include "platform/mm/MediaInfoForGUI.h"
 
 class KVMMDBSpareGroup : public KVMMDBbase {
  public:
   KVMMDBSpareGroup() = default;
+
+  // Appends to LIST the media of the media group GROUPID (MMMedia.SpareGroupId,
+  // any kind of group), in media id order, as the media lists of the
+  // consoles show them (MediaInfoForGUI.h); nothing on failure.
+  int getMediaListInGroupForGUI(int groupId, std::vector<MediaInfoForGUI*>& list);
+
+  // Frees every record of a list it filled and empties it.
+  static void deleteList(std::vector<MediaInfoForGUI*>& list);
 };

@@ -3,7 +3,9 @@
 // handlers that call them.
 //
 // Results: 0 on success; -1 on failure, with the code and text kept for
-// GetLastError.
+// GetLastError.  The getters read the drive's row once, at the first of
+// them; a drive without a row, or a failed read, gives -1 from each
+// (GetLastError: 100 for no row, else the database code).
 // Thread-safety: an object belongs to one thread.  Not copyable (KVMMbase).
 #pragma once
 
@@ -17,6 +19,19 @@ class KVMMdriveInfo : public KVMMbase {
 
   int getDriveId() const { return m_driveId; }
 
+  // The medium the drive holds (MMDrive.MediaId; 0 when none known).
+  int getMediaID();
+  // 1 when the drive holds a medium (MMDrive.DriveOccupied), else 0.
+  int isDriveOccupied();
+  // Why the drive is offline (MMDrive.OfflineReason; 0 for none).
+  int getOfflineReason();
+
  private:
+  bool load();
+
   int m_driveId;
+  bool m_loaded = false;
+  int m_mediaId = 0;
+  int m_occupied = 0;
+  int m_offlineReason = 0;
 };

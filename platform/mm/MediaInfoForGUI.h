@@ -6,9 +6,10 @@
 // zero-filled before use (the constructor) and members a read does not fill
 // stay zero.
 //
-// The column each member comes from when KVMMDBLibInfo::getMediaListForGUI
-// fills it is given beside the member; "-" marks a member that read leaves
-// zero.
+// The column each member comes from when the media list read fills it
+// (MediaInfoForGUIRead.h, behind every list of KVMMDBLibInfo and
+// KVMMDBSpareGroup) is given beside the member; "-" marks a member that read
+// leaves zero.
 //
 // Ownership: owns nothing; copies are plain.  Thread-safety: a record belongs
 // to the thread that built it.
@@ -24,7 +25,7 @@ struct MediaInfoForGUI {
   int SideCount = 0;                   // -
   int VolumeIdSide1 = 0;               // -
   int VolumeIdSide2 = 0;               // -
-  long long Attributes = 0;            // MMMedia.Attributes (display attributes, media flags)
+  long long Attributes = 0;            // MMMediaDisplayAttributes (the display bits, beside it)
   int LocationType = 0;                // MMMedia.MediaLocation: 1 slot, 2 drive, 3 outside the library
   int SlotId = 0;                      // MMSlot.SlotId of the slot that holds it
   int SlotElementAddress = 0;          // MMSlot.ElementAddress
@@ -37,10 +38,10 @@ struct MediaInfoForGUI {
   char ContainerName[256] = {};        // MMContainer.ContainerName
   int ExportLocationId = 0;            // MMMedia.ExportLocationId
   char DueBackText[256] = {};          // -
-  int StoragePolicyId = 0;             // -
-  char StoragePolicyName[128] = {};    // -
-  int StoragePolicyCopyId = 0;         // -
-  char StoragePolicyCopyName[128] = {};  // -
+  int StoragePolicyId = 0;             // MMMediaDataCopy.ArchGroupId (the copy whose data it holds)
+  char StoragePolicyName[128] = {};    // MMMediaDataCopy.ArchGroupName
+  int StoragePolicyCopyId = 0;         // MMMediaDataCopy.CopyId
+  char StoragePolicyCopyName[128] = {};  // MMMediaDataCopy.CopyName
   int SpareGroupId = 0;                // MMMedia.SpareGroupId
   char SpareGroupName[256] = {};       // MMSpareGroup.SpareGroupName
   int SpareGroupType = 0;              // MMSpareGroup.SpareGroupType
@@ -50,11 +51,11 @@ struct MediaInfoForGUI {
   int Value4122 = 0;                   // -
   int Value9022 = 0;                   // -
   long long LastBackupTime = 0;        // MMMedia.LastBackupTime
-  long long PhysicalSizeMB = 0;        // -
+  long long PhysicalSizeMB = 0;        // the sum of its MMVolume.PhysicalBytesMB
   long long ExtendedAttributes = 0;    // MMMedia.ExtendedAttributes
   long long Value9518 = 0;             // -
-  int DriveOccupied = 0;               // -
-  char DriveText[256] = {};            // -
+  int DriveOccupied = 0;               // MMDrive.DriveOccupied
+  char DriveText[256] = {};            // MMDrive.LSCTName (the drive's library server)
   int Value9793 = 0;                   // -
   long long CreationTime = 0;          // MMMedia.CreationTime
   long long LastExportTime = 0;        // MMMedia.LastExportTime

@@ -164,7 +164,10 @@ TEST_F(MediaObject, IdentifiedMediaOfALibraryForTheConsoles) {
       {15, "", 3, "Vault", 0, 0, 0, "", "", 3},
   };
   EXPECT_EQ(rows, expected);
-  EXPECT_EQ(list[0]->Attributes, 0x20000000);
+  // The attribute word is the display bit set (MMMediaDisplayAttributes):
+  // the pinned bit of MMMedia.Attributes is none of it; outside the library: 0x2.
+  EXPECT_EQ(list[0]->Attributes, 0);
+  EXPECT_EQ(list[2]->Attributes, 0x2);
   EXPECT_EQ(list[0]->SlotElementAddress, 1004);
   EXPECT_STREQ(list[0]->LibraryName, "Tape Lib");
   KVMMDBLibInfo::deleteList(list);
