@@ -28,6 +28,8 @@
 
 class EvAlertEx;
 class EvGuiAudit;
+struct IdNameItem;
+struct MediaInfoForGUI;
 class EvSecurityCheck;
 namespace EVGui {
 class GetYDMExportInfo;
@@ -351,6 +353,71 @@ class EvMediaMgr : public EvReturnData {
   // Returns the result of the operation reply that ended it, 0 after a
   // plain reply or a failure at the end of the walk.
   int onMsgLibraryControl(MessageInfo* info, long long jobContext);
+
+  // EvMediaMgr_MediaLists.cpp (and _builder.cpp, _properties.cpp,
+  // _queries.cpp, _contents.cpp): the media of a drive, library or media
+  // group, one medium's properties and jobs, media searches and lists, the
+  // media prediction of a restore, and the XML media of a job and media
+  // contents listing, all called by the host by name (the media of a job
+  // also by its request type code).  None writes a row.
+  //
+  // The binary get handlers begin their reply (type below), add the summary
+  // page where named, the lookup's elements, end the reply and return the
+  // lookup's result.  A parameter word naming an id (library word 3, entity
+  // word 4, medium word 2) that does not fit a 32-bit id is refused with a
+  // plain failure reply (0x23000730), nothing read.
+  //   onMsgGetLibraryAssignedMedia     8054, summary 8054 of word 3; kind 6
+  //   onMsgGetLibraryExportedMedia     8245, summary 8245 of word 3; kind 7
+  //   onMsgGetSpareMediaGroupChildren  1091, summary 1091 of word 4; kind 4
+  //   onMsgGetDriveChildren            1090, summary 1090 of word 4; kind 1
+  //   onMsgGetMediaForGroup            1045; the kind in word 5
+  //   onMsgGetMediaProperties          1045; lookupMediaProperties(word 2)
+  //   onMsgGetExtendedMediaProperties  9179; lookupExtendedMediaProperties(word 2)
+  //   onMsgGetMediaContents (binary)   8255, answered empty; false
+  bool onMsgGetLibraryAssignedMedia(MessageInfo* info);
+  bool onMsgGetLibraryExportedMedia(MessageInfo* info);
+  bool onMsgGetSpareMediaGroupChildren(MessageInfo* info);
+  bool onMsgGetDriveChildren(MessageInfo* info);
+  bool onMsgGetMediaForGroup(MessageInfo* info);
+  bool onMsgGetMediaProperties(MessageInfo* info);
+  bool onMsgGetExtendedMediaProperties(MessageInfo* info);
+  bool onMsgGetMediaContents(MessageInfo* info);
+  // Adds to the reply open on this thread one record per medium of the
+  // list KIND: 1 the medium in drive ENTITYID (then its offline reason
+  // 9584), 2 the identified then the unidentified media of library
+  // LIBRARYID, 6 its assigned and 7 its exported media, 3, 4 and 8 to 12 the
+  // media of group ENTITYID.  Each record begins with 2250; no row-end
+  // element.  INFO's properties flag sends the brief forms (the general
+  // elements, then each medium's properties for the list and group kinds),
+  // its requester value 13 the status elements of library media and a
+  // second 8262 of exported media.  True, also when a list cannot be read
+  // (nothing added); false, nothing added, for any other kind (logged) or
+  // an id that does not fit.  The unnamed values are not read.
+  // REQUIRES: a reply is open on this thread.
+  bool lookupMedia(MessageInfo* info, unsigned long kind, unsigned long, unsigned long, unsigned long libraryId,
+                   unsigned long entityId);
+  // The elements every list kind but the drive's opens a medium with: 2250,
+  // the storage policy elements when a copy holds its data, the spare group
+  // elements when it is in one, and 9140.
+  void addGeneralMediaItems(const MediaInfoForGUI* medium);
+  // The medium's description (8158 pieces) and the status text of its first
+  // side, and of its second when ATTRIBUTES (display bits) has one; nothing
+  // when the medium cannot be read (logged).
+  void addMediaStatus(int mediaId, unsigned long attributes);
+  // The properties of the medium, ending with the row-end element 1: true.
+  // False when its media row cannot be read after its basic elements were
+  // sent (no sides, no row end), or its id does not fit.
+  bool lookupMediaProperties(unsigned long mediaId);
+  // The sides and jobs on the medium, one row-end element 1 per job, then
+  // when a side was read its totals, its retention end and the row-end
+  // element 2.  False when the contents procedure failed (logged), with what
+  // was read still in the reply.  Readable by any user who reaches it.
+  bool lookupExtendedMediaProperties(unsigned long mediaId);
+  // The display pair of backup level BACKUPLEVEL of agent type APPTYPEID in
+  // LOCALE into ITEM: 1; 0 when ITEM is null.  Unknown levels: empty name.
+  int getBackupLevelItem(int appTypeId, int backupLevel, unsigned long locale, IdNameItem* item);
+  // Adds nothing: false.
+  bool lookupMediaContents(unsigned long, unsigned long);
 
   // EvMediaMgr_MMParameters.cpp (and _set.cpp): the media manager
   // parameters, both requests called by the host by name.

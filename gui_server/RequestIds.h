@@ -12,9 +12,12 @@
 // Thread-safety: pure functions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
+
+#include "platform/net/MessageInfo.h"
 
 namespace mm::request {
 
@@ -23,5 +26,16 @@ inline std::optional<int> toId32(int64_t value) {
   if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) return std::nullopt;
   return static_cast<int>(value);
 }
+
+// Parameter word N of a lookup request (MessageInfo::parameterWord) read as
+// an id: nothing when the unsigned word does not fit a signed 32-bit id.
+//
+//   const std::optional<int> mediaId = mm::request::idWord(*info, 2);
+//   if (!mediaId) ...refuse with kMsgIdDoesNotFit
+inline std::optional<int> idWord(const MessageInfo& info, size_t n) { return toId32(int64_t{info.parameterWord(n)}); }
+
+// "The request names id [%lu], which does not fit an id.": the answer of a
+// lookup refused for such an id.
+inline constexpr unsigned long kMsgIdDoesNotFit = 0x23000730;
 
 }  // namespace mm::request

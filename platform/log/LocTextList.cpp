@@ -74,6 +74,7 @@ constexpr LocText kOwnTexts[] = {
     {0x23000706, "Library operation %lu (%s) is not available."},
     {0x23000707, "The request holds an element that does not fit it."},
     {0x23000708, "Domain [%ld] is not the domain of this central server: none of its entities is changed here."},
+    {0x23000730, "The request names id [%lu], which does not fit an id."},
     {0x23001220, "The property cannot be changed while conflicts remain: %s."},
     {0x42000002, "Hard errors (lifetime)"},
     {0x42000003, "Hard errors since the last cleaning"},

@@ -63,3 +63,16 @@ bool MMMiscDB::isHostApplicableForPowerManagement(int clientId) {
        "client [" + std::to_string(clientId) + "]");
   return r.code == mm::db::kOk;
 }
+
+int MMMiscDB::isMPHasSubclientLogCacheDump(int mountPathId, bool& hasDump) {
+  hasDump = false;
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT UsedForLogCaching FROM MMMountPathStateView WHERE MountPathId = ?1",
+                                 {int64_t{mountPathId}});
+  const int code = r.ok() && r.rows.empty() ? mm::db::kNoData : r.code;
+  if (keep("MMMiscDB::isMPHasSubclientLogCacheDump", code, r.error, "no such mount path",
+           "mount path [" + std::to_string(mountPathId) + "]") != mm::db::kOk)
+    return -1;
+  hasDump = mm::db::asInt(r.rows[0][0]) != 0;
+  return 0;
+}

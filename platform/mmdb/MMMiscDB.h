@@ -40,4 +40,9 @@ class MMMiscDB : public MMBaseDB {
   // App_VMorPMAssociation row names it as the virtual client).  False also
   // when that cannot be read (logged).
   bool isHostApplicableForPowerManagement(int clientId);
+  // HASDUMP: the mount path MOUNTPATHID keeps the transaction log cache
+  // files of subclients (it is used for log caching: its Attribute bit
+  // 0x400000, as MMMountPathStateView.UsedForLogCaching reads it).  0; -1 when
+  // the mount path has no row or cannot be read (HASDUMP false).
+  int isMPHasSubclientLogCacheDump(int mountPathId, bool& hasDump);
 };

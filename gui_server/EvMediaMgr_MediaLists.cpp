@@ -1,0 +1,122 @@
+// The media lists area: the media of a library, a drive or a media group as
+// reply records (the builder, EvMediaMgr_MediaLists_builder.cpp), one
+// medium's properties and jobs (_properties.cpp), searches and lists of
+// media by job, erasability and recording format, and the media prediction
+// of a restore (_queries.cpp), and the XML media of a job and media contents
+// listing (_contents.cpp).  All are called by the host by name; the media of
+// a job is also reached by its request type code.
+//
+// Every request here only reads.  Ids the request names in its parameter
+// words are refused, with a plain failure reply and nothing read, when they
+// do not fit a 32-bit id; the words that the handlers pass on unread are not
+// checked.
+#include "gui_server/EvMediaMgr_MediaLists.h"
+
+#include <initializer_list>
+#include <string>
+
+#include "gui_server/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/EvMediaMgr_xmldispatch_entry.h"
+#include "gui_server/RequestIds.h"
+#include "gui_server/RequestResponder.h"
+
+using namespace mm::medialists;
+
+namespace {
+
+// The binary overload of the media contents request, beside its XML one.
+using BinaryContents = bool (EvMediaMgr::*)(MessageInfo*);
+
+}  // namespace
+
+MM_HOST_CALL_AREA(MediaLists) {
+  MM_HOST_CALL(table, onMsgGetLibraryAssignedMedia);
+  MM_HOST_CALL(table, onMsgGetLibraryExportedMedia);
+  MM_HOST_CALL(table, onMsgGetSpareMediaGroupChildren);
+  MM_HOST_CALL(table, onMsgGetDriveChildren);
+  MM_HOST_CALL(table, onMsgGetMediaForGroup);
+  MM_HOST_CALL(table, onMsgGetMediaProperties);
+  MM_HOST_CALL(table, onMsgGetExtendedMediaProperties);
+  MM_HOST_CALL_AS(table, onMsgGetMediaContents, BinaryContents);
+}
+
+namespace {
+
+// A lookup reply: the id words IDWORDS are checked first (a word that does
+// not fit refuses the request with a plain failure reply); then REPLYTYPE is
+// begun, FILL adds the elements and gives the result, and the reply ends.
+template <class Fill>
+bool answerLookup(EvMediaMgr& mgr, MessageInfo* info, const char* tag, unsigned long replyType,
+                  std::initializer_list<size_t> idWords, Fill fill) {
+  mm::request::Responder responder(mgr, tag);
+  for (size_t word : idWords) {
+    if (!mm::request::idWord(*info, word)) {
+      const unsigned long value = info->parameterWord(word);
+      responder.failLogged("Word %zu [%lu] of the request does not fit an id", word, value);
+      responder.answerPlain(false, responder.text(mm::request::kMsgIdDoesNotFit, value));
+      return false;
+    }
+  }
+  mgr.begin(replyType, info->header.sequenceNumber, &info->connection, true);
+  const bool result = fill();
+  mgr.end(0);
+  return result;
+}
+
+}  // namespace
+
+bool EvMediaMgr::onMsgGetLibraryAssignedMedia(MessageInfo* info) {
+  return answerLookup(*this, info, "EvMediaMgr::onMsgGetLibraryAssignedMedia", kAssignedMediaReply, {3}, [&] {
+    GetMMSummaryPage(info, kAssignedMediaReply, info->parameterWord(3), 0);
+    return lookupMedia(info, 6, info->parameterWord(1), info->parameterWord(2), info->parameterWord(3), 0);
+  });
+}
+
+bool EvMediaMgr::onMsgGetLibraryExportedMedia(MessageInfo* info) {
+  return answerLookup(*this, info, "EvMediaMgr::onMsgGetLibraryExportedMedia", kExportedMediaReply, {3}, [&] {
+    GetMMSummaryPage(info, kExportedMediaReply, info->parameterWord(3), 0);
+    return lookupMedia(info, 7, info->parameterWord(1), info->parameterWord(2), info->parameterWord(3), 0);
+  });
+}
+
+bool EvMediaMgr::onMsgGetSpareMediaGroupChildren(MessageInfo* info) {
+  return answerLookup(*this, info, "EvMediaMgr::onMsgGetSpareMediaGroupChildren", kSpareGroupChildrenReply, {3, 4},
+                      [&] {
+                        GetMMSummaryPage(info, kSpareGroupChildrenReply, info->parameterWord(4), 0);
+                        return lookupMedia(info, 4, info->parameterWord(1), info->parameterWord(2),
+                                           info->parameterWord(3), info->parameterWord(4));
+                      });
+}
+
+bool EvMediaMgr::onMsgGetDriveChildren(MessageInfo* info) {
+  return answerLookup(*this, info, "EvMediaMgr::onMsgGetDriveChildren", kDriveChildrenReply, {3, 4}, [&] {
+    GetMMSummaryPage(info, kDriveChildrenReply, info->parameterWord(4), 0);
+    return lookupMedia(info, 1, info->parameterWord(1), info->parameterWord(2), info->parameterWord(3),
+                       info->parameterWord(4));
+  });
+}
+
+bool EvMediaMgr::onMsgGetMediaForGroup(MessageInfo* info) {
+  return answerLookup(*this, info, "EvMediaMgr::onMsgGetMediaForGroup", kMediaPropertiesReply, {3, 4}, [&] {
+    return lookupMedia(info, info->parameterWord(5), info->parameterWord(1), info->parameterWord(2),
+                       info->parameterWord(3), info->parameterWord(4));
+  });
+}
+
+bool EvMediaMgr::onMsgGetMediaProperties(MessageInfo* info) {
+  return answerLookup(*this, info, "EvMediaMgr::onMsgGetMediaProperties", kMediaPropertiesReply, {2},
+                      [&] { return lookupMediaProperties(info->parameterWord(2)); });
+}
+
+bool EvMediaMgr::onMsgGetExtendedMediaProperties(MessageInfo* info) {
+  return answerLookup(*this, info, "EvMediaMgr::onMsgGetExtendedMediaProperties", kExtendedMediaPropertiesReply,
+                      {2}, [&] { return lookupExtendedMediaProperties(info->parameterWord(2)); });
+}
+
+// The binary media contents request is answered empty.
+bool EvMediaMgr::onMsgGetMediaContents(MessageInfo* info) {
+  begin(kMediaContentsReply, info->header.sequenceNumber, &info->connection, true);
+  const bool result = lookupMediaContents(info->parameterWord(2), info->parameterWord(3));
+  end(0);
+  return result;
+}
