@@ -293,6 +293,40 @@ class EvMediaMgr : public EvReturnData {
   // when the list cannot be read.
   static bool isKnownRemoteCentralServer(const std::string& serverName, const char* tag);
 
+  // EvMediaMgr_DriveList.cpp: the drives of a drive pool, the property
+  // block of one drive and its throughput, all three called by the host by
+  // name.  Each begins its reply, adds the lookup's elements, ends the reply
+  // and returns true; a read that fails only reduces the reply (logged).  A
+  // parameter word naming an id (drive pool word 4 of the list and word 5
+  // of the properties, drive word 6 of the properties and word 2 of the
+  // throughput) that does not fit a 32-bit id is refused with a plain
+  // failure reply (0x23000730), nothing read.
+  //   onMsgGetDrives           1046; the summary page 1046 of word 4 when it
+  //                            is not 0; lookupDrives(words 1 to 5)
+  //   onMsgGetDriveProperties  1046; the summary page 1046 of word 5, always;
+  //                            lookupDriveProperties(sequence, words 1 to 6)
+  //   onMsgGetDriveThtoughPut  1128; lookupDriveThtoughPut(words 1 to 3)
+  bool onMsgGetDrives(MessageInfo* info);
+  bool onMsgGetDriveProperties(MessageInfo* info);
+  bool onMsgGetDriveThtoughPut(MessageInfo* info);
+  // The drives of DRIVEPOOLID (INPUT2 is the list procedure's second input):
+  // one record per drive (the jobs of a drive after its first as 2180 each),
+  // or with INFO's properties flag the drive's five leading elements and its
+  // property block; its medium (lookupMedia kind 1) with the children flag;
+  // then a row-end element 1 per drive, or one for an empty list.  A, B and
+  // C are handed to the lookups they call and not read.
+  bool lookupDrives(MessageInfo* info, unsigned long a, unsigned long b, unsigned long c, unsigned long drivePoolId,
+                    unsigned long input2);
+  // The property block of DRIVEID through its controllers in DRIVEPOOLID (0:
+  // its active ones), texts in SEQUENCE's locale, ending with a row-end
+  // element 1 (alone when the drive cannot be read).  The four unnamed
+  // values are not read.
+  bool lookupDriveProperties(long long sequence, unsigned long, unsigned long, unsigned long, unsigned long,
+                             unsigned long drivePoolId, unsigned long driveId);
+  // The throughput element 8488 of DRIVEID (INPUT2 the procedure's second
+  // input), its drive type's rated throughput 8492, and a row-end element 0.
+  bool lookupDriveThtoughPut(unsigned long, unsigned long driveId, unsigned long input2);
+
   // EvMediaMgr_entityNames.cpp: names and ids of entities for audit
   // records, log lines and replies, and small library helpers.  Each reads
   // one row (the first in the table's key order) on no transaction of its

@@ -12,13 +12,11 @@
 // checked.
 #include "gui_server/EvMediaMgr_MediaLists.h"
 
-#include <initializer_list>
 #include <string>
 
 #include "gui_server/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/EvMediaMgr_xmldispatch_entry.h"
-#include "gui_server/RequestIds.h"
-#include "gui_server/RequestResponder.h"
+#include "gui_server/RequestLookup.h"
 
 using namespace mm::medialists;
 
@@ -40,30 +38,7 @@ MM_HOST_CALL_AREA(MediaLists) {
   MM_HOST_CALL_AS(table, onMsgGetMediaContents, BinaryContents);
 }
 
-namespace {
-
-// A lookup reply: the id words IDWORDS are checked first (a word that does
-// not fit refuses the request with a plain failure reply); then REPLYTYPE is
-// begun, FILL adds the elements and gives the result, and the reply ends.
-template <class Fill>
-bool answerLookup(EvMediaMgr& mgr, MessageInfo* info, const char* tag, unsigned long replyType,
-                  std::initializer_list<size_t> idWords, Fill fill) {
-  mm::request::Responder responder(mgr, tag);
-  for (size_t word : idWords) {
-    if (!mm::request::idWord(*info, word)) {
-      const unsigned long value = info->parameterWord(word);
-      responder.failLogged("Word %zu [%lu] of the request does not fit an id", word, value);
-      responder.answerPlain(false, responder.text(mm::request::kMsgIdDoesNotFit, value));
-      return false;
-    }
-  }
-  mgr.begin(replyType, info->header.sequenceNumber, &info->connection, true);
-  const bool result = fill();
-  mgr.end(0);
-  return result;
-}
-
-}  // namespace
+using mm::request::answerLookup;
 
 bool EvMediaMgr::onMsgGetLibraryAssignedMedia(MessageInfo* info) {
   return answerLookup(*this, info, "EvMediaMgr::onMsgGetLibraryAssignedMedia", kAssignedMediaReply, {3}, [&] {

@@ -202,10 +202,12 @@ bool EvMediaMgr::lookupMedia(MessageInfo* info, unsigned long kind, unsigned lon
     log.error("Unknown operation type [%lu]", kind);
     return false;
   }
-  const std::optional<int> library = idOf(libraryId);
-  const std::optional<int> entity = idOf(entityId);
-  if (!library || !entity) {
-    log.error("Library id [%lu] or entity id [%lu] does not fit an id", libraryId, entityId);
+  // Only the id the kind reads is narrowed (and refused when it does not
+  // fit); the other is not read.
+  const bool byLibrary = kind == kLibraryKind || kind == kAssignedKind || kind == kExportedKind;
+  const std::optional<int> id = idOf(byLibrary ? libraryId : entityId);
+  if (!id) {
+    log.error("Id [%lu] does not fit an id", byLibrary ? libraryId : entityId);
     return false;
   }
   const bool brief = info->includeProperties;
@@ -213,14 +215,14 @@ bool EvMediaMgr::lookupMedia(MessageInfo* info, unsigned long kind, unsigned lon
   const unsigned long locale = identity().locale;
 
   if (kind == kDriveKind) {
-    addDriveMedium(*this, *entity, brief, locale);
+    addDriveMedium(*this, *id, brief, locale);
     return true;
   }
 
   KVMMDBLibInfo libraries;
   std::vector<MediaInfoForGUI*> list;
   if (kind == kLibraryKind) {
-    if (libraries.getMediaListForGUI(*library, list) != 0) return true;
+    if (libraries.getMediaListForGUI(*id, list) != 0) return true;
     for (const MediaInfoForGUI* m : list) {
       addGeneralMediaItems(m);
       if (!brief) {
@@ -244,7 +246,7 @@ bool EvMediaMgr::lookupMedia(MessageInfo* info, unsigned long kind, unsigned lon
     }
     KVMMDBLibInfo::deleteList(list);
     // The unidentified media keep their whole record in the brief form too.
-    if (libraries.getUnidentifiedMediaListForGUI(*library, list) != 0) return true;
+    if (libraries.getUnidentifiedMediaListForGUI(*id, list) != 0) return true;
     const std::string notIdentified = mm::request::locText(kMsgNotIdentified, locale);
     for (const MediaInfoForGUI* m : list) {
       el::addIdText(*this, kMedium, m->MediaId, m->BarCode);
@@ -264,11 +266,11 @@ bool EvMediaMgr::lookupMedia(MessageInfo* info, unsigned long kind, unsigned lon
 
   int read = 0;
   if (groupKind) {
-    read = KVMMDBSpareGroup().getMediaListInGroupForGUI(*entity, list);
+    read = KVMMDBSpareGroup().getMediaListInGroupForGUI(*id, list);
   } else if (kind == kAssignedKind) {
-    read = libraries.getAssignedMediaListByLibrary(*library, list);
+    read = libraries.getAssignedMediaListByLibrary(*id, list);
   } else {
-    read = libraries.getExportedMediaListForGUI(*library, list);
+    read = libraries.getExportedMediaListForGUI(*id, list);
   }
   if (read != 0) return true;
   for (const MediaInfoForGUI* m : list) {
