@@ -8,6 +8,7 @@
 
 #include "platform/db/SqlExec.h"
 #include "platform/log/EvGetLocText.h"
+#include "platform/mmdb/RowList.h"
 
 namespace {
 
@@ -18,47 +19,38 @@ const char* const kSelect =
     " Size13, Size14, ReplaceErrorCode, Text16, Int17, Text18, Text19, Text20, Text21, Text22, Text23,"
     " DiskStatusFlags, SmartFlags, CountsAsDrive, Text27 FROM MMDiskHWInfo ";
 
-int i32(const SqlValue& v) { return static_cast<int>(mm::db::asInt(v)); }
-
-template <size_t N>
-void text(const SqlValue& v, char (&field)[N]) {
-  mm::log::copyTextCut(mm::db::asText(v), field, N);
-}
+using mm::mmdb::copyField;
+using mm::mmdb::int32Of;
 
 void fill(const mm::db::SqlRow& r, MMDiskHWInfo_t& d) {
-  d.DiskId = i32(r[0]);
-  d.DeviceId = i32(r[1]);
-  text(r[2], d.SerialNumber);
-  d.HostId = i32(r[3]);
-  d.Int5 = i32(r[4]);
-  d.Int6 = i32(r[5]);
+  d.DiskId = int32Of(r[0]);
+  d.DeviceId = int32Of(r[1]);
+  copyField(r[2], d.SerialNumber);
+  d.HostId = int32Of(r[3]);
+  d.Int5 = int32Of(r[4]);
+  d.Int6 = int32Of(r[5]);
   d.Big7 = mm::db::asInt(r[6]);
   d.StateFlags = mm::db::asInt(r[7]);
-  text(r[8], d.Text9);
-  text(r[9], d.DiskPath);
-  text(r[10], d.Text11);
-  text(r[11], d.Text12);
+  copyField(r[8], d.Text9);
+  copyField(r[9], d.DiskPath);
+  copyField(r[10], d.Text11);
+  copyField(r[11], d.Text12);
   d.Size13 = mm::db::asInt(r[12]);
   d.Size14 = mm::db::asInt(r[13]);
-  d.ReplaceErrorCode = i32(r[14]);
+  d.ReplaceErrorCode = int32Of(r[14]);
   delete[] d.Text16;
-  d.Text16 = nullptr;
-  if (!mm::db::isNull(r[15])) {
-    const std::string owned = mm::db::asText(r[15]);
-    d.Text16 = new char[owned.size() + 1];
-    std::memcpy(d.Text16, owned.c_str(), owned.size() + 1);
-  }
-  d.Int17 = i32(r[16]);
-  text(r[17], d.Text18);
-  text(r[18], d.Text19);
-  text(r[19], d.Text20);
-  text(r[20], d.Text21);
-  text(r[21], d.Text22);
-  text(r[22], d.Text23);
-  d.DiskStatusFlags = i32(r[23]);
-  d.SmartFlags = i32(r[24]);
-  d.CountsAsDrive = i32(r[25]);
-  text(r[26], d.Text27);
+  d.Text16 = mm::mmdb::newHeapText(r[15]);
+  d.Int17 = int32Of(r[16]);
+  copyField(r[17], d.Text18);
+  copyField(r[18], d.Text19);
+  copyField(r[19], d.Text20);
+  copyField(r[20], d.Text21);
+  copyField(r[21], d.Text22);
+  copyField(r[22], d.Text23);
+  d.DiskStatusFlags = int32Of(r[23]);
+  d.SmartFlags = int32Of(r[24]);
+  d.CountsAsDrive = int32Of(r[25]);
+  copyField(r[26], d.Text27);
 }
 
 }  // namespace

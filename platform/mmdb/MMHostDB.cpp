@@ -8,6 +8,7 @@
 #include "Db/Cursor/MMS2GetMediaAgentInfo.h"
 #include "platform/db/SqlExec.h"
 #include "platform/log/EvGetLocText.h"
+#include "platform/mmdb/RowList.h"
 #include "platform/msg/MessageClasses.h"
 
 namespace {
@@ -19,42 +20,29 @@ const char* const kHostColumns =
     "h.Text8, h.Text9, h.Text10, h.RolesBitMask, h.Attribute, h.Int13, h.Text14, h.MaxReservations, h.Int16, "
     "h.Int17, h.Int18";
 
-int asInt32(const SqlValue& v) { return static_cast<int>(mm::db::asInt(v)); }
-
-template <size_t N>
-void copyText(const SqlValue& v, char (&field)[N]) {
-  mm::log::copyTextCut(mm::db::asText(v), field, N);
-}
-
-// A new[] copy of V's text, null for a NULL value.
-char* heapText(const SqlValue& v) {
-  if (mm::db::isNull(v)) return nullptr;
-  const std::string text = mm::db::asText(v);
-  char* copy = new char[text.size() + 1];
-  std::memcpy(copy, text.c_str(), text.size() + 1);
-  return copy;
-}
+using mm::mmdb::copyField;
+using mm::mmdb::int32Of;
 
 void fillHost(const mm::db::SqlRow& r, MMHost_t& row) {
-  row.ClientId = asInt32(r[0]);
-  row.MMHostType = asInt32(r[1]);
-  row.MMHostSoftState = asInt32(r[2]);
-  row.MMHostEnabled = asInt32(r[3]);
-  row.OfflineReason = asInt32(r[4]);
+  row.ClientId = int32Of(r[0]);
+  row.MMHostType = int32Of(r[1]);
+  row.MMHostSoftState = int32Of(r[2]);
+  row.MMHostEnabled = int32Of(r[3]);
+  row.OfflineReason = int32Of(r[4]);
   row.Big6 = mm::db::asInt(r[5]);
-  row.ScanIntervalInSec = asInt32(r[6]);
-  copyText(r[7], row.Text8);
-  copyText(r[8], row.Text9);
-  copyText(r[9], row.Text10);
-  row.RolesBitMask = asInt32(r[10]);
-  row.Attribute = asInt32(r[11]);
-  row.Int13 = asInt32(r[12]);
+  row.ScanIntervalInSec = int32Of(r[6]);
+  copyField(r[7], row.Text8);
+  copyField(r[8], row.Text9);
+  copyField(r[9], row.Text10);
+  row.RolesBitMask = int32Of(r[10]);
+  row.Attribute = int32Of(r[11]);
+  row.Int13 = int32Of(r[12]);
   delete[] row.Text14;
-  row.Text14 = heapText(r[13]);
-  row.MaxReservations = asInt32(r[14]);
-  row.Int16 = asInt32(r[15]);
-  row.Int17 = asInt32(r[16]);
-  row.Int18 = asInt32(r[17]);
+  row.Text14 = mm::mmdb::newHeapText(r[13]);
+  row.MaxReservations = int32Of(r[14]);
+  row.Int16 = int32Of(r[15]);
+  row.Int17 = int32Of(r[16]);
+  row.Int18 = int32Of(r[17]);
 }
 
 std::string hostWhat(int clientId) { return "media agent [" + std::to_string(clientId) + "]"; }
@@ -96,7 +84,7 @@ int MMHostDB::getMediaAgentInfo(const char* name, int clientId, MMGetMediaAgentI
     const auto c = mm::db::execSql(mm::db::DbFile::Main, "SELECT id FROM APP_Client WHERE name = ?1 ORDER BY id LIMIT 1",
                                    {std::string(name)});
     if (c.code != mm::db::kOk) return keep(tag, c.code, c.error, "no such client", what);
-    clientId = asInt32(c.rows[0][0]);
+    clientId = int32Of(c.rows[0][0]);
   }
 
   // The columns the media agent information query gives, read through its
@@ -140,21 +128,21 @@ int MMHostDB::getMediaAgentInfo(const char* name, int clientId, MMGetMediaAgentI
     record.Description = new char[size];
     std::memcpy(record.Description, q.o_description, size);
   }
-  record.ReleaseId = asInt32(m[0]);
-  copyText(m[1], record.DisplayName);
-  copyText(m[2], record.OSVersion);
-  copyText(m[3], record.BuildText);
-  record.IndexRetentionDays = asInt32(m[4]);
-  record.RansomwareProtection = asInt32(m[5]);
-  copyText(m[6], record.IndexCachePath);
-  copyText(m[7], record.IndexCacheText);
+  record.ReleaseId = int32Of(m[0]);
+  copyField(m[1], record.DisplayName);
+  copyField(m[2], record.OSVersion);
+  copyField(m[3], record.BuildText);
+  record.IndexRetentionDays = int32Of(m[4]);
+  record.RansomwareProtection = int32Of(m[5]);
+  copyField(m[6], record.IndexCachePath);
+  copyField(m[7], record.IndexCacheText);
   return setDBError(mm::db::kOk);
 }
 
 int MMHostDB::getEnabledRoles(int clientId, int& roles, DBtran* /*tran*/) {
   const auto r =
       mm::db::execSql(mm::db::DbFile::Main, "SELECT RolesBitMask FROM MMHost WHERE ClientId = ?1", {int64_t{clientId}});
-  if (r.code == mm::db::kOk) roles = asInt32(r.rows[0][0]);
+  if (r.code == mm::db::kOk) roles = int32Of(r.rows[0][0]);
   return keep("MMHostDB::getEnabledRoles", r.code, r.error, "no such media agent host", hostWhat(clientId));
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/db/DBtable.h"
 #include "platform/db/DbResult.h"
+#include "platform/db/SqlValue.h"
 #include "platform/log/EvGetLocText.h"
 
 namespace mm::mmdb {
@@ -82,6 +83,24 @@ void deleteList(Row*& list) {
 inline std::string fieldText(const char* text, size_t width) {
   if (text == nullptr || width == 0) return "";
   return std::string(text, mm::log::utf8CutLength(text, std::strlen(text), width - 1));
+}
+
+// A column value as a record field: a 32-bit integer; a fixed text of N
+// bytes (cut at a UTF-8 boundary); an owned text allocated with new[] (null
+// for NULL), which the record's destructor frees.
+inline int int32Of(const mm::db::SqlValue& v) { return static_cast<int>(mm::db::asInt(v)); }
+
+template <size_t N>
+void copyField(const mm::db::SqlValue& v, char (&field)[N]) {
+  mm::log::copyTextCut(mm::db::asText(v), field, N);
+}
+
+inline char* newHeapText(const mm::db::SqlValue& v) {
+  if (mm::db::isNull(v)) return nullptr;
+  const std::string text = mm::db::asText(v);
+  char* copy = new char[text.size() + 1];
+  std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
 }
 
 }  // namespace mm::mmdb
