@@ -26,10 +26,12 @@
 #include "platform/net/EvReturnData.h"
 #include "platform/net/MessageInfo.h"
 
+class DBtran;
 class EvAlertEx;
 class EvGuiAudit;
 struct IdNameItem;
 struct MediaInfoForGUI;
+struct barcodePatternItem;
 class EvSecurityCheck;
 namespace EVGui {
 class GetYDMExportInfo;
@@ -182,6 +184,54 @@ class EvMediaMgr : public EvReturnData {
   bool doMACheck();
 
   // ---- Handler areas, one block per area, in the order of their names ----
+
+  // EvMediaMgr_BarcodePatterns.cpp (and _store.cpp): barcode patterns, both
+  // requests called by the host by name, and the writing functions that
+  // library control shares.  Each write needs the right to manage the
+  // central server's storage configuration (canManageCentore, local
+  // domain), asked by the control request for each element.
+  // The control request applies each barcode pattern element (8486) as it
+  // meets it by the record's operation code (1 add, 4 change, 2 remove
+  // unless a spare group uses the pattern, 8 remove with its associations),
+  // each whole in its own transaction and audited; the first refusal or
+  // failure is answered with status 0 (a plain remove of a pattern in use:
+  // status 12, no text) and ends the request.  Otherwise it answers status
+  // 13 with the new id when the request was exactly one add, else status 1,
+  // with the code of the last pattern element (0: none).  Returns the
+  // result of the reply sent.
+  bool onMsgBarcodePatternControl(MessageInfo* info);
+  // Reply 1141 with every pattern (getBarCodePatternsList for no group);
+  // false when the list could not be read whole.
+  bool onMsgGetBarCodePatternsList(MessageInfo* info);
+  // Adds to the reply open on this thread one element 8487 per pattern:
+  // its id, 1 when spare group SPAREGROUPID uses it (else 0), its name
+  // without NUL; no row end.  False (logged) when the rows cannot be read.
+  bool getBarCodePatternsList(unsigned long long spareGroupId);
+  // The pattern of ITEM with its conditions: conditions 1, 2, 4, 8, 16, 32
+  // of its bits, or the type 64 condition alone.  On TRAN, neither
+  // committed nor rolled back, when given; else in a transaction of its
+  // own.  True with NEWID; false with the reason in ERROR (a name longer
+  // than a pattern row's 128 characters is refused).
+  bool addBarCodePatternAndConditions(barcodePatternItem item, int& newId, std::string& error, DBtran* tran);
+  // Writes the pattern of ITEM's id and replaces its conditions, in a
+  // transaction of its own; a pattern of exactly bit 64 is renamed
+  // "StandAloneMediaLabel_<now>".  False with the reason in ERROR.
+  bool updateBarCodePatternAndConditions(barcodePatternItem item, std::string& error);
+  // Removes pattern PATTERNID with its conditions, in a transaction of its
+  // own.  MODE 0 refuses a pattern that a spare group uses (false with
+  // ERROR empty); a negative MODE drops its associations; a positive MODE
+  // is a library id whose default spare group loses all its associations
+  // (and the pattern its own).  False with the reason in ERROR.
+  bool removeBarCodePatternAndConditions(int patternId, std::string& error, int mode);
+  // The id of the library's default spare group (type 2, the lowest id);
+  // 0 when it has none or it cannot be read.
+  static int getDefaultSpareGroupForLib(int libraryId);
+  // Creates from ITEM a stand-alone labelling pattern ("StandAloneMedia
+  // Label_<now>", bit 64) and makes it the only pattern of the library's
+  // default spare group, in a transaction of its own.  False, writing
+  // nothing, when the library has no default spare group (ERROR unchanged)
+  // or with the reason in ERROR.
+  bool createStdAlnLabelling(int libraryId, barcodePatternItem item, std::string& error);
 
   // EvMediaMgr_Browse.cpp: the multi-part browse, one at a time in the
   // process, all four called by the host by name.
@@ -387,6 +437,21 @@ class EvMediaMgr : public EvReturnData {
   // Returns the result of the operation reply that ended it, 0 after a
   // plain reply or a failure at the end of the walk.
   int onMsgLibraryControl(MessageInfo* info, long long jobContext);
+
+  // EvMediaMgr_MediaCopy.cpp (and _tape.cpp, _unage.cpp): moving media to
+  // another library, tape-to-tape copies and the unaging of jobs.
+  // 0x0d00089b: TEXT, handed as it came to the procedure that reads it,
+  // becomes an EVGui::MMGetCompatibleLibrariesForMediaResp (one library
+  // entity per library: alias name, id), read in a transaction of its own;
+  // an EVGui::GenericResp (-1, "could not be read") when that fails.
+  void onMsgMMGetCompatibleLibrariesForMediaList(MessageInfo* info, std::string& text);
+  // 0x0d00089e: moves the media of TEXT (an EVGui::MMChangeLibraryForMediaReq,
+  // handed as it came to the procedure) to its target library.  Needs the
+  // right to manage the target and each medium's library; TEXT becomes an
+  // EVGui::MMChangeLibraryForMediaResp: the procedure's code and text (0:
+  // moved, audited), 1 when it could not run, 4 for a text that is not the
+  // request, 311 when refused (nothing run, nothing audited).
+  void onMsgMMChangeLibraryForMedia(MessageInfo* info, std::string& text);
 
   // EvMediaMgr_MediaLists.cpp (and _builder.cpp, _properties.cpp,
   // _queries.cpp, _contents.cpp): the media of a drive, library or media

@@ -21,6 +21,10 @@ struct LocText {
 constexpr LocText kOwnTexts[] = {
     {0x23000002, "Failed to allocate memory."},
     {0x2300013f, "The thresholds could not be stored in the database."},
+    {0x2300018e, "Unable to add barcode pattern [%s]: %s"},
+    {0x2300018f, "Unable to remove barcode pattern [%s]: %s"},
+    {0x23000190, "Unable to change barcode pattern [%s]: %s"},
+    {0x230001e3, "The libraries that can take the media could not be read."},
     {0x230001fc, "Unable to add the switch [%s] to the list: %s"},
     {0x230001fd, "Unable to delete the switch [%s] from the list: %s"},
     {0x230001fe, "Unable to update the switch [%s] in the list: %s"},
@@ -86,6 +90,12 @@ constexpr LocText kOwnTexts[] = {
     {0x4200000b, "Failed to start a database transaction: %s"},
     {0x4200000c, "The user does not have the rights to perform this operation. %s"},
     {0x42000031, "Media Expiration for media type[%s]: Changed soft error threshold from [%d] to [%d].\n"},
+    {0x50000012, "The jobs could not be unaged."},
+    {0x50000091, "The job was not found."},
+    {0x50000092, "The job has no data on this storage policy copy."},
+    {0x50000093, "The job cannot be unaged."},
+    {0x500000aa, "The data of the job cannot be unaged."},
+    {0x5000010f, "The retain until time has already passed: no job was unaged."},
 };
 
 const char* findOwnText(unsigned long id) {

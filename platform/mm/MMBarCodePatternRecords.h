@@ -1,6 +1,8 @@
 // The barcode pattern records of the platform's pattern interface
 // (KVMMDBBarCodePatterns): one pattern (MMBarCodePatterns_t) and one of its
-// conditions (MMBarCodePatternConditions_t).  Layout contracts with that
+// conditions (MMBarCodePatternConditions_t); and one association of a spare
+// group with a pattern (MMSpareGroupToPatterns_t, MMSpareGroupToPatternsDB).
+// Layout contracts with that
 // interface: fields, order and widths are fixed.
 //
 // A new record is all zero (every text empty).  A copy takes the numbers as
@@ -37,4 +39,11 @@ struct MMBarCodePatternConditions_t {
   MMBarCodePatternConditions_t(const MMBarCodePatternConditions_t& other);
   MMBarCodePatternConditions_t& operator=(const MMBarCodePatternConditions_t& other);
   ~MMBarCodePatternConditions_t() = default;
+};
+
+// One association of a spare media group with a pattern it uses (a row of
+// MMSpareGroupToPatterns).
+struct MMSpareGroupToPatterns_t {
+  int spareGroupId = 0;
+  int patternId = 0;
 };

@@ -1,13 +1,16 @@
 // Calling a handler the way the host does, for the handler area tests: the
-// request built by the test, the host-call entry, the replies recorded.
+// request built by the test (an element request from its elements), the
+// host-call entry, the replies recorded and read as texts.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui_server/EvMediaMgr.h"
@@ -24,6 +27,17 @@ inline std::string words(std::initializer_list<int> values) {
   std::string bytes;
   for (int v : values) bytes.append(reinterpret_cast<const char*>(&v), 4);
   return bytes;
+}
+
+// One element of an element request: its type and its bytes.
+using Element = std::pair<uint32_t, std::string>;
+
+// Writes ELEMENTS as the body of an element request.
+inline std::function<void(MessageInfo&)> request(const std::vector<Element>& elements) {
+  return [elements](MessageInfo& info) {
+    ElementRequestWriter writer(info, 36, 0);
+    for (const Element& e : elements) ASSERT_TRUE(writer.add(e.first, e.second.data(), e.second.size()));
+  };
 }
 
 // One call of a handler through the host-call entry.
@@ -68,6 +82,26 @@ inline HostCallRun callHost(EvMediaMgr& mgr, const char* handler, int user,
   }
   run.replies = socket.recorder->replies();
   return run;
+}
+
+// The replies of RUN as texts: an operation reply "CODE RESULT" followed by
+// " TEXT" when it has one, a plain reply "plain SUCCESS TEXT".
+inline std::vector<std::string> repliesOf(const HostCallRun& run) {
+  std::vector<std::string> out;
+  for (const auto& reply : run.replies) {
+    if (reply.replyType == mm::net::kPlainReplyType) {
+      const auto* success = reply.find(mm::net::kPlainSuccessElement);
+      const auto* text = reply.find(mm::net::kPlainTextElement);
+      out.push_back("plain " + std::to_string(success ? success->i32() : -1) + " " + (text ? text->text() : ""));
+      continue;
+    }
+    const auto* code = reply.find(4001);
+    const auto* result = reply.find(2051);
+    std::string line = std::to_string(code ? code->i32() : -1) + " " + std::to_string(result ? result->i32() : -1);
+    if (result && !result->text(4).empty()) line += " " + result->text(4);
+    out.push_back(line);
+  }
+  return out;
 }
 
 }  // namespace mm::test

@@ -29,7 +29,9 @@ enum User : int { kOperator = 1, kDiskOperator = 2, kViewer = 3, kDomainAdmin = 
 
 inline constexpr char kHandler[] = "EvMediaMgr::onMsgLibraryControl";
 
-using Element = std::pair<uint32_t, std::string>;
+using mm::test::Element;
+using mm::test::repliesOf;
+using mm::test::request;
 
 inline Element i32(uint32_t type, int value) { return {type, words({value})}; }
 inline Element idText(uint32_t type, int id, const std::string& text) { return {type, words({id}) + text + '\0'}; }
@@ -75,34 +77,6 @@ inline void addFixture(TestDb& db) {
   db.insert("MMMedia", {{"MediaId", 21}, {"BarCode", std::string("B1")}, {"LibraryId", 1}});
   db.insert("MMMedia", {{"MediaId", 22}, {"BarCode", std::string("B2")}, {"LibraryId", 1}});
   db.insert("MMMediaType", {{"MediaTypeId", 4}, {"MediaTypeName", std::string("LTO7")}});
-}
-
-// Writes ELEMENTS as the request's body.
-inline std::function<void(MessageInfo&)> request(const std::vector<Element>& elements) {
-  return [elements](MessageInfo& info) {
-    ElementRequestWriter writer(info, 36, 0);
-    for (const Element& e : elements) ASSERT_TRUE(writer.add(e.first, e.second.data(), e.second.size()));
-  };
-}
-
-// The replies as texts: an operation reply "CODE RESULT" followed by " TEXT"
-// when it has one, a plain reply "plain SUCCESS TEXT".
-inline std::vector<std::string> repliesOf(const HostCallRun& run) {
-  std::vector<std::string> out;
-  for (const auto& reply : run.replies) {
-    if (reply.replyType == mm::net::kPlainReplyType) {
-      const auto* success = reply.find(mm::net::kPlainSuccessElement);
-      const auto* text = reply.find(mm::net::kPlainTextElement);
-      out.push_back("plain " + std::to_string(success ? success->i32() : -1) + " " + (text ? text->text() : ""));
-      continue;
-    }
-    const auto* code = reply.find(4001);
-    const auto* result = reply.find(2051);
-    std::string line = std::to_string(code ? code->i32() : -1) + " " + std::to_string(result ? result->i32() : -1);
-    if (result && !result->text(4).empty()) line += " " + result->text(4);
-    out.push_back(line);
-  }
-  return out;
 }
 
 }  // namespace mm::test::librarycontrol

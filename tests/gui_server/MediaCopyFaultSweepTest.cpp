@@ -1,0 +1,46 @@
+// The writing requests of the media copy area under the fault sweep: the
+// move of media to another library, run once per statement, commit and
+// audit write it makes, failing each in turn.  A failed run answers a
+// failure code and leaves every medium where it was; a failed read of a
+// name that the audit record only shows is absorbed (the move stands, the
+// record may show less).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "MediaCopyFixture.h"
+#include "support/FaultSweep.h"
+
+namespace {
+
+using namespace mm::test::mediacopy;
+
+// The error code of an answer of the move (-1 when it is none).
+long long changeCode(const std::string& text) {
+  EVGui::MMChangeLibraryForMediaResp answer;
+  return answer.unserialize(text) == 0 && answer.isSet(1) ? answer.getInt(1) : -1;
+}
+
+TEST(MediaCopyFaultSweep, ChangeLibraryForMedia) {
+  EVGui::MMChangeLibraryForMediaReq request;
+  request.setInt(1, 2);
+  *request.numbers(2) = {21, 22};
+  request.setText(3, "to the vault");
+  mm::test::SweepRequest sweepRequest;
+  sweepRequest.typeCode = 0x0d00089e;
+  sweepRequest.text = xml(request);
+  sweepRequest.userId = kOperator;
+  mm::test::SweepChecks checks;
+  checks.failed = [](const mm::test::SweepReply& reply) { return !reply.returned || changeCode(reply.text) != 0; };
+  checks.absorbed = [](const mm::test::SweepReply& reply, const mm::test::Snapshot&, const mm::test::Snapshot& served,
+                       const mm::test::Snapshot& after) {
+    return changeCode(reply.text) == 0 && mm::test::mainRows(after) == mm::test::mainRows(served) &&
+           mm::test::rowCounts(mm::test::records(after)) == mm::test::rowCounts(mm::test::records(served));
+  };
+  const mm::test::SweepCount count =
+      mm::test::faultSweep({{}, [](mm::test::TestDb& db) { addFixture(db); }}, sweepRequest, checks);
+  EXPECT_GT(count.statements, 0);
+  EXPECT_EQ(count.platformWrites, 1);  // the audit record
+}
+
+}  // namespace
