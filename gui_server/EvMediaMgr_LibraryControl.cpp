@@ -113,21 +113,21 @@ const Operation* findOperation(unsigned int code) {
 
 }  // namespace
 
-Request::Request(EvMediaMgr& mgr, MessageInfo* info) : m_mgr(mgr), m_info(info), m_responder(mgr, kTag) {
-  m_alert.setAlert(kAlertId);
-  m_alert.setCondition(kAlertCondition);
-  m_alert.setWhomId(who().user, nullptr);
+Request::Request(EvMediaMgr& mgr, MessageInfo* info) : mgr_(mgr), info_(info), responder_(mgr, kTag) {
+  alert_.setAlert(kAlertId);
+  alert_.setCondition(kAlertCondition);
+  alert_.setWhomId(who().user, nullptr);
 }
 
 Request::~Request() = default;
 
 int Request::run() {
-  mm::request::ElementWalk walk(*m_info);
+  mm::request::ElementWalk walk(*info_);
   Step step = Step::Next;
   while (walk.next()) {
     const ElementRule* rule = findElementRule(walk.type());
     if (rule == nullptr) {
-      m_responder.log().error("Has received an unprocessed element type [%d-%s]", static_cast<int>(walk.type()),
+      responder_.log().error("Has received an unprocessed element type [%d-%s]", static_cast<int>(walk.type()),
                               getMessageName(static_cast<int>(walk.type())).c_str());
       continue;
     }
@@ -136,23 +136,23 @@ int Request::run() {
     step = (this->*rule->act)(*rule);
     if (step != Step::Next) break;
   }
-  if (step == Step::Answered) return m_result;
+  if (step == Step::Answered) return result_;
   // A walk cut short by an element that does not fit must not answer
   // success for operations it never reached.
   if (step == Step::Next && walk.cutShort()) {
-    m_responder.log().error("Element [%u] of length [%u] does not fit the request", walk.type(), walk.length());
+    responder_.log().error("Element [%u] of length [%u] does not fit the request", walk.type(), walk.length());
     failWalk(text(mm::request::kMsgWalkCutShort));
   }
   return closeWalk();
 }
 
 Step Request::operationElement(const ElementRule& rule) {
-  const unsigned int code = static_cast<unsigned int>(m_state.word(rule.slot));
-  m_state.operationCode = code;
-  if (!m_state.scope.granted() && code != kOwnRightsCode) return refuse(code, m_state.scope.refusal());
-  if (!m_state.given(kLibraryElement)) {
-    m_state.setWord(kLibraryElement, 0, m_state.libraryId());
-    lookUpLibraryName(m_state.libraryName);
+  const unsigned int code = static_cast<unsigned int>(state_.word(rule.slot));
+  state_.operationCode = code;
+  if (!state_.scope.granted() && code != kOwnRightsCode) return refuse(code, state_.scope.refusal());
+  if (!state_.given(kLibraryElement)) {
+    state_.setWord(kLibraryElement, 0, state_.libraryId());
+    lookUpLibraryName(state_.libraryName);
   }
   const Operation* operation = findOperation(code);
   if (operation == nullptr) return unknownOperation(code);
@@ -165,41 +165,41 @@ Step Request::operationElement(const ElementRule& rule) {
 }
 
 Step Request::notAvailable(unsigned int code, const char* name) {
-  m_responder.log().error("%s", logText(kMsgNotAvailable, static_cast<unsigned long>(code), name).c_str());
+  responder_.log().error("%s", logText(kMsgNotAvailable, static_cast<unsigned long>(code), name).c_str());
   return answer(code, kFailed, text(kMsgNotAvailable, static_cast<unsigned long>(code), name));
 }
 
 Step Request::unknownOperation(unsigned int code) {
-  m_responder.log().error("%s", logText(kMsgUnknownOperation, static_cast<unsigned long>(code)).c_str());
+  responder_.log().error("%s", logText(kMsgUnknownOperation, static_cast<unsigned long>(code)).c_str());
   return answer(code, kFailed, text(kMsgUnknownOperation, static_cast<unsigned long>(code)));
 }
 
 int Request::closeWalk() {
-  if (!m_state.scheduled && m_state.walkFailed) {
-    answer(m_state.operationCode, kFailed, m_state.failureText);
+  if (!state_.scheduled && state_.walkFailed) {
+    answer(state_.operationCode, kFailed, state_.failureText);
     return 0;
   }
-  if (m_state.scheduled && m_state.scheduleTakenOver) {
-    if (!m_state.scheduleCommitted) {
-      m_responder.answerPlain(false, text(kMsgScheduleNotStored));
+  if (state_.scheduled && state_.scheduleTakenOver) {
+    if (!state_.scheduleCommitted) {
+      responder_.answerPlain(false, text(kMsgScheduleNotStored));
       return 0;
     }
-  } else if (m_state.scheduled) {
-    if (!m_state.scheduleCommitted) m_responder.answerPlain(false, text(kMsgNotScheduled));
-    if (m_tran.getState() & 0x4) {
-      const int code = m_tran.rollbackTran();
+  } else if (state_.scheduled) {
+    if (!state_.scheduleCommitted) responder_.answerPlain(false, text(kMsgNotScheduled));
+    if (tran_.getState() & 0x4) {
+      const int code = tran_.rollbackTran();
       if (code != 0)
-        m_responder.log().error("Problems rolling back transaction. Some data may need to be cleaned up. Error[%s]",
-                                m_tran.getErrorStr(code));
+        responder_.log().error("Problems rolling back transaction. Some data may need to be cleaned up. Error[%s]",
+                                tran_.getErrorStr(code));
     }
-    m_schedule = nullptr;
-    m_scheduleMgr.reset();
-    m_scheduleTask.reset();
-    if (!m_state.scheduleCommitted) return 0;
+    schedule_ = nullptr;
+    scheduleMgr_.reset();
+    scheduleTask_.reset();
+    if (!state_.scheduleCommitted) return 0;
   }
-  sendClosingAlert(m_alert, m_state.alertComment, m_state.changeAudited, who().locale);
-  answer(m_state.operationCode, kSucceeded, "");
-  return m_result;
+  sendClosingAlert(alert_, state_.alertComment, state_.changeAudited, who().locale);
+  answer(state_.operationCode, kSucceeded, "");
+  return result_;
 }
 
 void sendClosingAlert(EvAlertEx& alert, std::string comment, bool changeAudited, unsigned long localeId) {
@@ -214,21 +214,21 @@ void sendClosingAlert(EvAlertEx& alert, std::string comment, bool changeAudited,
 }
 
 Step Request::answer(unsigned long code, unsigned long status, const std::string& text) {
-  m_result = m_responder.answerOperation(code, status, text) ? 1 : 0;
+  result_ = responder_.answerOperation(code, status, text) ? 1 : 0;
   return Step::Answered;
 }
 
 Step Request::refuse(unsigned long code, const std::string& refusal) {
-  m_responder.log().error("%s", logText(kMsgAccessRefused, refusal).c_str());
+  responder_.log().error("%s", logText(kMsgAccessRefused, refusal).c_str());
   return answer(code, kFailed, text(kMsgAccessRefused, refusal));
 }
 
 Step Request::accessChecked() {
-  return m_state.scope.granted() ? Step::Next : refuse(kPropertyCode, m_state.scope.refusal());
+  return state_.scope.granted() ? Step::Next : refuse(kPropertyCode, state_.scope.refusal());
 }
 
 Step Request::admit(LibraryAccessScope::Target kind, long id, unsigned long code) {
-  const mm::request::Refusal refused = m_state.scope.check(kind, id, who());
+  const mm::request::Refusal refused = state_.scope.check(kind, id, who());
   return refused ? refuse(code, refused.text()) : Step::Next;
 }
 
@@ -238,22 +238,22 @@ Step Request::failPlatform(const KVMMbase& object, bool logged) {
   int code = 0;
   char buffer[kTextSize];
   object.GetLastError(code, buffer, sizeof buffer);
-  if (logged) m_responder.log().error("%s", buffer);
-  m_mgr.getLocalizedErrorString(code, buffer, sizeof buffer);
-  return answer(m_state.operationCode, kFailed, buffer);
+  if (logged) responder_.log().error("%s", buffer);
+  mgr_.getLocalizedErrorString(code, buffer, sizeof buffer);
+  return answer(state_.operationCode, kFailed, buffer);
 }
 
 Step Request::failData(const MMS2BaseError& object) {
   char buffer[kTextSize];
   object.getLastError(buffer, sizeof buffer);
-  m_responder.log().error("%s", buffer);
-  m_mgr.getLocalizedErrorString(object.getErrorCode(), buffer, sizeof buffer);
-  return answer(m_state.operationCode, kFailed, buffer);
+  responder_.log().error("%s", buffer);
+  mgr_.getLocalizedErrorString(object.getErrorCode(), buffer, sizeof buffer);
+  return answer(state_.operationCode, kFailed, buffer);
 }
 
 Step Request::failWalk(const std::string& text) {
-  m_state.failureText = text;
-  m_state.walkFailed = true;
+  state_.failureText = text;
+  state_.walkFailed = true;
   return Step::EndWalk;
 }
 

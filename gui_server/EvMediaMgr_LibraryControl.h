@@ -169,7 +169,7 @@ class Request {
   // Walks the request and answers it; the handler's result.
   int run();
   // What the walk gathered.
-  const RequestState& state() const { return m_state; }
+  const RequestState& state() const { return state_; }
 
   // Elements that do something besides storing their value.
   Step libraryElement(const ElementRule& rule);
@@ -207,11 +207,11 @@ class Request {
   Step notAvailable(unsigned int code, const char* name);
   Step unknownOperation(unsigned int code);
 
-  const mm::request::Identity& who() const { return m_responder.identity(); }
+  const mm::request::Identity& who() const { return responder_.identity(); }
   // The text of ID in the request's locale / in locale 0 (for the log).
   template <class... A>
   std::string text(unsigned long id, const A&... args) const {
-    return m_responder.text(id, args...);
+    return responder_.text(id, args...);
   }
   template <class... A>
   static std::string logText(unsigned long id, const A&... args) {
@@ -231,7 +231,7 @@ class Request {
   // (15 for element actions, the operation's code for operations).
   Step admit(LibraryAccessScope::Target kind, long id, unsigned long code);
   Step admitProperty(LibraryAccessScope::Target kind, long id);
-  Step admitOperation(LibraryAccessScope::Target kind, long id) { return admit(kind, id, m_state.operationCode); }
+  Step admitOperation(LibraryAccessScope::Target kind, long id) { return admit(kind, id, state_.operationCode); }
   // Failures of a platform object / a data-access object: the localized text
   // of its code (else its own text) answered with the operation code.
   Step failPlatform(const KVMMbase& object, bool logged);
@@ -243,26 +243,26 @@ class Request {
   Step failWalk(const std::string& text);
   // The alias name of the library id value into BUFFER (kTextSize bytes).
   char* lookUpLibraryName(char* buffer) const {
-    return EvMediaMgr::getLibraryName(static_cast<unsigned long>(static_cast<unsigned int>(m_state.libraryId())),
+    return EvMediaMgr::getLibraryName(static_cast<unsigned long>(static_cast<unsigned int>(state_.libraryId())),
                                       buffer);
   }
 
-  EvMediaMgr& m_mgr;
-  MessageInfo* m_info;
-  mm::request::Responder m_responder;
-  RequestState m_state;
-  EvAlertEx m_alert;
-  MMDebug m_mmDebug;
-  MMLibraryDB m_libraryDB{m_mmDebug};
-  MMMountPathDB m_mountPathDB{m_mmDebug};
-  DBtran m_tran{false};
+  EvMediaMgr& mgr_;
+  MessageInfo* info_;
+  mm::request::Responder responder_;
+  RequestState state_;
+  EvAlertEx alert_;
+  MMDebug mmDebug_;
+  MMLibraryDB libraryDB_{mmDebug_};
+  MMMountPathDB mountPathDB_{mmDebug_};
+  DBtran tran_{false};
   // Declared after the transaction they hold, so they go first.
-  std::unique_ptr<EvScheduleMgr> m_scheduleMgr;
-  std::unique_ptr<EvSchedAdminTask> m_scheduleTask;
+  std::unique_ptr<EvScheduleMgr> scheduleMgr_;
+  std::unique_ptr<EvSchedAdminTask> scheduleTask_;
   // The schedule manager the request goes on with: the one the schedule
-  // service returned for m_scheduleMgr (itself, or one the service keeps).
-  EvScheduleMgr* m_schedule = nullptr;
-  int m_result = 0;  // the result of the reply that answered the request
+  // service returned for scheduleMgr_ (itself, or one the service keeps).
+  EvScheduleMgr* schedule_ = nullptr;
+  int result_ = 0;  // the result of the reply that answered the request
 };
 
 }  // namespace mm::librarycontrol

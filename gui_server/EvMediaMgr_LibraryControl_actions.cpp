@@ -43,61 +43,61 @@ using Target = LibraryAccessScope::Target;
 }  // namespace
 
 Step Request::scheduleItem(const ElementRule& rule) {
-  const std::string_view itemBytes = m_state.value(rule.slot);
-  m_state.scheduleCopy = ScheduleViewSetItem();
-  std::memcpy(&m_state.scheduleCopy, itemBytes.data(), std::min(itemBytes.size(), sizeof m_state.scheduleCopy));
-  if (!m_state.scope.checked()) {
-    if (const mm::request::Refusal refused = m_state.scope.guardDomain(m_mgr, who())) {
+  const std::string_view itemBytes = state_.value(rule.slot);
+  state_.scheduleCopy = ScheduleViewSetItem();
+  std::memcpy(&state_.scheduleCopy, itemBytes.data(), std::min(itemBytes.size(), sizeof state_.scheduleCopy));
+  if (!state_.scope.checked()) {
+    if (const mm::request::Refusal refused = state_.scope.guardDomain(mgr_, who())) {
       char refusal[kTextSize];
       mm::log::copyTextCut(refused.text(), refusal, sizeof refusal);
-      m_responder.log().error("%s", refusal);
+      responder_.log().error("%s", refusal);
       return answer(kScheduleCode, 0, refusal);
     }
   }
-  if (m_state.word(rule.slot, 1) != kScheduledWord) return Step::EndWalk;
+  if (state_.word(rule.slot, 1) != kScheduledWord) return Step::EndWalk;
 
-  m_scheduleMgr.reset(new (std::nothrow) EvScheduleMgr(0, &m_tran));
-  m_scheduleTask.reset(new (std::nothrow) EvSchedAdminTask(0, false, &m_tran));
-  if (!m_scheduleMgr || !m_scheduleTask) {
-    m_responder.log().error("%s", "Memory Allocation Error");
+  scheduleMgr_.reset(new (std::nothrow) EvScheduleMgr(0, &tran_));
+  scheduleTask_.reset(new (std::nothrow) EvSchedAdminTask(0, false, &tran_));
+  if (!scheduleMgr_ || !scheduleTask_) {
+    responder_.log().error("%s", "Memory Allocation Error");
     return failWalk("");
   }
-  const int code = m_tran.startTran();
+  const int code = tran_.startTran();
   if (code != 0) {
-    const std::string failure = logText(kMsgTransactionFailed, m_tran.getErrorStr(code));
-    m_responder.log().error("%s", failure.c_str());
+    const std::string failure = logText(kMsgTransactionFailed, tran_.getErrorStr(code));
+    responder_.log().error("%s", failure.c_str());
     return failWalk(failure);
   }
   // A time zone element counts here only when it came before the item.
   TimeZoneItem zone;
-  const std::string_view zoneBytes = m_state.value(kTimeZone);
+  const std::string_view zoneBytes = state_.value(kTimeZone);
   if (!zoneBytes.empty()) std::memcpy(&zone, zoneBytes.data(), std::min(zoneBytes.size(), sizeof zone));
-  m_scheduleMgr->setTimeZoneData(zone);
+  scheduleMgr_->setTimeZoneData(zone);
   // The service may change the item and may answer with another manager:
   // the request keeps both.
-  m_schedule = scheduleViewSetItem(m_info, 0, &m_state.scheduleCopy, m_scheduleMgr.get(), m_alert);
-  if (m_schedule == nullptr) return failWalk("");
-  m_state.scheduled = true;
+  schedule_ = scheduleViewSetItem(info_, 0, &state_.scheduleCopy, scheduleMgr_.get(), alert_);
+  if (schedule_ == nullptr) return failWalk("");
+  state_.scheduled = true;
   return Step::Next;
 }
 
 Step Request::accessOnly(const ElementRule&) { return accessChecked(); }
 
 Step Request::deviceController(const ElementRule& rule) {
-  const bool enable = m_state.word(rule.slot) != 0;
-  const int controllerId = m_state.word(rule.slot, 1);
-  lookUpLibraryName(m_state.libraryName);
-  const std::string device(m_state.textAt(kDeviceName, 4));
+  const bool enable = state_.word(rule.slot) != 0;
+  const int controllerId = state_.word(rule.slot, 1);
+  lookUpLibraryName(state_.libraryName);
+  const std::string device(state_.textAt(kDeviceName, 4));
   bool oldState = enable;
   std::string folder;
   std::string mediaAgent;
   MMDeviceController_t controller;
-  MMDeviceControllerDB controllers(m_mmDebug);
+  MMDeviceControllerDB controllers(mmDebug_);
   const int read = controllers.getInfo(controllerId, controller, nullptr);
   if (read != 0) {
-    m_responder.log().debug(
+    responder_.log().debug(
         "The device controller of library [%s] and device [%s] is not available: controller [%d], error [%d]",
-        m_state.libraryName, device.c_str(), controllerId, read);
+        state_.libraryName, device.c_str(), controllerId, read);
   } else {
     oldState = controller.DeviceControllerEnabled != 0;
     if (oldState != enable) {
@@ -109,7 +109,7 @@ Step Request::deviceController(const ElementRule& rule) {
       if (code == mm::db::kOk) {
         mediaAgent = client.getDataPtr()->name;
       } else {
-        m_responder.log().debug("The media agent of device controller [%d] is not available: client [%d], error [%d]",
+        responder_.log().debug("The media agent of device controller [%d] is not available: client [%d], error [%d]",
                                 controllerId, controller.ClientId, code);
       }
     }
@@ -119,9 +119,9 @@ Step Request::deviceController(const ElementRule& rule) {
   const int result = enable ? devices.enableDeviceController(controllerId) : devices.disableDeviceController(controllerId);
   if (result != 0) return failPlatform(devices, true);
   if (oldState != enable) {
-    m_state.changeAudited = true;
-    mm::request::AuditRecord(kEntityMountPath, m_state.word(kMountPath), kAuditLibraryChange, who().user)
-        .param(kParamLibraryName, m_state.libraryName)
+    state_.changeAudited = true;
+    mm::request::AuditRecord(kEntityMountPath, state_.word(kMountPath), kAuditLibraryChange, who().user)
+        .param(kParamLibraryName, state_.libraryName)
         .param(enable ? kParamControllerEnabled : kParamControllerDisabled, folder, device, mediaAgent)
         .write();
   }
@@ -129,43 +129,43 @@ Step Request::deviceController(const ElementRule& rule) {
 }
 
 Step Request::maxDrivesToSwitch(const ElementRule& rule) {
-  const int poolId = m_state.word(rule.slot);
+  const int poolId = state_.word(rule.slot);
   if (Step step = admitProperty(Target::DrivePool, poolId); step != Step::Next) return step;
   KVMMdrivePoolInfo pool(poolId, 1);
-  if (pool.setMaxDrivesToSwitch(m_state.word(rule.slot, 1)) != 0) return failPlatform(pool, true);
+  if (pool.setMaxDrivesToSwitch(state_.word(rule.slot, 1)) != 0) return failPlatform(pool, true);
   return Step::Next;
 }
 
 Step Request::renameDrivePool(const ElementRule& rule) {
   // Without a drive pool element since the last rename only the access
   // check runs.
-  if (!m_state.given(kDrivePool)) return accessChecked();
-  const int poolId = m_state.word(kDrivePool);
-  const std::string name(m_state.textAt(kDrivePool, 4));
+  if (!state_.given(kDrivePool)) return accessChecked();
+  const int poolId = state_.word(kDrivePool);
+  const std::string name(state_.textAt(kDrivePool, 4));
   if (Step step = admitProperty(Target::DrivePool, poolId); step != Step::Next) return step;
   KVMMdrivePoolInfo pool(poolId, 1);
-  if (pool.setDrivepoolName(name.c_str(), m_state.word(rule.slot)) != 0) return failPlatform(pool, true);
-  m_state.marks.erase(kDrivePool);
+  if (pool.setDrivepoolName(name.c_str(), state_.word(rule.slot)) != 0) return failPlatform(pool, true);
+  state_.marks.erase(kDrivePool);
   return Step::Next;
 }
 
 Step Request::capForAction(const ElementRule& rule) {
-  const std::string cap(m_state.textAt(rule.slot, 8));
-  if (Step step = admitProperty(Target::Library, m_state.libraryId()); step != Step::Next) return step;
+  const std::string cap(state_.textAt(rule.slot, 8));
+  if (Step step = admitProperty(Target::Library, state_.libraryId()); step != Step::Next) return step;
   KVMMDBSlot slots;
-  if (slots.setCAPForAction(m_state.libraryId(), cap.c_str(), m_state.word(rule.slot, 1), nullptr) != 0)
+  if (slots.setCAPForAction(state_.libraryId(), cap.c_str(), state_.word(rule.slot, 1), nullptr) != 0)
     return failData(slots);
   return Step::Next;
 }
 
 Step Request::thresholdPercentage(const ElementRule& rule) {
-  const int library = m_state.given(kLibraryIdElement) ? m_state.libraryId() : 0;
-  const int percentage = m_state.word(rule.slot);
+  const int library = state_.given(kLibraryIdElement) ? state_.libraryId() : 0;
+  const int percentage = state_.word(rule.slot);
   if (Step step = admitProperty(Target::Library, library); step != Step::Next) return step;
-  if (m_libraryDB.setThresholdPercentage(library, percentage, nullptr) != 0) return failData(m_libraryDB);
+  if (libraryDB_.setThresholdPercentage(library, percentage, nullptr) != 0) return failData(libraryDB_);
   char name[kTextSize];
   lookUpLibraryName(name);
-  mm::request::AuditRecord(kEntityLibrary, m_state.libraryId(), kAuditLibraryChange, who().user)
+  mm::request::AuditRecord(kEntityLibrary, state_.libraryId(), kAuditLibraryChange, who().user)
       .param(kParamLibraryName, name)
       .param(kParamThresholdPercentage, percentage)
       .write();
@@ -173,19 +173,19 @@ Step Request::thresholdPercentage(const ElementRule& rule) {
 }
 
 Step Request::thresholdVariation(const ElementRule& rule) {
-  const int library = m_state.given(kLibraryIdElement) ? m_state.libraryId() : 0;
-  const int variation = m_state.word(rule.slot);
+  const int library = state_.given(kLibraryIdElement) ? state_.libraryId() : 0;
+  const int variation = state_.word(rule.slot);
   if (Step step = admitProperty(Target::Library, library); step != Step::Next) return step;
-  if (m_libraryDB.setThresholdVariation(library, variation, nullptr) != 0) return failData(m_libraryDB);
-  int percentage = m_state.word(kThresholdPercentage);
-  if (!m_state.given(kThresholdPercentage)) {
+  if (libraryDB_.setThresholdVariation(library, variation, nullptr) != 0) return failData(libraryDB_);
+  int percentage = state_.word(kThresholdPercentage);
+  if (!state_.given(kThresholdPercentage)) {
     MMLibrary_t row;
-    if (m_libraryDB.getInfo(library, row, nullptr) != 0) return Step::Next;
+    if (libraryDB_.getInfo(library, row, nullptr) != 0) return Step::Next;
     percentage = row.ThresholdPercentage;
   }
   char name[kTextSize];
   lookUpLibraryName(name);
-  mm::request::AuditRecord(kEntityLibrary, m_state.libraryId(), kAuditLibraryChange, who().user)
+  mm::request::AuditRecord(kEntityLibrary, state_.libraryId(), kAuditLibraryChange, who().user)
       .param(kParamLibraryName, name)
       // Both come straight from the request or the row: their difference is
       // taken in 64 bits, where it always fits.
@@ -195,18 +195,18 @@ Step Request::thresholdVariation(const ElementRule& rule) {
 }
 
 Step Request::chunkSize(const ElementRule& rule) {
-  const int mountPath = m_state.given(kMountPath) ? m_state.word(kMountPath) : 0;
-  const int size = m_state.word(rule.slot);
+  const int mountPath = state_.given(kMountPath) ? state_.word(kMountPath) : 0;
+  const int size = state_.word(rule.slot);
   if (Step step = admitProperty(Target::MountPath, mountPath); step != Step::Next) return step;
   // The size before the change, and the name, for the audit record.
   MMMountPath_t before{};
-  m_mountPathDB.getInfo(mountPath, before, nullptr);
+  mountPathDB_.getInfo(mountPath, before, nullptr);
   std::string mountPathName;
   EvExternal(0).getMountPathName(mountPath, mountPathName);
-  if (m_mountPathDB.setChunkFileIncrSizeMB(mountPath, size, nullptr) != 0) return failData(m_mountPathDB);
-  if (m_state.given(kLibraryIdElement) && m_state.libraryName[0] == '\0') lookUpLibraryName(m_state.libraryName);
+  if (mountPathDB_.setChunkFileIncrSizeMB(mountPath, size, nullptr) != 0) return failData(mountPathDB_);
+  if (state_.given(kLibraryIdElement) && state_.libraryName[0] == '\0') lookUpLibraryName(state_.libraryName);
   mm::request::AuditRecord audit(kEntityMountPath, mountPath, kAuditLibraryChange, who().user);
-  audit.param(kParamLibraryName, m_state.libraryName).param(kParamMountPathName, mountPathName);
+  audit.param(kParamLibraryName, state_.libraryName).param(kParamMountPathName, mountPathName);
   const int oldSize = before.MagneticChunkFileIncrSizeMB;
   if (size == 0) {
     audit.param(kParamChunkSizeCleared);

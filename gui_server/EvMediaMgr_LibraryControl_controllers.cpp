@@ -38,19 +38,19 @@ bool hasSwitchableControllers(int libraryType) {
 }  // namespace
 
 Step Request::enableController() {
-  if (!hasSwitchableControllers(m_state.word(kLibraryType)) || !m_state.given(kLibraryController)) return Step::Next;
-  const int controllerId = m_state.word(kLibraryController);
+  if (!hasSwitchableControllers(state_.word(kLibraryType)) || !state_.given(kLibraryController)) return Step::Next;
+  const int controllerId = state_.word(kLibraryController);
   if (Step step = admitOperation(Target::LibraryController, controllerId); step != Step::Next) return step;
   KVMMlcpInfo controllers(1);
-  if (controllers.setLcpEnabled(m_state.word(kControllerEnable), controllerId) != 0)
+  if (controllers.setLcpEnabled(state_.word(kControllerEnable), controllerId) != 0)
     return failPlatform(controllers, false);
   return Step::Next;
 }
 
 Step Request::switchControl() {
-  if (!m_state.given(kSwitchFirst) || !m_state.given(kSwitchSecond)) return Step::Next;
-  const int from = m_state.word(kSwitchFirst);
-  const int to = m_state.word(kSwitchSecond);
+  if (!state_.given(kSwitchFirst) || !state_.given(kSwitchSecond)) return Step::Next;
+  const int from = state_.word(kSwitchFirst);
+  const int to = state_.word(kSwitchSecond);
   if (Step step = admitOperation(Target::LibraryController, from); step != Step::Next) return step;
   if (Step step = admitOperation(Target::LibraryController, to); step != Step::Next) return step;
   KVMMlcpInfo controllers(1);
@@ -59,17 +59,17 @@ Step Request::switchControl() {
 }
 
 Step Request::resetController() {
-  if (!m_state.given(kLibraryController)) return Step::Next;
-  const int controllerId = m_state.word(kLibraryController);
+  if (!state_.given(kLibraryController)) return Step::Next;
+  const int controllerId = state_.word(kLibraryController);
   if (Step step = admitOperation(Target::LibraryController, controllerId); step != Step::Next) return step;
-  if (Step step = admitOperation(Target::Library, m_state.libraryId()); step != Step::Next) return step;
+  if (Step step = admitOperation(Target::Library, state_.libraryId()); step != Step::Next) return step;
   KVMMlcpInfo controllers(1);
   if (controllers.resetController(controllerId) != 0) return failPlatform(controllers, false);
   // The controller stays reset even when its library cannot be read now.
   MMLibrary_t library;
   if (Step step = readLibrary(library); step != Step::Next) return step;
-  const std::string name(m_state.textAt(kLibraryController, 4));
-  mm::request::AuditRecord(kEntityLibrary, m_state.libraryId(), kAuditLibraryState, who().user)
+  const std::string name(state_.textAt(kLibraryController, 4));
+  mm::request::AuditRecord(kEntityLibrary, state_.libraryId(), kAuditLibraryState, who().user)
       .param(kParamLibraryName, library.AliasName)
       .param(kParamControllerName, name)
       .param(kParamControllerReset)
@@ -78,14 +78,14 @@ Step Request::resetController() {
 }
 
 Step Request::markFixed() {
-  if (!m_state.given(kLibraryIdElement)) return Step::Next;
-  if (Step step = admitOperation(Target::Library, m_state.libraryId()); step != Step::Next) return step;
+  if (!state_.given(kLibraryIdElement)) return Step::Next;
+  if (Step step = admitOperation(Target::Library, state_.libraryId()); step != Step::Next) return step;
   KVMMlibInfo libraries(1);
-  libraries.setLibraryId(m_state.libraryId());
+  libraries.setLibraryId(state_.libraryId());
   if (libraries.markLibraryFixed() == -1) return failPlatform(libraries, true);
   MMLibrary_t library;
   if (Step step = readLibrary(library); step != Step::Next) return step;
-  mm::request::AuditRecord(kEntityLibrary, m_state.libraryId(), kAuditLibraryState, who().user)
+  mm::request::AuditRecord(kEntityLibrary, state_.libraryId(), kAuditLibraryState, who().user)
       .param(kParamLibraryName, library.AliasName)
       .param(kParamMarkedFixed)
       .write();
@@ -93,29 +93,29 @@ Step Request::markFixed() {
 }
 
 Step Request::markExported() {
-  if (!m_state.given(kLibraryIdElement) || !m_state.given(kExportLocationText)) return Step::Next;
-  if (Step step = admitOperation(Target::Library, m_state.libraryId()); step != Step::Next) return step;
-  const std::string location(m_state.textAt(kExportLocationText, 0));
-  const int containerId = m_state.given(kContainer) ? m_state.word(kContainer) : 0;
+  if (!state_.given(kLibraryIdElement) || !state_.given(kExportLocationText)) return Step::Next;
+  if (Step step = admitOperation(Target::Library, state_.libraryId()); step != Step::Next) return step;
+  const std::string location(state_.textAt(kExportLocationText, 0));
+  const int containerId = state_.given(kContainer) ? state_.word(kContainer) : 0;
   KVMMconfig config(1);
-  if (config.markMediaLogicallyExported(location.c_str(), m_state.libraryId(), containerId) == -1) {
-    m_responder.log().error("%s", "Failed to perform the operation mark media exported");
+  if (config.markMediaLogicallyExported(location.c_str(), state_.libraryId(), containerId) == -1) {
+    responder_.log().error("%s", "Failed to perform the operation mark media exported");
     return failPlatform(config, false);
   }
-  mm::request::AuditRecord(kEntityLibrary, m_state.libraryId(), kAuditMediaExported, who().user)
-      .param(kParamLibraryName, m_state.libraryName)
+  mm::request::AuditRecord(kEntityLibrary, state_.libraryId(), kAuditMediaExported, who().user)
+      .param(kParamLibraryName, state_.libraryName)
       .param(kParamExportLocation, location)
       .write();
   return Step::Next;
 }
 
 Step Request::readLibrary(MMLibrary_t& row) {
-  if (m_libraryDB.getInfo(m_state.libraryId(), row, nullptr) == 0) return Step::Next;
+  if (libraryDB_.getInfo(state_.libraryId(), row, nullptr) == 0) return Step::Next;
   char failure[kTextSize];
-  m_libraryDB.getLastError(failure, sizeof failure);
-  m_responder.log().error("Could not get library properties for lib[%d] due to error[%d, %s]", m_state.libraryId(),
-                          m_libraryDB.getDBError(), failure);
-  return answer(m_state.operationCode, 0, failure);
+  libraryDB_.getLastError(failure, sizeof failure);
+  responder_.log().error("Could not get library properties for lib[%d] due to error[%d, %s]", state_.libraryId(),
+                          libraryDB_.getDBError(), failure);
+  return answer(state_.operationCode, 0, failure);
 }
 
 }  // namespace mm::librarycontrol

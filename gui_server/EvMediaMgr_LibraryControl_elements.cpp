@@ -189,7 +189,7 @@ void Request::store(const ElementRule& rule, const mm::request::ElementView& ele
   if (rule.store == Store::Skip) return;
   const char* data = element.data();
   const size_t length = element.size();
-  std::string& value = m_state.values[rule.slot];
+  std::string& value = state_.values[rule.slot];
   switch (rule.store) {
     case Store::Skip:
       break;
@@ -213,59 +213,59 @@ void Request::store(const ElementRule& rule, const mm::request::ElementView& ele
   }
   switch (rule.mark) {
     case Mark::None: break;
-    case Mark::Given: m_state.marks.insert(rule.type); break;
+    case Mark::Given: state_.marks.insert(rule.type); break;
     case Mark::WhenOne:
-      if (m_state.word(rule.slot) == 1) {
-        m_state.marks.insert(rule.type);
+      if (state_.word(rule.slot) == 1) {
+        state_.marks.insert(rule.type);
       } else {
-        m_state.marks.erase(rule.type);
+        state_.marks.erase(rule.type);
       }
       break;
     case Mark::WhenIdSet:
-      if (m_state.word(rule.slot) != 0) m_state.marks.insert(rule.type);
+      if (state_.word(rule.slot) != 0) state_.marks.insert(rule.type);
       break;
   }
-  if (rule.listed) m_state.lists[rule.type].push_back(m_state.word(rule.slot));
+  if (rule.listed) state_.lists[rule.type].push_back(state_.word(rule.slot));
 }
 
 Step Request::libraryElement(const ElementRule& rule) {
-  const std::string_view name = m_state.textAt(rule.slot, 4);
-  name.copy(m_state.libraryName, sizeof m_state.libraryName - 1);
-  m_state.libraryName[std::min(name.size(), sizeof m_state.libraryName - 1)] = '\0';
-  m_alert.setLibraryName(m_state.libraryName);
-  runGuard(m_state.word(rule.slot));
+  const std::string_view name = state_.textAt(rule.slot, 4);
+  name.copy(state_.libraryName, sizeof state_.libraryName - 1);
+  state_.libraryName[std::min(name.size(), sizeof state_.libraryName - 1)] = '\0';
+  alert_.setLibraryName(state_.libraryName);
+  runGuard(state_.word(rule.slot));
   return Step::Next;
 }
 
 Step Request::libraryIdElement(const ElementRule& rule) {
-  m_alert.setLibraryId(m_state.word(rule.slot), nullptr);
-  runGuard(m_state.word(rule.slot));
+  alert_.setLibraryId(state_.word(rule.slot), nullptr);
+  runGuard(state_.word(rule.slot));
   return Step::Next;
 }
 
 Step Request::domainElement(const ElementRule& rule) {
-  m_alert.setDomionId(m_state.word(rule.slot), nullptr);
+  alert_.setDomionId(state_.word(rule.slot), nullptr);
   return Step::Next;
 }
 
 Step Request::mediaAgentElement(const ElementRule& rule) {
-  const int mediaAgentId = m_state.word(rule.slot);
-  if (mediaAgentId != 0) m_alert.setMediaAgentId(mediaAgentId, nullptr);
+  const int mediaAgentId = state_.word(rule.slot);
+  if (mediaAgentId != 0) alert_.setMediaAgentId(mediaAgentId, nullptr);
   return Step::Next;
 }
 
 Step Request::mediaTypeByName(const ElementRule& rule) {
-  if (m_state.word(rule.slot) == 0) {
-    const std::string name(m_state.textAt(rule.slot, 4));
-    m_state.setWord(rule.slot, 0, KVMMDBbase::convertMedTypeString(name.c_str()));
+  if (state_.word(rule.slot) == 0) {
+    const std::string name(state_.textAt(rule.slot, 4));
+    state_.setWord(rule.slot, 0, KVMMDBbase::convertMedTypeString(name.c_str()));
   }
   return Step::Next;
 }
 
 Step Request::timeZoneElement(const ElementRule& rule) {
   // The name need not end within its 128 bytes: it is logged bounded.
-  const std::string_view name = m_state.textAt(rule.slot, 8);
-  m_responder.log().debug("TIME_ZONE_ITEM [%d], [%d], [%.*s]", m_state.word(rule.slot), m_state.word(rule.slot, 1),
+  const std::string_view name = state_.textAt(rule.slot, 8);
+  responder_.log().debug("TIME_ZONE_ITEM [%d], [%d], [%.*s]", state_.word(rule.slot), state_.word(rule.slot, 1),
                           static_cast<int>(std::min(name.size(), sizeof(TimeZoneItem::name))), name.data());
   return Step::Next;
 }
@@ -273,15 +273,15 @@ Step Request::timeZoneElement(const ElementRule& rule) {
 Step Request::destinationLocation(const ElementRule& rule) {
   // A location is named by its id, or a destination to create by its name;
   // the kind bits say which end it is.
-  const int id = m_state.word(rule.slot);
-  const int kind = m_state.word(rule.slot, 1);
+  const int id = state_.word(rule.slot);
+  const int kind = state_.word(rule.slot, 1);
   const bool valid = (id != 0 && (kind & (kKindDestination | kKindSource))) || (id == 0 && (kind & kKindSource)) ||
-                     (id == 0 && (kind & kKindDestination) && !m_state.textAt(rule.slot, 8).empty());
+                     (id == 0 && (kind & kKindDestination) && !state_.textAt(rule.slot, 8).empty());
   return valid ? Step::Next : failWalk(text(kMsgInvalidLocation));
 }
 
 void Request::runGuard(int libraryId) {
-  m_state.scope.guard(m_mgr, who(), m_alert, m_state.word(kDomain), libraryId);
+  state_.scope.guard(mgr_, who(), alert_, state_.word(kDomain), libraryId);
 }
 
 }  // namespace mm::librarycontrol

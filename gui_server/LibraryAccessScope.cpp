@@ -19,9 +19,9 @@ constexpr unsigned long kMsgNoEntityRight = 0x23000705;   // user, entity
 }  // namespace
 
 void LibraryAccessScope::mark(const mm::request::Refusal& result) {
-  m_checked = true;
-  m_granted = !result;
-  m_refusal = result.text();
+  checked_ = true;
+  granted_ = !result;
+  refusal_ = result.text();
 }
 
 mm::request::Refusal LibraryAccessScope::guard(EvMediaMgr& mgr, const mm::request::Identity& who, EvAlertEx& alert,
@@ -30,9 +30,9 @@ mm::request::Refusal LibraryAccessScope::guard(EvMediaMgr& mgr, const mm::reques
   mark(result);
   if (!result) {
     if (libraryId == 0) {
-      m_domain = true;
+      domain_ = true;
     } else {
-      m_libraries.insert(libraryId);
+      libraries_.insert(libraryId);
     }
   }
   return result;
@@ -45,12 +45,12 @@ mm::request::Refusal LibraryAccessScope::guardDomain(EvMediaMgr& mgr, const mm::
                              static_cast<unsigned long>(mm::security::kLocalDomionId), 0, 0, who.locale, refusal))
     result = mm::request::Refusal::because(refusal);
   mark(result);
-  if (!result) m_domain = true;
+  if (!result) domain_ = true;
   return result;
 }
 
 mm::request::Refusal LibraryAccessScope::check(Target kind, long id, const mm::request::Identity& who) const {
-  if (!m_granted) return mm::request::Refusal::because(m_refusal);
+  if (!granted_) return mm::request::Refusal::because(refusal_);
   const unsigned long user = static_cast<unsigned long>(who.user);
   std::vector<int> libraries;
   if (id > 0 && id <= INT_MAX) {

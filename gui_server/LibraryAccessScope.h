@@ -52,9 +52,9 @@ class LibraryAccessScope {
   mm::request::Refusal guardDomain(EvMediaMgr& mgr, const mm::request::Identity& who);
 
   // The access marks: a guard ran, the last one passed, its refusal text.
-  bool checked() const { return m_checked; }
-  bool granted() const { return m_granted; }
-  const std::string& refusal() const { return m_refusal; }
+  bool checked() const { return checked_; }
+  bool granted() const { return granted_; }
+  const std::string& refusal() const { return refusal_; }
 
   // May the request change the entity KIND/ID?  Refused when the last guard
   // refused (its text), when no entity KIND/ID exists, belongs to no
@@ -67,11 +67,11 @@ class LibraryAccessScope {
 
  private:
   void mark(const mm::request::Refusal& result);
-  bool covers(long libraryId) const { return m_domain || m_libraries.count(libraryId) != 0; }
+  bool covers(long libraryId) const { return domain_ || libraries_.count(libraryId) != 0; }
 
-  bool m_checked = false;
-  bool m_granted = false;
-  std::string m_refusal;
-  bool m_domain = false;
-  std::set<long> m_libraries;
+  bool checked_ = false;
+  bool granted_ = false;
+  std::string refusal_;
+  bool domain_ = false;
+  std::set<long> libraries_;
 };
