@@ -6,6 +6,7 @@
 #include <string>
 
 #include "LibraryControlFixture.h"
+#include "support/CaseNames.h"
 #include "gui_server/LibraryAccessScope.h"
 #include "platform/audit/EvAlertEx.h"
 #include "platform/db/FaultHook.h"
@@ -27,7 +28,7 @@ struct Case {
   bool allowed = false;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+MM_PRINTS_CASE_NAME(Case)
 
 std::string noRight(int user, int library) {
   return "User [" + std::to_string(user) + "] does not have the right to administer library [" +
@@ -112,12 +113,7 @@ TEST_P(Scope, Check) {
   EXPECT_EQ(refused.text(), c.refusal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Scope, testing::ValuesIn(kCases), [](const testing::TestParamInfo<Case>& info) {
-  std::string name;
-  for (const char* p = info.param.name; *p; ++p)
-    if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, Scope, testing::ValuesIn(kCases), mm::test::CaseName());
 
 // A library read that fails refuses the change, whatever the kind.
 TEST(ScopeRead, AFailedReadRefuses) {

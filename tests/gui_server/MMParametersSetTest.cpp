@@ -380,7 +380,7 @@ struct RightsCase {
   bool guardAlert;
 };
 
-void PrintTo(const RightsCase& c, std::ostream* os) { *os << c.name; }
+MM_PRINTS_CASE_NAME(RightsCase)
 
 const RightsCase kRightsCases[] = {
     {"media thresholds", {{0x1bd4, mediaRecord(4, 99, 2, 2, 300, 9)}}, true},
@@ -422,12 +422,6 @@ TEST_P(SetParametersRights, RefusedLeavingNothingButTheGuardAlert) {
   EXPECT_EQ(db.committedRows(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, SetParametersRights, testing::ValuesIn(kRightsCases),
-                         [](const testing::TestParamInfo<RightsCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p; ++p)
-                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                           return name.substr(0, 60) + "_" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(Requests, SetParametersRights, testing::ValuesIn(kRightsCases), mm::test::CaseName());
 
 }  // namespace
