@@ -1,5 +1,7 @@
 // The browse area: one XML browse request answered with one document,
 // although the job manager delivers browse results as separate messages.
+// It writes no row and asks for no right of its own: the job manager that
+// runs the browse checks what the user may browse.
 //
 // The browse request hands a binary browse request to the job manager and
 // waits on its thread while the host delivers the job manager's begin, data
