@@ -163,6 +163,10 @@ class EvMediaMgr : public EvReturnData {
                                          const char* tag, long domainId, long mediaAgentId);
   mm::request::Refusal storageRefusal(EvSecurityCheck& check, const mm::request::Identity& who, EvAlertEx& alert,
                                       const char* tag, long domainId);
+  // The storage guard on the local Domion for a handler that keeps no check
+  // and no alert of its own: its refusal alert is 2001, condition 12, on
+  // the local Domion, naming WHO's user.
+  mm::request::Refusal storageRefusal(const mm::request::Identity& who, const char* tag);
   // The library guard: the administer right on LIBRARYID (0: the whole
   // domain) or, with the media agent rule on, canAdminLibraryMA's rule;
   // texts in WHO's locale; no log line.

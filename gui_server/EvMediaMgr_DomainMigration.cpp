@@ -35,14 +35,12 @@
 #include "gui_server/RequestIds.h"
 #include "gui_server/RequestResponder.h"
 #include "gui_server/RequestRows.h"
-#include "platform/audit/EvAlertEx.h"
 #include "platform/clients/DemangleHostName.h"
 #include "platform/clients/KVClient.h"
 #include "platform/log/EvDebug.h"
 #include "platform/msg/MessageClasses.h"
 #include "platform/net/CKvNetwork.h"
 #include "platform/net/ODSYDMClientForRemoteCT.h"
-#include "platform/security/EvSecurityCheck.h"
 
 MM_HOST_CALL_AREA(DomainMigration) {
   MM_HOST_CALL(table, getCtInfoFromVigilon);
@@ -90,10 +88,6 @@ constexpr int kRemoteTimeout = 180;
 // The central server's own client.
 constexpr int kCentralServerClient = 2;
 
-// The alert of a refused storage guard.
-constexpr long kAlertId = 2001;
-constexpr long kAlertCondition = 7;
-
 using mm::request::toId32;
 
 // An error line of the migration information, opened by ":file:line: ".
@@ -117,18 +111,6 @@ std::string hostPart(const std::string& serverName) {
 
 // The user name a request's calls are recorded with.
 std::string userOf(const MessageInfo* info) { return info ? std::string(info->userName) : std::string(); }
-
-// The storage guard for the request under way: the right to manage this
-// central server's storage configuration.
-mm::request::Refusal storageRight(EvMediaMgr& mgr, const mm::request::Identity& who, const char* tag) {
-  EvSecurityCheck check(who.sequence);
-  EvAlertEx alert;
-  alert.setAlert(kAlertId);
-  alert.setCondition(kAlertCondition);
-  alert.setDomionId(check.getLocalDomionId(), nullptr);
-  alert.setWhomId(who.user, nullptr);
-  return mgr.storageRefusal(check, who, alert, tag, 0);
-}
 
 }  // namespace
 
@@ -217,7 +199,7 @@ int EvMediaMgr::getYDMigrationInfo(EVGui::GetYDMExportInfo message, std::string 
   }
   // The fetched document is kept as a domain property: a change of the
   // storage configuration, refused before anything is fetched.
-  if (const mm::request::Refusal refused = storageRight(*this, responder.identity(), kInfoTag)) {
+  if (const mm::request::Refusal refused = storageRefusal(responder.identity(), kInfoTag)) {
     responder.failLogged("Domain property [%d] of domain [%d] not fetched: the user may not change the storage "
                          "configuration",
                          property, domainId);
@@ -288,7 +270,7 @@ int EvMediaMgr::pushMediaAgentToRemoteCT(MessageInfo* info, EVGui::GetYDMExportI
     error = "client id [" + std::to_string(clientPart->getInt(0)) + "] does not fit 32 bits";
     responder.log().error("Share refused: %s", error.c_str());
     code = kShareFailed;
-  } else if (const mm::request::Refusal refused = storageRight(*this, responder.identity(), kPushTag)) {
+  } else if (const mm::request::Refusal refused = storageRefusal(responder.identity(), kPushTag)) {
     code = kShareFailed;
     error = refused.text();
   } else if (!isKnownRemoteCentralServer(server, kPushTag)) {

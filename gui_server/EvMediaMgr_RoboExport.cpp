@@ -25,14 +25,12 @@
 #include "gui_server/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/RequestIds.h"
 #include "gui_server/RequestResponder.h"
-#include "platform/audit/EvAlertEx.h"
 #include "platform/clients/DemangleHostName.h"
 #include "platform/effects/Command.h"
 #include "platform/external/KvProcess.h"
 #include "platform/hostinfo/KVPI_PlatformBase.h"
 #include "platform/log/EvDebug.h"
 #include "platform/msg/MessageClasses.h"
-#include "platform/security/EvSecurityCheck.h"
 #include "platform/sys/FXFile.h"
 
 MM_HOST_CALL_AREA(RoboExport) {
@@ -48,8 +46,6 @@ const char kCheckTag[] = "EvMediaMgr::checkRespForError";
 constexpr int kCentralServerClient = 2;
 constexpr int kBaseFolderSize = 1024;
 constexpr int kErrorBufferSize = 256;
-constexpr long kAlertId = 2001;
-constexpr long kAlertCondition = 7;
 constexpr char kUnserializable[] = "Error: the answer cannot be serialized";
 
 }  // namespace
@@ -65,16 +61,7 @@ bool EvMediaMgr::onMsgScheduleRoboExport(MessageInfo*, std::string& text) {
     responder.log().error("Error: Unserialization of ModScheduleIfExsists failed");
     return failed();
   }
-  {
-    const mm::request::Identity& who = responder.identity();
-    EvSecurityCheck check(who.sequence);
-    EvAlertEx alert;
-    alert.setAlert(kAlertId);
-    alert.setCondition(kAlertCondition);
-    alert.setDomionId(check.getLocalDomionId(), nullptr);
-    alert.setWhomId(who.user, nullptr);
-    if (storageRefusal(check, who, alert, kTag, 0)) return failed();
-  }
+  if (storageRefusal(responder.identity(), kTag)) return failed();
   std::string server = request.getText(2);
   if (!isKnownRemoteCentralServer(server, kTag)) return failed();
 

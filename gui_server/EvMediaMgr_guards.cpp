@@ -28,6 +28,8 @@ using mm::request::Identity;
 using mm::request::Refusal;
 
 constexpr long kConditionAccessRefused = 12;
+constexpr long kAlertId = 2001;
+constexpr long kAlertCondition = 7;
 constexpr unsigned long kMsgForeignDomain = 0x23000708;  // the domain
 
 void raiseRefusal(EvAlertEx& alert, int userId, const std::string& text) {
@@ -80,6 +82,16 @@ Refusal EvMediaMgr::storageRefusal(EvSecurityCheck& check, const Identity& who, 
   raiseRefusal(alert, who.user, text);
   EvDebug(tag).error("%s", text.c_str());
   return Refusal::because(text);
+}
+
+Refusal EvMediaMgr::storageRefusal(const Identity& who, const char* tag) {
+  EvSecurityCheck check(who.sequence);
+  EvAlertEx alert;
+  alert.setAlert(kAlertId);
+  alert.setCondition(kAlertCondition);
+  alert.setDomionId(check.getLocalDomionId(), nullptr);
+  alert.setWhomId(who.user, nullptr);
+  return storageRefusal(check, who, alert, tag, 0);
 }
 
 Refusal EvMediaMgr::libraryRefusal(const Identity& who, EvAlertEx& alert, long domainId, long libraryId) {

@@ -3,6 +3,7 @@
 // entity adds its rows here.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "LibraryControlFixture.h"
@@ -95,19 +96,33 @@ void addEntityRows(TestDb& db) {
   db.insert("MMSpareGroup", {{"SpareGroupId", 42}, {"LibraryId", 2}});
 }
 
-TEST_P(Scope, Check) {
-  const Case& c = GetParam();
+// A request of USER under way on the fixture, its scope still empty.
+struct ScopedRequest {
+  explicit ScopedRequest(int user) {
+    addFixture(db);
+    addEntityRows(db);
+    info.userId = user;
+    request = std::make_unique<EvMediaMgr::RequestScope>(mgr, info);
+    who = mgr.identity();
+  }
+  // Runs the guard on LIBRARYID; its result.
+  bool guard(long libraryId) { return !scope.guard(mgr, who, alert, 0, libraryId); }
+
   TestDb db;
-  addFixture(db);
-  addEntityRows(db);
   EvMediaMgr mgr;
   MessageInfo info;
-  info.userId = c.user;
-  EvMediaMgr::RequestScope request(mgr, info);
-  const mm::request::Identity who = mgr.identity();
+  std::unique_ptr<EvMediaMgr::RequestScope> request;
+  mm::request::Identity who;
   LibraryAccessScope scope;
   EvAlertEx alert;
-  if (c.guardedLibrary >= 0) scope.guard(mgr, who, alert, 0, c.guardedLibrary);
+};
+
+TEST_P(Scope, Check) {
+  const Case& c = GetParam();
+  ScopedRequest r(c.user);
+  LibraryAccessScope& scope = r.scope;
+  const mm::request::Identity& who = r.who;
+  if (c.guardedLibrary >= 0) r.guard(c.guardedLibrary);
   const mm::request::Refusal refused = scope.check(c.kind, c.id, who);
   EXPECT_EQ(!refused, c.allowed);
   EXPECT_EQ(refused.text(), c.refusal);
@@ -117,17 +132,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Scope, testing::ValuesIn(kCases), mm::test::Case
 
 // A library read that fails refuses the change, whatever the kind.
 TEST(ScopeRead, AFailedReadRefuses) {
-  TestDb db;
-  addFixture(db);
-  addEntityRows(db);
-  EvMediaMgr mgr;
-  MessageInfo info;
-  info.userId = kDomainAdmin;
-  EvMediaMgr::RequestScope request(mgr, info);
-  const mm::request::Identity who = mgr.identity();
-  LibraryAccessScope scope;
-  EvAlertEx alert;
-  scope.guard(mgr, who, alert, 0, 0);
+  ScopedRequest r(kDomainAdmin);
+  LibraryAccessScope& scope = r.scope;
+  const mm::request::Identity& who = r.who;
+  ASSERT_TRUE(r.guard(0));
   for (const auto& [kind, id] : {std::pair{Target::Drive, 31L}, {Target::MasterDrivePool, 1L}, {Target::Device, 7L},
                                  {Target::Media, 21L}, {Target::SpareGroup, 41L}}) {
     ASSERT_FALSE(scope.check(kind, id, who)) << id;
@@ -140,22 +148,16 @@ TEST(ScopeRead, AFailedReadRefuses) {
 }
 
 TEST(ScopeMarks, EachGuardReplacesTheMarksAndEveryPassStaysCovered) {
-  TestDb db;
-  addFixture(db);
-  EvMediaMgr mgr;
-  MessageInfo info;
-  info.userId = kOperator;
-  EvMediaMgr::RequestScope request(mgr, info);
-  const mm::request::Identity who = mgr.identity();
-  LibraryAccessScope scope;
-  EvAlertEx alert;
+  ScopedRequest r(kOperator);
+  LibraryAccessScope& scope = r.scope;
+  const mm::request::Identity& who = r.who;
   EXPECT_FALSE(scope.checked());
-  scope.guard(mgr, who, alert, 0, 1);
+  EXPECT_TRUE(r.guard(1));
   EXPECT_TRUE(scope.checked() && scope.granted());
-  EXPECT_TRUE(static_cast<bool>(scope.guard(mgr, who, alert, 0, 2)));
+  EXPECT_FALSE(r.guard(2));
   EXPECT_FALSE(scope.granted());
   EXPECT_EQ(scope.refusal(), noRight(kOperator, 2));
-  scope.guard(mgr, who, alert, 0, 1);
+  r.guard(1);
   EXPECT_FALSE(scope.check(Target::DrivePool, 1, who));
   EXPECT_EQ(scope.check(Target::DrivePool, 2, who).text(), noRight(kOperator, 2));
 }
