@@ -85,7 +85,8 @@ constexpr size_t kElementHeader = 8;
 constexpr size_t kElementsBesideText =
     (kElementHeader + kRecordSize) + 4 * (kElementHeader + 4) + kElementHeader + (kElementHeader + 1);
 static_assert(kBlockSize > kContextSize + kElementsBesideText, "the block holds the elements");
-// The job manager's walker copies no element longer than 4,104 bytes.
+// The job manager's walker copies no element longer than one element's
+// capacity (MessageInfo::kElementCapacity, its NUL included).
 constexpr size_t kMostText =
     std::min<size_t>(MessageInfo::kElementCapacity - 1, kBlockSize - kContextSize - kElementsBesideText);
 

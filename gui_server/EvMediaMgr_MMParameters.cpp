@@ -116,7 +116,8 @@ void addSanSwitches(EvReturnData& reply) {
 
 // The configuration parameters shown to users, each as its record, its
 // display text and its subsystem id.
-void addConfigParameters(EvReturnData& reply, long long sequence) {
+void addConfigParameters(EvReturnData& reply, const mm::request::Identity& who) {
+  const long long sequence = who.sequence;
   MMDebug debug(kGetTag);
   MMConfigsDB configs(debug);
   MMConfigs_t* list = nullptr;
@@ -125,7 +126,6 @@ void addConfigParameters(EvReturnData& reply, long long sequence) {
     EvDebug(kGetTag).error("Failed to get Configuration parameter list for GUI");
     return;
   }
-  const unsigned long locale = EvReturnData::returnLocaleId(sequence);
   for (int i = 0; i < count; ++i) {
     const MMConfigs_t& row = list[i];
     if (row.bExposeInGUI == 0) continue;
@@ -150,7 +150,7 @@ void addConfigParameters(EvReturnData& reply, long long sequence) {
       display = row.fallBackValueName;
     } else {
       display.assign(row.name, strnlen(row.name, 511));
-      EvGetLocText(kNoPropertyInformation, description, kDescriptionSize, locale);
+      EvGetLocText(kNoPropertyInformation, description, kDescriptionSize, who.locale);
     }
     mm::log::copyTextCut(display, record + kParameterNameSize, kParameterNameSize);
     reply.add(kParameterElement, record, kParameterFixedPart + std::strlen(description) + 4);
@@ -230,7 +230,7 @@ bool EvMediaMgr::onMsgGetMediaMgrParameters(const MessageInfo* info) {
                                         add(kBarcodePatternElement, &item, sizeof item);
                                       });
   addSanSwitches(*this);
-  addConfigParameters(*this, sequence);
+  addConfigParameters(*this, identity());
   end(0);
   return true;
 }
