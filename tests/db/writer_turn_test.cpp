@@ -8,7 +8,6 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,12 +81,6 @@ TEST(WriterTurns, EightThreadsOfOneRowTransactionsLoseNone) {
 // they came, autocommit writes among them.
 TEST(WriterTurns, TheTurnPassesInArrivalOrder) {
   mm::test::TestDb db{kDdl};
-  std::mutex mutex;
-  std::vector<int> order;
-  auto note = [&](int worker) {
-    std::lock_guard<std::mutex> lock(mutex);
-    order.push_back(worker);
-  };
   DBtran holder;
   ASSERT_EQ(holder.startTran(), 0);
   std::vector<std::thread> writers;
@@ -96,12 +89,10 @@ TEST(WriterTurns, TheTurnPassesInArrivalOrder) {
     writers.emplace_back([&, worker] {
       if (worker % 2 == 0) {  // an autocommit write
         codes[worker - 1] = insertLine(worker, 0);
-        note(worker);
         return;
       }
       DBtran tran;
       codes[worker - 1] = tran.startTran();
-      note(worker);  // inside its transaction: no later writer can come in between
       if (codes[worker - 1] == kOk) codes[worker - 1] = insertLine(worker, 0);
       if (codes[worker - 1] == kOk) codes[worker - 1] = tran.commitTran(false);
     });
@@ -109,9 +100,14 @@ TEST(WriterTurns, TheTurnPassesInArrivalOrder) {
   }
   EXPECT_EQ(holder.commitTran(false), 0);
   for (std::thread& t : writers) t.join();
-  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
   for (int code : codes) EXPECT_EQ(code, 0);
-  EXPECT_EQ(db.committedCount("Line"), 4);
+  // Each writer inserts while it holds the turn, so the rows' ids give the
+  // order in which the turn was handed on.
+  SqlResult rows = execSql(DbFile::Main, "SELECT worker FROM Line ORDER BY id", {});
+  ASSERT_EQ(rows.code, 0);
+  std::vector<int64_t> order;
+  for (const auto& row : rows.rows) order.push_back(asInt(row[0]));
+  EXPECT_EQ(order, (std::vector<int64_t>{1, 2, 3, 4}));
 }
 
 // Each case runs its steps with threads of its own; every step must end (no
