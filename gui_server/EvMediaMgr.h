@@ -167,6 +167,10 @@ class EvMediaMgr : public EvReturnData {
   // and no alert of its own: its refusal alert is 2001, condition 12, on
   // the local Domion, naming WHO's user.
   mm::request::Refusal storageRefusal(const mm::request::Identity& who, const char* tag);
+  // The client guard: the manage right on the client CLIENTID (rename it,
+  // change its registry or its data interface pairs); logs under TAG.
+  mm::request::Refusal clientRefusal(EvSecurityCheck& check, const mm::request::Identity& who, EvAlertEx& alert,
+                                     const char* tag, long domainId, long clientId);
   // The library guard: the administer right on LIBRARYID (0: the whole
   // domain) or, with the media agent rule on, canAdminLibraryMA's rule;
   // texts in WHO's locale; no log line.
@@ -441,6 +445,27 @@ class EvMediaMgr : public EvReturnData {
   // Returns the result of the operation reply that ended it, 0 after a
   // plain reply or a failure at the end of the walk.
   int onMsgLibraryControl(MessageInfo* info, long long jobContext);
+
+  // EvMediaMgr_MediaAgentControl.cpp (and _elements.cpp, _actions.cpp,
+  // _properties.cpp, _renames.cpp, _document.cpp): the media agent control
+  // request, called by the host by name (binary; the XML media agent index
+  // cache request is turned into it).  It walks the elements, records
+  // values, runs the access checks and element actions as it meets them and
+  // each operation element on the values before it: set properties (15,
+  // 113), client renames (1, 2, 8, 9, 14; also after set properties),
+  // device detection (58) and operating-system scan (71).  After the walk
+  // it applies the client property document, sends the request's alert when
+  // it holds a text, answers the final operation reply and writes the audit
+  // record when it holds a parameter.  Rights: the manage right on each
+  // media agent changed (its guard passed in the local domain, asked again
+  // at the change for one not guarded), the manage right on a client renamed
+  // or given registry keys that is not a guarded media agent.  Index cache
+  // settings (operations 156 and 162, elements only they consume) are
+  // answered as not supported yet.  A walk cut short answers 0x23000707.
+  // Returns the result of the last operation reply sent; false after a
+  // refusal (plain reply), a closed browser session (no reply) or when none
+  // was sent.
+  bool onMsgMediaAgentControl(MessageInfo* info);
 
   // EvMediaMgr_MediaCopy.cpp (and _tape.cpp, _unage.cpp): moving media to
   // another library, tape-to-tape copies and the unaging of jobs.

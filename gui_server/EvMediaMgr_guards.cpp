@@ -1,5 +1,5 @@
 // The access guards that control handlers call before they change a media
-// agent, the central server's storage configuration or a library.  A
+// agent, a client, the central server's storage configuration or a library.  A
 // refusal raises the caller's alert with condition 12 naming the user and
 // the refusal text, written at once: it tells of the refused attempt, which
 // stands even when the request's transaction is rolled back.  The refusal
@@ -92,6 +92,20 @@ Refusal EvMediaMgr::storageRefusal(const Identity& who, const char* tag) {
   alert.setDomionId(check.getLocalDomionId(), nullptr);
   alert.setWhomId(who.user, nullptr);
   return storageRefusal(check, who, alert, tag, 0);
+}
+
+Refusal EvMediaMgr::clientRefusal(EvSecurityCheck& check, const Identity& who, EvAlertEx& alert, const char* tag,
+                                  long domainId, long clientId) {
+  std::string text;
+  if (!foreignDomain(domainId, check.getLocaleId(), text)) {
+    if (check.canManageClient(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId),
+                              static_cast<unsigned long>(clientId)))
+      return {};
+    text = check.getResponseString();
+  }
+  raiseRefusal(alert, who.user, text);
+  EvDebug(tag).error("%s", text.c_str());
+  return Refusal::because(text);
 }
 
 Refusal EvMediaMgr::libraryRefusal(const Identity& who, EvAlertEx& alert, long domainId, long libraryId) {

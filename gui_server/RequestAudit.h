@@ -8,6 +8,10 @@
 //       .param(kParamThresholdPercentage, percentage)
 //       .write();
 //
+// A record that gathers the changes of a whole request may learn its entity
+// only later (entity()); a parameter may carry the value before and after
+// the change (paramChange), or texts known only at run time (paramTexts).
+//
 // A record with no parameter writes nothing.  EvGuiAudit decides when the
 // row is written: with the thread's main-file transaction when one is open
 // (kept on commit, dropped on rollback), else at once.  A record of no
@@ -18,6 +22,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/audit/EvGuiAudit.h"
 #include "platform/audit/EvMessageContainer.h"
@@ -38,6 +43,22 @@ class AuditRecord {
     parameter_.SetMessageID(messageId, true);
     (add(args), ...);
     audit_.addGUIAuditParam(parameter_, 0, 0, nullptr, nullptr);
+    return *this;
+  }
+  // The same with the value pair OLDVALUE, NEWVALUE.
+  template <class... A>
+  AuditRecord& paramChange(int messageId, const std::string& oldValue, const std::string& newValue,
+                           const A&... args) {
+    parameter_.SetMessageID(messageId, true);
+    (add(args), ...);
+    audit_.addGUIAuditParam(parameter_, oldValue, newValue);
+    return *this;
+  }
+  // Adds the parameter MESSAGEID with TEXTS as its arguments, in order.
+  AuditRecord& paramTexts(int messageId, const std::vector<std::string>& texts);
+  // Sets the entity changed.
+  AuditRecord& entity(KvEntities::EntityType type, int entityId) {
+    audit_.SetEntityParam(type, entityId);
     return *this;
   }
   int params() const { return audit_.numParam(); }

@@ -1,9 +1,11 @@
-// Client properties from the ClientProperty table.
+// Client properties from the ClientProperty table, and the data loss
+// prevention switches from APP_ClientProp.
 #include "platform/clients/ClientProperties.h"
 
 #include <climits>
 
 #include "platform/clients/PropertyTable.h"
+#include "platform/db/SqlExec.h"
 
 namespace {
 
@@ -57,4 +59,76 @@ int ClientProperties::setIdxCacheEnabled(int enabled, void*) {
 }
 int ClientProperties::setIdxDisabledReason(int reason, void*) {
   return store("IdxDisabledReason", std::to_string(reason));
+}
+
+int ClientProperties::setDataPipeInterface(const std::string& interfaceName, void*) {
+  return store("DataPipeInterface", interfaceName);
+}
+
+int ClientProperties::getPatchLocalLocation(std::string& location, void*) {
+  return text("PatchLocalLocation", location);
+}
+int ClientProperties::setPatchLocalLocation(const std::string& location, void*) {
+  return store("PatchLocalLocation", location);
+}
+
+int ClientProperties::getPatchLocationFlag(unsigned long long& flag, void*) {
+  long long n = 0;
+  if (int code = number("PatchLocationFlag", n)) return code;
+  if (n < 0) return kNone;  // a flag is never negative: not a value of ours
+  flag = static_cast<unsigned long long>(n);
+  return 0;
+}
+int ClientProperties::setPatchLocationFlag(unsigned long long flag, void*) {
+  return store("PatchLocationFlag", std::to_string(flag));
+}
+
+int ClientProperties::getUpdateCacheAgentId(int& agentId, void*) { return number32("UpdateCacheAgentId", agentId); }
+int ClientProperties::setUpdateCacheAgentId(int agentId, void*) {
+  return store("UpdateCacheAgentId", std::to_string(agentId));
+}
+
+int ClientProperties::readSwitch(const char* attribute, bool& set) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT attrVal FROM APP_ClientProp"
+                                 " WHERE componentNameId = ?1 AND attrName = ?2 AND modified = 0 ORDER BY id LIMIT 1",
+                                 {int64_t{clientId_}, std::string(attribute)});
+  if (r.code == mm::db::kNoData) {
+    set = false;
+    return 0;
+  }
+  if (r.code != mm::db::kOk) {
+    error_ = r.error;
+    return r.code;
+  }
+  set = mm::db::asText(r.rows[0][0]) != "0" && !mm::db::asText(r.rows[0][0]).empty();
+  return 0;
+}
+
+int ClientProperties::writeSwitch(const char* attribute, bool enabled) {
+  const std::string value = enabled ? "1" : "0";
+  const std::vector<mm::db::SqlValue> params{int64_t{clientId_}, std::string(attribute), value};
+  auto r = mm::db::execSql(mm::db::DbFile::Main,
+                           "UPDATE APP_ClientProp SET attrVal = ?3"
+                           " WHERE componentNameId = ?1 AND attrName = ?2 AND modified = 0",
+                           params);
+  if (r.code == mm::db::kNoData) {
+    // No current row: a new one, only for a client that exists.
+    r = mm::db::execSql(mm::db::DbFile::Main,
+                        "INSERT INTO APP_ClientProp (componentNameId, attrName, attrType, attrVal, modified)"
+                        " SELECT c.id, ?2, 0, ?3, 0"
+                        " FROM APP_Client c WHERE c.id = ?1",
+                        params);
+  }
+  error_ = r.code == mm::db::kNoData ? "no client has the id [" + std::to_string(clientId_) + "]" : r.error;
+  return r.code;
+}
+
+int ClientProperties::isEnableDLPSet(bool& set, void*) { return readSwitch("enableDLP", set); }
+int ClientProperties::isDlpEnableAutomaticDecryptionSet(bool& set, void*) {
+  return readSwitch("dlpEnableAutomaticDecryption", set);
+}
+int ClientProperties::setEnableDLP(bool enabled, void*) { return writeSwitch("enableDLP", enabled); }
+int ClientProperties::setDlpEnableAutomaticDecryption(bool enabled, void*) {
+  return writeSwitch("dlpEnableAutomaticDecryption", enabled);
 }

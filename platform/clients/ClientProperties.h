@@ -9,11 +9,20 @@
 // when there is one.  CONTEXT is the caller's event context and may be null.
 //
 // Property names (ours): "VersionInfo" (e.g. "11 SP24"), "DataPipeInterface"
-// (the client's default data interface; none: no interface), "IdxCachePath",
+// (the client's default data interface; none: no interface),
+// "PatchLocalLocation" (the local software patch cache folder),
+// "PatchLocationFlag" (number: where the client takes its patches from),
+// "UpdateCacheAgentId" (number: the software update cache agent it uses,
+// PatchUpdateAgentInfo.id), "IdxCachePath",
 // "IdxLogsCacheStatus" (number, non-zero: the index logs cache is on),
 // "IdxLogsCachePath", "IdxConfigurationGuid", "Guid", "IdxAgeDays" (the
 // index retention in days), "IdxCacheEnabled" (number, 1 enabled) and
 // "IdxDisabledReason" (number: why the index cache is disabled).
+//
+// The data loss prevention switches are the client's APP_ClientProp rows
+// "enableDLP" and "dlpEnableAutomaticDecryption" (attrVal 1 or 0, the
+// current row: modified 0), which the media agent information query reads
+// too.  A switch without a row is off.
 //
 // Thread-safety: one object per thread; each call reads the table afresh.
 #pragma once
@@ -28,6 +37,23 @@ class ClientProperties {
 
   int getVersionInfo(std::string& version, void* context);
   int getDataPipeInterface(std::string& interfaceName, void* context = nullptr);
+  int setDataPipeInterface(const std::string& interfaceName, void* context = nullptr);
+
+  // Data loss prevention switches: 0 with SET (false when the switch has no
+  // row); a database error code (SET untouched) when it cannot be read.
+  int isEnableDLPSet(bool& set, void* context = nullptr);
+  int isDlpEnableAutomaticDecryptionSet(bool& set, void* context = nullptr);
+  int setEnableDLP(bool enabled, void* context = nullptr);
+  int setDlpEnableAutomaticDecryption(bool enabled, void* context = nullptr);
+
+  // The software patch cache of the client and the update cache agent it
+  // uses.
+  int getPatchLocalLocation(std::string& location, void* context = nullptr);
+  int setPatchLocalLocation(const std::string& location, void* context = nullptr);
+  int getPatchLocationFlag(unsigned long long& flag, void* context = nullptr);
+  int setPatchLocationFlag(unsigned long long flag, void* context = nullptr);
+  int getUpdateCacheAgentId(int& agentId, void* context = nullptr);
+  int setUpdateCacheAgentId(int agentId, void* context = nullptr);
   int getIdxCachePath(std::string& path, void* context = nullptr);
   int getIdxLogsCacheStatus(bool& enabled, void* context = nullptr);
   int getIdxLogsCachePath(std::string& path, void* context = nullptr);
@@ -48,6 +74,9 @@ class ClientProperties {
   int number(const char* name, long long& value);
   int number32(const char* name, int& value);
   int store(const char* name, const std::string& value);
+  // The APP_ClientProp switch ATTRIBUTE (see above).
+  int readSwitch(const char* attribute, bool& set);
+  int writeSwitch(const char* attribute, bool enabled);
 
   int clientId_;
   std::string error_;

@@ -1,6 +1,11 @@
 // Client facts from APP_Client, APP_Platform and the ClientProperty table.
 #include "platform/clients/KVClient.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+#include <vector>
+
 #include "platform/clients/PropertyTable.h"
 #include "platform/db/SqlExec.h"
 
@@ -142,15 +147,48 @@ int KVClient::getClientDescription(std::string& description, void* /*context*/) 
   return 0;
 }
 
+int KVClient::getCTHostname(std::string& name, void* /*context*/) {
+  mm::db::SqlValue v;
+  if (int code = column("ctHostName", v)) return code;
+  name = mm::db::asText(v);
+  return 0;
+}
+
 void KVClient::setClientDescription(const char* description) { description_ = description ? description : ""; }
 
+int KVClient::hold(std::optional<std::string>& held, const char* column, const char* name) {
+  const std::string value = name ? name : "";
+  if (value.size() >= kNameColumnSize) {
+    return fail(kErrTooLong, std::string("the new ") + column + " is longer than its " +
+                                 std::to_string(kNameColumnSize - 1) + " bytes");
+  }
+  held = value;
+  return fail(0, "");
+}
+
+int KVClient::setName(const char* name) { return hold(newName_, "name", name); }
+int KVClient::setNetworkHostname(const char* name) { return hold(newNetworkHostname_, "net_hostname", name); }
+int KVClient::setCTHostname(const char* name) { return hold(newCTHostname_, "ctHostName", name); }
+
 int KVClient::update(void* /*context*/) {
-  if (!description_) return fail(0, "");
+  // The held values and their columns (fixed names of this class).
+  const std::pair<const char*, std::optional<std::string>*> held[] = {{"clientDescription", &description_},
+                                                                      {"name", &newName_},
+                                                                      {"net_hostname", &newNetworkHostname_},
+                                                                      {"ctHostName", &newCTHostname_}};
+  if (std::none_of(std::begin(held), std::end(held), [](const auto& entry) { return entry.second->has_value(); }))
+    return fail(0, "");
   int id = 0;
   if (int code = resolve(id)) return code;
-  const auto r = mm::db::execSql(mm::db::DbFile::Main, "UPDATE APP_Client SET clientDescription = ?2 WHERE id = ?1",
-                                 {int64_t{id}, *description_});
+  std::string setList;
+  std::vector<mm::db::SqlValue> params{int64_t{id}};
+  for (const auto& [column, value] : held) {
+    if (!*value) continue;
+    params.emplace_back(**value);
+    setList += (setList.empty() ? "" : ", ") + std::string(column) + " = ?" + std::to_string(params.size());
+  }
+  const auto r = mm::db::execSql(mm::db::DbFile::Main, "UPDATE APP_Client SET " + setList + " WHERE id = ?1", params);
   if (r.code != mm::db::kOk) return fail(r.code, r.code == mm::db::kNoData ? "the client has no row" : r.error);
-  description_.reset();
+  for (const auto& entry : held) entry.second->reset();
   return fail(0, "");
 }

@@ -8,9 +8,11 @@
 // Thread-safety: one object per thread; each call reads the tables afresh.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
+#include "platform/db/DbResult.h"
 #include "platform/db/SqlValue.h"
 
 class KVClient {
@@ -37,12 +39,28 @@ class KVClient {
   int getName(std::string& name, void* context);
   int getNetworkHostname(std::string& name, void* context);
   int getClientDescription(std::string& description, void* context);
+  // The central server host name the client uses (APP_Client.ctHostName).
+  int getCTHostname(std::string& name, void* context);
   // Holds DESCRIPTION (null: the empty text) until update writes it.
   void setClientDescription(const char* description);
-  // Writes what the setters hold to the client's row (on the thread's open
-  // transaction when there is one) and forgets it; 0 when nothing is held.
-  // 100 when the client does not exist.
+  // Hold the client name, network host name or central server host name
+  // until update writes them: 0; kErrTooLong (nothing held, the reason in
+  // getErrorString) for a name longer than its column holds
+  // (kNameColumnSize - 1 bytes), which is refused rather than stored cut.
+  int setName(const char* name);
+  int setNetworkHostname(const char* name);
+  int setCTHostname(const char* name);
+  // Writes what the setters hold to the client's row in one statement (on
+  // the thread's open transaction when there is one) and forgets it; 0 when
+  // nothing is held.  100 when the client does not exist (nothing written,
+  // the values still held).
   int update(void* context);
+
+  // The width of the name columns (name, net_hostname, ctHostName) of
+  // APP_Client, their NUL included.
+  static constexpr size_t kNameColumnSize = 511;
+  // The result of a setter given a name its column cannot hold.
+  static constexpr int kErrTooLong = mm::db::kErrRefused;
 
   // Each returns 0 and sets FLAG when the client's property exists and is a
   // number; non-zero (FLAG unchanged) otherwise.  CONTEXT may be null.
@@ -75,9 +93,16 @@ class KVClient {
   // The client's column COLUMN (a name from this class, never outside text).
   int column(const char* column, mm::db::SqlValue& value);
 
+  // Holds NAME for COLUMN, or refuses it (see setName).
+  int hold(std::optional<std::string>& held, const char* column, const char* name);
+
   int clientId_ = 0;
   bool byName_ = false;
   std::string name_;
   std::string error_;
-  std::optional<std::string> description_;  // held by setClientDescription
+  // Held by the setters until update.
+  std::optional<std::string> description_;
+  std::optional<std::string> newName_;
+  std::optional<std::string> newNetworkHostname_;
+  std::optional<std::string> newCTHostname_;
 };

@@ -27,6 +27,37 @@ struct WipedText {
   }
 };
 
+// The password in the transfer form TRANSFER (see EvExternal.h) into
+// PASSWORD; false when TRANSFER is not such a form.
+bool decodeTransferForm(const std::string& transfer, std::string& password) {
+  if (transfer.size() < 4) return false;
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(transfer[i]); };
+  const unsigned long count = (static_cast<unsigned long>(byte(0)) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3);
+  if (count % 4 != 0 || count != transfer.size() - 4) return false;
+  for (size_t at = 4; at < transfer.size(); at += 4) {
+    const unsigned long c = static_cast<unsigned long>(byte(at + 1)) | (static_cast<unsigned long>(byte(at)) << 8) |
+                            (static_cast<unsigned long>(byte(at + 3)) << 16) |
+                            (static_cast<unsigned long>(byte(at + 2)) << 24);
+    if (c == 0 || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) return false;
+    if (c <= 0xff) {
+      password.push_back(static_cast<char>(c));
+    } else if (c <= 0x7ff) {
+      password.push_back(static_cast<char>(0xc0 | (c >> 6)));
+      password.push_back(static_cast<char>(0x80 | (c & 0x3f)));
+    } else if (c <= 0xffff) {
+      password.push_back(static_cast<char>(0xe0 | (c >> 12)));
+      password.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
+      password.push_back(static_cast<char>(0x80 | (c & 0x3f)));
+    } else {
+      password.push_back(static_cast<char>(0xf0 | (c >> 18)));
+      password.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3f)));
+      password.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
+      password.push_back(static_cast<char>(0x80 | (c & 0x3f)));
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 EvExternal::EvExternal(int) {}
@@ -55,16 +86,38 @@ int EvExternal::decryptAndPrepForStorage(const MessageInfo* context, const char*
     text = clear.text;
     return 1;
   }
-  if (clear.text.empty()) {
+  // The transfer form starts with the top byte of its count, 0; a clear
+  // password never holds a NUL.
+  const bool transferForm = !clear.text.empty() && clear.text[0] == '\0';
+  WipedText decoded;
+  if (transferForm) {
+    // Room reserved before decoding (the decoded form is never longer), so
+    // that no clear byte is left in a buffer the string gives up as it grows.
+    decoded.text.reserve(clear.text.size());
+    if (!decodeTransferForm(clear.text, decoded.text)) {
+      text = "the password is not in its transfer form";
+      return 0;
+    }
+  }
+  const std::string& password = transferForm ? decoded.text : clear.text;
+  if (password.empty()) {
     *size = 0;
     return 1;
   }
-  if (!KVPassword().encrypt(clear.text, output, size)) {
+  if (!KVPassword().encrypt(password, output, size)) {
     text = "the password could not be prepared for storage";
     output[0] = '\0';
     return 0;
   }
   return 1;
+}
+
+int EvExternal::getClientNetHostName(int clientId, std::string& name, void*, void*) {
+  name.clear();
+  const auto r =
+      mm::db::execSql(mm::db::DbFile::Main, "SELECT net_hostname FROM APP_Client WHERE id = ?1", {int64_t{clientId}});
+  if (r.code == mm::db::kOk) name = mm::db::asText(r.rows[0][0]);
+  return r.code;
 }
 
 int EvExternal::isAutoRefreshSet() {

@@ -9,6 +9,14 @@
 // platform's password encryption (KVPassword) for storage; mode 2 (a user
 // name) hands the opened text back.
 //
+// A password comes in one of two forms, told apart by its first byte: the
+// clear text (which never holds a NUL), or the transfer form of the
+// consoles' index cache requests, whose first byte is the top byte of its
+// big-endian count and so always 0: a 32-bit byte count N = 4 x the number
+// of characters, then each character in four bytes, the two bytes of each
+// 16-bit pair swapped (the byte b as 00 b 00 00).  A character up to 0xff is
+// that byte of the password; a larger one is written in UTF-8.
+//
 // Outside calls (the move tool, refresh notices) go through platform/effects:
 // recorded (secrets masked), answered from configuration, never through a
 // shell.
@@ -40,7 +48,9 @@ class EvExternal {
   // Opens the LENGTH bytes of DATA, a secret sealed on CONTEXT's session.
   //   mode 1: OUTPUT (*SIZE bytes on entry) receives the password sealed
   //           for storage, NUL-terminated, and *SIZE its length; an empty
-  //           element gives an empty password.
+  //           element gives an empty password.  A transfer form whose count
+  //           is not its length, or that holds a character 0, a surrogate or
+  //           one past U+10FFFF, does not open.
   //   mode 2: TEXT receives the opened text.
   // OUTPUT, when given with room, is emptied first in every mode.
   // Returns 1 on success; 0 when the secret cannot be opened (no session,
@@ -49,6 +59,12 @@ class EvExternal {
   // The fifth argument is accepted as callers pass it (null).
   int decryptAndPrepForStorage(const MessageInfo* context, const char* data, unsigned long length, int mode,
                                std::string& text, void*, unsigned long* size, char* output);
+
+  // The network host name of client CLIENTID (APP_Client.net_hostname) into
+  // NAME: 0; 100 when there is no such client, another code on a database
+  // error (NAME then emptied).  The last two arguments are accepted as
+  // callers pass them (null).
+  int getClientNetHostName(int clientId, std::string& name, void*, void*);
 
   // Non-zero when consoles are to be sent refresh notices after a change:
   // the registry number "MediaManager"/"nAutoRefreshConsole" (KVPlatformInfo);

@@ -38,6 +38,11 @@
 //   deleteArchPipeLineByInterfaces(srcClient, destClient, srcInterface,
 //     destInterface, srcGroup, destGroup, tran)  the pair with these ends and
 //     interfaces.
+//   renameArchPipeLine(client, newHostName, tran)  after the client's host
+//     was renamed: each end of the client that names its host by a name
+//     takes NEWHOSTNAME; an end on an address (an IPv4 or IPv6 literal) or
+//     on no interface ("No Default Interface") keeps it.  0 also when no
+//     end changed.
 //   getMediaAgentByAGC(args, ret)  the media agent of the copy's data path:
 //     its default path (MMDataPath.Flag bit 1) first, then the lowest
 //     Priority, then the lowest DataPathId; ret.clientId its HostClientId,
@@ -90,6 +95,7 @@ class ArchiveManagerCT : private EngineLog, public EngineBase {
   int deleteArchPipeLineByInterfaces(int srcClientId, int destClientId, const std::string& srcInterface,
                                      const std::string& destInterface, int srcClientGroupId, int destClientGroupId,
                                      DBtran* tran);
+  int renameArchPipeLine(int clientId, const std::string& newHostName, DBtran* tran);
   int getMediaAgentByAGC(GetMediaAgentByAGCArgs_t* args, GetMediaAgentRetCT_t* ret);
   int getPipeConfigList(GetPipeConfigListArgs_t* args, GetPipeConfigListRet_t* ret);
   int createArchConfig(CreateArchConfigArgs_t* args, CreateArchConfigRet_t* ret);

@@ -2,6 +2,9 @@
 // a copy's data path and the pipeline configuration of applications.
 #include "platform/policy/ArchiveManagerCT.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 using mm::db::SqlResult;
 using mm::db::SqlValue;
 
@@ -129,6 +132,47 @@ int ArchiveManagerCT::deleteArchPipeLineByInterfaces(int srcClientId, int destCl
     }
     if (r.changes == 0) {
       return fail(tag, kErrNotFound, "data interface pair " + srcInterface + " - " + destInterface + ": not found");
+    }
+    return 0;
+  });
+}
+
+namespace {
+
+// True when INTERFACE names a host by its name: not empty, and not an
+// address literal.
+bool namesHost(const std::string& interfaceName) {
+  if (interfaceName.empty()) return false;
+  unsigned char address[sizeof(in6_addr)];
+  return inet_pton(AF_INET, interfaceName.c_str(), address) != 1 &&
+         inet_pton(AF_INET6, interfaceName.c_str(), address) != 1;
+}
+
+}  // namespace
+
+int ArchiveManagerCT::renameArchPipeLine(int clientId, const std::string& newHostName, DBtran* tran) {
+  const char* tag = "ArchiveManagerCT::renameArchPipeLine";
+  return call(tag, tran, [&]() -> int {
+    SqlResult r;
+    if (!exec(tag,
+              "SELECT pipelineId, srcClientId, destClientId, srcInterface, destInterface FROM archPipeline "
+              "WHERE srcClientId = ?1 OR destClientId = ?1 ORDER BY pipelineId",
+              {clientValue(static_cast<uint32_t>(clientId))}, r)) {
+      return getErrorCode();
+    }
+    const int64_t client = clientValue(static_cast<uint32_t>(clientId));
+    for (const auto& row : r.rows) {
+      std::string source = mm::db::asText(row[3]);
+      std::string destination = mm::db::asText(row[4]);
+      const bool renameSource = mm::db::asInt(row[1]) == client && namesHost(source);
+      const bool renameDestination = mm::db::asInt(row[2]) == client && namesHost(destination);
+      if (!renameSource && !renameDestination) continue;
+      if (renameSource) source = newHostName;
+      if (renameDestination) destination = newHostName;
+      if (!exec(tag, "UPDATE archPipeline SET srcInterface = ?2, destInterface = ?3 WHERE pipelineId = ?1",
+                {row[0], source, destination})) {
+        return getErrorCode();
+      }
     }
     return 0;
   });

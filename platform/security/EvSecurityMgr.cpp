@@ -46,6 +46,11 @@ bool EvSecurityMgr::canManageLibrary(unsigned long userId, unsigned long domainI
              mm::security::kMsgNoManageLibrary);
 }
 
+bool EvSecurityMgr::canManageClient(unsigned long userId, unsigned long domainId, unsigned long clientId) {
+  return ask({userId, mm::security::kRightManage, mm::security::kEntityClient, clientId, domainId, true},
+             mm::security::kMsgNoManageClient);
+}
+
 bool EvSecurityMgr::canAdminLibrary(unsigned long userId, unsigned long domainId, unsigned long libraryId) {
   return ask({userId, mm::security::kRightAdminister, mm::security::kEntityLibrary, libraryId, domainId, true},
              mm::security::kMsgNoAdminLibrary);

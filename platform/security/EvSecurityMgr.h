@@ -34,6 +34,10 @@ class EvSecurityMgr : public EvReturnData {
   bool canManageMediaAgent(unsigned long userId, unsigned long domainId, unsigned long mediaAgentId);
   // May the user manage (right 10) / administer the library (entity 0x801)?
   bool canManageLibrary(unsigned long userId, unsigned long domainId, unsigned long libraryId);
+  // May the user manage the client (right 10 on entity 0x806, by client id):
+  // rename it, change its registry keys or its data interface pairs?  Client
+  // 0 asks for the right on every client of the domain.
+  bool canManageClient(unsigned long userId, unsigned long domainId, unsigned long clientId);
   bool canAdminLibrary(unsigned long userId, unsigned long domainId, unsigned long libraryId);
 
   // Does the user hold RIGHT on the entity ENTITYCODE/ENTITYID of domain

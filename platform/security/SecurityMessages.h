@@ -11,5 +11,6 @@ inline constexpr unsigned long kMsgNoManageMediaAgent = 0x23000702;
 inline constexpr unsigned long kMsgNoManageStorage = 0x23000703;
 inline constexpr unsigned long kMsgRightsUnreadable = 0x23000704;
 inline constexpr unsigned long kMsgNoRight = 0x23000705;
+inline constexpr unsigned long kMsgNoManageClient = 0x23000720;
 
 }  // namespace mm::security

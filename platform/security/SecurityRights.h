@@ -9,8 +9,8 @@ inline constexpr long long kLocalDomionId = 2;
 
 // Rights held on one entity (SecEntityRights.RightId).
 inline constexpr int kRightAdminister = 1;  // administer a library
-inline constexpr int kRightManage = 10;     // manage a library, a media agent, a media movement
-                                            // policy, an export location or a container
+inline constexpr int kRightManage = 10;     // manage a library, a media agent, a client, a media
+                                            // movement policy, an export location or a container
 // Media movement on a library (export, haul, shelf): a right of our own
 // numbering, kept apart from manage (10) so that moving media out of a
 // library can be granted without the right to change it.
@@ -26,6 +26,9 @@ inline constexpr int kEntityExportLocation = 0x803;  // by export location id
 // container (MMContainer.ContainerId).
 inline constexpr int kEntityMovementPolicy = 0x804;
 inline constexpr int kEntityContainer = 0x805;
+// A client computer (APP_Client.id), of our numbering too: the right to
+// manage a client is kept apart from the right on it as a media agent.
+inline constexpr int kEntityClient = 0x806;
 
 // Capabilities held on a whole domain (SecCapabilities.Capability).
 inline constexpr int kCapabilityManageStorage = 1;  // the central server's storage configuration

@@ -26,7 +26,8 @@ CREATE INDEX IF NOT EXISTS SecGroupMembers_User ON SecGroupMembers (UserId);
 -- A right held by a user (PrincipalType 1) or a group (PrincipalType 2) on
 -- one entity: EntityCode 0x801 (2049) a library, 0x800 (2048) a media agent
 -- by its client id, 0x802 (2050) a storage policy, 0x803 (2051) an export
--- location, 0x804 (2052) a media movement policy, 0x805 (2053) a container.
+-- location, 0x804 (2052) a media movement policy, 0x805 (2053) a container,
+-- 0x806 (2054) a client computer by its id.
 -- RightId 10 manages the entity; 20 moves media of a library; the rights
 -- checks of a media agent or a storage policy copy also ask the rights the
 -- request names (4, 226, ...).  EntityId 0 is the whole domain: the right on every

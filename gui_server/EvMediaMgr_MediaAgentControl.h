@@ -1,0 +1,283 @@
+// What the files of the media agent control request share (this header is
+// theirs alone): the element types, the request state the walk records, and
+// the request object whose members the walk, the element actions and the
+// operations are.
+//
+//   EvMediaMgr_MediaAgentControl.cpp             set-up, walk, operation codes, device operations,
+//                                                end of the request, the rights at the point of change
+//   EvMediaMgr_MediaAgentControl_elements.cpp    what each element records, and the elements that
+//                                                check access or open credentials when met
+//   EvMediaMgr_MediaAgentControl_actions.cpp     elements that change a setting when met
+//   EvMediaMgr_MediaAgentControl_properties.cpp  set properties: attributes, data loss prevention,
+//                                                description, staging cache path, reservations,
+//                                                data interface
+//   EvMediaMgr_MediaAgentControl_renames.cpp     the two client rename groups
+//   EvMediaMgr_MediaAgentControl_document.cpp    the client property document and its registry keys
+//
+// An operation element runs its operation on everything recorded before
+// it; what comes after it is recorded for a later operation element.  The
+// steps after the set-properties and rename steps (the index cache settings
+// applied after every operation) go in afterOperation(); the index cache
+// profile step of operations 156 and 162 in profileOperation().  Both answer
+// "not supported yet" until those steps are built (indexCacheGate).
+//
+// Every value starts at zero, empty or false; an element's value is
+// replaced by each occurrence unless its type appends (8153, 9002).
+//
+// Ownership: a Request lives on the handler's stack for one call.
+// Thread-safety: belongs to the host thread serving the request.
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/LibraryAccessScope.h"
+#include "gui_server/RequestAudit.h"
+#include "gui_server/RequestElements.h"
+#include "gui_server/RequestResponder.h"
+#include "platform/audit/EvAlertEx.h"
+#include "platform/security/EvSecurityCheck.h"
+
+namespace mm::mediaagentcontrol {
+
+inline constexpr char kTag[] = "EvMediaMgr::onMsgMediaAgentControl";
+
+enum Element : unsigned int {
+  kRowEnd = 2052,
+  kMediaAgentClient = 2055,   // {32-bit client id; client name}
+  kDataInterface = 2374,      // {32-bit, unused; interface name}
+  kOperation = 4001,
+  kDomain = 4106,
+  kMediaAgentId = 4107,
+  kLibraryId = 4108,
+  kPatchCachePath = 7164,
+  kPatchCacheFlag = 7168,
+  kOnline = 7460,
+  kRemoteRenameName = 7915,   // rename records: {32-bit client id; name}
+  kRemoteRenameHost = 7916,
+  kRemoteRenameCentor = 7917,
+  kRenameName = 7918,
+  kRenameHost = 7919,
+  kRenameCentor = 7920,
+  kIndexCachePath = 8034,
+  kUpdateCacheAgent = 8059,
+  kAttributes = 8147,
+  kScanInterval = 8148,
+  kDescription = 8153,
+  kRetentionDays = 8359,
+  kCleanupPercent = 8360,
+  kShareUser = 8445,
+  kSharePassword = 8446,
+  kIndexCacheServer = 8447,
+  kPropertyXml = 9002,
+  kIndexCache = 9097,          // {32-bit index cache id; name}
+  kCopyOptions = 9101,
+  kAccessPathStatus = 9107,    // two 32-bit words
+  kMaxReservations = 9155,
+  kFreeSpaceThreshold = 9156,
+  kFreeSpaceWarning = 9161,
+  kIgnored9427 = 9427,
+  kAccessPathFlags = 9432,
+  kStagingCachePath = 9495,    // {32-bit switch; path}
+  kMaintenance = 9775,         // two 32-bit values
+  kLogsCachePath = 9846,
+  kLogsCache = 9847,
+  kNetworkRetry = 15915,       // three 32-bit values
+  kIgnored16701 = 16701,
+};
+
+// The operation reply statuses of this request.
+enum Status : unsigned long {
+  kFailed = 0,
+  kSucceeded = 1,
+  kSucceededWithText = 6,
+  kNotValidated = 8,
+  kRemoteRenameFailed = 14,
+};
+
+// The operation id that answers a client row that cannot be read.
+inline constexpr unsigned long kClientRowOperationId = 9104;
+
+// How a step ends: the walk goes on, or the request is over (answered or
+// refused): no later element is walked and no final reply is sent.
+enum class Step { Next, End };
+
+// A client id and a name, as several elements carry them.
+struct IdName {
+  int id = 0;
+  std::string name;
+};
+
+// What the walk recorded so far.
+struct RequestState {
+  unsigned int operationCode = 0;
+  int domainId = 0;
+  int mediaAgentId = 0;  // the media agent's client id
+  int libraryId = 0;
+  // The result of the last access check made while walking.
+  bool lastCheck = false;
+  long long mediaAgentOsId = 0;
+  IdName mediaAgentClient;          // 2055
+  std::string hostName;             // the media agent's network host name (set properties)
+  std::string clientRowHostName;    // of the media agent's client row, read at the operation
+  int clientRowReleaseId = 0;
+
+  std::set<unsigned int> seen;      // the types of the elements met
+  std::string dataInterface;        // 2374
+  unsigned int attributes = 0;      // 8147
+  unsigned int scanInterval = 0;    // 8148, seconds
+  std::string description;          // every 8153, joined
+  std::string propertyDocument;     // every 9002, joined
+  IdName renames[3];                // records 1 to 3: name, host name, Centor host name
+  unsigned int maxReservations = 0; // 9155
+  int stagingSwitch = 0;            // 9495
+  std::string stagingPath;
+
+  // Recorded for the index cache steps.
+  unsigned int online = 0;          // 7460
+  std::string indexCachePath;       // 8034, one trailing '/' removed
+  int retentionDays = 0;            // 8359
+  int cleanupPercent = 0;           // 8360
+  std::string shareUser;            // 8445, opened
+  std::string sharePassword;        // 8446, the form prepared for storage
+  unsigned int indexCacheServer = 0;  // 8447
+  IdName indexCache;                // 9097
+  int copyOptions = 0;              // 9101
+  bool accessPathStatus = false;    // 9107: its second word is not 0
+  int freeSpaceThreshold = 0;       // 9156, MB
+  int freeSpaceWarning = 0;         // 9161, MB
+  unsigned int accessPathFlags = 0; // 9432
+  std::string logsCachePath;        // 9846
+  int logsCache = 0;                // 9847
+  int networkRetry[3] = {};         // 15915: switch, frequency, count
+  bool networkRetryAllZero = false;
+
+  // Set by the index cache steps: the index cache directory was copied on
+  // an older media agent (the copy returned 0); the final reply then tells
+  // the previous and the new path.
+  bool indexDirectoryCopied = false;
+  std::string previousIndexCachePath;
+  std::string newIndexCachePath;
+
+  bool given(unsigned int type) const { return seen.count(type) != 0; }
+};
+
+class Request {
+ public:
+  Request(EvMediaMgr& mgr, MessageInfo* info);
+  Request(const Request&) = delete;
+  Request& operator=(const Request&) = delete;
+
+  // Walks the request and answers it; the handler's result.
+  bool run();
+  const RequestState& state() const { return m_state; }
+
+ private:
+  // ---- The walk (_elements.cpp) ----
+  // Records ELEMENT of TYPE and runs what it does when met.
+  Step element(unsigned int type, const mm::request::ElementView& element);
+  Step mediaAgentIdElement(const mm::request::ElementView& element);
+  Step libraryIdElement(const mm::request::ElementView& element);
+  void onlineElement(const mm::request::ElementView& element);
+  Step indexCachePathElement(const mm::request::ElementView& element);
+  void shareCredential(unsigned int type, const mm::request::ElementView& element);
+
+  // ---- Elements that change a setting when met (_actions.cpp) ----
+  Step patchCachePath(const mm::request::ElementView& element);
+  Step patchCacheFlag(const mm::request::ElementView& element);
+  Step updateCacheAgent(const mm::request::ElementView& element);
+  Step maintenance(const mm::request::ElementView& element);
+
+  // ---- Operations (this file and the files of the same prefix) ----
+  Step operationElement(const mm::request::ElementView& element);
+  // The operations that run the settings after the operation, in order.
+  Step propertiesOperation();
+  Step renameOperation();
+  Step detectDevices();
+  Step scanDevices();
+  // The index cache profile step of operations 156 and 162, and the index
+  // cache settings applied after every operation: answered "not supported
+  // yet" (indexCacheGate) until they are built.
+  Step profileOperation();
+  Step afterOperation();
+  // Next when the operation carries no index cache setting; else the
+  // operation answered "not supported yet".
+  Step indexCacheGate();
+
+  // Set properties (_properties.cpp).
+  Step setProperties();
+  Step setAttributes();
+  Step setDataLossPrevention(unsigned int attributes);
+  Step setDescription();
+  Step setStagingCachePath();
+  Step notifyMountService();
+  Step setMaxReservations();
+  Step setDataInterface();
+
+  // Renames (_renames.cpp).
+  Step renames();
+  Step renameFirstGroup();
+  Step renameSecondGroup();
+
+  // The client property document (_document.cpp).
+  void applyPropertyDocument();
+
+  // ---- Answers and the end of the request ----
+  // Answers the operation reply of CODE with STATUS and TEXT; the request
+  // is over.
+  Step answer(unsigned long code, unsigned long status, const std::string& text);
+  // A failure of the operation under way: status 0 with TEXT.
+  Step fail(const std::string& text) { return answer(m_state.operationCode, kFailed, text); }
+  // The plain reply of a refused access check; the request is over.
+  Step refusePlain(const std::string& text);
+  // The end of the request: the audit record written when it holds a
+  // parameter; the handler's result.
+  bool endOfRequest();
+  // The final reply after the walk.
+  void finalReply();
+
+  // ---- Rights at the point of change ----
+  // May the request change the media agent MEDIAAGENTID?  Yes when a media
+  // agent guard of this request passed for it (or for 0, every media
+  // agent); else the guard is asked now (its alert on a refusal).
+  mm::request::Refusal admitMediaAgent(int mediaAgentId);
+  // May it change the client CLIENTID (rename it, save its registry)?  Yes
+  // when it is a media agent admitted as above; else the client guard.
+  mm::request::Refusal admitClient(int clientId);
+  // admitMediaAgent answered in the operation's form (status 0, the text):
+  // Next or End.
+  Step admitForOperation(int mediaAgentId);
+  // The media agent guard run now on MEDIAAGENTID with the Domion id;
+  // records a pass.
+  mm::request::Refusal guardMediaAgent(int mediaAgentId);
+
+  // Adds the media agent parameter (0x550000c3 with the host name text) to
+  // the request's audit record once.
+  void addMediaAgentParam();
+
+  const mm::request::Identity& who() const { return m_responder.identity(); }
+  template <class... A>
+  std::string text(unsigned long id, const A&... args) const {
+    return m_responder.text(id, args...);
+  }
+  template <class... A>
+  static std::string logText(unsigned long id, const A&... args) {
+    return mm::request::locText(id, 0, args...);
+  }
+
+  EvMediaMgr& m_mgr;
+  MessageInfo* m_info;
+  mm::request::Responder m_responder;
+  RequestState m_state;
+  EvSecurityCheck m_check;
+  EvAlertEx m_alert;
+  mm::request::AuditRecord m_audit;
+  bool m_auditHoldsMediaAgent = false;
+  LibraryAccessScope m_libraries;
+  // Media agents whose guard passed in this request.
+  std::set<int> m_grantedMediaAgents;
+  bool m_result = false;  // the result of the last operation reply sent
+};
+
+}  // namespace mm::mediaagentcontrol
