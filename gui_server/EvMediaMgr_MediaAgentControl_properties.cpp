@@ -238,6 +238,12 @@ Step Request::setStagingCachePath() {
                             m_state.stagingSwitch, client);
     return failB();
   }
+  // A path the access path cannot hold whole is refused, never stored cut.
+  if (m_state.stagingPath.size() >= sizeof accessPath.StagingCachePath) {
+    m_responder.log().error("The intermediate cache path for host id[%d] is longer than %zu bytes", client,
+                            sizeof accessPath.StagingCachePath - 1);
+    return failB();
+  }
   if (admitForOperation(client) == Step::End) return Step::End;
   const int flags = m_state.stagingSwitch == 1 ? (accessPath.Flags | 0x1) : (accessPath.Flags & ~0x1);
   if (accessPaths.updateFlags(accessPath.IdxAccessPathId, flags) != 0) {

@@ -32,6 +32,10 @@ inline std::string words(std::initializer_list<int> values) {
 // One element of an element request: its type and its bytes.
 using Element = std::pair<uint32_t, std::string>;
 
+// A 32-bit integer element, and a {32-bit id; NUL-terminated text} element.
+inline Element i32(uint32_t type, int value) { return {type, words({value})}; }
+inline Element idText(uint32_t type, int id, const std::string& text) { return {type, words({id}) + text + '\0'}; }
+
 // Writes ELEMENTS as the body of an element request.
 inline std::function<void(MessageInfo&)> request(const std::vector<Element>& elements) {
   return [elements](MessageInfo& info) {

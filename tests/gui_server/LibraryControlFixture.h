@@ -33,8 +33,8 @@ using mm::test::Element;
 using mm::test::repliesOf;
 using mm::test::request;
 
-inline Element i32(uint32_t type, int value) { return {type, words({value})}; }
-inline Element idText(uint32_t type, int id, const std::string& text) { return {type, words({id}) + text + '\0'}; }
+using mm::test::i32;
+using mm::test::idText;
 inline Element op(int code) { return i32(4001, code); }
 
 inline void addFixture(TestDb& db) {

@@ -59,6 +59,49 @@ TEST_F(SessionSecrets, APasswordIsOpenedAndSealedForStorage) {
   EXPECT_NE(again, stored);  // a fresh nonce each time
 }
 
+// The consoles' transfer form of a password: a big-endian byte count, then
+// each character in four bytes with the bytes of each 16-bit pair swapped.
+TEST_F(SessionSecrets, APasswordInItsTransferFormIsDecodedBeforeItIsSealed) {
+  auto form = [](unsigned int count, const std::string& characters) {
+    return std::string{static_cast<char>(count >> 24), static_cast<char>(count >> 16),
+                       static_cast<char>(count >> 8), static_cast<char>(count)} +
+           characters;
+  };
+  const std::string pw = std::string("\0p\0\0", 4) + std::string("\0w\0\0", 4);
+  const struct {
+    const char* what;
+    std::string transfer;
+    const char* password;  // null: does not open
+  } cases[] = {
+      {"two characters", form(8, pw), "pw"},
+      {"no character", form(0, ""), ""},
+      {"a character above 0xff, in UTF-8", form(4, std::string("\x01\x01\x00\x00", 4)), "\xc4\x81"},
+      {"a byte above 0x7f as it was sent", form(4, std::string("\0\xe9\0\0", 4)), "\xe9"},
+      {"a count that is not its length", form(12, pw), nullptr},
+      {"a count that is no multiple of 4", form(7, pw.substr(0, 7)), nullptr},
+      {"a character 0", form(4, std::string(4, '\0')), nullptr},
+      {"a surrogate", form(4, std::string("\xd8\x00\x00\x00", 4)), nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string stored, text;
+    const int ok = prepare(session.seal(c.transfer), EvExternal::kModePassword, stored, text);
+    if (c.password == nullptr) {
+      EXPECT_EQ(ok, 0) << c.what;
+      EXPECT_EQ(stored, "") << c.what;
+      continue;
+    }
+    ASSERT_EQ(ok, 1) << c.what;
+    if (*c.password == '\0') {
+      EXPECT_EQ(stored, "") << c.what;
+      continue;
+    }
+    char clear[256];
+    unsigned long size = sizeof clear;
+    ASSERT_TRUE(KVPassword().decrypt(stored, clear, &size)) << c.what;
+    EXPECT_STREQ(clear, c.password) << c.what;
+  }
+}
+
 TEST_F(SessionSecrets, AnEmptyElementIsAnEmptyPassword) {
   std::string stored, text;
   EXPECT_EQ(prepare("", EvExternal::kModePassword, stored, text), 1);

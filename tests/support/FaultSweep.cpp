@@ -222,10 +222,6 @@ std::vector<std::string> lacking(const std::vector<std::string>& super, const st
 
 constexpr const char kAlerts[] = "platform.Alerts";
 
-// An access guard's refusal alert (condition 12): written at once, it tells
-// of the refused attempt (a right refused or unreadable) and may stay.
-bool isRefusalAlert(const std::string& row) { return row.find("|12|") == row.find('|'); }
-
 // The default check of a failed run (see the header).
 void checkFailedRun(const Snapshot& before, const Snapshot& served, const Snapshot& after) {
   const Snapshot was = mainRows(before), kept = mainRows(after);
@@ -247,6 +243,8 @@ bool lostOneRecord(const Snapshot& served, const Snapshot& after) {
 }
 
 }  // namespace
+
+bool isRefusalAlert(const std::string& row) { return row.find("|12|") == row.find('|'); }
 
 void checkRecordsOfFailedRun(const Snapshot& before, const Snapshot& served, const Snapshot& after) {
   Snapshot kept = records(after), was = records(before);

@@ -83,6 +83,10 @@ Snapshot mainRows(const Snapshot& snapshot);
 Snapshot records(const Snapshot& snapshot);
 // The number of rows of each table of SNAPSHOT.
 std::map<std::string, size_t> rowCounts(const Snapshot& snapshot);
+// True when ROW, a row of the snapshot's "platform.Alerts", is an access
+// guard's refusal alert (condition 12): written at once, it tells of the
+// refused attempt (a right refused or unreadable) and may stay.
+bool isRefusalAlert(const std::string& row);
 // The records part of the default check of a failed run (see above), for a
 // `survivors` check whose main rows follow rules of their own.
 void checkRecordsOfFailedRun(const Snapshot& before, const Snapshot& served, const Snapshot& after);

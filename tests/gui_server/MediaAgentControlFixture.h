@@ -1,0 +1,96 @@
+// The small database of the media agent control tests:
+//   users 1 (manages media agent 1), 2 (no right), 3 (manages media agent 1
+//   and client 5), 4 (manages every media agent: a right on media agent 0);
+//   media agent 1 "ma1" (host "ma1.example.test", central server host
+//   "cs.example.test", description "old", operating system 4, release 16;
+//   host row: attribute 0, scan interval 3,600 s, 4 reservations; its
+//   regular index access path 1, flags 0), media agent 6 "ma2"
+//   ("ma2.example.test", host row, attribute 0), client 5 "client5"
+//   ("c5.example.test"), client 2 "cs" (the central server's own);
+//   client 5's property "proxy host name" = "ma1.example.test"; data
+//   interface pairs 1 (ma1 "ma1.example.test" to ma2) and 2 (ma1 "10.0.0.1"
+//   to ma2).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "HostCallFixture.h"
+#include "platform/security/SecurityRights.h"
+#include "support/PlatformRecords.h"
+#include "support/TestDb.h"
+
+namespace mm::test::mediaagentcontrol {
+
+enum User : int { kOperator = 1, kViewer = 2, kClientAdmin = 3, kDomainOperator = 4 };
+
+inline constexpr char kHandler[] = "EvMediaMgr::onMsgMediaAgentControl";
+inline constexpr int kMediaAgent = 1;
+inline constexpr int kOtherMediaAgent = 6;
+inline constexpr int kClient = 5;
+
+using mm::test::Element;
+using mm::test::i32;
+using mm::test::idText;
+
+inline Element op(int code) { return i32(4001, code); }
+// The elements that name media agent 1 in the local domain.
+inline std::vector<Element> mediaAgent1() { return {i32(4106, 2), i32(4107, kMediaAgent), idText(2055, 1, "ma1")}; }
+// MEDIAAGENT1 followed by ELEMENTS.
+inline std::vector<Element> withMediaAgent1(std::vector<Element> elements) {
+  std::vector<Element> all = mediaAgent1();
+  all.insert(all.end(), elements.begin(), elements.end());
+  return all;
+}
+
+inline void addFixture(TestDb& db) {
+  using namespace mm::security;
+  const std::pair<int, const char*> users[] = {
+      {kOperator, "operator"}, {kViewer, "viewer"}, {kClientAdmin, "client admin"}, {kDomainOperator, "all MAs"}};
+  for (const auto& [id, name] : users) db.insert("SecUsers", {{"UserId", id}, {"UserName", std::string(name)}});
+  const struct {
+    int user;
+    int entityCode;
+    int entity;
+  } grants[] = {{kOperator, kEntityMediaAgent, kMediaAgent},
+                {kClientAdmin, kEntityMediaAgent, kMediaAgent},
+                {kClientAdmin, kEntityClient, kClient},
+                {kDomainOperator, kEntityMediaAgent, 0}};
+  for (const auto& g : grants)
+    db.insert("SecEntityRights", {{"PrincipalType", kPrincipalUser},
+                                  {"PrincipalId", g.user},
+                                  {"RightId", kRightManage},
+                                  {"EntityCode", g.entityCode},
+                                  {"EntityId", g.entity},
+                                  {"DomainId", int64_t{kLocalDomionId}}});
+  db.insert("simOperatingSystem", {{"id", 7}, {"OSId", 4}, {"OSName", std::string("Linux")}});
+  db.insert("simOperatingSystem", {{"id", 9}, {"OSId", 3}, {"OSName", std::string("OS three")}});
+  db.insert("APP_Client", {{"id", kMediaAgent}, {"name", std::string("ma1")},
+                           {"net_hostname", std::string("ma1.example.test")},
+                           {"ctHostName", std::string("cs.example.test")}, {"clientDescription", std::string("old")},
+                           {"simOperatingSystemId", 7}, {"releaseId", 16}});
+  db.insert("APP_Client", {{"id", 2}, {"name", std::string("cs")}, {"net_hostname", std::string("cs.example.test")}});
+  db.insert("APP_Client", {{"id", kClient}, {"name", std::string("client5")},
+                           {"net_hostname", std::string("c5.example.test")},
+                           {"ctHostName", std::string("cs.example.test")}});
+  db.insert("APP_Client", {{"id", kOtherMediaAgent}, {"name", std::string("ma2")},
+                           {"net_hostname", std::string("ma2.example.test")}});
+  db.insert("MMHost", {{"ClientId", kMediaAgent}, {"ScanIntervalInSec", 3600}, {"MaxReservations", 4}});
+  db.insert("MMHost", {{"ClientId", kOtherMediaAgent}});
+  db.insert("IdxCache", {{"IdxCacheId", 1}, {"IdxCacheType", 1}, {"Description", std::string("cache1")}});
+  db.insert("IdxAccessPath", {{"IdxAccessPathId", 1}, {"IdxCacheId", 1}, {"ClientId", kMediaAgent},
+                              {"Path", std::string("/idx")}, {"Flags", 0}});
+  db.insert("APP_ClientProp", {{"componentNameId", kClient}, {"attrName", std::string("proxy host name")},
+                               {"attrVal", std::string("ma1.example.test")}});
+  db.insert("archPipeline", {{"pipelineId", 1}, {"srcClientId", kMediaAgent}, {"destClientId", kOtherMediaAgent},
+                             {"srcInterface", std::string("ma1.example.test")},
+                             {"destInterface", std::string("ma2.example.test")}});
+  db.insert("archPipeline", {{"pipelineId", 2}, {"srcClientId", kMediaAgent}, {"destClientId", kOtherMediaAgent},
+                             {"srcInterface", std::string("10.0.0.1")}, {"destInterface", std::string("x")}});
+}
+
+}  // namespace mm::test::mediaagentcontrol

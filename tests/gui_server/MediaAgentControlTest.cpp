@@ -1,0 +1,518 @@
+// The media agent control request through the host-call entry, one table of
+// requests over the small database of MediaAgentControlFixture.h, each
+// checked for its replies, audit records, alerts and the rows and outside
+// calls it left: the walk and its access rules, set properties, the renames,
+// the elements that act when met and the client property document.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "MediaAgentControlFixture.h"
+#include "platform/db/DBtran.h"
+#include "platform/effects/Effects.h"
+#include "platform/log/LogSink.h"
+#include "support/CaseNames.h"
+
+namespace {
+
+using mm::effects::Family;
+using mm::test::TestDb;
+using mm::test::words;
+using namespace mm::test::mediaagentcontrol;
+
+const std::string kRefused = "The user does not have the rights to perform this operation. ";
+const std::string kPropertiesNotSet = "Failed to set the MediaAgent properties.";
+
+std::string noMediaAgentRight(int user, int mediaAgent) {
+  return "User [" + std::to_string(user) + "] does not have the right to manage MediaAgent [" +
+         std::to_string(mediaAgent) + "].";
+}
+std::string noClientRight(int user, int client) {
+  return "User [" + std::to_string(user) + "] does not have the right to manage client [" + std::to_string(client) +
+         "].";
+}
+std::string refusalAlert(int user, const std::string& text) { return "2000/12/" + std::to_string(user) + ": " + text; }
+
+std::string text(TestDb& db, const std::string& sql, mm::db::DbFile file = mm::db::DbFile::Main) {
+  return mm::db::asText(db.rows(sql, {}, file)[0][0]);
+}
+long long number(TestDb& db, const std::string& sql) { return mm::db::asInt(db.rows(sql)[0][0]); }
+
+// The property document naming CLIENTID with KEYS (their XML).
+Element document(int clientId, const std::string& keys = "") {
+  return {9002, "<EVGui_GenericXMLClientProperty><registryTaskResp><client clientName=\"c\" _type_=\"3\" clientId=\"" +
+                    std::to_string(clientId) + "\" />" + keys +
+                    "</registryTaskResp></EVGui_GenericXMLClientProperty>" + '\0'};
+}
+std::string key(const std::string& path, const std::string& name, const std::string& value) {
+  return "<f3 f1=\"" + name + "\" f2=\"REG_SZ\" f3=\"" + value + "\" f4=\"" + path + "\"/>";
+}
+
+void answer(Family family, const char* operation, int code) { mm::test::answer(family, operation, "", code); }
+// The mount service takes the index cache notice.
+void mountServiceAnswers(TestDb&) {
+  answer(Family::RemoteService, "Attach_RemoteService", 0);
+  answer(Family::RemoteService, "SendXDRMessage", 0);
+}
+
+struct Case {
+  const char* name;
+  int user;
+  std::vector<Element> elements;
+  std::vector<std::string> replies;
+  std::vector<std::string> audits = {};
+  std::vector<std::string> alerts = {};
+  std::function<void(TestDb&)> prepare = nullptr;  // rows and answers beyond the fixture
+  std::function<void(TestDb&)> check = nullptr;    // rows and calls; none: no row of the main file changed
+};
+
+MM_PRINTS_CASE_NAME(Case)
+
+const Element kSet = op(15);
+
+std::vector<Case> cases() {
+  return {
+      // The walk and its access checks.
+      {"no operation element: status 1 with operation 0", kOperator, mediaAgent1(), {"0 1"}},
+      {"an operation before any check is refused and changes nothing",
+       kOperator,
+       {op(15), i32(4107, kMediaAgent), i32(8147, 5), op(15)},
+       {"15 0 " + kRefused}},
+      {"a refused media agent id: plain reply, one alert, nothing else",
+       kViewer,
+       {i32(4106, 2), i32(4107, kMediaAgent), i32(8147, 5), op(15)},
+       {"plain 0 " + noMediaAgentRight(kViewer, kMediaAgent)},
+       {},
+       {refusalAlert(kViewer, noMediaAgentRight(kViewer, kMediaAgent))},
+       nullptr,
+       [](TestDb& db) { EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{}); }},
+      {"a media agent id of 8 bytes is read from its first four",
+       kViewer,
+       {{4107, std::string("\x01\x00\x00\x00\x01\x00\x00\x00", 8)}, op(15)},
+       {"plain 0 " + noMediaAgentRight(kViewer, 1)},
+       {},
+       {refusalAlert(kViewer, noMediaAgentRight(kViewer, 1))}},
+      {"a media agent of another domain is refused",
+       kOperator,
+       {i32(4106, 9), i32(4107, kMediaAgent), op(15)},
+       {"plain 0 Domain [9] is not the domain of this central server: none of its entities is changed here."},
+       {},
+       {refusalAlert(kOperator,
+                     "Domain [9] is not the domain of this central server: none of its entities is changed here.")}},
+      {"an unknown operation", kOperator, withMediaAgent1({op(99)}), {"99 0 Unknown operation."}},
+      {"device detection that nothing answers fails and ends the request",
+       kOperator,
+       withMediaAgent1({op(58), op(71)}),
+       {"58 0 The operation could not be performed on the MediaAgent."},
+       {},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{"LibraryHardware detectDeviceOnMA 1"});
+       }},
+      {"an operating-system scan answered 0 succeeds once; later elements are not walked",
+       kOperator,
+       withMediaAgent1({op(71), i32(8147, 5), op(15)}),
+       {"71 1"},
+       {},
+       {},
+       [](TestDb&) { answer(Family::LibraryHardware, "PerformOSScanForNewDevices", 0); }},
+      {"index cache settings are not supported yet",
+       kOperator,
+       withMediaAgent1({i32(8359, 30), op(15)}),
+       {"15 0 Operation 15 carries index cache settings, which are not supported yet: nothing was changed."}},
+      {"operation 156 is not supported yet",
+       kOperator,
+       withMediaAgent1({op(156)}),
+       {"156 0 Operation 156 carries index cache settings, which are not supported yet: nothing was changed."}},
+      {"a refused online check does not end the walk; the next operation is refused",
+       kViewer,
+       {i32(7460, 1), op(15)},
+       {"15 0 " + kRefused + noMediaAgentRight(kViewer, 0)},
+       {},
+       {refusalAlert(kViewer, noMediaAgentRight(kViewer, 0))}},
+      {"an element longer than the copy buffer answers the cut walk",
+       kOperator,
+       withMediaAgent1({{8153, std::string(5000, 'x')}, kSet}),
+       {"0 0 The request holds an element that does not fit it."}},
+
+      // Set properties: attributes.
+      {"attributes 0 to 5: stored while the rights check's read stays open, the changed bits audited",
+       kOperator,
+       withMediaAgent1({i32(8147, 5), kSet}),
+       {"15 1"},
+       {"5400007a 11/1 550000c3[ma1.example.test] 55000370[] 55000376[]"},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT Attribute FROM MMHost WHERE ClientId = 1"), 5);
+         EXPECT_EQ(number(db, "SELECT ScanIntervalInSec FROM MMHost WHERE ClientId = 1"), 3600);
+       }},
+      {"only the low 12 bits are stored; bit 11 is not audited",
+       kOperator,
+       withMediaAgent1({i32(8147, 0x10800), kSet}),
+       {"15 1"},
+       {"5400007a 11/1 550000c3[ma1.example.test]"},
+       {},
+       nullptr,
+       [](TestDb& db) { EXPECT_EQ(number(db, "SELECT Attribute FROM MMHost WHERE ClientId = 1"), 0x800); }},
+      {"an interval change within the hour is stored, not audited",
+       kOperator,
+       withMediaAgent1({i32(8147, 0), i32(8148, 7199), kSet}),
+       {"15 1"},
+       {},
+       {},
+       nullptr,
+       [](TestDb& db) { EXPECT_EQ(number(db, "SELECT ScanIntervalInSec FROM MMHost WHERE ClientId = 1"), 7199); }},
+      {"an interval change of an hour is audited in hours",
+       kOperator,
+       withMediaAgent1({i32(8147, 0), i32(8148, 7200), kSet}),
+       {"15 1"},
+       {"5400007a 11/1 550000c3[ma1.example.test] 550004fd[1,2]"},
+       {},
+       nullptr,
+       [](TestDb& db) { EXPECT_EQ(number(db, "SELECT ScanIntervalInSec FROM MMHost WHERE ClientId = 1"), 7200); }},
+      {"data loss prevention on: both switches, the registry work, the alert",
+       kOperator,
+       withMediaAgent1({i32(8147, 0x4000), kSet}),
+       {"15 1"},
+       {"5400007a 11/1 550000c3[ma1.example.test] 550005a3[]"},
+       {"2000/7/1: message 0x550005a3"},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("APP_ClientProp",
+                            "componentNameId = 1 AND attrName IN ('enableDLP', 'dlpEnableAutomaticDecryption') "
+                            "AND attrVal = '1'"),
+                   2);
+         EXPECT_EQ(db.count("WorkQueue", "kind = 26 AND entityId = 1"), 1);
+         EXPECT_EQ(number(db, "SELECT Attribute FROM MMHost WHERE ClientId = 1"), 0);
+       }},
+      {"attributes of a media agent that was not guarded are refused where they change",
+       kOperator,
+       {i32(4106, 2), i32(4107, kMediaAgent), idText(2055, kOtherMediaAgent, "ma2"), i32(8147, 5), kSet},
+       {"15 0 " + noMediaAgentRight(kOperator, kOtherMediaAgent)},
+       {},
+       {refusalAlert(kOperator, noMediaAgentRight(kOperator, kOtherMediaAgent))}},
+      {"attributes of a media agent without a host row cannot be read",
+       kDomainOperator,
+       {i32(4106, 2), i32(4107, kClient), idText(2055, kClient, "client5"), i32(8147, 5), kSet},
+       {"15 0 Failed to get the MediaAgent attributes."}},
+
+      // Set properties: description, reservations, data interface.
+      {"description elements are joined",
+       kOperator,
+       withMediaAgent1({{8153, "ab"}, {8153, std::string("c") + '\0'}, kSet}),
+       {"15 1"},
+       {"5400007a 11/1 550001cb[old] 550001cc[abc]"},
+       {},
+       nullptr,
+       [](TestDb& db) { EXPECT_EQ(text(db, "SELECT clientDescription FROM APP_Client WHERE id = 1"), "abc"); }},
+      {"an unchanged description writes and audits nothing",
+       kOperator,
+       withMediaAgent1({{8153, "old"}, kSet}),
+       {"15 1"}},
+      {"reservations stored and audited, the same value too",
+       kOperator,
+       withMediaAgent1({i32(9155, 4), kSet}),
+       {"15 1"},
+       {"5400007a 11/1 550000c3[ma1.example.test] 550004fb[4,4]"}},
+      {"reservations that cannot be stored are not audited",
+       kOperator,
+       withMediaAgent1({i32(9155, 8), kSet}),
+       {"15 0 Failed to set the maximum number of reservations of the MediaAgent."},
+       {},
+       {},
+       [](TestDb& db) {
+         db.exec("CREATE TRIGGER noReservations BEFORE UPDATE OF MaxReservations ON MMHost "
+                 "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+       }},
+      {"a changed data interface is stored and told in the alert",
+       kOperator,
+       withMediaAgent1({idText(2374, 0, "eth1"), kSet}),
+       {"15 1"},
+       {},
+       {"2000/7/1:     The data interface of the MediaAgent was changed to [eth1]."},
+       [](TestDb& db) { db.insert("ClientProperty", {{"ClientId", 1}, {"Name", std::string("DataPipeInterface")},
+                                                     {"Value", std::string("eth0")}}); },
+       [](TestDb& db) {
+         EXPECT_EQ(text(db, "SELECT Value FROM ClientProperty WHERE ClientId = 1 AND Name = 'DataPipeInterface'"),
+                   "eth1");
+       }},
+
+      // Set properties: the staging cache path.
+      {"staging switch 2 fails before anything is validated",
+       kOperator,
+       withMediaAgent1({{9495, words({2}) + "/s" + '\0'}, kSet}),
+       {"15 0 " + kPropertiesNotSet},
+       {},
+       {},
+       nullptr,
+       [](TestDb& db) { EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{}); }},
+      {"a staging path is validated without its trailing slash and stored with it; the mount service is told",
+       kOperator,
+       withMediaAgent1({{9495, words({1}) + "/s/" + '\0'}, kSet}),
+       {"15 1"},
+       {},
+       {},
+       [](TestDb& db) {
+         mountServiceAnswers(db);
+         answer(Family::MoveDir, "validatepath", 0);
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT Flags FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 1);
+         EXPECT_EQ(text(db, "SELECT StagingCachePath FROM IdxAccessPath WHERE IdxAccessPathId = 1"), "/s/");
+         EXPECT_EQ(mm::test::callTextsWithArguments(db),
+                   (std::vector<std::string>{
+                       R"(MoveDir validatepath ma1: ["os=4","MoveDir","-op","validatepath","-dst","/s"])",
+                       R"(RemoteService Attach_RemoteService ma1.example.test*ma1: ["KvMountdServer","timeout=180"])",
+                       R"(RemoteService SendXDRMessage ma1.example.test*ma1: )"
+                       R"(["KvMountdServer","timeout=180","type=0x190000d0","000000006d613100"])"}));
+       }},
+      {"a staging path holding a quote is refused before the tool and answered status 8",
+       kOperator,
+       withMediaAgent1({{9495, words({1}) + "/s\"x" + '\0'}, kSet}),
+       {"15 8 The directory tool could not be run on the MediaAgent."},
+       {},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{"MoveDir validatepath ma1"});
+         EXPECT_EQ(text(db, "SELECT StagingCachePath FROM IdxAccessPath WHERE IdxAccessPathId = 1"), "");
+       }},
+      {"a staging path longer than the access path holds is refused before anything changes",
+       kOperator,
+       withMediaAgent1({{9495, words({1}) + std::string(1025, 'p') + '\0'}, kSet}),
+       {"15 0 " + kPropertiesNotSet}},
+      {"a path the tool finds not valid",
+       kOperator,
+       withMediaAgent1({{9495, words({1}) + "/s" + '\0'}, kSet}),
+       {"15 8 The intermediate cache directory path is not valid on the MediaAgent."},
+       {},
+       {},
+       [](TestDb&) { answer(Family::MoveDir, "validatepath", 0x23000251); },
+       [](TestDb& db) { EXPECT_EQ(number(db, "SELECT Flags FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 1); }},
+      {"a mount service that does not answer fails the operation; the path stays stored",
+       kOperator,
+       withMediaAgent1({{9495, words({0}) + '\0'}, kSet}),
+       {"15 0 " + kPropertiesNotSet},
+       {},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(mm::test::callTexts(db),
+                   std::vector<std::string>{"RemoteService Attach_RemoteService ma1.example.test*ma1"});
+       }},
+      {"jobs running on the media agent keep its staging path",
+       kOperator,
+       withMediaAgent1({{9495, words({1}) + "/s" + '\0'}, kSet}),
+       {"15 0 Jobs are running on the MediaAgent: its intermediate index cache path cannot be changed now."},
+       {},
+       {},
+       [](TestDb& db) {
+         db.insert("JMJobInfo", {{"jobId", 90}, {"opType", 4}, {"state", 1},
+                                 {"shortMediaAgent", std::string("ma1")}});
+       },
+       [](TestDb&) {}},
+
+      // Renames.
+      {"first group: the remote update fails, the host name is put back",
+       kOperator,
+       withMediaAgent1({idText(7916, kMediaAgent, "ma1new.example.test"), op(1)}),
+       {"1 14"},
+       {},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(text(db, "SELECT net_hostname FROM APP_Client WHERE id = 1"), "ma1.example.test");
+         EXPECT_EQ(mm::test::callTexts(db),
+                   std::vector<std::string>{"RemoteService RemoteClientUpdate ma1new.example.test"});
+       }},
+      {"first group: a new name told to the client, stored and audited",
+       kOperator,
+       withMediaAgent1({idText(7915, kMediaAgent, "ma1b"), op(1)}),
+       {"1 1"},
+       {"5400007a 0/0 550000cb[ma1,ma1b]"},
+       {},
+       [](TestDb&) { answer(Family::RemoteService, "RemoteClientUpdate", 0); },
+       [](TestDb& db) {
+         EXPECT_EQ(text(db, "SELECT name FROM APP_Client WHERE id = 1"), "ma1b");
+         EXPECT_EQ(mm::test::callTextsWithArguments(db),
+                   std::vector<std::string>{R"(RemoteService RemoteClientUpdate ma1.example.test: )"
+                                            R"(["clientId=1","oldClientName=ma1","newClientName=ma1b"])"});
+       }},
+      {"second group: the host renamed in the pairs named by it and in the proxy hosts; later elements not walked",
+       kOperator,
+       withMediaAgent1({idText(7919, kMediaAgent, "ma1new.example.test"), op(2), {9775, words({1700000000, 3})}}),
+       {"2 1"},
+       {},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(text(db, "SELECT net_hostname FROM APP_Client WHERE id = 1"), "ma1new.example.test");
+         EXPECT_EQ(text(db, "SELECT srcInterface FROM archPipeline WHERE pipelineId = 1"), "ma1new.example.test");
+         EXPECT_EQ(text(db, "SELECT srcInterface FROM archPipeline WHERE pipelineId = 2"), "10.0.0.1");
+         EXPECT_EQ(text(db, "SELECT attrVal FROM APP_ClientProp WHERE attrName = 'proxy host name'"),
+                   "ma1new.example.test");
+         EXPECT_EQ(db.count("MMEntityAction"), 0);
+       }},
+      {"a rename of another client without its right is refused, nothing renamed",
+       kOperator,
+       withMediaAgent1({idText(7918, kClient, "x"), op(2)}),
+       {"2 0 " + noClientRight(kOperator, kClient)},
+       {},
+       {refusalAlert(kOperator, noClientRight(kOperator, kClient))}},
+      {"a rename of another client with its right",
+       kClientAdmin,
+       withMediaAgent1({idText(7920, kClient, "cs2.example.test"), op(2)}),
+       {"2 1"},
+       {},
+       {},
+       nullptr,
+       [](TestDb& db) { EXPECT_EQ(text(db, "SELECT ctHostName FROM APP_Client WHERE id = 5"), "cs2.example.test"); }},
+      {"a name longer than its column is refused with the group's failure",
+       kOperator,
+       withMediaAgent1({idText(7918, kMediaAgent, std::string(511, 'n')), op(2)}),
+       {"2 0"}},
+
+      // Elements that act when met.
+      {"update cache agent 0 to 5 resets agent 5",
+       kOperator,
+       withMediaAgent1({i32(8059, 5)}),
+       {"0 1"},
+       {},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(db.rows("SELECT AgentId, Status FROM UpdateAgentCacheStatus ORDER BY AgentId").size(), 1u);
+         EXPECT_EQ(number(db, "SELECT Status FROM UpdateAgentCacheStatus WHERE AgentId = 5"), 3);
+         EXPECT_EQ(text(db, "SELECT Value FROM ClientProperty WHERE ClientId = 1 AND Name = 'UpdateCacheAgentId'"),
+                   "5");
+         EXPECT_EQ(text(db, "SELECT message FROM Events", mm::db::DbFile::Platform),
+                   "Client [cs] now uses software update cache agent [5].");
+       }},
+      {"update cache agent 5 to 7 resets both",
+       kOperator,
+       withMediaAgent1({i32(8059, 7)}),
+       {"0 1"},
+       {},
+       {},
+       [](TestDb& db) { db.insert("ClientProperty", {{"ClientId", 1}, {"Name", std::string("UpdateCacheAgentId")},
+                                                     {"Value", std::string("5")}}); },
+       [](TestDb& db) { EXPECT_EQ(db.count("UpdateAgentCacheStatus", "AgentId IN (5, 7) AND Status = 3"), 2); }},
+      {"update cache agent 5 to 1 resets only 5",
+       kOperator,
+       withMediaAgent1({i32(8059, 1)}),
+       {"0 1"},
+       {},
+       {},
+       [](TestDb& db) { db.insert("ClientProperty", {{"ClientId", 1}, {"Name", std::string("UpdateCacheAgentId")},
+                                                     {"Value", std::string("5")}}); },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("UpdateAgentCacheStatus"), 1);
+         EXPECT_EQ(db.count("UpdateAgentCacheStatus", "AgentId = 5"), 1);
+       }},
+      {"no cache status is reset when the optimal sync-up is off",
+       kOperator,
+       withMediaAgent1({i32(8059, 5)}),
+       {"0 1"},
+       {},
+       {},
+       [](TestDb& db) { db.insert("Registry", {{"Section", std::string("UpdateFlags")},
+                                               {"Name", std::string("nPerformOptimalSyncup")},
+                                               {"Value", std::string("0")}}); },
+       [](TestDb& db) { EXPECT_EQ(db.count("UpdateAgentCacheStatus"), 0); }},
+      {"a maintenance element of four bytes sets its time with zone 0",
+       kOperator,
+       withMediaAgent1({{9775, words({1700000000})}}),
+       {"0 1"},
+       {"5400007a 0/0 550000c3[] 550003ed[MediaAgent Maintenance] 550003f2[MediaAgent Maintenance]"},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(db.rows("SELECT TimeZone, Time FROM MMEntityAction WHERE EntityType = 10 AND EntityId = 1 "
+                           "AND Action = 16")
+                       .size(),
+                   1u);
+         EXPECT_EQ(number(db, "SELECT TimeZone FROM MMEntityAction"), 0);
+         EXPECT_EQ(number(db, "SELECT Time FROM MMEntityAction"), 1700000000);
+       }},
+      {"a patch cache path before any media agent acts on media agent 0, refused without its right",
+       kOperator,
+       {{7164, std::string("/patches") + '\0'}},
+       {"plain 0 " + noMediaAgentRight(kOperator, 0)},
+       {},
+       {refusalAlert(kOperator, noMediaAgentRight(kOperator, 0))}},
+      {"a patch cache path equal to the stored one is not written",
+       kViewer,
+       {{7164, std::string("/patches") + '\0'}},
+       {"0 1"},
+       {},
+       {},
+       [](TestDb& db) { db.insert("ClientProperty", {{"ClientId", 0}, {"Name", std::string("PatchLocalLocation")},
+                                                     {"Value", std::string("/patches")}}); }},
+
+      // The client property document.
+      {"a document with three differences: three audit records written at once, pushed",
+       kOperator,
+       withMediaAgent1({document(kMediaAgent, key("Software\\A", "one", "1") + key("Software\\A", "two", "2") +
+                                                  key("", "three", "3"))}),
+       {"0 1"},
+       {"5400007a 3/1 55000700[Software\\A\\one,1]", "5400007a 3/1 55000700[Software\\A\\two,2]",
+        "5400007a 3/1 55000700[three,3]"},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("ClientRegistryKeys", "ClientId = 1"), 3);
+         EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{"RegistryPush pushRegistryKeysToClient ma1"});
+       }},
+      {"a document of another client without its right is skipped",
+       kOperator,
+       withMediaAgent1({document(kClient, key("", "k", "v"))}),
+       {"0 1"},
+       {},
+       {refusalAlert(kOperator, noClientRight(kOperator, kClient)),
+        refusalAlert(kOperator, noClientRight(kOperator, kClient))}},
+      {"a document without a client id is ignored",
+       kOperator,
+       withMediaAgent1({{9002, std::string("<EVGui_GenericXMLClientProperty><registryTaskResp/>"
+                                           "</EVGui_GenericXMLClientProperty>") + '\0'}}),
+       {"0 1"}},
+      {"a media agent of operating system 3 takes no registry keys",
+       kOperator,
+       withMediaAgent1({document(kMediaAgent, key("", "k", "v"))}),
+       {"0 1"},
+       {},
+       {},
+       [](TestDb& db) { db.exec("UPDATE APP_Client SET simOperatingSystemId = 9 WHERE id = 1"); },
+       [](TestDb& db) { EXPECT_EQ(db.count("ClientRegistryKeys"), 0); }},
+  };
+}
+
+class MediaAgentControl : public testing::TestWithParam<Case> {};
+
+TEST_P(MediaAgentControl, RepliesAuditsAlertsAndRows) {
+  const Case& c = GetParam();
+  TestDb db;
+  addFixture(db);
+  if (c.prepare) c.prepare(db);
+  const auto before = db.committedRows();
+  EvMediaMgr mgr;
+  mm::log::Capture capture;
+  const mm::test::HostCallRun run = mm::test::callHost(mgr, kHandler, c.user, mm::test::request(c.elements));
+  ASSERT_TRUE(run.returned);
+  EXPECT_EQ(mm::test::repliesOf(run), c.replies);
+  EXPECT_EQ(mm::test::auditTexts(db), c.audits);
+  EXPECT_EQ(mm::test::alertTexts(db), c.alerts);
+  if (c.check) {
+    c.check(db);
+  } else {
+    EXPECT_EQ(db.committedRows(), before);
+  }
+  EXPECT_EQ(mm::db::openTranCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, MediaAgentControl, testing::ValuesIn(cases()), mm::test::CaseName());
+
+}  // namespace
