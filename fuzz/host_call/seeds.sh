@@ -56,6 +56,19 @@ params_set_library_threshold 1 0 onMsgSetMediaMgrParameters 8363=x:15000000e8030
 params_set_switch_add 1 0 onMsgSetMediaMgrParameters 8901=s:root 8902=t:10.1.1.1 8904=x:ffffffff010000006661627269632d6200 8903=x:00112233
 params_set_switch_update 1 0 onMsgSetMediaMgrParameters 8901=t:operator 8904=x:01000000040000006661627269632d613200 8903=x:
 params_set_switch_delete 1 0 onMsgSetMediaMgrParameters 8904=x:01000000020000006661627269632d6100
+mactl_no_elements 3 0 onMsgMediaAgentControl
+mactl_refused 3 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 4001=i:15
+mactl_description 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 8153=s:Primary 8153=s:Agent 4001=i:15
+mactl_attributes 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 8147=i:16389 8148=i:7200 4001=i:15
+mactl_reservations_interface 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 9155=i:9 2374=is:0:eth1 4001=i:15
+mactl_staging_path 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 9495=is:1:/s/ 4001=i:15
+mactl_rename_first 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 7915=is:1:ma1b 7916=is:1:ma1b.example.test 4001=i:1
+mactl_rename_second 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 7919=is:1:ma1new 4001=i:2 4001=i:15
+mactl_actions 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 7164=s:/patches 7168=i:2 8059=i:5 9775=x:00f1536503000000
+mactl_document 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 9002=x:3c45564775695f47656e65726963584d4c436c69656e7450726f70657274793e3c72656769737472795461736b526573703e3c636c69656e7420636c69656e7449643d2231222f3e3c66332066313d226b222066323d225245475f535a222066333d2276222066343d22536f667477617265222f3e3c2f72656769737472795461736b526573703e3c2f45564775695f47656e65726963584d4c436c69656e7450726f70657274793e00
+mactl_devices 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 4001=i:58 4001=i:71
+mactl_index_cache 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 8034=s:/idx/ 15915=x:010000001e00000028000000 4001=i:156
+mactl_online_refused 3 0 onMsgMediaAgentControl 7460=i:1 4001=i:15
 EOF
 )
 

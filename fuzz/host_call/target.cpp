@@ -65,6 +65,7 @@ const Handler kHandlers[] = {
     {"EvMediaMgr::onMsgLibraryControl", Form::Elements},
     {"EvMediaMgr::onMsgSetMediaMgrParameters", Form::Elements},
     {"EvMediaMgr::onMsgGetMediaMgrParameters", Form::Lookup},
+    {"EvMediaMgr::onMsgMediaAgentControl", Form::Elements},
 };
 
 constexpr int kUsers = 5;
