@@ -564,6 +564,54 @@ class EvMediaMgr : public EvReturnData {
   // failure reply and returns false; the elements before it stay applied.
   bool onMsgSetMediaMgrParameters(const MessageInfo* info);
 
+  // EvMediaMgr_MountPaths.cpp (and _*.cpp): the mount paths of disk and
+  // cloud libraries: lists, properties, device paths, called by the host by
+  // name; and whether a library has a shared mount path, which the media
+  // agent views ask.  None writes a row.
+  //
+  // The binary get handlers begin their reply (type below), add the
+  // lookup's elements, end the reply and return the lookup's result.  A
+  // parameter word naming an id (library word 2 and media agent word 4 of
+  // the list, mount path word 3 of the properties, word 2 of the device
+  // paths) that does not fit a 32-bit id is refused with a plain failure
+  // reply (0x23000730), nothing read.  Texts are in the request's locale.
+  //   onMsgGetMountPaths               8084; the summary page 8084 of word 2;
+  //                                    lookupMountPaths(info, word 1, word 2,
+  //                                    word 4, word 3); always true
+  //   onMsgGetMountPathProperties      8080; lookupMountPathProperties(words
+  //                                    1 to 3); always true
+  //   onMsgGetDevicePathsForMountpoint 9145; lookupDevicePathsForMountPoint(
+  //                                    words 1, 2); its result
+  bool onMsgGetMountPaths(MessageInfo* info);
+  bool onMsgGetMountPathProperties(MessageInfo* info);
+  bool onMsgGetDevicePathsForMountpoint(MessageInfo* info);
+  // The mount paths of LIBRARYID reached by MEDIAAGENTID (0: any) when
+  // LIBRARYTYPE is 3 or 10, nothing for another type: per mount path its
+  // element 8085 and facts, its device (8409, 9147) and, without INFO's
+  // properties flag, its space, status group and one media agent element
+  // 2048 with its job 2180 per media agent, closed by a row-end element 1;
+  // with the flag its property block (lookupMountPathProperties) closes it
+  // instead.  A mount path named "KVDiskFolder" is left out; a read that
+  // fails reduces the reply (logged).  PASSON goes to the property blocks,
+  // which do not read it.  Always true.
+  bool lookupMountPaths(MessageInfo* info, unsigned long passOn, unsigned long libraryId, unsigned long mediaAgentId,
+                        unsigned long libraryType);
+  // The property block of MOUNTPATHID: description, space, writers, the
+  // Centera clusters (type 1) or the device with its controllers (types 2,
+  // 4, 5, 7, 9), the status group, credential, single-instance flag and the
+  // deduplication engines on it (800-byte records 9623), ending with a
+  // row-end element 1 (alone when the mount path cannot be read).  The two
+  // unnamed values are not read.  Always true.
+  bool lookupMountPathProperties(unsigned long, unsigned long, unsigned long mountPathId);
+  // One 2,848-byte record 9146 per device path of MOUNTPATHID, the storage
+  // pool type 9813 of its library, its cloud storage record 9861 when it
+  // has one, and a row-end element 1: true.  False after a failed read
+  // (logged), without the row-end element.  The unnamed value is not read.
+  bool lookupDevicePathsForMountPoint(unsigned long, unsigned long mountPathId);
+  // True when a mount path of LIBRARYID has type 2 (shared); false
+  // otherwise, also when the list cannot be read (logged).
+  bool checkForSharedMountPath(unsigned long libraryId);
+
   // EvMediaMgr_Printers.cpp: the retired printers request.
   // Logs that it is deprecated, sends nothing and returns 0.
   int onMsgGetServerPrinters(const MessageInfo* info);

@@ -69,6 +69,11 @@ mactl_document 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 9002=x
 mactl_devices 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 4001=i:58 4001=i:71
 mactl_index_cache 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 8034=s:/idx/ 15915=x:010000001e00000028000000 4001=i:156
 mactl_online_refused 3 0 onMsgMediaAgentControl 7460=i:1 4001=i:15
+mountpaths_list 1 0 onMsgGetMountPaths 0 5 3 0
+mountpaths_list_of_ma2 3 0 onMsgGetMountPaths 0 5 10 2
+mountpaths_properties 1 0 onMsgGetMountPathProperties 0 0 51
+mountpaths_device_paths 1 0 onMsgGetDevicePathsForMountpoint 0 51
+mountpaths_unknown_device_paths 1 0 onMsgGetDevicePathsForMountpoint 0 999
 EOF
 )
 

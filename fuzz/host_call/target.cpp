@@ -66,6 +66,9 @@ const Handler kHandlers[] = {
     {"EvMediaMgr::onMsgSetMediaMgrParameters", Form::Elements},
     {"EvMediaMgr::onMsgGetMediaMgrParameters", Form::Lookup},
     {"EvMediaMgr::onMsgMediaAgentControl", Form::Elements},
+    {"EvMediaMgr::onMsgGetMountPaths", Form::Lookup},
+    {"EvMediaMgr::onMsgGetMountPathProperties", Form::Lookup},
+    {"EvMediaMgr::onMsgGetDevicePathsForMountpoint", Form::Lookup},
 };
 
 constexpr int kUsers = 5;

@@ -19,6 +19,7 @@ struct LocText {
 
 // Sorted by id.
 constexpr LocText kOwnTexts[] = {
+    {0x200001d7, "no writers allowed"},  // follows "Ready" in a mount path's status
     {0x23000002, "Failed to allocate memory."},
     {0x2300000e, "Unknown operation."},
     {0x23000028, "Failed to set the data interface of MediaAgent [%s]."},
@@ -27,7 +28,7 @@ constexpr LocText kOwnTexts[] = {
     {0x2300018e, "Unable to add barcode pattern [%s]: %s"},
     {0x2300018f, "Unable to remove barcode pattern [%s]: %s"},
     {0x23000190, "Unable to change barcode pattern [%s]: %s"},
-    {0x230001e3, "The libraries that can take the media could not be read."},
+    {0x230001e3, "The requested information could not be read from the database."},  // several lookups
     {0x230001fc, "Unable to add the switch [%s] to the list: %s"},
     {0x230001fd, "Unable to delete the switch [%s] from the list: %s"},
     {0x230001fe, "Unable to update the switch [%s] in the list: %s"},
@@ -99,6 +100,7 @@ constexpr LocText kOwnTexts[] = {
     {0x230007f3, "Jobs are running on the MediaAgent: its intermediate index cache path cannot be changed now."},
     {0x23000bc7, "Failed to set the automatic decryption property of MediaAgent [%s]."},
     {0x23000bc8, "Failed to set the data loss prevention property of MediaAgent [%s]."},
+    {0x23001215, "The request to refresh the space information of the mount path failed."},
     {0x23001220, "The property cannot be changed while conflicts remain: %s."},
     {0x42000002, "Hard errors (lifetime)"},
     {0x42000003, "Hard errors since the last cleaning"},

@@ -20,4 +20,8 @@ class MMDeviceControllerDB : public MMBaseDB {
 
   // The row of DEVICECONTROLLERID into ROW; ROW is left alone on failure.
   int getInfo(int deviceControllerId, MMDeviceController_t& row, DBtran* tran = nullptr);
+  // The controller through which the media agent HOSTID (its client id)
+  // reaches the device DEVICEID into ROW: the lowest DeviceControllerId of
+  // the pair when it has several.
+  int getInfoByHstAndDeviceId(int hostId, int deviceId, MMDeviceController_t& row, DBtran* tran = nullptr);
 };

@@ -68,7 +68,7 @@ TEST(MediaCopyLibraries, AFailedReadAnswersAGenericError) {
   EVGui::GenericResp answer;
   ASSERT_EQ(answer.unserialize(text), 0) << text;
   EXPECT_EQ(answer.getInt(1), -1);
-  EXPECT_EQ(answer.getText(2), "The libraries that can take the media could not be read.");
+  EXPECT_EQ(answer.getText(2), "The requested information could not be read from the database.");
 }
 
 struct ChangeCase {
