@@ -121,6 +121,15 @@ constexpr LocText kOwnTexts[] = {
     {0x5000010f, "The retain until time has already passed: no job was unaged."},
 };
 
+// The look-up below is a binary search: an entry out of order would hide
+// others.
+constexpr bool sortedById() {
+  for (size_t i = 1; i < std::size(kOwnTexts); ++i)
+    if (kOwnTexts[i - 1].id >= kOwnTexts[i].id) return false;
+  return true;
+}
+static_assert(sortedById(), "kOwnTexts must be sorted by id, each id once");
+
 const char* findOwnText(unsigned long id) {
   auto it = std::lower_bound(std::begin(kOwnTexts), std::end(kOwnTexts), id,
                              [](const LocText& t, unsigned long v) { return t.id < v; });
