@@ -27,6 +27,7 @@
 #include "platform/net/MessageInfo.h"
 
 class DBtran;
+class CZuError;
 class EvAlertEx;
 class EvGuiAudit;
 struct IdNameItem;
@@ -35,6 +36,7 @@ struct barcodePatternItem;
 class EvSecurityCheck;
 namespace EVGui {
 class GetYDMExportInfo;
+class RPStoreLibraryInfo;
 }  // namespace EVGui
 namespace MediaManager {
 class MMMsgToRemoteCTReq;
@@ -445,6 +447,75 @@ class EvMediaMgr : public EvReturnData {
   // Returns the result of the operation reply that ended it, 0 after a
   // plain reply or a failure at the end of the walk.
   int onMsgLibraryControl(MessageInfo* info, long long jobContext);
+
+  // EvMediaMgr_LibraryViews.cpp (and _properties.cpp, _list.cpp,
+  // _listXml.cpp, _vendors.cpp): the library views, all called by the host
+  // by name but the XML library list (request type 0x0d27012f).  None
+  // writes a row, and none asks for a right beyond what the user may see:
+  // the lists show the libraries the user may see; the properties, space
+  // and vendor requests answer whoever asks (their callers check).
+  //
+  // The binary views begin a reply of type 1022, let the lookup add its
+  // row(s), end the reply in every case and return the lookup's result.
+  // Their words are counted from 0 (word N is parameterWord(N + 1)).  A
+  // word naming an id (properties word 2; list words 0 and 1) that does not
+  // fit a 32-bit id is refused with a plain failure reply (0x23000730),
+  // nothing read; the type words are read as signed 32-bit numbers.
+  //   onMsgGetLibraryProperties  lookupLibraryProperties(words 0 to 3, full)
+  //   onMsgGetLibraries          lookupLibraries(info, words 0 to 4)
+  bool onMsgGetLibraryProperties(MessageInfo* info);
+  bool onMsgGetLibraries(MessageInfo* info);
+  // One row of the properties of library LIBRARYID of type LIBRARYTYPE (1,
+  // 2, 4, 5: a library with controllers; 3: a disk library; any other type:
+  // nothing, true) in the reply open on this thread; FULL adds the elements
+  // of the properties request, the library list passes false.  The row ends
+  // with the row end 2052 exactly when the result is true for types 1 to 5.
+  // False when the library's row cannot be read (nothing added), when a
+  // library of sub-type 3 has no library server, or LIBRARYID does not fit
+  // an id.  A library of sub-type 3 asks its library server for its
+  // configuration (platform/effects), so no write transaction may be open.
+  // The first two values are not read.
+  bool lookupLibraryProperties(unsigned long, unsigned long, unsigned long libraryId, unsigned long libraryType,
+                               bool full);
+  // The rows of the libraries of media agent MEDIAAGENTID (a library once
+  // however many rows name it in a row), or with media agent 0 of every
+  // library of LIBRARYTYPE (negative: every type but 10; never type 8) that
+  // the user may see, in the reply open on this thread, each with its
+  // type part and its row end (or, with INFO's properties flag, its short
+  // properties).  CAPABILITYMODE not 0 lists only libraries the visibility
+  // check grants capability bits on (with SELECTOR), and sends them (2422).
+  // The summary page opens the list when the mode is 0, and closes a media
+  // agent's list that was read to its end.  False, nothing added, when the
+  // browser session is closed.  REQUIRES: a reply is open on this thread.
+  bool lookupLibraries(MessageInfo* info, unsigned long domainId, unsigned long mediaAgentId,
+                       unsigned long capabilityMode, unsigned long capabilitySelector, int libraryType);
+  // 0x0d27012f: TEXT, an EVGui::GetLibraryListWCReq, becomes an
+  // EVGui::GetLibraryListWCResp of the libraries of the selected types the
+  // user may see (the mount paths of RP store libraries with them), or, in
+  // the hybrid cloud mode, the procedure's list of disk libraries; a
+  // failure answers a KVGui::GenericResp (-1 and its text).  Always 0.
+  long onMsgGetLibraryListXML(MessageInfo* info, std::string& text);
+  // Sets field 10 of RECORD to the off-peak pruning window of RP store
+  // RPSTOREID (its property "OffPeak Schedule"); nothing for store 0, a
+  // store without the property or with an empty one.  No error, or the
+  // error numbered 5 (the property cannot be read) or 71 (the stored text is
+  // no window), with its text and code location.
+  static CZuError ReadRpStoreOffPeakScheduleInfo(EVGui::RPStoreLibraryInfo& record, int rpStoreId);
+  // DATASERVERTYPE: the whole access flags of the first device path of
+  // mount path MOUNTPATHID that goes through a data server (isDataServer),
+  // else 0.  True; false (type 0, one error line) on a database error.
+  static bool CheckAndGetDataServerTypeConfiguredOnMountPath(int mountPathId, int& dataServerType);
+  // TEXT, an EVGui::GetLibrarySpaceInfoReq, becomes the space document of
+  // its library (behind an XML declaration), or empty when the procedure
+  // gives none: 0.  -1 when the procedure fails (TEXT empty), the browser
+  // session is closed or an id does not fit (TEXT unchanged); 0xB0001 when
+  // the message framework cannot start, 0xB0002 when TEXT is no such
+  // request (TEXT unchanged).
+  long onMsgGetLibrarySpaceInfoReq(MessageInfo* info, std::string& text);
+  // TEXT, an EVGui::GetCloudVendorListReq, becomes an
+  // EVGui::GetCloudVendorListResp of the eight cloud vendors
+  // (GetCloudVendorList), or a KVGui::GenericResp on a failure.  Always 0.
+  long onMsgGetCloudVendorListXML(MessageInfo* info, std::string& text);
 
   // EvMediaMgr_MediaAgentControl.cpp (and _elements.cpp, _actions.cpp,
   // _properties.cpp, _renames.cpp, _document.cpp): the media agent control

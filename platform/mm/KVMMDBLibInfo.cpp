@@ -2,11 +2,15 @@
 // shared media list read.
 #include "platform/mm/KVMMDBLibInfo.h"
 
+#include <optional>
 #include <string>
 
 #include "platform/db/DbResult.h"
+#include "platform/db/SqlExec.h"
 #include "platform/log/EvDebug.h"
 #include "platform/mm/MediaInfoForGUIRead.h"
+#include "platform/mm/NamedEntries.h"
+#include "platform/mmdb/RowList.h"
 
 namespace {
 
@@ -62,4 +66,111 @@ int KVMMDBLibInfo::getDriveMediaForGUI(int driveId, MediaInfoForGUI& record) {
 
 void KVMMDBLibInfo::deleteList(std::vector<MediaInfoForGUI*>& list) {
   mm::mmlists::freeMediaList(list);
+}
+
+namespace {
+
+// The error code of a library without a library server.
+constexpr int kLibraryServerNotFound = 2286;
+
+}  // namespace
+
+int KVMMDBLibInfo::getLibraryServerHostInfoForLibrary(int libraryId, APP_Client_t& server, int& libraryNumber) {
+  const std::string what = "library [" + std::to_string(libraryId) + "]";
+  const mm::db::SqlResult found =
+      mm::db::execSql(mm::db::DbFile::Main, "SELECT ClientId, LibraryNumber FROM MMLibraryServer WHERE LibraryId = ?1",
+                      {int64_t{libraryId}});
+  if (!found.ok()) {
+    setDBError(found.code, what + ": " + found.error, found.code);
+    return -1;
+  }
+  if (found.code == mm::db::kNoData) {
+    setDBError(mm::db::kNoData, what + " has no library server", kLibraryServerNotFound);
+    return -1;
+  }
+  const int64_t clientId = mm::db::asInt(found.rows[0][0]);
+  APP_Client table(nullptr);
+  std::string error;
+  APP_Client_t row;
+  const int code = mm::mmdb::readOneRow(table, "id = %d", static_cast<int>(clientId), row, error);
+  if (code == mm::db::kNoData) {
+    setDBError(code, what + ": its library server client [" + std::to_string(clientId) + "] has no row",
+               kLibraryServerNotFound);
+    return -1;
+  }
+  if (code != mm::db::kOk) {
+    setDBError(code, what + ": " + error, code);
+    return -1;
+  }
+  server = row;
+  libraryNumber = static_cast<int>(mm::db::asInt(found.rows[0][1]));
+  setDBError(mm::db::kOk);
+  return 0;
+}
+
+// ?1 the library.  A copy's pair names the media agent of its data path
+// with the lowest DataPathId among those into the library.
+int KVMMDBLibInfo::getStoragePolicyCopyPair(int libraryId, MMStoragePolicyPair*& pairs, int& count) {
+  pairs = nullptr;
+  count = 0;
+  const mm::db::SqlResult r = mm::db::execSql(
+      mm::db::DbFile::Main,
+      "SELECT ag.id, agc.id, ag.name, agc.name, COALESCE(c.name, '')"
+      " FROM (SELECT dp.CopyId AS CopyId, MIN(dp.DataPathId) AS FirstPath"
+      "       FROM MMDataPath dp"
+      "       JOIN MMDrivePool p ON p.DrivePoolId = dp.DrivePoolId"
+      "       JOIN MMMasterPool m ON m.MasterPoolId = p.MasterPoolId"
+      "       WHERE m.LibraryId = ?1 GROUP BY dp.CopyId) lp"
+      " JOIN archGroupCopy agc ON agc.id = lp.CopyId"
+      " JOIN archGroup ag ON ag.id = agc.archGroupId"
+      " JOIN MMDataPath fp ON fp.DataPathId = lp.FirstPath"
+      " LEFT JOIN APP_Client c ON c.id = fp.HostClientId"
+      " ORDER BY ag.id, agc.id",
+      {int64_t{libraryId}});
+  if (!r.ok()) {
+    EvDebug("KVMMDBLibInfo").Error("KVMMDBLibInfo::getStoragePolicyCopyPair", "library [%d]: %s", libraryId,
+                                   r.error.c_str());
+    return setDBError(r.code, r.error, r.code);
+  }
+  if (!r.rows.empty()) {
+    pairs = new MMStoragePolicyPair[r.rows.size()];
+    for (const mm::db::SqlRow& row : r.rows) {
+      MMStoragePolicyPair& pair = pairs[count++];
+      pair.storagePolicyId = static_cast<int>(mm::db::asInt(row[0]));
+      pair.copyId = static_cast<int>(mm::db::asInt(row[1]));
+      mm::log::copyTextCut(mm::db::asText(row[2]), pair.storagePolicyName, sizeof pair.storagePolicyName);
+      mm::log::copyTextCut(mm::db::asText(row[3]), pair.copyName, sizeof pair.copyName);
+      mm::log::copyTextCut(mm::db::asText(row[4]), pair.mediaAgentName, sizeof pair.mediaAgentName);
+    }
+  }
+  return setDBError(mm::db::kOk);
+}
+
+void KVMMDBLibInfo::deletePair(MMStoragePolicyPair*& pairs, int& count) {
+  delete[] pairs;
+  pairs = nullptr;
+  count = 0;
+}
+
+int KVMMDBLibInfo::getLibraryTypeFromPrivateData(const char* privateData, int& libraryType, int& cloudVendor) {
+  const auto entries = mm::mmlists::parseNamedEntries(privateData != nullptr ? privateData : "");
+  const auto number = [&](const char* name) -> std::optional<int> {
+    const auto value = mm::mmlists::namedValue(entries, name);
+    return value ? mm::mmlists::wholeNumber(*value) : std::nullopt;
+  };
+  if (const auto vendor = number(kCloudVendorEntry)) cloudVendor = *vendor;
+  const auto type = number(kLibraryTypeEntry);
+  if (!type) return -1;
+  libraryType = *type;
+  return 0;
+}
+
+bool KVMMDBLibInfo::isLibraryCloud(int libraryTypeId, int vendorId, const char* privateData) {
+  if (libraryTypeId != 3 && libraryTypeId != 10) return false;
+  int vendor = vendorId;
+  if (vendor == 0) {
+    int unusedType = 0;
+    getLibraryTypeFromPrivateData(privateData, unusedType, vendor);
+  }
+  return vendor >= kFirstCloudVendor;
 }

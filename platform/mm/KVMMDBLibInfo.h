@@ -1,7 +1,16 @@
 // KVMMDBLibInfo: the media manager database interface of libraries: the
-// media lists of a library as the consoles show them (MediaInfoForGUI), and
-// the medium in a drive.  Members other than these are added by the handlers
-// that call them.
+// media lists of a library as the consoles show them (MediaInfoForGUI), the
+// medium in a drive, a library's server, the storage policy copies that
+// write to it, and what its private data and vendor say of it.  Members
+// other than these are added by the handlers that call them.
+//
+// Private data (MMLibrary.PrivateData) is a NamedEntries text
+// (platform/mm/NamedEntries.h) of which two entries are read, each a whole
+// number:
+//   LibraryType  the kind of storage of a disk library that has no mount
+//                path yet: a mount path type (1, 2, 4, 5 or 7);
+//   CloudVendor  the cloud vendor type id of a cloud library (AmazonS3 = 2
+//                and up; the ids of the cloud vendor list).
 //
 // Results: 0 on success; another code on a database error, kept with its
 // text (MMS2BaseError: getLastError gives it) and logged.  Reads run on the
@@ -15,7 +24,9 @@
 
 #include "platform/db/SqlValue.h"
 
+#include "Db/Tbl/APP_Client.h"
 #include "platform/mm/KVMMDBbase.h"
+#include "platform/mm/MMStoragePolicyPair.h"
 #include "platform/mm/MediaInfoForGUI.h"
 
 class KVMMDBLibInfo : public KVMMDBbase {
@@ -43,6 +54,37 @@ class KVMMDBLibInfo : public KVMMDBbase {
 
   // Frees every record of a list these reads filled and empties it.
   static void deleteList(std::vector<MediaInfoForGUI*>& list);
+
+  // The library server of LIBRARYID (its MMLibraryServer row): its client
+  // row into SERVER and the library's number on it into LIBRARYNUMBER: 0.
+  // -1 when the library has no server, its client has no row (error code
+  // 2286, "library server library not found") or a read fails (the
+  // database code); SERVER and LIBRARYNUMBER are then left alone.
+  int getLibraryServerHostInfoForLibrary(int libraryId, APP_Client_t& server, int& libraryNumber);
+
+  // The storage policy copies with a data path into LIBRARYID (MMDataPath
+  // through its drive pool's master pool), one record each, by storage
+  // policy id then copy id, as a new[] array in PAIRS with its length in
+  // COUNT (null and 0 when none): 0.  The database code on failure (PAIRS
+  // null, COUNT 0).  Give the array back with deletePair.
+  int getStoragePolicyCopyPair(int libraryId, MMStoragePolicyPair*& pairs, int& count);
+  static void deletePair(MMStoragePolicyPair*& pairs, int& count);
+
+  // The entries of a library's PRIVATEDATA (above): LIBRARYTYPE gets its
+  // LibraryType and CLOUDVENDOR its CloudVendor; each is left alone when its
+  // entry is missing or no whole number.  0 when LibraryType was read, else
+  // -1.  A null PRIVATEDATA reads as empty.
+  static int getLibraryTypeFromPrivateData(const char* privateData, int& libraryType, int& cloudVendor);
+
+  // True for a cloud library: a disk (3) or RP store (10) library whose
+  // cloud vendor id is 2 or more.  The vendor id is VENDORID, or, when that
+  // is 0, the CloudVendor entry of PRIVATEDATA (may be null).
+  static bool isLibraryCloud(int libraryTypeId, int vendorId, const char* privateData);
+
+  // The private data entries read above, and the lowest cloud vendor id.
+  static constexpr const char* kLibraryTypeEntry = "LibraryType";
+  static constexpr const char* kCloudVendorEntry = "CloudVendor";
+  static constexpr int kFirstCloudVendor = 2;
 
  private:
   int read(const char* tag, const char* where, const std::vector<mm::db::SqlValue>& params, int driveId,

@@ -76,3 +76,19 @@ int MMMiscDB::isMPHasSubclientLogCacheDump(int mountPathId, bool& hasDump) {
   hasDump = mm::db::asInt(r.rows[0][0]) != 0;
   return 0;
 }
+
+// Runs on the thread's open transaction when there is one, whatever TRAN.
+int MMMiscDB::getRPStoreProp(int rpStoreId, const char* name, std::string& value, DBtran*) {
+  const std::string property = name != nullptr ? name : "";
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT PropertyValue FROM MMRPStoreProp WHERE RPStoreId = ?1 AND PropertyName = ?2",
+                                 {int64_t{rpStoreId}, property});
+  const std::string what = "RP store [" + std::to_string(rpStoreId) + "] property [" + property + "]";
+  if (!r.ok()) {
+    keep("MMMiscDB::getRPStoreProp", r.code, r.error, "", what);
+    return setDBError(r.code, r.error, r.code);
+  }
+  if (keep("MMMiscDB::getRPStoreProp", r.code, r.error, "no such property", what) != mm::db::kOk) return r.code;
+  value = mm::db::asText(r.rows[0][0]);
+  return 0;
+}

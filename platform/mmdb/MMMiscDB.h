@@ -1,7 +1,7 @@
 // MMMiscDB: reads the handlers share across entity kinds: client rows
 // (APP_Client into APP_Client_t), storage policies and copies (archGroup,
 // archGroupCopy into their row structs), the copy that owns a deduplication
-// store, and whether cloud power management applies.
+// store, whether cloud power management applies, and RP store properties.
 //
 // Results (MMBaseDB.h): 0; 100 when nothing has the id asked for; another
 // code on a database error.  ROW is untouched on failure.  Every read runs on
@@ -12,6 +12,8 @@
 #include "Db/Tbl/APP_Client.h"
 #include "Db/Tbl/ArchGroup.h"
 #include "Db/Tbl/ArchGroupCopy.h"
+#include <string>
+
 #include "platform/mmdb/MMBaseDB.h"
 
 class DBtran;
@@ -45,4 +47,9 @@ class MMMiscDB : public MMBaseDB {
   // 0x400000, as MMMountPathStateView.UsedForLogCaching reads it).  0; -1 when
   // the mount path has no row or cannot be read (HASDUMP false).
   int isMPHasSubclientLogCacheDump(int mountPathId, bool& hasDump);
+  // The property NAME (compared without regard to case) of RP store
+  // RPSTOREID (MMRPStoreProp) into VALUE.  100 when the store has no such
+  // property (VALUE untouched); on a database error getErrorCode and
+  // getDBError both give its code.
+  int getRPStoreProp(int rpStoreId, const char* name, std::string& value, DBtran* tran = nullptr);
 };

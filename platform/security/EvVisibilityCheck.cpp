@@ -2,6 +2,7 @@
 #include "platform/security/EvVisibilityCheck.h"
 
 #include "platform/security/SecurityMessages.h"
+#include "platform/security/SecurityRights.h"
 
 EvVisibilityCheck::~EvVisibilityCheck() = default;
 
@@ -16,6 +17,31 @@ int EvVisibilityCheck::canSeeLibrary(unsigned long userId, unsigned long library
   }
   if (answer == Answer::Yes) return 1;
   refuse(answer, mm::security::kMsgNoRight, userId, libraryId);
+  return 0;
+}
+
+int EvVisibilityCheck::canUserSeeNonRUvNode(unsigned long userId, unsigned long long& bits1,
+                                            unsigned long long& bits2, unsigned long domainId, int entityCode,
+                                            unsigned long entityId) {
+  using mm::security::Answer;
+  bits1 = 0;
+  bits2 = 0;
+  Answer answer = Answer::No;
+  if (entityCode == mm::security::kEntityLibrary && mm::security::effectiveDomain(domainId) == getLocalDomionId()) {
+    answer = Answer::Error;
+    if (getStatus() == 0) {
+      const mm::db::SqlResult r =
+          session().exec("SELECT Capabilities FROM SecLibraryCapabilities WHERE UserId = ?1 AND LibraryId = ?2",
+                         {static_cast<int64_t>(userId), static_cast<int64_t>(entityId)});
+      answer = r.code == mm::db::kOk ? Answer::Yes : r.code == mm::db::kNoData ? Answer::No : Answer::Error;
+      if (answer == Answer::Yes) {
+        bits1 = static_cast<unsigned long long>(mm::db::asInt(r.rows[0][0]));
+        bits2 = bits1;
+        return 1;
+      }
+    }
+  }
+  refuse(answer, mm::security::kMsgNoRight, userId, entityId);
   return 0;
 }
 

@@ -4,6 +4,15 @@
 //                                  (the rule every library list filtered by
 //                                  user shares), else 0; a read failure is 0
 //                                  with the reason in getResponseString.
+//   canUserSeeNonRUvNode(user, bits1, bits2, domain, entityCode, id)
+//                                  1 when the user may see the entity as a
+//                                  node of a filtered list, with the bits the
+//                                  user holds on it in both BITS1 and BITS2
+//                                  (the capabilities below); else 0 with both
+//                                  0.  Libraries (entity code 0x801) of the
+//                                  local domain (0 or 2) only, over
+//                                  SecLibraryCapabilities; any other code or
+//                                  domain, and a read failure, answer 0.
 //   GetCapabilityBitsToLook(mode, selector, bits1, bits2, result)
 //                                  the capability bits a filtered list reports
 //                                  for one entity, 0 meaning "leave it out".
@@ -27,6 +36,8 @@ class EvVisibilityCheck : public EvSecurityMgr {
   ~EvVisibilityCheck() override;
 
   int canSeeLibrary(unsigned long userId, unsigned long libraryId);
+  int canUserSeeNonRUvNode(unsigned long userId, unsigned long long& bits1, unsigned long long& bits2,
+                           unsigned long domainId, int entityCode, unsigned long entityId);
 
   static void GetCapabilityBitsToLook(unsigned long mode, unsigned long selector, unsigned long long bits1,
                                       unsigned long long bits2, unsigned long long& result);

@@ -1,0 +1,136 @@
+// What the files of the library views area (EvMediaMgr_LibraryViews*.cpp)
+// share: the reply type and elements of the binary views, the message ids
+// of their texts, and the texts themselves in a request's locale.
+//
+// Thread-safety: constants and reentrant functions.
+#pragma once
+
+#include <string>
+
+#include "gui_server/RequestTexts.h"
+
+namespace mm::libraryviews {
+
+// The reply type of the library properties and the library list.
+inline constexpr unsigned long kLibraryReply = 1022;
+
+// Elements of the binary views.
+enum Element : unsigned long {
+  kCapabilityBits = 2422,
+  kMediaAgent = 2048,
+  kLibrary = 2049,
+  kRowEnd = 2052,
+  kDriveCountVendor = 2220,
+  kSlotCountModel = 2221,
+  kDefaultScratchPool = 2222,
+  kLibraryStatus = 2223,
+  kMediaType = 2225,
+  kMediaCount = 8045,
+  kFreeSlots = 8049,
+  kBroken = 8050,
+  kDrivePool = 8061,
+  kLowWaterMarkPercent = 8072,
+  kHost = 8070,
+  kLibraryType = 8081,
+  kSubType = 8082,
+  kMaxWriters = 8122,
+  kTotalWriters = 8123,
+  kCapSlot = 8149,
+  kControllingArm = 8152,
+  kDescription = 8154,
+  kStandAloneCheck = 8161,
+  kSerialNumber = 8178,
+  kMailSlots = 8183,
+  kPrevIES = 8187,
+  kPeriodicMBCheck = 8188,
+  kAutoImportDisabled = 8189,
+  kTurInterval = 8190,
+  kReadRetry = 8192,
+  kInstallTime = 8211,
+  kBarcodeReader = 8212,
+  kFirmware = 8213,
+  kLastServiceTime = 8214,
+  kController = 8215,
+  kStatusReason = 8216,
+  kMasterPool = 8235,
+  kLowWaterMark = 8273,
+  kSoftState = 8288,
+  kClientOs = 8293,
+  kExternalGuid = 8292,
+  kAttribute = 8314,
+  kSoftErrors = 8321,
+  kHardErrors = 8322,
+  kMountTimeout = 8323,
+  kUnmountTimeout = 8324,
+  kDefaultMediaType = 8325,
+  kControllerHost = 8346,
+  kControllerActive = 8347,
+  kControllerEnabled = 8349,
+  kControllerScsi = 8350,
+  kAnyControllerActive = 8355,
+  kControllerSoftState = 8376,
+  kFreeSpace = 8405,
+  kCapacity = 8406,
+  kStorageKind = 8443,
+  kMediaAppendable = 8442,
+  kDriveCleanInterval = 8456,
+  kTopSlot = 8478,
+  kBottomSlot = 8479,
+  kStartVms = 8480,
+  kBarcodePattern = 8486,
+  kCacheMount = 8491,
+  kOverwriteStandAlone = 9082,
+  kSlotCount = 9126,
+  kExtendedAttributes = 9129,
+  kThresholdPercentage = 9152,
+  kThresholdVariation = 9153,
+  kOpenMB = 9158,
+  kDoorOpenOnStartup = 9159,
+  kLowWaterMarkMB = 9214,
+  kDiskTotalFreeSpace = 9532,
+  kDiskTotalSpace = 9539,
+  kLibraryServer = 9588,
+  kWarningWaterMark = 9602,
+  kVtlType = 9614,
+  kHasSiloData = 9618,
+  kAllLibraries = 9634,
+  kOutOfSpaceAlertDays = 9657,
+  kStoragePolicyCopyPair = 9745,
+  kHybridCloudLibrary = 9788,
+  kWritableSpace = 9796,
+  kMediaAgentDisplayName = 9797,
+  kDeviceType = 9525,
+  kLogCaching = 9833,
+  kOfflineWhileEnabled = 16073,
+  kAnyDataWritten = 22011,
+};
+
+// Texts of the views, by message id.
+inline constexpr unsigned long kMsgOnline = 0x4000000B;
+inline constexpr unsigned long kMsgOffline = 0x4000000C;
+inline constexpr unsigned long kMsgBroken = 0x2300033A;
+inline constexpr unsigned long kMsgNotBroken = 0x2300033B;
+inline constexpr unsigned long kMsgSoftStateUp = 0x23000338;
+inline constexpr unsigned long kMsgSoftStateDown = 0x23000339;
+inline constexpr unsigned long kMsgNoDefaultMediaType = 0x230003B4;
+inline constexpr unsigned long kMsgLibraryStatusDefault = 0x3E000216;
+inline constexpr unsigned long kMsgAllMountPathsOffline = 0x400003E1;
+
+// The size of the buffer a view looks a text up into: longer texts are cut
+// at a UTF-8 boundary, as the consoles read them.
+inline constexpr unsigned long kTextSize = 1024;
+
+// The text of message ID in LOCALE, cut to kTextSize - 1 bytes.
+std::string viewText(unsigned long id, unsigned long locale);
+
+// True for the mount path types that give a disk library its storage kind.
+inline bool isStorageKindType(int mountPathType) {
+  return mountPathType == 1 || mountPathType == 2 || mountPathType == 4 || mountPathType == 5 || mountPathType == 7;
+}
+
+// True for the library types driven through library controllers.
+inline bool hasControllers(int libraryType) {
+  return libraryType == 1 || libraryType == 2 || libraryType == 4 || libraryType == 5;
+}
+
+}  // namespace mm::libraryviews
