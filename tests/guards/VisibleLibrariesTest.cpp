@@ -11,6 +11,7 @@
 #include "RightsFixture.h"
 #include "platform/db/Database.h"
 #include "platform/security/EvSecurityCheck.h"
+#include "platform/security/EvVisibilityCheck.h"
 #include "platform/security/SecurityRights.h"
 
 namespace {
@@ -74,6 +75,47 @@ TEST_F(VisibleLibraries, OneRowPerUserAndLibrary) {
   rights.grant(mm::security::kPrincipalUser, mm::test::kAlice, mm::security::kRightManage,
                mm::security::kEntityLibrary, 0);
   EXPECT_EQ(db.rows("SELECT LibraryId FROM SecVisibleLibraries WHERE UserId = 1 ORDER BY LibraryId").size(), 3u);
+}
+
+// A library as a node of a filtered list: seen exactly as the view has it,
+// with the user's rights on it as bits in both sets; another domain, another
+// entity code, an unseen library or an unreadable view answer 0, no bits.
+TEST_F(VisibleLibraries, NodeVisibilityCarriesTheRightsAsBits) {
+  struct Case {
+    unsigned long user;
+    unsigned long domain;
+    int entityCode;
+    unsigned long library;
+    int seen;
+    unsigned long long bits;
+  };
+  const unsigned long long manage = 1ull << mm::security::kRightManage;
+  const unsigned long long administer = 1ull << mm::security::kRightAdminister;
+  const Case cases[] = {
+      {mm::test::kAlice, 0, mm::security::kEntityLibrary, 7, 1, administer},
+      {mm::test::kAlice, 2, mm::security::kEntityLibrary, 7, 1, administer},
+      {mm::test::kAlice, 5, mm::security::kEntityLibrary, 7, 0, 0},
+      {mm::test::kAlice, 0, mm::security::kEntityLibrary, 8, 0, 0},
+      {mm::test::kAlice, 0, mm::security::kEntityMediaAgent, 7, 0, 0},
+      {mm::test::kBob, 0, mm::security::kEntityLibrary, 9, 1, manage},
+      {mm::test::kFrank, 0, mm::security::kEntityLibrary, 7, 0, 0},
+  };
+  EvVisibilityCheck check(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "user " << c.user << ", domain " << c.domain << ", library " << c.library);
+    unsigned long long bits1 = 99;
+    unsigned long long bits2 = 99;
+    EXPECT_EQ(check.canUserSeeNonRUvNode(c.user, bits1, bits2, c.domain, c.entityCode, c.library), c.seen);
+    EXPECT_EQ(bits1, c.bits);
+    EXPECT_EQ(bits2, c.bits);
+  }
+  db.exec("DROP VIEW SecLibraryCapabilities");
+  EvVisibilityCheck broken(0);
+  unsigned long long bits1 = 99;
+  unsigned long long bits2 = 99;
+  EXPECT_EQ(broken.canUserSeeNonRUvNode(mm::test::kAlice, bits1, bits2, 0, mm::security::kEntityLibrary, 7), 0);
+  EXPECT_EQ(bits1, 0u);
+  EXPECT_NE(std::string(broken.getResponseString()), "");
 }
 
 }  // namespace
