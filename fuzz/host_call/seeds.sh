@@ -74,6 +74,12 @@ mountpaths_list_of_ma2 3 0 onMsgGetMountPaths 0 5 10 2
 mountpaths_properties 1 0 onMsgGetMountPathProperties 0 0 51
 mountpaths_device_paths 1 0 onMsgGetDevicePathsForMountpoint 0 51
 mountpaths_unknown_device_paths 1 0 onMsgGetDevicePathsForMountpoint 0 999
+libviews_properties_tape 1 0 onMsgGetLibraryProperties 0 0 1 1
+libviews_properties_disk 1 0 onMsgGetLibraryProperties 0 0 2 3
+libviews_properties_no_type 1 0 onMsgGetLibraryProperties 0 0 1 4294967295
+libviews_list_all 3 0 onMsgGetLibraries 0 0 0 0 4294967295
+libviews_list_media_agent 1 0 onMsgGetLibraries 0 1 0 0 0
+libviews_list_capabilities 2 0 onMsgGetLibraries 0 0 2 10 3
 EOF
 )
 

@@ -69,6 +69,8 @@ const Handler kHandlers[] = {
     {"EvMediaMgr::onMsgGetMountPaths", Form::Lookup},
     {"EvMediaMgr::onMsgGetMountPathProperties", Form::Lookup},
     {"EvMediaMgr::onMsgGetDevicePathsForMountpoint", Form::Lookup},
+    {"EvMediaMgr::onMsgGetLibraryProperties", Form::Lookup},
+    {"EvMediaMgr::onMsgGetLibraries", Form::Lookup},
 };
 
 constexpr int kUsers = 5;
