@@ -93,7 +93,7 @@ void FamilyInsertRaw(benchmark::State& state) {
 const bool kRegistered = [] {
   registerCase("db/family_insert/MMMedia", FamilyInsert, FamilyInsertRaw)
       .options([](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); })
-      .goal(1.5);
+      .goal(1.1);
   return true;
 }();
 

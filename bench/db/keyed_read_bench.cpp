@@ -73,7 +73,7 @@ void KeyedReadRaw(benchmark::State& state) {
 const bool kRegistered = [] {
   registerCase("db/keyed_read/MMMedia", KeyedRead, KeyedReadRaw)
       .options([](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); })
-      .goal(1.3);
+      .goal(1.1);
   return true;
 }();
 

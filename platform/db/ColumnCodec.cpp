@@ -66,7 +66,7 @@ namespace {
 // At most WIDTH-1 bytes of TEXT and a NUL, not cutting a UTF-8 sequence.
 void copyFixed(char* field, uint32_t width, const char* text, size_t size) {
   if (width == 0) return;
-  size_t n = mm::log::utf8CutLength(text, size, width - 1);
+  const size_t n = size < width ? size : mm::log::utf8CutLength(text, size, width - 1);
   std::memcpy(field, text, n);
   field[n] = '\0';
 }

@@ -169,26 +169,20 @@ void DBtable::setOrderBy(const char* orderBy) { m_orderBy = orderBy ? orderBy : 
 
 void DBtable::resetClauses() {
   m_orderBy.clear();
-  m_whereSql.clear();
-  m_whereTsql.clear();
-  m_whereParams.clear();
-  m_whereCode = kOk;
+  m_where = Fragment();
   m_isolation = 0;
   m_top = 0;
 }
 
 int DBtable::setWhereArgs(const char* fmt, const FmtArg* args, size_t count) {
-  Fragment f = translateFragment(fmt, args, count, FragmentUse::Clause, 1, "DBtable::setWhere");
-  m_whereCode = f.code;
-  m_whereSql = f.sql;
-  m_whereTsql = f.tsql;
-  m_whereParams = std::move(f.params);
+  // A clause set again from the same text (a keyed lookup) refills its values.
+  retranslateFragment(m_where, fmt, args, count, 1, "DBtable::setWhere");
   m_rerun = true;
-  if (f.code != kOk) {
-    m_lastCode = f.code;
-    m_lastError = m_name + ": " + detail::describe(f.code, f.error);
+  if (m_where.code != kOk) {
+    m_lastCode = m_where.code;
+    m_lastError = m_name + ": " + detail::describe(m_where.code, m_where.error);
   }
-  return f.code;
+  return m_where.code;
 }
 
 int DBtable::sprintfArgs(const char* fmt, const FmtArg* args, size_t count) {
@@ -249,35 +243,71 @@ int DBtable::joinTran() {
   return kOk;
 }
 
-int DBtable::openTableSelect(size_t limit) {
+int DBtable::buildSelect(size_t limit) {
   if (m_top > 0 && (limit == 0 || static_cast<size_t>(m_top) < limit)) limit = static_cast<size_t>(m_top);
   // Built again only when what it is built from changed (a keyed lookup
   // repeats one text with new values).
-  if (m_selectSql.empty() || m_selectColumns != m_columnList || m_selectLimit != limit || m_selectWhere != m_whereSql ||
-      m_selectOrderBy != m_orderBy) {
-    m_selectSql.clear();
-    if (!isIdentifier(m_name.c_str())) return fail(kErrRefused, "not a table name");
-    std::string columns = m_columnList && *m_columnList ? m_columnList : "*";
-    if (!isNameList(columns) || !isNameList(m_orderBy)) return fail(kErrRefused, "column list or order-by is not a name list");
-    std::string sql = "SELECT " + columns + " FROM " + m_name;
-    if (!m_whereSql.empty()) sql += " WHERE " + m_whereSql;
-    if (!m_orderBy.empty()) sql += " ORDER BY " + m_orderBy;
-    if (limit) sql += " LIMIT " + std::to_string(limit);
-    m_selectSql = std::move(sql);
-    m_selectColumns = m_columnList;
-    m_selectLimit = limit;
-    m_selectWhere = m_whereSql;
-    m_selectOrderBy = m_orderBy;
+  if (!m_selectSql.empty() && m_selectColumns == m_columnList && m_selectLimit == limit && m_selectWhere == m_where.sql &&
+      m_selectOrderBy == m_orderBy) {
+    return kOk;
   }
-  const std::string& sql = m_selectSql;
+  m_selectSql.clear();
+  m_selectHint = detail::StatementHint();
+  if (!isIdentifier(m_name.c_str())) return fail(kErrRefused, "not a table name");
+  std::string columns = m_columnList && *m_columnList ? m_columnList : "*";
+  if (!isNameList(columns) || !isNameList(m_orderBy)) return fail(kErrRefused, "column list or order-by is not a name list");
+  std::string sql = "SELECT " + columns + " FROM " + m_name;
+  if (!m_where.sql.empty()) sql += " WHERE " + m_where.sql;
+  if (!m_orderBy.empty()) sql += " ORDER BY " + m_orderBy;
+  if (limit) sql += " LIMIT " + std::to_string(limit);
+  m_selectSql = std::move(sql);
+  m_selectColumns = m_columnList;
+  m_selectLimit = limit;
+  m_selectWhere = m_where.sql;
+  m_selectOrderBy = m_orderBy;
+  return kOk;
+}
+
+int DBtable::openTableSelect(size_t limit) {
+  if (int code = buildSelect(limit); code != kOk) return code;
   std::string error;
   detail::Connection* conn = detail::open(detail::Link::Main, error);
   if (conn == nullptr) return fail(kErrNotOpen, error);
   detail::StatementCache::Lease lease;
-  int code = detail::prepareBound(*conn, sql, {}, m_whereParams, true, lease, error, detail::Fit::InOrder);
+  int code = detail::prepareBound(*conn, m_selectSql, {}, m_where.params, true, lease, error, detail::Fit::InOrder, false,
+                                  &m_selectHint);
   if (code != kOk) return fail(code, error);
   m_cursor->open(*conn, lease);
   return kOk;
+}
+
+int DBtable::readOneFromTable() {
+  clearResult();
+  m_rerun = false;
+  if (int code = joinTran(); code != kOk) return code;
+  if (m_where.code != kOk) return fail(m_where.code, "the where clause was refused");
+  if (int code = buildSelect(1); code != kOk) return code;
+  std::string error;
+  detail::Connection* conn = detail::open(detail::Link::Main, error);
+  if (conn == nullptr) return fail(kErrNotOpen, error);
+  detail::StatementCache::Lease lease;
+  int code = detail::prepareBound(*conn, m_selectSql, {}, m_where.params, true, lease, error, detail::Fit::InOrder, false,
+                                  &m_selectHint);
+  if (code != kOk) return fail(code, error);
+  // Nothing runs on the connection between the step and the lease's return,
+  // so the one row needs no cursor (no read ahead can be asked of it).
+  const int rc = sqlite3_step(lease.stmt);
+  if (rc == SQLITE_ROW) {
+    code = fillRow(lease.stmt);
+  } else if (rc == SQLITE_DONE) {
+    code = kNoData;
+  } else {
+    code = detail::mapCode(rc);
+    error = sqlite3_errmsg(conn->db());
+  }
+  conn->cache().release(lease);
+  if (code != kOk && code != kNoData && rc != SQLITE_ROW) return fail(code, error);
+  return code;
 }
 
 int DBtable::run(size_t limit) {
@@ -285,7 +315,7 @@ int DBtable::run(size_t limit) {
   m_rerun = false;
   if (int code = joinTran(); code != kOk) return code;
   if (m_objectKind == 1) {
-    if (m_whereCode != kOk) return fail(m_whereCode, "the where clause was refused");
+    if (m_where.code != kOk) return fail(m_where.code, "the where clause was refused");
     return openTableSelect(limit);
   }
   if (m_inputsCode != kOk) return fail(m_inputsCode, "the inputs were refused");
@@ -300,15 +330,19 @@ int DBtable::fetch() {
   int code = m_cursor->next(error);
   if (code == kNoData) return code;
   if (code != kOk) return fail(code, error);
-  return fillRow();
+  return fillRow(m_cursor->rowStatement());
 }
 
-int DBtable::fillRow() {
+int DBtable::fillRow(sqlite3_stmt* st) {
   if (m_row == nullptr || m_columns == nullptr) return kOk;
-  const int resultColumns = m_cursor->columnCount();
+  const int resultColumns = st ? sqlite3_column_count(st) : m_cursor->columnCount();
   if (static_cast<size_t>(resultColumns) != m_columnCount) {
     return fail(kErrStatement, "the result has " + std::to_string(resultColumns) + " columns, the binding " +
                                    std::to_string(m_columnCount));
+  }
+  const size_t count = m_columnCount;
+  for (size_t c = 0; c < count; ++c) {
+    if (m_codecs[c] == nullptr) return fail(kErrMisuse, std::string("unknown schema letter ") + m_columns[c].letter);
   }
   // Locals: the row struct may alias anything, so members would be read
   // again for every column.
@@ -316,46 +350,18 @@ int DBtable::fillRow() {
   const ColumnBinding* const columns = m_columns;
   const ColumnCodec* const* const codecs = m_codecs.data();
   int64_t* const lengths = m_lengths.data();
-  const size_t count = m_columnCount;
   // New base: the values filled now, or put off until a caller reads them.
   const bool newBase = b_newDBBase != 0;
   KVDBDataTypeBase* const* const values = newBase && m_valuesEveryFetch ? m_rowValues.data() : nullptr;
   const size_t valueCount = values ? std::min(m_rowValues.size(), count) : 0;
   const bool putOff = newBase && !m_valuesEveryFetch && !m_rowValues.empty();
   if (putOff) m_valuesBehind = true;
-  const detail::Cursor& cursor = *m_cursor;
-  sqlite3_stmt* const st = cursor.rowStatement();
-  int code = kOk;
-  size_t c = 0;
-  for (; c < count; ++c) {
+
+  // Everything but the integer written straight below: the codec's fill, the
+  // indicator, and the value object now or what it needs later.
+  auto fillColumn = [&](size_t c, const ColumnValue& v) {
     const ColumnCodec* codec = codecs[c];
-    if (codec == nullptr) {
-      code = fail(kErrMisuse, std::string("unknown schema letter ") + columns[c].letter);
-      break;
-    }
-    char* const field = base + columns[c].offset;
-    ColumnValue v;
-    if (st) {
-      sqlite3_value* value = sqlite3_column_value(st, static_cast<int>(c));
-      const int type = sqlite3_value_type(value);
-      // An integer into an integer field (most columns of most rows) is
-      // written here, as the codec's fill would write it.
-      if (type == SQLITE_INTEGER && codec->integerBytes != 0 && c >= valueCount) {
-        const int64_t x = sqlite3_value_int64(value);
-        if (codec->integerBytes == 4) {
-          const int32_t low = static_cast<int32_t>(x);
-          std::memcpy(field, &low, sizeof low);
-        } else {
-          std::memcpy(field, &x, sizeof x);
-        }
-        lengths[c] = codec->integerBytes;
-        continue;
-      }
-      v = ColumnValue::of(value, type);
-    } else {
-      v = cursor.column(static_cast<int>(c));
-    }
-    const int64_t length = codec->fill(field, columns[c].width, v);
+    const int64_t length = codec->fill(base + columns[c].offset, columns[c].width, v);
     lengths[c] = v.isNull() ? -1 : length;
     if (c < valueCount) {
       if (values[c]) codec->fillValue(values[c], v);
@@ -367,14 +373,37 @@ int DBtable::fillRow() {
         m_wholeTexts[c] = v.asText();
       }
     }
+  };
+  if (st) {
+    for (size_t c = 0; c < count; ++c) {
+      sqlite3_value* value = sqlite3_column_value(st, static_cast<int>(c));
+      const int type = sqlite3_value_type(value);
+      const uint8_t integerBytes = codecs[c]->integerBytes;
+      // An integer into an integer field (most columns of most rows) is
+      // written here, as the codec's fill would write it.
+      if (type == SQLITE_INTEGER && integerBytes != 0 && c >= valueCount) {
+        const int64_t x = sqlite3_value_int64(value);
+        char* const field = base + columns[c].offset;
+        if (integerBytes == 4) {
+          const int32_t low = static_cast<int32_t>(x);
+          std::memcpy(field, &low, sizeof low);
+        } else {
+          std::memcpy(field, &x, sizeof x);
+        }
+        lengths[c] = integerBytes;
+        continue;
+      }
+      fillColumn(c, ColumnValue::of(value, type));
+    }
+  } else {
+    for (size_t c = 0; c < count; ++c) fillColumn(c, m_cursor->column(static_cast<int>(c)));
   }
-  if (int64_t* indicators = newBase ? m_conn.indicators() : nullptr) {
-    std::copy(lengths, lengths + c, indicators);
-  }
-  return code;
+  if (int64_t* indicators = newBase ? m_conn.indicators() : nullptr) std::copy(lengths, lengths + count, indicators);
+  return kOk;
 }
 
 int DBtable::readOne() {
+  if (m_objectKind == 1) return readOneFromTable();
   int code = run(1);
   if (code != kOk) return code;
   code = fetch();
@@ -408,7 +437,7 @@ int DBtable::rowInsert(bool) {
   detail::Connection* conn = detail::open(detail::Link::Main, error);
   if (conn == nullptr) return fail(kErrNotOpen, error);
   detail::StatementCache::Lease lease;
-  int code = detail::prepareLease(*conn, shape.sql, lease, error);
+  int code = detail::prepareLease(*conn, shape.sql, lease, error, false, &m_insertHint);
   if (code != kOk) return fail(code, error);
   const char* base = static_cast<const char*>(m_row);
   for (size_t k = 0; k < shape.columns.size(); ++k) {
@@ -441,15 +470,15 @@ int DBtable::rowInsert(bool) {
 int DBtable::updateArgs(const char* setList, const FmtArg* args, size_t count) {
   if (m_objectKind != 1) return fail(kErrMisuse, "not a table");
   if (!isIdentifier(m_name.c_str())) return fail(kErrRefused, "not a table name");
-  if (m_whereCode != kOk) return fail(m_whereCode, "the where clause was refused");
-  Fragment set = translateFragment(setList, args, count, FragmentUse::Clause, static_cast<int>(m_whereParams.size()) + 1,
+  if (m_where.code != kOk) return fail(m_where.code, "the where clause was refused");
+  Fragment set = translateFragment(setList, args, count, FragmentUse::Clause, static_cast<int>(m_where.params.size()) + 1,
                                    "DBtable::rowUpdate");
   if (set.code != kOk) return fail(set.code, set.error);
   std::string sql = "UPDATE " + m_name + " SET " + set.sql;
-  if (!m_whereSql.empty()) sql += " WHERE " + m_whereSql;
+  if (!m_where.sql.empty()) sql += " WHERE " + m_where.sql;
   // The SET list's parameters come first in the text, then the where clause's.
   detail::NamedParams params = set.params;
-  params.insert(params.end(), m_whereParams.begin(), m_whereParams.end());
+  params.insert(params.end(), m_where.params.begin(), m_where.params.end());
   if (int code = joinTran(); code != kOk) return code;
   std::string error;
   detail::Connection* conn = detail::open(detail::Link::Main, error);
@@ -464,7 +493,7 @@ int DBtable::updateArgs(const char* setList, const FmtArg* args, size_t count) {
   // The SET list is named as written, never with its values: a value may be a
   // credential, and this line goes to the log.
   if (r.code == kNoData)
-    return fail(kErrNoRowChanged, "", "UPDATE " + m_name + " SET " + setList + " WHERE " + m_whereTsql);
+    return fail(kErrNoRowChanged, "", "UPDATE " + m_name + " SET " + setList + " WHERE " + m_where.tsql);
   if (r.code != kOk) return fail(r.code, r.error);
   return kOk;
 }
@@ -483,15 +512,15 @@ int DBtable::getRowsInTable(int* count, bool) {
     return kOk;
   }
   if (!isIdentifier(m_name.c_str())) return fail(kErrRefused, "not a table name");
-  if (m_whereCode != kOk) return fail(m_whereCode, "the where clause was refused");
+  if (m_where.code != kOk) return fail(m_where.code, "the where clause was refused");
   std::string sql = "SELECT COUNT(*) FROM " + m_name;
-  if (!m_whereSql.empty()) sql += " WHERE " + m_whereSql;
+  if (!m_where.sql.empty()) sql += " WHERE " + m_where.sql;
   if (int code = joinTran(); code != kOk) return code;
   std::string error;
   sqlite3* db = detail::connection(DbFile::Main, error);
   if (db == nullptr) return fail(kErrNotOpen, error);
   SqlResult r;
-  detail::runStatement(db, sql, {}, m_whereParams, 0, true, r);
+  detail::runStatement(db, sql, {}, m_where.params, 0, true, r);
   if (r.code != kOk) return fail(r.code == kNoData ? kErrStatement : r.code, r.error);
   *count = static_cast<int>(asInt(r.rows[0][0]));
   return kOk;

@@ -49,7 +49,9 @@
 #include "platform/db/ColumnBinding.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/FmtArg.h"
+#include "platform/db/SqlTemplate.h"
 #include "platform/db/SqlValue.h"
+#include "platform/db/StatementHint.h"
 #include "platform/sys/FXCriticalSection.h"
 
 class DBtran;
@@ -62,6 +64,7 @@ struct ColumnCodec;
 namespace mm::db::detail {
 class Cursor;
 }
+struct sqlite3_stmt;
 
 // The connection object of a DBtable: where the layer writes each column's
 // indicator (the byte length of the value, or -1 for NULL) on the new base.
@@ -148,7 +151,7 @@ class DBtable {
     return sprintfArgs(fmt, list, sizeof...(A));
   }
   const std::string& formattedText() const { return m_formatted; }
-  const std::string& whereText() const { return m_whereTsql; }
+  const std::string& whereText() const { return m_where.tsql; }
 
   // Inserts the row struct as one row (the identity column is left to the
   // database and its new value written back into the serial field).
@@ -190,13 +193,19 @@ class DBtable {
   // Opens the cursor on the object's rows (at most LIMIT of a table: 0 all).
   int run(size_t limit);
   int openTableSelect(size_t limit);
+  // Builds the table's SELECT of at most LIMIT rows into m_selectSql (again
+  // only when what it is built from changed).
+  int buildSelect(size_t limit);
+  // A table's one-row read, stepped straight on its statement.
+  int readOneFromTable();
   // Before any statement: a never-started transaction of the object opens its savepoint.
   int joinTran();
   std::vector<mm::db::SqlValue> bodyInputs() const;
   // Steps the cursor and fills the row struct (and the row values that are
   // filled at each fetch).
   int fetch();
-  int fillRow();
+  // ST: the statement on the row, or null for the cursor's row in memory.
+  int fillRow(sqlite3_stmt* st);
   // The row values from the row struct as the last fetch left it.
   void fillValuesFromRow();
   // The fed descriptor is read: its values catch up and follow every fetch.
@@ -234,10 +243,7 @@ class DBtable {
   std::vector<uint8_t> m_hasWholeText;
 
   std::string m_orderBy;
-  std::string m_whereSql;
-  std::string m_whereTsql;
-  std::vector<std::pair<std::string, mm::db::SqlValue>> m_whereParams;
-  int m_whereCode = mm::db::kOk;
+  mm::db::Fragment m_where;  // the where clause's translation
   int m_isolation = 0;
   int m_top = 0;
   // The SELECT last built, and what it was built from.
@@ -246,6 +252,10 @@ class DBtable {
   std::string m_selectOrderBy;
   const char* m_selectColumns = nullptr;
   size_t m_selectLimit = 0;
+  // Where the SELECT and the INSERT were last leased (a keyed read or an
+  // insert repeats one text).
+  mm::db::detail::StatementHint m_selectHint;
+  mm::db::detail::StatementHint m_insertHint;
 
   std::vector<KVDBDataTypeBase*> m_inputs;
   std::vector<mm::db::SqlValue> m_captured;

@@ -369,12 +369,12 @@ int mapCode(int rc) {
 }
 
 int prepareLease(Connection& conn, const std::string& sql, StatementCache::Lease& lease, std::string& error,
-                 bool readsOnly) {
+                 bool readsOnly, StatementCache::Hint* hint) {
   if (transactionLost(conn)) {
     error = "the database rolled the open transaction back; statement refused";
     return kErrTranEnded;
   }
-  int rc = conn.cache().acquire(conn.db(), sql, lease);
+  int rc = conn.cache().acquire(conn.db(), sql, lease, hint);
   if (rc != SQLITE_OK) {
     error = sqlite3_errmsg(conn.db());
     return mapCode(rc);
@@ -404,8 +404,8 @@ int startLease(Connection& conn, StatementCache::Lease& lease, bool counted, std
 
 int prepareBound(Connection& conn, const std::string& sql, const std::vector<SqlValue>& positional,
                  const NamedParams& named, bool counted, StatementCache::Lease& lease, std::string& error, Fit fit,
-                 bool readsOnly) {
-  int code = prepareLease(conn, sql, lease, error, readsOnly);
+                 bool readsOnly, StatementCache::Hint* hint) {
+  int code = prepareLease(conn, sql, lease, error, readsOnly, hint);
   if (code != kOk) return code;
   auto refuse = [&](int code, const std::string& text) {
     conn.cache().release(lease);

@@ -184,14 +184,15 @@ int runScript(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& 
 // READSONLY: anything but a query (a write, a transaction or connection
 // control statement) is refused with kErrWrongConnection before it runs.
 enum class Fit { Exact, Prefix, InOrder };
+// HINT: as StatementCache::acquire's.
 int prepareBound(Connection& conn, const std::string& sql, const std::vector<SqlValue>& positional,
                  const NamedParams& named, bool counted, StatementCache::Lease& lease, std::string& error,
-                 Fit fit = Fit::Exact, bool readsOnly = false);
+                 Fit fit = Fit::Exact, bool readsOnly = false, StatementCache::Hint* hint = nullptr);
 // The two halves of prepareBound for a caller that binds by itself: leasing
 // (with the same refusals), then, once bound, the fault hook (when COUNTED)
 // and reading open cursors ahead when the statement writes.
 int prepareLease(Connection& conn, const std::string& sql, StatementCache::Lease& lease, std::string& error,
-                 bool readsOnly = false);
+                 bool readsOnly = false, StatementCache::Hint* hint = nullptr);
 int startLease(Connection& conn, StatementCache::Lease& lease, bool counted, std::string& error);
 // Steps a bound statement to its end (as runStatement does) into OUT.
 int stepToEnd(sqlite3* db, sqlite3_stmt* st, size_t maxRows, SqlResult& out);

@@ -3,8 +3,8 @@
 // each call then fills the pieces with its arguments.
 #include "platform/db/SqlTemplate.h"
 
+#include <charconv>
 #include <cctype>
-#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -15,7 +15,9 @@
 #include "platform/log/LogSink.h"
 
 namespace mm::db {
-namespace {
+// The parsed form of a fragment, shared by the fragments translated from it
+// (Fragment::skeleton), hence outside the file's anonymous namespace.
+namespace fragment_parts {
 
 // One printf conversion: type d (signed), u (unsigned), f (real), s (text);
 // wide: an l, ll or I64 length modifier.
@@ -40,11 +42,23 @@ struct Piece {
   bool national = false;           // TextParam: written N'...'
 };
 
-struct Skeleton {
+}  // namespace fragment_parts
+
+struct FragmentSkeleton {
+  FragmentUse use = FragmentUse::Clause;
+  std::string text;  // the fragment as written
   int code = kOk;
   std::string error;
-  std::vector<Piece> pieces;
+  std::vector<fragment_parts::Piece> pieces;
+  bool hasList = false;  // a bare %s: the number of parameters depends on the arguments
 };
+
+namespace {
+
+using Skeleton = FragmentSkeleton;
+using fragment_parts::Conv;
+using fragment_parts::LiteralPart;
+using fragment_parts::Piece;
 
 bool isIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -222,6 +236,7 @@ Skeleton parse(const char* fmt, FragmentUse use) {
         break;
       }
       piece.kind = piece.conv.type == 's' ? Piece::List : Piece::Number;
+      sk.hasList = sk.hasList || piece.kind == Piece::List;
       sk.pieces.push_back(std::move(piece));
       continue;
     }
@@ -233,23 +248,52 @@ Skeleton parse(const char* fmt, FragmentUse use) {
 }
 
 std::shared_ptr<const Skeleton> skeleton(const char* fmt, FragmentUse use) {
+  // A caller that repeats one fragment (a keyed lookup in a loop) finds it
+  // here without the lock; compared by text, never by address, since a
+  // fragment may be built at run time in a buffer that is used again.
+  thread_local struct {
+    FragmentUse use = FragmentUse::Clause;
+    std::string fmt;
+    std::shared_ptr<const Skeleton> skeleton;
+  } last;
+  if (last.skeleton && last.use == use && last.fmt == fmt) return last.skeleton;
   static std::mutex mutex;
   static std::unordered_map<std::string, std::shared_ptr<const Skeleton>> cache;
   std::string key(1, use == FragmentUse::Clause ? 'C' : 'B');
   key += fmt;
-  std::lock_guard<std::mutex> lock(mutex);
-  auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
-  if (cache.size() > 4096) cache.clear();  // bounds memory if a caller builds formats at run time
-  auto sk = std::make_shared<const Skeleton>(parse(fmt, use));
-  cache.emplace(std::move(key), sk);
+  std::shared_ptr<const Skeleton> sk;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = cache.find(key);
+    if (it != cache.end()) {
+      sk = it->second;
+    } else {
+      if (cache.size() > 4096) cache.clear();  // bounds memory if a caller builds formats at run time
+      Skeleton parsed = parse(fmt, use);
+      parsed.use = use;
+      parsed.text = fmt;
+      sk = std::make_shared<const Skeleton>(std::move(parsed));
+      cache.emplace(std::move(key), sk);
+    }
+  }
+  last.use = use;
+  last.fmt = fmt;
+  last.skeleton = sk;
   return sk;
+}
+
+// The decimal digits of V.
+template <typename T>
+std::string decimal(T v) {
+  char buffer[24];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+  return std::string(buffer, static_cast<size_t>(end - buffer));
 }
 
 // A number converted as printf would take it for CONV.
 bool numberValue(const Conv& conv, const FmtArg& arg, SqlValue& value, std::string& text, std::string& error) {
-  char buffer[64];
   if (conv.type == 'f') {
+    char buffer[64];
     double d = arg.kind == FmtArg::Real ? arg.d : arg.kind == FmtArg::Int ? static_cast<double>(arg.i)
                                                   : arg.kind == FmtArg::UInt ? static_cast<double>(arg.u) : 0;
     if (arg.kind == FmtArg::Text) {
@@ -269,13 +313,12 @@ bool numberValue(const Conv& conv, const FmtArg& arg, SqlValue& value, std::stri
   if (conv.type == 'd') {
     int64_t v = conv.wide ? static_cast<int64_t>(bits) : static_cast<int64_t>(static_cast<int32_t>(bits));
     value = v;
-    std::snprintf(buffer, sizeof buffer, "%" PRId64, v);
+    text = decimal(v);
   } else {
     uint64_t v = conv.wide ? bits : static_cast<uint64_t>(static_cast<uint32_t>(bits));
     value = static_cast<int64_t>(v);
-    std::snprintf(buffer, sizeof buffer, "%" PRIu64, v);
+    text = decimal(v);
   }
-  text = buffer;
   return true;
 }
 
@@ -320,51 +363,65 @@ std::string undoubleQuotes(const std::string& text) {
 
 }  // namespace
 
-Fragment translateFragment(const char* fmt, const FmtArg* args, size_t count, FragmentUse use, int firstParam,
-                           const char* tag) {
-  Fragment f;
-  auto refuse = [&](const std::string& error) {
+namespace {
+
+// Writes the arguments into F by SK.  KEEPSQL: F holds SK's translation with
+// the same parameters already (SQL text and parameter names), and only the
+// values and the T-SQL text are written again.
+Fragment& fill(Fragment& f, const Skeleton& sk, const char* fmt, const FmtArg* args, size_t count, FragmentUse use,
+               int firstParam, const char* tag, bool keepSql) {
+  auto refuse = [&](const std::string& error) -> Fragment& {
     f.code = kErrRefused;
     f.error = error;
     f.sql.clear();
     f.params.clear();
+    f.skeleton.reset();
     mm::log::write(mm::log::Level::Error, tag, "SQL fragment refused: " + error + " [" + (fmt ? fmt : "") + "]");
     return f;
   };
-  std::vector<std::string> texts(count);
+  f.code = kOk;
+  f.error.clear();
+  f.tsql.clear();
+  f.inputs.clear();
+  if (!keepSql) {
+    f.sql.clear();
+    f.params.clear();
+  }
+  // A null text is taken as "" (and logged once here); a batch captures every argument.
+  auto textOf = [args](size_t a) { return args[a].s ? args[a].s : ""; };
   for (size_t a = 0; a < count; ++a) {
     const FmtArg& arg = args[a];
+    if (arg.kind == FmtArg::Text && arg.s == nullptr) {
+      mm::log::write(mm::log::Level::Error, tag, "null text argument " + std::to_string(a + 1) + " taken as empty");
+    }
+    if (use != FragmentUse::Batch) continue;
     switch (arg.kind) {
       case FmtArg::Int: f.inputs.emplace_back(arg.i); break;
       case FmtArg::UInt: f.inputs.emplace_back(static_cast<int64_t>(arg.u)); break;
       case FmtArg::Real: f.inputs.emplace_back(arg.d); break;
-      case FmtArg::Text:
-        if (arg.s == nullptr) {
-          mm::log::write(mm::log::Level::Error, tag, "null text argument " + std::to_string(a + 1) + " taken as empty");
-        } else {
-          texts[a] = arg.s;
-        }
-        f.inputs.emplace_back(texts[a]);
-        break;
+      case FmtArg::Text: f.inputs.emplace_back(std::string(textOf(a))); break;
     }
   }
   if (fmt == nullptr) return refuse("no SQL text");
-  std::shared_ptr<const Skeleton> sk = skeleton(fmt, use);
-  if (sk->code != kOk) return refuse(sk->error);
+  if (sk.code != kOk) return refuse(sk.error);
 
   size_t next = 0;
+  size_t paramIndex = 0;
   int param = firstParam;
   std::string error;
   auto newParam = [&](SqlValue value) {
-    std::string name = ":p" + std::to_string(param++);
-    f.params.emplace_back(name, std::move(value));
-    return name;
+    if (keepSql) {
+      f.params[paramIndex++].second = std::move(value);
+      return;
+    }
+    f.params.emplace_back(":p" + decimal(param++), std::move(value));
+    f.sql += f.params.back().first;
   };
-  for (const Piece& piece : sk->pieces) {
+  for (const Piece& piece : sk.pieces) {
     switch (piece.kind) {
       case Piece::Code:
       case Piece::Literal:
-        f.sql += piece.sql;
+        if (!keepSql) f.sql += piece.sql;
         f.tsql += piece.tsql;
         break;
       case Piece::Number: {
@@ -373,19 +430,19 @@ Fragment translateFragment(const char* fmt, const FmtArg* args, size_t count, Fr
         std::string text;
         if (!numberValue(piece.conv, args[next], value, text, error)) return refuse(error);
         ++next;
-        f.sql += newParam(value);
+        newParam(std::move(value));
         f.tsql += text;
         break;
       }
       case Piece::List: {
         if (next >= count) return refuse("too few arguments");
         if (args[next].kind != FmtArg::Text) return refuse("a number given for a bare %s");
-        const std::string& text = texts[next++];
+        const std::string text = textOf(next++);
         std::vector<int64_t> numbers;
         if (!integerList(text, numbers)) return refuse("a bare %s takes only a list of integers");
         for (size_t k = 0; k < numbers.size(); ++k) {
           if (k) f.sql += ", ";
-          f.sql += newParam(numbers[k]);
+          newParam(numbers[k]);
         }
         f.tsql += text;
         break;
@@ -402,8 +459,8 @@ Fragment translateFragment(const char* fmt, const FmtArg* args, size_t count, Fr
           if (next >= count) return refuse("too few arguments");
           if (part.conv.type == 's') {
             if (args[next].kind != FmtArg::Text) return refuse(std::string("a number given for %") + part.conv.letter);
-            value += texts[next];
-            tsql += doubleQuotes(texts[next]);
+            value += textOf(next);
+            tsql += doubleQuotes(textOf(next));
           } else {
             SqlValue ignored;
             std::string text;
@@ -413,7 +470,7 @@ Fragment translateFragment(const char* fmt, const FmtArg* args, size_t count, Fr
           }
           ++next;
         }
-        f.sql += newParam(value);
+        newParam(std::move(value));
         f.tsql += (piece.national ? "N'" : "'") + tsql + "'";
         break;
       }
@@ -424,6 +481,32 @@ Fragment translateFragment(const char* fmt, const FmtArg* args, size_t count, Fr
     f.params.clear();
   }
   return f;
+}
+
+}  // namespace
+
+Fragment translateFragment(const char* fmt, const FmtArg* args, size_t count, FragmentUse use, int firstParam,
+                           const char* tag) {
+  Fragment f;
+  std::shared_ptr<const Skeleton> sk = fmt ? skeleton(fmt, use) : std::make_shared<const Skeleton>();
+  fill(f, *sk, fmt, args, count, use, firstParam, tag, false);
+  if (f.code == kOk && use == FragmentUse::Clause && !sk->hasList) {
+    f.skeleton = std::move(sk);
+    f.firstParam = firstParam;
+  }
+  return f;
+}
+
+void retranslateFragment(Fragment& f, const char* fmt, const FmtArg* args, size_t count, int firstParam,
+                         const char* tag) {
+  // The skeleton F keeps is the one of its text: compared by text, never by
+  // address, since a fragment may be built at run time in a buffer used again.
+  if (fmt && f.skeleton && f.code == kOk && f.firstParam == firstParam && f.skeleton->use == FragmentUse::Clause &&
+      f.skeleton->text == fmt) {
+    fill(f, *f.skeleton, fmt, args, count, FragmentUse::Clause, firstParam, tag, true);
+    return;
+  }
+  f = translateFragment(fmt, args, count, FragmentUse::Clause, firstParam, tag);
 }
 
 }  // namespace mm::db

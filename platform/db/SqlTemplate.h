@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,18 +37,29 @@ namespace mm::db {
 
 enum class FragmentUse { Clause, Batch };
 
+struct FragmentSkeleton;
+
 struct Fragment {
   int code = kOk;     // kOk or kErrRefused
   std::string error;  // why it was refused
   std::string sql;    // Clause: SQLite text with :pN parameters
   std::vector<std::pair<std::string, SqlValue>> params;  // Clause: parameter name -> value
   std::string tsql;   // the formatted T-SQL text
-  std::vector<SqlValue> inputs;  // every argument, in order
+  std::vector<SqlValue> inputs;  // Batch: every argument, in order
+  // A clause with a fixed number of parameters: what it was translated from
+  // (retranslateFragment).
+  std::shared_ptr<const FragmentSkeleton> skeleton;
+  int firstParam = 0;
 };
 
 // Translates FMT with ARGS; parameters are numbered from FIRSTPARAM (:pN).
 // TAG names the caller in log lines (a refusal and a null text each log one).
 Fragment translateFragment(const char* fmt, const FmtArg* args, size_t count, FragmentUse use, int firstParam,
                            const char* tag);
+// The same for a clause, into F: when F was translated from the same text
+// and first parameter (a keyed lookup repeated with new values), only the
+// values and the T-SQL text are written again, in F's own storage.
+void retranslateFragment(Fragment& f, const char* fmt, const FmtArg* args, size_t count, int firstParam,
+                         const char* tag);
 
 }  // namespace mm::db

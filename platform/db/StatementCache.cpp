@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstring>
 
@@ -38,15 +39,32 @@ bool firstWordIs(const char* sql, std::initializer_list<const char*> words) {
   return false;
 }
 
-int StatementCache::acquire(sqlite3* db, const std::string& sql, Lease& lease) {
+uint64_t StatementCache::newEpoch() {
+  static std::atomic<uint64_t> epochs{0};
+  return epochs.fetch_add(1) + 1;
+}
+
+void StatementCache::lease(std::list<Entry>::iterator it, Lease& lease, Hint* hint) {
+  m_entries.splice(m_entries.begin(), m_entries, it);
+  it->busy = true;
+  lease = Lease{it->stmt, &*it, it->trailing, it->drains};
+  if (hint) *hint = Hint{this, m_epoch, &*it};
+}
+
+int StatementCache::acquire(sqlite3* db, const std::string& sql, Lease& lease, Hint* hint) {
   lease = Lease();
+  if (hint && hint->cache == this && hint->epoch == m_epoch) {
+    Entry* entry = static_cast<Entry*>(hint->entry);
+    if (!entry->busy && entry->sql == sql) {
+      this->lease(entry->self, lease, hint);
+      return SQLITE_OK;
+    }
+  }
+  if (hint) *hint = Hint();
   auto found = m_index.find(std::string_view(sql));
   if (found != m_index.end()) {
-    Entry& entry = *found->second;
-    if (!entry.busy) {
-      m_entries.splice(m_entries.begin(), m_entries, found->second);
-      entry.busy = true;
-      lease = Lease{entry.stmt, &entry, entry.trailing, entry.drains};
+    if (!found->second->busy) {
+      this->lease(found->second, lease, hint);
       return SQLITE_OK;
     }
     // In use by an open cursor: a statement of its own for this use.
@@ -64,6 +82,7 @@ int StatementCache::acquire(sqlite3* db, const std::string& sql, Lease& lease) {
       m_index.erase(std::string_view(it->sql));
       sqlite3_finalize(it->stmt);
       m_entries.erase(it);
+      m_epoch = newEpoch();
       break;
     }
   }
@@ -72,10 +91,9 @@ int StatementCache::acquire(sqlite3* db, const std::string& sql, Lease& lease) {
     return SQLITE_OK;
   }
   m_entries.push_front(std::move(entry));
-  Entry& kept = m_entries.front();
-  kept.busy = true;
-  m_index.emplace(std::string_view(kept.sql), m_entries.begin());
-  lease = Lease{kept.stmt, &kept, kept.trailing, kept.drains};
+  m_entries.front().self = m_entries.begin();
+  m_index.emplace(std::string_view(m_entries.front().sql), m_entries.begin());
+  this->lease(m_entries.begin(), lease, hint);
   return SQLITE_OK;
 }
 
@@ -95,6 +113,7 @@ void StatementCache::clear() {
   for (Entry& entry : m_entries) sqlite3_finalize(entry.stmt);
   m_entries.clear();
   m_index.clear();
+  m_epoch = newEpoch();
 }
 
 }  // namespace mm::db::detail

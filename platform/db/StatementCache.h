@@ -3,7 +3,10 @@
 // one use: bound, stepped, then given back, which resets it and clears its
 // bindings, so nothing a caller left mid-step reaches the next user.  A
 // statement still leased when the same text is asked for again (two cursors
-// over one query) is prepared anew and finalized when given back.
+// over one query) is prepared anew and finalized when given back.  A caller
+// that leases one text again and again (a keyed lookup) keeps a Hint, which
+// finds its statement again without hashing the text while the cache has
+// evicted nothing since.
 //
 // Ownership: the cache owns its statements; clear() finalizes them and must
 // run before the connection closes.  Thread-safety: none; a cache belongs to
@@ -13,11 +16,14 @@
 #include <sqlite3.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+#include "platform/db/StatementHint.h"
 
 namespace mm::db::detail {
 
@@ -35,14 +41,20 @@ class StatementCache {
     bool drains = false;
   };
 
-  explicit StatementCache(size_t capacity = 64) : m_capacity(capacity) {}
+  // Where the last lease of one SQL text came from: that cache, its entry,
+  // and the cache's epoch then (any eviction or clear starts a new epoch, so
+  // a hint never reaches an entry that is gone).
+  using Hint = StatementHint;
+
+  explicit StatementCache(size_t capacity = 64) : m_capacity(capacity), m_epoch(newEpoch()) {}
   ~StatementCache() { clear(); }
   StatementCache(const StatementCache&) = delete;
   StatementCache& operator=(const StatementCache&) = delete;
 
   // Leases the first statement of SQL on DB.  Returns an SQLite code; an
   // SQL text of only blanks and comments gives SQLITE_OK with a null stmt.
-  int acquire(sqlite3* db, const std::string& sql, Lease& lease);
+  // HINT, when given, is tried first and set to this lease's entry.
+  int acquire(sqlite3* db, const std::string& sql, Lease& lease, Hint* hint = nullptr);
   // Gives LEASE back (reset, bindings cleared); LEASE is emptied.
   void release(Lease& lease);
   // Finalizes every statement (leased ones too: their leases must not be used again).
@@ -50,13 +62,20 @@ class StatementCache {
   size_t size() const { return m_entries.size(); }
 
  private:
+  // Epochs are unique in the process, so a hint names one cache's one epoch
+  // even after that cache is gone and another took its address.
+  static uint64_t newEpoch();
+  void lease(std::list<Entry>::iterator it, Lease& lease, Hint* hint);
+
   size_t m_capacity;
+  uint64_t m_epoch;
   std::list<Entry> m_entries;  // most recently used first
   std::unordered_map<std::string_view, std::list<Entry>::iterator> m_index;  // keys view Entry::sql
 };
 
 struct StatementCache::Entry {
   std::string sql;
+  std::list<Entry>::iterator self;  // its place in m_entries
   sqlite3_stmt* stmt = nullptr;
   bool busy = false;
   bool trailing = false;

@@ -136,3 +136,41 @@ TEST(Fragment, BatchesKeepTheirTextAndCaptureEveryArgument) {
   EXPECT_EQ(batch("%d,N'%s'", 3, "x").tsql, "3,N'x'");
   EXPECT_EQ(batch("%b", 3).code, kErrRefused);
 }
+
+// A clause set again (a keyed lookup in a loop) refills its values in place:
+// whatever the previous translation, the result is the one a fresh
+// translation gives.
+TEST(Fragment, RetranslatedClauseEqualsAFreshTranslation) {
+  struct Step {
+    const char* fmt;
+    std::vector<FmtArg> args;
+  };
+  const std::string runtime = "MediaId = %lld";  // the same text at another address
+  const Step steps[] = {
+      {"MediaId = %lld", {makeFmtArg(1LL)}},
+      {"MediaId = %lld", {makeFmtArg(1LL << 40)}},
+      {runtime.c_str(), {makeFmtArg(-7LL)}},
+      {"name = N'%s' AND flag < %u", {makeFmtArg("it's"), makeFmtArg(-1)}},
+      {"name = N'%s' AND flag < %u", {makeFmtArg(""), makeFmtArg(3)}},
+      {"id IN (%s)", {makeFmtArg("1,2")}},  // a bare list: its parameter count varies
+      {"id IN (%s)", {makeFmtArg("5, 6, 7")}},
+      {"MediaId = %lld", {makeFmtArg("not a number")}},  // refused
+      {"MediaId = %lld", {makeFmtArg(9LL)}},
+      {"MediaId = %lld", {}},  // too few arguments
+      {"MediaId = %lld", {makeFmtArg(10LL)}},
+      {"a = '%s%d'", {makeFmtArg("x"), makeFmtArg(4)}},
+      {"a = '%s%d'", {makeFmtArg("y"), makeFmtArg(5)}},
+  };
+  for (int firstParam : {1, 3}) {
+    Fragment kept;
+    for (const Step& step : steps) {
+      retranslateFragment(kept, step.fmt, step.args.data(), step.args.size(), firstParam, "test");
+      const Fragment fresh =
+          translateFragment(step.fmt, step.args.data(), step.args.size(), FragmentUse::Clause, firstParam, "test");
+      EXPECT_EQ(kept.code, fresh.code) << step.fmt;
+      EXPECT_EQ(kept.sql, fresh.sql) << step.fmt;
+      EXPECT_EQ(kept.tsql, fresh.tsql) << step.fmt;
+      EXPECT_EQ(kept.params, fresh.params) << step.fmt;
+    }
+  }
+}
