@@ -118,4 +118,21 @@ TEST_F(MediaAgentControlWalk, ShareCredentialsAreOpenedWithTheSessionKey) {
   EXPECT_FALSE(capture.contains("s3cret"));
 }
 
+// A request of a browser session that was closed is neither answered nor
+// walked.
+TEST_F(MediaAgentControlWalk, AClosedBrowserSessionIsNotAnswered) {
+  db.insert("BrowserSessions", {{"SessionId", 12}, {"UserId", kOperator}, {"Closed", 1}});
+  EvMediaMgr mgr;
+  const mm::test::HostCallRun run =
+      mm::test::callHost(mgr, kHandler, kOperator, [](MessageInfo& info) {
+        mm::test::request(withMediaAgent1({i32(8147, 5), op(15)}))(info);
+        info.browserSessionId = 12;
+      });
+  ASSERT_TRUE(run.returned);
+  EXPECT_EQ(run.result, 0);
+  EXPECT_TRUE(run.replies.empty());
+  EXPECT_EQ(mm::db::asInt(db.rows("SELECT Attribute FROM MMHost WHERE ClientId = 1")[0][0]), 0);
+  EXPECT_TRUE(capture.contains("Browser session id [12] has been closed."));
+}
+
 }  // namespace
