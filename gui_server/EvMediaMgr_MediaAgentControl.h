@@ -163,6 +163,8 @@ struct RequestState {
   bool given(unsigned int type) const { return seen.count(type) != 0; }
 };
 
+struct RenameGroup;  // the elements and failure form of a rename group (_renames.cpp)
+
 class Request {
  public:
   Request(EvMediaMgr& mgr, MessageInfo* info);
@@ -219,6 +221,14 @@ class Request {
   Step renames();
   Step renameFirstGroup();
   Step renameSecondGroup();
+  // The start of a rename group: the client it renames (CLIENTID) admitted,
+  // its new names not longer than their columns, its CURRENT names (name,
+  // host name, Centor host name) read; End when the group was answered.
+  Step openRenameGroup(const RenameGroup& group, int& clientId, std::string (&current)[3]);
+  // The host name of the group renamed in the data interface pairs (when it
+  // changed from OLDHOST) and in the proxy host properties (when its
+  // element came).
+  Step renameHostElsewhere(const RenameGroup& group, int clientId, const std::string& oldHost);
 
   // The client property document (_document.cpp).
   void applyPropertyDocument();

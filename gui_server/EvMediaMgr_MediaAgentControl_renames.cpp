@@ -28,114 +28,123 @@
 #include "platform/policy/ArchiveManagerCT.h"
 
 namespace mm::mediaagentcontrol {
+
+// What sets a group apart: its elements (name, host name, Centor host
+// name), its failure status and the log lines of its host rename steps.
+struct RenameGroup {
+  unsigned int types[3];
+  unsigned long failStatus;
+  const char* pipelineLine;  // one %d: the code
+  const char* proxyLine;     // one %d: the code
+};
+
 namespace {
 
 constexpr int kParamClientRenamed = 0x550000cb;  // old name, new name
 
-// The current names of a client.
-struct Names {
-  std::string name;
-  std::string host;
-  std::string centor;
-};
-
-// The elements of a group: name, host name, Centor host name.
-struct Group {
-  unsigned int name;
-  unsigned int host;
-  unsigned int centor;
-};
-constexpr Group kFirstGroup{kRemoteRenameName, kRemoteRenameHost, kRemoteRenameCentor};
-constexpr Group kSecondGroup{kRenameName, kRenameHost, kRenameCentor};
-
-}  // namespace
-
-Step Request::renames() {
-  const RequestState& s = m_state;
-  if ((s.given(kRemoteRenameName) || s.given(kRemoteRenameHost) || s.given(kRemoteRenameCentor)) &&
-      renameFirstGroup() == Step::End) {
-    return Step::End;
-  }
-  if (s.given(kRenameName) || s.given(kRenameHost) || s.given(kRenameCentor)) return renameSecondGroup();
-  return Step::Next;
-}
-
-namespace {
+constexpr RenameGroup kFirstGroup{{kRemoteRenameName, kRemoteRenameHost, kRemoteRenameCentor},
+                            kRemoteRenameFailed,
+                            "Error while updating archPipeLine tabel entries. error [%d]",
+                            "Unable to update entries for NasClientNameChange using cur. error [%d]"};
+constexpr RenameGroup kSecondGroup{{kRenameName, kRenameHost, kRenameCentor},
+                             kFailed,
+                             "Error [%d] while updating archPipeLine tabel entries.",
+                             "Unable to update entries for NasClientNameChange using cur with error [%d]"};
 
 // The client a group renames: that of its name record when its name element
 // came, else of its host name record, else of its Centor host record.
-int groupClient(const RequestState& s, const Group& g) {
-  if (s.given(g.name)) return s.renames[0].id;
-  if (s.given(g.host)) return s.renames[1].id;
+int groupClient(const RequestState& s, const RenameGroup& g) {
+  if (s.given(g.types[0])) return s.renames[0].id;
+  if (s.given(g.types[1])) return s.renames[1].id;
   return s.renames[2].id;
 }
 
-// True when a new name of the group does not fit its column.
-bool tooLong(const RequestState& s, const Group& g) {
-  const unsigned int types[] = {g.name, g.host, g.centor};
-  for (size_t i = 0; i < 3; ++i) {
-    if (s.given(types[i]) && s.renames[i].name.size() >= KVClient::kNameColumnSize) return true;
-  }
-  return false;
-}
-
-// Opens the client and reads its names: 0, or the failing call's code (logged
-// under LOG).
-int readNames(KVClient& client, Names& names, EvDebug& log) {
+// Opens the client and reads its names (name, host name, Centor host name):
+// 0, or the failing call's code (logged under LOG).
+int readNames(KVClient& client, std::string (&names)[3], EvDebug& log) {
   if (const int code = client.lookup(nullptr)) {
     log.error("Error [%d] returned from KVClient->lookup.", code);
     return code;
   }
-  if (const int code = client.getName(names.name, nullptr)) {
+  if (const int code = client.getName(names[0], nullptr)) {
     log.error("Error [%d] returned from getName.", code);
     return code;
   }
-  if (const int code = client.getNetworkHostname(names.host, nullptr)) {
+  if (const int code = client.getNetworkHostname(names[1], nullptr)) {
     log.error("Error [%d] returned from getNetworkHostname.", code);
     return code;
   }
-  if (const int code = client.getCTHostname(names.centor, nullptr)) {
+  if (const int code = client.getCTHostname(names[2], nullptr)) {
     log.error("Error [%d] returned from getCTHostname.", code);
     return code;
   }
   return 0;
 }
 
-// Runs the proxy host rename query: 0 and 100 are success.
-int renameProxyHosts(int clientId, const std::string& newHost, const std::string& oldHost) {
+}  // namespace
+
+Step Request::renames() {
+  const RequestState& s = m_state;
+  for (const RenameGroup* group : {&kFirstGroup, &kSecondGroup}) {
+    if (!s.given(group->types[0]) && !s.given(group->types[1]) && !s.given(group->types[2])) continue;
+    if ((group == &kFirstGroup ? renameFirstGroup() : renameSecondGroup()) == Step::End) return Step::End;
+  }
+  return Step::Next;
+}
+
+Step Request::openRenameGroup(const RenameGroup& group, int& clientId, std::string (&current)[3]) {
+  const RequestState& s = m_state;
+  clientId = groupClient(s, group);
+  if (const mm::request::Refusal refused = admitClient(clientId)) return fail(refused.text());
+  for (size_t i = 0; i < 3; ++i) {
+    if (s.given(group.types[i]) && s.renames[i].name.size() >= KVClient::kNameColumnSize) {
+      m_responder.log().error("A new name of client [%d] is longer than %zu bytes", clientId,
+                              KVClient::kNameColumnSize - 1);
+      return answer(m_state.operationCode, group.failStatus, "");
+    }
+  }
+  KVClient client(s.domainId, clientId);
+  if (readNames(client, current, m_responder.log()) != 0) return answer(m_state.operationCode, group.failStatus, "");
+  return Step::Next;
+}
+
+Step Request::renameHostElsewhere(const RenameGroup& group, int clientId, const std::string& oldHost) {
+  const RequestState& s = m_state;
+  const std::string& newHost = s.renames[1].name;
+  if (!s.given(group.types[1])) return Step::Next;
+  if (newHost != oldHost) {
+    if (const int code = ArchiveManagerCT(nullptr).renameArchPipeLine(clientId, newHost, nullptr)) {
+      m_responder.log().error(group.pipelineLine, code);
+      return answer(m_state.operationCode, group.failStatus, "");
+    }
+  }
+  // Run whether or not the host changed; 0 and 100 are success.
   NasMANameChange query(nullptr);
   query.setValues(clientId, newHost.c_str(), oldHost.c_str());
   const int code = getOneRow(&query, false, -1, 0);
-  return code == 0 || code == 100 ? 0 : code;
+  if (code != 0 && code != 100) {
+    m_responder.log().error(group.proxyLine, code);
+    return answer(m_state.operationCode, group.failStatus, "");
+  }
+  return Step::Next;
 }
-
-}  // namespace
 
 Step Request::renameFirstGroup() {
   const RequestState& s = m_state;
-  const int clientId = groupClient(s, kFirstGroup);
+  int clientId = 0;
+  std::string current[3];
+  if (openRenameGroup(kFirstGroup, clientId, current) == Step::End) return Step::End;
   const auto failGroup = [this]() { return answer(m_state.operationCode, kRemoteRenameFailed, ""); };
-  if (const mm::request::Refusal refused = admitClient(clientId)) return fail(refused.text());
-  if (tooLong(s, kFirstGroup)) {
-    m_responder.log().error("A new name of client [%d] is longer than %zu bytes", clientId,
-                            KVClient::kNameColumnSize - 1);
-    return failGroup();
-  }
   const std::string& newName = s.renames[0].name;
   const std::string& newHost = s.renames[1].name;
   const std::string& newCentor = s.renames[2].name;
-  Names current;
-  {
-    KVClient client(s.domainId, clientId);
-    if (readNames(client, current, m_responder.log()) != 0) return failGroup();
-  }
-  const bool hostChanged = s.given(kRemoteRenameHost) && newHost != current.host;
-  const bool nameChanged = s.given(kRemoteRenameName) && newName != current.name;
-  const bool centorChanged = s.given(kRemoteRenameCentor) && newCentor != current.centor;
+  const bool nameChanged = s.given(kRemoteRenameName) && newName != current[0];
+  const bool hostChanged = s.given(kRemoteRenameHost) && newHost != current[1];
+  const bool centorChanged = s.given(kRemoteRenameCentor) && newCentor != current[2];
 
   // Records of elements not received take part with their empty names.
-  if (newHost != current.host || newName != current.name || newCentor != current.centor) {
-    KVRemoteClientUpdate remote(s.given(kRemoteRenameHost) ? newHost : current.host);
+  if (newName != current[0] || newHost != current[1] || newCentor != current[2]) {
+    KVRemoteClientUpdate remote(s.given(kRemoteRenameHost) ? newHost : current[1]);
     KVPI_Focus::setFocus(KVPI_Focus::getFocus());
     if (hostChanged) {
       remote.setRemoteHostName(newHost);
@@ -143,7 +152,7 @@ Step Request::renameFirstGroup() {
       if (client.setNetworkHostname(newHost.c_str()) != 0 || client.update(nullptr) != 0) return failGroup();
     }
     if (nameChanged) {
-      remote.setOldClientName(current.name);
+      remote.setOldClientName(current[0]);
       remote.setNewClientName(newName);
     }
     if (centorChanged) remote.setCTHostName(newCentor);
@@ -151,8 +160,9 @@ Step Request::renameFirstGroup() {
     if (!remote.update()) {
       m_responder.log().error("failed to update remote client names ");
       if (hostChanged) {
+        // The client row follows the client: its old host name back.
         KVClient client(s.domainId, clientId);
-        if (client.lookup(nullptr) != 0 || client.setNetworkHostname(current.host.c_str()) != 0 ||
+        if (client.lookup(nullptr) != 0 || client.setNetworkHostname(current[1].c_str()) != 0 ||
             client.update(nullptr) != 0) {
           return failGroup();
         }
@@ -167,62 +177,29 @@ Step Request::renameFirstGroup() {
     if (centorChanged && client.setCTHostname(newCentor.c_str()) != 0) return failGroup();
     if (nameChanged || centorChanged) {
       if (client.update(nullptr) != 0) return failGroup();
-      if (nameChanged) m_audit.param(kParamClientRenamed, current.name, newName);
+      if (nameChanged) m_audit.param(kParamClientRenamed, current[0], newName);
     }
   }
-
-  if (hostChanged) {
-    if (const int code = ArchiveManagerCT(nullptr).renameArchPipeLine(clientId, newHost, nullptr)) {
-      m_responder.log().error("Error while updating archPipeLine tabel entries. error [%d]", code);
-      return failGroup();
-    }
-  }
-  if (s.given(kRemoteRenameHost)) {
-    if (const int code = renameProxyHosts(clientId, newHost, current.host)) {
-      m_responder.log().error("Unable to update entries for NasClientNameChange using cur. error [%d]", code);
-      return failGroup();
-    }
-  }
-  return Step::Next;
+  return renameHostElsewhere(kFirstGroup, clientId, current[1]);
 }
 
 Step Request::renameSecondGroup() {
   const RequestState& s = m_state;
-  const int clientId = groupClient(s, kSecondGroup);
-  const auto failGroup = [this]() { return answer(m_state.operationCode, kFailed, ""); };
-  if (const mm::request::Refusal refused = admitClient(clientId)) return fail(refused.text());
-  if (tooLong(s, kSecondGroup)) {
-    m_responder.log().error("A new name of client [%d] is longer than %zu bytes", clientId,
-                            KVClient::kNameColumnSize - 1);
-    return failGroup();
-  }
-  const std::string& newName = s.renames[0].name;
-  const std::string& newHost = s.renames[1].name;
-  const std::string& newCentor = s.renames[2].name;
+  int clientId = 0;
+  std::string current[3];
+  if (openRenameGroup(kSecondGroup, clientId, current) == Step::End) return Step::End;
   KVClient client(s.domainId, clientId);
-  Names current;
-  if (readNames(client, current, m_responder.log()) != 0) return failGroup();
-  const bool nameChanged = s.given(kRenameName) && newName != current.name;
-  const bool hostChanged = s.given(kRenameHost) && newHost != current.host;
-  const bool centorChanged = s.given(kRenameCentor) && newCentor != current.centor;
-  if ((nameChanged && client.setName(newName.c_str()) != 0) ||
-      (hostChanged && client.setNetworkHostname(newHost.c_str()) != 0) ||
-      (centorChanged && client.setCTHostname(newCentor.c_str()) != 0)) {
-    return failGroup();
+  bool changed = false;
+  int code = 0;
+  for (size_t i = 0; i < 3 && code == 0; ++i) {
+    if (!s.given(kSecondGroup.types[i]) || s.renames[i].name == current[i]) continue;
+    const char* name = s.renames[i].name.c_str();
+    code = i == 0 ? client.setName(name) : i == 1 ? client.setNetworkHostname(name) : client.setCTHostname(name);
+    changed = true;
   }
-  if ((nameChanged || hostChanged || centorChanged) && client.update(nullptr) != 0) return failGroup();
-  if (hostChanged) {
-    if (const int code = ArchiveManagerCT(nullptr).renameArchPipeLine(clientId, newHost, nullptr)) {
-      m_responder.log().error("Error [%d] while updating archPipeLine tabel entries.", code);
-      return failGroup();
-    }
-  }
-  if (s.given(kRenameHost)) {
-    if (const int code = renameProxyHosts(clientId, newHost, current.host)) {
-      m_responder.log().error("Unable to update entries for NasClientNameChange using cur with error [%d]", code);
-      return failGroup();
-    }
-  }
+  if (code == 0 && changed) code = client.update(nullptr);
+  if (code != 0) return answer(m_state.operationCode, kFailed, "");
+  if (renameHostElsewhere(kSecondGroup, clientId, current[1]) == Step::End) return Step::End;
   return answer(m_state.operationCode, kSucceeded, "");
 }
 

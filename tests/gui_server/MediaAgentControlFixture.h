@@ -47,6 +47,20 @@ inline std::vector<Element> withMediaAgent1(std::vector<Element> elements) {
   return all;
 }
 
+// The refusal texts of the media agent and client guards, and the alert a
+// refusal raises on the request's alert (2000, condition 12).
+inline std::string noMediaAgentRight(int user, int mediaAgent) {
+  return "User [" + std::to_string(user) + "] does not have the right to manage MediaAgent [" +
+         std::to_string(mediaAgent) + "].";
+}
+inline std::string noClientRight(int user, int client) {
+  return "User [" + std::to_string(user) + "] does not have the right to manage client [" + std::to_string(client) +
+         "].";
+}
+inline std::string refusalAlert(int user, const std::string& text) {
+  return "2000/12/" + std::to_string(user) + ": " + text;
+}
+
 inline void addFixture(TestDb& db) {
   using namespace mm::security;
   const std::pair<int, const char*> users[] = {

@@ -28,17 +28,8 @@ using namespace mm::test::mediaagentcontrol;
 // Administers library 3, and holds no media agent right.
 constexpr int kLibraryAdmin = 5;
 
-std::string noMediaAgentRight(int user, int mediaAgent) {
-  return "User [" + std::to_string(user) + "] does not have the right to manage MediaAgent [" +
-         std::to_string(mediaAgent) + "].";
-}
-std::string noClientRight(int user, int client) {
-  return "User [" + std::to_string(user) + "] does not have the right to manage client [" + std::to_string(client) +
-         "].";
-}
 const std::string kForeignDomain =
     "Domain [9] is not the domain of this central server: none of its entities is changed here.";
-std::string alert(int user, const std::string& text) { return "2000/12/" + std::to_string(user) + ": " + text; }
 
 struct Case {
   const char* name;
@@ -63,9 +54,9 @@ const std::string kDocumentOf5 =
 
 std::vector<Case> cases() {
   const std::string viewerRefusal = "plain 0 " + noMediaAgentRight(kViewer, kMediaAgent);
-  const std::vector<std::string> viewerAlert = {alert(kViewer, noMediaAgentRight(kViewer, kMediaAgent))};
+  const std::vector<std::string> viewerAlert = {refusalAlert(kViewer, noMediaAgentRight(kViewer, kMediaAgent))};
   const std::string onOther = "15 0 " + noMediaAgentRight(kOperator, kOtherMediaAgent);
-  const std::vector<std::string> otherAlert = {alert(kOperator, noMediaAgentRight(kOperator, kOtherMediaAgent))};
+  const std::vector<std::string> otherAlert = {refusalAlert(kOperator, noMediaAgentRight(kOperator, kOtherMediaAgent))};
   return {
       // No right on the media agent named.
       {"attributes", kViewer, agent1(1, {i32(8147, 5), op(15)}), viewerRefusal, viewerAlert},
@@ -81,7 +72,7 @@ std::vector<Case> cases() {
        viewerRefusal,
        viewerAlert},
       {"a media agent of another domain", kOperator, {i32(4106, 9), i32(4107, kMediaAgent), i32(8147, 5), op(15)},
-       "plain 0 " + kForeignDomain, {alert(kOperator, kForeignDomain)}},
+       "plain 0 " + kForeignDomain, {refusalAlert(kOperator, kForeignDomain)}},
 
       // The guard passed for media agent 1; the change is on another.
       {"attributes of the 2055 media agent", kOperator, agent1(kOtherMediaAgent, {i32(8147, 5), op(15)}), onOther,
@@ -97,34 +88,34 @@ std::vector<Case> cases() {
        kOperator,
        {i32(8059, 5)},
        "plain 0 " + noMediaAgentRight(kOperator, 0),
-       {alert(kOperator, noMediaAgentRight(kOperator, 0))}},
+       {refusalAlert(kOperator, noMediaAgentRight(kOperator, 0))}},
       {"a library guard passed is no media agent right",
        kLibraryAdmin,
        {i32(4106, 2), i32(4108, 3), i32(4107, 0), op(58)},
        "plain 0 " + noMediaAgentRight(kLibraryAdmin, 0),
-       {alert(kLibraryAdmin, noMediaAgentRight(kLibraryAdmin, 0))}},
+       {refusalAlert(kLibraryAdmin, noMediaAgentRight(kLibraryAdmin, 0))}},
 
       // Another client.
       {"first rename group of another client",
        kOperator,
        agent1(1, {idText(7915, kClient, "x"), idText(7916, kClient, "x.example.test"), op(1)}),
        "1 0 " + noClientRight(kOperator, kClient),
-       {alert(kOperator, noClientRight(kOperator, kClient))}},
+       {refusalAlert(kOperator, noClientRight(kOperator, kClient))}},
       {"second rename group of another client",
        kOperator,
        agent1(1, {idText(7919, kClient, "x.example.test"), op(2)}),
        "2 0 " + noClientRight(kOperator, kClient),
-       {alert(kOperator, noClientRight(kOperator, kClient))}},
+       {refusalAlert(kOperator, noClientRight(kOperator, kClient))}},
       {"a rename with a right on every media agent is no right on a client",
        kDomainOperator,
        agent1(1, {idText(7918, kClient, "x"), op(2)}),
        "2 0 " + noClientRight(kDomainOperator, kClient),
-       {alert(kDomainOperator, noClientRight(kDomainOperator, kClient))}},
+       {refusalAlert(kDomainOperator, noClientRight(kDomainOperator, kClient))}},
       {"registry keys of another client",
        kOperator,
        agent1(1, {{9002, kDocumentOf5 + '\0'}}),
        "0 1",
-       {alert(kOperator, noClientRight(kOperator, kClient)), alert(kOperator, noClientRight(kOperator, kClient))}},
+       {refusalAlert(kOperator, noClientRight(kOperator, kClient)), refusalAlert(kOperator, noClientRight(kOperator, kClient))}},
   };
 }
 

@@ -25,15 +25,6 @@ using namespace mm::test::mediaagentcontrol;
 const std::string kRefused = "The user does not have the rights to perform this operation. ";
 const std::string kPropertiesNotSet = "Failed to set the MediaAgent properties.";
 
-std::string noMediaAgentRight(int user, int mediaAgent) {
-  return "User [" + std::to_string(user) + "] does not have the right to manage MediaAgent [" +
-         std::to_string(mediaAgent) + "].";
-}
-std::string noClientRight(int user, int client) {
-  return "User [" + std::to_string(user) + "] does not have the right to manage client [" + std::to_string(client) +
-         "].";
-}
-std::string refusalAlert(int user, const std::string& text) { return "2000/12/" + std::to_string(user) + ": " + text; }
 
 std::string text(TestDb& db, const std::string& sql, mm::db::DbFile file = mm::db::DbFile::Main) {
   return mm::db::asText(db.rows(sql, {}, file)[0][0]);
