@@ -440,6 +440,14 @@ std::vector<Case> cases() {
          EXPECT_EQ(number(db, "SELECT TimeZone FROM MMEntityAction"), 0);
          EXPECT_EQ(number(db, "SELECT Time FROM MMEntityAction"), 1700000000);
        }},
+      {"a change made before a refusal stays audited",
+       kOperator,
+       withMediaAgent1({{9775, words({1700000000, 3})}, i32(4107, kOtherMediaAgent)}),
+       {"plain 0 " + noMediaAgentRight(kOperator, kOtherMediaAgent)},
+       {"5400007a 0/0 550000c3[] 550003ed[MediaAgent Maintenance] 550003f2[MediaAgent Maintenance]"},
+       {refusalAlert(kOperator, noMediaAgentRight(kOperator, kOtherMediaAgent))},
+       nullptr,
+       [](TestDb& db) { EXPECT_EQ(db.count("MMEntityAction", "EntityId = 1 AND TimeZone = 3"), 1); }},
       {"a patch cache path before any media agent acts on media agent 0, refused without its right",
        kOperator,
        {{7164, std::string("/patches") + '\0'}},
@@ -476,6 +484,11 @@ std::vector<Case> cases() {
        {},
        {refusalAlert(kOperator, noClientRight(kOperator, kClient)),
         refusalAlert(kOperator, noClientRight(kOperator, kClient))}},
+      {"a document naming a client id past 32 bits is skipped, not read as a cut id",
+       kOperator,
+       withMediaAgent1({{9002, "<EVGui_GenericXMLClientProperty><registryTaskResp><client clientId=\"4294967297\"/>" +
+                                   key("", "k", "v") + "</registryTaskResp></EVGui_GenericXMLClientProperty>" + '\0'}}),
+       {"0 1"}},
       {"a document without a client id is ignored",
        kOperator,
        withMediaAgent1({{9002, std::string("<EVGui_GenericXMLClientProperty><registryTaskResp/>"
