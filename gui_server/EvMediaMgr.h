@@ -552,6 +552,44 @@ class EvMediaMgr : public EvReturnData {
   // moved, audited), 1 when it could not run, 4 for a text that is not the
   // request, 311 when refused (nothing run, nothing audited).
   void onMsgMMChangeLibraryForMedia(MessageInfo* info, std::string& text);
+  // Tape-to-tape copies (_tape.cpp), called by the host by name; they only
+  // read.  Media ids of 0 or below are skipped; an id that does not fit 32
+  // bits fails the request.
+  // TEXT (an EVGui::MMGetLibraryListForTapeCopyReq) becomes an
+  // EVGui::MMGetLibraryListForTapeCopyResp: for each listed medium, the
+  // libraries the requesting user sees that hold spare media for it (a
+  // library once per medium).  False, TEXT unchanged, when the request does
+  // not read or a read fails.
+  bool onMsgGetLibraryListForTape2TapeCopy(MessageInfo* info, std::string& text);
+  // TEXT (an EVGui::MMGetMediaForTapeCopyReq) becomes an
+  // EVGui::MMGetMediaForTapeCopyResp: the spare media of the target library
+  // that fit the listed media, one entry per spare group, and the online
+  // media agents that control both the first listed medium's library and
+  // the target.  1; 0, TEXT unchanged, when the request, a medium, a host
+  // or a client cannot be read.
+  int onMsgGetCompatibleMediaListForTape2TapeCopy(MessageInfo* info, std::string& text);
+  // TEXT (an EVGui::MMStartTape2TapeCopyValidation) becomes an
+  // EVGui::GenericResp: 0 and "" when the last listed copy passes the
+  // validation with the media agent of field 3; else -1 (request or media
+  // not read, validation not run) or the validation's error code, with its
+  // text in LOCALE.  False only when the answer cannot be serialized.
+  bool onMsgDoTape2TapeCopyValidation(MessageInfo* info, std::string& text, unsigned long locale);
+  // Archive job presence and unaging (_unage.cpp), called by the host by
+  // name with the request text alone.
+  // TEXT, handed as it came to the presence procedure, becomes a
+  // MediaManager::CheckForArchiveJobResp: fields 1 to 3 are 1 where the
+  // procedure's flags are above 0, else 0.  0; -1, the fields unset, when
+  // the procedure gave no row.
+  long onMsgGetArchiveJobPresence(std::string& text);
+  // TEXT (a MediaManager::UnageJobsReq) becomes a MediaManager::UnageJobsResp
+  // and the jobs it names (type 1: on their copies; 2: on the media) are
+  // given their retention back until its time (-1: for ever) through the
+  // prune service, audited.  Needs the right to manage the storage
+  // configuration.  Returns 0 with each job's status (and its text); else
+  // the failure code (unserialize result, 1 other type, 4 id that does not
+  // fit, 311 refused, the prune service's) with its text, nothing unaged or
+  // audited; 1 when the answer cannot be serialized.
+  long onMsgUnageJobs(std::string& text);
 
   // EvMediaMgr_MediaLists.cpp (and _builder.cpp, _properties.cpp,
   // _queries.cpp, _contents.cpp): the media of a drive, library or media

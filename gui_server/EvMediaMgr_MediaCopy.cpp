@@ -22,6 +22,7 @@
 #include "Db/Proc/MMGetXMLCompatibleLibrariesForMediaList.h"
 #include "Db/Proc/MMXMLChangeLibraryForMediaList.h"
 #include "gui_server/EvMediaMgr.h"
+#include "gui_server/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/EvMediaMgr_xmldispatch_entry.h"
 #include "gui_server/RequestAudit.h"
 #include "gui_server/RequestIds.h"
@@ -30,6 +31,25 @@
 #include "platform/db/DBtran.h"
 #include "platform/mmdb/MMMediaDB.h"
 #include "platform/msg/MessageClasses.h"
+
+namespace {
+
+// The validation takes the locale of its texts, which the host does not pass:
+// it is read from the request context (the top 16 bits of the sequence
+// number) and handed to the member.
+bool doTape2TapeCopyValidationCall(EvMediaMgr& mgr, MessageInfo* info, std::string& text) {
+  return mgr.onMsgDoTape2TapeCopyValidation(info, text, info->localeId());
+}
+
+}  // namespace
+
+MM_HOST_CALL_AREA(MediaCopy) {
+  MM_HOST_CALL(table, onMsgGetLibraryListForTape2TapeCopy);
+  MM_HOST_CALL(table, onMsgGetCompatibleMediaListForTape2TapeCopy);
+  MM_HOST_CALL_ADAPTER(table, onMsgDoTape2TapeCopyValidation, doTape2TapeCopyValidationCall);
+  MM_HOST_CALL(table, onMsgGetArchiveJobPresence);
+  MM_HOST_CALL(table, onMsgUnageJobs);
+}
 
 MM_XML_DISPATCH_AREA(MediaCopy) {
   MM_XML_HANDLER(table, 0x0d00089b, onMsgMMGetCompatibleLibrariesForMediaList);

@@ -1,8 +1,9 @@
 // The writing requests of the media copy area under the fault sweep: the
-// move of media to another library, run once per statement, commit and
-// audit write it makes, failing each in turn.  A failed run answers a
-// failure code and leaves every medium where it was; a failed read of a
-// name that the audit record only shows is absorbed (the move stands, the
+// move of media to another library and the unaging of jobs (on copies, on
+// media), each run once per statement, commit and audit write it makes,
+// failing each in turn.  A failed run answers a failure code and leaves
+// every medium where it was and every job unpinned; a failed read of a name
+// that the audit record only shows is absorbed (the change stands, the
 // record may show less).
 #include <gtest/gtest.h>
 
@@ -15,10 +16,62 @@ namespace {
 
 using namespace mm::test::mediacopy;
 
-// The error code of an answer of the move (-1 when it is none).
-long long changeCode(const std::string& text) {
-  EVGui::MMChangeLibraryForMediaResp answer;
+// The error code (field 1) of an answer of class Answer (-1 when it is none).
+template <class Answer>
+long long answerCode(const std::string& text) {
+  Answer answer;
   return answer.unserialize(text) == 0 && answer.isSet(1) ? answer.getInt(1) : -1;
+}
+
+long long changeCode(const std::string& text) { return answerCode<EVGui::MMChangeLibraryForMediaResp>(text); }
+
+// Sweeps the unaging request TEXT by the operator.
+void sweepUnage(const std::string& text) {
+  mm::test::SweepRequest request;
+  request.hostCall = "EvMediaMgr::onMsgUnageJobs";
+  request.text = text;
+  request.userId = kOperator;
+  mm::test::SweepChecks checks;
+  checks.failed = [](const mm::test::SweepReply& reply) {
+    return !reply.returned || answerCode<MediaManager::UnageJobsResp>(reply.text) != 0;
+  };
+  checks.absorbed = [](const mm::test::SweepReply& reply, const mm::test::Snapshot&, const mm::test::Snapshot& served,
+                       const mm::test::Snapshot& after) {
+    return answerCode<MediaManager::UnageJobsResp>(reply.text) == 0 &&
+           mm::test::mainRows(after) == mm::test::mainRows(served) &&
+           mm::test::rowCounts(mm::test::records(after)) == mm::test::rowCounts(mm::test::records(served));
+  };
+  const mm::test::SweepCount count = mm::test::faultSweep({{}, [](mm::test::TestDb& db) {
+                                                             addFixture(db);
+                                                             addJobs(db);
+                                                           }},
+                                                          request, checks);
+  EXPECT_EQ(count.commits, 1);
+  EXPECT_EQ(count.platformWrites, 1);  // the audit record
+}
+
+MediaManager::UnageJobInfo job(int64_t id, int64_t copy) {
+  MediaManager::UnageJobInfo info;
+  info.setInt(1, id);
+  info.setInt(3, copy);
+  return info;
+}
+
+TEST(MediaCopyFaultSweep, UnageJobsOnCopies) {
+  MediaManager::UnageJobsReq request;
+  request.setInt(1, 1);
+  request.list(2)->append(job(500, 70));
+  request.list(2)->append(job(501, 71));
+  request.setInt(4, -1);
+  sweepUnage(xml(request));
+}
+
+TEST(MediaCopyFaultSweep, UnageJobsOnMedia) {
+  MediaManager::UnageJobsReq request;
+  request.setInt(1, 2);
+  *request.numbers(3) = {21, 22};
+  request.setInt(4, -1);
+  sweepUnage(xml(request));
 }
 
 TEST(MediaCopyFaultSweep, ChangeLibraryForMedia) {

@@ -10,7 +10,8 @@
 //   controlling both drives;
 //   media of type 1: 21 "B21" and 22 "B22" in library 1 holding data; 31
 //   "S31" and 33 "S33" spare in library 2's default spare group 5
-//   "Scratch two", 32 "S32" spare in its group 6 "Vault scratch".
+//   "Scratch two", 32 "S32" spare in its group 6 "Vault scratch";
+//   the jobs of the unaging tests (addJobs).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -81,6 +82,42 @@ inline void addFixture(TestDb& db) {
                           Medium{32, "S32", 2, 6, 0}, Medium{33, "S33", 2, 5, 0}})
     db.insert("MMMedia", {{"MediaId", m.id}, {"BarCode", std::string(m.barcode)}, {"MediaTypeId", 1},
                           {"LibraryId", m.library}, {"SpareGroupId", m.group}, {"IsInMediaGroup", m.inMediaGroup}});
+}
+
+// The jobs of the unaging tests (Domion 2): storage policy 7 "SP Gold" with
+// copies 70 "Primary" and 71 "Secondary"; job 500 (archive file 100 on copy
+// 70) and job 501 (file 101 on copies 70 and 71) on medium 21, job 502
+// (file 102 on copy 71) on medium 22.
+inline void addJobs(TestDb& db) {
+  db.insert("archGroup", {{"id", 7}, {"name", std::string("SP Gold")}});
+  db.insert("archGroupCopy", {{"id", 70}, {"archGroupId", 7}, {"name", std::string("Primary")}});
+  db.insert("archGroupCopy", {{"id", 71}, {"archGroupId", 7}, {"name", std::string("Secondary")}});
+  db.insert("MMVolume", {{"VolumeId", 210}, {"MediaId", 21}});
+  db.insert("MMVolume", {{"VolumeId", 220}, {"MediaId", 22}});
+  db.insert("archChunk", {{"id", 1000}, {"domionId", 2}, {"volumeId", 210}});
+  db.insert("archChunk", {{"id", 1001}, {"domionId", 2}, {"volumeId", 220}});
+  struct File {
+    int id;
+    int job;
+    std::vector<int> copies;
+    int chunk;
+  };
+  for (const File& f : {File{100, 500, {70}, 1000}, File{101, 501, {70, 71}, 1000}, File{102, 502, {71}, 1001}}) {
+    db.insert("archFile", {{"id", f.id}, {"domionId", 2}, {"jobId", f.job}});
+    for (int copy : f.copies) {
+      db.insert("archFileCopy", {{"archFileId", f.id}, {"domionId", 2}, {"archCopyId", copy}, {"isValid", 1}});
+      db.insert("archChunkMapping", {{"archFileId", f.id}, {"domionId", 2}, {"archCopyId", copy},
+                                     {"archChunkId", f.chunk}, {"chunkDomionId", 2}, {"physicalsize", 100}});
+    }
+  }
+}
+
+// "file pin" of every archive file, by id.
+inline std::vector<std::string> pinsOf(TestDb& db) {
+  std::vector<std::string> out;
+  for (const auto& row : db.rows("SELECT id, pinJobEndTime FROM archFile ORDER BY id"))
+    out.push_back(mm::db::asText(row[0]) + " " + mm::db::asText(row[1]));
+  return out;
 }
 
 // Serializes MESSAGE into a request text.
