@@ -71,6 +71,8 @@ const Handler kHandlers[] = {
     {"EvMediaMgr::onMsgGetDevicePathsForMountpoint", Form::Lookup},
     {"EvMediaMgr::onMsgGetLibraryProperties", Form::Lookup},
     {"EvMediaMgr::onMsgGetLibraries", Form::Lookup},
+    {"EvMediaMgr::onMsgBarcodePatternControl", Form::Elements},
+    {"EvMediaMgr::onMsgGetBarCodePatternsList", Form::Lookup},
 };
 
 constexpr int kUsers = 5;
