@@ -96,10 +96,13 @@ long EvMediaMgr::onMsgGetLibraryListXML(MessageInfo* /*info*/, std::string& text
   } else if (request.getint64(8) == 1) {
     // Hybrid cloud mode: the procedure's own document is the answer.
     const VLMessageBase* library = request.findObject(4);
-    const std::optional<int> libraryId = mm::request::toId32(library != nullptr ? library->getInt(0) : 0);
+    const int64_t requested = library != nullptr ? library->getInt(0) : 0;
+    const std::optional<int> libraryId = mm::request::toId32(requested);
     if (!libraryId) {
-      log.error("Library id [%lld] of the request does not fit an id", static_cast<long long>(library->getInt(0)));
-      fail(mm::request::kMsgIdDoesNotFit);
+      log.error("Library id [%lld] of the request does not fit an id", static_cast<long long>(requested));
+      failure.setInt(1, -1);
+      failure.setText(2, MyLocalText(responder.text(mm::request::kMsgIdDoesNotFit,
+                                                    static_cast<unsigned long>(requested))));
     } else {
       SprocWrapper<MMGetDiskLibListForHybridCloud, MMGetDiskLibListForHybridCloud_t> hybrid(kHybridTag, nullptr);
       hybrid.getCursor()->setValues(*libraryId);
