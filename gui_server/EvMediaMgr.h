@@ -486,7 +486,8 @@ class EvMediaMgr : public EvReturnData {
   // check grants capability bits on (with SELECTOR), and sends them (2422).
   // The summary page opens the list when the mode is 0, and closes a media
   // agent's list that was read to its end.  False, nothing added, when the
-  // browser session is closed.  REQUIRES: a reply is open on this thread.
+  // browser session is closed or MEDIAAGENTID does not fit an id.
+  // REQUIRES: a reply is open on this thread.
   bool lookupLibraries(MessageInfo* info, unsigned long domainId, unsigned long mediaAgentId,
                        unsigned long capabilityMode, unsigned long capabilitySelector, int libraryType);
   // 0x0d27012f: TEXT, an EVGui::GetLibraryListWCReq, becomes an

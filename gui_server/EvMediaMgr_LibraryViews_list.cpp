@@ -17,6 +17,7 @@
 #include "Db/Proc/MMS2getMountPathListForLib.h"
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_LibraryViews.h"
+#include "gui_server/RequestIds.h"
 #include "gui_server/RequestReplyElements.h"
 #include "gui_server/RequestRows.h"
 #include "platform/db/DbResult.h"
@@ -81,6 +82,10 @@ bool EvMediaMgr::lookupLibraries(MessageInfo* info, unsigned long domainId, unsi
   EvBrowserSession browserSession;
   if (browserSession.isBrowserSessionValid(info->browserSessionId) != 1) {
     log.error("Browser session id [%u] has been closed.", static_cast<unsigned>(info->browserSessionId));
+    return false;
+  }
+  if (!mm::request::toId32(static_cast<int64_t>(mediaAgentId))) {
+    log.error("Media agent id [%lu] does not fit an id", mediaAgentId);
     return false;
   }
   const mm::request::Identity who = identity();

@@ -307,7 +307,7 @@ bool EvMediaMgr::lookupLibraryProperties(unsigned long, unsigned long, unsigned 
       KVLSClientAPI libraryServer;
       const int result = libraryServer.getLibraryConfigParams(libraryNumber, configuration, turInterval, server.name);
       if (result == -1)
-        log.error("Could not get library[%lu] configparams on LibraryServer[%d, %s] due to error[%d]",
+        log.debug("Could not get library[%lu] configparams on LibraryServer[%d, %s] due to error[%d]",
                   libraryIdValue, libraryNumber, server.name, result);
       optionsAvailable = true;
     }

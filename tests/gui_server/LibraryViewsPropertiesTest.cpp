@@ -201,7 +201,7 @@ TEST_F(LibraryProperties, OptionsOfALibraryServer) {
     EXPECT_EQ(db.count("PlatformRequests", "family = 'LibraryHardware' AND target = 'lsrv'", {},
                        mm::db::DbFile::Platform),
               c.calls);
-    EXPECT_EQ(capture.count(mm::log::Level::Error, "Could not get library[1] configparams on LibraryServer[12, lsrv]"),
+    EXPECT_EQ(capture.count(mm::log::Level::Debug, "Could not get library[1] configparams on LibraryServer[12, lsrv]"),
               c.code < 0 && c.fetch ? 1 : 0);
     EXPECT_EQ(first(e, 2052), words({1}));
   }
