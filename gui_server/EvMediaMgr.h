@@ -656,6 +656,33 @@ class EvMediaMgr : public EvReturnData {
   int getBackupLevelItem(int appTypeId, int backupLevel, unsigned long locale, IdNameItem* item);
   // Adds nothing: false.
   bool lookupMediaContents(unsigned long, unsigned long);
+  // The search (8257): the medium whose barcode (word 2 is 0) or unique id
+  // is the text at byte 8 after the words: 2250 and its properties; none:
+  // one row-end element 1.  True.
+  bool onMsgSearchMedia(MessageInfo* info);
+  // The media holding the data of the jobs of the job id text at byte 272
+  // after the words (ids joined by commas, each cut to 11 characters), of
+  // the copy word 2 (else the copy named by the text at byte 16 of storage
+  // policy word 3) (8254): one record per medium closed by a row-end
+  // element 0; a single one for an empty job id text; none when the storage
+  // policy manager fails (logged).  The job list is built as a document, so
+  // an id's characters never change its form.  True unless word 2 or 3 does
+  // not fit an id.
+  bool onMsgGetMediaForJob(MessageInfo* info);
+  // The erasable media of library word 2 (1126), each closed by a row-end
+  // element 0; the media a drive (word 2) can use by its recording format
+  // (1142), cleaning, WORM and deprecatable media left out, then one row-end
+  // element 0.  The lookups read only their second value; true.
+  bool onMsgGetErasableMediaList(MessageInfo* info);
+  bool onMsgGetMediaListByDriveRecFmt(MessageInfo* info);
+  bool lookupErasableMediaList(unsigned long, unsigned long libraryId);
+  bool lookupMediaListByDriveRecFmt(unsigned long, unsigned long driveId);
+  // The raw media prediction: each element 2052 runs one prediction
+  // (apiRawMediaPredictionV5_9) with the last values of the scope (8521),
+  // copy precedence (4092), time range (8382, 8381), mode (8193) and
+  // application (2106) seen before it.  No reply; true, false when an
+  // element does not fit the request (the elements after it are not read).
+  bool onMsgMediaPrediction(MessageInfo* info);
 
   // EvMediaMgr_MMParameters.cpp (and _set.cpp): the media manager
   // parameters, both requests called by the host by name.

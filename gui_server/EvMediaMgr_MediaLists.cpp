@@ -35,6 +35,11 @@ MM_HOST_CALL_AREA(MediaLists) {
   MM_HOST_CALL(table, onMsgGetMediaForGroup);
   MM_HOST_CALL(table, onMsgGetMediaProperties);
   MM_HOST_CALL(table, onMsgGetExtendedMediaProperties);
+  MM_HOST_CALL(table, onMsgSearchMedia);
+  MM_HOST_CALL(table, onMsgGetMediaForJob);
+  MM_HOST_CALL(table, onMsgGetErasableMediaList);
+  MM_HOST_CALL(table, onMsgGetMediaListByDriveRecFmt);
+  MM_HOST_CALL(table, onMsgMediaPrediction);
   MM_HOST_CALL_AS(table, onMsgGetMediaContents, BinaryContents);
 }
 

@@ -64,6 +64,18 @@ int KVMMmedInfo::getAttribute() {
   return static_cast<int>(mm::db::asInt(r.rows[0][0]));
 }
 
+const char* KVMMmedInfo::getBarCode() {
+  const auto r =
+      mm::db::execSql(mm::db::DbFile::Main, "SELECT BarCode FROM MMMedia WHERE MediaId = ?1", {int64_t{m_mediaId}});
+  if (r.code != mm::db::kOk) {
+    fail(mediaWhat(m_mediaId) + ": " + (r.code == mm::db::kNoData ? "no such medium" : r.error), r.code);
+    return nullptr;
+  }
+  setLastError(0);
+  m_barcode = mm::db::asText(r.rows[0][0]);
+  return m_barcode.empty() ? nullptr : m_barcode.c_str();
+}
+
 int KVMMmedInfo::getMediaIdForBarUniqId(const char* text, bool byBarcode, int& mediaId) {
   mediaId = 0;
   const std::string value = text ? text : "";

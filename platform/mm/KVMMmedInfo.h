@@ -10,6 +10,8 @@
 // Thread-safety: an object belongs to one thread.  Not copyable (KVMMbase).
 #pragma once
 
+#include <string>
+
 #include "platform/mm/KVMMbase.h"
 #include "platform/mm/MediaIdRecords.h"
 
@@ -26,6 +28,11 @@ class KVMMmedInfo : public KVMMbase {
 
   void setMediaId(int mediaId) { m_mediaId = mediaId; }
   int getMediaId() const { return m_mediaId; }
+
+  // The barcode of the medium (MMMedia.BarCode), held by the object until
+  // its next call; null when the medium has none (an empty barcode), has no
+  // row or cannot be read (GetLastError tells the last two).
+  const char* getBarCode();
 
   // The library holding MEDIAID into INFO: 0 with its id and alias name, or
   // with id 0 and an empty name when the medium is in no library; -1 when
@@ -59,4 +66,5 @@ class KVMMmedInfo : public KVMMbase {
   int fail(const std::string& text, int code = -1);
 
   int m_mediaId = 0;
+  std::string m_barcode;
 };

@@ -27,6 +27,14 @@
 //     refused for the policy's primary copy (kErrInvalid).
 //   validateSubStoreReconstruction(store, partition, domain, policy, copy,
 //     flags, skip)  0 with SKIP 0 when the copy belongs to the policy.
+// Media of jobs (ArchiveManagerCTMedia.cpp):
+//   getMediaListByJobCopy(args, ret)  the media holding data of the jobs of
+//     args.jobXml ("<r><h jobId="N" />...</r>", in Domion 2), of copy
+//     args.copyId and storage policy args.storagePolicyId (0: any), each
+//     once, in media id order (MMMediaArchFiles); kErrInvalid for a job list
+//     that does not read.
+//   getMediaListForRestoreJob(jobXml, ret)  the same for the jobs a restore
+//     job reads: the media holding their data, of every copy.
 // Data interface pairs and pipeline configuration:
 //   getArchPipeLineListForClient(client, ret, tran)  every pair with the
 //     client at either end, in pipelineId order (first value: the id).
@@ -88,6 +96,9 @@ class ArchiveManagerCT : private EngineLog, public EngineBase {
   int validateSubStoreReconstruction(int storeId, int partitionId, int domionId, int storagePolicyId, int copyId,
                                      int flags, int& skip);
 
+  int getMediaListByJobCopy(GetMediaListByJobCopyArgs_t* args, GetMediaListByJobCopyRet_t* ret);
+  int getMediaListForRestoreJob(const std::string& jobXml, GetMediaListByJobCopyRet_t* ret);
+
   int getArchPipeLineListForClient(unsigned long long clientId, GetArchPipeLineListForClientRet_t* ret, DBtran* tran);
   int getArchPipeLineList(GetArchPipeLineListArgs_t* args, GetArchPipeLineListRet_t* ret);
   int createArchPipeline(CreateArchPipelineArgs_t* args, CreateArchPipelineRet_t* ret);
@@ -110,5 +121,7 @@ class ArchiveManagerCT : private EngineLog, public EngineBase {
   static constexpr const char* kDDBSubclientAttribute = "DDB Backup";
 
  private:
+  int mediaOfJobs(const char* tag, const std::string& jobXml, long long storagePolicyId, long long copyId,
+                  GetMediaListByJobCopyRet_t* ret);
   int removeCopies(const char* tag, const std::string& where, const std::vector<mm::db::SqlValue>& params);
 };

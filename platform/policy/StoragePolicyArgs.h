@@ -1,7 +1,7 @@
 // Argument and result records of the storage-policy manager's storage policy
 // and copy calls (ArchiveManagerCT::createArchGroup, createArchGroupCopy,
-// setPrimaryCopy, deletePolicy, deleteCopy), the source-copy list and the
-// keys of getProperties.
+// setPrimaryCopy, deletePolicy, deleteCopy), the source-copy list, the keys
+// of getProperties and the media of jobs.
 //
 // Layout contracts with that manager: fields, order, widths and initial
 // values are fixed.  Fields whose meaning is the manager's are named by kind
@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Db/KVTimestamp.h"
 
@@ -175,4 +176,39 @@ struct ArchSourceCopyList_t {
   int Int28 = 0;
   int Int32 = 0;
   int Int36 = 0;
+};
+
+// The media holding the data of jobs (ArchiveManagerCT::getMediaListByJobCopy
+// and getMediaListForRestoreJob): the jobs as "<r><h jobId="N" />...</r>".
+struct GetMediaListByJobCopyArgs_t {
+  std::string jobXml;
+  long long Big32 = 2;           // word 1 of the request, as the caller passes it
+  long long storagePolicyId = 0; // 0: every storage policy
+  long long copyId = 0;          // 0: every copy
+  long long Big56 = 0;           // word 4 of the request, as the caller passes it
+  long long Big64 = -1;
+};
+
+// One medium of the result: ten values and six texts.
+struct GetMediaListByJobCopyEl_t {
+  long long mediaId = 0;
+  long long mediaFlags = 0;      // bit 0x8: the medium is a mount path's (a disk medium)
+  long long Big3 = 0;
+  long long locationId = 0;      // the slot, drive or export location by type; the mount path's id
+  long long locationType = 0;    // MMMedia.MediaLocation
+  long long mediaGroupId = 0;    // the lowest media group of its volumes (0: none)
+  long long streamNumber = 0;    // that media group's stream
+  long long Big8 = 0;
+  long long Big9 = -1;
+  long long Big10 = 0;
+  std::string uniqueId;
+  std::string barcode;
+  std::string Text3;
+  std::string locationName;      // the slot, drive or export location; the mount path's name
+  std::string storagePolicyName;
+  std::string copyName;
+};
+
+struct GetMediaListByJobCopyRet_t {
+  std::vector<GetMediaListByJobCopyEl_t> media;
 };
