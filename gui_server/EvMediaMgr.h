@@ -683,6 +683,21 @@ class EvMediaMgr : public EvReturnData {
   // application (2106) seen before it.  No reply; true, false when an
   // element does not fit the request (the elements after it are not read).
   bool onMsgMediaPrediction(MessageInfo* info);
+  // 0x0d00064f: TEXT (an EVGui::GetMediaByJobReq) becomes an
+  // EVGui::GetMediaByJobResp: the media holding job field 2's data (field 1
+  // selects the copy), error code 1; on a failure error code 0 and the
+  // reason (a job id that does not fit: 0x23000730).  True when the code is
+  // not 0.  TEXT is left empty when the answer cannot be serialized.
+  bool onMsgGetMediaByJob(MessageInfo* info, std::string& text);
+  // The media contents listing of the command-line media listing tool,
+  // called by the host with TEXT (a MediaManager::QGetMediaContentsReq) and
+  // its SEQUENCE: TEXT becomes a MediaManager::QGetMediaContentsResp, the
+  // jobs on the media named by barcode or holding the given jobs of a copy,
+  // with each job's chunks and their unwrapped keys when asked.  The user
+  // must manage the central server (checked before anything is read).
+  // Returns 0, the code of the failure the answer reports, or 1 when the
+  // answer cannot be serialized.
+  int onMsgGetMediaContents(std::string& text, unsigned long sequence);
 
   // EvMediaMgr_MMParameters.cpp (and _set.cpp): the media manager
   // parameters, both requests called by the host by name.

@@ -24,6 +24,7 @@ namespace {
 
 // The binary overload of the media contents request, beside its XML one.
 using BinaryContents = bool (EvMediaMgr::*)(MessageInfo*);
+using XmlContents = int (EvMediaMgr::*)(std::string&, unsigned long);
 
 }  // namespace
 
@@ -41,6 +42,11 @@ MM_HOST_CALL_AREA(MediaLists) {
   MM_HOST_CALL(table, onMsgGetMediaListByDriveRecFmt);
   MM_HOST_CALL(table, onMsgMediaPrediction);
   MM_HOST_CALL_AS(table, onMsgGetMediaContents, BinaryContents);
+  MM_HOST_CALL_AS(table, onMsgGetMediaContents, XmlContents);
+}
+
+MM_XML_DISPATCH_AREA(MediaLists) {
+  MM_XML_HANDLER(table, 0x0d00064f, onMsgGetMediaByJob);
 }
 
 using mm::request::answerLookup;

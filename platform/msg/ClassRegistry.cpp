@@ -163,6 +163,7 @@ const char* fieldTypeName(FieldType type) {
     case FieldType::ObjectList: return "list of messages";
     case FieldType::IntList: return "list of numbers";
     case FieldType::TextList: return "list of texts";
+    case FieldType::Bytes: return "bytes";
   }
   return "?";
 }

@@ -28,6 +28,7 @@ enum class FieldType : uint8_t {
   ObjectList,  // messages of a declared class (one child element each)
   IntList,     // 64-bit values (one child element each, value in "val")
   TextList,    // texts (one child element each, text in "val")
+  Bytes,       // bytes of any value, NUL too (attribute: two lowercase hexadecimal digits per byte)
 };
 
 const char* fieldTypeName(FieldType type);

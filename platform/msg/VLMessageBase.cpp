@@ -57,7 +57,8 @@ Slot::Slot(FieldType t, const MsgClass* itemClass) : type(t) {
     case FieldType::Int32:
     case FieldType::Int64:
     case FieldType::Bool: break;  // the variant starts as the number 0
-    case FieldType::Text: value_.emplace<std::string>(); break;
+    case FieldType::Text:
+    case FieldType::Bytes: value_.emplace<std::string>(); break;
     case FieldType::Object: value_.emplace<std::optional<VLMessageBase>>(); break;
     case FieldType::ObjectList: value_.emplace<MessageList>(itemClass); break;
     case FieldType::IntList: value_.emplace<std::vector<int64_t>>(); break;
@@ -320,6 +321,26 @@ const std::string* VLMessageBase::findText(int field) const {
 std::string VLMessageBase::getText(int field) const {
   const std::string* t = findText(field);
   return t ? *t : std::string();
+}
+
+int VLMessageBase::setBytes(int field, std::string_view value) {
+  const MsgField* f = fieldForWrite(field, "VLMessageBase::setBytes");
+  if (!f) return -1;
+  if (f->type != FieldType::Bytes) {
+    fault("VLMessageBase::setBytes", cls_->qualifiedName + " field " + std::to_string(field) + " is a " +
+                                         mm::msg::fieldTypeName(f->type));
+    return -1;
+  }
+  slotOf(fields_, *cls_, *f).text().assign(value);
+  return 0;
+}
+
+const std::string* VLMessageBase::findBytes(int field) const {
+  if (untyped_ || !cls_) return nullptr;
+  const Slot* s = setSlot(fields_, *cls_,
+                          readable(cls_, field, [](FieldType t) { return t == FieldType::Bytes; },
+                                   "VLMessageBase::findBytes"));
+  return s && s->type == FieldType::Bytes ? &s->text() : nullptr;
 }
 
 VLMessageBase* VLMessageBase::object(int field) {

@@ -79,6 +79,9 @@ class VLMessageBase {
   int setText(int field, std::string_view value);
   std::string getText(int field) const;      // "" when not set
   const std::string* findText(int field) const;  // null when not set
+  // Byte fields: any bytes, NUL too (an untyped message has none).
+  int setBytes(int field, std::string_view value);
+  const std::string* findBytes(int field) const;  // null when not set
   // Nested message: object() creates it empty when the field is not set.
   VLMessageBase* object(int field);
   const VLMessageBase* findObject(int field) const;

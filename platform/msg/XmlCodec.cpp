@@ -1,5 +1,6 @@
 // Writing and reading the XML form of messages.  The document is
-// <Namespace_Class ...>: integers, bools and texts are attributes, each
+// <Namespace_Class ...>: integers, bools, texts and bytes (in hexadecimal)
+// are attributes, each
 // nested message and each list item a child element named after its field
 // (items of number and text lists carry their value in "val").  Unknown
 // attributes and elements are skipped; a wrongly typed value refuses the
@@ -31,6 +32,38 @@ struct StringWriter : pugi::xml_writer {
   void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
 };
 
+// Bytes as two lowercase hexadecimal digits each, and back: false for a
+// text that is not such digits (an odd count, another character).
+std::string hexOf(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(2 * bytes.size());
+  for (unsigned char c : bytes) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 0xf];
+  }
+  return out;
+}
+
+bool bytesOf(const char* hex, std::string& out) {
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  const size_t length = std::strlen(hex);
+  if (length % 2 != 0) return false;
+  out.clear();
+  for (size_t i = 0; i < length; i += 2) {
+    const int high = digit(hex[i]);
+    const int low = digit(hex[i + 1]);
+    if (high < 0 || low < 0) return false;
+    out += static_cast<char>(high * 16 + low);
+  }
+  return true;
+}
+
 // pugixml takes texts as C strings, so a NUL would cut a text short: false
 // for a text that holds one.
 bool setText(pugi::xml_attribute a, const std::string& t) {
@@ -58,6 +91,7 @@ bool writeNode(const VLMessageBase& m, pugi::xml_node node, std::string& why) {
           return false;
         }
         break;
+      case FieldType::Bytes: node.append_attribute(name).set_value(hexOf(s.text()).c_str()); break;
       case FieldType::Object:
         if (s.object() && !writeNode(*s.object(), node.append_child(name), why)) return false;
         break;
@@ -178,7 +212,7 @@ bool readAttributes(const MsgClass& cls, VLMessageBase::Fields& fields, pugi::xm
   pugi::xml_attribute next = node.first_attribute();
   for (const MsgField& f : cls.fields) {
     if (f.type != FieldType::Int32 && f.type != FieldType::Int64 && f.type != FieldType::Bool &&
-        f.type != FieldType::Text)
+        f.type != FieldType::Text && f.type != FieldType::Bytes)
       continue;
     const char* name = f.xmlName.c_str();
     pugi::xml_attribute a = next && std::strcmp(next.name(), name) == 0 ? next : node.attribute(name);
@@ -188,6 +222,11 @@ bool readAttributes(const MsgClass& cls, VLMessageBase::Fields& fields, pugi::xm
     slot.set = true;
     if (f.type == FieldType::Text) {
       slot.text() = a.value();
+    } else if (f.type == FieldType::Bytes) {
+      if (!bytesOf(a.value(), slot.text())) {
+        why = fieldLabel(cls, f) + ": \"" + a.value() + "\" is no hexadecimal bytes";
+        return false;
+      }
     } else if (!parseScalar(f.type, a.value(), slot.num())) {
       why = fieldLabel(cls, f) + ": \"" + a.value() + "\" is no " + fieldTypeName(f.type);
       return false;

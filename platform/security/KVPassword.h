@@ -43,6 +43,9 @@ class KVPassword {
   // was kept.
   bool getEncPwd(char* out, unsigned long* size, unsigned long mode);
 
+  // The key file this object uses.
+  const std::string& keyFilePath() const { return keyFilePath_; }
+
   // Name of the host setting that holds the key file's path.
   static constexpr const char* kKeyFileSetting = "EncryptionKeyFile";
 

@@ -25,3 +25,8 @@ INSERT INTO archFileCopy (archFileId, domionId, archCopyId, isValid) VALUES (1, 
 INSERT INTO archChunk (id, domionId, volumeId, fileMarkerNo) VALUES (1, 2, 11, 3);
 INSERT INTO archChunkMapping (archFileId, domionId, archCopyId, archChunkId, chunkDomionId, physicalsize) VALUES
   (1, 2, 7, 1, 2, 996147200);
+-- Job 1001 ran and ended (state 5): a full backup of 1,000 MB.
+INSERT INTO JMJobInfo (jobId, domionId, opType, state, jobStartTime) VALUES (1001, 2, 4, 5, 1767225600);
+INSERT INTO JMAdminJobInfoTable (jobId, domionId, status, ER_BkpLevel, TotalSize, archGrpID, archGrpCopyID,
+                                 archGrpName) VALUES
+  (1001, 2, 1, 1, 1048576000, 6, 7, 'Gold');

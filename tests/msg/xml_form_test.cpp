@@ -216,3 +216,33 @@ TEST(XmlForm, HandWrittenDocumentOfAnotherClassIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bytes field (a chunk's key): any bytes, NUL too, written as two
+// lowercase hexadecimal digits each; a value that is not such digits
+// refuses the document; the text setter refuses the field.
+TEST(BytesField, HexadecimalInXmlAnyBytesInMemory) {
+  MediaManager::QChunkInfo chunk;
+  const std::string key("\x00\x01\xfe\xff k", 6);
+  ASSERT_EQ(chunk.setBytes(3, key), 0);
+  EXPECT_EQ(chunk.setText(3, "text"), -1);
+  std::string text;
+  ASSERT_EQ(chunk.serialize(text), 0);
+  EXPECT_NE(text.find("hwEncKey=\"0001feff206b\""), std::string::npos) << text;
+  MediaManager::QChunkInfo back;
+  ASSERT_EQ(back.unserialize(text), 0);
+  ASSERT_NE(back.findBytes(3), nullptr);
+  EXPECT_EQ(*back.findBytes(3), key);
+  EXPECT_EQ(back, chunk);
+
+  for (const char* bad : {"abc", "zz", "0g"}) {
+    MediaManager::QChunkInfo refused;
+    EXPECT_NE(refused.unserialize(std::string("<MediaManager_QChunkInfo hwEncKey=\"") + bad + "\"/>"), 0) << bad;
+  }
+  MediaManager::QChunkInfo upper;
+  ASSERT_EQ(upper.unserialize("<MediaManager_QChunkInfo hwEncKey=\"0A\"/>"), 0);
+  EXPECT_EQ(*upper.findBytes(3), "\n");
+}
+
+}  // namespace

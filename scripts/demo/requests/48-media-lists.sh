@@ -8,3 +8,8 @@ request "properties of medium 1" 0 \
   bin --db "$DB" --user 1 --lookup onMsgGetMediaProperties 0 1
 request "jobs on medium 1" 0 \
   bin --db "$DB" --user 1 --lookup onMsgGetExtendedMediaProperties 0 1
+# The media contents listing of the command-line tool: the jobs on the tape
+# with barcode 000001L8 and their chunks (the administrator may manage the
+# central server).
+request "contents of tape 000001L8" 0 \
+  xml --db "$DB" --user 1 onMsgGetMediaContents "$REQUESTS/media-lists-contents.xml"
