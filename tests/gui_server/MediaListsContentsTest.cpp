@@ -220,4 +220,21 @@ TEST_F(MediaContents, MediaOfAJobThroughTheDispatcher) {
   EXPECT_EQ(refused.findObject(1)->getText(2), "The request could not be read.");
 }
 
+// One name, two host calls: the binary request answers an empty 8255 reply
+// and false, the XML one the listing.
+TEST_F(MediaContents, EachKindOfTheContentsCallReachesItsMember) {
+  mm::hostcalls::Entry binary;
+  mm::hostcalls::Entry xml;
+  ASSERT_TRUE(mm::hostcalls::processTable().find("EvMediaMgr::onMsgGetMediaContents", mm::hostcalls::CallKind::Binary,
+                                                  &binary));
+  ASSERT_TRUE(
+      mm::hostcalls::processTable().find("EvMediaMgr::onMsgGetMediaContents", mm::hostcalls::CallKind::Xml, &xml));
+  const auto run = mm::test::lookup(mgr, "EvMediaMgr::onMsgGetMediaContents", {0, 101, 0});
+  EXPECT_EQ(run.result, 0);
+  ASSERT_EQ(run.replies.size(), 1u);
+  EXPECT_EQ(run.replies[0].replyType, 8255u);
+  EXPECT_TRUE(run.replies[0].elements.empty());
+  EXPECT_EQ(errorOf(contents(byBarcodes({"B101"}), kManager)).first, 0);
+}
+
 }  // namespace

@@ -215,10 +215,6 @@ TEST(XmlForm, HandWrittenDocumentOfAnotherClassIsRefused) {
   EXPECT_EQ(0, evgui.unserialize("<EVGui_GenericResp errorCode=\"0\" errorMessage=\"\"/>"));
 }
 
-}  // namespace
-
-namespace {
-
 // A bytes field (a chunk's key): any bytes, NUL too, written as two
 // lowercase hexadecimal digits each; a value that is not such digits
 // refuses the document; the text setter refuses the field.
