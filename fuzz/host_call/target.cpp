@@ -73,6 +73,22 @@ const Handler kHandlers[] = {
     {"EvMediaMgr::onMsgGetLibraries", Form::Lookup},
     {"EvMediaMgr::onMsgBarcodePatternControl", Form::Elements},
     {"EvMediaMgr::onMsgGetBarCodePatternsList", Form::Lookup},
+    {"EvMediaMgr::onMsgGetLibraryAssignedMedia", Form::Lookup},
+    {"EvMediaMgr::onMsgGetLibraryExportedMedia", Form::Lookup},
+    {"EvMediaMgr::onMsgGetSpareMediaGroupChildren", Form::Lookup},
+    {"EvMediaMgr::onMsgGetDriveChildren", Form::Lookup},
+    {"EvMediaMgr::onMsgGetMediaForGroup", Form::Lookup},
+    {"EvMediaMgr::onMsgGetMediaProperties", Form::Lookup},
+    {"EvMediaMgr::onMsgGetExtendedMediaProperties", Form::Lookup},
+    {"EvMediaMgr::onMsgGetMediaContents", Form::Lookup},
+    {"EvMediaMgr::onMsgSearchMedia", Form::Lookup},
+    {"EvMediaMgr::onMsgGetMediaForJob", Form::Lookup},
+    {"EvMediaMgr::onMsgGetErasableMediaList", Form::Lookup},
+    {"EvMediaMgr::onMsgGetMediaListByDriveRecFmt", Form::Lookup},
+    {"EvMediaMgr::onMsgMediaPrediction", Form::Elements},
+    {"EvMediaMgr::onMsgGetDrives", Form::Lookup},
+    {"EvMediaMgr::onMsgGetDriveProperties", Form::Lookup},
+    {"EvMediaMgr::onMsgGetDriveThtoughPut", Form::Lookup},
 };
 
 constexpr int kUsers = 5;
