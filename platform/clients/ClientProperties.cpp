@@ -61,6 +61,48 @@ int ClientProperties::setIdxDisabledReason(int reason, void*) {
   return store("IdxDisabledReason", std::to_string(reason));
 }
 
+int ClientProperties::setIdxCachePath(const std::string& path, void*) { return store("IdxCachePath", path); }
+int ClientProperties::setIdxConfigurationGuid(const std::string& guid, void*) {
+  return store("IdxConfigurationGuid", guid);
+}
+
+int ClientProperties::getIdxMinFreeSpaceMB(int& megabytes, void*) { return number32("IdxMinFreeSpaceMB", megabytes); }
+int ClientProperties::setIdxMinFreeSpaceMB(int megabytes, void*) {
+  return store("IdxMinFreeSpaceMB", std::to_string(megabytes));
+}
+int ClientProperties::getIdxAlertFreeSpaceMB(int& megabytes, void*) {
+  return number32("IdxAlertFreeSpaceMB", megabytes);
+}
+int ClientProperties::setIdxAlertFreeSpaceMB(int megabytes, void*) {
+  return store("IdxAlertFreeSpaceMB", std::to_string(megabytes));
+}
+int ClientProperties::getIdxCleanupPercent(int& percent, void*) { return number32("IdxCleanupPercent", percent); }
+int ClientProperties::setIdxCleanupPercent(int percent, void*) {
+  return store("IdxCleanupPercent", std::to_string(percent));
+}
+
+int ClientProperties::getNetworkErrorRetryFlag(bool& retry, void*) {
+  int n = 0;
+  if (int code = number32("NetworkErrorRetryFlag", n)) return code;
+  retry = n != 0;
+  return 0;
+}
+int ClientProperties::setNetworkErrorRetryFlag(bool retry, void*) {
+  return store("NetworkErrorRetryFlag", retry ? "1" : "0");
+}
+int ClientProperties::getNetworkErrorRetryFreq(int& frequency, void*) {
+  return number32("NetworkErrorRetryFreq", frequency);
+}
+int ClientProperties::setNetworkErrorRetryFreq(int frequency, void*) {
+  return store("NetworkErrorRetryFreq", std::to_string(frequency));
+}
+int ClientProperties::getNetworkErrorRetryCount(int& count, void*) {
+  return number32("NetworkErrorRetryCount", count);
+}
+int ClientProperties::setNetworkErrorRetryCount(int count, void*) {
+  return store("NetworkErrorRetryCount", std::to_string(count));
+}
+
 int ClientProperties::setDataPipeInterface(const std::string& interfaceName, void*) {
   return store("DataPipeInterface", interfaceName);
 }

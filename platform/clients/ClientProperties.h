@@ -16,8 +16,14 @@
 // PatchUpdateAgentInfo.id), "IdxCachePath",
 // "IdxLogsCacheStatus" (number, non-zero: the index logs cache is on),
 // "IdxLogsCachePath", "IdxConfigurationGuid", "Guid", "IdxAgeDays" (the
-// index retention in days), "IdxCacheEnabled" (number, 1 enabled) and
-// "IdxDisabledReason" (number: why the index cache is disabled).
+// index retention in days), "IdxCacheEnabled" (number, 1 enabled),
+// "IdxDisabledReason" (number: why the index cache is disabled),
+// "IdxMinFreeSpaceMB" (the free space below which the index cache goes
+// offline), "IdxAlertFreeSpaceMB" (the free space at which a warning is
+// raised), "IdxCleanupPercent" (how much of the disk the index cache
+// cleans up), and the client's network error retry settings
+// "NetworkErrorRetryFlag" (number, non-zero: retry on network errors),
+// "NetworkErrorRetryFreq" and "NetworkErrorRetryCount".
 //
 // The data loss prevention switches are the client's APP_ClientProp rows
 // "enableDLP" and "dlpEnableAutomaticDecryption" (attrVal 1 or 0, the
@@ -65,6 +71,24 @@ class ClientProperties {
   int getIdxCacheEnabled(int& enabled, void* context = nullptr);
   int setIdxCacheEnabled(int enabled, void* context = nullptr);
   int setIdxDisabledReason(int reason, void* context = nullptr);
+  int setIdxCachePath(const std::string& path, void* context = nullptr);
+  int setIdxConfigurationGuid(const std::string& guid, void* context = nullptr);
+
+  // Index cache thresholds, in MB, and the cleanup percentage.
+  int getIdxMinFreeSpaceMB(int& megabytes, void* context = nullptr);
+  int setIdxMinFreeSpaceMB(int megabytes, void* context = nullptr);
+  int getIdxAlertFreeSpaceMB(int& megabytes, void* context = nullptr);
+  int setIdxAlertFreeSpaceMB(int megabytes, void* context = nullptr);
+  int getIdxCleanupPercent(int& percent, void* context = nullptr);
+  int setIdxCleanupPercent(int percent, void* context = nullptr);
+
+  // How the client retries after a network error.
+  int getNetworkErrorRetryFlag(bool& retry, void* context = nullptr);
+  int setNetworkErrorRetryFlag(bool retry, void* context = nullptr);
+  int getNetworkErrorRetryFreq(int& frequency, void* context = nullptr);
+  int setNetworkErrorRetryFreq(int frequency, void* context = nullptr);
+  int getNetworkErrorRetryCount(int& count, void* context = nullptr);
+  int setNetworkErrorRetryCount(int count, void* context = nullptr);
 
   // The reason of the last failed write ("" after a success).
   const char* getErrorString() const { return error_.c_str(); }

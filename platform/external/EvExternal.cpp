@@ -165,6 +165,16 @@ int EvExternal::ExecMoveDir(int osId, const mm::effects::Command& command, bool,
   return answer.reached() ? answer.code : -1;
 }
 
+int EvExternal::notifyTidorcSetNetworkRetryInterval(int clientId, int retry, int frequency, int count) {
+  const auto client =
+      mm::db::execSql(mm::db::DbFile::Main, "SELECT name FROM APP_Client WHERE id = ?1", {int64_t{clientId}});
+  const std::string target = client.code == mm::db::kOk ? mm::db::asText(client.rows[0][0]) : std::to_string(clientId);
+  const mm::effects::Answer answer = mm::effects::notify(
+      mm::effects::Origin{mm::effects::Family::RemoteService, "notifyTidorcSetNetworkRetryInterval", target, ""},
+      {"retry=" + std::to_string(retry), "frequency=" + std::to_string(frequency), "count=" + std::to_string(count)});
+  return answer.outcome == mm::effects::Outcome::Recorded || (answer.reached() && answer.code == 0) ? 0 : -1;
+}
+
 int EvExternal::sendAutoRefreshUpdateGUM(int entityId, KvEntities::EntityType type, unsigned int session,
                                          const std::vector<int>* mediaAgents) {
   std::vector<std::string> arguments{std::to_string(entityId), std::to_string(static_cast<int>(type)),

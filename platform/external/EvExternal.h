@@ -1,8 +1,9 @@
 // EvExternal: the platform's services towards the console and the clients:
 // the secrets that the console sends sealed on its session, whether consoles
 // want refresh notices and the notices themselves, the names under which
-// consoles show entities, the media agents of a library, and the directory
-// move tool (MoveDir) on a media agent.
+// consoles show entities, the media agents of a library, the directory move
+// tool (MoveDir) on a media agent, and the network retry settings told to a
+// client.
 //
 // A secret is opened with the session's key (the context's secure socket)
 // and never logged.  Mode 1 (a password) seals the opened password with the
@@ -96,6 +97,13 @@ class EvExternal {
   // when it could not be.
   int sendAutoRefreshUpdateGUM(int entityId, KvEntities::EntityType type, unsigned int session,
                                const std::vector<int>* mediaAgents);
+
+  // Tells the event manager service of client CLIENTID its new network
+  // error retry settings (RETRY non-zero: retry; FREQUENCY, COUNT): a
+  // notice through platform/effects (family RemoteService, operation
+  // "notifyTidorcSetNetworkRetryInterval", target the client's name, or its
+  // id when it has no row).  0 when recorded, -1 when it could not be.
+  int notifyTidorcSetNetworkRetryInterval(int clientId, int retry, int frequency, int count);
 
   // The media agents of the library (MMLibraryMediaAgents) in client id
   // order into MEDIAAGENTS (replaced).  0, also for none; another code on a

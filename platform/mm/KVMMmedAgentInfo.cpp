@@ -41,6 +41,31 @@ int KVMMmedAgentInfo::setMediaAgentAutoDetectWORMMedia(int enabled) {
   return setAttributeBit("automatic WORM detection", 3, enabled, nullptr);
 }
 
+int KVMMmedAgentInfo::setEnabled(int enabled) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main, "UPDATE MMHost SET MMHostEnabled = ?2 WHERE ClientId = ?1",
+                                 {int64_t{clientId_}, int64_t{enabled}});
+  if (r.code == mm::db::kOk) return setLastError(0);
+  setLastError(r.code == mm::db::kNoData ? mm::db::kErrNoRowChanged : r.code,
+               std::string(enabled != 0 ? "online" : "offline") + " switch of media agent [" +
+                   std::to_string(clientId_) + "]: " + (r.code == mm::db::kNoData ? "it has no host row" : r.error));
+  return -1;
+}
+
+int KVMMmedAgentInfo::enableMediaAgent() { return setEnabled(1); }
+int KVMMmedAgentInfo::disableMediaAgent() { return setEnabled(0); }
+
+int KVMMmedAgentInfo::getSoftstate() {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main, "SELECT MMHostSoftState FROM MMHost WHERE ClientId = ?1",
+                                 {int64_t{clientId_}});
+  if (r.code == mm::db::kOk) {
+    setLastError(0);
+    return static_cast<int>(mm::db::asInt(r.rows[0][0]));
+  }
+  setLastError(r.code, "state of media agent [" + std::to_string(clientId_) + "]: " +
+                           (r.code == mm::db::kNoData ? "it has no host row" : r.error));
+  return -1;
+}
+
 int KVMMmedAgentInfo::detectDeviceOnMA(int mediaAgentId) {
   const std::string id = std::to_string(mediaAgentId);
   return requestLibraryHardware("detectDeviceOnMA", id, {id});

@@ -2,8 +2,9 @@
 // settings of its host row that follow its attribute word (automatic device
 // scan with its interval, native driver, drives marked inaccessible on an
 // error, automatic WORM media detection: bits 0 to 3 of MMHost.Attribute),
-// and the device detection and operating-system scan run on the media agent
-// itself.
+// the administrator's online switch (MMHost.MMHostEnabled) and the state the
+// media agent reports (MMHost.MMHostSoftState, 0 offline), and the device
+// detection and operating-system scan run on the media agent itself.
 //
 // The detection and the scan are asked of the media agent through
 // platform/effects (family LibraryHardware, operations "detectDeviceOnMA"
@@ -37,6 +38,13 @@ class KVMMmedAgentInfo : public KVMMbase {
   int setMediaAgentMarkDriveInaccessibleOnError(int enabled);
   int setMediaAgentAutoDetectWORMMedia(int enabled);
 
+  // Puts the media agent online (MMHostEnabled 1) or offline (0).
+  int enableMediaAgent();
+  int disableMediaAgent();
+  // The state the media agent reports: 0 offline, else online; -1 when its
+  // host row cannot be read.
+  int getSoftstate();
+
   // Asks the media agent MEDIAAGENTID to detect its devices / to scan its
   // operating system for new devices (the name is not read).
   int detectDeviceOnMA(int mediaAgentId);
@@ -46,6 +54,7 @@ class KVMMmedAgentInfo : public KVMMbase {
   // Sets bit BIT of the host's attribute word to ENABLED (and the scan
   // interval when INTERVAL is given).
   int setAttributeBit(const char* what, int bit, int enabled, const unsigned int* interval);
+  int setEnabled(int enabled);
 
   int clientId_;
 };

@@ -12,6 +12,7 @@
 #include "support/TestDb.h"
 #include "platform/db/DbResult.h"
 #include "platform/msg/MessageClasses.h"
+#include "platform/mm/KVMMmedAgentInfo.h"
 #include "platform/mmdb/MMHostDB.h"
 
 namespace {
@@ -226,6 +227,27 @@ TEST_F(HostDbTest, StoredHardwareDocumentOfAScaleOutNode) {
   EXPECT_EQ(hosts.getScaleOutHardwareInformation(8, empty), mm::db::kNoData);
   EXPECT_NE(hosts.getScaleOutHardwareInformation(7, empty), 0);
   EXPECT_FALSE(empty.isSet(14));
+}
+
+// The media agent object's online switch writes only its own host's enabled
+// flag; the state it reports is the host's soft state; a media agent
+// without a host row fails both.
+TEST_F(HostDbTest, OnlineSwitchAndReportedStateOfAMediaAgent) {
+  host(5, "ma5", 0, 0);
+  host(6, "ma6", 3, 1);
+  KVMMmedAgentInfo five(5, nullptr, 1);
+  EXPECT_EQ(five.getSoftstate(), 0);
+  EXPECT_EQ(KVMMmedAgentInfo(6, nullptr, 1).getSoftstate(), 3);
+  ASSERT_EQ(five.enableMediaAgent(), 0);
+  EXPECT_EQ(db.count("MMHost", "ClientId = 5 AND MMHostEnabled = 1 AND MMHostSoftState = 0"), 1);
+  ASSERT_EQ(KVMMmedAgentInfo(6, nullptr, 1).disableMediaAgent(), 0);
+  EXPECT_EQ(db.count("MMHost", "MMHostEnabled = 1"), 1);
+  EXPECT_EQ(db.count("MMHost", "ClientId = 6 AND MMHostEnabled = 0 AND MMHostSoftState = 3"), 1);
+
+  KVMMmedAgentInfo nobody(9, nullptr, 1);
+  EXPECT_EQ(nobody.enableMediaAgent(), -1);
+  EXPECT_EQ(nobody.disableMediaAgent(), -1);
+  EXPECT_EQ(nobody.getSoftstate(), -1);
 }
 
 }  // namespace

@@ -103,6 +103,22 @@ TEST_F(OutsideCalls, RefreshNoticeAndTheMediaAgentsOfALibrary) {
   EXPECT_EQ(rows[1][3], "[\"7\",\"11\",\"5\"]");
 }
 
+// The network retry notice names the client (its id when it has no row) and
+// carries the values as given; a configured failure is told.
+TEST_F(OutsideCalls, NetworkRetryNotice) {
+  EvExternal external(0);
+  EXPECT_EQ(external.notifyTidorcSetNetworkRetryInterval(7, 1, 30, 5), 0);
+  EXPECT_EQ(external.notifyTidorcSetNetworkRetryInterval(8, 0, 0, 2), 0);
+  const auto rows = recorded();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"RemoteService", "notifyTidorcSetNetworkRetryInterval", "ma7",
+                                               "[\"retry=1\",\"frequency=30\",\"count=5\"]", "recorded"}));
+  EXPECT_EQ(rows[1][2], "8");
+  ASSERT_EQ(mm::effects::configureAnswer(Family::RemoteService, "notifyTidorcSetNetworkRetryInterval", "ma7", 5, ""),
+            0);
+  EXPECT_EQ(external.notifyTidorcSetNetworkRetryInterval(7, 1, 30, 5), -1);
+}
+
 // One request and one reply of a remote library: the body goes out in hex,
 // the reply's type and body come from the configured answer, cut to the
 // caller's block.

@@ -100,6 +100,56 @@ TEST_F(ClientRecords, PropertyWritesNeedAClientAndReplaceTheValue) {
   EXPECT_EQ(db.count("ClientProperty", "ClientId = 8"), 0);
 }
 
+// The index cache and network retry properties each read back what was
+// stored under their own name; the retry switch reads any non-zero number as
+// on; a property never written reads as missing.
+TEST_F(ClientRecords, IndexCacheAndNetworkRetryPropertiesRoundTrip) {
+  ClientProperties properties(7);
+  struct Number {
+    const char* name;
+    int (ClientProperties::*set)(int, void*);
+    int (ClientProperties::*get)(int&, void*);
+    int value;
+  };
+  const Number numbers[] = {
+      {"IdxMinFreeSpaceMB", &ClientProperties::setIdxMinFreeSpaceMB, &ClientProperties::getIdxMinFreeSpaceMB, 512},
+      {"IdxAlertFreeSpaceMB", &ClientProperties::setIdxAlertFreeSpaceMB, &ClientProperties::getIdxAlertFreeSpaceMB,
+       1024},
+      {"IdxCleanupPercent", &ClientProperties::setIdxCleanupPercent, &ClientProperties::getIdxCleanupPercent, 30},
+      {"NetworkErrorRetryFreq", &ClientProperties::setNetworkErrorRetryFreq,
+       &ClientProperties::getNetworkErrorRetryFreq, 60},
+      {"NetworkErrorRetryCount", &ClientProperties::setNetworkErrorRetryCount,
+       &ClientProperties::getNetworkErrorRetryCount, -1},
+  };
+  for (const Number& n : numbers) {
+    SCOPED_TRACE(n.name);
+    int out = 99;
+    EXPECT_NE((properties.*n.get)(out, nullptr), 0);
+    EXPECT_EQ(out, 99);
+    ASSERT_EQ((properties.*n.set)(n.value, nullptr), 0);
+    ASSERT_EQ((properties.*n.get)(out, nullptr), 0);
+    EXPECT_EQ(out, n.value);
+    EXPECT_EQ(db.count("ClientProperty", "ClientId = 7 AND Name = '" + std::string(n.name) + "'"), 1);
+  }
+  bool retry = true;
+  EXPECT_NE(properties.getNetworkErrorRetryFlag(retry), 0);
+  property(7, "NetworkErrorRetryFlag", "2");
+  ASSERT_EQ(properties.getNetworkErrorRetryFlag(retry), 0);
+  EXPECT_TRUE(retry);
+  ASSERT_EQ(properties.setNetworkErrorRetryFlag(false), 0);
+  ASSERT_EQ(properties.getNetworkErrorRetryFlag(retry), 0);
+  EXPECT_FALSE(retry);
+
+  ASSERT_EQ(properties.setIdxCachePath("/idx/new/"), 0);
+  ASSERT_EQ(properties.setIdxConfigurationGuid("6f1c0d52-0000-4000-8000-000000000001"), 0);
+  std::string path, guid;
+  ASSERT_EQ(properties.getIdxCachePath(path), 0);
+  ASSERT_EQ(properties.getIdxConfigurationGuid(guid), 0);
+  EXPECT_EQ(std::tuple(path, guid),
+            std::tuple(std::string("/idx/new/"), std::string("6f1c0d52-0000-4000-8000-000000000001")));
+  EXPECT_EQ(ClientProperties(8).setIdxCleanupPercent(30), mm::db::kNoData);
+}
+
 TEST_F(ClientRecords, ClientRowByIdOrNameAndItsHeldDescription) {
   for (KVClient* client : {new KVClient(7), new KVClient("MA7", false, 0)}) {
     ASSERT_EQ(client->lookup(nullptr), 0);
