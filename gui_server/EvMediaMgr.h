@@ -718,8 +718,9 @@ class EvMediaMgr : public EvReturnData {
 
   // EvMediaMgr_MountPaths.cpp (and _*.cpp): the mount paths of disk and
   // cloud libraries: lists, properties, device paths, called by the host by
-  // name; and whether a library has a shared mount path, which the media
-  // agent views ask.  None writes a row.
+  // name, and device information (an XML request of the dispatcher); and
+  // whether a library has a shared mount path, which the media agent views
+  // ask.  None of these writes a row.
   //
   // The binary get handlers begin their reply (type below), add the
   // lookup's elements, end the reply and return the lookup's result.  A
@@ -763,6 +764,18 @@ class EvMediaMgr : public EvReturnData {
   // True when a mount path of LIBRARYID has type 2 (shared); false
   // otherwise, also when the list cannot be read (logged).
   bool checkForSharedMountPath(unsigned long libraryId);
+  // 0x0d1dd520 (EvMediaMgr_MountPaths_deviceInfo.cpp): TEXT, an
+  // EVGui::GetDeviceInfoForMPWCReq, becomes an EVGui::GetDeviceInfoForMPWCResp:
+  // the mount path's name, type and flags, its library (the library space
+  // document, which replaces TEXT on its way), its device's vendor, its
+  // credential, one record per device path (a user name template is filled
+  // with the path's credential for a device whose third value after its
+  // path lies within 2 to 1,000) and, for a device of vendor 400, its cloud
+  // storage settings.  Any failure (unreadable request, an id that does not
+  // fit, no mount path or device, a device path without its drive pool, a
+  // failed read) makes TEXT the KVGui::GenericResp -1 with the reason.
+  // Returns 0.
+  long onMsgGetDeviceInfoForMPXML(MessageInfo* info, std::string& text);
 
   // EvMediaMgr_Printers.cpp: the retired printers request.
   // Logs that it is deprecated, sends nothing and returns 0.

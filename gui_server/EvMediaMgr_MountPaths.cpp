@@ -29,6 +29,7 @@
 #include "Db/Proc/MMS2getMountPathListForLibAndMA.h"
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/EvMediaMgr_xmldispatch_entry.h"
 #include "gui_server/RequestIds.h"
 #include "gui_server/RequestLookup.h"
 #include "gui_server/RequestRecord.h"
@@ -49,6 +50,10 @@ MM_HOST_CALL_AREA(MountPaths) {
   MM_HOST_CALL(table, onMsgGetMountPaths);
   MM_HOST_CALL(table, onMsgGetMountPathProperties);
   MM_HOST_CALL(table, onMsgGetDevicePathsForMountpoint);
+}
+
+MM_XML_DISPATCH_AREA(MountPaths) {
+  MM_XML_HANDLER(table, 0x0d1dd520, onMsgGetDeviceInfoForMPXML);
 }
 
 namespace el = mm::request::elements;

@@ -10,8 +10,16 @@
 #pragma once
 
 #include "platform/mmdb/MMBaseDB.h"
+#include "platform/mmdb/MMDeviceRow.h"
+
+class DBtran;
 
 class MMDeviceDB : public MMBaseDB {
  public:
   explicit MMDeviceDB(MMDebug& debug) : MMBaseDB(debug) {}
+
+  // The device that holds the mount path MOUNTPATHID (the lowest DeviceId
+  // of MMMountPathToStorageDevice, the device every mount path reader
+  // takes) into RECORD; RECORD is left alone on failure.
+  int getInfoByMountPath(int mountPathId, MMDevice_t& record, DBtran* tran = nullptr);
 };

@@ -9,9 +9,19 @@
 // to one thread at a time.
 #pragma once
 
+#include "Db/Tbl/MMDrivePool.h"
 #include "platform/mmdb/MMBaseDB.h"
+
+class DBtran;
 
 class MMDrivePoolDB : public MMBaseDB {
  public:
   explicit MMDrivePoolDB(MMDebug& debug) : MMBaseDB(debug) {}
+
+  // The drive pool through which the media agent CLIENTID writes over the
+  // device controller DEVICECONTROLLERID into ROW: the media agent's drive
+  // pool in the master pool of a mount path on the controller's device (the
+  // lowest DrivePoolId, as the device controller procedures take it); ROW
+  // is left alone on failure.
+  int getInfoByDeviceControllerID(int deviceControllerId, int clientId, MMDrivePool_t& row, DBtran* tran = nullptr);
 };

@@ -67,3 +67,19 @@ int MMMountPathDB::isMountPathSingleInstanced(int mountPathId, bool& singleInsta
 }
 
 void MMMountPathDB::DeleteList(MMMountPath_t*& list) { mm::mmdb::deleteList(list); }
+
+int MMMountPathDB::getCredentialInfo(int mountPathId, APP_Credentials_t& record, DBtran* /*tran*/) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT c.credentialId, c.credentialName FROM APP_CredentialAssoc a"
+                                 " JOIN APP_Credentials c ON c.credentialId = a.credentialId"
+                                 " WHERE a.entityType = 52 AND a.entityId = ?1",
+                                 {int64_t{mountPathId}});
+  if (r.code == mm::db::kNoData) return setDBError(r.code, "the mount path has no credential");
+  if (r.code != mm::db::kOk) {
+    m_debug.Error("MMMountPathDB::getCredentialInfo", "mount path [%d]: %s", mountPathId, r.error.c_str());
+    return setDBError(r.code, r.error);
+  }
+  record.credentialId = mm::mmdb::int32Of(r.rows[0][0]);
+  mm::mmdb::copyField(r.rows[0][1], record.credentialName);
+  return setDBError(0);
+}

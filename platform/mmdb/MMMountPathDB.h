@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Db/Tbl/MMMountPath.h"
+#include "platform/mmdb/AppCredentialsRow.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/mmdb/MMS2BaseError.h"
 
@@ -41,6 +42,12 @@ class MMMountPathDB : public MMS2BaseError {
   // another code on a database error.  Reads on the thread's open
   // transaction if any.
   int isMountPathSingleInstanced(int mountPathId, bool& singleInstanced, DBtran* tran = nullptr);
+
+  // The credential associated with the mount path (APP_CredentialAssoc of
+  // entity type 52) into RECORD: its id and name.  Returns 0; 100 when the
+  // mount path has none (RECORD untouched); another code on a database
+  // error.  Reads on the thread's open transaction if any.
+  int getCredentialInfo(int mountPathId, APP_Credentials_t& record, DBtran* tran = nullptr);
 
   // Frees a list from getListForLibrary and sets LIST to null.
   static void DeleteList(MMMountPath_t*& list);

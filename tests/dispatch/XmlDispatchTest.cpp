@@ -56,7 +56,7 @@ constexpr CodeRow kCodes[] = {
     {0x0d00089e, "EvMediaMgr::onMsgMMChangeLibraryForMedia", Form::ContextText, Row::Registered},
     {0x0d1bdd3f, "EvMediaMgr::onMsgDedupReportReq", Form::ContextTextCode, Row::NotYet},
     {0x0d1d6114, "EvMediaMgr::onMsgGetGSPStoragePools", Form::ContextText, Row::NotYet},
-    {0x0d1dd520, "EvMediaMgr::onMsgGetDeviceInfoForMPXML", Form::ContextText, Row::NotYet},
+    {0x0d1dd520, "EvMediaMgr::onMsgGetDeviceInfoForMPXML", Form::ContextText, Row::Registered},
     {0x0d27012f, "EvMediaMgr::onMsgGetLibraryListXML", Form::ContextText, Row::Registered},
     {0x0d3d96a1, "EvMediaMgr::onMsgDedupReportReq", Form::ContextTextCode, Row::NotYet},
     {0x0d4a5886, "EvMediaMgr::onMsgSidbSubStoreMoveStatus", Form::ContextText, Row::NotYet},

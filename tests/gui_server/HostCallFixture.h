@@ -17,6 +17,7 @@
 #include "gui_server/EvMediaMgr_hostcalls_table.h"
 #include "platform/net/CBaseSecureSocket.h"
 #include "platform/net/ElementRequestWriter.h"
+#include "platform/msg/VLMessageBase.h"
 #include "platform/net/RecordingConnection.h"
 #include "support/RequestUser.h"
 
@@ -106,6 +107,23 @@ inline std::vector<std::string> repliesOf(const HostCallRun& run) {
     out.push_back(line);
   }
   return out;
+}
+
+// Serializes MESSAGE into a request text.
+inline std::string xml(const VLMessageBase& message) {
+  std::string text;
+  EXPECT_EQ(message.serialize(text), 0);
+  return text;
+}
+
+// Hands TEXT to the XML dispatcher as request type CODE of USER; returns
+// the dispatcher's result.
+inline long dispatchXml(EvMediaMgr& mgr, unsigned long long code, int user, std::string& text) {
+  auto info = std::make_unique<MessageInfo>();
+  setRequestUser(*info, user);
+  info->header.sequenceNumber = 1;
+  EvMediaMgr::RequestScope scope(mgr, *info);
+  return mgr.HandleMediaMgrXmlMsg(info.get(), 0, 0, 0, code, text);
 }
 
 }  // namespace mm::test

@@ -120,22 +120,8 @@ inline std::vector<std::string> pinsOf(TestDb& db) {
   return out;
 }
 
-// Serializes MESSAGE into a request text.
-inline std::string xml(const VLMessageBase& message) {
-  std::string text;
-  EXPECT_EQ(message.serialize(text), 0);
-  return text;
-}
-
-// Hands TEXT to the XML dispatcher as request type CODE of USER; returns
-// the dispatcher's result.
-inline long dispatchXml(EvMediaMgr& mgr, unsigned long long code, int user, std::string& text) {
-  auto info = std::make_unique<MessageInfo>();
-  setRequestUser(*info, user);
-  info->header.sequenceNumber = 1;
-  EvMediaMgr::RequestScope scope(mgr, *info);
-  return mgr.HandleMediaMgrXmlMsg(info.get(), 0, 0, 0, code, text);
-}
+using mm::test::dispatchXml;
+using mm::test::xml;
 
 // Calls the host call HANDLER with TEXT as USER.
 inline HostCallRun callXml(EvMediaMgr& mgr, const char* handler, int user, const std::string& text) {

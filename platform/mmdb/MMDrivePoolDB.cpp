@@ -1,0 +1,23 @@
+// MMDrivePoolDB: reads of MMDrivePool through its table binding.
+#include "platform/mmdb/MMDrivePoolDB.h"
+
+#include <string>
+
+int MMDrivePoolDB::getInfoByDeviceControllerID(int deviceControllerId, int clientId, MMDrivePool_t& row,
+                                               DBtran* tran) {
+  MMDrivePool table(tran);
+  int code = table.setWhere(
+      "ClientId = %d AND MasterPoolId IN (SELECT mp.MasterPoolId FROM MMMountPath mp"
+      " JOIN MMMountPathToStorageDevice m2d ON m2d.MountPathId = mp.MountPathId"
+      " JOIN MMDeviceController dc ON dc.DeviceId = m2d.DeviceId"
+      " WHERE dc.DeviceControllerId = %d AND mp.MasterPoolId <> 0)",
+      clientId, deviceControllerId);
+  table.setOrderBy("DrivePoolId");
+  table.setTop(1);
+  if (code == mm::db::kOk) code = getOneRow(&table, false, -1, 0);
+  if (code == mm::db::kOk) row = *table.getDataPtr();
+  return keep("MMDrivePoolDB::getInfoByDeviceControllerID", code, code == mm::db::kOk ? "" : table.getErrorStr(code),
+              "no drive pool of this media agent behind this device controller",
+              "device controller [" + std::to_string(deviceControllerId) + "] of media agent [" +
+                  std::to_string(clientId) + "]");
+}
