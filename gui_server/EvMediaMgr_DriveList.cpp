@@ -19,6 +19,7 @@
 #include "Db/Tbl/MMDriveType.h"
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/RequestIds.h"
 #include "gui_server/RequestLookup.h"
 #include "gui_server/RequestReplyElements.h"
 #include "gui_server/RequestRows.h"
@@ -198,9 +199,6 @@ void addThroughput(EvReturnData& reply, int driveId, int second, const char* tag
   el::addInts(reply, kThroughput, {writeRate, readRate});
 }
 
-// An id handed down as an unsigned long, when it fits a 32-bit id.
-bool fitsId(unsigned long value) { return value <= 0x7fffffffUL; }
-
 // One counter as label, threshold and count texts.
 void addCounter(EvReturnData& reply, unsigned long label, int threshold, int count, unsigned long locale) {
   el::addText(reply, kCounterLabel, text(label, locale));
@@ -239,7 +237,7 @@ bool EvMediaMgr::lookupDrives(MessageInfo* info, unsigned long a, unsigned long 
   const unsigned long locale = identity().locale;
   const long long sequence = info->header.sequenceNumber;
   const bool properties = info->includeProperties;
-  if (!fitsId(drivePoolId)) {
+  if (!mm::request::unsignedToId32(drivePoolId)) {
     log.error("Drive pool id [%lu] does not fit an id", drivePoolId);
     el::addInt(*this, kRowEnd, 1);
     return true;
@@ -334,7 +332,7 @@ bool EvMediaMgr::lookupDriveProperties(long long sequence, unsigned long, unsign
                                        unsigned long, unsigned long drivePoolId, unsigned long driveIdValue) {
   EvDebug log(kPropertiesTag);
   const unsigned long locale = EvReturnData::returnLocaleId(sequence);
-  if (!fitsId(driveIdValue) || !fitsId(drivePoolId)) {
+  if (!mm::request::unsignedToId32(driveIdValue) || !mm::request::unsignedToId32(drivePoolId)) {
     log.error("Drive id [%lu] or drive pool id [%lu] does not fit an id", driveIdValue, drivePoolId);
     el::addInt(*this, kRowEnd, 1);
     return true;
@@ -430,7 +428,7 @@ bool EvMediaMgr::lookupDriveProperties(long long sequence, unsigned long, unsign
 }
 
 bool EvMediaMgr::lookupDriveThtoughPut(unsigned long, unsigned long driveIdValue, unsigned long input2) {
-  if (!fitsId(driveIdValue)) {
+  if (!mm::request::unsignedToId32(driveIdValue)) {
     EvDebug().Error(kThroughputTag, "Drive id [%lu] does not fit an id", driveIdValue);
     el::addInt(*this, kRowEnd, 0);
     return true;

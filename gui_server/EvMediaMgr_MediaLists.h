@@ -9,7 +9,8 @@
 //   EvMediaMgr_MediaLists_contents.cpp    the XML media of a job and media contents listing
 #pragma once
 
-#include <optional>
+#include <string>
+#include <vector>
 
 #include "gui_server/EvMediaMgr.h"
 
@@ -67,10 +68,8 @@ inline constexpr unsigned long kMsgNotAvailable = 0x230002f6;
 // exported media lists.
 inline constexpr unsigned int kStatusRequester = 13;
 
-// An id handed down as an unsigned long, when it fits a 32-bit id.
-inline std::optional<int> idOf(unsigned long value) {
-  if (value > 0x7fffffffUL) return std::nullopt;
-  return static_cast<int>(value);
-}
+// The job list the storage policy manager reads, "<r><h jobId="ID" />...</r>",
+// built as a document: each id is an escaped attribute value.
+std::string jobListXml(const std::vector<std::string>& ids);
 
 }  // namespace mm::medialists

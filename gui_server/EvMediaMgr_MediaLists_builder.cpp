@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gui_server/EvMediaMgr_MediaLists.h"
+#include "gui_server/RequestIds.h"
 #include "gui_server/RequestReplyElements.h"
 #include "gui_server/RequestTexts.h"
 #include "platform/log/EvDebug.h"
@@ -205,7 +206,7 @@ bool EvMediaMgr::lookupMedia(MessageInfo* info, unsigned long kind, unsigned lon
   // Only the id the kind reads is narrowed (and refused when it does not
   // fit); the other is not read.
   const bool byLibrary = kind == kLibraryKind || kind == kAssignedKind || kind == kExportedKind;
-  const std::optional<int> id = idOf(byLibrary ? libraryId : entityId);
+  const std::optional<int> id = mm::request::unsignedToId32(byLibrary ? libraryId : entityId);
   if (!id) {
     log.error("Id [%lu] does not fit an id", byLibrary ? libraryId : entityId);
     return false;

@@ -6,11 +6,8 @@
 // may manage the central server.  Both answer in place of the request text.
 //
 // Keys, wrapped or not, never reach a log line.
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <cctype>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,16 +70,6 @@ std::string quoted(const char* barcode) {
   std::string out = "'";
   for (const char* c = barcode; *c; ++c) out += *c == '\'' ? std::string("''") : std::string(1, *c);
   return out + "'";
-}
-
-// The job list of the storage policy manager, built as a document.
-std::string jobXmlOf(const std::vector<int64_t>& ids) {
-  pugi::xml_document doc;
-  pugi::xml_node root = doc.append_child("r");
-  for (int64_t id : ids) root.append_child("h").append_attribute("jobId").set_value(static_cast<long long>(id));
-  std::ostringstream out;
-  doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-  return out.str();
 }
 
 // Agent types whose chunks are chosen by archive file id; the others' by
@@ -209,7 +196,9 @@ int EvMediaMgr::onMsgGetMediaContents(std::string& text, unsigned long sequence)
         return;
       }
       GetMediaListByJobCopyArgs_t args;
-      args.jobXml = jobXmlOf(jobIds);
+      std::vector<std::string> idTexts;
+      for (int64_t id : jobIds) idTexts.push_back(std::to_string(id));
+      args.jobXml = jobListXml(idTexts);
       args.Big32 = 2;
       args.storagePolicyId = *storagePolicyId;
       args.copyId = *copyId;

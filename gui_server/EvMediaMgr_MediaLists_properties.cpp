@@ -19,6 +19,7 @@
 #include "Db/Tbl/MMMedia.h"
 #include "Db/Tbl/MMMountPath.h"
 #include "gui_server/EvMediaMgr_MediaLists.h"
+#include "gui_server/RequestIds.h"
 #include "gui_server/IdNameItem.h"
 #include "gui_server/RequestReplyElements.h"
 #include "gui_server/RequestRows.h"
@@ -139,7 +140,7 @@ long long retainUntil(int jobStartTime, int retentionDays, long long pinJobEndTi
 
 bool EvMediaMgr::lookupMediaProperties(unsigned long mediaIdValue) {
   EvDebug log(kPropertiesTag);
-  const std::optional<int> mediaId = idOf(mediaIdValue);
+  const std::optional<int> mediaId = mm::request::unsignedToId32(mediaIdValue);
   if (!mediaId) {
     log.error("Media id [%lu] does not fit an id", mediaIdValue);
     return false;
@@ -309,7 +310,7 @@ bool EvMediaMgr::lookupMediaProperties(unsigned long mediaIdValue) {
 
 bool EvMediaMgr::lookupExtendedMediaProperties(unsigned long mediaIdValue) {
   EvDebug log(kExtendedTag);
-  const std::optional<int> mediaId = idOf(mediaIdValue);
+  const std::optional<int> mediaId = mm::request::unsignedToId32(mediaIdValue);
   if (!mediaId) {
     log.error("Media id [%lu] does not fit an id", mediaIdValue);
     return false;

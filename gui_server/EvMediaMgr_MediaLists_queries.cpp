@@ -19,6 +19,7 @@
 #include "Db/Proc/MMS2GetErasableMediaAndSideList.h"
 #include "Db/Proc/MMS2GetMediaListByDriveRecFmt.h"
 #include "gui_server/EvMediaMgr_MediaLists.h"
+#include "gui_server/RequestIds.h"
 #include "gui_server/RequestElements.h"
 #include "gui_server/RequestLookup.h"
 #include "gui_server/RequestReplyElements.h"
@@ -81,9 +82,9 @@ std::vector<std::string> jobIdsOf(std::string_view text) {
   return ids;
 }
 
-// The job list the storage policy manager reads: "<r><h jobId="ID" />...</r>",
-// each id an escaped attribute value.
-std::string jobXmlOf(const std::vector<std::string>& ids) {
+}  // namespace
+
+std::string mm::medialists::jobListXml(const std::vector<std::string>& ids) {
   pugi::xml_document doc;
   pugi::xml_node root = doc.append_child("r");
   for (const std::string& id : ids) root.append_child("h").append_attribute("jobId").set_value(id.c_str());
@@ -91,8 +92,6 @@ std::string jobXmlOf(const std::vector<std::string>& ids) {
   doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
   return out.str();
 }
-
-}  // namespace
 
 bool EvMediaMgr::onMsgSearchMedia(MessageInfo* info) {
   const std::string text(textAfterWords(*info, kSearchTextOffset));
@@ -128,7 +127,7 @@ bool EvMediaMgr::onMsgGetMediaForJob(MessageInfo* info) {
       copyId = static_cast<int>(getArchGroupCopyInfo(static_cast<unsigned long>(storagePolicyId), name.c_str()));
 
     GetMediaListByJobCopyArgs_t args;
-    args.jobXml = jobXmlOf(ids);
+    args.jobXml = jobListXml(ids);
     args.Big32 = info->parameterWord(1);
     args.storagePolicyId = storagePolicyId;
     args.copyId = copyId;
@@ -186,7 +185,7 @@ bool EvMediaMgr::onMsgGetMediaListByDriveRecFmt(MessageInfo* info) {
 }
 
 bool EvMediaMgr::lookupErasableMediaList(unsigned long, unsigned long libraryId) {
-  const std::optional<int> library = idOf(libraryId);
+  const std::optional<int> library = mm::request::unsignedToId32(libraryId);
   if (!library) {
     EvDebug().Error(kErasableTag, "Library id [%lu] does not fit an id", libraryId);
     return true;
@@ -208,7 +207,7 @@ bool EvMediaMgr::lookupErasableMediaList(unsigned long, unsigned long libraryId)
 }
 
 bool EvMediaMgr::lookupMediaListByDriveRecFmt(unsigned long, unsigned long driveId) {
-  const std::optional<int> drive = idOf(driveId);
+  const std::optional<int> drive = mm::request::unsignedToId32(driveId);
   if (drive) {
     MMS2GetMediaListByDriveRecFmt media(nullptr);
     media.setIsolationType(4);

@@ -27,6 +27,13 @@ inline std::optional<int> toId32(int64_t value) {
   return static_cast<int>(value);
 }
 
+// An id handed down as an unsigned long (a parameter word passed on to a
+// lookup function): nothing when it does not fit a signed 32-bit id.
+inline std::optional<int> unsignedToId32(unsigned long value) {
+  if (value > static_cast<unsigned long>(std::numeric_limits<int32_t>::max())) return std::nullopt;
+  return static_cast<int>(value);
+}
+
 // Parameter word N of a lookup request (MessageInfo::parameterWord) read as
 // an id: nothing when the unsigned word does not fit a signed 32-bit id.
 //

@@ -3,7 +3,6 @@
 // first, barcodes (magnetic, several, none, a quote), jobs of a copy, and
 // chunks with their keys unwrapped, never logged.
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 #include <cstdint>
 #include <string>
@@ -12,30 +11,14 @@
 #include "MediaListsFixture.h"
 #include "platform/log/LogSink.h"
 #include "platform/msg/MessageClasses.h"
-#include "platform/security/EncryptionKeyFile.h"
-#include "platform/security/KVPassword.h"
 #include "platform/security/SecurityRights.h"
 #include "support/PlatformRecords.h"
+#include "support/WrappedKeys.h"
 
 namespace {
 
 constexpr int kManager = 1;  // may manage the central server
 constexpr int kViewer = 2;
-
-// A key sealed as the platform keeps it: nonce, then the secretbox, as
-// hexadecimal text, under this database's key file.
-std::string wrap(const std::string& key) {
-  mm::security::EncryptionKey secret;
-  EXPECT_TRUE(mm::security::loadOrCreateKeyFile(KVPassword().keyFilePath(), secret));
-  std::vector<unsigned char> sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + key.size());
-  randombytes_buf(sealed.data(), crypto_secretbox_NONCEBYTES);
-  crypto_secretbox_easy(sealed.data() + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(key.data()),
-                        key.size(), sealed.data(), secret.data());
-  std::string hex(sealed.size() * 2 + 1, '\0');
-  sodium_bin2hex(hex.data(), hex.size(), sealed.data(), sealed.size());
-  hex.pop_back();
-  return hex;
-}
 
 class MediaContents : public mm::test::DbTest {
  protected:
@@ -55,7 +38,7 @@ class MediaContents : public mm::test::DbTest {
     db.insert("archFile", {{"id", 50}, {"domionId", 2}, {"jobId", 5}, {"fileType", 1}});
     db.insert("archChunk", {{"id", 1}, {"domionId", 2}, {"volumeId", 1010}, {"fileMarkerNo", 4}});
     db.insert("archChunk", {{"id", 2}, {"domionId", 2}, {"volumeId", 1010}, {"fileMarkerNo", 5},
-                            {"hwEncKey", wrap(std::string("k\0ey-bytes", 10))}});
+                            {"hwEncKey", mm::test::wrapKey(std::string("k\0ey-bytes", 10))}});
     for (int chunk : {1, 2})
       db.insert("archChunkMapping", {{"archFileId", 50}, {"domionId", 2}, {"archCopyId", 7}, {"archChunkId", chunk},
                                      {"chunkDomionId", 2}, {"physicalsize", 10}});

@@ -2,16 +2,13 @@
 // opened under this installation's key file, or refused with a line that
 // shows neither form of the key.
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 #include <string>
-#include <vector>
 
 #include "platform/log/LogSink.h"
-#include "platform/security/EncryptionKeyFile.h"
-#include "platform/security/KVPassword.h"
 #include "platform/security/Kvc.h"
 #include "support/TestDb.h"
+#include "support/WrappedKeys.h"
 
 namespace {
 
@@ -32,16 +29,8 @@ TEST(KeyService, HexadecimalTextToBytes) {
 class KeyUnwrap : public mm::test::DbTest {};
 
 TEST_F(KeyUnwrap, OpensUnderTheKeyFileOrGivesNothing) {
-  mm::security::EncryptionKey secret;
-  ASSERT_TRUE(mm::security::loadOrCreateKeyFile(KVPassword().keyFilePath(), secret));
   const std::string key = "0123456789abcdef0123456789abcdef";
-  std::vector<unsigned char> sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + key.size());
-  randombytes_buf(sealed.data(), crypto_secretbox_NONCEBYTES);
-  crypto_secretbox_easy(sealed.data() + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(key.data()),
-                        key.size(), sealed.data(), secret.data());
-  std::string hex(sealed.size() * 2 + 1, '\0');
-  sodium_bin2hex(hex.data(), hex.size(), sealed.data(), sealed.size());
-  hex.pop_back();
+  const std::string hex = mm::test::wrapKey(key);
   EXPECT_EQ(Kvc::unWrapKey(hex.c_str()).view(), key);
 
   // One byte changed: nothing, and a line without either form of the key.
