@@ -206,4 +206,22 @@ TEST_F(MediaQueries, PredictionRunsOncePerRunElement) {
   EXPECT_EQ(log.count(mm::log::Level::Debug, "Raw Media Prediction was done successfully."), 1);
 }
 
+// An element longer than an element can be: the predictions before it ran,
+// none after it, and the request is not taken as done (false, an error
+// line, still no reply).
+TEST_F(MediaQueries, PredictionCutShortByAnElementThatDoesNotFit) {
+  mm::log::Capture log;
+  const auto run = mm::test::callHost(mgr, "EvMediaMgr::onMsgMediaPrediction", 1, [](MessageInfo& info) {
+    ElementRequestWriter w(info, 92, 0);
+    w.addInt32(2052, 0);
+    const std::string longer(MessageInfo::kElementCapacity + 1, 'x');
+    w.add(8521, longer.data(), longer.size());
+    w.addInt32(2052, 0);
+  });
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(mm::test::callArguments(db).size(), 1u);
+  EXPECT_TRUE(run.replies.empty());
+  EXPECT_EQ(log.count(mm::log::Level::Error, "Element [8521] of length [4105] does not fit the request"), 1);
+}
+
 }  // namespace
