@@ -140,6 +140,7 @@ TEST_P(BarcodePatternControl, AppliesEachElementAsMet) {
   EXPECT_EQ(linksOf(db), c.links);
   EXPECT_EQ(mm::test::auditTexts(db), c.audits);
   EXPECT_TRUE(mm::test::alertTexts(db).empty());
+  EXPECT_TRUE(mm::test::callTexts(db).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, BarcodePatternControl, testing::ValuesIn(cases()), mm::test::CaseName());

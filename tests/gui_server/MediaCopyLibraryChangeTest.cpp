@@ -92,6 +92,8 @@ std::vector<ChangeCase> changeCases() {
        {"540000b4 0/0 550005d8[Tape library one] 550000c0[to the vault] 55000005[B21, B22]"}},
       {"a procedure error answers its code and text without audit", kOperator, changeRequest(1, {21}, ""), 4,
        "Medium [B21] is already in library [1]", kFixtureMedia, {}},
+      {"an empty media list asks only the target's right and runs the procedure", kLibraryTwo,
+       changeRequest(2, {}, ""), 4, "The request lists no media", kFixtureMedia, {}},
       {"an unknown medium is left to the procedure", kOperator, changeRequest(2, {21, 99}, ""), 69,
        "Unknown medium [99]", kFixtureMedia, {}},
       {"a text that is not the request is refused", kOperator, "<EVGui_MMChangeLibraryForMediaReq f1=\"x\"/>", 4,

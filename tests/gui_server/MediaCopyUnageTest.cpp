@@ -127,6 +127,7 @@ TEST_P(MediaCopyUnage, AnswersEachJob) {
   EXPECT_EQ(pinsOf(db), c.pins);
   EXPECT_EQ(mm::test::auditTexts(db), c.audits);
   EXPECT_TRUE(mm::test::alertTexts(db).empty());
+  EXPECT_TRUE(mm::test::callTexts(db).empty());
   if (!c.logged.empty()) {
     EXPECT_TRUE(capture.contains(c.logged)) << c.logged;
   }
