@@ -221,6 +221,20 @@ TEST_F(LibraryList, WritableSpaceOfADiskLibrary) {
   }
 }
 
+// A disk library whose mount path details cannot be read counts as ready;
+// the failure is a debug line.
+TEST_F(LibraryList, ADiskLibraryWhoseDetailsCannotBeReadCountsAsReady) {
+  addMountPath(1, 3, 1, 1, 1000, 500);  // of a type that makes no library ready
+  ScopedBody broken("MMGetMountPathDetails", ScopedBody::kBroken);
+  mm::log::Capture capture;
+  const auto row = rowOf(list(kAdmin, {0, 0, 0, 0, 3}), 3);
+  EXPECT_EQ(first(row, 2223), idText(1, "Ready"));
+  EXPECT_EQ(first(row, 16073), words({0}));
+  EXPECT_EQ(first(row, 9796), int64Bytes(0));
+  EXPECT_EQ(capture.count(mm::log::Level::Debug, "Error retrieving the mount path details of library 3"), 1);
+  EXPECT_EQ(capture.count(mm::log::Level::Error, "mount path details"), 0);
+}
+
 // The type part of a disk library in each source's order; its log caching
 // flag and device type come from its own mount paths.
 TEST_F(LibraryList, DiskTypePart) {
@@ -229,10 +243,12 @@ TEST_F(LibraryList, DiskTypePart) {
   db.exec("UPDATE MMMountPath SET Attribute = 4194304 WHERE MountPathId = 1");
   db.exec("UPDATE MMDevice SET DeviceTypeId = 5 WHERE DeviceId = 1");
   addMountPath(2, 3, 2, 1);
+  addLibrary(7, "Disk three", 3);  // listed after the library that caches logs
+  addMountPath(3, 7, 3, 0);
   addDrivePool(1, 3, 1);
   addDrivePool(2, 6, 1);
   const auto libraries = list(kAdmin, {0, 0, 0, 0, 3});
-  EXPECT_EQ(ids(libraries), (std::vector<int>{3, 6}));
+  EXPECT_EQ(ids(libraries), (std::vector<int>{3, 6, 7}));
   const auto disk = rowOf(libraries, 3);
   EXPECT_EQ(tail(types(disk), 10),
             (std::vector<uint32_t>{8443, 9525, 9833, 9796, 2223, 16073, 8212, 8288, 9618, 2052}));
@@ -243,6 +259,9 @@ TEST_F(LibraryList, DiskTypePart) {
   EXPECT_EQ(first(two, 9833), words({1}));
   EXPECT_EQ(first(two, 9525), words({5}));
   EXPECT_EQ(first(two, 8443), words({0}));
+  const auto three = rowOf(libraries, 7);  // its own mount paths only
+  EXPECT_EQ(first(three, 9833), words({0}));
+  EXPECT_EQ(first(three, 9525), words({0}));
 
   const auto byAgent = rowOf(list(kAdmin, {0, 1, 0, 0, 0}), 3);
   EXPECT_EQ(tail(types(byAgent), 11),
