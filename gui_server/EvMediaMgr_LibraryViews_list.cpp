@@ -84,7 +84,7 @@ bool EvMediaMgr::lookupLibraries(MessageInfo* info, unsigned long domainId, unsi
     log.error("Browser session id [%u] has been closed.", static_cast<unsigned>(info->browserSessionId));
     return false;
   }
-  if (!mm::request::toId32(static_cast<int64_t>(mediaAgentId))) {
+  if (!mm::request::unsignedToId32(mediaAgentId)) {
     log.error("Media agent id [%lu] does not fit an id", mediaAgentId);
     return false;
   }

@@ -90,7 +90,7 @@ bool EvMediaMgr::lookupLibraryProperties(unsigned long, unsigned long, unsigned 
   const int libraryType = static_cast<int32_t>(libraryTypeValue);
   if (!hasControllers(libraryType) && libraryType != 3) return true;
   EvDebug log(kTag);
-  const std::optional<int> libraryId = mm::request::toId32(static_cast<int64_t>(libraryIdValue));
+  const std::optional<int> libraryId = mm::request::unsignedToId32(libraryIdValue);
   if (!libraryId) {
     log.error("Library id [%lu] does not fit an id", libraryIdValue);
     return false;

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "LibraryViewsFixture.h"
 #include "platform/log/LogSink.h"
+#include "support/RequestUser.h"
 
 namespace {
 
@@ -324,6 +326,22 @@ TEST_F(LibraryList, IdWordsThatDoNotFitAreRefused) {
     EXPECT_EQ(run.result, 0);
     ASSERT_EQ(run.replies.size(), 1u);
     EXPECT_NE(run.replies[0].replyType, 1022u);
+  }
+}
+
+// Ids handed down to the lookups by other areas as unsigned longs are
+// refused when they do not fit, however large: never read as -1.
+TEST_F(LibraryList, IdsHandedDownThatDoNotFitAreRefused) {
+  auto info = std::make_unique<MessageInfo>();
+  mm::test::setRequestUser(*info, kAdmin);
+  EvMediaMgr::RequestScope scope(mgr, *info);
+  for (unsigned long id : {0x80000000ul, 0xFFFFFFFFul, ~0ul}) {
+    SCOPED_TRACE(id);
+    mm::log::Capture capture;
+    EXPECT_FALSE(mgr.lookupLibraries(info.get(), 0, id, 0, 0, -1));
+    EXPECT_FALSE(mgr.lookupLibraryProperties(0, 0, id, 1, true));
+    EXPECT_EQ(capture.count(mm::log::Level::Error, "does not fit an id"), 2);
+    EXPECT_EQ(capture.count(mm::log::Level::Error, "Could not get library properties"), 0);
   }
 }
 
