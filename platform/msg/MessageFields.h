@@ -69,6 +69,9 @@ struct VLMessageBase::Fields {
   Slot& of(const mm::msg::MsgClass& cls, const mm::msg::MsgField& f) { return declared()[&f - cls.fields.data()]; }
 
   size_t declaredCount() const { return count_; }
+  // Every slot unset and empty, as in a new store, keeping the storage of
+  // texts and of number and text lists for the next values.
+  void clear();
 
   std::map<int, Slot> untyped;  // an untyped message: by field number
 

@@ -46,6 +46,27 @@ VLMessageBase::FieldsPtr Fields::copy(const Fields& other) {
   return fields;
 }
 
+void Fields::clear() {
+  for (size_t i = 0; i < count_; ++i) {
+    // Unset slots too: a caller may have filled a list through a pointer
+    // it kept after clearField.
+    Slot& s = declared()[i];
+    s.set = false;
+    switch (s.type) {
+      case FieldType::Int32:
+      case FieldType::Int64:
+      case FieldType::Bool: s.num() = 0; break;
+      case FieldType::Text:
+      case FieldType::Bytes: s.text().clear(); break;
+      case FieldType::Object: s.object().reset(); break;
+      case FieldType::ObjectList: s.list().clear(); break;
+      case FieldType::IntList: s.numbers().clear(); break;
+      case FieldType::TextList: s.texts().clear(); break;
+    }
+  }
+  untyped.clear();
+}
+
 void VLMessageBase::FieldsDeleter::operator()(Fields* fields) const {
   for (size_t i = 0; i < fields->declaredCount(); ++i) fields->declared()[i].~Slot();
   fields->~Fields();

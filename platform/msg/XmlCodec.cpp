@@ -9,6 +9,8 @@
 
 #include <charconv>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <pugixml.hpp>
 
 #include "platform/msg/MessageFields.h"
@@ -146,7 +148,25 @@ bool parseScalar(FieldType type, const char* s, int64_t& out) {
   }
 }
 
-bool readNode(VLMessageBase& m, pugi::xml_node node, std::string& why);
+// The readers walk the document once and run the document checks
+// (XmlDocument.h) on every node as they pass it: the attributes of an element
+// they read are checked as they are taken, an element they do not read is
+// checked with all it holds.  Without CHECKS the document was checked already
+// (parseDocument).
+struct Walk {
+  DocumentChecks* checks;
+  std::string& why;
+
+  bool subtree(pugi::xml_node n, int depth) { return !checks || checks->subtree(n, depth, why); }
+  bool other(pugi::xml_node n) { return !checks || checks->other(n, why); }
+};
+
+bool readNode(VLMessageBase& m, pugi::xml_node node, int depth, Walk& walk);
+
+bool isAttributeField(const MsgField& f) {
+  return f.type == FieldType::Int32 || f.type == FieldType::Int64 || f.type == FieldType::Bool ||
+         f.type == FieldType::Text || f.type == FieldType::Bytes;
+}
 
 bool isChildField(const MsgField& f) {
   switch (f.type) {
@@ -161,106 +181,147 @@ bool isChildField(const MsgField& f) {
 // The field that child elements named NAME belong to, or null.
 const MsgField* childField(const MsgClass& cls, const char* name) {
   for (const MsgField& f : cls.fields)
-    if (isChildField(f) && f.xmlName == name) return &f;
+    if (isChildField(f) && std::strcmp(f.xmlName.c_str(), name) == 0) return &f;
   return nullptr;
 }
 
-// Makes room in the slot of list field F for COUNT more items.
-void reserveItems(const MsgField& f, Slot& slot, size_t count) {
-  switch (f.type) {
-    case FieldType::ObjectList: XmlCodec::items(slot.list()).reserve(slot.list().size() + count); break;
-    case FieldType::IntList: slot.numbers().reserve(slot.numbers().size() + count); break;
-    case FieldType::TextList: slot.texts().reserve(slot.texts().size() + count); break;
-    default: break;
+// The field an attribute named NAME belongs to, or null.  Documents
+// usually list attributes in declaration order, as the writer does, so the
+// search starts at *FROM, the field after the last one found, and goes round.
+const MsgField* attributeField(const MsgClass& cls, const char* name, size_t& from) {
+  const size_t n = cls.fields.size();
+  for (size_t k = 0; k < n; ++k) {
+    const size_t i = from + k < n ? from + k : from + k - n;
+    const MsgField& f = cls.fields[i];
+    if (isAttributeField(f) && std::strcmp(f.xmlName.c_str(), name) == 0) {
+      from = i + 1;
+      return &f;
+    }
   }
+  return nullptr;
 }
 
-// Reads CHILD, an element of field F, into F's slot.
-bool readChild(const MsgClass& cls, const MsgField& f, Slot& slot, pugi::xml_node child, std::string& why) {
+// Calls TAKE(attribute, value) for each attribute of NODE (DEPTH levels
+// below the root), each checked before it is taken, its value with its
+// references replaced; false as soon as a check or TAKE fails (a failing TAKE
+// leaves WHY to the caller).
+template <typename Take>
+bool attributes(pugi::xml_node node, int depth, Walk& walk, Take take) {
+  if (!walk.checks) {
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+      if (!take(a, a.value())) return false;
+    return true;
+  }
+  if (!walk.checks->open(node, depth, walk.why)) return false;
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+    const char* value = nullptr;
+    if (!walk.checks->attribute(node, a, value, walk.why) || !take(a, value)) return false;
+  }
+  return walk.checks->close(node, walk.why);
+}
+
+// The children of NODE (DEPTH levels below the root), which nobody reads:
+// checked with all they hold.
+bool unreadChildren(pugi::xml_node node, int depth, Walk& walk) {
+  if (!walk.checks) return true;
+  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+    if (!(c.type() == pugi::node_element ? walk.subtree(c, depth + 1) : walk.other(c))) return false;
+  }
+  return true;
+}
+
+// Reads CHILD, an element of field F DEPTH levels below the root, into F's slot.
+bool readChild(const MsgClass& cls, const MsgField& f, Slot& slot, pugi::xml_node child, int depth, Walk& walk) {
   switch (f.type) {
     // A message is read in place: on a refusal the whole document's
     // message is dropped.
     case FieldType::Object:
       if (slot.object()) {
-        why = fieldLabel(cls, f) + ": one message given twice";
+        walk.why = fieldLabel(cls, f) + ": one message given twice";
         return false;
       }
-      return readNode(slot.object().emplace(XmlCodec::make(f.cls)), child, why);
+      return readNode(slot.object().emplace(XmlCodec::make(f.cls)), child, depth, walk);
     case FieldType::ObjectList:
-      return readNode(XmlCodec::items(slot.list()).emplace_back(XmlCodec::make(f.cls)), child, why);
+      return readNode(XmlCodec::items(slot.list()).emplace_back(XmlCodec::make(f.cls)), child, depth, walk);
     case FieldType::IntList:
     case FieldType::TextList: {
-      pugi::xml_attribute v = child.attribute(kItemValue);
-      int64_t n = 0;
-      if (!v || (f.type == FieldType::IntList && !parseNumber(v.value(), n))) {
-        why = fieldLabel(cls, f) + ": list item without a " + (f.type == FieldType::IntList ? "number" : "text");
+      const auto missing = [&] {
+        walk.why = fieldLabel(cls, f) + ": list item without a " + (f.type == FieldType::IntList ? "number" : "text");
         return false;
-      }
-      if (f.type == FieldType::IntList) slot.numbers().push_back(n);
-      else slot.texts().emplace_back(v.value());
-      return true;
+      };
+      bool found = false;
+      const auto take = [&](pugi::xml_attribute a, const char* value) {
+        if (found || std::strcmp(a.name(), kItemValue) != 0) return true;
+        found = true;
+        if (f.type == FieldType::TextList) {
+          slot.texts().emplace_back(value);
+          return true;
+        }
+        int64_t n = 0;
+        if (!parseNumber(value, n)) return missing();
+        slot.numbers().push_back(n);
+        return true;
+      };
+      if (!attributes(child, depth, walk, take)) return false;
+      if (!found) return missing();
+      // What the item holds is read by nobody, but checked.
+      return unreadChildren(child, depth, walk);
     }
-    default: return true;
+    default: return walk.subtree(child, depth);
   }
 }
 
-// The attributes of NODE that name scalar fields.  Documents usually list
-// them in declaration order, as the writer does: the attribute after the
-// last one found is tried before searching (names are unique:
-// parseDocument refused repeats).
-bool readAttributes(const MsgClass& cls, VLMessageBase::Fields& fields, pugi::xml_node node, std::string& why) {
-  pugi::xml_attribute next = node.first_attribute();
-  for (const MsgField& f : cls.fields) {
-    if (f.type != FieldType::Int32 && f.type != FieldType::Int64 && f.type != FieldType::Bool &&
-        f.type != FieldType::Text && f.type != FieldType::Bytes)
-      continue;
-    const char* name = f.xmlName.c_str();
-    pugi::xml_attribute a = next && std::strcmp(next.name(), name) == 0 ? next : node.attribute(name);
-    if (!a) continue;
-    next = a.next_attribute();
-    Slot& slot = fields.of(cls, f);
+// The attributes of NODE, each checked as it is taken; those that name
+// scalar fields are read.
+bool readAttributes(const MsgClass& cls, VLMessageBase::Fields& fields, pugi::xml_node node, int depth,
+                    Walk& walk) {
+  size_t from = 0;
+  return attributes(node, depth, walk, [&](pugi::xml_attribute a, const char* value) {
+    const MsgField* f = attributeField(cls, a.name(), from);
+    if (!f) return true;
+    Slot& slot = fields.of(cls, *f);
     slot.set = true;
-    if (f.type == FieldType::Text) {
-      slot.text() = a.value();
-    } else if (f.type == FieldType::Bytes) {
-      if (!bytesOf(a.value(), slot.text())) {
-        why = fieldLabel(cls, f) + ": \"" + a.value() + "\" is no hexadecimal bytes";
+    if (f->type == FieldType::Text) {
+      slot.text() = value;
+    } else if (f->type == FieldType::Bytes) {
+      if (!bytesOf(value, slot.text())) {
+        walk.why = fieldLabel(cls, *f) + ": \"" + value + "\" is no hexadecimal bytes";
         return false;
       }
-    } else if (!parseScalar(f.type, a.value(), slot.num())) {
-      why = fieldLabel(cls, f) + ": \"" + a.value() + "\" is no " + fieldTypeName(f.type);
+    } else if (!parseScalar(f->type, value, slot.num())) {
+      walk.why = fieldLabel(cls, *f) + ": \"" + value + "\" is no " + fieldTypeName(f->type);
       return false;
     }
-  }
-  return true;
+    return true;
+  });
 }
 
-// The readers recurse once per nested element; parseDocument has refused
-// documents nested deeper than kMaxXmlDepth.
-bool readNode(VLMessageBase& m, pugi::xml_node node, std::string& why) {
+// NODE, DEPTH levels below the root, into M.  The readers recurse once per
+// element they read; the checks refuse an element deeper than kMaxXmlDepth
+// before anything of it is read.
+bool readNode(VLMessageBase& m, pugi::xml_node node, int depth, Walk& walk) {
   const MsgClass& cls = *m.messageClass();
   VLMessageBase::Fields& fields = XmlCodec::fields(m);
-  if (!readAttributes(cls, fields, node, why)) return false;
-  // The child elements, run by run: the items of a list stand together, so
-  // each run is counted first and its container grows once.
-  for (pugi::xml_node child = node.first_child(); child;) {
+  if (!readAttributes(cls, fields, node, depth, walk)) return false;
+  // The child elements: the items of a list stand together, so the field
+  // of the last name is tried first.
+  const char* lastName = nullptr;
+  const MsgField* f = nullptr;
+  Slot* slot = nullptr;
+  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element) {
-      child = child.next_sibling();
+      if (!walk.other(child)) return false;
       continue;
     }
     const char* name = child.name();
-    size_t count = 0;
-    pugi::xml_node end = child;
-    for (; end && (end.type() != pugi::node_element || std::strcmp(end.name(), name) == 0); end = end.next_sibling())
-      if (end.type() == pugi::node_element) ++count;
-    if (const MsgField* f = childField(cls, name)) {
-      Slot& slot = fields.of(cls, *f);
-      slot.set = true;
-      reserveItems(*f, slot, count);
-      for (; child != end; child = child.next_sibling())
-        if (child.type() == pugi::node_element && !readChild(cls, *f, slot, child, why)) return false;
+    if (!lastName || std::strcmp(name, lastName) != 0) {
+      lastName = name;
+      f = childField(cls, name);
+      slot = f ? &fields.of(cls, *f) : nullptr;
+      if (slot) slot->set = true;
     }
-    child = end;  // an unknown element's run is skipped
+    // An unknown element is checked, not read.
+    if (!(slot ? readChild(cls, *f, *slot, child, depth + 1, walk) : walk.subtree(child, depth + 1))) return false;
   }
   return true;
 }
@@ -315,6 +376,25 @@ bool XmlCodec::write(const VLMessageBase& msg, std::string& out, std::string& wh
   return true;
 }
 
+namespace {
+
+// The thread's message of the class it last read, kept for its storage: a
+// read writes into it (cleared, the storage of its texts and lists kept) and
+// swaps it with the caller's message on success, so that a refused document
+// leaves the caller's message as it was and a read makes no new store.  It
+// holds what the last read replaced until the thread's next read.
+VLMessageBase& spareMessage(const MsgClass* cls) {
+  thread_local std::optional<VLMessageBase> spare;
+  if (!spare || spare->messageClass() != cls) {
+    spare.emplace(XmlCodec::make(cls));
+  } else {
+    XmlCodec::fields(*spare).clear();
+  }
+  return *spare;
+}
+
+}  // namespace
+
 bool XmlCodec::read(VLMessageBase& msg, const std::string& text, std::string& why) {
   const MsgClass* cls = msg.messageClass();
   if (!cls) {
@@ -322,15 +402,17 @@ bool XmlCodec::read(VLMessageBase& msg, const std::string& text, std::string& wh
     return false;
   }
   pugi::xml_document doc;
-  pugi::xml_node root = parseDocument(doc, text, why);
+  pugi::xml_node root = parseUnchecked(doc, text, why);
   if (!root) return false;
   if (cls->rootName != root.name()) {
     why = std::string("the document is a ") + root.name() + ", not a " + cls->rootName;
     return false;
   }
-  VLMessageBase fresh = make(cls);
-  if (!readNode(fresh, root, why)) return false;
-  msg = std::move(fresh);
+  VLMessageBase& fresh = spareMessage(cls);
+  DocumentChecks checks;
+  Walk walk{&checks, why};
+  if (!readNode(fresh, root, 0, walk)) return false;
+  std::swap(msg.fields_, fresh.fields_);
   return true;
 }
 
@@ -348,7 +430,8 @@ std::unique_ptr<VLMessageBase> XmlCodec::decode(const std::string& text, const M
       return nullptr;
     }
     auto m = std::make_unique<VLMessageBase>(make(cls));
-    if (!readNode(*m, node, why)) return nullptr;
+    Walk walk{nullptr, why};  // parseDocument checked it
+    if (!readNode(*m, node, 0, walk)) return nullptr;
     return m;
   }
   auto m = std::make_unique<VLMessageBase>(makeUntyped());

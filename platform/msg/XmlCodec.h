@@ -2,7 +2,8 @@
 // (never auto-detected) and raw, so that the bytes of every text pass through
 // unchanged.  Used by VLMessageBase and XMLDecoder only.
 //
-// Thread-safety: stateless; each call works on its own document.
+// Thread-safety: each call works on its own document; a read keeps the
+// storage of the message it last replaced in its thread (XmlCodec.cpp).
 #pragma once
 
 #include <memory>

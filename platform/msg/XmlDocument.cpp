@@ -18,10 +18,6 @@ namespace {
 
 constexpr const char* kBad = "not well-formed: ";
 
-// More attributes than this on one element are checked for repeats by
-// sorting their names instead of comparing each pair.
-constexpr size_t kPairwiseAttributes = 16;
-
 void appendUtf8(std::string& out, uint32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -126,76 +122,83 @@ bool refuse(std::string& why, const std::string& what) {
 
 bool tooDeep(std::string& why) { return refuse(why, "elements nested deeper than " + std::to_string(kMaxXmlDepth)); }
 
-// The attribute names of one element, to find a name given twice.  Up to
-// kPairwiseAttributes names are each compared with those before them (by
-// their first two bytes, then whole); beyond, all are sorted at the end, so
-// that no choice of names makes the check quadratic.
-class AttributeNames {
- public:
-  void clear() {
-    count_ = 0;
-    many_.clear();
-  }
-  // False when NAME was given before (among the first kPairwiseAttributes).
-  bool add(const char* name) {
-    if (count_ == kPairwiseAttributes) {
-      if (many_.empty()) many_.assign(names_, names_ + count_);
-      many_.push_back(name);
-      return true;
-    }
-    const uint16_t head = static_cast<uint16_t>(static_cast<unsigned char>(name[0]) << 8 |
-                                                (name[0] ? static_cast<unsigned char>(name[1]) : 0));
-    for (size_t j = 0; j < count_; ++j)
-      if (heads_[j] == head && std::strcmp(names_[j], name) == 0) return false;
-    names_[count_] = name;
-    heads_[count_++] = head;
-    return true;
-  }
-  // True when a name was given twice beyond the first kPairwiseAttributes.
-  bool repeatedAmongMany() {
-    if (many_.empty()) return false;
-    const auto less = [](const char* x, const char* y) { return std::strcmp(x, y) < 0; };
-    const auto same = [](const char* x, const char* y) { return std::strcmp(x, y) == 0; };
-    std::sort(many_.begin(), many_.end(), less);
-    return std::adjacent_find(many_.begin(), many_.end(), same) != many_.end();
-  }
-
- private:
-  const char* names_[kPairwiseAttributes];
-  uint16_t heads_[kPairwiseAttributes];
-  size_t count_ = 0;
-  std::vector<const char*> many_;
-};
-
 bool repeated(std::string& why, const char* element) {
   return refuse(why, std::string("an attribute given twice on ") + element);
 }
 
-// The attributes of ELEMENT: no name twice, no '<' in a value, every
-// reference in a value sound and replaced.  NAMES and VALUE are scratch
-// space.
-bool checkElement(pugi::xml_node element, AttributeNames& names, std::string& value, std::string& why) {
-  names.clear();
-  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-    const char* name = a.name();
-    if (!names.add(name)) return repeated(why, element.name());
-    const char* v = a.value();
-    const char* mark = v;
-    while (*mark && *mark != '<' && *mark != '&') ++mark;  // most values hold neither
-    if (!*mark) continue;
-    if (*mark == '<' || std::strchr(mark, '<'))
-      return refuse(why, std::string("a '<' in the value of attribute ") + name);
-    const char* fault = nullptr;
-    if (!resolveReferences(v, mark, &value, fault))
-      return refuse(why, std::string(fault) + " in the value of attribute " + name);
-    a.set_value(value.c_str());  // a reference to NUL was refused, so the text is whole
-  }
-  if (names.repeatedAmongMany()) return repeated(why, element.name());
+// pugixml reads a NUL as the end of the document and drops what follows.
+bool holdsNul(const std::string& text, std::string& why) {
+  if (!std::memchr(text.data(), '\0', text.size())) return false;
+  refuse(why, "a NUL byte in the document");
   return true;
 }
 
-// Element text: every reference sound, no "]]>".
-bool checkText(const char* text, std::string& why) {
+}  // namespace
+
+bool DocumentChecks::addName(const char* name) {
+  if (count_ == kPairwise) {
+    if (many_.empty()) many_.assign(names_, names_ + count_);
+    many_.push_back(name);
+    return true;
+  }
+  const auto head = static_cast<unsigned short>(static_cast<unsigned char>(name[0]) << 8 |
+                                                (name[0] ? static_cast<unsigned char>(name[1]) : 0));
+  for (size_t j = 0; j < count_; ++j)
+    if (heads_[j] == head && std::strcmp(names_[j], name) == 0) return false;
+  names_[count_] = name;
+  heads_[count_++] = head;
+  return true;
+}
+
+bool DocumentChecks::repeatedAmongMany() {
+  if (many_.empty()) return false;
+  const auto less = [](const char* x, const char* y) { return std::strcmp(x, y) < 0; };
+  const auto same = [](const char* x, const char* y) { return std::strcmp(x, y) == 0; };
+  std::sort(many_.begin(), many_.end(), less);
+  return std::adjacent_find(many_.begin(), many_.end(), same) != many_.end();
+}
+
+bool DocumentChecks::open(pugi::xml_node, int depth, std::string& why) {
+  if (depth > kMaxXmlDepth) return tooDeep(why);
+  count_ = 0;
+  many_.clear();
+  return true;
+}
+
+bool DocumentChecks::attribute(pugi::xml_node element, pugi::xml_attribute a, const char*& value, std::string& why) {
+  const char* name = a.name();
+  if (!addName(name)) return repeated(why, element.name());
+  value = a.value();
+  // Most values hold neither '<' nor '&' and cost this one scan.
+  const char* mark = std::strpbrk(value, "<&");
+  if (!mark) return true;
+  if (*mark == '<' || std::strchr(mark, '<'))
+    return refuse(why, std::string("a '<' in the value of attribute ") + name);
+  const char* fault = nullptr;
+  if (!resolveReferences(value, mark, &value_, fault))
+    return refuse(why, std::string(fault) + " in the value of attribute " + name);
+  value = value_.c_str();  // a reference to NUL was refused, so the text is whole
+  return true;
+}
+
+bool DocumentChecks::close(pugi::xml_node element, std::string& why) {
+  if (repeatedAmongMany()) return repeated(why, element.name());
+  return true;
+}
+
+bool DocumentChecks::element(pugi::xml_node element, int depth, std::string& why) {
+  if (!open(element, depth, why)) return false;
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    const char* value = nullptr;
+    if (!attribute(element, a, value, why)) return false;
+    if (value == value_.c_str()) a.set_value(value);
+  }
+  return close(element, why);
+}
+
+bool DocumentChecks::other(pugi::xml_node node, std::string& why) {
+  if (node.type() != pugi::node_pcdata) return true;
+  const char* text = node.value();
   if (std::strstr(text, "]]>")) return refuse(why, "\"]]>\" in element text");
   const char* amp = std::strchr(text, '&');
   const char* fault = nullptr;
@@ -203,17 +206,12 @@ bool checkText(const char* text, std::string& why) {
   return true;
 }
 
-// Walks ROOT's tree in document order without recursion.
-bool checkTree(pugi::xml_node root, std::string& why) {
-  AttributeNames names;
-  std::string value;
-  int depth = 0;
-  pugi::xml_node n = root;
+bool DocumentChecks::subtree(pugi::xml_node top, int depth, std::string& why) {
+  pugi::xml_node n = top;
   for (;;) {
     if (n.type() == pugi::node_element) {
-      if (depth > kMaxXmlDepth) return tooDeep(why);
-      if (!checkElement(n, names, value, why)) return false;
-    } else if (n.type() == pugi::node_pcdata && !checkText(n.value(), why)) {
+      if (!element(n, depth, why)) return false;
+    } else if (!other(n, why)) {
       return false;
     }
     if (pugi::xml_node child = n.first_child()) {
@@ -221,18 +219,17 @@ bool checkTree(pugi::xml_node root, std::string& why) {
       ++depth;
       continue;
     }
-    while (n != root && !n.next_sibling()) {
+    while (n != top && !n.next_sibling()) {
       n = n.parent();
       --depth;
     }
-    if (n == root) return true;
+    if (n == top) return true;
     n = n.next_sibling();
   }
 }
 
-// Parses TEXT into DOC and returns its one root element, or an empty node
-// with WHY.  References are left in place for checkTree, which replaces them.
-pugi::xml_node parseRoot(pugi::xml_document& doc, const std::string& text, std::string& why) {
+pugi::xml_node parseUnchecked(pugi::xml_document& doc, const std::string& text, std::string& why) {
+  if (holdsNul(text, why)) return {};
   constexpr unsigned kOptions = (pugi::parse_default | pugi::parse_fragment) & ~pugi::parse_escapes;
   const pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), kOptions, pugi::encoding_utf8);
   if (!r) {
@@ -257,19 +254,10 @@ pugi::xml_node parseRoot(pugi::xml_document& doc, const std::string& text, std::
   return root;
 }
 
-// pugixml reads a NUL as the end of the document and drops what follows.
-bool holdsNul(const std::string& text, std::string& why) {
-  if (!std::memchr(text.data(), '\0', text.size())) return false;
-  refuse(why, "a NUL byte in the document");
-  return true;
-}
-
-}  // namespace
-
 pugi::xml_node parseDocument(pugi::xml_document& doc, const std::string& text, std::string& why) {
-  if (holdsNul(text, why)) return {};
-  pugi::xml_node root = parseRoot(doc, text, why);
-  if (root && !checkTree(root, why)) return {};
+  pugi::xml_node root = parseUnchecked(doc, text, why);
+  DocumentChecks checks;
+  if (root && !checks.subtree(root, 0, why)) return {};
   return root;
 }
 

@@ -196,7 +196,55 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{"undeclared entity in element text", "<Test_AllTypes><unknown>&bogus;</unknown></Test_AllTypes>", kBad},
                     Refusal{"']]>' in element text", "<Test_AllTypes>]]></Test_AllTypes>", kBad},
                     Refusal{"NUL byte before trailing text", std::string("<Test_AllTypes/>\0junk", 21), kBad},
-                    Refusal{"NUL byte in a value", std::string("<Test_AllTypes text=\"a\0b\"/>", 27), kBad}));
+                    Refusal{"NUL byte in a value", std::string("<Test_AllTypes text=\"a\0b\"/>", 27), kBad},
+                    // Faults in the parts the typed reader takes itself, and
+                    // after it has taken fields.
+                    Refusal{"undeclared entity in a nested message's text",
+                            "<Test_AllTypes big=\"5\"><item id=\"1\">&bogus;</item></Test_AllTypes>", kBad},
+                    Refusal{"'<' in an unknown attribute of a list item",
+                            "<Test_AllTypes><items id=\"1\"/><items id=\"2\" other=\"a<b\"/></Test_AllTypes>", kBad},
+                    Refusal{"value given twice on a number item",
+                            "<Test_AllTypes><ids val=\"1\" val=\"2\"/></Test_AllTypes>", kBad},
+                    Refusal{"fault below a text item", "<Test_AllTypes><names val=\"n\"><x>]]></x></names></Test_AllTypes>",
+                            kBad},
+                    Refusal{"declared attribute twice beyond sixteen",
+                            "<Test_AllTypes text=\"x\" a=\"\" b=\"\" c=\"\" d=\"\" e=\"\" f=\"\" g=\"\" h=\"\" "
+                            "i=\"\" j=\"\" k=\"\" l=\"\" m=\"\" n=\"\" o=\"\" p=\"\" text=\"y\"/>", kBad},
+                    Refusal{"fault in an unknown element after every field",
+                            "<Test_AllTypes f1=\"1\" big=\"2\" flag=\"true\" text=\"t\"><item id=\"3\"/>"
+                            "<items id=\"4\"/><ids val=\"5\"/><names val=\"6\"/><unknown a=\"&#0;\"/></Test_AllTypes>",
+                            kBad}));
+
+// A read writes into storage kept from earlier reads of the thread: nothing
+// of an earlier document, read or refused, nor of a replaced message, shows
+// through, and a message left empty by a move reads like any other.
+TEST(XmlForm, EachReadHoldsOnlyItsOwnDocument) {
+  mm::log::Capture capture;
+  const VLMessageBase full = filledAllTypes("full");
+  std::string fullXml;
+  ASSERT_EQ(0, full.serialize(fullXml));
+  VLMessageBase m = makeAllTypes();
+  ASSERT_EQ(0, m.unserialize(fullXml));
+  VLMessageBase other = makeAllTypes();
+  EXPECT_NE(0, other.unserialize("<Test_AllTypes big=\"9\" text=\"t\"><items id=\"1\"/><ids val=\"2\"/>"
+                                 "<names val=\"n\"/><item id=\"3\"/><unknown>&bogus;</unknown></Test_AllTypes>"));
+  EXPECT_EQ(makeAllTypes(), other);
+  ASSERT_EQ(0, m.unserialize("<Test_AllTypes flag=\"true\"/>"));
+  VLMessageBase onlyFlag = makeAllTypes();
+  onlyFlag.setInt(3, 1);
+  EXPECT_EQ(onlyFlag, m);
+  EXPECT_FALSE(m.isSet(4));
+  EXPECT_EQ(nullptr, m.findNumbers(7));
+  VLMessageBase again = makeAllTypes();
+  ASSERT_EQ(0, again.unserialize(fullXml));
+  EXPECT_EQ(full, again);
+  VLMessageBase taken = std::move(again);
+  EXPECT_EQ(full, taken);
+  ASSERT_EQ(0, again.unserialize(fullXml));  // NOLINT(bugprone-use-after-move): a moved-from message is reusable
+  EXPECT_EQ(full, again);
+  ASSERT_EQ(0, m.unserialize(fullXml));
+  EXPECT_EQ(full, m);
+}
 
 TEST(XmlForm, NestingUpToTheLimitIsRead) {
   VLMessageBase m = makeAllTypes();
