@@ -23,6 +23,7 @@ KVSimpleDBSem* KVDBRowBase::s_semColumnVec = columnVecSem();
 KVDBRowBase::KVDBRowBase() : m_rowSem(new KVSimpleDBSem(1)) {}
 
 KVDBRowBase::~KVDBRowBase() {
+  setValueSource(nullptr);
   for (KVDBDataTypeBase* value : m_columnValues) delete value;
   delete m_rowSem;
   m_rowSem = nullptr;
@@ -39,6 +40,12 @@ std::string KVDBRowBase::getColumnName(const int& index) {
 std::vector<KVDBDataTypeBase*> KVDBRowBase::getData() {
   valuesRead();
   return m_columnValues;
+}
+
+void KVDBRowBase::setValueSource(mm::db::RowValueSource* source) {
+  mm::db::RowValueSource* old = m_valueSource;
+  m_valueSource = source;
+  if (old != nullptr && old != source) old->released();
 }
 
 void KVDBRowBase::valuesRead() {

@@ -12,7 +12,7 @@
 //
 // Ownership: a row descriptor owns the value objects of its column list and
 // deletes them when destroyed (the column map points at the same objects).
-// It does not own its value source.
+// It does not own its value source, which it tells when it is destroyed.
 // Not copyable; operator= copies nothing.
 // Thread-safety: an object is used by one thread at a time; lock() and
 // unLock() act on the one process-wide semaphore s_semColumnVec.
@@ -79,8 +79,9 @@ class KVDBRowBase {
   static KVSimpleDBSem* s_semColumnVec;
 
   // SOURCE fills the values before a caller reads them; null: nobody does
-  // (the values are what their holder set).
-  void setValueSource(mm::db::RowValueSource* source) { m_valueSource = source; }
+  // (the values are what their holder set).  The source replaced is told
+  // (RowValueSource::released), as it is when the descriptor is destroyed.
+  void setValueSource(mm::db::RowValueSource* source);
 
  protected:
   friend class mm::db::FamilyRuntime;

@@ -5,6 +5,11 @@
 // last read, and from then on at each fetch, since the caller may keep the
 // value objects and read them after later fetches.
 //
+// The link holds in either order of destruction: the binding object unhooks
+// itself from the descriptor when it ends or is handed another, and a
+// descriptor that ends first, or is handed to another source, tells its
+// source, which then never touches it or its values again.
+//
 // Thread-safety: called on the thread that uses the descriptor and its
 // binding object.
 #pragma once
@@ -16,6 +21,10 @@ class RowValueSource {
   // A caller is about to read the descriptor's values: they must hold the
   // row last read, now and after every later fetch.
   virtual void valuesRead() = 0;
+  // The descriptor no longer takes its values from this source (it is being
+  // destroyed, its value objects standing for this call, or it was handed
+  // to another source): forget it and its values.
+  virtual void released() = 0;
 
  protected:
   ~RowValueSource() = default;

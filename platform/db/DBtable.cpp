@@ -121,14 +121,21 @@ void DBtable::setRowValues(std::vector<KVDBDataTypeBase*> values) {
 
 void DBtable::feedRowDescriptor(KVDBRowBase* descriptor) {
   if (m_fedDescriptor) m_fedDescriptor->setValueSource(nullptr);
+  forgetDescriptor();
+  if (descriptor == nullptr) return;
   m_fedDescriptor = descriptor;
+  // Taken from a source it may have had, before it knows this one: not a
+  // read by a caller.
+  descriptor->setValueSource(nullptr);
+  m_rowValues = descriptor->getData();
+  descriptor->setValueSource(&m_feed);
+}
+
+void DBtable::forgetDescriptor() {
+  m_fedDescriptor = nullptr;
   m_rowValues.clear();
   m_valuesEveryFetch = false;
   m_valuesBehind = false;
-  if (descriptor == nullptr) return;
-  // Handed before the descriptor knows its source: not a read by a caller.
-  m_rowValues = descriptor->getData();
-  descriptor->setValueSource(&m_feed);
 }
 
 void DBtable::valuesRead() {

@@ -108,7 +108,8 @@ class DBtable {
   void setRowValues(std::vector<KVDBDataTypeBase*> values);
   // New base: DESCRIPTOR's values hold the row last read, filled when a caller
   // reads them (and at each fetch from then on).  The descriptor stays the
-  // caller's and must outlive the object or be replaced first; null ends it.
+  // caller's; null ends it.  Either may be destroyed first: a descriptor that
+  // ends first is forgotten (RowValueSource.h), and reads go on without it.
   void feedRowDescriptor(KVDBRowBase* descriptor);
   // Forgets a result still being read.
   void clearResult();
@@ -210,11 +211,14 @@ class DBtable {
   void fillValuesFromRow();
   // The fed descriptor is read: its values catch up and follow every fetch.
   void valuesRead();
+  // Forgets the fed descriptor and its values without touching them.
+  void forgetDescriptor();
 
   class DescriptorFeed final : public mm::db::RowValueSource {
    public:
     explicit DescriptorFeed(DBtable& table) : m_table(table) {}
     void valuesRead() override { m_table.valuesRead(); }
+    void released() override { m_table.forgetDescriptor(); }
 
    private:
     DBtable& m_table;

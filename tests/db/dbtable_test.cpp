@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "Db/KVTimestamp.h"
@@ -353,6 +354,50 @@ TEST_F(DbTableTest, DescriptorFilledWhenReadHoldsTheRowLastRead) {
     EXPECT_EQ(described(descriptor.getData()), described(reference)) << "id " << id;
     for (KVDBDataTypeBase* v : reference) delete v;
   }
+}
+
+// A descriptor and the tables that fed it may end in any order; a descriptor
+// handed to another table follows that table alone, whatever the first one
+// reads or however it ends.
+TEST_F(DbTableTest, DescriptorAndItsTablesEndInAnyOrder) {
+  addThing("one", 1);
+  addThing("two", 2);
+  addThing("three", 3);
+  const auto nameIn = [](ThingValues& d) { return static_cast<KVDB_string*>(d.getData()[1])->value(); };
+  for (const bool read : {false, true}) {
+    SCOPED_TRACE(read ? "descriptor read before it ended" : "descriptor never read");
+    Thing t;
+    int state = 0;
+    {
+      ThingValues descriptor;
+      t.feedRowDescriptor(&descriptor);
+      ASSERT_EQ(getNextRow(&t, &state, -1, 0), 0);
+      if (read) {
+        EXPECT_EQ(nameIn(descriptor), "one");
+      }
+    }
+    ASSERT_EQ(getNextRow(&t, &state, -1, 0), 0);
+    EXPECT_STREQ(t.row.name, "two");
+    ASSERT_EQ(t.setWhere("id = %d", 3), 0);
+    ASSERT_EQ(getOneRow(&t, false, -1, 0), 0);
+    EXPECT_STREQ(t.row.name, "three");
+  }
+  ThingValues descriptor;
+  auto first = std::make_unique<Thing>();
+  Thing second;
+  first->feedRowDescriptor(&descriptor);
+  int state = 0;
+  ASSERT_EQ(getNextRow(first.get(), &state, -1, 0), 0);
+  EXPECT_EQ(nameIn(descriptor), "one");
+  second.feedRowDescriptor(&descriptor);
+  ASSERT_EQ(second.setWhere("id = %d", 3), 0);
+  ASSERT_EQ(getOneRow(&second, false, -1, 0), 0);
+  ASSERT_EQ(getNextRow(first.get(), &state, -1, 0), 0);
+  EXPECT_EQ(nameIn(descriptor), "three");
+  first.reset();
+  ASSERT_EQ(second.setWhere("id = %d", 1), 0);
+  ASSERT_EQ(getOneRow(&second, false, -1, 0), 0);
+  EXPECT_EQ(nameIn(descriptor), "one");
 }
 
 TEST_F(DbTableTest, SizeHintIsNeverACut) {
