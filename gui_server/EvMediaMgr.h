@@ -178,6 +178,9 @@ class EvMediaMgr : public EvReturnData {
   // texts in WHO's locale; no log line.
   mm::request::Refusal libraryRefusal(const mm::request::Identity& who, EvAlertEx& alert, long domainId,
                                       long libraryId);
+  // The library guard's question alone, for requests that raise no alert
+  // on a refusal (the drive requests): the same answer, no alert.
+  mm::request::Refusal libraryAdminRefusal(const mm::request::Identity& who, long domainId, long libraryId);
   // The forms the handlers' contracts name: true when the user may go on.
   // The storage guard also answers a refusal with a plain failure reply;
   // the library guard leaves the refusal text in REFUSAL for the caller's
@@ -352,6 +355,24 @@ class EvMediaMgr : public EvReturnData {
   // to case); false, with one error line under TAG, for any other name or
   // when the list cannot be read.
   static bool isKnownRemoteCentralServer(const std::string& serverName, const char* tag);
+
+  // EvMediaMgr_DriveControl.cpp (and _state.cpp, _mounts.cpp): the drive
+  // control request, called by the host by name.  It walks the request's
+  // elements, acts on a controller enabled element that follows a drive
+  // controller element, and runs each operation element on the values
+  // before it: reset (12), properties (15), counters (38, 39), unload (42),
+  // cleaning (53), label read (74), mark fixed (81), stamping (116),
+  // reservations (121), SCSI-2 release (125), accessible controller (131);
+  // 8 and 9 do nothing.  Every operation needs the administer right on the
+  // request's library (the current drive's without a library id element),
+  // and each drive it changes must belong to a library whose check passed;
+  // a refusal raises no alert.  It answers exactly once: the first refusal
+  // or failure (status 0; a walk cut short: 0x23000707), the label read's
+  // reply (status 6), or the success reply with the last operation code,
+  // after the request audit record (written when it holds more than two
+  // parameters or an unload or release filled it).  Nothing is undone: the
+  // changes before a failure stay.  Returns the result of the reply sent.
+  bool onMsgDriveControl(MessageInfo* info);
 
   // EvMediaMgr_DriveList.cpp: the drives of a drive pool, the property
   // block of one drive and its throughput, all three called by the host by

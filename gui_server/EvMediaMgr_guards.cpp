@@ -108,15 +108,19 @@ Refusal EvMediaMgr::clientRefusal(EvSecurityCheck& check, const Identity& who, E
   return Refusal::because(text);
 }
 
-Refusal EvMediaMgr::libraryRefusal(const Identity& who, EvAlertEx& alert, long domainId, long libraryId) {
+Refusal EvMediaMgr::libraryAdminRefusal(const Identity& who, long domainId, long libraryId) {
   std::string text;
-  if (!foreignDomain(domainId, who.locale, text)) {
-    if (canAdminLibraryMA(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId),
-                          static_cast<unsigned long>(libraryId), 0, who.locale, text))
-      return {};
-  }
-  raiseRefusal(alert, who.user, text);
+  if (foreignDomain(domainId, who.locale, text)) return Refusal::because(text);
+  if (canAdminLibraryMA(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId),
+                        static_cast<unsigned long>(libraryId), 0, who.locale, text))
+    return {};
   return Refusal::because(text);
+}
+
+Refusal EvMediaMgr::libraryRefusal(const Identity& who, EvAlertEx& alert, long domainId, long libraryId) {
+  Refusal refused = libraryAdminRefusal(who, domainId, libraryId);
+  if (refused) raiseRefusal(alert, who.user, refused.text());
+  return refused;
 }
 
 bool EvMediaMgr::OKtoModifyMsgMediaAgentControl(EvSecurityCheck* check, MessageInfo* context, EvAlertEx& alert,

@@ -27,6 +27,18 @@ void LibraryAccessScope::mark(const mm::request::Refusal& result) {
 mm::request::Refusal LibraryAccessScope::guard(EvMediaMgr& mgr, const mm::request::Identity& who, EvAlertEx& alert,
                                                long domainId, long libraryId) {
   mm::request::Refusal result = mgr.libraryRefusal(who, alert, domainId, libraryId);
+  cover(result, libraryId);
+  return result;
+}
+
+mm::request::Refusal LibraryAccessScope::admit(EvMediaMgr& mgr, const mm::request::Identity& who, long domainId,
+                                               long libraryId) {
+  mm::request::Refusal result = mgr.libraryAdminRefusal(who, domainId, libraryId);
+  cover(result, libraryId);
+  return result;
+}
+
+void LibraryAccessScope::cover(const mm::request::Refusal& result, long libraryId) {
   mark(result);
   if (!result) {
     if (libraryId == 0) {
@@ -35,7 +47,6 @@ mm::request::Refusal LibraryAccessScope::guard(EvMediaMgr& mgr, const mm::reques
       libraries_.insert(libraryId);
     }
   }
-  return result;
 }
 
 mm::request::Refusal LibraryAccessScope::guardDomain(EvMediaMgr& mgr, const mm::request::Identity& who) {

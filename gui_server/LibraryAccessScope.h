@@ -46,6 +46,9 @@ class LibraryAccessScope {
   // access marks (checked, granted, refusal); a pass covers the library.
   mm::request::Refusal guard(EvMediaMgr& mgr, const mm::request::Identity& who, EvAlertEx& alert, long domainId,
                              long libraryId);
+  // The library guard's question without its alert (requests that raise
+  // none on a refusal): the same marks and cover as guard.
+  mm::request::Refusal admit(EvMediaMgr& mgr, const mm::request::Identity& who, long domainId, long libraryId);
   // The domain guard: the administer right on every library of the local
   // domain (no alert).  Its result replaces the access marks; a pass
   // covers every library.
@@ -67,6 +70,8 @@ class LibraryAccessScope {
 
  private:
   void mark(const mm::request::Refusal& result);
+  // Marks RESULT, a guard's answer for LIBRARYID; a pass covers the library.
+  void cover(const mm::request::Refusal& result, long libraryId);
   bool covers(long libraryId) const { return domain_ || libraries_.count(libraryId) != 0; }
 
   bool checked_ = false;

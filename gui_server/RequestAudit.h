@@ -9,8 +9,9 @@
 //       .write();
 //
 // A record that gathers the changes of a whole request may learn its entity
-// only later (entity()); a parameter may carry the value before and after
-// the change (paramChange), or texts known only at run time (paramTexts).
+// only later (entity()) and change its operation as it goes (operation());
+// a parameter may carry the value before and after the change
+// (paramChange), or texts known only at run time (paramTexts).
 //
 // A record with no parameter writes nothing.  EvGuiAudit decides when the
 // row is written: with the thread's main-file transaction when one is open
@@ -61,6 +62,17 @@ class AuditRecord {
     audit_.SetEntityParam(type, entityId);
     return *this;
   }
+  // Adds PARAMETER as it is (a message a helper filled).
+  AuditRecord& param(const EvMessageContainer& parameter) {
+    audit_.addGUIAuditParam(parameter, 0, 0, nullptr, nullptr);
+    return *this;
+  }
+  // Sets the operation and its user.
+  AuditRecord& operation(int operation, int user) {
+    audit_.setGUIAuditOperation(operation, user);
+    return *this;
+  }
+  KvEntities::EntityType entityType() const { return audit_.entityType(); }
   int params() const { return audit_.numParam(); }
   // Writes the record: 0, or -1 when it could not be written (logged).
   int write() { return audit_.guiAudit(0); }

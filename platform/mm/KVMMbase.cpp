@@ -5,14 +5,17 @@
 #include "platform/effects/Effects.h"
 
 int KVMMbase::requestLibraryHardware(const char* operation, const std::string& target,
-                                     const std::vector<std::string>& arguments) {
+                                     const std::vector<std::string>& arguments, std::string* output) {
   const mm::effects::Answer answer =
       mm::effects::request(mm::effects::Origin{mm::effects::Family::LibraryHardware, operation, target, ""}, arguments);
   if (!answer.reached()) {
     setLastError(-1, std::string(operation) + ": " + (answer.detail.empty() ? mm::effects::kNotReachable : answer.detail));
     return -1;
   }
-  if (answer.code == 0) return setLastError(0);
+  if (answer.code == 0) {
+    if (output != nullptr) *output = answer.output;
+    return setLastError(0);
+  }
   setLastError(answer.code, answer.output.empty()
                                 ? std::string(operation) + " failed with code " + std::to_string(answer.code)
                                 : answer.output);

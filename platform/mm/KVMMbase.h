@@ -35,9 +35,10 @@ class KVMMbase {
   // Asks the library hardware (through platform/effects: recorded, answered
   // from configuration) for OPERATION on TARGET with ARGUMENTS.  0 when it
   // answered 0; otherwise -1, with the answer's code and text kept (code -1
-  // and "not reachable" when nothing answered).
+  // and "not reachable" when nothing answered).  OUTPUT, when given, gets
+  // the answer's output of a call answered 0.
   int requestLibraryHardware(const char* operation, const std::string& target,
-                             const std::vector<std::string>& arguments);
+                             const std::vector<std::string>& arguments, std::string* output = nullptr);
 
   // Updates the row that WHERE (one %d, filled with ID) picks in the table of
   // BINDING with SETLIST and ARGS, on the thread's open transaction when there

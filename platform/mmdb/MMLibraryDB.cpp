@@ -27,6 +27,17 @@ int MMLibraryDB::getInfoByAliasName(const char* alias, MMLibrary_t& row, DBtran*
   return getInfo(static_cast<int>(mm::db::asInt(r.rows[0][0])), row, tran);
 }
 
+int MMLibraryDB::getInfoByDriveId(int driveId, MMLibrary_t& row, DBtran* tran) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT p.LibraryId FROM MMDrive d JOIN MMMasterPool p ON p.MasterPoolId = d.MasterPoolId"
+                                 " WHERE d.DriveId = ?1",
+                                 {int64_t{driveId}});
+  if (r.code != mm::db::kOk)
+    return keep("MMLibraryDB::getInfoByDriveId", r.code, r.error, "the drive is in no library",
+                "drive [" + std::to_string(driveId) + "]");
+  return getInfo(static_cast<int>(mm::db::asInt(r.rows[0][0])), row, tran);
+}
+
 int MMLibraryDB::setThresholdPercentage(int libraryId, int percentage, DBtran* tran) {
   return setColumn("MMLibraryDB::setThresholdPercentage", "ThresholdPercentage = %d", libraryId, percentage, tran);
 }

@@ -25,6 +25,9 @@ class MMLibraryDB : public MMBaseDB {
   // (bound, never spliced; of two that differ only in case, the lowest id);
   // 100 when none has it or ALIAS is null.
   int getInfoByAliasName(const char* alias, MMLibrary_t& row, DBtran* tran = nullptr);
+  // The library of drive DRIVEID (its master drive pool's library); 100
+  // when the drive, its master drive pool or the library has no row.
+  int getInfoByDriveId(int driveId, MMLibrary_t& row, DBtran* tran = nullptr);
   // The library's space threshold (ThresholdPercentage) and its variation
   // (ThresholdVariation), in percent.
   int setThresholdPercentage(int libraryId, int percentage, DBtran* tran = nullptr);

@@ -1,0 +1,273 @@
+// The drive control request: one element request that names drives, the
+// library and domain they belong to and the values to apply, and runs an
+// operation at each operation element with the values received so far.  It
+// ends with exactly one answer: the first failure (status 0), the label
+// read's own reply (status 6), or after the last element one success reply
+// carrying the last operation code (0 without an operation element).
+//
+// Rights: every operation needs the administer right on the request's
+// library (canAdminLibraryMA; the domain as received, its guard refusing a
+// domain other than this central server's), asked at the operation
+// element; the controller enabled element asks it too.  Without a library
+// id element the library is the current drive's.  A refusal raises no
+// alert.  Every library whose check passed joins the request's scope, and
+// each drive the request changes is asked of it right before its platform
+// call or row write (admitDrive): a drive of another library is refused
+// before anything reaches it, a drive without a row fails with the drive
+// object's "Invalid drive.".
+//
+// Transactions: none.  Each change commits by itself, so a failure part-way
+// keeps the drives and rows changed before it; the request audit record is
+// written only when the request ends without a failure, the records of
+// single operations (counter reset with audit, mark fixed, cleaning, SCSI-2
+// release) at once.
+//
+// This file holds the set-up, the walk, the table of operation codes, the
+// rights and the end of the request; the operations are in the files of the
+// same prefix (EvMediaMgr_DriveControl.h).
+#include "gui_server/EvMediaMgr_DriveControl.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "gui_server/EvMediaMgr_hostcalls_entry.h"
+#include "platform/mm/KVMMbase.h"
+#include "platform/mm/KVMMdriveInfo.h"
+#include "platform/mmdb/MMDriveDB.h"
+#include "platform/mmdb/MMMasterPoolDB.h"
+#include "platform/msg/MessageNames.h"
+
+MM_HOST_CALL_AREA(DriveControl) {
+  MM_HOST_CALL(table, onMsgDriveControl);
+}
+
+bool EvMediaMgr::onMsgDriveControl(MessageInfo* info) {
+  mm::drivecontrol::Request request(*this, info);
+  return request.run();
+}
+
+namespace mm::drivecontrol {
+namespace {
+
+constexpr unsigned long kMsgUnknownElement = 0x42000009;    // element type, its name
+constexpr unsigned long kMsgUnknownOperation = 0x4200000a;  // the code
+constexpr unsigned long kMsgAccessRefused = 0x4200000c;     // the refusal
+constexpr unsigned long kFailed = 0;
+constexpr unsigned long kSucceeded = 1;
+
+struct Operation {
+  unsigned int code;
+  Step (Request::*body)();  // null: accepted, nothing done
+};
+
+using R = Request;
+
+// Every code the request knows, ascending; any other code is refused.
+constexpr Operation kOperations[] = {
+    {8, nullptr},
+    {9, nullptr},
+    {12, &R::resetDrives},
+    {kPropertyChange, &R::changeProperties},
+    {38, &R::resetCounters},
+    {39, &R::resetCountersAudited},
+    {42, &R::unmountDrives},
+    {53, &R::cleanDrive},
+    {74, &R::readLabel},
+    {81, &R::markFixed},
+    {116, &R::stampMedium},
+    {121, &R::releaseReservations},
+    {125, &R::releaseScsi2Reservation},
+    {131, &R::makeAccessible},
+};
+
+static_assert(std::is_sorted(std::begin(kOperations), std::end(kOperations),
+                             [](const Operation& a, const Operation& b) { return a.code < b.code; }),
+              "operations must be in ascending code order");
+
+const Operation* findOperation(unsigned int code) {
+  const auto* it = std::lower_bound(std::begin(kOperations), std::end(kOperations), code,
+                                    [](const Operation& o, unsigned int c) { return o.code < c; });
+  return it != std::end(kOperations) && it->code == code ? it : nullptr;
+}
+
+}  // namespace
+
+Request::Request(EvMediaMgr& mgr, MessageInfo* info)
+    : mgr_(mgr),
+      info_(info),
+      responder_(mgr, kTag),
+      audit_(KvEntities::EntityType{}, 0, kAuditDriveChange, responder_.identity().user) {}
+
+bool Request::run() {
+  mm::request::ElementWalk walk(*info_);
+  while (walk.next()) {
+    if (element(walk.type(), walk.element()) == Step::Answered) return result_;
+  }
+  // A walk cut short by an element that does not fit must not answer
+  // success for operations it never reached.
+  if (walk.cutShort()) {
+    log().error("Element [%u] of length [%u] does not fit the request", walk.type(), walk.length());
+    fail(text(mm::request::kMsgWalkCutShort));
+    return result_;
+  }
+  close();
+  return result_;
+}
+
+Step Request::element(unsigned int type, const mm::request::ElementView& data) {
+  switch (type) {
+    case kDomain: state_.domainId = data.word(0); break;
+    case kMediaAgent: state_.mediaAgentId = data.word(0); break;
+    case kLibraryId: state_.libraryId = data.word(0); break;
+    case kDriveId:
+      state_.currentDrive = data.word(0);
+      state_.drives.push_back(state_.currentDrive);
+      break;
+    case kDrivePool: state_.drivePoolId = data.word(0); break;
+    case kDriveEnabled:
+      state_.driveEnabled = data.word(0);
+      state_.enabledGiven = true;
+      break;
+    case kDriveBroken:
+      state_.driveBroken = data.word(0);
+      state_.brokenGiven = true;
+      break;
+    case kDriveAlias:
+      state_.alias = data.text(0);
+      state_.aliasGiven = true;
+      break;
+    case kDescription:
+      state_.description.append(data.text(0));
+      state_.descriptionGiven = true;
+      break;
+    case kDriveController:
+      state_.controllerId = data.word(0);
+      state_.controllerName = data.text(4);
+      state_.controllerPending = true;
+      break;
+    case kControllerEnabled:
+      state_.controllerEnabled = data.word(0);
+      if (state_.controllerPending) return controllerEnabled();
+      break;
+    case kExportLocation:
+      state_.exportLocation = data.text(0);
+      state_.exportLocationGiven = true;
+      break;
+    case kBarcode: state_.barcode = data.text(0); break;
+    case kDriveAttributes:
+      state_.attributes = data.word(0);
+      state_.attributesGiven = true;
+      break;
+    case kOperation: return operationElement(static_cast<unsigned int>(data.word(0)));
+    case kRowEnd: break;
+    default:
+      log().debug("%s", logText(kMsgUnknownElement, static_cast<unsigned long>(type),
+                                getMessageName(static_cast<int>(type)))
+                            .c_str());
+      break;
+  }
+  return Step::Next;
+}
+
+Step Request::operationElement(unsigned int code) {
+  state_.operationCode = code;
+  // Without a library id element the library is the current drive's.
+  if (state_.libraryId == 0 && state_.currentDrive != 0) {
+    MMDebug debug(kTag);
+    MMDriveDB drives(debug);
+    MMDrive_t drive;
+    if (drives.getInfo(state_.currentDrive, drive) != 0) return fail(dataFailureText(drives));
+    MMMasterPoolDB pools(debug);
+    MMMasterPool_t pool;
+    if (pools.getInfo(drive.MasterPoolId, pool) != 0) return fail(dataFailureText(pools));
+    state_.libraryId = pool.LibraryId;
+  }
+  if (const mm::request::Refusal refused = state_.scope.admit(mgr_, who(), state_.domainId, state_.libraryId))
+    return refuse(code, refused.text(), false);
+  const Operation* operation = findOperation(code);
+  if (operation == nullptr) {
+    log().error("%s", logText(kMsgUnknownOperation, static_cast<unsigned long>(code)).c_str());
+    return fail(text(kMsgUnknownOperation, static_cast<unsigned long>(code)));
+  }
+  return operation->body != nullptr ? (this->*operation->body)() : Step::Next;
+}
+
+void Request::close() {
+  if (audit_.params() > 2 || state_.auditPending) audit_.write();
+  answer(state_.operationCode, kSucceeded, "");
+}
+
+Step Request::answer(unsigned long code, unsigned long status, const std::string& text) {
+  result_ = responder_.answerOperation(code, status, text);
+  return Step::Answered;
+}
+
+std::string Request::platformFailureText(const KVMMbase& object) {
+  int code = 0;
+  char text[kErrorTextSize];
+  object.GetLastError(code, text, sizeof text);
+  log().error("%s", text);
+  mgr_.getLocalizedErrorString(code, text, sizeof text);
+  return text;
+}
+
+std::string Request::dataFailureText(const MMS2BaseError& object) {
+  char text[kErrorTextSize];
+  object.getLastError(text, sizeof text);
+  log().error("%s", text);
+  mgr_.getLocalizedErrorString(object.getErrorCode(), text, sizeof text);
+  return text;
+}
+
+Step Request::admitDrive(int driveId, unsigned long code, bool wrapped) {
+  KVMMdriveInfo drive(driveId, 1);
+  if (drive.getDriveAliasName() == nullptr) return answer(code, kFailed, platformFailureText(drive));
+  if (const mm::request::Refusal refused = state_.scope.check(LibraryAccessScope::Target::Drive, driveId, who()))
+    return refuse(code, refused.text(), wrapped);
+  return Step::Next;
+}
+
+Step Request::refuse(unsigned long code, const std::string& refusal, bool wrapped) {
+  if (!wrapped) {
+    log().error("%s", refusal.c_str());
+    return answer(code, kFailed, refusal);
+  }
+  log().error("%s", logText(kMsgAccessRefused, refusal).c_str());
+  return answer(code, kFailed, text(kMsgAccessRefused, refusal));
+}
+
+void DriveFailures::add(int code, const std::string& alias, const std::string& text) {
+  auto it = std::find_if(groups_.begin(), groups_.end(), [code](const Group& g) { return g.code == code; });
+  if (it == groups_.end()) {
+    groups_.push_back({code, alias, text});
+  } else {
+    it->names.append(",").append(alias);
+  }
+}
+
+void DriveFailures::log(EvMediaMgr& mgr, EvDebug& log) const {
+  for (const Group& g : groups_) {
+    char text[kErrorTextSize];
+    mm::log::copyTextCut(g.text, text, sizeof text);
+    mgr.getLocalizedErrorString(g.code, text, sizeof text);
+    log.error("%s - %s", g.names.c_str(), text);
+  }
+}
+
+bool readDrive(int driveId, MMDrive_t& row) {
+  MMDebug debug(kTag);
+  MMDriveDB drives(debug);
+  return drives.getInfo(driveId, row) == 0;
+}
+
+std::string Request::libraryName() const {
+  char name[EvMediaMgr::kLibraryNameSize];
+  return EvMediaMgr::getLibraryName(static_cast<unsigned long>(static_cast<unsigned int>(state_.libraryId)), name);
+}
+
+std::string Request::driveName(int driveId) {
+  char name[EvMediaMgr::kDriveNameSize];
+  return EvMediaMgr::getDriveName(static_cast<unsigned long>(static_cast<unsigned int>(driveId)), name);
+}
+
+}  // namespace mm::drivecontrol

@@ -1,0 +1,199 @@
+// The mount and reservation operations of the drive control request: unload
+// the drives of the list (42), clean the current drive (53), read the label
+// of the medium in it (74), stamp a medium and optionally set its export
+// location (116), release the drive's reservations of jobs that do not run
+// (121) and release its SCSI-2 reservation (125).  The drive and mount work
+// reaches the hardware through platform/effects (KVMMreserveMount,
+// KVMMdriveInfo); each drive is asked of the request's scope before
+// anything reaches it, and the medium whose export location is set is asked
+// of it too.
+#include <cstring>
+
+#include "gui_server/EvMediaMgr_DriveControl.h"
+#include "platform/log/ErrorTrans.h"
+#include "platform/log/EvEvent.h"
+#include "platform/mm/KVMMDBReserveMount.h"
+#include "platform/mm/KVMMdriveInfo.h"
+#include "platform/mm/KVMMmedInfo.h"
+#include "platform/mm/KVMMreserveMount.h"
+#include "platform/mm/MediaIdRecords.h"
+#include "platform/mmdb/MMLibraryDB.h"
+#include "platform/mmdb/MMResourceDB.h"
+
+namespace mm::drivecontrol {
+namespace {
+
+constexpr unsigned long kMsgUnmountFailed = 0x54000239;
+constexpr unsigned long kMsgRunningJobsHoldReservations = 0x23000337;
+constexpr unsigned long kMsgLibraryUnreadable = 0x48000011;
+constexpr unsigned long kMsgNoDriveNamed = 0x230001c3;
+constexpr unsigned long kMsgLibraryReserved = 0x42000033;
+constexpr unsigned long kMsgScsi2ReleaseFailed = 0x42000034;
+constexpr int kEventCleaningStarted = 0x23000116;  // drive id, alias
+constexpr int kEventCleaningDone = 0x23000117;     // drive id, alias
+constexpr int kEventCleaningFailed = 0x23000419;   // drive id, alias, the error's message id
+
+constexpr int kAuditUnmount = 0x540001d7;
+constexpr int kAuditReservationsReleased = 0x54000219;
+constexpr int kAuditCleaned = 0x54000061;
+constexpr int kAuditScsi2Released = 0x54000064;
+constexpr int kAuditScsi2ReleaseFailed = 0x54000065;
+constexpr int kStatusLabel = 6;
+constexpr size_t kHostNameLength = 1023;
+
+constexpr auto kDrive = static_cast<KvEntities::EntityType>(kEntityDrive);
+constexpr auto kLibrary = static_cast<KvEntities::EntityType>(kEntityLibrary);
+
+}  // namespace
+
+Step Request::unmountDrives() {
+  for (int driveId : state_.drives)
+    if (Step step = admitDrive(driveId); step != Step::Next) return step;
+  DriveFailures failures;
+  bool unmounted = false;
+  for (int driveId : state_.drives) {
+    KVMMreserveMount mount(1);
+    MMDrive_t row;
+    if (mount.physicalUnmountFromDrive(driveId, MountFlags{}) == -1) {
+      int code = 0;
+      char text[kErrorTextSize];
+      mount.GetLastError(code, text, sizeof text);
+      failures.add(code, readDrive(driveId, row) ? row.AliasName : "", text);
+      continue;
+    }
+    if (!unmounted) {
+      // The record names the library when nothing before named an entity.
+      if (audit_.entityType() == KvEntities::EntityType{}) audit_.entity(kLibrary, state_.libraryId);
+      audit_.operation(kAuditUnmount, who().user).param(kParamLibraryName, libraryName());
+      state_.auditPending = true;
+      unmounted = true;
+    }
+    if (readDrive(driveId, row)) audit_.param(kParamDriveAlias, row.AliasName).param(kParamDriveName, row.SerialNumber);
+  }
+  if (failures.empty()) return Step::Next;
+  failures.log(mgr_, log());
+  return fail(text(kMsgUnmountFailed));
+}
+
+Step Request::cleanDrive() {
+  const int driveId = state_.currentDrive;
+  if (Step step = admitDrive(driveId); step != Step::Next) return step;
+  KVMMreserveMount mount(1);
+  KVMMdriveInfo drive(driveId, 1);
+  const char* host = drive.getHost(state_.drivePoolId);
+  if (host == nullptr) return fail(platformFailureText(drive));
+  const std::string hostName(host, strnlen(host, kHostNameLength));
+  const char* aliasText = drive.getDriveAliasName();
+  const std::string alias = aliasText != nullptr ? aliasText : "";
+  EvEvent event(kTag);
+  event.setLocaleId(who().sequence);
+  event.setDriveId(driveId);
+  event << driveId << alias.c_str();
+  event.InfoEvent(kEventCleaningStarted, 0, 0);
+  event.clearArguments();
+  if (mount.autoCleanDrive(hostName.c_str(), driveId, MountFlags{}) != 0) {
+    int code = 0;
+    mount.GetLastError(code, nullptr, 0);
+    const std::string failure = platformFailureText(mount);
+    event << driveId << alias.c_str() << ErrorTrans::getEvEventErrorCodeID(code);
+    event.MinorEvent(kEventCleaningFailed, 0, 0);
+    return fail(failure);
+  }
+  event << driveId << alias.c_str();
+  event.InfoEvent(kEventCleaningDone, 0, 0);
+  mm::request::AuditRecord(kDrive, driveId, kAuditCleaned, who().user)
+      .param(kParamLibraryName, libraryName())
+      .param(kParamDriveName, driveName(driveId))
+      .write();
+  return Step::Next;
+}
+
+Step Request::readLabel() {
+  if (Step step = admitDrive(state_.currentDrive); step != Step::Next) return step;
+  KVMMreserveMount mount(1);
+  mount.setLocaleId(static_cast<int>(who().locale));
+  if (mount.readOML(state_.currentDrive) != 0) return fail(platformFailureText(mount));
+  // The label's reply ends the request: no record, no success reply.
+  return answer(state_.operationCode, kStatusLabel, mount.getVerifyString());
+}
+
+Step Request::stampMedium() {
+  if (Step step = admitDrive(state_.currentDrive); step != Step::Next) return step;
+  KVMMreserveMount mount(1);
+  mount.setLocaleId(static_cast<int>(who().locale));
+  if (mount.stampMedia(state_.barcode.c_str(), state_.currentDrive) != 0) return fail(platformFailureText(mount));
+  if (!state_.exportLocationGiven) return Step::Next;
+  KVMMmedInfo media(1);
+  MediaIdInfo medium;
+  if (media.getMediaIdForBarUniqId(state_.barcode.c_str(), true, medium.MediaId) != 0)
+    return fail(platformFailureText(media));
+  if (const mm::request::Refusal refused =
+          state_.scope.check(LibraryAccessScope::Target::Media, medium.MediaId, who()))
+    return refuse(state_.operationCode, refused.text(), false);
+  if (media.setExportLocation(&medium, 1, state_.exportLocation.c_str()) != 0) return fail(platformFailureText(media));
+  return Step::Next;
+}
+
+Step Request::releaseReservations() {
+  const int driveId = state_.currentDrive;
+  if (Step step = admitDrive(driveId); step != Step::Next) return step;
+  KVMMDBReserveMount reservations;
+  if (reservations.releaseDriveResForJobsNotRunning(driveId, nullptr) == -1)
+    return fail(dataFailureText(reservations));
+  // Released what no running job holds, but running jobs hold the rest.
+  if (reservations.getErrorCode() == KVMMDBReserveMount::kErrReservationsOfRunningJobs)
+    return fail(text(kMsgRunningJobsHoldReservations));
+  audit_.entity(kLibrary, state_.libraryId)
+      .operation(kAuditReservationsReleased, who().user)
+      .param(kParamLibraryName, libraryName());
+  MMDrive_t row;
+  if (readDrive(driveId, row)) audit_.param(kParamDriveAlias, row.AliasName).param(kParamDriveName, row.SerialNumber);
+  state_.auditPending = true;
+  return Step::Next;
+}
+
+Step Request::releaseScsi2Reservation() {
+  const int driveId = state_.currentDrive;
+  if (driveId == 0) {
+    log().error("Could not release scsi2 reservation as passed driveId is invalid: %d", driveId);
+    return fail(text(kMsgNoDriveNamed));
+  }
+  MMDebug debug(kTag);
+  MMLibraryDB libraries(debug);
+  MMLibrary_t library;
+  if (libraries.getInfoByDriveId(driveId, library) != 0) {
+    log().error("Could not get library information from drive Id %d", driveId);
+    return fail(text(kMsgLibraryUnreadable));
+  }
+  MMResourceDB resources(debug);
+  bool reserved = true;
+  if (resources.isLibraryReserved(library.LibraryId, reserved) != 0) {
+    log().error("Could not get find out if there are any reservations for LibraryId %d", library.LibraryId);
+    return fail(text(kMsgLibraryUnreadable));
+  }
+  if (reserved) {
+    log().error("Could not release SCSI2Reservations for drive %d, as there are still reservations for LibraryId %d",
+                driveId, library.LibraryId);
+    return fail(text(kMsgLibraryReserved));
+  }
+  if (Step step = admitDrive(driveId); step != Step::Next) return step;
+  std::string failure;
+  KVMMdriveInfo drive(1);
+  if (drive.doScsi2ReleaseReset(driveId, 1) != 0) {
+    int code = 0;
+    char text[kErrorTextSize];
+    drive.GetLastError(code, text, sizeof text);
+    log().error("An error occurred while attempting to release the SCSI2 release for driveId %d", driveId);
+    log().error("Error returned was: (%d) %s", code, text);
+    mgr_.getLocalizedErrorString(code, text, sizeof text);
+    failure = text[0] != '\0' ? text : this->text(kMsgScsi2ReleaseFailed);
+  }
+  mm::request::AuditRecord(kLibrary, state_.libraryId, failure.empty() ? kAuditScsi2Released : kAuditScsi2ReleaseFailed,
+                           who().user)
+      .param(kParamLibraryName, libraryName())
+      .param(kParamDriveName, driveName(driveId))
+      .write();
+  return failure.empty() ? Step::Next : fail(failure);
+}
+
+}  // namespace mm::drivecontrol
