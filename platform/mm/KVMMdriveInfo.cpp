@@ -7,6 +7,7 @@
 #include "Db/Tbl/MMDriveController.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/SqlExec.h"
+#include "platform/effects/Effects.h"
 #include "platform/mmdb/MMDriveDB.h"
 
 namespace {
@@ -83,7 +84,13 @@ int KVMMdriveInfo::resetDrive(int drivePoolId) {
 
 int KVMMdriveInfo::doScsi2ReleaseReset(int driveId, int) {
   const std::string id = std::to_string(driveId);
-  return requestLibraryHardware("doScsi2ReleaseReset", id, {id});
+  const mm::effects::Answer answer = mm::effects::request(
+      mm::effects::Origin{mm::effects::Family::LibraryHardware, "doScsi2ReleaseReset", id, ""}, {id});
+  if (!answer.reached())
+    return fail(-1, "doScsi2ReleaseReset: " + (answer.detail.empty() ? std::string(mm::effects::kNotReachable)
+                                                                     : answer.detail));
+  // The hardware's own text alone: empty when it gave none.
+  return answer.code == 0 ? setLastError(0) : fail(answer.code, answer.output);
 }
 
 int KVMMdriveInfo::resetDriveCounters(bool lifetimeToo) {

@@ -62,8 +62,8 @@ class KVMMdriveInfo : public KVMMbase {
   int resetDrive(int drivePoolId);
   // Asks the drive hardware to release and reset the SCSI-2 reservation of
   // drive DRIVEID ("doScsi2ReleaseReset", target and argument the drive id);
-  // the object need not be bound to it.  The int is accepted as callers
-  // pass it (1).
+  // the object need not be bound to it.  A failure answered without a text
+  // keeps the empty text.  The int is accepted as callers pass it (1).
   int doScsi2ReleaseReset(int driveId, int);
 
   // Zeroes the drive's counters since its last cleaning (soft and hard
