@@ -30,6 +30,7 @@ class DBtran;
 class CZuError;
 class EvAlertEx;
 class EvGuiAudit;
+class EvMessageContainer;
 struct IdNameItem;
 struct MediaInfoForGUI;
 struct barcodePatternItem;
@@ -407,6 +408,48 @@ class EvMediaMgr : public EvReturnData {
   // The throughput element 8488 of DRIVEID (INPUT2 the procedure's second
   // input), its drive type's rated throughput 8492, and a row-end element 0.
   bool lookupDriveThtoughPut(unsigned long, unsigned long driveId, unsigned long input2);
+
+  // EvMediaMgr_DriveXml.cpp (and _operations.cpp): the XML requests of one
+  // drive, all three through the XML dispatcher.  Each answers in TEXT and
+  // returns 0; a failure answers field 1 -1 and a text in its namespace's
+  // generic response.  A drive whose library is unknown reads as library
+  // -1, which no right names.
+  // 0x0decb8b0: the drive's summary page and the drive pools and media
+  // agents that reach it (EVGui::GetDriveInfoWCResp), for a user who may
+  // see its library; a failure answers a KVGui::GenericResp (a drive in no
+  // library and one the user may not see alike, 0x230008b1).
+  long onMsgGetDriveInfoXML(MessageInfo* info, std::string& text);
+  // 0x0d4c6c54: enables or disables the drive and sets its attribute bits
+  // 0x100 and 0x80 (a negative or absent value leaves either alone) in one
+  // transaction, audited when it commits; needs the administer right on
+  // the drive's library.  Answers an EVGui::GenericResp.
+  long onMsgEditDriveProperties(MessageInfo* info, std::string& text);
+  // The status change of the edit on TRANSACTION: REQUESTED 1 enables, any
+  // other value disables; nothing when the drive (CURRENT 0 or 1) already
+  // is so (0, AUDIT untouched).  Otherwise AUDIT's message becomes the
+  // change's audit parameter, and the write's result is returned.
+  int EditDriveStatus(int driveId, int requested, int current, EvMessageContainer& audit, DBtran* transaction);
+  // Sets the drive's attribute bits 0x180 to those of REQUESTED on
+  // TRANSACTION, keeping every other bit (so an unchanged bit keeps its
+  // state); the write's result.  CURRENT is not read.
+  int EditDriveAttributeValue(int driveId, int requested, int current, DBtran* transaction);
+  // 0x0cb7fcb2: runs one operation on a drive (TMMsg::DriveOperationRequest)
+  // for a user with the administer right on its library: 0 unload, 1 what
+  // validating it needs, 2 reset, 3 replaced (counters reset); any other
+  // operation answers 0x3e000548.  The members below each answer in TEXT
+  // (an EVGui::GenericResp unless said) and return 0.
+  long onMsgRunDriveOperations(MessageInfo* info, std::string& text);
+  // Unloads the drive; audited (0x540001d7) when it was unloaded.
+  long UnLoadDriveOperation(int driveId, std::string& text);
+  // Resets the drive; no audit record.
+  long ResetDriveOperation(int driveId, std::string& text);
+  // Resets every counter of the drive; audited (0x54000062) with
+  // LIBRARYALIAS and the drive's name.
+  long ReplaceDriveOperation(int driveId, std::string& text, std::string libraryAlias);
+  // A TMMsg::GetInfoForValidateDriveResponse: the media sides the drive can
+  // use (no cleaning, WORM or deprecatable medium) and its drive pools with
+  // their media agents; texts of failures in LOCALE.
+  long GetMediaInfoForValidateDriveOperation(int driveId, std::string& text, unsigned long locale);
 
   // EvMediaMgr_entityNames.cpp: names and ids of entities for audit
   // records, log lines and replies, and small library helpers.  Each reads

@@ -1,0 +1,305 @@
+// The XML drive requests: the information of one drive (its summary page
+// and the drive pools and media agents that reach it), the edit of its
+// enabled status and two attribute bits, and the drive operations
+// (EvMediaMgr_DriveXml_operations.cpp).  This file registers the area and
+// holds the information and the edit.
+//
+// Rights: the information needs the sight of the drive's library
+// (canSeeLibrary), the edit and the operations the administer right on it
+// (canAdminLibraryMA in the local domain, no alert on a refusal); a drive in
+// no library is refused either way (its library reads as -1, which no right
+// names).  The edit asks the right before its transaction starts, and the
+// drive's library is read through the request's transaction object before
+// it is started.
+//
+// Transactions: the edit runs its status and attribute changes in one
+// transaction, and its audit record is written with it only when it
+// commits.  The information writes nothing.
+#include <optional>
+#include <string>
+
+#include "Db/Proc/MMS2GetDrivePoolsForDrive.h"
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/EvMediaMgr_xmldispatch_entry.h"
+#include "gui_server/LibraryAccessScope.h"
+#include "gui_server/RequestAudit.h"
+#include "gui_server/RequestIds.h"
+#include "gui_server/RequestResponder.h"
+#include "gui_server/RequestRows.h"
+#include "platform/db/DBtran.h"
+#include "platform/mm/KVMMDBDriveInfo.h"
+#include "platform/mm/KVMMdriveInfo.h"
+#include "platform/mmdb/MMDriveDB.h"
+#include "platform/mmdb/MMLibraryDB.h"
+#include "platform/msg/MessageClasses.h"
+#include "platform/security/EvVisibilityCheck.h"
+
+MM_XML_DISPATCH_AREA(DriveXml) {
+  MM_XML_HANDLER(table, 0x0cb7fcb2, onMsgRunDriveOperations);
+  MM_XML_HANDLER(table, 0x0d4c6c54, onMsgEditDriveProperties);
+  MM_XML_HANDLER(table, 0x0decb8b0, onMsgGetDriveInfoXML);
+}
+
+namespace {
+
+const char kInfoTag[] = "EvMediaMgr::onMsgGetDriveInfoXML";
+const char kEditTag[] = "EvMediaMgr::onMsgEditDriveProperties";
+
+constexpr unsigned long kMsgFrameworkNotStarted = 0x23000451;
+constexpr unsigned long kMsgRequestNotRead = 0x23000452;
+constexpr unsigned long kMsgLibraryNotFound = 0x230008b1;
+constexpr unsigned long kMsgLibraryNotRead = 0x23000ab1;
+constexpr unsigned long kMsgDrivePoolsNotRead = 0x230001e3;
+constexpr unsigned long kMsgAccessRefused = 0x4200000c;  // the refusal
+constexpr unsigned long kMsgTransactionNotStarted = 0x3e00005d;
+constexpr unsigned long kMsgTransactionNotCommitted = 0x3e000039;
+constexpr unsigned long kMsgStatusNotSet = 0x23000c3d;      // "Disable"/"Enable", the drive's name
+constexpr unsigned long kMsgAttributesNotSet = 0x23000c3c;  // the drive's name
+
+constexpr unsigned int kDriveSummary = 1090;
+constexpr int kNoLibrary = -1;
+
+constexpr int kEntityDrive = 51;
+constexpr int kAuditDriveChange = 0x54000155;
+constexpr int kParamDriveName = 0x550000be;
+constexpr int kParamDriveEnabled = 0x5500033b;
+constexpr int kParamDriveDisabled = 0x5500033c;
+constexpr int kParamMaintenanceSet = 0x5500033d;
+constexpr int kParamMaintenanceCleared = 0x5500033e;
+constexpr int kParamRestoreSet = 0x55000521;
+constexpr int kParamRestoreCleared = 0x55000522;
+
+// The attribute bits the edit changes: 0x100 maintenance mode, 0x80 enabled
+// for restores.
+constexpr int kMaintenanceBit = 0x100;
+constexpr int kRestoreBit = 0x80;
+constexpr int kAttributeMask = kMaintenanceBit | kRestoreBit;
+
+// A failure answer: field 1 -1, field 2 TEXT as an XML reply carries it.
+void setFailure(VLMessageBase& answer, const std::string& text) {
+  answer.setInt(1, -1);
+  answer.setText(2, EvMediaMgr::MyLocalText(text));
+}
+
+// The drive the information request names, read into DRIVEINFO, or the
+// failure text that answers the request.
+std::optional<std::string> readDriveInfo(EvMediaMgr& mgr, mm::request::Responder& responder, MessageInfo* info,
+                                         std::string& xml, EVGui::DriveInfoWC& driveInfo) {
+  const mm::request::Identity& who = responder.identity();
+  if (const int code = VLMessageBase::Initialize()) {
+    responder.log().error("Error [%d] return from VLMessageBase::Initialize.", code);
+    return responder.text(kMsgFrameworkNotStarted);
+  }
+  EVGui::GetDriveInfoWCReq request;
+  if (request.unserialize(xml) != 0) return responder.text(kMsgRequestNotRead);
+  const std::optional<int> driveId = mm::request::toId32(request.getInt(2));
+  if (!driveId) return responder.text(mm::request::kMsgIdDoesNotFit, static_cast<unsigned long>(request.getInt(2)));
+
+  MMDebug debug(kInfoTag);
+  MMLibraryDB libraries(debug);
+  MMLibrary_t library;
+  if (libraries.getInfoByDriveId(*driveId, library) != 0) {
+    responder.log().error("Failed to library info for Drive id [%d]. Error [%s].", *driveId, libraries.getErrorText());
+    return responder.text(libraries.getDBError() == mm::db::kNoData ? kMsgLibraryNotFound : kMsgLibraryNotRead);
+  }
+  EvVisibilityCheck visibility(who.sequence);
+  if (visibility.canSeeLibrary(static_cast<unsigned long>(who.user), static_cast<unsigned long>(library.LibraryId)) !=
+      1) {
+    responder.log().error("User [%d] does not have visibilty permissions on library[%d]", who.user, library.LibraryId);
+    return responder.text(kMsgLibraryNotFound);
+  }
+
+  mgr.GetMMSummaryPageXML(info, kDriveSummary, xml, static_cast<unsigned int>(*driveId), 0);
+  EVGui::SummPageGetDrive summary;
+  if (const int code = summary.unserialize(xml)) {
+    responder.log().error("Error [%d] return from EVGui::SummPageGetDrive::unserialize.", code);
+    return responder.text(kMsgRequestNotRead);
+  }
+  driveInfo.setInt(1, *driveId);
+  driveInfo.setObject(35, summary);
+  MessageList* pools = driveInfo.list(36);
+  MMS2GetDrivePoolsForDrive procedure(nullptr);
+  procedure.setValues(*driveId);
+  const int code = mm::request::eachRow(procedure, [&](const MMS2GetDrivePoolsForDrive_t& row) {
+    EVGui::MMDrivePoolInfoWC pool;
+    pool.setInt(6, row.drivePoolId);
+    pool.setText(7, row.drivePoolName);
+    pool.setInt(1, row.mediaAgentId);
+    pool.setText(2, row.mediaAgentName);
+    pools->append(pool);
+  });
+  if (code != mm::db::kNoData) {
+    responder.log().error("Error fetching drive pool list for drive [%d]. Error [%s]", *driveId,
+                          procedure.getErrorStr(code));
+    return responder.text(kMsgDrivePoolsNotRead);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+long EvMediaMgr::onMsgGetDriveInfoXML(MessageInfo* info, std::string& xml) {
+  mm::request::Responder responder(*this, kInfoTag);
+  EVGui::DriveInfoWC driveInfo;
+  if (const std::optional<std::string> failure = readDriveInfo(*this, responder, info, xml, driveInfo)) {
+    KVGui::GenericResp answer;
+    setFailure(answer, *failure);
+    responder.answerSerialized(answer, xml, true);
+    return 0;
+  }
+  EVGui::GetDriveInfoWCResp answer;
+  answer.setObject(1, driveInfo);
+  responder.answerSerialized(answer, xml);
+  return 0;
+}
+
+int EvMediaMgr::EditDriveStatus(int driveId, int requested, int current, EvMessageContainer& audit,
+                                DBtran* transaction) {
+  const int wanted = requested == 1 ? 1 : 0;
+  if (wanted == current) return 0;
+  MMDebug debug(kEditTag);
+  MMDriveDB drives(debug);
+  audit.SetMessageID(wanted == 1 ? kParamDriveEnabled : kParamDriveDisabled, true);
+  return wanted == 1 ? drives.setEnabled(driveId, transaction) : drives.setDisabled(driveId, transaction);
+}
+
+int EvMediaMgr::EditDriveAttributeValue(int driveId, int requested, int /*current*/, DBtran* transaction) {
+  KVMMDBDriveInfo driveData;
+  return driveData.setDriveAttributeByMask(driveId, requested & kAttributeMask, kAttributeMask, transaction);
+}
+
+namespace {
+
+// The set drive properties request after its parsing: what it asks of which
+// drive, and the request transaction.  run() answers the failure text, or
+// nothing when the changes were committed.
+class DriveEdit {
+ public:
+  DriveEdit(EvMediaMgr& mgr, mm::request::Responder& responder) : mgr_(mgr), responder_(responder) {}
+
+  std::optional<std::string> run(int driveId, int status, int attribute) {
+    const mm::request::Identity& who = responder_.identity();
+    MMDebug debug(kEditTag);
+    MMLibraryDB libraries(debug);
+    MMLibrary_t library;
+    int libraryId = kNoLibrary;
+    if (libraries.getInfoByDriveId(driveId, library, &tran_) == 0) {
+      libraryId = library.LibraryId;
+    } else {
+      responder_.log().error("Failed to library info for Drive id [%d]. Error [%s].", driveId,
+                             libraries.getErrorText());
+      if (libraries.getDBError() != mm::db::kNoData) return responder_.text(kMsgLibraryNotRead);
+    }
+    LibraryAccessScope scope;
+    mm::request::Refusal refused = scope.admit(mgr_, who, 0, libraryId);
+    if (!refused) refused = scope.check(LibraryAccessScope::Target::Drive, driveId, who);
+    if (refused) {
+      responder_.log().error("Security check failed for user [%d] on library[%d] with error [%s].", who.user,
+                             libraryId, refused.text().c_str());
+      return responder_.text(kMsgAccessRefused, refused.text());
+    }
+
+    KVMMdriveInfo drive(1);
+    drive.setDriveId(driveId);
+    const char* aliasText = drive.getDriveAliasName();
+    if (aliasText == nullptr) {
+      int code = 0;
+      char failure[1025];
+      drive.GetLastError(code, failure, sizeof failure);
+      responder_.log().error("Failed to read drive [%d]: %s", driveId, failure);
+      return std::string(failure);
+    }
+    const std::string name = aliasText;
+    mm::request::AuditRecord audit(kEntityDrive, driveId, kAuditDriveChange, who.user);
+    audit.param(kParamDriveName, name);
+
+    if (const int code = tran_.startTran()) {
+      responder_.log().error("Failed to start transaction. Unable to edit drive properties for Drive ID[%d].",
+                             driveId);
+      responder_.log().error("%s", tran_.getErrorStr(code));
+      return responder_.text(kMsgTransactionNotStarted);
+    }
+    if (status >= 0) {
+      const char* asked = status == 1 ? "Enable" : "Disable";
+      responder_.log().debugLvl(3, "Drive properties update - Request to edit Status [%s] for the Drive[%d,%s]. ",
+                                asked, driveId, name.c_str());
+      EvMessageContainer statusParam;
+      if (mgr_.EditDriveStatus(driveId, status, drive.getDriveEnabled(), statusParam, &tran_) != 0) {
+        responder_.log().error("Failed to edit status[%s] for the Drive[%d,%s].", asked, driveId, name.c_str());
+        return responder_.text(kMsgStatusNotSet, asked, name);
+      }
+      if (statusParam.getMessageId() != 0) audit.param(statusParam);
+    }
+    const int current = drive.getAttribute();
+    if (attribute >= 0 && attribute != current) {
+      const int changed = (attribute ^ current) & kAttributeMask;
+      if (changed & kMaintenanceBit)
+        responder_.log().debugLvl(3,
+                                  "Drive properties update - Request to edit maintenance mode for the drive[%d,%s]. "
+                                  "Input attribute - [%d].",
+                                  driveId, name.c_str(), attribute);
+      if (changed & kRestoreBit)
+        responder_.log().debugLvl(3,
+                                  "Drive properties update - Request to edit enable drive for restore option for "
+                                  "the drive[%d,%s]. Input attribute - [%d].",
+                                  driveId, name.c_str(), attribute);
+      if (mgr_.EditDriveAttributeValue(driveId, attribute, current, &tran_) != 0) {
+        responder_.log().error("Failed to edit attribute for the drive[%d,%s].", driveId, name.c_str());
+        return responder_.text(kMsgAttributesNotSet, name);
+      }
+      if (changed & kMaintenanceBit)
+        audit.param(attribute & kMaintenanceBit ? kParamMaintenanceSet : kParamMaintenanceCleared);
+      if (changed & kRestoreBit) audit.param(attribute & kRestoreBit ? kParamRestoreSet : kParamRestoreCleared);
+    }
+    audit.write();
+    if (const int code = tran_.commitTran(false)) {
+      responder_.log().error("Failed to commit the changes of drive [%d]: %s", driveId, tran_.getErrorStr(code));
+      return responder_.text(kMsgTransactionNotCommitted);
+    }
+    return std::nullopt;
+  }
+
+  // Undoes what a failed run left open (nothing when it was never started).
+  void rollBack() { tran_.rollbackTran(); }
+
+ private:
+  EvMediaMgr& mgr_;
+  mm::request::Responder& responder_;
+  DBtran tran_;
+};
+
+}  // namespace
+
+long EvMediaMgr::onMsgEditDriveProperties(MessageInfo* /*info*/, std::string& xml) {
+  mm::request::Responder responder(*this, kEditTag);
+  EVGui::GenericResp answer;
+  answer.setInt(1, 0);
+  std::optional<std::string> failure;
+  DriveEdit edit(*this, responder);
+  EVGui::SetDrivePropertiesRequest request;
+  if (const int code = VLMessageBase::Initialize()) {
+    responder.log().error("Error [%d] return from VLMessageBase::Initialize.", code);
+    failure = responder.text(kMsgFrameworkNotStarted);
+  } else if (request.unserialize(xml) != 0) {
+    failure = responder.text(kMsgRequestNotRead);
+  } else {
+    const VLMessageBase* record = request.findObject(1);
+    const VLMessageBase* entity = record != nullptr ? record->findObject(1) : nullptr;
+    const std::optional<int> driveId = mm::request::toId32(entity != nullptr ? entity->getInt(0) : 0);
+    const std::optional<int> status = mm::request::toId32(record != nullptr && record->isSet(2) ? record->getInt(2) : -1);
+    const std::optional<int> attribute =
+        mm::request::toId32(record != nullptr && record->isSet(3) ? record->getInt(3) : -1);
+    if (!driveId || !status || !attribute) {
+      responder.log().error("A value of the request does not fit 32 bits: refused");
+      failure = responder.text(kMsgRequestNotRead);
+    } else {
+      failure = edit.run(*driveId, *status, *attribute);
+    }
+  }
+  if (failure) {
+    edit.rollBack();
+    setFailure(answer, *failure);
+  }
+  responder.answerSerialized(answer, xml, failure.has_value());
+  return 0;
+}
