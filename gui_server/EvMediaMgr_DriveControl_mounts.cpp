@@ -158,6 +158,7 @@ Step Request::releaseScsi2Reservation() {
     log().error("Could not release scsi2 reservation as passed driveId is invalid: %d", driveId);
     return fail(text(kMsgNoDriveNamed));
   }
+  if (Step step = admitDrive(driveId); step != Step::Next) return step;
   MMDebug debug(kTag);
   MMLibraryDB libraries(debug);
   MMLibrary_t library;
@@ -176,7 +177,6 @@ Step Request::releaseScsi2Reservation() {
                 driveId, library.LibraryId);
     return fail(text(kMsgLibraryReserved));
   }
-  if (Step step = admitDrive(driveId); step != Step::Next) return step;
   std::string failure;
   KVMMdriveInfo drive(1);
   if (drive.doScsi2ReleaseReset(driveId, 1) != 0) {

@@ -1,0 +1,178 @@
+// The writing paths of the drive requests under the fault sweep: each run
+// once per statement, commit and platform-file write it makes, failing each
+// in turn.  The drive control request holds no transaction: a failure
+// before its one change leaves the rows as they were, a failure after it
+// (a name read for an audit record, the record itself) keeps the change
+// and must still answer as the run without faults did, with the record
+// showing less or missing.  The XML edit holds one transaction: any failure
+// leaves nothing.  The XML unload and replace keep their change when only
+// their audit record fails.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DriveControlFixture.h"
+#include "platform/msg/MessageClasses.h"
+#include "support/FaultSweep.h"
+
+namespace {
+
+using namespace mm::test::drives;
+using mm::test::Snapshot;
+using mm::test::SweepReply;
+
+
+// A failed run absorbed its fault as the request must: it answered success
+// and kept the rows of the run without faults; its records may show less.
+bool absorbedByDesign(const SweepReply& reply, const Snapshot&, const Snapshot& served, const Snapshot& after) {
+  if (!reply.returned || reply.replies.size() != 1) return false;
+  const auto* result = reply.replies[0].find(2051);
+  if (result == nullptr || result->i32() == 0) return false;
+  if (mm::test::mainRows(after) != mm::test::mainRows(served)) return false;
+  const auto kept = mm::test::rowCounts(mm::test::records(after));
+  for (const auto& [table, count] : mm::test::rowCounts(mm::test::records(served)))
+    if (kept.at(table) > count) return false;
+  return true;
+}
+
+// Rows either as before the request or as the run without faults left them.
+void beforeOrServed(const Snapshot& before, const Snapshot& served, const Snapshot& after) {
+  const Snapshot rows = mm::test::mainRows(after);
+  EXPECT_TRUE(rows == mm::test::mainRows(before) || rows == mm::test::mainRows(served));
+  mm::test::checkRecordsOfFailedRun(before, served, after);
+}
+
+// The events of a cleaning tell of the attempt: a failed run may leave them.
+void beforeOrServedWithEvents(const Snapshot& before, const Snapshot& served, const Snapshot& after) {
+  auto withoutEvents = [](Snapshot snapshot) {
+    snapshot.erase("platform.Events");
+    return snapshot;
+  };
+  beforeOrServed(withoutEvents(before), withoutEvents(served), withoutEvents(after));
+}
+
+// A failed SCSI-2 release writes the record of its failure (operation
+// 0x54000065) before it answers: a failed run may leave that record.
+void beforeOrServedWithFailureRecord(const Snapshot& before, const Snapshot& served, const Snapshot& after) {
+  auto withoutFailureRecords = [](Snapshot snapshot) {
+    std::vector<std::string>& rows = snapshot["platform.AuditTrail"];
+    const std::string failure = "|" + std::to_string(0x54000065) + "|";
+    std::erase_if(rows, [&](const std::string& row) { return row.find(failure) != std::string::npos; });
+    return snapshot;
+  };
+  beforeOrServed(withoutFailureRecords(before), withoutFailureRecords(served), withoutFailureRecords(after));
+}
+
+void answerEveryCall() {
+  for (const char* operation : {"resetDrive", "physicalUnmountFromDrive", "autoCleanDrive", "readOML", "stampMedia",
+                                "doScsi2ReleaseReset"})
+    hardware(operation, "", 0, "done");
+}
+
+// The fixture with a reservation of drive 11 by job 500, which does not run.
+void addSweepFixture(mm::test::TestDb& db) {
+  addFixture(db);
+  db.insert("MMResource", {{"ReservationId", 7}, {"DriveId", 11}, {"MasterPoolId", 1}});
+  db.insert("MMResourceToJob", {{"RCID", 70}, {"ReservationId", 7}, {"JobId_l", 500}});
+  answerEveryCall();
+}
+
+// The fixture without reservations.
+void addFreeFixture(mm::test::TestDb& db) {
+  addFixture(db);
+  answerEveryCall();
+}
+
+using Survivors = void (*)(const Snapshot&, const Snapshot&, const Snapshot&);
+
+mm::test::SweepCount sweepControl(const std::vector<Element>& elements,
+                                  void (*fixture)(mm::test::TestDb&) = addSweepFixture,
+                                  Survivors survivors = beforeOrServed) {
+  mm::test::SweepRequest sweepRequest;
+  sweepRequest.hostCall = kControlHandler;
+  sweepRequest.userId = kOperator;
+  sweepRequest.binary = request(elements);
+  mm::test::SweepChecks checks;
+  checks.absorbed = absorbedByDesign;
+  checks.survivors = survivors;
+  const mm::test::SweepCount count = mm::test::faultSweep({{}, fixture}, sweepRequest, checks);
+  EXPECT_GT(count.statements, 0);
+  return count;
+}
+
+const Element kLibrary1 = i32(4108, 1);
+
+TEST(DriveFaultSweep, ControlPropertyChanges) {
+  sweepControl({kLibrary1, drive(11), i32(2280, 1), op(15)});
+  sweepControl({kLibrary1, drive(11), text(8252, "Drive A2"), op(15)});
+  sweepControl({kLibrary1, drive(11), text(8157, "Cleaned weekly"), op(15)});
+  sweepControl({kLibrary1, drive(11), i32(9208, 0x100), op(15)});
+}
+
+TEST(DriveFaultSweep, ControlControllerEnabled) {
+  sweepControl({kLibrary1, drive(11), idText(8365, 101, "ctl A"), i32(8133, 1)});
+}
+
+TEST(DriveFaultSweep, ControlCountersFixedAndAccessible) {
+  EXPECT_EQ(sweepControl({kLibrary1, drive(11), op(39)}).platformWrites, 1);  // its audit record
+  sweepControl({kLibrary1, drive(11), op(81)});
+  sweepControl({kLibrary1, drive(12), idText(8365, 102, "ctl B"), op(131)});
+}
+
+TEST(DriveFaultSweep, ControlMountsAndReservations) {
+  sweepControl({kLibrary1, drive(11), drive(12), op(42)});
+  sweepControl({kLibrary1, drive(11), i32(8261, 1), op(53)}, addSweepFixture, beforeOrServedWithEvents);
+  sweepControl({kLibrary1, drive(11), text(8398, "B41"), text(4118, "Vault"), op(116)});
+  sweepControl({kLibrary1, drive(11), op(121)});
+  sweepControl({kLibrary1, drive(13), op(125)}, addFreeFixture, beforeOrServedWithFailureRecord);
+}
+
+// "-1" when TEXT is no generic response, else its code.
+long long genericCode(const std::string& text) {
+  EVGui::GenericResp answer;
+  return answer.unserialize(text) == 0 ? answer.getInt(1) : -1;
+}
+
+mm::test::SweepCount sweepXml(unsigned long long typeCode, const VLMessageBase& request, bool keepsChange) {
+  mm::test::SweepRequest sweepRequest;
+  sweepRequest.typeCode = typeCode;
+  sweepRequest.text = mm::test::xml(request);
+  sweepRequest.userId = kOperator;
+  mm::test::SweepChecks checks;
+  checks.failed = [](const SweepReply& reply) { return !reply.returned || genericCode(reply.text) != 0; };
+  // A name that only the audit record shows may read as unknown.
+  checks.absorbed = [](const SweepReply& reply, const Snapshot&, const Snapshot& served, const Snapshot& after) {
+    return genericCode(reply.text) == 0 && mm::test::mainRows(after) == mm::test::mainRows(served) &&
+           mm::test::rowCounts(mm::test::records(after)) == mm::test::rowCounts(mm::test::records(served));
+  };
+  if (keepsChange) checks.survivors = beforeOrServed;
+  const mm::test::SweepCount count = mm::test::faultSweep({{}, addSweepFixture}, sweepRequest, checks);
+  EXPECT_GT(count.statements, 0);
+  return count;
+}
+
+TEST(DriveFaultSweep, XmlEdit) {
+  KvEntities::DriveEntity entity;
+  entity.setInt(0, 11);
+  EVGui::DrivePropertiesRecord record;
+  record.setObject(1, entity);
+  record.setInt(2, 1);
+  record.setInt(3, 0x180);
+  EVGui::SetDrivePropertiesRequest request;
+  request.setObject(1, record);
+  const mm::test::SweepCount count = sweepXml(0x0d4c6c54, request, false);
+  EXPECT_EQ(count.commits, 1);
+  EXPECT_EQ(count.platformWrites, 1);  // the audit record, written with the commit
+}
+
+TEST(DriveFaultSweep, XmlUnloadAndReplace) {
+  for (int operation : {0, 3}) {
+    TMMsg::DriveOperationRequest request;
+    request.setInt(1, 11);
+    request.setInt(2, operation);
+    sweepXml(0x0cb7fcb2, request, true);
+  }
+}
+
+}  // namespace

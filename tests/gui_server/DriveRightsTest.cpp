@@ -1,0 +1,134 @@
+// The rights of the drive requests, one table: each writing path asked by a
+// user without the administer right on the drive's library (the viewer), or
+// by the administrator of another library about a drive of library 1, is
+// refused, and leaves no row, audit record, event, alert or outside call,
+// although every outside call would be answered.  The information request
+// answers a user who may not see the library as it answers a drive in no
+// library.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DriveControlFixture.h"
+#include "platform/db/DBtran.h"
+#include "platform/msg/MessageClasses.h"
+#include "support/CaseNames.h"
+
+namespace {
+
+using mm::test::TestDb;
+using namespace mm::test::drives;
+
+struct RightsCase {
+  const char* name;
+  int user;
+  std::vector<Element> elements;  // a drive control request, or
+  unsigned long long xmlCode = 0;  // an XML request of this type code
+  std::string xmlText = "";
+};
+
+MM_PRINTS_CASE_NAME(RightsCase)
+
+const Element kLibrary1 = i32(4108, 1);
+const Element kDrive11 = drive(11);
+const Element kPool1 = i32(8261, 1);
+
+std::string editRequest(int status, int attribute) {
+  KvEntities::DriveEntity entity;
+  entity.setInt(0, 11);
+  EVGui::DrivePropertiesRecord record;
+  record.setObject(1, entity);
+  record.setInt(2, status);
+  record.setInt(3, attribute);
+  EVGui::SetDrivePropertiesRequest request;
+  request.setObject(1, record);
+  return mm::test::xml(request);
+}
+
+std::string operationRequest(int operation) {
+  TMMsg::DriveOperationRequest request;
+  request.setInt(1, 11);
+  request.setInt(2, operation);
+  return mm::test::xml(request);
+}
+
+std::vector<RightsCase> cases() {
+  std::vector<RightsCase> out;
+  const std::vector<std::pair<const char*, std::vector<Element>>> operations = {
+      {"reset", {kLibrary1, kDrive11, kPool1, op(12)}},
+      {"properties", {kLibrary1, kDrive11, i32(2280, 1), text(8252, "X"), i32(9208, 0x180), op(15)}},
+      {"counters", {kLibrary1, kDrive11, op(38)}},
+      {"counters audited", {kLibrary1, kDrive11, op(39)}},
+      {"unload", {kLibrary1, kDrive11, op(42)}},
+      {"clean", {kLibrary1, kDrive11, kPool1, op(53)}},
+      {"label", {kLibrary1, kDrive11, op(74)}},
+      {"mark fixed", {kLibrary1, kDrive11, op(81)}},
+      {"stamp", {kLibrary1, kDrive11, text(8398, "B41"), text(4118, "Vault"), op(116)}},
+      {"reservations", {kLibrary1, kDrive11, op(121)}},
+      {"scsi2", {kLibrary1, kDrive11, op(125)}},
+      {"accessible", {kLibrary1, kDrive11, idText(8365, 101, "ctl A"), op(131)}},
+      {"controller enabled", {kLibrary1, kDrive11, idText(8365, 101, "ctl A"), i32(8133, 1)}},
+  };
+  for (const auto& [name, elements] : operations) {
+    out.push_back({name, kViewer, elements});
+    // The administrator of library 2 naming library 2 about a drive of library 1.
+    std::vector<Element> foreign = elements;
+    foreign[0] = i32(4108, 2);
+    out.push_back({name, kLibraryTwo, foreign});
+    // ... or naming no library at all: the drive's library decides.
+    out.push_back({name, kLibraryTwo, std::vector<Element>(elements.begin() + 1, elements.end())});
+  }
+  out.push_back({"xml edit", kViewer, {}, 0x0d4c6c54, editRequest(1, 0x180)});
+  out.push_back({"xml edit", kLibraryTwo, {}, 0x0d4c6c54, editRequest(1, 0x180)});
+  for (int operation : {0, 1, 2, 3}) {
+    out.push_back({"xml operation", kViewer, {}, 0x0cb7fcb2, operationRequest(operation)});
+    out.push_back({"xml operation", kLibraryTwo, {}, 0x0cb7fcb2, operationRequest(operation)});
+  }
+  out.push_back({"xml information", kViewer, {}, 0x0decb8b0, [] {
+                   EVGui::GetDriveInfoWCReq request;
+                   request.setInt(2, 11);
+                   return mm::test::xml(request);
+                 }()});
+  return out;
+}
+
+class DriveRights : public testing::TestWithParam<RightsCase> {};
+
+TEST_P(DriveRights, RefusedLeavingNothing) {
+  const RightsCase& c = GetParam();
+  TestDb db;
+  addFixture(db);
+  db.insert("MMResource", {{"ReservationId", 7}, {"DriveId", 11}, {"MasterPoolId", 1}});
+  for (const char* operation : {"resetDrive", "physicalUnmountFromDrive", "autoCleanDrive", "readOML", "stampMedia",
+                                "doScsi2ReleaseReset"})
+    hardware(operation, "", 0, "done");
+  const auto before = db.committedRows();
+  EvMediaMgr mgr;
+  if (c.xmlCode == 0) {
+    const mm::test::HostCallRun run = mm::test::callHost(mgr, kControlHandler, c.user, request(c.elements));
+    ASSERT_TRUE(run.returned);
+    const std::vector<std::string> replies = repliesOf(run);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_NE(replies[0].find(" 0 "), std::string::npos) << replies[0];
+    EXPECT_NE(replies[0].find("does not have the right"), std::string::npos) << replies[0];
+  } else {
+    std::string text = c.xmlText;
+    EXPECT_EQ(mm::test::dispatchXml(mgr, c.xmlCode, c.user, text), 0);
+    EVGui::GenericResp evgui;
+    KVGui::GenericResp kvgui;
+    const VLMessageBase& answer = evgui.unserialize(text) == 0 ? static_cast<const VLMessageBase&>(evgui) : kvgui;
+    if (&answer == &kvgui) ASSERT_EQ(kvgui.unserialize(text), 0) << text;
+    EXPECT_EQ(answer.getInt(1), -1) << text;
+  }
+  EXPECT_EQ(db.committedRows(), before);
+  EXPECT_TRUE(mm::test::auditTexts(db).empty());
+  EXPECT_TRUE(mm::test::alertTexts(db).empty());
+  EXPECT_TRUE(mm::test::callTexts(db).empty());
+  EXPECT_TRUE(eventTexts(db).empty());
+  EXPECT_EQ(mm::db::openTranCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, DriveRights, testing::ValuesIn(cases()), mm::test::CaseName());
+
+}  // namespace
