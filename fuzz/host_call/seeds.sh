@@ -106,6 +106,26 @@ media_prediction_twice 1 0 onMsgMediaPrediction 8521=x:0200000001000000210000000
 drives_of_pool 1 0 onMsgGetDrives 0 0 0 1 0
 drive_properties 1 0 onMsgGetDriveProperties 0 0 0 0 1 1
 drive_throughput 1 0 onMsgGetDriveThtoughPut 0 1 0
+drivectl_no_elements 3 0 onMsgDriveControl
+drivectl_enable 2 0 onMsgDriveControl 4106=i:0 4108=i:1 4115=i:1 2280=i:1 4001=i:15
+drivectl_description 2 0 onMsgDriveControl 4108=i:1 4115=i:1 8157=s:Cleaned 8157=s:weekly 4001=i:15
+drivectl_alias_and_broken 2 0 onMsgDriveControl 4108=i:1 4115=i:2 8252=s:Drive2b 8047=i:1 4001=i:15
+drivectl_attributes 2 0 onMsgDriveControl 4108=i:1 4115=i:1 9208=i:384 4001=i:15
+drivectl_controller 2 0 onMsgDriveControl 4108=i:1 4115=i:1 8365=is:1:ma1drive1 8133=i:0
+drivectl_controller_refused 3 0 onMsgDriveControl 4108=i:1 4115=i:1 8365=is:1:ma1drive1 8133=i:1
+drivectl_reset_two 2 0 onMsgDriveControl 4108=i:1 4115=i:1 4115=i:2 8261=i:1 4001=i:12
+drivectl_library_from_drive 2 0 onMsgDriveControl 4115=i:2 4001=i:81
+drivectl_refused 3 0 onMsgDriveControl 4108=i:1 4115=i:1 4001=i:81
+drivectl_counters 2 0 onMsgDriveControl 4108=i:1 4115=i:1 4001=i:38 4001=i:39
+drivectl_unload 2 0 onMsgDriveControl 4108=i:1 4115=i:1 4115=i:2 4001=i:42
+drivectl_clean 2 0 onMsgDriveControl 4108=i:1 4115=i:1 8261=i:1 4001=i:53
+drivectl_label 2 0 onMsgDriveControl 4108=i:1 4115=i:1 4001=i:74 4001=i:81
+drivectl_stamp 2 0 onMsgDriveControl 4108=i:1 4115=i:1 8398=s:000001L8 4118=s:Vault 4001=i:116
+drivectl_release 2 0 onMsgDriveControl 4108=i:1 4115=i:1 4001=i:121
+drivectl_scsi2 2 0 onMsgDriveControl 4108=i:1 4115=i:1 4001=i:125
+drivectl_scsi2_no_drive 2 0 onMsgDriveControl 4108=i:1 4001=i:125
+drivectl_accessible 2 0 onMsgDriveControl 4108=i:1 4115=i:2 8365=is:2:x 4001=i:131
+drivectl_unknown 2 0 onMsgDriveControl 4108=i:1 4115=i:1 9999=i:1 4001=i:77
 EOF
 )
 

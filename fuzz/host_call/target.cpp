@@ -89,6 +89,7 @@ const Handler kHandlers[] = {
     {"EvMediaMgr::onMsgGetDrives", Form::Lookup},
     {"EvMediaMgr::onMsgGetDriveProperties", Form::Lookup},
     {"EvMediaMgr::onMsgGetDriveThtoughPut", Form::Lookup},
+    {"EvMediaMgr::onMsgDriveControl", Form::Elements},
 };
 
 constexpr int kUsers = 5;
