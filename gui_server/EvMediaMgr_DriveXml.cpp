@@ -116,14 +116,14 @@ std::optional<std::string> readDriveInfo(EvMediaMgr& mgr, mm::request::Responder
     return responder.text(kMsgRequestNotRead);
   }
   driveInfo.setInt(1, *driveId);
-  driveInfo.setObject(35, summary);
-  MessageList* pools = driveInfo.list(36);
+  driveInfo.setObject(11, summary);
+  MessageList* pools = driveInfo.list(12);
   MMS2GetDrivePoolsForDrive procedure(nullptr);
   procedure.setValues(*driveId);
   const int code = mm::request::eachRow(procedure, [&](const MMS2GetDrivePoolsForDrive_t& row) {
     EVGui::MMDrivePoolInfoWC pool;
-    pool.setInt(6, row.drivePoolId);
-    pool.setText(7, row.drivePoolName);
+    pool.setInt(3, row.drivePoolId);
+    pool.setText(4, row.drivePoolName);
     pool.setInt(1, row.mediaAgentId);
     pool.setText(2, row.mediaAgentName);
     pools->append(pool);

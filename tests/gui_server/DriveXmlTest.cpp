@@ -94,13 +94,13 @@ TEST(DriveInformation, TheSummaryReadsBackWholeWithThePoolsOfTheDrive) {
   summary.setInt(5, 0);
   summary.setText(6, "");
   summary.setInt(7, 40);
-  ASSERT_NE(drive->findObject(35), nullptr);
-  EXPECT_TRUE(*drive->findObject(35) == summary) << text;
-  const MessageList* pools = drive->findList(36);
+  ASSERT_NE(drive->findObject(11), nullptr);
+  EXPECT_TRUE(*drive->findObject(11) == summary) << text;
+  const MessageList* pools = drive->findList(12);
   ASSERT_NE(pools, nullptr);
   ASSERT_EQ(pools->size(), 1u);
-  EXPECT_EQ(pools->at(0).getInt(6), 1);
-  EXPECT_EQ(pools->at(0).getText(7), "pool 1");
+  EXPECT_EQ(pools->at(0).getInt(3), 1);
+  EXPECT_EQ(pools->at(0).getText(4), "pool 1");
   EXPECT_EQ(pools->at(0).getInt(1), 5);
   EXPECT_EQ(pools->at(0).getText(2), "ma5");
 }
@@ -113,8 +113,8 @@ TEST(DriveInformation, ADriveInNoPoolAnswersAnEmptyList) {
   ASSERT_EQ(answer.unserialize(text), 0) << text;
   const VLMessageBase* drive = answer.findObject(1);
   ASSERT_NE(drive, nullptr);
-  EXPECT_EQ(drive->findObject(35)->getText(2), "Drive C");
-  EXPECT_EQ(drive->findList(36), nullptr);
+  EXPECT_EQ(drive->findObject(11)->getText(2), "Drive C");
+  EXPECT_EQ(drive->findList(12), nullptr);
 }
 
 struct FailureCase {
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
          "-1 The request names id [4294967307], which does not fit an id."},
         {"a text that is not the request", kOperator, "<EVGui_Other/>", "-1 The request could not be read."},
         {"pools that cannot be read", kOperator, infoRequest(11),
-         "-1 The list could not be read from the database.",
+         "-1 The requested information could not be read from the database.",
          [](TestDb& db) { db.exec("DROP TABLE MMDriveController"); }},
     }),
     mm::test::CaseName());

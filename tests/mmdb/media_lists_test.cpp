@@ -161,7 +161,9 @@ TEST_F(MediaLists, DriveObjectFactsAndAMissingDrive) {
   EXPECT_EQ(missing.getOfflineReason(), -1);
   int code = 0;
   missing.GetLastError(code, nullptr, 0);
-  EXPECT_EQ(code, 100);
+  // The drive's own error code, not the database's 100: handlers localize
+  // the code, and 100 is another error's.
+  EXPECT_EQ(code, KVMMdriveInfo::kErrInvalidDrive);
 }
 
 }  // namespace
