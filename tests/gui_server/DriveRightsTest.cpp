@@ -118,7 +118,9 @@ TEST_P(DriveRights, RefusedLeavingNothing) {
     EVGui::GenericResp evgui;
     KVGui::GenericResp kvgui;
     const VLMessageBase& answer = evgui.unserialize(text) == 0 ? static_cast<const VLMessageBase&>(evgui) : kvgui;
-    if (&answer == &kvgui) ASSERT_EQ(kvgui.unserialize(text), 0) << text;
+    if (&answer == &kvgui) {
+      ASSERT_EQ(kvgui.unserialize(text), 0) << text;
+    }
     EXPECT_EQ(answer.getInt(1), -1) << text;
   }
   EXPECT_EQ(db.committedRows(), before);
