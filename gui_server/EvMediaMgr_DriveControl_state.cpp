@@ -6,6 +6,7 @@
 // anything reaches it (Request::admitDrive).
 #include <utility>
 
+#include "gui_server/DriveAttributeChange.h"
 #include "gui_server/EvMediaMgr_DriveControl.h"
 #include "platform/mm/KVMMDBDriveInfo.h"
 #include "platform/mm/KVMMdriveInfo.h"
@@ -25,16 +26,6 @@ constexpr int kParamControllerDisabled = 0x55000525;
 constexpr int kParamDriveEnabled = 0x5500033b;
 constexpr int kParamDriveDisabled = 0x5500033c;
 constexpr int kParamAliasChanged = 0x55000520;  // old name, new alias
-constexpr int kParamMaintenanceSet = 0x5500033d;
-constexpr int kParamMaintenanceCleared = 0x5500033e;
-constexpr int kParamRestoreSet = 0x55000521;
-constexpr int kParamRestoreCleared = 0x55000522;
-
-// The attribute bits the property change compares and writes: 0x100
-// maintenance mode, 0x80 enabled for restores.
-constexpr int kMaintenanceBit = 0x100;
-constexpr int kRestoreBit = 0x80;
-constexpr int kAttributeMask = kMaintenanceBit | kRestoreBit;
 
 constexpr auto kDrive = static_cast<KvEntities::EntityType>(kEntityDrive);
 constexpr auto kLibrary = static_cast<KvEntities::EntityType>(kEntityLibrary);
@@ -122,17 +113,13 @@ Step Request::changeProperties() {
     if (driveData.getDriveAttribute(driveId, current) == -1) {
       log().error("Could not get drive attribute property for drive Id [%d]", driveId);
       failChange(text(kMsgAttributesFailed));
-    } else if (const int changed = (state_.attributes ^ current) & kAttributeMask; changed != 0) {
-      if (driveData.setDriveAttributeByMask(driveId, state_.attributes & kAttributeMask, kAttributeMask, nullptr) !=
-          0) {
+    } else if (const int changed = mm::drives::changedAttributeBits(state_.attributes, current); changed != 0) {
+      if (driveData.setDriveAttributeByMask(driveId, state_.attributes & mm::drives::kAttributeMask,
+                                            mm::drives::kAttributeMask, nullptr) != 0) {
         log().error("Could not set drive attribute properties for drive Id [%d]", driveId);
         failChange(text(kMsgAttributesFailed));
       } else {
-        audit_.entity(kDrive, driveId);
-        if (changed & kMaintenanceBit)
-          audit_.param(state_.attributes & kMaintenanceBit ? kParamMaintenanceSet : kParamMaintenanceCleared);
-        if (changed & kRestoreBit)
-          audit_.param(state_.attributes & kRestoreBit ? kParamRestoreSet : kParamRestoreCleared);
+        mm::drives::auditAttributeChange(audit_.entity(kDrive, driveId), state_.attributes, changed);
       }
     }
   }

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "Db/Proc/MMS2GetDrivePoolsForDrive.h"
+#include "gui_server/DriveAttributeChange.h"
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_xmldispatch_entry.h"
 #include "gui_server/LibraryAccessScope.h"
@@ -64,16 +65,6 @@ constexpr int kAuditDriveChange = 0x54000155;
 constexpr int kParamDriveName = 0x550000be;
 constexpr int kParamDriveEnabled = 0x5500033b;
 constexpr int kParamDriveDisabled = 0x5500033c;
-constexpr int kParamMaintenanceSet = 0x5500033d;
-constexpr int kParamMaintenanceCleared = 0x5500033e;
-constexpr int kParamRestoreSet = 0x55000521;
-constexpr int kParamRestoreCleared = 0x55000522;
-
-// The attribute bits the edit changes: 0x100 maintenance mode, 0x80 enabled
-// for restores.
-constexpr int kMaintenanceBit = 0x100;
-constexpr int kRestoreBit = 0x80;
-constexpr int kAttributeMask = kMaintenanceBit | kRestoreBit;
 
 // A failure answer: field 1 -1, field 2 TEXT as an XML reply carries it.
 void setFailure(VLMessageBase& answer, const std::string& text) {
@@ -165,7 +156,8 @@ int EvMediaMgr::EditDriveStatus(int driveId, int requested, int current, EvMessa
 
 int EvMediaMgr::EditDriveAttributeValue(int driveId, int requested, int /*current*/, DBtran* transaction) {
   KVMMDBDriveInfo driveData;
-  return driveData.setDriveAttributeByMask(driveId, requested & kAttributeMask, kAttributeMask, transaction);
+  return driveData.setDriveAttributeByMask(driveId, requested & mm::drives::kAttributeMask,
+                                          mm::drives::kAttributeMask, transaction);
 }
 
 namespace {
@@ -232,13 +224,13 @@ class DriveEdit {
     }
     const int current = drive.getAttribute();
     if (attribute >= 0 && attribute != current) {
-      const int changed = (attribute ^ current) & kAttributeMask;
-      if (changed & kMaintenanceBit)
+      const int changed = mm::drives::changedAttributeBits(attribute, current);
+      if (changed & mm::drives::kMaintenanceBit)
         responder_.log().debugLvl(3,
                                   "Drive properties update - Request to edit maintenance mode for the drive[%d,%s]. "
                                   "Input attribute - [%d].",
                                   driveId, name.c_str(), attribute);
-      if (changed & kRestoreBit)
+      if (changed & mm::drives::kRestoreBit)
         responder_.log().debugLvl(3,
                                   "Drive properties update - Request to edit enable drive for restore option for "
                                   "the drive[%d,%s]. Input attribute - [%d].",
@@ -247,9 +239,7 @@ class DriveEdit {
         responder_.log().error("Failed to edit attribute for the drive[%d,%s].", driveId, name.c_str());
         return responder_.text(kMsgAttributesNotSet, name);
       }
-      if (changed & kMaintenanceBit)
-        audit.param(attribute & kMaintenanceBit ? kParamMaintenanceSet : kParamMaintenanceCleared);
-      if (changed & kRestoreBit) audit.param(attribute & kRestoreBit ? kParamRestoreSet : kParamRestoreCleared);
+      mm::drives::auditAttributeChange(audit, attribute, changed);
     }
     audit.write();
     if (const int code = tran_.commitTran(false)) {

@@ -23,6 +23,7 @@
 
 #include "HostCallFixture.h"
 #include "platform/db/SqlExec.h"
+#include "platform/msg/MessageClasses.h"
 #include "platform/security/SecurityRights.h"
 #include "support/PlatformRecords.h"
 #include "support/TestDb.h"
@@ -42,6 +43,33 @@ inline Element text(uint32_t type, const std::string& value) { return {type, val
 inline Element idText(uint32_t type, int id, const std::string& value) { return {type, words({id}) + value + '\0'}; }
 inline Element op(int code) { return i32(4001, code); }
 inline Element drive(int id) { return i32(4115, id); }
+
+// The XML drive requests: the information of DRIVEID, its set request (a
+// negative STATUS or ATTRIBUTE is sent as it is) and its operation request.
+inline std::string infoRequest(int64_t driveId) {
+  EVGui::GetDriveInfoWCReq request;
+  request.setInt(2, driveId);
+  return mm::test::xml(request);
+}
+
+inline std::string editRequest(int64_t driveId, int64_t status, int64_t attribute) {
+  KvEntities::DriveEntity entity;
+  entity.setInt(0, driveId);
+  EVGui::DrivePropertiesRecord record;
+  record.setObject(1, entity);
+  record.setInt(2, status);
+  record.setInt(3, attribute);
+  EVGui::SetDrivePropertiesRequest request;
+  request.setObject(1, record);
+  return mm::test::xml(request);
+}
+
+inline std::string operationRequest(int64_t driveId, int64_t operation) {
+  TMMsg::DriveOperationRequest request;
+  request.setInt(1, driveId);
+  request.setInt(2, operation);
+  return mm::test::xml(request);
+}
 
 inline void addFixture(TestDb& db) {
   using namespace mm::security;

@@ -134,10 +134,10 @@ long long genericCode(const std::string& text) {
   return answer.unserialize(text) == 0 ? answer.getInt(1) : -1;
 }
 
-mm::test::SweepCount sweepXml(unsigned long long typeCode, const VLMessageBase& request, bool keepsChange) {
+mm::test::SweepCount sweepXml(unsigned long long typeCode, const std::string& request, bool keepsChange) {
   mm::test::SweepRequest sweepRequest;
   sweepRequest.typeCode = typeCode;
-  sweepRequest.text = mm::test::xml(request);
+  sweepRequest.text = request;
   sweepRequest.userId = kOperator;
   mm::test::SweepChecks checks;
   checks.failed = [](const SweepReply& reply) { return !reply.returned || genericCode(reply.text) != 0; };
@@ -153,26 +153,13 @@ mm::test::SweepCount sweepXml(unsigned long long typeCode, const VLMessageBase& 
 }
 
 TEST(DriveFaultSweep, XmlEdit) {
-  KvEntities::DriveEntity entity;
-  entity.setInt(0, 11);
-  EVGui::DrivePropertiesRecord record;
-  record.setObject(1, entity);
-  record.setInt(2, 1);
-  record.setInt(3, 0x180);
-  EVGui::SetDrivePropertiesRequest request;
-  request.setObject(1, record);
-  const mm::test::SweepCount count = sweepXml(0x0d4c6c54, request, false);
+  const mm::test::SweepCount count = sweepXml(0x0d4c6c54, editRequest(11, 1, 0x180), false);
   EXPECT_EQ(count.commits, 1);
   EXPECT_EQ(count.platformWrites, 1);  // the audit record, written with the commit
 }
 
 TEST(DriveFaultSweep, XmlUnloadAndReplace) {
-  for (int operation : {0, 3}) {
-    TMMsg::DriveOperationRequest request;
-    request.setInt(1, 11);
-    request.setInt(2, operation);
-    sweepXml(0x0cb7fcb2, request, true);
-  }
+  for (int operation : {0, 3}) sweepXml(0x0cb7fcb2, operationRequest(11, operation), true);
 }
 
 }  // namespace

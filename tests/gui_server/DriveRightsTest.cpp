@@ -34,25 +34,6 @@ const Element kLibrary1 = i32(4108, 1);
 const Element kDrive11 = drive(11);
 const Element kPool1 = i32(8261, 1);
 
-std::string editRequest(int status, int attribute) {
-  KvEntities::DriveEntity entity;
-  entity.setInt(0, 11);
-  EVGui::DrivePropertiesRecord record;
-  record.setObject(1, entity);
-  record.setInt(2, status);
-  record.setInt(3, attribute);
-  EVGui::SetDrivePropertiesRequest request;
-  request.setObject(1, record);
-  return mm::test::xml(request);
-}
-
-std::string operationRequest(int operation) {
-  TMMsg::DriveOperationRequest request;
-  request.setInt(1, 11);
-  request.setInt(2, operation);
-  return mm::test::xml(request);
-}
-
 std::vector<RightsCase> cases() {
   std::vector<RightsCase> out;
   const std::vector<std::pair<const char*, std::vector<Element>>> operations = {
@@ -79,17 +60,13 @@ std::vector<RightsCase> cases() {
     // ... or naming no library at all: the drive's library decides.
     out.push_back({name, kLibraryTwo, std::vector<Element>(elements.begin() + 1, elements.end())});
   }
-  out.push_back({"xml edit", kViewer, {}, 0x0d4c6c54, editRequest(1, 0x180)});
-  out.push_back({"xml edit", kLibraryTwo, {}, 0x0d4c6c54, editRequest(1, 0x180)});
+  out.push_back({"xml edit", kViewer, {}, 0x0d4c6c54, editRequest(11, 1, 0x180)});
+  out.push_back({"xml edit", kLibraryTwo, {}, 0x0d4c6c54, editRequest(11, 1, 0x180)});
   for (int operation : {0, 1, 2, 3}) {
-    out.push_back({"xml operation", kViewer, {}, 0x0cb7fcb2, operationRequest(operation)});
-    out.push_back({"xml operation", kLibraryTwo, {}, 0x0cb7fcb2, operationRequest(operation)});
+    out.push_back({"xml operation", kViewer, {}, 0x0cb7fcb2, operationRequest(11, operation)});
+    out.push_back({"xml operation", kLibraryTwo, {}, 0x0cb7fcb2, operationRequest(11, operation)});
   }
-  out.push_back({"xml information", kViewer, {}, 0x0decb8b0, [] {
-                   EVGui::GetDriveInfoWCReq request;
-                   request.setInt(2, 11);
-                   return mm::test::xml(request);
-                 }()});
+  out.push_back({"xml information", kViewer, {}, 0x0decb8b0, infoRequest(11)});
   return out;
 }
 

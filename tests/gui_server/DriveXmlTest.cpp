@@ -29,32 +29,6 @@ constexpr unsigned long long kOperations = 0x0cb7fcb2;
 const std::string kRefused = "The user does not have the rights to perform this operation. ";
 const std::string kNotFound = "The library of the drive was not found.";
 
-std::string infoRequest(int64_t driveId) {
-  EVGui::GetDriveInfoWCReq request;
-  request.setInt(2, driveId);
-  return mm::test::xml(request);
-}
-
-// A set request; a negative STATUS or ATTRIBUTE is sent as it is.
-std::string editRequest(int64_t driveId, int64_t status, int64_t attribute) {
-  KvEntities::DriveEntity entity;
-  entity.setInt(0, driveId);
-  EVGui::DrivePropertiesRecord record;
-  record.setObject(1, entity);
-  record.setInt(2, status);
-  record.setInt(3, attribute);
-  EVGui::SetDrivePropertiesRequest request;
-  request.setObject(1, record);
-  return mm::test::xml(request);
-}
-
-std::string operationRequest(int64_t driveId, int64_t operation) {
-  TMMsg::DriveOperationRequest request;
-  request.setInt(1, driveId);
-  request.setInt(2, operation);
-  return mm::test::xml(request);
-}
-
 // "CODE" or "CODE TEXT" of a generic response of either namespace.
 std::string genericOf(const std::string& text) {
   EVGui::GenericResp evgui;
