@@ -1,7 +1,6 @@
 // Calling a handler the way the host does, for the handler area tests: the
-// request built by the test (an element request from its elements, an XML
-// request from its message), the host-call entry or the XML dispatcher, the
-// replies recorded and read as texts.
+// request built by the test (an element request from its elements), the
+// host-call entry, the replies recorded and read as texts.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,7 +15,6 @@
 
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_hostcalls_table.h"
-#include "platform/msg/VLMessageBase.h"
 #include "platform/net/CBaseSecureSocket.h"
 #include "platform/net/ElementRequestWriter.h"
 #include "platform/msg/VLMessageBase.h"
@@ -89,23 +87,6 @@ inline HostCallRun callHost(EvMediaMgr& mgr, const char* handler, int user,
   }
   run.replies = socket.recorder->replies();
   return run;
-}
-
-// Serializes MESSAGE into a request text.
-inline std::string xml(const VLMessageBase& message) {
-  std::string text;
-  EXPECT_EQ(message.serialize(text), 0);
-  return text;
-}
-
-// Hands TEXT to the XML dispatcher as request type CODE of USER; returns
-// the dispatcher's result.
-inline long dispatchXml(EvMediaMgr& mgr, unsigned long long code, int user, std::string& text) {
-  auto info = std::make_unique<MessageInfo>();
-  setRequestUser(*info, user);
-  info->header.sequenceNumber = 1;
-  EvMediaMgr::RequestScope scope(mgr, *info);
-  return mgr.HandleMediaMgrXmlMsg(info.get(), 0, 0, 0, code, text);
 }
 
 // The replies of RUN as texts: an operation reply "CODE RESULT" followed by
