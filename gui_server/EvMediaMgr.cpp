@@ -190,6 +190,17 @@ bool EvMediaMgr::sendOperationResponse(long long sequenceNumber, CZuSocket conne
   return reply->send(kStatusElement, buffer, 4 + n + 4);
 }
 
+bool EvMediaMgr::sendOperationResult(long long sequenceNumber, CZuSocket connection, unsigned long operationId,
+                                     uint32_t result) {
+  EvReturnData reply(kOperationReplyType, sequenceNumber, &connection, false, nullptr);
+  if (!reply.isOpen()) return false;
+  const uint32_t operation = static_cast<uint32_t>(operationId);
+  reply.add(kOperationElement, &operation, 4);
+  char buffer[8] = {};
+  std::memcpy(buffer, &result, 4);
+  return reply.send(kStatusElement, buffer, sizeof buffer);  // the result, an empty text's NUL and three zero bytes
+}
+
 void EvMediaMgr::getLocalizedErrorString(int errorCode, char* buffer, int size) {
   const int id = ErrorTrans::getEvEventErrorCodeID(errorCode);
   if (id == 0 || !buffer || size <= 0) return;

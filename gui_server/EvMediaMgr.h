@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -97,6 +98,11 @@ class EvMediaMgr : public EvReturnData {
   static bool sendOperationResponse(long long sequenceNumber, CZuSocket connection, unsigned long operationId,
                                     unsigned long status, const char* text, int extraValue = 0,
                                     unsigned long extraElementType = 0, unsigned long extraElementValue = 0);
+  // The operation reply whose status element carries RESULT itself with an
+  // empty text (a new object's id, which the status table above would
+  // change).  True when the reply was sent.
+  static bool sendOperationResult(long long sequenceNumber, CZuSocket connection, unsigned long operationId,
+                                  uint32_t result);
 
   // Writes the text of media manager error ERRORCODE, in the locale of the
   // request under way on this thread, into BUFFER (at most SIZE bytes);

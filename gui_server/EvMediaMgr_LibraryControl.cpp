@@ -31,6 +31,7 @@
 #include <iterator>
 
 #include "gui_server/EvMediaMgr_hostcalls_entry.h"
+#include "platform/effects/Effects.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/mm/KVMMbase.h"
 #include "platform/mmdb/MMS2BaseError.h"
@@ -40,8 +41,8 @@ MM_HOST_CALL_AREA(LibraryControl) {
   MM_HOST_CALL(table, onMsgLibraryControl);
 }
 
-int EvMediaMgr::onMsgLibraryControl(MessageInfo* info, long long /*jobContext*/) {
-  mm::librarycontrol::Request request(*this, info);
+int EvMediaMgr::onMsgLibraryControl(MessageInfo* info, long long jobContext) {
+  mm::librarycontrol::Request request(*this, info, jobContext);
   return request.run();
 }
 
@@ -76,29 +77,29 @@ using R = Request;
 constexpr Operation kOperations[] = {
     {1, Run::NotAvailable, "add a mount path", nullptr},
     {2, Run::NotAvailable, "delete a mount path or uninstall the library", nullptr},
-    {4, Run::NotAvailable, "import media", nullptr},
-    {5, Run::NotAvailable, "export media", nullptr},
+    {4, Run::Body, "import media", &R::importMedia},
+    {5, Run::Body, "export media", &R::exportMedia},
     {8, Run::Nothing, "", nullptr},
     {9, Run::Nothing, "", nullptr},
     {10, Run::Nothing, "", nullptr},
     {11, Run::Nothing, "", nullptr},
-    {12, Run::NotAvailable, "reset the library", nullptr},
+    {12, Run::Body, "reset the library", &R::resetLibrary},
     {14, Run::Nothing, "", nullptr},
     {15, Run::NotAvailable, "change library properties", nullptr},
     {16, Run::NotAvailable, "create a scratch pool", nullptr},
-    {35, Run::NotAvailable, "identify media into a spare group", nullptr},
-    {40, Run::NotAvailable, "import media", nullptr},
-    {45, Run::NotAvailable, "migrate a magnetic library", nullptr},
-    {71, Run::NotAvailable, "full scan", nullptr},
-    {72, Run::NotAvailable, "inventory", nullptr},
+    {35, Run::Body, "identify media into a spare group", &R::identifyMedia},
+    {40, Run::Body, "import media", &R::importWithTexts},
+    {45, Run::Body, "migrate a magnetic library", &R::migrateLibrary},
+    {71, Run::Body, "full scan", &R::inventory},
+    {72, Run::Body, "inventory", &R::inventory},
     {73, Run::Body, "enable or disable a library controller", &R::enableController},
     {75, Run::Body, "switch library control", &R::switchControl},
     {77, Run::Body, "reset a library controller", &R::resetController},
     {86, Run::Body, "mark the library fixed", &R::markFixed},
     {87, Run::Body, "mark media logically exported", &R::markExported},
-    {100, Run::NotAvailable, "erase media", nullptr},
-    {101, Run::NotAvailable, "erase media", nullptr},
-    {kOwnRightsCode, Run::NotAvailable, "export media through a media movement policy", nullptr},
+    {100, Run::Body, "erase media", &R::erase},
+    {101, Run::Body, "erase media", &R::erase},
+    {kOwnRightsCode, Run::Body, "export media through a media movement policy", &R::exportThroughMovement},
 };
 
 static_assert(std::is_sorted(std::begin(kOperations), std::end(kOperations),
@@ -113,7 +114,8 @@ const Operation* findOperation(unsigned int code) {
 
 }  // namespace
 
-Request::Request(EvMediaMgr& mgr, MessageInfo* info) : mgr_(mgr), info_(info), responder_(mgr, kTag) {
+Request::Request(EvMediaMgr& mgr, MessageInfo* info, long long jobContext)
+    : mgr_(mgr), info_(info), jobContext_(jobContext), responder_(mgr, kTag) {
   alert_.setAlert(kAlertId);
   alert_.setCondition(kAlertCondition);
   alert_.setWhomId(who().user, nullptr);
@@ -213,8 +215,8 @@ void sendClosingAlert(EvAlertEx& alert, std::string comment, bool changeAudited,
   alert.sendAlert(0, 0, 0);
 }
 
-Step Request::answer(unsigned long code, unsigned long status, const std::string& text) {
-  result_ = responder_.answerOperation(code, status, text) ? 1 : 0;
+Step Request::answer(unsigned long code, unsigned long status, const std::string& text, int extraValue) {
+  result_ = responder_.answerOperation(code, status, text, extraValue) ? 1 : 0;
   return Step::Answered;
 }
 
@@ -234,21 +236,48 @@ Step Request::admit(LibraryAccessScope::Target kind, long id, unsigned long code
 
 Step Request::admitProperty(LibraryAccessScope::Target kind, long id) { return admit(kind, id, kPropertyCode); }
 
-Step Request::failPlatform(const KVMMbase& object, bool logged) {
+std::string Request::platformText(const KVMMbase& object, bool logged) {
   int code = 0;
   char buffer[kTextSize];
   object.GetLastError(code, buffer, sizeof buffer);
   if (logged) responder_.log().error("%s", buffer);
   mgr_.getLocalizedErrorString(code, buffer, sizeof buffer);
-  return answer(state_.operationCode, kFailed, buffer);
+  return buffer;
 }
 
-Step Request::failData(const MMS2BaseError& object) {
+std::string Request::dataText(const MMS2BaseError& object) {
   char buffer[kTextSize];
   object.getLastError(buffer, sizeof buffer);
   responder_.log().error("%s", buffer);
   mgr_.getLocalizedErrorString(object.getErrorCode(), buffer, sizeof buffer);
-  return answer(state_.operationCode, kFailed, buffer);
+  return buffer;
+}
+
+Step Request::failPlatform(const KVMMbase& object, bool logged) {
+  return answer(state_.operationCode, kFailed, platformText(object, logged));
+}
+
+Step Request::failData(const MMS2BaseError& object) { return answer(state_.operationCode, kFailed, dataText(object)); }
+
+Step Request::callsOutside(const char* operation) {
+  if (!state_.scheduled) return Step::Next;
+  responder_.log().error("Operation [%u] (%s) is not run in a scheduled request: %s", state_.operationCode, operation,
+                          mm::effects::kRefusedInTransaction);
+  return failWalk(mm::effects::kRefusedInTransaction);
+}
+
+bool Request::libraryTypeIn(std::initializer_list<int> types) const {
+  const int type = state_.word(kLibraryType);
+  for (int t : types)
+    if (t == type) return true;
+  return false;
+}
+
+Step Request::answerNewId(int id) {
+  // The operation reply would turn a status of 15 into result 1: the new
+  // id goes out as the result itself.
+  result_ = responder_.answerNewId(state_.operationCode, id) ? 1 : 0;
+  return Step::Answered;
 }
 
 Step Request::failWalk(const std::string& text) {

@@ -7,6 +7,9 @@
 //   EvMediaMgr_LibraryControl_elements.cpp     the element table and what elements store
 //   EvMediaMgr_LibraryControl_actions.cpp      elements that act when the walk meets them
 //   EvMediaMgr_LibraryControl_controllers.cpp  library controllers and library states
+//   EvMediaMgr_LibraryControl_media.cpp        import, identification and export of media
+//   EvMediaMgr_LibraryControl_jobs.cpp         inventory, erase, reset and migration
+//   EvMediaMgr_LibraryControl_layout.cpp       mount paths, library removal, scratch pools
 //
 // Every value and mark starts at zero, empty or false; an element's value is
 // replaced by each occurrence unless its type appends.  A value whose element
@@ -20,6 +23,7 @@
 
 #include <cstddef>
 #include <map>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -40,6 +44,8 @@
 
 class KVMMbase;
 class MMS2BaseError;
+class EvSecurityCheck;
+class JobTaskStore;
 
 namespace mm::librarycontrol {
 
@@ -57,16 +63,22 @@ enum Element : unsigned int {
   kDomain = 4106,
   kLibraryIdElement = 4108,
   kMediaId = 4114,
+  kSpareGroup = 4109,
+  kIdentifyCount = 4117,
   kExportLocationText = 4118,
   kDrivePool = 8061,
   kLibraryType = 8081,
   kMountPath = 8085,
   kContainer = 8107,
+  kContainerCapacity = 8108,
   kLibraryController = 8215,
   kControllerEnable = 8349,
   kSwitchFirst = 8353,
   kSwitchSecond = 8354,
   kDeviceName = 8409,
+  kDestinationLocation = 8464,
+  kExportLocation = 8467,
+  kPatternReference = 8487,
   kThresholdPercentage = 9152,
 };
 
@@ -136,6 +148,18 @@ struct RequestState {
   std::set<unsigned int> marks;                // by type
   std::map<unsigned int, std::vector<long long>> lists;  // by type
 
+  bool managementRight = false;  // the library management right was granted once
+  bool haulMarkRight = false;    // the media movement right was granted once
+
+  // Locations and container of the exports (destination and export
+  // location elements, container element).
+  int destinationLocationId = 0;
+  int sourceLocationId = 0;
+  bool createDestination = false;  // a new destination location of the element's name
+  int exportLocationId = 0;
+  bool createExportLocation = false;  // a new in-transit location of the element's name
+  bool containerPattern = false;      // the container name is a name pattern (stays set)
+
   char libraryName[kTextSize] = {};
   // The schedule item handed to the schedule service, with what the service
   // changed in it: the copy that scheduling operations read (the stored
@@ -161,7 +185,8 @@ void sendClosingAlert(EvAlertEx& alert, std::string comment, bool changeAudited,
 
 class Request {
  public:
-  Request(EvMediaMgr& mgr, MessageInfo* info);
+  // JOBCONTEXT: the host's value handed on unchanged to the job service.
+  Request(EvMediaMgr& mgr, MessageInfo* info, long long jobContext);
   ~Request();
   Request(const Request&) = delete;
   Request& operator=(const Request&) = delete;
@@ -179,6 +204,8 @@ class Request {
   Step mediaTypeByName(const ElementRule& rule);
   Step timeZoneElement(const ElementRule& rule);
   Step destinationLocation(const ElementRule& rule);
+  Step exportLocation(const ElementRule& rule);
+  Step containerElement(const ElementRule& rule);
   Step operationElement(const ElementRule& rule);
   // Element actions (EvMediaMgr_LibraryControl_actions.cpp).
   Step scheduleItem(const ElementRule& rule);
@@ -196,6 +223,21 @@ class Request {
   Step resetController();
   Step markFixed();
   Step markExported();
+  // Operations (EvMediaMgr_LibraryControl_media.cpp).
+  Step importWithTexts();
+  Step importMedia();
+  Step identifyMedia();
+  Step exportMedia();
+  Step exportThroughMovement();
+  // Operations (EvMediaMgr_LibraryControl_jobs.cpp).
+  Step inventory();
+  Step erase();
+  Step resetLibrary();
+  Step migrateLibrary();
+  // Operations (EvMediaMgr_LibraryControl_layout.cpp).
+  Step addMountPath();
+  Step removeMountPathOrLibrary();
+  Step createScratchPool();
 
  private:
   // Stores ELEMENT, just read by RULE, as its value; sets its mark and list.
@@ -218,8 +260,9 @@ class Request {
     return mm::request::locText(id, 0, args...);
   }
 
-  // Answers one operation reply with CODE, STATUS and TEXT; the request is over.
-  Step answer(unsigned long code, unsigned long status, const std::string& text);
+  // Answers one operation reply with CODE, STATUS and TEXT (and EXTRAVALUE,
+  // the count that statuses 2 and 4 carry); the request is over.
+  Step answer(unsigned long code, unsigned long status, const std::string& text, int extraValue = 0);
   // A refusal: 0x4200000c with REFUSAL, logged in locale 0 and answered
   // with CODE.
   Step refuse(unsigned long code, const std::string& refusal);
@@ -236,6 +279,32 @@ class Request {
   // of its code (else its own text) answered with the operation code.
   Step failPlatform(const KVMMbase& object, bool logged);
   Step failData(const MMS2BaseError& object);
+  // Those texts (the object's own text logged first when LOGGED).
+  std::string platformText(const KVMMbase& object, bool logged);
+  std::string dataText(const MMS2BaseError& object);
+  // A scheduled request does not ask OPERATION of the outside world: the
+  // rollback at its end could not take the change back.  Next when the
+  // request is not scheduled; else the refusal recorded (the walk ends).
+  Step callsOutside(const char* operation);
+  // True when the library type value is one of TYPES.
+  bool libraryTypeIn(std::initializer_list<int> types) const;
+  // The request's media ids and their barcodes joined by ", ".
+  std::vector<long long> mediaIds() const;
+  std::string barcodeList() const;
+  // Creates the destination location the request asks for (kind 1):
+  // Next, or its failure recorded (the walk ends).
+  Step createDestinationLocation();
+  // Sends an operation reply whose result is ID itself (a new object's id).
+  Step answerNewId(int id);
+  // A job takes the schedule of a scheduled request over: the request
+  // transaction rolled back, the schedule objects released, the item as
+  // received handed to JOB.  Next (also when not scheduled), or the
+  // refusal recorded (the walk ends).
+  Step replaceScheduleWithJob(JobTaskStore& job);
+  // The job's task TASKID (below 1: not stored, recorded as the failure
+  // that ends the walk) counts as the request's schedule and is handed to
+  // the job manager.
+  Step handJobOver(long long taskId);
   // Reads the row of the library id value into ROW: Next, or the failure
   // (logged) answered with the data-access text.
   Step readLibrary(MMLibrary_t& row);
@@ -249,6 +318,7 @@ class Request {
 
   EvMediaMgr& mgr_;
   MessageInfo* info_;
+  long long jobContext_;
   mm::request::Responder responder_;
   RequestState state_;
   EvAlertEx alert_;

@@ -74,7 +74,7 @@ constexpr ElementRule kElements[] = {
     record(kMountPath),
     f4(8088),
     f4(8089),
-    record(kContainer),
+    record(kContainer, Mark::Given, &R::containerElement),
     f4(8108),  // container capacity
     record(8118, kNone, &R::renameDrivePool),
     f4(8122),  // the library's maximum drives to switch
@@ -121,7 +121,7 @@ constexpr ElementRule kElements[] = {
     f8(8442),  // media appendable
     f8(8456),  // drive cleaning
     record(8464, kNone, &R::destinationLocation),
-    record(8467, kNone, nullptr, kTextSize),
+    record(kExportLocation, kNone, &R::exportLocation, kTextSize),
     record(8480),  // element address direction and start slot
     overlay(8486, 8486, Mark::Given),  // barcode pattern
     listed(overlay(8487, 8486, kNone)),  // barcode pattern reference: the same value
@@ -272,12 +272,42 @@ Step Request::timeZoneElement(const ElementRule& rule) {
 
 Step Request::destinationLocation(const ElementRule& rule) {
   // A location is named by its id, or a destination to create by its name;
-  // the kind bits say which end it is.
+  // the kind bits say which end it is (the destination bit first).
   const int id = state_.word(rule.slot);
   const int kind = state_.word(rule.slot, 1);
-  const bool valid = (id != 0 && (kind & (kKindDestination | kKindSource))) || (id == 0 && (kind & kKindSource)) ||
-                     (id == 0 && (kind & kKindDestination) && !state_.textAt(rule.slot, 8).empty());
-  return valid ? Step::Next : failWalk(text(kMsgInvalidLocation));
+  if (id != 0 && (kind & kKindDestination)) {
+    state_.destinationLocationId = id;
+  } else if (id != 0 && (kind & kKindSource)) {
+    state_.sourceLocationId = id;
+  } else if (id == 0 && (kind & kKindSource)) {
+    state_.sourceLocationId = 0;
+  } else if (id == 0 && (kind & kKindDestination) && !state_.textAt(rule.slot, 8).empty()) {
+    state_.createDestination = true;
+  } else {
+    return failWalk(text(kMsgInvalidLocation));
+  }
+  return Step::Next;
+}
+
+Step Request::exportLocation(const ElementRule& rule) {
+  const int id = state_.word(rule.slot);
+  if (id != 0) {
+    state_.exportLocationId = id;
+  } else if (!state_.textAt(rule.slot, 8).empty()) {
+    state_.createExportLocation = true;
+  } else {
+    state_.exportLocationId = 0;
+  }
+  return Step::Next;
+}
+
+Step Request::containerElement(const ElementRule& rule) {
+  static constexpr std::string_view kTokens[] = {"<DOMIONNUMBER>", "<DATE>",        "<TIME>",
+                                                 "<DAY>",          "<DESTINATION>", "<NUMBERSTART>"};
+  const std::string_view name = state_.textAt(rule.slot, 4);
+  for (std::string_view token : kTokens)
+    if (name.find(token) != std::string_view::npos) state_.containerPattern = true;
+  return Step::Next;
 }
 
 void Request::runGuard(int libraryId) {

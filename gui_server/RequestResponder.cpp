@@ -26,6 +26,10 @@ bool Responder::answerOperation(unsigned long code, unsigned long status, const 
                                            extraValue, extraElementType, extraElementValue);
 }
 
+bool Responder::answerNewId(unsigned long code, int id) {
+  return EvMediaMgr::sendOperationResult(identity_.sequence, identity_.connection, code, static_cast<uint32_t>(id));
+}
+
 bool Responder::answerXmlError(std::string& text, unsigned long long typeCode, long long code,
                                const std::string& message) {
   markFailure();

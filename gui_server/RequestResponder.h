@@ -55,6 +55,9 @@ class Responder {
   // and TEXT.  True when it was sent.
   bool answerOperation(unsigned long code, unsigned long status, const std::string& text, int extraValue = 0,
                        unsigned long extraElementType = 0, unsigned long extraElementValue = 0);
+  // The operation reply of CODE whose result is ID, a new object's id, as
+  // it is (EvMediaMgr::sendOperationResult).  True when it was sent.
+  bool answerNewId(unsigned long code, int id);
   // TEXT becomes the generic error response of TYPECODE's namespace with
   // error CODE and MESSAGE; MESSAGE is logged.  Always a failure: returns
   // false.

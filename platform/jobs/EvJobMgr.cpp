@@ -2,6 +2,8 @@
 // platform/effects.
 #include "platform/jobs/EvJobMgr.h"
 
+#include <vector>
+
 #include "platform/effects/Effects.h"
 #include "platform/net/MessageInfo.h"
 #include "platform/net/MessageWalker.h"
@@ -45,4 +47,26 @@ int EvJobMgr::onMsgBrowse(const MessageInfo* request, long long sequenceNumber, 
   }
   if (answer.code != 0 && error) *error = answer.output.empty() ? "the job manager refused the browse" : answer.output;
   return answer.code;
+}
+
+namespace {
+
+int notifyJobManager(const char* operation, const std::vector<std::string>& arguments) {
+  const mm::effects::Answer answer =
+      mm::effects::notify(mm::effects::Origin{mm::effects::Family::RemoteService, operation, "JobManager", ""}, arguments);
+  if (answer.outcome == mm::effects::Outcome::Recorded) return 0;
+  return answer.reached() ? answer.code : -1;
+}
+
+}  // namespace
+
+int EvJobMgr::convertAllTask(long domainId, long value2, unsigned long userId, long long jobContext, bool flag) {
+  return notifyJobManager("convertAllTask", {std::to_string(domainId), std::to_string(value2), std::to_string(userId),
+                                             std::to_string(jobContext), flag ? "1" : "0"});
+}
+
+int EvJobMgr::convertToTask(long long jobContext, long domainId, long value3, unsigned long userId, long long taskId,
+                            long value6) {
+  return notifyJobManager("convertToTask", {std::to_string(jobContext), std::to_string(domainId), std::to_string(value3),
+                                            std::to_string(userId), std::to_string(taskId), std::to_string(value6)});
 }

@@ -28,4 +28,14 @@ class EvJobMgr {
   // it; otherwise its code (-1 when nothing answered) with the reason in
   // *ERROR (when given).
   int onMsgBrowse(const MessageInfo* request, long long sequenceNumber, std::string* error = nullptr);
+
+  // Tell the job manager that tasks were added: every scheduled task of the
+  // user (convertAllTask), or the one task TASKID to run now
+  // (convertToTask).  Notices through platform/effects (family
+  // RemoteService, target "JobManager", the arguments in the order given);
+  // 0 when recorded (or answered 0), else the answer's code or -1.  The
+  // callers do not examine the result.
+  int convertAllTask(long domainId, long value2, unsigned long userId, long long jobContext, bool flag);
+  int convertToTask(long long jobContext, long domainId, long value3, unsigned long userId, long long taskId,
+                    long value6);
 };

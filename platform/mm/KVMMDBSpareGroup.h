@@ -10,8 +10,11 @@
 
 #include <vector>
 
+#include "Db/Tbl/MMSpareGroup.h"
 #include "platform/mm/KVMMDBbase.h"
 #include "platform/mm/MediaInfoForGUI.h"
+
+class DBtran;
 
 class KVMMDBSpareGroup : public KVMMDBbase {
  public:
@@ -21,6 +24,13 @@ class KVMMDBSpareGroup : public KVMMDBbase {
   // any kind of group), in media id order, as the media lists of the
   // consoles show them (MediaInfoForGUI.h); nothing on failure.
   int getMediaListInGroupForGUI(int groupId, std::vector<MediaInfoForGUI*>& list);
+
+  // Creates the spare group of ROW (its name, library, water marks, type,
+  // attributes and media type; the name bound, never spliced) and sets ID
+  // to its new id.  -1 on failure (nothing written).  Runs on TRAN when it
+  // is open, else on the thread's open transaction if any, else commits by
+  // itself.
+  int createSpareGroup(MMSpareGroup_t& row, int& id, DBtran* tran);
 
   // Frees every record of a list it filled and empties it.
   static void deleteList(std::vector<MediaInfoForGUI*>& list);

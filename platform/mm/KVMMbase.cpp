@@ -5,9 +5,10 @@
 #include "platform/effects/Effects.h"
 
 int KVMMbase::requestLibraryHardware(const char* operation, const std::string& target,
-                                     const std::vector<std::string>& arguments, std::string* output) {
-  const mm::effects::Answer answer =
-      mm::effects::request(mm::effects::Origin{mm::effects::Family::LibraryHardware, operation, target, ""}, arguments);
+                                     const std::vector<std::string>& arguments, std::string* output,
+                                     mm::effects::Allowance allowance) {
+  const mm::effects::Answer answer = mm::effects::request(
+      mm::effects::Origin{mm::effects::Family::LibraryHardware, operation, target, "", allowance}, arguments);
   if (!answer.reached()) {
     setLastError(-1, std::string(operation) + ": " + (answer.detail.empty() ? mm::effects::kNotReachable : answer.detail));
     return -1;

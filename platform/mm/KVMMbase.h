@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/effects/Effects.h"
 #include "platform/log/EvGetLocText.h"
 
 class KVMMbase {
@@ -36,9 +37,11 @@ class KVMMbase {
   // from configuration) for OPERATION on TARGET with ARGUMENTS.  0 when it
   // answered 0; otherwise -1, with the answer's code and text kept (code -1
   // and "not reachable" when nothing answered).  OUTPUT, when given, gets
-  // the answer's output of a call answered 0.
+  // the answer's output of a call answered 0.  ALLOWANCE names why the call
+  // may be made inside a write transaction (Effects.h).
   int requestLibraryHardware(const char* operation, const std::string& target,
-                             const std::vector<std::string>& arguments, std::string* output = nullptr);
+                             const std::vector<std::string>& arguments, std::string* output = nullptr,
+                             mm::effects::Allowance allowance = mm::effects::Allowance::None);
 
   // Updates the row that WHERE (one %d, filled with ID) picks in the table of
   // BINDING with SETLIST and ARGS, on the thread's open transaction when there

@@ -1,6 +1,7 @@
 // KVMMlibInfo: changes to one library through the MMLibrary binding.
 #include "platform/mm/KVMMlibInfo.h"
 
+#include <cstdio>
 #include <string>
 
 #include "Db/Tbl/MMLibrary.h"
@@ -22,4 +23,83 @@ int KVMMlibInfo::getLibraryAttribute() {
   }
   setLastError(0);
   return static_cast<int>(mm::db::asInt(r.rows[0][0]));
+}
+
+bool KVMMlibInfo::readState() {
+  m_broken = 1;
+  m_enabled = 0;
+  m_softState = 0;
+  m_aliasName.clear();
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT LibraryBroken, LibraryEnabled, LibrarySoftState, AliasName FROM MMLibrary"
+                                 " WHERE LibraryId = ?1",
+                                 {int64_t{m_libraryId}});
+  if (r.code != mm::db::kOk) return false;
+  m_broken = static_cast<int>(mm::db::asInt(r.rows[0][0]));
+  m_enabled = static_cast<int>(mm::db::asInt(r.rows[0][1]));
+  m_softState = static_cast<int>(mm::db::asInt(r.rows[0][2]));
+  m_aliasName = mm::db::asText(r.rows[0][3]);
+  return true;
+}
+
+int KVMMlibInfo::getNumFreeSlots() {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT COUNT(*) FROM MMSlot s JOIN MMBay b ON b.BayId = s.BayId"
+                                 " WHERE b.LibraryId = ?1 AND s.SlotType = 1 AND s.IsOccupied = 0",
+                                 {int64_t{m_libraryId}});
+  return r.code == mm::db::kOk ? static_cast<int>(mm::db::asInt(r.rows[0][0])) : 0;
+}
+
+bool KVMMlibInfo::getBroken() {
+  readState();
+  return m_broken != 0;
+}
+
+bool KVMMlibInfo::getEnabled() {
+  readState();
+  return m_enabled != 0;
+}
+
+bool KVMMlibInfo::getLibraryHardState() {
+  readState();
+  return m_softState > 0;
+}
+
+const char* KVMMlibInfo::getLibAliasName(const char*) {
+  readState();
+  return m_aliasName.c_str();
+}
+
+int KVMMlibInfo::importMedia(const char* first, const char* second) {
+  return requestLibraryHardware("importMedia", std::to_string(m_libraryId),
+                                {first ? first : "", second ? second : ""});
+}
+
+int KVMMlibInfo::identifyNewMedia(int mediaType, IdentifyMediaActions& action, int spareGroup, int& count) {
+  std::string output;
+  action = kIdentifyNothing;
+  if (requestLibraryHardware("identifyNewMedia", std::to_string(m_libraryId),
+                             {std::to_string(mediaType), std::to_string(spareGroup), std::to_string(count)},
+                             &output) != 0)
+    return -1;
+  int found = 0;
+  int acted = 0;
+  const int read = std::sscanf(output.c_str(), "%d %d", &found, &acted);
+  if (read >= 1) count = found;
+  if (read == 2) action = static_cast<IdentifyMediaActions>(acted);
+  return 0;
+}
+
+int KVMMlibInfo::doFullScan() {
+  return requestLibraryHardware("doFullScan", std::to_string(m_libraryId), {std::to_string(m_libraryId)}, nullptr,
+                                mm::effects::Allowance::InventoryScan);
+}
+
+int KVMMlibInfo::resetLibrary() {
+  return requestLibraryHardware("resetLibrary", std::to_string(m_libraryId), {std::to_string(m_libraryId)});
+}
+
+int KVMMlibInfo::migrateMagneticLibrary(int mediaAgentId) {
+  return requestLibraryHardware("migrateMagneticLibrary", std::to_string(m_libraryId),
+                                {std::to_string(mediaAgentId)});
 }

@@ -1,15 +1,29 @@
 // KVMMlibInfo: the object of one library (a row of MMLibrary), for the
-// changes handlers make to the library's recorded state.  The library is
-// chosen with setLibraryId before each call.
+// changes handlers make to the library's recorded state and the operations
+// they ask of its hardware.  The library is chosen with setLibraryId before
+// each call.
 //
 // Results: 0 on success; -1 on failure, with the error kept for
 // GetLastError (the database's code and text; a library without a row is
-// "no row changed").  Each change is one statement: on the thread's open
-// transaction when there is one, else committed by itself.
+// "no row changed"; the hardware's answer).  Each change is one statement:
+// on the thread's open transaction when there is one, else committed by
+// itself.
+//
+// Hardware operations go through platform/effects (family LibraryHardware,
+// target the library id), recorded with their arguments and answered from
+// configuration; nothing answered is a failure.  Only the full scan may run
+// inside a write transaction (an inventory: it changes nothing a rollback
+// could contradict).
 // Thread-safety: an object belongs to one thread.  Not copyable (KVMMbase).
 #pragma once
 
+#include <string>
+
 #include "platform/mm/KVMMbase.h"
+
+// What an identification of new media did: 1 when it found new media and
+// acted on them.  Other values are the hardware's.
+enum IdentifyMediaActions : int { kIdentifyNothing = 0, kIdentifyFound = 1 };
 
 class KVMMlibInfo : public KVMMbase {
  public:
@@ -26,6 +40,39 @@ class KVMMlibInfo : public KVMMbase {
   // paths); -1 when the library cannot be read (GetLastError tells).
   int getLibraryAttribute();
 
+  // Reads of the library's row.  A library without a row (or one that
+  // cannot be read) counts as broken, disabled, not ready, with no free
+  // slot and an empty alias name.
+  // The number of empty storage slots in the library's bays.
+  int getNumFreeSlots();
+  bool getBroken();
+  bool getEnabled();
+  // The library is in service (its soft state is above 0).
+  bool getLibraryHardState();
+  // The alias name; the argument is accepted as callers pass it (null).
+  // Valid until the next call on this object.
+  const char* getLibAliasName(const char*);
+
+  // Hardware operations (arguments recorded in this order):
+  //   importMedia(first, second)   the two import texts ("" for null)
+  //   identifyNewMedia(type, action, spareGroup, count)  media type, spare
+  //     group, count; an answer whose output is "COUNT ACTION" sets both
+  //     (COUNT alone keeps ACTION 0; no output keeps COUNT, ACTION 0)
+  //   doFullScan(), resetLibrary()
+  //   migrateMagneticLibrary(mediaAgent)   the media agent id
+  int importMedia(const char* first, const char* second);
+  int identifyNewMedia(int mediaType, IdentifyMediaActions& action, int spareGroup, int& count);
+  int doFullScan();
+  int resetLibrary();
+  int migrateMagneticLibrary(int mediaAgentId);
+
  private:
+  // Reads the library's row into the fields below: false without one.
+  bool readState();
+
   int m_libraryId = 0;
+  int m_broken = 1;
+  int m_enabled = 0;
+  int m_softState = 0;
+  std::string m_aliasName;
 };

@@ -20,6 +20,20 @@ class KVMMmountPath : public KVMMbase {
 
   const MMSMountpathInfo& info() const { return m_info; }
 
+  // Adds the mount path of the record (its name: the record's text field)
+  // to the disk library LIBRARYID: the media manager is asked first
+  // (platform/effects, family LibraryHardware, operation "addMountPath",
+  // target the library, the name as the one argument), then the row of
+  // MMMountPath is written (name bound) and ID set to its new id.  A name
+  // that is empty or holds a quote or a control character is refused
+  // before anything is asked.  The library id is this library's own
+  // argument: the record carries none.
+  int addMountPath(int& id, int libraryId);
+  // Removes mount path ID: the media manager is asked ("delMountPath",
+  // target the mount path), then its row is deleted (no row: "no row
+  // changed").  The flag is accepted as callers pass it (false).
+  int delMountPath(int id, bool);
+
  private:
   MMSMountpathInfo m_info;
 };

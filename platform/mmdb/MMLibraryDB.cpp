@@ -53,3 +53,11 @@ int MMLibraryDB::setColumn(const char* tag, const char* setList, int libraryId, 
   return keep(tag, code, code == mm::db::kOk ? "" : table.getErrorStr(code), "",
               "library [" + std::to_string(libraryId) + "]");
 }
+
+int MMLibraryDB::uninstallLibrary(int libraryId, DBtran*) {
+  const std::string what = "library [" + std::to_string(libraryId) + "]";
+  const auto r = mm::db::execSql(mm::db::DbFile::Main, "DELETE FROM MMLibrary WHERE LibraryId = ?1", {int64_t{libraryId}});
+  if (!r.ok()) return keep("MMLibraryDB::uninstallLibrary", r.code, r.error, "", what);
+  if (r.changes == 0) return setDBError(mm::db::kErrNoRowChanged, what + ": no row changed");
+  return setDBError(mm::db::kOk);
+}

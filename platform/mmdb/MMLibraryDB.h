@@ -32,6 +32,9 @@ class MMLibraryDB : public MMBaseDB {
   // (ThresholdVariation), in percent.
   int setThresholdPercentage(int libraryId, int percentage, DBtran* tran = nullptr);
   int setThresholdVariation(int libraryId, int variation, DBtran* tran = nullptr);
+  // Removes the library's row (its media agent links stay, for the refresh
+  // notice that follows); a library without a row is kErrNoRowChanged.
+  int uninstallLibrary(int libraryId, DBtran* tran = nullptr);
 
  private:
   int setColumn(const char* tag, const char* setList, int libraryId, int value, DBtran* tran);

@@ -32,7 +32,7 @@ class Walk : public testing::Test {
     info_->userId = user;
     request(elements)(*info_);
     scope_ = std::make_unique<EvMediaMgr::RequestScope>(mgr_, *info_);
-    request_ = std::make_unique<mm::librarycontrol::Request>(mgr_, info_.get());
+    request_ = std::make_unique<mm::librarycontrol::Request>(mgr_, info_.get(), 0);
     result_ = request_->run();
     return request_->state();
   }

@@ -11,6 +11,8 @@
 // write of an audit record is failed in turn as well.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,15 +28,19 @@ using mm::test::words;
 bool succeeded(const mm::test::SweepReply& reply) {
   if (!reply.returned || reply.replies.size() != 1) return false;
   const auto* result = reply.replies.back().find(2051);
-  return result != nullptr && result->i32() == 1;
+  return result != nullptr && result->i32() != 0;
 }
 
 // Sweeps ELEMENTS sent by USER.  With KEEPSSERVED, a failed run may also
 // leave the rows of the run without faults (a change that stays when a
 // later step fails).  With FAILS, the request's correct answer is a failure.
+// EXTRA adds rows and answers to the fixture.  With BYCOUNTS, the rows of
+// two runs are compared by their number in each table: the request stores
+// rows that carry its sequence number, which each run has its own of.
 // Returns what the served run executed.
 mm::test::SweepCount sweep(int user, const std::vector<Element>& elements, bool keepsServed = false,
-                           bool fails = false) {
+                           bool fails = false, std::function<void(mm::test::TestDb&)> extra = nullptr,
+                           bool byCounts = false) {
   mm::test::SweepRequest sweepRequest;
   sweepRequest.hostCall = kHandler;
   sweepRequest.userId = user;
@@ -42,27 +48,46 @@ mm::test::SweepCount sweep(int user, const std::vector<Element>& elements, bool 
   sweepRequest.binary = request(elements);
   mm::test::SweepChecks checks;
   checks.servedFails = fails;
-  checks.absorbed = [](const mm::test::SweepReply& reply, const mm::test::Snapshot&,
-                       const mm::test::Snapshot& servedRows, const mm::test::Snapshot& after) {
+  const auto sameRows = [byCounts](const mm::test::Snapshot& a, const mm::test::Snapshot& b) {
+    return byCounts ? mm::test::rowCounts(mm::test::mainRows(a)) == mm::test::rowCounts(mm::test::mainRows(b))
+                    : mm::test::mainRows(a) == mm::test::mainRows(b);
+  };
+  checks.absorbed = [sameRows](const mm::test::SweepReply& reply, const mm::test::Snapshot&,
+                               const mm::test::Snapshot& servedRows, const mm::test::Snapshot& after) {
     // The change stands; its record may show less, or be left out where
     // the row it is built from could not be read.
-    if (!succeeded(reply) || mm::test::mainRows(after) != mm::test::mainRows(servedRows)) return false;
-    const auto kept = mm::test::rowCounts(mm::test::records(after));
+    if (!succeeded(reply) || !sameRows(after, servedRows)) return false;
+    // A guard refused before another passed (122 needs none) leaves its
+    // refusal alert: it tells of the attempt.
+    mm::test::Snapshot kept = mm::test::records(after);
+    std::vector<std::string>& alerts = kept["platform.Alerts"];
+    alerts.erase(std::remove_if(alerts.begin(), alerts.end(), mm::test::isRefusalAlert), alerts.end());
+    const auto counts = mm::test::rowCounts(kept);
     for (const auto& [table, count] : mm::test::rowCounts(mm::test::records(servedRows)))
-      if (kept.at(table) > count) return false;
+      if (counts.count(table) && counts.at(table) > count) return false;
     return true;
   };
   if (keepsServed) {
-    checks.survivors = [](const mm::test::Snapshot& before, const mm::test::Snapshot& served,
-                          const mm::test::Snapshot& after) {
-      const mm::test::Snapshot rows = mm::test::mainRows(after);
-      EXPECT_TRUE(rows == mm::test::mainRows(before) || rows == mm::test::mainRows(served));
+    checks.survivors = [sameRows, byCounts](const mm::test::Snapshot& before, const mm::test::Snapshot& served,
+                                            const mm::test::Snapshot& after) {
+      if (byCounts) {
+        // Each table keeps at least its rows before and at most the served run's.
+        const auto was = mm::test::rowCounts(mm::test::mainRows(before));
+        const auto full = mm::test::rowCounts(mm::test::mainRows(served));
+        for (const auto& [table, count] : mm::test::rowCounts(mm::test::mainRows(after))) {
+          EXPECT_GE(count, was.count(table) ? was.at(table) : 0) << table;
+          EXPECT_LE(count, full.count(table) ? full.at(table) : 0) << table;
+        }
+      } else {
+        EXPECT_TRUE(sameRows(after, before) || sameRows(after, served));
+      }
       mm::test::checkRecordsOfFailedRun(before, served, after);
     };
   }
-  const mm::test::SweepFixture fixture{{}, [](mm::test::TestDb& db) {
+  const mm::test::SweepFixture fixture{{}, [extra](mm::test::TestDb& db) {
                                          addFixture(db);
                                          mm::test::answer(mm::effects::Family::LibraryHardware, "setLcpEnabled", "", 0);
+                                         if (extra) extra(db);
                                        }};
   const mm::test::SweepCount count = mm::test::faultSweep(fixture, sweepRequest, checks);
   EXPECT_GT(count.statements, 0);
@@ -109,5 +134,68 @@ TEST(LibraryControlFaultSweep, EnableController) {
 }
 
 TEST(LibraryControlFaultSweep, MarkFixed) { sweep(kOperator, {kLibrary1, op(86)}, true); }
+
+
+// The library operations: library 1 ready, with a default spare group, a
+// scratch group 6 and the hardware answering every operation.
+void operationsFixture(mm::test::TestDb& db) {
+  db.exec("UPDATE MMLibrary SET LibraryBroken = 0, LibraryEnabled = 1, LibrarySoftState = 1 WHERE LibraryId = 1");
+  db.insert("MMSpareGroup", {{"SpareGroupId", 6}, {"SpareGroupName", std::string("Scratch")}, {"LibraryId", 1},
+                             {"SpareGroupType", 0x22}, {"ExternalGUID", std::string()}});
+  db.insert("MMSpareGroup", {{"SpareGroupId", 7}, {"SpareGroupName", std::string("Default")}, {"LibraryId", 1},
+                             {"SpareGroupType", 2}, {"ExternalGUID", std::string()}});
+  db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                {"PrincipalId", kOperator},
+                                {"RightId", mm::security::kRightManage},
+                                {"EntityCode", mm::security::kEntityLibrary},
+                                {"EntityId", 1},
+                                {"DomainId", int64_t{mm::security::kLocalDomionId}}});
+  db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                {"PrincipalId", kOperator},
+                                {"RightId", mm::security::kRightMediaMovement},
+                                {"EntityCode", mm::security::kEntityLibrary},
+                                {"EntityId", 1},
+                                {"DomainId", int64_t{mm::security::kLocalDomionId}}});
+  for (const char* operation : {"importMedia", "doFullScan", "resetLibrary", "exportMediaBulk"})
+    mm::test::answer(mm::effects::Family::LibraryHardware, operation, "", 0);
+  mm::test::answer(mm::effects::Family::LibraryHardware, "identifyNewMedia", "", 0, "2 1");
+}
+
+const Element kScheduled{4060, words({0, 1, 0, 0})};
+
+TEST(LibraryControlFaultSweep, IdentifyIntoSpareGroup) {
+  sweep(kOperator, {kLibrary1, i32(8081, 1), i32(4109, 6), i32(4117, 2), op(35)}, false, false, operationsFixture);
+}
+
+TEST(LibraryControlFaultSweep, ExportNow) {
+  sweep(kOperator, {kLibrary1, i32(8081, 1), i32(4114, 21), i32(4114, 22), op(5)}, false, false, operationsFixture);
+}
+
+// The first scheduled request that succeeds: its task and schedule commit
+// together or not at all.
+TEST(LibraryControlFaultSweep, ScheduledExport) {
+  const mm::test::SweepCount count =
+      sweep(kOperator, {kLibrary1, kScheduled, i32(8081, 1), i32(4114, 21), op(5)}, false, false, operationsFixture, true);
+  EXPECT_EQ(count.commits, 1);
+}
+
+TEST(LibraryControlFaultSweep, ExportThroughMovement) {
+  sweep(kOperator, {kLibrary1, i32(8081, 1), i32(4114, 21), {8464, words({0, 2}) + "Vault" + '\0'}, op(122)}, true,
+        false, operationsFixture, true);
+}
+
+TEST(LibraryControlFaultSweep, InventoryAndErase) {
+  sweep(kOperator, {kLibrary1, i32(8081, 1), op(72)}, false, false, operationsFixture, true);
+  sweep(kOperator, {kLibrary1, op(101)}, false, false, operationsFixture, true);
+}
+
+TEST(LibraryControlFaultSweep, ScanAndReset) {
+  sweep(kOperator, {kLibrary1, i32(8081, 1), op(71)}, false, false,
+        [](mm::test::TestDb& db) {
+          operationsFixture(db);
+          db.exec("UPDATE MMLibrary SET BarCodeReaderPresent = 1 WHERE LibraryId = 1");
+        });
+  sweep(kOperator, {kLibrary1, i32(8081, 1), op(12)}, false, false, operationsFixture);
+}
 
 }  // namespace

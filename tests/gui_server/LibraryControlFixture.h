@@ -1,5 +1,6 @@
-// The small database of the library control tests, and the helpers that
-// send a request and read its replies (its records: support/PlatformRecords.h):
+// The small database of the library control tests, the helpers that send a
+// request and read its replies (its records: support/PlatformRecords.h), and
+// the case of the request tables with its run (runCase):
 //   users 1 (administers library 1), 2 (administers library 2), 3 (no
 //   right), 4 (administers every library: a right on library 0);
 //   library 1 "Tape library one" (type 1, broken, threshold 80 %) with media
@@ -14,11 +15,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "HostCallFixture.h"
+#include "platform/db/DBtran.h"
+#include "platform/log/LogSink.h"
 #include "platform/security/SecurityRights.h"
 #include "support/PlatformRecords.h"
 #include "support/TestDb.h"
@@ -77,6 +82,55 @@ inline void addFixture(TestDb& db) {
   db.insert("MMMedia", {{"MediaId", 21}, {"BarCode", std::string("B1")}, {"LibraryId", 1}});
   db.insert("MMMedia", {{"MediaId", 22}, {"BarCode", std::string("B2")}, {"LibraryId", 1}});
   db.insert("MMMediaType", {{"MediaTypeId", 4}, {"MediaTypeName", std::string("LTO7")}});
+}
+
+// One request of a table: sent by USER, its replies (a reply ending in '*'
+// is matched by the text before it), the audit records and alerts it left,
+// and the rows and calls CHECK looks at (none: no row of the main file
+// changed); REPLYCHECK looks at the replies' elements.
+struct RequestCase {
+  const char* name;
+  int user;
+  std::vector<Element> elements;
+  std::vector<std::string> replies;
+  std::vector<std::string> audits = {};
+  std::vector<std::string> alerts = {};
+  std::function<void(TestDb&)> prepare = nullptr;  // rows and answers beyond the fixture
+  std::function<void(TestDb&)> check = nullptr;
+  std::function<void(const mm::test::HostCallRun&)> replyCheck = nullptr;
+};
+
+inline void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
+
+// Runs C on a fresh fixture (job context 77) and checks what it left.
+inline void runCase(const RequestCase& c) {
+  TestDb db;
+  addFixture(db);
+  if (c.prepare) c.prepare(db);
+  const auto before = db.committedRows();
+  EvMediaMgr mgr;
+  mm::log::Capture capture;
+  const mm::test::HostCallRun run = mm::test::callHost(mgr, kHandler, c.user, request(c.elements), nullptr, 77);
+  ASSERT_TRUE(run.returned);
+  const std::vector<std::string> replies = repliesOf(run);
+  ASSERT_EQ(replies.size(), c.replies.size()) << testing::PrintToString(replies);
+  for (size_t i = 0; i < replies.size(); ++i) {
+    const std::string& want = c.replies[i];
+    if (!want.empty() && want.back() == '*') {
+      EXPECT_EQ(replies[i].substr(0, want.size() - 1), want.substr(0, want.size() - 1));
+    } else {
+      EXPECT_EQ(replies[i], want);
+    }
+  }
+  if (c.replyCheck) c.replyCheck(run);
+  EXPECT_EQ(mm::test::auditTexts(db), c.audits);
+  EXPECT_EQ(mm::test::alertTexts(db), c.alerts);
+  if (c.check) {
+    c.check(db);
+  } else {
+    EXPECT_EQ(db.committedRows(), before);
+  }
+  EXPECT_EQ(mm::db::openTranCount(), 0u);
 }
 
 }  // namespace mm::test::librarycontrol

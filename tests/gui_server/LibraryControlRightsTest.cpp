@@ -99,6 +99,29 @@ std::vector<Case> cases() {
        "75 0 " + kRefused + noEntity(kDomainAdmin, 77)},
       {"8431 on a device controller without a row", kDomainAdmin, {kLibrary1, {8431, words({1, 66})}},
        "15 0 " + kRefused + noEntity(kDomainAdmin, 66)},
+      // Library operations: the library they act on must be covered; their
+      // own rights answer with code 15.
+      {"40 on another library", kOperator, with(kValue2Scope1, {i32(8081, 4), op(40)}),
+       "40 0 " + kRefused + noLibraryRight(kOperator, 2), {guard2}},
+      {"5 on another library", kOperator, with(kValue2Scope1, {i32(8081, 1), i32(4114, 21), op(5)}),
+       "5 0 " + kRefused + noLibraryRight(kOperator, 2), {guard2}},
+      {"12 on another library", kOperator, with(kValue2Scope1, {i32(8081, 1), op(12)}),
+       "12 0 " + kRefused + noLibraryRight(kOperator, 2), {guard2}},
+      {"71 scanning a library id value outside the scope", kOperator, with(kValue2Scope1, {i32(8081, 1), op(71)}),
+       "71 0 " + kRefused + noLibraryRight(kOperator, 2), {guard2}},
+      {"100 without the management right", kOperator, {kLibrary1, idText(2049, 1, "TapeLib1"), op(100)},
+       "15 0 " + kRefused + "User [1] does not have the right to manage library [1]."},
+      {"122 without the media movement right", kOperator, {kLibrary1, i32(8081, 1), i32(4114, 21), op(122)},
+       "15 0 " + kRefused + noLibraryRight(kOperator, 1)},
+      {"45 without the right on the media agent", kDiskOperator, {kLibrary2, i32(8081, 3), i32(4107, 11), op(45)},
+       "15 0 " + kRefused + "User [2] does not have the right to manage MediaAgent [11].",
+       {alert(kDiskOperator, "User [2] does not have the right to manage MediaAgent [11].")}},
+      // Operations that change the library through the hardware are not run
+      // in a scheduled request, whose end may roll back what it recorded.
+      {"scheduled 40", kOperator, {kLibrary1, {4060, words({0, 1, 0, 0})}, i32(8081, 4), op(40)},
+       "plain 0 The scheduled request was not completed: nothing was scheduled."},
+      {"scheduled 12", kOperator, {kLibrary1, {4060, words({0, 1, 0, 0})}, i32(8081, 1), op(12)},
+       "plain 0 The scheduled request was not completed: nothing was scheduled."},
   };
 }
 
@@ -115,7 +138,14 @@ TEST_P(LibraryControlRights, RefusedLeavingNothingButTheGuardAlert) {
                                 {"EntityCode", mm::security::kEntityLibrary},
                                 {"EntityId", 0},
                                 {"DomainId", 7}});
-  for (const char* operation : {"setLcpEnabled", "switchControl", "resetController", "markMediaLogicallyExported"})
+  // Library 1 has a barcode reader and its default spare group (the
+  // library information row of the inventory).
+  db.exec("UPDATE MMLibrary SET BarCodeReaderPresent = 1 WHERE LibraryId = 1");
+  db.insert("MMSpareGroup", {{"SpareGroupId", 7}, {"SpareGroupName", std::string("Default")}, {"LibraryId", 1},
+                             {"SpareGroupType", 2}, {"ExternalGUID", std::string()}});
+  for (const char* operation : {"setLcpEnabled", "switchControl", "resetController", "markMediaLogicallyExported",
+                                "importMedia", "identifyNewMedia", "doFullScan", "resetLibrary",
+                                "migrateMagneticLibrary", "exportMediaBulk"})
     mm::test::answer(mm::effects::Family::LibraryHardware, operation, "", 0);
   const auto before = db.committedRows();
   EvMediaMgr mgr;

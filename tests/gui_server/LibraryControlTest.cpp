@@ -22,6 +22,7 @@ namespace {
 using mm::db::SqlRow;
 using mm::test::TestDb;
 using namespace mm::test::librarycontrol;
+using Case = RequestCase;
 using mm::effects::Family;
 
 const std::string kRefused = "The user does not have the rights to perform this operation. ";
@@ -45,18 +46,6 @@ void answer(const char* operation, int code, const char* output = "") {
   mm::test::answer(Family::LibraryHardware, operation, "", code, output);
 }
 
-struct Case {
-  const char* name;
-  int user;
-  std::vector<Element> elements;
-  std::vector<std::string> replies;  // a reply ending in '*' is matched by the text before it
-  std::vector<std::string> audits = {};
-  std::vector<std::string> alerts = {};
-  std::function<void(TestDb&)> prepare = nullptr;  // rows and answers beyond the fixture
-  std::function<void(TestDb&)> check = nullptr;    // rows and calls; none: no row of the main file changed
-};
-
-MM_PRINTS_CASE_NAME(Case)
 
 const Element kLibrary1 = i32(4108, 1);
 const Element kLibrary2 = i32(4108, 2);
@@ -99,12 +88,12 @@ std::vector<Case> cases() {
        {"123 0 Unknown library operation [123]."}},
       {"an operation of a later issue fails and changes nothing",
        kOperator,
-       {kLibrary1, op(12)},
-       {"12 0 Library operation 12 (reset the library) is not available."}},
-      {"operation 122 is not refused for want of a guard",
+       {kLibrary1, op(15)},
+       {"15 0 Library operation 15 (change library properties) is not available."}},
+      {"operation 122 is not refused for want of a guard: its own check answers code 15",
        kViewer,
        {op(122)},
-       {"122 0 Library operation 122 (export media through a media movement policy) is not available."}},
+       {"15 0 " + kRefused + "User [3] does not have the right to administer library [0]."}},
 
       // The scope: the library acted on must be one whose guard passed.
       {"a library guard passed for one library does not let an operation act on another",
@@ -416,35 +405,7 @@ std::vector<Case> cases() {
 
 class LibraryControl : public testing::TestWithParam<Case> {};
 
-TEST_P(LibraryControl, RepliesAuditsAlertsAndRows) {
-  const Case& c = GetParam();
-  TestDb db;
-  addFixture(db);
-  if (c.prepare) c.prepare(db);
-  const auto before = db.committedRows();
-  EvMediaMgr mgr;
-  mm::log::Capture capture;
-  const mm::test::HostCallRun run = mm::test::callHost(mgr, kHandler, c.user, request(c.elements), nullptr, 77);
-  ASSERT_TRUE(run.returned);
-  const std::vector<std::string> replies = repliesOf(run);
-  ASSERT_EQ(replies.size(), c.replies.size()) << testing::PrintToString(replies);
-  for (size_t i = 0; i < replies.size(); ++i) {
-    const std::string& want = c.replies[i];
-    if (!want.empty() && want.back() == '*') {
-      EXPECT_EQ(replies[i].substr(0, want.size() - 1), want.substr(0, want.size() - 1));
-    } else {
-      EXPECT_EQ(replies[i], want);
-    }
-  }
-  EXPECT_EQ(mm::test::auditTexts(db), c.audits);
-  EXPECT_EQ(mm::test::alertTexts(db), c.alerts);
-  if (c.check) {
-    c.check(db);
-  } else {
-    EXPECT_EQ(db.committedRows(), before);
-  }
-  EXPECT_EQ(mm::db::openTranCount(), 0u);
-}
+TEST_P(LibraryControl, RepliesAuditsAlertsAndRows) { runCase(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Requests, LibraryControl, testing::ValuesIn(cases()), mm::test::CaseName());
 

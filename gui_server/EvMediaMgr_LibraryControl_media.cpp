@@ -1,0 +1,327 @@
+// Operations 40, 4, 35, 5 and 122 of the library control request: import
+// media (with or without import texts), identify new media into a spare
+// group, export media now or as a scheduled task, and export media through
+// a media movement task.
+//
+// Imports, identifications and the immediate export ask the library
+// hardware (platform/effects); a scheduled request, whose transaction the
+// end of the walk may roll back, does not ask it to change anything: the
+// operation is refused before its call.  The scheduled export stores its
+// task and schedule in the request transaction and commits it; the media
+// movement task joins the same transaction, which is committed as soon as
+// the task is stored, so the end of the walk does not roll back a task it
+// reports as scheduled.
+#include <cstring>
+#include <vector>
+
+#include "gui_server/EvMediaMgr_LibraryControl.h"
+#include "gui_server/RequestAudit.h"
+#include "platform/jobs/EvJobMgr.h"
+#include "platform/mm/KVMMDBbase.h"
+#include "platform/mm/KVMMlibInfo.h"
+#include "platform/mm/KVMMmedInfo.h"
+#include "platform/mmdb/MMSpareGroupDB.h"
+#include "platform/movement/EvMediaMovement.h"
+#include "platform/movement/KVMMContainer.h"
+#include "platform/movement/KVMMDBExportLocation.h"
+#include "platform/security/EvSecurityCheck.h"
+
+namespace mm::librarycontrol {
+namespace {
+
+constexpr unsigned long kStatusCount = 2;     // new media found: element 4117
+constexpr unsigned long kStatusNotReady = 3;  // the library is not ready
+constexpr unsigned long kStatusImported = 4;  // element 8049: the free slots
+constexpr unsigned long kStatusNoneFound = 5;
+constexpr unsigned long kMsgMediaFound = 0x23000029;
+constexpr unsigned long kMsgNotReady = 0x230000ef;   // alias name
+constexpr unsigned long kMsgNoNewMedia = 0x23000128;
+constexpr unsigned long kMsgTaskNotAdded = 0x42000010;
+constexpr unsigned long kMsgEventNotCommitted = 0x4200000f;
+constexpr unsigned long kMsgCommitFailed = 0x4200000e;  // database text
+constexpr unsigned long kMsgScheduleNotStored = 0x23000314;
+constexpr unsigned long kMsgMovementTaskNotAdded = 0x23000315;
+constexpr int kAuditLibraryState = 0x540001d3;
+constexpr int kAuditExport = 0x5400002f;
+constexpr int kAuditMovementExport = 0x54000030;
+constexpr int kParamLibraryName = 0x550000bf;
+constexpr int kParamBarcodes = 0x55000005;
+constexpr int kParamIdentifiedInto = 0x55000503;
+constexpr int kParamIdentifiedIntoScratch = 0x55000504;
+constexpr int kEntityLibrary = 9;
+constexpr int kImportText1 = 9678;
+constexpr int kImportText2 = 9679;
+constexpr int kMediaType = 2225;
+constexpr int kExportFlag = 8351;
+constexpr int kMovementValue = 8497;
+constexpr int kMovementSwitch = 8194;
+constexpr long kExportTaskType = 5775;
+constexpr long kScheduleTaskKind = 4;
+constexpr unsigned int kPropertyCode = 15;
+constexpr unsigned long kDefaultCapacity = 50;
+constexpr int kNewContainerCapacity = 50;
+
+using Target = LibraryAccessScope::Target;
+
+// A text value as the platform takes it: null when empty.
+const char* orNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+
+// The library is ready: not broken, enabled and in service.
+bool ready(KVMMlibInfo& library) {
+  return !library.getBroken() && library.getEnabled() && library.getLibraryHardState();
+}
+
+}  // namespace
+
+std::vector<long long> Request::mediaIds() const {
+  const auto it = state_.lists.find(kMediaId);
+  return it == state_.lists.end() ? std::vector<long long>() : it->second;
+}
+
+std::string Request::barcodeList() const {
+  std::string list;
+  for (long long id : mediaIds()) {
+    char barcode[kTextSize];
+    EvMediaMgr::getMediaBarcode(static_cast<unsigned long>(static_cast<unsigned int>(id)), barcode);
+    if (!list.empty()) list += ", ";
+    list += barcode;
+  }
+  return list;
+}
+
+Step Request::createDestinationLocation() {
+  if (!state_.createDestination) return Step::Next;
+  KVMMDBExportLocation locations(mmDebug_);
+  int id = 0;
+  const std::string name(state_.textAt(kDestinationLocation, 8));
+  if (locations.addExportLocation(id, name.c_str(), KVMMDBExportLocation::kTypeDestination, "", nullptr) != 0)
+    return failWalk(dataText(locations));
+  // Made once: a later export of the request goes to the same location.
+  state_.createDestination = false;
+  state_.destinationLocationId = id;
+  return Step::Next;
+}
+
+// Imports (and, for 40, with the two import texts) and answers with the
+// free slots.
+Step Request::importWithTexts() {
+  if (!libraryTypeIn({1, 2, 4, 5})) return Step::Next;
+  const std::string first(state_.textAt(kImportText1, 0));
+  const std::string second(state_.textAt(kImportText2, 0));
+  if (Step step = admitOperation(Target::Library, state_.libraryId()); step != Step::Next) return step;
+  if (Step step = callsOutside("import media"); step != Step::Next) return step;
+  KVMMlibInfo library(1);
+  library.setLibraryId(state_.libraryId());
+  if (library.importMedia(orNull(first), orNull(second)) == -1) return failPlatform(library, true);
+  return answer(state_.operationCode, kStatusImported, "", library.getNumFreeSlots());
+}
+
+Step Request::importMedia() {
+  if (libraryTypeIn({4, 5})) return importWithTexts();
+  if (!libraryTypeIn({1, 2})) return Step::Next;
+  const int spareGroup = state_.word(kSpareGroup);
+  if (Step step = admitOperation(Target::Library, state_.libraryId()); step != Step::Next) return step;
+  if (spareGroup != 0)
+    if (Step step = admitOperation(Target::SpareGroup, spareGroup); step != Step::Next) return step;
+  if (Step step = callsOutside("import media"); step != Step::Next) return step;
+  KVMMlibInfo library(1);
+  library.setLibraryId(state_.libraryId());
+  int count = 0;
+  if (library.importMedia(nullptr, nullptr) == -1) return failPlatform(library, true);
+  if (!ready(library)) return answer(state_.operationCode, kStatusNotReady, text(kMsgNotReady, library.getLibAliasName(nullptr)));
+  IdentifyMediaActions action = kIdentifyNothing;
+  if (library.identifyNewMedia(0, action, -1, count) != 0) return failPlatform(library, true);
+  if (count == 0) return answer(state_.operationCode, kStatusNoneFound, text(kMsgNoNewMedia));
+  const std::string typeName(state_.textAt(kMediaType, 4));
+  if (library.identifyNewMedia(KVMMDBbase::convertMedTypeString(typeName.c_str()), action, spareGroup, count) != 0)
+    return failPlatform(library, true);
+  return Step::Next;
+}
+
+Step Request::identifyMedia() {
+  if (!libraryTypeIn({1, 2})) return Step::Next;
+  const int spareGroup = state_.word(kSpareGroup);
+  if (Step step = admitOperation(Target::Library, state_.libraryId()); step != Step::Next) return step;
+  KVMMlibInfo library(1);
+  library.setLibraryId(state_.libraryId());
+  int count = 0;
+  if (!ready(library)) return answer(state_.operationCode, kStatusNotReady, text(kMsgNotReady, library.getLibAliasName(nullptr)));
+  IdentifyMediaActions action = kIdentifyNothing;
+  if (!state_.given(kIdentifyCount)) {
+    // Only asks how many new media there are; the answer ends the request.
+    if (library.identifyNewMedia(0, action, -1, count) != 0) return failPlatform(library, true);
+    if (count >= 1 && action == kIdentifyFound)
+      return answer(state_.operationCode, kStatusCount, text(kMsgMediaFound), count);
+    return answer(state_.operationCode, kStatusNoneFound, text(kMsgNoNewMedia));
+  }
+  count = state_.word(kIdentifyCount);
+  if (spareGroup != 0)
+    if (Step step = admitOperation(Target::SpareGroup, spareGroup); step != Step::Next) return step;
+  if (Step step = callsOutside("identify media"); step != Step::Next) return step;
+  const std::string typeName(state_.textAt(kMediaType, 4));
+  if (library.identifyNewMedia(KVMMDBbase::convertMedTypeString(typeName.c_str()), action, spareGroup, count) != 0)
+    return failPlatform(library, true);
+  MMLibrary_t libraryRow;
+  if (Step step = readLibrary(libraryRow); step != Step::Next) return step;
+  MMSpareGroup_t group;
+  MMSpareGroupDB groups(mmDebug_);
+  if (groups.getInfo(spareGroup, group, nullptr) != 0) {
+    char failure[kTextSize];
+    groups.getErrorStringForCode(groups.getErrorCode(), failure, sizeof failure, 0);
+    responder_.log().error("Could not get spare group properties for sg[%d] due to error[%d, %s]", spareGroup,
+                            groups.getErrorCode(), failure);
+    return answer(state_.operationCode, 0, failure);
+  }
+  mm::request::AuditRecord audit(kEntityLibrary, state_.libraryId(), kAuditLibraryState, who().user);
+  audit.param(kParamLibraryName, libraryRow.AliasName);
+  if (group.SpareGroupType & 0x02) {
+    audit.param(kParamIdentifiedIntoScratch);
+  } else if (group.SpareGroupType & 0x20) {
+    audit.param(kParamIdentifiedInto);
+  } else {
+    audit.param(kParamLibraryName, libraryRow.AliasName);
+  }
+  audit.write();
+  return Step::Next;
+}
+
+Step Request::exportMedia() {
+  if (Step step = createDestinationLocation(); step != Step::Next) return step;
+  if (!libraryTypeIn({1, 2, 4, 5})) return Step::Next;
+  const std::vector<long long> media = mediaIds();
+  if (media.empty()) return Step::Next;
+  if (Step step = admitOperation(Target::Library, state_.libraryId()); step != Step::Next) return step;
+  for (long long id : media)
+    if (Step step = admitOperation(Target::Media, static_cast<int>(id)); step != Step::Next) return step;
+  const std::string location(state_.textAt(kExportLocationText, 0));
+  if (!state_.scheduled) {
+    std::vector<MediaIdInfo> records(media.size());
+    for (size_t i = 0; i < media.size(); ++i) records[i].MediaId = static_cast<int>(media[i]);
+    KVMMmedInfo exporter(1);
+    if (exporter.exportMediaBulk(records.data(), static_cast<int>(records.size()), location.c_str(), -1, true, 0,
+                                 nullptr) != 0)
+      return failPlatform(exporter, true);
+  } else {
+    // An inventory or erase earlier in the request took the schedule over.
+    if (!scheduleTask_ || schedule_ == nullptr) return failWalk(text(kMsgTaskNotAdded));
+    for (long long id : media) scheduleTask_->addParameter(kMediaId, static_cast<unsigned long>(static_cast<unsigned int>(id)));
+    if (!location.empty()) scheduleTask_->addParameter(kExportLocationText, location.c_str());
+    scheduleTask_->addParameter(kLibraryIdElement, static_cast<unsigned int>(state_.libraryId()));
+    scheduleTask_->addParameter(kExportFlag, state_.given(kExportFlag) ? 1 : 0);
+    scheduleTask_->addParameter(kOperation, 5);
+    const long long taskId = scheduleTask_->addTask(who().sequence, static_cast<long>(schedule_->getId()), who().user,
+                                                    kExportTaskType, 0, 0);
+    if (taskId < 1) {
+      responder_.log().error("%s", logText(kMsgTaskNotAdded).c_str());
+      return failWalk(text(kMsgTaskNotAdded));
+    }
+    TimeZoneItem zone;
+    const std::string_view zoneBytes = state_.value(kTimeZone);
+    if (!zoneBytes.empty()) std::memcpy(&zone, zoneBytes.data(), std::min(zoneBytes.size(), sizeof zone));
+    schedule_->setTimeZoneData(zone);
+    const std::string description(state_.textAt(kTaskDescription, 0));
+    schedule_->setTaskDescription(description.c_str());
+    schedule_->setTask(kScheduleTaskKind, taskId);
+    if (!commitScheduledEvent(schedule_)) {
+      responder_.log().error("%s", logText(kMsgEventNotCommitted).c_str());
+      return failWalk(text(kMsgEventNotCommitted));
+    }
+    if (const int code = tran_.commitTran(false); code != 0) {
+      const std::string failure = logText(kMsgCommitFailed, tran_.getErrorStr(code));
+      responder_.log().error("%s", failure.c_str());
+      return failWalk(text(kMsgCommitFailed, tran_.getErrorStr(code)));
+    }
+    schedule_ = nullptr;
+    scheduleMgr_.reset();
+    scheduleTask_.reset();
+    state_.scheduleCommitted = true;
+  }
+  mm::request::AuditRecord(kEntityLibrary, state_.libraryId(), kAuditExport, who().user)
+      .param(kParamLibraryName, state_.libraryName)
+      .param(kParamBarcodes, barcodeList())
+      .write();
+  return Step::Next;
+}
+
+Step Request::exportThroughMovement() {
+  const int libraryId = state_.libraryId();
+  if (!state_.haulMarkRight) {
+    EvSecurityCheck check(who().sequence);
+    if (!check.canManageHaulMarkLibrary(who().user, state_.word(kDomain), libraryId)) {
+      responder_.log().debug("User has no right to export media from library [%d] via haul mark", libraryId);
+      return answer(kPropertyCode, 0, text(kMsgAccessRefused, check.getResponseString()));
+    }
+    state_.haulMarkRight = true;
+  }
+  KVMMDBExportLocation locations(mmDebug_);
+  if (state_.createExportLocation) {
+    int id = 0;
+    const std::string name(state_.textAt(kExportLocation, 8));
+    if (locations.addExportLocation(id, name.c_str(), KVMMDBExportLocation::kTypeInTransit, "", nullptr) != 0)
+      return failWalk(dataText(locations));
+    state_.createExportLocation = false;
+    state_.exportLocationId = id;
+  }
+  if (Step step = createDestinationLocation(); step != Step::Next) return step;
+  if (state_.given(kContainer) && state_.word(kContainer) == 0 && state_.textAt(kContainer, 4).empty()) {
+    MMContainerInfo container;
+    container.capacity = kNewContainerCapacity;
+    KVMMContainer containers(1);
+    if (containers.addContainer(container) != 0) return failWalk(platformText(containers, true));
+    state_.setWord(kContainer, 0, container.containerId);
+  }
+  if (!libraryTypeIn({1, 2, 4, 5})) return Step::Next;
+  const std::vector<long long> media = mediaIds();
+  if (media.empty()) {
+    // Nothing to export: the request ends without a reply.
+    result_ = 0;
+    return Step::Answered;
+  }
+  EvMediaMovement movement(mmDebug_);
+  std::string description(state_.textAt(kTaskDescription, 0));
+  if (state_.scheduled) {
+    TimeZoneItem zone;
+    const std::string_view zoneBytes = state_.value(kTimeZone);
+    if (!zoneBytes.empty()) std::memcpy(&zone, zoneBytes.data(), std::min(zoneBytes.size(), sizeof zone));
+    if (!movement.setScheduleInfo(info_, &state_.scheduleCopy, &zone, description.data())) {
+      responder_.log().error("%s", logText(kMsgScheduleNotStored).c_str());
+      return failWalk(text(kMsgScheduleNotStored));
+    }
+  }
+  const std::vector<unsigned long> ids(media.begin(), media.end());
+  const std::string pattern = state_.containerPattern ? std::string(state_.textAt(kContainer, 4)) : "";
+  const std::string destinationName(state_.textAt(kDestinationLocation, 8));
+  const long long taskId = movement.addTaskToDB(
+      static_cast<unsigned long>(state_.destinationLocationId), static_cast<unsigned long>(state_.exportLocationId),
+      ids, 0, 0, static_cast<unsigned long>(state_.word(kMovementValue)), state_.word(kMovementSwitch) == 1 ? 1 : 0,
+      who().sequence, static_cast<unsigned long>(who().user),
+      state_.given(kContainer) ? static_cast<unsigned long>(state_.word(kContainer)) : 0, pattern.c_str(),
+      state_.given(kContainerCapacity) ? static_cast<unsigned long>(state_.word(kContainerCapacity)) : kDefaultCapacity,
+      state_.operationCode, static_cast<unsigned long>(state_.sourceLocationId), destinationName.c_str(), 1, 0, 0,
+      nullptr);
+  if (taskId < 1) {
+    responder_.log().error("%s", logText(kMsgMovementTaskNotAdded).c_str());
+    return failWalk(text(kMsgMovementTaskNotAdded));
+  }
+  EvJobMgr jobs;
+  if (state_.scheduled) {
+    // The task was stored in the request transaction: commit it before the
+    // request counts as scheduled, so the end of the walk cannot roll back
+    // a task it reports as stored.
+    if (const int code = tran_.commitTran(false); code != 0) {
+      responder_.log().error("%s", logText(kMsgCommitFailed, tran_.getErrorStr(code)).c_str());
+      return failWalk(text(kMsgCommitFailed, tran_.getErrorStr(code)));
+    }
+    state_.scheduleCommitted = true;
+    jobs.convertAllTask(state_.word(kDomain), 0, static_cast<unsigned long>(who().user), who().sequence, false);
+  } else {
+    jobs.convertToTask(who().sequence, state_.word(kDomain), 0, static_cast<unsigned long>(who().user), taskId, 4);
+  }
+  mm::request::AuditRecord(kEntityLibrary, libraryId, kAuditMovementExport, who().user)
+      .param(kParamLibraryName, state_.libraryName)
+      .param(kParamBarcodes, barcodeList())
+      .write();
+  return Step::Next;
+}
+
+}  // namespace mm::librarycontrol

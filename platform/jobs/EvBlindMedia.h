@@ -1,0 +1,22 @@
+// EvBlindMedia: the inventory job of a library without a barcode reader,
+// handed to the task service (JobTaskStore.h: one Tasks row of kind
+// kTaskKind about the library, with a Schedules row when a schedule was
+// set first).  The task's arguments name the parameter record's fields,
+// the job context and the user.
+//
+// Ownership: an object owns its log.  Thread-safety: an object belongs to
+// one thread at a time.  Not copyable.
+#pragma once
+
+#include "platform/jobs/JobRecords.h"
+#include "platform/jobs/JobTaskStore.h"
+
+class EvBlindMedia : public JobTaskStore {
+ public:
+  static constexpr int kTaskKind = 4022;  // Tasks.kind of an inventory
+
+  EvBlindMedia() : JobTaskStore("EvBlindMedia", kTaskKind) {}
+
+  // The new task's id (above 0); 0 on failure (logged).
+  long long addTaskToDB(const InventoryJobParams* params, long long jobContext, unsigned long userId);
+};

@@ -1,0 +1,65 @@
+// JobTaskStore: Tasks and Schedules rows of the inventory and erase jobs.
+#include "platform/jobs/JobTaskStore.h"
+
+#include <atomic>
+#include <ctime>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/jobs/ScheduleRows.h"
+#include "platform/net/MessageInfo.h"
+
+namespace {
+
+std::atomic<mm::jobs::JobScheduleCheck> g_scheduleCheck{nullptr};
+
+}  // namespace
+
+namespace mm::jobs {
+
+JobScheduleCheck setJobScheduleCheckForTest(JobScheduleCheck check) { return g_scheduleCheck.exchange(check); }
+
+}  // namespace mm::jobs
+
+bool JobTaskStore::setScheduleInfo(MessageInfo* request, ScheduleViewSetItem* schedule, TimeZoneItem* timeZone,
+                                   char* description) {
+  m_schedule.reset();
+  if (schedule == nullptr) return false;
+  if (const mm::jobs::JobScheduleCheck check = g_scheduleCheck.load(); check != nullptr && !check(*schedule))
+    return false;
+  mm::jobs::ScheduleContent content;
+  content.item = *schedule;
+  if (timeZone != nullptr) content.zone = *timeZone;
+  content.description = description != nullptr ? description : "";
+  m_schedule = content;
+  m_owner = request != nullptr ? request->userId : 0;
+  return true;
+}
+
+long long JobTaskStore::addJobTask(const char* tag, int libraryId, unsigned long userId, const std::string& arguments) {
+  constexpr int kEntityLibrary = 9;
+  long long taskId = 0;
+  const int code = call(tag, nullptr, [&]() -> int {
+    mm::db::SqlResult r;
+    const int64_t now = std::time(nullptr);
+    nlohmann::json taskArguments = nlohmann::json::parse(arguments);
+    if (m_schedule) {
+      const mm::jobs::ScheduleStatement insert =
+          mm::jobs::insertSchedule(m_taskKind, m_owner, kEntityLibrary, libraryId, *m_schedule, now);
+      if (!exec(tag, insert.sql, insert.params, r)) return getErrorCode();
+      taskArguments["scheduleId"] = r.lastInsertId;
+    }
+    if (!exec(tag,
+              "INSERT INTO Tasks (kind, ownerUserId, entityType, entityId, state, arguments, time) "
+              "VALUES (?1, ?2, ?3, ?4, 0, ?5, ?6)",
+              {int64_t{m_taskKind}, static_cast<int64_t>(userId), int64_t{kEntityLibrary}, int64_t{libraryId},
+               taskArguments.dump(), now},
+              r)) {
+      return getErrorCode();
+    }
+    taskId = r.lastInsertId;
+    return 0;
+  });
+  m_schedule.reset();
+  return code == 0 ? taskId : 0;
+}

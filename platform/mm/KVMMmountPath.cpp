@@ -1,0 +1,33 @@
+// KVMMmountPath: mount paths added and removed through the media manager
+// (platform/effects) and their rows in MMMountPath.
+#include "platform/mm/KVMMmountPath.h"
+
+#include <string>
+
+#include "platform/db/DbResult.h"
+#include "platform/db/SqlExec.h"
+#include "platform/effects/InputRules.h"
+
+int KVMMmountPath::addMountPath(int& id, int libraryId) {
+  const std::string name = m_info.Name3 != nullptr ? m_info.Name3 : "";
+  if (const auto refusal = mm::effects::refusalOfPathOrBarcode("mount path", name))
+    return setLastError(-1, *refusal), -1;
+  if (requestLibraryHardware("addMountPath", std::to_string(libraryId), {name}) != 0) return -1;
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "INSERT INTO MMMountPath (MountPathId, MountPathName, LibraryId, UserName, UserPassword,"
+                                 " IsEnabled) VALUES ((SELECT COALESCE(MAX(MountPathId), 0) + 1 FROM MMMountPath), ?1,"
+                                 " ?2, '', '', 1)",
+                                 {name, int64_t{libraryId}});
+  if (r.code != mm::db::kOk) return setLastError(r.code, r.error), -1;
+  id = static_cast<int>(r.lastInsertId);
+  return setLastError(0);
+}
+
+int KVMMmountPath::delMountPath(int id, bool) {
+  const std::string what = std::to_string(id);
+  if (requestLibraryHardware("delMountPath", what, {what}) != 0) return -1;
+  const auto r = mm::db::execSql(mm::db::DbFile::Main, "DELETE FROM MMMountPath WHERE MountPathId = ?1", {int64_t{id}});
+  if (!r.ok()) return setLastError(r.code, r.error), -1;
+  if (r.changes == 0) return setLastError(mm::db::kErrNoRowChanged, "mount path [" + what + "]: no row changed"), -1;
+  return setLastError(0);
+}

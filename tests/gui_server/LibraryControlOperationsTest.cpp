@@ -1,0 +1,478 @@
+// The operations of the library control request that import, identify and
+// export media, inventory, erase, reset and migrate libraries, as one table
+// of requests over LibraryControlFixture.h (runCase): each checked for its
+// replies (with the count elements they carry), audit records, alerts, the
+// rows it left and the outside calls it made.  Library 1 gets a bay with
+// three empty storage slots only where a case asks for them, a scratch
+// spare group 6 (type 0x22) and its default spare group 7 (type 2, which
+// the library information row needs).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LibraryControlFixture.h"
+#include "support/CaseNames.h"
+#include "platform/effects/Effects.h"
+#include "platform/jobs/JobTaskStore.h"
+
+namespace {
+
+using mm::db::SqlRow;
+using mm::effects::Family;
+using mm::test::TestDb;
+using mm::test::words;
+using namespace mm::test::librarycontrol;
+using Case = RequestCase;
+
+const std::string kRefused = "The user does not have the rights to perform this operation. ";
+const std::string kNotScheduled = "plain 0 The scheduled request was not completed: nothing was scheduled.";
+const std::string kNotReady = "Library [Tape library one] is not ready: it is broken, disabled or offline.";
+
+const Element kLibrary1 = i32(4108, 1);
+const Element kScheduled = {4060, words({0, 1, 0, 0})};
+Element type(int libraryType) { return i32(8081, libraryType); }
+Element media(int id) { return i32(4114, id); }
+
+long long number(TestDb& db, const std::string& sql) { return mm::db::asInt(db.rows(sql)[0][0]); }
+
+void answer(const char* operation, int code, const char* output = "") {
+  mm::test::answer(Family::LibraryHardware, operation, "", code, output);
+}
+
+void grant(TestDb& db, int user, int right, int library) {
+  db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                {"PrincipalId", user},
+                                {"RightId", right},
+                                {"EntityCode", mm::security::kEntityLibrary},
+                                {"EntityId", library},
+                                {"DomainId", int64_t{mm::security::kLocalDomionId}}});
+}
+
+// Library 1 ready, with its spare groups; FREESLOTS empty storage slots.
+void readyLibrary(TestDb& db, int freeSlots = 0) {
+  db.exec("UPDATE MMLibrary SET LibraryBroken = 0, LibraryEnabled = 1, LibrarySoftState = 1 WHERE LibraryId = 1");
+  db.insert("MMSpareGroup", {{"SpareGroupId", 6}, {"SpareGroupName", std::string("Scratch")}, {"LibraryId", 1},
+                             {"SpareGroupType", 0x22}, {"ExternalGUID", std::string()}});
+  db.insert("MMSpareGroup", {{"SpareGroupId", 7}, {"SpareGroupName", std::string("Default")}, {"LibraryId", 1},
+                             {"SpareGroupType", 2}, {"ExternalGUID", std::string()}});
+  db.insert("MMBay", {{"BayId", 1}, {"LibraryId", 1}});
+  for (int slot = 1; slot <= freeSlots; ++slot)
+    db.insert("MMSlot", {{"SlotId", slot}, {"BayId", 1}, {"SlotType", 1}, {"IsOccupied", 0}});
+}
+
+// The element of TYPE in the only reply, or null.
+const mm::net::DecodedElement* extra(const mm::test::HostCallRun& run, unsigned int elementType) {
+  return run.replies.size() == 1 ? run.replies[0].find(elementType) : nullptr;
+}
+
+std::vector<std::string> calls(TestDb& db) { return mm::test::callTextsWithArguments(db); }
+
+std::vector<Case> cases() {
+  return {
+      // Import (40, 4).
+      {"40 on a type 4 library without a free slot answers 4 and no free-slot element",
+       kOperator,
+       {kLibrary1, type(4), {9678, std::string("door") + '\0'}, op(40)},
+       {"40 4"},
+       {},
+       {},
+       [](TestDb&) { answer("importMedia", 0); },
+       [](TestDb& db) {
+         EXPECT_EQ(calls(db), (std::vector<std::string>{"LibraryHardware importMedia 1: [\"door\",\"\"]"}));
+       },
+       [](const mm::test::HostCallRun& run) { EXPECT_EQ(extra(run, 8049), nullptr); }},
+      {"4 on a type 5 library with three free slots answers them",
+       kOperator,
+       {kLibrary1, type(5), op(4)},
+       {"4 4"},
+       {},
+       {},
+       [](TestDb& db) {
+         readyLibrary(db, 3);
+         answer("importMedia", 0);
+       },
+       [](TestDb& db) { EXPECT_EQ(calls(db).size(), 1u); },
+       [](const mm::test::HostCallRun& run) {
+         ASSERT_NE(extra(run, 8049), nullptr);
+         EXPECT_EQ(extra(run, 8049)->i32(), 3);
+       }},
+      {"4 on a broken type 1 library imports, then answers 3",
+       kOperator,
+       {kLibrary1, type(1), op(4)},
+       {"4 3 " + kNotReady},
+       {},
+       {},
+       [](TestDb&) { answer("importMedia", 0); },
+       [](TestDb& db) {
+         EXPECT_EQ(calls(db), (std::vector<std::string>{"LibraryHardware importMedia 1: [\"\",\"\"]"}));
+       }},
+      {"4 that finds no new media answers 5",
+       kOperator,
+       {kLibrary1, type(2), op(4)},
+       {"4 5 No new media were found in the library."},
+       {},
+       {},
+       [](TestDb& db) {
+         readyLibrary(db);
+         answer("importMedia", 0);
+         answer("identifyNewMedia", 0, "0 0");
+       },
+       [](TestDb& db) { EXPECT_EQ(calls(db).size(), 2u); }},
+      {"4 identifies new media with the media type and spare group and goes on",
+       kOperator,
+       {kLibrary1, type(1), idText(2225, 0, "LTO7"), i32(4109, 6), op(4)},
+       {"4 1"},
+       {},
+       {},
+       [](TestDb& db) {
+         readyLibrary(db);
+         answer("importMedia", 0);
+         answer("identifyNewMedia", 0, "3 1");
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(calls(db), (std::vector<std::string>{"LibraryHardware importMedia 1: [\"\",\"\"]",
+                                                         "LibraryHardware identifyNewMedia 1: [\"0\",\"-1\",\"0\"]",
+                                                         "LibraryHardware identifyNewMedia 1: [\"4\",\"6\",\"3\"]"}));
+       }},
+      {"4 whose import fails answers the hardware's text",
+       kOperator,
+       {kLibrary1, type(1), op(4)},
+       {"4 0 importMedia: not reachable"}},
+
+      // Identification (35).
+      {"35 without 4117 answers 2 with the count found",
+       kOperator,
+       {kLibrary1, type(1), op(35)},
+       {"35 2 New media were found in the library."},
+       {},
+       {},
+       [](TestDb& db) {
+         readyLibrary(db);
+         answer("identifyNewMedia", 0, "2 1");
+       },
+       [](TestDb& db) { EXPECT_EQ(calls(db).size(), 1u); },
+       [](const mm::test::HostCallRun& run) {
+         ASSERT_NE(extra(run, 4117), nullptr);
+         EXPECT_EQ(extra(run, 4117)->i32(), 2);
+       }},
+      {"35 without 4117 whose media were not acted on answers 5",
+       kOperator,
+       {kLibrary1, type(1), op(35)},
+       {"35 5 No new media were found in the library."},
+       {},
+       {},
+       [](TestDb& db) {
+         readyLibrary(db);
+         answer("identifyNewMedia", 0, "2 0");
+       },
+       [](TestDb& db) { EXPECT_EQ(calls(db).size(), 1u); }},
+      {"35 on a library that is not ready calls nothing",
+       kOperator,
+       {kLibrary1, type(1), i32(4117, 2), op(35)},
+       {"35 3 " + kNotReady}},
+      {"35 with 4117 identifies into a scratch group and audits 0x55000504 for bits 0x02 and 0x20",
+       kOperator,
+       {kLibrary1, type(1), i32(4109, 6), i32(4117, 2), op(35)},
+       {"35 1"},
+       {"540001d3 9/1 550000bf[Tape library one] 55000504[]"},
+       {},
+       [](TestDb& db) {
+         readyLibrary(db);
+         answer("identifyNewMedia", 0, "2 1");
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(calls(db), (std::vector<std::string>{"LibraryHardware identifyNewMedia 1: [\"0\",\"6\",\"2\"]"}));
+       }},
+      {"35 with a spare group of another library is refused before the call",
+       kOperator,
+       {kLibrary1, type(1), i32(4109, 9), i32(4117, 2), op(35)},
+       {"35 0 " + kRefused + "User [1] does not have the right to administer library [2]."},
+       {},
+       {},
+       [](TestDb& db) {
+         readyLibrary(db);
+         db.insert("MMSpareGroup", {{"SpareGroupId", 9}, {"SpareGroupName", std::string("Other")}, {"LibraryId", 2},
+                                    {"ExternalGUID", std::string()}});
+         answer("identifyNewMedia", 0, "2 1");
+       },
+       [](TestDb& db) { EXPECT_TRUE(calls(db).empty()); }},
+
+      // Export (5).
+      {"5 without media creates the asked destination, also on a type 3 library",
+       kOperator,
+       {kLibrary1, type(3), {8464, words({0, 2}) + "Vault" + '\0'}, op(5)},
+       {"5 1"},
+       {},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(db.rows("SELECT ExportLocation, Type FROM MMExportLocation"),
+                   (std::vector<SqlRow>{{std::string("Vault"), int64_t{1}}}));
+       }},
+      {"5 whose export fails answers the media object's text",
+       kOperator,
+       {kLibrary1, type(1), media(21), op(5)},
+       {"5 0 exportMediaBulk: not reachable"}},
+      {"5 exports now and audits the barcodes",
+       kOperator,
+       {kLibrary1, type(1), media(21), media(22), {4118, std::string("Vault") + '\0'}, op(5)},
+       {"5 1"},
+       {"5400002f 9/1 550000bf[Tape library one] 55000005[B1, B2]"},
+       {},
+       [](TestDb&) { answer("exportMediaBulk", 0); },
+       [](TestDb& db) {
+         EXPECT_EQ(calls(db), (std::vector<std::string>{"LibraryHardware exportMediaBulk 1: [\"Vault\",\"21\",\"22\"]"}));
+         EXPECT_EQ(db.count("MMExportRequest"), 2);
+       }},
+      {"5 of a medium of another library is refused",
+       kOperator,
+       {kLibrary1, type(1), media(23), op(5)},
+       {"5 0 " + kRefused + "User [1] does not have the right to administer library [2]."},
+       {},
+       {},
+       [](TestDb& db) {
+         db.insert("MMMedia", {{"MediaId", 23}, {"BarCode", std::string("C3")}, {"LibraryId", 2}});
+         answer("exportMediaBulk", 0);
+       },
+       [](TestDb& db) { EXPECT_TRUE(calls(db).empty()); }},
+      {"scheduled 5 stores and commits its task and schedule",
+       kOperator,
+       {kLibrary1, kScheduled, type(1), media(21), {2333, std::string("weekly") + '\0'}, i32(8351, 1), op(5)},
+       {"5 1"},
+       {"5400002f 9/1 550000bf[Tape library one] 55000005[B1]"},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(db.rows("SELECT kind, ownerUserId FROM Tasks"), (std::vector<SqlRow>{{int64_t{5775}, int64_t{1}}}));
+         const std::string arguments = mm::db::asText(db.rows("SELECT arguments FROM Tasks")[0][0]);
+         EXPECT_NE(arguments.find("{\"element\":4114,\"value\":21}"), std::string::npos) << arguments;
+         EXPECT_NE(arguments.find("{\"element\":8351,\"value\":1}"), std::string::npos) << arguments;
+         EXPECT_NE(arguments.find("{\"element\":4001,\"value\":5}"), std::string::npos) << arguments;
+         EXPECT_EQ(db.rows("SELECT kind, description FROM Schedules"),
+                   (std::vector<SqlRow>{{int64_t{4}, std::string("weekly")}}));
+         EXPECT_TRUE(calls(db).empty());
+       }},
+      {"scheduled 5 whose task cannot be stored leaves neither row",
+       kOperator,
+       {kLibrary1, kScheduled, type(1), media(21), op(5)},
+       {kNotScheduled},
+       {},
+       {},
+       [](TestDb& db) {
+         db.exec("CREATE TRIGGER RefuseTask BEFORE INSERT ON Tasks BEGIN SELECT RAISE(ABORT, 'refused'); END");
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 0);
+         EXPECT_EQ(db.count("Schedules"), 0);
+       }},
+
+      // Export through media movement (122).
+      {"122 refused answers code 15",
+       kOperator,
+       {kLibrary1, type(1), media(21), op(122)},
+       {"15 0 " + kRefused + "User [1] does not have the right to administer library [1]."}},
+      {"122 without media creates the locations and the container and answers nothing",
+       kOperator,
+       {kLibrary1, type(1), {8464, words({0, 2}) + "Vault" + '\0'}, {8467, words({0, 0}) + "Truck" + '\0'},
+        idText(8107, 0, ""), op(122)},
+       {},
+       {},
+       {},
+       [](TestDb& db) { grant(db, kOperator, mm::security::kRightMediaMovement, 1); },
+       [](TestDb& db) {
+         EXPECT_EQ(db.rows("SELECT ExportLocation, Type FROM MMExportLocation ORDER BY ExportLocationId"),
+                   (std::vector<SqlRow>{{std::string("Truck"), int64_t{2}}, {std::string("Vault"), int64_t{1}}}));
+         EXPECT_EQ(db.count("MMContainer"), 1);
+       }},
+      {"122 without 8108 passes 50 and runs its task now",
+       kOperator,
+       {kLibrary1, type(1), media(21), i32(8497, 3), i32(8194, 1), op(122)},
+       {"122 1"},
+       {"54000030 9/1 550000bf[Tape library one] 55000005[B1]"},
+       {},
+       [](TestDb& db) { grant(db, kOperator, mm::security::kRightMediaMovement, 1); },
+       [](TestDb& db) {
+         const std::string arguments = mm::db::asText(db.rows("SELECT arguments FROM Tasks")[0][0]);
+         EXPECT_NE(arguments.find("\"containerCapacity\":50"), std::string::npos) << arguments;
+         EXPECT_NE(arguments.find("\"operation\":122"), std::string::npos) << arguments;
+         EXPECT_NE(arguments.find("\"value16\":1"), std::string::npos) << arguments;
+         EXPECT_NE(arguments.find("\"exportFlag\":1"), std::string::npos) << arguments;
+         EXPECT_NE(arguments.find("\"value6\":3"), std::string::npos) << arguments;
+         EXPECT_EQ(mm::test::callTexts(db), (std::vector<std::string>{"RemoteService convertToTask JobManager"}));
+       }},
+      {"scheduled 122 commits its task and schedule before it counts as scheduled",
+       kOperator,
+       {kLibrary1, kScheduled, type(1), media(21), op(122)},
+       {"122 1"},
+       {"54000030 9/1 550000bf[Tape library one] 55000005[B1]"},
+       {},
+       [](TestDb& db) { grant(db, kOperator, mm::security::kRightMediaMovement, 1); },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 1);
+         EXPECT_EQ(db.count("Schedules"), 1);
+         EXPECT_EQ(mm::test::callTexts(db), (std::vector<std::string>{"RemoteService convertAllTask JobManager"}));
+       }},
+      {"scheduled 122 whose task cannot be added answers the plain failure",
+       kOperator,
+       {kLibrary1, kScheduled, type(1), media(21), op(122)},
+       {kNotScheduled},
+       {},
+       {},
+       [](TestDb& db) {
+         grant(db, kOperator, mm::security::kRightMediaMovement, 1);
+         db.exec("CREATE TRIGGER RefuseTask BEFORE INSERT ON Tasks BEGIN SELECT RAISE(ABORT, 'refused'); END");
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Schedules"), 0);
+         EXPECT_TRUE(calls(db).empty());
+       }},
+
+      // Inventory (71, 72).
+      {"71 on a library with a barcode reader runs the full scan",
+       kOperator,
+       {kLibrary1, idText(2049, 1, "TapeLib1"), type(1), op(71)},
+       {"71 1"},
+       {"5400006c 9/1 550000bf[TapeLib1]"},
+       {},
+       [](TestDb& db) {
+         readyLibrary(db);
+         db.exec("UPDATE MMLibrary SET BarCodeReaderPresent = 1 WHERE LibraryId = 1");
+         answer("doFullScan", 0);
+       },
+       [](TestDb& db) { EXPECT_EQ(calls(db), (std::vector<std::string>{"LibraryHardware doFullScan 1: [\"1\"]"})); }},
+      {"72 on a library with a barcode reader audits the full scan too",
+       kOperator,
+       {kLibrary1, idText(2049, 1, "TapeLib1"), type(1), op(72)},
+       {"72 1"},
+       {"5400006c 9/1 550000bf[TapeLib1]"},
+       {},
+       [](TestDb& db) {
+         readyLibrary(db);
+         db.exec("UPDATE MMLibrary SET BarCodeReaderPresent = 1 WHERE LibraryId = 1");
+         answer("doFullScan", 0);
+       },
+       [](TestDb& db) { EXPECT_EQ(calls(db).size(), 1u); }},
+      {"72 without a barcode reader stores an inventory task of mode 2",
+       kOperator,
+       {kLibrary1, idText(2049, 1, "TapeLib1"), type(1), i32(8562, 1), op(72)},
+       {"72 1"},
+       {"54000067 9/1 550000bf[TapeLib1]"},
+       {},
+       [](TestDb& db) { readyLibrary(db); },
+       [](TestDb& db) {
+         const std::string arguments = mm::db::asText(db.rows("SELECT arguments FROM Tasks")[0][0]);
+         EXPECT_NE(arguments.find("\"mode\":2"), std::string::npos) << arguments;
+         EXPECT_NE(arguments.find("\"inventoryFlag\":1"), std::string::npos) << arguments;
+         EXPECT_NE(arguments.find("\"jobContext\":77"), std::string::npos) << arguments;
+         EXPECT_EQ(mm::test::callTexts(db), (std::vector<std::string>{"RemoteService convertToTask JobManager"}));
+       }},
+      {"71 whose library information cannot be read fails",
+       kOperator,
+       {kLibrary1, idText(2049, 1, "TapeLib1"), type(1), op(71)},
+       {"71 0 The properties of library [1] could not be read*"}},
+      {"scheduled 71 without a barcode reader replaces the request's schedule with its job's",
+       kOperator,
+       {kLibrary1, idText(2049, 1, "TapeLib1"), kScheduled, type(1), i32(9152, 70), op(71)},
+       {"71 1"},
+       {"54000066 9/1 550000bf[TapeLib1]"},
+       {},
+       [](TestDb& db) { readyLibrary(db); },
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT ThresholdPercentage FROM MMLibrary WHERE LibraryId = 1"), 80);
+         EXPECT_EQ(db.rows("SELECT kind FROM Tasks"), (std::vector<SqlRow>{{int64_t{4022}}}));
+         EXPECT_EQ(db.count("Schedules"), 1);
+         EXPECT_EQ(mm::test::callTexts(db), (std::vector<std::string>{"RemoteService convertAllTask JobManager"}));
+       }},
+
+      // Erase (100, 101).
+      {"100 with library element 0 does nothing", kDomainAdmin, {idText(2049, 0, "all"), op(100)}, {"100 1"}},
+      {"101 without the management right answers code 15",
+       kOperator,
+       {kLibrary1, idText(2049, 1, "TapeLib1"), op(101)},
+       {"15 0 " + kRefused + "User [1] does not have the right to manage library [1]."}},
+      {"101 stores an erase task of mode 1",
+       kOperator,
+       {kLibrary1, idText(2049, 1, "TapeLib1"), op(101)},
+       {"101 1"},
+       {"54000069 9/1 550000bf[TapeLib1]"},
+       {},
+       [](TestDb& db) {
+         readyLibrary(db);
+         grant(db, kOperator, mm::security::kRightManage, 1);
+       },
+       [](TestDb& db) {
+         const std::string arguments = mm::db::asText(db.rows("SELECT arguments FROM Tasks")[0][0]);
+         EXPECT_NE(arguments.find("\"eraseMode\":1"), std::string::npos) << arguments;
+         EXPECT_NE(arguments.find("\"value1\":7"), std::string::npos) << arguments;
+         EXPECT_EQ(db.count("Schedules"), 0);
+       }},
+
+      // Reset (12) and migration (45).
+      {"12 whose reset fails answers at once",
+       kOperator,
+       {kLibrary1, type(1), op(12), op(86)},
+       {"12 0 resetLibrary: not reachable"}},
+      {"12 resets and audits",
+       kOperator,
+       {kLibrary1, type(4), op(12)},
+       {"12 1"},
+       {"540001d3 9/1 550000bf[Tape library one] 55000505[]"},
+       {},
+       [](TestDb&) { answer("resetLibrary", 0); },
+       [](TestDb& db) { EXPECT_EQ(calls(db), (std::vector<std::string>{"LibraryHardware resetLibrary 1: [\"1\"]"})); }},
+      {"45 on a type 1 library does nothing", kOperator, {kLibrary1, type(1), op(45)}, {"45 1"}},
+      {"45 migrates a disk library to a media agent the user manages",
+       kDiskOperator,
+       {i32(4108, 2), type(3), i32(4107, 11), op(45)},
+       {"45 1"},
+       {"5400006b 9/2 550000bf[Disk library one]"},
+       {},
+       [](TestDb& db) {
+         db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                       {"PrincipalId", kDiskOperator},
+                                       {"RightId", mm::security::kRightManage},
+                                       {"EntityCode", mm::security::kEntityMediaAgent},
+                                       {"EntityId", 11},
+                                       {"DomainId", int64_t{mm::security::kLocalDomionId}}});
+         answer("migrateMagneticLibrary", 0);
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(calls(db), (std::vector<std::string>{"LibraryHardware migrateMagneticLibrary 2: [\"11\"]"}));
+       }},
+  };
+}
+
+class LibraryControlOperations : public testing::TestWithParam<Case> {};
+
+TEST_P(LibraryControlOperations, RepliesAuditsAlertsAndRows) { runCase(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Requests, LibraryControlOperations, testing::ValuesIn(cases()), mm::test::CaseName());
+
+// A scheduled erase whose schedule the job class refuses has already
+// released the request's schedule objects: the plain failure of a
+// scheduled request, nothing stored.
+TEST(LibraryControlOperations, ScheduledEraseRefusedByItsSchedule) {
+  struct Refuse {
+    Refuse() : previous(mm::jobs::setJobScheduleCheckForTest([](const ScheduleViewSetItem&) { return false; })) {}
+    ~Refuse() { mm::jobs::setJobScheduleCheckForTest(previous); }
+    mm::jobs::JobScheduleCheck previous;
+  } refuse;
+  runCase({"scheduled erase refused",
+           kOperator,
+           {kLibrary1, idText(2049, 1, "TapeLib1"), kScheduled, i32(9152, 70), op(100)},
+           {kNotScheduled},
+           {},
+           {},
+           [](TestDb& db) {
+             readyLibrary(db);
+             grant(db, kOperator, mm::security::kRightManage, 1);
+           },
+           [](TestDb& db) {
+             EXPECT_EQ(number(db, "SELECT ThresholdPercentage FROM MMLibrary WHERE LibraryId = 1"), 80);
+             EXPECT_EQ(db.count("Tasks"), 0);
+             EXPECT_EQ(db.count("Schedules"), 0);
+           }});
+}
+
+}  // namespace
