@@ -32,7 +32,9 @@ class CZuError;
 class EvAlertEx;
 class EvGuiAudit;
 class EvMessageContainer;
+struct IdItem;
 struct IdNameItem;
+struct IdxAccessPath_t;
 struct MediaInfoForGUI;
 struct barcodePatternItem;
 class EvSecurityCheck;
@@ -602,12 +604,34 @@ class EvMediaMgr : public EvReturnData {
   // media agent changed (its guard passed in the local domain, asked again
   // at the change for one not guarded), the manage right on a client renamed
   // or given registry keys that is not a guarded media agent.  Index cache
-  // settings (operations 156 and 162, elements only they consume) are
-  // answered as not supported yet.  A walk cut short answers 0x23000707.
+  // settings: the profile step of operations 156 and 162, then after every
+  // operation the online state, index cache selection and path, retention
+  // and thresholds, catalog migration or directory tool runs, network retry
+  // settings (_profile.cpp, _online.cpp, _indexcache.cpp, _retention.cpp,
+  // _migration.cpp).  A walk cut short answers 0x23000707.
   // Returns the result of the last operation reply sent; false after a
   // refusal (plain reply), a closed browser session (no reply) or when none
   // was sent.
   bool onMsgMediaAgentControl(MessageInfo* info);
+  // Copies the retention settings of the index cache CACHEID (its pool's
+  // ageing days, its cleanup percentage and free-space thresholds) onto
+  // every regular access path of CLIENTID as local values: 0, also for a
+  // client without one; -1 when the cache, its pool or the list cannot be
+  // read; the code of the first failing write (the loop stops there).  TRAN
+  // is not used.
+  int copyIndexRetentiontoAP(int clientId, int cacheId, DBtran* tran);
+  // FOUND: the index cache CACHEID has a catalog server other than
+  // CLIENTID, and CLIENTID's first regular access path (list order) whose
+  // client is not that server is returned in ACCESSPATHID and ACCESSPATH;
+  // otherwise the outputs are untouched.  0, or -1 when the cache or the
+  // list cannot be read.  TRAN is not used.
+  int isCatalogProfileEnabled(int cacheId, int clientId, bool& found, int& accessPathId, IdxAccessPath_t& accessPath,
+                              DBtran* tran);
+  // Creates the default index configuration of the media agent ITEM->id: a
+  // pool "IDXPOOL_NAME_CHECK_<id>" with an enabled cache "INDEXCACHE_<id>",
+  // then its access path at the media agent's index cache directory (client
+  // property).  False, logged, when either request fails.
+  bool addIndexTableEntries(IdItem* item);
 
   // EvMediaMgr_MediaCopy.cpp (and _tape.cpp, _unage.cpp): moving media to
   // another library, tape-to-tape copies and the unaging of jobs.

@@ -57,14 +57,6 @@ constexpr unsigned long kMsgUnknownOperation = 0x2300000e;
 constexpr unsigned long kMsgDeviceOperationFailed = 0x230004f9;
 constexpr unsigned long kMsgClientRowUnreadable = 0x2300024c;
 constexpr unsigned long kMsgDirectoryCopied = 0x23000263;  // previous path, new path, client name
-constexpr unsigned long kMsgNotSupportedYet = 0x23000721;  // the operation code
-
-// The elements that only the index cache steps consume.
-constexpr unsigned int kIndexCacheElements[] = {
-    kOnline,           kIndexCachePath,    kRetentionDays,   kCleanupPercent, kShareUser,
-    kSharePassword,    kIndexCacheServer,  kIndexCache,      kCopyOptions,    kAccessPathStatus,
-    kFreeSpaceThreshold, kFreeSpaceWarning, kAccessPathFlags, kLogsCachePath,  kLogsCache,
-    kNetworkRetry};
 
 }  // namespace
 
@@ -124,6 +116,7 @@ Step Request::operationElement(const mm::request::ElementView& element) {
     return answer(kClientRowOperationId, kFailed, text(kMsgClientRowUnreadable));
   }
   m_state.clientRowHostName = row.net_hostname;
+  m_state.clientRowName = row.name;
   m_state.clientRowReleaseId = row.releaseId;
 
   switch (code) {
@@ -151,26 +144,19 @@ Step Request::operationElement(const mm::request::ElementView& element) {
 }
 
 Step Request::propertiesOperation() {
-  if (indexCacheGate() == Step::End || setProperties() == Step::End) return Step::End;
+  if (setProperties() == Step::End) return Step::End;
   return renameOperation();
 }
 
 Step Request::renameOperation() {
-  if (indexCacheGate() == Step::End || renames() == Step::End) return Step::End;
+  if (renames() == Step::End) return Step::End;
   return afterOperation();
 }
 
-Step Request::profileOperation() { return indexCacheGate(); }
-
-Step Request::afterOperation() { return indexCacheGate(); }
-
-Step Request::indexCacheGate() {
-  bool carried = m_state.operationCode == 156 || m_state.operationCode == 162;
-  for (unsigned int type : kIndexCacheElements) carried = carried || m_state.given(type);
-  if (!carried) return Step::Next;
-  m_responder.log().error("Operation [%u] carries index cache settings, which are not supported yet",
-                          m_state.operationCode);
-  return fail(text(kMsgNotSupportedYet, static_cast<unsigned long>(m_state.operationCode)));
+Step Request::afterOperation() {
+  if (m_state.given(kOnline) && setOnlineState() == Step::End) return Step::End;
+  if (indexCacheSteps() == Step::End) return Step::End;
+  return setNetworkRetry();
 }
 
 Step Request::detectDevices() {

@@ -13,13 +13,22 @@
 //                                                data interface
 //   EvMediaMgr_MediaAgentControl_renames.cpp     the two client rename groups
 //   EvMediaMgr_MediaAgentControl_document.cpp    the client property document and its registry keys
+//   EvMediaMgr_MediaAgentControl_profile.cpp     the index cache profile step of operations 156, 162
+//   EvMediaMgr_MediaAgentControl_online.cpp      online state and network retry settings
+//   EvMediaMgr_MediaAgentControl_indexcache.cpp  index cache selection, path change, database update,
+//                                                the directory tool runs of an older media agent
+//   EvMediaMgr_MediaAgentControl_retention.cpp   retention, cleanup and free-space thresholds, and
+//                                                the client properties of a new-configuration agent
+//   EvMediaMgr_MediaAgentControl_migration.cpp   catalog migration of the index directories
 //
 // An operation element runs its operation on everything recorded before
 // it; what comes after it is recorded for a later operation element.  The
-// steps after the set-properties and rename steps (the index cache settings
-// applied after every operation) go in afterOperation(); the index cache
-// profile step of operations 156 and 162 in profileOperation().  Both answer
-// "not supported yet" until those steps are built (indexCacheGate).
+// settings applied after every operation run in afterOperation(), in this
+// order: online state, index cache selection and path, retention and
+// thresholds, then either client properties and catalog migration (a media
+// agent of the new index configuration) or the directory tool runs (an
+// older one), last the network retry settings.  Operations 156 and 162 run
+// their profile step (profileOperation) first.
 //
 // Every value starts at zero, empty or false; an element's value is
 // replaced by each occurrence unless its type appends (8153, 9002).
@@ -29,6 +38,7 @@
 #pragma once
 
 #include <set>
+#include <vector>
 #include <string>
 
 #include "gui_server/EvMediaMgr.h"
@@ -37,7 +47,15 @@
 #include "gui_server/RequestElements.h"
 #include "gui_server/RequestResponder.h"
 #include "platform/audit/EvAlertEx.h"
+#include "platform/mm/MMIndexCacheRecords.h"
 #include "platform/security/EvSecurityCheck.h"
+
+namespace mm::effects {
+class Command;
+}
+namespace Indexing {
+class IdxDirectoryConfiguration;
+}
 
 namespace mm::mediaagentcontrol {
 
@@ -93,7 +111,10 @@ enum Status : unsigned long {
   kSucceeded = 1,
   kSucceededWithText = 6,
   kNotValidated = 8,
+  kIndexCacheAtTarget = 10,   // a question: use the index cache found at the target?
+  kCopyPermission = 11,       // a question: may the indices be copied?
   kRemoteRenameFailed = 14,
+  kNetworkRetryFailed = 14,
 };
 
 // The operation id that answers a client row that cannot be read.
@@ -121,6 +142,7 @@ struct RequestState {
   IdName mediaAgentClient;          // 2055
   std::string hostName;             // the media agent's network host name (set properties)
   std::string clientRowHostName;    // of the media agent's client row, read at the operation
+  std::string clientRowName;
   int clientRowReleaseId = 0;
 
   std::set<unsigned int> seen;      // the types of the elements met
@@ -163,6 +185,38 @@ struct RequestState {
   bool given(unsigned int type) const { return seen.count(type) != 0; }
 };
 
+// The media agent's index configuration and the working flags of the index
+// cache steps.  Loaded once per request; with several operation elements the
+// flags keep their values from the earlier run.
+struct IndexCacheWork {
+  bool loaded = false;
+  // As loaded, and the copies the steps edit.
+  MMIndexPoolInfo loadedPool, pool;
+  MMIndexCacheInfo loadedCache, cache;
+  MMIndexAccessInfo loadedPath, path;
+  // Every access path of the loaded cache, with its client's name.
+  std::vector<MMExtendedIndexAccessInfo> cachePaths;
+
+  bool pathGiven = false;       // 8034 received and different from the edited directory
+  bool cacheChanged = false;
+  bool targetEmpty = false;     // no index cache at the target
+  bool pathChanged = false;     // the access path is to be rewritten
+  bool reuse = false;           // the target already holds this index cache
+  bool copyIndices = true;
+  bool copyDirectory = false;
+  bool databaseUpdate = false;
+  int foundCacheId = 0;
+  int copyOptions = 0;          // the request's options, with those the steps add
+};
+
+
+// Appends the share credentials to a directory tool command when USER is
+// not empty: USEROPTION and the user name as words, PASSWORDOPTION with the
+// password (the prepared form) as the command's secret input, which travels
+// after the words and is masked wherever it is shown.
+void addCredentials(mm::effects::Command& command, const char* userOption, const char* passwordOption,
+                    const std::string& user, const std::string& password);
+
 struct RenameGroup;  // the elements and failure form of a rename group (_renames.cpp)
 
 class Request {
@@ -198,14 +252,56 @@ class Request {
   Step renameOperation();
   Step detectDevices();
   Step scanDevices();
-  // The index cache profile step of operations 156 and 162, and the index
-  // cache settings applied after every operation: answered "not supported
-  // yet" (indexCacheGate) until they are built.
+  // The index cache profile step of operations 156 and 162 (_profile.cpp),
+  // and the settings applied after every operation (see the file head).
   Step profileOperation();
   Step afterOperation();
-  // Next when the operation carries no index cache setting; else the
-  // operation answered "not supported yet".
-  Step indexCacheGate();
+
+  // Online state and network retry settings (_online.cpp).
+  Step setOnlineState();
+  Step setNetworkRetry();
+
+  // Index cache selection and path change (_indexcache.cpp).
+  Step indexCacheSteps();
+  // Loads the index configuration once: Next, or End with no reply (the
+  // call's result false).
+  Step loadIndexConfiguration();
+  Step selectIndexCache();
+  Step changeIndexCachePath();
+  Step findCacheAtTarget();
+  Step prepareChange();
+  Step changeDatabase();
+  Step updateDatabase();
+  Step tellOlderMediaAgent();
+  // Whether jobs use the media agent's index cache: Next with RUNNING set,
+  // or End (answered, or abandoned when the catalog server cannot be read).
+  Step indexCacheJobs(bool& running);
+  // The path change step of element 8034, the credentials and the sharing
+  // switch of element 8447.
+  Step shareOrUnshare();
+  // Runs the directory tool on the client of element 2055.
+  int moveDir(const mm::effects::Command& command);
+
+  // Retention, cleanup and thresholds (_retention.cpp).
+  Step editRetention();
+  // The database steps: Next with CODE (non-zero: the update failed), or
+  // End answered.
+  Step storeRetention(int& code);
+  Step clientPropertySettings();
+
+  // Catalog migration (_migration.cpp).
+  Step migrateDirectories(mm::request::AuditRecord& audit);
+  Step migrateLogsCache(mm::request::AuditRecord& audit);
+  // Suspends the media agent's jobs into CONFIG's field 10, switches its
+  // index cache off and submits the task; End answered on a failure.
+  Step submitMigration(Indexing::IdxDirectoryConfiguration& config, const char* suspendLog, const char* submitLog);
+
+  // The end of the call without a reply: false.  Changes made earlier in
+  // the request stay audited.
+  Step abandon() {
+    m_result = false;
+    return Step::End;
+  }
 
   // Set properties (_properties.cpp).
   Step setProperties();
@@ -288,6 +384,7 @@ class Request {
   // Media agents whose guard passed in this request.
   std::set<int> m_grantedMediaAgents;
   bool m_result = false;  // the result of the last operation reply sent
+  IndexCacheWork m_index;
 };
 
 }  // namespace mm::mediaagentcontrol

@@ -12,5 +12,10 @@
 // later change of the value takes effect in a new process only.
 bool isMA11OrLater(int releaseId);
 
+// 0 when PATH may name an index cache directory; 0x23000265 for a network
+// path (two leading backslashes) without a '/' between its host and share:
+// after the backslashes and one trailing '/', the rest holds no '/'.
+unsigned int pathSyntaxIsValid(const char* path);
+
 // Tests only: forgets the kept switch, so the next call reads it again.
 void resetIndexConfigurationSwitchForTest();

@@ -2,10 +2,13 @@
 // prevention switches from APP_ClientProp.
 #include "platform/clients/ClientProperties.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
 
 #include "platform/clients/PropertyTable.h"
 #include "platform/db/SqlExec.h"
+#include "platform/log/EvDebug.h"
 
 namespace {
 
@@ -14,11 +17,22 @@ constexpr int kNone = -1;  // the property is missing or unreadable
 }  // namespace
 
 int ClientProperties::text(const char* name, std::string& value) {
-  return mm::clients::readProperty(mm::clients::PropertyOwner::Client, clientId_, name, value) ? 0 : kNone;
+  const int code = mm::clients::readPropertyResult(mm::clients::PropertyOwner::Client, clientId_, name, value);
+  return code == mm::db::kNoData ? kNone : code;
 }
 
 int ClientProperties::number(const char* name, long long& value) {
-  return mm::clients::readNumberProperty(mm::clients::PropertyOwner::Client, clientId_, name, value) ? 0 : kNone;
+  std::string text;
+  if (const int code = this->text(name, text)) return code;
+  char* end = nullptr;
+  errno = 0;
+  const long long n = std::strtoll(text.c_str(), &end, 10);
+  if (end == text.c_str() || *end != '\0' || errno == ERANGE) {
+    EvDebug().Error("ClientProperties", "The property %s of client %d is not a number", name, clientId_);
+    return kNone;
+  }
+  value = n;
+  return 0;
 }
 
 int ClientProperties::store(const char* name, const std::string& value) {
@@ -57,6 +71,7 @@ int ClientProperties::setIdxAgeDays(int days, void*) { return store("IdxAgeDays"
 int ClientProperties::setIdxCacheEnabled(int enabled, void*) {
   return store("IdxCacheEnabled", std::to_string(enabled));
 }
+int ClientProperties::getIdxDisabledReason(int& reason, void*) { return number32("IdxDisabledReason", reason); }
 int ClientProperties::setIdxDisabledReason(int reason, void*) {
   return store("IdxDisabledReason", std::to_string(reason));
 }

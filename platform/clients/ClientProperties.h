@@ -2,8 +2,9 @@
 // the main file's ClientProperty table (clientId, name, value), one row per
 // property.
 //
-// Getters: 0 with the value; non-zero, the value untouched, when the client
-// has no such property (or a number property does not hold a whole number).
+// Getters: 0 with the value; -1, the value untouched, when the client has
+// no such property (or a number property does not hold a whole number); the
+// database code when the read failed.
 // Setters: 0 when stored; 100 when the client has no APP_Client row; another
 // code on a database error.  Writes run on the thread's open transaction
 // when there is one.  CONTEXT is the caller's event context and may be null.
@@ -70,6 +71,7 @@ class ClientProperties {
   int setIdxAgeDays(int days, void* context = nullptr);
   int getIdxCacheEnabled(int& enabled, void* context = nullptr);
   int setIdxCacheEnabled(int enabled, void* context = nullptr);
+  int getIdxDisabledReason(int& reason, void* context = nullptr);
   int setIdxDisabledReason(int reason, void* context = nullptr);
   int setIdxCachePath(const std::string& path, void* context = nullptr);
   int setIdxConfigurationGuid(const std::string& guid, void* context = nullptr);

@@ -10,14 +10,19 @@
 
 namespace mm::clients {
 
-bool readProperty(PropertyOwner owner, int id, const char* name, std::string& value) {
+int readPropertyResult(PropertyOwner owner, int id, const char* name, std::string& value) {
   const char* sql = owner == PropertyOwner::Client
                         ? "SELECT Value FROM ClientProperty WHERE ClientId = :id AND Name = :name"
                         : "SELECT Value FROM InstanceProperty WHERE InstanceId = :id AND Name = :name";
   const auto r = mm::db::execSql(mm::db::DbFile::Main, sql, {int64_t{id}, std::string(name)});
-  if (r.code != mm::db::kOk || r.rows.empty()) return false;
+  if (r.code == mm::db::kNoData || (r.code == mm::db::kOk && r.rows.empty())) return mm::db::kNoData;
+  if (r.code != mm::db::kOk) return r.code;
   value = mm::db::asText(r.rows[0][0]);
-  return true;
+  return 0;
+}
+
+bool readProperty(PropertyOwner owner, int id, const char* name, std::string& value) {
+  return readPropertyResult(owner, id, name, value) == 0;
 }
 
 bool readNumberProperty(PropertyOwner owner, int id, const char* name, long long& value) {

@@ -10,6 +10,9 @@ enum class PropertyOwner { Client, Instance };
 
 // Sets VALUE to property NAME of OWNER ID; false when there is none.
 bool readProperty(PropertyOwner owner, int id, const char* name, std::string& value);
+// The same, telling a missing property (100) from a failed read (the
+// database code); 0 with VALUE set.
+int readPropertyResult(PropertyOwner owner, int id, const char* name, std::string& value);
 
 // Sets VALUE to the whole number held by property NAME; false when there is
 // none or it is not a number (logged).

@@ -161,6 +161,9 @@ int EvExternal::ExecMoveDir(int osId, const mm::effects::Command& command, bool,
   }
   std::vector<std::string> arguments{"os=" + std::to_string(osId)};
   arguments.insert(arguments.end(), argv.begin(), argv.end());
+  // The tool reads a password as the word after its option: the command's
+  // secret input travels last, masked in the record.
+  if (!command.input().empty()) arguments.push_back(command.input());
   const mm::effects::Answer answer = mm::effects::request(origin, arguments, command.secrets());
   return answer.reached() ? answer.code : -1;
 }

@@ -79,8 +79,10 @@ class EvExternal {
   int getMountPathName(int mountPathId, std::string& name);
 
   // Runs the directory move tool on the media agent CLIENTID: COMMAND is its
-  // argument vector, built word by word (a password goes only on standard
-  // input, secretInput, or in a SecretFile; never as a word).  Recorded as
+  // argument vector, built word by word (a password goes only as the
+  // command's secret input, never as a word: the request carries it after
+  // the words, where the tool reads the password of its last option, and
+  // the record masks it).  Recorded as
   // family MoveDir, operation the word after "-op", target the client's
   // name, with "os=OSID" before the words.  Returns -1 when the tool did not
   // run: the command was refused (recorded as refused), names no operation,

@@ -4,7 +4,9 @@
 //   media agent 1 "ma1" (host "ma1.example.test", central server host
 //   "cs.example.test", description "old", operating system 4, release 16;
 //   host row: attribute 0, scan interval 3,600 s, 4 reservations; its
-//   regular index access path 1, flags 0), media agent 6 "ma2"
+//   regular index access path 1 "/idx", flags 0, of cache 1 "cache1"
+//   (cleanup 20%, thresholds 1,024 and 2,048 MB) in pool 1 "pool1" (not
+//   shared, 15 days); the same index settings as client properties), media agent 6 "ma2"
 //   ("ma2.example.test", host row, attribute 0), client 5 "client5"
 //   ("c5.example.test"), client 2 "cs" (the central server's own);
 //   client 5's property "proxy host name" = "ma1.example.test"; data
@@ -95,7 +97,21 @@ inline void addFixture(TestDb& db) {
                            {"net_hostname", std::string("ma2.example.test")}});
   db.insert("MMHost", {{"ClientId", kMediaAgent}, {"ScanIntervalInSec", 3600}, {"MaxReservations", 4}});
   db.insert("MMHost", {{"ClientId", kOtherMediaAgent}});
-  db.insert("IdxCache", {{"IdxCacheId", 1}, {"IdxCacheType", 1}, {"Description", std::string("cache1")}});
+  db.insert("IdxPool", {{"IdxPoolId", 1}, {"Description", std::string("pool1")}, {"AgeingDays", 15}});
+  db.insert("IdxCache", {{"IdxCacheId", 1}, {"IdxPoolId", 1}, {"IdxCacheType", 1}, {"Description", std::string("cache1")},
+                         {"AgeingDiskSpacePercent", 20}, {"MinFreeSpaceMB", 1024}, {"FreeSpaceWarningMB", 2048}});
+  // Index cache settings of ma1 as client properties (it uses the new
+  // index configuration): none is 0, so a request without index elements
+  // writes none.
+  const std::pair<const char*, const char*> properties[] = {{"IdxCachePath", "/idx"},
+                                                            {"IdxMinFreeSpaceMB", "1024"},
+                                                            {"IdxAlertFreeSpaceMB", "2048"},
+                                                            {"IdxAgeDays", "15"},
+                                                            {"IdxCleanupPercent", "20"},
+                                                            {"IdxCacheEnabled", "1"},
+                                                            {"Guid", "guid-ma1"}};
+  for (const auto& [name, value] : properties)
+    db.insert("ClientProperty", {{"ClientId", kMediaAgent}, {"Name", std::string(name)}, {"Value", std::string(value)}});
   db.insert("IdxAccessPath", {{"IdxAccessPathId", 1}, {"IdxCacheId", 1}, {"ClientId", kMediaAgent},
                               {"Path", std::string("/idx")}, {"Flags", 0}});
   db.insert("APP_ClientProp", {{"componentNameId", kClient}, {"attrName", std::string("proxy host name")},

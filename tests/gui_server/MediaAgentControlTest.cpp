@@ -121,14 +121,30 @@ std::vector<Case> cases() {
        {},
        {},
        [](TestDb&) { answer(Family::LibraryHardware, "PerformOSScanForNewDevices", 0); }},
-      {"index cache settings are not supported yet",
+      {"retention days of a new-configuration media agent: in its pool and its client property",
        kOperator,
        withMediaAgent1({i32(8359, 30), op(15)}),
-       {"15 0 Operation 15 carries index cache settings, which are not supported yet: nothing was changed."}},
-      {"operation 156 is not supported yet",
+       {"15 1"},
+       {"5400007a 11/1 550004e1[ma1,15,30]", "5400007a 11/1 55000187[1,15,30]"},
+       {"2000/7/1: Index Cache retention time changed from [15] to [30] days on Index Cache [1]."},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT AgeingDays FROM IdxPool WHERE IdxPoolId = 1"), 30);
+         EXPECT_EQ(text(db, "SELECT Value FROM ClientProperty WHERE ClientId = 1 AND Name = 'IdxAgeDays'"), "30");
+       }},
+      {"operation 156 without a profile element changes no profile, raises its event and does operation 15's work",
        kOperator,
-       withMediaAgent1({op(156)}),
-       {"156 0 Operation 156 carries index cache settings, which are not supported yet: nothing was changed."}},
+       withMediaAgent1({idText(9097, 1, "cache1"), i32(8147, 5), op(156)}),
+       {"156 1"},
+       {"5400007a 11/1 550000c3[ma1.example.test] 55000370[] 55000376[]"},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(text(db, "SELECT message FROM Events", mm::db::DbFile::Platform),
+                   "Index cache server profile [cache1] was set for MediaAgent [ma1].");
+         EXPECT_EQ(number(db, "SELECT IdxCacheId FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 1);
+         EXPECT_EQ(number(db, "SELECT Attribute FROM MMHost WHERE ClientId = 1"), 5);
+       }},
       {"a refused online check does not end the walk; the next operation is refused",
        kViewer,
        {i32(7460, 1), op(15)},

@@ -1,0 +1,417 @@
+// The index cache steps of the media agent control request, one table of
+// requests over the database of MediaAgentControlFixture.h: the online
+// state, the network retry settings, the profile step of operations 156
+// and 162, index cache selection and path change with the directory tool
+// (an older media agent: release 15) or catalog migration (ma1, release
+// 16), retention, cleanup and thresholds.  Each case is checked for its
+// replies, audit records, alerts, outside calls and the rows it left.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "MediaAgentControlFixture.h"
+#include "gui_server/utilitiesIndexConfig.h"
+#include "platform/db/DBtran.h"
+#include "platform/effects/Effects.h"
+#include "platform/log/LogSink.h"
+#include "support/CaseNames.h"
+
+namespace {
+
+using mm::effects::Family;
+using mm::test::TestDb;
+using mm::test::words;
+using namespace mm::test::mediaagentcontrol;
+
+long long number(TestDb& db, const std::string& sql) { return mm::db::asInt(db.rows(sql)[0][0]); }
+std::string text(TestDb& db, const std::string& sql, mm::db::DbFile file = mm::db::DbFile::Main) {
+  return mm::db::asText(db.rows(sql, {}, file)[0][0]);
+}
+std::string property(TestDb& db, const std::string& name) {
+  return text(db, "SELECT Value FROM ClientProperty WHERE ClientId = 1 AND Name = '" + name + "'");
+}
+std::vector<std::string> events(TestDb& db) {
+  std::vector<std::string> texts;
+  for (const auto& row : db.rows("SELECT message FROM Events ORDER BY rowid", {}, mm::db::DbFile::Platform))
+    texts.push_back(mm::db::asText(row[0]));
+  return texts;
+}
+
+void answer(Family family, const char* operation, int code) { mm::test::answer(family, operation, "", code); }
+void registry(TestDb& db, const char* section, const char* name, const char* value) {
+  db.insert("Registry", {{"Section", std::string(section)}, {"Name", std::string(name)}, {"Value", std::string(value)}});
+}
+// ma1 as a media agent of release 15 (older index configuration).
+void older(TestDb& db) { db.exec("UPDATE APP_Client SET releaseId = 15 WHERE id = 1"); }
+void online(TestDb& db) { db.exec("UPDATE MMHost SET MMHostSoftState = 1 WHERE ClientId = 1"); }
+// A running job JOBID on ma1.
+void job(TestDb& db, int jobId) {
+  db.insert("JMJobInfo", {{"jobId", jobId}, {"domionId", 2}, {"opType", 3}, {"state", 1},
+                          {"shortMediaAgent", std::string("ma1")}});
+}
+// Profile cache 2 "profile" in the shared pool 2, used by ma2's access path 2.
+void profile(TestDb& db) {
+  db.insert("IdxPool", {{"IdxPoolId", 2}, {"Description", std::string("profile pool")}, {"isShared", 1}});
+  db.insert("IdxCache", {{"IdxCacheId", 2}, {"IdxPoolId", 2}, {"IdxCacheType", 1}, {"Description", std::string("profile")}});
+  db.insert("IdxAccessPath", {{"IdxAccessPathId", 2}, {"IdxCacheId", 2}, {"ClientId", kOtherMediaAgent},
+                              {"Path", std::string("/idx2")}});
+}
+Element path(const std::string& p) { return {8034, p + '\0'}; }
+
+struct Case {
+  const char* name;
+  std::vector<Element> elements;
+  std::vector<std::string> replies;
+  std::vector<std::string> audits = {};
+  std::vector<std::string> alerts = {};
+  std::function<void(TestDb&)> prepare = nullptr;
+  std::function<void(TestDb&)> check = nullptr;  // none: no row of the main file changed, no call
+  int user = kOperator;
+};
+
+MM_PRINTS_CASE_NAME(Case)
+
+const Element kSet = op(15);
+
+std::vector<Case> cases() {
+  return {
+      // Online state.
+      {"online element 2 puts the media agent online, tells the consoles, sets the alert text",
+       withMediaAgent1({i32(7460, 2), kSet}),
+       {"15 1"},
+       {"5400007a 11/1 550000c3[ma1.example.test] 550001a7[]"},
+       {"2000/7/1: The MediaAgent was put online."},
+       [](TestDb& db) { registry(db, "MediaManager", "nAutoRefreshConsole", "1"); },
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT MMHostEnabled FROM MMHost WHERE ClientId = 1"), 1);
+         EXPECT_EQ(mm::test::callTexts(db),
+                   std::vector<std::string>{"RemoteService sendAutoRefreshUpdateGUM consoles"});
+       }},
+      {"a media agent that cannot be put offline: audited all the same, status 0",
+       {i32(4106, 2), i32(4107, kOtherMediaAgent), idText(2055, kOtherMediaAgent, "ma2"), i32(7460, 0), kSet},
+       {"15 0 Failed to put the MediaAgent offline."},
+       {"5400007a 11/6 550000c3[ma2.example.test] 550001a8[]"},
+       {},
+       [](TestDb& db) { db.exec("DELETE FROM MMHost WHERE ClientId = 6"); },
+       nullptr,
+       kDomainOperator},
+
+      // Network retry settings.
+      {"network retry 0, 0, 0 changes and tells nothing", withMediaAgent1({{15915, words({0, 0, 0})}, kSet}), {"15 1"}},
+      {"unchanged network retry values: no audit parameter, the client is told",
+       withMediaAgent1({{15915, words({1, 5, 3})}, kSet}),
+       {"15 1"},
+       {},
+       {},
+       [](TestDb& db) {
+         for (const auto& [name, value] : {std::pair{"NetworkErrorRetryFlag", "1"}, std::pair{"NetworkErrorRetryFreq", "5"},
+                                           std::pair{"NetworkErrorRetryCount", "3"}})
+           db.insert("ClientProperty", {{"ClientId", 1}, {"Name", std::string(name)}, {"Value", std::string(value)}});
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(mm::test::callTextsWithArguments(db),
+                   std::vector<std::string>{
+                       R"(RemoteService notifyTidorcSetNetworkRetryInterval ma1: ["retry=1","frequency=5","count=3"])"});
+       }},
+      {"changed network retry values are audited each, in order",
+       withMediaAgent1({{15915, words({1, 10, 3})}, kSet}),
+       {"15 1"},
+       {"5400007a 11/1 550000c3[ma1.example.test] 550004fe[] 55000500[5,10]"},
+       {},
+       [](TestDb& db) {
+         for (const auto& [name, value] : {std::pair{"NetworkErrorRetryFlag", "0"}, std::pair{"NetworkErrorRetryFreq", "5"},
+                                           std::pair{"NetworkErrorRetryCount", "3"}})
+           db.insert("ClientProperty", {{"ClientId", 1}, {"Name", std::string(name)}, {"Value", std::string(value)}});
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(property(db, "NetworkErrorRetryFreq"), "10");
+         EXPECT_EQ(property(db, "NetworkErrorRetryFlag"), "1");
+         EXPECT_EQ(mm::test::callTexts(db),
+                   std::vector<std::string>{"RemoteService notifyTidorcSetNetworkRetryInterval ma1"});
+       }},
+      {"network retry without the media agent client element is ignored",
+       {i32(4106, 2), i32(4107, kMediaAgent), {15915, words({1, 5, 3})}, kSet},
+       {"15 1"}},
+
+      // The profile step of operations 156 and 162.
+      {"156 while jobs run and no force switch: the literal refusal, nothing changed",
+       withMediaAgent1({i32(8447, 0), idText(9097, -1, ""), op(156)}),
+       {"156 0 Unable to change Catalog Profile for MA. Jobs are running.Try again after suspending jobs."},
+       {},
+       {},
+       [](TestDb& db) {
+         online(db);
+         job(db, 40);
+       }},
+      {"156 while jobs run with the force switch: logged and applied",
+       withMediaAgent1({i32(8447, 0), idText(9097, -1, ""), op(156)}),
+       {"156 1"},
+       {},
+       {},
+       [](TestDb& db) {
+         online(db);
+         job(db, 40);
+         registry(db, "Centore", "bForceOverwriteCatalogProps", "1");
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("IdxCache", "IdxCacheId = 1"), 0);
+         EXPECT_EQ(number(db, "SELECT IdxCacheId FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 2);
+       }},
+      {"156 of an offline media agent is refused",
+       withMediaAgent1({i32(8447, 0), idText(9097, -1, ""), op(156)}),
+       {"156 0 Cannot change Catalog profile, MediaAgent is offline"}},
+      // The new profile is shared when made; the later index cache step reads
+      // 8447 = 0 as "unshare" and names the pair after its ids.
+      {"156 with 8447 = 0 and cache -1: a new pool and cache, the client re-pointed, its dedicated pair removed",
+       withMediaAgent1({i32(8447, 0), idText(9097, -1, ""), op(156)}),
+       {"156 1"},
+       {},
+       {},
+       online,
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("IdxCache", "IdxCacheId = 1"), 0);
+         EXPECT_EQ(db.count("IdxPool", "IdxPoolId = 1"), 0);
+         EXPECT_EQ(number(db, "SELECT IdxCacheId FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 2);
+         EXPECT_EQ(number(db, "SELECT IdxPoolId FROM IdxCache WHERE IdxCacheId = 2"), 2);
+         EXPECT_EQ(text(db, "SELECT Description FROM IdxCache WHERE IdxCacheId = 2"), "KV_INDEX_CACHE_2_2");
+         EXPECT_EQ(text(db, "SELECT Description FROM IdxPool WHERE IdxPoolId = 2"), "KV_INDEX_POOL_2");
+         EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{"MoveDir overwriteicl ma1"});
+       }},
+      {"156 naming a client the user may not manage is refused before anything changes",
+       {i32(4106, 2), i32(4107, kMediaAgent), idText(2055, kOtherMediaAgent, "ma2"), i32(8447, 0),
+        idText(9097, -1, ""), op(156)},
+       {"156 0 " + noMediaAgentRight(kOperator, kOtherMediaAgent)},
+       {},
+       {refusalAlert(kOperator, noMediaAgentRight(kOperator, kOtherMediaAgent))},
+       online},
+      {"162 whose share holds another index cache is refused with its text",
+       withMediaAgent1({i32(8447, 1), idText(9097, 2, "profile"), path("\\\\host/share"), op(162)}),
+       {"162 0 The index cache found at the network share is not the index cache of the profile."},
+       {},
+       {},
+       [](TestDb& db) {
+         older(db);
+         online(db);
+         profile(db);
+         answer(Family::MoveDir, "getcacheid", 7);
+       },
+       [](TestDb& db) {
+         // The dedicated cache's retention was copied onto the access path first.
+         EXPECT_EQ(number(db, "SELECT AgeingNoOfDays FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 15);
+         EXPECT_EQ(number(db, "SELECT DiskFreeThresholdMB FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 1024);
+         EXPECT_EQ(mm::test::callTextsWithArguments(db),
+                   std::vector<std::string>{R"(MoveDir getcacheid ma1: ["os=4","MoveDir","-op","getcacheid","-dst",)"
+                                            R"("\\\\host/share","-icpid","2","-icid","2"])"});
+       }},
+      {"162 on a media agent of the new configuration runs no tool and moves it by catalog migration",
+       withMediaAgent1({i32(8447, 1), idText(9097, 2, "profile"), path("\\\\host/share"), op(162)}),
+       {"162 1"},
+       {"5400007a 11/1 550004e3[ma1,/idx,\\\\host/share]"},
+       {},
+       [](TestDb& db) {
+         online(db);
+         profile(db);
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{});
+         EXPECT_EQ(events(db).front(), "Index cache server profile [profile] was set for MediaAgent [ma1].");
+         // The access path now leads to the profile's cache, at the share.
+         EXPECT_EQ(db.count("IdxAccessPath", "ClientId = 1 AND IdxCacheId = 2 AND Path = '\\\\host/share'"), 1);
+         EXPECT_EQ(property(db, "IdxCachePath"), "\\\\host/share");
+         EXPECT_EQ(property(db, "IdxCacheEnabled"), "0");
+         EXPECT_EQ(db.count("JMJobInfo", "opType = 5018"), 1);
+       }},
+
+      // Index cache selection and path change.
+      {"index cache id 0 with 8447 = 1: false, no reply, no audit",
+       withMediaAgent1({i32(8447, 1), idText(9097, 0, "x"), kSet}),
+       {}},
+      {"a request naming the current cache with a new name only renames it",
+       withMediaAgent1({idText(9097, 1, "renamed"), kSet}),
+       {"15 1"},
+       {},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(text(db, "SELECT Description FROM IdxCache WHERE IdxCacheId = 1"), "renamed");
+         EXPECT_EQ(number(db, "SELECT isShared FROM IdxPool WHERE IdxPoolId = 1"), 0);
+       }},
+      {"unshare while two storage policies fail over to the media agent: both named",
+       withMediaAgent1({i32(8447, 0), kSet}),
+       {"15 0 The index cache cannot be unshared: these storage policies fail over to the MediaAgent: gold, silver"},
+       {},
+       {},
+       [](TestDb& db) {
+         db.exec("UPDATE IdxPool SET isShared = 1 WHERE IdxPoolId = 1");
+         db.insert("IdxAccessPath", {{"IdxAccessPathId", 3}, {"IdxCacheId", 1}, {"ClientId", kOtherMediaAgent},
+                                     {"Path", std::string("/idx")}});
+         // Copies of two policies with data paths on ma1 and on ma2, which
+         // shares its index cache.
+         const std::pair<int, const char*> policies[] = {{1, "gold"}, {2, "silver"}};
+         for (const auto& [id, name] : policies) {
+           db.insert("archGroup", {{"id", id}, {"name", std::string(name)}});
+           db.insert("archGroupCopy", {{"id", 10 + id}, {"archGroupId", id}, {"name", std::string("Primary")}});
+           for (int host : {kMediaAgent, kOtherMediaAgent})
+             db.insert("MMDataPath", {{"CopyId", 10 + id}, {"DrivePoolId", 1}, {"HostClientId", host},
+                                      {"DataPathId", 100 * id + host}});
+         }
+       },
+       nullptr},
+      {"a network path without '/' between host and share is refused",
+       withMediaAgent1({path("\\\\host\\share"), kSet}),
+       {"15 0 A network path must name its host and share as \\\\host/share."}},
+      {"a path change that needs a copy is first audited and asked (status 11)",
+       withMediaAgent1({path("/new"), kSet}),
+       {"15 11 The indices will be copied from [/idx] to [/new]. Go on?"},
+       {"54000120 11/1 55000213[/new,ma1]"},
+       {},
+       [](TestDb& db) { registry(db, "Centore", "bAllowSkipIndexDirCopy", "1"); },
+       [](TestDb& db) { EXPECT_EQ(property(db, "IdxConfigurationGuid").size(), 36u); }},
+      {"the same request with 0x4 goes through without a second path audit",
+       withMediaAgent1({path("/new"), i32(9101, 0x4), kSet}),
+       {"15 1"},
+       {"5400007a 11/1 550004e3[ma1,/idx,/new]"},
+       {},
+       [](TestDb& db) { registry(db, "Centore", "bAllowSkipIndexDirCopy", "1"); },
+       [](TestDb& db) {
+         EXPECT_EQ(text(db, "SELECT Path FROM IdxAccessPath WHERE IdxAccessPathId = 1"), "/new");
+         EXPECT_EQ(property(db, "IdxCachePath"), "/new");
+       }},
+      {"older media agent: an index cache found at the target without 0x1 is a question (status 10)",
+       withMediaAgent1({path("/new"), kSet}),
+       {"15 10 An index cache was found at the target directory. Use it?"},
+       {},
+       {},
+       [](TestDb& db) {
+         older(db);
+         answer(Family::MoveDir, "getcacheid", 0x23000238);
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{"MoveDir getcacheid ma1"});
+       }},
+      {"older media agent: a copy runs cancopy, updateicl then safecopy; final status 6",
+       withMediaAgent1({path("/new"), kSet}),
+       {"15 6 The index cache directory was copied from [/idx] to [/new] on MediaAgent [ma1]."},
+       {},
+       {},
+       [](TestDb& db) {
+         older(db);
+         answer(Family::MoveDir, "getcacheid", 0x23000236);
+         for (const char* step : {"cancopy", "updateicl", "safecopy"}) answer(Family::MoveDir, step, 0);
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(mm::test::callTexts(db),
+                   (std::vector<std::string>{"MoveDir getcacheid ma1", "MoveDir cancopy ma1", "MoveDir updateicl ma1",
+                                             "MoveDir safecopy ma1"}));
+         EXPECT_EQ(text(db, "SELECT Path FROM IdxAccessPath WHERE IdxAccessPathId = 1"), "/new");
+       }},
+
+      // Retention, cleanup and thresholds.
+      {"cleanup 20 to 30 on a new-configuration media agent: stored, property 30, audited as 80 to 70",
+       withMediaAgent1({i32(8360, 30), kSet}),
+       {"15 1"},
+       {"5400007a 11/1 550004e2[ma1,80,70]"},
+       {"2000/7/1: The index cache cleanup percent was changed from 20 to 30 percent."},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(property(db, "IdxCleanupPercent"), "30");
+         EXPECT_EQ(number(db, "SELECT AgeingDiskSpacePercent FROM IdxCache WHERE IdxCacheId = 1"), 30);
+       }},
+      {"a threshold of a cache with another catalog server goes on the access path",
+       withMediaAgent1({i32(9156, 500), kSet}),
+       {"15 1"},
+       {"5400007a 11/1 550004df[ma1,1024,500]", "5400007a 11/1 550001a5[1,0,500]"},
+       {"2000/7/1: The Index Cache Minimum free space threshold was changed from 0 MB to 500 MB. When the free space "
+        "falls below this value, the index cache will be taken offline."},
+       [](TestDb& db) { db.exec("UPDATE IdxCache SET CatalogServerClientId = 6 WHERE IdxCacheId = 1"); },
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT DiskFreeThresholdMB FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 500);
+         EXPECT_EQ(number(db, "SELECT MinFreeSpaceMB FROM IdxCache WHERE IdxCacheId = 1"), 1024);
+       }},
+      {"an older media agent stores retention days without another index element",
+       withMediaAgent1({i32(8359, 30), kSet}),
+       {"15 1"},
+       {"5400007a 11/1 55000187[1,15,30]"},
+       {"2000/7/1: Index Cache retention time changed from [15] to [30] days on Index Cache [1]."},
+       older,
+       [](TestDb& db) { EXPECT_EQ(number(db, "SELECT AgeingDays FROM IdxPool WHERE IdxPoolId = 1"), 30); }},
+
+      // Catalog migration.
+      {"migration: the third suspension fails, the first two are resumed, status 8",
+       withMediaAgent1({path("/new"), kSet}),
+       {"15 8 The directory tool could not be run on the MediaAgent."},
+       {},
+       {},
+       [](TestDb& db) {
+         for (int id : {41, 42, 43}) job(db, id);
+         for (const char* id : {"41", "42"})
+           mm::test::answer(Family::RemoteService, "stopAndSetNonResumeableFlag", id, 0);
+         mm::test::answer(Family::RemoteService, "ResetNonresumableFlagAndWakeup", "", 0);
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(mm::test::callTexts(db),
+                   (std::vector<std::string>{"RemoteService stopAndSetNonResumeableFlag 41",
+                                             "RemoteService stopAndSetNonResumeableFlag 42",
+                                             "RemoteService stopAndSetNonResumeableFlag 43",
+                                             "RemoteService ResetNonresumableFlagAndWakeup 41",
+                                             "RemoteService ResetNonresumableFlagAndWakeup 42"}));
+         EXPECT_EQ(property(db, "IdxCacheEnabled"), "1");
+       }},
+      {"migration whose task cannot be submitted resumes the jobs and switches the cache back on",
+       withMediaAgent1({path("/new"), kSet}),
+       {"15 8 The directory tool could not be run on the MediaAgent."},
+       {},
+       {},
+       [](TestDb& db) {
+         job(db, 41);
+         mm::test::answer(Family::RemoteService, "stopAndSetNonResumeableFlag", "", 0);
+         mm::test::answer(Family::RemoteService, "ResetNonresumableFlagAndWakeup", "", 0);
+         db.exec("DROP TABLE Tasks");
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(mm::test::callTexts(db),
+                   (std::vector<std::string>{"RemoteService stopAndSetNonResumeableFlag 41",
+                                             "RemoteService ResetNonresumableFlagAndWakeup 41"}));
+         EXPECT_EQ(property(db, "IdxCacheEnabled"), "1");
+       }},
+  };
+}
+
+class MediaAgentControlIndexCache : public testing::TestWithParam<Case> {};
+
+TEST_P(MediaAgentControlIndexCache, RepliesAuditsAlertsCallsAndRows) {
+  const Case& c = GetParam();
+  TestDb db;
+  addFixture(db);
+  if (c.prepare) c.prepare(db);
+  const auto before = db.committedRows();
+  EvMediaMgr mgr;
+  mm::log::Capture capture;
+  const mm::test::HostCallRun run = mm::test::callHost(mgr, kHandler, c.user, mm::test::request(c.elements));
+  ASSERT_TRUE(run.returned);
+  EXPECT_EQ(mm::test::repliesOf(run), c.replies);
+  EXPECT_EQ(mm::test::auditTexts(db), c.audits);
+  EXPECT_EQ(mm::test::alertTexts(db), c.alerts);
+  if (c.check) {
+    c.check(db);
+  } else {
+    EXPECT_EQ(db.committedRows(), before);
+    EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{});
+  }
+  EXPECT_EQ(mm::db::openTranCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, MediaAgentControlIndexCache, testing::ValuesIn(cases()), mm::test::CaseName());
+
+TEST(IndexCachePathSyntax, NetworkPathsNeedASlashBetweenHostAndShare) {
+  const struct {
+    const char* path;
+    unsigned int result;
+  } cases[] = {{"/local/idx", 0}, {"", 0}, {"\\\\host\\share", 0x23000265}, {"\\\\host/share", 0},
+               {"\\\\host/", 0x23000265}, {"\\\\host/share/", 0}};
+  for (const auto& c : cases) EXPECT_EQ(pathSyntaxIsValid(c.path), c.result) << c.path;
+}
+
+}  // namespace
