@@ -138,8 +138,15 @@ Step Request::loadIndexConfiguration() {
   KVMMIdxInfo index(1);
   MMIndexPoolCompInfo* pools = nullptr;
   int count = 0;
-  if (index.getIndexCacheListByClientId(mediaAgent, kRegularCache, pools, count) != 0 || count != 1) {
+  const int read = index.getIndexCacheListByClientId(mediaAgent, kRegularCache, pools, count);
+  if (read != 0 || count != 1) {
     KVMMIdxInfo::freeIndexCacheList(pools);
+    // Only a configuration that is missing is created: a failed read or
+    // several pools are no reason to add another.
+    if (read != 0 || count > 1) {
+      m_responder.log().error("Failed to get Index Cache Info for Media Agent from Database. No of Pools: %d", count);
+      return abandon();
+    }
     IdItem item{mediaAgent};
     if (!m_mgr.addIndexTableEntries(&item)) return abandon();
     count = 0;
@@ -327,15 +334,17 @@ Step Request::shareOrUnshare() {
   if (w.cachePaths.size() == 1) {
     w.pool.isShared = 0;
     w.cache.enabled = 1;
-    // Their results are not looked at: the database update below stores
-    // the pool's switch again.
-    index.setIndexCacheAccessEnableDisable(w.path.accessPathId, w.path.enabled != 0);
-    index.setIndexPoolShared(w.pool.poolId, false);
-    char name[64];
-    snprintf(name, sizeof name, "%s_%d_%d", "KV_INDEX_CACHE", w.cache.cacheId, w.pool.poolId);
-    index.setIndexCacheName(w.cache.cacheId, name);
-    snprintf(name, sizeof name, "%s_%d", "KV_INDEX_POOL", w.pool.poolId);
-    index.setIndexPoolName(w.pool.poolId, name);
+    // An unshare that stopped part-way is told, not answered as done.
+    char cacheName[64];
+    char poolName[64];
+    snprintf(cacheName, sizeof cacheName, "%s_%d_%d", "KV_INDEX_CACHE", w.cache.cacheId, w.pool.poolId);
+    snprintf(poolName, sizeof poolName, "%s_%d", "KV_INDEX_POOL", w.pool.poolId);
+    if (index.setIndexCacheAccessEnableDisable(w.path.accessPathId, w.path.enabled != 0) != 0 ||
+        index.setIndexPoolShared(w.pool.poolId, false) != 0 || index.setIndexCacheName(w.cache.cacheId, cacheName) != 0 ||
+        index.setIndexPoolName(w.pool.poolId, poolName) != 0) {
+      m_responder.log().error("Could not update the Database - unsharing index pool [%d] failed.", w.pool.poolId);
+      return fail(text(kMsgDatabaseNotUpdated));
+    }
     return Step::Next;
   }
 
@@ -491,11 +500,11 @@ Step Request::prepareChange() {
     uuid_generate(uuid);
     char guid[37] = {};
     uuid_unparse(uuid, guid);
-    if (guid[0] == '\0') {
+    // A GUID that is not stored would send the migration the old one.
+    if (guid[0] == '\0' || ClientProperties(s.mediaAgentId).setIdxConfigurationGuid(guid) != 0) {
       m_responder.log().error("Unable to generate new cache GUID");
       return answer(s.operationCode, kNotValidated, text(kMsgToolNotRun));
     }
-    ClientProperties(s.mediaAgentId).setIdxConfigurationGuid(guid);
   } else {
     mm::effects::Command command("MoveDir");
     command.option("-op").option(w.copyDirectory ? "cancopy" : "validatepath").option("-dst").path(next);

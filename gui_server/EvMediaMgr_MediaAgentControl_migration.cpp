@@ -27,6 +27,7 @@ namespace mm::mediaagentcontrol {
 namespace {
 
 constexpr unsigned long kMsgToolNotRun = 0x2300023f;
+constexpr unsigned long kMsgPropertiesNotSet = 0x230003c0;
 constexpr int kParamDirectoryMoved = 0x550004e3;  // name, previous, new
 constexpr char kFetchFailed[] = "Unable to fetch list of affected jobs. Abort catalog migration.";
 
@@ -70,7 +71,14 @@ Step Request::migrateDirectories(mm::request::AuditRecord& audit) {
   }
   const std::string previous = w.loadedPath.path;
   const std::string next = w.path.path;
-  if (next != previous && properties.setIdxCachePath(next) == 0) {
+  if (next != previous) {
+    // The task moves the directory: a directory not stored would leave the
+    // media agent's properties naming the old one, unseen.
+    if (properties.setIdxCachePath(next) != 0) {
+      m_responder.log().error("Failed to store the index cache directory [%s] of MA [%d]: %s", next.c_str(),
+                              mediaAgent, properties.getErrorString());
+      return fail(text(kMsgPropertiesNotSet));
+    }
     audit.param(kParamDirectoryMoved, m_state.clientRowName, previous, next);
   }
   return Step::Next;

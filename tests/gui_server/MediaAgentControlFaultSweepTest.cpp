@@ -46,6 +46,9 @@ std::map<std::string, size_t> recordCounts(const Snapshot& snapshot) {
   std::map<std::string, size_t> counts;
   for (const auto& [table, rows] : mm::test::records(snapshot)) {
     for (const std::string& row : rows) {
+      // A failure may resume the jobs the request suspended: those calls are
+      // its own.
+      if (row.find("ResetNonresumableFlagAndWakeup") != std::string::npos) continue;
       if (table != "platform.Alerts" || !mm::test::isRefusalAlert(row)) ++counts[table];
     }
   }
@@ -73,6 +76,15 @@ const std::vector<std::string>& rowsOf(const Snapshot& snapshot, const std::stri
 Snapshot withoutTimes(Snapshot snapshot) {
   for (std::string& row : snapshot["WorkQueue"]) row = row.substr(0, row.rfind('|'));
   snapshot.erase("sqlite_sequence");
+  // A new index configuration GUID is random: compared by its presence.
+  for (std::string& row : snapshot["ClientProperty"]) {
+    if (row.find("|IdxConfigurationGuid|") != std::string::npos) row = row.substr(0, row.rfind('|'));
+  }
+  // A submitted task and its job hold their times (and the task the GUID):
+  // compared by their ids.
+  for (const char* table : {"Tasks", "JMJobInfo", "JMAdminJobInfoTable"}) {
+    for (std::string& row : snapshot[table]) row = row.substr(0, row.find('|'));
+  }
   return snapshot;
 }
 
@@ -80,7 +92,7 @@ Snapshot withoutTimes(Snapshot snapshot) {
 // AFTER, and every other holds as many rows as before, as served, or a count
 // between (a change that stopped part-way), with no more records than the
 // served run.
-bool between(const Snapshot& before, const Snapshot& served, const Snapshot& after) {
+bool between(const Snapshot& before, const Snapshot& served, const Snapshot& after, bool keepsEarlierWrites = false) {
   bool ok = true;
   for (const auto& [table, rows] : mm::test::mainRows(after)) {
     const auto& was = rowsOf(before, table);
@@ -88,7 +100,7 @@ bool between(const Snapshot& before, const Snapshot& served, const Snapshot& aft
     if (was == done) {
       EXPECT_EQ(rows, was) << table << " changed, which the request does not change";
       ok = ok && rows == was;
-    } else {
+    } else if (!keepsEarlierWrites) {
       const bool counted = rows.size() >= std::min(was.size(), done.size()) &&
                            rows.size() <= std::max(was.size(), done.size());
       EXPECT_TRUE(counted) << table;
@@ -104,6 +116,9 @@ bool between(const Snapshot& before, const Snapshot& served, const Snapshot& aft
 enum class OnFailure {
   Answers,   // the operation answers it; only a work-queue notice may be missing after a success
   GoesOn,    // it is logged and the request goes on to its success reply
+  // It answers, and rows written before it stay, also where the served run
+  // replaced them (a new profile made before the old one is removed).
+  AnswersKeepingEarlierWrites,
 };
 
 void sweep(int user, const std::vector<Element>& elements, const std::function<void(mm::test::TestDb&)>& extra = {},
@@ -129,8 +144,8 @@ void sweep(int user, const std::vector<Element>& elements, const std::function<v
     done.erase("WorkQueue");
     return kept == done && noMoreRecordsThanServed(served, after);
   };
-  checks.survivors = [](const Snapshot& before, const Snapshot& served, const Snapshot& after) {
-    between(before, served, after);
+  checks.survivors = [onFailure](const Snapshot& before, const Snapshot& served, const Snapshot& after) {
+    between(before, served, after, onFailure == OnFailure::AnswersKeepingEarlierWrites);
   };
   const mm::test::SweepFixture fixture{{}, [extra](mm::test::TestDb& db) {
                                          addFixture(db);
@@ -164,6 +179,40 @@ TEST(MediaAgentControlFaultSweep, FirstRenameGroup) {
   sweep(kOperator, withMediaAgent1({idText(7915, kMediaAgent, "ma1b"), idText(7916, kMediaAgent, "ma1b.example.test"),
                                     op(1)}),
         [](mm::test::TestDb&) { mm::test::answer(Family::RemoteService, "RemoteClientUpdate", "", 0); });
+}
+
+TEST(MediaAgentControlFaultSweep, OnlineStateAndNetworkRetry) {
+  sweep(kOperator, withMediaAgent1({i32(7460, 1), {15915, words({1, 10, 3})}, kSet}), [](mm::test::TestDb&) {
+    mm::test::answer(Family::RemoteService, "notifyTidorcSetNetworkRetryInterval", "", 0);
+  });
+}
+
+TEST(MediaAgentControlFaultSweep, ProfileOfOperation156) {
+  sweep(kOperator, withMediaAgent1({i32(8447, 0), idText(9097, -1, ""), op(156)}), [](mm::test::TestDb& db) {
+    db.exec("UPDATE MMHost SET MMHostSoftState = 1 WHERE ClientId = 1");
+    mm::test::answer(Family::MoveDir, "overwriteicl", "", 0);
+  }, OnFailure::AnswersKeepingEarlierWrites);
+}
+
+TEST(MediaAgentControlFaultSweep, PathChangeByCatalogMigration) {
+  sweep(kOperator, withMediaAgent1({{8034, std::string("/new") + '\0'}, i32(9107, 1), kSet}), [](mm::test::TestDb& db) {
+    db.insert("JMJobInfo", {{"jobId", 41}, {"domionId", 2}, {"opType", 3}, {"state", 1},
+                            {"shortMediaAgent", std::string("ma1")}});
+    for (const char* call : {"stopAndSetNonResumeableFlag", "ResetNonresumableFlagAndWakeup"})
+      mm::test::answer(Family::RemoteService, call, "", 0);
+  });
+}
+
+TEST(MediaAgentControlFaultSweep, RetentionCleanupAndThresholds) {
+  sweep(kOperator, withMediaAgent1({i32(8359, 30), i32(8360, 40), i32(9156, 500), i32(9161, 900), kSet}));
+}
+
+TEST(MediaAgentControlFaultSweep, PathChangeOfAnOlderMediaAgent) {
+  sweep(kOperator, withMediaAgent1({{8034, std::string("/new") + '\0'}, kSet}), [](mm::test::TestDb& db) {
+    db.exec("UPDATE APP_Client SET releaseId = 15 WHERE id = 1");
+    mm::test::answer(Family::MoveDir, "getcacheid", "", 0x23000236);
+    for (const char* step : {"cancopy", "updateicl", "safecopy"}) mm::test::answer(Family::MoveDir, step, "", 0);
+  });
 }
 
 TEST(MediaAgentControlFaultSweep, SecondRenameGroupOfAnotherClient) {

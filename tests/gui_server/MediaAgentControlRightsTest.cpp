@@ -65,6 +65,7 @@ std::vector<Case> cases() {
       {"reservations and data interface", kViewer, agent1(1, {i32(9155, 9), idText(2374, 0, "eth1"), op(15)}),
        viewerRefusal, viewerAlert},
       {"device detection", kViewer, agent1(1, {op(58)}), viewerRefusal, viewerAlert},
+      {"index cache settings", kViewer, agent1(1, {i32(8360, 30), i32(9156, 5), op(15)}), viewerRefusal, viewerAlert},
       {"operating-system scan", kViewer, agent1(1, {op(71)}), viewerRefusal, viewerAlert},
       {"elements acting when met, after the media agent",
        kViewer,
@@ -82,6 +83,16 @@ std::vector<Case> cases() {
       {"staging path of the 2055 media agent",
        kOperator,
        agent1(kOtherMediaAgent, {{9495, words({1}) + "/s" + '\0'}, op(15)}),
+       onOther,
+       otherAlert},
+      {"profile step of operation 156 on the 2055 media agent",
+       kOperator,
+       agent1(kOtherMediaAgent, {i32(8447, 0), idText(9097, -1, ""), op(156)}),
+       "156 0 " + noMediaAgentRight(kOperator, kOtherMediaAgent),
+       otherAlert},
+      {"network retry settings of the 2055 media agent",
+       kOperator,
+       agent1(kOtherMediaAgent, {{15915, words({1, 5, 3})}, op(15)}),
        onOther,
        otherAlert},
       {"an element acting before any media agent acts on media agent 0",
@@ -141,7 +152,9 @@ TEST_P(MediaAgentControlRights, RefusedRequestsChangeRecordAndCallNothing) {
   } answers[] = {{Family::RemoteService, "RemoteClientUpdate"}, {Family::RemoteService, "Attach_RemoteService"},
                  {Family::RemoteService, "SendXDRMessage"},     {Family::MoveDir, "validatepath"},
                  {Family::RegistryPush, "pushRegistryKeysToClient"}, {Family::LibraryHardware, "detectDeviceOnMA"},
-                 {Family::LibraryHardware, "PerformOSScanForNewDevices"}};
+                 {Family::LibraryHardware, "PerformOSScanForNewDevices"}, {Family::MoveDir, "overwriteicl"},
+                 {Family::MoveDir, "getcacheid"}, {Family::RemoteService, "notifyTidorcSetNetworkRetryInterval"}};
+  db.exec("UPDATE MMHost SET MMHostSoftState = 1");
   for (const auto& a : answers) mm::test::answer(a.family, a.operation, "", 0);
   const auto before = db.committedRows();
   EvMediaMgr mgr;
