@@ -123,7 +123,6 @@ constexpr LocText kOwnTexts[] = {
     {0x23000707, "The request holds an element that does not fit it."},
     {0x23000708, "Domain [%ld] is not the domain of this central server: none of its entities is changed here."},
     {0x23000720, "User [%lu] does not have the right to manage client [%lu]."},
-    {0x23000721, "Operation %lu carries index cache settings, which are not supported yet: nothing was changed."},
     {0x23000730, "The request names id [%lu], which does not fit an id."},
     {0x2300077b, "The intermediate cache directory path is not valid on the MediaAgent."},
     {0x2300079d, "Index cache server profile [%s] was set for MediaAgent [%s]."},
