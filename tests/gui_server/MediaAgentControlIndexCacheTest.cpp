@@ -17,6 +17,7 @@
 #include "platform/effects/Effects.h"
 #include "platform/log/LogSink.h"
 #include "support/CaseNames.h"
+#include "support/TestSession.h"
 
 namespace {
 
@@ -404,6 +405,48 @@ TEST_P(MediaAgentControlIndexCache, RepliesAuditsAlertsCallsAndRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, MediaAgentControlIndexCache, testing::ValuesIn(cases()), mm::test::CaseName());
+
+// Share credentials reach the directory tool as words of its argument
+// vector, the password (the form prepared for storage) after "-p" and
+// masked in the record; no log line shows it.  A path holding a quote is a
+// recorded refusal, answered as a tool that could not run.
+TEST(MediaAgentControlIndexCacheTool, CredentialsTravelAsWordsWithThePasswordMasked) {
+  CBaseSecureSocket& session = mm::test::testSession();
+  std::string form{0, 0, 0, 12};
+  for (char c : std::string("pw1")) form += std::string{'\0', c, '\0', '\0'};
+  const struct {
+    std::string path;
+    std::string reply;
+  } cases[] = {{"\\\\h/s", "15 8 The directory tool could not be run on the MediaAgent."},
+               {"/new\"x", "15 8 The directory tool could not be run on the MediaAgent."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    TestDb db;
+    addFixture(db);
+    older(db);
+    EvMediaMgr mgr;
+    mm::log::Capture capture;
+    const std::vector<Element> elements = withMediaAgent1(
+        {path(c.path), {8445, session.seal("svc")}, {8446, session.seal(form)}, kSet});
+    const mm::test::HostCallRun run = mm::test::callHost(mgr, kHandler, kOperator, [&](MessageInfo& info) {
+      info.secureSocket = &session;
+      mm::test::request(elements)(info);
+    });
+    ASSERT_TRUE(run.returned);
+    EXPECT_EQ(mm::test::repliesOf(run), std::vector<std::string>{c.reply});
+    const std::vector<std::string> calls = mm::test::callTextsWithArguments(db);
+    ASSERT_EQ(calls.size(), 1u);
+    const std::string password = text(db, "SELECT Password FROM IdxAccessPath WHERE IdxAccessPathId = 1");
+    EXPECT_EQ(calls[0].find("pw1"), std::string::npos);
+    if (c.path[0] == '\\') {
+      EXPECT_NE(calls[0].find(R"("-u","svc","-p","********"])"), std::string::npos) << calls[0];
+    } else {
+      // Refused at the path: recorded with the words before it, never run.
+      EXPECT_EQ(calls[0], R"(MoveDir getcacheid ma1: ["MoveDir","-op","getcacheid","-dst"])");
+    }
+    EXPECT_FALSE(capture.contains("pw1"));
+  }
+}
 
 TEST(IndexCachePathSyntax, NetworkPathsNeedASlashBetweenHostAndShare) {
   const struct {

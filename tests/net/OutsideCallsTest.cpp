@@ -76,10 +76,12 @@ TEST_F(OutsideCalls, MoveDirRunsOnlyAsAnsweredAndNeverShowsThePassword) {
     EXPECT_EQ(rows[0][4], c.recordedAs);
     EXPECT_EQ(rows[0][3].find("pa55word"), std::string::npos) << rows[0][3];
   }
-  // The arguments of an answered call: the operating system, then the words.
+  // The arguments of an answered call: the operating system, the words, then
+  // the password the tool reads after its last option, masked.
   db.exec("DELETE FROM PlatformRequests", {}, mm::db::DbFile::Platform);
   ASSERT_EQ(EvExternal(0).ExecMoveDir(1, tool("getcacheid", "/idx"), false, 7, nullptr), 42);
-  EXPECT_EQ(recorded()[0][3], "[\"os=1\",\"MoveDir\",\"-op\",\"getcacheid\",\"-path\",\"/idx\",\"-u\",\"svc\"]");
+  EXPECT_EQ(recorded()[0][3],
+            "[\"os=1\",\"MoveDir\",\"-op\",\"getcacheid\",\"-path\",\"/idx\",\"-u\",\"svc\",\"********\"]");
   EXPECT_EQ(recorded()[0][1], "getcacheid");
 }
 
