@@ -75,8 +75,8 @@ using R = Request;
 
 // Every code the request knows, ascending; any other code is unknown.
 constexpr Operation kOperations[] = {
-    {1, Run::NotAvailable, "add a mount path", nullptr},
-    {2, Run::NotAvailable, "delete a mount path or uninstall the library", nullptr},
+    {1, Run::Body, "add a mount path", &R::addMountPath},
+    {2, Run::Body, "delete a mount path or uninstall the library", &R::removeMountPathOrLibrary},
     {4, Run::Body, "import media", &R::importMedia},
     {5, Run::Body, "export media", &R::exportMedia},
     {8, Run::Nothing, "", nullptr},
@@ -86,7 +86,7 @@ constexpr Operation kOperations[] = {
     {12, Run::Body, "reset the library", &R::resetLibrary},
     {14, Run::Nothing, "", nullptr},
     {15, Run::NotAvailable, "change library properties", nullptr},
-    {16, Run::NotAvailable, "create a scratch pool", nullptr},
+    {16, Run::Body, "create a scratch pool", &R::createScratchPool},
     {35, Run::Body, "identify media into a spare group", &R::identifyMedia},
     {40, Run::Body, "import media", &R::importWithTexts},
     {45, Run::Body, "migrate a magnetic library", &R::migrateLibrary},

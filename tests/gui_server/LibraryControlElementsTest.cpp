@@ -183,9 +183,9 @@ TEST_F(Walk, ScheduleItemKeepsWhatTheScheduleServiceChanged) {
 // refuses with code 15), or is unknown.
 TEST_F(Walk, EveryOperationCode) {
   const std::vector<unsigned> nothing = {8, 9, 10, 11, 14};
-  const std::vector<unsigned> notYet = {1, 2, 15, 16};
+  const std::vector<unsigned> notYet = {15};
   // Without their elements (the library type among them): nothing to do.
-  const std::vector<unsigned> built = {4, 5, 12, 35, 40, 45, 71, 72, 73, 75, 77, 86, 87};
+  const std::vector<unsigned> built = {1, 2, 4, 5, 12, 16, 35, 40, 45, 71, 72, 73, 75, 77, 86, 87};
   const std::vector<unsigned> ownRight = {100, 101, 122};
   auto in = [](const std::vector<unsigned>& list, unsigned code) {
     return std::find(list.begin(), list.end(), code) != list.end();

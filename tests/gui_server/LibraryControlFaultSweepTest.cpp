@@ -156,7 +156,8 @@ void operationsFixture(mm::test::TestDb& db) {
                                 {"EntityCode", mm::security::kEntityLibrary},
                                 {"EntityId", 1},
                                 {"DomainId", int64_t{mm::security::kLocalDomionId}}});
-  for (const char* operation : {"importMedia", "doFullScan", "resetLibrary", "exportMediaBulk"})
+  for (const char* operation :
+       {"importMedia", "doFullScan", "resetLibrary", "exportMediaBulk", "addMountPath", "delMountPath"})
     mm::test::answer(mm::effects::Family::LibraryHardware, operation, "", 0);
   mm::test::answer(mm::effects::Family::LibraryHardware, "identifyNewMedia", "", 0, "2 1");
 }
@@ -196,6 +197,19 @@ TEST(LibraryControlFaultSweep, ScanAndReset) {
           db.exec("UPDATE MMLibrary SET BarCodeReaderPresent = 1 WHERE LibraryId = 1");
         });
   sweep(kOperator, {kLibrary1, i32(8081, 1), op(12)}, false, false, operationsFixture);
+}
+
+// The mount paths of the disk library, added and deleted.
+TEST(LibraryControlFaultSweep, MountPaths) {
+  sweep(kDiskOperator, {kLibrary2, i32(8081, 3), idText(8085, 0, "/mnt/new"), op(1)}, false, false, operationsFixture);
+  sweep(kDiskOperator, {kLibrary2, i32(8081, 3), idText(8085, 6, "/mnt/disk6"), op(2)}, false, false,
+        operationsFixture);
+}
+
+// The scratch pool stays when what follows its creation fails.
+TEST(LibraryControlFaultSweep, ScratchPool) {
+  sweep(kOperator, {kLibrary1, i32(8081, 1), {8182, words({0, 1, 2, 0x20, 9, 0, 0}) + "Pool A" + '\0'}, op(16)}, true,
+        false, operationsFixture, true);
 }
 
 }  // namespace

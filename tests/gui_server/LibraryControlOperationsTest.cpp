@@ -30,6 +30,7 @@ const std::string kNotScheduled = "plain 0 The scheduled request was not complet
 const std::string kNotReady = "Library [Tape library one] is not ready: it is broken, disabled or offline.";
 
 const Element kLibrary1 = i32(4108, 1);
+const Element kLibrary2 = i32(4108, 2);
 const Element kScheduled = {4060, words({0, 1, 0, 0})};
 Element type(int libraryType) { return i32(8081, libraryType); }
 Element media(int id) { return i32(4114, id); }
@@ -67,6 +68,15 @@ const mm::net::DecodedElement* extra(const mm::test::HostCallRun& run, unsigned 
 }
 
 std::vector<std::string> calls(TestDb& db) { return mm::test::callTextsWithArguments(db); }
+
+// The comments of the alerts, in order (the closing alert carries the
+// operations' texts there).
+std::vector<std::string> alertComments(TestDb& db) {
+  std::vector<std::string> out;
+  for (const auto& row : db.rows("SELECT comment FROM Alerts ORDER BY id", {}, mm::db::DbFile::Platform))
+    out.push_back(mm::db::asText(row[0]));
+  return out;
+}
 
 std::vector<Case> cases() {
   return {
@@ -440,6 +450,131 @@ std::vector<Case> cases() {
        [](TestDb& db) {
          EXPECT_EQ(calls(db), (std::vector<std::string>{"LibraryHardware migrateMagneticLibrary 2: [\"11\"]"}));
        }},
+
+      // Mount paths, library removal and scratch pools (1, 2, 16).
+      {"1 without a mount path element does nothing", kDiskOperator, {kLibrary2, type(3), op(1)}, {"1 1"}},
+      {"1 adds a mount path and answers its id",
+       kDiskOperator,
+       {kLibrary2, type(3), idText(8085, 0, "/mnt/new"), op(1), op(86)},
+       {"1 7"},
+       {"5400006e 52/7 550000bf[Disk library one] 550000c4[/mnt/new]"},
+       {"2001/7/2: "},
+       [](TestDb&) { answer("addMountPath", 0); },
+       [](TestDb& db) {
+         EXPECT_EQ(db.rows("SELECT MountPathName, LibraryId FROM MMMountPath WHERE MountPathId = 7"),
+                   (std::vector<SqlRow>{{std::string("/mnt/new"), int64_t{2}}}));
+         EXPECT_EQ(calls(db), (std::vector<std::string>{"LibraryHardware addMountPath 2: [\"/mnt/new\"]"}));
+         EXPECT_EQ(alertComments(db), std::vector<std::string>{"Mount path [/mnt/new] was added."});
+       }},
+      {"1 whose new id is 15 answers 15",
+       kDiskOperator,
+       {kLibrary2, type(3), idText(8085, 0, "/mnt/new"), op(1)},
+       {"1 15"},
+       {"5400006e 52/15 550000bf[Disk library one] 550000c4[/mnt/new]"},
+       {"2001/7/2: "},
+       [](TestDb& db) {
+         db.insert("MMMountPath", {{"MountPathId", 14}, {"MountPathName", std::string("/mnt/disk14")}, {"LibraryId", 2},
+                                   {"UserName", std::string()}, {"UserPassword", std::string()}});
+         answer("addMountPath", 0);
+       },
+       [](TestDb& db) { EXPECT_EQ(db.count("MMMountPath"), 4); }},
+      {"1 with a quote in the name is refused before the call",
+       kDiskOperator,
+       {kLibrary2, type(3), idText(8085, 0, "/mnt/a'b"), op(1)},
+       {"1 0 mount path*"},
+       {},
+       {},
+       [](TestDb&) { answer("addMountPath", 0); },
+       [](TestDb& db) { EXPECT_TRUE(calls(db).empty()); }},
+      {"2 deletes a mount path; the closing alert tells of it",
+       kDiskOperator,
+       {kLibrary2, type(3), idText(8085, 6, "/mnt/disk6"), op(2)},
+       {"2 1"},
+       {"5400006f 52/6 550000bf[Disk library one] 550000c4[/mnt/disk6]"},
+       {"2001/7/2: "},
+       [](TestDb&) { answer("delMountPath", 0); },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("MMMountPath"), 1);
+         EXPECT_EQ(alertComments(db), std::vector<std::string>{"Mount path [/mnt/disk6] was deleted."});
+       }},
+      {"2 on a type 9 library uninstalls it without a refresh notice",
+       kOperator,
+       {kLibrary1, idText(2049, 1, "TapeLib1"), type(9), op(2)},
+       {"2 1"},
+       {"54000070 9/1 550000bf[TapeLib1]"},
+       {"2001/7/1: "},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("MMLibrary"), 1);
+         EXPECT_TRUE(calls(db).empty());
+         EXPECT_EQ(alertComments(db), std::vector<std::string>{"Library [TapeLib1] was uninstalled."});
+       }},
+      {"2 on a type 9 library with auto refresh sends the notice",
+       kOperator,
+       {kLibrary1, idText(2049, 1, "TapeLib1"), type(9), op(2)},
+       {"2 1"},
+       {"54000070 9/1 550000bf[TapeLib1]"},
+       {"2001/7/1: "},
+       [](TestDb& db) {
+         db.insert("Registry", {{"Section", std::string("MediaManager")}, {"Name", std::string("nAutoRefreshConsole")},
+                                {"Value", std::string("1")}});
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("MMLibrary"), 1);
+         EXPECT_EQ(mm::test::callTexts(db), (std::vector<std::string>{"RemoteService sendAutoRefreshUpdateGUM consoles"}));
+       }},
+      {"16 creates a pool with media type 0 without 8179 and answers its id",
+       kOperator,
+       {kLibrary1, type(1), {8182, words({0, 1, 2, 0x20, 9, 0, 0}) + "Pool A" + '\0'}, op(16)},
+       {"16 1"},
+       {"54000071 9/1 550000bf[Tape library one] 550000c1[Pool A]"},
+       {"2001/7/1: "},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(db.rows("SELECT SpareGroupName, LibraryId, LowWaterMark, SpareGroupType, HighWaterMark, MediaTypeId"
+                           " FROM MMSpareGroup"),
+                   (std::vector<SqlRow>{{std::string("Pool A"), int64_t{1}, int64_t{2}, int64_t{0x20}, int64_t{9},
+                                         int64_t{0}}}));
+         EXPECT_EQ(alertComments(db), std::vector<std::string>{"Scratch pool [Pool A] was created."});
+       }},
+      {"16 takes 8179's media type and a 256-byte name without its NUL",
+       kOperator,
+       {kLibrary1, type(1), idText(8179, 0, "LTO7"), {8182, words({0, 1, 0, 0, 0, 0, 0}) + std::string(256, 'n')},
+        op(16)},
+       {"16 1"},
+       {"54000071 9/1 550000bf[Tape library one] 550000c1[" + std::string(256, 'n') + "]"},
+       {"2001/7/1: "},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(db.rows("SELECT length(SpareGroupName), MediaTypeId FROM MMSpareGroup"),
+                   (std::vector<SqlRow>{{int64_t{256}, int64_t{4}}}));
+       }},
+      {"16 whose patterns cannot be attached answers the plain failure and keeps the pool",
+       kOperator,
+       {kLibrary1, type(1), {8182, words({0, 1, 0, 0, 0, 0, 0}) + "Pool A" + '\0'}, i32(8487, 99), op(16)},
+       {"plain 0 Scratch pool [1] was created, but its barcode patterns could not be attached*"},
+       {},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("MMSpareGroup"), 1);
+         EXPECT_EQ(db.count("MMSpareGroupToPatterns"), 0);
+       }},
+      {"16 of a shelf library without the media movement right is refused with its alert",
+       kOperator,
+       {kLibrary1, type(8), {8182, words({0, 1, 0, 0, 0, 0, 0}) + "Pool A" + '\0'}, op(16)},
+       {"16 0 User [1] does not have the right to administer library [1]."},
+       {},
+       {"2001/12/1: "},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("MMSpareGroup"), 0);
+         EXPECT_EQ(alertComments(db), std::vector<std::string>{"User [1] does not have the right to administer library [1]."});
+       }},
+      {"16 for a pool of another library is refused",
+       kOperator,
+       {kLibrary1, type(1), {8182, words({0, 2, 0, 0, 0, 0, 0}) + "Pool A" + '\0'}, op(16)},
+       {"16 0 " + kRefused + "User [1] does not have the right to administer library [2]."}},
   };
 }
 

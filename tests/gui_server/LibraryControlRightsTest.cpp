@@ -116,11 +116,23 @@ std::vector<Case> cases() {
       {"45 without the right on the media agent", kDiskOperator, {kLibrary2, i32(8081, 3), i32(4107, 11), op(45)},
        "15 0 " + kRefused + "User [2] does not have the right to manage MediaAgent [11].",
        {alert(kDiskOperator, "User [2] does not have the right to manage MediaAgent [11].")}},
+      {"1 on another library", kOperator, with(kValue2Scope1, {i32(8081, 3), idText(8085, 0, "/mnt/x"), op(1)}),
+       "1 0 " + kRefused + noLibraryRight(kOperator, 2), {guard2}},
+      {"2 deleting a mount path of another library", kOperator,
+       {kLibrary1, i32(8081, 3), idText(8085, 5, "/mnt/disk5"), op(2)}, "2 0 " + kRefused + noLibraryRight(kOperator, 2)},
+      {"16 in a library the user does not administer", kOperator,
+       with(kValue2Scope1, {i32(8081, 1), {8182, words({0, 1, 0, 0, 0, 0, 0}) + "Pool" + '\0'}, op(16)}),
+       "16 0 " + noLibraryRight(kOperator, 2), {guard2, guard2}},
+      {"16 of a pool in another library", kOperator,
+       {kLibrary1, i32(8081, 1), {8182, words({0, 2, 0, 0, 0, 0, 0}) + "Pool" + '\0'}, op(16)},
+       "16 0 " + kRefused + noLibraryRight(kOperator, 2)},
       // Operations that change the library through the hardware are not run
       // in a scheduled request, whose end may roll back what it recorded.
       {"scheduled 40", kOperator, {kLibrary1, {4060, words({0, 1, 0, 0})}, i32(8081, 4), op(40)},
        "plain 0 The scheduled request was not completed: nothing was scheduled."},
       {"scheduled 12", kOperator, {kLibrary1, {4060, words({0, 1, 0, 0})}, i32(8081, 1), op(12)},
+       "plain 0 The scheduled request was not completed: nothing was scheduled."},
+      {"scheduled 1", kDiskOperator, {kLibrary2, {4060, words({0, 1, 0, 0})}, i32(8081, 3), idText(8085, 0, "/mnt/x"), op(1)},
        "plain 0 The scheduled request was not completed: nothing was scheduled."},
   };
 }
@@ -145,7 +157,7 @@ TEST_P(LibraryControlRights, RefusedLeavingNothingButTheGuardAlert) {
                              {"SpareGroupType", 2}, {"ExternalGUID", std::string()}});
   for (const char* operation : {"setLcpEnabled", "switchControl", "resetController", "markMediaLogicallyExported",
                                 "importMedia", "identifyNewMedia", "doFullScan", "resetLibrary",
-                                "migrateMagneticLibrary", "exportMediaBulk"})
+                                "migrateMagneticLibrary", "exportMediaBulk", "addMountPath", "delMountPath"})
     mm::test::answer(mm::effects::Family::LibraryHardware, operation, "", 0);
   const auto before = db.committedRows();
   EvMediaMgr mgr;

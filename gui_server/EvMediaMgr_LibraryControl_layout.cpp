@@ -1,0 +1,186 @@
+// Operations 1, 2 and 16 of the library control request: add a mount path
+// to a disk library, delete one or uninstall a library of type 9, and
+// create a scratch pool with its barcode patterns.
+//
+// Mount paths are added and removed through the media manager
+// (platform/effects) and so are not run in a scheduled request.  The
+// scratch pool is created by itself, then the request transaction is
+// started around the association of its barcode patterns: a failed
+// association leaves the pool without patterns and answers the plain
+// failure reply.  Operations 1 and 16 answer with the new object's id and
+// end the request.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "gui_server/EvMediaMgr_LibraryControl.h"
+#include "gui_server/RequestAudit.h"
+#include "platform/external/EvExternal.h"
+#include "platform/mm/KVMMDBBarCodePatterns.h"
+#include "platform/mm/KVMMDBSpareGroup.h"
+#include "platform/mm/KVMMmountPath.h"
+#include "platform/security/EvSecurityCheck.h"
+
+namespace mm::librarycontrol {
+namespace {
+
+constexpr unsigned long kMsgPoolCreated = 0x53000190;     // pool name
+constexpr unsigned long kMsgMountPathAdded = 0x53000191;  // mount path name
+constexpr unsigned long kMsgMountPathDeleted = 0x53000192;
+constexpr unsigned long kMsgLibraryUninstalled = 0x53000193;  // library name
+constexpr unsigned long kMsgChangeAudited = 0x230003b5;
+constexpr unsigned long kMsgPatternsNotLinked = 0x23000191;  // pool id, database text
+constexpr unsigned long kMsgCommitFailed = 0x4200000e;       // database text
+constexpr int kAuditMountPathAdded = 0x5400006e;
+constexpr int kAuditMountPathDeleted = 0x5400006f;
+constexpr int kAuditLibraryUninstalled = 0x54000070;
+constexpr int kAuditPoolCreated = 0x54000071;
+constexpr int kParamLibraryName = 0x550000bf;
+constexpr int kParamPoolName = 0x550000c1;
+constexpr int kParamMountPathName = 0x550000c4;
+constexpr int kEntityLibrary = 9;
+constexpr int kEntityMountPath = 52;
+constexpr long kRefusalCondition = 12;
+constexpr int kScratchPool = 8182;
+constexpr int kMediaTypeElement = 8179;
+constexpr size_t kPoolNameOffset = 28;  // after seven 32-bit values
+
+using Target = LibraryAccessScope::Target;
+
+}  // namespace
+
+Step Request::addMountPath() {
+  if (!libraryTypeIn({3}) || !state_.given(kMountPath)) return Step::Next;
+  if (Step step = admitOperation(Target::Library, state_.libraryId()); step != Step::Next) return step;
+  if (Step step = callsOutside("add a mount path"); step != Step::Next) return step;
+  const std::string name(state_.textAt(kMountPath, 4));
+  std::vector<char> nameCopy(name.begin(), name.end());
+  nameCopy.push_back('\0');
+  MMSMountpathInfo record;
+  record.Int1 = record.Int2 = -1;
+  record.Name3 = nameCopy.data();
+  record.Int4 = record.Int5 = record.Int6 = record.Int7 = record.Int8 = record.Int9 = record.Int10 = -1;
+  KVMMmountPath mountPath(record, 1);
+  int newId = 0;
+  if (mountPath.addMountPath(newId, state_.libraryId()) != 0) return failPlatform(mountPath, true);
+  state_.alertComment += text(kMsgMountPathAdded, name);
+  alert_.setComment(state_.changeAudited ? text(kMsgChangeAudited) : state_.alertComment);
+  alert_.sendAlert(0, 0, 0);
+  mm::request::AuditRecord(kEntityMountPath, newId, kAuditMountPathAdded, who().user)
+      .param(kParamLibraryName, state_.libraryName)
+      .param(kParamMountPathName, name)
+      .write();
+  return answerNewId(newId);
+}
+
+Step Request::removeMountPathOrLibrary() {
+  if (libraryTypeIn({3}) && state_.given(kMountPath)) {
+    const int mountPathId = state_.word(kMountPath);
+    const std::string name(state_.textAt(kMountPath, 4));
+    if (Step step = admitOperation(Target::MountPath, mountPathId); step != Step::Next) return step;
+    if (Step step = callsOutside("delete a mount path"); step != Step::Next) return step;
+    KVMMmountPath mountPath(1);
+    if (mountPath.delMountPath(mountPathId, false) != 0) return failPlatform(mountPath, true);
+    state_.alertComment += text(kMsgMountPathDeleted, name);
+    mm::request::AuditRecord(kEntityMountPath, mountPathId, kAuditMountPathDeleted, who().user)
+        .param(kParamLibraryName, state_.libraryName)
+        .param(kParamMountPathName, name)
+        .write();
+    return Step::Next;
+  }
+  if (!libraryTypeIn({9})) return Step::Next;
+  const int libraryId = state_.word(kLibraryElement);
+  if (Step step = admitOperation(Target::Library, libraryId); step != Step::Next) return step;
+  if (Step step = callsOutside("uninstall the library"); step != Step::Next) return step;
+  MMLibraryDB libraries(mmDebug_);
+  if (libraries.uninstallLibrary(libraryId, nullptr) != 0) return failData(libraries);
+  state_.alertComment += text(kMsgLibraryUninstalled, std::string(state_.textAt(kLibraryElement, 4)));
+  mm::request::AuditRecord(kEntityLibrary, libraryId, kAuditLibraryUninstalled, who().user)
+      .param(kParamLibraryName, state_.libraryName)
+      .write();
+  EvExternal external(0);
+  if (external.isAutoRefreshSet() != 0) {
+    std::vector<int> mediaAgents;
+    external.getMAsforLibrary(state_.libraryId(), mediaAgents);
+    external.sendAutoRefreshUpdateGUM(state_.libraryId(), static_cast<KvEntities::EntityType>(kEntityLibrary),
+                                      info_->browserSessionId, &mediaAgents);
+  }
+  return Step::Next;
+}
+
+Step Request::createScratchPool() {
+  if (!libraryTypeIn({1, 2, 4, 5, 8})) return Step::Next;
+  const int libraryId = state_.libraryId();
+  const unsigned long user = static_cast<unsigned long>(who().user);
+  const unsigned long domain = static_cast<unsigned long>(state_.word(kDomain));
+  std::string refusal;
+  bool allowed = false;
+  if (!libraryTypeIn({8})) {
+    allowed = mgr_.canAdminLibraryMA(user, domain, static_cast<unsigned long>(static_cast<unsigned int>(libraryId)), 0,
+                                     who().locale, refusal);
+  } else {
+    EvSecurityCheck check(who().sequence);
+    allowed = check.canManageHaulMarkLibrary(user, domain, static_cast<unsigned long>(static_cast<unsigned int>(libraryId)));
+    if (!allowed) refusal = check.getResponseString();
+  }
+  if (!allowed) {
+    alert_.setCondition(kRefusalCondition);
+    alert_.setComment(refusal);
+    alert_.sendAlert(0, 0, 0);
+    responder_.log().error("%s", refusal.c_str());
+    return answer(state_.operationCode, 0, refusal);
+  }
+  // The pool's record: seven 32-bit values, then a name of 256 bytes that
+  // need not end in a NUL (read within the record).
+  const int poolLibrary = state_.word(kScratchPool, 1);
+  const std::string name(state_.textAt(kScratchPool, kPoolNameOffset));
+  if (Step step = admitOperation(Target::Library, poolLibrary); step != Step::Next) return step;
+  MMSpareGroup_t row;
+  name.copy(row.SpareGroupName, sizeof row.SpareGroupName - 1);
+  row.LibraryId = poolLibrary;
+  row.LowWaterMark = state_.word(kScratchPool, 2);
+  row.SpareGroupType = state_.word(kScratchPool, 3);
+  row.HighWaterMark = state_.word(kScratchPool, 4);
+  row.Attributes = state_.word(kScratchPool, 5);
+  row.MediaTypeId = state_.word(kScratchPool, 6);
+  if (row.MediaTypeId == 0 && state_.word(kMediaTypeElement) != 0) row.MediaTypeId = state_.word(kMediaTypeElement);
+  KVMMDBSpareGroup groups;
+  int newId = 0;
+  if (groups.createSpareGroup(row, newId, nullptr) == -1) return failData(groups);
+  responder_.log().debug("Scratch Pool [%s] is created.", name.c_str());
+
+  // In a scheduled request the schedule item started the transaction.
+  if (!(tran_.getState() & 0x4)) {
+    if (const int code = tran_.startTran(); code != 0) {
+      const std::string failure = logText(kMsgTransactionFailed, tran_.getErrorStr(code));
+      responder_.log().error("%s", failure.c_str());
+      return failWalk(text(kMsgTransactionFailed, tran_.getErrorStr(code)));
+    }
+  }
+  std::vector<int> patterns;
+  const auto listed = state_.lists.find(kPatternReference);
+  if (listed != state_.lists.end())
+    for (long long id : listed->second) patterns.push_back(static_cast<int>(id));
+  KVMMDBBarCodePatterns patternStore;
+  if (patternStore.reassociatePatterns(patterns, newId, &tran_) != 0) {
+    responder_.log().error("%s", "Unable to add barcode Pattern");
+    if (tran_.getState() & 0x4) tran_.rollbackTran();
+    responder_.answerPlain(false, text(kMsgPatternsNotLinked, newId, dataText(patternStore)));
+    result_ = 0;  // the handler's answer to a failed association: false
+    return Step::Answered;
+  }
+  if (const int code = tran_.commitTran(false); code != 0) {
+    responder_.log().error("%s", logText(kMsgCommitFailed, tran_.getErrorStr(code)).c_str());
+    return failWalk(text(kMsgCommitFailed, tran_.getErrorStr(code)));
+  }
+  state_.alertComment += text(kMsgPoolCreated, name);
+  alert_.setComment(state_.changeAudited ? text(kMsgChangeAudited) : state_.alertComment);
+  mm::request::AuditRecord(kEntityLibrary, poolLibrary, kAuditPoolCreated, who().user)
+      .param(kParamLibraryName, state_.libraryName)
+      .param(kParamPoolName, name)
+      .write();
+  alert_.sendAlert(0, 0, 0);
+  return answerNewId(newId);
+}
+
+}  // namespace mm::librarycontrol
