@@ -417,6 +417,47 @@ class EvMediaMgr : public EvReturnData {
   // input), its drive type's rated throughput 8492, and a row-end element 0.
   bool lookupDriveThtoughPut(unsigned long, unsigned long driveId, unsigned long input2);
 
+  // EvMediaMgr_DrivePools.cpp (and _rotation.cpp, _control.cpp): the drive
+  // pools and master drive pools of a tape library, the tape rotation view
+  // and the maintenance view of a disk library.
+  //   onMsgGetMasterDrivePools         8232; lookupMasterDrivePools(words 1, 2, 3)
+  //   onMsgGetMasterDrivePoolProperty  8234; lookupMasterDrivePoolProperties(word 2)
+  //   onMsgGetDrivePools               8056; lookupDrivePools(words 1, 2, 3, 4)
+  //   onMsgGetDrivePoolProperty        8058; lookupDrivePoolProperties(word 2)
+  //   onMsgGetDrivePoolMAsForLibrary   9150; lookupDrivePoolMAsForLibrary(word 2)
+  //   onMsgMagLibMaintenance           9281; magLibMaintenanceInfo(word 1)
+  // Each begins its reply with the request's sequence number (a word that
+  // does not fit an id: the plain failure reply instead) and returns true.
+  bool onMsgGetMasterDrivePools(MessageInfo* info);
+  bool onMsgGetMasterDrivePoolProperty(MessageInfo* info);
+  bool onMsgGetDrivePools(MessageInfo* info);
+  bool onMsgGetDrivePoolProperty(MessageInfo* info);
+  bool onMsgGetDrivePoolMAsForLibrary(MessageInfo* info);
+  bool onMsgMagLibMaintenance(MessageInfo* info);
+  // The builders add to the reply their caller began and return true; A is
+  // not read.  The master pool list also serves the library views.
+  bool lookupMasterDrivePools(MessageInfo* info, unsigned long a, unsigned long input1, unsigned long libraryId);
+  bool lookupMasterDrivePoolProperties(unsigned long a, unsigned long masterPoolId);
+  bool lookupDrivePools(MessageInfo* info, unsigned long a, unsigned long input3, unsigned long input1,
+                        unsigned long masterPoolId);
+  bool lookupDrivePoolProperties(unsigned long a, unsigned long drivePoolId, MessageInfo* info);
+  bool lookupDrivePoolMAsForLibrary(unsigned long a, unsigned long libraryId);
+  bool magLibMaintenanceInfo(MessageInfo* info, unsigned long libraryId);
+  // Host call (XML): the drive pools of a library (MediaManager::
+  // CatalogDrivePoolReq) as MediaManager::CatalogDrivePoolResp in TEXT;
+  // false, with an empty answer, for a request that cannot be read or a
+  // library id that does not fit; false after a failed read.
+  bool onMsgGetDrivePoolListForLibrary(MessageInfo* info, std::string& text);
+  // 0x01000bc3: the standalone drives, tape libraries and disk libraries of
+  // the tape rotation view (KVGui::EZTapeRotateGetStandaloneDrivesResp), or
+  // KVGui::GenericResp -1 with the first failure's text; returns 1.
+  long onMsgGetStdAlnDrivesForEZTapeRotate(MessageInfo* info, std::string& text);
+  // Element requests changing a drive pool (right: administer the library
+  // of element 4108, covering the pool changed) and a master drive pool
+  // with the state of its drive pools; one operation reply each.
+  bool onMsgDrivePoolControl(MessageInfo* info);
+  bool onMsgMasterDrivePoolControl(MessageInfo* info);
+
   // EvMediaMgr_DriveXml.cpp (and _operations.cpp): the XML requests of one
   // drive, all three through the XML dispatcher.  Each answers in TEXT and
   // returns 0; a failure answers field 1 -1 and a text in its namespace's

@@ -123,6 +123,17 @@ drivectl_label 2 0 onMsgDriveControl 4108=i:1 4115=i:1 4001=i:74 4001=i:81
 drivectl_stamp 2 0 onMsgDriveControl 4108=i:1 4115=i:1 8398=s:000001L8 4118=s:Vault 4001=i:116
 drivectl_release 2 0 onMsgDriveControl 4108=i:1 4115=i:1 4001=i:121
 drivectl_scsi2 2 0 onMsgDriveControl 4108=i:1 4115=i:1 4001=i:125
+master_drive_pools 1 0 onMsgGetMasterDrivePools 0 0 1
+master_drive_pools_too_large 1 0 onMsgGetMasterDrivePools 0 0 2147483648
+master_drive_pool_properties 1 0 onMsgGetMasterDrivePoolProperty 0 1
+drive_pools 1 0 onMsgGetDrivePools 0 0 1 1
+drive_pool_properties 1 0 onMsgGetDrivePoolProperty 0 1
+drive_pool_media_agents 1 0 onMsgGetDrivePoolMAsForLibrary 0 1
+disk_library_maintenance 1 0 onMsgMagLibMaintenance 2
+poolctl_rename 2 0 onMsgDrivePoolControl 4108=i:1 8261=i:1 8260=s:Pool'1 8229=i:0 8246=i:3 8156=s:Weekly 4001=i:15
+poolctl_refused 3 0 onMsgDrivePoolControl 4108=i:1 8261=i:1 8229=i:0 4001=i:15
+masterctl_modify 2 0 onMsgMasterDrivePoolControl 4108=i:1 8259=i:1 8261=i:1 8229=i:0 8296=i:1 8258=s:Master1 8239=i:-1 8155=s:Main 4001=i:15
+masterctl_unsupported 2 0 onMsgMasterDrivePoolControl 4108=i:1 8259=i:1 4001=i:12
 drivectl_scsi2_no_drive 2 0 onMsgDriveControl 4108=i:1 4001=i:125
 drivectl_accessible 2 0 onMsgDriveControl 4108=i:1 4115=i:2 8365=is:2:x 4001=i:131
 drivectl_unknown 2 0 onMsgDriveControl 4108=i:1 4115=i:1 9999=i:1 4001=i:77

@@ -90,6 +90,14 @@ const Handler kHandlers[] = {
     {"EvMediaMgr::onMsgGetDriveProperties", Form::Lookup},
     {"EvMediaMgr::onMsgGetDriveThtoughPut", Form::Lookup},
     {"EvMediaMgr::onMsgDriveControl", Form::Elements},
+    {"EvMediaMgr::onMsgGetMasterDrivePools", Form::Lookup},
+    {"EvMediaMgr::onMsgGetMasterDrivePoolProperty", Form::Lookup},
+    {"EvMediaMgr::onMsgGetDrivePools", Form::Lookup},
+    {"EvMediaMgr::onMsgGetDrivePoolProperty", Form::Lookup},
+    {"EvMediaMgr::onMsgGetDrivePoolMAsForLibrary", Form::Lookup},
+    {"EvMediaMgr::onMsgMagLibMaintenance", Form::Lookup},
+    {"EvMediaMgr::onMsgDrivePoolControl", Form::Elements},
+    {"EvMediaMgr::onMsgMasterDrivePoolControl", Form::Elements},
 };
 
 constexpr int kUsers = 5;

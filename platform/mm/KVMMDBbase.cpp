@@ -168,3 +168,13 @@ std::string KVMMDBbase::getDriveTypeString(int driveTypeId) {
     EvDebug().Error("KVMMDBbase::getDriveTypeString", "drive type [%d]: %s", driveTypeId, types.getErrorStr(code));
   return "";
 }
+
+int KVMMDBbase::getDrivePoolString(int type, std::string& text, int locale) {
+  // The string catalogue's drive pool type texts follow each other from the
+  // invalid type's (entry 86) in type order.
+  constexpr unsigned long kInvalidType = 0x40000056;
+  constexpr int kLastType = 5;
+  const unsigned long id = type >= 1 && type <= kLastType ? kInvalidType + static_cast<unsigned long>(type) : kInvalidType;
+  text = mm::log::locText(id, static_cast<unsigned long>(locale), mm::log::EventArguments{});
+  return 0;
+}

@@ -70,4 +70,8 @@ class KVMMDBbase : public MMS2BaseError {
   // there is none or it cannot be read (logged).
   static std::string getRecordingFormatString(int recordingFormatId);
   static std::string getDriveTypeString(int driveTypeId);
+  // The display text of the drive pool type TYPE (MMDrivePool.DrivePoolType:
+  // 1 regular, 2 SAN, 3 NAS, 4 fastrax, 5 magnetic; any other value the
+  // invalid type's text) in LOCALE; returns 0.
+  static int getDrivePoolString(int type, std::string& text, int locale);
 };

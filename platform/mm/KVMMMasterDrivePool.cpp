@@ -9,3 +9,7 @@ KVMMMasterDrivePool::KVMMMasterDrivePool(int masterPoolId, int) : m_masterPoolId
 int KVMMMasterDrivePool::setMaxSwitchForMasterDrivePool(int maxSwitch) {
   return updateRow<MMMasterPool>("MasterPoolId = %d", m_masterPoolId, "MaxSwitchForHost = %d", maxSwitch);
 }
+
+int KVMMMasterDrivePool::setMasterPoolEnableFlag(int flag) {
+  return updateRow<MMMasterPool>("MasterPoolId = %d", m_masterPoolId, "MasterPoolEnabled = %d", flag);
+}

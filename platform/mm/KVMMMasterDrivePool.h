@@ -16,6 +16,9 @@ class KVMMMasterDrivePool : public KVMMbase {
   // (MaxSwitchForHost).  0 on success; else the database error, kept for
   // GetLastError (a pool without a row is "no row changed").
   int setMaxSwitchForMasterDrivePool(int maxSwitch);
+  // Writes FLAG as the pool's enabled flag (MasterPoolEnabled); results as
+  // above.
+  int setMasterPoolEnableFlag(int flag);
 
  private:
   int m_masterPoolId;

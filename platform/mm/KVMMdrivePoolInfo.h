@@ -23,6 +23,11 @@ class KVMMdrivePoolInfo : public KVMMbase {
   // (kErrRefused), never cut.  The second argument is accepted as callers
   // pass it and selects nothing.
   int setDrivepoolName(const char* name, int);
+  // Enables (DrivePoolEnabled 1) or disables (0) the pool.
+  int markDrivePoolState(bool enabled);
+  // The pool's enabled state as 0 or 1 (0 for a pool that cannot be read,
+  // the failure kept for GetLastError).
+  int getdrivePoolEnabled();
 
  private:
   int m_drivePoolId;

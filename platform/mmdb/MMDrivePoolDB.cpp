@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/mmdb/RowList.h"
+
 int MMDrivePoolDB::getInfoByDeviceControllerID(int deviceControllerId, int clientId, MMDrivePool_t& row,
                                                DBtran* tran) {
   MMDrivePool table(tran);
@@ -20,4 +22,12 @@ int MMDrivePoolDB::getInfoByDeviceControllerID(int deviceControllerId, int clien
               "no drive pool of this media agent behind this device controller",
               "device controller [" + std::to_string(deviceControllerId) + "] of media agent [" +
                   std::to_string(clientId) + "]");
+}
+
+int MMDrivePoolDB::getInfo(int drivePoolId, MMDrivePool_t& row, DBtran* tran) {
+  MMDrivePool table(tran);
+  std::string error;
+  const int code = mm::mmdb::readOneRow(table, "DrivePoolId = %d", drivePoolId, row, error);
+  return keep("MMDrivePoolDB::getInfo", code, error, "no such drive pool",
+              "drive pool [" + std::to_string(drivePoolId) + "]");
 }

@@ -23,5 +23,7 @@ class MMDrivePoolDB : public MMBaseDB {
   // pool in the master pool of a mount path on the controller's device (the
   // lowest DrivePoolId, as the device controller procedures take it); ROW
   // is left alone on failure.
+  // The drive pool DRIVEPOOLID into ROW; ROW is left alone on failure.
+  int getInfo(int drivePoolId, MMDrivePool_t& row, DBtran* tran = nullptr);
   int getInfoByDeviceControllerID(int deviceControllerId, int clientId, MMDrivePool_t& row, DBtran* tran = nullptr);
 };

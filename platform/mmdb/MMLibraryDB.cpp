@@ -61,3 +61,22 @@ int MMLibraryDB::uninstallLibrary(int libraryId, DBtran*) {
   if (r.changes == 0) return setDBError(mm::db::kErrNoRowChanged, what + ": no row changed");
   return setDBError(mm::db::kOk);
 }
+
+// Online as the library lists say it (MMLibraryListView.IsOnline).
+int MMLibraryDB::isLibraryOnline(int libraryId, bool& online, DBtran*) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main, "SELECT IsOnline FROM MMLibraryListView WHERE LibraryId = ?1",
+                                 {int64_t{libraryId}});
+  if (r.code == mm::db::kOk) online = mm::db::asInt(r.rows[0][0]) != 0;
+  return keep("MMLibraryDB::isLibraryOnline", r.code, r.error, "no library with this id",
+              "library [" + std::to_string(libraryId) + "]");
+}
+
+int MMLibraryDB::isLibraryOnlineByMasterPoolId(int masterPoolId, bool& online, DBtran*) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT v.IsOnline FROM MMMasterPool p JOIN MMLibraryListView v"
+                                 " ON v.LibraryId = p.LibraryId WHERE p.MasterPoolId = ?1",
+                                 {int64_t{masterPoolId}});
+  if (r.code == mm::db::kOk) online = mm::db::asInt(r.rows[0][0]) != 0;
+  return keep("MMLibraryDB::isLibraryOnlineByMasterPoolId", r.code, r.error, "no library for this master drive pool",
+              "master drive pool [" + std::to_string(masterPoolId) + "]");
+}

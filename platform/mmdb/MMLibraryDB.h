@@ -28,6 +28,12 @@ class MMLibraryDB : public MMBaseDB {
   // The library of drive DRIVEID (its master drive pool's library); 100
   // when the drive, its master drive pool or the library has no row.
   int getInfoByDriveId(int driveId, MMLibrary_t& row, DBtran* tran = nullptr);
+  // Whether the library LIBRARYID (or the library of the master drive pool
+  // MASTERPOOLID) is online: enabled, soft state above 0, not broken.  0
+  // with ONLINE set; 100 when there is no such library; ONLINE is left
+  // alone on any failure.
+  int isLibraryOnline(int libraryId, bool& online, DBtran* tran = nullptr);
+  int isLibraryOnlineByMasterPoolId(int masterPoolId, bool& online, DBtran* tran = nullptr);
   // The library's space threshold (ThresholdPercentage) and its variation
   // (ThresholdVariation), in percent.
   int setThresholdPercentage(int libraryId, int percentage, DBtran* tran = nullptr);

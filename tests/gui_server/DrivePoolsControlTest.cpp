@@ -1,0 +1,236 @@
+// The drive pool and master drive pool control requests through the host's
+// entry, on the drive fixture (library 1 with master pool 1 and drive pool
+// 1 "pool 1" of media agent 5; library 2 with master pool 2 and drive pool
+// 2) plus drive pool 3 "Pool X" of media agent 5 in master pool 1: the
+// changes, the audit records, the duplicate-name search, the rights, and
+// each writing path under the fault sweep.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DriveControlFixture.h"
+#include "support/FaultSweep.h"
+
+namespace {
+
+using namespace mm::test::drives;
+using mm::test::Snapshot;
+using mm::test::SweepReply;
+
+constexpr char kPoolControl[] = "EvMediaMgr::onMsgDrivePoolControl";
+constexpr char kMasterControl[] = "EvMediaMgr::onMsgMasterDrivePoolControl";
+
+const Element kLibrary1 = i32(4108, 1);
+
+void addPoolFixture(mm::test::TestDb& db) {
+  addFixture(db);
+  db.insert("MMDrivePool", {{"DrivePoolId", 3}, {"DrivePoolName", std::string("Pool X")}, {"MasterPoolId", 1},
+                            {"ClientId", 5}});
+  db.exec("UPDATE MMDrivePool SET MaxDrivesToSwitch = 4, DrivePoolEnabled = 1 WHERE DrivePoolId = 1");
+  db.exec("UPDATE MMMasterPool SET MasterPoolName = 'Master one', MaxSwitchForHost = 2 WHERE MasterPoolId = 1");
+}
+
+class PoolControl : public mm::test::DbTest {
+ protected:
+  void SetUp() override { addPoolFixture(db); }
+
+  std::vector<std::string> send(const char* handler, const std::vector<Element>& elements, int user = kOperator) {
+    return repliesOf(mm::test::callHost(mgr, handler, user, request(elements)));
+  }
+  std::string pool(int id) {
+    return textOf(db, "SELECT DrivePoolName || '|' || DrivePoolEnabled || '|' || MaxDrivesToSwitch || '|' || "
+                      "COALESCE(Descript, '') FROM MMDrivePool WHERE DrivePoolId = " +
+                          std::to_string(id));
+  }
+  std::string master(int id) {
+    return textOf(db, "SELECT MasterPoolName || '|' || MasterPoolEnabled || '|' || MaxSwitchForHost || '|' || "
+                      "COALESCE(Descript, '') FROM MMMasterPool WHERE MasterPoolId = " +
+                          std::to_string(id));
+  }
+  std::string errorText(int code) {
+    char text[1024] = "";
+    mgr.getLocalizedErrorString(code, text, sizeof text);
+    return text;
+  }
+
+  EvMediaMgr mgr;
+};
+
+// Every change is made and recorded; the same maximum again records nothing.
+TEST_F(PoolControl, DrivePoolChanges) {
+  EXPECT_EQ(send(kPoolControl, {kLibrary1, i32(8261, 1), i32(8229, 0), text(8246, ""), i32(8246, -1),
+                                text(8260, "it's"), text(8156, "first "), text(8156, "second"), op(15)}),
+            (std::vector<std::string>{"15 1"}));
+  EXPECT_EQ(pool(1), "it's|0|-1|first second");
+  EXPECT_EQ(mm::test::auditTexts(db),
+            (std::vector<std::string>{"540001d5 9/1 550000bf[Tape library one] 5500051d[pool 1] 5500051f[] "
+                                      "55000517[] 5500052e[pool 1,it's]"}));
+
+  const struct {
+    int before;
+    int sent;
+    const char* parameter;  // "" for none: the record is not written
+  } maxima[] = {{4, 4, ""}, {-1, 6, "55000518[6]"}, {4, 7, "55000519[4,7]"}};
+  for (const auto& m : maxima) {
+    SCOPED_TRACE(m.sent);
+    db.exec("DELETE FROM AuditTrail", {}, mm::db::DbFile::Platform);
+    db.exec("UPDATE MMDrivePool SET MaxDrivesToSwitch = " + std::to_string(m.before) + " WHERE DrivePoolId = 1");
+    EXPECT_EQ(send(kPoolControl, {kLibrary1, i32(8261, 1), i32(8246, m.sent), op(15)}),
+              (std::vector<std::string>{"15 1"}));
+    const std::vector<std::string> expected =
+        *m.parameter ? std::vector<std::string>{std::string("540001d5 9/1 550000bf[Tape library one] 5500051d[it's] ") +
+                                                m.parameter}
+                     : std::vector<std::string>{};
+    EXPECT_EQ(mm::test::auditTexts(db), expected);
+  }
+}
+
+// The rename fails on a name another pool of the media agent has in the
+// library (without regard to case); the other changes of the request stay,
+// and no audit record is written.  A quote in the name changes nothing of
+// the search.
+TEST_F(PoolControl, DuplicateNames) {
+  const struct {
+    const char* name;
+    bool taken;
+  } cases[] = {{"pool x", true}, {"Pool X", true}, {"' OR '1'='1", false}, {"O'Brien", false}, {"pool 2", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    db.exec("UPDATE MMDrivePool SET DrivePoolName = 'pool 1', DrivePoolEnabled = 1, Descript = NULL "
+            "WHERE DrivePoolId = 1");
+    db.exec("DELETE FROM AuditTrail", {}, mm::db::DbFile::Platform);
+    const auto replies = send(kPoolControl, {kLibrary1, i32(8261, 1), i32(8229, 0), text(8260, c.name),
+                                             text(8156, "kept"), op(15)});
+    if (c.taken) {
+      EXPECT_EQ(replies, (std::vector<std::string>{"15 0 " + errorText(345)}));
+      EXPECT_EQ(pool(1), "pool 1|0|4|kept");
+      EXPECT_TRUE(mm::test::auditTexts(db).empty());
+    } else {
+      EXPECT_EQ(replies, (std::vector<std::string>{"15 1"}));
+      EXPECT_EQ(pool(1), std::string(c.name) + "|0|4|kept");
+    }
+  }
+}
+
+TEST_F(PoolControl, NothingToDoUnsupportedAndRefused) {
+  const std::string before1 = pool(1), before2 = pool(2), masterBefore = master(1);
+  const std::string unsupported = "Unknown drive operation [12].";
+  const struct {
+    const char* name;
+    const char* handler;
+    std::vector<Element> elements;
+    int user;
+    std::string reply;  // "" for a refusal: status 0 with any text
+  } cases[] = {
+      {"modify without changes", kPoolControl, {kLibrary1, i32(8261, 1), op(15)}, kOperator, "15 1"},
+      {"master modify without changes", kMasterControl, {kLibrary1, i32(8259, 1), op(15)}, kOperator, "15 1"},
+      {"operation 12", kPoolControl, {kLibrary1, i32(8261, 1), i32(8229, 0), op(12)}, kOperator,
+       "12 0 " + unsupported},
+      {"master operation 12", kMasterControl, {kLibrary1, i32(8259, 1), i32(8296, 0), op(12)}, kOperator,
+       "12 0 " + unsupported},
+      {"8229 without 8261", kMasterControl, {kLibrary1, i32(8259, 1), i32(8229, 0)}, kOperator, "0 1"},
+      {"a pool of another library", kPoolControl, {kLibrary1, i32(8261, 2), i32(8229, 0), op(15)}, kOperator, ""},
+      {"a master pool of another library", kMasterControl, {kLibrary1, i32(8259, 2), i32(8296, 0), op(15)},
+       kOperator, ""},
+      {"a drive pool of another library", kMasterControl, {kLibrary1, i32(8259, 1), i32(8261, 2), i32(8229, 0)},
+       kOperator, ""},
+      {"viewer", kPoolControl, {kLibrary1, i32(8261, 1), i32(8229, 0), op(15)}, kViewer, ""},
+      {"viewer, master", kMasterControl, {kLibrary1, i32(8259, 1), i32(8296, 0), op(15)}, kViewer, ""},
+      {"viewer, master pool state", kMasterControl, {kLibrary1, i32(8259, 1), i32(8261, 1), i32(8229, 1)}, kViewer,
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto replies = send(c.handler, c.elements, c.user);
+    ASSERT_EQ(replies.size(), 1u);
+    if (c.reply.empty()) {
+      EXPECT_EQ(replies[0].find(" 0 "), replies[0].find(' ')) << replies[0];
+    } else {
+      EXPECT_EQ(replies[0], c.reply);
+    }
+    EXPECT_EQ(pool(1), before1);
+    EXPECT_EQ(pool(2), before2);
+    EXPECT_EQ(master(1), masterBefore);
+    EXPECT_TRUE(mm::test::auditTexts(db).empty());
+    EXPECT_TRUE(mm::test::alertTexts(db).empty());
+    EXPECT_TRUE(mm::test::callTexts(db).empty());
+  }
+}
+
+// Master pool: its changes in one record; each drive pool state change
+// after its own 8261 writes a record of its own at once.
+TEST_F(PoolControl, MasterPoolChanges) {
+  EXPECT_EQ(send(kMasterControl, {kLibrary1, i32(8259, 1), i32(8261, 1), i32(8229, 0), i32(8261, 3), i32(8229, 1),
+                                  i32(8296, 0), text(8258, "Master 'one'"), i32(8239, 2), text(8155, "desc"), op(15)}),
+            (std::vector<std::string>{"15 1"}));
+  EXPECT_EQ(master(1), "Master 'one'|0|2|desc");
+  EXPECT_EQ(pool(1), "pool 1|0|4|");
+  EXPECT_EQ(mm::test::auditTexts(db),
+            (std::vector<std::string>{
+                "540001d4 9/1 550000bf[Tape library one] 5500051a[Master one] 5500051d[pool 1] 5500051f[]",
+                "540001d4 9/1 550000bf[Tape library one] 5500051a[Master one] 5500051d[Pool X] 5500051e[]",
+                "540001d4 9/1 550000bf[Tape library one] 5500051a[Master one] 5500051c[]"}));
+
+  db.exec("DELETE FROM AuditTrail", {}, mm::db::DbFile::Platform);
+  EXPECT_EQ(send(kMasterControl, {kLibrary1, i32(8259, 1), i32(8239, -1), op(15)}), (std::vector<std::string>{"15 1"}));
+  EXPECT_EQ(mm::test::auditTexts(db),
+            (std::vector<std::string>{
+                "540001d4 9/1 550000bf[Tape library one] 5500051a[Master 'one'] 55000514[]"}));
+}
+
+// A master pool change that fails ends the request; the earlier ones stay.
+TEST_F(PoolControl, MasterPoolFailureKeepsEarlierChanges) {
+  const auto replies = send(kMasterControl, {kLibrary1, i32(8259, 1), i32(8296, 0), text(8258, std::string(300, 'n')),
+                                             i32(8239, 9), op(15)});
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0].rfind("15 0 ", 0), 0u) << replies[0];
+  EXPECT_EQ(master(1), "Master one|0|2|");
+  EXPECT_TRUE(mm::test::auditTexts(db).empty());
+}
+
+// A failed run absorbed its fault as the request must: it answered success
+// and kept the rows of the run without faults; its records may show less.
+bool absorbedByDesign(const SweepReply& reply, const Snapshot&, const Snapshot& served, const Snapshot& after) {
+  if (!reply.returned || reply.replies.size() != 1) return false;
+  const auto* result = reply.replies[0].find(2051);
+  if (result == nullptr || result->i32() == 0) return false;
+  if (mm::test::mainRows(after) != mm::test::mainRows(served)) return false;
+  const auto kept = mm::test::rowCounts(mm::test::records(after));
+  for (const auto& [table, count] : mm::test::rowCounts(mm::test::records(served)))
+    if (kept.at(table) > count) return false;
+  return true;
+}
+
+// Each change commits by itself: a failed run leaves the rows as before
+// the request or as the run without faults left them.
+void beforeOrServed(const Snapshot& before, const Snapshot& served, const Snapshot& after) {
+  const Snapshot rows = mm::test::mainRows(after);
+  EXPECT_TRUE(rows == mm::test::mainRows(before) || rows == mm::test::mainRows(served));
+  mm::test::checkRecordsOfFailedRun(before, served, after);
+}
+
+void sweep(const char* handler, const std::vector<Element>& elements) {
+  mm::test::SweepRequest sweepRequest;
+  sweepRequest.hostCall = handler;
+  sweepRequest.userId = kOperator;
+  sweepRequest.binary = request(elements);
+  mm::test::SweepChecks checks;
+  checks.absorbed = absorbedByDesign;
+  checks.survivors = beforeOrServed;
+  EXPECT_GT(mm::test::faultSweep({{}, addPoolFixture}, sweepRequest, checks).statements, 0);
+}
+
+TEST(DrivePoolsFaultSweep, EachChange) {
+  sweep(kPoolControl, {kLibrary1, i32(8261, 1), i32(8229, 0), op(15)});
+  sweep(kPoolControl, {kLibrary1, i32(8261, 1), i32(8246, 9), op(15)});
+  sweep(kPoolControl, {kLibrary1, i32(8261, 1), text(8260, "renamed"), op(15)});
+  sweep(kPoolControl, {kLibrary1, i32(8261, 1), text(8156, "described"), op(15)});
+  sweep(kMasterControl, {kLibrary1, i32(8259, 1), i32(8261, 1), i32(8229, 0)});
+  sweep(kMasterControl, {kLibrary1, i32(8259, 1), i32(8296, 0), op(15)});
+  sweep(kMasterControl, {kLibrary1, i32(8259, 1), text(8258, "renamed"), op(15)});
+  sweep(kMasterControl, {kLibrary1, i32(8259, 1), i32(8239, 9), op(15)});
+  sweep(kMasterControl, {kLibrary1, i32(8259, 1), text(8155, "described"), op(15)});
+}
+
+}  // namespace
