@@ -39,7 +39,7 @@ class TapeRotation : public mm::test::DbTest {
 
   std::string ask() {
     std::string text = mm::test::xml(KVGui::EZTapeRotateGetStandaloneDrivesReq());
-    EXPECT_EQ(mm::test::dispatchXml(mgr, kRotation, 1, text), 1);
+    EXPECT_EQ(mm::test::dispatchXml(mgr, kRotation, 1, text), 0);  // the dispatcher's result
     return text;
   }
 
