@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gui_server/RequestIdentity.h"
 #include "gui_server/RequestRefusal.h"
@@ -942,6 +943,39 @@ class EvMediaMgr : public EvReturnData {
   // its text in ERRORTEXT when not 0; EOVERFLOW when the code does not fit
   // 32 bits; the unserialize error when OUTPUT does not read as one.
   static int checkRespForError(std::string& output, std::string& errorText);
+
+  // EvMediaMgr_StoragePools.cpp (and _status.cpp, _details.cpp,
+  // _nodes.cpp): the storage pool list (0x769697bf) and a storage pool's
+  // details (0x0db6a1fd) in XML, and the status, reason, number and size
+  // texts the storage pool and library views share.  Neither request
+  // writes a row; both show what the user may see (the pools through
+  // SecVisibleStoragePools, a node's library through canSeeLibrary).  A
+  // pool named by its client group (details field 1) is read unfiltered.
+  // Both build the whole answer and serialize it once: the reply, or after
+  // any failure the generic response alone (-1 and a text in the request's
+  // locale); 0 always, the text empty when nothing serialized.
+  long onMsgGetStoragePoolList(MessageInfo* info, std::string& text);
+  long onMsgGetStoragePoolDetails(MessageInfo* info, std::string& text);
+  // The status text of a pool with ONLINE of TOTAL controllers online, in
+  // LOCALE: online, with the detail text of KIND (1 to 4: how many of how
+  // many are offline) when ONLINE < TOTAL; or offline, with the reason of
+  // GetOfflineReason in parentheses unless it is empty or the text of
+  // 0x230006AE but for case.  Keeps no state; any thread.
+  static void GetStoragePoolStatus(int online, int total, int libraryReason, int mountPathReason,
+                                   int mediaAgentReason, int locale, std::string& status, int kind);
+  // The text of the first positive reason (library, mount path, media
+  // agent) in LOCALE; "" when none is positive.
+  static void GetOfflineReason(int libraryReason, int mountPathReason, int mediaAgentReason, int locale,
+                               std::string& reason);
+  // NUMBERS becomes the atoi of each part of TEXT between DELIMITERs (a
+  // one-character delimiter; an empty part gives 0, a trailing delimiter
+  // a last 0); empty for an empty TEXT.
+  static void SplitNumbersInString(std::string text, std::string delimiter, std::vector<int>& numbers);
+  // The bytes of a size text such as "1.5 GB" (the unit found anywhere,
+  // case-sensitive, PB first; none: bytes), truncated toward zero.
+  static long long GetDataSizeBytes(std::string text);
+  // "%.2f" of BYTES in the largest unit it exceeds, "Bytes" when none.
+  static std::string GetDataSizeString(double bytes);
 
   // EvMediaMgr_SummaryPage.cpp: the summary page that opens the get reply
   // of a storage entity, built by the summary procedure of the entity's

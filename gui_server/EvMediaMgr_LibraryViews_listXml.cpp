@@ -20,6 +20,7 @@
 #include "gui_server/RequestIds.h"
 #include "gui_server/RequestResponder.h"
 #include "gui_server/RequestRows.h"
+#include "gui_server/XmlViewFrame.h"
 #include "gui_server/utilitiesDevicePath.h"
 #include "platform/db/DbResult.h"
 #include "platform/log/EvDebug.h"
@@ -38,7 +39,6 @@ const char kTag[] = "EvMediaMgr::onMsgGetLibraryListXML";
 const char kDataServerTag[] = "EvMediaMgr::CheckAndGetDataServerTypeConfiguredOnMountPath";
 const char kHybridTag[] = "MMGetDiskLibListForHybridCloud";
 
-constexpr unsigned long kMsgFrameworkNotStarted = 0x23000451;
 constexpr unsigned long kMsgRequestNotRead = 0x23000452;
 constexpr unsigned long kMsgInvalidLibraryType = 0x230001E2;
 constexpr unsigned long kMsgDatabaseRead = 0x230001E3;
@@ -80,19 +80,11 @@ long EvMediaMgr::onMsgGetLibraryListXML(MessageInfo* /*info*/, std::string& text
   EvVisibilityCheck visibility(responder.identity().sequence);
   EVGui::GetLibraryListWCReq request;
   EVGui::GetLibraryListWCResp reply;
-  KVGui::GenericResp failure;
-  failure.setInt(1, 0);
-  auto fail = [&](unsigned long messageId) {
-    failure.setInt(1, -1);
-    failure.setText(2, MyLocalText(responder.text(messageId)));
-  };
+  mm::request::XmlViewFrame frame(*this, responder);
+  auto fail = [&](unsigned long messageId) { frame.fail(messageId); };
 
-  if (const int code = VLMessageBase::Initialize(); code != 0) {
-    log.error("Error [%d] return from VLMessageBase::Initialize.", code);
-    fail(kMsgFrameworkNotStarted);
-  } else if (const int unread = request.unserialize(text); unread != 0) {
-    log.error("Error [%d] return from EVGui::GetLibraryListWCReq::unserialize.", unread);
-    fail(kMsgRequestNotRead);
+  if (!frame.open(request, text, "Error [%d] return from EVGui::GetLibraryListWCReq::unserialize.")) {
+    // answered below
   } else if (request.getint64(8) == 1) {
     // Hybrid cloud mode: the procedure's own document is the answer.
     const VLMessageBase* library = request.findObject(4);
@@ -100,9 +92,7 @@ long EvMediaMgr::onMsgGetLibraryListXML(MessageInfo* /*info*/, std::string& text
     const std::optional<int> libraryId = mm::request::toId32(requested);
     if (!libraryId) {
       log.error("Library id [%lld] of the request does not fit an id", static_cast<long long>(requested));
-      failure.setInt(1, -1);
-      failure.setText(2, MyLocalText(responder.text(mm::request::kMsgIdDoesNotFit,
-                                                    static_cast<unsigned long>(requested))));
+      frame.fail(mm::request::kMsgIdDoesNotFit, static_cast<unsigned long>(requested));
     } else {
       SprocWrapper<MMGetDiskLibListForHybridCloud, MMGetDiskLibListForHybridCloud_t> hybrid(kHybridTag, nullptr);
       hybrid.getCursor()->setValues(*libraryId);
@@ -191,11 +181,7 @@ long EvMediaMgr::onMsgGetLibraryListXML(MessageInfo* /*info*/, std::string& text
     }
   }
 
-  if (failure.getInt(1) != 0) {
-    responder.answerSerialized(failure, text, true, "Error [%d] return from KVGui::GenericResp::serialize.");
-  } else {
-    responder.answerSerialized(reply, text, false, "Error [%d] return from EVGui::GetLibraryListWCResp::serialize.");
-  }
+  frame.answer(reply, text, "Error [%d] return from EVGui::GetLibraryListWCResp::serialize.");
   return 0;
 }
 

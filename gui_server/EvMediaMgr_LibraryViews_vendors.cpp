@@ -8,6 +8,7 @@
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_LibraryViews.h"
 #include "gui_server/RequestResponder.h"
+#include "gui_server/XmlViewFrame.h"
 #include "platform/log/EvDebug.h"
 #include "platform/msg/MessageClasses.h"
 
@@ -58,9 +59,6 @@ const Vendor kVendors[] = {
 };
 constexpr int kFurtherTexts = 4;
 
-constexpr unsigned long kMsgFrameworkNotStarted = 0x23000451;
-constexpr unsigned long kMsgRequestNotRead = 0x23000452;
-
 }  // namespace
 
 void GetCloudVendorList(std::vector<EVGui::CloudVendorInfo>& list, int locale) {
@@ -78,31 +76,15 @@ void GetCloudVendorList(std::vector<EVGui::CloudVendorInfo>& list, int locale) {
 
 long EvMediaMgr::onMsgGetCloudVendorListXML(MessageInfo* /*info*/, std::string& text) {
   mm::request::Responder responder(*this, kTag);
-  EvDebug& log = responder.log();
   EVGui::GetCloudVendorListReq request;
   EVGui::GetCloudVendorListResp reply;
-  KVGui::GenericResp failure;
-  failure.setInt(1, 0);
-  auto fail = [&](unsigned long messageId) {
-    failure.setInt(1, -1);
-    failure.setText(2, MyLocalText(responder.text(messageId)));
-  };
-  if (const int code = VLMessageBase::Initialize(); code != 0) {
-    log.error("Error [%d] return from VLMessageBase::Initialize.", code);
-    fail(kMsgFrameworkNotStarted);
-  } else if (const int unread = request.unserialize(text); unread != 0) {
-    log.error("Error [%d] return from EVGui::GetCloudVendorListReq::unserialize.", unread);
-    fail(kMsgRequestNotRead);
-  } else {
+  mm::request::XmlViewFrame frame(*this, responder);
+  if (frame.open(request, text, "Error [%d] return from EVGui::GetCloudVendorListReq::unserialize.")) {
     std::vector<EVGui::CloudVendorInfo> vendors;
     GetCloudVendorList(vendors, static_cast<int>(responder.identity().locale));
     MessageList* records = reply.list(1);
     for (const EVGui::CloudVendorInfo& vendor : vendors) records->append(vendor);
   }
-  if (failure.getInt(1) != 0) {
-    responder.answerSerialized(failure, text, true, "Error [%d] return from KVGui::GenericResp::serialize.");
-  } else {
-    responder.answerSerialized(reply, text, false, "Error [%d] return from EVGui::GetCloudVendorListResp::serialize.");
-  }
+  frame.answer(reply, text, "Error [%d] return from EVGui::GetCloudVendorListResp::serialize.");
   return 0;
 }

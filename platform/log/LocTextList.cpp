@@ -19,7 +19,14 @@ struct LocText {
 
 // Sorted by id.
 constexpr LocText kOwnTexts[] = {
+    {0x200001d2, "%d of %d nodes are offline"},
+    {0x200001d3, "Online"},
+    {0x200001d4, "Infinite retention"},
+    {0x200001d5, "%d days and %d cycles"},
+    {0x200001d6, "Storage pool [%s] was not found."},
     {0x200001d7, "no writers allowed"},  // follows "Ready" in a mount path's status
+    {0x200001dc, "%d of %d mount paths are offline"},
+    {0x20000212, "%d of %d MediaAgents are offline"},
     {0x23000002, "Failed to allocate memory."},
     {0x2300000e, "Unknown operation."},
     {0x23000028, "Failed to set the data interface of MediaAgent [%s]."},
@@ -108,11 +115,13 @@ constexpr LocText kOwnTexts[] = {
     {0x230004a8, "Client [%s] now uses software update cache agent [%d]."},
     {0x230004f4, "The index cache path cannot be changed while a disaster recovery backup runs for this MediaAgent."},
     {0x230004f9, "The operation could not be performed on the MediaAgent."},
+    {0x230005b4, "The copy details could not be read."},
     {0x230005ff, "Good"},      // brick state, short enough for a 15-byte field
     {0x23000600, "Bad"},
     {0x2300065c, " The user has no right to manage the MediaAgents of this library."},
     {0x2300065d, " The library has no MediaAgent that controls it."},
     {0x2300065e, " The user has no right to manage any MediaAgent that controls this library."},
+    {0x230006ae, "Host Status Marked Disabled"},  // a reason the status text leaves out
     {0x23000700, "User [%lu] does not have the right to administer library [%lu]."},
     {0x23000701, "User [%lu] does not have the right to manage library [%lu]."},
     {0x23000702, "User [%lu] does not have the right to manage MediaAgent [%lu]."},
@@ -177,6 +186,8 @@ constexpr LocText kOwnTexts[] = {
     {0x23000c3d, "The status [%s] could not be set on drive [%s]."},
     {0x23001215, "The request to refresh the space information of the mount path failed."},
     {0x23001220, "The property cannot be changed while conflicts remain: %s."},
+    {0x3e000b79, "The hardware of the storage pool is marked for attention: %s"},
+    {0x3e000b7a, "The hardware of the storage pool reports: %s"},
     {0x42000002, "Hard errors (lifetime)"},
     {0x42000003, "Hard errors since the last cleaning"},
     {0x42000004, "Usage in hours (lifetime)"},

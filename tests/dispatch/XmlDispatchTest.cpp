@@ -70,7 +70,7 @@ constexpr CodeRow kCodes[] = {
     {0x0d9c6d79, "EvMediaMgr::onMsgResyncActiveDedupeEngines", Form::ContextText, Row::NotYet},
     {0x0da55482, "EvMediaMgr::onMsgSetArchPipeLineListForClients", Form::ContextText, Row::NotYet},
     {0x0da829cf, "EvMediaMgr::onMsgDedupReportReq", Form::ContextTextCode, Row::NotYet},
-    {0x0db6a1fd, "EvMediaMgr::onMsgGetStoragePoolDetails", Form::ContextText, Row::NotYet},
+    {0x0db6a1fd, "EvMediaMgr::onMsgGetStoragePoolDetails", Form::ContextText, Row::Registered},
     {0x0dba1686, "EvMediaMgr::onXMLMsgGetHostInterfaces", Form::TextOnly, Row::NotYet},
     {0x0dcea420, "EvMediaMgr::onMsgDedupReportReq", Form::ContextTextCode, Row::NotYet},
     {0x0dcf4495, "EvMediaMgr::onMsgGetDDBInformation", Form::ContextText, Row::NotYet},
@@ -91,7 +91,7 @@ constexpr CodeRow kCodes[] = {
     {0x76246670, "EvMediaMgr::getHMPolicyDetailsXML", Form::ContextText, Row::NotYet},
     {0x763bf69d, "EvMediaMgr::onMsgUpdateHMPolicyXML", Form::ContextText, Row::NotYet},
     {0x766bbc4a, "EvMediaMgr::onMsgHMPolicyControl", Form::ContextText, Row::NotYet},
-    {0x769697bf, "EvMediaMgr::onMsgGetStoragePoolList", Form::ContextText, Row::NotYet},
+    {0x769697bf, "EvMediaMgr::onMsgGetStoragePoolList", Form::ContextText, Row::Registered},
 };
 
 const CodeRow* rowOf(unsigned long long code) {

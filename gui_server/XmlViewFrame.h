@@ -1,0 +1,57 @@
+// The frame the XML views share: start the message framework, read the
+// request, gather a failure as the generic response (-1 and a text in the
+// request's locale), and serialize once at the end the reply or, after any
+// failure, the generic response alone.
+//
+//   mm::request::XmlViewFrame frame(*this, responder);
+//   if (frame.open(request, text, "Error [%d] return from EVGui::XReq::unserialize.")) {
+//     ... frame.fail(kMsgDatabaseRead) on a failed read ...
+//   }
+//   frame.answer(reply, text, "Error [%d] return from EVGui::XResp::serialize.");
+//
+// Ownership: lives on the handler's stack beside RESPONDER, which it logs
+// and answers through.  Thread-safety: belongs to the request's thread.
+#pragma once
+
+#include <string>
+
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/RequestResponder.h"
+#include "platform/msg/MessageClasses.h"
+
+namespace mm::request {
+
+class XmlViewFrame {
+ public:
+  XmlViewFrame(EvMediaMgr& mgr, Responder& responder) : mgr_(mgr), responder_(responder) {
+    failure_.setInt(1, 0);
+  }
+  XmlViewFrame(const XmlViewFrame&) = delete;
+  XmlViewFrame& operator=(const XmlViewFrame&) = delete;
+
+  // Starts the message framework and reads REQUEST from TEXT.  False, the
+  // failure logged and gathered (0x23000451, or 0x23000452 with the line
+  // UNREADABLE of the unserializer's code), when either fails.
+  bool open(VLMessageBase& request, const std::string& text, const char* unreadable);
+
+  // Gathers the failure of message ID (with ARGS) in the request's locale;
+  // a later failure replaces an earlier one.
+  template <class... A>
+  void fail(unsigned long id, const A&... args) {
+    failure_.setInt(1, -1);
+    failure_.setText(2, mgr_.MyLocalText(responder_.text(id, args...)));
+  }
+  bool failed() const { return failure_.getInt(1) != 0; }
+
+  // TEXT becomes the generic response after a failure, else REPLY; a text
+  // that does not serialize is logged (UNSERIALIZABLE for the reply) and
+  // left empty.
+  void answer(const VLMessageBase& reply, std::string& text, const char* unserializable);
+
+ private:
+  EvMediaMgr& mgr_;
+  Responder& responder_;
+  KVGui::GenericResp failure_;
+};
+
+}  // namespace mm::request
