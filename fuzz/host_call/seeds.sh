@@ -69,6 +69,10 @@ mactl_document 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 9002=x
 mactl_devices 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 4001=i:58 4001=i:71
 mactl_index_cache 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 8034=s:/idx/ 15915=x:010000001e00000028000000 4001=i:156
 mactl_online_refused 3 0 onMsgMediaAgentControl 7460=i:1 4001=i:15
+mactl_online_retry 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 7460=i:0 15915=x:010000000a00000003000000 4001=i:15
+mactl_cleanup_thresholds 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 8359=i:30 8360=i:40 9156=i:500 9161=i:900 9107=x:0000000001000000 4001=i:15
+mactl_profile_share 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 8447=i:1 9097=is:2:profile 8034=s:\\\\host/share 9432=i:3 4001=i:162
+mactl_unshare_path 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 8447=i:0 8034=s:/new 9101=i:15 9846=s:/logs 9847=i:1 4001=i:15
 mountpaths_list 1 0 onMsgGetMountPaths 0 5 3 0
 mountpaths_list_of_ma2 3 0 onMsgGetMountPaths 0 5 10 2
 mountpaths_properties 1 0 onMsgGetMountPathProperties 0 0 51
