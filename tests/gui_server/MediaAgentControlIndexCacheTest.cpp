@@ -331,6 +331,16 @@ std::vector<Case> cases() {
          EXPECT_EQ(number(db, "SELECT DiskFreeThresholdMB FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 500);
          EXPECT_EQ(number(db, "SELECT MinFreeSpaceMB FROM IdxCache WHERE IdxCacheId = 1"), 1024);
        }},
+      {"a warning threshold of a cache of its own is stored on the cache, with the warning text",
+       withMediaAgent1({i32(9161, 900), kSet}),
+       {"15 1"},
+       {"5400007a 11/1 550001a6[1,2048,900]"},
+       {"2000/7/1: The Index Cache free space warning threshold was changed from 2048 MB to 900 MB."},
+       older,
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT FreeSpaceWarningMB FROM IdxCache WHERE IdxCacheId = 1"), 900);
+         EXPECT_EQ(number(db, "SELECT DiskFreeWarningThreshholdMB FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 0);
+       }},
       {"an older media agent stores retention days without another index element",
        withMediaAgent1({i32(8359, 30), kSet}),
        {"15 1"},
