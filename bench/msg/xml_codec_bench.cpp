@@ -285,11 +285,11 @@ const bool kRegistered = [] {
       .goal(2.0);
   registerCase("msg/xml_unserialize/KvEntities_GenericEntity", UnserializeGeneric, UnserializeGenericRaw)
       .options(micro)
-      .goal(2.0);
+      .goal(1.5);
   registerCase("msg/xml_serialize/ten_field_record", SerializeRecord, SerializeRecordRaw).options(micro).goal(2.0);
   registerCase("msg/xml_unserialize/ten_field_record", UnserializeRecord, UnserializeRecordRaw)
       .options(micro)
-      .goal(2.0);
+      .goal(1.5);
   return true;
 }();
 

@@ -46,7 +46,13 @@ VLMessageBase::FieldsPtr Fields::copy(const Fields& other) {
   return fields;
 }
 
-void Fields::clear() {
+void Fields::clear(std::vector<VLMessageBase>* spares, size_t keep) {
+  // A nested message about to be dropped: kept, cleared, while there is room.
+  const auto keepSpare = [&](VLMessageBase& m) {
+    if (spares == nullptr || spares->size() >= keep) return;
+    if (m.fields_) m.fields_->clear(spares, keep);
+    spares->push_back(std::move(m));
+  };
   for (size_t i = 0; i < count_; ++i) {
     // Unset slots too: a caller may have filled a list through a pointer
     // it kept after clearField.
@@ -58,8 +64,14 @@ void Fields::clear() {
       case FieldType::Bool: s.num() = 0; break;
       case FieldType::Text:
       case FieldType::Bytes: s.text().clear(); break;
-      case FieldType::Object: s.object().reset(); break;
-      case FieldType::ObjectList: s.list().clear(); break;
+      case FieldType::Object:
+        if (s.object()) keepSpare(*s.object());
+        s.object().reset();
+        break;
+      case FieldType::ObjectList:
+        for (size_t k = 0; k < s.list().size(); ++k) keepSpare(s.list().at(k));
+        s.list().clear();
+        break;
       case FieldType::IntList: s.numbers().clear(); break;
       case FieldType::TextList: s.texts().clear(); break;
     }

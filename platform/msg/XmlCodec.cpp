@@ -11,6 +11,8 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
+
 #include <pugixml.hpp>
 
 #include "platform/msg/MessageFields.h"
@@ -148,6 +150,29 @@ bool parseScalar(FieldType type, const char* s, int64_t& out) {
   }
 }
 
+// Nested messages dropped by the thread's reads, of any class, each with its
+// store cleared: a read takes its nested messages and list items from here
+// before it makes new ones.  At most kKeptSpares are kept.
+constexpr size_t kKeptSpares = 64;
+
+std::vector<VLMessageBase>& spareNested() {
+  thread_local std::vector<VLMessageBase> spares;
+  return spares;
+}
+
+// A message of CLS with no field set: a kept one, else a new one.
+VLMessageBase nestedMessage(const MsgClass* cls) {
+  std::vector<VLMessageBase>& spares = spareNested();
+  for (size_t i = spares.size(); i-- > 0;) {
+    if (spares[i].messageClass() != cls) continue;
+    if (i + 1 != spares.size()) std::swap(spares[i], spares.back());
+    VLMessageBase m = std::move(spares.back());
+    spares.pop_back();
+    return m;
+  }
+  return XmlCodec::make(cls);
+}
+
 // The readers walk the document once and run the document checks
 // (XmlDocument.h) on every node as they pass it: the attributes of an element
 // they read are checked as they are taken, an element they do not read is
@@ -240,9 +265,9 @@ bool readChild(const MsgClass& cls, const MsgField& f, Slot& slot, pugi::xml_nod
         walk.why = fieldLabel(cls, f) + ": one message given twice";
         return false;
       }
-      return readNode(slot.object().emplace(XmlCodec::make(f.cls)), child, depth, walk);
+      return readNode(slot.object().emplace(nestedMessage(f.cls)), child, depth, walk);
     case FieldType::ObjectList:
-      return readNode(XmlCodec::items(slot.list()).emplace_back(XmlCodec::make(f.cls)), child, depth, walk);
+      return readNode(XmlCodec::items(slot.list()).emplace_back(nestedMessage(f.cls)), child, depth, walk);
     case FieldType::IntList:
     case FieldType::TextList: {
       const auto missing = [&] {
@@ -379,16 +404,17 @@ bool XmlCodec::write(const VLMessageBase& msg, std::string& out, std::string& wh
 namespace {
 
 // The thread's message of the class it last read, kept for its storage: a
-// read writes into it (cleared, the storage of its texts and lists kept) and
-// swaps it with the caller's message on success, so that a refused document
-// leaves the caller's message as it was and a read makes no new store.  It
-// holds what the last read replaced until the thread's next read.
+// read writes into it (cleared, the storage of its texts and lists kept, its
+// nested messages handed to spareNested) and swaps it with the caller's
+// message on success, so that a refused document leaves the caller's message
+// as it was and a read makes no new store.  It holds what the last read
+// replaced until the thread's next read.
 VLMessageBase& spareMessage(const MsgClass* cls) {
   thread_local std::optional<VLMessageBase> spare;
   if (!spare || spare->messageClass() != cls) {
     spare.emplace(XmlCodec::make(cls));
   } else {
-    XmlCodec::fields(*spare).clear();
+    XmlCodec::fields(*spare).clear(&spareNested(), kKeptSpares);
   }
   return *spare;
 }
@@ -409,7 +435,9 @@ bool XmlCodec::read(VLMessageBase& msg, const std::string& text, std::string& wh
     return false;
   }
   VLMessageBase& fresh = spareMessage(cls);
-  DocumentChecks checks;
+  // Its scratch space (a value with its references replaced) is kept from
+  // read to read; each element's checks start afresh (open).
+  thread_local DocumentChecks checks;
   Walk walk{&checks, why};
   if (!readNode(fresh, root, 0, walk)) return false;
   std::swap(msg.fields_, fresh.fields_);

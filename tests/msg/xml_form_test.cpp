@@ -244,6 +244,21 @@ TEST(XmlForm, EachReadHoldsOnlyItsOwnDocument) {
   EXPECT_EQ(full, again);
   ASSERT_EQ(0, m.unserialize(fullXml));
   EXPECT_EQ(full, m);
+  // Nested messages and list items of earlier reads are reused empty.
+  const std::string filledNested =
+      "<Test_AllTypes><item id=\"1\" name=\"n\"><child id=\"2\" name=\"c\"/></item>"
+      "<items id=\"3\" name=\"x\"><child id=\"5\"/></items><items id=\"6\" name=\"y\"/></Test_AllTypes>";
+  VLMessageBase sparse = makeAllTypes();
+  sparse.object(5)->object(3);
+  VLMessageBase sparseItem = makeItem();
+  sparseItem.setInt(1, 4);
+  sparse.list(6)->append(sparseItem);
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_EQ(0, m.unserialize(filledNested));
+    ASSERT_EQ(0, m.unserialize(filledNested));
+    ASSERT_EQ(0, m.unserialize("<Test_AllTypes><item><child/></item><items id=\"4\"/></Test_AllTypes>"));
+    EXPECT_EQ(sparse, m) << "round " << round;
+  }
 }
 
 TEST(XmlForm, NestingUpToTheLimitIsRead) {
