@@ -3,6 +3,12 @@
 
 #include <nlohmann/json.hpp>
 
+namespace {
+
+constexpr int kEntityLibrary = 9;
+
+}  // namespace
+
 long long EvBlindMedia::addTaskToDB(const InventoryJobParams* params, long long jobContext, unsigned long userId) {
   if (params == nullptr) return 0;
   const nlohmann::json arguments = {{"mode", params->mode},
@@ -15,5 +21,5 @@ long long EvBlindMedia::addTaskToDB(const InventoryJobParams* params, long long 
                                     {"inventoryFlag", params->inventoryFlag},
                                     {"jobContext", jobContext},
                                     {"userId", userId}};
-  return addJobTask("EvBlindMedia::addTaskToDB", params->libraryId, userId, arguments.dump());
+  return addJobTask("EvBlindMedia::addTaskToDB", kEntityLibrary, params->libraryId, userId, arguments.dump());
 }

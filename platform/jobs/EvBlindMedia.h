@@ -11,11 +11,11 @@
 #include "platform/jobs/JobRecords.h"
 #include "platform/jobs/JobTaskStore.h"
 
-class EvBlindMedia : public JobTaskStore {
+class EvBlindMedia : private EngineLog, public JobTaskStore {
  public:
   static constexpr int kTaskKind = 4022;  // Tasks.kind of an inventory
 
-  EvBlindMedia() : JobTaskStore("EvBlindMedia", kTaskKind) {}
+  EvBlindMedia() : EngineLog("EvBlindMedia"), JobTaskStore(debug, kTaskKind) {}
 
   // The new task's id (above 0); 0 on failure (logged).
   long long addTaskToDB(const InventoryJobParams* params, long long jobContext, unsigned long userId);

@@ -3,6 +3,12 @@
 
 #include <nlohmann/json.hpp>
 
+namespace {
+
+constexpr int kEntityLibrary = 9;
+
+}  // namespace
+
 long long EvEraseMedia::addTaskToDB(const EraseJobParams* params, long long jobContext, unsigned long userId) {
   if (params == nullptr) return 0;
   const nlohmann::json arguments = {{"value1", params->value1},
@@ -14,5 +20,5 @@ long long EvEraseMedia::addTaskToDB(const EraseJobParams* params, long long jobC
                                     {"sequenceNumber", params->sequenceNumber},
                                     {"jobContext", jobContext},
                                     {"userId", userId}};
-  return addJobTask("EvEraseMedia::addTaskToDB", params->libraryId, userId, arguments.dump());
+  return addJobTask("EvEraseMedia::addTaskToDB", kEntityLibrary, params->libraryId, userId, arguments.dump());
 }

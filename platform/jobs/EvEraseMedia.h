@@ -11,11 +11,11 @@
 #include "platform/jobs/JobRecords.h"
 #include "platform/jobs/JobTaskStore.h"
 
-class EvEraseMedia : public JobTaskStore {
+class EvEraseMedia : private EngineLog, public JobTaskStore {
  public:
   static constexpr int kTaskKind = 4023;  // Tasks.kind of an erase
 
-  EvEraseMedia() : JobTaskStore("EvEraseMedia", kTaskKind) {}
+  EvEraseMedia() : EngineLog("EvEraseMedia"), JobTaskStore(debug, kTaskKind) {}
 
   // The new task's id (above 0); 0 on failure (logged).
   long long addTaskToDB(const EraseJobParams* params, long long jobContext, unsigned long userId);

@@ -1,4 +1,4 @@
-// JobTaskStore: Tasks and Schedules rows of the inventory and erase jobs.
+// JobTaskStore: Tasks and Schedules rows of the job classes.
 #include "platform/jobs/JobTaskStore.h"
 
 #include <atomic>
@@ -21,7 +21,7 @@ JobScheduleCheck setJobScheduleCheckForTest(JobScheduleCheck check) { return g_s
 
 }  // namespace mm::jobs
 
-bool JobTaskStore::setScheduleInfo(MessageInfo* request, ScheduleViewSetItem* schedule, TimeZoneItem* timeZone,
+bool JobTaskStore::setScheduleInfo(const MessageInfo* request, ScheduleViewSetItem* schedule, TimeZoneItem* timeZone,
                                    char* description) {
   m_schedule.reset();
   if (schedule == nullptr) return false;
@@ -36,24 +36,26 @@ bool JobTaskStore::setScheduleInfo(MessageInfo* request, ScheduleViewSetItem* sc
   return true;
 }
 
-long long JobTaskStore::addJobTask(const char* tag, int libraryId, unsigned long userId, const std::string& arguments) {
-  constexpr int kEntityLibrary = 9;
+long long JobTaskStore::addJobTask(const char* tag, int entityType, int entityId, unsigned long userId,
+                                   const std::string& arguments, const std::function<int()>& before) {
   long long taskId = 0;
   const int code = call(tag, nullptr, [&]() -> int {
+    if (before)
+      if (const int refused = before(); refused != 0) return refused;
     mm::db::SqlResult r;
     const int64_t now = std::time(nullptr);
     nlohmann::json taskArguments = nlohmann::json::parse(arguments);
     if (m_schedule) {
       const mm::jobs::ScheduleStatement insert =
-          mm::jobs::insertSchedule(m_taskKind, m_owner, kEntityLibrary, libraryId, *m_schedule, now);
+          mm::jobs::insertSchedule(m_taskKind, m_owner, entityType, entityId, *m_schedule, now);
       if (!exec(tag, insert.sql, insert.params, r)) return getErrorCode();
       taskArguments["scheduleId"] = r.lastInsertId;
     }
     if (!exec(tag,
               "INSERT INTO Tasks (kind, ownerUserId, entityType, entityId, state, arguments, time) "
               "VALUES (?1, ?2, ?3, ?4, 0, ?5, ?6)",
-              {int64_t{m_taskKind}, static_cast<int64_t>(userId), int64_t{kEntityLibrary}, int64_t{libraryId},
-               taskArguments.dump(), now},
+              {int64_t{m_taskKind}, static_cast<int64_t>(userId), int64_t{entityType}, int64_t{entityId},
+               taskArguments.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), now},
               r)) {
       return getErrorCode();
     }

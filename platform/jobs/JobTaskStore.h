@@ -1,16 +1,17 @@
-// JobTaskStore: the base of the job classes that hand a job to the task
-// service as one row of Tasks (the job's kind, its owner, state 0, its
-// parameter record as JSON arguments) and, when a schedule was set first,
-// one row of Schedules for it (written as ScheduleRows.h says) whose id the
-// task's arguments name as "scheduleId".  The rows are written together as
-// one engine call (EngineBase.h): on the thread's open transaction when
-// there is one, else in a transaction of their own.  A schedule is used
-// once.
+// JobTaskStore: the base of the job classes that hand a task to the task
+// service as one row of Tasks (the class's kind, the owner, the entity it
+// concerns, state 0, its arguments as a JSON object) and, when a schedule
+// was set first, one row of Schedules for it (written as ScheduleRows.h
+// says) whose id the task's arguments name as "scheduleId".  The rows are
+// written together as one engine call (EngineBase.h): on the thread's open
+// transaction when there is one, else in a transaction of their own.  A
+// schedule is used once.
 //
-// Ownership: an object owns its log.  Thread-safety: an object belongs to
-// one thread at a time.  Not copyable.
+// Ownership: the MMDebug given must outlive the object.  Thread-safety: an
+// object belongs to one thread at a time.  Not copyable.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,22 +20,25 @@
 
 struct MessageInfo;
 
-class JobTaskStore : private EngineLog, public EngineBase {
+class JobTaskStore : public EngineBase {
  public:
   // Keeps the schedule for the next task: the item, the time zone and the
   // description (null: empty) and the request's user as the schedule's
   // owner.  False, keeping nothing, without an item or when the schedule
   // check refuses the item.
-  bool setScheduleInfo(MessageInfo* request, ScheduleViewSetItem* schedule, TimeZoneItem* timeZone,
+  bool setScheduleInfo(const MessageInfo* request, ScheduleViewSetItem* schedule, TimeZoneItem* timeZone,
                        char* description);
 
  protected:
-  JobTaskStore(const char* tag, int taskKind) : EngineLog(tag), EngineBase(debug), m_taskKind(taskKind) {}
+  JobTaskStore(MMDebug& debug, int taskKind) : EngineBase(debug), m_taskKind(taskKind) {}
 
-  // Writes the task of USERID about the library LIBRARYID with the JSON
-  // object ARGUMENTS (and the schedule kept, if any); its id, or 0 on
-  // failure (logged, kept as the MMS2BaseError).
-  long long addJobTask(const char* tag, int libraryId, unsigned long userId, const std::string& arguments);
+  // Writes the task of USERID about the entity ENTITYTYPE/ENTITYID with
+  // the JSON object ARGUMENTS (and the schedule kept, if any), after BEFORE
+  // (when given) passed inside the same call: it returns 0, or the error
+  // code it kept with fail().  The new task's id, or 0 on failure (logged,
+  // kept as the MMS2BaseError).
+  long long addJobTask(const char* tag, int entityType, int entityId, unsigned long userId,
+                       const std::string& arguments, const std::function<int()>& before = nullptr);
 
  private:
   int m_taskKind;

@@ -1,8 +1,8 @@
-// EvMediaMovement: media movement tasks handed to the task service: one row
-// of Tasks per task (kind kTaskKind, state 0, arguments a JSON object of the
-// call's arguments by name), and, when a schedule was set on the object
-// first, one row of Schedules for it (task type kTaskKind, written as
-// platform/jobs/ScheduleRows.h says) whose id the task's arguments name as
+// EvMediaMovement: media movement tasks handed to the task service as the
+// job classes hand theirs (platform/jobs/JobTaskStore.h): one row of Tasks
+// per task (kind kTaskKind, state 0, arguments a JSON object of the call's
+// arguments by name), and, when a schedule was set on the object first, one
+// row of Schedules for it whose id the task's arguments name as
 // "scheduleId".
 //
 //   setScheduleInfo(request, schedule, timeZone, description)  keeps the
@@ -16,25 +16,18 @@
 // Each returns the new task id (above 0), or 0 on failure (logged, and kept
 // as the MMS2BaseError).  The rows are written together, as one engine call
 // without a transaction of the caller's (EngineBase.h); the schedule is used
-// once.  Ownership: the MMDebug given must outlive the object.
+// once (setScheduleInfo: JobTaskStore).  Ownership: the MMDebug given must
+// outlive the object.
 // Thread-safety: an object belongs to one thread at a time.
 #pragma once
 
-#include <optional>
-#include <string>
 #include <vector>
 
-#include "platform/jobs/ScheduleRecords.h"
-#include "platform/mmdb/EngineBase.h"
+#include "platform/jobs/JobTaskStore.h"
 
-struct MessageInfo;
-
-class EvMediaMovement : public EngineBase {
+class EvMediaMovement : public JobTaskStore {
  public:
-  explicit EvMediaMovement(MMDebug& debug) : EngineBase(debug) {}
-
-  bool setScheduleInfo(const MessageInfo* request, ScheduleViewSetItem* schedule, TimeZoneItem* timeZone,
-                       char* description);
+  explicit EvMediaMovement(MMDebug& debug) : JobTaskStore(debug, kTaskKind) {}
 
   long long addTaskToDB(int policyId, int value2, int value3, long long sequenceNumber, unsigned long userId);
 
@@ -49,16 +42,4 @@ class EvMediaMovement : public EngineBase {
   // Tasks.kind and Schedules.kind of media movement tasks (the job type).
   static constexpr int kTaskKind = 14;
   static constexpr int kEntityPolicy = 21;
-
- private:
-  struct Schedule {
-    ScheduleViewSetItem item;
-    TimeZoneItem timeZone;
-    std::string description;
-    int userId = 0;
-  };
-  // Writes the schedule kept (if any) and the task; the new task id or 0.
-  long long addTask(const char* tag, int entityType, int entityId, unsigned long userId, std::string arguments);
-
-  std::optional<Schedule> m_schedule;
 };
