@@ -42,6 +42,7 @@ class EvSecurityCheck;
 namespace EVGui {
 class GetYDMExportInfo;
 class RPStoreLibraryInfo;
+class ParallelDedupConfigReq;
 }  // namespace EVGui
 namespace MediaManager {
 class MMMsgToRemoteCTReq;
@@ -311,6 +312,47 @@ class EvMediaMgr : public EvReturnData {
   // error part with that read's result.  A request that does not parse is
   // left as it is.
   void onMsgGetMMConfigsParamList(std::string& text);
+
+  // EvMediaMgr_DedupConfig.cpp (and _add.cpp, _complete.cpp,
+  // _dependentPolicy.cpp, _pairs.cpp): the deduplication configuration
+  // request and the store add.
+  // 0x0dd827c5: TEXT, an EVGui::ParallelDedupConfigReq, is handed to the
+  // handler of its operation code (field 5), which writes its
+  // EVGui::ParallelDedupConfigResp into TEXT; the entry answers itself
+  // (error record 0 and the reason) a request that does not read, holds an
+  // id that does not fit 32 bits, names a copy the user may not change
+  // (every code but the lookup, 8) or an operation it does not serve.  It
+  // returns the handler's result, 0 after a refusal, else 1.
+  long onMsgParallelDedupControl(MessageInfo* info, std::string& text);
+  // Operation codes 1 (a new store for the copy of field 3) and 15 (new
+  // partitions of the store of field 8.1): checks the request, configures
+  // the store, partitions and access paths, labels each new access path
+  // folder on its media agent (MoveDir), creates the DDB subclients and, for
+  // a store of a storage pool's policy, the dependent storage policy,
+  // audits, stores the data interface pairs, and writes the reply (error
+  // record 1, or 0 and the reason) into TEXT.  A failed store add that set
+  // STORENOTCREATED is undone (its configuration cleaned up, the copy, or
+  // the policy whose default copy it is, deleted); a failed partition add
+  // removes its partitions and takes the store out of maintenance.  Returns
+  // 1 on success, else 0.  REQUIRES: no transaction open on the thread.
+  long onMsgAddSIDBStore(MessageInfo* info, EVGui::ParallelDedupConfigReq& request, std::string& text,
+                         bool& storeNotCreated);
+  // The dependent storage policy of the storage pool's policy POLICYNAME
+  // (id POLICYID): "<POLICYNAME>_<text 0x42000085>" with its primary copy
+  // "Primary", which uses the pool's deduplication and encryption, the
+  // creator's rights for USERID and an audit record, all in TRAN, which the
+  // caller started and commits or rolls back by the result.  True when it
+  // was created or its creation is switched off
+  // ("MMS2_CONFIG_DONOT_CREATE_DEPENDENT_SP_FOR_STORAGE_POOL" 1); false with
+  // ERROR, the reason in LOCALE, otherwise.
+  bool createArchiveGroupDependentGDSP(std::string policyName, int policyId, unsigned long locale,
+                                       unsigned long userId, DBtran& tran, std::string& error);
+  // The data interface pairs of a store just added: TEXT, the request as
+  // the add serialized it (left unchanged), pairs each data-path media agent
+  // of field 10 with each of the store's media agents that names a data
+  // interface, stores the pairs and audits them.  False only when TEXT or
+  // the pair message cannot be read or written; INFO is not read.
+  bool onMsgDataInterfaceConfig(MessageInfo* info, std::string& text);
 
   // EvMediaMgr_DomainMigration.cpp: handing media agents and clients to the
   // remote central server of another domain, called by the host by name

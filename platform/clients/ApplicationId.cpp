@@ -1,6 +1,7 @@
 // ApplicationId: the application's row found by id or by identity.
 #include "platform/clients/ApplicationId.h"
 
+#include "platform/db/DBtran.h"
 #include "platform/db/SqlExec.h"
 
 ApplicationId::ApplicationId(int /*domainId*/, int subclientId) : appId_(subclientId), byIdentity_(false) {}
@@ -30,4 +31,22 @@ int ApplicationId::getApplicationId(void* /*context*/) {
   appId_ = static_cast<int>(mm::db::asInt(r.rows[0][0]));
   error_.clear();
   return 0;
+}
+
+int ApplicationId::removeApplicationId(void* context) {
+  if (const int found = getApplicationId(context); found != mm::db::kOk) return found;
+  TranWrapper tran(nullptr, "ApplicationId::removeApplicationId");
+  if (const int code = tran.ensureTran(error_); code != mm::db::kOk) return code;
+  const int64_t id = appId_;
+  for (const char* sql : {"DELETE FROM APP_SubClientProp WHERE componentNameId = ?1",
+                          "DELETE FROM APP_Application WHERE id = ?1"}) {
+    const auto r = mm::db::execSql(mm::db::DbFile::Main, sql, {id});
+    if (!r.ok()) {
+      error_ = r.error;
+      return r.code;  // the wrapper's own transaction rolls back
+    }
+  }
+  if (const int code = tran.commitIfOwnTran(error_); code != mm::db::kOk) return code;
+  error_.clear();
+  return mm::db::kOk;
 }

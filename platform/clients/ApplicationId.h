@@ -6,8 +6,8 @@
 // by the handlers that call them.
 //
 // Results: 0 on success; 100 when no application is so named; another code
-// on a database error, with getErrorString giving the reason.  Reads run on
-// the thread's open transaction when there is one.
+// on a database error, with getErrorString giving the reason.  Reads and
+// writes run on the thread's open transaction when there is one.
 // Thread-safety: one object per thread.  Not copyable.
 #pragma once
 
@@ -23,6 +23,12 @@ class ApplicationId {
   // 0 when the application's APP_Application row exists (its id is kept);
   // 100 when it does not.  CONTEXT may be null.
   int getApplicationId(void* context);
+
+  // Removes the application (its APP_Application row, found as
+  // getApplicationId finds it) with its attribute rows (APP_SubClientProp),
+  // both or neither.  0; 100 when there is no such application; another
+  // code on a database error.  CONTEXT may be null.
+  int removeApplicationId(void* context);
 
   const char* getErrorString() const { return error_.c_str(); }
 

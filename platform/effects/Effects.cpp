@@ -101,10 +101,16 @@ Answer answerFromTable(const Origin& origin, const std::vector<std::string>& sec
   return a;
 }
 
+CallWatch& callWatch() {
+  static CallWatch watch;
+  return watch;
+}
+
 Answer serviceCall(const Origin& origin, const std::vector<std::string>& arguments,
                    const std::vector<std::string>& secrets, bool needsAnswer) {
-  Answer answer = refusedInTransaction(origin) ? refusal(EPERM, kRefusedInTransaction)
-                                               : answerFromTable(origin, secrets, needsAnswer);
+  const bool refused = refusedInTransaction(origin);
+  if (!refused && callWatch()) callWatch()(origin);
+  Answer answer = refused ? refusal(EPERM, kRefusedInTransaction) : answerFromTable(origin, secrets, needsAnswer);
   return recordOnce(masked(origin, secrets), masked(arguments, secrets), std::move(answer));
 }
 
@@ -180,6 +186,8 @@ const char* allowanceName(Allowance allowance) {
 }
 
 void setRequestingUser(std::string name) { t_requestingUser = std::move(name); }
+
+void watchCallsForTest(CallWatch watch) { callWatch() = std::move(watch); }
 
 Answer request(const Origin& origin, const std::vector<std::string>& arguments,
                const std::vector<std::string>& secrets) {

@@ -30,6 +30,7 @@
 // Thread-safety: every function may be called from any thread.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,6 +113,14 @@ Answer notify(const Origin& origin, const std::vector<std::string>& arguments,
 // Runs COMMAND (see above), or records its refusal when it was refused while
 // it was built.
 Answer run(const Origin& origin, const Command& command);
+
+// Test-only: WATCH (empty: none) is called, on the calling thread, with the
+// origin of every request or notice about to be answered from the
+// configured answers (a refused one excepted), so that a test can look at
+// the database as other requests see it at the moment of the call.  Not for
+// concurrent use with calls on other threads.
+using CallWatch = std::function<void(const Origin& origin)>;
+void watchCallsForTest(CallWatch watch);
 
 // Sets the answer that calls of FAMILY and OPERATION on TARGET get (an empty
 // target: every target without an answer of its own).  For tests and the host

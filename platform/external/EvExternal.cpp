@@ -135,11 +135,20 @@ int EvExternal::getMountPathName(int mountPathId, std::string& name) {
   return result.code;
 }
 
+int EvExternal::getClientName(int clientId, std::string& name, void*, void*) {
+  name.clear();
+  const auto result =
+      mm::db::execSql(mm::db::DbFile::Main, "SELECT name FROM APP_Client WHERE id = ?1", {int64_t{clientId}});
+  if (result.code == mm::db::kOk) name = mm::db::asText(result.rows[0][0]);
+  return result.code;
+}
+
 int EvExternal::ExecMoveDir(int osId, const mm::effects::Command& command, bool, int clientId, DBtran* /*tran*/) {
   const char* tag = "EvExternal::ExecMoveDir";
   const std::vector<std::string>& argv = command.argv();
   const auto op = std::find(argv.begin(), argv.end(), std::string("-op"));
-  const std::string operation = op != argv.end() && op + 1 != argv.end() ? *(op + 1) : "";
+  const bool named = op != argv.end() && op + 1 != argv.end();
+  const std::string operation = named ? *(op + 1) : "";
   const auto client =
       mm::db::execSql(mm::db::DbFile::Main, "SELECT name FROM APP_Client WHERE id = ?1", {int64_t{clientId}});
   const std::string target = client.code == mm::db::kOk ? mm::db::asText(client.rows[0][0]) : "";
@@ -150,7 +159,7 @@ int EvExternal::ExecMoveDir(int osId, const mm::effects::Command& command, bool,
     mm::effects::run(origin, command);
     return -1;
   }
-  if (operation.empty()) {
+  if (!named) {
     EvDebug(tag).Error(tag, "The directory move tool was given no operation (-op); not run on client [%d].",
                        clientId);
     return -1;

@@ -78,15 +78,22 @@ class EvExternal {
   // emptied first.
   int getMountPathName(int mountPathId, std::string& name);
 
+  // The name of the client CLIENTID (APP_Client.name) into NAME, for a
+  // message.  0; 100 when there is no such client; another code on a
+  // database error (logged by the read).  NAME is emptied first.  The last
+  // two arguments are accepted as callers pass them (null).
+  int getClientName(int clientId, std::string& name, void*, void*);
+
   // Runs the directory move tool on the media agent CLIENTID: COMMAND is its
   // argument vector, built word by word (a password goes only as the
   // command's secret input, never as a word: the request carries it after
   // the words, where the tool reads the password of its last option, and
-  // the record masks it).  Recorded as
-  // family MoveDir, operation the word after "-op", target the client's
-  // name, with "os=OSID" before the words.  Returns -1 when the tool did not
-  // run: the command was refused (recorded as refused), names no operation,
-  // the client has no row, or nothing answered; else the answer's code, which
+  // the record masks it).  Recorded as family MoveDir, operation the word
+  // after "-op" (which may be the empty word: the tool is asked with it),
+  // target the client's name, with "os=OSID" before the words.  Returns -1
+  // when the tool did not run: the command was refused (recorded as
+  // refused), has no "-op", the client has no row, or nothing answered;
+  // else the answer's code, which
   // read as unsigned 32 bits is a media manager message id from 0x23000000 on
   // and otherwise the tool's answer (0 success, or a value such as a cache
   // id).  The flag and TRAN are accepted as callers pass them (false, null).

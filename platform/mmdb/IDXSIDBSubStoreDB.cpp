@@ -86,3 +86,12 @@ int IDXSIDBSubStoreDB::getOfflineSubStoreCount(int storeId, int& count, DBtran* 
   count = offline;
   return setDBError(mm::db::kOk);
 }
+
+int IDXSIDBSubStoreDB::clearSuspendedFlagFromPartitionsNotBeingMoved(int storeId, DBtran* /*tran*/) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "UPDATE IdxSIDBSubStore SET flags = flags & ~?2"
+                                 " WHERE SIDBStoreId = ?1 AND (flags & ?2) != 0 AND (flags & ?3) = 0",
+                                 {int64_t{storeId}, int64_t{kFlagSuspended}, int64_t{kFlagBeingMoved}});
+  return keep("IDXSIDBSubStoreDB::clearSuspendedFlagFromPartitionsNotBeingMoved", r.ok() ? mm::db::kOk : r.code,
+              r.error, "", "partitions of deduplication store [" + std::to_string(storeId) + "]");
+}

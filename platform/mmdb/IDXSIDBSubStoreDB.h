@@ -31,6 +31,12 @@ class IDXSIDBSubStoreDB : public MMBaseDB {
   static constexpr int kUpdateAll = kUpdateClientId | kUpdateIdxAccessPathId | kUpdateIdxCacheId | kUpdateFlags |
                                     kUpdateReconLevelAndMemDbTimeStamp | kUpdateExtendedFlags;
 
+  // Partition flags: 0x40 marks a partition whose engine was suspended
+  // (while its store's partitions were added to or moved), 0x400 one being
+  // moved.
+  static constexpr int kFlagSuspended = 0x40;
+  static constexpr int kFlagBeingMoved = 0x400;
+
   explicit IDXSIDBSubStoreDB(MMDebug& debug) : MMBaseDB(debug) {}
 
   // The partition PARTITIONID of the store STOREID into ROW.
@@ -43,6 +49,10 @@ class IDXSIDBSubStoreDB : public MMBaseDB {
   // partition (ROW.SIDBStoreId, ROW.SubStoreId).  A mask of no bit, or with a
   // bit that selects no column, is refused (kErrRefused) and writes nothing.
   int updateSIDBSubStore(const IdxSIDBSubStore_t& row, int mask, DBtran* tran = nullptr);
+
+  // Clears kFlagSuspended on the store's partitions that are not being moved
+  // (kFlagBeingMoved clear).  0 also when none had it.
+  int clearSuspendedFlagFromPartitionsNotBeingMoved(int storeId, DBtran* tran = nullptr);
 
   // COUNT: the store's partitions that are not fully online, those whose
   // index cache, access path or host is disabled or offline (the six state

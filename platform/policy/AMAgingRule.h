@@ -1,16 +1,33 @@
 // AMAgingRule: a retention rule of the platform's retention service, filled
 // through its setters before it is handed to createAgingRule.
 //
-// A layout contract with that service (144 bytes): each setter stores its
-// value at its field and clears the unset marker (the byte at 76), which a
-// new rule has set.  The fields named by kind and byte offset are the
-// service's.
-// Ownership: owns nothing; copies are plain.  Thread-safety: a rule belongs
-// to the thread that built it.
+// A layout contract with that service (144 bytes): the copy the rule is for
+// at 0 and the caller's transaction at 8; each setter stores its value at its
+// field and clears the unset marker (the byte at 76), which a new rule has
+// set.  The fields named by kind and byte offset are the service's.
+// Ownership: owns nothing (the transaction is the caller's); copies are
+// plain.  Thread-safety: a rule belongs to the thread that built it.
 #pragma once
+
+class DBtran;
 
 class AMAgingRule {
  public:
+  AMAgingRule() = default;
+  // The rule of the storage policy copy COPYID (archGroupCopy.id), to be
+  // written in TRAN (null: on its own).
+  AMAgingRule(long long copyId, DBtran* tran) {
+    m_rule.copyId = copyId;
+    m_rule.tran = tran;
+  }
+
+  // Stores the rule as the copy's retention (archAgingRule: cycles, days,
+  // flags, week, month and year starts), in the thread's open transaction
+  // when there is one.  0; kErrRefused (-4) when the copy has a rule
+  // already or no setter was called; 100 when the copy has no row; another
+  // code on a database error (logged).
+  int createAgingRule();
+
   void setCycles(long long value) { set(m_rule.cycles, value); }
   void setDays(long long value) { set(m_rule.days, value); }
   void setFlags(long long value) { set(m_rule.flags, value); }
@@ -20,8 +37,8 @@ class AMAgingRule {
 
  private:
   struct Layout {
-    long long Big0 = 0;
-    long long Big8 = 0;
+    long long copyId = 0;
+    DBtran* tran = nullptr;  // at 8
     long long Big16 = 0;
     long long Big24 = 0;
     long long Big32 = 0;

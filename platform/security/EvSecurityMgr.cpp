@@ -68,3 +68,36 @@ bool EvSecurityMgr::userHasRight(unsigned long userId, int right, bool /*inherit
   }
   return ask({userId, right, entityCode, entityId, scope, throughGroups}, mm::security::kMsgNoRight);
 }
+
+int EvSecurityMgr::canManageMediaAgentForSP(unsigned long userId, unsigned long domainId,
+                                            unsigned long storagePolicyId) {
+  if (mm::security::effectiveDomain(domainId) != m_localDomionId) {
+    refuse(Answer::No, mm::security::kMsgNoManageMediaAgent, userId, 0);
+    return 0;
+  }
+  if (m_status != 0) {
+    refuse(Answer::Error, mm::security::kMsgNoManageMediaAgent, userId, 0);
+    return 0;
+  }
+  const mm::db::SqlResult agents = m_session.exec(
+      "SELECT DISTINCT d.HostClientId FROM MMDataPath d JOIN archGroupCopy c ON c.id = d.CopyId"
+      " WHERE c.archGroupId = ?1 AND d.HostClientId > 0 ORDER BY d.HostClientId",
+      {static_cast<int64_t>(storagePolicyId)});
+  if (agents.code == mm::db::kNoData) {
+    refuse(Answer::No, mm::security::kMsgNoManageMediaAgent, userId, 0);
+    return 0;
+  }
+  if (agents.code != mm::db::kOk) {
+    refuse(Answer::Error, mm::security::kMsgNoManageMediaAgent, userId, 0);
+    return 0;
+  }
+  for (const mm::db::SqlRow& row : agents.rows) {
+    const auto agent = static_cast<unsigned long>(mm::db::asInt(row[0]));
+    if (ask({userId, mm::security::kRightManage, mm::security::kEntityMediaAgent, agent, domainId, true},
+            mm::security::kMsgNoManageMediaAgent)) {
+      m_response.clear();
+      return 1;
+    }
+  }
+  return 0;
+}

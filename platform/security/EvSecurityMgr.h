@@ -39,6 +39,14 @@ class EvSecurityMgr : public EvReturnData {
   // 0 asks for the right on every client of the domain.
   bool canManageClient(unsigned long userId, unsigned long domainId, unsigned long clientId);
   bool canAdminLibrary(unsigned long userId, unsigned long domainId, unsigned long libraryId);
+  // May the user manage a media agent of the storage policy STORAGEPOLICYID
+  // (archGroup.id)?  Granted (1) when the user holds the manage right on one
+  // of the media agents of the data paths of the policy's copies (MMDataPath
+  // HostClientId), the media agent rule of the deduplication requests; 0
+  // otherwise: a policy without a data path, a domain other than the local
+  // Domion (every media agent kept here is the local one's) and a failed
+  // read all refuse.
+  int canManageMediaAgentForSP(unsigned long userId, unsigned long domainId, unsigned long storagePolicyId);
 
   // Does the user hold RIGHT on the entity ENTITYCODE/ENTITYID of domain
   // SCOPE (0: the local Domion)?  With THROUGHGROUPS the rights of the user's

@@ -102,3 +102,23 @@ int EvSecurityNew::hasPermissionForUserOnEntity(bool& allowed, int right, int us
   refuse(mm::security::kMsgNoRight, user, id);
   return 0;
 }
+
+int EvSecurityNew::setStoragePolicyCreatorPermissions(unsigned long userId, long long policyId, bool /*check*/,
+                                                      DBtran* /*tran*/) {
+  const char* tag = "EvSecurityNew::setStoragePolicyCreatorPermissions";
+  if (m_tranStatus != 0) return m_tranStatus;
+  const mm::db::SqlResult policy =
+      mm::db::execSql(mm::db::DbFile::Main, "SELECT 1 FROM archGroup WHERE id = ?1", {int64_t{policyId}});
+  if (policy.code != mm::db::kOk) {
+    m_event.Error(tag, "storage policy [%lld] cannot be read: %s", policyId,
+                  policy.code == mm::db::kNoData ? "no such policy" : policy.error.c_str());
+    return policy.code;
+  }
+  const int code = mm::security::grantEntityRights(
+      userId, mm::security::kEntityStoragePolicy, static_cast<unsigned long>(policyId),
+      {mm::security::kRightManage, mm::security::kRightDedupOperations, mm::security::kRightDedupRecovery});
+  if (code != mm::db::kOk)
+    m_event.Error(tag, "creator rights of user [%lu] on storage policy [%lld] not written: error [%d]", userId,
+                  policyId, code);
+  return code;
+}

@@ -48,6 +48,17 @@ class EvSecurityNew {
   int hasPermissionForUserOnEntity(bool& allowed, int right, int user, int type, int id, int parent1, int parent2,
                                    int parent3, int parent4, int parent5, int parent6, int parent7, int parent8);
 
+  // Gives USER, the creator of the storage policy POLICYID (archGroup.id),
+  // the rights the library asks on a storage policy: manage (10),
+  // deduplication operations (226) and recovery operations (4)
+  // (mm::security::grantEntityRights: nothing for a user who may hold no
+  // right, refused).  Written in the thread's open transaction, so TRAN,
+  // the caller's, undoes them with its rollback.  CHECK, the media agent
+  // rule of the caller, is accepted as callers pass it: the creator's
+  // rights do not depend on it.  0, kErrRefused (-4) for a user who may
+  // hold no right, 100 when the policy has no row, or a database error.
+  int setStoragePolicyCreatorPermissions(unsigned long userId, long long policyId, bool check, DBtran* tran);
+
   // A copy of the reason of the last refusal (UTF-8); empty before any.
   std::string getUTF8ErrorMessage() const { return m_error; }
   // What ensuring the transaction returned at construction (0: open).

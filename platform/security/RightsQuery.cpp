@@ -60,4 +60,24 @@ Answer holdsCapability(mm::db::ReadSession& session, unsigned long userId, int c
                                      static_cast<int64_t>(userId), int64_t{1}}));
 }
 
+int grantEntityRights(unsigned long userId, int entityCode, unsigned long entityId, std::initializer_list<int> rights) {
+  if (userId == 0) return mm::db::kErrRefused;
+  if (isAdministrator(userId)) return mm::db::kOk;
+  const auto user = static_cast<int64_t>(userId);
+  const mm::db::SqlResult enabled =
+      mm::db::execSql(mm::db::DbFile::Main, "SELECT 1 FROM SecUsers WHERE UserId = ?1 AND Enabled = 1", {user});
+  if (enabled.code == mm::db::kNoData) return mm::db::kErrRefused;
+  if (enabled.code != mm::db::kOk) return enabled.code;
+  for (int right : rights) {
+    const mm::db::SqlResult r = mm::db::execSql(
+        mm::db::DbFile::Main,
+        "INSERT OR IGNORE INTO SecEntityRights (PrincipalType, PrincipalId, RightId, EntityCode, EntityId, DomainId)"
+        " VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+        {int64_t{kPrincipalUser}, user, int64_t{right}, int64_t{entityCode}, static_cast<int64_t>(entityId),
+         int64_t{kLocalDomionId}});
+    if (!r.ok()) return r.code;
+  }
+  return mm::db::kOk;
+}
+
 }  // namespace mm::security

@@ -6,6 +6,8 @@
 // thread.
 #pragma once
 
+#include <initializer_list>
+
 namespace mm::db {
 class ReadSession;
 }
@@ -35,5 +37,13 @@ Answer holdsEntityRight(mm::db::ReadSession& session, const EntityRightQuestion&
 // domain?  Same administrator and user rules as above.
 Answer holdsCapability(mm::db::ReadSession& session, unsigned long userId, int capability,
                        unsigned long domainId);
+
+// Gives the user RIGHTS on the entity ENTITYCODE/ENTITYID of the local
+// Domion: one SecEntityRights row per right not held by such a row already,
+// written on the thread's write connection (inside its open transaction when
+// there is one).  Fails closed, writing nothing: user 0, or a user without an
+// enabled SecUsers row, gets kErrRefused (-4); a database error its code.
+// The administrator holds every right already: 0, nothing written.
+int grantEntityRights(unsigned long userId, int entityCode, unsigned long entityId, std::initializer_list<int> rights);
 
 }  // namespace mm::security

@@ -15,6 +15,13 @@ inline constexpr int kRightManage = 10;     // manage a library, a media agent, 
 // numbering, kept apart from manage (10) so that moving media out of a
 // library can be granted without the right to change it.
 inline constexpr int kRightMediaMovement = 20;
+// Rights on a storage policy that the deduplication requests ask of one of
+// its copies (EvSecurityNew, entity type 18, answered on the policy):
+// deduplication operations (add, extend, update or move the copy's stores)
+// and recovery operations (reconstruct a deduplication database, mark its
+// partitions for recovery).
+inline constexpr int kRightDedupOperations = 226;
+inline constexpr int kRightDedupRecovery = 4;
 
 // Entity codes (SecEntityRights.EntityCode).
 inline constexpr int kEntityMediaAgent = 0x800;  // by the media agent's client id

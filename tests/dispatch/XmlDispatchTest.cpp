@@ -75,7 +75,7 @@ constexpr CodeRow kCodes[] = {
     {0x0dcea420, "EvMediaMgr::onMsgDedupReportReq", Form::ContextTextCode, Row::NotYet},
     {0x0dcf4495, "EvMediaMgr::onMsgGetDDBInformation", Form::ContextText, Row::NotYet},
     {0x0dd76ef7, "EvMediaMgr::onMsgGetMediaAgentListForLibraryXML", Form::ContextText, Row::NotYet},
-    {0x0dd827c5, "EvMediaMgr::onMsgParallelDedupControl", Form::ContextText, Row::NotYet},
+    {0x0dd827c5, "EvMediaMgr::onMsgParallelDedupControl", Form::ContextText, Row::Registered},
     {0x0de2a2ad, "EvMediaMgr::onMsgGetMediaAgentInfoXML", Form::ContextText, Row::NotYet},
     {0x0decb8b0, "EvMediaMgr::onMsgGetDriveInfoXML", Form::ContextText, Row::Registered},
     {0x0df0eb05, "EvMediaMgr::onMsgEditTapeLibraryProperties", Form::ContextText, Row::NotYet},

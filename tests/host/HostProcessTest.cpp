@@ -365,9 +365,12 @@ TEST_F(HostProcess, DemoRowsLoadOnTheSchema) {
     if (e.path().extension() == ".sql") files.push_back(e.path());
   std::sort(files.begin(), files.end());
   ASSERT_FALSE(files.empty());
+  // As scripts/run loads them: *.platform.sql into the platform file.
   for (const fs::path& f : files) {
     SCOPED_TRACE(f.string());
-    execute(db_, readFile(f));
+    const bool platform = f.filename().string().size() > 13 &&
+                          f.filename().string().rfind(".platform.sql") == f.filename().string().size() - 13;
+    execute(platform ? db_ + ".platform" : db_, readFile(f));
   }
   EXPECT_EQ(column(db_, "SELECT UserName FROM SecUsers ORDER BY UserId"),
             (std::vector<std::string>{"admin", "operator", "viewer"}));

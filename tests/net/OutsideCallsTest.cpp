@@ -60,6 +60,7 @@ TEST_F(OutsideCalls, MoveDirRunsOnlyAsAnsweredAndNeverShowsThePassword) {
       {"a quote in the path", tool("getcacheid", "/idx\" ; rm -rf /"), 7, -1, "refused"},
       {"no such client", tool("getcacheid", "/idx"), 8, -1, nullptr},
       {"no operation", Command("MoveDir").option("-path").path("/idx"), 7, -1, nullptr},
+      {"an empty operation word is asked", tool("", "/idx"), 7, -1, "not reachable"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,0 +1,250 @@
+// The deduplication configuration request (request type 0x0dd827c5): one
+// XML request whose operation code (field 5) adds a store or partitions,
+// updates, looks up or moves a store of a storage policy copy.  This file
+// holds the entry: it reads the request, refuses ids that do not fit, checks
+// the user's right on the copy, starts the entry's transaction and hands
+// the request to the operation's handler (the table of
+// EvMediaMgr_DedupConfig.h), which writes its own reply; the entry writes
+// the reply only when it refuses the request or does not know the code.
+//
+// Rights: every operation but the lookup (code 8, a read) needs right 226
+// (deduplication operations) on the copy of field 3, asked on its storage
+// policy, or, with the media agent rule on ("MMS2_CONFIG_CHECK_USER_MA_RIGHT"),
+// the manage right on a media agent of the copy's storage policy.  A refusal
+// raises no alert.  The add checks that the store it extends is the copy's
+// before it changes anything.
+//
+// Ids: the copy, Domion, store, media agent, partition, access path, index
+// cache and data interface client ids and the disk performance value are
+// read as 32-bit numbers; a request holding one that does not fit is
+// refused before anything is read or changed, never cut.
+//
+// Transactions: the entry's transaction is started for every operation
+// (its failure is the request's), then either committed at once, unwritten,
+// for an operation that shows states, calls the outside world or runs
+// transactions of its own (the add), or kept open around a handler that
+// nests its never-started transactions in it, and committed when it returns
+// (an unknown code too).  The rights checks read in transactions of their
+// own, ended before the entry's starts.
+#include <cstdint>
+#include <string>
+
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/EvMediaMgr_DedupConfig.h"
+#include "gui_server/EvMediaMgr_xmldispatch_entry.h"
+#include "gui_server/RequestIds.h"
+#include "gui_server/RequestResponder.h"
+#include "gui_server/RequestTexts.h"
+#include "platform/mmdb/MMMiscDB.h"
+#include "platform/security/EvSecurityCheck.h"
+#include "platform/security/EvSecurityNew.h"
+#include "platform/security/SecurityRights.h"
+
+MM_XML_DISPATCH_AREA(DedupConfig) {
+  MM_XML_HANDLER(table, 0x0dd827c5, onMsgParallelDedupControl);
+}
+
+namespace mm::dedupconfig {
+namespace {
+
+constexpr const char* kTag = "EvMediaMgr::onMsgParallelDedupControl";
+constexpr unsigned long kMsgBadRequest = 0x23000452;
+constexpr unsigned long kMsgCopyUnreadable = 0x48000011;
+constexpr unsigned long kMsgTranNotStarted = 0x230002c9;
+constexpr unsigned long kMsgNotCommitted = 0x23000709;
+constexpr unsigned long kMsgNotSupported = 0x2300000e;
+constexpr unsigned long kMsgIncorrectParameter = 0x3e0004e9;
+constexpr int kCopyEntityType = EvSecurityNew::kTypeStoragePolicyCopy;
+
+long runAdd(EvMediaMgr& mgr, MessageInfo* info, EVGui::ParallelDedupConfigReq& request, std::string& text) {
+  bool storeNotCreated = false;
+  return mgr.onMsgAddSIDBStore(info, request, text, storeNotCreated);
+}
+
+struct OperationRow {
+  long long code;
+  Operation operation;
+};
+
+// Every operation code the request serves.  Codes 3 and 14 (update), 4 and
+// 9 (access path move) and 8 (lookup) are answered as unknown codes until
+// their handlers are added here.
+const OperationRow kOperations[] = {
+    {kAddStore, {"OPERATION_ADD_SIDB_STORE", &runAdd, EntryTransaction::CommittedFirst}},
+    {kAddPartition, {"OPERATION_ADD_SUBSTORE_PARTITION", &runAdd, EntryTransaction::CommittedFirst}},
+};
+
+void fillOperations(OperationTable& table) {
+  for (const OperationRow& row : kOperations) table.add(row.code, row.operation);
+}
+
+// The first number of REQUEST that is read as a 32-bit id and does not fit
+// one, named in WHAT with its VALUE; false when every one fits.
+bool idOutOfRange(const EVGui::ParallelDedupConfigReq& request, std::string& what, int64_t& value) {
+  auto outOfRange = [&](const VLMessageBase* message, int field, const std::string& name) {
+    if (message == nullptr || mm::request::toId32(message->getInt(field))) return false;
+    what = name;
+    value = message->getInt(field);
+    return true;
+  };
+  if (outOfRange(&request, 2, "Domion id") || outOfRange(&request, 3, "copy id") ||
+      outOfRange(&request, 7, "disk performance value") || outOfRange(request.findObject(8), 1, "store id"))
+    return true;
+  const VLMessageBase* config = request.findObject(9);
+  if (const MessageList* agents = config ? config->findList(2) : nullptr) {
+    for (const VLMessageBase& agent : *agents) {
+      if (outOfRange(agent.findObject(1), 1, "MediaAgent id")) return true;
+      const MessageList* partitions = agent.findList(6);
+      if (partitions == nullptr) continue;
+      for (const VLMessageBase& partition : *partitions) {
+        const VLMessageBase* path = partition.findObject(2);
+        if (outOfRange(&partition, 1, "partition id") || outOfRange(path, 1, "access path id") ||
+            outOfRange(path, 2, "index cache id") || outOfRange(path, 3, "access path client id"))
+          return true;
+      }
+    }
+  }
+  if (const MessageList* interfaces = request.findList(10)) {
+    for (const VLMessageBase& interface : *interfaces)
+      if (outOfRange(interface.findObject(6), 0, "data interface client id")) return true;
+  }
+  return false;
+}
+
+// May the user change the copy of REQUEST field 3?  On a refusal the reply
+// carries its reason and it is logged; no alert is raised.
+bool mayChangeCopy(EvMediaMgr& mgr, mm::request::Responder& responder, const EVGui::ParallelDedupConfigReq& request,
+                   EVGui::ParallelDedupConfigResp& reply) {
+  const mm::request::Identity& who = responder.identity();
+  const int copyId = static_cast<int>(request.getInt(3));
+  MMDebug debug;
+  MMMiscDB misc(debug);
+  ArchGroupCopy_t copy{};
+  if (misc.getSPCopyInfo(copyId, copy, nullptr) != 0) {
+    char reason[2048];
+    misc.getErrorStringForCode(misc.getErrorCode(), reason, sizeof reason, 0);
+    responder.log().error("Error while getting archGroupCopy Info for copy [%d] due to error [%d] : %s", copyId,
+                          misc.getDBError(), reason);
+    setError(reply, 0, responder.text(kMsgCopyUnreadable));
+    return false;
+  }
+  bool allowed = false;
+  std::string reason;
+  {
+    // Its transaction ends with it, before anything else runs.
+    EvSecurityNew security(nullptr, static_cast<int>(who.locale));
+    security.hasPermissionForUserOnEntity(allowed, mm::security::kRightDedupOperations, who.user, kCopyEntityType,
+                                          copyId, 0, 0, 0, 0, 0, 0, 0, 0);
+    if (!allowed) reason = security.getUTF8ErrorMessage();
+  }
+  if (!allowed && mgr.doMACheck()) {
+    EvSecurityCheck check(who.sequence);
+    allowed = check.canManageMediaAgentForSP(static_cast<unsigned long>(who.user),
+                                             static_cast<unsigned long>(request.getInt(2)),
+                                             static_cast<unsigned long>(copy.archGroupId)) == 1;
+  }
+  if (allowed) return true;
+  const std::string refusal = std::string("Dedupe Operations for Storage Policy Copy [") + copy.name +
+                              "] denied for this user. Reason: " + reason;
+  responder.log().error("%s", refusal.c_str());
+  setError(reply, 0, refusal);
+  return false;
+}
+
+// Writes REPLY into TEXT (empty when it cannot be written).
+void answer(mm::request::Responder& responder, const EVGui::ParallelDedupConfigResp& reply, std::string& text) {
+  const bool failed = !reply.findObject(2) || errorCode(reply) != 1;
+  if (!responder.answerSerialized(reply, text, failed) && text.empty())
+    responder.log().error("Error [%d] return from EVGui::ParallelDedupControlResp::serialize.", -1);
+}
+
+}  // namespace
+
+OperationTable& operations() { return mm::handlers::filledOnce<OperationTable, &fillOperations>(); }
+
+void setError(EVGui::ParallelDedupConfigResp& reply, long long code, const std::string& text) {
+  VLMessageBase* error = reply.object(2);
+  error->setInt(1, code);
+  if (text.empty()) {
+    error->clearField(2);
+  } else {
+    error->setText(2, text);
+  }
+}
+
+long long errorCode(const EVGui::ParallelDedupConfigResp& reply) {
+  const VLMessageBase* error = reply.findObject(2);
+  return error ? error->getInt(1) : 0;
+}
+
+}  // namespace mm::dedupconfig
+
+long EvMediaMgr::onMsgParallelDedupControl(MessageInfo* info, std::string& text) {
+  using namespace mm::dedupconfig;
+  mm::request::Responder responder(*this, kTag);
+  EVGui::ParallelDedupConfigResp reply;
+  EVGui::ParallelDedupConfigReq request;
+  if (const int rc = VLMessageBase::Initialize()) {
+    responder.log().error("Error [%d] return form VLMessageBase::Initialize.", rc);
+    answer(responder, reply, text);
+    return 0;
+  }
+  if (const int rc = request.unserialize(text)) {
+    responder.log().debug("Error [%d] returned from Unserialization of ParallelDedupConfigReq.", rc);
+    setError(reply, 0, responder.text(kMsgBadRequest));
+    answer(responder, reply, text);
+    return 0;
+  }
+  std::string field;
+  int64_t value = 0;
+  if (idOutOfRange(request, field, value)) {
+    responder.log().error("The %s [%lld] of the request does not fit a 32-bit id; refused.", field.c_str(),
+                          static_cast<long long>(value));
+    setError(reply, 0, responder.text(kMsgIncorrectParameter));
+    answer(responder, reply, text);
+    return 0;
+  }
+  const long long code = request.getInt(5);
+  if (code != kLookup && !mayChangeCopy(*this, responder, request, reply)) {
+    answer(responder, reply, text);
+    return 0;
+  }
+  setError(reply, 1, "");
+
+  DBtran tran(false);
+  if (const int rc = tran.startTran()) {
+    responder.log().error("Failed to start transactionoutMsg, due to Error %s.", tran.getErrorStr(rc));
+    setError(reply, 0, responder.text(kMsgTranNotStarted));
+    answer(responder, reply, text);
+    return 1;
+  }
+  Operation operation;
+  if (operations().find(code, &operation)) {
+    if (operation.transaction == EntryTransaction::CommittedFirst) {
+      if (const int rc = tran.commitTran(false)) {
+        responder.log().error("Failed to start transactionoutMsg, due to Error %s.", tran.getErrorStr(rc));
+        setError(reply, 0, responder.text(kMsgTranNotStarted));
+        answer(responder, reply, text);
+        return 1;
+      }
+      return operation.call(*this, info, request, text);
+    }
+    const long result = operation.call(*this, info, request, text);
+    if (const int rc = tran.commitTran(false)) {
+      // What the handler wrote is gone with the transaction: the request
+      // failed, whatever the handler answered.
+      responder.log().error("The changes of operation [%s] could not be committed: %s", operation.name,
+                            tran.getErrorStr(rc));
+      setError(reply, 0, responder.text(kMsgNotCommitted));
+      answer(responder, reply, text);
+      return 0;
+    }
+    return result;
+  }
+  responder.log().error("Not support operation id [%lld].", code);
+  setError(reply, 0, responder.text(kMsgNotSupported));
+  if (const int rc = tran.commitTran(false))
+    responder.log().error("The transaction of the request could not be ended: %s", tran.getErrorStr(rc));
+  answer(responder, reply, text);
+  return 1;
+}

@@ -1,0 +1,129 @@
+// The deduplication configuration request (EvMediaMgr_DedupConfig*.cpp):
+// the table of its operation codes, and the working state of a store or
+// partition add, which the add's two halves share.
+//
+// The entry (onMsgParallelDedupControl) hands each operation code to the
+// handler its row names.  A row also says how the entry's transaction meets
+// the handler (EntryTransaction).  An area that builds a handler of the
+// request adds its row to kOperations in EvMediaMgr_DedupConfig.cpp:
+//
+//   {3, {"OPERATION_UPATE_SIDB_STORE", &runUpdate, EntryTransaction::KeptOpen}},
+//
+// where runUpdate calls the handler with the request (OperationCall).
+//
+// Thread-safety: the table is filled once and may be read from any thread;
+// an AddWork belongs to the request thread that made it.
+#pragma once
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Db/Tbl/ArchGroup.h"
+#include "Db/Tbl/ArchGroupCopy.h"
+#include "gui_server/EvMediaMgr_handlertable.h"
+#include "platform/db/DBtran.h"
+#include "platform/log/EvDebug.h"
+#include "platform/msg/MessageClasses.h"
+
+class EvMediaMgr;
+struct MessageInfo;
+
+namespace mm::dedupconfig {
+
+// Operation codes of request field 5 that this area serves.
+inline constexpr long long kAddStore = 1;
+inline constexpr long long kAddPartition = 15;
+inline constexpr long long kLookup = 8;
+
+// How the entry's transaction, started before any handler runs, meets it.
+enum class EntryTransaction {
+  // Committed, with nothing written, before the handler runs: the handler
+  // shows states to other requests, calls the outside world or starts
+  // transactions of its own.
+  CommittedFirst,
+  // Open while the handler runs, committed by the entry when it returns: the
+  // handler's never-started transaction objects are savepoints of it, and
+  // the handler reaches nothing outside.
+  KeptOpen,
+};
+
+// Runs one operation: the handler writes its reply into TEXT and returns
+// the entry's result.
+using OperationCall = long (*)(EvMediaMgr& mgr, MessageInfo* info, EVGui::ParallelDedupConfigReq& request,
+                               std::string& text);
+
+struct Operation {
+  const char* name = nullptr;  // the operation's name in log lines
+  OperationCall call = nullptr;
+  EntryTransaction transaction = EntryTransaction::KeptOpen;
+};
+
+using OperationTable = mm::handlers::KeyedEntries<long long, Operation>;
+
+// The process's table, filled on first use from kOperations.
+OperationTable& operations();
+
+// The error record of a reply: CODE (1 success, 0 failure) and TEXT.
+void setError(EVGui::ParallelDedupConfigResp& reply, long long code, const std::string& text);
+long long errorCode(const EVGui::ParallelDedupConfigResp& reply);
+
+// One access path of a store add: its id, the client id of the media agent
+// that hosts it and its folder (the row's Path, once the labels are written).
+struct AccessPathClientPair {
+  int accessPathId = 0;
+  int clientId = 0;
+  std::string path;  // at most kPathSize - 1 bytes
+};
+inline constexpr size_t kPathSize = 1024;
+
+// The working state of one store or partition add (codes 1 and 15), from
+// its checks to the reply.
+struct AddWork {
+  AddWork(EvMediaMgr& m, MessageInfo* i, EVGui::ParallelDedupConfigReq& r, std::string& t, bool& flag)
+      : mgr(m), info(i), request(r), text(t), storeNotCreated(flag), log("EvMediaMgr::onMsgAddSIDBStore") {}
+  AddWork(const AddWork&) = delete;
+  AddWork& operator=(const AddWork&) = delete;
+
+  EvMediaMgr& mgr;
+  MessageInfo* info;
+  EVGui::ParallelDedupConfigReq& request;
+  std::string& text;      // the request, then the reply
+  bool& storeNotCreated;  // set by the failures after which a store add is undone
+  EVGui::ParallelDedupConfigResp reply;
+  EvDebug log;
+
+  long long code = 0;  // kAddStore or kAddPartition
+  int user = 0;        // the requesting user: audit records, the dependent policy
+  int storeId = 0;     // a partition add's store
+  bool inMaintenance = false;
+  std::vector<AccessPathClientPair> accessPaths;
+  std::set<int> clients;                          // the access paths' media agents
+  std::vector<std::pair<int, int>> partitions;    // (store, partition) per configured row
+  std::vector<int> createdSubclients;
+  int releaseId = 0;  // of the last media agent examined
+  ArchGroupCopy_t copy{};
+  ArchGroup_t policy{};
+  // The add's transaction: started right before the configuration procedure
+  // and committed after it; committed or rolled back again at the finish,
+  // which then changes nothing.
+  DBtran tran{false};
+
+  // The operation's name in log lines.
+  const char* operationName() const;
+  // A step failed: the error record becomes 0 with TEXT; FLAG marks a store
+  // add to be undone.  Returns false, the caller's "stop here".
+  bool fail(const std::string& text, bool flag);
+};
+
+// The second half of the add: index cache labels, DDB subclients, the
+// suspension flags, the dependent storage policy, the audit record and the
+// data interface pairs; false (after WORK.fail) at the first step that
+// fails.  REQUIRES: nothing open on the thread.
+bool completeAdd(AddWork& work);
+// The end of every add: commit or roll back, the undo of a failed add, the
+// reply into WORK.text.  Returns 1 when the reply carries success, else 0.
+long finishAdd(AddWork& work);
+
+}  // namespace mm::dedupconfig

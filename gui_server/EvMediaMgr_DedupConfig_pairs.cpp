@@ -1,0 +1,184 @@
+// The data interface pairs of a new deduplication store: every data-path
+// media agent the request names (field 10) is paired with every media agent
+// of the store that names a data interface, each pair a route from the
+// data-path media agent's network host name to the store media agent's
+// interface.  The pairs are stored by one procedure call, in autocommit
+// (nothing is open here), and audited; a failure only logs: the add's reply
+// does not depend on the pairs.
+//
+// Client names are held as the pair records hold them, in 1,024-byte
+// buffers: at most 1,023 bytes, cut at a UTF-8 boundary, never past them.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Db/Proc/APPStoreDataInterfacePairs.h"
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/RequestAudit.h"
+#include "gui_server/RequestRows.h"
+#include "platform/clients/KVClient.h"
+#include "platform/log/EvDebug.h"
+#include "platform/log/EvGetLocText.h"
+#include "platform/msg/MessageClasses.h"
+#include "platform/policy/PipelineArgs.h"
+
+namespace mm::dedupconfig {
+namespace {
+
+constexpr const char* kTag = "EvMediaMgr::onMsgDataInterfaceConfig";
+constexpr int kAuditPairs = 0x540001c1;
+constexpr int kParamPair = 0x550004a0;  // source name and interface, destination name and interface
+constexpr int kStoreEntity = 115;
+constexpr size_t kClientNameSize = 1024;
+
+// One media agent while the pairs are built.
+struct DataInterface {
+  int clientId = 0;
+  std::string clientName;  // at most kClientNameSize - 1 bytes
+  std::string interfaceName;
+};
+
+std::string bounded(const std::string& name) {
+  return name.substr(0, mm::log::utf8CutLength(name.data(), name.size(), kClientNameSize - 1));
+}
+
+bool holds(const std::vector<DataInterface>& list, int clientId) {
+  for (const DataInterface& d : list)
+    if (d.clientId == clientId) return true;
+  return false;
+}
+
+// Step 2: the store's media agents that name a data interface, each once
+// (by name or by id).
+std::vector<DataInterface> storeMediaAgents(const EVGui::ParallelDedupConfigReq& request) {
+  std::vector<DataInterface> list;
+  const VLMessageBase* config = request.findObject(9);
+  const MessageList* agents = config ? config->findList(2) : nullptr;
+  if (agents == nullptr) return list;
+  for (const VLMessageBase& agent : *agents) {
+    const VLMessageBase* idName = agent.findObject(1);
+    DataInterface d;
+    d.clientId = idName ? static_cast<int>(idName->getInt(1)) : 0;
+    d.clientName = bounded(idName ? idName->getText(2) : std::string());
+    d.interfaceName = agent.getText(7);
+    bool listed = holds(list, d.clientId);
+    for (const DataInterface& other : list) listed = listed || other.clientName == d.clientName;
+    if (!listed && !d.interfaceName.empty() && !d.clientName.empty()) list.push_back(d);
+  }
+  return list;
+}
+
+// Step 4: the data-path media agents, by id or by name, each once.
+std::vector<DataInterface> dataPathMediaAgents(const EVGui::ParallelDedupConfigReq& request, EvDebug& log) {
+  std::vector<DataInterface> list;
+  const MessageList* interfaces = request.findList(10);
+  for (const VLMessageBase& interface : *interfaces) {
+    const VLMessageBase* client = interface.findObject(6);
+    int id = client ? static_cast<int>(client->getInt(0)) : 0;
+    const std::string name = client ? client->getText(1) : std::string();
+    std::string hostName;
+    std::string clientName;
+    if (id > 0) {
+      KVClient byId(id);
+      byId.getNetworkHostname(hostName, nullptr);
+      byId.getName(clientName, nullptr);
+    } else if (!name.empty()) {
+      KVClient byName(name.c_str(), false, 0);
+      byName.getClientId(id, nullptr);
+      byName.getNetworkHostname(hostName, nullptr);
+      byName.getName(clientName, nullptr);
+    }
+    if (holds(list, id)) continue;
+    DataInterface d{id, bounded(clientName), hostName};
+    log.debug("Inserting MA [%s] ipAddress[%s] in data Path MA Vector", d.clientName.c_str(), hostName.c_str());
+    list.push_back(d);
+  }
+  return list;
+}
+
+App::DataInterface side(uint64_t clientId, const std::string& interfaceName) {
+  App::DataInterface d;
+  KvEntities::ClientEntity client;
+  client.setInt(0, static_cast<int64_t>(clientId));
+  d.setObject(6, client);
+  d.setText(7, interfaceName);
+  return d;
+}
+
+}  // namespace
+}  // namespace mm::dedupconfig
+
+bool EvMediaMgr::onMsgDataInterfaceConfig(MessageInfo* /*info*/, std::string& text) {
+  namespace dc = mm::dedupconfig;
+  using Agent = mm::dedupconfig::DataInterface;
+  EvDebug log(dc::kTag);
+  if (const int rc = VLMessageBase::Initialize()) {
+    log.error("Error [%d] return form VLMessageBase::Initialize.", rc);
+    return false;
+  }
+  EVGui::ParallelDedupConfigReq request;
+  if (const int rc = request.unserialize(text)) {
+    log.error("Error [%d] returned from Unserialization of ParallelDedupConfigReq.", rc);
+    return false;
+  }
+  const VLMessageBase* store = request.findObject(8);
+  mm::request::AuditRecord audit(dc::kStoreEntity, store ? static_cast<int>(store->getInt(1)) : 0, dc::kAuditPairs,
+                                 identity().user);
+
+  const MessageList* interfaces = request.findList(10);
+  if (interfaces == nullptr || interfaces->empty()) return true;
+  const std::vector<Agent> storeSide = dc::storeMediaAgents(request);
+  if (storeSide.empty() || request.getInt(3) == 0) return true;
+  const std::vector<Agent> dataPath = dc::dataPathMediaAgents(request, log);
+  if (dataPath.empty()) return true;
+
+  std::vector<CreateArchPipelineArgs_t> pairs;
+  for (const Agent& source : dataPath) {
+    for (const Agent& destination : storeSide) {
+      if (source.clientId == destination.clientId) continue;
+      CreateArchPipelineArgs_t pair;
+      pair.srcClientId = static_cast<uint64_t>(source.clientId);
+      pair.destClientId = static_cast<uint64_t>(destination.clientId);
+      pair.srcInterface = source.interfaceName;
+      pair.destInterface = destination.interfaceName;
+      pair.status = 0;
+      log.debug("Inserting Data Interface configuration for clients: [%lu-%s] and [%lu-%s]",
+                static_cast<unsigned long>(pair.srcClientId), pair.srcInterface.c_str(),
+                static_cast<unsigned long>(pair.destClientId), pair.destInterface.c_str());
+      pairs.push_back(pair);
+    }
+  }
+  App::CreateOrUpdateDataInterfacePairsReq message;
+  for (const CreateArchPipelineArgs_t& pair : pairs) {
+    App::DataInterfacePair item;
+    item.setObject(1, dc::side(pair.srcClientId, pair.srcInterface));
+    item.setObject(2, dc::side(pair.destClientId, pair.destInterface));
+    item.setInt(3, 1);
+    message.list(1)->append(item);
+    log.debug("Inserting Data Interface configuration for clients in req : [%d-%s] and [%d-%s]",
+              static_cast<int>(pair.srcClientId), pair.srcInterface.c_str(), static_cast<int>(pair.destClientId),
+              pair.destInterface.c_str());
+  }
+  std::string xml;
+  if (const int rc = message.serialize(xml)) {
+    log.error("Error [%d] returned from serialization of CreateOrUpdateDataInterfacePairsReq.", rc);
+    return false;
+  }
+  log.debug(" Serialized string  XML String for request <CreateOrUpdateDataInterfacePairsReq> :  %s", xml.c_str());
+
+  APPStoreDataInterfacePairs procedure(nullptr);
+  procedure.setIsolationType(4);
+  procedure.setValues(xml.c_str(), 0);
+  const int code = mm::request::eachRow(procedure, [&](const APPStoreDataInterfacePairs_t& row) {
+    const std::string sourceName = row.sourceClientName ? row.sourceClientName : "";
+    const std::string destName = row.destClientName ? row.destClientName : "";
+    log.debug("Inserted Data Interface pair configuration for clients: [%s - %s] and [%s - %s] in DB",
+              sourceName.c_str(), row.sourceClientInterface, destName.c_str(), row.destClientInterface);
+    audit.param(dc::kParamPair, sourceName, std::string(row.sourceClientInterface), destName,
+                std::string(row.destClientInterface));
+  });
+  if (code != mm::db::kNoData)
+    log.error("Failed to add Data Interface pairs with error [%d]: %s", code, procedure.getErrorStr(code));
+  if (audit.params() > 0 && audit.write() != 0) log.error("The audit record of the data interface pairs was not written.");
+  return true;
+}

@@ -1,0 +1,196 @@
+// The deduplication configuration request's entry: what it refuses itself
+// (a text that does not read, ids that do not fit, a copy it cannot read, a
+// user without the right, a code it does not serve) and how its transaction
+// meets a handler that keeps it open.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <vector>
+#include <string>
+
+#include "DedupConfigFixture.h"
+#include "Db/Tbl/MMConfigs.h"
+#include "gui_server/EvMediaMgr_DedupConfig.h"
+#include "platform/db/DBtran.h"
+#include "platform/db/FaultHook.h"
+#include "platform/log/EvGetLocText.h"
+#include "platform/log/LogSink.h"
+#include "support/CaseNames.h"
+
+namespace {
+
+using namespace mm::test::dedup;
+using mm::test::TestDb;
+
+std::string locText(unsigned long id) { return mm::log::locText(id, 0, {}); }
+
+class DedupConfigEntry : public ::testing::Test {
+ protected:
+  DedupConfigEntry() { addDedupRows(db); }
+  TestDb db;
+  EvMediaMgr mgr;
+};
+
+// Nothing a refused request could have left: rows, records, outside calls.
+void expectNothingLeft(TestDb& db, const std::map<std::string, std::vector<std::string>>& before) {
+  EXPECT_EQ(db.committedRows(), before);
+  EXPECT_TRUE(mm::test::auditTexts(db).empty());
+  EXPECT_TRUE(mm::test::alertTexts(db).empty());
+  EXPECT_TRUE(mm::test::callTexts(db).empty());
+}
+
+TEST_F(DedupConfigEntry, RefusalsOfTheEntry) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int user;
+    std::string reason;
+    long long result;
+  };
+  Request unsupported;
+  unsupported.code = 7;
+  Request wideStore = partitionAdd();
+  wideStore.storeId = (1LL << 32) + kStore;
+  Request wideCopy = storeAdd();
+  wideCopy.copyId = (1LL << 32) + kSecondCopy;
+  Request wideAgent = storeAdd();
+  wideAgent.agents[0].id = (1LL << 32) + kMA21;
+  Request unknownCopy = storeAdd();
+  unknownCopy.copyId = 99;
+  Request refused = storeAdd();
+  const std::string incorrect = locText(0x3e0004e9);
+  const Case cases[] = {
+      {"a text that is no request", "<EVGui_Other/>", kAdmin, locText(0x23000452), 0},
+      {"a store id beyond 32 bits", wideStore.text(), kAdmin, incorrect, 0},
+      {"a copy id beyond 32 bits", wideCopy.text(), kAdmin, incorrect, 0},
+      {"a media agent id beyond 32 bits", wideAgent.text(), kAdmin, incorrect, 0},
+      {"a copy that cannot be read", unknownCopy.text(), kAdmin, locText(0x48000011), 0},
+      {"a user without right 226",
+       refused.text(),
+       kViewer,
+       "Dedupe Operations for Storage Policy Copy [Secondary] denied for this user. Reason: User [6] does not have the "
+       "required right on entity [12].",
+       0},
+      {"an operation code not served", unsupported.text(), kAdmin, locText(0x2300000e), 1},
+  };
+  const auto before = db.committedRows();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mm::log::Capture log;
+    const Reply reply = run(mgr, c.text, c.user);
+    ASSERT_TRUE(reply.hasError);
+    EXPECT_EQ(reply.code, 0);
+    EXPECT_EQ(reply.reason, c.reason);
+    EXPECT_TRUE(reply.failureMarked);
+    EXPECT_EQ(reply.result, 0);  // the dispatcher's: a text came back
+    expectNothingLeft(db, before);
+    EXPECT_FALSE(log.contains("write refused")) << "a second connection wrote";
+  }
+}
+
+// Every code but the add's is answered as unknown for now, after the rights
+// check (the lookup, 8, without one).
+TEST_F(DedupConfigEntry, CodesNotServedAreRefusedAfterTheRightsCheck) {
+  for (long long code : {0LL, 2LL, 3LL, 4LL, 5LL, 7LL, 9LL, 14LL, 16LL, -1LL}) {
+    SCOPED_TRACE(code);
+    Request r;
+    r.code = code;
+    EXPECT_EQ(run(mgr, r.text(), kOperator).reason, locText(0x2300000e));
+    EXPECT_NE(run(mgr, r.text(), kViewer).reason, locText(0x2300000e));
+  }
+  Request lookup;
+  lookup.code = mm::dedupconfig::kLookup;
+  lookup.copyId = 99;  // never read
+  EXPECT_EQ(run(mgr, lookup.text(), kViewer).reason, locText(0x2300000e));
+}
+
+// Right 226 on the copy's storage policy, or with the media agent rule on the
+// manage right on a media agent of that policy's data paths, in the local
+// Domion only.
+TEST_F(DedupConfigEntry, WhoMayChangeACopy) {
+  struct Case {
+    const char* name;
+    int user;
+    int maCheck;
+    long long domion;
+    long long copy;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"right 226 on the policy", kOperator, 0, 2, kSecondCopy, true},
+      {"right 226 on another policy", kOperator, 0, 2, kOtherCopy, false},
+      {"the media agent right with the rule off", kViewer, 0, 2, kSecondCopy, false},
+      {"the media agent right with the rule on", kViewer, 1, 2, kSecondCopy, true},
+      {"the media agent right in another domain", kViewer, 1, 7, kSecondCopy, false},
+      {"no media agent right on that policy's data paths", kViewer, 1, 2, kOtherCopy, false},
+      {"the administrator", kAdmin, 0, 2, kOtherCopy, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db.exec("UPDATE MMConfigs SET value = ?1 WHERE name = 'MMS2_CONFIG_CHECK_USER_MA_RIGHT'", {c.maCheck});
+    Request r;
+    r.code = 7;  // refused as unknown only once the rights check passed
+    r.domionId = c.domion;
+    r.copyId = c.copy;
+    const Reply reply = run(mgr, r.text(), c.user);
+    EXPECT_EQ(reply.reason == locText(0x2300000e), c.allowed) << reply.reason;
+    EXPECT_TRUE(mm::test::alertTexts(db).empty());
+  }
+}
+
+// A handler that keeps the entry's transaction open: its never-started
+// transaction is a savepoint of the entry's, so its commit keeps its rows
+// (the entry commits them), its rollback and a throw leave none.
+enum class HandlerEnd { Commit, Rollback, Throw };
+HandlerEnd g_end = HandlerEnd::Commit;
+
+long keptOpenHandler(EvMediaMgr&, MessageInfo*, EVGui::ParallelDedupConfigReq&, std::string& text) {
+  DBtran tran(false);
+  MMConfigs row(&tran);
+  std::strcpy(row.getDataPtr()->name, "WRITTEN_BY_THE_HANDLER");
+  row.getDataPtr()->value = 1;
+  EXPECT_EQ(row.rowInsert(), 0);
+  if (g_end == HandlerEnd::Throw) throw std::runtime_error("handler failed");
+  EXPECT_EQ(g_end == HandlerEnd::Commit ? tran.commitTran(false) : tran.rollbackTran(), 0);
+  text = "<handled/>";
+  return 1;
+}
+
+TEST_F(DedupConfigEntry, AHandlerKeepingTheTransactionOpen) {
+  struct Case {
+    const char* name;
+    HandlerEnd end;
+    int rows;
+  };
+  const Case cases[] = {{"commit", HandlerEnd::Commit, 1}, {"rollback", HandlerEnd::Rollback, 0},
+                        {"throw", HandlerEnd::Throw, 0}};
+  auto& table = mm::dedupconfig::operations();
+  ASSERT_TRUE(table.add(3, {"test", &keptOpenHandler, mm::dedupconfig::EntryTransaction::KeptOpen}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_end = c.end;
+    Request r;
+    r.code = 3;
+    run(mgr, r.text(), kOperator);
+    EXPECT_EQ(db.committedCount("MMConfigs", "name = 'WRITTEN_BY_THE_HANDLER'"), c.rows);
+    EXPECT_EQ(mm::db::openTranCount(), 0u);
+    db.exec("DELETE FROM MMConfigs WHERE name = 'WRITTEN_BY_THE_HANDLER'");
+  }
+  // The entry's commit failing after the handler answered: its rows are gone
+  // and the reply says so.  Commits from here: the rights check's, the
+  // handler's savepoint, the entry's.
+  g_end = HandlerEnd::Commit;
+  mm::db::fault::failNth(mm::db::fault::FaultOn::Commit, 3);
+  Request r;
+  r.code = 3;
+  const Reply reply = run(mgr, r.text(), kOperator);
+  mm::db::fault::clearFaults();
+  EXPECT_EQ(reply.code, 0);
+  EXPECT_EQ(reply.reason, locText(0x23000709));
+  EXPECT_EQ(db.committedCount("MMConfigs", "name = 'WRITTEN_BY_THE_HANDLER'"), 0);
+  ASSERT_TRUE(table.remove(3));
+}
+
+}  // namespace
