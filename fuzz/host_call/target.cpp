@@ -13,12 +13,13 @@
 //   or, for a lookup handler, 32-bit parameter words from word 1.
 //
 // The database is the demo's (scripts/demo/*.sql, then this folder's
-// *.sql), built once per process; before each input both files are put back
-// as built, and the request runs in a session set up as mmhost sets one up,
-// so `MM_FUZZ_SHOW=1` printing the mmhost command line of an input
-// reproduces a finding with mmhost on a demo database.  Besides the
-// sanitizers, an input fails when its handler ends by an exception, leaves
-// a transaction open or sends a frame that does not decode.
+// *.sql; NAME.platform.sql into the platform file), built once per
+// process; before each input both files are put back as built, and the
+// request runs in a session set up as mmhost sets one up, so
+// `MM_FUZZ_SHOW=1` printing the mmhost command line of an input reproduces
+// a finding with mmhost on a demo database.  Besides the sanitizers, an
+// input fails when its handler ends by an exception, leaves a transaction
+// open or sends a frame that does not decode.
 //
 // Log lines are dropped unless MM_FUZZ_LOG is set.  Single-threaded: the
 // fuzzer and the corpus replay call the entry from one thread.
@@ -114,11 +115,16 @@ std::string readFile(const std::filesystem::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The SQL files of FOLDER in name order.
-std::vector<std::filesystem::path> sqlFiles(const std::filesystem::path& folder) {
+// Whether P holds rows of the platform file (NAME.platform.sql) rather
+// than of the main file, as scripts/run loads them.
+bool isPlatformSql(const std::filesystem::path& p) { return p.stem().extension() == ".platform"; }
+
+// The SQL files of FOLDER in name order: those of the platform file when
+// PLATFORM, else those of the main file.
+std::vector<std::filesystem::path> sqlFiles(const std::filesystem::path& folder, bool platform) {
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
-    if (entry.path().extension() == ".sql") files.push_back(entry.path());
+    if (entry.path().extension() == ".sql" && isPlatformSql(entry.path()) == platform) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   return files;
 }
@@ -164,18 +170,23 @@ class FuzzDatabase {
   const std::string& path() const { return path_; }
 
  private:
+  // The demo's rows, then this folder's, each file into the file it names
+  // (NAME.platform.sql into the platform file).
   void loadRows() const {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(path_.c_str(), &db) != SQLITE_OK) fail("cannot open " + path_);
     const std::filesystem::path source(MM_SOURCE_DIR);
-    std::vector<std::filesystem::path> files = sqlFiles(source / "scripts" / "demo");
-    for (const auto& f : sqlFiles(source / "fuzz" / "host_call")) files.push_back(f);
-    for (const auto& f : files) {
-      char* message = nullptr;
-      if (sqlite3_exec(db, readFile(f).c_str(), nullptr, nullptr, &message) != SQLITE_OK)
-        fail(f.string() + ": " + (message ? message : "failed"));
+    for (const bool platform : {false, true}) {
+      std::vector<std::filesystem::path> files = sqlFiles(source / "scripts" / "demo", platform);
+      for (const auto& f : sqlFiles(source / "fuzz" / "host_call", platform)) files.push_back(f);
+      const std::string target = platform ? path_ + ".platform" : path_;
+      sqlite3* db = nullptr;
+      if (sqlite3_open(target.c_str(), &db) != SQLITE_OK) fail("cannot open " + target);
+      for (const auto& f : files) {
+        char* message = nullptr;
+        if (sqlite3_exec(db, readFile(f).c_str(), nullptr, nullptr, &message) != SQLITE_OK)
+          fail(f.string() + ": " + (message ? message : "failed"));
+      }
+      sqlite3_close(db);
     }
-    sqlite3_close(db);
   }
 
   static void write(const std::string& path, const std::string& bytes) {
