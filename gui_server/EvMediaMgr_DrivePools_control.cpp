@@ -96,8 +96,19 @@ const char kSameNameWhere[] =
     "clientID  = %d AND MasterPoolId in (select MP.MasterPoolID from MMMasterPool MP, MMMasterPool  MPL where "
     "MP.LibraryID = MPL.LibraryID  AND MPL.MasterPoolId = %d ) AND DrivePoolName = '%s' COLLATE NOCASE";
 
-// What both requests share: the walk, the rights, the failure texts and the
-// one operation reply.
+// A value of an element and whether the request gave it.
+template <class T>
+struct Given {
+  T value{};
+  bool given = false;
+  void set(const T& v) {
+    value = v;
+    given = true;
+  }
+};
+
+// What both requests share: the walk, the rights, the failure texts, the
+// values of the modify operation and the one operation reply.
 class PoolRequest {
  public:
   PoolRequest(EvMediaMgr& mgr, MessageInfo* info, const char* tag, int auditOperation)
@@ -174,6 +185,20 @@ class PoolRequest {
     }
     return false;
   }
+  // The modify operation on the pool KIND/ID with the values given since
+  // the last operation, which it then forgets; a failure answers.
+  void modifyPool(LibraryAccessScope::Target kind, int id) {
+    if (refusedPool(kind, id)) return;
+    const std::string failure = modify();
+    name_ = {};
+    enabled_ = {};
+    max_ = {};
+    description_ = {};
+    if (!failure.empty()) answer(kFailed, failure);
+  }
+  // Runs the changes given; the failure text to answer, or "".
+  virtual std::string modify() = 0;
+
   // Operations other than modify: status 0 with the text of 0x4200000A.
   void unsupported(unsigned long code) {
     const std::string text = logText(kMsgUnknownOperation, code);
@@ -216,17 +241,10 @@ class PoolRequest {
   unsigned long operationCode_ = 0;
   bool result_ = false;
   bool answered_ = false;
-};
-
-// A value of an element and whether the request gave it.
-template <class T>
-struct Given {
-  T value{};
-  bool given = false;
-  void set(const T& v) {
-    value = v;
-    given = true;
-  }
+  Given<std::string> name_;
+  Given<int> enabled_;
+  Given<int> max_;
+  Given<std::string> description_;
 };
 
 class DrivePoolRequest : public PoolRequest {
@@ -254,17 +272,11 @@ class DrivePoolRequest : public PoolRequest {
   void operation(unsigned long code) override {
     if (refusedLibrary()) return;
     if (code != kModify) return unsupported(code);
-    if (refusedPool(LibraryAccessScope::Target::DrivePool, poolId_)) return;
-    const std::string failure = modify();
-    name_ = {};
-    enabled_ = {};
-    max_ = {};
-    description_ = {};
-    if (!failure.empty()) answer(kFailed, failure);
+    modifyPool(LibraryAccessScope::Target::DrivePool, poolId_);
   }
 
   // Runs every change given; the text of the last that failed, or "".
-  std::string modify() {
+  std::string modify() override {
     MMDebug debug(kPoolTag);
     KVMMdrivePoolInfo pool(poolId_, 1);
     audit_.entity(kLibraryEntity, libraryId_);
@@ -329,10 +341,6 @@ class DrivePoolRequest : public PoolRequest {
   }
 
   int poolId_ = 0;
-  Given<std::string> name_;
-  Given<int> enabled_;
-  Given<int> max_;
-  Given<std::string> description_;
 };
 
 class MasterPoolRequest : public PoolRequest {
@@ -401,18 +409,12 @@ class MasterPoolRequest : public PoolRequest {
   void operation(unsigned long code) override {
     if (refusedOnce()) return;
     if (code != kModify) return unsupported(code);
-    if (refusedPool(LibraryAccessScope::Target::MasterDrivePool, masterPoolId_)) return;
-    const std::string failure = modify();
-    name_ = {};
-    enabled_ = {};
-    max_ = {};
-    description_ = {};
-    if (!failure.empty()) answer(kFailed, failure);
+    modifyPool(LibraryAccessScope::Target::MasterDrivePool, masterPoolId_);
   }
 
   // Runs the changes given in order up to the first that fails; its text,
   // or "".
-  std::string modify() {
+  std::string modify() override {
     MMDebug debug(kMasterTag);
     KVMMMasterDrivePool pool(masterPoolId_, 1);
     MMMasterPoolDB masters(debug);
@@ -459,10 +461,6 @@ class MasterPoolRequest : public PoolRequest {
   int pendingPool_ = 0;
   bool poolPending_ = false;
   bool rightsPassed_ = false;
-  Given<std::string> name_;
-  Given<int> enabled_;
-  Given<int> max_;
-  Given<std::string> description_;
 };
 
 }  // namespace
