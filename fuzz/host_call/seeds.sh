@@ -141,6 +141,15 @@ masterctl_unsupported 2 0 onMsgMasterDrivePoolControl 4108=i:1 8259=i:1 4001=i:1
 drivectl_scsi2_no_drive 2 0 onMsgDriveControl 4108=i:1 4001=i:125
 drivectl_accessible 2 0 onMsgDriveControl 4108=i:1 4115=i:2 8365=is:2:x 4001=i:131
 drivectl_unknown 2 0 onMsgDriveControl 4108=i:1 4115=i:1 9999=i:1 4001=i:77
+libops_import_texts 2 0 onMsgLibraryControl 4108=i:1 8081=i:4 9678=s:door 4001=i:40
+libops_identify_count 2 0 onMsgLibraryControl 4108=i:1 8081=i:1 4109=i:1 4117=i:2 2225=is:0:LTO 4001=i:35
+libops_export_scheduled 2 1 onMsgLibraryControl 4108=i:1 8081=i:1 4060=x:0000000001000000 2333=s:nightly 4114=i:1 4118=s:Vault 8351=i:1 4001=i:5
+libops_export_movement 2 0 onMsgLibraryControl 4108=i:1 8081=i:1 8464=x:0000000002000000566175 8467=x:0000000000000000547275636b00 8107=is:0: 4114=i:1 4001=i:122
+libops_inventory 2 1 onMsgLibraryControl 4108=i:1 2049=is:1:TapeLib1 8081=i:1 8562=i:1 4001=i:72
+libops_erase 2 1 onMsgLibraryControl 4108=i:1 2049=is:1:TapeLib1 4001=i:101
+libops_reset_migrate 2 0 onMsgLibraryControl 4108=i:1 8081=i:1 4001=i:12 8081=i:3 4107=i:1 4001=i:45
+libops_mount_path 2 0 onMsgLibraryControl 4108=i:2 8081=i:3 8085=is:0:/mnt/new 4001=i:1
+libops_scratch_pool 2 0 onMsgLibraryControl 4108=i:1 8081=i:1 8182=x:00000000010000000000000020000000000000000000000000000000506f6f6c00 8487=i:1 4001=i:16
 EOF
 )
 
