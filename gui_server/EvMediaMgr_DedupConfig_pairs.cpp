@@ -78,15 +78,23 @@ std::vector<DataInterface> dataPathMediaAgents(const EVGui::ParallelDedupConfigR
     const std::string name = client ? client->getText(1) : std::string();
     std::string hostName;
     std::string clientName;
+    int looked = 0;
     if (id > 0) {
       KVClient byId(id);
-      byId.getNetworkHostname(hostName, nullptr);
-      byId.getName(clientName, nullptr);
+      looked = byId.getNetworkHostname(hostName, nullptr);
+      if (looked == 0) looked = byId.getName(clientName, nullptr);
     } else if (!name.empty()) {
       KVClient byName(name.c_str(), false, 0);
-      byName.getClientId(id, nullptr);
-      byName.getNetworkHostname(hostName, nullptr);
-      byName.getName(clientName, nullptr);
+      looked = byName.getClientId(id, nullptr);
+      if (looked == 0) looked = byName.getNetworkHostname(hostName, nullptr);
+      if (looked == 0) looked = byName.getName(clientName, nullptr);
+    }
+    // A client that cannot be read gives no pair: one with an empty name or
+    // interface would be stored as if it were the client's.
+    if (looked != 0) {
+      log.error("The data path MediaAgent [%d] could not be read (error [%d]); it gets no data interface pair.", id,
+                looked);
+      continue;
     }
     if (holds(list, id)) continue;
     DataInterface d{id, bounded(clientName), hostName};

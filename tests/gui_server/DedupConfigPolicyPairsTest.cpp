@@ -183,6 +183,10 @@ TEST_F(DedupAddExtras, DataInterfacePairs) {
        {{21, ""}, {21, ""}},
        kSecondCopy,
        {"21:ma21.example>22:eth22", "21:ma21.example>23:eth23"}},
+      {"a data path client without a row: no pair with an empty interface",
+       {{27, ""}, {0, "ma26"}},
+       kSecondCopy,
+       {"26:ma26.example>21:eth21", "26:ma26.example>22:eth22", "26:ma26.example>23:eth23"}},
       {"no data path", {}, kSecondCopy, {}},
       {"copy 0", {{25, ""}}, 0, {}},
   };

@@ -1,0 +1,123 @@
+// The store and partition add under the fault sweep: a store add with data
+// interface pairs, a storage pool's store add with its dependent storage
+// policy, and a partition add, each run once per statement, commit and
+// platform-file write it makes, failing each in turn.
+//
+// A failed add is undone, not rolled back as one: its configuration commits
+// before the media agents label their folders.  A failure that marks the
+// store as not created runs the clean-up and deletes the copy (or the whole
+// policy when the copy is the policy's default); one that does not (an
+// access path not read back, the dependent policy not created) leaves the
+// committed configuration in place; a partition add's failure removes its
+// partitions.  So a failed run must answer a failure and hold no row that
+// neither the database before it nor the served run had: nothing
+// half-written.  A few failures only log by design and the add answers
+// success: the system operating system not looked up, the entry's empty
+// transaction not committed, the data interface pairs not stored; such a
+// run holds the served rows, the pairs aside.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "DedupConfigFixture.h"
+#include "support/FaultSweep.h"
+
+namespace {
+
+using namespace mm::test::dedup;
+using mm::test::Snapshot;
+
+constexpr int kPoolPolicy = 80;
+constexpr int kPoolCopy = 81;
+
+bool failed(const mm::test::SweepReply& reply) {
+  EVGui::ParallelDedupConfigResp answer;
+  if (!reply.returned || reply.text.empty() || answer.unserialize(reply.text) != 0) return true;
+  const VLMessageBase* error = answer.findObject(2);
+  return error == nullptr || error->getInt(1) != 1;
+}
+
+bool has(const Snapshot& snapshot, const std::string& table, const std::string& row) {
+  const auto it = snapshot.find(table);
+  return it != snapshot.end() && std::find(it->second.begin(), it->second.end(), row) != it->second.end();
+}
+
+// The tables' counters (sqlite_sequence) are bookkeeping, not rows of the
+// request.
+bool counted(const std::string& table) { return table != "sqlite_sequence"; }
+
+// Every main row of AFTER was there before the run or after the served one.
+bool nothingHalfWritten(const Snapshot& before, const Snapshot& served, const Snapshot& after) {
+  bool ok = true;
+  for (const auto& [table, rows] : mm::test::mainRows(after)) {
+    if (!counted(table)) continue;
+    for (const std::string& row : rows) {
+      const bool known = has(before, table, row) || has(served, table, row);
+      EXPECT_TRUE(known) << table << " holds a row of neither run: " << row;
+      ok = ok && known;
+    }
+  }
+  return ok;
+}
+
+void survivors(const Snapshot& before, const Snapshot& served, const Snapshot& after) {
+  nothingHalfWritten(before, served, after);
+  mm::test::checkRecordsOfFailedRun(before, served, after);
+}
+
+// A failure the add only logs: success, and the served rows but the pairs.
+bool absorbed(const mm::test::SweepReply& reply, const Snapshot& before, const Snapshot& served,
+              const Snapshot& after) {
+  if (failed(reply) || !nothingHalfWritten(before, served, after)) return false;
+  for (const auto& [table, rows] : mm::test::mainRows(served)) {
+    if (!counted(table) || table == "archPipeline") continue;
+    for (const std::string& row : rows)
+      if (!has(after, table, row)) return false;
+  }
+  return true;
+}
+
+mm::test::SweepCount sweep(const Request& request, const std::function<void(mm::test::TestDb&)>& extra = {}) {
+  mm::test::SweepRequest sweepRequest;
+  sweepRequest.typeCode = kTypeCode;
+  sweepRequest.text = request.text();
+  sweepRequest.userId = kAdmin;
+  mm::test::SweepChecks checks;
+  checks.failed = failed;
+  checks.survivors = survivors;
+  checks.absorbed = absorbed;
+  const mm::test::SweepFixture fixture{{}, [extra](mm::test::TestDb& db) {
+                                         addDedupRows(db);
+                                         answerTheTools();
+                                         if (extra) extra(db);
+                                       }};
+  const mm::test::SweepCount count = mm::test::faultSweep(fixture, sweepRequest, checks);
+  EXPECT_GT(count.statements, 0);
+  EXPECT_GT(count.commits, 0);
+  return count;
+}
+
+TEST(DedupConfigFaultSweep, StoreAddWithDataInterfacePairs) {
+  Request r = storeAdd({"/ddb/a", "/ddb/a"});
+  r.agents[0].dataInterface = "eth21";
+  r.agents.push_back({kMA22, "ma22", {"/ddb/b"}, "", "eth22"});
+  r.dataPaths.push_back({kMA23, ""});
+  sweep(r);
+}
+
+TEST(DedupConfigFaultSweep, StoragePoolStoreWithItsDependentPolicy) {
+  Request r = storeAdd();
+  r.copyId = kPoolCopy;
+  sweep(r, [](mm::test::TestDb& db) {
+    db.insert("archGroup", {{"id", kPoolPolicy}, {"name", std::string("Pool1")}, {"defaultCopy", kPoolCopy},
+                            {"flags", 0x100}});
+    db.insert("archGroupCopy", {{"id", kPoolCopy}, {"archGroupId", kPoolPolicy}, {"copy", 1},
+                                {"name", std::string("Pool copy")}});
+  });
+}
+
+TEST(DedupConfigFaultSweep, PartitionAdd) { sweep(partitionAdd({"/ddb/p1", "/ddb/p2"})); }
+
+}  // namespace
