@@ -22,34 +22,13 @@ using namespace mm::test::drives;
 using mm::test::Snapshot;
 using mm::test::SweepReply;
 
-
-// A failed run absorbed its fault as the request must: it answered success
-// and kept the rows of the run without faults; its records may show less.
-bool absorbedByDesign(const SweepReply& reply, const Snapshot&, const Snapshot& served, const Snapshot& after) {
-  if (!reply.returned || reply.replies.size() != 1) return false;
-  const auto* result = reply.replies[0].find(2051);
-  if (result == nullptr || result->i32() == 0) return false;
-  if (mm::test::mainRows(after) != mm::test::mainRows(served)) return false;
-  const auto kept = mm::test::rowCounts(mm::test::records(after));
-  for (const auto& [table, count] : mm::test::rowCounts(mm::test::records(served)))
-    if (kept.at(table) > count) return false;
-  return true;
-}
-
-// Rows either as before the request or as the run without faults left them.
-void beforeOrServed(const Snapshot& before, const Snapshot& served, const Snapshot& after) {
-  const Snapshot rows = mm::test::mainRows(after);
-  EXPECT_TRUE(rows == mm::test::mainRows(before) || rows == mm::test::mainRows(served));
-  mm::test::checkRecordsOfFailedRun(before, served, after);
-}
-
 // The events of a cleaning tell of the attempt: a failed run may leave them.
 void beforeOrServedWithEvents(const Snapshot& before, const Snapshot& served, const Snapshot& after) {
   auto withoutEvents = [](Snapshot snapshot) {
     snapshot.erase("platform.Events");
     return snapshot;
   };
-  beforeOrServed(withoutEvents(before), withoutEvents(served), withoutEvents(after));
+  mm::test::checkBeforeOrServed(withoutEvents(before), withoutEvents(served), withoutEvents(after));
 }
 
 // A failed SCSI-2 release writes the record of its failure (operation
@@ -61,7 +40,8 @@ void beforeOrServedWithFailureRecord(const Snapshot& before, const Snapshot& ser
     std::erase_if(rows, [&](const std::string& row) { return row.find(failure) != std::string::npos; });
     return snapshot;
   };
-  beforeOrServed(withoutFailureRecords(before), withoutFailureRecords(served), withoutFailureRecords(after));
+  mm::test::checkBeforeOrServed(withoutFailureRecords(before), withoutFailureRecords(served),
+                                withoutFailureRecords(after));
 }
 
 void answerEveryCall() {
@@ -88,13 +68,13 @@ using Survivors = void (*)(const Snapshot&, const Snapshot&, const Snapshot&);
 
 mm::test::SweepCount sweepControl(const std::vector<Element>& elements,
                                   void (*fixture)(mm::test::TestDb&) = addSweepFixture,
-                                  Survivors survivors = beforeOrServed) {
+                                  Survivors survivors = mm::test::checkBeforeOrServed) {
   mm::test::SweepRequest sweepRequest;
   sweepRequest.hostCall = kControlHandler;
   sweepRequest.userId = kOperator;
   sweepRequest.binary = request(elements);
   mm::test::SweepChecks checks;
-  checks.absorbed = absorbedByDesign;
+  checks.absorbed = mm::test::absorbedWithSuccessReply;
   checks.survivors = survivors;
   const mm::test::SweepCount count = mm::test::faultSweep({{}, fixture}, sweepRequest, checks);
   EXPECT_GT(count.statements, 0);
@@ -146,7 +126,7 @@ mm::test::SweepCount sweepXml(unsigned long long typeCode, const std::string& re
     return genericCode(reply.text) == 0 && mm::test::mainRows(after) == mm::test::mainRows(served) &&
            mm::test::rowCounts(mm::test::records(after)) == mm::test::rowCounts(mm::test::records(served));
   };
-  if (keepsChange) checks.survivors = beforeOrServed;
+  if (keepsChange) checks.survivors = mm::test::checkBeforeOrServed;
   const mm::test::SweepCount count = mm::test::faultSweep({{}, addSweepFixture}, sweepRequest, checks);
   EXPECT_GT(count.statements, 0);
   return count;

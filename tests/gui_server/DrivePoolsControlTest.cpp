@@ -15,8 +15,6 @@
 namespace {
 
 using namespace mm::test::drives;
-using mm::test::Snapshot;
-using mm::test::SweepReply;
 
 constexpr char kPoolControl[] = "EvMediaMgr::onMsgDrivePoolControl";
 constexpr char kMasterControl[] = "EvMediaMgr::onMsgMasterDrivePoolControl";
@@ -189,35 +187,14 @@ TEST_F(PoolControl, MasterPoolFailureKeepsEarlierChanges) {
   EXPECT_TRUE(mm::test::auditTexts(db).empty());
 }
 
-// A failed run absorbed its fault as the request must: it answered success
-// and kept the rows of the run without faults; its records may show less.
-bool absorbedByDesign(const SweepReply& reply, const Snapshot&, const Snapshot& served, const Snapshot& after) {
-  if (!reply.returned || reply.replies.size() != 1) return false;
-  const auto* result = reply.replies[0].find(2051);
-  if (result == nullptr || result->i32() == 0) return false;
-  if (mm::test::mainRows(after) != mm::test::mainRows(served)) return false;
-  const auto kept = mm::test::rowCounts(mm::test::records(after));
-  for (const auto& [table, count] : mm::test::rowCounts(mm::test::records(served)))
-    if (kept.at(table) > count) return false;
-  return true;
-}
-
-// Each change commits by itself: a failed run leaves the rows as before
-// the request or as the run without faults left them.
-void beforeOrServed(const Snapshot& before, const Snapshot& served, const Snapshot& after) {
-  const Snapshot rows = mm::test::mainRows(after);
-  EXPECT_TRUE(rows == mm::test::mainRows(before) || rows == mm::test::mainRows(served));
-  mm::test::checkRecordsOfFailedRun(before, served, after);
-}
-
 void sweep(const char* handler, const std::vector<Element>& elements) {
   mm::test::SweepRequest sweepRequest;
   sweepRequest.hostCall = handler;
   sweepRequest.userId = kOperator;
   sweepRequest.binary = request(elements);
   mm::test::SweepChecks checks;
-  checks.absorbed = absorbedByDesign;
-  checks.survivors = beforeOrServed;
+  checks.absorbed = mm::test::absorbedWithSuccessReply;
+  checks.survivors = mm::test::checkBeforeOrServed;
   EXPECT_GT(mm::test::faultSweep({{}, addPoolFixture}, sweepRequest, checks).statements, 0);
 }
 

@@ -261,6 +261,24 @@ void checkRecordsOfFailedRun(const Snapshot& before, const Snapshot& served, con
                                << testing::PrintToString(unknown);
 }
 
+void checkBeforeOrServed(const Snapshot& before, const Snapshot& served, const Snapshot& after) {
+  const Snapshot rows = mainRows(after);
+  EXPECT_TRUE(rows == mainRows(before) || rows == mainRows(served));
+  checkRecordsOfFailedRun(before, served, after);
+}
+
+bool absorbedWithSuccessReply(const SweepReply& reply, const Snapshot&, const Snapshot& served,
+                              const Snapshot& after) {
+  if (!reply.returned || reply.replies.size() != 1) return false;
+  const auto* result = reply.replies[0].find(2051);
+  if (result == nullptr || result->i32() == 0) return false;
+  if (mainRows(after) != mainRows(served)) return false;
+  const auto kept = rowCounts(records(after));
+  for (const auto& [table, count] : rowCounts(records(served)))
+    if (kept.at(table) > count) return false;
+  return true;
+}
+
 Snapshot mainRows(const Snapshot& snapshot) {
   Snapshot out;
   for (const auto& [table, rows] : snapshot)

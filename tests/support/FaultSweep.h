@@ -90,6 +90,10 @@ bool isRefusalAlert(const std::string& row);
 // The records part of the default check of a failed run (see above), for a
 // `survivors` check whose main rows follow rules of their own.
 void checkRecordsOfFailedRun(const Snapshot& before, const Snapshot& served, const Snapshot& after);
+// A `survivors` check for a request whose changes each commit by
+// themselves: the main rows AFTER a failed run are either those BEFORE the
+// request or those the run without faults (SERVED) left; records as above.
+void checkBeforeOrServed(const Snapshot& before, const Snapshot& served, const Snapshot& after);
 
 struct SweepChecks {
   // True when REPLY is the request's failure reply.  Null: an XML request's
@@ -127,6 +131,13 @@ struct SweepCount {
   int commits = 0;
   int platformWrites = 0;
 };
+
+// An `absorbed` check for a binary request that goes on past a fault by
+// design: the run answered one reply of success (result element 2051 not 0),
+// kept the main rows of the run without faults, and holds no more records in
+// any table than that run did (its records may show less).
+bool absorbedWithSuccessReply(const SweepReply& reply, const Snapshot& before, const Snapshot& served,
+                              const Snapshot& after);
 
 SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, const SweepChecks& checks = {});
 
