@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "HostCallFixture.h"
+#include "platform/db/SqlValue.h"
+#include "platform/effects/Effects.h"
 #include "platform/security/SecurityRights.h"
 #include "support/PlatformRecords.h"
 #include "support/TestDb.h"
@@ -61,6 +63,17 @@ inline std::string noClientRight(int user, int client) {
 }
 inline std::string refusalAlert(int user, const std::string& text) {
   return "2000/12/" + std::to_string(user) + ": " + text;
+}
+
+// The first column of the first row SQL reads from FILE, as text or number.
+inline std::string text(TestDb& db, const std::string& sql, mm::db::DbFile file = mm::db::DbFile::Main) {
+  return mm::db::asText(db.rows(sql, {}, file)[0][0]);
+}
+inline long long number(TestDb& db, const std::string& sql) { return mm::db::asInt(db.rows(sql)[0][0]); }
+
+// Outside calls of FAMILY and OPERATION, on any target, answer CODE.
+inline void answer(mm::effects::Family family, const char* operation, int code) {
+  mm::test::answer(family, operation, "", code);
 }
 
 inline void addFixture(TestDb& db) {

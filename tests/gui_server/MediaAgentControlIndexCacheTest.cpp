@@ -26,10 +26,6 @@ using mm::test::TestDb;
 using mm::test::words;
 using namespace mm::test::mediaagentcontrol;
 
-long long number(TestDb& db, const std::string& sql) { return mm::db::asInt(db.rows(sql)[0][0]); }
-std::string text(TestDb& db, const std::string& sql, mm::db::DbFile file = mm::db::DbFile::Main) {
-  return mm::db::asText(db.rows(sql, {}, file)[0][0]);
-}
 std::string property(TestDb& db, const std::string& name) {
   return text(db, "SELECT Value FROM ClientProperty WHERE ClientId = 1 AND Name = '" + name + "'");
 }
@@ -40,7 +36,6 @@ std::vector<std::string> events(TestDb& db) {
   return texts;
 }
 
-void answer(Family family, const char* operation, int code) { mm::test::answer(family, operation, "", code); }
 void registry(TestDb& db, const char* section, const char* name, const char* value) {
   db.insert("Registry", {{"Section", std::string(section)}, {"Name", std::string(name)}, {"Value", std::string(value)}});
 }

@@ -25,12 +25,6 @@ using namespace mm::test::mediaagentcontrol;
 const std::string kRefused = "The user does not have the rights to perform this operation. ";
 const std::string kPropertiesNotSet = "Failed to set the MediaAgent properties.";
 
-
-std::string text(TestDb& db, const std::string& sql, mm::db::DbFile file = mm::db::DbFile::Main) {
-  return mm::db::asText(db.rows(sql, {}, file)[0][0]);
-}
-long long number(TestDb& db, const std::string& sql) { return mm::db::asInt(db.rows(sql)[0][0]); }
-
 // The property document naming CLIENTID with KEYS (their XML).
 Element document(int clientId, const std::string& keys = "") {
   return {9002, "<EVGui_GenericXMLClientProperty><registryTaskResp><client clientName=\"c\" _type_=\"3\" clientId=\"" +
@@ -41,7 +35,6 @@ std::string key(const std::string& path, const std::string& name, const std::str
   return "<f3 f1=\"" + name + "\" f2=\"REG_SZ\" f3=\"" + value + "\" f4=\"" + path + "\"/>";
 }
 
-void answer(Family family, const char* operation, int code) { mm::test::answer(family, operation, "", code); }
 // The mount service takes the index cache notice.
 void mountServiceAnswers(TestDb&) {
   answer(Family::RemoteService, "Attach_RemoteService", 0);
