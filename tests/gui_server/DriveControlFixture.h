@@ -38,9 +38,9 @@ using mm::test::Element;
 using mm::test::repliesOf;
 using mm::test::request;
 
-inline Element i32(uint32_t type, int value) { return {type, words({value})}; }
+using mm::test::i32;
+using mm::test::idText;
 inline Element text(uint32_t type, const std::string& value) { return {type, value + '\0'}; }
-inline Element idText(uint32_t type, int id, const std::string& value) { return {type, words({id}) + value + '\0'}; }
 inline Element op(int code) { return i32(4001, code); }
 inline Element drive(int id) { return i32(4115, id); }
 
