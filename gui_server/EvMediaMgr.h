@@ -354,6 +354,39 @@ class EvMediaMgr : public EvReturnData {
   // the pair message cannot be read or written; INFO is not read.
   bool onMsgDataInterfaceConfig(MessageInfo* info, std::string& text);
 
+  // EvMediaMgr_DedupReports.cpp (and _records.cpp, _information.cpp): the
+  // deduplication reports, the information page of one store and the move
+  // status of partitions, XML requests of the dispatcher that write nothing.
+  // The reports answer the records of one procedure's rows; the user id of
+  // the engine procedure is the requester's.  Texts are in the request's
+  // locale.
+  // The report entry (codes 0x0da829cf and 0x0d5d004f: engines; 0x0d8fb804
+  // and 0x0dcea420: details; 0x0d1bdd3f and 0x0d3d96a1: partitions; any
+  // other code: nothing, true).  False (logged) when the report failed.
+  bool onMsgDedupReportReq(MessageInfo* info, std::string& text, unsigned long long code);
+  // Each report: TEXT becomes its response and the result is true; the
+  // engines and partitions read before a database error are answered.  A
+  // request that cannot be read, a details read that fails and a partition
+  // statistics text that does not parse return false with TEXT as it was;
+  // a value of the request that does not fit 32 bits is refused with the
+  // generic error response (false).
+  bool lookupDDBEngines(MessageInfo* info, std::string& text);
+  bool lookupDDBDetails(MessageInfo* info, std::string& text);
+  bool lookupSubStoreInfo(MessageInfo* info, std::string& text);
+  // 0x0dcf4495: TEXT becomes the store's EVGui::GetDedupDatabaseInformationResp,
+  // or KVGui::GenericResp -1 with the text of the first step that failed (a
+  // store the user does not see: 0x230001e3).  Returns 0.
+  long onMsgGetDDBInformation(MessageInfo* info, std::string& text);
+  // The storage policy and copy of the store STOREID (for callers outside
+  // the library): 0, "" and 0 when they cannot be read (logged); the ids
+  // without the name when only the policy cannot be read.
+  void GetStoragePolicyInformationFromSIDBStore(int storeId, int& policyId, std::string& policyName, int& copyId);
+  // 0x0d4a5886: TEXT goes unread to the move status procedure and becomes
+  // its document behind an XML declaration, or empty when the procedure
+  // fails or answers nothing.  False, TEXT as it was, only when the message
+  // framework does not start.
+  bool onMsgSidbSubStoreMoveStatus(MessageInfo* info, std::string& text);
+
   // EvMediaMgr_DomainMigration.cpp: handing media agents and clients to the
   // remote central server of another domain, called by the host by name
   // (all but the remote message).  A remote central server named by a
