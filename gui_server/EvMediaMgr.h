@@ -17,6 +17,7 @@
 // once, each thread working on its own request.  Not copyable.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -987,6 +988,48 @@ class EvMediaMgr : public EvReturnData {
   // failed read) makes TEXT the KVGui::GenericResp -1 with the reason.
   // Returns 0.
   long onMsgGetDeviceInfoForMPXML(MessageInfo* info, std::string& text);
+  // Scale-out nodes (EvMediaMgr_MountPaths_scaleOut.cpp), XML requests the
+  // host calls by name; TEXT is answered in place.
+  // The appliance summary: TEXT (an EVGui::GetScaleOutAppliancesNodesReq)
+  // becomes an EVGui::GetScaleOutAppliancesNodesResp with one record per
+  // node of the appliance type (0 means 1) that the user may see and whose
+  // disks, library, storage pool, client, online state, storage policy and
+  // hardware document can be read (a node that fails a step is left out,
+  // logged).  The request's user must be the request's own (0 or the user
+  // under way, else refused); it becomes the current user.  False, TEXT
+  // left as it was, for an unreadable request, no user or another user;
+  // false when the response cannot be written.
+  bool onMsgGetScaleOutApplianceSummaryInfo(MessageInfo* info, std::string& text);
+  // The storage health of one node: TEXT (an
+  // EVGui::GetScaleOutStoragePoolNodeInfoReq) becomes an
+  // EVGui::scaleOutStoragePoolResp: hardware summary, one record per
+  // configured disk, the nodes and disks states and the processor and
+  // memory load, with the error object (44023 unreadable request or
+  // document, 259 hardware row, 262 disk list, 261 a node's host row).
+  // True only when written with error code 0.
+  bool onMsgGetScaleOutStorageHealthInfo(MessageInfo* info, std::string& text);
+  // The current user: the one the last scale-out summary acted for.
+  long currentUserId() const { return currentUserId_.load(); }
+  // Mount path operations (EvMediaMgr_MountPaths_operation.cpp), XML
+  // requests the host calls by name.  Both change state, so both need the
+  // administer right on every library of their mount path (the library
+  // guard of each, then LibraryAccessScope's check of the mount path); the
+  // library named in the request grants nothing.  A mount path id that does
+  // not fit 32 bits is refused.  A refusal sends and stores nothing.
+  // The operation: TEXT (an EVGui::MountPathOperationReq) becomes an
+  // EVGui::GenericResp; operation 1 asks the mount path's media agent to
+  // refresh its space information (0x23001215 and the platform's code, -1
+  // when it gave none, on failure), other operations do nothing (0).  An
+  // unreadable request: -1, 0x23000452.  Returns the answer's code.
+  long onMsgDoMountpathOperation(MessageInfo* info, std::string& text);
+  // The extended properties: TEXT (a MediaManager::SetMountPathExtendedPropsReq)
+  // is stored as the JSON document {"Pwd", "User", "VDiskVol"} (the password
+  // sealed, empty when none) in the mount path's property
+  // "MountPathExtendedProps".  TEXT is left with the password sealed and the
+  // names converted to ids; no answer document.  True when stored; false on
+  // a refusal, a user name over 2,047 or a sealed password over 1,023
+  // characters, or a failed store.  The clear password reaches no log.
+  bool onMsgSetMountPathExPropsReq(MessageInfo* info, std::string& text);
 
   // EvMediaMgr_Printers.cpp: the retired printers request.
   // Logs that it is deprecated, sends nothing and returns 0.
@@ -1120,4 +1163,7 @@ class EvMediaMgr : public EvReturnData {
 
   struct ThreadStates;
   std::unique_ptr<ThreadStates> states_;
+  // The user the scale-out summary last acted for (0 before any): it stays
+  // after the request; other threads read it.
+  std::atomic<long> currentUserId_{0};
 };

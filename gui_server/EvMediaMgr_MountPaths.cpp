@@ -4,8 +4,14 @@
 // path, and whether a library has a shared mount path.  The binary requests
 // are called by the host by name and answered with their reply types; a
 // failed read reduces what a reply holds and is logged.  Nothing here
-// writes a row.  The XML requests of the area live in the files of the same
-// prefix and are registered here.
+// writes a row.  The XML requests of the area (device information, the
+// scale-out summary and health, the mount path operation and extended
+// properties) live in the files of the same prefix and are registered here.
+//
+// Right: the reads need none (the scale-out summary shows only the nodes
+// the user may see); the mount path operation and the extended properties
+// need the administer right on each library of their mount path
+// (EvMediaMgr_MountPaths_operation.cpp).
 //
 // A row of the list procedure is one mount path and one media agent: the
 // rows of a mount path reached by several media agents follow each other
@@ -50,6 +56,10 @@ MM_HOST_CALL_AREA(MountPaths) {
   MM_HOST_CALL(table, onMsgGetMountPaths);
   MM_HOST_CALL(table, onMsgGetMountPathProperties);
   MM_HOST_CALL(table, onMsgGetDevicePathsForMountpoint);
+  MM_HOST_CALL(table, onMsgGetScaleOutApplianceSummaryInfo);
+  MM_HOST_CALL(table, onMsgGetScaleOutStorageHealthInfo);
+  MM_HOST_CALL(table, onMsgDoMountpathOperation);
+  MM_HOST_CALL(table, onMsgSetMountPathExPropsReq);
 }
 
 MM_XML_DISPATCH_AREA(MountPaths) {

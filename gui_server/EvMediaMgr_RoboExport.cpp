@@ -31,6 +31,7 @@
 #include "platform/hostinfo/KVPI_PlatformBase.h"
 #include "platform/log/EvDebug.h"
 #include "platform/msg/MessageClasses.h"
+#include "platform/security/pstring.h"
 #include "platform/sys/FXFile.h"
 
 MM_HOST_CALL_AREA(RoboExport) {
@@ -87,7 +88,7 @@ bool EvMediaMgr::onMsgScheduleRoboExport(MessageInfo*, std::string& text) {
 
   const VLMessageBase* user = request.findObject(5);
   std::string userName = user ? user->getText(1) : std::string();
-  std::string password = user ? user->getText(2) : std::string();
+  std::string password = user ? pstring(user->findPassword(2)).getPlainPassword() : std::string();
   code = scheduleExImpJob(server, userName, password, file);
   FXFile::RemoveFile(file);
   if (code != 0) {

@@ -7,6 +7,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/db/SqlExec.h"
 #include "platform/effects/Command.h"
@@ -15,7 +16,10 @@
 #include "platform/hostinfo/KVPlatformInfo.h"
 #include "platform/net/CBaseSecureSocket.h"
 #include "platform/net/MessageInfo.h"
+#include "platform/msg/MessageClass.h"
+#include "platform/msg/VLMessageBase.h"
 #include "platform/security/KVPassword.h"
+#include "platform/security/pstring.h"
 
 namespace {
 
@@ -207,4 +211,43 @@ int EvExternal::getMAsforLibrary(int libraryId, std::vector<int>& mediaAgents) {
   if (!r.ok()) return r.code;
   for (const auto& row : r.rows) mediaAgents.push_back(static_cast<int>(mm::db::asInt(row[0])));
   return mm::db::kOk;
+}
+
+namespace {
+
+// Seals the clear passwords of MESSAGE and of every message below it; false
+// when one does not seal.
+bool sealPasswords(VLMessageBase& message) {
+  const mm::msg::MsgClass* cls = message.messageClass();
+  if (cls == nullptr || message.untyped()) return true;
+  for (const mm::msg::MsgField& f : cls->fields) {
+    if (!message.isSet(f.number)) continue;
+    if (f.type == mm::msg::FieldType::Password) {
+      const std::string* text = message.findPassword(f.number);
+      if (text == nullptr || text->empty() || pstring(text).sealed()) continue;
+      std::vector<char> sealed(2 * text->size() + 256);
+      unsigned long size = sealed.size();
+      KVPassword password;
+      if (!password.encrypt(*text, sealed.data(), &size)) return false;
+      if (message.setPassword(f.number, std::string(sealed.data(), size)) != 0) return false;
+    } else if (f.type == mm::msg::FieldType::Object) {
+      if (VLMessageBase* inner = message.object(f.number); inner && !sealPasswords(*inner)) return false;
+    } else if (f.type == mm::msg::FieldType::ObjectList) {
+      if (MessageList* items = message.list(f.number))
+        for (size_t i = 0; i < items->size(); ++i)
+          if (!sealPasswords(items->at(i))) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int EvExternal::preProcessXMLStringForPassword(const MessageInfo*, VLMessageBase& message, std::string& text) {
+  if (message.unserialize(text) != 0) return -1;
+  if (!sealPasswords(message)) return -1;
+  std::string sealed;
+  if (message.serialize(sealed) != 0) return -1;
+  text.swap(sealed);
+  return 0;
 }

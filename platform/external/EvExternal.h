@@ -34,6 +34,7 @@
 
 struct MessageInfo;
 class DBtran;
+class VLMessageBase;
 namespace mm::effects {
 class Command;
 }
@@ -118,4 +119,14 @@ class EvExternal {
   // order into MEDIAAGENTS (replaced).  0, also for none; another code on a
   // database error (MEDIAAGENTS then empty).
   int getMAsforLibrary(int libraryId, std::vector<int>& mediaAgents);
+
+  // Seals the password strings of a request: TEXT is read into MESSAGE (an
+  // object of the request's class), each Password field, at any depth, that
+  // holds a clear password gets its sealed form (KVPassword; one already
+  // sealed stays), and TEXT becomes MESSAGE written out again, so the clear
+  // password goes no further than this call.  0 on success; -1 when TEXT
+  // does not read as MESSAGE's class, a password does not seal, or MESSAGE
+  // cannot be written: TEXT is then unchanged.  CONTEXT is accepted as
+  // callers pass it.
+  int preProcessXMLStringForPassword(const MessageInfo* context, VLMessageBase& message, std::string& text);
 };

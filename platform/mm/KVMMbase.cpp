@@ -1,5 +1,5 @@
-// KVMMbase: the calls that media manager objects make to library hardware,
-// all through platform/effects.
+// KVMMbase: the calls that media manager objects make to library hardware
+// and remote services, all through platform/effects.
 #include "platform/mm/KVMMbase.h"
 
 #include "platform/effects/Effects.h"
@@ -7,8 +7,14 @@
 int KVMMbase::requestLibraryHardware(const char* operation, const std::string& target,
                                      const std::vector<std::string>& arguments, std::string* output,
                                      mm::effects::Allowance allowance) {
-  const mm::effects::Answer answer = mm::effects::request(
-      mm::effects::Origin{mm::effects::Family::LibraryHardware, operation, target, "", allowance}, arguments);
+  return requestOutside(mm::effects::Family::LibraryHardware, operation, target, arguments, output, allowance);
+}
+
+int KVMMbase::requestOutside(mm::effects::Family family, const char* operation, const std::string& target,
+                             const std::vector<std::string>& arguments, std::string* output,
+                             mm::effects::Allowance allowance) {
+  const mm::effects::Answer answer =
+      mm::effects::request(mm::effects::Origin{family, operation, target, "", allowance}, arguments);
   if (!answer.reached()) {
     setLastError(-1, std::string(operation) + ": " + (answer.detail.empty() ? mm::effects::kNotReachable : answer.detail));
     return -1;

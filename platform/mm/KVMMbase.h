@@ -20,6 +20,8 @@ class KVMMbase {
   // CODE and TEXT (at most SIZE bytes, NUL included) of the last call that
   // failed; 0 and the empty text when the last call succeeded.
   // REQUIRES: TEXT holds SIZE bytes (a null TEXT or SIZE 0 gets no text).
+  // The code of the last call alone (0 when it succeeded).
+  int GetErrorCode() const { return m_code; }
   void GetLastError(int& code, char* text, int size) const {
     code = m_code;
     if (text != nullptr && size > 0) mm::log::copyTextCut(m_text, text, static_cast<unsigned long>(size));
@@ -42,6 +44,10 @@ class KVMMbase {
   int requestLibraryHardware(const char* operation, const std::string& target,
                              const std::vector<std::string>& arguments, std::string* output = nullptr,
                              mm::effects::Allowance allowance = mm::effects::Allowance::None);
+  // The same for a call of FAMILY (a remote service, say).
+  int requestOutside(mm::effects::Family family, const char* operation, const std::string& target,
+                     const std::vector<std::string>& arguments, std::string* output = nullptr,
+                     mm::effects::Allowance allowance = mm::effects::Allowance::None);
 
   // Updates the row that WHERE (one %d, filled with ID) picks in the table of
   // BINDING with SETLIST and ARGS, on the thread's open transaction when there

@@ -1,11 +1,13 @@
 // KVMMmountPath: mount paths added and removed through the media manager
-// (platform/effects) and their rows in MMMountPath.
+// (platform/effects) and their rows in MMMountPath; the space refresh asked
+// of a mount path's media agent.
 #include "platform/mm/KVMMmountPath.h"
 
 #include <string>
 
 #include "platform/db/DbResult.h"
 #include "platform/db/SqlExec.h"
+#include "platform/effects/Family.h"
 #include "platform/effects/InputRules.h"
 
 int KVMMmountPath::addMountPath(int& id, int libraryId) {
@@ -30,4 +32,9 @@ int KVMMmountPath::delMountPath(int id, bool) {
   if (!r.ok()) return setLastError(r.code, r.error), -1;
   if (r.changes == 0) return setLastError(mm::db::kErrNoRowChanged, "mount path [" + what + "]: no row changed"), -1;
   return setLastError(0);
+}
+
+int KVMMmountPath::sendKVMAMagneticUpdatesForMountPath(int mountPathId) {
+  return requestOutside(mm::effects::Family::RemoteService, "sendKVMAMagneticUpdatesForMountPath",
+                        std::to_string(mountPathId), {});
 }

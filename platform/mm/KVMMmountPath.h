@@ -34,6 +34,15 @@ class KVMMmountPath : public KVMMbase {
   // changed").  The flag is accepted as callers pass it (false).
   int delMountPath(int id, bool);
 
+  // Asks the media agent of MOUNTPATHID to refresh the mount path's space
+  // information (a request to a remote service, family RemoteService, target
+  // the mount path, recorded with the request's user).  0 when it answered
+  // 0; -1 otherwise, with a non-zero code and a text for GetLastError (-1
+  // and "not reachable" when nothing answered).
+  // REQUIRES: no write transaction held by the thread (the call is refused
+  // there and answers -1).
+  int sendKVMAMagneticUpdatesForMountPath(int mountPathId);
+
  private:
   MMSMountpathInfo m_info;
 };

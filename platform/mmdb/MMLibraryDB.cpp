@@ -38,6 +38,20 @@ int MMLibraryDB::getInfoByDriveId(int driveId, MMLibrary_t& row, DBtran* tran) {
   return getInfo(static_cast<int>(mm::db::asInt(r.rows[0][0])), row, tran);
 }
 
+int MMLibraryDB::getInfoByDeviceId(int deviceId, MMLibrary_t& row, DBtran* tran) {
+  const std::string what = "library of device [" + std::to_string(deviceId) + "]";
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT MIN(mp.LibraryId) FROM MMMountPathToStorageDevice d"
+                                 " JOIN MMMountPath mp ON mp.MountPathId = d.MountPathId"
+                                 " WHERE d.DeviceId = ?1 AND mp.LibraryId > 0",
+                                 {deviceId});
+  if (r.code != mm::db::kOk)
+    return keep("MMLibraryDB::getInfoByDeviceId", r.code, r.error, "no library on this device", what);
+  if (r.rows.empty() || mm::db::isNull(r.rows[0][0]))
+    return keep("MMLibraryDB::getInfoByDeviceId", mm::db::kNoData, "", "no library on this device", what);
+  return getInfo(static_cast<int>(mm::db::asInt(r.rows[0][0])), row, tran);
+}
+
 int MMLibraryDB::setThresholdPercentage(int libraryId, int percentage, DBtran* tran) {
   return setColumn("MMLibraryDB::setThresholdPercentage", "ThresholdPercentage = %d", libraryId, percentage, tran);
 }

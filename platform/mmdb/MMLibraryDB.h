@@ -34,6 +34,10 @@ class MMLibraryDB : public MMBaseDB {
   // alone on any failure.
   int isLibraryOnline(int libraryId, bool& online, DBtran* tran = nullptr);
   int isLibraryOnlineByMasterPoolId(int masterPoolId, bool& online, DBtran* tran = nullptr);
+  // The library of the mount paths on the storage device DEVICEID (the
+  // lowest library id when they lie in several); 100 when no mount path of
+  // a library is on it.
+  int getInfoByDeviceId(int deviceId, MMLibrary_t& row, DBtran* tran = nullptr);
   // The library's space threshold (ThresholdPercentage) and its variation
   // (ThresholdVariation), in percent.
   int setThresholdPercentage(int libraryId, int percentage, DBtran* tran = nullptr);

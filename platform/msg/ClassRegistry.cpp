@@ -164,6 +164,7 @@ const char* fieldTypeName(FieldType type) {
     case FieldType::IntList: return "list of numbers";
     case FieldType::TextList: return "list of texts";
     case FieldType::Bytes: return "bytes";
+    case FieldType::Password: return "password";
   }
   return "?";
 }

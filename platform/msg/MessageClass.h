@@ -29,6 +29,7 @@ enum class FieldType : uint8_t {
   IntList,     // 64-bit values (one child element each, value in "val")
   TextList,    // texts (one child element each, text in "val")
   Bytes,       // bytes of any value, NUL too (attribute: two lowercase hexadecimal digits per byte)
+  Password,    // a password string: a text (attribute) read and written only through the password accessors
 };
 
 const char* fieldTypeName(FieldType type);

@@ -91,7 +91,8 @@ Slot::Slot(FieldType t, const MsgClass* itemClass) : type(t) {
     case FieldType::Int64:
     case FieldType::Bool: break;  // the variant starts as the number 0
     case FieldType::Text:
-    case FieldType::Bytes: value_.emplace<std::string>(); break;
+    case FieldType::Bytes:
+    case FieldType::Password: value_.emplace<std::string>(); break;
     case FieldType::Object: value_.emplace<std::optional<VLMessageBase>>(); break;
     case FieldType::ObjectList: value_.emplace<MessageList>(itemClass); break;
     case FieldType::IntList: value_.emplace<std::vector<int64_t>>(); break;
@@ -366,6 +367,28 @@ int VLMessageBase::setBytes(int field, std::string_view value) {
   }
   slotOf(fields_, *cls_, *f).text().assign(value);
   return 0;
+}
+
+int VLMessageBase::setPassword(int field, std::string_view value) {
+  const MsgField* f = fieldForWrite(field, "VLMessageBase::setPassword");
+  if (!f) return -1;
+  if (f->type != FieldType::Password || value.find('\0') != std::string_view::npos) {
+    fault("VLMessageBase::setPassword", cls_->qualifiedName + " field " + std::to_string(field) +
+                                            (f->type != FieldType::Password
+                                                 ? " is a " + std::string(mm::msg::fieldTypeName(f->type))
+                                                 : std::string(": password holds a NUL byte")));
+    return -1;
+  }
+  slotOf(fields_, *cls_, *f).text().assign(value);
+  return 0;
+}
+
+const std::string* VLMessageBase::findPassword(int field) const {
+  if (untyped_ || !cls_) return nullptr;
+  const Slot* s = setSlot(fields_, *cls_,
+                          readable(cls_, field, [](FieldType t) { return t == FieldType::Password; },
+                                   "VLMessageBase::findPassword"));
+  return s && s->type == FieldType::Password ? &s->text() : nullptr;
 }
 
 const std::string* VLMessageBase::findBytes(int field) const {

@@ -82,6 +82,10 @@ class VLMessageBase {
   // Byte fields: any bytes, NUL too (an untyped message has none).
   int setBytes(int field, std::string_view value);
   const std::string* findBytes(int field) const;  // null when not set
+  // Password string fields: a text as the peer sent it or as the password
+  // preparation left it (pstring reads its clear form); a NUL is refused.
+  int setPassword(int field, std::string_view value);
+  const std::string* findPassword(int field) const;  // null when not set
   // Nested message: object() creates it empty when the field is not set.
   VLMessageBase* object(int field);
   const VLMessageBase* findObject(int field) const;

@@ -90,6 +90,7 @@ bool writeNode(const VLMessageBase& m, pugi::xml_node node, std::string& why) {
       case FieldType::Int64: node.append_attribute(name).set_value(static_cast<long long>(s.num())); break;
       case FieldType::Bool: node.append_attribute(name).set_value(s.num() ? "true" : "false"); break;
       case FieldType::Text:
+      case FieldType::Password:
         if (!setText(node.append_attribute(name), s.text())) {
           why = fieldLabel(cls, f) + ": text holds a NUL byte";
           return false;
@@ -190,7 +191,7 @@ bool readNode(VLMessageBase& m, pugi::xml_node node, int depth, Walk& walk);
 
 bool isAttributeField(const MsgField& f) {
   return f.type == FieldType::Int32 || f.type == FieldType::Int64 || f.type == FieldType::Bool ||
-         f.type == FieldType::Text || f.type == FieldType::Bytes;
+         f.type == FieldType::Text || f.type == FieldType::Bytes || f.type == FieldType::Password;
 }
 
 bool isChildField(const MsgField& f) {
@@ -306,7 +307,7 @@ bool readAttributes(const MsgClass& cls, VLMessageBase::Fields& fields, pugi::xm
     if (!f) return true;
     Slot& slot = fields.of(cls, *f);
     slot.set = true;
-    if (f->type == FieldType::Text) {
+    if (f->type == FieldType::Text || f->type == FieldType::Password) {
       slot.text() = value;
     } else if (f->type == FieldType::Bytes) {
       if (!bytesOf(value, slot.text())) {

@@ -44,7 +44,7 @@ std::string scheduleRequest(const std::string& server, const std::string& user =
   request.setText(4, document);
   KvUsers::UserCredentials credentials;
   credentials.setText(1, user);
-  credentials.setText(2, kPassword);
+  credentials.setPassword(2, kPassword);
   request.setObject(5, credentials);
   std::string text;
   EXPECT_EQ(request.serialize(text), 0);
