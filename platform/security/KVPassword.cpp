@@ -68,6 +68,15 @@ bool KVPassword::encrypt(const std::string& text, char* out, unsigned long* size
   return true;
 }
 
+bool KVPassword::hasSealedForm(const std::string& text) {
+  if (text.empty() || sodium_init() < 0) return false;
+  std::vector<unsigned char> sealed(text.size() + 1);
+  std::size_t sealedLen = 0;
+  return sodium_base642bin(sealed.data(), sealed.size(), text.data(), text.size(), nullptr, &sealedLen, nullptr,
+                           kBase64) == 0 &&
+         sealedLen >= crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
+}
+
 bool KVPassword::decrypt(const std::string& text, char* out, unsigned long* size) {
   if (out == nullptr || size == nullptr || *size == 0) return false;
   const unsigned long capacity = *size;

@@ -35,6 +35,11 @@ class KVPassword {
   // with another key, or does not fit.
   bool decrypt(const std::string& text, char* out, unsigned long* size);
 
+  // True when TEXT has the form of an encrypted password (base64 of a nonce,
+  // a tag and the sealed text), without opening it or logging anything: a
+  // clear password is told from a sealed one this way before decrypt.
+  static bool hasSealedForm(const std::string& text);
+
   // Keeps the clear password TEXT for getEncPwd.  False for an empty text.
   bool putEncPwd(const std::string& text);
 

@@ -9,7 +9,7 @@ namespace {
 
 // Opens TEXT into OUT when it is a password sealed with our key.
 bool open(const std::string& text, std::string& out) {
-  if (text.empty()) return false;
+  if (!KVPassword::hasSealedForm(text)) return false;
   std::vector<char> buffer(text.size() + 1);
   unsigned long size = buffer.size();
   KVPassword password;

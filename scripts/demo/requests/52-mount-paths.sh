@@ -7,3 +7,15 @@ request "properties of mount path 51" 0 \
   bin --db "$DB" --user 1 --lookup onMsgGetMountPathProperties 0 0 51
 request "device information of mount path 51" 0 \
   xml --db "$DB" --user 1 0x0d1dd520 "$REQUESTS/mount-paths-device-info.xml"
+# The extended properties of /srv/backup/disk2a (the password is stored
+# sealed), refused to the viewer, who administers no library; the space
+# refresh of the mount path, which no media agent answers here; the
+# scale-out appliance summary (no appliance nodes in the demo).
+request "extended properties of mount path 51" 0 \
+  xml --db "$DB" --user 1 onMsgSetMountPathExPropsReq "$REQUESTS/mount-paths-extended-props.xml"
+request "extended properties refused to the viewer" 1 \
+  xml --db "$DB" --user 3 onMsgSetMountPathExPropsReq "$REQUESTS/mount-paths-extended-props.xml"
+request "space refresh of mount path 51 (not answered)" 1 \
+  xml --db "$DB" --user 1 onMsgDoMountpathOperation "$REQUESTS/mount-paths-refresh.xml"
+request "scale-out appliance summary" 0 \
+  xml --db "$DB" --user 1 onMsgGetScaleOutApplianceSummaryInfo "$REQUESTS/mount-paths-scale-out-summary.xml"
