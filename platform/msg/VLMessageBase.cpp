@@ -63,7 +63,8 @@ void Fields::clear(std::vector<VLMessageBase>* spares, size_t keep) {
       case FieldType::Int64:
       case FieldType::Bool: s.num() = 0; break;
       case FieldType::Text:
-      case FieldType::Bytes: s.text().clear(); break;
+      case FieldType::Bytes:
+      case FieldType::Password: s.text().clear(); break;
       case FieldType::Object:
         if (s.object()) keepSpare(*s.object());
         s.object().reset();

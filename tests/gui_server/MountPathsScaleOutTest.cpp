@@ -217,7 +217,9 @@ TEST_F(ScaleOut, SummaryRequestUserMustBeTheOneUnderWay) {
     SCOPED_TRACE(c.name);
     const mm::test::HostCallRun run = call(kSummary, c.text);
     EXPECT_EQ(run.result != 0, c.result);
-    if (!c.result) EXPECT_EQ(run.text, c.text);
+    if (!c.result) {
+      EXPECT_EQ(run.text, c.text);
+    }
   }
 }
 
