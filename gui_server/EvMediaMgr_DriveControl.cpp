@@ -176,10 +176,10 @@ Step Request::operationElement(unsigned int code) {
     MMDebug debug(kTag);
     MMDriveDB drives(debug);
     MMDrive_t drive;
-    if (drives.getInfo(state_.currentDrive, drive) != 0) return fail(dataFailureText(drives));
+    if (drives.getInfo(state_.currentDrive, drive) != 0) return fail(responder_.failureText(drives));
     MMMasterPoolDB pools(debug);
     MMMasterPool_t pool;
-    if (pools.getInfo(drive.MasterPoolId, pool) != 0) return fail(dataFailureText(pools));
+    if (pools.getInfo(drive.MasterPoolId, pool) != 0) return fail(responder_.failureText(pools));
     state_.libraryId = pool.LibraryId;
   }
   if (const mm::request::Refusal refused = state_.scope.admit(mgr_, who(), state_.domainId, state_.libraryId))
@@ -202,26 +202,9 @@ Step Request::answer(unsigned long code, unsigned long status, const std::string
   return Step::Answered;
 }
 
-std::string Request::platformFailureText(const KVMMbase& object) {
-  int code = 0;
-  char text[kErrorTextSize];
-  object.GetLastError(code, text, sizeof text);
-  log().error("%s", text);
-  mgr_.getLocalizedErrorString(code, text, sizeof text);
-  return text;
-}
-
-std::string Request::dataFailureText(const MMS2BaseError& object) {
-  char text[kErrorTextSize];
-  object.getLastError(text, sizeof text);
-  log().error("%s", text);
-  mgr_.getLocalizedErrorString(object.getErrorCode(), text, sizeof text);
-  return text;
-}
-
 Step Request::admitDrive(int driveId, unsigned long code, bool wrapped) {
   KVMMdriveInfo drive(driveId, 1);
-  if (drive.getDriveAliasName() == nullptr) return answer(code, kFailed, platformFailureText(drive));
+  if (drive.getDriveAliasName() == nullptr) return answer(code, kFailed, responder_.failureText(drive));
   if (const mm::request::Refusal refused = state_.scope.check(LibraryAccessScope::Target::Drive, driveId, who()))
     return refuse(code, refused.text(), wrapped);
   return Step::Next;

@@ -28,9 +28,6 @@
 #include "gui_server/RequestResponder.h"
 #include "platform/log/EvDebug.h"
 
-class KVMMbase;
-class MMS2BaseError;
-
 namespace mm::drivecontrol {
 
 inline constexpr char kTag[] = "EvMediaMgr::onMsgDriveControl";
@@ -189,11 +186,6 @@ class Request {
   Step answer(unsigned long code, unsigned long status, const std::string& text);
   // A failure of the operation under way: status 0 with its code and TEXT.
   Step fail(const std::string& text) { return answer(state_.operationCode, 0, text); }
-  // The platform failure text of a failed call of OBJECT (a platform object
-  // / a data-access object): its own text, logged, then replaced by the
-  // localized text of its error code when there is one.
-  std::string platformFailureText(const KVMMbase& object);
-  std::string dataFailureText(const MMS2BaseError& object);
   // May the request change drive DRIVEID?  A drive without a row fails with
   // the drive object's text ("Invalid drive."); a drive outside the
   // libraries whose rights check passed is refused with the scope's text

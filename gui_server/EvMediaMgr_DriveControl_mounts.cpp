@@ -81,7 +81,7 @@ Step Request::cleanDrive() {
   KVMMreserveMount mount(1);
   KVMMdriveInfo drive(driveId, 1);
   const char* host = drive.getHost(state_.drivePoolId);
-  if (host == nullptr) return fail(platformFailureText(drive));
+  if (host == nullptr) return fail(responder_.failureText(drive));
   const std::string hostName(host, strnlen(host, kHostNameLength));
   const char* aliasText = drive.getDriveAliasName();
   const std::string alias = aliasText != nullptr ? aliasText : "";
@@ -94,7 +94,7 @@ Step Request::cleanDrive() {
   if (mount.autoCleanDrive(hostName.c_str(), driveId, MountFlags{}) != 0) {
     int code = 0;
     mount.GetLastError(code, nullptr, 0);
-    const std::string failure = platformFailureText(mount);
+    const std::string failure = responder_.failureText(mount);
     event << driveId << alias.c_str() << ErrorTrans::getEvEventErrorCodeID(code);
     event.MinorEvent(kEventCleaningFailed, 0, 0);
     return fail(failure);
@@ -112,7 +112,7 @@ Step Request::readLabel() {
   if (Step step = admitDrive(state_.currentDrive); step != Step::Next) return step;
   KVMMreserveMount mount(1);
   mount.setLocaleId(static_cast<int>(who().locale));
-  if (mount.readOML(state_.currentDrive) != 0) return fail(platformFailureText(mount));
+  if (mount.readOML(state_.currentDrive) != 0) return fail(responder_.failureText(mount));
   // The label's reply ends the request: no record, no success reply.
   return answer(state_.operationCode, kStatusLabel, mount.getVerifyString());
 }
@@ -121,16 +121,17 @@ Step Request::stampMedium() {
   if (Step step = admitDrive(state_.currentDrive); step != Step::Next) return step;
   KVMMreserveMount mount(1);
   mount.setLocaleId(static_cast<int>(who().locale));
-  if (mount.stampMedia(state_.barcode.c_str(), state_.currentDrive) != 0) return fail(platformFailureText(mount));
+  if (mount.stampMedia(state_.barcode.c_str(), state_.currentDrive) != 0) return fail(responder_.failureText(mount));
   if (!state_.exportLocationGiven) return Step::Next;
   KVMMmedInfo media(1);
   MediaIdInfo medium;
   if (media.getMediaIdForBarUniqId(state_.barcode.c_str(), true, medium.MediaId) != 0)
-    return fail(platformFailureText(media));
+    return fail(responder_.failureText(media));
   if (const mm::request::Refusal refused =
           state_.scope.check(LibraryAccessScope::Target::Media, medium.MediaId, who()))
     return refuse(state_.operationCode, refused.text(), false);
-  if (media.setExportLocation(&medium, 1, state_.exportLocation.c_str()) != 0) return fail(platformFailureText(media));
+  if (media.setExportLocation(&medium, 1, state_.exportLocation.c_str()) != 0)
+    return fail(responder_.failureText(media));
   return Step::Next;
 }
 
@@ -139,7 +140,7 @@ Step Request::releaseReservations() {
   if (Step step = admitDrive(driveId); step != Step::Next) return step;
   KVMMDBReserveMount reservations;
   if (reservations.releaseDriveResForJobsNotRunning(driveId, nullptr) == -1)
-    return fail(dataFailureText(reservations));
+    return fail(responder_.failureText(reservations));
   // Released what no running job holds, but running jobs hold the rest.
   if (reservations.getErrorCode() == KVMMDBReserveMount::kErrReservationsOfRunningJobs)
     return fail(text(kMsgRunningJobsHoldReservations));

@@ -48,7 +48,7 @@ Step Request::controllerEnabled() {
   const bool enable = state_.controllerEnabled != 0;
   const int result = enable ? drive.setDriveControllerEnabledByUser(state_.controllerId)
                             : drive.setDriveControllerDisabledByUser(state_.controllerId);
-  if (result != 0) return answer(kPropertyChange, 0, platformFailureText(drive));
+  if (result != 0) return answer(kPropertyChange, 0, responder_.failureText(drive));
   audit_.param(enable ? kParamControllerEnabled : kParamControllerDisabled);
   state_.controllerPending = false;
   return Step::Next;
@@ -90,22 +90,22 @@ Step Request::changeProperties() {
   };
   if (state_.enabledGiven) {
     if (drive.markDriveState(state_.driveEnabled == 1) == -1) {
-      failChange(platformFailureText(drive));
+      failChange(responder_.failureText(drive));
     } else {
       audit_.entity(kDrive, driveId).param(state_.driveEnabled == 1 ? kParamDriveEnabled : kParamDriveDisabled);
     }
   }
   if (state_.brokenGiven && drive.markDriveStateBroken(state_.driveBroken == 1) == -1)
-    failChange(platformFailureText(drive));
+    failChange(responder_.failureText(drive));
   if (state_.aliasGiven) {
     if (driveData.setAliasName(driveId, state_.alias.c_str(), nullptr) == -1) {
-      failChange(dataFailureText(driveData));
+      failChange(responder_.failureText(driveData));
     } else {
       audit_.entity(kDrive, driveId).param(kParamAliasChanged, name, state_.alias);
     }
   }
   if (state_.descriptionGiven && driveData.setDescription(driveId, state_.description.c_str(), nullptr) == -1)
-    failChange(dataFailureText(driveData));
+    failChange(responder_.failureText(driveData));
   if (state_.attributesGiven) {
     // Attributes that cannot be read are not compared with anything: the
     // change is not written.
@@ -129,14 +129,14 @@ Step Request::changeProperties() {
 Step Request::resetCounters() {
   if (Step step = admitDrive(state_.currentDrive); step != Step::Next) return step;
   KVMMdriveInfo drive(state_.currentDrive, 1);
-  if (drive.resetDriveCounters(false) == -1) return fail(platformFailureText(drive));
+  if (drive.resetDriveCounters(false) == -1) return fail(responder_.failureText(drive));
   return Step::Next;
 }
 
 Step Request::resetCountersAudited() {
   if (Step step = admitDrive(state_.currentDrive); step != Step::Next) return step;
   KVMMdriveInfo drive(state_.currentDrive, 1);
-  if (drive.resetDriveCounters(true) == -1) return fail(platformFailureText(drive));
+  if (drive.resetDriveCounters(true) == -1) return fail(responder_.failureText(drive));
   mm::request::AuditRecord(kDrive, state_.currentDrive, kAuditCountersReset, who().user)
       .param(kParamLibraryName, libraryName())
       .param(kParamDriveName, driveName(state_.currentDrive))
@@ -147,7 +147,7 @@ Step Request::resetCountersAudited() {
 Step Request::markFixed() {
   if (Step step = admitDrive(state_.currentDrive); step != Step::Next) return step;
   KVMMdriveInfo drive(state_.currentDrive, 1);
-  if (drive.markDriveStateBroken(false) == -1) return fail(platformFailureText(drive));
+  if (drive.markDriveStateBroken(false) == -1) return fail(responder_.failureText(drive));
   mm::request::AuditRecord(kDrive, state_.currentDrive, kAuditMarkedFixed, who().user)
       .param(kParamLibraryName, libraryName())
       .param(kParamDriveName, driveName(state_.currentDrive))
@@ -159,7 +159,7 @@ Step Request::makeAccessible() {
   if (Step step = admitDrive(state_.currentDrive); step != Step::Next) return step;
   KVMMDBDriveInfo driveData;
   if (driveData.setDriveAccessibleByDrvNCtrlId(state_.currentDrive, state_.controllerId, nullptr) != 0)
-    return fail(dataFailureText(driveData));
+    return fail(responder_.failureText(driveData));
   return Step::Next;
 }
 

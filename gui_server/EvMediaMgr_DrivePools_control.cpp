@@ -208,21 +208,8 @@ class PoolRequest {
   // The failure text of a platform object / a data-access object: its own
   // text, logged, replaced by the localized text of its error code when
   // there is one.
-  std::string failureText(const KVMMbase& object) {
-    int code = 0;
-    char text[kErrorTextSize];
-    object.GetLastError(code, text, sizeof text);
-    log().error("%s", text);
-    mgr_.getLocalizedErrorString(code, text, sizeof text);
-    return text;
-  }
-  std::string failureText(const MMS2BaseError& object) {
-    char text[kErrorTextSize];
-    object.getLastError(text, sizeof text);
-    log().error("%s", text);
-    mgr_.getLocalizedErrorString(object.getErrorCode(), text, sizeof text);
-    return text;
-  }
+  std::string failureText(const KVMMbase& object) { return responder_.failureText(object); }
+  std::string failureText(const MMS2BaseError& object) { return responder_.failureText(object); }
   std::string libraryAlias() {
     MMDebug debug(responder_.tag());
     MMLibraryDB libraries(debug);

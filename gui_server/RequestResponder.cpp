@@ -6,6 +6,8 @@
 
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_xmlfailure.h"
+#include "platform/mm/KVMMbase.h"
+#include "platform/mmdb/MMS2BaseError.h"
 #include "platform/msg/VLMessageBase.h"
 
 namespace mm::request {
@@ -58,6 +60,26 @@ bool Responder::failLogged(const char* format, ...) {
   va_end(args);
   log_.error("%s", line);
   return false;
+}
+
+// Room for a platform object's error text and its localized form.
+constexpr int kFailureTextSize = 1025;
+
+std::string Responder::failureText(const KVMMbase& object) {
+  int code = 0;
+  char text[kFailureTextSize];
+  object.GetLastError(code, text, sizeof text);
+  log_.error("%s", text);
+  mgr_.getLocalizedErrorString(code, text, sizeof text);
+  return text;
+}
+
+std::string Responder::failureText(const MMS2BaseError& object) {
+  char text[kFailureTextSize];
+  object.getLastError(text, sizeof text);
+  log_.error("%s", text);
+  mgr_.getLocalizedErrorString(object.getErrorCode(), text, sizeof text);
+  return text;
 }
 
 }  // namespace mm::request

@@ -27,6 +27,8 @@
 #include "platform/log/EvDebug.h"
 
 class EvMediaMgr;
+class KVMMbase;
+class MMS2BaseError;
 class VLMessageBase;
 
 namespace mm::request {
@@ -69,6 +71,12 @@ class Responder {
   // holds the answer and it reports no failure.
   bool answerSerialized(const VLMessageBase& answer, std::string& text, bool failed = false,
                         const char* unserializable = "The answer cannot be serialized: error [%d]");
+  // The failure text of a failed call of OBJECT (a platform object / a
+  // data-access object): its own text, logged, then replaced by the
+  // localized text of its error code when there is one.
+  std::string failureText(const KVMMbase& object);
+  std::string failureText(const MMS2BaseError& object);
+
   // A failure answered by the handler's result alone: one error line.
   // Returns false.
   bool failLogged(const char* format, ...) __attribute__((format(printf, 2, 3)));
