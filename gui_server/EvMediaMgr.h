@@ -638,6 +638,18 @@ class EvMediaMgr : public EvReturnData {
   // plain reply or a failure at the end of the walk.
   int onMsgLibraryControl(MessageInfo* info, long long jobContext);
 
+  // EvMediaMgr_MediaControl.cpp (and _status.cpp): the media control
+  // request, called by the host by name with its job handle.  It walks the
+  // request's elements and runs each operation element on the values before
+  // it, and answers exactly once: the first refusal or failure, or one
+  // operation reply with the last operation code.  Every operation but the
+  // media movement ones needs the administer right on the request's library
+  // (that of the last medium when none is named), and each medium changed
+  // must belong to a library whose right passed.  Operations not built yet
+  // answer a failure naming them.  Returns the result of the operation reply
+  // that ended it, 0 after a failure at the end of the walk.
+  int onMsgMediaControl(MessageInfo* info, long long jobHandle);
+
   // EvMediaMgr_LibraryViews.cpp (and _properties.cpp, _list.cpp,
   // _listXml.cpp, _vendors.cpp): the library views, all called by the host
   // by name but the XML library list (request type 0x0d27012f).  None

@@ -150,6 +150,9 @@ libops_erase 2 1 onMsgLibraryControl 4108=i:1 2049=is:1:TapeLib1 4001=i:101
 libops_reset_migrate 2 0 onMsgLibraryControl 4108=i:1 8081=i:1 4001=i:12 8081=i:3 4107=i:1 4001=i:45
 libops_mount_path 2 0 onMsgLibraryControl 4108=i:2 8081=i:3 8085=is:0:/mnt/new 4001=i:1
 libops_scratch_pool 2 0 onMsgLibraryControl 4108=i:1 8081=i:1 8182=x:00000000010000000000000020000000000000000000000000000000506f6f6c00 8487=i:1 4001=i:16
+mediactl_pin 2 0 onMsgMediaControl 4114=i:1 4114=i:2 8274=i:16777216 9202=i:1800000000 4001=i:140
+mediactl_refused 3 0 onMsgMediaControl 4114=i:1 4001=i:140
+mediactl_walk 2 0 onMsgMediaControl 4108=i:1 8107=is:0:Box<DATE> 8329=is:3:slot3 2251=s:B1 9563=is:1:B1 2626=x:0100000002000000555443 4001=i:2
 EOF
 )
 

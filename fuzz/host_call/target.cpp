@@ -99,6 +99,7 @@ const Handler kHandlers[] = {
     {"EvMediaMgr::onMsgMagLibMaintenance", Form::Lookup},
     {"EvMediaMgr::onMsgDrivePoolControl", Form::Elements},
     {"EvMediaMgr::onMsgMasterDrivePoolControl", Form::Elements},
+    {"EvMediaMgr::onMsgMediaControl", Form::Elements},
 };
 
 constexpr int kUsers = 5;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/SqlExec.h"
 #include "platform/mmdb/RowList.h"
 
 int MMMediaDB::getInfo(int mediaId, MMMedia_t& row, DBtran* tran) {
@@ -34,6 +35,23 @@ int MMMediaDB::getListByBarcode(const char* barcode, MMMedia_t*& list, int& coun
   if (code != mm::db::kNoData) return keep("MMMediaDB::getListByBarcode", code, table.getErrorStr(code), "", what);
   list = mm::mmdb::newList(rows, count);
   return setDBError(mm::db::kOk);
+}
+
+int MMMediaDB::setMediaPinned(const std::vector<long long>& mediaIds, bool pin, int pinTime, DBtran* /*tran*/) {
+  if (mediaIds.empty()) return setDBError(mm::db::kOk);
+  // The statement holds one placeholder per medium; every value is bound.
+  std::string sql =
+      "UPDATE MMMedia SET Attributes = CASE WHEN ?1 <> 0 THEN Attributes | 16777216 "
+      "ELSE Attributes & ~16777216 END, PinMediaExpireTime = ?2 WHERE MediaId IN (";
+  std::vector<mm::db::SqlValue> params = {int64_t{pin ? 1 : 0}, int64_t{pinTime}};
+  for (size_t i = 0; i < mediaIds.size(); ++i) {
+    sql += (i == 0 ? "?" : ", ?") + std::to_string(i + 3);
+    params.emplace_back(int64_t{mediaIds[i]});
+  }
+  sql += ")";
+  const auto r = mm::db::execSql(mm::db::DbFile::Main, sql, params);
+  const int code = r.code == mm::db::kOk && r.changes == 0 ? mm::db::kNoData : r.code;
+  return keep("MMMediaDB::setMediaPinned", code, r.error, "no such medium", "media to pin");
 }
 
 void MMMediaDB::DeleteList(MMMedia_t*& list, const char* /*file*/, int /*line*/) { mm::mmdb::deleteList(list); }

@@ -10,6 +10,8 @@
 // thread at a time.
 #pragma once
 
+#include <vector>
+
 #include "Db/Tbl/MMMedia.h"
 #include "platform/mmdb/MMBaseDB.h"
 
@@ -27,6 +29,11 @@ class MMMediaDB : public MMBaseDB {
   // (without regard to case, as the central database does; bound, never
   // spliced); a null BARCODE finds none.
   int getListByBarcode(const char* barcode, MMMedia_t*& list, int& count, DBtran* tran = nullptr);
+
+  // Pins (PIN true) or unpins the media MEDIAIDS in one statement: their
+  // attribute bit 0x1000000 set or cleared and PINTIME stored as their pin
+  // expiry.  100 when none of them exists.
+  int setMediaPinned(const std::vector<long long>& mediaIds, bool pin, int pinTime, DBtran* tran = nullptr);
 
   // Frees a list from getList or getListByBarcode and sets LIST to null.
   // FILE and LINE (the caller's) are accepted as callers pass them.

@@ -1,0 +1,315 @@
+// The media control request: one element request that gathers parameter
+// elements and runs an operation on media at each operation element with
+// the values gathered so far.  It answers exactly once: the first failure
+// (the request ends there), or at the end of the walk one operation reply
+// with the last operation code (result 0 with the text of a failure left
+// pending, else result 1).
+//
+// Rights: before every operation but the two media movement ones (which ask
+// their own right) the user needs the administer right on the request's
+// library (the library of the last medium named when no library came); a
+// refusal answers the refusal text and raises no alert.  The library whose
+// right passed joins the request's scope, and each medium is checked
+// against that scope right before it is changed (LibraryAccessScope, target
+// Media): a medium of another library, or one that does not exist, is
+// refused there and nothing is changed.
+//
+// Operations that are not built yet answer a failure naming them, never a
+// success; so do a schedule item asking to schedule and the container and
+// location creations the container and location elements ask for.
+#include "gui_server/EvMediaMgr_MediaControl.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "gui_server/EvMediaMgr_hostcalls_entry.h"
+#include "platform/mm/KVMMmedInfo.h"
+#include "platform/mm/MediaIdRecords.h"
+#include "platform/msg/MessageNames.h"
+
+MM_HOST_CALL_AREA(MediaControl) {
+  MM_HOST_CALL(table, onMsgMediaControl);
+}
+
+int EvMediaMgr::onMsgMediaControl(MessageInfo* info, long long /*jobHandle*/) {
+  mm::mediacontrol::Request request(*this, info);
+  return request.run();
+}
+
+namespace mm::mediacontrol {
+namespace {
+
+constexpr unsigned long kMsgUnknownOperation = 0x23000318;  // the code
+constexpr unsigned long kMsgInvalidDestination = 0x23000327;
+constexpr unsigned long kMsgNotAvailable = 0x23000706;  // the code, the operation's name
+constexpr unsigned long kFailed = 0;
+constexpr unsigned long kSucceeded = 1;
+
+// Element types kept as received, with the most bytes kept (0: the whole
+// copy).  32-bit values keep at most 4 bytes.
+struct Kept {
+  unsigned int type;
+  unsigned short size;
+};
+constexpr Kept kKept[] = {
+    {2058, 0},  {2225, 0},  {2240, 0}, {2333, 1023}, {2626, 0},  {4060, 84}, {4107, 4}, {4109, 4},
+    {4111, 4},  {4118, 0},  {8061, 0}, {8107, 0},    {8108, 4},  {8177, 0},  {8194, 4}, {8221, 0},
+    {8272, 4},  {8320, 0},  {8351, 4}, {8464, 0},    {8467, 0},  {8497, 4},  {8590, 4}, {9202, 4},
+    {9206, 4},  {9207, 0},  {9221, 4}, {9246, 4},    {9678, 0},  {kDisplayAttributes, 4},
+};
+
+const Kept* findKept(unsigned int type) {
+  for (const Kept& k : kKept)
+    if (k.type == type) return &k;
+  return nullptr;
+}
+
+// What an operation code does: its body, or not built yet.
+struct Operation {
+  unsigned int code;
+  const char* name;
+  Step (Request::*body)();
+};
+
+using R = Request;
+
+// Every code the request knows, ascending; any other code is unknown.
+constexpr Operation kOperations[] = {
+    {2, "delete media", nullptr},
+    {5, "export media", nullptr},
+    {15, "change media properties", nullptr},
+    {18, "move media to a spare media group", nullptr},
+    {35, "identify new media in slots", nullptr},
+    {43, "mark media full", nullptr},
+    {45, "migrate spare media to another library", nullptr},
+    {59, "export and delete a medium", nullptr},
+    {66, "mark media with status 4", nullptr},
+    {73, "set the erasable state of media sides", nullptr},
+    {74, "submit a blind media inventory", nullptr},
+    {76, "mount and search a blind medium", nullptr},
+    {91, "mark media appendable", nullptr},
+    {100, "erase media", nullptr},
+    {101, "erase media", nullptr},
+    {102, "modify the job state of media", nullptr},
+    {114, "mount a volume in a drive", nullptr},
+    {117, "rename barcodes", nullptr},
+    {122, "export media through media movement", nullptr},
+    {123, "mark barcodes as scratch", nullptr},
+    {127, "prevent media reuse", nullptr},
+    {130, "recycle media into a spare media group", nullptr},
+    {133, "modify the job state of media", nullptr},
+    {140, "pin or unpin media", &R::pinMedia},
+    {142, "recall media through media movement", nullptr},
+    {144, "recopy the jobs of media", nullptr},
+    {145, "move media between libraries", nullptr},
+    {147, "mark media with status 5", nullptr},
+    {151, "clear a media attribute", nullptr},
+    {163, "pick media for refreshing", nullptr},
+    {164, "unpick media for refreshing", nullptr},
+    {169, "prefetch media", nullptr},
+};
+
+static_assert(std::is_sorted(std::begin(kOperations), std::end(kOperations),
+                             [](const Operation& a, const Operation& b) { return a.code < b.code; }),
+              "operations must be in ascending code order");
+
+const Operation* findOperation(unsigned int code) {
+  const auto* it = std::lower_bound(std::begin(kOperations), std::end(kOperations), code,
+                                    [](const Operation& o, unsigned int c) { return o.code < c; });
+  return it != std::end(kOperations) && it->code == code ? it : nullptr;
+}
+
+// The two media movement codes ask their own right instead of the
+// administer right on the library.
+bool asksOwnRight(unsigned int code) { return code == 122 || code == 142; }
+
+// A container name holding one of these is a name pattern, not a new container.
+bool isNamePattern(std::string_view name) {
+  for (const char* token : {"<DOMIONNUMBER>", "<DATE>", "<TIME>", "<DAY>", "<DESTINATION>", "<NUMBERSTART>"})
+    if (name.find(token) != std::string_view::npos) return true;
+  return false;
+}
+
+void appendJoined(std::string& list, std::string_view item) {
+  if (!list.empty()) list += ", ";
+  list += item;
+}
+
+}  // namespace
+
+int RequestState::word(unsigned int type, size_t index) const {
+  const auto it = values.find(type);
+  if (it == values.end()) return 0;
+  return mm::request::ElementView(it->second.data(), it->second.size()).word(index);
+}
+
+Request::Request(EvMediaMgr& mgr, MessageInfo* info) : mgr_(mgr), info_(info), responder_(mgr, kTag) {}
+
+int Request::run() {
+  mm::request::ElementWalk walk(*info_);
+  Step step = Step::Next;
+  while (step == Step::Next && walk.next()) step = element(walk.type(), walk.element());
+  if (step == Step::Answered) return result_;
+  if (step == Step::Next && walk.cutShort()) {
+    responder_.log().error("Element [%u] of length [%u] does not fit the request", walk.type(), walk.length());
+    failWalk(text(mm::request::kMsgWalkCutShort));
+  }
+  return closeWalk();
+}
+
+Step Request::element(unsigned int type, const mm::request::ElementView& e) {
+  switch (type) {
+    case kOperation:
+      state_.operationCode = static_cast<unsigned int>(e.word(0));
+      return operationElement();
+    case 4106: state_.domainId = e.word(0); return Step::Next;
+    case 4108:
+      state_.libraryId = e.word(0);
+      state_.libraryGiven = true;
+      return Step::Next;
+    case kMediaId:
+      state_.media.push_back(e.word(0));
+      state_.slots.push_back(0);
+      state_.lastMedium = e.word(0);
+      return Step::Next;
+    case 8329: {
+      const std::string_view name = e.text(4);
+      state_.slots.push_back(e.word(0));
+      if (!state_.media.empty()) state_.slotNames += ", ";
+      state_.media.push_back(0);
+      state_.slotNames += name;
+      return Step::Next;
+    }
+    case kBarcode:
+      state_.barcodes.emplace_back(e.text());
+      appendJoined(state_.barcodeList, e.text());
+      state_.barcodesGiven = true;
+      return Step::Next;
+    case 9563: state_.prefetch[e.word(0)].emplace(e.text(4)); return Step::Next;
+    case 8158: state_.description += e.text(); return Step::Next;
+    case 2052: return Step::Next;
+    default: break;
+  }
+  const Kept* kept = findKept(type);
+  if (kept == nullptr) {
+    responder_.log().debug("Has received an unprocessed element type [%d-%s]", static_cast<int>(type),
+                           getMessageName(static_cast<int>(type)).c_str());
+    return Step::Next;
+  }
+  std::string value(e.bytes());
+  if (kept->size != 0 && value.size() > kept->size) value.resize(kept->size);
+  state_.values[type] = std::move(value);
+  switch (type) {
+    case 2626: {
+      std::string zone(e.text(8).substr(0, 128));
+      responder_.log().debug("TIME_ZONE_ITEM [%d], [%d], [%s]", e.word(0), e.word(1), zone.c_str());
+      return Step::Next;
+    }
+    case 4060: return scheduleItem(e);
+    case 8107: {
+      const int id = std::max(e.word(0), 0);
+      const std::string_view name = e.text(4);
+      state_.createContainer = id == 0 && !name.empty() && !isNamePattern(name);
+      return Step::Next;
+    }
+    case 8464: return destinationLocation(e);
+    case 8467: state_.createSecondLocation = e.word(0) == 0 && !e.text(8).empty(); return Step::Next;
+    default: return Step::Next;
+  }
+}
+
+Step Request::scheduleItem(const mm::request::ElementView& e) {
+  if (e.word(1) != 1) return Step::EndWalk;
+  return failWalk(text(kMsgNotAvailable, static_cast<unsigned long>(state_.operationCode), "schedule media operations"));
+}
+
+Step Request::destinationLocation(const mm::request::ElementView& e) {
+  const int id = e.word(0);
+  const int flags = e.word(1);
+  const bool destination = (flags & 0x2) != 0;
+  const bool recall = (flags & 0x1) != 0;
+  if (!destination && !recall) return failWalk(text(kMsgInvalidDestination));
+  state_.createDestination = id == 0 && !recall && !e.text(8).empty();
+  return Step::Next;
+}
+
+Step Request::operationElement() {
+  const Step ready = beforeOperation();
+  if (ready != Step::Next) return ready;
+  const Operation* operation = findOperation(state_.operationCode);
+  if (operation == nullptr) {
+    const unsigned long code = state_.operationCode;
+    responder_.log().error("%s", mm::request::locText(kMsgUnknownOperation, 0, code).c_str());
+    return answer(kFailed, text(kMsgUnknownOperation, code));
+  }
+  if (operation->body == nullptr) return notAvailable(operation->name);
+  return (this->*operation->body)();
+}
+
+Step Request::beforeOperation() {
+  if (state_.libraryId == 0 && state_.lastMedium != 0) {
+    LibIdInfo library;
+    KVMMmedInfo medium(static_cast<int>(state_.lastMedium), 1);
+    if (medium.getLibForMedia(static_cast<int>(state_.lastMedium), library) == 0) state_.libraryId = library.LibraryId;
+    state_.libraryGiven = true;
+  }
+  if (!state_.barcodesGiven && !state_.media.empty()) rebuildBarcodeList();
+  if (!asksOwnRight(state_.operationCode)) {
+    const mm::request::Refusal refused = scope_.admit(mgr_, who(), state_.domainId, state_.libraryId);
+    if (refused) {
+      responder_.log().error("%s", refused.text().c_str());
+      return answer(kFailed, refused.text());
+    }
+  }
+  if (state_.createContainer) return failWalk(text(kMsgNotAvailable, 0UL, "create a container"));
+  if (state_.createDestination || state_.createSecondLocation)
+    return failWalk(text(kMsgNotAvailable, 0UL, "create an export location"));
+  return Step::Next;
+}
+
+int Request::closeWalk() {
+  if (state_.walkFailed) {
+    answer(kFailed, state_.failureText);
+    return 0;
+  }
+  answer(kSucceeded, "");
+  return result_;
+}
+
+Step Request::answer(unsigned long status, const std::string& text) {
+  result_ = responder_.answerOperation(state_.operationCode, status, text) ? 1 : 0;
+  return Step::Answered;
+}
+
+Step Request::notAvailable(const char* name) {
+  const unsigned long code = state_.operationCode;
+  responder_.log().error("%s", mm::request::locText(kMsgNotAvailable, 0, code, name).c_str());
+  return answer(kFailed, text(kMsgNotAvailable, code, name));
+}
+
+Step Request::failWalk(const std::string& text) {
+  state_.failureText = text;
+  state_.walkFailed = true;
+  return Step::EndWalk;
+}
+
+Step Request::admitMedium(long long mediaId) {
+  const mm::request::Refusal refused = scope_.check(LibraryAccessScope::Target::Media, static_cast<long>(mediaId), who());
+  if (!refused) return Step::Next;
+  responder_.log().error("%s", refused.text().c_str());
+  return answer(kFailed, refused.text());
+}
+
+std::string Request::barcodeOf(long long mediaId) {
+  MMMedia_t row;
+  if (mediaDB_.getInfo(static_cast<int>(mediaId), row) != 0) return {};
+  return row.BarCode;
+}
+
+void Request::rebuildBarcodeList() {
+  state_.barcodeList.clear();
+  for (long long id : state_.media) appendJoined(state_.barcodeList, barcodeOf(id));
+}
+
+}  // namespace mm::mediacontrol

@@ -1,0 +1,125 @@
+// The media control request, one table on the library control fixture
+// (users 1: administers library 1, 2: library 2, 3: no right; media 21
+// "B1" and 22 "B2" in library 1): the one answer of each request, the
+// audit records it left and the media rows it changed.  Refused and failed
+// requests change no medium and leave no audit record or alert.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LibraryControlFixture.h"
+#include "platform/text/KvTime.h"
+#include "support/CaseNames.h"
+
+namespace {
+
+using mm::test::Element;
+using mm::test::TestDb;
+using mm::test::words;
+using namespace mm::test::librarycontrol;
+
+constexpr char kMediaHandler[] = "EvMediaMgr::onMsgMediaControl";
+constexpr int kPinBit = 0x1000000;
+
+struct Case {
+  const char* name;
+  int user;
+  std::vector<Element> elements;
+  std::string reply;
+  std::vector<std::string> audits = {};
+  // MediaId:Attributes&pin:PinMediaExpireTime of media 21 and 22.
+  std::string media = "21:0:0 22:0:0";
+};
+
+MM_PRINTS_CASE_NAME(Case)
+
+const Element kMedium21 = i32(4114, 21);
+const Element kMedium22 = i32(4114, 22);
+const Element kPin = i32(8274, kPinBit);
+const Element kPinTime = i32(9202, 1700000000);
+
+std::string refusal(int user, int library) {
+  return "User [" + std::to_string(user) + "] does not have the right to administer library [" +
+         std::to_string(library) + "].";
+}
+
+std::string pinTimeText() {
+  char text[256];
+  return KvTime(1700000000, text, 0);
+}
+
+std::vector<Case> cases() {
+  const std::string pinned = "21:" + std::to_string(kPinBit) + ":1700000000 22:" + std::to_string(kPinBit) +
+                             ":1700000000";
+  const std::string pinAudit = "54000095 46/21 550000c8[" + pinTimeText() + "] 55000005[B1, B2]";
+  return {
+      {"no operation element", kOperator, {}, "0 1"},
+      {"pin two media, library from the last medium", kOperator, {kMedium21, kMedium22, kPin, kPinTime, op(140)},
+       "140 1", {pinAudit}, pinned},
+      {"unpin", kOperator, {i32(4108, 1), kMedium21, i32(8274, 0), op(140)}, "140 1",
+       {"54000096 46/21 55000005[B1]"}},
+      {"pin without media changes nothing", kOperator, {i32(4108, 1), kPin, op(140)}, "140 1"},
+      {"no admin right, library from the medium", kViewer, {kMedium21, kPin, op(140)},
+       "140 0 " + refusal(kViewer, 1)},
+      {"right on library 2, medium of library 1", kDiskOperator, {i32(4108, 2), kMedium21, kPin, op(140)},
+       "140 0 User [2] does not have the right to administer library [1]."},
+      {"right on library 1, one medium missing", kOperator, {i32(4108, 1), kMedium21, i32(4114, 99), kPin, op(140)},
+       "140 0 User [1] does not have the required right on entity [99]."},
+      {"code 1 unknown", kOperator, {i32(4108, 1), op(1)}, "1 0 Unknown library operation [1]."},
+      {"code 165 unknown", kOperator, {i32(4108, 1), op(165)}, "165 0 Unknown library operation [165]."},
+      {"code 170 unknown", kOperator, {i32(4108, 1), op(170)}, "170 0 Unknown library operation [170]."},
+      {"code -1 unknown", kOperator, {i32(4108, 1), op(-1)}, "-1 0 Unknown library operation [4294967295]."},
+      {"operation not built yet", kOperator, {i32(4108, 1), kMedium21, op(2)},
+       "2 0 Library operation 2 (delete media) is not available."},
+      {"two operations, the first fails", kOperator, {i32(4108, 1), kMedium21, op(2), kPin, op(140)},
+       "2 0 Library operation 2 (delete media) is not available."},
+      {"schedule item with value 0 ends the walk", kOperator,
+       {i32(4108, 1), kMedium21, kPin, kPinTime, op(140), {4060, words({0, 0})}, kMedium22, op(140)}, "140 1",
+       {"54000095 46/21 550000c8[" + pinTimeText() + "] 55000005[B1]"},
+       "21:" + std::to_string(kPinBit) + ":1700000000 22:0:0"},
+      {"scheduling is refused", kOperator, {i32(4108, 1), {4060, words({0, 1})}, kMedium21, kPin, op(140)},
+       "0 0 Library operation 0 (schedule media operations) is not available."},
+      {"destination location without flags", kOperator, {i32(4108, 1), {8464, words({3, 0}) + "Vault" + '\0'}, op(140)},
+       "0 0 The destination location of the export is not valid."},
+      {"new container asked for", kOperator, {i32(4108, 1), idText(8107, 0, "Box 1"), kMedium21, kPin, op(140)},
+       "140 0 Library operation 0 (create a container) is not available."},
+      {"container name pattern creates nothing", kOperator,
+       {i32(4108, 1), idText(8107, 0, "Box <DATE>"), kMedium21, kPin, kPinTime, op(140)}, "140 1",
+       {"54000095 46/21 550000c8[" + pinTimeText() + "] 55000005[B1]"},
+       "21:" + std::to_string(kPinBit) + ":1700000000 22:0:0"},
+  };
+}
+
+std::string mediaState(TestDb& db) {
+  std::string out;
+  for (const auto& row : db.rows("SELECT MediaId, Attributes & 16777216, PinMediaExpireTime FROM MMMedia "
+                                 "WHERE MediaId IN (21, 22) ORDER BY MediaId",
+                                 {})) {
+    if (!out.empty()) out += ' ';
+    out += mm::db::asText(row[0]) + ":" + mm::db::asText(row[1]) + ":" + mm::db::asText(row[2]);
+  }
+  return out;
+}
+
+class MediaControlTest : public testing::TestWithParam<Case> {};
+
+TEST_P(MediaControlTest, AnswersOnceAndChangesOnlyWhatItMay) {
+  const Case& c = GetParam();
+  TestDb db;
+  addFixture(db);
+  db.exec("UPDATE MMMedia SET Attributes = 0, PinMediaExpireTime = 0");
+  EvMediaMgr mgr;
+  mm::log::Capture capture;
+  const mm::test::HostCallRun run = mm::test::callHost(mgr, kMediaHandler, c.user, request(c.elements), nullptr, 77);
+  ASSERT_TRUE(run.returned);
+  EXPECT_EQ(repliesOf(run), std::vector<std::string>{c.reply});
+  EXPECT_EQ(mm::test::auditTexts(db), c.audits);
+  EXPECT_EQ(mm::test::alertTexts(db), std::vector<std::string>{});
+  EXPECT_EQ(mediaState(db), c.media);
+  EXPECT_EQ(mm::db::openTranCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MediaControlTest, testing::ValuesIn(cases()), mm::test::CaseName());
+
+}  // namespace
