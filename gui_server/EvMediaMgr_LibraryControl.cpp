@@ -236,28 +236,13 @@ Step Request::admit(LibraryAccessScope::Target kind, long id, unsigned long code
 
 Step Request::admitProperty(LibraryAccessScope::Target kind, long id) { return admit(kind, id, kPropertyCode); }
 
-std::string Request::platformText(const KVMMbase& object, bool logged) {
-  int code = 0;
-  char buffer[kTextSize];
-  object.GetLastError(code, buffer, sizeof buffer);
-  if (logged) responder_.log().error("%s", buffer);
-  mgr_.getLocalizedErrorString(code, buffer, sizeof buffer);
-  return buffer;
-}
-
-std::string Request::dataText(const MMS2BaseError& object) {
-  char buffer[kTextSize];
-  object.getLastError(buffer, sizeof buffer);
-  responder_.log().error("%s", buffer);
-  mgr_.getLocalizedErrorString(object.getErrorCode(), buffer, sizeof buffer);
-  return buffer;
-}
-
 Step Request::failPlatform(const KVMMbase& object, bool logged) {
-  return answer(state_.operationCode, kFailed, platformText(object, logged));
+  return answer(state_.operationCode, kFailed, responder_.failureText(object, logged));
 }
 
-Step Request::failData(const MMS2BaseError& object) { return answer(state_.operationCode, kFailed, dataText(object)); }
+Step Request::failData(const MMS2BaseError& object) {
+  return answer(state_.operationCode, kFailed, responder_.failureText(object));
+}
 
 Step Request::callsOutside(const char* operation) {
   if (!state_.scheduled) return Step::Next;

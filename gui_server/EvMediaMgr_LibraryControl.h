@@ -279,9 +279,6 @@ class Request {
   // of its code (else its own text) answered with the operation code.
   Step failPlatform(const KVMMbase& object, bool logged);
   Step failData(const MMS2BaseError& object);
-  // Those texts (the object's own text logged first when LOGGED).
-  std::string platformText(const KVMMbase& object, bool logged);
-  std::string dataText(const MMS2BaseError& object);
   // A scheduled request does not ask OPERATION of the outside world: the
   // rollback at its end could not take the change back.  Next when the
   // request is not scheduled; else the refusal recorded (the walk ends).

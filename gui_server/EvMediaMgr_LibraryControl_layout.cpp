@@ -165,7 +165,7 @@ Step Request::createScratchPool() {
   if (patternStore.reassociatePatterns(patterns, newId, &tran_) != 0) {
     responder_.log().error("%s", "Unable to add barcode Pattern");
     if (tran_.getState() & 0x4) tran_.rollbackTran();
-    responder_.answerPlain(false, text(kMsgPatternsNotLinked, newId, dataText(patternStore)));
+    responder_.answerPlain(false, text(kMsgPatternsNotLinked, newId, responder_.failureText(patternStore)));
     result_ = 0;  // the handler's answer to a failed association: false
     return Step::Answered;
   }

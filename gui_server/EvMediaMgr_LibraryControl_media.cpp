@@ -95,7 +95,7 @@ Step Request::createDestinationLocation() {
   int id = 0;
   const std::string name(state_.textAt(kDestinationLocation, 8));
   if (locations.addExportLocation(id, name.c_str(), KVMMDBExportLocation::kTypeDestination, "", nullptr) != 0)
-    return failWalk(dataText(locations));
+    return failWalk(responder_.failureText(locations));
   // Made once: a later export of the request goes to the same location.
   state_.createDestination = false;
   state_.destinationLocationId = id;
@@ -258,7 +258,7 @@ Step Request::exportThroughMovement() {
     int id = 0;
     const std::string name(state_.textAt(kExportLocation, 8));
     if (locations.addExportLocation(id, name.c_str(), KVMMDBExportLocation::kTypeInTransit, "", nullptr) != 0)
-      return failWalk(dataText(locations));
+      return failWalk(responder_.failureText(locations));
     state_.createExportLocation = false;
     state_.exportLocationId = id;
   }
@@ -267,7 +267,7 @@ Step Request::exportThroughMovement() {
     MMContainerInfo container;
     container.capacity = kNewContainerCapacity;
     KVMMContainer containers(1);
-    if (containers.addContainer(container) != 0) return failWalk(platformText(containers, true));
+    if (containers.addContainer(container) != 0) return failWalk(responder_.failureText(containers));
     state_.setWord(kContainer, 0, container.containerId);
   }
   if (!libraryTypeIn({1, 2, 4, 5})) return Step::Next;

@@ -65,11 +65,11 @@ bool Responder::failLogged(const char* format, ...) {
 // Room for a platform object's error text and its localized form.
 constexpr int kFailureTextSize = 1025;
 
-std::string Responder::failureText(const KVMMbase& object) {
+std::string Responder::failureText(const KVMMbase& object, bool logged) {
   int code = 0;
   char text[kFailureTextSize];
   object.GetLastError(code, text, sizeof text);
-  log_.error("%s", text);
+  if (logged) log_.error("%s", text);
   mgr_.getLocalizedErrorString(code, text, sizeof text);
   return text;
 }

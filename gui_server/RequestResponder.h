@@ -72,9 +72,9 @@ class Responder {
   bool answerSerialized(const VLMessageBase& answer, std::string& text, bool failed = false,
                         const char* unserializable = "The answer cannot be serialized: error [%d]");
   // The failure text of a failed call of OBJECT (a platform object / a
-  // data-access object): its own text, logged, then replaced by the
-  // localized text of its error code when there is one.
-  std::string failureText(const KVMMbase& object);
+  // data-access object): its own text, logged unless LOGGED is false, then
+  // replaced by the localized text of its error code when there is one.
+  std::string failureText(const KVMMbase& object, bool logged = true);
   std::string failureText(const MMS2BaseError& object);
 
   // A failure answered by the handler's result alone: one error line.
