@@ -31,6 +31,7 @@
 #include <iterator>
 
 #include "gui_server/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/RequestOperations.h"
 #include "platform/mm/KVMMbase.h"
 #include "platform/mm/KVMMdriveInfo.h"
 #include "platform/mmdb/MMDriveDB.h"
@@ -80,15 +81,9 @@ constexpr Operation kOperations[] = {
     {131, &R::makeAccessible},
 };
 
-static_assert(std::is_sorted(std::begin(kOperations), std::end(kOperations),
-                             [](const Operation& a, const Operation& b) { return a.code < b.code; }),
-              "operations must be in ascending code order");
+static_assert(mm::request::operationsInCodeOrder(kOperations), "operations must be in ascending code order");
 
-const Operation* findOperation(unsigned int code) {
-  const auto* it = std::lower_bound(std::begin(kOperations), std::end(kOperations), code,
-                                    [](const Operation& o, unsigned int c) { return o.code < c; });
-  return it != std::end(kOperations) && it->code == code ? it : nullptr;
-}
+const Operation* findOperation(unsigned int code) { return mm::request::findOperation(kOperations, code); }
 
 }  // namespace
 

@@ -31,6 +31,7 @@
 #include <iterator>
 
 #include "gui_server/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/RequestOperations.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/mm/KVMMbase.h"
@@ -102,15 +103,9 @@ constexpr Operation kOperations[] = {
     {kOwnRightsCode, Run::Body, "export media through a media movement policy", &R::exportThroughMovement},
 };
 
-static_assert(std::is_sorted(std::begin(kOperations), std::end(kOperations),
-                             [](const Operation& a, const Operation& b) { return a.code < b.code; }),
-              "operations must be in ascending code order");
+static_assert(mm::request::operationsInCodeOrder(kOperations), "operations must be in ascending code order");
 
-const Operation* findOperation(unsigned int code) {
-  const auto* it = std::lower_bound(std::begin(kOperations), std::end(kOperations), code,
-                                    [](const Operation& o, unsigned int c) { return o.code < c; });
-  return it != std::end(kOperations) && it->code == code ? it : nullptr;
-}
+const Operation* findOperation(unsigned int code) { return mm::request::findOperation(kOperations, code); }
 
 }  // namespace
 
