@@ -96,6 +96,15 @@ void addPhysicalSize(EvReturnData& reply, const MediaInfoForGUI& m) {
   el::addValueOfSide(reply, kPhysicalSize, m.PhysicalSizeMB, 0);
 }
 
+// Container, 9182 values, backup time and physical size, in that order: the
+// run of elements the detailed forms of group, assigned and exported media share.
+void addStoredValues(EvReturnData& reply, const MediaInfoForGUI& m) {
+  addContainer(reply, m);
+  addValues9182(reply, m);
+  addBackupTime(reply, m);
+  addPhysicalSize(reply, m);
+}
+
 // The storage policy elements of a medium whose data a copy holds.
 void addStoragePolicy(EvReturnData& reply, const MediaInfoForGUI& m) {
   el::addIdText(reply, kStoragePolicy, m.StoragePolicyId, m.StoragePolicyName);
@@ -285,10 +294,7 @@ bool EvMediaMgr::lookupMedia(MessageInfo* info, unsigned long kind, unsigned lon
       addSlotValues(*this, *m);
       el::addInt(*this, kDisplayAttributes, low32(m->Attributes));
       el::addInt(*this, kExtendedAttributes, low32(m->ExtendedAttributes));
-      addContainer(*this, *m);
-      addValues9182(*this, *m);
-      addBackupTime(*this, *m);
-      addPhysicalSize(*this, *m);
+      addStoredValues(*this, *m);
       el::addInt(*this, kValue9793, m->Value9793);
     } else if (kind == kAssignedKind) {
       addLibrary(*this, *m);
@@ -296,10 +302,7 @@ bool EvMediaMgr::lookupMedia(MessageInfo* info, unsigned long kind, unsigned lon
       addLocation(*this, *m);
       addSlotValues(*this, *m);
       el::addInt(*this, kDisplayAttributes, low32(m->Attributes));
-      addContainer(*this, *m);
-      addValues9182(*this, *m);
-      addBackupTime(*this, *m);
-      addPhysicalSize(*this, *m);
+      addStoredValues(*this, *m);
       el::addInt64(*this, kValue9518, m->Value9518);
       el::addInt(*this, kValue9793, m->Value9793);
       el::addText(*this, kMediaTypeName, m->MediaTypeName);
@@ -311,10 +314,7 @@ bool EvMediaMgr::lookupMedia(MessageInfo* info, unsigned long kind, unsigned lon
       el::addText(*this, kMediaTypeName, m->MediaTypeName);
       el::addTwoIdsText(*this, kLocation, 3, m->ExportLocationId, m->LocationName);
       el::addInt(*this, kDisplayAttributes, low32(m->Attributes));
-      addContainer(*this, *m);
-      addValues9182(*this, *m);
-      addBackupTime(*this, *m);
-      addPhysicalSize(*this, *m);
+      addStoredValues(*this, *m);
       el::addInt64(*this, kValue9518, m->Value9518);
       el::addInt(*this, kValue9793, m->Value9793);
       el::addInt(*this, kCreationTime, low32(m->CreationTime));

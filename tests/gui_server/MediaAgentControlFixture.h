@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "HostCallFixture.h"
+#include "platform/db/DBtran.h"
+#include "platform/log/LogSink.h"
 #include "platform/db/SqlValue.h"
 #include "platform/effects/Effects.h"
 #include "platform/security/SecurityRights.h"
@@ -134,6 +136,32 @@ inline void addFixture(TestDb& db) {
                              {"destInterface", std::string("ma2.example.test")}});
   db.insert("archPipeline", {{"pipelineId", 2}, {"srcClientId", kMediaAgent}, {"destClientId", kOtherMediaAgent},
                              {"srcInterface", std::string("10.0.0.1")}, {"destInterface", std::string("x")}});
+}
+
+// Runs one case of a request table: CASE gives user, elements, the replies,
+// audit records and alerts expected, and optional prepare and check steps.
+// Without a check no row of the main file may change and, when
+// NO_CALLS_WITHOUT_CHECK, no outside call may be recorded.
+template <typename Case>
+void runRequestCase(const Case& c, bool noCallsWithoutCheck) {
+  TestDb db;
+  addFixture(db);
+  if (c.prepare) c.prepare(db);
+  const auto before = db.committedRows();
+  EvMediaMgr mgr;
+  mm::log::Capture capture;
+  const mm::test::HostCallRun run = mm::test::callHost(mgr, kHandler, c.user, mm::test::request(c.elements));
+  ASSERT_TRUE(run.returned);
+  EXPECT_EQ(mm::test::repliesOf(run), c.replies);
+  EXPECT_EQ(mm::test::auditTexts(db), c.audits);
+  EXPECT_EQ(mm::test::alertTexts(db), c.alerts);
+  if (c.check) {
+    c.check(db);
+  } else {
+    EXPECT_EQ(db.committedRows(), before);
+    if (noCallsWithoutCheck) EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{});
+  }
+  EXPECT_EQ(mm::db::openTranCount(), 0u);
 }
 
 }  // namespace mm::test::mediaagentcontrol

@@ -517,24 +517,7 @@ std::vector<Case> cases() {
 class MediaAgentControl : public testing::TestWithParam<Case> {};
 
 TEST_P(MediaAgentControl, RepliesAuditsAlertsAndRows) {
-  const Case& c = GetParam();
-  TestDb db;
-  addFixture(db);
-  if (c.prepare) c.prepare(db);
-  const auto before = db.committedRows();
-  EvMediaMgr mgr;
-  mm::log::Capture capture;
-  const mm::test::HostCallRun run = mm::test::callHost(mgr, kHandler, c.user, mm::test::request(c.elements));
-  ASSERT_TRUE(run.returned);
-  EXPECT_EQ(mm::test::repliesOf(run), c.replies);
-  EXPECT_EQ(mm::test::auditTexts(db), c.audits);
-  EXPECT_EQ(mm::test::alertTexts(db), c.alerts);
-  if (c.check) {
-    c.check(db);
-  } else {
-    EXPECT_EQ(db.committedRows(), before);
-  }
-  EXPECT_EQ(mm::db::openTranCount(), 0u);
+  runRequestCase(GetParam(), false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, MediaAgentControl, testing::ValuesIn(cases()), mm::test::CaseName());
