@@ -638,6 +638,30 @@ class EvMediaMgr : public EvReturnData {
   // plain reply or a failure at the end of the walk.
   int onMsgLibraryControl(MessageInfo* info, long long jobContext);
 
+  // EvMediaMgr_LibraryResourceViews.cpp (and _control.cpp): the resource
+  // (1113), export (1143) and slot (1144) views of a tape library, library
+  // id = word 2 (a word that does not fit an id: the plain failure reply),
+  // and the export view control request.  The views read only; the export
+  // and slot views open with the summary page (flag 0, and word 3, the slot
+  // view's selector) and send one 2052 = 1 when no row was sent.  Each
+  // lookup adds to the reply its caller began and returns true, also after
+  // a failed read (logged).
+  bool onMsgGetResourceViewForLibrary(MessageInfo* info);
+  bool onMsgGetExportViewForLibrary(MessageInfo* info);
+  bool onMsgGetSlotViewForLibrary(MessageInfo* info);
+  bool lookupResourceViewForLibrary(unsigned long libraryId, unsigned long word1, unsigned long locale);
+  bool lookupExportViewForLibrary(unsigned long libraryId, unsigned long word1, unsigned long locale);
+  bool lookupSlotViewForLibrary(unsigned long word1, unsigned long libraryId, unsigned long selector);
+  // The export view control request: export records (8196, at least their
+  // first 20 bytes) and operation 124, which recalls their media and
+  // cancels their exports; right: administer the libraries of the domain
+  // (no alert).  One operation reply: status 0 with the failure text, or
+  // status 1 after the last element; returns its result.
+  bool onMsgExportViewControl(MessageInfo* info);
+  // The byte sizes of the export record (8196) and the slot record (8197).
+  static constexpr size_t kExportRecordSize = 2328;
+  static constexpr size_t kSlotRecordSize = 792;
+
   // EvMediaMgr_MediaControl.cpp (and _status.cpp): the media control
   // request, called by the host by name with its job handle.  It walks the
   // request's elements and runs each operation element on the values before

@@ -153,6 +153,11 @@ libops_scratch_pool 2 0 onMsgLibraryControl 4108=i:1 8081=i:1 8182=x:00000000010
 mediactl_pin 2 0 onMsgMediaControl 4114=i:1 4114=i:2 8274=i:16777216 9202=i:1800000000 4001=i:140
 mediactl_refused 3 0 onMsgMediaControl 4114=i:1 4001=i:140
 mediactl_walk 2 0 onMsgMediaControl 4108=i:1 8107=is:0:Box<DATE> 8329=is:3:slot3 2251=s:B1 9563=is:1:B1 2626=x:0100000002000000555443 4001=i:2
+views_resource 1 0 onMsgGetResourceViewForLibrary 0 1
+views_export 1 0 onMsgGetExportViewForLibrary 0 1
+views_slot_selector 1 0 onMsgGetSlotViewForLibrary 0 1 1
+views_export_control 1 0 onMsgExportViewControl 8196=x:01000000e90300000b000000010000000100000000 4001=i:124
+views_export_control_no_record 1 0 onMsgExportViewControl 4001=i:124
 EOF
 )
 

@@ -100,6 +100,10 @@ const Handler kHandlers[] = {
     {"EvMediaMgr::onMsgDrivePoolControl", Form::Elements},
     {"EvMediaMgr::onMsgMasterDrivePoolControl", Form::Elements},
     {"EvMediaMgr::onMsgMediaControl", Form::Elements},
+    {"EvMediaMgr::onMsgGetResourceViewForLibrary", Form::Lookup},
+    {"EvMediaMgr::onMsgGetExportViewForLibrary", Form::Lookup},
+    {"EvMediaMgr::onMsgGetSlotViewForLibrary", Form::Lookup},
+    {"EvMediaMgr::onMsgExportViewControl", Form::Elements},
 };
 
 constexpr int kUsers = 5;

@@ -140,7 +140,29 @@ const std::vector<const char*>& keysOf(ReasonSet set) {
       "MM_STRING_VOL_FULL_MEDIA_DUPLICATE_NOTUSED_70",
       "MM_STRING_VOL_FULL_MEDIA_BAD_NOTUSED_70",
       "MM_STRING_VOL_FULL_AFTER_TAPE_2_TAPE_COPY_JOB"};
+  // The phases of a media export (MMExportRequest.ExportPhase): 0 none yet,
+  // then from 1 (started) in this order.
+  static const std::vector<const char*> exportPhase = {
+      nullptr,
+      "MM_STRING_MLM_EXPORT_INIT",
+      "MM_STRING_MLM_EXPORT_DONE",
+      "MM_STRING_MLM_EXPORT_NOT_POSSIBLE_AS_RESERVED",
+      "MM_STRING_MLM_EXPORT_NOT_POSSIBLE_AS_INUSE",
+      "MM_STRING_MLM_EXPORT_NOT_POSSIBLE_AS_UNMOUNTFAILED",
+      "MM_STRING_MLM_EXPORT_NOT_POSSIBLE_AS_RESOURCE_NOT_READY",
+      "MM_STRING_MLM_EXPORT_NOT_POSSIBLE_AS_INTERNAL_ERROR",
+      "MM_STRING_MLM_EXPORT_NOT_POSSIBLE_AS_HOST_NOT_READY",
+      "MM_STRING_MLM_EXPORT_WAITING_AS_NO_FREE_MAIL_SLOTS",
+      "MM_STRING_MLM_EXPORT_MEDIA_IN_MOTION",
+      "MM_STRING_MLM_EXPORT_MEDIA_MOVED_TO_MAILSLOT",
+      "MM_STRING_MLM_EXPORT_SUCCESS",
+      "MM_STRING_MLM_EXPORT_FAILURE",
+      "MM_STRING_MLM_EXPORT_VERIFY_IN_PROGRESS",
+      "MM_STRING_MLM_EXPORT_VERIFY_DONE",
+      "MM_STRING_MLM_EXPORT_NOT_POSSIBLE_AS_PINNED",
+      "MM_STRING_MLM_EXPORT_CANCELED"};
   switch (set) {
+    case ReasonSet::ExportPhase: return exportPhase;
     case ReasonSet::LibraryStatus: return library;
     case ReasonSet::MountPathOffline: return mountPath;
     case ReasonSet::MediaAgentOffline: return mediaAgent;

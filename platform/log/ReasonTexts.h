@@ -28,6 +28,7 @@ enum class ReasonSet {
   VolumeStatus,
   MediaStatusReason,
   VolumeFullReason,
+  ExportPhase,
 };
 
 // The message id of CODE in SET; 0 when it has none.

@@ -7,6 +7,7 @@
 
 #include "platform/db/DbResult.h"
 #include "platform/db/SqlExec.h"
+#include "platform/effects/Effects.h"
 #include "platform/log/EvDebug.h"
 #include "platform/mm/MediaInfoForGUIRead.h"
 #include "platform/mm/NamedEntries.h"
@@ -173,4 +174,23 @@ bool KVMMDBLibInfo::isLibraryCloud(int libraryTypeId, int vendorId, const char* 
     getLibraryTypeFromPrivateData(privateData, unusedType, vendor);
   }
   return vendor >= kFirstCloudVendor;
+}
+
+int KVMMDBLibInfo::cancelExportForElementAddress(const std::vector<int>& addresses, int libraryControllerId,
+                                                 DBtran* /*tran*/) {
+  const char* operation = "cancelExportForElementAddress";
+  std::vector<std::string> arguments;
+  for (int address : addresses) arguments.push_back(std::to_string(address));
+  const mm::effects::Answer answer = mm::effects::request(
+      mm::effects::Origin{mm::effects::Family::LibraryHardware, operation, std::to_string(libraryControllerId), ""},
+      arguments);
+  if (answer.reached() && answer.code == 0) return setDBError(mm::db::kOk);
+  std::string text = std::string(operation) + ": ";
+  if (!answer.reached())
+    text += answer.detail.empty() ? mm::effects::kNotReachable : answer.detail;
+  else
+    text += answer.output.empty() ? "failed with code " + std::to_string(answer.code) : answer.output;
+  EvDebug("KVMMDBLibInfo").Error("KVMMDBLibInfo::cancelExportForElementAddress", "%s", text.c_str());
+  setDBError(mm::db::kOk, text, answer.reached() ? answer.code : 0);
+  return -1;
 }

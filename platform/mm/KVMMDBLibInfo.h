@@ -22,6 +22,8 @@
 
 #include <vector>
 
+class DBtran;
+
 #include "platform/db/SqlValue.h"
 
 #include "Db/Tbl/APP_Client.h"
@@ -51,6 +53,13 @@ class KVMMDBLibInfo : public KVMMDBbase {
   // its drive members from that drive: 0; 100 when the drive has no row or
   // holds no medium that has one (RECORD untouched).
   int getDriveMediaForGUI(int driveId, MediaInfoForGUI& record);
+
+  // Asks the library hardware (platform/effects, family LibraryHardware,
+  // operation "cancelExportForElementAddress", target the library
+  // controller LIBRARYCONTROLLERID) to cancel the exports from the slots at
+  // ADDRESSES, in order.  0 when it answered 0; -1 otherwise (nothing
+  // answered, another answer, or a write transaction open), the reason kept.
+  int cancelExportForElementAddress(const std::vector<int>& addresses, int libraryControllerId, DBtran* tran);
 
   // Frees every record of a list these reads filled and empties it.
   static void deleteList(std::vector<MediaInfoForGUI*>& list);

@@ -136,6 +136,41 @@ std::string KVMMDBbase::getMediaFlagString(int flags, int locale) {
   }
 }
 
+int KVMMDBbase::getMediaExportString(int phase, std::string& text, int locale) {
+  int messageId = 0;
+  text = mm::log::reasonText(mm::log::ReasonSet::ExportPhase, phase, locale, messageId);
+  return 0;
+}
+
+int KVMMDBbase::getMediaStatusStringFromGUIAttributes(long long attributes, std::string& text, int locale) {
+  // The string catalogue's media status entries (MM_STRING_MEDIA_STATUS_*).
+  struct Status {
+    long long bit;
+    unsigned long entry;
+  };
+  static constexpr Status kOrder[] = {
+      {0x20, 883},       // BAD
+      {0x40, 37},        // DEPRECATED
+      {0x200, 884},      // BAD_CLEANING: a cleaning medium
+      {0x80, 880},       // ACTIVE
+      {0x100, 887},      // FULL
+      {0x1000, 881},     // AGED
+      {0x800, 883},      // BAD
+      {0x200000, 882},   // APPENDABLE
+  };
+  constexpr unsigned long kSpare = 889;
+  unsigned long entry = kSpare;
+  for (const Status& s : kOrder) {
+    if ((attributes & s.bit) != 0) {
+      entry = s.entry;
+      break;
+    }
+  }
+  text = mm::log::locText(mm::text::kStringMessageIdBase | entry, static_cast<unsigned long>(locale),
+                          mm::log::EventArguments{});
+  return 0;
+}
+
 int KVMMDBbase::getMediaStatusReasonString(int reason, std::string& text, int& messageId, int locale) {
   text = mm::log::reasonText(mm::log::ReasonSet::MediaStatusReason, reason, locale, messageId);
   return 0;

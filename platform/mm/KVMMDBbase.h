@@ -59,6 +59,15 @@ class KVMMDBbase : public MMS2BaseError {
   // The status of a medium (MMMedia.MediaFlags): 1 good, 2 bad, 3
   // deprecated; "" for any other value.
   static std::string getMediaFlagString(int flags, int locale);
+  // The display text of a media export phase (MMExportRequest.ExportPhase;
+  // "" for 0 and unknown phases) in LOCALE; returns 0.
+  static int getMediaExportString(int phase, std::string& text, int locale);
+  // The status text of a medium from its display attributes (the attribute
+  // word of the media lists, MMMediaDisplayAttributes): bad (0x20),
+  // deprecated (0x40), a cleaning medium (0x200), else the first side's
+  // volume state (active 0x80, full 0x100, aged 0x1000, bad 0x800,
+  // appendable 0x200000), else spare.  Returns 0.
+  static int getMediaStatusStringFromGUIAttributes(long long attributes, std::string& text, int locale);
   // Why a medium has its status (MMMedia.MediaStatusReason).
   static int getMediaStatusReasonString(int reason, std::string& text, int& messageId, int locale);
   // Why a volume was marked full (MMVolume.VolumeFullReason).  The job that

@@ -54,4 +54,22 @@ int MMMediaDB::setMediaPinned(const std::vector<long long>& mediaIds, bool pin, 
   return keep("MMMediaDB::setMediaPinned", code, r.error, "no such medium", "media to pin");
 }
 
+int MMMediaDB::resetAttributesForCancelExport(const std::vector<int>& mediaIds, int /*flag*/, DBtran* /*tran*/) {
+  if (mediaIds.empty()) return setDBError(mm::db::kOk);
+  // One placeholder per medium; every value is bound.
+  std::string sql = "DELETE FROM MMExportRequest WHERE MediaId IN (";
+  std::vector<mm::db::SqlValue> params;
+  for (size_t i = 0; i < mediaIds.size(); ++i) {
+    sql += (i == 0 ? "?" : ", ?") + std::to_string(i + 1);
+    params.emplace_back(int64_t{mediaIds[i]});
+  }
+  sql += ")";
+  const auto r = mm::db::execSql(mm::db::DbFile::Main, sql, params);
+  if (!r.ok()) {
+    keep("MMMediaDB::resetAttributesForCancelExport", r.code, r.error, "", "the exports of the media");
+    return -1;
+  }
+  return setDBError(mm::db::kOk);
+}
+
 void MMMediaDB::DeleteList(MMMedia_t*& list, const char* /*file*/, int /*line*/) { mm::mmdb::deleteList(list); }

@@ -35,6 +35,11 @@ class MMMediaDB : public MMBaseDB {
   // expiry.  100 when none of them exists.
   int setMediaPinned(const std::vector<long long>& mediaIds, bool pin, int pinTime, DBtran* tran = nullptr);
 
+  // Ends the export of the media MEDIAIDS after it was cancelled in the
+  // library: their MMExportRequest rows are removed in one statement, so
+  // the export view no longer shows them.  The flag is accepted as callers
+  // pass it (1).  0, or -1 on a database error (kept and logged).
+  int resetAttributesForCancelExport(const std::vector<int>& mediaIds, int flag, DBtran* tran = nullptr);
   // Frees a list from getList or getListByBarcode and sets LIST to null.
   // FILE and LINE (the caller's) are accepted as callers pass them.
   static void DeleteList(MMMedia_t*& list, const char* file = nullptr, int line = 0);

@@ -1,0 +1,132 @@
+// The export view control request: the console hands back export records
+// (element 8196) of the export view and operation 124 cancels those
+// exports: each medium is recalled through media movement, then the
+// exports are cancelled in the library and the media's export marks reset.
+// Nothing is rolled back: each step commits (or happens) as it is made, so
+// media recalled before a later one fails stay recalled.
+//
+// Right: administer every library of the local domain (canAdminLibrary with
+// library 0, through LibraryAccessScope::guardDomain), asked at the
+// operation before anything changes; no alert on a refusal.
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/LibraryAccessScope.h"
+#include "gui_server/RequestElements.h"
+#include "gui_server/RequestResponder.h"
+#include "platform/mm/KVMMDBLibInfo.h"
+#include "platform/mmdb/MMDebug.h"
+#include "platform/mmdb/MMMediaDB.h"
+#include "platform/movement/CTMEngine.h"
+#include "platform/msg/MessageNames.h"
+
+namespace {
+
+const char kControlTag[] = "EvMediaMgr::onMsgExportViewControl";
+
+enum Element : unsigned int {
+  kOperation = 4001,
+  kDomain = 4106,
+  kRowEnd = 2052,
+  kExportRecord = 8196,
+};
+
+constexpr unsigned long kCancelExports = 124;
+constexpr unsigned long kFailed = 0;
+constexpr unsigned long kSucceeded = 1;
+constexpr unsigned long kMsgNoExportRecord = 0x2300070a;  // the operation code
+
+// The record's fields that the request reads: the source element address,
+// the medium and the library controller (the first 20 bytes).
+constexpr size_t kRecordFieldsRead = 20;
+constexpr int kPinnedForRecall = 0x20000000;
+// Media movement's command bit that recalls a medium.
+constexpr int kRecallCommand = 2;
+
+// The operation of the request: recall each medium, then cancel the
+// exports; the failure text on failure (empty for a failed media lookup and
+// a pinned medium), nothing on success.
+std::optional<std::string> cancelExports(mm::request::Responder& responder, const std::vector<int>& addresses,
+                                         const std::vector<int>& mediaIds, int libraryControllerId) {
+  MMDebug debug(kControlTag);
+  MMMediaDB media(debug);
+  CTMEngine engine(debug);
+  for (int mediaId : mediaIds) {
+    MMMedia_t row;
+    if (media.getInfo(mediaId, row) != 0) {
+      responder.log().error("DB lookup for MediaId %lu failed. ", static_cast<unsigned long>(mediaId));
+      return std::string();
+    }
+    if ((row.Attributes & kPinnedForRecall) != 0) {
+      responder.log().error("Media [%lu] is marked pinned for recall action", static_cast<unsigned long>(mediaId));
+      return std::string();
+    }
+    if (engine.RunActionCommand(kRecallCommand, 0, mediaId, 0, nullptr) != 0)
+      return responder.failureText(engine);
+  }
+  KVMMDBLibInfo library;
+  if (library.cancelExportForElementAddress(addresses, libraryControllerId, nullptr) == -1)
+    return responder.failureText(library);
+  if (media.resetAttributesForCancelExport(mediaIds, 1, nullptr) == -1) return responder.failureText(media);
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool EvMediaMgr::onMsgExportViewControl(MessageInfo* info) {
+  mm::request::Responder responder(*this, kControlTag);
+  const mm::request::Identity& who = responder.identity();
+  std::vector<int> addresses;
+  std::vector<int> mediaIds;
+  int libraryControllerId = 0;
+  unsigned long operationCode = 0;
+  mm::request::ElementWalk walk(*info);
+  while (walk.next()) {
+    const mm::request::ElementView e = walk.element();
+    switch (walk.type()) {
+      case kExportRecord:
+        if (!e.fits(kRecordFieldsRead)) {
+          responder.log().error("An export record of %zu bytes is too short to be read", e.size());
+          return responder.answerOperation(operationCode, kFailed, responder.text(mm::request::kMsgWalkCutShort));
+        }
+        addresses.push_back(e.word(1));
+        mediaIds.push_back(e.word(3));
+        libraryControllerId = e.word(4);
+        break;
+      case kDomain:
+      case kRowEnd: break;
+      case kOperation: {
+        operationCode = static_cast<unsigned int>(e.word(0));
+        if (mediaIds.empty()) {
+          responder.log().error("Operation [%lu] came before any export record", operationCode);
+          return responder.answerOperation(operationCode, kFailed, responder.text(kMsgNoExportRecord, operationCode));
+        }
+        LibraryAccessScope scope;
+        if (const mm::request::Refusal refused = scope.guardDomain(*this, who)) {
+          responder.log().error("%s", refused.text().c_str());
+          return responder.answerOperation(operationCode, kFailed, refused.text());
+        }
+        if (operationCode != kCancelExports) {
+          char text[1025];
+          std::snprintf(text, sizeof text, "Unsupported operation type [%lu] specified.", operationCode);
+          responder.log().error("%s", text);
+          return responder.answerOperation(operationCode, kFailed, text);
+        }
+        if (const std::optional<std::string> failure =
+                cancelExports(responder, addresses, mediaIds, libraryControllerId))
+          return responder.answerOperation(operationCode, kFailed, *failure);
+        break;
+      }
+      default:
+        responder.log().error("Has received an unprocessed element type [%d-%s]", static_cast<int>(walk.type()),
+                              getMessageName(static_cast<int>(walk.type())).c_str());
+        break;
+    }
+  }
+  if (walk.cutShort())
+    return responder.answerOperation(operationCode, kFailed, responder.text(mm::request::kMsgWalkCutShort));
+  return responder.answerOperation(operationCode, kSucceeded, "");
+}
