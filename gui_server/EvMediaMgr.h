@@ -673,6 +673,18 @@ class EvMediaMgr : public EvReturnData {
   // answer a failure naming them.  Returns the result of the operation reply
   // that ended it, 0 after a failure at the end of the walk.
   int onMsgMediaControl(MessageInfo* info, long long jobHandle);
+  // The refreshing audit record of operation CODE (163 pick, 164 unpick,
+  // 165, 166) on MEDIA, written at once by the request's user: the first
+  // medium as entity, the media's barcodes as parameter.  Returns 1.
+  int logMediaRefreshingGAT(unsigned int code, const std::vector<long long>& media);
+  // Asks the server HOSTNAME of a virtual tape library, over ssh as root
+  // with the installation's prefetch key, to prefetch each volume of
+  // BARCODES, one command after the other (platform/effects).  A host or
+  // barcode that is empty, begins with '-' or holds anything but letters,
+  // digits, '.', '_' and '-' (and ':' in a host) is refused before any
+  // command is built.  True when every command ran (exit 0 or 259), or
+  // when there was nothing to prefetch.
+  static bool Prefetch(const std::string& hostName, const std::vector<std::string>& barcodes);
 
   // EvMediaMgr_LibraryViews.cpp (and _properties.cpp, _list.cpp,
   // _listXml.cpp, _vendors.cpp): the library views, all called by the host

@@ -25,6 +25,8 @@
 
 #include "gui_server/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/RequestOperations.h"
+#include "platform/db/DBtran.h"
+#include "platform/jobs/EvJobMgr.h"
 #include "platform/mm/KVMMmedInfo.h"
 #include "platform/mm/MediaIdRecords.h"
 #include "platform/msg/MessageNames.h"
@@ -33,8 +35,8 @@ MM_HOST_CALL_AREA(MediaControl) {
   MM_HOST_CALL(table, onMsgMediaControl);
 }
 
-int EvMediaMgr::onMsgMediaControl(MessageInfo* info, long long /*jobHandle*/) {
-  mm::mediacontrol::Request request(*this, info);
+int EvMediaMgr::onMsgMediaControl(MessageInfo* info, long long jobHandle) {
+  mm::mediacontrol::Request request(*this, info, jobHandle);
   return request.run();
 }
 
@@ -44,6 +46,9 @@ namespace {
 constexpr unsigned long kMsgUnknownOperation = 0x23000318;  // the code
 constexpr unsigned long kMsgInvalidDestination = 0x23000327;
 constexpr unsigned long kMsgNotAvailable = 0x23000706;  // the code, the operation's name
+constexpr unsigned long kMsgNotInSchedule = 0x2300070b;  // the code, what it calls
+constexpr unsigned long kMsgTaskNotAdded = 0x42000010;
+constexpr long kRunNow = 4;
 constexpr unsigned long kFailed = 0;
 constexpr unsigned long kSucceeded = 1;
 
@@ -81,34 +86,34 @@ constexpr Operation kOperations[] = {
     {5, "export media", nullptr},
     {15, "change media properties", nullptr},
     {18, "move media to a spare media group", nullptr},
-    {35, "identify new media in slots", nullptr},
+    {35, "identify new media in slots", &R::identifyNewMedia},
     {43, "mark media full", nullptr},
     {45, "migrate spare media to another library", nullptr},
     {59, "export and delete a medium", nullptr},
     {66, "mark media with status 4", nullptr},
     {73, "set the erasable state of media sides", nullptr},
-    {74, "submit a blind media inventory", nullptr},
-    {76, "mount and search a blind medium", nullptr},
+    {74, "submit a blind media inventory", &R::inventoryTask},
+    {76, "mount and search a blind medium", &R::mountAndSearch},
     {91, "mark media appendable", nullptr},
-    {100, "erase media", nullptr},
-    {101, "erase media", nullptr},
+    {100, "erase media", &R::eraseTask},
+    {101, "erase media", &R::eraseTask},
     {102, "modify the job state of media", nullptr},
-    {114, "mount a volume in a drive", nullptr},
+    {114, "mount a volume in a drive", &R::mountVolume},
     {117, "rename barcodes", nullptr},
-    {122, "export media through media movement", nullptr},
+    {122, "export media through media movement", &R::movementTask},
     {123, "mark barcodes as scratch", nullptr},
     {127, "prevent media reuse", nullptr},
     {130, "recycle media into a spare media group", nullptr},
     {133, "modify the job state of media", nullptr},
     {140, "pin or unpin media", &R::pinMedia},
-    {142, "recall media through media movement", nullptr},
+    {142, "recall media through media movement", &R::movementTask},
     {144, "recopy the jobs of media", nullptr},
     {145, "move media between libraries", nullptr},
     {147, "mark media with status 5", nullptr},
     {151, "clear a media attribute", nullptr},
-    {163, "pick media for refreshing", nullptr},
-    {164, "unpick media for refreshing", nullptr},
-    {169, "prefetch media", nullptr},
+    {163, "pick media for refreshing", &R::pickForRefreshing},
+    {164, "unpick media for refreshing", &R::pickForRefreshing},
+    {169, "prefetch media", &R::prefetchMedia},
 };
 
 static_assert(mm::request::operationsInCodeOrder(kOperations), "operations must be in ascending code order");
@@ -139,7 +144,14 @@ int RequestState::word(unsigned int type, size_t index) const {
   return mm::request::ElementView(it->second.data(), it->second.size()).word(index);
 }
 
-Request::Request(EvMediaMgr& mgr, MessageInfo* info) : mgr_(mgr), info_(info), responder_(mgr, kTag) {}
+std::string RequestState::textAt(unsigned int type, size_t offset) const {
+  const auto it = values.find(type);
+  if (it == values.end()) return {};
+  return std::string(mm::request::ElementView(it->second.data(), it->second.size()).text(offset));
+}
+
+Request::Request(EvMediaMgr& mgr, MessageInfo* info, long long jobHandle)
+    : mgr_(mgr), info_(info), responder_(mgr, kTag), jobHandle_(jobHandle) {}
 
 int Request::run() {
   mm::request::ElementWalk walk(*info_);
@@ -171,6 +183,8 @@ Step Request::element(unsigned int type, const mm::request::ElementView& e) {
     case 8329: {
       const std::string_view name = e.text(4);
       state_.slots.push_back(e.word(0));
+      state_.slotIds.push_back(e.word(0));
+      state_.slotsGiven = true;
       if (!state_.media.empty()) state_.slotNames += ", ";
       state_.media.push_back(0);
       state_.slotNames += name;
@@ -181,7 +195,7 @@ Step Request::element(unsigned int type, const mm::request::ElementView& e) {
       appendJoined(state_.barcodeList, e.text());
       state_.barcodesGiven = true;
       return Step::Next;
-    case 9563: state_.prefetch[e.word(0)].emplace(e.text(4)); return Step::Next;
+    case 9563: state_.prefetch[e.word(0)].emplace_back(e.text(4)); return Step::Next;
     case 8158: state_.description += e.text(); return Step::Next;
     case 2052: return Step::Next;
     default: break;
@@ -205,11 +219,18 @@ Step Request::element(unsigned int type, const mm::request::ElementView& e) {
     case 8107: {
       const int id = std::max(e.word(0), 0);
       const std::string_view name = e.text(4);
-      state_.createContainer = id == 0 && !name.empty() && !isNamePattern(name);
+      const bool pattern = id == 0 && !name.empty() && isNamePattern(name);
+      state_.containerId = id;
+      state_.containerPattern = pattern ? std::string(name) : std::string();
+      state_.createContainer = id == 0 && !name.empty() && !pattern;
       return Step::Next;
     }
     case 8464: return destinationLocation(e);
-    case 8467: state_.createSecondLocation = e.word(0) == 0 && !e.text(8).empty(); return Step::Next;
+    case 8320: state_.slotsGiven = true; return Step::Next;
+    case 8467:
+      state_.createSecondLocation = e.word(0) == 0 && !e.text(8).empty();
+      state_.secondLocationId = e.word(0);
+      return Step::Next;
     default: return Step::Next;
   }
 }
@@ -225,6 +246,15 @@ Step Request::destinationLocation(const mm::request::ElementView& e) {
   const bool destination = (flags & 0x2) != 0;
   const bool recall = (flags & 0x1) != 0;
   if (!destination && !recall) return failWalk(text(kMsgInvalidDestination));
+  if (id != 0) {
+    if (destination) {
+      state_.destinationLocationId = id;
+    } else {
+      state_.recallLocationId = id;
+    }
+  } else if (recall) {
+    state_.recallLocationId = 0;
+  }
   state_.createDestination = id == 0 && !recall && !e.text(8).empty();
   return Step::Next;
 }
@@ -290,10 +320,7 @@ Step Request::failWalk(const std::string& text) {
 }
 
 Step Request::admitMedium(long long mediaId) {
-  const mm::request::Refusal refused = scope_.check(LibraryAccessScope::Target::Media, static_cast<long>(mediaId), who());
-  if (!refused) return Step::Next;
-  responder_.log().error("%s", refused.text().c_str());
-  return answer(kFailed, refused.text());
+  return admit(LibraryAccessScope::Target::Media, static_cast<long>(mediaId));
 }
 
 std::string Request::barcodeOf(long long mediaId) {
@@ -305,6 +332,38 @@ std::string Request::barcodeOf(long long mediaId) {
 void Request::rebuildBarcodeList() {
   state_.barcodeList.clear();
   for (long long id : state_.media) appendJoined(state_.barcodeList, barcodeOf(id));
+}
+
+Step Request::admit(LibraryAccessScope::Target kind, long id) {
+  const mm::request::Refusal refused = scope_.check(kind, id, who());
+  if (!refused) return Step::Next;
+  responder_.log().error("%s", refused.text().c_str());
+  return answer(kFailed, refused.text());
+}
+
+Step Request::callsOutside(const char* what) {
+  if (mm::db::openTranCount() == 0) return Step::Next;
+  const unsigned long code = state_.operationCode;
+  responder_.log().error("%s", mm::request::locText(kMsgNotInSchedule, 0, code, what).c_str());
+  return answer(kFailed, text(kMsgNotInSchedule, code, what));
+}
+
+Step Request::failPlatform(const KVMMbase& object) { return answer(kFailed, responder_.failureText(object)); }
+
+Step Request::taskNotAdded() {
+  responder_.log().error("Could not add task");
+  return failWalk(text(kMsgTaskNotAdded));
+}
+
+void Request::runTask(long long taskId) {
+  state_.taskSubmitted = true;
+  EvJobMgr jobs;
+  jobs.convertToTask(jobHandle_, state_.domainId, 0, static_cast<unsigned long>(who().user), taskId, kRunNow);
+}
+
+std::string Request::libraryName() const {
+  char name[EvMediaMgr::kLibraryNameSize];
+  return EvMediaMgr::getLibraryName(static_cast<unsigned long>(static_cast<unsigned int>(state_.libraryId)), name);
 }
 
 }  // namespace mm::mediacontrol

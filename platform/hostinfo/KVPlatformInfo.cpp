@@ -31,6 +31,14 @@ bool KVPlatformInfo::getString(const char* section, const char* key, std::string
   return true;
 }
 
+bool KVPlatformInfo::getDirectory(const char* section, const char* key, char* buffer, int size) {
+  buffer[0] = '\0';
+  std::string text;
+  if (!readValue(section, key, text) || text.empty() || text.size() >= static_cast<size_t>(size)) return false;
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return true;
+}
+
 bool KVPlatformInfo::getNumber(const char* section, const char* key, unsigned long* value) {
   std::string text;
   if (value == nullptr || !readValue(section, key, text)) return false;

@@ -24,6 +24,12 @@ class KVPlatformInfo {
   // REQUIRES: SECTION, KEY and VALUE are not null.
   bool getNumber(const char* section, const char* key, unsigned long* value);
 
+  // Copies the folder SECTION/KEY (the installation's base folder is
+  // "Base"/"dORVEXHOME") into BUFFER, NUL-terminated: true.  False, BUFFER
+  // empty, when the value does not exist, is empty, cannot be read or does
+  // not fit in SIZE bytes.  REQUIRES: BUFFER holds SIZE bytes, SIZE > 0.
+  bool getDirectory(const char* section, const char* key, char* buffer, int size);
+
   // True when this host is a cloud laptop client: the number
   // "nCloudLaptopClient" of section "Base" exists and is not 0.
   bool IsCloudLaptopClient();

@@ -109,6 +109,34 @@ int KVMMDBLibInfo::getLibraryServerHostInfoForLibrary(int libraryId, APP_Client_
   return 0;
 }
 
+// ?1 the library.
+int KVMMDBLibInfo::getActiveLibCtlAndLibraryHostName(int libraryId, int& controllerId, std::string& hostName) {
+  const std::string what = "library [" + std::to_string(libraryId) + "]";
+  const mm::db::SqlResult found = mm::db::execSql(
+      mm::db::DbFile::Main,
+      "SELECT lc.LibraryControllerId, COALESCE(c.net_hostname, '') FROM MMLibraryController lc "
+      "LEFT JOIN APP_Client c ON c.id = lc.ClientId "
+      "WHERE lc.LibraryId = ?1 AND lc.LibraryControllerActive = 1 ORDER BY lc.LibraryControllerId LIMIT 1",
+      {int64_t{libraryId}});
+  if (!found.ok()) {
+    setDBError(found.code, what + ": " + found.error, found.code);
+    return -1;
+  }
+  if (found.code == mm::db::kNoData) {
+    setDBError(mm::db::kNoData, what + " has no active library controller", mm::db::kNoData);
+    return -1;
+  }
+  const std::string host = mm::db::asText(found.rows[0][1]);
+  if (host.empty()) {
+    setDBError(mm::db::kNoData, what + ": its active library controller has no host name", mm::db::kNoData);
+    return -1;
+  }
+  controllerId = static_cast<int>(mm::db::asInt(found.rows[0][0]));
+  hostName = host;
+  setDBError(mm::db::kOk);
+  return 0;
+}
+
 // ?1 the library.  A copy's pair names the media agent of its data path
 // with the lowest DataPathId among those into the library.
 int KVMMDBLibInfo::getStoragePolicyCopyPair(int libraryId, MMStoragePolicyPair*& pairs, int& count) {

@@ -20,6 +20,7 @@
 // Thread-safety: an object belongs to one thread.  Not copyable.
 #pragma once
 
+#include <string>
 #include <vector>
 
 class DBtran;
@@ -71,6 +72,13 @@ class KVMMDBLibInfo : public KVMMDBbase {
   // database code); SERVER and LIBRARYNUMBER are then left alone.
   int getLibraryServerHostInfoForLibrary(int libraryId, APP_Client_t& server, int& libraryNumber);
 
+  // The active controller of LIBRARYID (its MMLibraryController row with
+  // LibraryControllerActive 1; the lowest id when several are) into
+  // CONTROLLERID and the network host name of its client into HOSTNAME: 0.
+  // -1 when the library has no active controller, its client has no row or
+  // no host name (error code 100), or a read fails (the database code);
+  // both are then left alone.
+  int getActiveLibCtlAndLibraryHostName(int libraryId, int& controllerId, std::string& hostName);
   // The storage policy copies with a data path into LIBRARYID (MMDataPath
   // through its drive pool's master pool), one record each, by storage
   // policy id then copy id, as a new[] array in PAIRS with its length in

@@ -2,7 +2,12 @@
 #include "platform/mm/KVMMlibInfo.h"
 
 #include <cstdio>
+#include <cstring>
+#include <optional>
+#include <sstream>
 #include <string>
+
+#include "platform/effects/InputRules.h"
 
 #include "Db/Tbl/MMLibrary.h"
 #include "platform/db/SqlExec.h"
@@ -102,4 +107,47 @@ int KVMMlibInfo::resetLibrary() {
 int KVMMlibInfo::migrateMagneticLibrary(int mediaAgentId) {
   return requestLibraryHardware("migrateMagneticLibrary", std::to_string(m_libraryId),
                                 {std::to_string(mediaAgentId)});
+}
+
+int KVMMlibInfo::identifyNewMediaBySlotId(int mediaType, int spareGroup, const std::vector<int>& slotIds) {
+  std::vector<std::string> arguments = {std::to_string(mediaType), std::to_string(spareGroup),
+                                        std::to_string(slotIds.size())};
+  for (int slot : slotIds) arguments.push_back(std::to_string(slot));
+  return requestLibraryHardware("identifyNewMediaBySlotId", std::to_string(m_libraryId), arguments);
+}
+
+int KVMMlibInfo::preFetchTapes(const std::vector<std::string>& barcodes) {
+  for (const std::string& barcode : barcodes) {
+    if (const std::optional<std::string> refused = mm::effects::refusalOfPathOrBarcode("barcode", barcode)) {
+      setLastError(kErrInvalidArgument, "preFetchTapes: " + *refused);
+      return -1;
+    }
+  }
+  return requestLibraryHardware("preFetchTapes", std::to_string(m_libraryId), barcodes);
+}
+
+int KVMMlibInfo::getNewMediaSlotMap(std::vector<MMSlotMap>& map) {
+  map.clear();
+  std::string output;
+  if (requestLibraryHardware("getNewMediaSlotMap", std::to_string(m_libraryId), {std::to_string(m_libraryId)},
+                             &output, mm::effects::Allowance::HardwareRead) != 0)
+    return -1;
+  std::vector<MMSlotMap> read;
+  std::istringstream lines(output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    std::istringstream words(line);
+    MMSlotMap entry;
+    std::string barcode;
+    if (!(words >> entry.slotId) || !(words >> barcode) || barcode.size() >= sizeof entry.barcode) {
+      setLastError(kErrInvalidArgument,
+                   "getNewMediaSlotMap: the answer line [" + mm::effects::printable(line) + "] is no slot entry");
+      return -1;
+    }
+    std::memcpy(entry.barcode, barcode.c_str(), barcode.size() + 1);
+    read.push_back(entry);
+  }
+  map = std::move(read);
+  return 0;
 }

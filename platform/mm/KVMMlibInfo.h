@@ -18,8 +18,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/mm/KVMMbase.h"
+#include "platform/mm/MMSlotMap.h"
 
 // What an identification of new media did: 1 when it found new media and
 // acted on them.  Other values are the hardware's.
@@ -60,11 +62,28 @@ class KVMMlibInfo : public KVMMbase {
   //     (COUNT alone keeps ACTION 0; no output keeps COUNT, ACTION 0)
   //   doFullScan(), resetLibrary()
   //   migrateMagneticLibrary(mediaAgent)   the media agent id
+  //   identifyNewMediaBySlotId(type, spareGroup, slots)   media type, spare
+  //     group, the number of slots, then each slot id
+  //   preFetchTapes(barcodes)   each barcode; one that is empty or holds a
+  //     quote or a control character is refused before anything is sent
+  //     (kErrInvalidArgument)
   int importMedia(const char* first, const char* second);
   int identifyNewMedia(int mediaType, IdentifyMediaActions& action, int spareGroup, int& count);
   int doFullScan();
   int resetLibrary();
   int migrateMagneticLibrary(int mediaAgentId);
+  int identifyNewMediaBySlotId(int mediaType, int spareGroup, const std::vector<int>& slotIds);
+  int preFetchTapes(const std::vector<std::string>& barcodes);
+  // The library's new media, one entry per slot, in the order the library
+  // answers ("getNewMediaSlotMap", a hardware read: each line of the
+  // answer is a slot id, blanks and the barcode).  MAP is replaced; on
+  // failure (an answer line that is no slot id, or a barcode that does not
+  // fit its field) it is left empty.
+  int getNewMediaSlotMap(std::vector<MMSlotMap>& map);
+
+  // The media manager error code of a text refused before it was sent, or
+  // an answer that cannot be read.
+  static constexpr int kErrInvalidArgument = 4;
 
  private:
   // Reads the library's row into the fields below: false without one.

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/mm/KVMMbase.h"
+#include "platform/mm/MountAndSearchRecords.h"
 
 // How a mount or unmount is made; the callers here pass 0.
 enum MountFlags : int {};
@@ -47,6 +48,18 @@ class KVMMreserveMount : public KVMMbase {
   // barcode that is empty or holds a quote or a control character is
   // refused before anything is sent.
   int stampMedia(const char* barcode, int driveId);
+  // Mounts the blind media of library PARAMS.libraryId one after the other
+  // and searches them for the medium PARAMS.barcode
+  // ("mountAndSearchBlindMedia", target the library id, arguments the
+  // record's fields in order); on success the hardware's answer goes to
+  // RESPONSE.text (cut to fit).  A barcode refused as stampMedia refuses
+  // one is not sent.
+  int mountAndSearchBlindMedia(const MountAndSearchParams& params, MountAndSearchResp& response);
+  // Mounts volume VOLUMEID in drive DRIVEID of drive pool DRIVEPOOLID
+  // ("mountVolInDrive", target the drive id, arguments the mount text, the
+  // volume, drive and drive pool ids and FLAGS).  A mount text with a
+  // control character is refused before it is sent.
+  int mountVolInDrive(const char* mountText, int volumeId, int driveId, int drivePoolId, int flags);
 
  private:
   int m_localeId = 0;

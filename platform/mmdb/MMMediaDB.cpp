@@ -72,4 +72,17 @@ int MMMediaDB::resetAttributesForCancelExport(const std::vector<int>& mediaIds, 
   return setDBError(mm::db::kOk);
 }
 
+int MMMediaDB::getStringOfBarcodes(const std::vector<long long>& mediaIds, std::string& text, DBtran* tran) {
+  text.clear();
+  std::string joined;
+  for (long long id : mediaIds) {
+    MMMedia_t row;
+    if (const int code = getInfo(static_cast<int>(id), row, tran); code != mm::db::kOk) return code;
+    if (!joined.empty()) joined += ", ";
+    joined += row.BarCode;
+  }
+  text = std::move(joined);
+  return setDBError(mm::db::kOk);
+}
+
 void MMMediaDB::DeleteList(MMMedia_t*& list, const char* /*file*/, int /*line*/) { mm::mmdb::deleteList(list); }

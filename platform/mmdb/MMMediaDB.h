@@ -10,6 +10,7 @@
 // thread at a time.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "Db/Tbl/MMMedia.h"
@@ -40,6 +41,12 @@ class MMMediaDB : public MMBaseDB {
   // the export view no longer shows them.  The flag is accepted as callers
   // pass it (1).  0, or -1 on a database error (kept and logged).
   int resetAttributesForCancelExport(const std::vector<int>& mediaIds, int flag, DBtran* tran = nullptr);
+
+  // The barcodes of the media MEDIAIDS, in that order, joined with ", "
+  // into TEXT (a medium listed twice shows twice).  100, TEXT empty, when
+  // one of them does not exist.
+  int getStringOfBarcodes(const std::vector<long long>& mediaIds, std::string& text, DBtran* tran = nullptr);
+
   // Frees a list from getList or getListByBarcode and sets LIST to null.
   // FILE and LINE (the caller's) are accepted as callers pass them.
   static void DeleteList(MMMedia_t*& list, const char* file = nullptr, int line = 0);

@@ -102,15 +102,16 @@ struct RequestCase {
 
 inline void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
 
-// Runs C on a fresh fixture (job context 77) and checks what it left.
-inline void runCase(const RequestCase& c) {
+// Runs C on a fresh fixture (job context 77) through HANDLER and checks
+// what it left.
+inline void runCase(const RequestCase& c, const char* handler = kHandler) {
   TestDb db;
   addFixture(db);
   if (c.prepare) c.prepare(db);
   const auto before = db.committedRows();
   EvMediaMgr mgr;
   mm::log::Capture capture;
-  const mm::test::HostCallRun run = mm::test::callHost(mgr, kHandler, c.user, request(c.elements), nullptr, 77);
+  const mm::test::HostCallRun run = mm::test::callHost(mgr, handler, c.user, request(c.elements), nullptr, 77);
   ASSERT_TRUE(run.returned);
   const std::vector<std::string> replies = repliesOf(run);
   ASSERT_EQ(replies.size(), c.replies.size()) << testing::PrintToString(replies);

@@ -1,0 +1,115 @@
+// Export (122) and recall (142) of media through media movement: one task
+// of the media movement service for all the request's media, which the job
+// service is then told to run.
+//
+// Rights: the right to manage media movement policies on the whole domain
+// (canManageHaulMarkPolicy with policy 0, which only a grant on the domain
+// answers) instead of the administer right on a library; it covers every
+// medium of the domain, so the media are not checked one by one.
+//
+// A schedule item given before the export goes with the task.  While a
+// transaction is open on the thread (a scheduled request) the task is
+// written in it and shares its fate, and the job service, another host, is
+// not told: a rollback could not take that back.  These operations never
+// count as submitted tasks.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gui_server/EvMediaMgr_MediaControl.h"
+#include "gui_server/RequestAudit.h"
+#include "platform/db/DBtran.h"
+#include "platform/jobs/EvJobMgr.h"
+#include "platform/jobs/ScheduleRecords.h"
+#include "platform/movement/EvMediaMovement.h"
+#include "platform/security/EvSecurityCheck.h"
+
+namespace mm::mediacontrol {
+namespace {
+
+constexpr unsigned long kMsgScheduleNotStored = 0x23000314;
+constexpr unsigned long kMsgTaskNotAdded = 0x23000315;
+constexpr int kEntityLibrary = 9;
+constexpr int kAuditExport = 0x54000031;
+constexpr int kAuditRecall = 0x54000032;
+constexpr int kParamLibraryName = 0x550000bf;
+constexpr int kParamBarcodes = 0x55000005;
+constexpr unsigned int kExportCode = 122;
+constexpr unsigned int kScheduleItem = 4060;
+constexpr unsigned int kTimeZone = 2626;
+constexpr unsigned int kTaskDescription = 2333;
+constexpr unsigned int kDestination = 8464;
+constexpr unsigned int kContainerCapacity = 8108;
+constexpr unsigned int kMovementValue = 8497;
+constexpr unsigned int kMovementSwitch = 8194;
+constexpr unsigned int kRecallValue17 = 8590;
+constexpr unsigned int kRecallValue18 = 9206;
+constexpr unsigned int kRecallText = 9207;
+constexpr unsigned int kRecallValue4 = 9246;
+constexpr unsigned long kDefaultCapacity = 50;
+constexpr long kRunNow = 4;
+
+unsigned long asUnsigned(int value) { return static_cast<unsigned long>(static_cast<unsigned int>(value)); }
+
+// The first bytes of the kept element BYTES copied over RECORD.
+template <class Record>
+void copyInto(Record& record, const std::string& bytes) {
+  std::memcpy(&record, bytes.data(), std::min(bytes.size(), sizeof record));
+}
+
+}  // namespace
+
+Step Request::movementTask() {
+  if (state_.media.empty()) return Step::Next;
+  const bool exporting = state_.operationCode == kExportCode;
+  const unsigned long user = static_cast<unsigned long>(who().user);
+  EvSecurityCheck check(who().sequence);
+  if (!check.canManageHaulMarkPolicy(user, asUnsigned(state_.domainId), 0)) {
+    responder_.log().debug("User has no right to export or recall media via haul mark");
+    const std::string refusal = check.getResponseString();
+    responder_.log().error("User [%d]: %s", who().user, refusal.c_str());
+    return answer(0, refusal);
+  }
+  mm::request::AuditRecord audit(kEntityLibrary, state_.libraryId, exporting ? kAuditExport : kAuditRecall,
+                                 who().user);
+  EvMediaMovement movement(mmDebug_);
+  if (exporting && state_.given(kScheduleItem)) {
+    ScheduleViewSetItem item;
+    copyInto(item, state_.values.at(kScheduleItem));
+    TimeZoneItem zone;
+    if (state_.given(kTimeZone)) copyInto(zone, state_.values.at(kTimeZone));
+    std::string description = state_.textAt(kTaskDescription);
+    if (!movement.setScheduleInfo(info_, &item, &zone, description.data())) {
+      responder_.log().error("Could not Set Schedule for the Full Inventory.");
+      return failWalk(text(kMsgScheduleNotStored));
+    }
+  }
+  const std::vector<unsigned long> media(state_.media.begin(), state_.media.end());
+  const std::string destinationName = state_.textAt(kDestination, 8);
+  const std::string recallText = state_.textAt(kRecallText);
+  const unsigned long capacity =
+      state_.given(kContainerCapacity) ? asUnsigned(state_.word(kContainerCapacity)) : kDefaultCapacity;
+  const long long taskId = movement.addTaskToDB(
+      asUnsigned(state_.destinationLocationId), asUnsigned(state_.secondLocationId), media,
+      exporting ? 0 : asUnsigned(state_.word(kRecallValue4)), 0, asUnsigned(state_.word(kMovementValue)),
+      state_.word(kMovementSwitch) == 1 ? 1 : 0, who().sequence, user, asUnsigned(state_.containerId),
+      state_.containerPattern.c_str(), capacity, state_.operationCode,
+      asUnsigned(exporting ? state_.libraryId : state_.recallLocationId), destinationName.c_str(), exporting ? 1 : 2,
+      exporting ? 0 : asUnsigned(state_.word(kRecallValue17)), exporting ? 0 : asUnsigned(state_.word(kRecallValue18)),
+      exporting ? nullptr : recallText.c_str());
+  if (taskId < 1) {
+    responder_.log().error("Could not add task");
+    return failWalk(text(kMsgTaskNotAdded));
+  }
+  if (mm::db::openTranCount() == 0) {
+    EvJobMgr jobs;
+    jobs.convertToTask(jobHandle_, state_.domainId, 0, user, taskId, kRunNow);
+  }
+  audit.param(kParamLibraryName, libraryName());
+  if (!state_.barcodeList.empty()) audit.param(kParamBarcodes, state_.barcodeList);
+  audit.write();
+  return Step::Next;
+}
+
+}  // namespace mm::mediacontrol

@@ -1,0 +1,318 @@
+// The media control operations that hand work to a library, the task
+// services or a library's server: identification, inventory and erase
+// tasks, mounts, media movement, picking for refreshing and prefetch, as
+// one table over LibraryControlFixture.h (runCase through the media control
+// handler): each checked for its replies, audit records, the rows it left
+// and the outside calls it made.  Library 1 holds media 21 "B1" and 22
+// "B2"; medium 23 "C1" lies in library 2.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LibraryControlFixture.h"
+#include "platform/db/DBtran.h"
+#include "platform/effects/Effects.h"
+#include "support/CaseNames.h"
+
+namespace {
+
+using mm::effects::Family;
+using mm::test::TestDb;
+using mm::test::words;
+using namespace mm::test::librarycontrol;
+using Case = RequestCase;
+
+constexpr char kMediaHandler[] = "EvMediaMgr::onMsgMediaControl";
+const std::string kLibraryOne = "550000bf[Tape library one]";
+const std::string kNotPrefetched = "169 0 The media could not be prefetched on every library.";
+
+const Element kLibrary1 = i32(4108, 1);
+const Element kDomain = i32(4106, 2);
+Element medium(int id) { return i32(4114, id); }
+Element slot(int id, const char* name) { return idText(8329, id, name); }
+Element barcode(const std::string& text) { return {2251, text + '\0'}; }
+
+void hardware(const char* operation, int code, const char* output = "") {
+  mm::test::answer(Family::LibraryHardware, operation, "", code, output);
+}
+
+void grant(TestDb& db, int user, int right, int entity, int id) {
+  db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                {"PrincipalId", user},
+                                {"RightId", right},
+                                {"EntityCode", entity},
+                                {"EntityId", id},
+                                {"DomainId", int64_t{mm::security::kLocalDomionId}}});
+}
+
+// Library 1's information row needs its default scratch group; READER: a
+// barcode reader.
+void libraryInfo(TestDb& db, int reader) {
+  db.insert("MMSpareGroup", {{"SpareGroupId", 7}, {"SpareGroupName", std::string("Default")}, {"LibraryId", 1},
+                             {"SpareGroupType", 2}, {"ExternalGUID", std::string()}});
+  db.exec("UPDATE MMLibrary SET BarCodeReaderPresent = :r WHERE LibraryId = 1", {reader});
+}
+
+void otherMedium(TestDb& db) {
+  db.insert("MMMedia", {{"MediaId", 23}, {"BarCode", std::string("C1")}, {"LibraryId", 2}});
+}
+
+std::vector<std::string> calls(TestDb& db) { return mm::test::callTextsWithArguments(db); }
+
+// "kind entityType/entityId: arguments" of each task.
+std::vector<std::string> tasks(TestDb& db) {
+  std::vector<std::string> out;
+  for (const auto& row : db.rows("SELECT kind, entityType, entityId, arguments FROM Tasks ORDER BY id"))
+    out.push_back(mm::db::asText(row[0]) + " " + mm::db::asText(row[1]) + "/" + mm::db::asText(row[2]) + ": " +
+                  mm::db::asText(row[3]));
+  return out;
+}
+
+std::vector<std::string> picked(TestDb& db) {
+  std::vector<std::string> out;
+  for (const auto& row : db.rows("SELECT MediaId FROM MMMediaRefreshing ORDER BY MediaId"))
+    out.push_back(mm::db::asText(row[0]));
+  return out;
+}
+
+const std::string kRunTask = "RemoteService convertToTask JobManager: [\"77\",\"2\",\"0\",\"1\",\"1\",\"4\"]";
+
+std::vector<Case> cases() {
+  return {
+      // Identification of new media (35).
+      {"35 with slots on a library without a barcode reader submits an inventory task",
+       kOperator,
+       {kDomain, kLibrary1, slot(5, "S5"), slot(7, "S7"), op(35)},
+       {"35 1"},
+       {"5400002c 9/1 " + kLibraryOne + " 55000006[S5, S7]"},
+       {},
+       [](TestDb& db) { libraryInfo(db, 0); },
+       [](TestDb& db) {
+         EXPECT_EQ(tasks(db), std::vector<std::string>{
+                                  "4022 9/1: {\"inventoryFlag\":0,\"jobContext\":77,\"libraryId\":1,\"mode\":6,"
+                                  "\"userId\":1,\"value3\":-1,\"value4\":-1,\"value5\":7,\"value6\":-1,\"value7\":36}"});
+         EXPECT_EQ(calls(db), std::vector<std::string>{kRunTask});
+       }},
+      {"35 with slots on a library with a barcode reader identifies them by slot",
+       kOperator,
+       {kDomain, kLibrary1, idText(2225, 0, "LTO7"), i32(4109, 7), slot(5, "S5"), slot(7, "S7"), op(35)},
+       {"35 1"},
+       {"5400002c 9/1 " + kLibraryOne + " 55000006[S5, S7]"},
+       {},
+       [](TestDb& db) {
+         libraryInfo(db, 1);
+         hardware("identifyNewMediaBySlotId", 0);
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(tasks(db), std::vector<std::string>{});
+         EXPECT_EQ(calls(db), std::vector<std::string>{
+                                  "LibraryHardware identifyNewMediaBySlotId 1: [\"4\",\"7\",\"2\",\"5\",\"7\"]"});
+       }},
+      {"35 with barcodes identifies the slots of the library's map that hold them",
+       kOperator,
+       {kLibrary1, barcode("N8"), barcode("N9"), op(35)},
+       {"35 1"},
+       {"5400002c 9/1 " + kLibraryOne + " 55000005[N8, N9]"},
+       {},
+       [](TestDb&) {
+         hardware("getNewMediaSlotMap", 0, "5 N5\n6 N9\n9 N8\n");
+         hardware("identifyNewMediaBySlotId", 0);
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(calls(db), (std::vector<std::string>{
+                                  "LibraryHardware getNewMediaSlotMap 1: [\"1\"]",
+                                  "LibraryHardware identifyNewMediaBySlotId 1: [\"0\",\"0\",\"2\",\"6\",\"9\"]"}));
+       }},
+      {"35 whose slot map cannot be read answers the failure and writes nothing",
+       kOperator,
+       {kLibrary1, barcode("N8"), op(35)},
+       {"35 0 getNewMediaSlotMap: not reachable"},
+       {},
+       {},
+       nullptr,
+       [](TestDb& db) { EXPECT_EQ(calls(db).size(), 1u); }},
+      {"35 with neither slots nor barcodes answers an empty failure", kOperator, {kLibrary1, medium(21), op(35)},
+       {"35 0"}},
+      {"35 whose library information cannot be read answers it and writes no record",
+       kOperator,
+       {kLibrary1, slot(5, "S5"), op(35)},
+       {"35 0 The properties of library [1] could not be read: *"},
+       {},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(tasks(db), std::vector<std::string>{});
+         EXPECT_EQ(calls(db), std::vector<std::string>{});
+       }},
+      // Inventory (74).
+      {"74 submits an inventory task of the last slot",
+       kOperator,
+       {kDomain, kLibrary1, slot(3, "S3"), op(74)},
+       {"74 1"},
+       {"5400003c 9/1 " + kLibraryOne + " 55000006[S3]"},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(tasks(db), std::vector<std::string>{
+                                  "4022 9/1: {\"inventoryFlag\":0,\"jobContext\":77,\"libraryId\":1,\"mode\":5,"
+                                  "\"userId\":1,\"value3\":-1,\"value4\":-1,\"value5\":3,\"value6\":-1,\"value7\":36}"});
+         EXPECT_EQ(calls(db), std::vector<std::string>{kRunTask});
+       }},
+      {"74 without slots does nothing", kOperator, {kLibrary1, op(74)}, {"74 1"}},
+      // Erase (100, 101).
+      {"100 submits an erase task of the last medium",
+       kOperator,
+       {kDomain, medium(22), medium(21), op(100)},
+       {"100 1"},
+       {"5400003e 9/1 " + kLibraryOne + " 55000005[B2, B1]"},
+       {},
+       [](TestDb& db) { grant(db, kOperator, mm::security::kRightManage, mm::security::kEntityLibrary, 1); },
+       [](TestDb& db) {
+         EXPECT_EQ(tasks(db), std::vector<std::string>{
+                                  "4023 9/1: {\"eraseMode\":2,\"jobContext\":77,\"libraryId\":1,\"sequenceNumber\":36,"
+                                  "\"userId\":1,\"value1\":7,\"value4\":21,\"value5\":0,\"value6\":-1}"});
+         EXPECT_EQ(calls(db), std::vector<std::string>{kRunTask});
+       }},
+      {"101 without the manage right is refused", kOperator, {kLibrary1, medium(21), op(101)},
+       {"101 0 User [1] does not have the right to manage library [1]."}},
+      {"101 of a medium of another library is refused",
+       kOperator,
+       {kLibrary1, medium(23), op(101)},
+       {"101 0 User [1] does not have the right to administer library [2]."},
+       {},
+       {},
+       [](TestDb& db) {
+         otherMedium(db);
+         grant(db, kOperator, mm::security::kRightManage, mm::security::kEntityLibrary, 1);
+       }},
+      // Mount and search (76), mount a volume (114).
+      {"76 mounts and searches for the export location text",
+       kOperator,
+       {kLibrary1, {4118, std::string("N7") + '\0'}, op(76)},
+       {"76 1"},
+       {"5400003d 9/1 " + kLibraryOne + " 55000006[N7]"},
+       {},
+       [](TestDb&) { hardware("mountAndSearchBlindMedia", 0); },
+       [](TestDb& db) {
+         EXPECT_EQ(calls(db), std::vector<std::string>{"LibraryHardware mountAndSearchBlindMedia 1: "
+                                                       "[\"-1\",\"-1\",\"N7\",\"1\",\"-1\",\"0\",\"1\",\"0\"]"});
+       }},
+      {"76 with a text of 32 characters is refused before the call",
+       kOperator,
+       {kLibrary1, {4118, std::string(32, 'X') + '\0'}, op(76)},
+       {"76 0 The text [" + std::string(32, 'X') +
+        "] does not fit the barcode of a mount and search: at most 31 characters."},
+       {},
+       {},
+       nullptr,
+       [](TestDb& db) { EXPECT_EQ(calls(db), std::vector<std::string>{}); }},
+      {"114 mounts the volume of the media side in the drive",
+       kOperator,
+       {kLibrary1, {2058, std::string("mnt") + '\0'}, idText(8221, 0, "B1_A"), idText(2240, 31, "drive"),
+        idText(8061, 1, "pool A"), op(114)},
+       {"114 1"},
+       {},
+       {},
+       [](TestDb& db) {
+         db.insert("MMDrive", {{"DriveId", 31}, {"MasterPoolId", 1}});
+         db.insert("MMMediaSide", {{"MediaSideId", 41}, {"MediaId", 21}, {"SideName", std::string("B1_A")}});
+         db.insert("MMVolume", {{"VolumeId", 51}, {"MediaSideId", 41}, {"MediaId", 21}});
+         hardware("mountVolInDrive", 0);
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(calls(db), std::vector<std::string>{
+                                  "LibraryHardware mountVolInDrive 31: [\"mnt\",\"51\",\"31\",\"1\",\"2\"]"});
+       }},
+      {"114 of a side without a volume answers it", kOperator,
+       {kLibrary1, {2058, std::string("mnt") + '\0'}, idText(8221, 0, "Z9"), idText(2240, 31, "drive"),
+        idText(8061, 1, "pool A"), op(114)},
+       {"114 0 No volume was found for media side [Z9]."}},
+      {"114 in a drive of another library is refused before the call",
+       kOperator,
+       {kLibrary1, {2058, std::string("mnt") + '\0'}, idText(8221, 0, "B1_A"), idText(2240, 32, "drive"),
+        idText(8061, 1, "pool A"), op(114)},
+       {"114 0 User [1] does not have the right to administer library [2]."},
+       {},
+       {},
+       [](TestDb& db) {
+         db.insert("MMDrive", {{"DriveId", 32}, {"MasterPoolId", 2}});
+         db.insert("MMMediaSide", {{"MediaSideId", 41}, {"MediaId", 21}, {"SideName", std::string("B1_A")}});
+         db.insert("MMVolume", {{"VolumeId", 51}, {"MediaSideId", 41}, {"MediaId", 21}});
+       },
+       [](TestDb& db) { EXPECT_EQ(calls(db), std::vector<std::string>{}); }},
+      // Media movement (122, 142).
+      {"122 hands the media to a media movement task",
+       kViewer,
+       {kDomain, kLibrary1, medium(21), medium(22), {8464, words({3, 2}) + "Vault" + '\0'}, i32(8497, 9),
+        i32(8194, 1), op(122)},
+       {"122 1"},
+       {"54000031 9/1 " + kLibraryOne + " 55000005[B1, B2]"},
+       {},
+       [](TestDb& db) { grant(db, kViewer, mm::security::kRightManage, mm::security::kEntityMovementPolicy, 0); },
+       [](TestDb& db) {
+         EXPECT_EQ(tasks(db),
+                   std::vector<std::string>{
+                       "14 0/0: {\"containerCapacity\":50,\"containerId\":0,\"containerPattern\":\"\","
+                       "\"destinationLocationId\":3,\"destinationName\":\"Vault\",\"exportFlag\":1,"
+                       "\"exportLocationId\":0,\"mediaIds\":[21,22],\"operation\":122,\"sequenceNumber\":36,"
+                       "\"sourceLocationId\":1,\"text19\":null,\"userId\":3,\"value16\":1,\"value17\":0,"
+                       "\"value18\":0,\"value4\":0,\"value5\":0,\"value6\":9}"});
+         EXPECT_EQ(calls(db), std::vector<std::string>{
+                                  "RemoteService convertToTask JobManager: [\"77\",\"2\",\"0\",\"3\",\"1\",\"4\"]"});
+       }},
+      {"142 recalls with the recall values",
+       kViewer,
+       {kDomain, kLibrary1, medium(21), {8464, words({4, 1}) + "Home" + '\0'}, idText(8107, 0, "Box <DATE>"),
+        i32(9246, 6), i32(8590, 7), i32(9206, 8), {9207, std::string("why") + '\0'}, op(142)},
+       {"142 1"},
+       {"54000032 9/1 " + kLibraryOne + " 55000005[B1]"},
+       {},
+       [](TestDb& db) { grant(db, kViewer, mm::security::kRightManage, mm::security::kEntityMovementPolicy, 0); },
+       [](TestDb& db) {
+         EXPECT_EQ(tasks(db),
+                   std::vector<std::string>{
+                       "14 0/0: {\"containerCapacity\":50,\"containerId\":0,\"containerPattern\":\"Box <DATE>\","
+                       "\"destinationLocationId\":0,\"destinationName\":\"Home\",\"exportFlag\":0,"
+                       "\"exportLocationId\":0,\"mediaIds\":[21],\"operation\":142,\"sequenceNumber\":36,"
+                       "\"sourceLocationId\":4,\"text19\":\"why\",\"userId\":3,\"value16\":2,\"value17\":7,"
+                       "\"value18\":8,\"value4\":6,\"value5\":0,\"value6\":0}"});
+       }},
+      {"122 without the media movement right is refused", kOperator, {kDomain, kLibrary1, medium(21), op(122)},
+       {"122 0 *"}},
+      {"122 without media does nothing", kOperator, {kDomain, kLibrary1, op(122)}, {"122 1"}},
+      // Pick and unpick for refreshing (163, 164).
+      {"163 with no dependent media picks them and writes the refreshing record",
+       kOperator,
+       {medium(21), medium(22), op(163)},
+       {"163 1"},
+       {"54000123 46/21 55000005[B1, B2]"},
+       {},
+       nullptr,
+       [](TestDb& db) { EXPECT_EQ(picked(db), (std::vector<std::string>{"21", "22"})); }},
+      {"164 unpicks",
+       kOperator,
+       {medium(21), op(164)},
+       {"164 1"},
+       {"54000124 46/21 55000005[B1]"},
+       {},
+       [](TestDb& db) { db.insert("MMMediaRefreshing", {{"MediaId", 21}, {"PickedTime", 5}}); },
+       [](TestDb& db) { EXPECT_EQ(picked(db), std::vector<std::string>{}); }},
+      {"163 of a medium of another library is refused and picks nothing",
+       kOperator,
+       {medium(21), medium(23), op(163)},
+       {"163 0 User [1] does not have the right to administer library [2]."},
+       {},
+       {},
+       [](TestDb& db) { otherMedium(db); },
+       [](TestDb& db) { EXPECT_EQ(picked(db), std::vector<std::string>{}); }},
+  };
+}
+
+class MediaControlTasksTest : public testing::TestWithParam<Case> {};
+
+TEST_P(MediaControlTasksTest, AnswersAndLeavesWhatItShould) { runCase(GetParam(), kMediaHandler); }
+
+INSTANTIATE_TEST_SUITE_P(Table, MediaControlTasksTest, testing::ValuesIn(cases()), mm::test::CaseName());
+
+}  // namespace
