@@ -2,9 +2,9 @@
 // EvMediaMgr::Prefetch, which asks a library's server over ssh.
 //
 // The libraries and their barcodes come from the prefetch elements and,
-// for the request's library, the barcode elements.  Every library is
-// checked against the libraries whose right passed before anything is
-// asked, and nothing is asked while a transaction is open on the thread.
+// for the request's library, the barcode elements.  Every library must
+// pass the administer right before anything is asked, and nothing is asked
+// while a transaction is open on the thread.
 // Each library is then tried in ascending id order: a library of type 3
 // asks its own object (preFetchTapes), any other its active controller's
 // server over ssh.  One library that fails does not stop the others; the
@@ -42,9 +42,15 @@ Step Request::prefetchMedia() {
     list.insert(list.end(), state_.barcodes.begin(), state_.barcodes.end());
   }
   if (state_.prefetch.empty()) responder_.log().error("OPERATION_PREFETCH: barcode is not sent from GUI");
-  for (const auto& [libraryId, barcodes] : state_.prefetch)
-    if (libraryId != 0)
-      if (Step step = admit(LibraryAccessScope::Target::Library, libraryId); step != Step::Next) return step;
+  // Each library asked must pass the administer right, as the request's
+  // library did before the operation.
+  for (const auto& [libraryId, barcodes] : state_.prefetch) {
+    if (libraryId == 0) continue;
+    if (const mm::request::Refusal refused = scope_.admit(mgr_, who(), state_.domainId, libraryId)) {
+      responder_.log().error("%s", refused.text().c_str());
+      return answer(0, refused.text());
+    }
+  }
   if (!state_.prefetch.empty())
     if (Step step = callsOutside("prefetch media"); step != Step::Next) return step;
 

@@ -6,6 +6,7 @@
 // run without faults (the record may show less).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,82 @@ TEST(MediaControlFaultSweep, PinMedia) {
       mm::test::faultSweep({{}, [](mm::test::TestDb& db) { addFixture(db); }}, sweepRequest, checks);
   EXPECT_GT(count.statements, 0);
   EXPECT_EQ(count.platformWrites, 1);  // the audit record
+}
+
+// The operations that write tasks, pick media or leave records: a fault
+// answers a failure and leaves the rows as they were; a fault in a read or
+// record that only shows something (a name, a barcode, the job service's
+// notice) must answer success with the rows of the run without faults.
+struct WriteSweep {
+  const char* name;
+  std::vector<Element> elements;
+  std::function<void(mm::test::TestDb&)> prepare;
+};
+
+// The main rows of SNAPSHOT with the time of each task and each pick (their
+// last column) left out: two runs store them at different seconds.
+mm::test::Snapshot withoutTimes(const mm::test::Snapshot& snapshot) {
+  mm::test::Snapshot rows = mm::test::mainRows(snapshot);
+  for (const char* table : {"Tasks", "MMMediaRefreshing"})
+    for (std::string& row : rows[table]) row.erase(row.rfind('|'));
+  return rows;
+}
+
+// A run that went on past its fault: one reply of success, the rows of the
+// run without faults, no more records than it left.
+bool absorbed(const mm::test::SweepReply& reply, const mm::test::Snapshot&, const mm::test::Snapshot& served,
+              const mm::test::Snapshot& after) {
+  if (!succeeded(reply) || withoutTimes(after) != withoutTimes(served)) return false;
+  const auto counts = mm::test::rowCounts(mm::test::records(after));
+  for (const auto& [table, count] : mm::test::rowCounts(mm::test::records(served)))
+    if (counts.count(table) && counts.at(table) > count) return false;
+  return true;
+}
+
+TEST(MediaControlFaultSweep, TasksMovementAndRefreshing) {
+  using mm::test::TestDb;
+  auto grant = [](TestDb& db, int right, int entity) {
+    db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                  {"PrincipalId", kOperator},
+                                  {"RightId", right},
+                                  {"EntityCode", entity},
+                                  {"EntityId", 0},
+                                  {"DomainId", int64_t{mm::security::kLocalDomionId}}});
+  };
+  const std::vector<WriteSweep> sweeps = {
+      {"identification as an inventory task",
+       {i32(4108, 1), idText(8329, 5, "S5"), op(35)},
+       [](TestDb& db) {
+         db.insert("MMSpareGroup", {{"SpareGroupId", 7}, {"SpareGroupName", std::string("Default")},
+                                    {"LibraryId", 1}, {"SpareGroupType", 2}, {"ExternalGUID", std::string()}});
+       }},
+      {"erase task",
+       {i32(4106, 2), i32(4114, 21), op(100)},
+       [&](TestDb& db) { grant(db, mm::security::kRightManage, mm::security::kEntityLibrary); }},
+      {"media movement export",
+       {i32(4106, 2), i32(4108, 1), i32(4114, 21), i32(4114, 22), op(122)},
+       [&](TestDb& db) { grant(db, mm::security::kRightManage, mm::security::kEntityMovementPolicy); }},
+      {"pick for refreshing", {i32(4114, 21), i32(4114, 22), op(163)}, nullptr},
+  };
+  for (const WriteSweep& sweep : sweeps) {
+    SCOPED_TRACE(sweep.name);
+    mm::test::SweepRequest sweepRequest;
+    sweepRequest.hostCall = "EvMediaMgr::onMsgMediaControl";
+    sweepRequest.userId = kOperator;
+    sweepRequest.jobContext = 77;
+    sweepRequest.binary = request(sweep.elements);
+    mm::test::SweepChecks checks;
+    checks.absorbed = absorbed;
+    const auto prepare = sweep.prepare;
+    const mm::test::SweepCount count = mm::test::faultSweep(
+        {{}, [prepare](TestDb& db) {
+           addFixture(db);
+           if (prepare) prepare(db);
+         }},
+        sweepRequest, checks);
+    EXPECT_GT(count.statements, 0);
+    EXPECT_GT(count.platformWrites, 0);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "LibraryControlFixture.h"
 #include "platform/db/DBtran.h"
+#include "platform/log/LogSink.h"
 #include "platform/effects/Effects.h"
 #include "support/CaseNames.h"
 
@@ -67,6 +68,30 @@ std::vector<std::string> tasks(TestDb& db) {
     out.push_back(mm::db::asText(row[0]) + " " + mm::db::asText(row[1]) + "/" + mm::db::asText(row[2]) + ": " +
                   mm::db::asText(row[3]));
   return out;
+}
+
+// The installation's folder and the host of library 1's active controller.
+void prefetchHost(TestDb& db, const std::string& host) {
+  db.insert("Registry", {{"Section", std::string("Base")}, {"Name", std::string("dORVEXHOME")},
+                         {"Value", std::string("/opt/mm")}});
+  db.exec("UPDATE APP_Client SET net_hostname = :h WHERE id = 11", {host});
+}
+
+std::string sshCall(const std::string& barcode) {
+  return "Process ssh : [\"ssh\",\"-o\",\"BatchMode=yes\",\"-i\",\"/opt/mm/ssh/prefetch_key\",\"-T\",\"-n\","
+         "\"-a\",\"-x\",\"-l\",\"root\",\"--\",\"vtl1.local\",\"/opt/fsc/bin/vlmcmd\",\"prefetch\",\"-v\",\"" +
+         barcode + "\"]";
+}
+
+// Job 900 has data on media 21 and 22.
+void sharedJob(TestDb& db) {
+  db.insert("archFile", {{"id", 1}, {"domionId", 2}, {"jobId", 900}});
+  for (int medium : {21, 22}) {
+    db.insert("MMVolume", {{"VolumeId", medium}, {"MediaId", medium}, {"MediaSideId", medium}});
+    db.insert("archChunk", {{"id", medium}, {"domionId", 2}, {"volumeId", medium}});
+    db.insert("archChunkMapping", {{"archFileId", 1}, {"domionId", 2}, {"archCopyId", 1}, {"archChunkId", medium},
+                                   {"chunkDomionId", 2}, {"physicalsize", 10}});
+  }
 }
 
 std::vector<std::string> picked(TestDb& db) {
@@ -306,6 +331,88 @@ std::vector<Case> cases() {
        {},
        [](TestDb& db) { otherMedium(db); },
        [](TestDb& db) { EXPECT_EQ(picked(db), std::vector<std::string>{}); }},
+      {"163 with dependent media streams them before the operation reply",
+       kOperator,
+       {medium(21), op(163)},
+       {"163 -1", "163 1"},
+       {"54000123 46/21 55000005[B1]"},
+       {},
+       [](TestDb& db) { sharedJob(db); },
+       [](TestDb& db) { EXPECT_EQ(picked(db), std::vector<std::string>{"21"}); },
+       [](const mm::test::HostCallRun& run) {
+         ASSERT_EQ(run.replies.size(), 2u);
+         const auto& reply = run.replies[0];
+         EXPECT_EQ(reply.replyType, 9598u);
+         ASSERT_EQ(reply.elements.size(), 4u);
+         EXPECT_EQ(reply.elements[1].type, 9599u);
+         EXPECT_EQ(reply.elements[1].i32(), 21);
+         EXPECT_EQ(reply.elements[1].text(4), "B1");
+         EXPECT_EQ(reply.elements[1].bytes.size(), 6u);  // no NUL
+         EXPECT_EQ(reply.elements[2].i32(), 22);
+         EXPECT_EQ(reply.elements[2].text(4), "B2");
+         EXPECT_EQ(reply.elements[3].bytes.size(), 8u);
+         EXPECT_EQ(reply.elements[3].i64(), 1);
+       }},
+      // Prefetch (169).
+      {"169 with commands off records the ssh command, runs nothing and fails",
+       kOperator,
+       {kLibrary1, barcode("B1"), barcode("B2"), op(169)},
+       {kNotPrefetched},
+       {},
+       {},
+       [](TestDb& db) { prefetchHost(db, "vtl1.local"); },
+       [](TestDb& db) { EXPECT_EQ(calls(db), std::vector<std::string>{sshCall("B1")}); }},
+      {"169 whose command exits with 259 counts as run",
+       kOperator,
+       {kLibrary1, barcode("B1"), barcode("B2"), op(169)},
+       {"169 1"},
+       {},
+       {},
+       [](TestDb& db) {
+         prefetchHost(db, "vtl1.local");
+         mm::test::answer(Family::Process, "ssh", "", 259);
+       },
+       [](TestDb& db) { EXPECT_EQ(calls(db), (std::vector<std::string>{sshCall("B1"), sshCall("B2")})); }},
+      {"169 of a barcode holding a shell word is refused before any command",
+       kOperator,
+       {kLibrary1, barcode("B1"), barcode("A1;reboot"), op(169)},
+       {kNotPrefetched},
+       {},
+       {},
+       [](TestDb& db) {
+         prefetchHost(db, "vtl1.local");
+         mm::test::answer(Family::Process, "ssh", "", 0);
+       },
+       [](TestDb& db) { EXPECT_EQ(calls(db), std::vector<std::string>{}); }},
+      {"169 to a host that reads as an option is refused before any command",
+       kOperator,
+       {kLibrary1, barcode("B1"), op(169)},
+       {kNotPrefetched},
+       {},
+       {},
+       [](TestDb& db) { prefetchHost(db, "-oProxyCommand=x"); },
+       [](TestDb& db) { EXPECT_EQ(calls(db), std::vector<std::string>{}); }},
+      {"169 of two libraries: the virtual one prefetches, the one without a host fails",
+       kDomainAdmin,
+       {kLibrary1, {9563, words({2}) + "T3" + '\0'}, {9563, words({1}) + "T1" + '\0'}, barcode("T2"), op(169)},
+       {kNotPrefetched},
+       {},
+       {},
+       [](TestDb& db) {
+         db.exec("UPDATE MMLibrary SET VTLType = 3 WHERE LibraryId = 1");
+         hardware("preFetchTapes", 0);
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(calls(db), std::vector<std::string>{"LibraryHardware preFetchTapes 1: [\"T1\",\"T2\"]"});
+       }},
+      {"169 naming a library the user may not administer is refused",
+       kOperator,
+       {kLibrary1, {9563, words({2}) + "T3" + '\0'}, barcode("B1"), op(169)},
+       {"169 0 User [1] does not have the right to administer library [2]."},
+       {},
+       {},
+       [](TestDb& db) { prefetchHost(db, "vtl1.local"); },
+       [](TestDb& db) { EXPECT_EQ(calls(db), std::vector<std::string>{}); }},
   };
 }
 
@@ -316,3 +423,42 @@ TEST_P(MediaControlTasksTest, AnswersAndLeavesWhatItShould) { runCase(GetParam()
 INSTANTIATE_TEST_SUITE_P(Table, MediaControlTasksTest, testing::ValuesIn(cases()), mm::test::CaseName());
 
 }  // namespace
+
+// While a transaction is open on the thread (a scheduled request holds
+// one), every operation that calls the library, the job service or a
+// server is refused before its call: no task, no recorded call.
+TEST(MediaControlTasks, OutsideCallsAreRefusedWhileATransactionIsOpen) {
+  struct Refused {
+    std::vector<Element> elements;
+    std::string reply;
+  };
+  const std::string why = "is not run in a scheduled request: it calls the library or another service.";
+  const std::vector<Refused> refused = {
+      {{kLibrary1, slot(5, "S5"), op(35)}, "35 0 Library operation 35 (identify new media) " + why},
+      {{kLibrary1, slot(5, "S5"), op(74)}, "74 0 Library operation 74 (submit a blind media inventory) " + why},
+      {{kLibrary1, {4118, std::string("N7") + '\0'}, op(76)},
+       "76 0 Library operation 76 (mount and search a blind medium) " + why},
+      {{kLibrary1, medium(21), op(100)}, "100 0 Library operation 100 (erase media) " + why},
+      {{kLibrary1, barcode("B1"), op(169)}, "169 0 Library operation 169 (prefetch media) " + why},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.reply);
+    TestDb db;
+    addFixture(db);
+    libraryInfo(db, 0);
+    prefetchHost(db, "vtl1.local");
+    grant(db, kOperator, mm::security::kRightManage, mm::security::kEntityLibrary, 1);
+    hardware("mountAndSearchBlindMedia", 0);
+    EvMediaMgr mgr;
+    mm::log::Capture capture;
+    DBtran tran;
+    ASSERT_EQ(tran.startTran(), 0);
+    const mm::test::HostCallRun run = mm::test::callHost(mgr, kMediaHandler, kOperator, request(r.elements), nullptr, 77);
+    EXPECT_EQ(tran.rollbackTran(), 0);
+    ASSERT_TRUE(run.returned);
+    EXPECT_EQ(repliesOf(run), std::vector<std::string>{r.reply});
+    EXPECT_EQ(tasks(db), std::vector<std::string>{});
+    EXPECT_EQ(calls(db), std::vector<std::string>{});
+    EXPECT_EQ(mm::test::auditTexts(db), std::vector<std::string>{});
+  }
+}
