@@ -662,7 +662,8 @@ class EvMediaMgr : public EvReturnData {
   static constexpr size_t kExportRecordSize = 2328;
   static constexpr size_t kSlotRecordSize = 792;
 
-  // EvMediaMgr_MediaControl.cpp (and _status.cpp): the media control
+  // EvMediaMgr_MediaControl.cpp (and _status.cpp, _tasks.cpp, _mounts.cpp,
+  // _movement.cpp, _refreshing.cpp, _prefetch.cpp): the media control
   // request, called by the host by name with its job handle.  It walks the
   // request's elements and runs each operation element on the values before
   // it, and answers exactly once: the first refusal or failure, or one
