@@ -9,6 +9,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/sys/WorkerThreads.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/EvDebug.h"
 #include "platform/log/EvGetLocText.h"
@@ -38,7 +39,9 @@ struct EvMediaMgr::ThreadStates {
 };
 
 EvMediaMgr::EvMediaMgr() : states_(std::make_unique<ThreadStates>()) {}
-EvMediaMgr::~EvMediaMgr() = default;
+// The worker threads of requests (the data interface pair audit) run code
+// of this library: it is not left while one runs.
+EvMediaMgr::~EvMediaMgr() { WorkerThreads::waitForAll(); }
 
 void EvMediaMgr::startRequest(const MessageInfo& info) {
   startRequest(info.header.sequenceNumber, info.userId, info.connection);

@@ -61,6 +61,7 @@ struct Entry;
 class EvMediaMgr : public EvReturnData {
  public:
   EvMediaMgr();
+  // Waits for the worker threads that requests started (WorkerThreads).
   ~EvMediaMgr() override;
 
   // Host: the calling thread starts serving a request: its sequence number,
@@ -313,6 +314,53 @@ class EvMediaMgr : public EvReturnData {
   // error part with that read's result.  A request that does not parse is
   // left as it is.
   void onMsgGetMMConfigsParamList(std::string& text);
+
+  // EvMediaMgr_DataInterfacePairs.cpp (and _binary.cpp, _lists.cpp,
+  // _change.cpp, _interfaces.cpp, _configuration.cpp, _audit.cpp): data
+  // interface pairs (pipelines) between clients or client groups, host and
+  // media agent interfaces, the pipeline configuration of applications and
+  // the firewall configuration push.  Changed pairs are audited by a worker
+  // thread once the change is committed.
+  // The pipelines between two ends with their default interfaces (reply
+  // 8335; parameter words: opaque word, source and destination client,
+  // source and destination group).  Returns 1 (0 after refusing a client id
+  // that does not fit an id).
+  int onMsgGetPipelinePairs(MessageInfo* info);
+  // Replaces the pipelines of the listed pairs in one transaction (each
+  // 2052 applies the pairs so far); the plain reply.  Returns 0 when the
+  // transaction cannot be started, else 1.
+  int onMsgSetPipeline(MessageInfo* info);
+  // The addresses of a client (reply 8332; word 2 the client).  Returns 1.
+  int onMsgGetHostInterfaces(MessageInfo* info);
+  // The same in XML (0x0dba1686), with the client right asked; the answer
+  // (GetHostInterfacesResp) replaces TEXT.  Returns 1.
+  int onXMLMsgGetHostInterfaces(std::string& text);
+  // The addresses of a media agent (reply 8021: 2051, then 2371 per
+  // address; word 2 the media agent's client).  Returns 1.
+  int onMsgGetMediaAgentInterfaces(MessageInfo* info);
+  // The addresses of a client and of the media agent of a copy for one of
+  // its applications (reply 1065; words: domain, client, type, instance,
+  // backup set, subclient, storage policy, copy).  0 when the application
+  // is not found, else 1.
+  int onMsgGetClientMediaAgentInterfaces(MessageInfo* info);
+  // The pipeline configuration of an application on a copy (reply 1064;
+  // words 1 to 6 the application, 7 the copy).  0 when the application,
+  // its id or a storage policy is not found, else 1.
+  int onMsgGetPipelineConfiguration(MessageInfo* info);
+  // Creates the pipeline configuration of an application at each 2052 (the
+  // plain reply each time).  0 after a refusal, else 1.
+  int onMsgSetPipelineConfiguration(MessageInfo* info);
+  // Pushes the firewall configuration to client CLIENTID: 1 when pushed or
+  // skipped (release up to 13, dummy or NAS client), 0 when the release
+  // cannot be read or the push fails.  Sends no reply.
+  int pushFwConfig(int clientId);
+  // The XML pair lists (0x0d000672: of a client; 0x0dfec43c: between two
+  // ends) and changes (0x0da55482); the answer replaces TEXT.  The lists
+  // return true when they answered the list; the change returns false only
+  // for a text that does not read.
+  bool onMsgGetArchPipeLineListForClient(MessageInfo* info, std::string& text);
+  bool onMsgGetArchPipeLineListForPair(MessageInfo* info, std::string& text);
+  bool onMsgSetArchPipeLineListForClients(MessageInfo* info, std::string& text);
 
   // EvMediaMgr_DedupConfig.cpp (and _add.cpp, _complete.cpp,
   // _dependentPolicy.cpp, _pairs.cpp): the deduplication configuration

@@ -30,7 +30,7 @@ using mm::request::Refusal;
 constexpr long kConditionAccessRefused = 12;
 constexpr long kAlertId = 2001;
 constexpr long kAlertCondition = 7;
-constexpr unsigned long kMsgForeignDomain = 0x23000708;  // the domain
+constexpr unsigned long kMsgForeignDomain = 0x23000731;  // the domain
 
 void raiseRefusal(EvAlertEx& alert, int userId, const std::string& text) {
   alert.setCondition(kConditionAccessRefused);

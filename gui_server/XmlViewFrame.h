@@ -23,7 +23,10 @@ namespace mm::request {
 
 class XmlViewFrame {
  public:
-  XmlViewFrame(EvMediaMgr& mgr, Responder& responder) : mgr_(mgr), responder_(responder) {
+  // FAILURECODE: the error code a failure sets (-1, or the code a view's
+  // contract names).
+  XmlViewFrame(EvMediaMgr& mgr, Responder& responder, long long failureCode = -1)
+      : mgr_(mgr), responder_(responder), failureCode_(failureCode) {
     failure_.setInt(1, 0);
   }
   XmlViewFrame(const XmlViewFrame&) = delete;
@@ -38,8 +41,13 @@ class XmlViewFrame {
   // a later failure replaces an earlier one.
   template <class... A>
   void fail(unsigned long id, const A&... args) {
-    failure_.setInt(1, -1);
+    failure_.setInt(1, failureCode_);
     failure_.setText(2, mgr_.MyLocalText(responder_.text(id, args...)));
+  }
+  // Gathers a failure that the answer tells by its code alone.
+  void failWithoutText() {
+    failure_.setInt(1, failureCode_);
+    failure_.clearField(2);
   }
   bool failed() const { return failure_.getInt(1) != 0; }
 
@@ -51,6 +59,7 @@ class XmlViewFrame {
  private:
   EvMediaMgr& mgr_;
   Responder& responder_;
+  long long failureCode_;
   KVGui::GenericResp failure_;
 };
 

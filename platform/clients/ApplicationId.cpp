@@ -33,6 +33,31 @@ int ApplicationId::getApplicationId(void* /*context*/) {
   return 0;
 }
 
+int ApplicationId::getAppId(int& id, void* context) {
+  if (const int code = getApplicationId(context)) return code;
+  id = appId_;
+  return 0;
+}
+
+int ApplicationId::getArchiveGroup(int& id, ArchiveGroupKind kind, void* context) {
+  if (kind != KV_DATA_ARCHIVE_GROUP && kind != KV_INDEX_ARCHIVE_GROUP) {
+    error_ = "no such kind of storage policy";
+    return kErrInvalid;
+  }
+  if (const int code = getApplicationId(context)) return code;
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 kind == KV_DATA_ARCHIVE_GROUP
+                                     ? "SELECT dataArchGrpID FROM APP_Application WHERE id = ?1"
+                                     : "SELECT logArchGrpID FROM APP_Application WHERE id = ?1",
+                                 {int64_t{appId_}});
+  if (r.code != mm::db::kOk) {
+    error_ = r.error;
+    return r.code;
+  }
+  id = static_cast<int>(mm::db::asInt(r.rows[0][0]));
+  return 0;
+}
+
 int ApplicationId::removeApplicationId(void* context) {
   if (const int found = getApplicationId(context); found != mm::db::kOk) return found;
   TranWrapper tran(nullptr, "ApplicationId::removeApplicationId");

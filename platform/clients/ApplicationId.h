@@ -24,6 +24,18 @@ class ApplicationId {
   // 100 when it does not.  CONTEXT may be null.
   int getApplicationId(void* context);
 
+  // The application's id (APP_Application.id) into ID, found as
+  // getApplicationId finds it; ID untouched on failure.
+  int getAppId(int& id, void* context);
+
+  // The storage policy of the application's data (KIND
+  // KV_DATA_ARCHIVE_GROUP: APP_Application.dataArchGrpID) or of its index
+  // (KV_INDEX_ARCHIVE_GROUP: logArchGrpID) into ID; ID untouched on
+  // failure; kErrInvalid for another kind.
+  enum ArchiveGroupKind { KV_DATA_ARCHIVE_GROUP = 1, KV_INDEX_ARCHIVE_GROUP = 2 };
+  static constexpr int kErrInvalid = 22;
+  int getArchiveGroup(int& id, ArchiveGroupKind kind, void* context);
+
   // Removes the application (its APP_Application row, found as
   // getApplicationId finds it) with its attribute rows (APP_SubClientProp),
   // both or neither.  0; 100 when there is no such application; another

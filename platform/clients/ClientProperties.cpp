@@ -40,6 +40,19 @@ int ClientProperties::store(const char* name, const std::string& value) {
 }
 
 int ClientProperties::getVersionInfo(std::string& version, void*) { return text("VersionInfo", version); }
+int ClientProperties::getIPAddresses(std::vector<std::string>& addresses, void*) {
+  std::string recorded;
+  if (const int code = text("IPAddresses", recorded)) return code;
+  size_t at = 0;
+  while (at < recorded.size()) {
+    const size_t end = recorded.find_first_of(", \t", at);
+    const size_t stop = end == std::string::npos ? recorded.size() : end;
+    if (stop > at) addresses.push_back(recorded.substr(at, stop - at));
+    at = stop + 1;
+  }
+  return 0;
+}
+
 int ClientProperties::getDataPipeInterface(std::string& interfaceName, void*) {
   return text("DataPipeInterface", interfaceName);
 }

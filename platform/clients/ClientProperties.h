@@ -24,7 +24,9 @@
 // raised), "IdxCleanupPercent" (how much of the disk the index cache
 // cleans up), and the client's network error retry settings
 // "NetworkErrorRetryFlag" (number, non-zero: retry on network errors),
-// "NetworkErrorRetryFreq" and "NetworkErrorRetryCount".
+// "NetworkErrorRetryFreq" and "NetworkErrorRetryCount", and
+// "IPAddresses" (the client's recorded network addresses, separated by
+// commas or blanks).
 //
 // The data loss prevention switches are the client's APP_ClientProp rows
 // "enableDLP" and "dlpEnableAutomaticDecryption" (attrVal 1 or 0, the
@@ -35,6 +37,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class ClientProperties {
  public:
@@ -43,6 +46,10 @@ class ClientProperties {
   ClientProperties& operator=(const ClientProperties&) = delete;
 
   int getVersionInfo(std::string& version, void* context);
+  // Appends the client's recorded addresses ("IPAddresses"), in their
+  // order, to ADDRESSES; getter results as above (nothing appended on a
+  // failure).
+  int getIPAddresses(std::vector<std::string>& addresses, void* context = nullptr);
   int getDataPipeInterface(std::string& interfaceName, void* context = nullptr);
   int setDataPipeInterface(const std::string& interfaceName, void* context = nullptr);
 

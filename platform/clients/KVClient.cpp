@@ -55,6 +55,8 @@ int KVClient::isNASClient(bool& flag, void* /*context*/) { return propertyFlag("
 
 int KVClient::isNonNDMPClient(bool& flag, void* /*context*/) { return propertyFlag("IsNonNDMPClient", flag); }
 
+int KVClient::isDummyClient(bool& flag, void* /*context*/) { return propertyFlag("IsDummyClient", flag); }
+
 int KVClient::getOperatingSystemId(int& osId, void* /*context*/) {
   int id = 0;
   if (int code = resolve(id)) return code;

@@ -1,7 +1,7 @@
 // KVClient: facts about one client computer: its row in APP_Client (by id or
 // by name), its platforms in APP_Platform, and its properties in the
-// ClientProperty table ("IsNASClient", "IsNonNDMPClient": numbers, 0 or
-// not 0).
+// ClientProperty table ("IsNASClient", "IsNonNDMPClient", "IsDummyClient":
+// numbers, 0 or not 0).
 //
 // Results: 0 on success; otherwise 100 when the client does not exist, or a
 // database error code, with getErrorString giving the reason.
@@ -66,6 +66,8 @@ class KVClient {
   // number; non-zero (FLAG unchanged) otherwise.  CONTEXT may be null.
   int isNASClient(bool& flag, void* context);
   int isNonNDMPClient(bool& flag, void* context);
+  // "IsDummyClient": a client that stands for no real computer.
+  int isDummyClient(bool& flag, void* context);
 
   // The client's system operating system id (APP_Client.simOperatingSystemId,
   // a row of simOperatingSystem); OSID unchanged on failure.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/clients/KVClient.h"
 #include "platform/db/SqlExec.h"
 #include "platform/effects/Command.h"
 #include "platform/effects/Effects.h"
@@ -122,6 +123,11 @@ int EvExternal::getClientNetHostName(int clientId, std::string& name, void*, voi
       mm::db::execSql(mm::db::DbFile::Main, "SELECT net_hostname FROM APP_Client WHERE id = ?1", {int64_t{clientId}});
   if (r.code == mm::db::kOk) name = mm::db::asText(r.rows[0][0]);
   return r.code;
+}
+
+int EvExternal::getTidorcMangledName(int clientId, std::string& name) {
+  KVClient client(clientId);
+  return client.getNetworkHostnameMangled(name, nullptr);
 }
 
 int EvExternal::isAutoRefreshSet() {

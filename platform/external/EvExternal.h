@@ -68,6 +68,12 @@ class EvExternal {
   // callers pass them (null).
   int getClientNetHostName(int clientId, std::string& name, void*, void*);
 
+  // The name under which the services of client CLIENTID are reached, its
+  // mangled form "host*client" (KVClient::getNetworkHostnameMangled), into
+  // NAME: 0; 100 when there is no such client, another code on a database
+  // error (NAME untouched).
+  int getTidorcMangledName(int clientId, std::string& name);
+
   // Non-zero when consoles are to be sent refresh notices after a change:
   // the registry number "MediaManager"/"nAutoRefreshConsole" (KVPlatformInfo);
   // 0 when it is missing or not a number.

@@ -1,10 +1,46 @@
 // Thread ids from the kernel (gettid), which unlike pthread_self are small
-// numbers unique across processes.
+// numbers unique across processes; detached threads through pthreads.
 #include "platform/sys/KvThread.h"
 
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <new>
+
 unsigned long KvThread::getCurrentThreadID() {
   return static_cast<unsigned long>(::syscall(SYS_gettid));
+}
+
+namespace {
+
+struct Start {
+  void (*function)(void*);
+  void* argument;
+};
+
+void* run(void* start) {
+  const Start s = *static_cast<Start*>(start);
+  delete static_cast<Start*>(start);
+  s.function(s.argument);
+  return nullptr;
+}
+
+}  // namespace
+
+int KvThread::createThread(void (*function)(void*), void* argument) {
+  Start* start = new (std::nothrow) Start{function, argument};
+  if (!start) return ENOMEM;
+  pthread_attr_t attributes;
+  if (const int code = pthread_attr_init(&attributes)) {
+    delete start;
+    return code;
+  }
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  pthread_t thread;
+  const int code = pthread_create(&thread, &attributes, run, start);
+  pthread_attr_destroy(&attributes);
+  if (code != 0) delete start;
+  return code;
 }

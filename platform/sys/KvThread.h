@@ -1,14 +1,25 @@
-// KvThread: the platform's thread facts.  Only the calling thread's id is
-// offered here.
+// KvThread: the platform's thread facts and the start of a detached worker
+// thread.
+//
+// A KvThread object only starts threads: it keeps no handle to them, and a
+// started thread runs on after the object is gone.  Whoever hands a thread
+// its argument decides who frees it (the thread, as a rule, once started).
 //
 // Thread-safety: every member may be called from any thread.
 #pragma once
 
 class KvThread {
  public:
-  KvThread() = delete;
+  KvThread() = default;
+  KvThread(const KvThread&) = delete;
+  KvThread& operator=(const KvThread&) = delete;
 
   // The kernel's id of the calling thread (unique among the live threads of
   // the host, stable for the thread's life).
   static unsigned long getCurrentThreadID();
+
+  // Starts a detached thread running FUNCTION(ARGUMENT).  0 when it was
+  // started; otherwise the system's error number, and FUNCTION is never
+  // called (ARGUMENT stays the caller's).
+  int createThread(void (*function)(void*), void* argument);
 };

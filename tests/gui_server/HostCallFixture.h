@@ -19,6 +19,7 @@
 #include "platform/net/ElementRequestWriter.h"
 #include "platform/msg/VLMessageBase.h"
 #include "platform/net/RecordingConnection.h"
+#include "platform/sys/WorkerThreads.h"
 #include "support/RequestUser.h"
 
 namespace mm::test {
@@ -85,6 +86,7 @@ inline HostCallRun callHost(EvMediaMgr& mgr, const char* handler, int user,
     }
     run.returned = mgr.HandleHostCall(entry, args, &run.result);
   }
+  WorkerThreads::waitForAll();  // what the request's worker threads write belongs to it
   run.replies = socket.recorder->replies();
   return run;
 }
@@ -122,8 +124,13 @@ inline long dispatchXml(EvMediaMgr& mgr, unsigned long long code, int user, std:
   auto info = std::make_unique<MessageInfo>();
   setRequestUser(*info, user);
   info->header.sequenceNumber = 1;
-  EvMediaMgr::RequestScope scope(mgr, *info);
-  return mgr.HandleMediaMgrXmlMsg(info.get(), 0, 0, 0, code, text);
+  long result = 0;
+  {
+    EvMediaMgr::RequestScope scope(mgr, *info);
+    result = mgr.HandleMediaMgrXmlMsg(info.get(), 0, 0, 0, code, text);
+  }
+  WorkerThreads::waitForAll();  // what the request's worker threads write belongs to it
+  return result;
 }
 
 }  // namespace mm::test

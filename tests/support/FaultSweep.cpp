@@ -11,6 +11,7 @@
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_hostcalls_table.h"
 #include "gui_server/EvMediaMgr_xmlfailure.h"
+#include "platform/sys/WorkerThreads.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/Database.h"
 #include "platform/db/FaultHook.h"
@@ -67,6 +68,8 @@ SweepReply runOnce(EvMediaMgr& mgr, const SweepRequest& request, const Target& t
       reply.returned = mgr.HandleHostCall(target.entry, args, &reply.result);
     }
   }
+  // What the request's worker threads write belongs to the run.
+  WorkerThreads::waitForAll();
   reply.replies = socket.recorder->replies();
   return reply;
 }

@@ -1,0 +1,82 @@
+// The data interface pairs and pipelines area: registrations, and the
+// host's entry to the firewall configuration push.
+//
+// Rights of the writing handlers, asked before each change:
+//   onMsgSetPipeline, 0x0da55482 (onMsgSetArchPipeLineListForClients): the
+//     right to manage the central server (canManageCentore), else the
+//     client right (canManageClient) on the client of every pair end (a
+//     group end, client 0, asks it at domain scope);
+//   onMsgSetPipelineConfiguration: the right to manage the central server
+//     on the domain of the request's application;
+//   pushFwConfig (through its host entry): as onMsgSetPipeline, for its
+//     client.
+// The lists, interfaces and the configuration read need no right.  No
+// alert is raised by this area.
+//
+// Files: _binary.cpp (8335, the pipeline set), _lists.cpp (XML lists),
+// _change.cpp (XML changes), _interfaces.cpp (host and media agent
+// interfaces), _configuration.cpp (pipeline configuration, firewall push),
+// _audit.cpp (the change lists and their audit thread).
+#include <optional>
+#include <string>
+
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/EvMediaMgr_xmldispatch_entry.h"
+#include "gui_server/RequestIds.h"
+#include "gui_server/RequestResponder.h"
+#include "platform/security/EvSecurityCheck.h"
+
+namespace {
+
+const char kPushEntryTag[] = "EvMediaMgr::pushFwConfig";
+
+// The host's entry to pushFwConfig: the client id is parameter word 1 of
+// the request (our reading: the member takes the id alone).  The push is
+// refused, with a plain failure reply, to a user who may neither manage the
+// central server nor the client.  Returns the member's result.
+int pushFwConfigCall(EvMediaMgr& mgr, MessageInfo* info) {
+  mm::request::Responder responder(mgr, kPushEntryTag);
+  const mm::request::Identity& who = responder.identity();
+  const std::optional<int> clientId = mm::request::idWord(*info, 1);
+  if (!clientId) {
+    const unsigned long value = info->parameterWord(1);
+    responder.failLogged("Word 1 [%lu] of the request does not fit an id", value);
+    responder.answerPlain(false, responder.text(mm::request::kMsgIdDoesNotFit, value));
+    return 0;
+  }
+  EvSecurityCheck check(who.sequence);
+  const auto user = static_cast<unsigned long>(who.user);
+  const auto domain = static_cast<unsigned long>(check.getLocalDomionId());
+  if (!check.canManageCentore(user, domain)) {
+    std::string refusal = check.getResponseString();
+    if (!check.canManageClient(user, domain, static_cast<unsigned long>(*clientId))) {
+      refusal += check.getResponseString();
+      responder.log().error("%s", refusal.c_str());
+      responder.answerPlain(false, refusal);
+      return 0;
+    }
+  }
+  return mgr.pushFwConfig(*clientId);
+}
+
+}  // namespace
+
+MM_XML_DISPATCH_AREA(DataInterfacePairs) {
+  MM_XML_HANDLER(table, 0x0d000672, onMsgGetArchPipeLineListForClient);
+  MM_XML_HANDLER(table, 0x0dfec43c, onMsgGetArchPipeLineListForPair);
+  MM_XML_HANDLER(table, 0x0da55482, onMsgSetArchPipeLineListForClients);
+  MM_XML_HANDLER(table, 0x0dba1686, onXMLMsgGetHostInterfaces);
+}
+
+MM_HOST_CALL_AREA(DataInterfacePairs) {
+  MM_HOST_CALL(table, onMsgGetPipelinePairs);
+  MM_HOST_CALL(table, onMsgSetPipeline);
+  MM_HOST_CALL(table, onMsgGetHostInterfaces);
+  MM_HOST_CALL(table, onXMLMsgGetHostInterfaces);
+  MM_HOST_CALL(table, onMsgGetMediaAgentInterfaces);
+  MM_HOST_CALL(table, onMsgGetClientMediaAgentInterfaces);
+  MM_HOST_CALL(table, onMsgGetPipelineConfiguration);
+  MM_HOST_CALL(table, onMsgSetPipelineConfiguration);
+  MM_HOST_CALL_ADAPTER(table, pushFwConfig, pushFwConfigCall);
+}

@@ -1,0 +1,107 @@
+// What the data interface pair requests share: the pair record of a change
+// (PipelinePairSetItem), the four change lists with the rule that sorts a
+// request's deletions and creations into them (PairChanges), and the audit
+// thread that writes their records once the change is committed.
+//
+// A data interface pair (a pipeline) routes data from a network interface of
+// a source end to one of a destination end, each end a client or a client
+// group (group id non-zero).  A change request deletes the pipelines it
+// replaces, then creates the requested pairs; the sorting turns the two
+// into what changed:
+//   - a created pair equal to a deleted one: unchanged, audited nowhere;
+//   - a created pair with the ends and interfaces of a deleted one but
+//     another status: edited (to a non-zero status, or to zero);
+//   - any other created pair: added; what stays deleted: deleted.
+// The audit thread writes one record per non-empty kind, in the order
+// deleted (0x5400021d), added (0x540001c1), edited (0x5400021e).
+//
+// Ownership: the thread owns its parameter record; the library counts the
+// running threads (WorkerThreads) and waits for them before EvMediaMgr goes.
+// Thread-safety: records are values; startPairAudit may be called from any
+// thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class MessageList;
+
+// The text that pipeline replies carry for the empty interface name of a
+// client group end.
+inline constexpr const char* kNoDefaultInterface = "No Default Interface";
+
+struct PipelinePairSetItem {
+  static constexpr size_t kInterfaceSize = 256;  // 255 characters and the NUL
+
+  uint64_t srcClientId = 0;
+  uint64_t destClientId = 0;
+  uint64_t status = 0;  // a 32-bit status held in 64 bits
+  char srcInterface[kInterfaceSize] = {};
+  char destInterface[kInterfaceSize] = {};
+  int64_t srcGroupId = 0;   // 0: the source end is a client
+  int64_t destGroupId = 0;  // 0: the destination end is a client
+
+  PipelinePairSetItem() = default;
+  PipelinePairSetItem(const PipelinePairSetItem& other) = default;
+  PipelinePairSetItem& operator=(const PipelinePairSetItem& other) = default;
+
+  // Same ends, interfaces (byte for byte) and status.
+  bool operator==(const PipelinePairSetItem& other) const;
+  // Same ends and interfaces, another status.
+  bool isSamePairWithDifferentStatus(const PipelinePairSetItem& other) const;
+
+  // True when NAME fits an interface field (at most 255 bytes).
+  static bool fits(std::string_view name) { return name.size() < kInterfaceSize; }
+  // Copies NAME into FIELD.  REQUIRES: fits(NAME).
+  static void setInterface(char (&field)[kInterfaceSize], std::string_view name);
+};
+
+// The parameter record of the audit thread; the thread frees it.
+struct PipeLineGUIAuditThreadParams {
+  std::vector<PipelinePairSetItem> addedPairs;
+  std::vector<PipelinePairSetItem> deletedPairs;
+  std::vector<PipelinePairSetItem> editedPairsNonZeroStatus;
+  std::vector<PipelinePairSetItem> editedPairsZeroStatus;
+  int userId = 0;
+};
+
+// The audit thread: writes the records of PARAMS (a PipeLineGUIAuditThreadParams
+// it owns and frees) with no transaction, then ends.
+void logDIPOperationsToAuditTrail(void* params);
+
+// The four change lists of one request.
+struct PairChanges {
+  std::vector<PipelinePairSetItem> added;
+  std::vector<PipelinePairSetItem> deleted;
+  std::vector<PipelinePairSetItem> editedNonZeroStatus;
+  std::vector<PipelinePairSetItem> editedZeroStatus;
+
+  // A stored pipeline the request deleted.
+  void removed(const PipelinePairSetItem& item) { deleted.push_back(item); }
+  // A requested pair the request created: sorted against the deletions.
+  void created(const PipelinePairSetItem& item);
+  bool empty() const {
+    return added.empty() && deleted.empty() && editedNonZeroStatus.empty() && editedZeroStatus.empty();
+  }
+};
+
+// Starts the audit thread on copies of CHANGES for USERID, when a list is
+// non-empty; logs at level 7 under TAG.  A thread that cannot be started
+// writes nothing (its record is freed here, one error line).
+void startPairAudit(const PairChanges& changes, int userId, const char* tag);
+
+// Fills the ids of each pair of PAIRS (a list of EVGui::ArchPipeLineInfo)
+// that names an end by reference: a client id of 0 (field 1 or 2) from the
+// client entity (field 6 or 7: its id, else its name looked up), a group id
+// of 0 (field 3 or 5) from the group entity (field 8 or 9) likewise.  Ids
+// the request gives stay; a name that resolves to nothing leaves 0.
+void parseEntityAndUpdateId(MessageList& pairs);
+
+// Appends one item per pair of PAIRS (a list of EVGui::ArchPipeLineInfo) to
+// ITEMS, in order: client ids read as unsigned 32-bit values, status and
+// group ids as 32-bit values, interface names cut to 255 bytes (the change
+// requests refuse longer names before they get here).
+void convertStructPipelinePairSetItemToClass(std::vector<PipelinePairSetItem>& items, const MessageList& pairs);
