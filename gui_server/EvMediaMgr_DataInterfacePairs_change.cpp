@@ -129,7 +129,7 @@ bool EvMediaMgr::onMsgSetArchPipeLineListForClients(MessageInfo* /*info*/, std::
     return true;
   }
 
-  MessageList pairs(request.list(1)->itemClass());
+  MessageList pairs(EVGui::ArchPipeLineInfo().messageClass());
   int operation = 0;
   if (const MessageList* listed = request.findList(1)) {
     pairs = *listed;
