@@ -158,6 +158,20 @@ views_export 1 0 onMsgGetExportViewForLibrary 0 1
 views_slot_selector 1 0 onMsgGetSlotViewForLibrary 0 1 1
 views_export_control 1 0 onMsgExportViewControl 8196=x:01000000e90300000b000000010000000100000000 4001=i:124
 views_export_control_no_record 1 0 onMsgExportViewControl 4001=i:124
+pairs_get_two_clients 1 0 onMsgGetPipelinePairs 0 1 2 0 0
+pairs_get_groups 1 0 onMsgGetPipelinePairs 0 0 0 1 1
+pairs_set_one 1 0 onMsgSetPipeline 8336=x:0000000001000000000000000000000031302e302e302e3100 8337=x:0000000002000000010000000000000031302e302e302e3200 2052=x:
+pairs_set_removal 2 0 onMsgSetPipeline 8336=x:0000000001000000000000000000000000 8337=x:0000000002000000000000000000000031302e302e302e3200 2052=x:
+pairs_set_refused 3 0 onMsgSetPipeline 8336=x:000000000100000000000000000000006100 8337=x:000000000200000000000000000000006200 2052=x:
+pairs_set_destination_alone 1 0 onMsgSetPipeline 8337=x:000000000200000000000000010000006200 2052=x: 2052=x:
+interfaces_host 1 0 onMsgGetHostInterfaces 0 1
+interfaces_media_agent 1 0 onMsgGetMediaAgentInterfaces 0 1
+interfaces_client_media_agent 1 0 onMsgGetClientMediaAgentInterfaces 2 1 13 1 1 1 5 6
+configuration_get 1 0 onMsgGetPipelineConfiguration 2 1 13 1 1 1 6
+configuration_set 1 0 onMsgSetPipelineConfiguration 4100=x:02000000010000000d000000010000000100000001000000 4102=i:3 2052=x:
+configuration_set_before_application 1 0 onMsgSetPipelineConfiguration 2052=x: 4165=i:3
+push_firewall 1 0 pushFwConfig 1
+push_firewall_refused 3 0 pushFwConfig 2
 EOF
 )
 

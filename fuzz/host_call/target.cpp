@@ -104,6 +104,14 @@ const Handler kHandlers[] = {
     {"EvMediaMgr::onMsgGetExportViewForLibrary", Form::Lookup},
     {"EvMediaMgr::onMsgGetSlotViewForLibrary", Form::Lookup},
     {"EvMediaMgr::onMsgExportViewControl", Form::Elements},
+    {"EvMediaMgr::onMsgGetPipelinePairs", Form::Lookup},
+    {"EvMediaMgr::onMsgSetPipeline", Form::Elements},
+    {"EvMediaMgr::onMsgGetHostInterfaces", Form::Lookup},
+    {"EvMediaMgr::onMsgGetMediaAgentInterfaces", Form::Lookup},
+    {"EvMediaMgr::onMsgGetClientMediaAgentInterfaces", Form::Lookup},
+    {"EvMediaMgr::onMsgGetPipelineConfiguration", Form::Lookup},
+    {"EvMediaMgr::onMsgSetPipelineConfiguration", Form::Elements},
+    {"EvMediaMgr::pushFwConfig", Form::Lookup},
 };
 
 constexpr int kUsers = 5;
