@@ -45,6 +45,9 @@ class GetYDMExportInfo;
 class RPStoreLibraryInfo;
 class ParallelDedupConfigReq;
 }  // namespace EVGui
+namespace TMMsg {
+class LibraryOperationRequest;
+}
 namespace MediaManager {
 class MMMsgToRemoteCTReq;
 class MMMsgToRemoteCTResp;
@@ -685,6 +688,41 @@ class EvMediaMgr : public EvReturnData {
   // Returns the result of the operation reply that ended it, 0 after a
   // plain reply or a failure at the end of the walk.
   int onMsgLibraryControl(MessageInfo* info, long long jobContext);
+
+  // EvMediaMgr_LibraryXml.cpp (and _operations.cpp, _export.cpp): the XML
+  // requests of one tape library through the XML dispatcher, and the direct
+  // media export.  Each answers in XML and returns 0; a failure answers
+  // EVGui::GenericResp -1 with its text.
+  //   0x0df0eb05 onMsgEditTapeLibraryProperties: status, maintenance mode and
+  //     name in one transaction (fields 2 and 3 left out: left alone);
+  //     right: manage the library; one audit record on commit.
+  //   0x0ce28de3 onMsgRunLibraryOperations: 22 ResetLibraryOperation, 23
+  //     GetMediaExportOptions, 24 ExportMediaOperationUsingHM after the
+  //     manage right on the library.
+  long onMsgEditTapeLibraryProperties(MessageInfo* info, std::string& xml);
+  long onMsgRunLibraryOperations(MessageInfo* info, std::string& xml);
+  // The single changes of the edit, each on TRAN: nothing (0) when the
+  // requested value equals the current one; else the change's result, with
+  // MESSAGE set to the audit parameter of the change (the rename only on
+  // success).  The maintenance values are bit 0x200 of the extended
+  // attributes.
+  int EditTapeLibraryStatus(int libraryId, int requested, int current, EvMessageContainer& message, DBtran* tran);
+  int EditTapeLibraryMaintenanceMode(int libraryId, int requested, int current, EvMessageContainer& message,
+                                     DBtran* tran);
+  int EditTapeLibraryAliasName(int libraryId, std::string newName, std::string currentName,
+                               EvMessageContainer& message, DBtran* tran);
+  // The operations of 0x0ce28de3; each writes its answer into XML.
+  long ResetLibraryOperation(int libraryId, std::string& xml);
+  long GetMediaExportOptions(int libraryId, std::string& xml, unsigned long locale);
+  // Export through media movement: a media movement task of the media of
+  // the export options (field 3) and its job; right: media movement on the
+  // domain, asked before any export location is created.
+  long ExportMediaOperationUsingHM(MessageInfo* info, TMMsg::LibraryOperationRequest& message, std::string& xml);
+  // The direct export of MEDIAIDS of LIBRARYID to EXPORTLOCATION (created
+  // when it does not exist).  Asks no right itself: its host call's adapter
+  // asks the media movement right first.
+  long ExportMediaOperation(int libraryId, const char* exportLocation, std::vector<unsigned int>& mediaIds,
+                            std::string& xml);
 
   // EvMediaMgr_LibraryResourceViews.cpp (and _control.cpp): the resource
   // (1113), export (1143) and slot (1144) views of a tape library, library

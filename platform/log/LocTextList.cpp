@@ -162,6 +162,8 @@ constexpr LocText kOwnTexts[] = {
     {0x2300070a, "No export record came before operation %lu."},
     {0x2300070b, "Library operation %lu (%s) is not run in a scheduled request: it calls the library or another service."},
     {0x2300070c, "The text [%s] does not fit the barcode of a mount and search: at most %lu characters."},
+    {0x2300070d, "Library [%d] was not found."},
+    {0x2300070e, "Library [%d] could not be read."},
     {0x23000710, "The media could not be prefetched on every library."},
     {0x23000720, "User [%lu] does not have the right to manage client [%lu]."},
     {0x23000730, "The request names id [%lu], which does not fit an id."},

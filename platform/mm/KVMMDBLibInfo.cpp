@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "Db/Tbl/MMLibrary.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/SqlExec.h"
 #include "platform/effects/Effects.h"
@@ -221,4 +222,15 @@ int KVMMDBLibInfo::cancelExportForElementAddress(const std::vector<int>& address
   EvDebug("KVMMDBLibInfo").Error("KVMMDBLibInfo::cancelExportForElementAddress", "%s", text.c_str());
   setDBError(mm::db::kOk, text, answer.reached() ? answer.code : 0);
   return -1;
+}
+
+int KVMMDBLibInfo::setLibExtendedAttribute(int libraryId, int setBits, int clearBits, DBtran* tran) {
+  MMLibrary table(tran);
+  int code = table.setWhere("LibraryId = %d", libraryId);
+  if (code == mm::db::kOk)
+    code = table.rowUpdate("ExtendedAttributes = (ExtendedAttributes | %d) & ~%d", setBits, clearBits);
+  if (code == mm::db::kOk) return setDBError(mm::db::kOk);
+  const std::string text = "library [" + std::to_string(libraryId) + "]: " + table.getErrorStr(code);
+  EvDebug("KVMMDBLibInfo").Error("KVMMDBLibInfo::setLibExtendedAttribute", "%s", text.c_str());
+  return setDBError(code, text);
 }

@@ -55,6 +55,12 @@ class KVMMDBLibInfo : public KVMMDBbase {
   // holds no medium that has one (RECORD untouched).
   int getDriveMediaForGUI(int driveId, MediaInfoForGUI& record);
 
+  // Sets the bits SETBITS and clears the bits CLEARBITS of the library's
+  // extended attributes (MMLibrary.ExtendedAttributes) in one statement, on
+  // TRAN: 0; kErrNoRowChanged when the library has no row; another code on
+  // a database error.
+  int setLibExtendedAttribute(int libraryId, int setBits, int clearBits, DBtran* tran);
+
   // Asks the library hardware (platform/effects, family LibraryHardware,
   // operation "cancelExportForElementAddress", target the library
   // controller LIBRARYCONTROLLERID) to cancel the exports from the slots at

@@ -30,6 +30,36 @@ int KVMMlibInfo::getLibraryAttribute() {
   return static_cast<int>(mm::db::asInt(r.rows[0][0]));
 }
 
+namespace {
+
+// One integer column of library LIBRARYID into VALUE: 0, or the code with
+// the reason in TEXT.
+int readLibraryColumn(const char* column, int libraryId, int& value, std::string& text) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 std::string("SELECT ") + column + " FROM MMLibrary WHERE LibraryId = ?1",
+                                 {int64_t{libraryId}});
+  if (r.code != mm::db::kOk) {
+    text = "library [" + std::to_string(libraryId) + "]: " +
+           (r.code == mm::db::kNoData ? std::string("no such library") : r.error);
+    return r.code;
+  }
+  value = static_cast<int>(mm::db::asInt(r.rows[0][0]));
+  return 0;
+}
+
+}  // namespace
+
+int KVMMlibInfo::getLibraryTypeId() {
+  int type = 0;
+  std::string text;
+  if (const int code = readLibraryColumn("LibraryTypeId", m_libraryId, type, text)) {
+    setLastError(code, text);
+    return -1;
+  }
+  setLastError(0);
+  return type;
+}
+
 bool KVMMlibInfo::readState() {
   m_broken = 1;
   m_enabled = 0;

@@ -42,6 +42,10 @@ class KVMMlibInfo : public KVMMbase {
   // paths); -1 when the library cannot be read (GetLastError tells).
   int getLibraryAttribute();
 
+  // The library's type (MMLibrary.LibraryTypeId), read afresh: -1 when the
+  // library cannot be read (GetLastError tells).
+  int getLibraryTypeId();
+
   // Reads of the library's row.  A library without a row (or one that
   // cannot be read) counts as broken, disabled, not ready, with no free
   // slot and an empty alias name.

@@ -94,3 +94,22 @@ int MMLibraryDB::isLibraryOnlineByMasterPoolId(int masterPoolId, bool& online, D
   return keep("MMLibraryDB::isLibraryOnlineByMasterPoolId", r.code, r.error, "no library for this master drive pool",
               "master drive pool [" + std::to_string(masterPoolId) + "]");
 }
+
+int MMLibraryDB::setEnabled(int libraryId, DBtran* tran) {
+  return setColumn("MMLibraryDB::setEnabled", "LibraryEnabled = %d", libraryId, 1, tran);
+}
+
+int MMLibraryDB::setDisabled(int libraryId, DBtran* tran) {
+  return setColumn("MMLibraryDB::setDisabled", "LibraryEnabled = %d", libraryId, 0, tran);
+}
+
+int MMLibraryDB::setAliasName(int libraryId, const char* aliasName, DBtran* tran) {
+  const std::string what = "library [" + std::to_string(libraryId) + "]";
+  const std::string name = aliasName != nullptr ? aliasName : "";
+  if (name.size() >= sizeof(MMLibrary_t{}.AliasName))
+    return setDBError(mm::db::kErrRefused, what + ": the alias name is longer than 512 bytes");
+  MMLibrary table(tran);
+  int code = table.setWhere("LibraryId = %d", libraryId);
+  if (code == mm::db::kOk) code = table.rowUpdate("AliasName = N'%s'", name.c_str());
+  return keep("MMLibraryDB::setAliasName", code, code == mm::db::kOk ? "" : table.getErrorStr(code), "", what);
+}

@@ -42,6 +42,12 @@ class MMLibraryDB : public MMBaseDB {
   // (ThresholdVariation), in percent.
   int setThresholdPercentage(int libraryId, int percentage, DBtran* tran = nullptr);
   int setThresholdVariation(int libraryId, int variation, DBtran* tran = nullptr);
+  // The library's enabled flag (LibraryEnabled 1 or 0) and its alias name
+  // (bound, never spliced; longer than the column's 512 bytes: refused with
+  // kErrRefused, nothing written).
+  int setEnabled(int libraryId, DBtran* tran = nullptr);
+  int setDisabled(int libraryId, DBtran* tran = nullptr);
+  int setAliasName(int libraryId, const char* aliasName, DBtran* tran = nullptr);
   // Removes the library's row (its media agent links stay, for the refresh
   // notice that follows); a library without a row is kErrNoRowChanged.
   int uninstallLibrary(int libraryId, DBtran* tran = nullptr);

@@ -2,6 +2,11 @@
 //
 // getInfo(id, row, tran): 0 with ROW filled; 100 when no location has the
 // id (ROW untouched); another code on a database error (MMBaseDB.h).
+// getInfoByName(name, row, tran): the location named NAME (compared
+// without regard to case; bound, never spliced), as getInfo.
+// getList(rows, count, tran): every location, by id, as a new[] array in
+// ROWS with its length in COUNT (null and 0 when none): 0; another code on
+// a database error (ROWS null, COUNT 0).  Freed with DeleteList.
 // Transactions: the read runs on the thread's open transaction, if any.
 // Thread-safety: an object belongs to one thread at a time.
 #pragma once
@@ -16,4 +21,7 @@ class MMExportLocationDB : public MMBaseDB {
   explicit MMExportLocationDB(MMDebug& debug) : MMBaseDB(debug) {}
 
   int getInfo(int id, MMExportLocation_t& row, DBtran* tran);
+  int getInfoByName(const char* name, MMExportLocation_t& row, DBtran* tran);
+  int getList(MMExportLocation_t*& rows, int& count, DBtran* tran);
+  static void DeleteList(MMExportLocation_t*& rows);
 };

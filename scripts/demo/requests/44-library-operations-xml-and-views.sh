@@ -1,6 +1,17 @@
 # Library views and operations: TapeLib1's resource view (its drives with
-# their media) and its export view (nothing being exported: one row end).
+# their media) and export view (nothing being exported: one row end), its
+# export options, maintenance mode set by the administrator and refused to
+# user 3 (no right: exit status 1), and a direct export of medium 2 to the
+# vault, which the demo's library hardware accepts (354).
 request "resource view of TapeLib1" 0 \
   bin --db "$DB" --user 1 --lookup onMsgGetResourceViewForLibrary 0 1
 request "export view of TapeLib1" 0 \
   bin --db "$DB" --user 1 --lookup onMsgGetExportViewForLibrary 0 1
+request "export options of TapeLib1: media that may leave and the export locations" 0 \
+  xml --db "$DB" --user 1 0x0ce28de3 "$REQUESTS/library-xml-export-options.xml"
+request "TapeLib1 into maintenance mode" 0 \
+  xml --db "$DB" --user 1 0x0df0eb05 "$REQUESTS/library-xml-edit.xml"
+request "TapeLib1 into maintenance mode, by a user without rights (refused: exit status 1)" 1 \
+  xml --db "$DB" --user 3 0x0df0eb05 "$REQUESTS/library-xml-edit.xml"
+request "direct export of medium 2 to the vault" 0 \
+  xml --db "$DB" --user 1 ExportMediaOperation "$REQUESTS/library-xml-direct-export.xml"

@@ -1,0 +1,361 @@
+// Media export from a tape library: operation 24 of the library operation
+// request hands the export to media movement (a media movement task turned
+// into a job), and the direct export (ExportMediaOperation, reached by the
+// host through its adapter) exports the media at once through the media
+// object.  Both make sure the export locations they need exist, check the
+// library's type and that every medium is in the library, and write one
+// audit record of the export.
+//
+// Right: media movement on the domain (canManageHaulMarkPolicy(user, 2, 0)),
+// asked first, before any export location is created; the direct export's
+// adapter asks it before calling the export.
+//
+// No transaction: an export location created before a later check fails
+// stays, with its audit record.
+#include <pugixml.hpp>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/RequestAudit.h"
+#include "gui_server/RequestIds.h"
+#include "gui_server/RequestResponder.h"
+#include "platform/jobs/EvJobMgr.h"
+#include "platform/mm/KVMMlibInfo.h"
+#include "platform/mm/KVMMmedInfo.h"
+#include "platform/mmdb/MMDebug.h"
+#include "platform/movement/EvMediaMovement.h"
+#include "platform/movement/KVMMDBExportLocation.h"
+#include "platform/movement/MMExportLocationDB.h"
+#include "platform/movement/MovementErrors.h"
+#include "platform/msg/MessageClasses.h"
+#include "platform/security/EvSecurityCheck.h"
+
+namespace {
+
+const char kMovementTag[] = "EvMediaMgr::ExportMediaOperationUsingHM";
+const char kDirectTag[] = "EvMediaMgr::ExportMediaOperation";
+
+constexpr int kErrNoMedia = 52002;
+constexpr int kErrLibraryDoesNotExport = 389;
+constexpr int kErrMediaNotInLibrary = 400;
+// An export location of that name exists already: the export goes on with
+// it.  Our export location store answers kErrExportLocationInUse for it.
+bool locationExists(int code) { return code == 115 || code == mm::movement::kErrExportLocationInUse; }
+
+constexpr unsigned long kDomain = 2;
+
+constexpr int kEntityLibrary = 9;
+constexpr int kEntityExportLocation = 53;
+constexpr int kAuditExportLocation = 0x54000099;
+constexpr int kAuditExport = 0x5400002f;
+constexpr int kParamLocationName = 0x55000122;
+constexpr int kParamDestination = 0x55000123;
+constexpr int kParamExportLocation = 0x55000124;
+constexpr int kParamLibraryName = 0x550000bf;
+constexpr int kParamBarcodes = 0x55000005;
+
+// The media movement task of an export: its operation and container
+// capacity as media movement reads them.
+constexpr unsigned long kMovementCapacity = 50;
+constexpr unsigned long kMovementExport = 122;
+
+bool exportsMedia(int libraryType) {
+  return libraryType == 1 || libraryType == 2 || libraryType == 4 || libraryType == 5;
+}
+
+void auditLocation(int user, int locationId, const std::string& name, int role) {
+  mm::request::AuditRecord(kEntityExportLocation, locationId, kAuditExportLocation, user)
+      .param(kParamLocationName, name)
+      .param(role)
+      .write();
+}
+
+// What both exports share: the failure code and text, the barcode list,
+// the library and media objects, and the answer.
+class Export {
+ public:
+  Export(EvMediaMgr& mgr, const char* tag, int libraryId)
+      : mgr_(mgr), responder_(mgr, tag), library_(1), libraryId_(libraryId) {
+    library_.setLibraryId(libraryId);
+    answer_.setInt(1, 0);
+  }
+
+  mm::request::Responder& responder() { return responder_; }
+
+  // A failure of media manager error CODE (0: none) with TEXT.
+  long fail(int code, const std::string& text = "") {
+    char buffer[1025] = {};
+    text.copy(buffer, sizeof buffer - 1);
+    if (code != 0) mgr_.getLocalizedErrorString(code, buffer, sizeof buffer);
+    answer_.setInt(1, -1);
+    answer_.setText(2, EvMediaMgr::MyLocalText(buffer));
+    return finish();
+  }
+  // A failure of an export location call: its code and text.
+  long failLocation(KVMMDBExportLocation& locations) {
+    char text[1025] = {};
+    locations.getLastError(text, sizeof text);
+    responder_.log().error("%s", text);
+    return fail(locations.getErrorCode(), text);
+  }
+
+  // The library's type must export media: else false, failed with 389.
+  bool libraryExports() {
+    const int type = library_.getLibraryTypeId();
+    if (exportsMedia(type)) return true;
+    responder_.log().error("Invalid library type [%d] for export. library {[%d][%s]}", type, libraryId_,
+                           library_.getLibAliasName(nullptr));
+    fail(kErrLibraryDoesNotExport);
+    return false;
+  }
+
+  // Every medium of MEDIAIDS must be in the library: their barcodes are
+  // gathered on the way.  False once one fails (answered).
+  bool mediaInLibrary(const std::vector<int>& mediaIds) {
+    KVMMmedInfo medium(1);
+    for (int mediaId : mediaIds) {
+      char barcode[1024];
+      EvMediaMgr::getMediaBarcode(static_cast<unsigned long>(mediaId), barcode);
+      if (!barcodes_.empty()) barcodes_ += ", ";
+      barcodes_ += barcode;
+      medium.setMediaId(mediaId);
+      LibIdInfo info;
+      if (medium.getLibForMedia(mediaId, info) != 0) {
+        responder_.log().error("Unable to get library info for media {[%d],[%s]}", mediaId, barcode);
+        int code = 0;
+        char text[1025] = {};
+        medium.GetLastError(code, text, sizeof text);
+        responder_.log().error("%s", text);
+        fail(code, text);
+        return false;
+      }
+      if (info.LibraryId != libraryId_) {
+        responder_.log().error("Media {[%d],[%s] is not in library {[%d],[%s]}", mediaId, barcode, info.LibraryId,
+                               info.LibraryName);
+        fail(kErrMediaNotInLibrary);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The audit record of the export and the success answer.
+  long succeed() {
+    mm::request::AuditRecord(kEntityLibrary, libraryId_, kAuditExport, responder_.identity().user)
+        .param(kParamLibraryName, std::string(library_.getLibAliasName(nullptr)))
+        .param(kParamBarcodes, barcodes_)
+        .write();
+    return finish();
+  }
+
+ private:
+  long finish() {
+    responder_.answerSerialized(answer_, text_ != nullptr ? *text_ : scratch_, answer_.getInt(1) != 0,
+                                "Error [%d] return from EVGui::GenericResp::serialize.");
+    return 0;
+  }
+
+ public:
+  // The request text the answer replaces.
+  void answerInto(std::string& text) { text_ = &text; }
+
+ private:
+  EvMediaMgr& mgr_;
+  mm::request::Responder responder_;
+  KVMMlibInfo library_;
+  int libraryId_;
+  EVGui::GenericResp answer_;
+  std::string barcodes_;
+  std::string* text_ = nullptr;
+  std::string scratch_;
+};
+
+// A location of the export options (KvEntities::LocationEntity): its id and
+// name, or nothing when the field is not set.
+struct Location {
+  long long id = 0;
+  std::string name;
+};
+std::optional<Location> locationOf(const VLMessageBase* options, int field) {
+  const VLMessageBase* entity = options != nullptr ? options->findObject(field) : nullptr;
+  if (entity == nullptr) return std::nullopt;
+  return Location{entity->getInt(0), entity->getText(1)};
+}
+
+}  // namespace
+
+long EvMediaMgr::ExportMediaOperationUsingHM(MessageInfo* /*info*/, TMMsg::LibraryOperationRequest& message,
+                                             std::string& xml) {
+  const std::optional<int> libraryId = mm::request::toId32(message.getInt(1));
+  Export exporter(*this, kMovementTag, libraryId.value_or(0));
+  exporter.answerInto(xml);
+  mm::request::Responder& responder = exporter.responder();
+  const mm::request::Identity& who = responder.identity();
+  if (!libraryId) return exporter.fail(0, responder.text(mm::request::kMsgIdDoesNotFit, message.getInt(1)));
+
+  // The right comes first: a user who may not export creates no location.
+  EvSecurityCheck check(who.sequence);
+  if (!check.canManageHaulMarkPolicy(static_cast<unsigned long>(who.user), kDomain, 0)) {
+    responder.log().debug("User has no right to export or recall media via haul mark");
+    responder.log().error("%s", check.getResponseString());
+    return exporter.fail(0);
+  }
+
+  const VLMessageBase* options = message.findObject(3);
+  MMDebug debug(kMovementTag);
+  KVMMDBExportLocation locations(debug);
+  std::optional<Location> destination = locationOf(options, 3);
+  if (destination && destination->id < 1) {
+    int newId = 0;
+    if (locations.addExportLocation(newId, destination->name.c_str(), KVMMDBExportLocation::kTypeDestination, "",
+                                    nullptr) != 0) {
+      if (!locationExists(locations.getErrorCode())) return exporter.failLocation(locations);
+      // A location that exists already gives its id, so the task names a
+      // real location, never one below 1.
+      MMExportLocationDB known(debug);
+      MMExportLocation_t row;
+      if (known.getInfoByName(destination->name.c_str(), row, nullptr) != 0) return exporter.failLocation(locations);
+      newId = row.ExportLocationId;
+    }
+    destination->id = newId;
+    auditLocation(who.user, newId, destination->name, kParamDestination);
+  }
+  std::optional<Location> exportLocation = locationOf(options, 4);
+  if (exportLocation) {
+    if (exportLocation->id < 1) {
+      int newId = 0;
+      if (locations.addExportLocation(newId, exportLocation->name.c_str(), KVMMDBExportLocation::kTypeInTransit, "",
+                                      nullptr) != 0)
+        return exporter.failLocation(locations);
+      exportLocation->id = newId;
+    }
+    auditLocation(who.user, static_cast<int>(exportLocation->id), exportLocation->name, kParamExportLocation);
+  }
+
+  std::vector<int> mediaIds;
+  if (const MessageList* media = options != nullptr ? options->findList(1) : nullptr) {
+    for (size_t i = 0; i < media->size(); ++i) {
+      const std::optional<int> mediaId = mm::request::toId32(media->at(i).getInt(1));
+      if (!mediaId) return exporter.fail(0, responder.text(mm::request::kMsgIdDoesNotFit, media->at(i).getInt(1)));
+      mediaIds.push_back(*mediaId);
+    }
+  }
+  if (mediaIds.empty()) {
+    responder.log().error("No media to export");
+    return exporter.fail(kErrNoMedia);
+  }
+  if (!exporter.libraryExports() || !exporter.mediaInLibrary(mediaIds)) return 0;
+
+  std::vector<unsigned long> taskMedia(mediaIds.begin(), mediaIds.end());
+  EvMediaMovement movement(debug);
+  const long long taskId = movement.addTaskToDB(
+      static_cast<unsigned long>(destination ? destination->id : 0),
+      static_cast<unsigned long>(exportLocation ? exportLocation->id : 0), taskMedia, 0, 0, 0, 1, who.sequence,
+      static_cast<unsigned long>(who.user), 0, "", kMovementCapacity, kMovementExport, 0,
+      destination ? destination->name.c_str() : "", 1, 0, 0, nullptr);
+  if (taskId < 1) {
+    responder.log().error("Unable to create task for exporting media VIA Haul mark policy");
+    return exporter.fail(0);
+  }
+  EvJobMgr jobs;
+  jobs.convertToTask(who.sequence, 2, 0, static_cast<unsigned long>(who.user), taskId, 4);
+  return exporter.succeed();
+}
+
+long EvMediaMgr::ExportMediaOperation(int libraryId, const char* exportLocation, std::vector<unsigned int>& mediaIds,
+                                      std::string& xml) {
+  Export exporter(*this, kDirectTag, libraryId);
+  exporter.answerInto(xml);
+  mm::request::Responder& responder = exporter.responder();
+  MMDebug debug(kDirectTag);
+  KVMMDBExportLocation locations(debug);
+  int locationId = 0;
+  if (locations.addExportLocation(locationId, exportLocation, KVMMDBExportLocation::kTypeDestination, "",
+                                  nullptr) != 0 &&
+      !locationExists(locations.getErrorCode()))
+    return exporter.failLocation(locations);
+  if (!exporter.libraryExports()) return 0;
+  if (mediaIds.empty()) {
+    responder.log().error("No media to export");
+    return exporter.fail(kErrNoMedia);
+  }
+  std::vector<int> ids;
+  for (unsigned int id : mediaIds) {
+    const std::optional<int> mediaId = mm::request::unsignedToId32(id);
+    if (!mediaId) return exporter.fail(0, responder.text(mm::request::kMsgIdDoesNotFit, static_cast<unsigned long>(id)));
+    ids.push_back(*mediaId);
+  }
+  if (!exporter.mediaInLibrary(ids)) return 0;
+  std::vector<MediaIdInfo> records(ids.size());
+  for (size_t i = 0; i < ids.size(); ++i) records[i].MediaId = ids[i];
+  KVMMmedInfo medium(1);
+  if (medium.exportMediaBulk(records.data(), static_cast<int>(records.size()), exportLocation, -1, false, 0,
+                             nullptr) != 0) {
+    int code = 0;
+    char text[1025] = {};
+    medium.GetLastError(code, text, sizeof text);
+    if (code != KVMMmedInfo::kExportWaitsForUnblock && code != KVMMmedInfo::kExportWaitsForUnblockToo) {
+      responder.log().error("%s", text);
+      return exporter.fail(code, text);
+    }
+    responder.log().debug("Unblocking media export request has been sent.");
+  }
+  return exporter.succeed();
+}
+
+// The host call of the direct export: the request's root element names the
+// library (libraryId), the export location (exportLocation) and the media
+// (mediaIds, ids separated by commas: "11,12").  Asks the media movement
+// right on the domain before anything is created.
+long exportMediaOperationCall(EvMediaMgr& mgr, MessageInfo* /*info*/, std::string& text) {
+  mm::request::Responder responder(mgr, kDirectTag);
+  const mm::request::Identity& who = responder.identity();
+  EVGui::GenericResp refusal;
+  refusal.setInt(1, -1);
+  std::optional<int> libraryId;
+  std::vector<unsigned int> mediaIds;
+  std::string location;
+  pugi::xml_document document;
+  bool readable = document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+  if (readable) {
+    const pugi::xml_node root = document.document_element();
+    char* end = nullptr;
+    const std::string library = root.attribute("libraryId").as_string();
+    const long long value = std::strtoll(library.c_str(), &end, 10);
+    if (!library.empty() && *end == '\0') libraryId = mm::request::toId32(value);
+    location = root.attribute("exportLocation").as_string();
+    // Our form of the list: media ids separated by commas ("11,12").
+    const std::string list = root.attribute("mediaIds").as_string();
+    size_t start = 0;
+    while (readable && !list.empty()) {
+      const size_t comma = list.find(',', start);
+      const std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      const long long id = std::strtoll(item.c_str(), &end, 10);
+      const std::optional<int> fits = mm::request::toId32(id);
+      if (item.empty() || *end != '\0' || !fits || *fits < 0)
+        readable = false;
+      else
+        mediaIds.push_back(static_cast<unsigned int>(*fits));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  if (!readable || !libraryId) {
+    responder.log().error("The export request cannot be read: refused");
+    refusal.setText(2, EvMediaMgr::MyLocalText(responder.text(0x23000452)));
+    responder.answerSerialized(refusal, text, true);
+    return 0;
+  }
+  EvSecurityCheck check(who.sequence);
+  if (!check.canManageHaulMarkPolicy(static_cast<unsigned long>(who.user), kDomain, 0)) {
+    responder.log().error("%s", check.getResponseString());
+    refusal.setText(2, EvMediaMgr::MyLocalText(check.getResponseString()));
+    responder.answerSerialized(refusal, text, true);
+    return 0;
+  }
+  return mgr.ExportMediaOperation(*libraryId, location.c_str(), mediaIds, text);
+}
