@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ struct IdNameItem;
 struct IdxAccessPath_t;
 struct MediaInfoForGUI;
 struct barcodePatternItem;
+struct tmRuleItem;
+struct tmSourceItem;
 class EvSecurityCheck;
 namespace EVGui {
 class GetYDMExportInfo;
@@ -1045,6 +1048,44 @@ class EvMediaMgr : public EvReturnData {
   // Returns 0, the code of the failure the answer reports, or 1 when the
   // answer cannot be serialized.
   int onMsgGetMediaContents(std::string& text, unsigned long sequence);
+
+  // EvMediaMgr_MediaMovementControl.cpp (and _policy.cpp, _change.cpp,
+  // _rules.cpp, _locations.cpp, _containers.cpp, _customers.cpp): the
+  // control requests of media movement, called by the host by name.  Each
+  // answers one operation reply: at once on a failure or refusal (nothing
+  // later in the request runs; earlier operations stay done), else after its
+  // last element; each returns what sending that reply returned.
+  // Policies: create (1), delete (2; 44 kills the running movement jobs
+  // first), change (3), run now (98) and clone (115); success names the
+  // policy (status 15).
+  bool onMsgTmPolicyControl(MessageInfo* info);
+  // Rules: create (1), delete every rule named so far (2), change (3).
+  bool onMsgTmRuleControl(MessageInfo* info);
+  // Export locations: add (1), remove (2), update (3); success carries the
+  // location's id.
+  bool onMsgExportLocationControl(MessageInfo* info);
+  // Containers: add (1), delete the listed (2), update (3), empty (129),
+  // move media (136), flag edit of the listed (9736); success carries the
+  // container's id.
+  bool onMsgContainerControl(MessageInfo* info);
+  // Customer identifiers of the off-site vault service: create (16),
+  // update (3), delete (2).
+  bool onMsgHaulMarkCustomerIDControl(MessageInfo* info);
+  // The rule of a policy from the rule item and SOURCES: created
+  // (OPERATION 1) or changed (3, auditing a changed media status
+  // criterion).  The rule id, or 0 with ERROR set (2 changes nothing).
+  long performRuleControlFromPolicy(const tmRuleItem* item, std::list<tmSourceItem> sources, int operation,
+                                    std::string& error);
+  // Reads policy POLICYID: ENABLED from its flag / NAME (at most 512
+  // characters and a NUL).  False when it cannot be read.
+  bool isPolicyEnabled(unsigned long policyId, bool& enabled);
+  bool getPolicyNameById(unsigned long policyId, char* name);
+  // Clones policy SOURCEID as NEWNAME: 0 with NEWID, else the clone's code
+  // with its text in ERROR (a 1,024-byte buffer).
+  int cloneTMPolicy(unsigned long sourceId, char* newName, unsigned long& newId, char*& error);
+  // Asks the job manager to kill the running movement jobs of POLICYID for
+  // USERID: true when it took every kill.
+  bool killJobsByHmPolicyId(int policyId, int userId);
 
   // EvMediaMgr_MMParameters.cpp (and _set.cpp): the media manager
   // parameters, both requests called by the host by name.

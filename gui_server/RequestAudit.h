@@ -76,6 +76,12 @@ class AuditRecord {
   int params() const { return audit_.numParam(); }
   // Writes the record: 0, or -1 when it could not be written (logged).
   int write() { return audit_.guiAudit(0); }
+  // Writes the record also when it holds no parameter (its operation and
+  // entity alone tell of the change).
+  int writeEvenWithoutParameters() {
+    audit_.writeWithoutParameters();
+    return audit_.guiAudit(0);
+  }
 
  private:
   template <class T>

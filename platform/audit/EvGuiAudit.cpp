@@ -63,7 +63,7 @@ void EvGuiAudit::addGUIAuditParam(EvMessageContainer parameter, const std::strin
 }
 
 int EvGuiAudit::guiAudit(long) {
-  if (params_.empty()) return 0;
+  if (params_.empty() && !writeEmpty_) return 0;
   nlohmann::json params = nlohmann::json::array();
   for (const EvGuiParam& p : params_) {
     nlohmann::json param = {{"messageId", p.message.getMessageId()},

@@ -52,10 +52,13 @@ class EvGuiAudit {
   // its parameters) as one AuditTrail row, then starts an empty parameter
   // list for a next record of the same operation, whether or not the row
   // could be written: a record that failed never lends its parameters to
-  // the next one.  A record without parameters writes nothing.  Returns 0,
+  // the next one.  A record without parameters writes nothing, unless
+  // writeWithoutParameters was asked (a record whose operation alone tells
+  // of the change).  Returns 0,
   // or -1 when the row could not be written (an error line says why).  The
   // argument is accepted as callers pass it (0).
   int guiAudit(long);
+  void writeWithoutParameters() { writeEmpty_ = true; }
 
   DBtran* transaction() const { return transaction_; }
   int operationId() const { return operationId_; }
@@ -71,4 +74,5 @@ class EvGuiAudit {
   KvEntities::EntityType entityType_ = KvEntities::EntityType{};
   int entityId_ = 0;
   std::vector<EvGuiParam> params_;
+  bool writeEmpty_ = false;
 };

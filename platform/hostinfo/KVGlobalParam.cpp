@@ -9,7 +9,7 @@
 #include "platform/db/SqlExec.h"
 #include "platform/log/EvDebug.h"
 
-int KVGlobalParam::get(const char* name, int& value, DBtran* /*tran*/) {
+int KVGlobalParam::get(const char* name, std::string& value, DBtran* /*tran*/) {
   if (name == nullptr) return kNotFound;
   const auto r = mm::db::execSql(mm::db::DbFile::Main, "SELECT Value FROM OxGlobalParam WHERE Name = :name",
                                  {std::string(name)});
@@ -18,7 +18,13 @@ int KVGlobalParam::get(const char* name, int& value, DBtran* /*tran*/) {
     return r.code;
   }
   if (r.rows.empty()) return kNotFound;
-  const std::string text = mm::db::asText(r.rows[0][0]);
+  value = mm::db::asText(r.rows[0][0]);
+  return 0;
+}
+
+int KVGlobalParam::get(const char* name, int& value, DBtran* tran) {
+  std::string text;
+  if (const int code = get(name, text, tran); code != 0) return code;
   const char* begin = text.c_str();
   char* end = nullptr;
   errno = 0;

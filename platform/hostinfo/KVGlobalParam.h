@@ -10,6 +10,8 @@
 // Thread-safety: reentrant; each call reads through the thread's connection.
 #pragma once
 
+#include <string>
+
 class DBtran;
 
 class KVGlobalParam {
@@ -20,4 +22,6 @@ class KVGlobalParam {
   // The integer parameter NAME into VALUE.  TRAN is accepted as callers
   // pass it (null); the read runs on the thread's open transaction if any.
   static int get(const char* name, int& value, DBtran* tran = nullptr);
+  // The parameter NAME as its text.
+  static int get(const char* name, std::string& value, DBtran* tran = nullptr);
 };

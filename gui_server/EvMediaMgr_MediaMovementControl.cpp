@@ -1,0 +1,454 @@
+// The media movement control area: the binary control requests of media
+// movement policies (this file; the change of a policy in _change.cpp, the
+// helpers in _policy.cpp), rules (_rules.cpp), export locations
+// (_locations.cpp), containers (_containers.cpp) and customer identifiers
+// (_customers.cpp), and the schedule view of policies (_schedules.cpp), all
+// called by the host by name.
+//
+// Rights, each asked at the operation element before anything is changed,
+// no alert:
+//   policies: manage the media movement policy of the last policy element;
+//     run now (98): every listed policy, before any runs;
+//   rules and customer identifiers: manage media movement policies in
+//     general (policy 0, at domain scope);
+//   export locations: manage the export location, else administer every
+//     library of the domain;
+//   containers: manage the container (and every listed one for a delete or
+//     a flag edit).
+//
+// The policy request walks its elements in order: elements before an
+// operation element collect values, the operation element runs its
+// operation on them.  A failure is answered at once and ends the request;
+// otherwise one reply after the last element: the last operation with status
+// 15 naming the policy.  The engine's calls (CTMPolicy, CTMRule, the export
+// location store) are each whole by themselves: the handler hands them a
+// transaction it never starts, so nothing of the request is held open while
+// the job manager is asked to start or kill jobs.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/EvMediaMgr_MediaMovementControl.h"
+#include "gui_server/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/RequestAudit.h"
+#include "gui_server/RequestElements.h"
+#include "gui_server/RequestResponder.h"
+#include "platform/db/DBtran.h"
+#include "platform/jobs/EvJobMgr.h"
+#include "platform/jobs/KVJobQuery.h"
+#include "platform/movement/CTMPolicy.h"
+#include "platform/movement/EvMediaMovement.h"
+#include "platform/movement/MovementErrors.h"
+#include "platform/movement/KVMMDBExportLocation.h"
+#include "platform/msg/MessageNames.h"
+#include "platform/security/EvSecurityCheck.h"
+
+MM_HOST_CALL_AREA(MediaMovementControl) {
+  MM_HOST_CALL(table, onMsgTmPolicyControl);
+  MM_HOST_CALL(table, onMsgTmRuleControl);
+  MM_HOST_CALL(table, onMsgExportLocationControl);
+  MM_HOST_CALL(table, onMsgContainerControl);
+  MM_HOST_CALL(table, onMsgHaulMarkCustomerIDControl);
+}
+
+namespace {
+
+using namespace mm::movement;
+
+const char kTag[] = "EvMediaMgr::onMsgTmPolicyControl";
+
+constexpr unsigned int kCreate = 1;
+constexpr unsigned int kDelete = 2;
+constexpr unsigned int kChange = 3;
+constexpr unsigned int kKillAndDelete = 44;
+constexpr unsigned int kRunNow = 98;
+constexpr unsigned int kClone = 115;
+
+constexpr int kAuditPolicyCreated = 0x54000186;
+constexpr int kAuditPolicyCloned = 0x54000187;
+constexpr int kAuditPolicyDeleted = 0x54000097;
+
+// How convertToTask starts a task.
+constexpr long kStartNow = 4;
+
+// The policy control request under way: its state, the answers of its
+// failure path and its operations.
+class PolicyControl {
+ public:
+  PolicyControl(EvMediaMgr& mgr, MessageInfo* info)
+      : mgr_(mgr), info_(info), responder_(mgr, kTag), who_(responder_.identity()), check_(who_.sequence),
+        debug_(kTag) {}
+
+  bool run();
+
+ private:
+  // An element; false when it ended the request (answered).
+  bool element(unsigned int type, const mm::request::ElementView& e);
+  bool operation(unsigned int code);
+  bool createExportLocation(const std::string& name, int type, int& id);
+  bool create();
+  bool remove(bool killFirst);
+  bool runNow();
+  bool clone();
+  bool addScheduledTask();
+
+  // The failure path: the request transaction rolled back when open, then
+  // the operation reply of status 14 (no text) or 0 with TEXT (the pending
+  // text when TEXT is empty).  Returns what sending the reply returned.
+  bool fail(const std::string& text, unsigned long status = kFailed);
+  bool failWith(unsigned long id) { return fail(responder_.text(id)); }
+
+  EvMediaMgr& mgr_;
+  MessageInfo* info_;
+  mm::request::Responder responder_;
+  const mm::request::Identity who_;
+  EvSecurityCheck check_;
+  MMDebug debug_;
+  PolicyRequest r_;
+  DBtran engineTran_;
+  DBtran requestTran_;
+  bool ended_ = false;  // the request was answered
+  bool result_ = false;
+};
+
+bool PolicyControl::run() {
+  mm::request::ElementWalk walk(*info_);
+  while (walk.next())
+    if (!element(walk.type(), walk.element())) return result_;
+  if (walk.cutShort()) {
+    responder_.log().error("Element [%u] of length [%u] does not fit the request", walk.type(), walk.length());
+    return fail(responder_.text(mm::request::kMsgWalkCutShort));
+  }
+  if (r_.taskAdded) {
+    if (const int code = requestTran_.commitTran(false); code != 0) {
+      responder_.log().error("Error committing transaction[%s].", requestTran_.getErrorStr(code));
+      return fail(responder_.text(kMsgCommitFailed));
+    }
+  }
+  return responder_.answerOperation(r_.operation, kPolicyNamed, r_.policy.policyName, r_.policy.policyId);
+}
+
+bool PolicyControl::fail(const std::string& text, unsigned long status) {
+  if (requestTran_.getState() & 4) {
+    if (const int code = requestTran_.rollbackTran(); code != 0)
+      responder_.log().error("Problems rolling back transaction. Some data may need to be cleaned up. Error[%s]",
+                             requestTran_.getErrorStr(code));
+  }
+  result_ = status == kJobsRunning ? responder_.answerOperation(r_.operation, kJobsRunning, "")
+                                   : responder_.answerOperation(r_.operation, kFailed,
+                                                                text.empty() ? r_.pendingText : text);
+  return false;
+}
+
+bool PolicyControl::element(unsigned int type, const mm::request::ElementView& e) {
+  PolicyRequest& r = r_;
+  switch (type) {
+    case kRowEnd:
+      return true;
+    case kTaskDescription:
+      r.taskDescription = std::string(e.text().substr(0, kTaskDescriptionChars));
+      return true;
+    case kTimeZone:
+      r.timeZone = TimeZoneItem{};
+      std::memcpy(&r.timeZone, e.data(), std::min(e.size(), sizeof r.timeZone));
+      responder_.log().debug("TIME_ZONE_ITEM [%d], [%d], [%.*s]", r.timeZone.value1, r.timeZone.value2,
+                             static_cast<int>(strnlen(r.timeZone.name, sizeof r.timeZone.name)), r.timeZone.name);
+      return true;
+    case kOperation:
+      return operation(static_cast<unsigned int>(e.word(0)));
+    case kScheduleItem:
+      r.schedule = ScheduleViewSetItem{};
+      std::memcpy(&r.schedule, e.data(), std::min(e.size(), sizeof r.schedule));
+      r.scheduleSeen = true;
+      return true;
+    case kDomainId:
+      r.domainId = e.word(0);
+      return true;
+    case kContainer:
+      if (e.word(0) < 0) return true;
+      if (e.text(4).size() > kContainerPatternChars) return fail(responder_.text(kMsgTextTooLong, kContainerPatternChars));
+      r.policy.containerId = e.word(0);
+      std::memcpy(r.policy.containerPattern, e.text(4).data(), e.text(4).size());
+      r.policy.containerPattern[e.text(4).size()] = '\0';
+      return true;
+    case kContainerCapacity:
+      r.policy.containerCapacity = e.word(0);
+      return true;
+    case kPolicy: {
+      const std::string_view name = e.text(4);
+      if (name.size() > kPolicyNameChars) return fail(responder_.text(kMsgTextTooLong, kPolicyNameChars));
+      std::memcpy(r.policy.policyName, name.data(), name.size());
+      r.policy.policyName[name.size()] = '\0';
+      int id = e.word(0);
+      if (id == 0) id = getPolicyIdByName(r.policy.policyName);
+      r.policy.policyId = id;
+      r.policyIds.push_back(id);
+      r.policySeen = true;
+      return true;
+    }
+    case kSource: {
+      tmSourceItem source;
+      source.locationId = e.word(0);
+      source.locationFlags = static_cast<unsigned int>(e.word(1));
+      source.reserved = e.word(2);
+      r.sources.push_back(source);
+      return true;
+    }
+    case kDestination: {
+      if (e.text(8).size() > kLocationNameChars) return fail(responder_.text(kMsgTextTooLong, kLocationNameChars));
+      const int id = e.word(0);
+      const unsigned int flags = static_cast<unsigned int>(e.word(1));
+      r.destinationId = id;
+      r.destinationFlags = flags;
+      r.destinationName = std::string(e.text(8));
+      r.destinationSeen = true;
+      if (flags & kLocationLibrary) {
+        r.policy.destLibraryId = id;
+      } else if (flags & kLocationExport) {
+        if (id != 0)
+          r.policy.destExportLocationId = id;
+        else
+          r.newDestination = true;
+      } else {
+        return failWith(kMsgBadDestination);
+      }
+      return true;
+    }
+    case kRule:
+      if (!tmRuleItem::fromElement(e.data(), e.size(), r.rule)) return fail(responder_.text(kMsgTextTooLong, kRuleNameChars));
+      r.ruleSeen = true;
+      return true;
+    case kPolicyProperties:
+      r.policy.policyFlag = e.word(0);
+      r.policy.description = std::string(e.text(4));
+      return true;
+    case kInTransit:
+      if (e.text(8).size() > kLocationNameChars) return fail(responder_.text(kMsgTextTooLong, kLocationNameChars));
+      r.inTransitName = std::string(e.text(8));
+      if (e.word(0) != 0)
+        r.policy.inTransitLocationId = e.word(0);
+      else
+        r.newInTransit = true;
+      return true;
+    case kCopyAssociation:
+      if (!r.policySeen) return failWith(kMsgMissingElement);
+      r.associations.push_back({r.policyIds.back(), e.word(0), e.word(1)});
+      return true;
+    case kRuleId:
+      r.policy.ruleId = e.word(0);
+      return true;
+    case kDelayTime:
+      r.policy.delayTimeInMinutes = e.word(0);
+      return true;
+    case kQuitTime:
+      r.policy.quitTimeInMinutes = e.word(0);
+      return true;
+    default: {
+      const std::string name = getMessageName(static_cast<int>(type));
+      responder_.log().error("%s", mm::request::locText(kMsgUnexpectedElement, 0, type, name).c_str());
+      r.pendingText = responder_.text(kMsgUnexpectedElement, type, name);
+      return true;
+    }
+  }
+}
+
+bool PolicyControl::createExportLocation(const std::string& name, int type, int& id) {
+  KVMMDBExportLocation store(debug_);
+  if (store.addExportLocation(id, name.c_str(), type, "", nullptr) != 0) {
+    fail(responder_.failureText(store));
+    return false;
+  }
+  mm::request::AuditRecord(kEntityExportLocation, id, kAuditLocationAdded, who_.user)
+      .param(kParamLocationName, name)
+      .param(type == KVMMDBExportLocation::kTypeDestination ? kParamDestinationLocation : kParamInTransitLocation)
+      .write();
+  return true;
+}
+
+bool PolicyControl::operation(unsigned int code) {
+  PolicyRequest& r = r_;
+  r.operation = code;
+  if (!r.policySeen) return failWith(kMsgMissingElement);
+  // Run now acts on every listed policy: each is checked before any runs.
+  std::vector<int> checked{r.policyIds.back()};
+  if (code == kRunNow) checked = r.policyIds;
+  for (int id : checked) {
+    if (!check_.canManageHaulMarkPolicy(static_cast<unsigned long>(who_.user),
+                                        static_cast<unsigned long>(check_.getLocalDomionId()),
+                                        static_cast<unsigned long>(static_cast<unsigned int>(id)))) {
+      responder_.log().error("%s", check_.getResponseString());
+      result_ = responder_.answerOperation(code, kFailed, check_.getResponseString());
+      return false;
+    }
+  }
+  if (r.newDestination && !r.destinationName.empty()) {
+    int id = 0;
+    if (!createExportLocation(r.destinationName, KVMMDBExportLocation::kTypeDestination, id)) return false;
+    // The destination element now names the new location.
+    r.policy.destExportLocationId = id;
+    r.destinationId = id;
+    r.destinationFlags &= kLocationExport;
+    r.newDestination = false;
+  }
+  if (r.newInTransit && !r.inTransitName.empty()) {
+    int id = 0;
+    if (!createExportLocation(r.inTransitName, KVMMDBExportLocation::kTypeInTransit, id)) return false;
+    r.policy.inTransitLocationId = id;
+    r.newInTransit = false;
+  }
+  switch (code) {
+    case kCreate:
+      return create();
+    case kDelete:
+      return remove(false);
+    case kChange: {
+      std::string failure;
+      if (changePolicy(mgr_, responder_, r, engineTran_, requestTran_, info_, failure)) return true;
+      return fail(failure);
+    }
+    case kKillAndDelete:
+      return remove(true);
+    case kRunNow:
+      return runNow();
+    case kClone:
+      return clone();
+    default: {
+      responder_.log().error("%s", mm::request::locText(kMsgUnknownOperation, 0, code).c_str());
+      return fail(responder_.text(kMsgUnknownOperation, code));
+    }
+  }
+}
+
+bool PolicyControl::addScheduledTask() {
+  PolicyRequest& r = r_;
+  if (requestTran_.getState() & 4) requestTran_.rollbackTran();
+  EvMediaMovement movement(debug_);
+  if (!movement.setScheduleInfo(info_, &r.schedule, &r.timeZone, r.taskDescription.data()))
+    return failWith(kMsgScheduleNotSet);
+  const long long taskId =
+      movement.addTaskToDB(r.policy.policyId, 0, 0, who_.sequence, static_cast<unsigned long>(who_.user));
+  EvJobMgr().convertAllTask(r.domainId, 0, static_cast<unsigned long>(who_.user), who_.sequence, false);
+  if (taskId <= 0) return failWith(kMsgTaskNotAdded);
+  r.taskAdded = true;
+  return true;
+}
+
+bool PolicyControl::create() {
+  PolicyRequest& r = r_;
+  if (!r.destinationSeen || !r.ruleSeen) return failWith(kMsgMissingElement);
+  std::string error;
+  r.policy.ruleId = static_cast<int>(mgr_.performRuleControlFromPolicy(&r.rule, r.sources, kCreate, error));
+  if (r.policy.ruleId == 0) return fail(responder_.text(kMsgRuleCreate, error));
+  if (r.rule.value32 < 0 && !resolveCopies(r, who_.user, false)) return fail("");
+  CTMPolicy engine(debug_);
+  if (engine.Create(r.policy, &engineTran_) != 0) return fail(responder_.failureText(engine));
+  mm::request::AuditRecord(kEntityPolicy, r.policy.policyId, kAuditPolicyCreated, who_.user)
+      .param(kParamPolicyName, std::string(r.policy.policyName))
+      .write();
+  if (r.scheduleSeen) return addScheduledTask();
+  return true;
+}
+
+bool PolicyControl::remove(bool killFirst) {
+  PolicyRequest& r = r_;
+  const int policyId = r.policy.policyId;
+  KVJobQuery jobs;
+  bool running = false;
+  if (!jobs.init(nullptr) || !jobs.areHaulMarkJobsRunningForArchGroup(policyId, running, false))
+    return failWith(kMsgJobQueryFailed);
+  if (running) {
+    if (!killFirst) {
+      r.pendingText = responder_.text(kMsgJobsRunning);
+      responder_.log().error("%s", r.pendingText.c_str());
+      return fail("", kJobsRunning);
+    }
+    if (!mgr_.killJobsByHmPolicyId(policyId, who_.user)) {
+      responder_.log().debug("Failed to kill the running haul mark export jobs for the policy: %d", policyId);
+      return failWith(kMsgJobsRunning);
+    }
+  }
+  CTMPolicy engine(debug_);
+  if (engine.Delete(policyId, who_.locale, killFirst, &engineTran_) != 0) {
+    if (engine.getErrorCode() == mm::movement::kErrJobsRunning) return fail("", kJobsRunning);
+    return fail(responder_.failureText(engine));
+  }
+  mm::request::AuditRecord(kEntityPolicy, policyId, kAuditPolicyDeleted, who_.user)
+      .param(kParamPolicyName, std::string(r.policy.policyName))
+      .write();
+  return true;
+}
+
+bool PolicyControl::runNow() {
+  PolicyRequest& r = r_;
+  for (int id : r.policyIds) {
+    bool enabled = false;
+    const unsigned long policyId = static_cast<unsigned long>(static_cast<unsigned int>(id));
+    if (!mgr_.isPolicyEnabled(policyId, enabled)) return failWith(kMsgPolicyNotRead);
+    if (!enabled) {
+      char name[CTMPolicy::kMaxNameBytes + 1] = "";
+      mgr_.getPolicyNameById(policyId, name);
+      responder_.log().error("%s", mm::request::locText(kMsgPolicyDisabled, 0, std::string(name)).c_str());
+      return fail(responder_.text(kMsgPolicyDisabled, std::string(name)));
+    }
+    EvMediaMovement movement(debug_);
+    const long long taskId = movement.addTaskToDB(id, 0, 0, who_.sequence, static_cast<unsigned long>(who_.user));
+    EvJobMgr().convertToTask(who_.sequence, r.domainId, 0, static_cast<unsigned long>(who_.user), taskId, kStartNow);
+    if (taskId < 1) return failWith(kMsgTaskNotAdded);
+    r.taskAdded = true;
+  }
+  return true;
+}
+
+bool PolicyControl::clone() {
+  PolicyRequest& r = r_;
+  const unsigned long sourceId = static_cast<unsigned long>(static_cast<unsigned int>(r.policy.policyId));
+  unsigned long newId = 0;
+  char buffer[1024] = "";
+  char* error = buffer;
+  if (mgr_.cloneTMPolicy(sourceId, r.policy.policyName, newId, error) != 0)
+    return fail(responder_.text(kMsgCloneFailed, std::string(buffer)));
+  char sourceName[CTMPolicy::kMaxNameBytes + 1] = "";
+  mgr_.getPolicyNameById(sourceId, sourceName);
+  mm::request::AuditRecord(kEntityPolicy, r.policy.policyId, kAuditPolicyCloned, who_.user)
+      .param(kParamPolicyName, std::string(sourceName))
+      .param(kParamNewName, std::string(r.policy.policyName))
+      .write();
+  r.policy.policyId = static_cast<int>(newId);
+  return true;
+}
+
+}  // namespace
+
+bool EvMediaMgr::onMsgTmPolicyControl(MessageInfo* info) { return PolicyControl(*this, info).run(); }
+
+namespace mm::movement {
+
+void logUnprocessed(mm::request::Responder& responder, unsigned int type) {
+  responder.log().error("Has received an unprocessed element type [%d-%s]", static_cast<int>(type),
+                        getMessageName(static_cast<int>(type)).c_str());
+}
+
+bool answerUnknownOperation(mm::request::Responder& responder, unsigned int code) {
+  responder.log().error("%s", mm::request::locText(kMsgUnknownOperation, 0, code).c_str());
+  return responder.answerOperation(code, kFailed, responder.text(kMsgUnknownOperation, code));
+}
+
+bool answerTooLong(mm::request::Responder& responder, unsigned int code, size_t chars) {
+  const std::string text = responder.text(kMsgTextTooLong, static_cast<unsigned long>(chars));
+  responder.log().error("%s", text.c_str());
+  return responder.answerOperation(code, kFailed, text);
+}
+
+bool answerCutShort(mm::request::Responder& responder, unsigned int code, const mm::request::ElementWalk& walk) {
+  responder.log().error("Element [%u] of length [%u] does not fit the request", walk.type(), walk.length());
+  return responder.answerOperation(code, kFailed, responder.text(mm::request::kMsgWalkCutShort));
+}
+
+bool answerLoggedText(mm::request::Responder& responder, unsigned int code, unsigned long id,
+                      const std::string& argument) {
+  responder.log().error("%s", mm::request::locText(id, 0, argument).c_str());
+  return responder.answerOperation(code, kFailed, responder.text(id, argument));
+}
+
+}  // namespace mm::movement

@@ -1,0 +1,197 @@
+// What the files of the media movement control area share: element types,
+// message ids and audit ids of the control requests, the state of one policy
+// control request (walked in EvMediaMgr_MediaMovementControl.cpp, changed by
+// operation 3 in _change.cpp), and the free helpers of policies and rules.
+//
+// Thread-safety: the state belongs to one handler call; the helpers are
+// reentrant.
+#pragma once
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "platform/jobs/ScheduleRecords.h"
+#include "platform/movement/MovementRecords.h"
+
+class DBtran;
+class EvMediaMgr;
+struct MessageInfo;
+
+namespace mm::request {
+class ElementWalk;
+class Responder;
+}  // namespace mm::request
+
+namespace mm::movement {
+
+// Element types of the control requests.
+enum Element : unsigned int {
+  kRowEnd = 2052,
+  kTaskDescription = 2333,
+  kTimeZone = 2626,
+  kOperation = 4001,
+  kScheduleItem = 4060,
+  kDomainId = 4106,
+  kContainer = 8107,
+  kContainerCapacity = 8108,
+  kContainerDescription = 8109,
+  kContainerFlag = 8110,
+  kContainerMediaType = 8111,
+  kCustomerId = 8115,
+  kPolicy = 8462,
+  kSource = 8463,
+  kDestination = 8464,
+  kRule = 8465,
+  kPolicyProperties = 8466,
+  kInTransit = 8467,
+  kCopyAssociation = 8468,
+  kRuleId = 8475,
+  kExportLocationDescription = 8476,
+  kTargetContainer = 9201,
+  kDelayTime = 9203,
+  kQuitTime = 9204,
+  kContainerTrackingId = 9304,
+  kCustomerDescription = 9703,
+  kContainerFlagKind = 9734,
+  kContainerFlagValue = 9735,
+};
+
+// Location flags of location elements.
+inline constexpr unsigned int kLocationLibrary = 0x1;
+inline constexpr unsigned int kLocationExport = 0x2;
+
+// Failure texts.
+inline constexpr unsigned long kMsgMissingElement = 0x23000321;
+inline constexpr unsigned long kMsgUnknownOperation = 0x23000318;  // the code
+inline constexpr unsigned long kMsgUnexpectedElement = 0x23000332;  // type, name
+inline constexpr unsigned long kMsgBadDestination = 0x23000327;
+inline constexpr unsigned long kMsgCloneFailed = 0x2300031e;       // the clone's text
+inline constexpr unsigned long kMsgCustomerCreate = 0x23000320;    // the identifier
+inline constexpr unsigned long kMsgCustomerUpdate = 0x2300031e;    // the identifier
+inline constexpr unsigned long kMsgCustomerDelete = 0x2300031f;    // the identifier
+inline constexpr unsigned long kMsgRuleCreate = 0x23000325;        // the builder's text
+inline constexpr unsigned long kMsgRuleUpdate = 0x23000323;        // the builder's text
+inline constexpr unsigned long kMsgScheduleNotSet = 0x23000314;
+inline constexpr unsigned long kMsgTaskNotAdded = 0x23000315;
+inline constexpr unsigned long kMsgScheduleNotChanged = 0x23000324;
+inline constexpr unsigned long kMsgJobQueryFailed = 0x23000484;
+inline constexpr unsigned long kMsgJobsRunning = 0x23000474;
+inline constexpr unsigned long kMsgPolicyNotRead = 0x23000322;
+inline constexpr unsigned long kMsgPolicyDisabled = 0x23000222;    // the policy name
+inline constexpr unsigned long kMsgFlagEditFailed = 0x23000b77;    // the container id
+inline constexpr unsigned long kMsgCommitFailed = 0x23000709;
+// A text longer than the field that holds it: refused, never cut.
+inline constexpr unsigned long kMsgTextTooLong = 0x23000737;       // the field's characters
+
+// Entity types of the audit records.
+inline constexpr int kEntityPolicy = 21;
+inline constexpr int kEntityExportLocation = 53;
+inline constexpr int kEntityContainer = 130;
+
+// Audit operations and parameters shared by several requests.
+inline constexpr int kAuditLocationAdded = 0x54000099;
+inline constexpr int kParamLocationName = 0x55000122;
+inline constexpr int kParamDestinationLocation = 0x55000123;
+inline constexpr int kParamInTransitLocation = 0x55000124;
+inline constexpr int kParamPolicyName = 0x55000125;
+inline constexpr int kParamNewName = 0x55000011;
+
+// Operation reply statuses.
+inline constexpr unsigned long kFailed = 0;
+inline constexpr unsigned long kSucceeded = 1;
+inline constexpr unsigned long kJobsRunning = 14;  // an empty text
+inline constexpr unsigned long kPolicyNamed = 15;  // the policy element {id, name}
+
+// Text fields: the characters each holds.
+inline constexpr size_t kPolicyNameChars = 1024;
+inline constexpr size_t kContainerPatternChars = 1024;
+inline constexpr size_t kRuleNameChars = 63;
+inline constexpr size_t kLocationNameChars = 1023;
+inline constexpr size_t kTaskDescriptionChars = 1023;
+
+// The state of one policy control request.
+struct PolicyRequest {
+  PolicyRequest() {
+    policy.destExportLocationId = -1;
+    policy.destLibraryId = -1;
+    policy.inTransitLocationId = -1;
+    policy.ruleId = -1;
+  }
+
+  tPolicyInfo policy;
+  tmRuleItem rule;
+  std::list<tmSourceItem> sources;
+  std::vector<int> policyIds;  // one per policy element, in order
+  // The copy associations: (storage policy, copy) of the last policy element.
+  struct Association {
+    int policyId;
+    int archGroupId;
+    int copyId;
+  };
+  std::vector<Association> associations;
+  std::list<tPolicyToCopy> resolvedCopies;  // kept across the operations
+  ScheduleViewSetItem schedule;
+  TimeZoneItem timeZone;
+  std::string taskDescription;
+  int domainId = 0;
+  unsigned int operation = 0;
+  // The destination and in-transit elements: id, flags, name.
+  int destinationId = 0;
+  unsigned int destinationFlags = 0;
+  std::string destinationName;
+  std::string inTransitName;
+  bool policySeen = false;
+  bool destinationSeen = false;
+  bool ruleSeen = false;
+  bool scheduleSeen = false;
+  bool newDestination = false;
+  bool newInTransit = false;
+  bool taskAdded = false;
+  std::string pendingText;  // the text of an unexpected element
+};
+
+// Resolves the storage policy copies of R's policy for USERID (the rights
+// of the copies honoured when "nEnforceHaulMarkPermissionCheck" is "true"):
+// R's associations, or the default entry {the policy; with
+// DEFAULTEVERYSTORAGEPOLICY storage policy -1} when there are none, turned
+// into copy rows appended to R.resolvedCopies; the policy's copy list
+// becomes them when there are any.  False (logged) when the list cannot be
+// serialized.
+bool resolveCopies(PolicyRequest& r, int userId, bool defaultEveryStoragePolicy);
+
+// Operation 3 of the policy control request on R: the schedule alone, or
+// the rule, copies and policy with the change audit.  False with FAILURE
+// (empty: the pending text) on a failure; the caller takes the failure path.
+bool changePolicy(EvMediaMgr& mgr, mm::request::Responder& responder, PolicyRequest& r, DBtran& engineTran,
+                  DBtran& requestTran, MessageInfo* info, std::string& failure);
+
+// Answers shared by the control requests of the area; each returns what
+// sending the operation reply returned.
+// An element the request does not use: one error line, the walk goes on.
+void logUnprocessed(mm::request::Responder& responder, unsigned int type);
+// Operation CODE is not one of the request's: 0x23000318 with the code,
+// logged in the default locale, answered in the request's.
+bool answerUnknownOperation(mm::request::Responder& responder, unsigned int code);
+// A text of the request longer than the CHARS characters of its field.
+bool answerTooLong(mm::request::Responder& responder, unsigned int code, size_t chars);
+// The walk stopped at an element that does not fit the request.
+bool answerCutShort(mm::request::Responder& responder, unsigned int code, const mm::request::ElementWalk& walk);
+// A failure text logged in the default locale and answered in the request's.
+bool answerLoggedText(mm::request::Responder& responder, unsigned int code, unsigned long id,
+                      const std::string& argument);
+
+}  // namespace mm::movement
+
+// The PolicyId of the policy named NAME (without regard to case); 0 when
+// none or the read fails.
+int getPolicyIdByName(const char* name);
+
+// The SchemaId of the criterion type TYPE (HMRuleSchema); 0 when none.  The
+// second argument is not used.
+int getRuleSchemaIdByType(unsigned long type, int& unused);
+
+// Writes the audit record of a changed media status criterion of the rule of
+// POLICYID for USERID: one parameter per audited bit that differs between
+// OLDMASK and NEWMASK; written also when none differs.
+void AuditMediaStatus(int userId, int oldMask, int newMask, int policyId);

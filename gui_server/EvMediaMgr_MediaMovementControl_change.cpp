@@ -1,0 +1,244 @@
+// Operation 3 of the policy control request: the change of a policy.  A
+// request with a schedule item only re-schedules the policy; otherwise,
+// with both a rule and a destination element, the rule is rebuilt, the
+// copies resolved, the policy rewritten by the engine, and one audit record
+// lists what changed against the policy as stored before.
+#include <cstring>
+#include <string>
+
+#include "Db/Tbl/HMLocation.h"
+#include "Db/Tbl/HMPolicy.h"
+#include "Db/Tbl/MMExportLocation.h"
+#include "Db/Tbl/MMLibrary.h"
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/EvMediaMgr_MediaMovementControl.h"
+#include "gui_server/RequestAudit.h"
+#include "gui_server/RequestResponder.h"
+#include "platform/db/DBtran.h"
+#include "platform/jobs/EvJobMgr.h"
+#include "platform/mmdb/MMLibraryDB.h"
+#include "platform/movement/CTMLocation.h"
+#include "platform/movement/CTMPolicy.h"
+#include "platform/movement/EvMediaMovement.h"
+#include "platform/movement/MMContainerDB.h"
+#include "platform/movement/MMExportLocationDB.h"
+
+namespace {
+
+using namespace mm::movement;
+
+constexpr int kAuditPolicyChanged = 0x54000098;
+
+// Policy flag bits in the order the audit reports them, with the parameter
+// of each when it was set and when it was cleared.
+struct FlagBit {
+  int bit;
+  int set;
+  int cleared;
+};
+constexpr FlagBit kFlagBits[] = {
+    {0x1, 0x55000126, 0x55000127},
+    {0x10, 0x55000128, 0x55000129},
+    {0x4, 0x5500012a, 0x5500012b},
+    {0x2, 0x5500012c, 0x5500012d},
+};
+
+constexpr int kParamInTransitRemoved = 0x55000130;
+constexpr int kParamInTransitAdded = 0x55000131;
+// The old and the new destination, by its kind.
+struct DestinationParams {
+  int exportLocation;
+  int shelfLibrary;
+  int library;
+  int none;
+};
+constexpr DestinationParams kOldDestination = {0x5500013b, 0x5500013a, 0x55000138, 0x55000139};
+constexpr DestinationParams kNewDestination = {0x5500013f, 0x5500013e, 0x5500013c, 0x5500013d};
+constexpr int kParamDelay = 0x55000136;
+constexpr int kParamQuit = 0x55000137;
+constexpr int kParamOldContainer = 0x5500012e;
+constexpr int kParamNewContainer = 0x5500012f;
+constexpr int kParamOldPattern = 0x55000132;
+constexpr int kParamNewPattern = 0x55000133;
+constexpr int kParamOldCapacity = 0x55000134;
+constexpr int kParamNewCapacity = 0x55000135;
+
+constexpr int kHMLocationExport = 2;
+constexpr int kShelfLibraryType = 8;
+
+// A destination as the audit names it.
+struct Destination {
+  enum Kind { None, ExportLocation, Library } kind = None;
+  int id = 0;
+  int libraryType = 0;
+  std::string name;
+};
+
+std::string exportLocationName(MMDebug& debug, int id, int* readId = nullptr) {
+  MMExportLocation_t row;
+  if (MMExportLocationDB(debug).getInfo(id, row, nullptr) != 0) return "";
+  if (readId) *readId = row.ExportLocationId;
+  return row.ExportLocation;
+}
+
+Destination libraryDestination(MMDebug& debug, int id) {
+  Destination d;
+  d.kind = Destination::Library;
+  MMLibrary_t row;
+  if (MMLibraryDB(debug).getInfo(id, row, nullptr) == 0) {
+    d.id = row.LibraryId;
+    d.libraryType = row.LibraryTypeId;
+    d.name = row.AliasName;
+  }
+  return d;
+}
+
+// The HMLocation row LOCATIONID; false when it cannot be read.
+bool readLocation(int locationId, HMLocation_t& out) {
+  HMLocation location(nullptr);
+  if (location.setWhere("LocationId = %d", locationId) != 0 || getOneRow(&location, false, -1, 0) != 0) return false;
+  out = *location.getDataPtr();
+  return true;
+}
+
+void addDestination(mm::request::AuditRecord& audit, const Destination& d, const DestinationParams& p) {
+  if (d.kind == Destination::ExportLocation)
+    audit.param(p.exportLocation, d.name);
+  else if (d.kind == Destination::Library && d.libraryType == kShelfLibraryType)
+    audit.param(p.shelfLibrary, d.name);
+  else if (d.kind == Destination::Library && d.id > 0)
+    audit.param(p.library, d.name);
+  else
+    audit.param(p.none);
+}
+
+std::string containerName(MMDebug& debug, int id) {
+  if (id < 1) return "";
+  MMContainer_t row;
+  if (MMContainerDB(debug).getInfo(id, row, nullptr) != 0) return "";
+  return row.containerName;
+}
+
+void auditChange(MMDebug& debug, const HMPolicy_t& stored, const tPolicyInfo& policy, int user) {
+  mm::request::AuditRecord audit(kEntityPolicy, policy.policyId, kAuditPolicyChanged, user);
+  audit.param(kParamPolicyName, std::string(stored.PolicyName));
+  if (std::strcmp(stored.PolicyName, policy.policyName) != 0) audit.param(kParamNewName, std::string(policy.policyName));
+  for (const FlagBit& f : kFlagBits) {
+    const bool now = (policy.policyFlag & f.bit) != 0;
+    const bool before = (stored.Flag & f.bit) != 0;
+    if (now != before) audit.param(now ? f.set : f.cleared);
+  }
+
+  int oldTransit = 0;
+  std::string oldTransitName;
+  HMLocation_t location;
+  if (stored.InTransitId > 0 && readLocation(stored.InTransitId, location) && location.Value > 0)
+    oldTransitName = exportLocationName(debug, location.Value, &oldTransit);
+  int newTransit = 0;
+  std::string newTransitName;
+  if (policy.inTransitLocationId > 0) newTransitName = exportLocationName(debug, policy.inTransitLocationId, &newTransit);
+  if (oldTransit > 0 && (newTransit == 0 || newTransit != oldTransit))
+    audit.param(kParamInTransitRemoved, oldTransitName);
+  if (newTransit > 0 && (oldTransit == 0 || newTransit != oldTransit))
+    audit.param(kParamInTransitAdded, newTransitName);
+
+  Destination oldDestination;
+  if (readLocation(stored.DestinationId, location)) {
+    if (location.Type == kHMLocationExport) {
+      oldDestination.kind = Destination::ExportLocation;
+      oldDestination.name = exportLocationName(debug, location.Value, &oldDestination.id);
+    } else if (location.Value > 0) {
+      oldDestination = libraryDestination(debug, location.Value);
+    }
+  }
+  Destination newDestination;
+  int kind = CTMLocation::kKindNone;
+  int value = 0;
+  if (policy.destLibraryId > 0) {
+    newDestination = libraryDestination(debug, policy.destLibraryId);
+    kind = CTMLocation::kKindLibrary;
+    value = policy.destLibraryId;
+  } else if (policy.destExportLocationId > 0) {
+    newDestination.kind = Destination::ExportLocation;
+    newDestination.name = exportLocationName(debug, policy.destExportLocationId, &newDestination.id);
+    kind = CTMLocation::kKindExportLocation;
+    value = policy.destExportLocationId;
+  }
+  int newLocationId = 0;
+  CTMLocation(debug).GetLocationId(newLocationId, kind, value, nullptr, true);
+  if (newLocationId != stored.DestinationId) {
+    addDestination(audit, oldDestination, kOldDestination);
+    addDestination(audit, newDestination, kNewDestination);
+  }
+
+  if (stored.DelayTimeInMinutes != policy.delayTimeInMinutes)
+    audit.param(kParamDelay, stored.DelayTimeInMinutes, policy.delayTimeInMinutes);
+  if (stored.QuitTimeInMinutes != policy.quitTimeInMinutes)
+    audit.param(kParamQuit, stored.QuitTimeInMinutes, policy.quitTimeInMinutes);
+  if (stored.ContainerId != policy.containerId) {
+    audit.param(kParamOldContainer, containerName(debug, stored.ContainerId));
+    audit.param(kParamNewContainer, containerName(debug, policy.containerId));
+  }
+  if (std::strcmp(stored.ContainerPattern, policy.containerPattern) != 0) {
+    audit.param(kParamOldPattern, std::string(stored.ContainerPattern));
+    audit.param(kParamNewPattern, std::string(policy.containerPattern));
+  }
+  if (stored.ContainerCapacity != policy.containerCapacity) {
+    if (stored.ContainerCapacity >= 1) audit.param(kParamOldCapacity, stored.ContainerCapacity);
+    if (policy.containerCapacity >= 1) audit.param(kParamNewCapacity, policy.containerCapacity);
+  }
+  if (audit.params() >= 2) audit.write();
+}
+
+}  // namespace
+
+namespace mm::movement {
+
+bool changePolicy(EvMediaMgr& mgr, mm::request::Responder& responder, PolicyRequest& r, DBtran& engineTran,
+                  DBtran& requestTran, MessageInfo* info, std::string& failure) {
+  const mm::request::Identity& who = responder.identity();
+  MMDebug debug(responder.tag());
+  if (r.scheduleSeen) {
+    if ((requestTran.getState() & 4) && requestTran.rollbackTran() != 0)
+      responder.log().error("Problems rolling back transaction. Some data may need to be cleaned up. Error[%s]",
+                            requestTran.getErrorStr(0));
+    EvMediaMovement movement(debug);
+    if (!movement.setScheduleInfo(info, &r.schedule, &r.timeZone, r.taskDescription.data())) {
+      failure = responder.text(kMsgScheduleNotChanged);
+      return false;
+    }
+    if (r.schedule.word[1] == 1) {
+      const long long taskId =
+          movement.addTaskToDB(r.policy.policyId, 0, 0, who.sequence, static_cast<unsigned long>(who.user));
+      EvJobMgr().convertAllTask(r.domainId, 0, static_cast<unsigned long>(who.user), who.sequence, false);
+      if (taskId <= 0) {
+        failure = responder.text(kMsgTaskNotAdded);
+        return false;
+      }
+    }
+    // Marked also when no task was added: the request's transaction is
+    // committed at its end.
+    r.taskAdded = true;
+    return true;
+  }
+  // Without the rule or the destination the policy stays as it is.
+  if (!r.ruleSeen || !r.destinationSeen) return true;
+  CTMPolicy engine(debug);
+  HMPolicy_t stored;
+  engine.GetInfo(r.policy.policyId, stored, nullptr);
+  std::string error;
+  r.policy.ruleId = static_cast<int>(mgr.performRuleControlFromPolicy(&r.rule, r.sources, 3, error));
+  if (r.policy.ruleId == 0) {
+    failure = responder.text(kMsgRuleUpdate, error);
+    return false;
+  }
+  if (r.rule.value32 < 0 && !resolveCopies(r, who.user, true)) return false;
+  if (engine.Update(r.policy, &engineTran) != 0) {
+    failure = responder.failureText(engine);
+    return false;
+  }
+  auditChange(debug, stored, r.policy, who.user);
+  return true;
+}
+
+}  // namespace mm::movement

@@ -1,0 +1,200 @@
+// The container control request: media containers added (1), deleted (2),
+// changed (3), emptied (129), their media moved into another container
+// (136) and a flag set on each listed container (9736), through the
+// container service KVMMContainer and MMContainerDB, with the audit records
+// of adds, deletes, updates and flag changes on entity 130.
+//
+// Rights: the right to manage the container, at each operation element
+// before anything is changed: on the container of the last container
+// element, and for a delete or flag edit on every listed container first
+// (one refused: its text is the answer and no container is touched).
+// Names longer than 255 characters, descriptions and tracking ids longer
+// than 3,071 are refused.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/EvMediaMgr_MediaMovementControl.h"
+#include "gui_server/RequestAudit.h"
+#include "gui_server/RequestElements.h"
+#include "gui_server/RequestResponder.h"
+#include "platform/mm/MMContainerInfo.h"
+#include "platform/movement/KVMMContainer.h"
+#include "platform/movement/MMContainerDB.h"
+#include "platform/security/EvSecurityCheck.h"
+
+namespace {
+
+using namespace mm::movement;
+
+const char kTag[] = "EvMediaMgr::onMsgContainerControl";
+
+constexpr unsigned int kAdd = 1;
+constexpr unsigned int kDelete = 2;
+constexpr unsigned int kUpdate = 3;
+constexpr unsigned int kRemoveMedia = 129;
+constexpr unsigned int kMoveMedia = 136;
+constexpr unsigned int kEditFlag = 9736;
+
+constexpr int kAuditAdded = 0x5400009c;
+constexpr int kAuditChanged = 0x5400009d;
+constexpr int kAuditDeleted = 0x5400009e;
+constexpr int kParamContainerName = 0x550000bb;
+constexpr int kParamCapacity = 0x550000bc;
+constexpr int kParamTrackingId = 0x550000bd;
+constexpr int kParamFlagSet = 0x5500058e;
+constexpr int kParamFlagCleared = 0x5500058d;
+
+// The flag kind whose changes are audited.
+constexpr int kAuditedFlagKind = 2;
+
+constexpr size_t kNameChars = sizeof(MMContainerInfo::containerName) - 1;
+constexpr size_t kLongTextChars = sizeof(MMContainerInfo::description) - 1;
+
+void copyText(char* field, std::string_view text) {
+  std::memcpy(field, text.data(), text.size());
+  field[text.size()] = '\0';
+}
+
+}  // namespace
+
+bool EvMediaMgr::onMsgContainerControl(MessageInfo* info) {
+  mm::request::Responder responder(*this, kTag);
+  const mm::request::Identity& who = responder.identity();
+  EvSecurityCheck check(who.sequence);
+  MMDebug debug(kTag);
+  KVMMContainer service(1);
+  MMContainerDB containers(debug);
+  MMContainerInfo record;
+  std::vector<int> listedIds;
+  std::vector<std::string> listedNames;
+  std::string elementName;
+  int elementId = 0;
+  bool containerSeen = false;
+  int targetId = 0;
+  int flagKind = 0;
+  int flagValue = 0;
+  unsigned int code = 0;
+  mm::request::ElementWalk walk(*info);
+  while (walk.next()) {
+    const mm::request::ElementView e = walk.element();
+    switch (walk.type()) {
+      case kRowEnd:
+      case kDomainId:
+        break;
+      case kContainer:
+        if (e.text(4).size() > kNameChars) return answerTooLong(responder, code, kNameChars);
+        elementId = e.word(0);
+        elementName = std::string(e.text(4));
+        record.containerId = elementId;
+        copyText(record.containerName, elementName);
+        containerSeen = true;
+        if (elementId != 0) {
+          listedIds.push_back(elementId);
+          listedNames.push_back(elementName);
+        }
+        break;
+      case kContainerCapacity:
+        record.capacity = e.word(0);
+        break;
+      case kContainerDescription:
+        if (e.text().size() > kLongTextChars) return answerTooLong(responder, code, kLongTextChars);
+        copyText(record.description, e.text());
+        break;
+      case kContainerFlag:
+        record.flag = e.word(0);
+        break;
+      case kContainerMediaType:
+        record.mediaTypeId = e.word(0);
+        break;
+      case kContainerTrackingId:
+        if (e.text().size() > kLongTextChars) return answerTooLong(responder, code, kLongTextChars);
+        copyText(record.trackingId, e.text());
+        break;
+      case kTargetContainer:
+        targetId = e.word(0);
+        break;
+      case kContainerFlagKind:
+        flagKind = e.word(0);
+        break;
+      case kContainerFlagValue:
+        flagValue = e.word(0);
+        break;
+      case kOperation: {
+        if (!containerSeen) return responder.answerOperation(code, kFailed, responder.text(kMsgMissingElement));
+        code = static_cast<unsigned int>(e.word(0));
+        const unsigned long user = static_cast<unsigned long>(who.user);
+        const unsigned long domain = static_cast<unsigned long>(check.getLocalDomionId());
+        // Every container the operation acts on, the last element's first.
+        std::vector<int> checked{elementId};
+        if (code == kDelete || code == kEditFlag) checked.insert(checked.end(), listedIds.begin(), listedIds.end());
+        for (int id : checked) {
+          if (!check.canManageHaulMarkContainer(user, domain, static_cast<unsigned long>(static_cast<unsigned int>(id)))) {
+            responder.log().error("%s", check.getResponseString());
+            return responder.answerOperation(code, kFailed, check.getResponseString());
+          }
+        }
+        switch (code) {
+          case kAdd:
+            if (service.addContainer(record) != 0)
+              return responder.answerOperation(code, kFailed, responder.failureText(service));
+            mm::request::AuditRecord(kEntityContainer, record.containerId, kAuditAdded, who.user)
+                .param(kParamContainerName, elementName)
+                .write();
+            break;
+          case kDelete:
+            for (size_t i = 0; i < listedIds.size(); ++i) {
+              if (service.deleteContainer(listedIds[i]) != 0)
+                return responder.answerOperation(code, kFailed, responder.failureText(service));
+              mm::request::AuditRecord(kEntityContainer, listedIds[i], kAuditDeleted, who.user)
+                  .param(kParamContainerName, listedNames[i])
+                  .write();
+            }
+            break;
+          case kUpdate: {
+            if (service.updateContainer(record) != 0)
+              return responder.answerOperation(code, kFailed, responder.failureText(service));
+            MMContainer_t stored;
+            containers.getInfo(elementId, stored, nullptr);
+            mm::request::AuditRecord audit(kEntityContainer, elementId, kAuditChanged, who.user);
+            audit.param(kParamContainerName, std::string(stored.containerName));
+            if (elementName != stored.containerName) audit.param(kParamNewName, elementName);
+            if (stored.capacity != record.capacity) audit.param(kParamCapacity, stored.capacity, record.capacity);
+            if (std::strcmp(stored.trackingId, record.trackingId) != 0)
+              audit.param(kParamTrackingId, std::string(stored.trackingId), std::string(record.trackingId));
+            if (audit.params() > 1) audit.write();
+            break;
+          }
+          case kRemoveMedia:
+            if (service.removeMediaFromContainer(record.containerId) != 0)
+              return responder.answerOperation(code, kFailed, responder.failureText(service));
+            break;
+          case kMoveMedia:
+            if (service.moveMediaBetweenContainers(record.containerId, targetId) != 0)
+              return responder.answerOperation(code, kFailed, responder.failureText(service));
+            break;
+          case kEditFlag:
+            for (size_t i = 0; flagKind > 0 && i < listedIds.size(); ++i) {
+              const int r = containers.editContainerFlag(listedIds[i], flagKind, flagValue, nullptr);
+              if (r == -1) return answerLoggedText(responder, code, kMsgFlagEditFailed, std::to_string(listedIds[i]));
+              if (r == 0 && flagKind == kAuditedFlagKind)
+                mm::request::AuditRecord(KvEntities::EntityType{}, 0, kAuditChanged, who.user)
+                    .param(flagValue != 0 ? kParamFlagSet : kParamFlagCleared, listedNames[i])
+                    .write();
+            }
+            break;
+          default:
+            return answerUnknownOperation(responder, code);
+        }
+        break;
+      }
+      default:
+        logUnprocessed(responder, walk.type());
+        break;
+    }
+  }
+  if (walk.cutShort()) return answerCutShort(responder, code, walk);
+  return responder.answerOperation(code, kSucceeded, "", 0, record.containerId != 0 ? static_cast<unsigned long>(kContainer) : 0UL,
+                                   static_cast<unsigned int>(record.containerId));
+}

@@ -1,0 +1,131 @@
+// The export location control request: export locations (MMExportLocation)
+// added (1), renamed or retyped (3) and removed (2) through the store
+// KVMMDBExportLocation, each change audited on entity 53.
+//
+// Rights: at each operation element, the right to manage the export
+// location (the id of the location element, or of the location added
+// earlier in the request; 0 asks at domain scope), else the right to
+// administer every library of the domain (library 0); both refused: the two
+// refusal texts joined.  Location names longer than 1,023 characters are
+// refused.
+//
+// The store's transaction object is never started here: each store call is
+// whole by itself.
+#include <cstring>
+#include <string>
+
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/EvMediaMgr_MediaMovementControl.h"
+#include "gui_server/RequestAudit.h"
+#include "gui_server/RequestElements.h"
+#include "gui_server/RequestResponder.h"
+#include "platform/db/DBtran.h"
+#include "platform/movement/KVMMDBExportLocation.h"
+#include "platform/movement/MMExportLocationDB.h"
+#include "platform/security/EvSecurityCheck.h"
+
+namespace {
+
+using namespace mm::movement;
+
+const char kTag[] = "EvMediaMgr::onMsgExportLocationControl";
+
+constexpr unsigned int kAdd = 1;
+constexpr unsigned int kRemove = 2;
+constexpr unsigned int kUpdate = 3;
+
+constexpr int kAuditRenamed = 0x5400009a;
+constexpr int kAuditRemoved = 0x5400009b;
+
+int typeParameter(int type) { return type == 1 ? kParamDestinationLocation : kParamInTransitLocation; }
+
+}  // namespace
+
+bool EvMediaMgr::onMsgExportLocationControl(MessageInfo* info) {
+  mm::request::Responder responder(*this, kTag);
+  const mm::request::Identity& who = responder.identity();
+  EvSecurityCheck check(who.sequence);
+  MMDebug debug(kTag);
+  KVMMDBExportLocation store(debug);
+  DBtran tran(false);
+  mm::request::ElementWalk walk(*info);
+  int currentId = 0;
+  bool locationSeen = false;
+  int elementId = 0;
+  int type = 2;
+  std::string name;
+  std::string description;
+  unsigned int code = 0;
+  while (walk.next()) {
+    const mm::request::ElementView e = walk.element();
+    switch (walk.type()) {
+      case kRowEnd:
+      case kDomainId:
+        break;
+      case kDestination:
+        if (e.text(8).size() > kLocationNameChars) return answerTooLong(responder, code, kLocationNameChars);
+        elementId = e.word(0);
+        currentId = elementId;
+        type = (static_cast<unsigned int>(e.word(1)) & 0x4) != 0 ? 1 : 2;
+        name = std::string(e.text(8));
+        locationSeen = true;
+        break;
+      case kExportLocationDescription:
+        description = std::string(e.text());
+        break;
+      case kOperation: {
+        code = static_cast<unsigned int>(e.word(0));
+        const unsigned long domain = static_cast<unsigned long>(check.getLocalDomionId());
+        if (!check.canManageHaulMarkLocation(static_cast<unsigned long>(who.user), domain,
+                                             static_cast<unsigned long>(currentId))) {
+          const std::string first = check.getResponseString();
+          if (!check.canAdminLibrary(static_cast<unsigned long>(who.user), domain, 0)) {
+            const std::string both = first + check.getResponseString();
+            responder.log().error("%s", both.c_str());
+            return responder.answerOperation(code, kFailed, both);
+          }
+        }
+        if (code != kAdd && code != kUpdate && code != kRemove) return answerUnknownOperation(responder, code);
+        if (!locationSeen) return responder.answerOperation(code, kFailed, responder.text(kMsgMissingElement));
+        if (code == kAdd) {
+          int newId = 0;
+          if (store.addExportLocation(newId, name.c_str(), type, description.c_str(), &tran) != 0)
+            return responder.answerOperation(code, kFailed, responder.failureText(store));
+          currentId = newId;
+          mm::request::AuditRecord(kEntityExportLocation, newId, kAuditLocationAdded, who.user)
+              .param(kParamLocationName, name)
+              .param(typeParameter(type))
+              .write();
+        } else if (code == kUpdate) {
+          MMExportLocation_t stored;
+          MMExportLocationDB(debug).getInfo(elementId, stored, nullptr);
+          if (store.updateExportLocation(elementId, name.c_str(), type, description.c_str(), &tran) != 0)
+            return responder.answerOperation(code, kFailed, responder.failureText(store));
+          if (std::strcmp(stored.ExportLocation, name.c_str()) != 0)
+            mm::request::AuditRecord(kEntityExportLocation, elementId, kAuditRenamed, who.user)
+                .param(kParamLocationName, std::string(stored.ExportLocation))
+                .param(kParamNewName, name)
+                .param(typeParameter(type))
+                .write();
+        } else {
+          if (store.removeExportLocation(elementId, &tran) != 0) {
+            char text[1024];
+            store.getLastError(text, sizeof text);
+            responder.log().error("%s", text);
+            return responder.answerOperation(code, kFailed, text);
+          }
+          mm::request::AuditRecord(kEntityExportLocation, elementId, kAuditRemoved, who.user)
+              .param(kParamLocationName, name)
+              .write();
+        }
+        break;
+      }
+      default:
+        logUnprocessed(responder, walk.type());
+        break;
+    }
+  }
+  if (walk.cutShort()) return answerCutShort(responder, code, walk);
+  return responder.answerOperation(code, kSucceeded, "", 0, currentId != 0 ? static_cast<unsigned long>(kDestination) : 0UL,
+                                   static_cast<unsigned int>(currentId));
+}

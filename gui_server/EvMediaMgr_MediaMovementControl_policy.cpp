@@ -1,0 +1,149 @@
+// The helpers of the policy control request: policies by name and id, the
+// enabled check, the clone, the kill of a policy's running movement jobs and
+// the resolution of the storage policy copies a policy covers.
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "Db/Proc/MMS2CloneHaulMarkPolicy.h"
+#include "Db/Proc/MMS2GetTmPolicyToCopyUpdateList.h"
+#include "Db/Tbl/HMPolicy.h"
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/EvMediaMgr_MediaMovementControl.h"
+#include "gui_server/RequestIds.h"
+#include "gui_server/RequestRows.h"
+#include "platform/hostinfo/KVGlobalParam.h"
+#include "platform/hostinfo/KVPlatformInfo.h"
+#include "platform/jobs/KVJobCtrlGUIAPI.h"
+#include "platform/log/EvDebug.h"
+#include "platform/movement/CTMPolicy.h"
+#include "platform/msg/MessageClasses.h"
+
+namespace {
+
+using namespace mm::movement;
+
+const char kPolicyTag[] = "onMsgTmPolicyControl";
+
+// The job control settings of a kill of a policy's movement jobs.
+constexpr int kScreenerType = 1;
+constexpr int kMovementJobType = 14;
+
+// The user whose rights the copy resolution honours when the check is not
+// enforced (1: every copy).
+constexpr int kEveryCopyUser = 1;
+
+}  // namespace
+
+int getPolicyIdByName(const char* name) {
+  HMPolicy policy(nullptr);
+  if (policy.setWhere("PolicyName = N'%s'", name) != 0) return 0;
+  if (getOneRow(&policy, false, -1, 0) != 0) return 0;
+  return policy.getDataPtr()->PolicyId;
+}
+
+bool EvMediaMgr::isPolicyEnabled(unsigned long policyId, bool& enabled) {
+  const std::optional<int> id = mm::request::unsignedToId32(policyId);
+  MMDebug debug("EvMediaMgr::isPolicyEnabled");
+  HMPolicy_t row;
+  if (!id || CTMPolicy(debug).GetInfo(*id, row, nullptr) != 0) return false;
+  enabled = (row.Flag & 0x1) != 0;
+  return true;
+}
+
+bool EvMediaMgr::getPolicyNameById(unsigned long policyId, char* name) {
+  const std::optional<int> id = mm::request::unsignedToId32(policyId);
+  MMDebug debug("EvMediaMgr::getPolicyNameById");
+  HMPolicy_t row;
+  if (!id || CTMPolicy(debug).GetInfo(*id, row, nullptr) != 0) return false;
+  const size_t length = strnlen(row.PolicyName, CTMPolicy::kMaxNameBytes);
+  std::memcpy(name, row.PolicyName, length);
+  name[length] = '\0';
+  return true;
+}
+
+int EvMediaMgr::cloneTMPolicy(unsigned long sourceId, char* newName, unsigned long& newId, char*& error) {
+  EvDebug log("EvMediaMgr::cloneTMPolicy");
+  MMS2CloneHaulMarkPolicy clone(nullptr);
+  clone.setValues(static_cast<int>(sourceId), newName);
+  const int read = getOneRow(&clone, false, -1, 0);
+  if (read == 100) return 0;
+  if (read != 0) {
+    const char* text = clone.getErrorStr(read);
+    log.debug("Error declaring/executing the cursor CloneHaulMarkPolicy for the \t\t\tsource Policy  %lu, error = %s",
+              sourceId, text);
+    std::snprintf(error, 1024, "%s", text);
+    return read;
+  }
+  const MMS2CloneHaulMarkPolicy_t& row = *clone.getDataPtr();
+  if (row.errorCode != 0) {
+    newId = 0;
+    std::snprintf(error, 1024, "%s", row.errorString);
+    log.debug("Error creating a cloned policy for the source policy %lu, error = %s", sourceId, error);
+    return row.errorCode;
+  }
+  newId = static_cast<unsigned long>(row.newPolicyId);
+  return 0;
+}
+
+bool EvMediaMgr::killJobsByHmPolicyId(int policyId, int userId) {
+  EvDebug log("EvMediaMgr::killJobsByHmPolicyId");
+  char host[1024] = "";
+  if (!KVPlatformInfo().getCentorServerHostName(host, sizeof host)) {
+    log.debug("Failed to get the CT host name. Error Code: %d", errno);
+    return false;
+  }
+  KVJobCtrlGUIAPI jobs;
+  if (!jobs.init(host)) {
+    log.debug("%s", "Failed to contact JobManager");
+    return false;
+  }
+  jobs.setUserId(static_cast<unsigned long>(userId));
+  jobs.setScreenerType(kScreenerType);
+  jobs.setJobType(kMovementJobType);
+  jobs.setArchGroupId(policyId);
+  if (jobs.kill(0) && jobs.done()) return true;
+  log.debug("Failed to kill the jobs for Haul Mark Policy: %d", policyId);
+  return false;
+}
+
+namespace mm::movement {
+
+bool resolveCopies(PolicyRequest& r, int userId, bool defaultEveryStoragePolicy) {
+  EvDebug log(kPolicyTag);
+  int user = kEveryCopyUser;
+  std::string enforce;
+  if (KVGlobalParam::get("nEnforceHaulMarkPermissionCheck", enforce) == 0 && enforce == "true") {
+    log.debugLvl(4, "Enforcing HM permission check for user [%d]", userId);
+    user = userId;
+  }
+  MediaManager::HMPolicyToCopyList list;
+  MessageList* entries = list.list(1);
+  auto addEntry = [&](int policy, const int* storagePolicy, const int* copy) {
+    MediaManager::HMPolicyToCopy entry;
+    entry.setInt(1, policy);
+    if (storagePolicy) entry.setInt(2, *storagePolicy);
+    if (copy) entry.setInt(3, *copy);
+    entries->append(entry);
+  };
+  for (const PolicyRequest::Association& a : r.associations) addEntry(a.policyId, &a.archGroupId, &a.copyId);
+  if (r.associations.empty()) {
+    const int every = -1;
+    addEntry(r.policy.policyId, defaultEveryStoragePolicy ? &every : nullptr, nullptr);
+  }
+  std::string text;
+  if (const int code = list.serialize(text); code != 0) {
+    log.error("Error [%d] return from MediaManager::HMPolicyToCopyList::serialize.", code);
+    return false;
+  }
+  MMS2GetTmPolicyToCopyUpdateList copies(nullptr);
+  copies.setIsolationType(4);
+  copies.setValues(user, text.c_str());
+  mm::request::eachRow(copies, [&](const MMS2GetTmPolicyToCopyUpdateList_t& row) {
+    r.resolvedCopies.push_back({row.o_policyId, row.o_archGroupId, row.o_copyId});
+  });
+  if (!r.resolvedCopies.empty()) r.policy.copyList = r.resolvedCopies;
+  return true;
+}
+
+}  // namespace mm::movement

@@ -1,0 +1,272 @@
+// Media movement rules: the rule of a policy built from the rule and source
+// elements of a policy request (performRuleControlFromPolicy), the rule
+// control request (onMsgTmRuleControl), the audit of a changed media status
+// criterion (AuditMediaStatus) and the schema id of a criterion type.
+//
+// The two builders take the criteria of a rule element in different orders
+// and under different conditions (the table below); the criteria of a rule
+// control request gather over the whole request.
+//
+// Rights: the rule control request needs the right to manage media
+// movement policies in general (policy 0, at domain scope), asked before
+// anything is read; it writes no audit record.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Db/Tbl/HMPolicyToRule.h"
+#include "Db/Tbl/HMRuleSchema.h"
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/EvMediaMgr_MediaMovementControl.h"
+#include "gui_server/RequestAudit.h"
+#include "gui_server/RequestElements.h"
+#include "gui_server/RequestResponder.h"
+#include "platform/movement/CTMRule.h"
+#include "platform/security/EvSecurityCheck.h"
+
+namespace {
+
+using namespace mm::movement;
+
+const char kRuleControlTag[] = "EvMediaMgr::onMsgTmRuleControl";
+const char kFromPolicyTag[] = "EvMediaMgr::performRuleControlFromPolicy";
+
+constexpr int kCreate = 1;
+constexpr int kDelete = 2;
+constexpr int kChange = 3;
+
+constexpr int kCriterionMediaStatus = 1;
+constexpr int kCriterionSource = 2;
+
+// When a criterion of the rule element is taken.
+enum class Taken {
+  Always,           // both builders
+  NonZero,          // both builders, when its value is not 0
+  NonZeroWhenUnset, // the policy builder also needs field 13 negative
+  WhenUnset,        // the policy builder: field 13 negative; the control request: always
+};
+
+struct Criterion {
+  int type;
+  int tmRuleItem::*value;
+  bool flagged;  // carries the item's criteria flag
+  Taken taken;
+};
+
+constexpr Criterion kCriterion32 = {32, &tmRuleItem::value32, false, Taken::Always};
+
+// The policy builder's order after criterion 32; the control request puts
+// criterion 32 after the first six.
+constexpr Criterion kCriteria[] = {
+    {16, &tmRuleItem::value16, false, Taken::NonZero},
+    {512, &tmRuleItem::value512, false, Taken::NonZeroWhenUnset},
+    {1024, &tmRuleItem::value1024, false, Taken::NonZeroWhenUnset},
+    {1, &tmRuleItem::mediaStatusMask, false, Taken::NonZeroWhenUnset},
+    {8, &tmRuleItem::value8, true, Taken::NonZeroWhenUnset},
+    {4, &tmRuleItem::value4, true, Taken::NonZeroWhenUnset},
+    {64, &tmRuleItem::value64, true, Taken::WhenUnset},
+    {128, &tmRuleItem::value128, true, Taken::WhenUnset},
+    {256, &tmRuleItem::value256, true, Taken::WhenUnset},
+    {2048, &tmRuleItem::value2048, true, Taken::WhenUnset},
+    {4096, &tmRuleItem::value4096, true, Taken::WhenUnset},
+    {8192, &tmRuleItem::value8192, true, Taken::WhenUnset},
+};
+constexpr size_t kCriterion32AtInControl = 6;
+
+tRuleToSchema criterion(int type, int value, int flag) {
+  tRuleToSchema c{};  // every field zero
+  int unused = 0;
+  c.schemaId = getRuleSchemaIdByType(static_cast<unsigned long>(type), unused);
+  c.schemaType = type;
+  c.param = value;
+  c.flag = flag;
+  return c;
+}
+
+tRuleToSchema criterionOf(const Criterion& c, const tmRuleItem& item) {
+  return criterion(c.type, item.*c.value, c.flagged ? item.criteriaFlag : 0);
+}
+
+// The kind of a source (a type 2 criterion's flag) from its location flags.
+int sourceKind(unsigned int flags, bool controlRequest) {
+  if (flags & 0x1) return (flags & 0x10) ? 1 : (flags & 0x20) ? 4 : 0;
+  if (flags & 0x20) {
+    if (flags & 0x10) return 0;
+    return controlRequest ? ((flags & 0x2) ? 2 : 0) : 4;
+  }
+  return (flags & 0x2) ? 2 : 0;
+}
+
+// The rule record of ITEM: its id and name.
+tRuleInfo ruleOf(const tmRuleItem& item) {
+  tRuleInfo rule;
+  rule.ruleId = item.ruleId;
+  std::memcpy(rule.ruleName, item.ruleName, sizeof rule.ruleName);
+  rule.ruleName[sizeof rule.ruleName - 1] = '\0';
+  return rule;
+}
+
+// The audited bits of the media status mask and their message ids.
+struct StatusBit {
+  int bit;
+  int message;
+};
+constexpr StatusBit kStatusBits[] = {
+    {0x1, 0x550003da},     {0x2, 0x550003db},     {0x4, 0x550003dc},     {0x8, 0x550003dd},
+    {0x10, 0x550003de},    {0x20, 0x550003df},    {0x40, 0x550003e0},    {0x80, 0x550003e1},
+    {0x100, 0x550003e2},   {0x200, 0x550003e3},   {0x400, 0x550003e4},   {0x800, 0x550003e5},
+    {0x1000, 0x550003e6},  {0x10000, 0x550003e7}, {0x20000, 0x550003e8}, {0x40000, 0x550003e9},
+    {0x80000, 0x550003ea}, {0x100000, 0x550003eb},
+};
+constexpr int kAuditMediaStatus = 0x5400016f;
+constexpr unsigned int kArgSet = 0x550003d8;      // the bit is set now
+constexpr unsigned int kArgCleared = 0x550003d9;  // the bit was set
+
+}  // namespace
+
+int getRuleSchemaIdByType(unsigned long type, int&) {
+  HMRuleSchema schema(nullptr);
+  if (schema.setWhere("Type = %d", static_cast<int>(type)) != 0) return 0;
+  if (getOneRow(&schema, false, -1, 0) != 0) return 0;
+  return schema.getDataPtr()->SchemaId;
+}
+
+void AuditMediaStatus(int userId, int oldMask, int newMask, int policyId) {
+  EvDebug("AuditMediaStatus").debug("AuditMediaStatus: Start to audit");
+  mm::request::AuditRecord audit(kEntityPolicy, policyId, kAuditMediaStatus, userId);
+  for (const StatusBit& b : kStatusBits)
+    if ((oldMask & b.bit) != (newMask & b.bit)) audit.param(b.message, (oldMask & b.bit) ? kArgCleared : kArgSet);
+  // Written also when no audited bit changed: the record tells of the change.
+  audit.writeEvenWithoutParameters();
+}
+
+long EvMediaMgr::performRuleControlFromPolicy(const tmRuleItem* item, std::list<tmSourceItem> sources,
+                                              int operation, std::string& error) {
+  mm::request::Responder responder(*this, kFromPolicyTag);
+  if (operation == kDelete) return 0;
+  if (operation != kCreate && operation != kChange) {
+    error = mm::request::locText(kMsgUnknownOperation, 0, operation);
+    responder.log().error("%s", error.c_str());
+    error = responder.text(kMsgUnknownOperation, operation);
+    return 0;
+  }
+  tRuleInfo rule = ruleOf(*item);
+  const bool unset = item->value32 < 0;
+  rule.schemaList.push_back(criterionOf(kCriterion32, *item));
+  for (const Criterion& c : kCriteria) {
+    const int value = item->*c.value;
+    const bool taken = c.taken == Taken::NonZero            ? value != 0
+                       : c.taken == Taken::NonZeroWhenUnset ? unset && value != 0
+                                                            : unset;
+    if (taken) rule.schemaList.push_back(criterionOf(c, *item));
+  }
+  for (const tmSourceItem& s : sources)
+    rule.schemaList.push_back(criterion(kCriterionSource, s.locationId, sourceKind(s.locationFlags, false)));
+
+  MMDebug debug(kFromPolicyTag);
+  CTMRule engine(debug);
+  if (operation == kCreate) {
+    if (engine.Create(rule, nullptr) != 0) {
+      error = responder.failureText(engine);
+      return 0;
+    }
+    return rule.ruleId;
+  }
+  tRuleInfo stored;
+  if (engine.GetInfoById(rule.ruleId, stored, nullptr) != 0 || engine.Update(rule, nullptr) != 0) {
+    error = responder.failureText(engine);
+    return 0;
+  }
+  HMPolicyToRule link(nullptr);
+  int policyId = 0;
+  if (link.setWhere("RuleId = %d", rule.ruleId) == 0 && getOneRow(&link, false, -1, 0) == 0)
+    policyId = link.getDataPtr()->PolicyId;
+  else
+    responder.log().error("unable to get policyId for the ruleId [%d] from the centor database.", rule.ruleId);
+  for (const tRuleToSchema& c : stored.schemaList)
+    if (c.schemaType == kCriterionMediaStatus && c.param != item->mediaStatusMask)
+      AuditMediaStatus(responder.identity().user, c.param, item->mediaStatusMask, policyId);
+  return rule.ruleId;
+}
+
+bool EvMediaMgr::onMsgTmRuleControl(MessageInfo* info) {
+  mm::request::Responder responder(*this, kRuleControlTag);
+  const mm::request::Identity& who = responder.identity();
+  EvSecurityCheck check(who.sequence);
+  if (!check.canManageHaulMarkPolicy(static_cast<unsigned long>(who.user), check.getLocalDomionId(), 0)) {
+    responder.log().error("%s", check.getResponseString());
+    return responder.answerOperation(0, kFailed, check.getResponseString());
+  }
+  MMDebug debug(kRuleControlTag);
+  CTMRule engine(debug);
+  tRuleInfo rule;
+  std::list<tRuleToSchema> criteria;
+  std::vector<int> ruleIds;
+  bool ruleSeen = false;
+  bool sourceSeen = false;
+  unsigned int code = 0;
+  mm::request::ElementWalk walk(*info);
+  while (walk.next()) {
+    const mm::request::ElementView e = walk.element();
+    switch (walk.type()) {
+      case kRowEnd:
+      case kDomainId:
+        break;
+      case kSource: {
+        tmSourceItem source;
+        if (!tmSourceItem::fromElement(e.data(), e.size(), source)) {
+          logUnprocessed(responder, walk.type());
+          break;
+        }
+        criteria.push_back(criterion(kCriterionSource, source.locationId, sourceKind(source.locationFlags, true)));
+        sourceSeen = true;
+        break;
+      }
+      case kRule: {
+        tmRuleItem item;
+        if (!tmRuleItem::fromElement(e.data(), e.size(), item)) return answerTooLong(responder, code, kRuleNameChars);
+        ruleIds.push_back(item.ruleId);
+        const tRuleInfo named = ruleOf(item);
+        rule.ruleId = named.ruleId;
+        std::memcpy(rule.ruleName, named.ruleName, sizeof rule.ruleName);
+        for (size_t i = 0; i < std::size(kCriteria); ++i) {
+          if (i == kCriterion32AtInControl) criteria.push_back(criterionOf(kCriterion32, item));
+          const Criterion& c = kCriteria[i];
+          const bool onlyNonZero = c.taken == Taken::NonZero || c.taken == Taken::NonZeroWhenUnset;
+          if (!onlyNonZero || item.*c.value != 0) criteria.push_back(criterionOf(c, item));
+        }
+        ruleSeen = true;
+        break;
+      }
+      case kOperation: {
+        if (!ruleSeen) return responder.answerOperation(code, kFailed, responder.text(kMsgMissingElement));
+        code = static_cast<unsigned int>(e.word(0));
+        int result = 0;
+        switch (code) {
+          case kCreate:
+            if (!sourceSeen) return responder.answerOperation(code, kFailed, responder.text(kMsgMissingElement));
+            rule.schemaList = criteria;
+            result = engine.Create(rule, nullptr);
+            break;
+          case kDelete:
+            for (int id : ruleIds)
+              if ((result = engine.Delete(id, nullptr)) != 0) break;
+            break;
+          case kChange:
+            rule.schemaList = criteria;
+            result = engine.Update(rule, nullptr);
+            break;
+          default:
+            return answerUnknownOperation(responder, code);
+        }
+        if (result != 0) return responder.answerOperation(code, kFailed, responder.failureText(engine));
+        break;
+      }
+      default:
+        logUnprocessed(responder, walk.type());
+        break;
+    }
+  }
+  if (walk.cutShort()) return answerCutShort(responder, code, walk);
+  return responder.answerOperation(code, kSucceeded, "");
+}
