@@ -187,14 +187,9 @@ bool PolicyControl::element(unsigned int type, const mm::request::ElementView& e
       r.policySeen = true;
       return true;
     }
-    case kSource: {
-      tmSourceItem source;
-      source.locationId = e.word(0);
-      source.locationFlags = static_cast<unsigned int>(e.word(1));
-      source.reserved = e.word(2);
-      r.sources.push_back(source);
+    case kSource:
+      r.sources.push_back(sourceOf(e));
       return true;
-    }
     case kDestination: {
       if (e.text(8).size() > kLocationNameChars) return fail(responder_.text(kMsgTextTooLong, kLocationNameChars));
       const int id = e.word(0);
@@ -443,6 +438,14 @@ bool answerTooLong(mm::request::Responder& responder, unsigned int code, size_t 
 bool answerCutShort(mm::request::Responder& responder, unsigned int code, const mm::request::ElementWalk& walk) {
   responder.log().error("Element [%u] of length [%u] does not fit the request", walk.type(), walk.length());
   return responder.answerOperation(code, kFailed, responder.text(mm::request::kMsgWalkCutShort));
+}
+
+tmSourceItem sourceOf(const mm::request::ElementView& e) {
+  tmSourceItem source;
+  source.locationId = e.word(0);
+  source.locationFlags = static_cast<unsigned int>(e.word(1));
+  source.reserved = e.word(2);
+  return source;
 }
 
 bool answerLoggedText(mm::request::Responder& responder, unsigned int code, unsigned long id,

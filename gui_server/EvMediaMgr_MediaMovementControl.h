@@ -19,6 +19,7 @@ class EvMediaMgr;
 struct MessageInfo;
 
 namespace mm::request {
+class ElementView;
 class ElementWalk;
 class Responder;
 }  // namespace mm::request
@@ -165,6 +166,10 @@ bool resolveCopies(PolicyRequest& r, int userId, bool defaultEveryStoragePolicy)
 // (empty: the pending text) on a failure; the caller takes the failure path.
 bool changePolicy(EvMediaMgr& mgr, mm::request::Responder& responder, PolicyRequest& r, DBtran& engineTran,
                   DBtran& requestTran, MessageInfo* info, std::string& failure);
+
+// The source item of a source location element: its first three words
+// (bytes it lacks read as zero; a name behind them is not kept).
+tmSourceItem sourceOf(const mm::request::ElementView& e);
 
 // Answers shared by the control requests of the area; each returns what
 // sending the operation reply returned.

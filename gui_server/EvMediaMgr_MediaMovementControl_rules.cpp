@@ -213,11 +213,7 @@ bool EvMediaMgr::onMsgTmRuleControl(MessageInfo* info) {
       case kDomainId:
         break;
       case kSource: {
-        tmSourceItem source;
-        if (!tmSourceItem::fromElement(e.data(), e.size(), source)) {
-          logUnprocessed(responder, walk.type());
-          break;
-        }
+        const tmSourceItem source = sourceOf(e);
         criteria.push_back(criterion(kCriterionSource, source.locationId, sourceKind(source.locationFlags, true)));
         sourceSeen = true;
         break;
