@@ -335,7 +335,7 @@ bool PolicyControl::create() {
   std::string error;
   r.policy.ruleId = static_cast<int>(mgr_.performRuleControlFromPolicy(&r.rule, r.sources, kCreate, error));
   if (r.policy.ruleId == 0) return fail(responder_.text(kMsgRuleCreate, error));
-  if (r.rule.value32 < 0 && !resolveCopies(r, who_.user, false)) return fail("");
+  if (std::string failure; r.rule.value32 < 0 && !resolveCopies(r, who_.user, false, failure)) return fail(failure);
   CTMPolicy engine(debug_);
   if (engine.Create(r.policy, &engineTran_) != 0) return fail(responder_.failureText(engine));
   mm::request::AuditRecord(kEntityPolicy, r.policy.policyId, kAuditPolicyCreated, who_.user)

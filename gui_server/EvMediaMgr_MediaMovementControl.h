@@ -158,8 +158,9 @@ struct PolicyRequest {
 // DEFAULTEVERYSTORAGEPOLICY storage policy -1} when there are none, turned
 // into copy rows appended to R.resolvedCopies; the policy's copy list
 // becomes them when there are any.  False (logged) when the list cannot be
-// serialized.
-bool resolveCopies(PolicyRequest& r, int userId, bool defaultEveryStoragePolicy);
+// serialized (FAILURE empty: the pending text answers) or the rows cannot be
+// read (FAILURE the read's text).
+bool resolveCopies(PolicyRequest& r, int userId, bool defaultEveryStoragePolicy, std::string& failure);
 
 // Operation 3 of the policy control request on R: the schedule alone, or
 // the rule, copies and policy with the change audit.  False with FAILURE
@@ -192,9 +193,10 @@ bool answerLoggedText(mm::request::Responder& responder, unsigned int code, unsi
 // none or the read fails.
 int getPolicyIdByName(const char* name);
 
-// The SchemaId of the criterion type TYPE (HMRuleSchema); 0 when none.  The
-// second argument is not used.
-int getRuleSchemaIdByType(unsigned long type, int& unused);
+// The SchemaId of the criterion type TYPE (HMRuleSchema); 0 when none or
+// the read failed.  READ: 0 found, 100 no schema of the type, else the
+// read's error code.
+int getRuleSchemaIdByType(unsigned long type, int& read);
 
 // Writes the audit record of a changed media status criterion of the rule of
 // POLICYID for USERID: one parameter per audited bit that differs between

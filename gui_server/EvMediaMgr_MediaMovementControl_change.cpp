@@ -232,7 +232,7 @@ bool changePolicy(EvMediaMgr& mgr, mm::request::Responder& responder, PolicyRequ
     failure = responder.text(kMsgRuleUpdate, error);
     return false;
   }
-  if (r.rule.value32 < 0 && !resolveCopies(r, who.user, true)) return false;
+  if (r.rule.value32 < 0 && !resolveCopies(r, who.user, true, failure)) return false;
   if (engine.Update(r.policy, &engineTran) != 0) {
     failure = responder.failureText(engine);
     return false;

@@ -109,7 +109,7 @@ bool EvMediaMgr::killJobsByHmPolicyId(int policyId, int userId) {
 
 namespace mm::movement {
 
-bool resolveCopies(PolicyRequest& r, int userId, bool defaultEveryStoragePolicy) {
+bool resolveCopies(PolicyRequest& r, int userId, bool defaultEveryStoragePolicy, std::string& failure) {
   EvDebug log(kPolicyTag);
   int user = kEveryCopyUser;
   std::string enforce;
@@ -139,9 +139,17 @@ bool resolveCopies(PolicyRequest& r, int userId, bool defaultEveryStoragePolicy)
   MMS2GetTmPolicyToCopyUpdateList copies(nullptr);
   copies.setIsolationType(4);
   copies.setValues(user, text.c_str());
-  mm::request::eachRow(copies, [&](const MMS2GetTmPolicyToCopyUpdateList_t& row) {
-    r.resolvedCopies.push_back({row.o_policyId, row.o_archGroupId, row.o_copyId});
+  std::list<tPolicyToCopy> rows;
+  const int read = mm::request::eachRow(copies, [&](const MMS2GetTmPolicyToCopyUpdateList_t& row) {
+    rows.push_back({row.o_policyId, row.o_archGroupId, row.o_copyId});
   });
+  if (read != 100) {
+    // A policy must not be stored without the copies it covers.
+    log.error("The storage policy copies of the policy could not be read: %s", copies.getErrorStr(read));
+    failure = copies.getErrorStr(read);
+    return false;
+  }
+  r.resolvedCopies.splice(r.resolvedCopies.end(), rows);
   if (!r.resolvedCopies.empty()) r.policy.copyList = r.resolvedCopies;
   return true;
 }

@@ -5,7 +5,9 @@
 //
 // The two builders take the criteria of a rule element in different orders
 // and under different conditions (the table below); the criteria of a rule
-// control request gather over the whole request.
+// control request gather over the whole request.  A criterion type without
+// a schema row gets schema id 0; a failed read of the schemas fails the
+// rule, which is then not stored.
 //
 // Rights: the rule control request needs the right to manage media
 // movement policies in general (policy 0, at domain scope), asked before
@@ -73,19 +75,27 @@ constexpr Criterion kCriteria[] = {
 };
 constexpr size_t kCriterion32AtInControl = 6;
 
-tRuleToSchema criterion(int type, int value, int flag) {
-  tRuleToSchema c{};  // every field zero
-  int unused = 0;
-  c.schemaId = getRuleSchemaIdByType(static_cast<unsigned long>(type), unused);
-  c.schemaType = type;
-  c.param = value;
-  c.flag = flag;
-  return c;
-}
+// The criteria of a rule being built; a schema id that could not be read
+// (a database error, not a type without a schema) fails the build, so that
+// no criterion is stored with a schema id it does not have.
+struct CriteriaBuilder {
+  std::list<tRuleToSchema> list;
+  bool readFailed = false;
 
-tRuleToSchema criterionOf(const Criterion& c, const tmRuleItem& item) {
-  return criterion(c.type, item.*c.value, c.flagged ? item.criteriaFlag : 0);
-}
+  void add(int type, int value, int flag) {
+    tRuleToSchema c{};  // every field zero
+    int read = 0;
+    c.schemaId = getRuleSchemaIdByType(static_cast<unsigned long>(type), read);
+    if (read != 0 && read != 100) readFailed = true;
+    c.schemaType = type;
+    c.param = value;
+    c.flag = flag;
+    list.push_back(c);
+  }
+  void add(const Criterion& c, const tmRuleItem& item) {
+    add(c.type, item.*c.value, c.flagged ? item.criteriaFlag : 0);
+  }
+};
 
 // The kind of a source (a type 2 criterion's flag) from its location flags.
 int sourceKind(unsigned int flags, bool controlRequest) {
@@ -95,6 +105,15 @@ int sourceKind(unsigned int flags, bool controlRequest) {
     return controlRequest ? ((flags & 0x2) ? 2 : 0) : 4;
   }
   return (flags & 0x2) ? 2 : 0;
+}
+
+// The text of a failed read of the criterion schemas: the media manager
+// text of a database error, logged.
+std::string schemaReadFailure(EvMediaMgr& mgr, mm::request::Responder& responder) {
+  responder.log().error("%s", "The criterion schemas (HMRuleSchema) could not be read.");
+  char text[1024] = "";
+  mgr.getLocalizedErrorString(EngineBase::kErrDatabase, text, sizeof text);
+  return text;
 }
 
 // The rule record of ITEM: its id and name.
@@ -124,11 +143,11 @@ constexpr unsigned int kArgCleared = 0x550003d9;  // the bit was set
 
 }  // namespace
 
-int getRuleSchemaIdByType(unsigned long type, int&) {
+int getRuleSchemaIdByType(unsigned long type, int& read) {
   HMRuleSchema schema(nullptr);
-  if (schema.setWhere("Type = %d", static_cast<int>(type)) != 0) return 0;
-  if (getOneRow(&schema, false, -1, 0) != 0) return 0;
-  return schema.getDataPtr()->SchemaId;
+  read = schema.setWhere("Type = %d", static_cast<int>(type));
+  if (read == 0) read = getOneRow(&schema, false, -1, 0);
+  return read == 0 ? schema.getDataPtr()->SchemaId : 0;
 }
 
 void AuditMediaStatus(int userId, int oldMask, int newMask, int policyId) {
@@ -152,16 +171,21 @@ long EvMediaMgr::performRuleControlFromPolicy(const tmRuleItem* item, std::list<
   }
   tRuleInfo rule = ruleOf(*item);
   const bool unset = item->value32 < 0;
-  rule.schemaList.push_back(criterionOf(kCriterion32, *item));
+  CriteriaBuilder criteria;
+  criteria.add(kCriterion32, *item);
   for (const Criterion& c : kCriteria) {
     const int value = item->*c.value;
     const bool taken = c.taken == Taken::NonZero            ? value != 0
                        : c.taken == Taken::NonZeroWhenUnset ? unset && value != 0
                                                             : unset;
-    if (taken) rule.schemaList.push_back(criterionOf(c, *item));
+    if (taken) criteria.add(c, *item);
   }
-  for (const tmSourceItem& s : sources)
-    rule.schemaList.push_back(criterion(kCriterionSource, s.locationId, sourceKind(s.locationFlags, false)));
+  for (const tmSourceItem& s : sources) criteria.add(kCriterionSource, s.locationId, sourceKind(s.locationFlags, false));
+  if (criteria.readFailed) {
+    error = schemaReadFailure(*this, responder);
+    return 0;
+  }
+  rule.schemaList = criteria.list;
 
   MMDebug debug(kFromPolicyTag);
   CTMRule engine(debug);
@@ -200,7 +224,7 @@ bool EvMediaMgr::onMsgTmRuleControl(MessageInfo* info) {
   MMDebug debug(kRuleControlTag);
   CTMRule engine(debug);
   tRuleInfo rule;
-  std::list<tRuleToSchema> criteria;
+  CriteriaBuilder criteria;
   std::vector<int> ruleIds;
   bool ruleSeen = false;
   bool sourceSeen = false;
@@ -214,7 +238,7 @@ bool EvMediaMgr::onMsgTmRuleControl(MessageInfo* info) {
         break;
       case kSource: {
         const tmSourceItem source = sourceOf(e);
-        criteria.push_back(criterion(kCriterionSource, source.locationId, sourceKind(source.locationFlags, true)));
+        criteria.add(kCriterionSource, source.locationId, sourceKind(source.locationFlags, true));
         sourceSeen = true;
         break;
       }
@@ -226,10 +250,10 @@ bool EvMediaMgr::onMsgTmRuleControl(MessageInfo* info) {
         rule.ruleId = named.ruleId;
         std::memcpy(rule.ruleName, named.ruleName, sizeof rule.ruleName);
         for (size_t i = 0; i < std::size(kCriteria); ++i) {
-          if (i == kCriterion32AtInControl) criteria.push_back(criterionOf(kCriterion32, item));
+          if (i == kCriterion32AtInControl) criteria.add(kCriterion32, item);
           const Criterion& c = kCriteria[i];
           const bool onlyNonZero = c.taken == Taken::NonZero || c.taken == Taken::NonZeroWhenUnset;
-          if (!onlyNonZero || item.*c.value != 0) criteria.push_back(criterionOf(c, item));
+          if (!onlyNonZero || item.*c.value != 0) criteria.add(c, item);
         }
         ruleSeen = true;
         break;
@@ -237,11 +261,12 @@ bool EvMediaMgr::onMsgTmRuleControl(MessageInfo* info) {
       case kOperation: {
         if (!ruleSeen) return responder.answerOperation(code, kFailed, responder.text(kMsgMissingElement));
         code = static_cast<unsigned int>(e.word(0));
+        if (criteria.readFailed) return responder.answerOperation(code, kFailed, schemaReadFailure(*this, responder));
         int result = 0;
         switch (code) {
           case kCreate:
             if (!sourceSeen) return responder.answerOperation(code, kFailed, responder.text(kMsgMissingElement));
-            rule.schemaList = criteria;
+            rule.schemaList = criteria.list;
             result = engine.Create(rule, nullptr);
             break;
           case kDelete:
@@ -249,7 +274,7 @@ bool EvMediaMgr::onMsgTmRuleControl(MessageInfo* info) {
               if ((result = engine.Delete(id, nullptr)) != 0) break;
             break;
           case kChange:
-            rule.schemaList = criteria;
+            rule.schemaList = criteria.list;
             result = engine.Update(rule, nullptr);
             break;
           default:

@@ -1,0 +1,146 @@
+// The rights and ids of the five media movement control requests (one
+// table), and each writing path under the fault sweep.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MediaMovementControlFixture.h"
+#include "support/FaultSweep.h"
+
+namespace {
+
+using namespace mm::test::movement;
+using Lines = std::vector<std::string>;
+
+// A 64-bit id followed by a NUL-terminated name, as an element whose id
+// field the request reads as its first four bytes.
+Element wideIdText(uint32_t type, long long id, const std::string& name) {
+  std::string bytes(reinterpret_cast<const char*>(&id), 8);
+  return {type, bytes + name + '\0'};
+}
+
+class MovementRights : public MovementControlTest {};
+
+// Refused without the right: the refusal text, and nothing written, audited,
+// queued or called.
+TEST_F(MovementRights, RefusedRequestsLeaveNothing) {
+  const std::string noRight = "User [2] does not have the required right on entity [0].";
+  const struct {
+    const char* handler;
+    std::vector<Element> elements;
+    Lines replies;
+  } cases[] = {
+      {kPolicyControl, {idText(8462, 0, "New"), location(8464, 0, 0x2, "Depot"), plainRule(-1, "r"), op(1)},
+       {"1 0 " + noRight}},
+      {kPolicyControl, {idText(8462, kWeekly, "Weekly"), op(98)},
+       {"98 0 User [2] does not have the required right on entity [1]."}},
+      {kRuleControl, {plainRule(-1, "r"), location(8463, kTape, 0x11, "t"), op(1)}, {"0 0 " + noRight}},
+      {kLocationControl, {location(8464, 0, 0x6, "Depot"), op(1)},
+       {"1 0 " + noRight + "User [2] does not have the right to administer library [0]."}},
+      {kContainerControl, {idText(8107, 0, "Box C"), op(1)}, {"1 0 " + noRight}},
+      {kCustomerControl, {idText(8115, 0, "C-1"), op(16)}, {"16 0 " + noRight}},
+  };
+  const auto before = db.committedRows();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.handler);
+    EXPECT_EQ(send(c.handler, c.elements, kViewer), c.replies);
+    EXPECT_EQ(db.committedRows(), before);
+    EXPECT_TRUE(audits().empty());
+    EXPECT_TRUE(mm::test::alertTexts(db).empty());
+    EXPECT_TRUE(mm::test::callTexts(db).empty());
+  }
+}
+
+// Ids of policy and container elements are their first four bytes: 2^32 + 1
+// is policy 1, which user 3 manages; 2^32 + 2 is policy 2, which it does
+// not.  The rights check decides on the id as read.
+TEST_F(MovementRights, ElementIdsAreTheirFirstFourBytes) {
+  const long long high = 1LL << 32;
+  EXPECT_EQ(send(kPolicyControl, {wideIdText(8462, high + kWeekly, ""), op(98)}, kWeeklyOnly), Lines{"98 1"});
+  EXPECT_EQ(lines("SELECT entityId FROM Tasks"), Lines{"1"});
+  EXPECT_EQ(send(kPolicyControl, {wideIdText(8462, high + kMonthly, ""), op(98)}, kWeeklyOnly),
+            Lines{"98 0 User [3] does not have the required right on entity [2]."});
+  EXPECT_EQ(send(kContainerControl, {wideIdText(8107, high + kBoxA, ""), i32(8108, 7), op(3)}, kWeeklyOnly),
+            Lines{"3 1"});
+  EXPECT_EQ(lines("SELECT Capacity FROM MMContainer WHERE ContainerId = 31"), Lines{"7"});
+  EXPECT_EQ(send(kContainerControl, {wideIdText(8107, high + kBoxB, ""), i32(8108, 7), op(3)}, kWeeklyOnly),
+            Lines{"3 0 User [3] does not have the required right on entity [32]."});
+}
+
+// Each engine call of these requests is whole by itself and the handler
+// holds no transaction: after a failed run every table holds its rows as
+// before the request or as the run without faults left them (an export
+// location or a rule made before a later step failed stays), and the only
+// records are those the run without faults wrote too.
+void tablewiseBeforeOrServed(const mm::test::Snapshot& before, const mm::test::Snapshot& served,
+                             const mm::test::Snapshot& after) {
+  for (const auto& [table, rows] : mm::test::mainRows(after)) {
+    if (table == "sqlite_sequence") continue;  // the ids handed out, not rows
+    const auto was = before.count(table) ? before.at(table) : std::vector<std::string>{};
+    const auto done = served.count(table) ? served.at(table) : std::vector<std::string>{};
+    EXPECT_TRUE(rows == was || rows == done) << table;
+  }
+  const auto kept = mm::test::rowCounts(mm::test::records(after));
+  for (const auto& [table, count] : mm::test::rowCounts(mm::test::records(served)))
+    EXPECT_LE(kept.count(table) ? kept.at(table) : 0, count) << table;
+}
+
+// The times of rows written in another second than the run without faults
+// (the last column of these tables) do not count.
+mm::test::Snapshot withoutTimes(mm::test::Snapshot snapshot) {
+  for (const char* table : {"MMExportLocation", "Tasks"}) {
+    auto it = snapshot.find(table);
+    if (it == snapshot.end()) continue;
+    for (std::string& row : it->second) row.erase(row.rfind('|'));
+  }
+  return snapshot;
+}
+
+TEST(MediaMovementFaultSweep, WritePaths) {
+  std::string unscheduled(84, '\0');
+  const struct {
+    const char* name;
+    const char* handler;
+    std::vector<Element> elements;
+  } requests[] = {
+      {"policy create with a new destination", kPolicyControl,
+       {idText(8462, 0, "Nightly"), location(8464, 0, 0x2, "Depot"), plainRule(-1, "nightly rule"), op(1)}},
+      {"policy change", kPolicyControl,
+       {idText(8462, kWeekly, "Weekly 2"), location(8464, kShelf, 0x21, "Shelf one"), plainRule(-1, "weekly rule", 1),
+        op(3)}},
+      {"policy delete", kPolicyControl, {idText(8462, kMonthly, "Monthly"), op(2)}},
+      {"policy run now", kPolicyControl, {idText(8462, kWeekly, "Weekly"), op(98)}},
+      {"policy clone", kPolicyControl, {idText(8462, kWeekly, "Weekly copy"), op(115)}},
+      {"rule create", kRuleControl, {plainRule(-1, "r"), location(8463, kTape, 0x11, "tape"), op(1)}},
+      {"export location add", kLocationControl, {location(8464, 0, 0x6, "Depot"), op(1)}},
+      {"export location rename", kLocationControl, {location(8464, kVault, 0x6, "Vault 2"), op(3)}},
+      {"export location remove", kLocationControl, {location(8464, kTruck, 0xa, "Truck"), op(2)}},
+      {"container add", kContainerControl, {idText(8107, 0, "Box C"), op(1)}},
+      {"container delete", kContainerControl, {idText(8107, kBoxB, "Box B"), op(2)}},
+      {"container flag edit", kContainerControl, {idText(8107, kBoxB, "Box B"), i32(9734, 2), i32(9735, 1), op(9736)}},
+      {"customer identifier delete", kCustomerControl, {idText(8115, 7, "C-7"), op(2)}},
+      {"customer identifier create", kCustomerControl, {idText(8115, 0, "C-1"), op(16)}},
+  };
+  for (const auto& r : requests) {
+    SCOPED_TRACE(r.name);
+    mm::test::SweepRequest sweepRequest;
+    sweepRequest.hostCall = r.handler;
+    sweepRequest.userId = kMover;
+    sweepRequest.binary = request(r.elements);
+    mm::test::SweepChecks checks;
+    checks.survivors = tablewiseBeforeOrServed;
+    checks.absorbed = mm::test::absorbedWithSuccessReply;
+    checks.normalize = withoutTimes;
+    const mm::test::SweepCount count =
+        mm::test::faultSweep({{},
+                              [](mm::test::TestDb& db) {
+                                addFixture(db);
+                                db.insert("HMIronMountainCustomerId", {{"Id", 7}, {"CustomerId", std::string("C-7")}});
+                              }},
+                             sweepRequest, checks);
+    EXPECT_GT(count.statements, 0);
+  }
+}
+
+}  // namespace
