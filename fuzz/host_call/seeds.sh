@@ -172,6 +172,16 @@ configuration_set 1 0 onMsgSetPipelineConfiguration 4100=x:02000000010000000d000
 configuration_set_before_application 1 0 onMsgSetPipelineConfiguration 2052=x: 4165=i:3
 push_firewall 1 0 pushFwConfig 1
 push_firewall_refused 3 0 pushFwConfig 2
+hmpolicy_create_new_destination 1 0 onMsgTmPolicyControl 8462=is:0:Nightly 8464=x:00000000020000004f666673697465207661756c7400 8465=x:000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000ffffffff00000000000000006e696768746c792072756c6500 8463=x:0100000011000000546170654c69623100 4001=i:1
+hmpolicy_refused 3 0 onMsgTmPolicyControl 8462=is:1:Nightly 4001=i:2
+hmpolicy_copy_before_policy 1 0 onMsgTmPolicyControl 8468=x:0100000002000000 8462=is:1:Nightly 4001=i:2
+hmpolicy_bad_destination 1 0 onMsgTmPolicyControl 8462=is:0:P 8464=x:0000000004000000 4001=i:1
+hmpolicy_change_schedule 1 0 onMsgTmPolicyControl 8462=is:1:P 4060=x:0000000000000000 2333=s:night 4106=i:2 4001=i:3
+hmpolicy_run_now_clone 1 0 onMsgTmPolicyControl 8462=is:1:P 4001=i:98 8462=is:1:P2 4001=i:115
+hmrule_create 1 0 onMsgTmRuleControl 8465=x:000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000ffffffff00000000000000006e696768746c792072756c6500 8463=x:0100000011000000546170654c69623100 4001=i:1 4001=i:2
+hmlocation_add_rename_remove 1 0 onMsgExportLocationControl 8464=x:00000000060000005600 8476=s:north 4001=i:1 4001=i:3 4001=i:2
+hmcontainer_ops 1 0 onMsgContainerControl 8107=is:0:Box 8108=i:4 9304=s:T 4001=i:1 4001=i:3 9734=i:2 9735=i:1 4001=i:9736 4001=i:129 4001=i:2
+hmcustomer_ops 1 0 onMsgHaulMarkCustomerIDControl 8115=is:0:C-1 9703=s:desc 4001=i:16 4001=i:3 4001=i:2
 EOF
 )
 

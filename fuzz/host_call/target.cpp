@@ -112,6 +112,11 @@ const Handler kHandlers[] = {
     {"EvMediaMgr::onMsgGetPipelineConfiguration", Form::Lookup},
     {"EvMediaMgr::onMsgSetPipelineConfiguration", Form::Elements},
     {"EvMediaMgr::pushFwConfig", Form::Lookup},
+    {"EvMediaMgr::onMsgTmPolicyControl", Form::Elements},
+    {"EvMediaMgr::onMsgTmRuleControl", Form::Elements},
+    {"EvMediaMgr::onMsgExportLocationControl", Form::Elements},
+    {"EvMediaMgr::onMsgContainerControl", Form::Elements},
+    {"EvMediaMgr::onMsgHaulMarkCustomerIDControl", Form::Elements},
 };
 
 constexpr int kUsers = 5;
