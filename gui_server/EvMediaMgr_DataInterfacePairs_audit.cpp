@@ -14,6 +14,7 @@
 #include "gui_server/RequestAudit.h"
 #include "platform/clients/KVClient.h"
 #include "platform/clients/KVClientGroup.h"
+#include "platform/db/Database.h"
 #include "platform/log/EvDebug.h"
 #include "platform/msg/MessageClasses.h"
 #include "platform/sys/KvThread.h"
@@ -113,6 +114,7 @@ void logDIPOperationsToAuditTrail(void* params) {
   writeRecord(kAuditEditedPairs, p->userId, false,
               {{kParamEditedNonZeroStatus, &p->editedPairsNonZeroStatus},
                {kParamEditedZeroStatus, &p->editedPairsZeroStatus}});
+  mm::db::closeThreadConnections();
   WorkerThreads::finished();
 }
 

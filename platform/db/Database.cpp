@@ -148,6 +148,10 @@ int openDatabase(const std::string& path, std::string* error) {
 
 void closeDatabase() { detail::clearProcessDatabase(); }
 
+void closeThreadConnections() {
+  if (detail::ThreadState* ts = detail::threadStateIfAlive()) ts->closeAll(kErrReopened);
+}
+
 bool databaseIsOpen() {
   std::string path;
   return detail::processDatabase(path);

@@ -40,6 +40,11 @@ int openDatabase(const std::string& path, std::string* error = nullptr);
 void closeDatabase();
 bool databaseIsOpen();
 std::string databasePath();
+// Closes the calling thread's connections to both files, rolling back what
+// it left open; its next use opens them again.  A worker thread calls it as
+// its last work, so that once it tells others it is done nothing of it still
+// holds the files (closing a connection may checkpoint the log).
+void closeThreadConnections();
 
 // Adds the DDL of a bound table to the main file's schema (generated from its
 // binding family).  Called from static registration; the last DDL registered

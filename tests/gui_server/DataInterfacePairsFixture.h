@@ -18,7 +18,7 @@
 
 namespace mm::test::pairs {
 
-constexpr int kAdmin = 1;     // manages the central server
+constexpr int kAdmin = 1;     // manages the central server and every client
 constexpr int kOperator = 2;  // manages clients 1 and 2 only
 constexpr int kViewer = 3;    // no right
 constexpr int kGroup = 7;     // client group "Proxies"
@@ -34,6 +34,11 @@ inline void addRows(TestDb& db) {
   db.insert("SecCapabilities", {{"PrincipalType", mm::security::kPrincipalUser}, {"PrincipalId", kAdmin},
                                 {"DomainId", mm::security::kLocalDomionId},
                                 {"Capability", mm::security::kCapabilityManageStorage}});
+  // The operator manages clients 1 and 2, the administrator every client
+  // (entity 0: the whole domain).
+  db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser}, {"PrincipalId", kAdmin},
+                                {"RightId", mm::security::kRightManage}, {"EntityCode", mm::security::kEntityClient},
+                                {"EntityId", 0}, {"DomainId", mm::security::kLocalDomionId}});
   for (int client : {1, 2}) {
     db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser}, {"PrincipalId", kOperator},
                                   {"RightId", mm::security::kRightManage}, {"EntityCode", mm::security::kEntityClient},
