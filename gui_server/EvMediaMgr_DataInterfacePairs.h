@@ -23,11 +23,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class ArchiveManagerCT;
+class DBtran;
 class MessageList;
+struct MessageInfo;
+namespace mm::request {
+class Responder;
+}
 
 // The text that pipeline replies carry for the empty interface name of a
 // client group end.
@@ -105,3 +112,21 @@ void parseEntityAndUpdateId(MessageList& pairs);
 // group ids as 32-bit values, interface names cut to 255 bytes (the change
 // requests refuse longer names before they get here).
 void convertStructPipelinePairSetItemToClass(std::vector<PipelinePairSetItem>& items, const MessageList& pairs);
+
+// What a step on the stored pipelines of a pair did.
+enum class PairStep { Done, ListFailed, DeleteFailed, CreateFailed };
+
+// Deletes every stored pipeline between the ends of PAIR in TRAN, each
+// appended to CHANGES as removed (with PAIR's ids and the pipeline's
+// interfaces and status).  ListFailed, or DeleteFailed with the pipeline in
+// FAILEDPIPELINE, stops at the first failure.
+PairStep deletePipelinesOf(ArchiveManagerCT& manager, const PipelinePairSetItem& pair, DBtran* tran,
+                           PairChanges& changes, int64_t& failedPipeline);
+// Creates PAIR in TRAN: Done or CreateFailed.
+PairStep createPipeline(ArchiveManagerCT& manager, const PipelinePairSetItem& pair, DBtran* tran);
+
+// Parameter words 1 to COUNT of a lookup request read as ids; nothing, with
+// the plain failure reply (kMsgIdDoesNotFit) sent through RESPONDER, when
+// one does not fit.  Element 0 of the result is unused (words count from 1).
+std::optional<std::vector<int>> idWordsOrRefuse(mm::request::Responder& responder, const MessageInfo& info,
+                                                size_t count);

@@ -180,51 +180,26 @@ int EvMediaMgr::onMsgSetPipeline(MessageInfo* info) {
   auto apply = [&]() -> bool {
     for (size_t i = 0; i < count; ++i) {
       const PipelinePairSetItem& pair = pairs[i];
-      GetArchPipeLineListArgs_t args;
-      args.srcClientId = pair.srcClientId;
-      args.destClientId = pair.destClientId;
-      args.srcClientGroupId = pair.srcGroupId;
-      args.destClientGroupId = pair.destGroupId;
-      args.tran = &tran;
-      GetArchPipeLineListRet_t list;
-      if (manager.getArchPipeLineList(&args, &list) != 0) {
-        log.debug("Failed to get pipeline list for clients [src:%lu] and [dest:%lu] or groups [src:%lu] and [dest:%lu]",
-                  static_cast<unsigned long>(pair.srcClientId), static_cast<unsigned long>(pair.destClientId),
-                  static_cast<unsigned long>(pair.srcGroupId), static_cast<unsigned long>(pair.destGroupId));
-        fail("Could not retrieve pipeline");
-        return false;
-      }
-      for (const ArchPipelineListEl_t& pipe : list.list) {
-        DeleteArchPipeLineArgs_t remove;
-        remove.pipelineId = pipe.pipelineId;
-        remove.tran = &tran;
-        DeleteArchPipeLineRet_t removed;
-        if (manager.deleteArchPipeLine(&remove, &removed) != 0) {
-          log.debug("Failed to delete pipeline %lu", static_cast<unsigned long>(pipe.pipelineId));
+      int64_t pipeline = 0;
+      switch (deletePipelinesOf(manager, pair, &tran, changes, pipeline)) {
+        case PairStep::ListFailed:
+          log.debug("Failed to get pipeline list for clients [src:%lu] and [dest:%lu] or groups [src:%lu] and [dest:%lu]",
+                    static_cast<unsigned long>(pair.srcClientId), static_cast<unsigned long>(pair.destClientId),
+                    static_cast<unsigned long>(pair.srcGroupId), static_cast<unsigned long>(pair.destGroupId));
+          fail("Could not retrieve pipeline");
+          return false;
+        case PairStep::DeleteFailed:
+          log.debug("Failed to delete pipeline %lu", static_cast<unsigned long>(pipeline));
           fail("Could not delete pipeline");
           return false;
-        }
-        PipelinePairSetItem old = pair;
-        old.status = static_cast<uint32_t>(pipe.status);
-        PipelinePairSetItem::setInterface(old.srcInterface, pipe.srcInterface);
-        PipelinePairSetItem::setInterface(old.destInterface, pipe.destInterface);
-        changes.removed(old);
+        default:
+          break;
       }
     }
     for (size_t i = 0; i < count; ++i) {
       const PipelinePairSetItem& pair = pairs[i];
       if (pair.srcInterface[0] == '\0' || pair.destInterface[0] == '\0') continue;  // stays deleted
-      CreateArchPipelineArgs_t create;
-      create.srcClientId = pair.srcClientId;
-      create.destClientId = pair.destClientId;
-      create.srcInterface = pair.srcInterface;
-      create.destInterface = pair.destInterface;
-      create.status = static_cast<int32_t>(pair.status);
-      create.srcClientGroupId = pair.srcGroupId;
-      create.destClientGroupId = pair.destGroupId;
-      create.tran = &tran;
-      CreateArchPipelineRet_t created;
-      if (manager.createArchPipeline(&create, &created) != 0) {
+      if (createPipeline(manager, pair, &tran) != PairStep::Done) {
         log.debug("Failed to create pipeline for clients: [%lu-%s] and [%lu-%s]",
                   static_cast<unsigned long>(pair.srcClientId), pair.srcInterface,
                   static_cast<unsigned long>(pair.destClientId), pair.destInterface);

@@ -174,17 +174,7 @@ bool EvMediaMgr::onMsgSetArchPipeLineListForClients(MessageInfo* /*info*/, std::
                 sourceId, sourceGroup, item.srcInterface, destinationId, destinationGroup, item.destInterface);
       return true;
     }
-    CreateArchPipelineArgs_t args;
-    args.srcClientId = item.srcClientId;
-    args.destClientId = item.destClientId;
-    args.srcInterface = item.srcInterface;
-    args.destInterface = item.destInterface;
-    args.status = static_cast<int32_t>(item.status);
-    args.srcClientGroupId = item.srcGroupId;
-    args.destClientGroupId = item.destGroupId;
-    args.tran = &tran;
-    CreateArchPipelineRet_t ret;
-    if (manager.createArchPipeline(&args, &ret) != 0) {
+    if (createPipeline(manager, item, &tran) != PairStep::Done) {
       log.debug("Failed to create pipeline for [client:%lu/group:%lu - %s] and [client:%lu/group:%lu - %s]", sourceId,
                 sourceGroup, item.srcInterface, destinationId, destinationGroup, item.destInterface);
       failed("Could not create pipeline");
@@ -203,35 +193,20 @@ bool EvMediaMgr::onMsgSetArchPipeLineListForClients(MessageInfo* /*info*/, std::
 
   auto edit = [&] {
     for (const PipelinePairSetItem& item : items) {
-      GetArchPipeLineListArgs_t args;
-      args.srcClientId = item.srcClientId;
-      args.destClientId = item.destClientId;
-      args.srcClientGroupId = item.srcGroupId;
-      args.destClientGroupId = item.destGroupId;
-      args.tran = &tran;
-      GetArchPipeLineListRet_t list;
-      if (manager.getArchPipeLineList(&args, &list) != 0) {
-        log.debug("Failed to get pipeline list for clients %lu and %lu srcgroup %lu destgroup %lu",
-                  static_cast<unsigned long>(item.srcClientId), static_cast<unsigned long>(item.destClientId),
-                  static_cast<unsigned long>(item.srcGroupId), static_cast<unsigned long>(item.destGroupId));
-        failed("Could not retrieve pipeline");
-        return;
-      }
-      for (const ArchPipelineListEl_t& pipe : list.list) {
-        DeleteArchPipeLineArgs_t remove;
-        remove.pipelineId = pipe.pipelineId;
-        remove.tran = &tran;
-        DeleteArchPipeLineRet_t removed;
-        if (manager.deleteArchPipeLine(&remove, &removed) != 0) {
-          log.debug("Failed to delete pipeline %lu", static_cast<unsigned long>(pipe.pipelineId));
+      int64_t pipeline = 0;
+      switch (deletePipelinesOf(manager, item, &tran, changes, pipeline)) {
+        case PairStep::ListFailed:
+          log.debug("Failed to get pipeline list for clients %lu and %lu srcgroup %lu destgroup %lu",
+                    static_cast<unsigned long>(item.srcClientId), static_cast<unsigned long>(item.destClientId),
+                    static_cast<unsigned long>(item.srcGroupId), static_cast<unsigned long>(item.destGroupId));
+          failed("Could not retrieve pipeline");
+          return;
+        case PairStep::DeleteFailed:
+          log.debug("Failed to delete pipeline %lu", static_cast<unsigned long>(pipeline));
           failed("Could not delete pipeline");
           return;
-        }
-        PipelinePairSetItem old = item;
-        old.status = static_cast<uint32_t>(pipe.status);
-        PipelinePairSetItem::setInterface(old.srcInterface, pipe.srcInterface);
-        PipelinePairSetItem::setInterface(old.destInterface, pipe.destInterface);
-        changes.removed(old);
+        default:
+          break;
       }
     }
     for (const PipelinePairSetItem& item : items) {

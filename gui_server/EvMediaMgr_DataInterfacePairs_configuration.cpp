@@ -83,19 +83,11 @@ void logApplication(EvDebug& log, const char* what, const Application& a) {
 int EvMediaMgr::onMsgGetPipelineConfiguration(MessageInfo* info) {
   mm::request::Responder responder(*this, kGetTag);
   EvDebug& log = responder.log();
-  int words[8] = {};
-  for (size_t n = 1; n <= 7; ++n) {
-    const std::optional<int> word = mm::request::idWord(*info, n);
-    if (!word) {
-      const unsigned long value = info->parameterWord(n);
-      responder.failLogged("Word %zu [%lu] of the request does not fit an id", n, value);
-      responder.answerPlain(false, responder.text(mm::request::kMsgIdDoesNotFit, value));
-      return 0;
-    }
-    words[n] = *word;
-  }
+  const std::optional<std::vector<int>> ids = idWordsOrRefuse(responder, *info, 7);
+  if (!ids) return 0;
+  const std::vector<int>& words = *ids;
   Application application;
-  std::memcpy(application.words, words + 1, sizeof application.words);
+  std::copy(words.begin() + 1, words.begin() + 7, application.words);
   const int clientId = words[2];
   const int copyId = words[7];
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gui_server/EvMediaMgr.h"
+#include "gui_server/EvMediaMgr_DataInterfacePairs.h"
 #include "gui_server/RequestIds.h"
 #include "gui_server/RequestLookup.h"
 #include "gui_server/RequestReplyElements.h"
@@ -184,17 +185,9 @@ int EvMediaMgr::onMsgGetMediaAgentInterfaces(MessageInfo* info) {
 
 int EvMediaMgr::onMsgGetClientMediaAgentInterfaces(MessageInfo* info) {
   mm::request::Responder responder(*this, kClientMediaAgentTag);
-  int words[9] = {};
-  for (size_t n = 1; n <= 8; ++n) {
-    const std::optional<int> word = mm::request::idWord(*info, n);
-    if (!word) {
-      const unsigned long value = info->parameterWord(n);
-      responder.failLogged("Word %zu [%lu] of the request does not fit an id", n, value);
-      responder.answerPlain(false, responder.text(mm::request::kMsgIdDoesNotFit, value));
-      return 0;
-    }
-    words[n] = *word;
-  }
+  const std::optional<std::vector<int>> ids = idWordsOrRefuse(responder, *info, 8);
+  if (!ids) return 0;
+  const std::vector<int>& words = *ids;
   EvReturnData reply(kClientMediaAgentReply, info->header.sequenceNumber, &info->connection, false, nullptr);
   const int clientId = words[2];
   eachAddress(serviceName(clientId), KvIP::kModeClient, [&](const std::string& address) {
