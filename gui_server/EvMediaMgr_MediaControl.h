@@ -160,6 +160,10 @@ class Request {
   // A task that could not be added: logged, the walk stopped with the
   // failure pending.
   Step taskNotAdded();
+  // Submits the inventory task of kind KIND of the request's library and
+  // its last slot, and has it run: Next, or the walk stopped with the
+  // failure pending.
+  Step inventory(int kind);
   // The job service is told to run task TASKID now; the task counts as
   // submitted.
   void runTask(long long taskId);

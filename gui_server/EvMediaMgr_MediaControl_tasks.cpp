@@ -46,20 +46,24 @@ constexpr unsigned int kEraseKind2Code = 100;
 
 using Target = LibraryAccessScope::Target;
 
-InventoryJobParams inventoryParams(int kind, int libraryId, int slotId, long long sequence) {
+}  // namespace
+
+Step Request::inventory(int kind) {
   InventoryJobParams params;
   params.mode = kind;
-  params.libraryId = libraryId;
+  params.libraryId = state_.libraryId;
   params.value3 = -1;
   params.value4 = -1;
-  params.value5 = slotId;
+  params.value5 = state_.slotIds.empty() ? 0 : state_.slotIds.back();
   params.value6 = -1;
-  params.value7 = sequence;
+  params.value7 = who().sequence;
   params.inventoryFlag = 0;
-  return params;
+  EvBlindMedia job;
+  const long long taskId = job.addTaskToDB(&params, jobHandle_, static_cast<unsigned long>(who().user));
+  if (taskId < 1) return taskNotAdded();
+  runTask(taskId);
+  return Step::Next;
 }
-
-}  // namespace
 
 Step Request::identifyNewMedia() {
   const int libraryId = state_.libraryId;
@@ -86,12 +90,7 @@ Step Request::identifyNewMedia() {
     }
     if (Step step = callsOutside("identify new media"); step != Step::Next) return step;
     if (query.getDataPtr()->o_barcodeReader == 0) {
-      const int lastSlot = state_.slotIds.empty() ? 0 : state_.slotIds.back();
-      InventoryJobParams params = inventoryParams(kIdentifyJob, libraryId, lastSlot, who().sequence);
-      EvBlindMedia job;
-      const long long taskId = job.addTaskToDB(&params, jobHandle_, static_cast<unsigned long>(who().user));
-      if (taskId < 1) return taskNotAdded();
-      runTask(taskId);
+      if (Step step = inventory(kIdentifyJob); step != Step::Next) return step;
     } else if (libraryObject.identifyNewMediaBySlotId(mediaType, spareGroup, state_.slotIds) != 0) {
       return failPlatform(libraryObject);
     }
@@ -120,12 +119,7 @@ Step Request::inventoryTask() {
   if (!state_.slotsGiven || !state_.libraryGiven || libraryId == 0) return Step::Next;
   if (Step step = admit(Target::Library, libraryId); step != Step::Next) return step;
   if (Step step = callsOutside("submit a blind media inventory"); step != Step::Next) return step;
-  const int lastSlot = state_.slotIds.empty() ? 0 : state_.slotIds.back();
-  InventoryJobParams params = inventoryParams(kInventoryJob, libraryId, lastSlot, who().sequence);
-  EvBlindMedia job;
-  const long long taskId = job.addTaskToDB(&params, jobHandle_, static_cast<unsigned long>(who().user));
-  if (taskId < 1) return taskNotAdded();
-  runTask(taskId);
+  if (Step step = inventory(kInventoryJob); step != Step::Next) return step;
   mm::request::AuditRecord(kEntityLibrary, libraryId, kAuditInventory, who().user)
       .param(kParamLibraryName, libraryName())
       .param(kParamSlotNames, state_.slotNames)
