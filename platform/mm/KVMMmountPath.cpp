@@ -1,6 +1,7 @@
 // KVMMmountPath: mount paths added and removed through the media manager
 // (platform/effects) and their rows in MMMountPath; the space refresh asked
-// of a mount path's media agent.
+// of a mount path's media agent; on-demand pruning requests handed to the
+// media manager service.
 #include "platform/mm/KVMMmountPath.h"
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "platform/db/DbResult.h"
 #include "platform/db/SqlExec.h"
 #include "platform/effects/Family.h"
+#include "platform/msg/MessageClasses.h"
 #include "platform/effects/InputRules.h"
 
 int KVMMmountPath::addMountPath(int& id, int libraryId) {
@@ -37,4 +39,22 @@ int KVMMmountPath::delMountPath(int id, bool) {
 int KVMMmountPath::sendKVMAMagneticUpdatesForMountPath(int mountPathId) {
   return requestOutside(mm::effects::Family::RemoteService, "sendKVMAMagneticUpdatesForMountPath",
                         std::to_string(mountPathId), {});
+}
+
+int KVMMmountPath::sendInitiatePruningReq(MediaManager::InitiatePruningReq*& request, int& error) {
+  std::string text;
+  if (request == nullptr || request->serialize(text) != 0) {
+    setLastError(-1, "InitiatePruningReq: the request could not be written");
+    return -1;
+  }
+  const mm::effects::Answer answer = mm::effects::request(
+      mm::effects::Origin{mm::effects::Family::RemoteService, "InitiatePruningReq", "MediaManager", ""}, {text});
+  if (!answer.reached()) {
+    setLastError(-1, std::string("InitiatePruningReq: ") +
+                         (answer.detail.empty() ? mm::effects::kNotReachable : answer.detail));
+    return -1;
+  }
+  error = answer.code;
+  setLastError(answer.code, answer.code == 0 ? "" : "InitiatePruningReq failed with code " + std::to_string(answer.code));
+  return 0;
 }

@@ -11,6 +11,10 @@
 #include "platform/mm/KVMMbase.h"
 #include "platform/mm/MMSMountpathInfo.h"
 
+namespace MediaManager {
+class InitiatePruningReq;
+}
+
 class KVMMmountPath : public KVMMbase {
  public:
   // The int argument is accepted as callers pass it (1) and selects nothing.
@@ -42,6 +46,17 @@ class KVMMmountPath : public KVMMbase {
   // REQUIRES: no write transaction held by the thread (the call is refused
   // there and answers -1).
   int sendKVMAMagneticUpdatesForMountPath(int mountPathId);
+
+  // Hands the on-demand pruning request REQUEST to the media manager
+  // service (family RemoteService, operation "InitiatePruningReq", target
+  // "MediaManager", the request's text as the one argument, recorded with
+  // the request's user).  -1 when it could not be sent (nothing answered:
+  // ERROR untouched, "not reachable" kept for GetLastError); otherwise 0,
+  // with ERROR the service's answer code (0: accepted).  REQUEST is not
+  // changed.
+  // REQUIRES: no write transaction held by the thread (the call is refused
+  // there and answers -1).
+  int sendInitiatePruningReq(MediaManager::InitiatePruningReq*& request, int& error);
 
  private:
   MMSMountpathInfo m_info;

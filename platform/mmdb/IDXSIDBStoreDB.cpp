@@ -168,3 +168,24 @@ int IDXSIDBStoreDB::isDDBMoveJobRunningOnCopy(int copyId, bool& running, DBtran*
              " WHERE l.CopyId = ?1 AND t.ddbJobStatus = 0)",
              copyId, running, "copy [" + std::to_string(copyId) + "]");
 }
+
+int IDXSIDBStoreDB::IsResyncInProgress(int storeId, bool& inProgress, DBtran* /*tran*/) {
+  return ask("IDXSIDBStoreDB::IsResyncInProgress",
+             "SELECT EXISTS (SELECT 1 FROM IdxSIDBStoreState WHERE SIDBStoreId = ?1 AND ResyncMarked <> 0)", storeId,
+             inProgress, storeWhat(storeId));
+}
+
+int IDXSIDBStoreDB::MarkStoresForResync(int* count) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "INSERT INTO IdxSIDBStoreState (SIDBStoreId, ResyncMarked)"
+                                 " SELECT s.SIDBStoreId, 1 FROM IdxSIDBStore s"
+                                 " LEFT JOIN IdxSIDBStoreState m ON m.SIDBStoreId = s.SIDBStoreId"
+                                 " WHERE s.SealedTime = 0 AND s.Version NOT IN (1, 2) AND COALESCE(m.ResyncMarked, 0) = 0"
+                                 " ORDER BY s.SIDBStoreId"
+                                 " ON CONFLICT (SIDBStoreId) DO UPDATE SET ResyncMarked = 1",
+                                 {});
+  if (r.code != mm::db::kOk && r.code != mm::db::kNoData)
+    return keep("IDXSIDBStoreDB::MarkStoresForResync", r.code, r.error, "", "the active deduplication engines");
+  if (count != nullptr) *count = static_cast<int>(r.changes);
+  return setDBError(mm::db::kOk);
+}

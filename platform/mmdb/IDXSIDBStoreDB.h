@@ -52,6 +52,17 @@ class IDXSIDBStoreDB : public MMBaseDB {
   int SetMaintenanceStatus(int storeId, bool on, bool byReason, int reason, DBtran* tran = nullptr,
                            std::vector<MMDDBSetMaintenanceStatus_t>* changed = nullptr);
 
+  // INPROGRESS: the store is marked for a resynchronisation that has not
+  // finished (IdxSIDBStoreState.ResyncMarked).  A store never marked is
+  // not.
+  int IsResyncInProgress(int storeId, bool& inProgress, DBtran* tran = nullptr);
+  // Marks every active engine for resynchronisation: the stores that are
+  // not sealed (SealedTime 0), whose Version is not 1 or 2 (stores of media
+  // agents older than version 10 cannot be resynchronised) and that are
+  // not marked already.  *COUNT (when given): how many it marked.  All or
+  // none, in one statement.
+  int MarkStoresForResync(int* count);
+
   // RUNNING: a job moving a partition of the store (a row of
   // MMSIDBSubStoreToTransferStream with ddbJobStatus 0) is running; OnCopy:
   // of a store linked to the copy.

@@ -95,3 +95,36 @@ int IDXSIDBSubStoreDB::clearSuspendedFlagFromPartitionsNotBeingMoved(int storeId
   return keep("IDXSIDBSubStoreDB::clearSuspendedFlagFromPartitionsNotBeingMoved", r.ok() ? mm::db::kOk : r.code,
               r.error, "", "partitions of deduplication store [" + std::to_string(storeId) + "]");
 }
+
+int IDXSIDBSubStoreDB::setFlagsForSIDBSubStore(int storeId, int partitionId, int flags, DBtran* /*tran*/) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "UPDATE IdxSIDBSubStore SET flags = ?3 WHERE SIDBStoreId = ?1 AND SubStoreId = ?2",
+                                 {int64_t{storeId}, int64_t{partitionId}, int64_t{flags}});
+  return keep("IDXSIDBSubStoreDB::setFlagsForSIDBSubStore", r.code, r.error, "no such partition",
+              partitionWhat(storeId, partitionId));
+}
+
+int IDXSIDBSubStoreDB::updateSubStoreStatus(int status, const std::vector<int>& partitionIds, DBtran* /*tran*/) {
+  for (const int partitionId : partitionIds) {
+    const auto r = mm::db::execSql(mm::db::DbFile::Main, "UPDATE IdxSIDBSubStore SET Status = ?2 WHERE SubStoreId = ?1",
+                                   {int64_t{partitionId}, int64_t{status}});
+    if (r.code != mm::db::kOk) {
+      return keep("IDXSIDBSubStoreDB::updateSubStoreStatus", r.code, r.error, "no such partition",
+                  "partition [" + std::to_string(partitionId) + "]");
+    }
+  }
+  return setDBError(mm::db::kOk);
+}
+
+int IDXSIDBSubStoreDB::getAccessPathForSubStore(int partitionId, std::string& path, DBtran* /*tran*/) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT a.Path FROM IdxSIDBSubStore p JOIN IdxAccessPath a"
+                                 " ON a.IdxAccessPathId = p.IdxAccessPathId WHERE p.SubStoreId = ?1",
+                                 {int64_t{partitionId}});
+  if (r.code != mm::db::kOk) {
+    return keep("IDXSIDBSubStoreDB::getAccessPathForSubStore", r.code, r.error, "no access path",
+                "partition [" + std::to_string(partitionId) + "]");
+  }
+  path = mm::db::asText(r.rows[0][0]);
+  return setDBError(mm::db::kOk);
+}

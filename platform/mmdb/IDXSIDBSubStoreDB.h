@@ -14,6 +14,9 @@
 // Thread-safety: an object belongs to one thread at a time.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "Db/Tbl/IdxSIDBSubStore.h"
 #include "platform/mmdb/MMBaseDB.h"
 
@@ -49,6 +52,15 @@ class IDXSIDBSubStoreDB : public MMBaseDB {
   // partition (ROW.SIDBStoreId, ROW.SubStoreId).  A mask of no bit, or with a
   // bit that selects no column, is refused (kErrRefused) and writes nothing.
   int updateSIDBSubStore(const IdxSIDBSubStore_t& row, int mask, DBtran* tran = nullptr);
+
+  // Sets the flags of the partition to FLAGS (the whole word).
+  int setFlagsForSIDBSubStore(int storeId, int partitionId, int flags, DBtran* tran = nullptr);
+  // Sets Status to STATUS on each partition of PARTITIONIDS (1: marked for
+  // recovery); 100 when one of them has no row (those before it keep their
+  // new status: a caller that needs all or none holds a transaction).
+  int updateSubStoreStatus(int status, const std::vector<int>& partitionIds, DBtran* tran = nullptr);
+  // PATH: the folder of the access path of partition PARTITIONID.
+  int getAccessPathForSubStore(int partitionId, std::string& path, DBtran* tran = nullptr);
 
   // Clears kFlagSuspended on the store's partitions that are not being moved
   // (kFlagBeingMoved clear).  0 also when none had it.

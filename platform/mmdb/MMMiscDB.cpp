@@ -7,6 +7,7 @@
 #include "Db/Cursor/MMGetArchGroupAndCopyIdForStoreId.h"
 #include "platform/db/SqlExec.h"
 #include "platform/hostinfo/KVPlatformInfo.h"
+#include "platform/jobs/EvTask.h"
 #include "platform/mmdb/RowList.h"
 
 using mm::mmdb::readOneRow;
@@ -47,6 +48,34 @@ int MMMiscDB::getCopyInfoForStore(int storeId, ArchGroupCopy_t& row, DBtran* tra
   const int copyId = owner.getDataPtr()->copyId;
   if (copyId == 0) return setDBError(mm::db::kNoData, what + ": no copy uses the store");
   return getSPCopyInfo(copyId, row, tran);
+}
+
+int MMMiscDB::getArchGroupAndCopyFromStoreId(int storeId, int& flags, int& archGroupId, int& copyId, DBtran* tran) {
+  ArchGroupCopy_t copy{};
+  if (const int code = getCopyInfoForStore(storeId, copy, tran); code != mm::db::kOk) return code;
+  flags = copy.dedupeFlags;
+  archGroupId = copy.archGroupId;
+  copyId = copy.id;
+  return mm::db::kOk;
+}
+
+int MMMiscDB::isReconstructionRunningForStore(int storeId, bool& running) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT EXISTS (SELECT 1 FROM JMJobInfo j JOIN TM_JobOptions o ON o.jobId = j.jobId"
+                                 " WHERE o.optionId = ?2 AND o.value = ?1 AND j.domionId = 2 AND j.opType = ?3"
+                                 " AND j.state NOT IN (2, 5))",
+                                 {int64_t{storeId}, int64_t{EvTask::kOptionStore},
+                                  int64_t{EvTask::kJobTypeDedupReconstruction}});
+  if (r.code != mm::db::kOk) {
+    return keep("MMMiscDB::isReconstructionRunningForStore", r.code, r.error, "",
+                "deduplication store [" + std::to_string(storeId) + "]");
+  }
+  running = mm::db::asInt(r.rows[0][0]) != 0;
+  return setDBError(mm::db::kOk);
+}
+
+int MMMiscDB::isReconstructionRunningForStoreAndSubStore(int storeId, int /*partitionId*/, bool& running) {
+  return isReconstructionRunningForStore(storeId, running);
 }
 
 int MMMiscDB::isPowerManagementFeatureEnabled() {

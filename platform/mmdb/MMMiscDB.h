@@ -33,6 +33,19 @@ class MMMiscDB : public MMBaseDB {
   // storage policies, the copy flagged as its owner), into ROW; 100 when the
   // query names no copy.
   int getCopyInfoForStore(int storeId, ArchGroupCopy_t& row, DBtran* tran = nullptr);
+  // The storage policy ARCHGROUPID and copy COPYID that own the store, as
+  // getCopyInfoForStore finds them; FLAGS: that copy's dedupeFlags.  The
+  // outputs are untouched on failure.
+  int getArchGroupAndCopyFromStoreId(int storeId, int& flags, int& archGroupId, int& copyId, DBtran* tran = nullptr);
+
+  // RUNNING: a deduplication database reconstruction job of the store is
+  // under way: a job of the local Domion of job type 80 (the task
+  // operation 4036) whose job option 1777365717 names the store, in a state
+  // other than 2 or 5 (ended).  The job rows name the store, not its
+  // partitions: a reconstruction of the store covers each of them, so the
+  // form with a partition answers as the store's.
+  int isReconstructionRunningForStore(int storeId, bool& running);
+  int isReconstructionRunningForStoreAndSubStore(int storeId, int partitionId, bool& running);
 
   // 1 when the installation has cloud power management switched on: the
   // registry number "MediaManager"/"bCloudPowerManagement" exists and is not

@@ -221,7 +221,7 @@ int ArchiveManagerCT::deleteCopy(DeleteArchGroupCopyArgs_t* args, DeleteArchGrou
   });
 }
 
-int ArchiveManagerCT::validateSubStoreReconstruction(int /*storeId*/, int /*partitionId*/, int /*domionId*/,
+int ArchiveManagerCT::validateSubStoreReconstruction(int storeId, int partitionId, int /*domionId*/,
                                                      int storagePolicyId, int copyId, int /*flags*/, int& skip) {
   const char* tag = "ArchiveManagerCT::validateSubStoreReconstruction";
   if (!found(tag, "SELECT 1 FROM archGroupCopy WHERE id = ?1 AND archGroupId = ?2",
@@ -229,7 +229,18 @@ int ArchiveManagerCT::validateSubStoreReconstruction(int /*storeId*/, int /*part
              copyWhat(copyId) + " of " + policyWhat(storagePolicyId))) {
     return getErrorCode();
   }
-  skip = 0;
+  const std::string what =
+      "the media agent of partition [" + std::to_string(partitionId) + "] of store [" + std::to_string(storeId) + "]";
+  mm::db::SqlResult host;
+  if (!exec(tag,
+            "SELECT h.MMHostEnabled, h.MMHostSoftState FROM IdxSIDBSubStore p JOIN MMHost h ON h.ClientId = p.ClientId"
+            " WHERE p.SIDBStoreId = ?1 AND p.SubStoreId = ?2",
+            {int64_t{storeId}, int64_t{partitionId}}, host)) {
+    return getErrorCode();
+  }
+  if (host.rows.empty()) return fail(tag, kErrNotFound, what + ": not found");
+  const bool online = mm::db::asInt(host.rows[0][0]) != 0 && mm::db::asInt(host.rows[0][1]) == 1;
+  skip = online ? 0 : 1;
   setDBError(mm::db::kOk);
   return 0;
 }

@@ -26,7 +26,12 @@
 //   deleteCopy(args, ret)  one copy with its data paths and associations;
 //     refused for the policy's primary copy (kErrInvalid).
 //   validateSubStoreReconstruction(store, partition, domain, policy, copy,
-//     flags, skip)  0 with SKIP 0 when the copy belongs to the policy.
+//     flags, skip)  whether the partition can be reconstructed now: refused
+//     (kErrNotFound) when the copy is not of the policy or the partition or
+//     the media agent hosting it (MMHost of its ClientId) has no row; else 0
+//     with SKIP 1 when that media agent is disabled or not online
+//     (MMHostEnabled 0 or MMHostSoftState not 1: the reconstruction could
+//     not run there), SKIP 0 otherwise.
 // Media of jobs (ArchiveManagerCTMedia.cpp):
 //   getMediaListByJobCopy(args, ret)  the media holding data of the jobs of
 //     args.jobXml ("<r><h jobId="N" />...</r>", in Domion 2), of copy

@@ -241,10 +241,24 @@ TEST_F(DbTest, MediaAgentPipelineConfigurationAndDDBSubclient) {
   EXPECT_EQ(source.sourceCopyId, 21);
   EXPECT_EQ(source.sourceArchGroupId, 20);
   EXPECT_EQ(source.sourceCopyNumber, 1);
+  // A partition is judged by the media agent hosting it.
+  db.insert("IdxSIDBStore", {{"SIDBStoreId", 1}, {"DomionId", 2}});
+  db.insert("IdxSIDBSubStore", {{"SIDBStoreId", 1}, {"SubStoreId", 1}, {"ClientId", 8}});
+  db.insert("IdxSIDBSubStore", {{"SIDBStoreId", 1}, {"SubStoreId", 2}, {"ClientId", 77}});
+  db.insert("MMHost", {{"ClientId", 8}, {"MMHostEnabled", 1}, {"MMHostSoftState", 1}});
   int skip = -1;
   EXPECT_EQ(manager.validateSubStoreReconstruction(1, 1, 2, 20, 22, 0, skip), 0);
   EXPECT_EQ(skip, 0);
+  db.exec("UPDATE MMHost SET MMHostSoftState = 2 WHERE ClientId = 8");
+  EXPECT_EQ(manager.validateSubStoreReconstruction(1, 1, 2, 20, 22, 0, skip), 0);
+  EXPECT_EQ(skip, 1) << "a partition whose media agent is offline is skipped";
+  skip = -1;
   EXPECT_EQ(manager.validateSubStoreReconstruction(1, 1, 2, 99, 22, 0, skip), ArchiveManagerCT::kErrNotFound);
+  EXPECT_EQ(manager.validateSubStoreReconstruction(1, 2, 2, 20, 22, 0, skip), ArchiveManagerCT::kErrNotFound)
+      << "a media agent without its row";
+  EXPECT_EQ(manager.validateSubStoreReconstruction(1, 9, 2, 20, 22, 0, skip), ArchiveManagerCT::kErrNotFound)
+      << "no such partition";
+  EXPECT_EQ(skip, -1);
 }
 
 }  // namespace
