@@ -184,10 +184,10 @@ class EvMediaMgr : public EvReturnData {
                                          const char* tag, long domainId, long mediaAgentId);
   mm::request::Refusal storageRefusal(EvSecurityCheck& check, const mm::request::Identity& who, EvAlertEx& alert,
                                       const char* tag, long domainId);
-  // The storage guard on the local Domion for a handler that keeps no check
-  // and no alert of its own: its refusal alert is 2001, condition 12, on
-  // the local Domion, naming WHO's user.
-  mm::request::Refusal storageRefusal(const mm::request::Identity& who, const char* tag);
+  // The storage guard for a handler that keeps no check and no alert of its
+  // own, asked about DOMAINID (0: the local Domion): its refusal alert is
+  // 2001, condition 12, on the local Domion, naming WHO's user.
+  mm::request::Refusal storageRefusal(const mm::request::Identity& who, const char* tag, long domainId = 0);
   // The client guard: the manage right on the client CLIENTID (rename it,
   // change its registry or its data interface pairs); logs under TAG.
   mm::request::Refusal clientRefusal(EvSecurityCheck& check, const mm::request::Identity& who, EvAlertEx& alert,
@@ -408,6 +408,46 @@ class EvMediaMgr : public EvReturnData {
   // interface, stores the pairs and audits them.  False only when TEXT or
   // the pair message cannot be read or written; INFO is not read.
   bool onMsgDataInterfaceConfig(MessageInfo* info, std::string& text);
+
+  // EvMediaMgr_DedupMaintenance.cpp (and _reconstruction.cpp, _recovery.cpp,
+  // _properties.cpp, _pruning.cpp): the maintenance of deduplication
+  // stores: reconstruction jobs, partitions marked for recovery, engines
+  // marked for resynchronisation, the pruning property, validate-and-prune
+  // and on-demand pruning.  The right each needs is named in the area file.
+  // 0x0c7d6120: TEXT, a TMMsg::DedupSyncTaskReq, becomes a TMMsg::
+  // GenericResp: no field when the reconstruction job was submitted, else
+  // -1 and the reason.  False after a failure or refusal; true on success
+  // and when no partition needs a reconstruction.
+  bool onMsgDedupSyncTask(MessageInfo* info, std::string& text);
+  // 0x0d51930b: TEXT, an EVGui::IdxSIDBSubStoreOpReq, becomes an EVGui::
+  // IdxSIDBSubStoreOpResp; operation 1 marks the partition for recovery
+  // (code 0 and the success text, audited), other operations are answered
+  // with no field once the request passed the checks.  False after most
+  // failures (a reserved store: true).
+  bool onMsgDedupOperationReq(MessageInfo* info, std::string& text);
+  // 0x0d9c6d79: TEXT, an EVGui::SyncActiveDeduplicationEnginesReq, becomes
+  // an EVGui::GenericResp: code 0 when the engines were marked (or the user
+  // chose not to), -1 and the reason otherwise.  True when code 0.
+  bool onMsgResyncActiveDedupeEngines(MessageInfo* info, std::string& text);
+  // Host call: TEXT, an EVGui::SetDedupDatabasePropertiesReq, sets or
+  // clears the store's pruning bit, records the delayed re-enabling, audits
+  // and asks the store's engine to start or stop pruning; TEXT becomes an
+  // EVGui::SetDedupDatabasePropertiesResp (code 0 when the flags changed, 1
+  // and the reason otherwise).  Always true.
+  bool onMsgSetDedupDatabasePropertiesReq(MessageInfo* info, std::string& text);
+  // Sets (ENABLE non-zero) or clears the pruning bit 0x20000000 of store
+  // STOREID in a transaction of its own.  True when committed.
+  // REQUIRES: no transaction open on the thread.
+  bool updateDedupDatabaseProperties(long long enable, int storeId);
+  // Host call: TEXT, a MediaManager::ValidateAndPruneAgedDataReq, puts the
+  // store under maintenance with reason 9 (validate and prune at the next
+  // resynchronisation), audited.  0 with TEXT unchanged; -1 with TEXT a
+  // MediaManager::QErrorMsg carrying the failure's message id and text.
+  long onMsgValidateAndPruneAgedData(std::string& text);
+  // Host call: TEXT, a MediaManager::InitiatePruningReq, is handed to the
+  // media manager (KVMMmountPath::sendInitiatePruningReq); TEXT unchanged.
+  // True when it was sent and accepted.
+  bool onMsgInitiatePruningReq(MessageInfo* info, std::string& text);
 
   // EvMediaMgr_DedupReports.cpp (and _records.cpp, _information.cpp): the
   // deduplication reports, the information page of one store and the move

@@ -84,14 +84,14 @@ Refusal EvMediaMgr::storageRefusal(EvSecurityCheck& check, const Identity& who, 
   return Refusal::because(text);
 }
 
-Refusal EvMediaMgr::storageRefusal(const Identity& who, const char* tag) {
+Refusal EvMediaMgr::storageRefusal(const Identity& who, const char* tag, long domainId) {
   EvSecurityCheck check(who.sequence);
   EvAlertEx alert;
   alert.setAlert(kAlertId);
   alert.setCondition(kAlertCondition);
   alert.setDomionId(check.getLocalDomionId(), nullptr);
   alert.setWhomId(who.user, nullptr);
-  return storageRefusal(check, who, alert, tag, 0);
+  return storageRefusal(check, who, alert, tag, domainId);
 }
 
 Refusal EvMediaMgr::clientRefusal(EvSecurityCheck& check, const Identity& who, EvAlertEx& alert, const char* tag,

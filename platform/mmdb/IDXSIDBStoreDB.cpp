@@ -189,3 +189,12 @@ int IDXSIDBStoreDB::MarkStoresForResync(int* count) {
   if (count != nullptr) *count = static_cast<int>(r.changes);
   return setDBError(mm::db::kOk);
 }
+
+int IDXSIDBStoreDB::isStoreOfCopy(int storeId, int copyId, bool& linked, DBtran* /*tran*/) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT EXISTS (SELECT 1 FROM archCopySIDBStore WHERE SIDBStoreId = ?1 AND CopyId = ?2)",
+                                 {int64_t{storeId}, int64_t{copyId}});
+  if (r.code != mm::db::kOk) return keep("IDXSIDBStoreDB::isStoreOfCopy", r.code, r.error, "", storeWhat(storeId));
+  linked = mm::db::asInt(r.rows[0][0]) != 0;
+  return setDBError(mm::db::kOk);
+}

@@ -32,6 +32,10 @@ class IDXSIDBStoreDB : public MMBaseDB {
   // id.
   int getActiveSIDBStoreInfoForCopy(int copyId, IdxSIDBStore_t& row, DBtran* tran = nullptr);
 
+  // LINKED: the copy COPYID writes to the store (an archCopySIDBStore row
+  // links them).
+  int isStoreOfCopy(int storeId, int copyId, bool& linked, DBtran* tran = nullptr);
+
   // Sets the store's flags to FLAGS (the whole word).
   int setFlagsForSIDBStore(int storeId, int flags, DBtran* tran = nullptr);
   // Writes every column of ROW but its id to the store ROW.SIDBStoreId (its

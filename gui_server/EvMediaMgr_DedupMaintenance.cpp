@@ -1,0 +1,66 @@
+// The maintenance of deduplication stores: the registrations of the area
+// and the right shared by the reconstruction and the recovery requests.
+// Each request lives in a file of its own: the reconstruction job
+// (_reconstruction.cpp), partitions marked for recovery and engines marked
+// for resynchronisation (_recovery.cpp), the pruning property
+// (_properties.cpp), validate-and-prune and on-demand pruning
+// (_pruning.cpp).
+//
+// Rights, each asked before anything changes:
+//   - reconstruction and recovery: right 4 (deduplication recovery) on the
+//     copy, asked on its storage policy; a refusal raises an alert that
+//     carries only its text;
+//   - the pruning property: right 226 (deduplication operations) on the
+//     copy or, with the media agent rule on ("MMS2_CONFIG_CHECK_USER_MA_
+//     RIGHT"), the manage right on a media agent of the copy's storage
+//     policy in the store's Domion; no alert;
+//   - resynchronisation, validate-and-prune and on-demand pruning: the
+//     right to manage the central server's storage (the storage guard), on
+//     the store's Domion for validate-and-prune, the local one for the
+//     others; the guard raises its refusal alert.
+#include "gui_server/EvMediaMgr_DedupMaintenance.h"
+
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/EvMediaMgr_xmldispatch_entry.h"
+#include "platform/audit/EvAlertEx.h"
+#include "platform/security/EvSecurityNew.h"
+#include "platform/security/SecurityRights.h"
+
+MM_XML_DISPATCH_AREA(DedupMaintenance) {
+  MM_XML_HANDLER(table, 0x0c7d6120, onMsgDedupSyncTask);
+  MM_XML_HANDLER(table, 0x0d51930b, onMsgDedupOperationReq);
+  MM_XML_HANDLER(table, 0x0d9c6d79, onMsgResyncActiveDedupeEngines);
+}
+
+MM_HOST_CALL_AREA(DedupMaintenance) {
+  MM_HOST_CALL(table, onMsgSetDedupDatabasePropertiesReq);
+  MM_HOST_CALL(table, onMsgValidateAndPruneAgedData);
+  MM_HOST_CALL(table, onMsgInitiatePruningReq);
+}
+
+namespace mm::dedupmaintenance {
+
+mm::request::Refusal copyRecoveryRefusal(mm::request::Responder& responder, int copyId, const std::string& copyName,
+                                         const char* operation) {
+  const mm::request::Identity& who = responder.identity();
+  bool allowed = false;
+  std::string reason;
+  {
+    // The check's transaction ends with it, before the alert is written.
+    EvSecurityNew security(nullptr, static_cast<int>(who.locale));
+    security.hasPermissionForUserOnEntity(allowed, mm::security::kRightDedupRecovery, who.user,
+                                          EvSecurityNew::kTypeStoragePolicyCopy, copyId, 0, 0, 0, 0, 0, 0, 0, 0);
+    if (!allowed) reason = security.getUTF8ErrorMessage();
+  }
+  if (allowed) return {};
+  responder.log().error("%s", reason.c_str());
+  const std::string text = std::string("Operation [") + operation + "] for Storage Policy Copy [" + copyName +
+                           "] denied.\n\n" + reason + "\n";
+  EvAlertEx alert;
+  alert.setComment(text);
+  alert.sendAlert(0, 0, 0);
+  return mm::request::Refusal::because(text);
+}
+
+}  // namespace mm::dedupmaintenance

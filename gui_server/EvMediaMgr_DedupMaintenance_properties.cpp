@@ -1,0 +1,288 @@
+// The pruning property of a deduplication store (host call
+// onMsgSetDedupDatabasePropertiesReq): the pruning bit 0x20000000 of the
+// store's flags set or cleared in a transaction of its own
+// (updateDedupDatabaseProperties), the delayed re-enabling recorded, the
+// change audited, then the store's engine asked to start or stop pruning.
+//
+// Order: rights, then the "Add Record" check of a reconstruction when
+// pruning is being enabled, then the store's flags (committed), then with no
+// transaction open the enable time, the audit record and the engine
+// requests.  Failures after the flags were changed are logged only: the
+// reply keeps code 0.
+#include <string>
+
+#include "Db/Tbl/IdxSIDBStore.h"
+#include "Db/Tbl/JMJobInfo.h"
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/RequestAudit.h"
+#include "gui_server/RequestResponder.h"
+#include "platform/db/DBtran.h"
+#include "platform/jobs/EvTask.h"
+#include "platform/mmdb/EngineBase.h"
+#include "platform/mmdb/IDXSIDBStoreDB.h"
+#include "platform/mmdb/IDXSIDBSubStoreDB.h"
+#include "platform/mmdb/MMEntityActionDB.h"
+#include "platform/mmdb/MMHostDB.h"
+#include "platform/mmdb/MMMiscDB.h"
+#include "platform/msg/MessageClasses.h"
+#include "platform/policy/CSIDBClientApi.h"
+#include "platform/security/EvSecurityCheck.h"
+#include "platform/security/EvSecurityNew.h"
+#include "platform/security/SecurityRights.h"
+
+namespace {
+
+constexpr const char* kTag = "onMsgSetDedupDatabasePropertiesReq";
+constexpr const char* kUpdateTag = "updateDedupDatabaseProperties";
+
+constexpr unsigned long kMsgFrameworkFailed = 0x23000451;
+constexpr unsigned long kMsgBadRequest = 0x23000452;
+constexpr unsigned long kMsgDatabaseRead = 0x3e000040;
+constexpr unsigned long kMsgNotChanged = 0x42000060;
+constexpr unsigned long kMsgAddRecordRunning = 0x42000086;
+
+constexpr int kPruningEnabled = 0x20000000;
+constexpr int kFlagEngineRunning = 0x1000;
+constexpr int kEntityActionDelayedEnable = 3;
+constexpr int kLowestPruningControlRelease = 16;
+
+// DDBDetails fields read (field numbers; the console's positions 1, 2, 31
+// and 55).
+constexpr int kFieldDomion = 1;
+constexpr int kFieldStore = 2;
+constexpr int kFieldStoreName = 3;
+constexpr int kFieldStoreFlags = 22;
+constexpr int kFieldEnableAfterDelay = 40;
+
+constexpr int kAuditStoreChanged = 0x540001bc;
+constexpr int kParamPruningEnabled = 0x55000496;
+constexpr int kParamPruningDisabled = 0x55000497;
+constexpr int kParamEnableTime = 0x550003ed;
+constexpr int kParamEnableTimeZone = 0x550003f2;
+constexpr int kEntityStore = 115;
+
+// Job options and values of the "Add Record" phase of a reconstruction.
+constexpr int kOptionAddRecordPhase = 93390483;
+constexpr int kAddRecordBit = 1;
+constexpr int kReconstructionPhaseAddRecord = 2;
+
+// Asks the store's engine to start (ENABLE) or stop pruning when it runs.
+// True when the request was sent.  Every failure is logged only.
+bool controlPruning(mm::request::Responder& responder, int storeId, bool enable) {
+  EvDebug& log = responder.log();
+  MMDebug debug;
+  IDXSIDBStoreDB stores(debug);
+  IdxSIDBStore_t store{};
+  if (stores.getInfo(storeId, store, nullptr) != 0) {
+    log.error("Pruning Control - Failed to get information from DB for storeId [%d].", storeId);
+    return false;
+  }
+  IDXSIDBSubStoreDB partitions(debug);
+  IdxSIDBSubStore_t* list = nullptr;
+  int count = 0;
+  if (partitions.getListBySIDBStoreId(storeId, store.DomionId, list, count, nullptr) != 0) {
+    log.error("Pruning Control - Failed to get sub store list from DB for storeId [%d].", storeId);
+    return false;
+  }
+  bool running = false;
+  bool supported = true;
+  MMHostDB hosts(debug);
+  for (int i = 0; i < count && supported; ++i) {
+    MMGetMediaAgentInfo_t agent;
+    if (hosts.getMediaAgentInfo(nullptr, list[i].ClientId, agent, nullptr) != 0) {
+      log.error("Pruning Control - Failed to get media agent information from DB for clientId [%d].",
+                list[i].ClientId);
+      supported = false;
+    } else if (agent.ReleaseId < kLowestPruningControlRelease) {
+      log.debugLvl(0,
+                   "Pruning Control - The DDB MediaAgent[%d] version[Release Id - %d] does not support processing "
+                   "start or stop ongoing pruning request. DDB MA should at least be at release 11.0[Release Id - %d].",
+                   list[i].ClientId, agent.ReleaseId, kLowestPruningControlRelease);
+      supported = false;
+    } else if ((list[i].flags & kFlagEngineRunning) != 0) {
+      running = true;
+    }
+  }
+  IDXSIDBSubStoreDB::DeleteList(list);
+  if (!supported) return false;
+  if (!running) {
+    log.error("Pruning Control - SIDB engine [%d] is not running to start or stop active pruning.", storeId);
+    return false;
+  }
+  CSIDBClientApi engine(nullptr);
+  engine.IgnoreUnconnectableGroups(true);
+  engine.SetResiliencyMode(false);
+  const auto engineId = static_cast<unsigned int>(storeId);
+  if (const int rc = engine.InitializeByEngineId(engineId)) {
+    log.error("Pruning Control - Failed to initialize SIDB client for engine [%d], iRet[%d].", storeId, rc);
+    return false;
+  }
+  if (const int rc = engine.ConnectByEngineId(engineId, 3600)) {
+    log.error("Pruning Control - Failed to connect to SIDB Engine [%d], iRet[%d].", storeId, rc);
+    return false;
+  }
+  if (const int rc = engine.ControlPruningAndDVStat(enable ? 1 : 2, 0, 3600)) {
+    log.error(enable ? "Pruning Control - Failed to start active pruning for SIDB engine [%d], iRet[%d]."
+                     : "Pruning Control - Failed to stop active pruning for SIDB engine [%d], iRet[%d].",
+              storeId, rc);
+    return false;
+  }
+  log.debugLvl(0,
+               enable ? "Pruning Control - Pruning enable request sent to SIDB engine [%d]."
+                      : "Pruning Control - Pruning disable request sent to SIDB engine [%d].",
+               storeId);
+  return true;
+}
+
+}  // namespace
+
+bool EvMediaMgr::updateDedupDatabaseProperties(long long enable, int storeId) {
+  EvDebug log(kUpdateTag);
+  DBtran tran(false);
+  if (const int rc = tran.startTran()) {
+    log.error("Error starting transaction in IDXSidbtore: %s", tran.getErrorStr(rc));
+    return false;
+  }
+  IdxSIDBStore table(&tran);
+  int rc = table.setWhere("SIDBStoreId = %d ", storeId);
+  if (rc == 0) rc = enable != 0 ? table.rowUpdate("flags = flags | %d", kPruningEnabled)
+                                : table.rowUpdate("flags = flags & ~ %d", kPruningEnabled);
+  if (rc == 0) rc = tran.commitTran(false);
+  if (rc != 0) {
+    log.error("Error changing Flags [%ld]: %s", static_cast<long>(enable), table.getErrorStr(rc));
+    tran.rollbackTran();
+    return false;
+  }
+  return true;
+}
+
+bool EvMediaMgr::onMsgSetDedupDatabasePropertiesReq(MessageInfo* info, std::string& text) {
+  mm::request::Responder responder(*this, kTag);
+  const mm::request::Identity& who = responder.identity();
+  EVGui::SetDedupDatabasePropertiesResp reply;
+  long long requestedFlags = -1;
+  int storeId = -1;
+  bool sent = false;
+  auto finish = [&]() {
+    if (!sent) {
+      responder.log().error(
+          "Pruning Control - Failed to send enable or disable[Flag = %lld] pruning request to SIDB engine[ID = %d].",
+          requestedFlags, storeId);
+    }
+    const VLMessageBase* error = reply.findObject(2);
+    responder.answerSerialized(reply, text, error != nullptr && error->getInt(1) != 0);
+    return true;
+  };
+  auto refuse = [&](const std::string& why) {
+    VLMessageBase* error = reply.object(2);
+    error->setInt(1, 1);
+    error->setText(2, why);
+    return finish();
+  };
+
+  EVGui::SetDedupDatabasePropertiesReq request;
+  if (const int rc = VLMessageBase::Initialize()) {
+    responder.log().error("Error [%d] return form VLMessageBase::Initialize.", rc);
+    return refuse(responder.text(kMsgFrameworkFailed));
+  }
+  if (const int rc = request.unserialize(text)) {
+    responder.log().error("Error [%d] returned from Unserialization of SetDedupDatabasePropertiesReq.", rc);
+    return refuse(responder.text(kMsgBadRequest));
+  }
+  const VLMessageBase* details = request.findObject(1);
+  // Each of these fields is a 64-bit value read as a 32-bit int.
+  auto field = [details](int number) { return details != nullptr ? static_cast<int>(details->getInt(number)) : 0; };
+  const int domionId = field(kFieldDomion);
+  storeId = field(kFieldStore);
+  const int flags = field(kFieldStoreFlags);
+  requestedFlags = flags;
+  const std::string storeName = details != nullptr ? details->getText(kFieldStoreName) : "";
+  const bool enable = (flags & kPruningEnabled) != 0;
+
+  MMDebug debug;
+  MMMiscDB misc(debug);
+  int copyFlags = 0;
+  int policyId = 0;
+  int copyId = 0;
+  if (const int rc = misc.getArchGroupAndCopyFromStoreId(storeId, copyFlags, policyId, copyId, nullptr)) {
+    responder.log().error("Failed to get storage policy information from centor database for StoreId[%d]. ErrorCode[%d].",
+                          storeId, rc);
+    return refuse(responder.text(kMsgDatabaseRead));
+  }
+
+  bool allowed = false;
+  std::string reason;
+  {
+    // The check's transaction ends with it, before anything else runs.
+    EvSecurityNew security(nullptr, static_cast<int>(who.locale));
+    security.hasPermissionForUserOnEntity(allowed, mm::security::kRightDedupOperations, who.user,
+                                          EvSecurityNew::kTypeStoragePolicyCopy, copyId, 0, 0, 0, 0, 0, 0, 0, 0);
+    if (!allowed) reason = security.getUTF8ErrorMessage();
+  }
+  if (!allowed && doMACheck()) {
+    // The media agent right in the store's Domion as the request names it;
+    // a Domion other than the local one is refused by the check itself.
+    EvSecurityCheck check(who.sequence);
+    allowed = check.canManageMediaAgentForSP(static_cast<unsigned long>(who.user),
+                                             static_cast<unsigned long>(domionId),
+                                             static_cast<unsigned long>(policyId)) == 1;
+  }
+  if (!allowed) {
+    responder.log().error("Dedupelication property operations for the storage policy [%d] denied for this user[%s]. %s.",
+                          policyId, info != nullptr ? info->userName : "", reason.c_str());
+    return refuse(reason);
+  }
+
+  if (enable) {
+    JMJobInfo jobs(nullptr);
+    jobs.setIsolationType(4);
+    jobs.setTop(1);
+    int rc = jobs.setWhere(
+        "jobId IN (SELECT S.jobId FROM TM_JobOptions S WITH (NOLOCK), TM_JobOptions F WITH (NOLOCK)  WHERE "
+        "S.optionId = %d AND S.value = %d AND S.JobId = F.JobId AND  F.optionId = %d AND (F.value & %d) > 0 ) AND "
+        "domionId = %ld AND opType = %d AND state NOT IN (%d,%d) AND currentPhase = %d",
+        static_cast<int>(EvTask::kOptionStore), storeId, kOptionAddRecordPhase, kAddRecordBit, 2L,
+        EvTask::kJobTypeDedupReconstruction, 5, 2, kReconstructionPhaseAddRecord);
+    if (rc == 0) rc = getOneRow(&jobs, false, -1, 0);
+    if (rc == 0) {
+      const int jobId = jobs.getDataPtr()->jobId;
+      responder.log().error(
+          "Failed to update Deduplication Store Properties for Store : [%s] because \"Add Record\" phase of "
+          "Deduplication Database Reconstruction job [%d] is running.",
+          storeName.c_str(), jobId);
+      return refuse(responder.text(kMsgAddRecordRunning, storeName, jobId));
+    }
+    if (rc != 100) {
+      responder.log().error(
+          "Failed to get Reconsturction deduplication job information from centor database for StoreId[%d]. "
+          "ErrorCode[%d]:[%s].",
+          storeId, rc, jobs.getErrorStr(rc));
+      return refuse(responder.text(kMsgDatabaseRead));
+    }
+  }
+
+  if (!updateDedupDatabaseProperties(enable ? 1 : 0, storeId)) return refuse(responder.text(kMsgNotChanged, storeName));
+  reply.object(2)->setInt(1, 0);
+
+  mm::request::AuditRecord audit(KvEntities::EntityType{}, 0, kAuditStoreChanged, who.user);
+  audit.param(enable ? kParamPruningEnabled : kParamPruningDisabled, storeName);
+  const VLMessageBase* delay = details != nullptr ? details->findObject(kFieldEnableAfterDelay) : nullptr;
+  const bool delayComplete = delay != nullptr && delay->isSet(2) && delay->isSet(1);
+  if (delayComplete) {
+    const int timeZone = static_cast<int>(delay->getInt(1));
+    const int time = static_cast<int>(delay->getInt(2));
+    if (!enable || time <= 0) {
+      MMEntityActionDB actions(debug);
+      std::string timeBefore, zoneBefore, timeAfter, zoneAfter;
+      actions.setOrUpdateEnableTime(storeId, kEntityActionDelayedEnable, kPruningEnabled, timeZone, time, timeBefore,
+                                    zoneBefore, timeAfter, zoneAfter, nullptr);
+      if (timeBefore != timeAfter) audit.paramChange(kParamEnableTime, timeBefore, timeAfter, std::string("Data Pruning"));
+      if (zoneBefore != zoneAfter)
+        audit.paramChange(kParamEnableTimeZone, zoneBefore, zoneAfter, std::string("Data Pruning"));
+    }
+  }
+  audit.entity(KvEntities::EntityType{kEntityStore}, storeId).write();
+
+  sent = controlPruning(responder, storeId, enable);
+  return finish();
+}
