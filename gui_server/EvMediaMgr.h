@@ -732,6 +732,16 @@ class EvMediaMgr : public EvReturnData {
   // plain reply or a failure at the end of the walk.
   int onMsgLibraryControl(MessageInfo* info, long long jobContext);
 
+  // EvMediaMgr_ScheduledLibraryOps.cpp: the scheduled library operations
+  // request, called by the host by name with its job context value: each
+  // operation element (38, 50, 116, 146, 148) stores one library operation
+  // task and has it run now or, with a schedule item, activated as
+  // scheduled.  Right: the library guard at each operation (alert on a
+  // refusal), covering every drive a task names.  Returns the result of
+  // the operation reply that ended it, 0 after the plain failure reply of a
+  // scheduled request that stored no task.
+  int onMsgScheduledLibraryOperations(MessageInfo* info, long long jobContext);
+
   // EvMediaMgr_LibraryXml.cpp (and _operations.cpp, _export.cpp): the XML
   // requests of one tape library through the XML dispatcher, and the direct
   // media export.  Each answers in XML and returns 0; a failure answers

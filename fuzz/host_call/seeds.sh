@@ -158,6 +158,9 @@ views_export 1 0 onMsgGetExportViewForLibrary 0 1
 views_slot_selector 1 0 onMsgGetSlotViewForLibrary 0 1 1
 views_export_control 1 0 onMsgExportViewControl 8196=x:01000000e90300000b000000010000000100000000 4001=i:124
 views_export_control_no_record 1 0 onMsgExportViewControl 4001=i:124
+schedops_drive_values 2 1 onMsgScheduledLibraryOperations 4108=i:1 4115=i:1 4115=i:2 9278=i:7 9278=i:9 4001=i:146
+schedops_scheduled_unsupported 2 1 onMsgScheduledLibraryOperations 4108=i:1 4060=x:00000000010000000000000000000000 4001=i:77
+schedops_too_few_values 2 0 onMsgScheduledLibraryOperations 4108=i:1 4115=i:1 4115=i:2 9278=i:7 4001=i:148
 pairs_get_two_clients 1 0 onMsgGetPipelinePairs 0 1 2 0 0
 pairs_get_groups 1 0 onMsgGetPipelinePairs 0 0 0 1 1
 pairs_set_one 1 0 onMsgSetPipeline 8336=x:0000000001000000000000000000000031302e302e302e3100 8337=x:0000000002000000010000000000000031302e302e302e3200 2052=x:

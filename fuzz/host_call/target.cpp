@@ -117,6 +117,7 @@ const Handler kHandlers[] = {
     {"EvMediaMgr::onMsgExportLocationControl", Form::Elements},
     {"EvMediaMgr::onMsgContainerControl", Form::Elements},
     {"EvMediaMgr::onMsgHaulMarkCustomerIDControl", Form::Elements},
+    {"EvMediaMgr::onMsgScheduledLibraryOperations", Form::Elements},
 };
 
 constexpr int kUsers = 5;

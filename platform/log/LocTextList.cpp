@@ -188,6 +188,8 @@ constexpr LocText kOwnTexts[] = {
     {0x23000735, "The request names no application before it asks for the change."},
     {0x23000736, "The application of the request (domain %lu, client %lu, type %lu, instance %lu, backup set %lu, subclient %lu) was not found."},
     {0x23000737, "A text of the request is longer than the %lu characters its field holds."},
+    {0x23000741, "Library operation %lu names no drive."},
+    {0x23000742, "Library operation %lu has no value for drive [%ld]."},
     {0x23000771, "Copy [%s] of storage policy [%s] could not be created for the storage pool."},
     {0x2300077b, "The intermediate cache directory path is not valid on the MediaAgent."},
     {0x2300077c, "The directory move tool did not run on MediaAgent [%s]."},

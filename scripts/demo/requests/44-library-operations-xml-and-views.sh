@@ -15,3 +15,7 @@ request "TapeLib1 into maintenance mode, by a user without rights (refused: exit
   xml --db "$DB" --user 3 0x0df0eb05 "$REQUESTS/library-xml-edit.xml"
 request "direct export of medium 2 to the vault" 0 \
   xml --db "$DB" --user 1 ExportMediaOperation "$REQUESTS/library-xml-direct-export.xml"
+request "scheduled library operation 77, which is no library operation (plain failure: exit status 1)" 1 \
+  bin --db "$DB" --user 2 onMsgScheduledLibraryOperations 4108=i:1 4060=x:00000000010000000000000000000000 4001=i:77
+request "drive values of drives 1 and 2 of TapeLib1, as a task run now" 0 \
+  bin --db "$DB" --user 2 --job-context 5 onMsgScheduledLibraryOperations 4108=i:1 4115=i:1 4115=i:2 9278=i:7 9278=i:9 4001=i:146
