@@ -1,0 +1,164 @@
+// The pruning property: the "Add Record" check that refuses only enabling,
+// the store's flags, the delayed re-enabling recorded only when the request
+// says so, the audit record, and the engine asked to start or stop pruning
+// only when it runs on media agents that take the request.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DedupMaintenanceFixture.h"
+#include "platform/db/FaultHook.h"
+#include "platform/log/EvGetLocText.h"
+#include "platform/log/LogSink.h"
+
+namespace {
+
+using namespace mm::test::dedupmaint;
+using mm::test::TestDb;
+
+constexpr const char* kNotSent = "Pruning Control - Failed to send enable or disable";
+
+class DedupProperties : public ::testing::Test {
+ protected:
+  DedupProperties() {
+    addMaintenanceRows(db);
+    db.exec("UPDATE IdxSIDBSubStore SET flags = 4096");  // the engine runs
+    for (const char* op : {"InitializeByEngineId", "ConnectByEngineId", "ControlPruningAndDVStat"})
+      mm::test::answer(mm::effects::Family::DedupEngine, op, "", 0);
+  }
+  std::pair<long long, std::string> set(const Properties& p, int user = kOperator) {
+    const Outcome out = runHostCall(mgr, kProperties, p.text(), user);
+    EXPECT_EQ(out.result, 1) << "the handler always returns true";
+    return errorOf<EVGui::SetDedupDatabasePropertiesResp>(out.text, 2);
+  }
+  long long storeFlags() {
+    return mm::db::asInt(db.rows("SELECT flags FROM IdxSIDBStore WHERE SIDBStoreId = 31")[0][0]);
+  }
+  // The control request sent to the engine ("" when none).
+  std::string control() {
+    for (const std::string& call : mm::test::callTextsWithArguments(db))
+      if (call.find("ControlPruningAndDVStat") != std::string::npos) return call;
+    return "";
+  }
+  // A reconstruction job of store 31 in phase PHASE with the "Add Record" bit.
+  void addRecordJob(int phase) {
+    db.insert("JMJobInfo", {{"jobId", 88}, {"domionId", 2}, {"opType", 80}, {"state", 1}, {"currentPhase", phase}});
+    db.insert("TM_JobOptions", {{"jobId", 88}, {"optionId", 1777365717}, {"value", kStore}});
+    db.insert("TM_JobOptions", {{"jobId", 88}, {"optionId", 93390483}, {"value", 3}});
+  }
+  TestDb db;
+  EvMediaMgr mgr;
+};
+
+TEST_F(DedupProperties, EnablingSetsTheBitAuditsAndStartsPruning) {
+  mm::log::Capture log;
+  const auto [code, text] = set(Properties{});
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(storeFlags(), 0x20000000);
+  EXPECT_EQ(mm::test::auditTexts(db), (std::vector<std::string>{"540001bc 115/31 55000496[store31]"}));
+  EXPECT_NE(control().find("operation=1"), std::string::npos) << control();
+  EXPECT_FALSE(log.contains(kNotSent));
+}
+
+TEST_F(DedupProperties, TheAddRecordPhaseRefusesEnablingOnly) {
+  addRecordJob(2);
+  const auto [code, text] = set(Properties{});
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(text, "Deduplication store [store31] cannot be changed while the \"Add Record\" phase of deduplication "
+                  "database reconstruction job [88] runs.");
+  EXPECT_EQ(storeFlags(), 0);
+  EXPECT_TRUE(mm::test::callTexts(db).empty());
+
+  db.exec("UPDATE IdxSIDBStore SET flags = 536870912");
+  Properties disable;
+  disable.flags = 0x2000;
+  disable.timeZone = 4;
+  disable.time = 900;
+  EXPECT_EQ(set(disable).first, 0);
+  EXPECT_EQ(storeFlags(), 0);
+  EXPECT_NE(control().find("operation=2"), std::string::npos) << control();
+  EXPECT_EQ(db.count("MMEntityAction", "EntityType = 3 AND EntityId = 31 AND TimeZone = 4 AND Time = 900"), 1);
+  EXPECT_EQ(mm::test::auditTexts(db).at(0).rfind("540001bc 115/31 55000497[store31] 550003ed[Data Pruning]", 0), 0u)
+      << mm::test::auditTexts(db).at(0);
+}
+
+TEST_F(DedupProperties, AnotherPhaseDoesNotRefuse) {
+  addRecordJob(3);
+  EXPECT_EQ(set(Properties{}).first, 0);
+}
+
+TEST_F(DedupProperties, TheDelayedEnableTimeIsRecordedOnlyWhenAsked) {
+  struct Case {
+    const char* name;
+    long long flags;
+    std::optional<long long> zone, time;
+    bool recorded;
+  };
+  const Case cases[] = {
+      {"enabling with time 5", 0x20000000, 1, 5, false},
+      {"enabling with time 0", 0x20000000, 1, 0, true},
+      {"enabling with only the time", 0x20000000, std::nullopt, 0, false},
+      {"disabling with time 5", 0, 1, 5, true},
+      {"disabling with only the time", 0, std::nullopt, 5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db.exec("DELETE FROM MMEntityAction");
+    Properties p;
+    p.flags = c.flags;
+    p.timeZone = c.zone;
+    p.time = c.time;
+    EXPECT_EQ(set(p).first, 0);
+    EXPECT_EQ(db.count("MMEntityAction", "EntityId = 31"), c.recorded ? 1 : 0);
+  }
+}
+
+TEST_F(DedupProperties, NoEngineRequestUnlessItRunsOnMediaAgentsThatTakeIt) {
+  struct Case {
+    const char* name;
+    const char* setup;
+  };
+  const Case cases[] = {
+      {"no partition's engine runs", "UPDATE IdxSIDBSubStore SET flags = 0"},
+      {"a partition on release 15", "UPDATE IdxSIDBSubStore SET ClientId = 22"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDb fresh;
+    addMaintenanceRows(fresh);
+    fresh.exec("UPDATE IdxSIDBSubStore SET flags = 4096");
+    fresh.exec(c.setup);
+    EvMediaMgr m;
+    mm::log::Capture log;
+    const Outcome out = runHostCall(m, kProperties, Properties{}.text(), kOperator);
+    EXPECT_EQ(errorOf<EVGui::SetDedupDatabasePropertiesResp>(out.text, 2).first, 0);
+    EXPECT_TRUE(mm::test::callTexts(fresh).empty());
+    EXPECT_TRUE(log.contains(std::string(kNotSent) + "[Flag = 536870912] pruning request to SIDB engine[ID = 31]."));
+  }
+}
+
+TEST_F(DedupProperties, AFailedUpdateChangesNothingAndSendsNothing) {
+  // Commits: the rights check's, then the update's.
+  mm::db::fault::failNth(mm::db::fault::FaultOn::Commit, 2);
+  const auto [code, text] = set(Properties{});
+  mm::db::fault::clearFaults();
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(text, "The pruning property of deduplication store [store31] could not be changed.");
+  EXPECT_EQ(storeFlags(), 0);
+  EXPECT_TRUE(mm::test::callTexts(db).empty());
+  EXPECT_TRUE(mm::test::auditTexts(db).empty());
+}
+
+TEST_F(DedupProperties, TheMediaAgentRuleGrantsInTheLocalDomionOnly) {
+  db.exec("UPDATE MMConfigs SET value = 1 WHERE name = 'MMS2_CONFIG_CHECK_USER_MA_RIGHT'");
+  Properties foreign;
+  foreign.domion = 7;
+  EXPECT_EQ(set(foreign, kViewer).first, 1);
+  EXPECT_EQ(storeFlags(), 0);
+  EXPECT_EQ(set(Properties{}, kViewer).first, 0);
+  EXPECT_EQ(storeFlags(), 0x20000000);
+}
+
+}  // namespace
