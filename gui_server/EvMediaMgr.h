@@ -48,6 +48,11 @@ class GetYDMExportInfo;
 class RPStoreLibraryInfo;
 class ParallelDedupConfigReq;
 }  // namespace EVGui
+namespace App {
+class CloudVMPowerManagementInfo;
+class GetMediaAgentsRequest;
+class GetMediaAgentsResponse;
+}  // namespace App
 namespace TMMsg {
 class LibraryOperationRequest;
 }
@@ -938,6 +943,68 @@ class EvMediaMgr : public EvReturnData {
   // then its access path at the media agent's index cache directory (client
   // property).  False, logged, when either request fails.
   bool addIndexTableEntries(IdItem* item);
+
+  // EvMediaMgr_MediaAgentViews.cpp (and _lists.cpp, _mediaAgents.cpp,
+  // _cloudPower.cpp): media agents in XML: one media agent, lists of media
+  // agents, the storage policy copies a media agent serves, the media agents
+  // request (scale-out candidates or full information) and the power
+  // management of media agents that are cloud virtual machines.  Only the
+  // power operation changes anything (the machine's power, through
+  // platform/effects), and only for a user who may manage the media agent.
+  // Ids of requests that do not fit 32 bits are refused, never cut.
+  //
+  // 0x0de2a2ad: TEXT (an EVGui::GetMediaAgentInfoWCReq naming a client)
+  // becomes an EVGui::GetMediaAgentInfoWCResp with the media agent's record,
+  // or a KVGui::GenericResp (-1: 0x230001e3 unknown client, 0x230008b0 no
+  // media agent).  Returns 0.
+  long onMsgGetMediaAgentInfoXML(MessageInfo* info, std::string& text);
+  // 0x0d834cbd: the media agents a mount path may still be shared with, for
+  // the current user (currentUserId); 0x0dd76ef7: the media agents of a
+  // library named by id (above 0) or by name, for the requesting user.  TEXT
+  // becomes an EVGui::GetMediaAgentListWCResp, or a KVGui::GenericResp (-1)
+  // alone when a read fails, even part way.  Return 0.
+  long onMsgGetMediaAgentListXML(MessageInfo* info, std::string& text);
+  long onMsgGetMediaAgentListForLibraryXML(MessageInfo* info, std::string& text);
+  // 0x0df27945: the media agents of the data paths of a subclient; TEXT
+  // becomes an EVGui::GetDataPathMAResp holding the references read so far
+  // (never a generic response).  False when anything failed.
+  bool onMsgGetDatapathMediaAgents(MessageInfo* info, std::string& text);
+  // The Robo list (host call): the media agents the requesting user may see,
+  // a client id repeated on consecutive rows once; TEXT becomes an
+  // EVGui::GetMAListForRoboResp with what was read.
+  void getMediaAgentsForRobo(MessageInfo* info, std::string& text);
+  // 0x1e01fa09: TEXT (an App::GetStoragePoliciesForMediaAgentReq) becomes an
+  // App::GetStoragePoliciesForMediaAgentResp, one entry per copy the media
+  // agent serves, or a KVGui::GenericResp (0x2300025f with the data-access
+  // code for an unknown media agent, -1 for a failed read).  Returns 0.
+  long onMsgGetStoragePolicyInfoAssociatedToMA(MessageInfo* info, std::string& text);
+  // 0x1e9a84f3: TEXT (an App::GetMediaAgentsRequest) becomes an
+  // App::GetMediaAgentsResponse: kind 1 the scale-out candidates, kind 0 the
+  // full information; failures carry error code 1.  The user is the
+  // request's header user, which must be the user under way (the current
+  // user when no request is under way); a header without a user gets that
+  // user written into it.  True when the chosen reader succeeded.
+  bool onMsgGetMediaAgentsXML(std::string& text);
+  // The two readers of the media agents request, the header's user and the
+  // Domion already completed; each fills RESPONSE and returns true, or
+  // writes error code 1 and a text into its App::GenericResp and returns
+  // false (records appended before stay).
+  bool onMsgGetMediaAgentsForScaleoutConfiguration(App::GetMediaAgentsRequest*& request,
+                                                   App::GetMediaAgentsResponse*& response);
+  bool onMsgGetMediaAgentsInfo(App::GetMediaAgentsRequest*& request, App::GetMediaAgentsResponse*& response);
+  // The power management state of media agent CLIENTID into INFO; MANAGED
+  // set from the MMPowerMgmtHost row's managed bit when it has one.  False,
+  // logged, when a row it needs cannot be read (fields set before stay).
+  bool GetCloudVMPowerManagementInfoForMA(int clientId, App::CloudVMPowerManagementInfo& info, bool& managed);
+  // Host calls: TEXT (an EVGui::GetCloudVMManagementInfoReq) becomes an
+  // EVGui::GetCloudVMManagementInfoResp (state, managed flag, the cloud
+  // controllers) or an EVGui::GenericResp (261, 0x3e000040); TEXT (an
+  // EVGui::CloudVMPowerManagementOperationReq) runs operation 0 or 1 through
+  // the cloud power control for a user who may manage the media agent and
+  // becomes an EVGui::GenericResp; the attempt is audited.  False when TEXT
+  // does not read (left as it was) or the answer does not serialize (empty).
+  bool onMsgGetCloudVMManagementInfoReq(MessageInfo* info, std::string& text);
+  bool onMsgCloudVMPowerManagementOperationReq(MessageInfo* info, std::string& text);
 
   // EvMediaMgr_MediaCopy.cpp (and _tape.cpp, _unage.cpp): moving media to
   // another library, tape-to-tape copies and the unaging of jobs.

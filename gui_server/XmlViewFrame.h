@@ -44,6 +44,13 @@ class XmlViewFrame {
     failure_.setInt(1, failureCode_);
     failure_.setText(2, mgr_.MyLocalText(responder_.text(id, args...)));
   }
+  // The same with the error CODE in place of the frame's (a data-access code
+  // that the view passes on).  REQUIRES: CODE is not 0.
+  template <class... A>
+  void failWithCode(long long code, unsigned long id, const A&... args) {
+    failure_.setInt(1, code);
+    failure_.setText(2, mgr_.MyLocalText(responder_.text(id, args...)));
+  }
   // Gathers a failure that the answer tells by its code alone.
   void failWithoutText() {
     failure_.setInt(1, failureCode_);

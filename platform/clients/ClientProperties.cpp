@@ -61,6 +61,20 @@ int ClientProperties::getIdxLogsCachePath(std::string& path, void*) { return tex
 int ClientProperties::getIdxConfigurationGuid(std::string& guid, void*) { return text("IdxConfigurationGuid", guid); }
 int ClientProperties::getGuid(std::string& guid, void*) { return text("Guid", guid); }
 
+int ClientProperties::getSimOSInfo(std::string& text, void*) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT os.OSName || ':-' || os.HardwareName FROM APP_Client c"
+                                 " JOIN simOperatingSystem os ON os.id = c.simOperatingSystemId WHERE c.id = ?1",
+                                 {int64_t{clientId_}});
+  if (r.code == mm::db::kNoData) return kNone;
+  if (r.code != mm::db::kOk) {
+    error_ = r.error;
+    return r.code;
+  }
+  text = mm::db::asText(r.rows[0][0]);
+  return 0;
+}
+
 int ClientProperties::getIdxLogsCacheStatus(bool& enabled, void*) {
   long long n = 0;
   if (int code = number("IdxLogsCacheStatus", n)) return code;

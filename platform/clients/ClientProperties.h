@@ -68,6 +68,11 @@ class ClientProperties {
   int setPatchLocationFlag(unsigned long long flag, void* context = nullptr);
   int getUpdateCacheAgentId(int& agentId, void* context = nullptr);
   int setUpdateCacheAgentId(int agentId, void* context = nullptr);
+  // The client's system operating system as one text, its name and its
+  // hardware joined by ":-" ("Linux:-x86_64"), from the simOperatingSystem
+  // row that APP_Client.simOperatingSystemId names.  -1 (TEXT untouched)
+  // when the client or that row does not exist.
+  int getSimOSInfo(std::string& text, void* context = nullptr);
   int getIdxCachePath(std::string& path, void* context = nullptr);
   int getIdxLogsCacheStatus(bool& enabled, void* context = nullptr);
   int getIdxLogsCachePath(std::string& path, void* context = nullptr);

@@ -11,3 +11,7 @@
 // True with USER set to UNDERWAY when NAMED is 0 or UNDERWAY; otherwise
 // false, USER unchanged, and one error line under TAG naming both users.
 bool userOfRequest(unsigned long named, unsigned long underway, const char* tag, unsigned long& user);
+
+// "The request names user [%lu], not the user [%lu] it runs for.": the text
+// of a request refused by the rule (the named user, then the user under way).
+inline constexpr unsigned long kMsgRequestNamesAnotherUser = 0x23000732;

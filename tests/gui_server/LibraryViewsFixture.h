@@ -25,35 +25,12 @@
 #include "platform/db/BodyRegistry.h"
 #include "platform/db/Database.h"
 #include "platform/security/SecurityRights.h"
+#include "support/ScopedBody.h"
 #include "support/TestDb.h"
 
 namespace mm::test {
 
 using Element = std::pair<uint32_t, std::string>;
-
-// Replaces the body of a procedure or query for the scope's lifetime.
-class ScopedBody {
- public:
-  ScopedBody(const std::string& name, const std::string& sql) : name_(name) {
-    EXPECT_TRUE(mm::db::findBody(name, saved_)) << name;
-    mm::db::registerSqlBody(name, sql);
-  }
-  ~ScopedBody() {
-    if (saved_.native != nullptr) {
-      mm::db::registerNativeBody(name_, saved_.native);
-    } else {
-      mm::db::registerSqlBody(name_, saved_.sql);
-    }
-  }
-  ScopedBody(const ScopedBody&) = delete;
-  ScopedBody& operator=(const ScopedBody&) = delete;
-  // A body that fails when it runs.
-  static constexpr const char* kBroken = "SELECT missing FROM NoSuchTable;";
-
- private:
-  std::string name_;
-  mm::db::Body saved_;
-};
 
 class LibraryViewsTest : public DbTest {
  protected:

@@ -1,0 +1,34 @@
+// Power operations on a cloud virtual machine through platform/effects
+// (KVMMCloudVMInfo.h).
+#include "platform/mm/KVMMCloudVMInfo.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/effects/Effects.h"
+
+namespace {
+const char kOperation[] = "performCloudVMOperations";
+}
+
+int KVMMCloudVMInfo::performCloudVMOperations(const CloudVMPowerManagementParams& params, int& status) {
+  const mm::effects::Answer answer = mm::effects::request(
+      mm::effects::Origin{mm::effects::Family::CloudPower, kOperation, std::to_string(params.hostId), ""},
+      {std::to_string(params.operation), std::to_string(params.code2), std::to_string(params.value3)});
+  if (!answer.reached()) {
+    setLastError(-1, std::string(kOperation) + ": " +
+                         (answer.detail.empty() ? mm::effects::kNotReachable : answer.detail));
+    return -1;
+  }
+  // "STATUS [ERRORCODE [TEXT]]"; a part that is missing stays as it was.
+  int reported = status;
+  int errorCode = answer.code;
+  int consumed = 0;
+  const int read = std::sscanf(answer.output.c_str(), "%d %d %n", &reported, &errorCode, &consumed);
+  if (read >= 1) status = reported;
+  std::string text;
+  if (read == 2 && consumed > 0) text = answer.output.substr(static_cast<size_t>(consumed));
+  if (text.empty() && errorCode != 0) text = std::string(kOperation) + " failed with code " + std::to_string(errorCode);
+  setLastError(errorCode, text);
+  return answer.code;
+}
