@@ -341,13 +341,14 @@ class EvMediaMgr : public EvReturnData {
   // 2052 applies the pairs so far); the plain reply.  Returns 0 when the
   // transaction cannot be started, else 1.
   int onMsgSetPipeline(MessageInfo* info);
-  // The addresses of a client (reply 8332; word 2 the client).  Returns 1.
+  // The addresses of a client (reply 8332; word 2 the client).  Returns 1
+  // (0 after refusing a client id that does not fit an id).
   int onMsgGetHostInterfaces(MessageInfo* info);
   // The same in XML (0x0dba1686), with the client right asked; the answer
   // (GetHostInterfacesResp) replaces TEXT.  Returns 1.
   int onXMLMsgGetHostInterfaces(std::string& text);
   // The addresses of a media agent (reply 8021: 2051, then 2371 per
-  // address; word 2 the media agent's client).  Returns 1.
+  // address; word 2 the media agent's client).  Returns 1 (0 as above).
   int onMsgGetMediaAgentInterfaces(MessageInfo* info);
   // The addresses of a client and of the media agent of a copy for one of
   // its applications (reply 1065; words: domain, client, type, instance,

@@ -102,7 +102,7 @@ int EvMediaMgr::onMsgGetPipelinePairs(MessageInfo* info) {
   const uint32_t destinationId = info->parameterWord(3);
   const int64_t sourceGroup = static_cast<int32_t>(info->parameterWord(4));
   const int64_t destinationGroup = static_cast<int32_t>(info->parameterWord(5));
-  mm::request::answerLookup(*this, info, kGetTag, kPairsReply, {2, 3}, [&] {
+  const bool answered = mm::request::answerLookup(*this, info, kGetTag, kPairsReply, {2, 3}, [&] {
     // Default interfaces; a group end has none.  Word 4 of these two
     // elements carries the request's group ids, as the list elements do.
     const std::string sourceDefault =
@@ -133,7 +133,7 @@ int EvMediaMgr::onMsgGetPipelinePairs(MessageInfo* info) {
     }
     return true;
   });
-  return 1;
+  return answered ? 1 : 0;
 }
 
 int EvMediaMgr::onMsgSetPipeline(MessageInfo* info) {

@@ -94,16 +94,16 @@ bool eachAddress(const std::string& name, int mode, Add add) {
 }  // namespace
 
 int EvMediaMgr::onMsgGetHostInterfaces(MessageInfo* info) {
-  mm::request::answerLookup(*this, info, kHostTag, kHostReply, {2}, [&] {
+  const bool answered = mm::request::answerLookup(*this, info, kHostTag, kHostReply, {2}, [&] {
     const int clientId = static_cast<int>(info->parameterWord(2));
     bool asked = false;
-    bool answered = false;
-    for (const std::string& address : clientAddresses(clientId, asked, answered)) {
+    bool hostAnswered = false;
+    for (const std::string& address : clientAddresses(clientId, asked, hostAnswered)) {
       mm::request::elements::addIdText(*this, kHostAddress, clientId, address);
     }
     return true;
   });
-  return 1;
+  return answered ? 1 : 0;
 }
 
 int EvMediaMgr::onXMLMsgGetHostInterfaces(std::string& text) {
@@ -165,7 +165,7 @@ int EvMediaMgr::onXMLMsgGetHostInterfaces(std::string& text) {
 }
 
 int EvMediaMgr::onMsgGetMediaAgentInterfaces(MessageInfo* info) {
-  mm::request::answerLookup(*this, info, kMediaAgentTag, kMediaAgentReply, {2}, [&] {
+  const bool answered = mm::request::answerLookup(*this, info, kMediaAgentTag, kMediaAgentReply, {2}, [&] {
     std::vector<std::string> addresses;
     const bool resolved = eachAddress(serviceName(static_cast<int>(info->parameterWord(2))), KvIP::kModeMediaAgent,
                                       [&](const std::string& address) { addresses.push_back(address); });
@@ -180,7 +180,7 @@ int EvMediaMgr::onMsgGetMediaAgentInterfaces(MessageInfo* info) {
     }
     return true;
   });
-  return 1;
+  return answered ? 1 : 0;
 }
 
 int EvMediaMgr::onMsgGetClientMediaAgentInterfaces(MessageInfo* info) {

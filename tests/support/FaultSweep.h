@@ -5,7 +5,8 @@
 // then once per statement on the main file that the request executes,
 // failing the k-th, then once per commit, then once per write to the
 // platform file (audit records, alerts, recorded outside calls), each run on
-// a fresh fixture.  A snapshot holds the main file's rows and the platform
+// a fresh fixture; each run ends when the worker threads it started
+// (WorkerThreads) are done.  A snapshot holds the main file's rows and the platform
 // file's records (TestDb::committedRows and committedRecords).  After each
 // failed run it checks:
 //   - the reply is the request's failure reply;
