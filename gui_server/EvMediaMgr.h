@@ -738,6 +738,21 @@ class EvMediaMgr : public EvReturnData {
   // plain reply or a failure at the end of the walk.
   int onMsgLibraryControl(MessageInfo* info, long long jobContext);
 
+  // EvMediaMgr_ShelfLibraries.cpp (and _control.cpp): shelf libraries
+  // (library type 8).  The list (1139, the summary page for word 1) and the
+  // properties (1140, shelf id = word 2) write their rows with
+  // lookupShelfLibraries (the first value not read; shelf id 0: all; the
+  // flag asks for location elements 8185), which sends only the libraries
+  // the user may see and returns true.  The control request installs (16),
+  // uninstalls (2), changes (15) and fills with media (119) a shelf
+  // library; right: media movement on it (no alert); one operation reply.
+  bool onMsgGetShelfLibraries(MessageInfo* info);
+  bool onMsgGetShelfLibraryProperties(MessageInfo* info);
+  bool lookupShelfLibraries(unsigned long unused, unsigned long shelfId, bool asLocations);
+  bool onMsgShelfLibraryControl(MessageInfo* info);
+  // The byte size of the shelf library element (8180).
+  static constexpr size_t kShelfLibraryRecordSize = 288;
+
   // EvMediaMgr_ScheduledLibraryOps.cpp: the scheduled library operations
   // request, called by the host by name with its job context value: each
   // operation element (38, 50, 116, 146, 148) stores one library operation

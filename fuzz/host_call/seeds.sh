@@ -160,6 +160,10 @@ views_export_control 1 0 onMsgExportViewControl 8196=x:01000000e90300000b0000000
 views_export_control_no_record 1 0 onMsgExportViewControl 4001=i:124
 schedops_drive_values 2 1 onMsgScheduledLibraryOperations 4108=i:1 4115=i:1 4115=i:2 9278=i:7 9278=i:9 4001=i:146
 schedops_scheduled_unsupported 2 1 onMsgScheduledLibraryOperations 4108=i:1 4060=x:00000000010000000000000000000000 4001=i:77
+shelf_list 1 0 onMsgGetShelfLibraries 0
+shelf_properties 1 0 onMsgGetShelfLibraryProperties 0 5
+shelf_create_media 1 0 onMsgShelfLibraryControl 8180=x:0500000008000000010000000000000000000000000000000000000000000000536865 2251=s:N1 2251=s:N2 4001=i:119
+shelf_install_described 1 0 onMsgShelfLibraryControl 8180=x:0000000008000000010000000000000000000000000000000000000000000000536865 8154=t:north 4001=i:16
 schedops_too_few_values 2 0 onMsgScheduledLibraryOperations 4108=i:1 4115=i:1 4115=i:2 9278=i:7 4001=i:148
 pairs_get_two_clients 1 0 onMsgGetPipelinePairs 0 1 2 0 0
 pairs_get_groups 1 0 onMsgGetPipelinePairs 0 0 0 1 1

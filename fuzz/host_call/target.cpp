@@ -118,6 +118,9 @@ const Handler kHandlers[] = {
     {"EvMediaMgr::onMsgContainerControl", Form::Elements},
     {"EvMediaMgr::onMsgHaulMarkCustomerIDControl", Form::Elements},
     {"EvMediaMgr::onMsgScheduledLibraryOperations", Form::Elements},
+    {"EvMediaMgr::onMsgGetShelfLibraries", Form::Lookup},
+    {"EvMediaMgr::onMsgGetShelfLibraryProperties", Form::Lookup},
+    {"EvMediaMgr::onMsgShelfLibraryControl", Form::Elements},
 };
 
 constexpr int kUsers = 5;

@@ -234,3 +234,69 @@ int KVMMDBLibInfo::setLibExtendedAttribute(int libraryId, int setBits, int clear
   EvDebug("KVMMDBLibInfo").Error("KVMMDBLibInfo::setLibExtendedAttribute", "%s", text.c_str());
   return setDBError(code, text);
 }
+
+int KVMMDBLibInfo::setDescription(int libraryId, const char* description, DBtran* /*tran*/) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main, "UPDATE MMLibrary SET Descript = ?1 WHERE LibraryId = ?2",
+                                 {std::string(description != nullptr ? description : ""), int64_t{libraryId}});
+  const std::string what = "library [" + std::to_string(libraryId) + "]";
+  if (r.code == mm::db::kOk && r.changes > 0) return setDBError(mm::db::kOk);
+  const std::string text = what + ": " + (r.code == mm::db::kOk || r.code == mm::db::kNoData ? "no row changed" : r.error);
+  EvDebug("KVMMDBLibInfo").Error("KVMMDBLibInfo::setDescription", "%s", text.c_str());
+  setDBError(r.code == mm::db::kOk || r.code == mm::db::kNoData ? mm::db::kErrNoRowChanged : r.code, text);
+  return -1;
+}
+
+namespace {
+
+// Inserts one medium per barcode of BARCODES (?6 on) not held by any
+// medium: library ?1, spare group ?2, export location ?3, media type ?4.
+int insertShelfMedia(int libraryId, int spareGroupId, int locationId, int mediaTypeId,
+                     const std::vector<std::string>& barcodes, int& count, std::string& error) {
+  count = 0;
+  std::string values;
+  std::vector<mm::db::SqlValue> params = {int64_t{libraryId}, int64_t{spareGroupId}, int64_t{locationId},
+                                          int64_t{mediaTypeId}};
+  for (const std::string& b : barcodes) {
+    if (b.empty()) continue;
+    params.emplace_back(b);
+    values += (values.empty() ? "(?" : ", (?") + std::to_string(params.size()) + ")";
+  }
+  if (values.empty()) return mm::db::kOk;
+  const auto r = mm::db::execSql(
+      mm::db::DbFile::Main,
+      "INSERT INTO MMMedia (BarCode, LibraryId, SpareGroupId, ExportLocationId, MediaTypeId)"
+      " SELECT DISTINCT v.column1, ?1, ?2, ?3, ?4 FROM (VALUES " + values + ") v"
+      " WHERE NOT EXISTS (SELECT 1 FROM MMMedia m WHERE m.BarCode = v.column1)",
+      params);
+  if (!r.ok()) {
+    error = r.error;
+    return r.code;
+  }
+  count = static_cast<int>(r.changes);
+  return mm::db::kOk;
+}
+
+}  // namespace
+
+int KVMMDBLibInfo::createMediaForShelf(int libraryId, int spareGroupId, const char* text, int mediaTypeId,
+                                       int locationId, int& count, DBtran* /*tran*/) {
+  std::string error;
+  const int code = insertShelfMedia(libraryId, spareGroupId, locationId, mediaTypeId,
+                                    {std::string(text != nullptr ? text : "")}, count, error);
+  if (code != mm::db::kOk) {
+    EvDebug("KVMMDBLibInfo").Error("KVMMDBLibInfo::createMediaForShelf", "%s", error.c_str());
+    return setDBError(code, error);
+  }
+  return setDBError(mm::db::kOk);
+}
+
+int KVMMDBLibInfo::createMediaForShelf(int libraryId, int spareGroupId, const std::vector<std::string>& barcodes,
+                                       int locationId, int& count, DBtran* /*tran*/) {
+  std::string error;
+  const int code = insertShelfMedia(libraryId, spareGroupId, locationId, 0, barcodes, count, error);
+  if (code != mm::db::kOk) {
+    EvDebug("KVMMDBLibInfo").Error("KVMMDBLibInfo::createMediaForShelf", "%s", error.c_str());
+    return setDBError(code, error);
+  }
+  return setDBError(mm::db::kOk);
+}

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <string>
+#include <string>
 #include <vector>
 
 class DBtran;
@@ -60,6 +61,21 @@ class KVMMDBLibInfo : public KVMMDBbase {
   // TRAN: 0; kErrNoRowChanged when the library has no row; another code on
   // a database error.
   int setLibExtendedAttribute(int libraryId, int setBits, int clearBits, DBtran* tran);
+
+  // The library's description (MMLibrary.Descript; null: empty): 0, or -1
+  // when the library has no row or the write fails (kept).
+  int setDescription(int libraryId, const char* description, DBtran* tran);
+  // Media of the shelf library LIBRARYID (in spare group SPAREGROUPID, at
+  // the export location LOCATIONID, each 0 for none), one per barcode not
+  // held by any medium yet (compared as the column compares; repeats
+  // counted once; empty barcodes skipped), written in one statement: 0
+  // with their number in COUNT; another code on a database error (COUNT
+  // 0).  The text form makes one medium of barcode TEXT and media type
+  // MEDIATYPEID.
+  int createMediaForShelf(int libraryId, int spareGroupId, const char* text, int mediaTypeId, int locationId,
+                          int& count, DBtran* tran);
+  int createMediaForShelf(int libraryId, int spareGroupId, const std::vector<std::string>& barcodes, int locationId,
+                          int& count, DBtran* tran);
 
   // Asks the library hardware (platform/effects, family LibraryHardware,
   // operation "cancelExportForElementAddress", target the library

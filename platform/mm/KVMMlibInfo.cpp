@@ -49,6 +49,23 @@ int readLibraryColumn(const char* column, int libraryId, int& value, std::string
 
 }  // namespace
 
+int KVMMlibInfo::enableLibrary() {
+  return updateRow<MMLibrary>("LibraryId = %d", m_libraryId, "LibraryEnabled = %d", 1) == 0 ? 0 : -1;
+}
+
+int KVMMlibInfo::disableLibrary() {
+  return updateRow<MMLibrary>("LibraryId = %d", m_libraryId, "LibraryEnabled = %d", 0) == 0 ? 0 : -1;
+}
+
+int KVMMlibInfo::setAliasName(const char* aliasName) {
+  const std::string name = aliasName != nullptr ? aliasName : "";
+  if (name.size() >= sizeof(MMLibrary_t{}.AliasName)) {
+    setLastError(mm::db::kErrRefused, "library [" + std::to_string(m_libraryId) + "]: alias name longer than 512 bytes");
+    return -1;
+  }
+  return updateRow<MMLibrary>("LibraryId = %d", m_libraryId, "AliasName = N'%s'", name.c_str()) == 0 ? 0 : -1;
+}
+
 int KVMMlibInfo::getLibraryTypeId() {
   int type = 0;
   std::string text;

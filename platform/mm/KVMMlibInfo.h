@@ -46,6 +46,13 @@ class KVMMlibInfo : public KVMMbase {
   // library cannot be read (GetLastError tells).
   int getLibraryTypeId();
 
+  // Changes of the library's row: its enabled flag (LibraryEnabled) and
+  // its alias name (bound; longer than 512 bytes: refused, nothing
+  // written).  0, or -1 (GetLastError tells; no row is "no row changed").
+  int enableLibrary();
+  int disableLibrary();
+  int setAliasName(const char* aliasName);
+
   // Reads of the library's row.  A library without a row (or one that
   // cannot be read) counts as broken, disabled, not ready, with no free
   // slot and an empty alias name.

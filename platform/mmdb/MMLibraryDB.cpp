@@ -113,3 +113,17 @@ int MMLibraryDB::setAliasName(int libraryId, const char* aliasName, DBtran* tran
   if (code == mm::db::kOk) code = table.rowUpdate("AliasName = N'%s'", name.c_str());
   return keep("MMLibraryDB::setAliasName", code, code == mm::db::kOk ? "" : table.getErrorStr(code), "", what);
 }
+
+int MMLibraryDB::installLibrary(MMLibrary_t& row, const char* /*text*/, int& newId, DBtran* /*tran*/) {
+  const auto r = mm::db::execSql(
+      mm::db::DbFile::Main,
+      "INSERT INTO MMLibrary (LibraryName, AliasName, LibraryTypeId, LibraryVendor, LibraryModel, FirmwareRevision,"
+      " LibraryInstallTime) VALUES (?1, ?2, ?3, ?4, ?5, ?6, CAST(strftime('%s', 'now') AS INTEGER))",
+      {std::string(row.LibraryName), std::string(row.AliasName), int64_t{row.LibraryTypeId},
+       std::string(row.LibraryVendor), std::string(row.LibraryModel), std::string(row.FirmwareRevision)});
+  if (r.code != mm::db::kOk)
+    return keep("MMLibraryDB::installLibrary", r.code, r.error, "", "library [" + std::string(row.AliasName) + "]");
+  row.LibraryId = static_cast<int>(r.lastInsertId);
+  newId = row.LibraryId;
+  return setDBError(mm::db::kOk);
+}

@@ -48,6 +48,11 @@ class MMLibraryDB : public MMBaseDB {
   int setEnabled(int libraryId, DBtran* tran = nullptr);
   int setDisabled(int libraryId, DBtran* tran = nullptr);
   int setAliasName(int libraryId, const char* aliasName, DBtran* tran = nullptr);
+  // Adds the library ROW describes (its LibraryName, AliasName,
+  // LibraryTypeId, LibraryVendor, LibraryModel and FirmwareRevision; the
+  // install time is now): 0 with its new id in ROW's LibraryId and in
+  // NEWID.  The text is accepted as callers pass it ("").
+  int installLibrary(MMLibrary_t& row, const char* text, int& newId, DBtran* tran = nullptr);
   // Removes the library's row (its media agent links stay, for the refresh
   // notice that follows); a library without a row is kErrNoRowChanged.
   int uninstallLibrary(int libraryId, DBtran* tran = nullptr);

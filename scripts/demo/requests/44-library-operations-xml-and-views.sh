@@ -2,7 +2,9 @@
 # their media) and export view (nothing being exported: one row end), its
 # export options, maintenance mode set by the administrator and refused to
 # user 3 (no right: exit status 1), and a direct export of medium 2 to the
-# vault, which the demo's library hardware accepts (354).
+# vault, which the demo's library hardware accepts (354); scheduled
+# operations (77 refused as no library operation, 146 run now) and the
+# shelf libraries with two media entered into Shelf A by barcode.
 request "resource view of TapeLib1" 0 \
   bin --db "$DB" --user 1 --lookup onMsgGetResourceViewForLibrary 0 1
 request "export view of TapeLib1" 0 \
@@ -19,3 +21,7 @@ request "scheduled library operation 77, which is no library operation (plain fa
   bin --db "$DB" --user 2 onMsgScheduledLibraryOperations 4108=i:1 4060=x:00000000010000000000000000000000 4001=i:77
 request "drive values of drives 1 and 2 of TapeLib1, as a task run now" 0 \
   bin --db "$DB" --user 2 --job-context 5 onMsgScheduledLibraryOperations 4108=i:1 4115=i:1 4115=i:2 9278=i:7 9278=i:9 4001=i:146
+request "shelf libraries" 0 \
+  bin --db "$DB" --user 1 --lookup onMsgGetShelfLibraries 0
+request "two media entered into Shelf A by barcode" 0 \
+  bin --db "$DB" --user 1 onMsgShelfLibraryControl 8180=x:1400000008000000010000000000000000000000000000000000000000000000 2251=s:SHELF002 2251=s:SHELF003 4001=i:119

@@ -1,0 +1,191 @@
+// The shelf libraries through the host's entries, on the library control
+// fixture (users; tape library 1) with shelf library 9 "Shelf A" (a
+// description), user 4 holding the media movement right on every library
+// and the administer right that lets users see them.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "LibraryControlFixture.h"
+#include "MediaListsFixture.h"
+#include "platform/security/SecurityRights.h"
+#include "support/FaultSweep.h"
+
+namespace {
+
+namespace lc = mm::test::librarycontrol;
+using mm::test::Element;
+using mm::test::i32;
+using mm::test::words;
+
+void addShelves(mm::test::TestDb& db) {
+  using namespace mm::security;
+  lc::addFixture(db);
+  db.insert("SecEntityRights", {{"PrincipalType", kPrincipalUser},
+                                {"PrincipalId", lc::kDomainAdmin},
+                                {"RightId", kRightMediaMovement},
+                                {"EntityCode", kEntityLibrary},
+                                {"EntityId", 0},
+                                {"DomainId", int64_t{kLocalDomionId}}});
+  db.insert("MMLibrary", {{"LibraryId", 9}, {"LibraryName", std::string("Shelf A")},
+                          {"AliasName", std::string("Shelf A")}, {"LibraryTypeId", 8}, {"LibraryEnabled", 1},
+                          {"Descript", std::string("the shelf")}});
+  db.insert("MMMedia", {{"MediaId", 31}, {"BarCode", std::string("S1")}, {"LibraryId", 9}});
+}
+
+// The shelf library element of LIBRARY with ENABLED and ALIAS.
+Element shelf(int library, int enabled, const std::string& alias) {
+  std::string bytes(288, '\0');
+  const int32_t fields[] = {library, 8, enabled};
+  std::memcpy(bytes.data(), fields, sizeof fields);
+  alias.copy(bytes.data() + 32, 255);
+  return {8180, bytes};
+}
+Element textElement(uint32_t type, const std::string& text) { return {type, text}; }
+
+class ShelfLibraries : public mm::test::DbTest {
+ protected:
+  void SetUp() override { addShelves(db); }
+  EvMediaMgr mgr;
+};
+
+TEST_F(ShelfLibraries, ListRowsAndDescriptionPieces) {
+  const struct {
+    size_t length;
+    std::vector<size_t> pieces;
+  } cases[] = {{0, {0}}, {4103, {4103}}, {4104, {4103, 1}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    db.exec("UPDATE MMLibrary SET Descript = ?1 WHERE LibraryId = 9", {std::string(c.length, 'd')});
+    const auto elements = mm::test::elementsOf(
+        mm::test::callHost(mgr, "EvMediaMgr::onMsgGetShelfLibraries", lc::kDomainAdmin, [](MessageInfo&) {}), 1139);
+    std::vector<size_t> pieces;
+    for (const auto& e : elements)
+      if (e.first == 8154) pieces.push_back(e.second.size());
+    EXPECT_EQ(pieces, c.pieces);
+  }
+}
+
+TEST_F(ShelfLibraries, PropertiesRecordLayout) {
+  const auto run = mm::test::callHost(mgr, "EvMediaMgr::onMsgGetShelfLibraryProperties", lc::kDomainAdmin,
+                                      [](MessageInfo& info) { info.setParameterWord(2, 9); });
+  const auto elements = mm::test::elementsOf(run, 1140);
+  ASSERT_EQ(mm::test::typesOf(elements), (std::vector<uint32_t>{8180, 8154, 2052}));
+  const std::string& r = elements[0].second;
+  ASSERT_EQ(r.size(), 288u);
+  int32_t v[8];
+  std::memcpy(v, r.data(), sizeof v);
+  EXPECT_EQ(v[0], 9);
+  EXPECT_EQ(v[1], 8);
+  EXPECT_EQ(v[2], 1);
+  EXPECT_EQ(v[7], 1);  // media
+  EXPECT_EQ(std::string(r.c_str() + 32), "Shelf A");
+  EXPECT_EQ(elements[1].second, "the shelf");
+}
+
+TEST_F(ShelfLibraries, AUserWhoSeesNoShelfGetsTheSummaryOnly) {
+  const auto run = mm::test::callHost(mgr, "EvMediaMgr::onMsgGetShelfLibraries", lc::kViewer, [](MessageInfo&) {});
+  EXPECT_TRUE(mm::test::elementsOf(run, 1139).empty());
+}
+
+std::vector<std::string> media(mm::test::TestDb& db) {
+  std::vector<std::string> out;
+  for (const auto& r : db.rows("SELECT BarCode, LibraryId, ExportLocationId FROM MMMedia WHERE LibraryId = 9 ORDER BY 1"))
+    out.push_back(mm::db::asText(r[0]) + "@" + mm::db::asText(r[2]));
+  return out;
+}
+
+TEST(ShelfLibraryControl, Cases) {
+  const struct {
+    const char* name;
+    int user;
+    std::vector<Element> elements;
+    std::string reply;
+    std::function<void(mm::test::TestDb&)> check;
+  } cases[] = {
+      {"install with a description", lc::kDomainAdmin,
+       {shelf(0, 1, "Shelf B"), textElement(8154, "north "), textElement(8154, "wall"), lc::op(16)}, "16 1",
+       [](mm::test::TestDb& db) {
+         const auto rows = db.rows("SELECT LibraryTypeId, LibraryVendor, LibraryModel, FirmwareRevision, Descript"
+                                   " FROM MMLibrary WHERE AliasName = 'Shelf B'");
+         ASSERT_EQ(rows.size(), 1u);
+         EXPECT_EQ(mm::db::asText(rows[0][1]) + "|" + mm::db::asText(rows[0][2]) + "|" + mm::db::asText(rows[0][3]) +
+                       "|" + mm::db::asText(rows[0][4]),
+                   "Korvane|Shelf Library|1.1|north wall");
+       }},
+      {"install with a long alias: the name is cut, the alias kept", lc::kDomainAdmin,
+       {shelf(0, 1, std::string(200, 'a')), lc::op(16)}, "16 1",
+       [](mm::test::TestDb& db) {
+         const auto rows = db.rows("SELECT length(LibraryName), length(AliasName) FROM MMLibrary WHERE LibraryId > 9");
+         ASSERT_EQ(rows.size(), 1u);
+         EXPECT_EQ(mm::db::asInt(rows[0][0]), 128);
+         EXPECT_EQ(mm::db::asInt(rows[0][1]), 200);
+       }},
+      {"three barcodes, one taken", lc::kDomainAdmin,
+       {shelf(9, 1, "Shelf A"), textElement(2251, "N1"), textElement(2251, "S1"), textElement(2251, "N2"),
+        lc::op(119)},
+       "119 0*", [](mm::test::TestDb& db) { EXPECT_EQ(media(db), (std::vector<std::string>{"N1@0", "N2@0", "S1@0"})); }},
+      {"a new location by name, id 0", lc::kDomainAdmin,
+       {shelf(9, 1, "Shelf A"), {8464, words({0, 1}) + std::string("Dock") + '\0'}, textElement(2251, "N1"),
+        lc::op(119)},
+       "119 1", [](mm::test::TestDb& db) { EXPECT_EQ(media(db), (std::vector<std::string>{"N1@1", "S1@0"})); }},
+      {"a shelf media element of a taken barcode", lc::kDomainAdmin,
+       {shelf(9, 1, "Shelf A"), {8181, words({4}) + std::string("S1") + '\0'}, lc::op(119)},
+       "119 0 Failed to add media for shelf. Reason: There are duplicate barcodes present.", nullptr},
+      {"create media without input", lc::kDomainAdmin, {shelf(9, 1, "Shelf A"), lc::op(119)},
+       "119 0 Protocol error. Necessary input is missing t process this operation: 119", nullptr},
+      {"change: disable, rename, describe", lc::kDomainAdmin,
+       {shelf(9, 0, "Shelf Z"), textElement(8154, "moved"), lc::op(15)}, "15 1",
+       [](mm::test::TestDb& db) {
+         const auto rows = db.rows("SELECT LibraryEnabled, AliasName, Descript FROM MMLibrary WHERE LibraryId = 9");
+         EXPECT_EQ(mm::db::asText(rows[0][0]) + "|" + mm::db::asText(rows[0][1]) + "|" + mm::db::asText(rows[0][2]),
+                   "0|Shelf Z|moved");
+       }},
+      {"code 5: logged, success", lc::kDomainAdmin, {shelf(9, 1, "Shelf A"), lc::op(5)}, "5 1", nullptr},
+      {"uninstall a tape library: refused", lc::kDomainAdmin, {shelf(1, 1, "x"), lc::op(2)}, "2 0 The user*",
+       [](mm::test::TestDb& db) { EXPECT_EQ(db.count("MMLibrary", "LibraryId = 1"), 1); }},
+      {"a user without the media movement right", lc::kOperator, {shelf(0, 1, "Shelf B"), lc::op(16)},
+       "16 0 The user*", [](mm::test::TestDb& db) { EXPECT_EQ(db.count("MMLibrary"), 3); }},
+      {"uninstall", lc::kDomainAdmin, {shelf(9, 1, "Shelf A"), lc::op(2)}, "2 1",
+       [](mm::test::TestDb& db) { EXPECT_EQ(db.count("MMLibrary", "LibraryId = 9"), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mm::test::TestDb db;
+    addShelves(db);
+    EvMediaMgr mgr;
+    const auto replies = mm::test::repliesOf(mm::test::callHost(mgr, "EvMediaMgr::onMsgShelfLibraryControl", c.user,
+                                                                 mm::test::request(c.elements)));
+    ASSERT_EQ(replies.size(), 1u);
+    if (c.reply.back() == '*')
+      EXPECT_EQ(replies[0].substr(0, c.reply.size() - 1), c.reply.substr(0, c.reply.size() - 1));
+    else
+      EXPECT_EQ(replies[0], c.reply);
+    if (c.check) c.check(db);
+    EXPECT_TRUE(mm::test::alertTexts(db).empty());
+  }
+}
+
+// Each path makes one change (the changes of a request commit one by one).
+TEST(ShelfLibraryControlFaultSweep, CreateMediaDisableRename) {
+  const std::vector<std::vector<Element>> requests = {
+      {shelf(9, 1, "Shelf A"), textElement(2251, "N1"), textElement(2251, "N2"), lc::op(119)},
+      {shelf(9, 0, "Shelf A"), lc::op(15)},
+      {shelf(9, 1, "Shelf Z"), lc::op(15)},
+  };
+  for (const auto& elements : requests) {
+    mm::test::SweepRequest request;
+    request.hostCall = "EvMediaMgr::onMsgShelfLibraryControl";
+    request.userId = lc::kDomainAdmin;
+    request.binary = mm::test::request(elements);
+    mm::test::SweepChecks checks;
+    checks.absorbed = mm::test::absorbedWithSuccessReply;
+    checks.survivors = mm::test::checkBeforeOrServed;
+    EXPECT_GT(mm::test::faultSweep({{}, addShelves}, request, checks).statements, 0);
+  }
+}
+
+}  // namespace
