@@ -81,6 +81,15 @@ std::string offlineText(int reason, unsigned long locale) {
   return text;
 }
 
+// The reference to a media agent that opens each record.
+KvEntities::MediaAgentEntity mediaAgentEntity(int clientId, const char* name, const char* displayName) {
+  KvEntities::MediaAgentEntity entity;
+  entity.setInt(0, clientId);
+  entity.setText(1, name);
+  entity.setText(6, displayName);
+  return entity;
+}
+
 App::PathInfo pathInfo(const std::string& path) {
   App::PathInfo info;
   info.setText(1, path);
@@ -168,11 +177,7 @@ bool EvMediaMgr::onMsgGetMediaAgentsForScaleoutConfiguration(App::GetMediaAgents
   MessageList* records = response->list(1);
   const int end = mm::request::eachRow(list, [&](const MMGetMediaAgentsForScaleoutConfiguration_t& r) {
     App::MediaAgentInfo record;
-    KvEntities::MediaAgentEntity entity;
-    entity.setInt(0, r.o_MediaAgentId);
-    entity.setText(1, r.o_MediaAgentName);
-    entity.setText(6, r.o_MediaAgentDisplayName);
-    record.setObject(1, entity);
+    record.setObject(1, mediaAgentEntity(r.o_MediaAgentId, r.o_MediaAgentName, r.o_MediaAgentDisplayName));
     records->append(record);
   });
   if (end == mm::db::kNoData) {
@@ -220,11 +225,7 @@ bool EvMediaMgr::onMsgGetMediaAgentsInfo(App::GetMediaAgentsRequest*& request, A
     bool stopped = false;
     const int end = mm::request::eachRow(list, [&](const MMS2GetMediaAgentList_t& r) {
       App::MediaAgentInfo record;
-      KvEntities::MediaAgentEntity entity;
-      entity.setInt(0, r.o_hostClientId);
-      entity.setText(1, r.o_hostName);
-      entity.setText(6, r.o_hostDisplayName);
-      record.setObject(1, entity);
+      record.setObject(1, mediaAgentEntity(r.o_hostClientId, r.o_hostName, r.o_hostDisplayName));
       App::OSInfo os;
       os.setInt(1, r.o_SystemOsId);
       os.object(6)->setText(1, r.o_SystemOsVersion);
@@ -301,11 +302,7 @@ bool EvMediaMgr::onMsgGetMediaAgentsInfo(App::GetMediaAgentsRequest*& request, A
     return false;
   }
   App::MediaAgentInfo record;
-  KvEntities::MediaAgentEntity entity;
-  entity.setInt(0, clientId);
-  entity.setText(1, info.HostName);
-  entity.setText(6, info.DisplayName);
-  record.setObject(1, entity);
+  record.setObject(1, mediaAgentEntity(clientId, info.HostName, info.DisplayName));
 
   std::string cachePath;
   properties.getIdxCachePath(cachePath);
