@@ -172,6 +172,8 @@ TEST_F(MediaAgentViewsPower, OperationOutcomesAsTheControlAnswers) {
     EXPECT_EQ(mm::test::callTextsWithArguments(db),
               std::vector<std::string>{std::string("CloudPower performCloudVMOperations 11: ") + c.arguments});
     EXPECT_EQ(db.count("MMPowerMgmtHost"), 0);  // the control's answer changes no row
+    // The audit record is the sender's, not the object's current user's (0).
+    EXPECT_EQ(db.count("AuditTrail", "userId = 2", {}, mm::db::DbFile::Platform), 1);
   }
 }
 
