@@ -159,7 +159,9 @@ void runRequestCase(const Case& c, bool noCallsWithoutCheck) {
     c.check(db);
   } else {
     EXPECT_EQ(db.committedRows(), before);
-    if (noCallsWithoutCheck) EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{});
+    if (noCallsWithoutCheck) {
+      EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{});
+    }
   }
   EXPECT_EQ(mm::db::openTranCount(), 0u);
 }
