@@ -61,7 +61,9 @@ auto servedDespite(Failed failed) {
 void rowByRow(const Snapshot& before, const Snapshot& served, const Snapshot& after) {
   for (const auto& [table, rows] : mm::test::mainRows(after)) {
     if (table == "sqlite_sequence") continue;
-    if (table == "Tasks" || table == "JMJobInfo") EXPECT_TRUE(rows.empty()) << table << " holds a job of a failed run";
+    if (table == "Tasks" || table == "JMJobInfo") {
+      EXPECT_TRUE(rows.empty()) << table << " holds a job of a failed run";
+    }
     for (const std::string& row : rows)
       EXPECT_TRUE(has(before, table, row) || has(served, table, row)) << table << " holds a row of neither run: " << row;
   }

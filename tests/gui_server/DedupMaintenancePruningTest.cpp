@@ -51,7 +51,9 @@ TEST(DedupValidateAndPrune, RefusalsEachWithItsMessageId) {
     MediaManager::QErrorMsg reply;
     ASSERT_EQ(reply.unserialize(out.text), 0) << out.text;
     EXPECT_EQ(reply.getInt(1), c.id);
-    if (c.id != 0x4200000c) EXPECT_EQ(reply.getText(2), locText(c.id));
+    if (c.id != 0x4200000c) {
+      EXPECT_EQ(reply.getText(2), locText(c.id));
+    }
     EXPECT_EQ(db.committedRows(), before);
     EXPECT_TRUE(mm::test::auditTexts(db).empty());
   }

@@ -156,7 +156,9 @@ TEST_F(DedupReconstruction, NoJobWhenNothingPasses) {
     EXPECT_EQ(fresh.count("Tasks"), 0);
     EXPECT_EQ(fresh.count("JMJobInfo"), 0);
     // The marks cleared before the judgement stay cleared.
-    if (c.corrupted) EXPECT_EQ(fresh.count("IdxSIDBSubStore", "SubStoreId = 72 AND flags = 0"), 1);
+    if (c.corrupted) {
+      EXPECT_EQ(fresh.count("IdxSIDBSubStore", "SubStoreId = 72 AND flags = 0"), 1);
+    }
   }
 }
 

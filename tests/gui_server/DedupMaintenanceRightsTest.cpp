@@ -70,8 +70,12 @@ TEST(DedupMaintenanceRights, RefusedWithoutTheRightLeavingNothing) {
     EvMediaMgr mgr;
     const Outcome out = c.hostCall ? runHostCall(mgr, c.hostCall, c.text, kViewer)
                                    : runXml(mgr, c.typeCode, c.text, kViewer);
-    if (!c.refusal.empty()) EXPECT_NE(textsOf(out.text).find(c.refusal), std::string::npos) << out.text;
-    if (c.hostCall == kPruning) EXPECT_EQ(out.result, 0);
+    if (!c.refusal.empty()) {
+      EXPECT_NE(textsOf(out.text).find(c.refusal), std::string::npos) << out.text;
+    }
+    if (c.hostCall == kPruning) {
+      EXPECT_EQ(out.result, 0);
+    }
     EXPECT_EQ(db.committedRows(), before);
     EXPECT_TRUE(mm::test::auditTexts(db).empty());
     EXPECT_TRUE(mm::test::callTexts(db).empty());
@@ -82,7 +86,9 @@ TEST(DedupMaintenanceRights, RefusedWithoutTheRightLeavingNothing) {
     EvMediaMgr other;
     const Outcome ok = c.hostCall ? runHostCall(other, c.hostCall, c.text, kOperator)
                                   : runXml(other, c.typeCode, c.text, kOperator);
-    if (!c.refusal.empty()) EXPECT_EQ(textsOf(ok.text).find(c.refusal), std::string::npos) << ok.text;
+    if (!c.refusal.empty()) {
+      EXPECT_EQ(textsOf(ok.text).find(c.refusal), std::string::npos) << ok.text;
+    }
     EXPECT_TRUE(alertComments(granted).empty());
   }
 }
