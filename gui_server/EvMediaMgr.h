@@ -846,6 +846,19 @@ class EvMediaMgr : public EvReturnData {
   // command is built.  True when every command ran (exit 0 or 259), or
   // when there was nothing to prefetch.
   static bool Prefetch(const std::string& hostName, const std::vector<std::string>& barcodes);
+  // (EvMediaMgr_MediaControl_jobs.cpp) Renames the barcodes of the media
+  // MEDIAIDS of library LIBRARYID by rename operation OPERATIONID with TEXT
+  // (procedure MMS2BulkRenameBarCode, inputs bound): true when renamed;
+  // false when the procedure could not run (ERRORCODE unchanged) or refused
+  // (ERRORCODE its -1 or -2).
+  bool performRenameBarcodeOperation(unsigned long libraryId, const std::vector<long long>& mediaIds,
+                                     unsigned long operationId, const char* text, int& errorCode);
+  // Writes the audit record of a job-state change of medium MEDIAID (audit
+  // operations 0x54000020, 0x54000021, 0x54000022 only: 0 for another):
+  // its policy, copy and barcode ("N/A" when unreadable) and the job ids,
+  // 50 to a parameter.  1 without a record when JOBIDS is empty; else the
+  // result of the write.
+  int logModifyJobStateGAT(int auditOperation, int userId, int mediaId, int copyId, const std::vector<int>& jobIds);
 
   // EvMediaMgr_LibraryViews.cpp (and _properties.cpp, _list.cpp,
   // _listXml.cpp, _vendors.cpp): the library views, all called by the host

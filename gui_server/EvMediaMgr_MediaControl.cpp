@@ -14,9 +14,11 @@
 // Media): a medium of another library, or one that does not exist, is
 // refused there and nothing is changed.
 //
-// Operations that are not built yet answer a failure naming them, never a
-// success; so do a schedule item asking to schedule and the container and
-// location creations the container and location elements ask for.
+// A schedule item (second word 1) starts the request transaction: until the
+// scheduled export commits it, every change the operations make shares it,
+// and the closing step rolls it back (so does a failure reply); no outside
+// call runs while it is open.  Audit records made meanwhile are written on
+// commit and dropped on rollback.
 #include "gui_server/EvMediaMgr_MediaControl.h"
 
 #include <algorithm>
@@ -24,11 +26,17 @@
 #include <iterator>
 
 #include "gui_server/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/RequestAudit.h"
 #include "gui_server/RequestOperations.h"
 #include "platform/db/DBtran.h"
+#include "platform/external/EvExternal.h"
 #include "platform/jobs/EvJobMgr.h"
 #include "platform/mm/KVMMmedInfo.h"
+#include "platform/mm/MMContainerInfo.h"
 #include "platform/mm/MediaIdRecords.h"
+#include "platform/mmdb/MMS2BaseError.h"
+#include "platform/movement/KVMMContainer.h"
+#include "platform/movement/KVMMDBExportLocation.h"
 #include "platform/msg/MessageNames.h"
 
 MM_HOST_CALL_AREA(MediaControl) {
@@ -48,6 +56,11 @@ constexpr unsigned long kMsgInvalidDestination = 0x23000327;
 constexpr unsigned long kMsgNotAvailable = 0x23000706;  // the code, the operation's name
 constexpr unsigned long kMsgNotInSchedule = 0x2300070b;  // the code, what it calls
 constexpr unsigned long kMsgTaskNotAdded = 0x42000010;
+constexpr unsigned long kMsgNotScheduled = 0x23000319;
+constexpr int kAuditContainerAdded = 0x5400002b;
+constexpr int kParamContainerName = 0x550000bb;
+constexpr int kContainerFlag = 50;
+constexpr int kEntityLibrary = 9;
 constexpr long kRunNow = 4;
 constexpr unsigned long kFailed = 0;
 constexpr unsigned long kSucceeded = 1;
@@ -82,35 +95,35 @@ using R = Request;
 
 // Every code the request knows, ascending; any other code is unknown.
 constexpr Operation kOperations[] = {
-    {2, "delete media", nullptr},
-    {5, "export media", nullptr},
-    {15, "change media properties", nullptr},
-    {18, "move media to a spare media group", nullptr},
+    {2, "delete media", &R::deleteMedia},
+    {5, "export media", &R::exportMedia},
+    {15, "change media properties", &R::changeProperties},
+    {18, "move media to a spare media group", &R::moveToSpareGroup},
     {35, "identify new media in slots", &R::identifyNewMedia},
-    {43, "mark media full", nullptr},
-    {45, "migrate spare media to another library", nullptr},
-    {59, "export and delete a medium", nullptr},
-    {66, "mark media with status 4", nullptr},
-    {73, "set the erasable state of media sides", nullptr},
+    {43, "mark media full", &R::markStatus},
+    {45, "migrate spare media to another library", &R::migrateSpares},
+    {59, "export and delete a medium", &R::exportAndDelete},
+    {66, "mark media with status 4", &R::markStatus},
+    {73, "set the erasable state of media sides", &R::setErasableState},
     {74, "submit a blind media inventory", &R::inventoryTask},
     {76, "mount and search a blind medium", &R::mountAndSearch},
-    {91, "mark media appendable", nullptr},
+    {91, "mark media appendable", &R::markStatus},
     {100, "erase media", &R::eraseTask},
     {101, "erase media", &R::eraseTask},
-    {102, "modify the job state of media", nullptr},
+    {102, "modify the job state of media", &R::modifyJobState},
     {114, "mount a volume in a drive", &R::mountVolume},
-    {117, "rename barcodes", nullptr},
+    {117, "rename barcodes", &R::renameBarcodes},
     {122, "export media through media movement", &R::movementTask},
-    {123, "mark barcodes as scratch", nullptr},
-    {127, "prevent media reuse", nullptr},
-    {130, "recycle media into a spare media group", nullptr},
-    {133, "modify the job state of media", nullptr},
+    {123, "mark barcodes as scratch", &R::markScratch},
+    {127, "prevent media reuse", &R::preventReuseOrRecycle},
+    {130, "recycle media into a spare media group", &R::preventReuseOrRecycle},
+    {133, "modify the job state of media", &R::modifyJobState},
     {140, "pin or unpin media", &R::pinMedia},
     {142, "recall media through media movement", &R::movementTask},
-    {144, "recopy the jobs of media", nullptr},
-    {145, "move media between libraries", nullptr},
-    {147, "mark media with status 5", nullptr},
-    {151, "clear a media attribute", nullptr},
+    {144, "recopy the jobs of media", &R::recopyJobs},
+    {145, "move media between libraries", &R::moveBetweenLibraries},
+    {147, "mark media with status 5", &R::markStatus},
+    {151, "clear a media attribute", &R::clearAttribute},
     {163, "pick media for refreshing", &R::pickForRefreshing},
     {164, "unpick media for refreshing", &R::pickForRefreshing},
     {169, "prefetch media", &R::prefetchMedia},
@@ -157,7 +170,10 @@ int Request::run() {
   mm::request::ElementWalk walk(*info_);
   Step step = Step::Next;
   while (step == Step::Next && walk.next()) step = element(walk.type(), walk.element());
-  if (step == Step::Answered) return result_;
+  if (step == Step::Answered) {
+    endSchedule();
+    return result_;
+  }
   if (step == Step::Next && walk.cutShort()) {
     responder_.log().error("Element [%u] of length [%u] does not fit the request", walk.type(), walk.length());
     failWalk(text(mm::request::kMsgWalkCutShort));
@@ -216,11 +232,19 @@ Step Request::element(unsigned int type, const mm::request::ElementView& e) {
       return Step::Next;
     }
     case 4060: return scheduleItem(e);
+    case common::kTargetSpareGroup: {
+      char name[1024];
+      EvExternal names(0);
+      names.getSpareGroupName(e.word(0), name, sizeof name);
+      state_.targetSpareGroupName = name;
+      return Step::Next;
+    }
     case 8107: {
       const int id = std::max(e.word(0), 0);
       const std::string_view name = e.text(4);
       const bool pattern = id == 0 && !name.empty() && isNamePattern(name);
       state_.containerId = id;
+      state_.containerName = name;
       state_.containerPattern = pattern ? std::string(name) : std::string();
       state_.createContainer = id == 0 && !name.empty() && !pattern;
       return Step::Next;
@@ -233,11 +257,6 @@ Step Request::element(unsigned int type, const mm::request::ElementView& e) {
       return Step::Next;
     default: return Step::Next;
   }
-}
-
-Step Request::scheduleItem(const mm::request::ElementView& e) {
-  if (e.word(1) != 1) return Step::EndWalk;
-  return failWalk(text(kMsgNotAvailable, static_cast<unsigned long>(state_.operationCode), "schedule media operations"));
 }
 
 Step Request::destinationLocation(const mm::request::ElementView& e) {
@@ -287,13 +306,49 @@ Step Request::beforeOperation() {
       return answer(kFailed, refused.text());
     }
   }
-  if (state_.createContainer) return failWalk(text(kMsgNotAvailable, 0UL, "create a container"));
-  if (state_.createDestination || state_.createSecondLocation)
-    return failWalk(text(kMsgNotAvailable, 0UL, "create an export location"));
+  if (state_.createContainer)
+    if (Step step = createContainer(); step != Step::Next) return step;
+  if (state_.createDestination)
+    if (Step step = createLocation(KVMMDBExportLocation::kTypeDestination, state_.destinationLocationId,
+                                   state_.textAt(8464, 8));
+        step != Step::Next)
+      return step;
+  if (state_.createSecondLocation)
+    if (Step step = createLocation(KVMMDBExportLocation::kTypeInTransit, state_.secondLocationId,
+                                   state_.textAt(8467, 8));
+        step != Step::Next)
+      return step;
+  return Step::Next;
+}
+
+Step Request::createContainer() {
+  MMContainerInfo info;
+  mm::log::copyTextCut(state_.containerName, info.containerName, sizeof info.containerName);
+  info.flag = kContainerFlag;
+  KVMMContainer containers(1);
+  if (containers.addContainer(info) != 0) return failWalk(responder_.failureText(containers));
+  state_.createContainer = false;
+  state_.containerId = info.containerId;
+  mm::request::AuditRecord(kEntityLibrary, state_.libraryId, kAuditContainerAdded, who().user)
+      .param(kParamContainerName, state_.containerName)
+      .write();
+  return Step::Next;
+}
+
+Step Request::createLocation(int kind, int& id, const std::string& name) {
+  KVMMDBExportLocation locations(mmDebug_);
+  if (locations.addExportLocation(id, name.c_str(), kind, "", nullptr) != 0)
+    return failWalk(responder_.failureText(locations));
+  (kind == KVMMDBExportLocation::kTypeDestination ? state_.createDestination : state_.createSecondLocation) = false;
   return Step::Next;
 }
 
 int Request::closeWalk() {
+  const bool notScheduled = state_.scheduled && !state_.taskSubmitted;
+  if (notScheduled) responder_.answerPlain(false, text(kMsgNotScheduled));
+  // Also a set-up that failed after the transaction began leaves nothing.
+  endSchedule();
+  if (notScheduled) return 0;
   if (state_.walkFailed) {
     answer(kFailed, state_.failureText);
     return 0;
@@ -323,10 +378,33 @@ Step Request::admitMedium(long long mediaId) {
   return admit(LibraryAccessScope::Target::Media, static_cast<long>(mediaId));
 }
 
-std::string Request::barcodeOf(long long mediaId) {
+Step Request::admitMedia() {
+  for (long long id : state_.media)
+    if (id != 0)
+      if (Step step = admitMedium(id); step != Step::Next) return step;
+  return Step::Next;
+}
+
+std::string Request::barcodeOf(long long mediaId, MediumFacts* facts) {
   MMMedia_t row;
   if (mediaDB_.getInfo(static_cast<int>(mediaId), row) != 0) return {};
+  if (facts != nullptr) *facts = MediumFacts{true, row.IsInMediaGroup, row.MediaTypeId};
   return row.BarCode;
+}
+
+std::vector<MediaIdInfo> Request::mediaRecords(bool withBarcodes, std::vector<MediumFacts>* facts) {
+  std::vector<MediaIdInfo> records(state_.media.size());
+  if (withBarcodes) state_.barcodeList.clear();
+  if (facts != nullptr) facts->assign(state_.media.size(), MediumFacts{});
+  for (size_t i = 0; i < state_.media.size(); ++i) {
+    // Ids are taken as the element's 32-bit value gave them.
+    records[i].MediaId = static_cast<int>(state_.media[i]);
+    if (!withBarcodes) continue;
+    const std::string barcode = barcodeOf(state_.media[i], facts != nullptr ? &(*facts)[i] : nullptr);
+    mm::log::copyTextCut(barcode, records[i].BarCode, sizeof records[i].BarCode);
+    appendJoined(state_.barcodeList, barcode);
+  }
+  return records;
 }
 
 void Request::rebuildBarcodeList() {
@@ -350,6 +428,8 @@ Step Request::callsOutside(const char* what) {
 
 Step Request::failPlatform(const KVMMbase& object) { return answer(kFailed, responder_.failureText(object)); }
 
+Step Request::failData(const MMS2BaseError& object) { return answer(kFailed, responder_.failureText(object)); }
+
 Step Request::taskNotAdded() {
   responder_.log().error("Could not add task");
   return failWalk(text(kMsgTaskNotAdded));
@@ -361,9 +441,11 @@ void Request::runTask(long long taskId) {
   jobs.convertToTask(jobHandle_, state_.domainId, 0, static_cast<unsigned long>(who().user), taskId, kRunNow);
 }
 
-std::string Request::libraryName() const {
+std::string Request::libraryName() const { return libraryName(state_.libraryId); }
+
+std::string Request::libraryName(long libraryId) const {
   char name[EvMediaMgr::kLibraryNameSize];
-  return EvMediaMgr::getLibraryName(static_cast<unsigned long>(static_cast<unsigned int>(state_.libraryId)), name);
+  return EvMediaMgr::getLibraryName(static_cast<unsigned long>(static_cast<unsigned int>(libraryId)), name);
 }
 
 }  // namespace mm::mediacontrol

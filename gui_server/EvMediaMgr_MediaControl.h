@@ -4,7 +4,12 @@
 //
 //   EvMediaMgr_MediaControl.cpp         registration, walk, elements, the steps
 //                                       before each operation, codes, closing step
-//   EvMediaMgr_MediaControl_status.cpp  status and attribute operations (pin)
+//   EvMediaMgr_MediaControl_schedule.cpp  the schedule item, the scheduled
+//                                       export's task, the request transaction's end
+//   EvMediaMgr_MediaControl_media.cpp   deletion, export and moves of media
+//   EvMediaMgr_MediaControl_status.cpp  status and attribute operations
+//   EvMediaMgr_MediaControl_jobs.cpp    the job state and recopy of the jobs on
+//                                       media, bulk barcode renames
 //   EvMediaMgr_MediaControl_tasks.cpp   identification, inventory and erase
 //                                       tasks of a library (35, 74, 100, 101)
 //   EvMediaMgr_MediaControl_mounts.cpp  mount and search, mount a volume (76, 114)
@@ -24,6 +29,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,10 +38,16 @@
 #include "gui_server/LibraryAccessScope.h"
 #include "gui_server/RequestElements.h"
 #include "gui_server/RequestResponder.h"
+#include "platform/audit/EvAlertEx.h"
+#include "platform/db/DBtran.h"
+#include "platform/jobs/EvSchedAdminTask.h"
+#include "platform/jobs/EvScheduleMgr.h"
+#include "platform/mm/MediaIdRecords.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/mmdb/MMMediaDB.h"
 
 class KVMMbase;
+class MMS2BaseError;
 
 namespace mm::mediacontrol {
 
@@ -48,6 +60,40 @@ enum Element : unsigned int {
   kMediaId = 4114,
   kDisplayAttributes = 8274,
   kPinTime = 9202,
+};
+
+// Element types and audit values of the deletion, export, move, status and
+// job files (their files name them through `using namespace common`).
+namespace common {
+enum Element : unsigned int {
+  kTimeZone = 2626,
+  kTaskDescription = 2333,
+  kLibraryId = 4108,
+  kSpareGroup = 4109,
+  kTargetSpareGroup = 4111,
+  kExportLocation = 4118,
+  kContainer = 8107,
+  kRename = 8177,
+  kTargetLibrary = 8272,
+  kSlotList = 8320,
+  kExportFlag = 8351,
+  kErasableState = 9221,
+  kBulkExport = 9678,
+};
+inline constexpr int kEntityLibrary = 9;
+inline constexpr int kEntityMedia = 46;
+inline constexpr int kEntityMountPath = 52;
+inline constexpr int kParamLibraryName = 0x550000bf;
+inline constexpr int kParamBarcodes = 0x55000005;
+inline constexpr int kParamJobs = 0x55000003;
+}  // namespace common
+
+// What the steps read of each medium of the media list when they build the
+// media records.
+struct MediumFacts {
+  bool read = false;  // the row was read
+  int isInMediaGroup = 0;
+  int mediaTypeId = 0;
 };
 
 // How a step ends: the walk goes on, the walk is over (the closing step
@@ -87,8 +133,17 @@ struct RequestState {
   int destinationLocationId = 0;
   int recallLocationId = 0;
   int secondLocationId = 0;
+  // The name of the container element (the new container's, once made).
+  std::string containerName;
+  // The name of the target spare group of element 4111, read at once.
+  std::string targetSpareGroupName;
+  // A schedule item set up the request's schedule on the request
+  // transaction.
+  bool scheduled = false;
   // An operation submitted its work as a task (or scheduled it).
   bool taskSubmitted = false;
+  // The jobs of the job-state changes (the platform fills it at each call).
+  std::vector<int> jobIds;
   bool walkFailed = false;
   std::string failureText;
 
@@ -110,8 +165,25 @@ class Request {
   // Walks the request and answers it; the handler's result.
   int run();
 
+  // Operations (EvMediaMgr_MediaControl_media.cpp).
+  Step deleteMedia();           // 2
+  Step exportMedia();           // 5
+  Step moveToSpareGroup();      // 18
+  Step migrateSpares();         // 45
+  Step exportAndDelete();       // 59
+  Step moveBetweenLibraries();  // 145
   // Operations (EvMediaMgr_MediaControl_status.cpp).
-  Step pinMedia();
+  Step changeProperties();      // 15
+  Step markStatus();            // 43, 66, 91, 147
+  Step setErasableState();      // 73
+  Step markScratch();           // 123
+  Step preventReuseOrRecycle(); // 127, 130
+  Step pinMedia();              // 140
+  Step clearAttribute();        // 151
+  // Operations (EvMediaMgr_MediaControl_jobs.cpp).
+  Step modifyJobState();        // 102, 133
+  Step renameBarcodes();        // 117
+  Step recopyJobs();            // 144
   // Operations (EvMediaMgr_MediaControl_tasks.cpp).
   Step identifyNewMedia();
   Step inventoryTask();
@@ -134,7 +206,16 @@ class Request {
   // The steps before every operation: the library of the last medium, the
   // barcode list, the administer right, the creations asked for.
   Step beforeOperation();
+  Step createContainer();
+  Step createLocation(int kind, int& id, const std::string& name);
   int closeWalk();
+  // Stores the scheduled export's task with the schedule and commits the
+  // request transaction: Next, or the walk stopped (logged) with the task
+  // not submitted.
+  Step submitScheduledExport();
+  // Rolls the request transaction back when it is open and frees the
+  // schedule objects.
+  void endSchedule();
 
   // The operation reply of the current code with STATUS and TEXT; the
   // request is over.
@@ -144,8 +225,16 @@ class Request {
   // The check at the point of a change of medium MEDIAID: Next, or the
   // refusal answered.
   Step admitMedium(long long mediaId);
-  // The barcode of MEDIAID (empty when it cannot be read).
-  std::string barcodeOf(long long mediaId);
+  // The check of every medium of the media list (ids 0 of slot positions
+  // aside): Next, or the first refusal answered.
+  Step admitMedia();
+  // The barcode of MEDIAID (empty when it cannot be read); FACTS, when
+  // given, gets what was read of it.
+  std::string barcodeOf(long long mediaId, MediumFacts* facts = nullptr);
+  // The media records of the media list in order, with barcodes (the
+  // barcode list rebuilt from them; FACTS gets what was read of each) or
+  // with the ids alone.
+  std::vector<MediaIdInfo> mediaRecords(bool withBarcodes, std::vector<MediumFacts>* facts = nullptr);
   // Rebuilds the barcode list from the media list's barcodes.
   void rebuildBarcodeList();
   // The check at the point of a change of the entity KIND/ID: Next, or the
@@ -157,6 +246,7 @@ class Request {
   Step callsOutside(const char* what);
   // A failed call of OBJECT: its failure text answered, the request over.
   Step failPlatform(const KVMMbase& object);
+  Step failData(const MMS2BaseError& object);
   // A task that could not be added: logged, the walk stopped with the
   // failure pending.
   Step taskNotAdded();
@@ -167,8 +257,10 @@ class Request {
   // The job service is told to run task TASKID now; the task counts as
   // submitted.
   void runTask(long long taskId);
-  // The alias name of the request's library ("Unknown Library Id [N]").
+  // The alias name of the request's library ("Unknown Library Id [N]"),
+  // or of library LIBRARYID.
   std::string libraryName() const;
+  std::string libraryName(long libraryId) const;
 
   const mm::request::Identity& who() const { return responder_.identity(); }
   template <class... A>
@@ -185,6 +277,13 @@ class Request {
   MMMediaDB mediaDB_{mmDebug_};
   long long jobHandle_;
   int result_ = 0;
+  // The request transaction and the schedule objects on it (scheduling only).
+  DBtran tran_{false};
+  std::unique_ptr<EvScheduleMgr> scheduleMgr_;
+  std::unique_ptr<EvSchedAdminTask> scheduleTask_;
+  EvScheduleMgr* schedule_ = nullptr;  // the manager the schedule service gave back
+  ScheduleViewSetItem scheduleItem_;
+  EvAlertEx alert_;  // handed to the schedule service only
 };
 
 }  // namespace mm::mediacontrol

@@ -14,6 +14,7 @@
 #include "platform/effects/Command.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/EvDebug.h"
+#include "platform/log/EvGetLocText.h"
 #include "platform/hostinfo/KVPlatformInfo.h"
 #include "platform/net/CBaseSecureSocket.h"
 #include "platform/net/MessageInfo.h"
@@ -142,6 +143,14 @@ int EvExternal::getMountPathName(int mountPathId, std::string& name) {
                                       "SELECT MountPathName FROM MMS2getMountPathNameGUIView WHERE MountPathId = :id",
                                       {static_cast<int64_t>(mountPathId)});
   if (result.code == mm::db::kOk) name = mm::db::asText(result.rows[0][0]);
+  return result.code;
+}
+
+int EvExternal::getSpareGroupName(int spareGroupId, char* name, unsigned long size) {
+  const auto result = mm::db::execSql(mm::db::DbFile::Main,
+                                      "SELECT SpareGroupName FROM MMSpareGroup WHERE SpareGroupId = ?1",
+                                      {int64_t{spareGroupId}});
+  mm::log::copyTextCut(result.code == mm::db::kOk ? mm::db::asText(result.rows[0][0]) : std::string(), name, size);
   return result.code;
 }
 

@@ -84,6 +84,11 @@ class EvExternal {
   // no such mount path; another code on a database error (logged by the read).  NAME is
   // emptied first.
   int getMountPathName(int mountPathId, std::string& name);
+  // The name of spare media group SPAREGROUPID (MMSpareGroup.SpareGroupName)
+  // into NAME (at most SIZE - 1 bytes, cut at a UTF-8 boundary; empty when
+  // the group has no row).  Returns 0; 100 when there is no such group;
+  // another code on a database error.  REQUIRES: NAME holds SIZE bytes.
+  int getSpareGroupName(int spareGroupId, char* name, unsigned long size);
 
   // The name of the client CLIENTID (APP_Client.name) into NAME, for a
   // message.  0; 100 when there is no such client; another code on a

@@ -11,6 +11,7 @@
 
 #include "Db/Tbl/MMLibrary.h"
 #include "platform/db/SqlExec.h"
+#include "platform/mmdb/EngineTran.h"
 
 KVMMlibInfo::KVMMlibInfo(int) {}
 
@@ -197,4 +198,52 @@ int KVMMlibInfo::getNewMediaSlotMap(std::vector<MMSlotMap>& map) {
   }
   map = std::move(read);
   return 0;
+}
+
+int KVMMlibInfo::getHost(std::string& host) {
+  host.clear();
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT c.name FROM MMLibraryController lc JOIN APP_Client c ON c.id = lc.ClientId"
+                                 " WHERE lc.LibraryId = ?1 ORDER BY lc.LibraryControllerId LIMIT 1",
+                                 {int64_t{m_libraryId}});
+  if (r.code != mm::db::kOk) {
+    setLastError(r.code, "library [" + std::to_string(m_libraryId) + "]: " +
+                             (r.code == mm::db::kNoData ? "no host" : r.error));
+    return -1;
+  }
+  host = mm::db::asText(r.rows[0][0]);
+  return setLastError(0);
+}
+
+int KVMMlibInfo::setScratch(const std::vector<std::string>& barcodes) {
+  constexpr int kSpareStatus = 5;
+  std::string error;
+  EngineTran tran(nullptr);
+  if (int code = tran.begin(error)) return setLastError(code, error) == 0 ? 0 : -1;
+  int result = 0;
+  for (size_t i = 0; i < barcodes.size() && result == 0; ++i) {
+    const auto media = mm::db::execSql(mm::db::DbFile::Main,
+                                       "SELECT MediaId FROM MMMedia WHERE LibraryId = ?1 AND BarCode = ?2",
+                                       {int64_t{m_libraryId}, barcodes[i]});
+    if (media.code != mm::db::kOk) {
+      result = media.code == mm::db::kNoData ? mm::db::kErrNoRowChanged : media.code;
+      error = media.code == mm::db::kNoData ? "no medium of library [" + std::to_string(m_libraryId) +
+                                                  "] has the barcode [" + barcodes[i] + "]"
+                                            : media.error;
+      break;
+    }
+    for (const auto& row : media.rows) {
+      const auto r = mm::db::execSql(mm::db::DbFile::Main, "UPDATE MMVolume SET VolumeFlags = ?2 WHERE MediaId = ?1",
+                                     {mm::db::asInt(row[0]), int64_t{kSpareStatus}});
+      if (!r.ok()) {
+        result = r.code;
+        error = r.error;
+        break;
+      }
+    }
+  }
+  result = tran.end(result, error);
+  if (result == 0) return setLastError(0);
+  setLastError(result, error);
+  return -1;
 }

@@ -65,6 +65,15 @@ class KVMMlibInfo : public KVMMbase {
   // The alias name; the argument is accepted as callers pass it (null).
   // Valid until the next call on this object.
   const char* getLibAliasName(const char*);
+  // The host name of the library: the client of its first library
+  // controller (APP_Client.name) into HOST; -1 with HOST empty when it has
+  // none or it cannot be read.
+  int getHost(std::string& host);
+
+  // Marks the media of the library that BARCODES name as scratch: every
+  // volume of each gets the spare status (VolumeFlags 5).  -1 when a
+  // barcode names no medium of the library (nothing written).
+  int setScratch(const std::vector<std::string>& barcodes);
 
   // Hardware operations (arguments recorded in this order):
   //   importMedia(first, second)   the two import texts ("" for null)

@@ -10,9 +10,13 @@
 // Thread-safety: an object belongs to one thread.  Not copyable (KVMMbase).
 #pragma once
 
+#include <list>
 #include <string>
+#include <vector>
 
+#include "platform/mm/KVMMDBbase.h"  // VolumeFlags
 #include "platform/mm/KVMMbase.h"
+#include "platform/mm/MMDeletedJob.h"
 #include "platform/mm/MediaIdRecords.h"
 
 class KVMMmedInfo : public KVMMbase {
@@ -61,9 +65,55 @@ class KVMMmedInfo : public KVMMbase {
   // long, the flag, the int and BULKTEXT are accepted as callers pass them.
   int exportMediaBulk(const MediaIdInfo* records, int count, const char* location, long long, bool, int,
                       const char* bulkText);
+  // The same for one medium (operation "exportMedia"); the long is
+  // accepted as callers pass it (-1).
+  int exportMedia(int mediaId, const char* location, long long);
+  // Asks the library hardware (operation "exportMediaBySlot", target
+  // LIBRARYID; arguments the slot list, the barcode ("" for null) and the
+  // location) to export the media in the slots of SLOTLIST (slot names
+  // joined with ", ").  When it answers 0, one MMExportRequest row per
+  // medium found in those slots of the library records the export.
+  int exportMediaBySlot(const char* slotList, const char* barcode, int libraryId, const char* location);
+
+  // Deletes the COUNT media of RECORDS: their volumes, sides and rows (all
+  // or none).  -1 when one of them has no row.
+  int deleteMediaBulk(const MediaIdInfo* records, int count);
+  int deleteMedia(int mediaId);
+
+  // Moves the COUNT media of RECORDS into the spare media group SPAREGROUP
+  // (MMSpareGroup of the media's library): the jobs they hold are deleted
+  // (the archive chunks on their volumes), each job once into DELETED (the
+  // caller's, freed by the caller), and the media count as in a media
+  // group no more.  The flag is accepted as callers pass it (true).  -1
+  // when the group does not exist or a medium has no row (nothing written).
+  int moveMediaToSpareGroup(const MediaIdInfo* records, int count, int spareGroup, bool&,
+                            std::list<MMDeletedJob*>& deleted);
+  // Moves the COUNT spare media of RECORDS into the library LIBRARYID and
+  // its spare group SPAREGROUP.  -1 when the group is not one of that
+  // library or a medium has no row (nothing written).
+  int migrateSpares(const MediaIdInfo* records, int count, int libraryId, int spareGroup);
+  // Marks every volume of the COUNT media of RECORDS with STATUS.  -1 when a
+  // medium has no row (nothing written).
+  int markMediaStatus(const MediaIdInfo* records, int count, VolumeFlags status);
+  // Sets the barcode (BARCODE, unless null) and the export location (the
+  // location LOCATION names, unless null; empty: none) of MEDIAID.  -1 when
+  // the medium has no row or the location names none (nothing written).
+  int updateMediaInfo(int mediaId, const char* barcode, const char* location);
+
+  // The ids of the volumes of MEDIAID (ascending) into VOLUMES (the
+  // caller's, freed with deleteList) and their number into COUNT; VOLUMES
+  // null when there is none.
+  int getVolumeListForMedia(int mediaId, int*& volumes, int& count);
+  static void deleteList(int*& volumes);
 
  private:
   int fail(const std::string& text, int code = -1);
+  // Asks the hardware for OPERATION (ARGUMENTS and target LIBRARYID when
+  // given; else the location and the media ids, target the first medium's
+  // library) and records one MMExportRequest row per medium of MEDIA once
+  // it accepted.
+  int exportThroughHardware(const char* operation, const std::vector<int>& media, const char* location,
+                            const std::vector<std::string>* arguments, int libraryId = 0);
 
   int m_mediaId = 0;
   std::string m_barcode;

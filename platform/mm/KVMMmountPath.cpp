@@ -58,3 +58,18 @@ int KVMMmountPath::sendInitiatePruningReq(MediaManager::InitiatePruningReq*& req
   setLastError(answer.code, answer.code == 0 ? "" : "InitiatePruningReq failed with code " + std::to_string(answer.code));
   return 0;
 }
+
+int KVMMmountPath::getMountPathInfoByVolume(int volumeId, MMSMountpathInfo& info) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT p.MountPathId, p.MediaSideId FROM MMVolume v"
+                                 " JOIN MMMountPath p ON p.MountPathId = v.CurrMountPathId WHERE v.VolumeId = ?1",
+                                 {int64_t{volumeId}});
+  if (r.code != mm::db::kOk) {
+    setLastError(r.code, "volume [" + std::to_string(volumeId) + "]: " +
+                             (r.code == mm::db::kNoData ? "no such volume on a mount path" : r.error));
+    return -1;
+  }
+  info.Int1 = static_cast<int>(mm::db::asInt(r.rows[0][0]));
+  info.Int2 = static_cast<int>(mm::db::asInt(r.rows[0][1]));
+  return setLastError(0);
+}

@@ -58,6 +58,12 @@ class KVMMmountPath : public KVMMbase {
   // there and answers -1).
   int sendInitiatePruningReq(MediaManager::InitiatePruningReq*& request, int& error);
 
+  // The mount path that volume VOLUMEID is on now (MMVolume.CurrMountPathId)
+  // into INFO: its id (the first field) and media side (the second); the
+  // name field is left as it was.  -1 when the volume has no row or is on
+  // no mount path.
+  int getMountPathInfoByVolume(int volumeId, MMSMountpathInfo& info);
+
  private:
   MMSMountpathInfo m_info;
 };

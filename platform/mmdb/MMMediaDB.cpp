@@ -86,3 +86,69 @@ int MMMediaDB::getStringOfBarcodes(const std::vector<long long>& mediaIds, std::
 }
 
 void MMMediaDB::DeleteList(MMMedia_t*& list, const char* /*file*/, int /*line*/) { mm::mmdb::deleteList(list); }
+
+namespace {
+
+// 0 when medium MEDIAID has a row; 100 when not; another code on a failure.
+mm::db::SqlResult mediumRow(int mediaId) {
+  return mm::db::execSql(mm::db::DbFile::Main, "SELECT 1 FROM MMMedia WHERE MediaId = ?1", {int64_t{mediaId}});
+}
+
+std::string mediaWhat(int mediaId) { return "medium [" + std::to_string(mediaId) + "]"; }
+
+// Every file copy on medium MEDIAID (through MMMediaArchFiles) gets VALID.
+mm::db::SqlResult markFileCopies(int mediaId, int valid) {
+  return mm::db::execSql(mm::db::DbFile::Main,
+                         "UPDATE archFileCopy SET isValid = ?2 WHERE EXISTS (SELECT 1 FROM MMMediaArchFiles f"
+                         " WHERE f.MediaId = ?1 AND f.ArchFileId = archFileCopy.archFileId"
+                         " AND f.DomionId = archFileCopy.domionId AND f.ArchCopyId = archFileCopy.archCopyId)",
+                         {int64_t{mediaId}, int64_t{valid}});
+}
+
+}  // namespace
+
+int MMMediaDB::setRecycleSpareGroup(int mediaId, int spareGroup, DBtran* /*tran*/) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "UPDATE MMMedia SET SpareGroupId = ?2, origSpareGroupId = 0 WHERE MediaId = ?1"
+                                 " AND EXISTS (SELECT 1 FROM MMSpareGroup g WHERE g.SpareGroupId = ?2"
+                                 " AND g.LibraryId = MMMedia.LibraryId)",
+                                 {int64_t{mediaId}, int64_t{spareGroup}});
+  const int code = r.code == mm::db::kOk && r.changes == 0 ? mm::db::kNoData : r.code;
+  return keep("MMMediaDB::setRecycleSpareGroup", code, r.error, "no such medium or no such group of its library",
+              mediaWhat(mediaId));
+}
+
+int MMMediaDB::setMediaAttributes(int mediaId, int attribute, int value, DBtran* /*tran*/) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "UPDATE MMMedia SET Attributes = CASE WHEN ?3 <> 0 THEN Attributes | ?2"
+                                 " ELSE Attributes & ~?2 END WHERE MediaId = ?1",
+                                 {int64_t{mediaId}, int64_t{attribute}, int64_t{value}});
+  const int code = r.code == mm::db::kOk && r.changes == 0 ? mm::db::kNoData : r.code;
+  return keep("MMMediaDB::setMediaAttributes", code, r.error, "no such medium", mediaWhat(mediaId));
+}
+
+int MMMediaDB::modifyJobStateByMedia(int mediaId, bool good, std::vector<int>& jobIds, int& copyId, DBtran* /*tran*/) {
+  const char* tag = "MMMediaDB::modifyJobStateByMedia";
+  jobIds.clear();
+  copyId = 0;
+  auto r = mediumRow(mediaId);
+  if (r.code != mm::db::kOk) return keep(tag, r.code, r.error, "no such medium", mediaWhat(mediaId));
+  r = mm::db::execSql(mm::db::DbFile::Main,
+                      "SELECT DISTINCT JobId FROM MMMediaArchFiles WHERE MediaId = ?1 ORDER BY JobId", {int64_t{mediaId}});
+  if (!r.ok()) return keep(tag, r.code, r.error, "", mediaWhat(mediaId));
+  for (const auto& row : r.rows) jobIds.push_back(static_cast<int>(mm::db::asInt(row[0])));
+  r = mm::db::execSql(mm::db::DbFile::Main, "SELECT COALESCE(MIN(ArchCopyId), 0) FROM MMMediaArchFiles WHERE MediaId = ?1",
+                      {int64_t{mediaId}});
+  if (!r.ok()) return keep(tag, r.code, r.error, "", mediaWhat(mediaId));
+  copyId = static_cast<int>(mm::db::asInt(r.rows[0][0]));
+  r = markFileCopies(mediaId, good ? 1 : 0);
+  return keep(tag, r.ok() ? mm::db::kOk : r.code, r.error, "", mediaWhat(mediaId));
+}
+
+int MMMediaDB::recopyJobsByMedia(int mediaId, int /*userId*/, DBtran* /*tran*/) {
+  const char* tag = "MMMediaDB::recopyJobsByMedia";
+  auto r = mediumRow(mediaId);
+  if (r.code != mm::db::kOk) return keep(tag, r.code, r.error, "no such medium", mediaWhat(mediaId));
+  r = markFileCopies(mediaId, 0);
+  return keep(tag, r.ok() ? mm::db::kOk : r.code, r.error, "", mediaWhat(mediaId));
+}

@@ -47,6 +47,24 @@ class MMMediaDB : public MMBaseDB {
   // one of them does not exist.
   int getStringOfBarcodes(const std::vector<long long>& mediaIds, std::string& text, DBtran* tran = nullptr);
 
+  // Moves medium MEDIAID into the spare media group SPAREGROUP of its own
+  // library, the group it is recycled into (its origSpareGroupId cleared).
+  // 100 when the medium has no row or the group is no group of its library.
+  int setRecycleSpareGroup(int mediaId, int spareGroup, DBtran* tran = nullptr);
+  // Sets (VALUE not 0) or clears (VALUE 0) the attribute bits ATTRIBUTE of
+  // medium MEDIAID.  100 when the medium has no row.
+  int setMediaAttributes(int mediaId, int attribute, int value, DBtran* tran = nullptr);
+  // The jobs on medium MEDIAID (MMMediaArchFiles) into JOBIDS (emptied
+  // first; each job once, ascending) and the lowest storage policy copy of
+  // their files there into COPYID (0 when none); each of those file copies
+  // is marked valid (GOOD true) or not valid (false).  100 when the medium
+  // has no row.
+  int modifyJobStateByMedia(int mediaId, bool good, std::vector<int>& jobIds, int& copyId, DBtran* tran = nullptr);
+  // Marks every file copy on medium MEDIAID as not valid, so that the copy
+  // is made again; USERID is accepted as callers pass it.  100 when the
+  // medium has no row.
+  int recopyJobsByMedia(int mediaId, int userId, DBtran* tran = nullptr);
+
   // Frees a list from getList or getListByBarcode and sets LIST to null.
   // FILE and LINE (the caller's) are accepted as callers pass them.
   static void DeleteList(MMMedia_t*& list, const char* file = nullptr, int line = 0);

@@ -10,8 +10,23 @@
 #pragma once
 
 #include "platform/mmdb/MMBaseDB.h"
+#include "platform/mmdb/MMMediaSideRow.h"
+
+class DBtran;
+
+// The erasable mark of a media side (MMMediaSide.ErasableState): 0 not
+// erasable; 1 and 2 erasable, as the media control request sets them.
+enum EraseStateFlags : int {};
 
 class MMMediaSideDB : public MMBaseDB {
  public:
   explicit MMMediaSideDB(MMDebug& debug) : MMBaseDB(debug) {}
+
+  // The sides of medium MEDIAID (MediaSideId order) into SIDES (the
+  // caller's, freed with DeleteList; null when none) and COUNT; the fields
+  // this library reads are filled (side id, media id, side name).
+  int getListByMid(int mediaId, MMMediaSide_t*& sides, int& count, DBtran* tran = nullptr);
+  // Sets the erasable mark of side SIDEID.  100 when the side has no row.
+  int setErasableState(int sideId, EraseStateFlags state, DBtran* tran = nullptr);
+  static void DeleteList(MMMediaSide_t*& sides);
 };

@@ -3,6 +3,8 @@
 
 #include "platform/movement/MMContainerDB.h"
 
+#include <vector>
+
 template <class Call>
 int KVMMContainer::run(Call call) {
   MMContainerDB store(m_debug);
@@ -28,4 +30,10 @@ int KVMMContainer::removeMediaFromContainer(int id) {
 
 int KVMMContainer::moveMediaBetweenContainers(int fromId, int toId) {
   return run([&](MMContainerDB& store) { return store.moveMedia(fromId, toId, nullptr); });
+}
+
+int KVMMContainer::setMediaContainer(const MediaIdInfo* records, int count, int id) {
+  std::vector<int> media;
+  for (int i = 0; i < count; ++i) media.push_back(records[i].MediaId);
+  return run([&](MMContainerDB& store) { return store.setMedia(media, id, nullptr); });
 }

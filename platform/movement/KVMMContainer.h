@@ -10,6 +10,7 @@
 
 #include "platform/mm/KVMMbase.h"
 #include "platform/mm/MMContainerInfo.h"
+#include "platform/mm/MediaIdRecords.h"
 #include "platform/mmdb/MMDebug.h"
 
 class KVMMContainer : public KVMMbase {
@@ -23,6 +24,8 @@ class KVMMContainer : public KVMMbase {
   int deleteContainer(int id);
   int removeMediaFromContainer(int id);
   int moveMediaBetweenContainers(int fromId, int toId);
+  // Puts the COUNT media of RECORDS into container ID (0: into none).
+  int setMediaContainer(const MediaIdInfo* records, int count, int id);
 
   int mode() const { return m_mode; }
 

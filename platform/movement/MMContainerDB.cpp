@@ -171,3 +171,19 @@ int MMContainerDB::moveMedia(int fromId, int toId, DBtran* tran) {
     return 0;
   });
 }
+
+int MMContainerDB::setMedia(const std::vector<int>& media, int id, DBtran* tran) {
+  const char* tag = "MMContainerDB::setMedia";
+  return call(tag, tran, [&]() -> int {
+    if (id != 0 && !exists(tag, id)) return getErrorCode();
+    for (int mediaId : media) {
+      mm::db::SqlResult result;
+      if (!exec(tag, "UPDATE MMMedia SET ContainerId = ?2 WHERE MediaId = ?1", {int64_t{mediaId}, int64_t{id}}, result))
+        return getErrorCode();
+      if (result.changes == 0)
+        return fail(tag, kErrDatabase, "medium [" + std::to_string(mediaId) + "]: no row changed",
+                    mm::db::kErrNoRowChanged);
+    }
+    return 0;
+  });
+}

@@ -13,6 +13,9 @@
 //     (kErrContainerReferenced) or media are in it (kErrContainerNotEmpty).
 //   removeMedia(id, tran)  takes every medium out of the container.
 //   moveMedia(from, to, tran)  puts the media of FROM into TO.
+//   setMedia(media, id, tran)  puts the media MEDIA into container ID (0:
+//     into none); a medium without a row fails the call (kErrDatabase with
+//     "no row changed").
 // Refused, nothing written: a name another container has, without regard to
 // case (kErrContainerNameInUse; empty names may repeat); a name, description
 // or tracking id without its NUL, or a tracking id over 1,024 bytes
@@ -20,6 +23,8 @@
 // (kErrContainerNotFound).  Results 0 or the error code; transactions:
 // EngineBase.h (getInfo and editContainerFlag as they say).
 #pragma once
+
+#include <vector>
 
 #include "platform/mm/MMContainerInfo.h"
 #include "platform/mmdb/EngineBase.h"
@@ -38,6 +43,7 @@ class MMContainerDB : public EngineBase {
   int remove(int id, DBtran* tran);
   int removeMedia(int id, DBtran* tran);
   int moveMedia(int fromId, int toId, DBtran* tran);
+  int setMedia(const std::vector<int>& media, int id, DBtran* tran);
 
  private:
   int check(const char* tag, const MMContainerInfo& info);

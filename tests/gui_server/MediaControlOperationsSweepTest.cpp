@@ -1,0 +1,161 @@
+// The media control request's deletion, export, move, status, attribute,
+// job-state and rename operations and the scheduled export under the fault
+// sweep, run once per statement, commit and audit write each makes, failing
+// each in turn.  A failed change answers a failure and
+// leaves the rows as they were before the request or, for the changes the
+// platform commits by themselves, as the run without faults left them; a
+// failed read of a text the audit record only shows, or a failed audit
+// write after the change, must answer success with the rows of the run
+// without faults (the record may show less).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "LibraryControlFixture.h"
+#include "support/CaseNames.h"
+#include "support/FaultSweep.h"
+
+namespace {
+
+using mm::test::Element;
+using mm::test::TestDb;
+using mm::test::words;
+using namespace mm::test::librarycontrol;
+
+bool succeeded(const mm::test::SweepReply& reply) {
+  if (!reply.returned || reply.replies.size() != 1) return false;
+  const auto* result = reply.replies.back().find(2051);
+  return result != nullptr && result->i32() != 0;
+}
+
+struct SweepCase {
+  const char* name;
+  int user;
+  std::vector<Element> elements;
+  std::function<void(TestDb&)> rows = nullptr;  // beyond the fixture
+  // The container the request creates before its operation is kept (with
+  // its audit record) when the operation then fails.
+  bool keepsNewContainer = false;
+};
+
+MM_PRINTS_CASE_NAME(SweepCase)
+
+Element media(int id) { return i32(4114, id); }
+const Element kLibrary1 = i32(4108, 1);
+
+void volumes(TestDb& db) {
+  for (int id : {21, 22}) {
+    db.insert("MMMediaSide", {{"MediaSideId", id + 10}, {"MediaId", id}});
+    db.insert("MMVolume", {{"VolumeId", id + 10}, {"MediaId", id}, {"MediaSideId", id + 10}});
+  }
+}
+
+void jobs(TestDb& db) {
+  volumes(db);
+  for (int job = 1; job <= 2; ++job) {
+    db.insert("archFile", {{"id", job}, {"domionId", 2}, {"jobId", job}});
+    db.insert("archChunk", {{"id", job}, {"domionId", 2}, {"volumeId", 31}});
+    db.insert("archChunkMapping",
+              {{"archFileId", job}, {"domionId", 2}, {"archCopyId", 7}, {"archChunkId", job}, {"chunkDomionId", 2}});
+    db.insert("archFileCopy", {{"archFileId", job}, {"domionId", 2}, {"archCopyId", 7}, {"isValid", 1}});
+  }
+}
+
+void spareGroups(TestDb& db) {
+  db.insert("MMSpareGroup", {{"SpareGroupId", 5}, {"SpareGroupName", std::string("scratch")}, {"LibraryId", 1}});
+  db.insert("MMSpareGroup", {{"SpareGroupId", 6}, {"SpareGroupName", std::string("disk")}, {"LibraryId", 2}});
+}
+
+void manageRight(TestDb& db) {
+  db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                {"PrincipalId", int{kOperator}},
+                                {"RightId", mm::security::kRightManage},
+                                {"EntityCode", mm::security::kEntityLibrary},
+                                {"EntityId", 1},
+                                {"DomainId", int64_t{mm::security::kLocalDomionId}}});
+}
+
+std::vector<SweepCase> cases() {
+  return {
+      {"delete", kOperator, {media(21), media(22), op(2)}, volumes},
+      {"scheduled export", kOperator,
+       {kLibrary1, {4060, words({0, 1, 0, 0})}, media(21), media(22), i32(8351, 1), op(5)}},
+      {"export now", kOperator, {media(21), {4118, std::string("Vault") + '\0'}, op(5)},
+       [](TestDb&) { mm::test::answer(mm::effects::Family::LibraryHardware, "exportMediaBulk", "", 0); }},
+      {"move to a spare group", kOperator, {media(21), i32(4111, 5), op(18)},
+       [](TestDb& db) {
+         manageRight(db);
+         spareGroups(db);
+         jobs(db);
+       }},
+      {"migrate spares", kDomainAdmin, {kLibrary1, media(21), i32(8272, 2), i32(4111, 6), op(45)}, spareGroups},
+      {"move between libraries", kDomainAdmin, {kLibrary1, i32(8272, 2), i32(4111, 6), op(145)}, spareGroups},
+      {"properties", kOperator,
+       {media(21), {2251, std::string("N1") + '\0'}, {8158, std::string("note") + '\0'}, op(15)}},
+      {"new container and its media", kOperator, {idText(8107, 0, "Box 1"), media(21), media(22), op(15)}, nullptr,
+       true},
+      {"mark status", kOperator, {media(21), media(22), op(66)}, volumes},
+      {"erasable state", kOperator, {media(21), media(22), i32(9221, 1), op(73)}, volumes},
+      {"scratch", kOperator, {kLibrary1, {2251, std::string("B1") + '\0'}, op(123)}, volumes},
+      {"prevent reuse", kOperator, {media(21), i32(4109, 5), op(127)}, spareGroups},
+      {"recycle", kOperator, {media(21), i32(4109, 5), op(130)}, spareGroups},
+      {"clear attribute", kOperator, {media(21), op(151)}},
+      {"job state", kOperator, {media(21), op(102)}, jobs},
+      {"recopy", kOperator, {media(21), op(144)}, jobs},
+      {"rename", kOperator, {kLibrary1, media(21), media(22), idText(8177, 4, "Z"), op(117)}},
+  };
+}
+
+class MediaControlOperationsSweep : public testing::TestWithParam<SweepCase> {};
+
+TEST_P(MediaControlOperationsSweep, LeavesNothingHalfDone) {
+  const SweepCase& c = GetParam();
+  mm::test::SweepRequest sweepRequest;
+  sweepRequest.hostCall = "EvMediaMgr::onMsgMediaControl";
+  sweepRequest.userId = c.user;
+  sweepRequest.binary = request(c.elements);
+  mm::test::SweepChecks checks;
+  checks.survivors = mm::test::checkBeforeOrServed;
+  if (c.keepsNewContainer) {
+    checks.survivors = [](const mm::test::Snapshot& before, const mm::test::Snapshot& served,
+                          const mm::test::Snapshot& after) {
+      mm::test::Snapshot created = mm::test::mainRows(before);
+      created["MMContainer"] = served.at("MMContainer");
+      const mm::test::Snapshot rows = mm::test::mainRows(after);
+      if (rows == created) {
+        EXPECT_LE(mm::test::rowCounts(mm::test::records(after))["platform.AuditTrail"], 1u);
+      } else {
+        mm::test::checkBeforeOrServed(before, served, after);
+      }
+    };
+  }
+  checks.absorbed = [](const mm::test::SweepReply& reply, const mm::test::Snapshot&,
+                       const mm::test::Snapshot& served, const mm::test::Snapshot& after) {
+    if (!succeeded(reply) || mm::test::mainRows(after) != mm::test::mainRows(served)) return false;
+    const auto counts = mm::test::rowCounts(mm::test::records(after));
+    for (const auto& [table, count] : mm::test::rowCounts(mm::test::records(served)))
+      if (counts.count(table) && counts.at(table) > count) return false;
+    return true;
+  };
+  // A stored task and schedule hold the time they were stored: compared by
+  // their ids.
+  checks.normalize = [](mm::test::Snapshot snapshot) {
+    for (const char* table : {"Tasks", "Schedules"})
+      for (std::string& row : snapshot[table]) row = row.substr(0, row.find('|'));
+    return snapshot;
+  };
+  const auto rows = c.rows;
+  const mm::test::SweepCount count = mm::test::faultSweep({{},
+                                                           [rows](TestDb& db) {
+                                                             addFixture(db);
+                                                             if (rows) rows(db);
+                                                           }},
+                                                          sweepRequest, checks);
+  EXPECT_GT(count.statements, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MediaControlOperationsSweep, testing::ValuesIn(cases()), mm::test::CaseName());
+
+}  // namespace
