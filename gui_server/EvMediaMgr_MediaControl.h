@@ -49,6 +49,10 @@
 class KVMMbase;
 class MMS2BaseError;
 
+namespace mm::request {
+class AuditRecord;
+}
+
 namespace mm::mediacontrol {
 
 inline constexpr char kTag[] = "EvMediaMgr::onMsgMediaControl";
@@ -87,6 +91,10 @@ inline constexpr int kParamLibraryName = 0x550000bf;
 inline constexpr int kParamBarcodes = 0x55000005;
 inline constexpr int kParamJobs = 0x55000003;
 }  // namespace common
+
+// Adds JOBIDS to AUDIT as parameters 0x55000003 of 50 ids each, joined with
+// ", " (the last one with the rest).  (EvMediaMgr_MediaControl_jobs.cpp)
+void addJobIdParameters(mm::request::AuditRecord& audit, const std::vector<int>& jobIds);
 
 // What the steps read of each medium of the media list when they build the
 // media records.

@@ -25,8 +25,6 @@ constexpr int kEntityMedia = 46;
 constexpr int kParamPolicyName = 0x5500001a;
 constexpr int kParamCopyName = 0x5500001b;
 constexpr int kParamBarcode = 0x55000019;
-constexpr int kParamJobs = 0x55000003;
-constexpr size_t kJobsPerParameter = 50;
 constexpr int kRenameFlag = 0x80;
 constexpr int kRenameConstant = 2;
 
@@ -86,6 +84,16 @@ int EvMediaMgr::logModifyJobStateGAT(int auditOperation, int userId, int mediaId
   }
   mm::request::AuditRecord audit(kEntityMedia, mediaId, auditOperation, userId);
   audit.param(kParamPolicyName, policy).param(kParamCopyName, copy).param(kParamBarcode, barcode);
+  mm::mediacontrol::addJobIdParameters(audit, jobIds);
+  return audit.write();
+}
+
+namespace mm::mediacontrol {
+
+using namespace common;
+
+void addJobIdParameters(mm::request::AuditRecord& audit, const std::vector<int>& jobIds) {
+  constexpr size_t kJobsPerParameter = 50;
   std::string list;
   for (size_t i = 0; i < jobIds.size(); ++i) {
     if (i % kJobsPerParameter != 0) list += ", ";
@@ -96,12 +104,7 @@ int EvMediaMgr::logModifyJobStateGAT(int auditOperation, int userId, int mediaId
     }
   }
   if (!list.empty()) audit.param(kParamJobs, list);
-  return audit.write();
 }
-
-namespace mm::mediacontrol {
-
-using namespace common;
 
 namespace {
 

@@ -43,7 +43,6 @@ constexpr int kParamMountPath = 0x550000c4;
 constexpr int kParamJobsDeleted = 0x55000004;
 constexpr unsigned long kMsgNoMediaToMove = 0x2300031c;  // the operation code
 constexpr int kMagneticMediaType = 10001;
-constexpr size_t kJobsPerParameter = 50;
 
 // What the audit record of a magnetic medium shows.
 struct MagneticMediaInfo {
@@ -213,16 +212,7 @@ Step Request::moveToSpareGroup() {
     delete job;
   }
   if (moved != 0) return failPlatform(media);
-  std::string list;
-  for (size_t i = 0; i < jobs.size(); ++i) {
-    if (i % kJobsPerParameter != 0) list += ", ";
-    list += std::to_string(jobs[i]);
-    if ((i + 1) % kJobsPerParameter == 0) {
-      audit.param(kParamJobs, list);
-      list.clear();
-    }
-  }
-  if (!list.empty()) audit.param(kParamJobs, list);
+  addJobIdParameters(audit, jobs);
   if (!jobs.empty()) audit.param(kParamJobsDeleted);
   audit.write();
   return Step::Next;

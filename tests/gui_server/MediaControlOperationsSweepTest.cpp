@@ -24,12 +24,6 @@ using mm::test::TestDb;
 using mm::test::words;
 using namespace mm::test::librarycontrol;
 
-bool succeeded(const mm::test::SweepReply& reply) {
-  if (!reply.returned || reply.replies.size() != 1) return false;
-  const auto* result = reply.replies.back().find(2051);
-  return result != nullptr && result->i32() != 0;
-}
-
 struct SweepCase {
   const char* name;
   int user;
@@ -131,14 +125,7 @@ TEST_P(MediaControlOperationsSweep, LeavesNothingHalfDone) {
       }
     };
   }
-  checks.absorbed = [](const mm::test::SweepReply& reply, const mm::test::Snapshot&,
-                       const mm::test::Snapshot& served, const mm::test::Snapshot& after) {
-    if (!succeeded(reply) || mm::test::mainRows(after) != mm::test::mainRows(served)) return false;
-    const auto counts = mm::test::rowCounts(mm::test::records(after));
-    for (const auto& [table, count] : mm::test::rowCounts(mm::test::records(served)))
-      if (counts.count(table) && counts.at(table) > count) return false;
-    return true;
-  };
+  checks.absorbed = mm::test::absorbedWithSuccessReply;
   // A stored task and schedule hold the time they were stored: compared by
   // their ids.
   checks.normalize = [](mm::test::Snapshot snapshot) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "LibraryControlFixture.h"
+#include "platform/jobs/EvScheduleMgr.h"
 #include "support/CaseNames.h"
 
 namespace {
@@ -131,6 +132,21 @@ std::vector<RequestCase> cases() {
          db.exec("CREATE TRIGGER RefuseTask BEFORE INSERT ON Tasks BEGIN SELECT RAISE(ABORT, 'refused'); END");
        },
        [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 0);
+         EXPECT_EQ(db.count("Schedules"), 0);
+       }},
+      {"a schedule the schedule service refuses answers a failure, not success",
+       kOperator,
+       {kLibrary1, kScheduled, media(21), op(5)},
+       {"0 0 The scheduled request was not completed: nothing was scheduled."},
+       {},
+       {},
+       [](TestDb&) {
+         mm::jobs::setScheduleServiceForTest(
+             [](MessageInfo*, int, ScheduleViewSetItem*, EvScheduleMgr*, EvAlertEx&) -> EvScheduleMgr* { return nullptr; });
+       },
+       [](TestDb& db) {
+         mm::jobs::setScheduleServiceForTest(nullptr);
          EXPECT_EQ(db.count("Tasks"), 0);
          EXPECT_EQ(db.count("Schedules"), 0);
        }},
