@@ -1196,8 +1196,9 @@ class EvMediaMgr : public EvReturnData {
   int onMsgGetMediaContents(std::string& text, unsigned long sequence);
 
   // EvMediaMgr_MediaMovementControl.cpp (and _policy.cpp, _change.cpp,
-  // _rules.cpp, _locations.cpp, _containers.cpp, _customers.cpp): the
-  // control requests of media movement, called by the host by name.  Each
+  // _rules.cpp, _locations.cpp, _containers.cpp, _customers.cpp,
+  // _schedules.cpp): the control requests of media movement, called by the
+  // host by name, and the schedule view.  Each
   // answers one operation reply: at once on a failure or refusal (nothing
   // later in the request runs; earlier operations stay done), else after its
   // last element; each returns what sending that reply returned.
@@ -1232,6 +1233,13 @@ class EvMediaMgr : public EvReturnData {
   // Asks the job manager to kill the running movement jobs of POLICYID for
   // USERID: true when it took every kill.
   bool killJobsByHmPolicyId(int policyId, int userId);
+  // Streams into the reply the caller has begun the Domion's time zone
+  // (2627) and, per schedule not deleted nor hidden (flags 0x1, 0x80) whose
+  // task is not of type 8: its time zone (2626), view record (2332), its
+  // template (3809) when it names one above 10, and a row end (2052).  The
+  // policy does not narrow the view.  False when the schedules cannot be
+  // read (logged).
+  bool onGetScheduleViewForPolicy(unsigned long policyId);
 
   // EvMediaMgr_MMParameters.cpp (and _set.cpp): the media manager
   // parameters, both requests called by the host by name.

@@ -3,7 +3,8 @@
 // helpers in _policy.cpp), rules (_rules.cpp), export locations
 // (_locations.cpp), containers (_containers.cpp) and customer identifiers
 // (_customers.cpp), and the schedule view of policies (_schedules.cpp), all
-// called by the host by name.
+// called by the host by name (the view through an adapter that begins and
+// ends its reply).
 //
 // Rights, each asked at the operation element before anything is changed,
 // no alert:
@@ -50,6 +51,7 @@ MM_HOST_CALL_AREA(MediaMovementControl) {
   MM_HOST_CALL(table, onMsgExportLocationControl);
   MM_HOST_CALL(table, onMsgContainerControl);
   MM_HOST_CALL(table, onMsgHaulMarkCustomerIDControl);
+  MM_HOST_CALL_ADAPTER(table, onGetScheduleViewForPolicy, mm::movement::onGetScheduleViewForPolicyCall);
 }
 
 namespace {

@@ -172,6 +172,11 @@ bool changePolicy(EvMediaMgr& mgr, mm::request::Responder& responder, PolicyRequ
 // (bytes it lacks read as zero; a name behind them is not kept).
 tmSourceItem sourceOf(const mm::request::ElementView& e);
 
+// The host's call of the schedule view: a reply of the request's type,
+// begun, filled by EvMediaMgr::onGetScheduleViewForPolicy and ended; 1 when
+// the view was streamed, else 0.
+long onGetScheduleViewForPolicyCall(EvMediaMgr& mgr, MessageInfo* info);
+
 // Answers shared by the control requests of the area; each returns what
 // sending the operation reply returned.
 // An element the request does not use: one error line, the walk goes on.

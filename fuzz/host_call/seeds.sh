@@ -188,6 +188,7 @@ hmpolicy_run_now_clone 1 0 onMsgTmPolicyControl 8462=is:1:P 4001=i:98 8462=is:1:
 hmrule_create 1 0 onMsgTmRuleControl 8465=x:000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000ffffffff00000000000000006e696768746c792072756c6500 8463=x:0100000011000000546170654c69623100 4001=i:1 4001=i:2
 hmlocation_add_rename_remove 1 0 onMsgExportLocationControl 8464=x:00000000060000005600 8476=s:north 4001=i:1 4001=i:3 4001=i:2
 hmcontainer_ops 1 0 onMsgContainerControl 8107=is:0:Box 8108=i:4 9304=s:T 4001=i:1 4001=i:3 9734=i:2 9735=i:1 4001=i:9736 4001=i:129 4001=i:2
+hmschedule_view 2 0 onGetScheduleViewForPolicy 1128 1
 hmcustomer_ops 1 0 onMsgHaulMarkCustomerIDControl 8115=is:0:C-1 9703=s:desc 4001=i:16 4001=i:3 4001=i:2
 mediactl_scheduled_export 2 0 onMsgMediaControl 2333=s:weekly 4060=x:0000000001000000 4114=i:2 4001=i:5
 mediactl_recycle 2 0 onMsgMediaControl 4114=i:1 4114=i:2 4109=i:1 4001=i:130

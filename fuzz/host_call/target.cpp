@@ -121,6 +121,7 @@ const Handler kHandlers[] = {
     {"EvMediaMgr::onMsgGetShelfLibraries", Form::Lookup},
     {"EvMediaMgr::onMsgGetShelfLibraryProperties", Form::Lookup},
     {"EvMediaMgr::onMsgShelfLibraryControl", Form::Elements},
+    {"EvMediaMgr::onGetScheduleViewForPolicy", Form::Lookup},
 };
 
 constexpr int kUsers = 5;

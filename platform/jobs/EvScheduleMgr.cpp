@@ -2,15 +2,29 @@
 // updated by SMupdate and completed with its task by commitScheduledEvent.
 #include "platform/jobs/EvScheduleMgr.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <ctime>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/db/SqlExec.h"
+#include "platform/hostinfo/KVGlobalParam.h"
 #include "platform/log/EvDebug.h"
 
 namespace {
 
 std::atomic<mm::jobs::ScheduleService> g_standIn{nullptr};
+
+// The length of the longest prefix of TEXT of at most MAX bytes that ends
+// at a UTF-8 character boundary.
+size_t utf8Prefix(const std::string& text, size_t max) {
+  if (text.size() <= max) return text.size();
+  size_t length = max;
+  while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+  return length;
+}
 
 }  // namespace
 
@@ -86,6 +100,98 @@ int commitScheduledEvent(EvScheduleMgr* manager) {
   if (r.code == mm::db::kOk) return 1;
   EvDebug().Error(tag, "schedule [%lld] with task [%lld] not stored: %s", manager->m_id, manager->m_taskId,
                   r.code == mm::db::kNoData ? "no such schedule or task" : r.error.c_str());
+  return 0;
+}
+
+Schedule* EvScheduleMgr::getSchedObject() {
+  if (!m_schedule) m_schedule = std::make_unique<Schedule>(m_transaction);
+  return m_schedule.get();
+}
+
+namespace {
+
+// The TimeZoneItem of a schedule row's arguments ("timeZone"), or of a
+// SchedTimeZone row.
+void setZone(TimeZoneItem& zone, long long value1, long long value2, const std::string& name) {
+  zone = TimeZoneItem{};
+  zone.value1 = static_cast<int32_t>(value1);
+  zone.value2 = static_cast<int32_t>(value2);
+  std::memcpy(zone.name, name.data(), std::min(name.size(), sizeof zone.name));
+}
+
+}  // namespace
+
+int EvScheduleMgr::getDomionTimeZoneItem(TimeZoneItem& zone) {
+  zone = TimeZoneItem{};
+  std::string name;
+  if (KVGlobalParam::get(kDomionTimeZoneParameter, name) != 0) return 0;
+  const mm::db::SqlResult r = mm::db::execSql(
+      mm::db::DbFile::Main,
+      "SELECT TimeZoneID, TimeZoneStdName FROM SchedTimeZone WHERE TimeZoneStdName = ?1 ORDER BY TimeZoneID LIMIT 1",
+      {name});
+  if (r.code != mm::db::kOk && r.code != mm::db::kNoData) {
+    EvDebug().Error("EvScheduleMgr::getDomionTimeZoneItem", "the time zone [%s] cannot be read: %s", name.c_str(),
+                    r.error.c_str());
+    return r.code;
+  }
+  if (!r.rows.empty()) setZone(zone, mm::db::asInt(r.rows[0][0]), 0, mm::db::asText(r.rows[0][1]));
+  return 0;
+}
+
+int EvScheduleMgr::getTimeZoneItem(const Schedule_t& row, TimeZoneItem& zone) {
+  zone = TimeZoneItem{};
+  const mm::db::SqlResult r =
+      mm::db::execSql(mm::db::DbFile::Main, "SELECT arguments FROM Schedules WHERE id = ?1", {int64_t{row.word[0]}});
+  if (r.code != mm::db::kOk) return r.code;
+  const nlohmann::json arguments = nlohmann::json::parse(mm::db::asText(r.rows[0][0]), nullptr, false);
+  if (!arguments.is_object() || !arguments.contains("timeZone") || !arguments["timeZone"].is_object()) return 0;
+  const nlohmann::json& z = arguments["timeZone"];
+  setZone(zone, z.value("value1", 0LL), z.value("value2", 0LL), z.value("name", std::string()));
+  return 0;
+}
+
+int EvScheduleMgr::getDescription(const Schedule_t& row, char* text, size_t size) {
+  if (size == 0) return mm::db::kErrRefused;
+  text[0] = '\0';
+  const mm::db::SqlResult r =
+      mm::db::execSql(mm::db::DbFile::Main, "SELECT description FROM Schedules WHERE id = ?1", {int64_t{row.word[0]}});
+  if (r.code != mm::db::kOk) return r.code;
+  const std::string description = mm::db::asText(r.rows[0][0]);
+  const size_t length = utf8Prefix(description, size - 1);
+  std::memcpy(text, description.data(), length);
+  text[length] = '\0';
+  return 0;
+}
+
+int sanitizeSchedule(int, DBtran*) {
+  // A schedule whose task row is gone runs nothing: it is marked deleted.
+  const mm::db::SqlResult r = mm::db::execSql(
+      mm::db::DbFile::Main,
+      "UPDATE Schedules SET status = ?1 WHERE status <> ?1 AND json_valid(arguments) AND "
+      "json_extract(arguments, '$.taskId') IS NOT NULL AND NOT EXISTS "
+      "(SELECT 1 FROM Tasks t WHERE t.id = json_extract(Schedules.arguments, '$.taskId'))",
+      {int64_t{mm::jobs::kScheduleDeleted}});
+  if (r.code == mm::db::kOk || r.code == mm::db::kNoData) return 0;
+  EvDebug().Error("sanitizeSchedule", "the schedules could not be checked: %s", r.error.c_str());
+  return r.code;
+}
+
+int schedTemplateItemfromId(int templateId, SchedTemplateItem* item, int& count, DBtran*) {
+  count = 0;
+  const mm::db::SqlResult r = mm::db::execSql(
+      mm::db::DbFile::Main, "SELECT id, kind, taskType, entityType, entityId, description FROM Schedules WHERE id = ?1",
+      {int64_t{templateId}});
+  if (r.code == mm::db::kNoData) return 0;
+  if (r.code != mm::db::kOk) {
+    EvDebug().Error("schedTemplateItemfromId", "template [%d] cannot be read: %s", templateId, r.error.c_str());
+    return r.code;
+  }
+  *item = SchedTemplateItem{};
+  for (size_t i = 0; i < 5; ++i) item->word[i] = static_cast<int32_t>(mm::db::asInt(r.rows[0][i]));
+  const std::string text = mm::db::asText(r.rows[0][5]);
+  const size_t length = utf8Prefix(text, sizeof item->text - 1);
+  std::memcpy(item->text, text.data(), length);
+  count = 1;
   return 0;
 }
 

@@ -18,8 +18,11 @@
 // copyable.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
+#include "platform/jobs/Schedule.h"
 #include "platform/jobs/ScheduleRows.h"
 
 class DBtran;
@@ -66,12 +69,29 @@ class EvScheduleMgr {
 
   DBtran* transaction() const { return m_transaction; }
 
+  // The schedule view's reads.
+  // The binding of the schedule table, on the manager's transaction; the
+  // manager owns it.
+  Schedule* getSchedObject();
+  // ZONE = the time zone of the local Domion: the SchedTimeZone row named by
+  // the global parameter kDomionTimeZoneParameter (its id, 0, its name);
+  // the zero zone when none is named or found.  0, or the read's error code.
+  int getDomionTimeZoneItem(TimeZoneItem& zone);
+  // ZONE = the time zone of ROW's schedule ("timeZone" of its arguments;
+  // the zero zone when it has none).  0, or the read's error code.
+  int getTimeZoneItem(const Schedule_t& row, TimeZoneItem& zone);
+  // TEXT = the description of ROW's schedule, at most SIZE - 1 bytes (cut at
+  // a UTF-8 boundary), NUL-terminated.  0, or the read's error code.
+  int getDescription(const Schedule_t& row, char* text, size_t size);
+
   static constexpr long long kLocalDomionId = 2;
+  static constexpr const char* kDomionTimeZoneParameter = "DomionTimeZone";
 
  private:
   friend int commitScheduledEvent(EvScheduleMgr* manager);
 
   DBtran* m_transaction;
+  std::unique_ptr<Schedule> m_schedule;
   mm::jobs::ScheduleContent m_content;
   long long m_id = 0;
   long m_taskType = 0;
@@ -102,6 +122,18 @@ EvScheduleMgr* createScheduledEvent(EvScheduleMgr* manager, int, int, int, int, 
 // no manager, the schedule has no row yet (getId never gave one), no task was
 // set or its Tasks row does not exist, or the write failed (logged).
 int commitScheduledEvent(EvScheduleMgr* manager);
+
+// Marks deleted (status -2) every schedule whose task row is gone: it runs
+// nothing.  The two arguments are accepted as callers pass them (0 and the
+// view's transaction); the change runs on the thread's open transaction, if
+// any.  0, or the database's error code (logged).
+int sanitizeSchedule(int, DBtran*);
+
+// ITEM = the schedule template TEMPLATEID (a row of Schedules): its id,
+// kind, task type, entity type and entity id, and its description (cut at a
+// UTF-8 boundary); COUNT = 1 when found, else 0 and ITEM untouched.  0, or
+// the read's error code (logged).
+int schedTemplateItemfromId(int templateId, SchedTemplateItem* item, int& count, DBtran*);
 
 namespace mm::jobs {
 

@@ -1,7 +1,8 @@
 // The records of the platform's schedule manager that handlers read:
 // Schedule_t, a row of the schedule table as the manager hands it out (the
 // row buffer of the cursor EvScheduleMgr::getSchedObject gives), and
-// ScheduleViewItem, the record the console receives in a schedule view.
+// ScheduleViewItem, the record the console receives in a schedule view, and
+// SchedTemplateItem, the schedule template it may name.
 // Both are read as 32-bit words counted from 0.  ScheduleViewSetItem is the
 // schedule a request sets (the schedule item element), TimeZoneItem the time
 // zone it comes with.  Layout contracts with the schedule manager; a new
@@ -44,5 +45,15 @@ struct TimeZoneItem {
   char name[128] = {};
 };
 
+// A schedule template as the schedule view sends it: 20 words (the
+// template's id, kind, task type, entity type and entity id, then 0), then
+// its description, NUL-terminated.
+struct SchedTemplateItem {
+  static constexpr size_t kWords = 20;
+  int32_t word[kWords] = {};
+  char text[4024] = {};
+};
+
 static_assert(sizeof(ScheduleViewSetItem) == 84);
+static_assert(offsetof(SchedTemplateItem, text) == 80 && sizeof(SchedTemplateItem) == 4104);
 static_assert(sizeof(TimeZoneItem) == 136);

@@ -18,3 +18,7 @@ request "create media movement policy Nightly to a new export location" 0 \
   8463=x:0100000011000000546170654c69623100 4001=i:1
 request "add container Box-1" 0 \
   bin --db "$DB" --user 2 onMsgContainerControl 8107=is:0:Box-1 8108=i:20 4001=i:1
+# The schedule view of media movement policies (a lookup: word 1 is the
+# reply type): the Domion's time zone, then each schedule the view shows.
+request "schedule view of media movement policies" 0 \
+  bin --db "$DB" --user 2 --lookup onGetScheduleViewForPolicy 1128
