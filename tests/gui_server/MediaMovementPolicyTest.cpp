@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MediaMovementControlFixture.h"
+#include "platform/db/DBtran.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ TEST_F(PolicyControl, CreateWithANewDestination) {
       call(kPolicyControl, {idText(8462, 0, "Nightly"), location(8464, 0, 0x2, "Depot"), plainRule(-1, "nightly rule"),
                             i32(8466, 0x1), op(1)});
   EXPECT_EQ(repliesOf(run), Lines{"1 1"});
+  EXPECT_EQ(mm::db::openTranCount(), 0u);  // the handler leaves no transaction open
   ASSERT_EQ(run.replies.size(), 1u);
   const auto* named = run.replies[0].find(8462);
   ASSERT_NE(named, nullptr);
@@ -50,6 +52,19 @@ TEST_F(PolicyControl, CreateWithANewDestination) {
   EXPECT_EQ(audits(), (Lines{"54000099 53/13 55000122[Depot] 55000123[]", "54000186 21/3 55000125[Nightly]"}));
   EXPECT_EQ(lines("SELECT ArchGroupId || ':' || CopyId FROM HMPolicyToCopy WHERE PolicyId = 3 ORDER BY CopyId"),
             (Lines{"20:21", "20:22"}));
+}
+
+// The destination element names the location it made: a second operation
+// of the request uses it and makes no other.
+TEST_F(PolicyControl, ANewLocationIsMadeOnce) {
+  EXPECT_EQ(send(kPolicyControl, {idText(8462, 0, "A"), location(8464, 0, 0x2, "Depot"), plainRule(-1, "rule a"),
+                                  op(1), idText(8462, 0, "B"), plainRule(-1, "rule b"), op(1)}),
+            Lines{"1 1"});
+  EXPECT_EQ(lines("SELECT ExportLocationId FROM MMExportLocation WHERE ExportLocation = 'Depot'"), Lines{"13"});
+  const Lines all = policies();
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(all[2], "3|A|0|2:13|-|3");
+  EXPECT_EQ(all[3], "4|B|0|2:13|-|4");
 }
 
 // A failed creation after a new export location keeps the location (and its
@@ -209,6 +224,7 @@ TEST_F(PolicyControl, CreateWithASchedule) {
                                   plainRule(-1, "timed rule"), text(2333, "every night"), {4060, schedule},
                                   i32(4106, 2), op(1)}),
             Lines{"1 1"});
+  EXPECT_EQ(mm::db::openTranCount(), 0u);
   EXPECT_EQ(tasks(), Lines{"21/3 kind 14"});
   EXPECT_EQ(lines("SELECT entityType || '/' || entityId || ' ' || description FROM Schedules"),
             Lines{"21/3 every night"});
