@@ -31,6 +31,7 @@
 #include "platform/net/MessageInfo.h"
 
 class DBtran;
+class MessageList;
 class CZuError;
 class EvAlertEx;
 class EvGuiAudit;
@@ -47,6 +48,8 @@ namespace EVGui {
 class GetYDMExportInfo;
 class RPStoreLibraryInfo;
 class ParallelDedupConfigReq;
+class IdxSIDBStore;
+class ParallelDedupConfig;
 }  // namespace EVGui
 namespace App {
 class CloudVMPowerManagementInfo;
@@ -414,6 +417,40 @@ class EvMediaMgr : public EvReturnData {
   // interface, stores the pairs and audits them.  False only when TEXT or
   // the pair message cannot be read or written; INFO is not read.
   bool onMsgDataInterfaceConfig(MessageInfo* info, std::string& text);
+
+  // EvMediaMgr_DedupStoreOps.cpp (and _lookup.cpp): the store lookup of the
+  // configuration request and the media agents for deduplication databases;
+  // both read only.
+  // 0x0d0003f7: TEXT, an EVGui::GetMAListOfWinAndUnixReq, becomes an
+  // EVGui::GetMAListOfWinAndUnixResp: one record per media agent of the
+  // procedure (consecutive rows of one media agent count once), error record
+  // 1, or 0 and the reason (Domion 0: 0x16000003).  Returns 1 when code 1.
+  long onMsgGetMAListOfWinAndUnixForSIDB(MessageInfo* info, std::string& text);
+  // Operation code 8: the store of the copy of REQUEST field 3 (field 8.1,
+  // 0: by the copy alone), its media agents and partitions and, for a store
+  // that needs them, the silo restore media agents, written into TEXT as an
+  // EVGui::ParallelDedupConfigResp.  Returns 1 when error record 1.
+  long onMsgLookupSIDBStore(MessageInfo* info, EVGui::ParallelDedupConfigReq& request, std::string& text);
+  // The store record of copy COPYID (store STOREID, 0: the copy's) into
+  // RECORD, with its access paths; false with ERRORTEXT (at most
+  // ERRORTEXTSIZE - 1 bytes) when a read fails.
+  bool lookupSIDBInfoByCopy(int copyId, EVGui::IdxSIDBStore& record, char* errorText, int errorTextSize,
+                            int storeId);
+  // The media agents of store STOREID, each with its partitions in row
+  // order, as field 2 of CONFIG; false with ERRORTEXT when the read fails
+  // or the store has no partition.
+  bool lookupSIDBSubStoreInfo(int storeId, EVGui::ParallelDedupConfig& config, char* errorText, int errorTextSize);
+  // Appends the media agents a silo restore may go to, to FIRST and to
+  // SECOND alike; COPYID is only logged.
+  bool lookupSiloRestoreDestMAsByCopy(int copyId, MessageList& first, MessageList& second, char* errorText,
+                                      int errorTextSize);
+  // Host call: always true and fills nothing (no silo accessible media
+  // agents are kept).
+  bool lookupSiloAccessibleMAsByCopy(int copyId, MessageList& mediaAgents, char* errorText, int errorTextSize);
+  // Host call: appends one EVGui::IdxAccessPath per access path of store
+  // STOREID to ACCESSPATHS (a MessageList); false with ERRORTEXT when the
+  // read fails (the records read stay).
+  bool lookupAccessPathInfoBySIDB(int storeId, void* accessPaths, char* errorText, int errorTextSize);
 
   // EvMediaMgr_DedupMaintenance.cpp (and _reconstruction.cpp, _recovery.cpp,
   // _properties.cpp, _pruning.cpp): the maintenance of deduplication

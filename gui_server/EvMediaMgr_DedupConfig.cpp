@@ -61,17 +61,22 @@ long runAdd(EvMediaMgr& mgr, MessageInfo* info, EVGui::ParallelDedupConfigReq& r
   return mgr.onMsgAddSIDBStore(info, request, text, storeNotCreated);
 }
 
+long runLookup(EvMediaMgr& mgr, MessageInfo* info, EVGui::ParallelDedupConfigReq& request, std::string& text) {
+  return mgr.onMsgLookupSIDBStore(info, request, text);
+}
+
 struct OperationRow {
   long long code;
   Operation operation;
 };
 
-// Every operation code the request serves.  Codes 3 and 14 (update), 4 and
-// 9 (access path move) and 8 (lookup) are answered as unknown codes until
-// their handlers are added here.
+// Every operation code the request serves.  Codes 3 and 14 (update) and 4
+// and 9 (access path move) are answered as unknown codes until their
+// handlers are added here.  The lookup reads with nothing open.
 const OperationRow kOperations[] = {
     {kAddStore, {"OPERATION_ADD_SIDB_STORE", &runAdd, EntryTransaction::CommittedFirst}},
     {kAddPartition, {"OPERATION_ADD_SUBSTORE_PARTITION", &runAdd, EntryTransaction::CommittedFirst}},
+    {kLookup, {"OPERATION_LOOKUP_SIDBSTORE", &runLookup, EntryTransaction::CommittedFirst}},
 };
 
 void fillOperations(OperationTable& table) {

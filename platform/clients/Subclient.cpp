@@ -29,3 +29,22 @@ int Subclient::setVSSDestination(const char* volume, DBtran* /*tran*/) {
   error_.clear();
   return mm::db::kOk;
 }
+
+int Subclient::getVSSDestination(std::string& volume, DBtran* /*tran*/) {
+  const int64_t id = id_;
+  const auto found = mm::db::execSql(mm::db::DbFile::Main, "SELECT 1 FROM APP_Application WHERE id = ?1", {id});
+  if (found.code != mm::db::kOk) {
+    error_ = found.code == mm::db::kNoData ? "no such sub-client" : found.error;
+    return found.code;
+  }
+  const auto read = mm::db::execSql(
+      mm::db::DbFile::Main, "SELECT attrVal FROM APP_SubClientProp WHERE componentNameId = ?1 AND attrName = ?2",
+      {id, std::string(kVSSDestinationAttribute)});
+  if (!read.ok()) {
+    error_ = read.error;
+    return read.code;
+  }
+  volume = read.rows.empty() ? std::string() : mm::db::asText(read.rows[0][0]);
+  error_.clear();
+  return mm::db::kOk;
+}

@@ -29,6 +29,9 @@ class Subclient {
   // Makes VOLUME (null: the empty text) the sub-client's VSS snapshot
   // destination, replacing the one it had.
   int setVSSDestination(const char* volume, DBtran* tran);
+  // VOLUME becomes the sub-client's VSS snapshot destination ("" when it has
+  // none set).  Reads only.
+  int getVSSDestination(std::string& volume, DBtran* tran);
 
   const char* getErrorString() const { return error_.c_str(); }
 

@@ -48,7 +48,7 @@ constexpr CodeRow kCodes[] = {
     {0x0cb7fcb2, "EvMediaMgr::onMsgRunDriveOperations", Form::ContextText, Row::Registered},
     {0x0ce28de3, "EvMediaMgr::onMsgRunLibraryOperations", Form::ContextText, Row::Registered},
     {0x0d0003f5, nullptr, Form::ContextText, Row::Refused},
-    {0x0d0003f7, "EvMediaMgr::onMsgGetMAListOfWinAndUnixForSIDB", Form::ContextText, Row::NotYet},
+    {0x0d0003f7, "EvMediaMgr::onMsgGetMAListOfWinAndUnixForSIDB", Form::ContextText, Row::Registered},
     {0x0d00064f, "EvMediaMgr::onMsgGetMediaByJob", Form::ContextText, Row::Registered},
     {0x0d000672, "EvMediaMgr::onMsgGetArchPipeLineListForClient", Form::ContextText, Row::Registered},
     {0x0d000899, "EvMediaMgr::onMsgGetMMConfigSubSystemList", Form::ContextText, Row::Registered},

@@ -90,8 +90,8 @@ TEST_F(DedupConfigEntry, RefusalsOfTheEntry) {
   }
 }
 
-// Every code but the add's is answered as unknown for now, after the rights
-// check (the lookup, 8, without one).
+// Every code but the add's and the lookup's is answered as unknown for now,
+// after the rights check; the lookup (8) is served without one.
 TEST_F(DedupConfigEntry, CodesNotServedAreRefusedAfterTheRightsCheck) {
   for (long long code : {0LL, 2LL, 3LL, 4LL, 5LL, 7LL, 9LL, 14LL, 16LL, -1LL}) {
     SCOPED_TRACE(code);
@@ -102,8 +102,11 @@ TEST_F(DedupConfigEntry, CodesNotServedAreRefusedAfterTheRightsCheck) {
   }
   Request lookup;
   lookup.code = mm::dedupconfig::kLookup;
-  lookup.copyId = 99;  // never read
-  EXPECT_EQ(run(mgr, lookup.text(), kViewer).reason, locText(0x2300000e));
+  lookup.copyId = 99;  // no store: the lookup itself fails
+  const Reply served = run(mgr, lookup.text(), kViewer);
+  EXPECT_EQ(served.code, 0);
+  EXPECT_NE(served.reason, locText(0x2300000e));
+  EXPECT_FALSE(served.reason.empty());
 }
 
 // Right 226 on the copy's storage policy, or with the media agent rule on the

@@ -1,0 +1,9 @@
+# The deduplication store 690 "Gold_DDB" of copy Primary (7) looked up
+# (configuration request 0x0dd827c5, operation 8): its record, access path
+# and the media agent of its one partition; then the media agents that may
+# host a deduplication database of that store, as user 1 sees them (XML
+# 0x0d0003f7).
+request "lookup of deduplication store 690" 0 \
+  xml --db "$DB" --user 1 0x0dd827c5 "$REQUESTS/dedup-store-ops-lookup.xml"
+request "media agents for deduplication databases" 0 \
+  xml --db "$DB" --user 1 0x0d0003f7 "$REQUESTS/dedup-store-ops-media-agents.xml"
