@@ -5,9 +5,17 @@
 // Thread-safety: constants and reentrant functions.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "gui_server/RequestTexts.h"
+
+class EvDebug;
+class MessageList;
+struct MMGetMountPathListWC_t;
+namespace EVGui {
+class MountPathInfoWC;
+}
 
 namespace mm::libraryviews {
 
@@ -132,5 +140,28 @@ inline bool isStorageKindType(int mountPathType) {
 inline bool hasControllers(int libraryType) {
   return libraryType == 1 || libraryType == 2 || libraryType == 4 || libraryType == 5;
 }
+
+// The mount paths of a disk library as the library information and the
+// storage pool details show them (EvMediaMgr_LibraryViews_mountPaths.cpp).
+struct MountPathListing {
+  int libraryId = 0;
+  std::string libraryName;
+  // The locale of each mount path's state text.
+  unsigned long stateLocale = 0;
+  // Completes a record before it is appended (may be empty); false ends the
+  // listing there, the record not appended.
+  std::function<bool(const MMGetMountPathListWC_t& row, EVGui::MountPathInfoWC& record)> complete;
+};
+
+// Appends to PATHS one EVGui::MountPathInfoWC per mount path of the
+// listing's library whose own row can be read (a debug line on LOG for
+// each one that cannot): id, name, device, type, state text, jobs, media
+// agents, data server type, library and log caching flag.  The state text:
+// online, with " (" the text of 0x200001D7 ")" when the mount path takes no
+// writer; offline, always with " (" its reason ")", the reason possibly
+// empty.  Returns 100 after the last row, 0 when COMPLETE ended the
+// listing, else the code of the read that failed, after the error line
+// "Error fetching Mount Path list for library [%d]. Error [%s]" on LOG.
+int listMountPaths(EvDebug& log, const MountPathListing& listing, MessageList& paths);
 
 }  // namespace mm::libraryviews

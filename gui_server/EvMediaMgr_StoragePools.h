@@ -10,7 +10,9 @@
 #include "gui_server/RequestResponder.h"
 #include "gui_server/XmlViewFrame.h"
 
+class EvMediaMgr;
 class EvVisibilityCheck;
+struct MessageInfo;
 
 namespace mm::storagepools {
 
@@ -36,5 +38,37 @@ struct NodeBranch {
 // gathered in FRAME); DETAILS then holds what was read so far.
 bool fillScaleOutNodes(mm::request::Responder& responder, mm::request::XmlViewFrame& frame, EvVisibilityCheck& visibility,
                        NodeBranch& branch, VLMessageBase& details);
+
+// What the library branch works on: the pool's row of MMGetStoragePools
+// (the columns the branch reads), and the request under way, whose text
+// carries each tape library's summary until the answer replaces it.
+struct LibraryBranch {
+  EvMediaMgr* mgr = nullptr;
+  MessageInfo* info = nullptr;
+  std::string* text = nullptr;
+  // The locale of the drives' two attribute-bit texts.
+  unsigned long replyLocale = 0;
+  std::string poolName;
+  int storagePoolId = 0;
+  int storeId = 0;
+  int libraryType = 0;
+  int mountPathType = 0;
+  int librarySubType = 0;
+  int activeControllers = 0;
+  int totalControllers = 0;
+  int libOfflineReason = 0;
+  int mountPathOfflineReason = 0;
+  int mediaAgentOfflineReason = 0;
+};
+
+// Fills the library fields of DETAILS (an EVGui::StoragePoolDetails) for a
+// pool that is not scale-out: storage kind, sub-type, status, online flag,
+// media agents of a disk pool, the libraries the user may see with their
+// mount paths or tape summary and drives, the summed tape counts and
+// throughput, and the space.  False when the request failed (the failure
+// gathered in FRAME).
+// REQUIRES: BRANCH's mgr, info and text name the request under way.
+bool fillPoolLibraries(mm::request::Responder& responder, mm::request::XmlViewFrame& frame,
+                       EvVisibilityCheck& visibility, const LibraryBranch& branch, VLMessageBase& details);
 
 }  // namespace mm::storagepools

@@ -1,9 +1,9 @@
 // A storage pool's details (0x0db6a1fd): the frame of the request.  It finds
 // the pool the request names, lets the node branch (_nodes.cpp) describe a
-// scale-out pool, and adds the deduplication engines of the pool's copy,
-// the plans that use the pool and the copy's own details.  The whole answer
-// is built first; any failure sends the generic response alone.  Nothing
-// here writes a row.
+// scale-out pool and the library branch (_libraries.cpp) any other, and
+// adds the deduplication engines of the pool's copy, the plans that use the
+// pool and the copy's own details.  The whole answer is built first; any
+// failure sends the generic response alone.  Nothing here writes a row.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -59,6 +59,8 @@ struct Work {
   int requestPoolId = 0;  // the request's field 2: the plans' pool
   int storagePoolId = 0;  // the pool's id for its space: the request's, or its row's
   bool scaleOut = false;
+  bool libraries = false;  // a pool that is not scale-out: the library branch
+  LibraryBranch branch;
 };
 
 // The engine record fields a row of the engine list fills in every record.
@@ -72,7 +74,7 @@ void fillSizes(VLMessageBase& record, const MMGetDDBEngines_t& r) {
 
 }  // namespace
 
-long EvMediaMgr::onMsgGetStoragePoolDetails(MessageInfo* /*info*/, std::string& text) {
+long EvMediaMgr::onMsgGetStoragePoolDetails(MessageInfo* info, std::string& text) {
   mm::request::Responder responder(*this, kTag);
   EvDebug& log = responder.log();
   const mm::request::Identity& who = responder.identity();
@@ -130,10 +132,25 @@ long EvMediaMgr::onMsgGetStoragePoolDetails(MessageInfo* /*info*/, std::string& 
     }
     const MMGetStoragePools_t& pool = *pools.getDataPtr();
     if (pool.o_StoragePoolType != kScaleOutPoolType) {
-      log.error("Storage pool [%s] is not a scale-out pool: the details of its libraries are not available.",
-                work.poolName.c_str());
-      frame.fail(kMsgDatabaseRead);
-      return false;
+      LibraryBranch& b = work.branch;
+      b.mgr = this;
+      b.info = info;
+      b.text = &text;
+      b.replyLocale = replyLocale;
+      b.poolName = work.poolName;
+      b.storagePoolId = pool.o_StoragePoolId;
+      b.storeId = pool.o_SIDBStoreId;
+      b.libraryType = pool.o_LibraryType;
+      b.mountPathType = pool.o_MountPathType;
+      b.librarySubType = pool.o_LibrarySubType;
+      b.activeControllers = pool.o_ActiveControllers;
+      b.totalControllers = pool.o_TotalControllers;
+      b.libOfflineReason = pool.o_LibOfflineReason;
+      b.mountPathOfflineReason = pool.o_MPOfflineReason;
+      b.mediaAgentOfflineReason = pool.o_MAOfflineReason;
+      work.storeId = pool.o_SIDBStoreId;
+      work.libraries = true;
+      return true;
     }
     work.scaleOut = true;
     work.poolName = pool.o_ClientGroupName;
@@ -272,6 +289,7 @@ long EvMediaMgr::onMsgGetStoragePoolDetails(MessageInfo* /*info*/, std::string& 
   if (frame.open(request, text, "Error [%d] return from EVGui::GetStoragePoolDetailsReq::unserialize.") &&
       resolve()) {
     bool ok = true;
+    if (work.libraries) ok = fillPoolLibraries(responder, frame, visibility, work.branch, details);
     if (work.scaleOut) {
       NodeBranch branch;
       branch.poolName = work.poolName;

@@ -205,6 +205,11 @@ bool KVMMDBLibInfo::isLibraryCloud(int libraryTypeId, int vendorId, const char* 
   return vendor >= kFirstCloudVendor;
 }
 
+int KVMMDBLibInfo::isCloudLibrary(int libraryTypeId, int /*libraryId*/, bool& isCloud, const char* privateData) {
+  isCloud = isLibraryCloud(libraryTypeId, 0, privateData);
+  return 0;
+}
+
 int KVMMDBLibInfo::cancelExportForElementAddress(const std::vector<int>& addresses, int libraryControllerId,
                                                  DBtran* /*tran*/) {
   const char* operation = "cancelExportForElementAddress";

@@ -119,6 +119,10 @@ class KVMMDBLibInfo : public KVMMDBbase {
   // cloud vendor id is 2 or more.  The vendor id is VENDORID, or, when that
   // is 0, the CloudVendor entry of PRIVATEDATA (may be null).
   static bool isLibraryCloud(int libraryTypeId, int vendorId, const char* privateData);
+  // The same test for library LIBRARYID of type LIBRARYTYPEID, whose cloud
+  // vendor is the one its PRIVATEDATA records (may be null): ISCLOUD is set
+  // to the answer.  Reads nothing else; 0 always.
+  static int isCloudLibrary(int libraryTypeId, int libraryId, bool& isCloud, const char* privateData);
 
   // The private data entries read above, and the lowest cloud vendor id.
   static constexpr const char* kLibraryTypeEntry = "LibraryType";

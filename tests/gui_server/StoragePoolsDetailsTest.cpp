@@ -304,9 +304,6 @@ TEST_F(StoragePoolDetails, Failures) {
        "-1 The request names id [4294967296], which does not fit an id.", "does not fit an id"},
       {"no node", byGroup("Nobody"), [] {}, "-1 Storage pool [Nobody] was not found.",
        "Failed to get information for storage pool [Nobody]"},
-      {"pool that is not scale-out", byId(30), [&] {
-         db.insert("archGroup", {{"id", 30}, {"name", std::string("Bare")}, {"flags", 256}, {"defaultCopy", 130}});
-       }, dbRead.c_str(), "the details of its libraries are not available"},
       {"copy details fail", byId(kPool), [&] { broken.emplace("MMGetStoragePolicyCopyDetails", ScopedBody::kBroken); },
        dbRead.c_str(), "Error: Failed to get copy info for copyId [120]. ErroCode["},
       {"copy details unreadable", byId(kPool),
