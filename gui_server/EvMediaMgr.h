@@ -1277,6 +1277,98 @@ class EvMediaMgr : public EvReturnData {
   // policy does not narrow the view.  False when the schedules cannot be
   // read (logged).
   bool onGetScheduleViewForPolicy(unsigned long policyId);
+  // EvMediaMgr_MediaMovementViews.cpp (and _byId.cpp, _actions.cpp,
+  // _policies.cpp, _media.cpp, _places.cpp, _commands.cpp): the media
+  // movement lookups and the action and history commands, all called by the
+  // host by name.  Get handlers begin their reply, add their rows and end it
+  // on every path; the rows of policies, containers and locations the user
+  // may not manage are left out (the export locations and the rule list
+  // check no right).  Rights are asked for the request's user on the local
+  // Domion (2).
+  // 1114: the summary page of word 1, the actions, then the history of the
+  // configured window up to now.  True.
+  bool onMsgGetMovementActions(MessageInfo* info);
+  // Adds one row of 17 elements per action of a policy the user may
+  // manage.  True.
+  bool lookupMovementActions(unsigned long);
+  // Adds one row of 13 elements per run of history rows of one action
+  // (procedure input FIRSTINPUT, window up to REFERENCETIME).  True.
+  bool lookupMovementHistory(unsigned long, unsigned long firstInput, unsigned long referenceTime);
+  // The history request (elements 4106, 4201, 4202 set its values; each
+  // 2052 sends one whole 1118 reply).  The result of the last history
+  // lookup; false when none ran.
+  bool onMsgGetMovementHistory(MessageInfo* info);
+  // 1119 for action word 2 and history word 3 (signed; negative as 0).
+  bool onMsgGetActionDetails(MessageInfo* info);
+  // Adds the media rows of action ACTIONID, or of history entry HISTORYID
+  // (taken as signed 32-bit, negative as 0), texts of export errors in
+  // LOCALE; one 2052 of 0 when there is none.  False, adding nothing, when
+  // the user may not manage the policy of the entry or action.
+  bool lookupActionDetails(unsigned long, unsigned long actionId, unsigned long historyId, unsigned long locale);
+  // The LibraryTypeId of library LIBRARYID; 0 when it has no row.
+  static int getLibType(unsigned long libraryId);
+  // Look-ups by id (no transaction).  POLICYID (and ACTIONID, BARCODE) are
+  // reset first and stay so when nothing is found (false, one debug line).
+  // The policy of action ACTIONID (HMAction).
+  bool getHMPolicyForAction(int actionId, int& policyId);
+  // The policy of the first history row of action ACTIONID (HMHistory).
+  bool getHMHistoryByActionId(int actionId, int& policyId);
+  // The action, policy and barcode of history row HISTORYID (HMHistory).
+  bool getHMHistoryByHistoryId(int historyId, int& actionId, int& policyId, std::string& barcode);
+  // 1115: the summary page, one row of four elements per policy the user
+  // may manage (no row end), then one 2052 of 1.  True.
+  bool onMsgGetMovementPolicyList(MessageInfo* info);
+  bool lookupMovementPolicyList(unsigned long);
+  // 1116 of policy word 2: its rule's elements then nine policy elements per
+  // row, then one 2052 of 1; an empty reply and false when the user may not
+  // manage the policy.
+  bool onMsgGetPolicyDetails(MessageInfo* info);
+  bool lookupPolicyDetails(long long sequenceNumber, unsigned long, unsigned long policyId);
+  // 1120: every rule, then one 2052 of 1.  True.
+  bool onMsgGetTmRules(MessageInfo* info);
+  bool lookupTmRules(unsigned long);
+  // 1121: the rules of manageable policies, libraries, shelf libraries,
+  // export locations and containers of the policy editor, then one 2052 of
+  // 1.  True.
+  bool onMsgGetTmComprehensiveDropDownLists(MessageInfo* info);
+  bool lookupTmComprehensiveDropDownLists(unsigned long, MessageInfo* info, unsigned long);
+  // 1122 of rule word 2: its source locations and rule record, then its
+  // policies and one 2052 of 1 (WITHASSOCIATIONS).  True.
+  bool onMsgGetTmRuleDetails(MessageInfo* info);
+  bool lookupTmRuleDetails(unsigned long, unsigned long ruleId, bool withAssociations);
+  // 1125: the media that the rule of policy word 2 selects (words 1 and 3
+  // passed to the procedure), nine elements each.  True.
+  bool onMsgGetTmMediaForPolicyRule(MessageInfo* info);
+  bool lookupTmMediaForPolicyRule(unsigned long word1, unsigned long policyId, unsigned long word3);
+  // Appends to MEDIA one record per medium (sides merged).  True.
+  bool getMediaListForPolicyRule(unsigned long word1, unsigned long policyId, unsigned long word3,
+                                 std::vector<MediaInfoForGUI>& media);
+  // 1127: the storage policy copies of policy word 2, one 144-byte record
+  // each, then one 2052 of 0.  True.
+  bool onMsgGetTmPolicyToCopyAssociations(MessageInfo* info);
+  bool lookupTmPolicyToCopyAssociations(unsigned long, unsigned long policyId, unsigned long userId);
+  // 1117: the named export locations, then one 2052 of 1.  True.
+  bool onMSgGetExportLocations(MessageInfo* info);
+  bool lookupExportLocations(unsigned long);
+  // 1129: the summary page of word 1, then the containers with details.
+  bool onMsgGetContainersList(MessageInfo* info);
+  // Adds 8107 (and with WITHDETAILS seven more elements) and a 2052 of 0
+  // per container the user may manage; HIDEAUTOMATIC leaves out
+  // automatically created containers.  True.
+  bool lookupContainersList(unsigned long, bool withDetails, bool hideAutomatic);
+  // 1130: the media of container word 2, else of location word 3, when the
+  // user may manage it; an empty reply otherwise.  True.
+  bool onMsgGetMediaForContainer(MessageInfo* info);
+  bool lookupMediaForContainer(unsigned long, unsigned long containerId, unsigned long locationId);
+  // 8114: the customer identifiers, for a user who may see everything.
+  bool onMsgGetHaulMarkCustomerID(MessageInfo* info);
+  // The action and history commands: elements gather actions, history
+  // rows, media and a container; each operation element commands them
+  // through the media movement engine, each unit after the right to manage
+  // its policy, each audited.  Exactly one operation reply; returns what
+  // sending it returned.
+  bool onMsgTmActionControl(MessageInfo* info);
+  bool onMsgTmHistoryControl(MessageInfo* info);
 
   // EvMediaMgr_MMParameters.cpp (and _set.cpp): the media manager
   // parameters, both requests called by the host by name.

@@ -193,6 +193,29 @@ hmcustomer_ops 1 0 onMsgHaulMarkCustomerIDControl 8115=is:0:C-1 9703=s:desc 4001
 mediactl_scheduled_export 2 0 onMsgMediaControl 2333=s:weekly 4060=x:0000000001000000 4114=i:2 4001=i:5
 mediactl_recycle 2 0 onMsgMediaControl 4114=i:1 4114=i:2 4109=i:1 4001=i:130
 mediactl_rename 2 0 onMsgMediaControl 4108=i:1 4114=i:1 8177=is:2:X 4001=i:117
+movement_actions 2 0 onMsgGetMovementActions 0
+movement_history 2 0 onMsgGetMovementHistory 4106=i:2 4201=i:0 2052=i:0 2052=i:0
+movement_action_details 2 0 onMsgGetActionDetails 0 5801 0
+movement_history_details 2 0 onMsgGetActionDetails 0 0 5801
+movement_details_id_does_not_fit 2 0 onMsgGetActionDetails 0 2147483648 0
+movement_policies 1 0 onMsgGetMovementPolicyList 0
+movement_policy_details 2 0 onMsgGetPolicyDetails 0 5801
+movement_policy_refused 3 0 onMsgGetPolicyDetails 0 5802
+movement_rules 1 0 onMsgGetTmRules
+movement_drop_down_lists 2 0 onMsgGetTmComprehensiveDropDownLists
+movement_rule_details 1 0 onMsgGetTmRuleDetails 0 5801
+movement_rule_media 1 0 onMsgGetTmMediaForPolicyRule 0 5801 0
+movement_copies 1 0 onMsgGetTmPolicyToCopyAssociations 0 5801
+movement_export_locations 1 0 onMSgGetExportLocations
+movement_containers 1 0 onMsgGetContainersList 0
+movement_container_media 1 0 onMsgGetMediaForContainer 0 0 5801
+movement_customer_ids 1 0 onMsgGetHaulMarkCustomerID
+movement_action_command 2 0 onMsgTmActionControl 8460=i:5801 8460=i:5801 4001=i:97
+movement_action_media 2 0 onMsgTmActionControl 8460=i:9999 2250=is:1:000001L8 8107=is:0:Box 4001=i:2
+movement_action_details_op 2 0 onMsgTmActionControl 8460=i:5801 8477=i:5801 4001=i:128
+movement_action_refused 3 0 onMsgTmActionControl 8460=i:5801 4001=i:97
+movement_history_command 2 0 onMsgTmHistoryControl 8477=i:5801 4001=i:2
+movement_history_nothing 2 0 onMsgTmHistoryControl 8477=i:0 4001=i:2
 EOF
 )
 

@@ -122,6 +122,22 @@ const Handler kHandlers[] = {
     {"EvMediaMgr::onMsgGetShelfLibraryProperties", Form::Lookup},
     {"EvMediaMgr::onMsgShelfLibraryControl", Form::Elements},
     {"EvMediaMgr::onGetScheduleViewForPolicy", Form::Lookup},
+    {"EvMediaMgr::onMsgGetMovementActions", Form::Lookup},
+    {"EvMediaMgr::onMsgGetMovementHistory", Form::Elements},
+    {"EvMediaMgr::onMsgGetActionDetails", Form::Lookup},
+    {"EvMediaMgr::onMsgGetMovementPolicyList", Form::Lookup},
+    {"EvMediaMgr::onMsgGetPolicyDetails", Form::Lookup},
+    {"EvMediaMgr::onMsgGetTmRules", Form::Lookup},
+    {"EvMediaMgr::onMsgGetTmComprehensiveDropDownLists", Form::Lookup},
+    {"EvMediaMgr::onMsgGetTmRuleDetails", Form::Lookup},
+    {"EvMediaMgr::onMsgGetTmMediaForPolicyRule", Form::Lookup},
+    {"EvMediaMgr::onMsgGetTmPolicyToCopyAssociations", Form::Lookup},
+    {"EvMediaMgr::onMSgGetExportLocations", Form::Lookup},
+    {"EvMediaMgr::onMsgGetContainersList", Form::Lookup},
+    {"EvMediaMgr::onMsgGetMediaForContainer", Form::Lookup},
+    {"EvMediaMgr::onMsgGetHaulMarkCustomerID", Form::Lookup},
+    {"EvMediaMgr::onMsgTmActionControl", Form::Elements},
+    {"EvMediaMgr::onMsgTmHistoryControl", Form::Elements},
 };
 
 constexpr int kUsers = 5;

@@ -35,5 +35,5 @@ class CTMEngine : public EngineBase {
   static constexpr const char* kService = "MediaMovement";
 
  private:
-  int ask(const char* operation, int errorCode, const std::vector<std::string>& arguments);
+  int ask(const char* operation, const std::string& target, int errorCode, const std::vector<std::string>& arguments);
 };

@@ -20,6 +20,15 @@ int EvVisibilityCheck::canSeeLibrary(unsigned long userId, unsigned long library
   return 0;
 }
 
+bool EvVisibilityCheck::canSeeAll(unsigned long userId, unsigned long domainId) {
+  using mm::security::Answer;
+  const Answer answer =
+      getStatus() == 0 ? mm::security::holdsAnyDomainRight(session(), userId, domainId) : Answer::Error;
+  if (answer == Answer::Yes) return true;
+  refuse(answer, mm::security::kMsgNoRight, userId, 0);
+  return false;
+}
+
 int EvVisibilityCheck::canUserSeeNonRUvNode(unsigned long userId, unsigned long long& bits1,
                                             unsigned long long& bits2, unsigned long domainId, int entityCode,
                                             unsigned long entityId) {

@@ -13,6 +13,13 @@
 //                                  local domain (0 or 2) only, over
 //                                  SecLibraryCapabilities; any other code or
 //                                  domain, and a read failure, answer 0.
+//   canSeeAll(user, domain)        true when the user may see every entity
+//                                  of the domain (0: the local Domion): the
+//                                  user holds some right at the scope of
+//                                  the whole domain, or is the configured
+//                                  administrator.  Fails closed: a read
+//                                  failure is false, with the reason in
+//                                  getResponseString.
 //   GetCapabilityBitsToLook(mode, selector, bits1, bits2, result)
 //                                  the capability bits a filtered list reports
 //                                  for one entity, 0 meaning "leave it out".
@@ -36,6 +43,7 @@ class EvVisibilityCheck : public EvSecurityMgr {
   ~EvVisibilityCheck() override;
 
   int canSeeLibrary(unsigned long userId, unsigned long libraryId);
+  bool canSeeAll(unsigned long userId, unsigned long domainId);
   int canUserSeeNonRUvNode(unsigned long userId, unsigned long long& bits1, unsigned long long& bits2,
                            unsigned long domainId, int entityCode, unsigned long entityId);
 

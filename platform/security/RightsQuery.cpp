@@ -60,6 +60,21 @@ Answer holdsCapability(mm::db::ReadSession& session, unsigned long userId, int c
                                      static_cast<int64_t>(userId), int64_t{1}}));
 }
 
+Answer holdsAnyDomainRight(mm::db::ReadSession& session, unsigned long userId, unsigned long domainId) {
+  if (userId == 0) return Answer::No;
+  if (isAdministrator(userId)) return Answer::Yes;
+  const std::string entitySql =
+      std::string("SELECT 1 FROM SecEntityRights r WHERE r.EntityId = 0 AND r.DomainId = :domain") + kPrincipalClause +
+      " LIMIT 1";
+  const auto domain = static_cast<int64_t>(effectiveDomain(domainId));
+  const auto user = static_cast<int64_t>(userId);
+  const Answer entity = answerOf(session.exec(entitySql, {domain, user, int64_t{1}}));
+  if (entity != Answer::No) return entity;
+  const std::string capabilitySql =
+      std::string("SELECT 1 FROM SecCapabilities r WHERE r.DomainId = :domain") + kPrincipalClause + " LIMIT 1";
+  return answerOf(session.exec(capabilitySql, {domain, user, int64_t{1}}));
+}
+
 int grantEntityRights(unsigned long userId, int entityCode, unsigned long entityId, std::initializer_list<int> rights) {
   if (userId == 0) return mm::db::kErrRefused;
   if (isAdministrator(userId)) return mm::db::kOk;

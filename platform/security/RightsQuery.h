@@ -38,6 +38,12 @@ Answer holdsEntityRight(mm::db::ReadSession& session, const EntityRightQuestion&
 Answer holdsCapability(mm::db::ReadSession& session, unsigned long userId, int capability,
                        unsigned long domainId);
 
+// Does the user (or one of the user's enabled groups) hold any right at the
+// scope of the whole domain: an entity right on entity id 0 of any kind, or
+// any capability, in DOMAINID (0: the local Domion)?  Same administrator and
+// user rules as above.
+Answer holdsAnyDomainRight(mm::db::ReadSession& session, unsigned long userId, unsigned long domainId);
+
 // Gives the user RIGHTS on the entity ENTITYCODE/ENTITYID of the local
 // Domion: one SecEntityRights row per right not held by such a row already,
 // written on the thread's write connection (inside its open transaction when

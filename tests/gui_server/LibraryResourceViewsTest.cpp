@@ -220,11 +220,11 @@ TEST(ExportViewControl, Cases) {
     int64_t exportsLeft;
   } cases[] = {
       {"cancelled", lc::kDomainAdmin, {rec(21), rec(22), lc::op(124)}, false, {"124 1"},
-       {"RemoteService RunActionCommand MediaMovement", "RemoteService RunActionCommand MediaMovement",
+       {"RemoteService RunActionCommand media:21", "RemoteService RunActionCommand media:22",
         "LibraryHardware cancelExportForElementAddress 3"},
        1},
       {"pinned medium second of three", lc::kDomainAdmin, {rec(21), rec(22), rec(23), lc::op(124)}, true,
-       {"124 0"}, {"RemoteService RunActionCommand MediaMovement"}, 3},
+       {"124 0"}, {"RemoteService RunActionCommand media:21"}, 3},
       {"a library right is not the domain's", lc::kOperator, {rec(21), lc::op(124)}, false, {"124 0*"}, {}, 3},
       {"records without operation", lc::kViewer, {rec(21), mm::test::i32(2052, 1)}, false, {"0 1"}, {}, 3},
       {"operation before any record", lc::kDomainAdmin, {lc::op(124), rec(21)}, false,
@@ -238,7 +238,7 @@ TEST(ExportViewControl, Cases) {
     mm::test::TestDb fresh;
     addExports(fresh);
     if (c.pinSecond) fresh.exec("UPDATE MMMedia SET Attributes = 536870912 WHERE MediaId = 22");
-    mm::test::answer(mm::effects::Family::RemoteService, "RunActionCommand", "MediaMovement", 0);
+    mm::test::answer(mm::effects::Family::RemoteService, "RunActionCommand", "", 0);
     mm::test::answer(mm::effects::Family::LibraryHardware, "cancelExportForElementAddress", "3", 0);
     const auto replies = sendControl(mgr, c.user, c.elements);
     ASSERT_EQ(replies.size(), c.replies.size());
@@ -256,7 +256,7 @@ TEST(ExportViewControl, ACancellationNobodyAnswersFailsAndKeepsTheExports) {
   mm::test::TestDb db;
   addExports(db);
   EvMediaMgr mgr;
-  mm::test::answer(mm::effects::Family::RemoteService, "RunActionCommand", "MediaMovement", 0);
+  mm::test::answer(mm::effects::Family::RemoteService, "RunActionCommand", "", 0);
   const auto replies = sendControl(mgr, lc::kDomainAdmin, {record(21), lc::op(124)});
   ASSERT_EQ(replies.size(), 1u);
   EXPECT_EQ(replies[0].substr(0, 6), "124 0 ");
@@ -278,7 +278,7 @@ TEST(ExportViewControlFaultSweep, Cancellation) {
   checks.survivors = mm::test::checkBeforeOrServed;
   const auto rows = [](mm::test::TestDb& db) {
     addExports(db);
-    mm::test::answer(mm::effects::Family::RemoteService, "RunActionCommand", "MediaMovement", 0);
+    mm::test::answer(mm::effects::Family::RemoteService, "RunActionCommand", "", 0);
     mm::test::answer(mm::effects::Family::LibraryHardware, "cancelExportForElementAddress", "3", 0);
   };
   EXPECT_GT(mm::test::faultSweep({{}, rows}, sweepRequest, checks).statements, 0);

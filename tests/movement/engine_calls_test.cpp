@@ -89,6 +89,7 @@ TEST(EngineCalls, AndTheTransactionTheyAreGiven) {
   }
 }
 
+// A command on one medium goes to that medium; the others to the service.
 TEST_F(MovementTest, CommandsGoToTheMediaMovementServiceAsRecordedRequests) {
   MMDebug debug;
   CTMEngine engine(debug);
@@ -102,17 +103,17 @@ TEST_F(MovementTest, CommandsGoToTheMediaMovementServiceAsRecordedRequests) {
   EXPECT_EQ(engine.RunHistoryCommand(0x8, 2, 7, 0, nullptr), errors::kErrHistoryCommand);
   EXPECT_EQ(engine.UpdateMediaMovement(2, nullptr), errors::kErrUpdateMovement);
 
-  ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::RemoteService, "RunActionCommand", "MediaMovement", 0,
+  ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::RemoteService, "RunActionCommand", "media:41", 0,
                                          ""),
             0);
   EXPECT_EQ(engine.RunActionCommand(0x4, 7, 41, kBoxA, nullptr), 0);
   EXPECT_EQ(engine.getErrorCode(), 0);
   EXPECT_EQ(requests(),
             (std::vector<std::string>{
-                R"(RemoteService RunActionCommand MediaMovement ["command=4","action=7","media=41","container=31"] not reachable)",
+                R"(RemoteService RunActionCommand media:41 ["command=4","action=7","media=41","container=31"] not reachable)",
                 R"(RemoteService RunHistoryCommand MediaMovement ["command=8","domain=2","action=7","history=0"] not reachable)",
                 R"(RemoteService UpdateMediaMovement MediaMovement ["mode=2"] not reachable)",
-                R"(RemoteService RunActionCommand MediaMovement ["command=4","action=7","media=41","container=31"] answered)"}));
+                R"(RemoteService RunActionCommand media:41 ["command=4","action=7","media=41","container=31"] answered)"}));
   EXPECT_EQ(lines("SELECT * FROM HMAction"), actionsBefore);
   EXPECT_EQ(db.count("HMHistory"), 0);
 }

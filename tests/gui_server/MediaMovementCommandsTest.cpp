@@ -1,0 +1,256 @@
+// The action and history commands: one table of requests with the one
+// operation reply each answers, the calls made to the media movement
+// service and the audit records written; rights on every unit, the details
+// operation, failures part-way; then both commands under the fault sweep.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "MediaMovementViewsFixture.h"
+#include "support/FaultSweep.h"
+#include "support/PlatformRecords.h"
+
+namespace {
+
+using namespace mm::test::movement;
+using mm::test::Element;
+using mm::test::HostCallRun;
+using mm::test::i32;
+using mm::test::words;
+using Family = mm::effects::Family;
+
+constexpr const char* kAction = "EvMediaMgr::onMsgTmActionControl";
+constexpr const char* kHistory = "EvMediaMgr::onMsgTmHistoryControl";
+
+// The media movement service takes every command, except those of TARGET
+// (when given), which it refuses with "tape stuck".
+void serviceAnswers(mm::test::TestDb& db, const std::string& failingTarget = "") {
+  mm::test::answer(Family::RemoteService, "UpdateMediaMovement", "", 0);
+  mm::test::answer(Family::RemoteService, "RunHistoryCommand", "", 0);
+  mm::test::answer(Family::RemoteService, "RunActionCommand", "", 0);
+  if (!failingTarget.empty()) mm::test::answer(Family::RemoteService, "RunActionCommand", failingTarget, 1, "tape stuck");
+  (void)db;
+}
+
+std::string call(const std::string& operation, const std::string& target, const std::string& arguments) {
+  return "RemoteService " + operation + " " + target + ": " + arguments;
+}
+const std::string kUpdate = call("UpdateMediaMovement", "MediaMovement", R"(["mode=2"])");
+std::string historyCommand(int bit, int action, int history) {
+  return call("RunHistoryCommand", "MediaMovement",
+              "[\"command=" + std::to_string(bit) + "\",\"domain=2\",\"action=" + std::to_string(action) +
+                  "\",\"history=" + std::to_string(history) + "\"]");
+}
+std::string actionCommand(int bit, int action, int medium, int container) {
+  return call("RunActionCommand", medium != 0 ? "media:" + std::to_string(medium) : "MediaMovement",
+              "[\"command=" + std::to_string(bit) + "\",\"action=" + std::to_string(action) + "\",\"media=" +
+                  std::to_string(medium) + "\",\"container=" + std::to_string(container) + "\"]");
+}
+
+// An 8-byte action element: 2^32 + 1.
+Element wideAction() { return {8460, words({1, 1})}; }
+
+class MediaMovementCommands : public mm::test::DbTest {
+ protected:
+  void SetUp() override { addMovementFixture(db); }
+  EvMediaMgr mgr;
+};
+
+// Each case on a database of its own.
+TEST(MediaMovementCommandTable, Cases) {
+  struct Case {
+    const char* name;
+    const char* handler;
+    int user;
+    std::vector<Element> elements;
+    std::string failingTarget;
+    std::vector<std::string> replies;
+    std::vector<std::string> calls;
+    std::vector<std::string> audits;
+  };
+  const std::string refused11 = "User [5] does not have the required right on entity [11].";
+  const Case cases[] = {
+      {"action request drops a repeated action id: the history of action 7 once (A)",
+       kAction, kAlice, {i32(8460, 7), i32(8460, 7), i32(4001, 97)}, "",
+       {"97 1"},
+       {kUpdate, historyCommand(64, 7, 0)},
+       {"5400009f 21/10 55000140[7] 55000019[B201] 55000019[B202]"}},
+      {"history request keeps it: action 7's history twice",
+       kHistory, kAlice, {i32(8460, 7), i32(8460, 7), i32(4001, 97)}, "",
+       {"97 1"},
+       {historyCommand(64, 7, 0), historyCommand(64, 7, 0)},
+       {"5400009f 21/10 55000140[7] 55000019[B201] 55000019[B202]",
+        "5400009f 21/10 55000140[7] 55000019[B201] 55000019[B202]"}},
+      {"last action has history: the history of every listed action (A), one without history too",
+       kAction, kCarol, {i32(8460, 9), i32(8460, 7), i32(4001, 2)}, "",
+       {"2 1"},
+       {kUpdate, historyCommand(128, 9, 0), historyCommand(128, 7, 0)},
+       {"540000a0 0/0 55000140[9]", "540000a0 21/10 55000140[7] 55000019[B201] 55000019[B202]"}},
+      {"last action without history: the actions themselves (D)",
+       kAction, kAlice, {i32(8460, 7), i32(8460, 9), mm::test::idText(8107, 60, "Box 1"), i32(4001, 93)}, "",
+       {"93 1"},
+       {kUpdate, actionCommand(8, 7, 0, 60), actionCommand(8, 9, 0, 60)},
+       {"540000a2 21/10 55000140[7] 550000bb[Box 1]", "540000a2 21/10 55000140[9] 550000bb[Box 1]"}},
+      {"media of the last action (C)",
+       kAction, kAlice,
+       {i32(8460, 9), i32(2250, 201), i32(2250, 202), mm::test::idText(8107, 60, "Box 1"), i32(4001, 93)}, "",
+       {"93 1"},
+       {kUpdate, actionCommand(8, 9, 201, 60), actionCommand(8, 9, 202, 60)},
+       {"540000a2 46/202 55000140[9] 550000bb[Box 1] 55000005[B201, B202]"}},
+      {"a medium failing third: one record of the first two, entity the third",
+       kAction, kAlice, {i32(8460, 9), i32(2250, 201), i32(2250, 202), i32(2250, 203), i32(4001, 2)}, "media:203",
+       {"2 0 Task manager run action command failure."},
+       {kUpdate, actionCommand(128, 9, 201, 0), actionCommand(128, 9, 202, 0), actionCommand(128, 9, 203, 0)},
+       {"540000a0 46/203 55000140[9] 55000005[B201, B202]"}},
+      {"a history id collected: the history rows (B), no update",
+       kAction, kAlice, {i32(8460, 7), i32(8477, 70), i32(8477, 71), i32(4001, 97)}, "",
+       {"97 1"},
+       {historyCommand(64, 0, 70), historyCommand(64, 0, 71)},
+       {"5400009f 21/10 55000140[7] 55000019[B201] 55000019[B202]"}},
+      {"operation 92 on history rows",
+       kAction, kAlice, {i32(8477, 70), i32(4001, 92)}, "",
+       {"92 0 Unknown library operation [92]."}, {}, {}},
+      {"operation 92 on actions runs with bit 16",
+       kAction, kAlice, {i32(8460, 9), i32(4001, 92)}, "",
+       {"92 1"}, {kUpdate, actionCommand(16, 9, 0, 0)}, {"540000a1 21/10 55000140[9]"}},
+      {"history list of two policies, one refused: nothing commanded",
+       kHistory, kAlice, {i32(8477, 70), i32(8477, 80), i32(4001, 2)}, "",
+       {"2 0 " + refused11}, {}, {}},
+      {"the same through the action request",
+       kAction, kAlice, {i32(8477, 70), i32(8477, 80), i32(4001, 2)}, "",
+       {"2 0 " + refused11}, {}, {}},
+      {"a user without the policy right",
+       kAction, kBob, {i32(8460, 7), i32(4001, 97)}, "",
+       {"97 0 User [6] does not have the required right on entity [10]."}, {}, {}},
+      {"history rows then actions' history in one history operation",
+       kHistory, kAlice, {i32(8477, 71), i32(8460, 7), i32(4001, 2)}, "",
+       {"2 1"},
+       {historyCommand(128, 0, 71), historyCommand(128, 7, 0)},
+       {"540000a0 21/10 55000140[7] 55000019[B202]",
+        "540000a0 21/10 55000140[7] 55000019[B201] 55000019[B202]"}},
+      {"a second operation acts again on every id",
+       kAction, kAlice, {i32(8460, 9), i32(4001, 2), i32(4001, 93)}, "",
+       {"93 1"},
+       {kUpdate, actionCommand(128, 9, 0, 0), kUpdate, actionCommand(8, 9, 0, 0)},
+       {"540000a0 21/10 55000140[9]", "540000a2 21/10 55000140[9]"}},
+      {"an 8-byte action id reads as action 1: policy 0, refused",
+       kAction, kAlice, {wideAction(), i32(4001, 2)}, "",
+       {"2 0 User [5] does not have the required right on entity [0]."}, {}, {}},
+      {"an 8-byte action id reads as action 1: commanded for a user of every policy",
+       kAction, kCarol, {wideAction(), i32(4001, 2)}, "",
+       {"2 1"}, {kUpdate, actionCommand(128, 1, 0, 0)}, {"540000a0 21/0 55000140[1]"}},
+      {"nothing collected",
+       kAction, kAlice, {i32(4001, 2)}, "",
+       {"0 0 An element that the operation needs is missing from the request."}, {}, {}},
+      {"a history element of 0 adds nothing",
+       kHistory, kAlice, {i32(8477, 0), i32(4001, 2)}, "",
+       {"0 0 An element that the operation needs is missing from the request."}, {}, {}},
+      {"history request refuses operation 93",
+       kHistory, kAlice, {i32(8477, 70), i32(4001, 93)}, "",
+       {"93 0 Unknown library operation [93]."}, {}, {}},
+      {"no operation element: success of operation 0",
+       kAction, kAlice, {i32(8460, 7)}, "", {"0 1"}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mm::test::TestDb fresh;
+    addMovementFixture(fresh);
+    serviceAnswers(fresh, c.failingTarget);
+    EvMediaMgr local;
+    const HostCallRun run = mm::test::callHost(local, c.handler, c.user, mm::test::request(c.elements));
+    ASSERT_TRUE(run.returned);
+    EXPECT_EQ(mm::test::repliesOf(run), c.replies);
+    EXPECT_EQ(run.result, c.replies.front().find(" 1") != std::string::npos ? 1 : 0);
+    EXPECT_EQ(mm::test::callTextsWithArguments(fresh), c.calls);
+    EXPECT_EQ(mm::test::auditTexts(fresh), c.audits);
+    EXPECT_TRUE(mm::test::alertTexts(fresh).empty());
+  }
+}
+
+// Operation 128: one 1119 reply with the details of each listed action,
+// then of each listed history row, then the success reply; nothing is
+// commanded.
+TEST_F(MediaMovementCommands, DetailsOperation) {
+  serviceAnswers(db);
+  const HostCallRun run = mm::test::callHost(
+      mgr, kAction, kAlice, mm::test::request({i32(8460, 7), i32(8460, 9), i32(8477, 70), i32(4001, 128)}));
+  ASSERT_EQ(run.replies.size(), 2u);
+  EXPECT_EQ(run.replies[0].replyType, 1119u);
+  std::vector<int> firstOfRows;
+  for (const auto& row : rowsOf(elementsOf(run, 1119)))
+    firstOfRows.push_back(row.front().first == 8460 ? *reinterpret_cast<const int*>(row.front().second.data()) : -1);
+  // Action 7's two media, action 9's empty row end, history 70's medium.
+  EXPECT_EQ(firstOfRows, (std::vector<int>{7, 7, -1, 7}));
+  EXPECT_EQ(mm::test::repliesOf(run), (std::vector<std::string>{"-1 -1", "128 1"}));
+  EXPECT_TRUE(mm::test::callTexts(db).empty());
+  EXPECT_TRUE(mm::test::auditTexts(db).empty());
+}
+
+// Both commands leave no row and no record of a unit the service did not
+// confirm; the records of units confirmed before a failure stay.
+class MediaMovementCommandsSweep : public ::testing::Test {};
+
+mm::test::SweepChecks keepsConfirmedUnits() {
+  mm::test::SweepChecks checks;
+  checks.survivors = [](const mm::test::Snapshot& before, const mm::test::Snapshot& served,
+                        const mm::test::Snapshot& after) {
+    EXPECT_TRUE(mm::test::mainRows(after) == mm::test::mainRows(before));
+    // Audit records: of units confirmed before the failure, each one the
+    // served run wrote, or (a media command failing part-way) the record of
+    // the media done before it: same user, operation and entity kind.
+    const auto kind = [](const std::string& record) {
+      size_t cut = 0;
+      for (int fields = 0; fields < 3 && cut != std::string::npos; ++fields) cut = record.find('|', cut + 1);
+      return record.substr(0, cut);
+    };
+    const auto& all = served.at("platform.AuditTrail");
+    for (const std::string& kept : after.at("platform.AuditTrail")) {
+      const bool known = std::any_of(all.begin(), all.end(), [&](const std::string& record) {
+        return record == kept || kind(record) == kind(kept);
+      });
+      EXPECT_TRUE(known) << kept;
+    }
+    // Calls: only those the served run made.
+    const auto& calls = served.at("platform.PlatformRequests");
+    for (const std::string& made : after.at("platform.PlatformRequests"))
+      EXPECT_NE(std::find(calls.begin(), calls.end(), made), calls.end()) << made;
+  };
+  // A failed read of a barcode only shown in the record, or of a probe
+  // whose answer is the same: the request goes on.
+  checks.absorbed = mm::test::absorbedWithSuccessReply;
+  return checks;
+}
+
+TEST_F(MediaMovementCommandsSweep, ActionCommandOfMediaAndActions) {
+  const mm::test::SweepFixture fixture{{}, [](mm::test::TestDb& db) {
+                                         addMovementFixture(db);
+                                         serviceAnswers(db);
+                                       }};
+  for (const std::vector<Element>& elements :
+       {std::vector<Element>{i32(8460, 9), i32(2250, 201), i32(2250, 202), i32(4001, 2)},
+        std::vector<Element>{i32(8460, 7), i32(8460, 9), i32(4001, 93), i32(4001, 2)}}) {
+    mm::test::SweepRequest request;
+    request.hostCall = kAction;
+    request.userId = kAlice;
+    request.binary = mm::test::request(elements);
+    const mm::test::SweepCount counted = mm::test::faultSweep(fixture, request, keepsConfirmedUnits());
+    EXPECT_GT(counted.platformWrites, 2);
+  }
+}
+
+TEST_F(MediaMovementCommandsSweep, HistoryCommandOfRowsAndActions) {
+  const mm::test::SweepFixture fixture{{}, [](mm::test::TestDb& db) {
+                                         addMovementFixture(db);
+                                         serviceAnswers(db);
+                                       }};
+  mm::test::SweepRequest request;
+  request.hostCall = kHistory;
+  request.userId = kAlice;
+  request.binary = mm::test::request({i32(8477, 70), i32(8477, 71), i32(8460, 7), i32(4001, 97)});
+  const mm::test::SweepCount counted = mm::test::faultSweep(fixture, request, keepsConfirmedUnits());
+  EXPECT_GT(counted.platformWrites, 2);
+}
+
+}  // namespace
