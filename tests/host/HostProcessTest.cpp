@@ -373,7 +373,7 @@ TEST_F(HostProcess, DemoRowsLoadOnTheSchema) {
     execute(platform ? db_ + ".platform" : db_, readFile(f));
   }
   EXPECT_EQ(column(db_, "SELECT UserName FROM SecUsers ORDER BY UserId"),
-            (std::vector<std::string>{"admin", "operator", "viewer"}));
+            (std::vector<std::string>{"admin", "operator", "viewer", "vault clerk"}));
 }
 
 // Every handler area shows at least one of its requests in scripts/run: a
