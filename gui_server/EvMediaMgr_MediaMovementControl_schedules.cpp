@@ -12,6 +12,7 @@
 #include "platform/jobs/EvScheduleMgr.h"
 #include "platform/jobs/Schedule.h"
 #include "platform/log/EvDebug.h"
+#include "platform/net/MessageInfo.h"
 
 namespace {
 
@@ -31,9 +32,9 @@ constexpr int32_t kHiddenFlags = 0x1 | 0x80;
 // Template ids up to this one are the schedule service's own.
 constexpr int32_t kLastBuiltInTemplate = 10;
 
-// The view item and the template item of a row share one buffer, whose
-// first word ends the row.
-constexpr size_t kSharedSize = 4104;
+// The view item and the template item of a row share one element buffer,
+// whose first word ends the row.
+constexpr size_t kSharedSize = MessageInfo::kElementCapacity;
 constexpr size_t kViewHead = 92;
 constexpr size_t kDescriptionMax = 4012;
 constexpr size_t kTemplateHead = 80;
