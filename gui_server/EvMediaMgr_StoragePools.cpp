@@ -200,3 +200,18 @@ long EvMediaMgr::onMsgGetStoragePoolList(MessageInfo* /*info*/, std::string& tex
   frame.answer(answerSpare ? spare : reply, text, "Error [%d] return from EVGui::GetStoragePoolListResp::serialize.");
   return 0;
 }
+
+bool mm::storagepools::fillPoolSpace(EvDebug& log, mm::request::XmlViewFrame& frame, int poolId,
+                                     VLMessageBase& details) {
+  MMGetStoragePoolSpaceInfo space(nullptr);
+  space.setValues(poolId, 1);
+  if (const int read = getOneRow(&space, false, -1, 0); read != mm::db::kOk) {
+    log.error("Error fetching space info for storage pool [%d]. Error [%s]", poolId, space.getErrorStr(read));
+    frame.fail(kMsgDatabaseRead);
+    return false;
+  }
+  details.setInt(1, space.getDataPtr()->o_freeSpace);
+  details.setInt(2, space.getDataPtr()->o_capacity);
+  details.setInt(7, space.getDataPtr()->o_sizeOnDisk);
+  return true;
+}

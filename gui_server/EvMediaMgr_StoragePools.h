@@ -10,6 +10,7 @@
 #include "gui_server/RequestResponder.h"
 #include "gui_server/XmlViewFrame.h"
 
+class EvDebug;
 class EvMediaMgr;
 class EvVisibilityCheck;
 struct MessageInfo;
@@ -70,5 +71,10 @@ struct LibraryBranch {
 // REQUIRES: BRANCH's mgr, info and text name the request under way.
 bool fillPoolLibraries(mm::request::Responder& responder, mm::request::XmlViewFrame& frame,
                        EvVisibilityCheck& visibility, const LibraryBranch& branch, VLMessageBase& details);
+
+// Sets the space fields of DETAILS (an EVGui::StoragePoolDetails: free
+// space 1, capacity 2, size on disk 7) from the space of pool POOLID.
+// False when the space cannot be read (logged, the failure gathered in FRAME).
+bool fillPoolSpace(EvDebug& log, mm::request::XmlViewFrame& frame, int poolId, VLMessageBase& details);
 
 }  // namespace mm::storagepools

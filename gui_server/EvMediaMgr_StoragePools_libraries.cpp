@@ -11,7 +11,6 @@
 
 #include "Db/Proc/MMGetDriveListWC.h"
 #include "Db/Proc/MMGetLibListForStoragePool.h"
-#include "Db/Proc/MMGetStoragePoolSpaceInfo.h"
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_LibraryViews.h"
 #include "gui_server/EvMediaMgr_StoragePools.h"
@@ -193,17 +192,7 @@ bool fillPoolLibraries(mm::request::Responder& responder, mm::request::XmlViewFr
     details.setInt(1, -1);
     details.setInt(2, -1);
   } else {
-    MMGetStoragePoolSpaceInfo space(nullptr);
-    space.setValues(branch.storagePoolId, 1);
-    if (const int read = getOneRow(&space, false, -1, 0); read != mm::db::kOk) {
-      log.error("Error fetching space info for storage pool [%d]. Error [%s]", branch.storagePoolId,
-                space.getErrorStr(read));
-      frame.fail(kMsgDatabaseRead);
-      return false;
-    }
-    details.setInt(1, space.getDataPtr()->o_freeSpace);
-    details.setInt(2, space.getDataPtr()->o_capacity);
-    details.setInt(7, space.getDataPtr()->o_sizeOnDisk);
+    if (!fillPoolSpace(log, frame, branch.storagePoolId, details)) return false;
   }
   details.setInt(17, sums.counts[0]);
   details.setInt(18, sums.counts[1]);

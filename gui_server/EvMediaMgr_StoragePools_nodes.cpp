@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "Db/Proc/MMGetStoragePoolDetails.h"
-#include "Db/Proc/MMGetStoragePoolSpaceInfo.h"
 #include "Db/Tbl/MMLibrary.h"
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_StoragePools.h"
@@ -188,17 +187,7 @@ bool fillScaleOutNodes(mm::request::Responder& responder, mm::request::XmlViewFr
   }
 
   if (branch.storagePoolId > 0) {
-    MMGetStoragePoolSpaceInfo space(nullptr);
-    space.setValues(branch.storagePoolId, 1);
-    if (const int read = getOneRow(&space, false, -1, 0); read != mm::db::kOk) {
-      log.error("Error fetching space info for storage pool [%d]. Error [%s]", branch.storagePoolId,
-                space.getErrorStr(read));
-      frame.fail(kMsgDatabaseRead);
-      return false;
-    }
-    details.setInt(1, space.getDataPtr()->o_freeSpace);
-    details.setInt(2, space.getDataPtr()->o_capacity);
-    details.setInt(7, space.getDataPtr()->o_sizeOnDisk);
+    if (!fillPoolSpace(log, frame, branch.storagePoolId, details)) return false;
   } else {
     log.debug("Storage pool [%s] is named by its client group without an id: its space is not read.",
               branch.poolName.c_str());
