@@ -835,6 +835,17 @@ class EvMediaMgr : public EvReturnData {
   long ExportMediaOperation(int libraryId, const char* exportLocation, std::vector<unsigned int>& mediaIds,
                             std::string& xml);
 
+  // EvMediaMgr_LibraryInfoXML.cpp: the information of one library in XML
+  // (0x0d86571f).  Writes no row; the user must see the library.  TEXT, an
+  // EVGui::GetLibraryInfoWCReq naming the library by id (field 3's field 0,
+  // taken as a 32-bit integer, when above 0) or else by alias name, becomes
+  // an EVGui::GetLibraryInfoWCResp: the library with its policies, storage
+  // pool type, summary record and its mount paths (types 3 and 10) or its
+  // drives and storage pools; or a KVGui::GenericResp (-1 and a text in the
+  // request's locale) after any failure.  TEXT carries the summary page in
+  // between.  Always 0, TEXT empty when nothing serialized.
+  long onMsgGetLibraryInfoXML(MessageInfo* info, std::string& text);
+
   // EvMediaMgr_LibraryResourceViews.cpp (and _control.cpp): the resource
   // (1113), export (1143) and slot (1144) views of a tape library, library
   // id = word 2 (a word that does not fit an id: the plain failure reply),

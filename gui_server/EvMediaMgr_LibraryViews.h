@@ -12,6 +12,7 @@
 
 class EvDebug;
 class MessageList;
+struct MMGetDriveListWC_t;
 struct MMGetMountPathListWC_t;
 namespace EVGui {
 class MountPathInfoWC;
@@ -140,6 +141,15 @@ inline bool isStorageKindType(int mountPathType) {
 inline bool hasControllers(int libraryType) {
   return libraryType == 1 || libraryType == 2 || libraryType == 4 || libraryType == 5;
 }
+
+// The accessibility text of drive row D (EvMediaMgr_LibraryViews_driveTexts.cpp),
+// by the first rule that holds: an enabled drive with attribute bit 0x100,
+// then 0x80 (their texts in ATTRIBUTELOCALE); accessible 0, 1 or 2 (in
+// LOCALE); otherwise empty.
+std::string driveAccessText(const MMGetDriveListWC_t& d, unsigned long attributeLocale, unsigned long locale);
+// The mount status text of a drive (1 to 4) in LOCALE; empty for any other
+// status.
+std::string driveMountStatusText(int mountStatus, unsigned long locale);
 
 // The mount paths of a disk library as the library information and the
 // storage pool details show them (EvMediaMgr_LibraryViews_mountPaths.cpp).

@@ -31,12 +31,6 @@ namespace {
 using mm::libraryviews::viewText;
 
 constexpr unsigned long kMsgRequestNotRead = 0x23000452;
-constexpr unsigned long kMsgDriveExtraAttribute = 0x40000343;
-constexpr unsigned long kMsgDriveAttribute = 0x40000344;
-constexpr unsigned long kMsgNotAccessible = 0x4000017F;
-constexpr unsigned long kMsgAccessible = 0x40000180;
-constexpr unsigned long kMsgAccessibleOther = 0x40000181;
-
 // Storage kinds (details field 26): a disk pool, a disk pool whose first
 // mount path is of type 7, and any other pool.
 constexpr int kDiskKind = 1;
@@ -50,22 +44,6 @@ constexpr int kDrivesCount = 7;
 constexpr int kMediaCount = 10;
 constexpr int kEmptySlotsCount = 12;
 constexpr int kThroughput = 25;
-
-// The access text of a drive row, and the locale it is in.
-std::string accessText(const MMGetDriveListWC_t& d, unsigned long requestLocale, unsigned long replyLocale) {
-  if (d.o_isEnabled >= 1 && (d.o_attribute & 0x100) != 0) return viewText(kMsgDriveExtraAttribute, replyLocale);
-  if (d.o_isEnabled >= 1 && (d.o_attribute & 0x80) != 0) return viewText(kMsgDriveAttribute, replyLocale);
-  switch (d.o_isAccessible) {
-    case 0:
-      return viewText(kMsgNotAccessible, requestLocale);
-    case 1:
-      return viewText(kMsgAccessible, requestLocale);
-    case 2:
-      return viewText(kMsgAccessibleOther, requestLocale);
-    default:
-      return "";
-  }
-}
 
 struct Sums {
   long long counts[3] = {0, 0, 0};
@@ -124,7 +102,7 @@ bool fillPoolLibraries(mm::request::Responder& responder, mm::request::XmlViewFr
       drive.setInt(3, d.o_dmsDrivePoolId);
       drive.setText(4, d.o_dmsDrivePoolName);
       drive.setText(5, d.o_driveTypeName);
-      drive.setText(6, accessText(d, locale, branch.replyLocale));
+      drive.setText(6, mm::libraryviews::driveAccessText(d, branch.replyLocale, locale));
       drive.setText(7, viewText(d.o_isOnline != 0 ? mm::libraryviews::kMsgOnline : mm::libraryviews::kMsgOffline,
                                 locale));
       drive.setText(8, d.o_barCode);

@@ -64,7 +64,7 @@ constexpr CodeRow kCodes[] = {
     {0x0d51930b, "EvMediaMgr::onMsgDedupOperationReq", Form::ContextText, Row::Registered},
     {0x0d5d004f, "EvMediaMgr::onMsgDedupReportReq", Form::ContextTextCode, Row::Registered},
     {0x0d834cbd, "EvMediaMgr::onMsgGetMediaAgentListXML", Form::ContextText, Row::Registered},
-    {0x0d86571f, "EvMediaMgr::onMsgGetLibraryInfoXML", Form::ContextText, Row::NotYet},
+    {0x0d86571f, "EvMediaMgr::onMsgGetLibraryInfoXML", Form::ContextText, Row::Registered},
     {0x0d87f245, "EvMediaMgr::onMsgGetGSPStoragePoolDetails", Form::ContextText, Row::NotYet},
     {0x0d8fb804, "EvMediaMgr::onMsgDedupReportReq", Form::ContextTextCode, Row::Registered},
     {0x0d9c6d79, "EvMediaMgr::onMsgResyncActiveDedupeEngines", Form::ContextText, Row::Registered},
