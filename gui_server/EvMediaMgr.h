@@ -1136,6 +1136,102 @@ class EvMediaMgr : public EvReturnData {
   // audited; 1 when the answer cannot be serialized.
   long onMsgUnageJobs(std::string& text);
 
+  // EvMediaMgr_MediaGroups.cpp (and _lookups.cpp, _library.cpp): the media
+  // groups of a tape library (spare, unidentified, cleaning, deprecated,
+  // aged, foreign, catalog), the children of a library and the storage
+  // policies that use it, all called by the host by name.  The get
+  // handlers and views only read.
+  //
+  // Get handlers: each begins its reply (type below), adds the summary page
+  // where named, calls its lookup, ends the reply and returns the lookup's
+  // result (onMsgGetUnidentifieds: true).  A library or group word that does
+  // not fit a 32-bit id is refused with a plain failure reply (0x23000730).
+  //   onMsgGetSpareMediaGroups          1023; lookupSpareMediaGroups(words 1, 2, 3)
+  //   onMsgGetSpareMediaGroupProperties 1023; lookupSpareMediaGroupProperties(group word 4)
+  //   onMsgGetUnidentifieds             1047; lookupUnidentifieds(words 1, 2, 3)
+  //   onMsgGetUnidentifiedProperties    1047; lookupUnidentifiedProperties(group word 4)
+  //   onMsgGetUnidentifiedGroupChildren 1092; lookupMedia kind 3 (library 3, group 4)
+  //   onMsgGetCleaningGroup             8279; lookupCleaningGroup(word 1, 0, library word 2)
+  //   onMsgGetCleaningGroupChildren     8281, summary 1091 of word 3; kind 8
+  //   onMsgGetDeprecatedGroup           8307; as the cleaning group
+  //   onMsgGetDeprecatedGroupChildren   8309, summary 1091 of word 3; kind 9
+  //   onMsgGetAgedGroupForLibrary       1132; as the cleaning group
+  //   onMsgGetAgedGroupChildren         1133, summary 1091 of word 3; kind 10
+  //   onMsgGetCatalogGroups             9488; lookupCatalogGroups(words 1, 2, 3)
+  //   onMsgGetCatalogGroupChildren      9487, summary 1091 of word 4; kind 12
+  //   onMsgGetSpareGroupListForLibOrDP  9131; lookupSpareGroupsForLibOrDP(words 2, 3, 4)
+  bool onMsgGetSpareMediaGroups(MessageInfo* info);
+  bool onMsgGetSpareMediaGroupProperties(MessageInfo* info);
+  bool onMsgGetUnidentifieds(MessageInfo* info);
+  bool onMsgGetUnidentifiedProperties(MessageInfo* info);
+  bool onMsgGetUnidentifiedGroupChildren(MessageInfo* info);
+  bool onMsgGetCleaningGroup(MessageInfo* info);
+  bool onMsgGetCleaningGroupChildren(MessageInfo* info);
+  bool onMsgGetDeprecatedGroup(MessageInfo* info);
+  bool onMsgGetDeprecatedGroupChildren(MessageInfo* info);
+  bool onMsgGetAgedGroupForLibrary(MessageInfo* info);
+  bool onMsgGetAgedGroupChildren(MessageInfo* info);
+  bool onMsgGetCatalogGroups(MessageInfo* info);
+  bool onMsgGetCatalogGroupChildren(MessageInfo* info);
+  bool onMsgGetSpareGroupListForLibOrDP(MessageInfo* info);
+  // The group lookups add, for each group of their kind in library
+  // LIBRARYID, the group element {id; name} (the cleaning group then its
+  // low water mark 8437 and update time 8438, the aged group its default
+  // media type 8179); INFO's properties flag adds the spare and
+  // unidentified groups' properties, its children flag each group's media
+  // (lookupMedia with A and B).  No row end of their own.  True, also when
+  // the list cannot be read (logged; what was added stays) or LIBRARYID
+  // does not fit an id (nothing added).
+  // REQUIRES: a reply is open on this thread.
+  bool lookupSpareMediaGroups(MessageInfo* info, unsigned long a, unsigned long b, unsigned long libraryId);
+  bool lookupUnidentifieds(MessageInfo* info, unsigned long a, unsigned long b, unsigned long libraryId);
+  bool lookupCleaningGroup(MessageInfo* info, unsigned long a, unsigned long b, unsigned long libraryId);
+  bool lookupDeprecatedGroup(MessageInfo* info, unsigned long a, unsigned long b, unsigned long libraryId);
+  bool lookupAgedGroupForLibrary(MessageInfo* info, unsigned long a, unsigned long b, unsigned long libraryId);
+  bool lookupForeignGroups(MessageInfo* info, unsigned long a, unsigned long b, unsigned long libraryId);
+  bool lookupCatalogGroups(MessageInfo* info, unsigned long a, unsigned long b, unsigned long libraryId);
+  // The properties of spare group GROUPID: 2300, 2301, 8160, 8159, 8179
+  // ("No Default" for id 0), 9175 (nothing when the group cannot be read:
+  // then library 0), its barcode pattern references, the media types of its
+  // library that the group may take (2225, cleaning 8282), a row end 1.
+  // The unnamed values are not read.  True.
+  bool lookupSpareMediaGroupProperties(unsigned long, unsigned long, unsigned long, unsigned long groupId,
+                                       MessageInfo* info);
+  // The unidentified group summary 2289 {media count; update time text} of
+  // group GROUPID (nothing when it cannot be read), then a row end 1.  True.
+  bool lookupUnidentifiedProperties(unsigned long, unsigned long, unsigned long, unsigned long groupId);
+  // One spare group record 8182 per spare group of library LIBRARYID or of
+  // the library of drive pool DRIVEPOOLID, of media type MEDIATYPEID (0:
+  // any): 284 bytes (seven integers, the name at byte 28) plus the name's
+  // length, the whole name and its NUL always inside.  No row end.  True.
+  bool lookupSpareGroupsForLibOrDP(unsigned long libraryId, unsigned long drivePoolId, unsigned long mediaTypeId);
+
+  // Library views (_library.cpp).
+  // The children of library word 3 (1044): its summary page (flag 0 for
+  // kind 2, else 1), then lookupLibraryChildren(words 1 to 4); the lookup's
+  // result.
+  bool onMsgGetLibraryChildren(MessageInfo* info);
+  // The children of KIND: 3 the media in the library; 2 its master drive
+  // pools then the seven media group lookups (spare, unidentified,
+  // cleaning, deprecated, aged, foreign, catalog); 4 the group lookups; any
+  // other the media in the library then those exported from it.  Every
+  // lookup runs; true when one of them returned true.
+  // REQUIRES: a reply is open on this thread.
+  bool lookupLibraryChildren(MessageInfo* info, unsigned long domainId, unsigned long word1, unsigned long libraryId,
+                             unsigned long kind);
+  // The storage policies using the library of the request's first element
+  // 2049 (its first four bytes; missing high bytes 0) (5777): per copy 7746
+  // {policy id; name}, 5772 {copy id; name}, 2052 = 1.  A library the user
+  // may not see: the empty reply, false; a failed list: the plain failure
+  // reply 0x230003AD, false; no element 2049: no reply, false.
+  bool onMsgGetAGCListByLibId(MessageInfo* info);
+  // The number after the first five characters of NAME ("slot 12": 12;
+  // none, or five characters or fewer: 0).
+  int getSlotNumberFromSlotName(char* name);
+  // "slot " and NUMBER in decimal, cut after its seventh character, in a new
+  // 255-byte array that the caller releases with delete[].
+  char* getSlotNameFromSlotNumber(int number);
+
   // EvMediaMgr_MediaLists.cpp (and _builder.cpp, _properties.cpp,
   // _queries.cpp, _contents.cpp): the media of a drive, library or media
   // group, one medium's properties and jobs, media searches and lists, the

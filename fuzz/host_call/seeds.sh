@@ -216,6 +216,26 @@ movement_action_details_op 2 0 onMsgTmActionControl 8460=i:5801 8477=i:5801 4001
 movement_action_refused 3 0 onMsgTmActionControl 8460=i:5801 4001=i:97
 movement_history_command 2 0 onMsgTmHistoryControl 8477=i:5801 4001=i:2
 movement_history_nothing 2 0 onMsgTmHistoryControl 8477=i:0 4001=i:2
+groups_spare 1 0 onMsgGetSpareMediaGroups 0 0 1
+groups_spare_properties 1 0 onMsgGetSpareMediaGroupProperties 0 0 1 1
+groups_spare_records 1 0 onMsgGetSpareGroupListForLibOrDP 0 1 0 0
+groups_cleaning 1 0 onMsgGetCleaningGroup 7 1
+groups_cleaning_children 1 0 onMsgGetCleaningGroupChildren 0 1 62
+groups_deprecated 1 0 onMsgGetDeprecatedGroup 0 1
+groups_deprecated_children 1 0 onMsgGetDeprecatedGroupChildren 0 1 1
+groups_aged 1 0 onMsgGetAgedGroupForLibrary 0 1
+groups_aged_children 1 0 onMsgGetAgedGroupChildren 0 1 1
+groups_catalog 1 0 onMsgGetCatalogGroups 0 0 1
+groups_catalog_children 1 0 onMsgGetCatalogGroupChildren 0 0 1 63
+groups_unidentified 1 0 onMsgGetUnidentifieds 0 0 1
+groups_unidentified_children 1 0 onMsgGetUnidentifiedGroupChildren 0 0 1 61
+groups_unidentified_properties 1 0 onMsgGetUnidentifiedProperties 0 0 1 61
+groups_unidentified_too_large 1 0 onMsgGetUnidentifiedProperties 0 0 1 2147483648
+library_children_pools_and_groups 1 0 onMsgGetLibraryChildren 0 0 1 2
+library_children_media 1 0 onMsgGetLibraryChildren 0 0 1 5
+library_policies 2 0 onMsgGetAGCListByLibId 2049=i:1
+library_policies_short 2 0 onMsgGetAGCListByLibId 4106=i:2 2049=x:0100
+library_policies_not_visible 3 0 onMsgGetAGCListByLibId 2049=i:1
 EOF
 )
 

@@ -138,6 +138,22 @@ const Handler kHandlers[] = {
     {"EvMediaMgr::onMsgGetHaulMarkCustomerID", Form::Lookup},
     {"EvMediaMgr::onMsgTmActionControl", Form::Elements},
     {"EvMediaMgr::onMsgTmHistoryControl", Form::Elements},
+    {"EvMediaMgr::onMsgGetSpareMediaGroups", Form::Lookup},
+    {"EvMediaMgr::onMsgGetSpareGroupListForLibOrDP", Form::Lookup},
+    {"EvMediaMgr::onMsgGetSpareMediaGroupProperties", Form::Lookup},
+    {"EvMediaMgr::onMsgGetCleaningGroup", Form::Lookup},
+    {"EvMediaMgr::onMsgGetCleaningGroupChildren", Form::Lookup},
+    {"EvMediaMgr::onMsgGetDeprecatedGroup", Form::Lookup},
+    {"EvMediaMgr::onMsgGetDeprecatedGroupChildren", Form::Lookup},
+    {"EvMediaMgr::onMsgGetAgedGroupForLibrary", Form::Lookup},
+    {"EvMediaMgr::onMsgGetAgedGroupChildren", Form::Lookup},
+    {"EvMediaMgr::onMsgGetCatalogGroups", Form::Lookup},
+    {"EvMediaMgr::onMsgGetCatalogGroupChildren", Form::Lookup},
+    {"EvMediaMgr::onMsgGetUnidentifieds", Form::Lookup},
+    {"EvMediaMgr::onMsgGetUnidentifiedGroupChildren", Form::Lookup},
+    {"EvMediaMgr::onMsgGetUnidentifiedProperties", Form::Lookup},
+    {"EvMediaMgr::onMsgGetLibraryChildren", Form::Lookup},
+    {"EvMediaMgr::onMsgGetAGCListByLibId", Form::Elements},
 };
 
 constexpr int kUsers = 5;

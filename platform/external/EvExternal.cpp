@@ -154,6 +154,22 @@ int EvExternal::getSpareGroupName(int spareGroupId, char* name, unsigned long si
   return result.code;
 }
 
+int EvExternal::getArchiveGroupName(int policyId, char* name, int*, DBtran*) {
+  const auto result =
+      mm::db::execSql(mm::db::DbFile::Main, "SELECT name FROM archGroup WHERE id = ?1", {int64_t{policyId}});
+  mm::log::copyTextCut(result.code == mm::db::kOk ? mm::db::asText(result.rows[0][0]) : std::string(), name,
+                       kPolicyNameSize);
+  return result.code;
+}
+
+int EvExternal::getArchGroupCopyName(int copyId, char* name, int*, DBtran*) {
+  const auto result =
+      mm::db::execSql(mm::db::DbFile::Main, "SELECT name FROM archGroupCopy WHERE id = ?1", {int64_t{copyId}});
+  mm::log::copyTextCut(result.code == mm::db::kOk ? mm::db::asText(result.rows[0][0]) : std::string(), name,
+                       kPolicyNameSize);
+  return result.code;
+}
+
 int EvExternal::getClientName(int clientId, std::string& name, void*, void*) {
   name.clear();
   const auto result =

@@ -89,6 +89,15 @@ class EvExternal {
   // the group has no row).  Returns 0; 100 when there is no such group;
   // another code on a database error.  REQUIRES: NAME holds SIZE bytes.
   int getSpareGroupName(int spareGroupId, char* name, unsigned long size);
+  // The name of storage policy POLICYID (archGroup.name) and of storage
+  // policy copy COPYID (archGroupCopy.name) into NAME (at most 256 bytes
+  // with the NUL, cut at a UTF-8 boundary; empty when there is no row).
+  // Returns 0; 100 when there is no such row; another code on a database
+  // error.  The last two arguments are accepted as callers pass them (null).
+  // REQUIRES: NAME holds 256 bytes.
+  static constexpr unsigned long kPolicyNameSize = 256;
+  int getArchiveGroupName(int policyId, char* name, int*, DBtran*);
+  int getArchGroupCopyName(int copyId, char* name, int*, DBtran*);
 
   // The name of the client CLIENTID (APP_Client.name) into NAME, for a
   // message.  0; 100 when there is no such client; another code on a

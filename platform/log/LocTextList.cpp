@@ -142,6 +142,7 @@ constexpr LocText kOwnTexts[] = {
     {0x2300039a, "%d of %d media were kept from reuse; the others could not be."},
     {0x2300039b, "No medium could be recycled into the spare media group."},
     {0x2300039c, "%d of %d media were recycled into the spare media group; the others could not be."},
+    {0x230003ad, "The storage policies that use the library could not be read."},
     {0x230003b2, "Failed to set the description of library [%d]."},
     {0x230003b3, "The properties of library [%d] could not be read: %s"},
     {0x230003b4, "No default media type"},

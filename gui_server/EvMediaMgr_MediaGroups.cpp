@@ -1,0 +1,133 @@
+// The media groups area: the groups of a tape library and their media as
+// binary get replies (the lookups, EvMediaMgr_MediaGroups_lookups.cpp), the
+// children of a library and the storage policies that use it
+// (_library.cpp).  All are called by the host by name.
+//
+// Rights: the get handlers and views only read; no right is asked (the
+// storage policy list shows only a library the user may see).
+//
+// The cleaning, deprecated and aged requests carry the library in their
+// second parameter word and the group in their third; the spare,
+// unidentified and catalog requests in their third and fourth.  A word that
+// names a library or group and does not fit a 32-bit id refuses the request
+// with a plain failure reply before anything is read.
+#include "gui_server/EvMediaMgr_MediaGroups.h"
+
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/RequestLookup.h"
+
+using namespace mm::mediagroups;
+using mm::request::answerLookup;
+
+MM_HOST_CALL_AREA(MediaGroups) {
+  MM_HOST_CALL(table, onMsgGetSpareMediaGroups);
+  MM_HOST_CALL(table, onMsgGetSpareGroupListForLibOrDP);
+  MM_HOST_CALL(table, onMsgGetSpareMediaGroupProperties);
+  MM_HOST_CALL(table, onMsgGetCleaningGroup);
+  MM_HOST_CALL(table, onMsgGetCleaningGroupChildren);
+  MM_HOST_CALL(table, onMsgGetDeprecatedGroup);
+  MM_HOST_CALL(table, onMsgGetDeprecatedGroupChildren);
+  MM_HOST_CALL(table, onMsgGetAgedGroupForLibrary);
+  MM_HOST_CALL(table, onMsgGetAgedGroupChildren);
+  MM_HOST_CALL(table, onMsgGetCatalogGroups);
+  MM_HOST_CALL(table, onMsgGetCatalogGroupChildren);
+  MM_HOST_CALL(table, onMsgGetUnidentifieds);
+  MM_HOST_CALL(table, onMsgGetUnidentifiedGroupChildren);
+  MM_HOST_CALL(table, onMsgGetUnidentifiedProperties);
+  MM_HOST_CALL(table, onMsgGetLibraryChildren);
+  MM_HOST_CALL(table, onMsgGetAGCListByLibId);
+}
+
+namespace {
+
+unsigned long word(const MessageInfo* info, size_t n) { return info->parameterWord(n); }
+
+}  // namespace
+
+bool EvMediaMgr::onMsgGetSpareMediaGroups(MessageInfo* info) {
+  return answerLookup(*this, info, "EvMediaMgr::onMsgGetSpareMediaGroups", kSpareGroupReply, {3},
+                      [&] { return lookupSpareMediaGroups(info, word(info, 1), word(info, 2), word(info, 3)); });
+}
+
+bool EvMediaMgr::onMsgGetSpareMediaGroupProperties(MessageInfo* info) {
+  return answerLookup(*this, info, "EvMediaMgr::onMsgGetSpareMediaGroupProperties", kSpareGroupReply, {4}, [&] {
+    return lookupSpareMediaGroupProperties(word(info, 1), word(info, 2), word(info, 3), word(info, 4), info);
+  });
+}
+
+bool EvMediaMgr::onMsgGetUnidentifieds(MessageInfo* info) {
+  answerLookup(*this, info, "EvMediaMgr::onMsgGetUnidentifieds", kUnidentifiedReply, {3},
+               [&] { return lookupUnidentifieds(info, word(info, 1), word(info, 2), word(info, 3)); });
+  return true;
+}
+
+bool EvMediaMgr::onMsgGetUnidentifiedProperties(MessageInfo* info) {
+  return answerLookup(*this, info, "EvMediaMgr::onMsgGetUnidentifiedProperties", kUnidentifiedReply, {4}, [&] {
+    return lookupUnidentifiedProperties(word(info, 1), word(info, 2), word(info, 3), word(info, 4));
+  });
+}
+
+bool EvMediaMgr::onMsgGetUnidentifiedGroupChildren(MessageInfo* info) {
+  return answerLookup(*this, info, "EvMediaMgr::onMsgGetUnidentifiedGroupChildren", kUnidentifiedChildrenReply,
+                      {3, 4}, [&] {
+                        return lookupMedia(info, kUnidentifiedMedia, word(info, 1), word(info, 2), word(info, 3),
+                                           word(info, 4));
+                      });
+}
+
+bool EvMediaMgr::onMsgGetCleaningGroup(MessageInfo* info) {
+  return answerLookup(*this, info, "EvMediaMgr::onMsgGetCleaningGroup", kCleaningReply, {2},
+                      [&] { return lookupCleaningGroup(info, word(info, 1), 0, word(info, 2)); });
+}
+
+bool EvMediaMgr::onMsgGetDeprecatedGroup(MessageInfo* info) {
+  return answerLookup(*this, info, "EvMediaMgr::onMsgGetDeprecatedGroup", kDeprecatedReply, {2},
+                      [&] { return lookupDeprecatedGroup(info, word(info, 1), 0, word(info, 2)); });
+}
+
+bool EvMediaMgr::onMsgGetAgedGroupForLibrary(MessageInfo* info) {
+  return answerLookup(*this, info, "EvMediaMgr::onMsgGetAgedGroupForLibrary", kAgedReply, {2},
+                      [&] { return lookupAgedGroupForLibrary(info, word(info, 1), 0, word(info, 2)); });
+}
+
+bool EvMediaMgr::onMsgGetCatalogGroups(MessageInfo* info) {
+  return answerLookup(*this, info, "EvMediaMgr::onMsgGetCatalogGroups", kCatalogReply, {3},
+                      [&] { return lookupCatalogGroups(info, word(info, 1), word(info, 2), word(info, 3)); });
+}
+
+// The children of a cleaning, deprecated or aged group: library word 2,
+// group word 3, the summary of the group's media first.
+static bool groupChildren(EvMediaMgr& mgr, MessageInfo* info, const char* tag, unsigned long reply,
+                          unsigned long kind) {
+  return answerLookup(mgr, info, tag, reply, {2, 3}, [&] {
+    mgr.GetMMSummaryPage(info, kMediaOfGroupSummary, word(info, 3), 0);
+    return mgr.lookupMedia(info, kind, word(info, 1), 0, word(info, 2), word(info, 3));
+  });
+}
+
+bool EvMediaMgr::onMsgGetCleaningGroupChildren(MessageInfo* info) {
+  return groupChildren(*this, info, "EvMediaMgr::onMsgGetCleaningGroupChildren", kCleaningChildrenReply,
+                       kCleaningMedia);
+}
+
+bool EvMediaMgr::onMsgGetDeprecatedGroupChildren(MessageInfo* info) {
+  return groupChildren(*this, info, "EvMediaMgr::onMsgGetDeprecatedGroupChildren", kDeprecatedChildrenReply,
+                       kDeprecatedMedia);
+}
+
+bool EvMediaMgr::onMsgGetAgedGroupChildren(MessageInfo* info) {
+  return groupChildren(*this, info, "EvMediaMgr::onMsgGetAgedGroupChildren", kAgedChildrenReply, kAgedMedia);
+}
+
+bool EvMediaMgr::onMsgGetCatalogGroupChildren(MessageInfo* info) {
+  return answerLookup(*this, info, "EvMediaMgr::onMsgGetCatalogGroupChildren", kCatalogChildrenReply, {3, 4}, [&] {
+    GetMMSummaryPage(info, kMediaOfGroupSummary, word(info, 4), 0);
+    return lookupMedia(info, kCatalogMedia, word(info, 1), word(info, 2), word(info, 3), word(info, 4));
+  });
+}
+
+bool EvMediaMgr::onMsgGetSpareGroupListForLibOrDP(MessageInfo* info) {
+  return answerLookup(*this, info, "EvMediaMgr::onMsgGetSpareGroupListForLibOrDP", kSpareGroupListReply, {2, 3, 4},
+                      [&] { return lookupSpareGroupsForLibOrDP(word(info, 2), word(info, 3), word(info, 4)); });
+}

@@ -1,0 +1,7 @@
+-- Media groups of TapeLib1 beside its spare groups: an unidentified group, a
+-- cleaning group holding the cleaning tape, and a catalog group.
+INSERT INTO MMSpareGroup (SpareGroupId, SpareGroupName, LibraryId, SpareGroupType, MediaTypeId, LowWaterMark) VALUES
+  (61, 'Unidentified media', 1, 4, 0, 0),
+  (62, 'Cleaning media', 1, 32, 2, 1),
+  (63, 'Catalog Media', 1, 128, 0, 0);
+UPDATE MMMedia SET SpareGroupId = 62 WHERE MediaId = 3;
