@@ -761,6 +761,19 @@ class EvMediaMgr : public EvReturnData {
   // none or it cannot be read.
   static long getArchGroupCopyInfo(unsigned long archGroupId, const char* copyName);
 
+  // EvMediaMgr_GlobalStoragePools.cpp (and _details.cpp): the global
+  // storage pools (0x0d1d6114) and a global storage pool's details
+  // (0x0d87f245) in XML, with the readers SetLibraryDeviceInfo,
+  // SetLibraryListWithDetails and SetDDBEngines
+  // (EvMediaMgr_GlobalStoragePools.h).  Neither writes a row; both show
+  // what the procedures' user filters let the user see.  A pool id of the
+  // request that does not fit a 32-bit id is refused (0x23000730), nothing
+  // read.  Both build the whole answer and serialize it once: the reply,
+  // or after any failure the generic response alone (-1 and a text in the
+  // request's locale); 0 always, TEXT empty when nothing serialized.
+  long onMsgGetGSPStoragePools(MessageInfo* info, std::string& text);
+  long onMsgGetGSPStoragePoolDetails(MessageInfo* info, std::string& text);
+
   // EvMediaMgr_LibraryControl.cpp (and _elements.cpp, _actions.cpp,
   // _controllers.cpp): the library control request, called by the host by
   // name with its job context value.  It walks the request's elements,

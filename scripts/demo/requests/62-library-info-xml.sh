@@ -7,3 +7,11 @@ request "details of Archive Pool" 0 \
 # type, summary and mount paths.
 request "information of DiskLib1" 0 \
   xml --db "$DB" --user 1 0x0d86571f "$REQUESTS/library-info-xml-disk-library.xml"
+
+# Global storage pools: every pool of a global storage policy with its
+# retention and device paths, then the details of "Archive Pool" (its
+# libraries, deduplication engines and device paths).
+request "global storage pools" 0 \
+  xml --db "$DB" --user 1 0x0d1d6114 "$REQUESTS/library-info-xml-global-pools.xml"
+request "details of global storage pool Archive Pool" 0 \
+  xml --db "$DB" --user 1 0x0d87f245 "$REQUESTS/library-info-xml-global-pool-details.xml"
