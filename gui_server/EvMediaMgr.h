@@ -418,9 +418,9 @@ class EvMediaMgr : public EvReturnData {
   // the pair message cannot be read or written; INFO is not read.
   bool onMsgDataInterfaceConfig(MessageInfo* info, std::string& text);
 
-  // EvMediaMgr_DedupStoreOps.cpp (and _lookup.cpp): the store lookup of the
-  // configuration request and the media agents for deduplication databases;
-  // both read only.
+  // EvMediaMgr_DedupStoreOps.cpp (and _lookup.cpp, _update.cpp): the store
+  // lookup and update of the configuration request and the media agents for
+  // deduplication databases.
   // 0x0d0003f7: TEXT, an EVGui::GetMAListOfWinAndUnixReq, becomes an
   // EVGui::GetMAListOfWinAndUnixResp: one record per media agent of the
   // procedure (consecutive rows of one media agent count once), error record
@@ -431,6 +431,22 @@ class EvMediaMgr : public EvReturnData {
   // that needs them, the silo restore media agents, written into TEXT as an
   // EVGui::ParallelDedupConfigResp.  Returns 1 when error record 1.
   long onMsgLookupSIDBStore(MessageInfo* info, EVGui::ParallelDedupConfigReq& request, std::string& text);
+  // Operation codes 3 and 14: the store of REQUEST field 8 (of the copy of
+  // field 3) takes the request's settings, merged into the stored ones; its
+  // partitions' flags and the thresholds of the index caches of the
+  // partitions of field 9 follow, all in one transaction with the audit
+  // record (0x54000073, written when something but the names changed).
+  // REQUEST's store record becomes the reply's, with the values stored
+  // before the update; the reply is written into TEXT.  After the commit, a
+  // switched pruning bit is passed on to the store's engine (failures only
+  // logged).  Returns 1 when error record 1.  REQUIRES: no transaction open
+  // on the thread.
+  long onMsgUpdateSIDBStore(MessageInfo* info, EVGui::ParallelDedupConfigReq& request, std::string& text);
+  // Asks the engine of store STOREID to start (ENABLE) or stop pruning when
+  // one of its partitions' engines runs.  True when the engine took the
+  // request or none runs; false on any failure (logged), a partition on a
+  // media agent below release 16 included.  REQUIRES: no transaction open.
+  bool controlPruningAndDVStat(int storeId, bool enable);
   // The store record of copy COPYID (store STOREID, 0: the copy's) into
   // RECORD, with its access paths; false with ERRORTEXT (at most
   // ERRORTEXTSIZE - 1 bytes) when a read fails.

@@ -61,6 +61,10 @@ long runAdd(EvMediaMgr& mgr, MessageInfo* info, EVGui::ParallelDedupConfigReq& r
   return mgr.onMsgAddSIDBStore(info, request, text, storeNotCreated);
 }
 
+long runUpdate(EvMediaMgr& mgr, MessageInfo* info, EVGui::ParallelDedupConfigReq& request, std::string& text) {
+  return mgr.onMsgUpdateSIDBStore(info, request, text);
+}
+
 long runLookup(EvMediaMgr& mgr, MessageInfo* info, EVGui::ParallelDedupConfigReq& request, std::string& text) {
   return mgr.onMsgLookupSIDBStore(info, request, text);
 }
@@ -70,12 +74,15 @@ struct OperationRow {
   Operation operation;
 };
 
-// Every operation code the request serves.  Codes 3 and 14 (update) and 4
-// and 9 (access path move) are answered as unknown codes until their
-// handlers are added here.  The lookup reads with nothing open.
+// Every operation code the request serves.  Codes 4 and 9 (access path
+// move) are answered as unknown codes until their handler is added here.
+// The lookup reads with nothing open; the update runs its own transaction
+// and asks the store's engine after its commit.
 const OperationRow kOperations[] = {
     {kAddStore, {"OPERATION_ADD_SIDB_STORE", &runAdd, EntryTransaction::CommittedFirst}},
     {kAddPartition, {"OPERATION_ADD_SUBSTORE_PARTITION", &runAdd, EntryTransaction::CommittedFirst}},
+    {kUpdate, {"OPERATION_UPATE_SIDB_STORE", &runUpdate, EntryTransaction::CommittedFirst}},
+    {kUpdateAlso, {"OPERATION_UPATE_SIDB_STORE", &runUpdate, EntryTransaction::CommittedFirst}},
     {kLookup, {"OPERATION_LOOKUP_SIDBSTORE", &runLookup, EntryTransaction::CommittedFirst}},
 };
 
@@ -93,7 +100,12 @@ bool idOutOfRange(const EVGui::ParallelDedupConfigReq& request, std::string& wha
     return true;
   };
   if (outOfRange(&request, 2, "Domion id") || outOfRange(&request, 3, "copy id") ||
-      outOfRange(&request, 7, "disk performance value") || outOfRange(request.findObject(8), 1, "store id"))
+      outOfRange(&request, 7, "disk performance value"))
+    return true;
+  const VLMessageBase* store = request.findObject(8);
+  if (outOfRange(store, 1, "store id") || outOfRange(store, 10, "store Domion id") ||
+      outOfRange(store, 26, "store access path id") || outOfRange(store, 46, "silo restore MediaAgent id") ||
+      outOfRange(store, 51, "silo restore client id"))
     return true;
   const VLMessageBase* config = request.findObject(9);
   if (const MessageList* agents = config ? config->findList(2) : nullptr) {

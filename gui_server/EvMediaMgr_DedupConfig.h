@@ -7,9 +7,9 @@
 // the handler (EntryTransaction).  An area that builds a handler of the
 // request adds its row to kOperations in EvMediaMgr_DedupConfig.cpp:
 //
-//   {3, {"OPERATION_UPATE_SIDB_STORE", &runUpdate, EntryTransaction::KeptOpen}},
+//   {4, {"OPERATION_ACCESSPATH_MOVE", &runMove, EntryTransaction::CommittedFirst}},
 //
-// where runUpdate calls the handler with the request (OperationCall).
+// where runMove calls the handler with the request (OperationCall).
 //
 // Thread-safety: the table is filled once and may be read from any thread;
 // an AddWork belongs to the request thread that made it.
@@ -36,6 +36,8 @@ namespace mm::dedupconfig {
 inline constexpr long long kAddStore = 1;
 inline constexpr long long kAddPartition = 15;
 inline constexpr long long kLookup = 8;
+inline constexpr long long kUpdate = 3;
+inline constexpr long long kUpdateAlso = 14;
 
 // How the entry's transaction, started before any handler runs, meets it.
 enum class EntryTransaction {

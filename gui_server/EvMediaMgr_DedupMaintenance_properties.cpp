@@ -12,20 +12,16 @@
 #include <string>
 
 #include "Db/Tbl/IdxSIDBStore.h"
-#include "Db/Tbl/JMJobInfo.h"
+#include "gui_server/DedupPruning.h"
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/RequestAudit.h"
 #include "gui_server/RequestResponder.h"
 #include "platform/db/DBtran.h"
-#include "platform/jobs/EvTask.h"
 #include "platform/mmdb/EngineBase.h"
 #include "platform/mmdb/IDXSIDBStoreDB.h"
-#include "platform/mmdb/IDXSIDBSubStoreDB.h"
 #include "platform/mmdb/MMEntityActionDB.h"
-#include "platform/mmdb/MMHostDB.h"
 #include "platform/mmdb/MMMiscDB.h"
 #include "platform/msg/MessageClasses.h"
-#include "platform/policy/CSIDBClientApi.h"
 #include "platform/security/EvSecurityCheck.h"
 #include "platform/security/EvSecurityNew.h"
 #include "platform/security/SecurityRights.h"
@@ -42,9 +38,7 @@ constexpr unsigned long kMsgNotChanged = 0x42000060;
 constexpr unsigned long kMsgAddRecordRunning = 0x42000086;
 
 constexpr int kPruningEnabled = 0x20000000;
-constexpr int kFlagEngineRunning = 0x1000;
 constexpr int kEntityActionDelayedEnable = 3;
-constexpr int kLowestPruningControlRelease = 16;
 
 // DDBDetails fields read (field numbers; the console's positions 1, 2, 31
 // and 55).
@@ -61,77 +55,18 @@ constexpr int kParamEnableTime = 0x550003ed;
 constexpr int kParamEnableTimeZone = 0x550003f2;
 constexpr int kEntityStore = 115;
 
-// Job options and values of the "Add Record" phase of a reconstruction.
-constexpr int kOptionAddRecordPhase = 93390483;
-constexpr int kAddRecordBit = 1;
-constexpr int kReconstructionPhaseAddRecord = 2;
-
 // Asks the store's engine to start (ENABLE) or stop pruning when it runs.
 // True when the request was sent.  Every failure is logged only.
 bool controlPruning(mm::request::Responder& responder, int storeId, bool enable) {
-  EvDebug& log = responder.log();
   MMDebug debug;
   IDXSIDBStoreDB stores(debug);
   IdxSIDBStore_t store{};
   if (stores.getInfo(storeId, store, nullptr) != 0) {
-    log.error("Pruning Control - Failed to get information from DB for storeId [%d].", storeId);
+    responder.log().error("Pruning Control - Failed to get information from DB for storeId [%d].", storeId);
     return false;
   }
-  IDXSIDBSubStoreDB partitions(debug);
-  IdxSIDBSubStore_t* list = nullptr;
-  int count = 0;
-  if (partitions.getListBySIDBStoreId(storeId, store.DomionId, list, count, nullptr) != 0) {
-    log.error("Pruning Control - Failed to get sub store list from DB for storeId [%d].", storeId);
-    return false;
-  }
-  bool running = false;
-  bool supported = true;
-  MMHostDB hosts(debug);
-  for (int i = 0; i < count && supported; ++i) {
-    MMGetMediaAgentInfo_t agent;
-    if (hosts.getMediaAgentInfo(nullptr, list[i].ClientId, agent, nullptr) != 0) {
-      log.error("Pruning Control - Failed to get media agent information from DB for clientId [%d].",
-                list[i].ClientId);
-      supported = false;
-    } else if (agent.ReleaseId < kLowestPruningControlRelease) {
-      log.debugLvl(0,
-                   "Pruning Control - The DDB MediaAgent[%d] version[Release Id - %d] does not support processing "
-                   "start or stop ongoing pruning request. DDB MA should at least be at release 11.0[Release Id - %d].",
-                   list[i].ClientId, agent.ReleaseId, kLowestPruningControlRelease);
-      supported = false;
-    } else if ((list[i].flags & kFlagEngineRunning) != 0) {
-      running = true;
-    }
-  }
-  IDXSIDBSubStoreDB::DeleteList(list);
-  if (!supported) return false;
-  if (!running) {
-    log.error("Pruning Control - SIDB engine [%d] is not running to start or stop active pruning.", storeId);
-    return false;
-  }
-  CSIDBClientApi engine(nullptr);
-  engine.IgnoreUnconnectableGroups(true);
-  engine.SetResiliencyMode(false);
-  const auto engineId = static_cast<unsigned int>(storeId);
-  if (const int rc = engine.InitializeByEngineId(engineId)) {
-    log.error("Pruning Control - Failed to initialize SIDB client for engine [%d], iRet[%d].", storeId, rc);
-    return false;
-  }
-  if (const int rc = engine.ConnectByEngineId(engineId, 3600)) {
-    log.error("Pruning Control - Failed to connect to SIDB Engine [%d], iRet[%d].", storeId, rc);
-    return false;
-  }
-  if (const int rc = engine.ControlPruningAndDVStat(enable ? 1 : 2, 0, 3600)) {
-    log.error(enable ? "Pruning Control - Failed to start active pruning for SIDB engine [%d], iRet[%d]."
-                     : "Pruning Control - Failed to stop active pruning for SIDB engine [%d], iRet[%d].",
-              storeId, rc);
-    return false;
-  }
-  log.debugLvl(0,
-               enable ? "Pruning Control - Pruning enable request sent to SIDB engine [%d]."
-                      : "Pruning Control - Pruning disable request sent to SIDB engine [%d].",
-               storeId);
-  return true;
+  return mm::dedup::requestPruning(responder.log(), storeId, store.DomionId, enable) ==
+         mm::dedup::PruningRequest::kSent;
 }
 
 }  // namespace
@@ -234,18 +169,10 @@ bool EvMediaMgr::onMsgSetDedupDatabasePropertiesReq(MessageInfo* info, std::stri
   }
 
   if (enable) {
-    JMJobInfo jobs(nullptr);
-    jobs.setIsolationType(4);
-    jobs.setTop(1);
-    int rc = jobs.setWhere(
-        "jobId IN (SELECT S.jobId FROM TM_JobOptions S WITH (NOLOCK), TM_JobOptions F WITH (NOLOCK)  WHERE "
-        "S.optionId = %d AND S.value = %d AND S.JobId = F.JobId AND  F.optionId = %d AND (F.value & %d) > 0 ) AND "
-        "domionId = %ld AND opType = %d AND state NOT IN (%d,%d) AND currentPhase = %d",
-        static_cast<int>(EvTask::kOptionStore), storeId, kOptionAddRecordPhase, kAddRecordBit, 2L,
-        EvTask::kJobTypeDedupReconstruction, 5, 2, kReconstructionPhaseAddRecord);
-    if (rc == 0) rc = getOneRow(&jobs, false, -1, 0);
+    int jobId = 0;
+    std::string error;
+    const int rc = mm::dedup::findAddRecordJob(storeId, jobId, error);
     if (rc == 0) {
-      const int jobId = jobs.getDataPtr()->jobId;
       responder.log().error(
           "Failed to update Deduplication Store Properties for Store : [%s] because \"Add Record\" phase of "
           "Deduplication Database Reconstruction job [%d] is running.",
@@ -256,7 +183,7 @@ bool EvMediaMgr::onMsgSetDedupDatabasePropertiesReq(MessageInfo* info, std::stri
       responder.log().error(
           "Failed to get Reconsturction deduplication job information from centor database for StoreId[%d]. "
           "ErrorCode[%d]:[%s].",
-          storeId, rc, jobs.getErrorStr(rc));
+          storeId, rc, error.c_str());
       return refuse(responder.text(kMsgDatabaseRead));
     }
   }

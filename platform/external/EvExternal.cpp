@@ -178,6 +178,21 @@ int EvExternal::getClientName(int clientId, std::string& name, void*, void*) {
   return result.code;
 }
 
+int EvExternal::getArchiveGroupAndCopyNameByCopyId(int copyId, std::string& policyName, std::string& copyName, void*,
+                                                   void*) {
+  policyName.clear();
+  copyName.clear();
+  const auto result = mm::db::execSql(mm::db::DbFile::Main,
+                                      "SELECT G.name, C.name FROM archGroupCopy C"
+                                      " JOIN archGroup G ON G.id = C.archGroupId WHERE C.id = ?1",
+                                      {int64_t{copyId}});
+  if (result.code == mm::db::kOk) {
+    policyName = mm::db::asText(result.rows[0][0]);
+    copyName = mm::db::asText(result.rows[0][1]);
+  }
+  return result.code;
+}
+
 int EvExternal::ExecMoveDir(int osId, const mm::effects::Command& command, bool, int clientId, DBtran* /*tran*/) {
   const char* tag = "EvExternal::ExecMoveDir";
   const std::vector<std::string>& argv = command.argv();

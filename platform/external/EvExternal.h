@@ -105,6 +105,13 @@ class EvExternal {
   // two arguments are accepted as callers pass them (null).
   int getClientName(int clientId, std::string& name, void*, void*);
 
+  // The names of storage policy copy COPYID (archGroupCopy.name) and of its
+  // storage policy (archGroup.name) into COPYNAME and POLICYNAME, for
+  // messages and audit records.  0; 100 when there is no such copy; another
+  // code on a database error.  Both names are emptied first.  The last two
+  // arguments are accepted as callers pass them (null).
+  int getArchiveGroupAndCopyNameByCopyId(int copyId, std::string& policyName, std::string& copyName, void*, void*);
+
   // Runs the directory move tool on the media agent CLIENTID: COMMAND is its
   // argument vector, built word by word (a password goes only as the
   // command's secret input, never as a word: the request carries it after

@@ -87,6 +87,16 @@ int IDXSIDBSubStoreDB::getOfflineSubStoreCount(int storeId, int& count, DBtran* 
   return setDBError(mm::db::kOk);
 }
 
+int IDXSIDBSubStoreDB::isAllPartitionsCompacted(int storeId, bool& allCompacted, DBtran* /*tran*/) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT COUNT(*) FROM IdxSIDBSubStore"
+                                 " WHERE SIDBStoreId = ?1 AND (ExtendedFlags & ?2) != 0",
+                                 {int64_t{storeId}, int64_t{kExtFlagNotCompacted}});
+  if (r.code == mm::db::kOk) allCompacted = mm::db::asInt(r.rows[0][0]) == 0;
+  return keep("IDXSIDBSubStoreDB::isAllPartitionsCompacted", r.code, r.error, "",
+              "partitions of deduplication store [" + std::to_string(storeId) + "]");
+}
+
 int IDXSIDBSubStoreDB::clearSuspendedFlagFromPartitionsNotBeingMoved(int storeId, DBtran* /*tran*/) {
   const auto r = mm::db::execSql(mm::db::DbFile::Main,
                                  "UPDATE IdxSIDBSubStore SET flags = flags & ~?2"

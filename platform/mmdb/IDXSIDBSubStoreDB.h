@@ -39,6 +39,10 @@ class IDXSIDBSubStoreDB : public MMBaseDB {
   // moved.
   static constexpr int kFlagSuspended = 0x40;
   static constexpr int kFlagBeingMoved = 0x400;
+  // Partition extended flag: the partition's database is not compacted (the
+  // engine sets it when records are left uncompacted, a compaction clears
+  // it).  A new partition is compacted.
+  static constexpr long long kExtFlagNotCompacted = 0x10;
 
   explicit IDXSIDBSubStoreDB(MMDebug& debug) : MMBaseDB(debug) {}
 
@@ -65,6 +69,10 @@ class IDXSIDBSubStoreDB : public MMBaseDB {
   // Clears kFlagSuspended on the store's partitions that are not being moved
   // (kFlagBeingMoved clear).  0 also when none had it.
   int clearSuspendedFlagFromPartitionsNotBeingMoved(int storeId, DBtran* tran = nullptr);
+
+  // ALLCOMPACTED: no partition of the store carries kExtFlagNotCompacted
+  // (true for a store without partitions).
+  int isAllPartitionsCompacted(int storeId, bool& allCompacted, DBtran* tran = nullptr);
 
   // COUNT: the store's partitions that are not fully online, those whose
   // index cache, access path or host is disabled or offline (the six state

@@ -90,10 +90,11 @@ TEST_F(DedupConfigEntry, RefusalsOfTheEntry) {
   }
 }
 
-// Every code but the add's and the lookup's is answered as unknown for now,
-// after the rights check; the lookup (8) is served without one.
+// Every code but the add's, the update's and the lookup's is answered as
+// unknown for now, after the rights check; the lookup (8) is served without
+// one.
 TEST_F(DedupConfigEntry, CodesNotServedAreRefusedAfterTheRightsCheck) {
-  for (long long code : {0LL, 2LL, 3LL, 4LL, 5LL, 7LL, 9LL, 14LL, 16LL, -1LL}) {
+  for (long long code : {0LL, 2LL, 4LL, 5LL, 7LL, 9LL, 16LL, -1LL}) {
     SCOPED_TRACE(code);
     Request r;
     r.code = code;
@@ -146,6 +147,9 @@ TEST_F(DedupConfigEntry, WhoMayChangeACopy) {
 // A handler that keeps the entry's transaction open: its never-started
 // transaction is a savepoint of the entry's, so its commit keeps its rows
 // (the entry commits them), its rollback and a throw leave none.
+// A code no operation serves, given to a test handler.
+constexpr long long kTestCode = 77;
+
 enum class HandlerEnd { Commit, Rollback, Throw };
 HandlerEnd g_end = HandlerEnd::Commit;
 
@@ -170,12 +174,12 @@ TEST_F(DedupConfigEntry, AHandlerKeepingTheTransactionOpen) {
   const Case cases[] = {{"commit", HandlerEnd::Commit, 1}, {"rollback", HandlerEnd::Rollback, 0},
                         {"throw", HandlerEnd::Throw, 0}};
   auto& table = mm::dedupconfig::operations();
-  ASSERT_TRUE(table.add(3, {"test", &keptOpenHandler, mm::dedupconfig::EntryTransaction::KeptOpen}));
+  ASSERT_TRUE(table.add(kTestCode, {"test", &keptOpenHandler, mm::dedupconfig::EntryTransaction::KeptOpen}));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     g_end = c.end;
     Request r;
-    r.code = 3;
+    r.code = kTestCode;
     run(mgr, r.text(), kOperator);
     EXPECT_EQ(db.committedCount("MMConfigs", "name = 'WRITTEN_BY_THE_HANDLER'"), c.rows);
     EXPECT_EQ(mm::db::openTranCount(), 0u);
@@ -187,13 +191,13 @@ TEST_F(DedupConfigEntry, AHandlerKeepingTheTransactionOpen) {
   g_end = HandlerEnd::Commit;
   mm::db::fault::failNth(mm::db::fault::FaultOn::Commit, 3);
   Request r;
-  r.code = 3;
+  r.code = kTestCode;
   const Reply reply = run(mgr, r.text(), kOperator);
   mm::db::fault::clearFaults();
   EXPECT_EQ(reply.code, 0);
   EXPECT_EQ(reply.reason, locText(0x23000709));
   EXPECT_EQ(db.committedCount("MMConfigs", "name = 'WRITTEN_BY_THE_HANDLER'"), 0);
-  ASSERT_TRUE(table.remove(3));
+  ASSERT_TRUE(table.remove(kTestCode));
 }
 
 }  // namespace

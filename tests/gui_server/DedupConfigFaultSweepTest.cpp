@@ -120,4 +120,42 @@ TEST(DedupConfigFaultSweep, StoragePoolStoreWithItsDependentPolicy) {
 
 TEST(DedupConfigFaultSweep, PartitionAdd) { sweep(partitionAdd({"/ddb/p1", "/ddb/p2"})); }
 
+// A store update that writes everything it may: the store before its first
+// backup (partition flags mirrored), the garbage-collection bits, pruning
+// switched on with the engine running, and an index cache threshold.  Every
+// write is in its one transaction: a failed run leaves the database as it
+// was; the engine's request follows the commit and its failures are logged.
+TEST(DedupConfigFaultSweep, StoreUpdate) {
+  UpdateRequest r;
+  r.name = "renamed";
+  r.flags = 0x20002000;
+  r.extended = 0xC;
+  r.partitions.push_back({kMA21, 71, 51, 300, 200});
+  mm::test::SweepRequest sweepRequest;
+  sweepRequest.typeCode = kTypeCode;
+  sweepRequest.text = r.text();
+  sweepRequest.userId = kAdmin;
+  mm::test::SweepChecks checks;
+  checks.failed = failed;
+  checks.survivors = survivors;
+  checks.absorbed = absorbed;
+  const mm::test::SweepFixture fixture{{}, [](mm::test::TestDb& db) {
+                                         addDedupRows(db);
+                                         db.exec("UPDATE IdxSIDBStore SET FirstBackupTime = -1");
+                                         db.exec("UPDATE IdxSIDBSubStore SET flags = 4096");
+                                         db.exec("UPDATE APP_Client SET releaseId = 16 WHERE id = 21");
+                                         db.insert("SimInstalledPackages",
+                                                   {{"ClientId", kMA21}, {"simPackageID", 51}, {"HighestSP", 14}});
+                                         db.insert("MMConfigs",
+                                                   {{"name", std::string("MMS2_CONFIG_ENABLE_DDB_GARBAGE_COLLECTION")},
+                                                    {"value", 1}});
+                                         for (const char* op :
+                                              {"InitializeByEngineId", "ConnectByEngineId", "ControlPruningAndDVStat"})
+                                           mm::test::answer(mm::effects::Family::DedupEngine, op, "", 0);
+                                       }};
+  const mm::test::SweepCount count = mm::test::faultSweep(fixture, sweepRequest, checks);
+  EXPECT_GT(count.statements, 0);
+  EXPECT_GT(count.commits, 0);
+}
+
 }  // namespace

@@ -190,6 +190,70 @@ inline Request partitionAdd(std::vector<std::string> paths = {"/ddb/p1"}) {
   return r;
 }
 
+// One partition named in the configuration record, with the thresholds
+// requested for its index cache.
+struct PartitionThresholds {
+  long long agent = kMA21;
+  long long partition = 71;
+  long long cache = 51;
+  long long threshold = 0;
+  long long warning = 0;
+};
+
+// A store update (code 3) of store 31 of copy 11 that changes nothing but
+// what a test sets.
+struct UpdateRequest {
+  long long code = 3;
+  long long copyId = kDefaultCopy;
+  long long storeId = kStore;
+  std::string name;
+  long long flags = 0;
+  long long extended = 0;
+  long long ddbLimitStamp = 0;
+  long long retries = 0;
+  long long timeZone = 0;
+  long long delayTime = 0;
+  std::vector<PartitionThresholds> partitions;
+  bool agentWithoutPartitions = false;
+
+  std::string text() const {
+    EVGui::ParallelDedupConfigReq r;
+    r.setInt(2, 2);
+    r.setInt(3, copyId);
+    r.setInt(5, code);
+    VLMessageBase* store = r.object(8);
+    store->setInt(1, storeId);
+    store->setInt(10, 2);
+    if (!name.empty()) store->setText(2, name);
+    store->setInt(36, flags);
+    store->setInt(82, extended);
+    store->setInt(68, ddbLimitStamp);
+    store->setInt(69, retries);
+    store->object(81)->setInt(1, timeZone);
+    store->object(81)->setInt(2, delayTime);
+    MessageList* agents = r.object(9)->list(2);
+    for (const PartitionThresholds& p : partitions) {
+      EVGui::SIDBMAInfo agent;
+      agent.object(1)->setInt(1, p.agent);
+      EVGui::SubStoreInfo partition;
+      partition.setInt(1, p.partition);
+      partition.object(2)->setInt(2, p.cache);
+      partition.setInt(6, p.threshold);
+      partition.setInt(7, p.warning);
+      agent.list(6)->append(partition);
+      agents->append(agent);
+    }
+    if (agentWithoutPartitions) {
+      EVGui::SIDBMAInfo agent;
+      agent.object(1)->setInt(1, kMA22);
+      agents->append(agent);
+    }
+    std::string out;
+    EXPECT_EQ(r.serialize(out), 0);
+    return out;
+  }
+};
+
 // What one request gave back.
 struct Reply {
   long long result = 0;

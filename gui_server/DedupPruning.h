@@ -1,0 +1,36 @@
+// What the two requests that switch a deduplication store's pruning share:
+// the look-up of a reconstruction job in its "Add Record" phase, during
+// which pruning must not be enabled, and the request to the store's engine
+// to start or stop pruning once the switch is committed.
+//
+// Thread-safety: free functions; each call reads on the calling thread's
+// connection and keeps no state.
+#pragma once
+
+#include <string>
+
+class EvDebug;
+
+namespace mm::dedup {
+
+// Looks for a reconstruction job of store STOREID (store ids are unique, so
+// no Domion selects it) in its "Add Record" phase.  Returns 0 with JOBID
+// when one runs, 100 when none runs, else the read's error code with its
+// text in ERROR.
+int findAddRecordJob(int storeId, int& jobId, std::string& error);
+
+// The outcome of asking a store's engine to start or stop pruning.
+enum class PruningRequest {
+  kSent,        // the engine took the request
+  kNotRunning,  // no partition's engine runs: nothing was asked
+  kFailed,      // a read, a media agent below release 16 or the engine failed
+};
+
+// Walks the partitions of store STOREID (read with DOMIONID) and, when one
+// of their engines runs (partition flag 0x1000), asks the store's engine to
+// start (ENABLE) or stop pruning.  Every failure is logged on LOG.
+// REQUIRES: no transaction open on the thread (the engine may take up to
+// an hour to answer).
+PruningRequest requestPruning(EvDebug& log, int storeId, int domionId, bool enable);
+
+}  // namespace mm::dedup
