@@ -1050,6 +1050,62 @@ class EvMediaMgr : public EvReturnData {
   // property).  False, logged, when either request fails.
   bool addIndexTableEntries(IdItem* item);
 
+  // EvMediaMgr_MediaAgentInfo.cpp (and _properties.cpp, _indexCache.cpp,
+  // _children.cpp, _catalog.cpp): media agents in binary get replies.  Each
+  // handler begins its reply, calls its lookup and ends the reply, returning
+  // the lookup's result; an id word that does not fit a 32-bit id is refused
+  // first (plain failure reply).  Nothing here writes a row.
+  //   1021 onMsgGetMediaAgents           lookupMediaAgents(info, words 1, 2, 3)
+  //   8091 onMsgGetMediaAgentProperty    lookupMediaAgentProperties(info, word 1, word 2)
+  //   1043 onMsgGetMediaAgentChildren    lookupMediaAgentChildren(info, word 1, word 2)
+  //   1106 onMsgGetCompatMediaAgentList  lookupCompatMediaAgents(words 2, 3, 1)
+  //   1108 onMsgGetMediaAgentsForMagLib  lookupMediaAgentsForNonMagLib(word 2, word 1)
+  //   8093 onMsgGetMediaAgentPropertyFromClient: an empty reply, true
+  //   9429 onMsgGetCatalogServers        lookupIndexCacheProfiles(info, word 1)
+  bool onMsgGetMediaAgents(MessageInfo* info);
+  bool onMsgGetMediaAgentProperty(MessageInfo* info);
+  bool onMsgGetMediaAgentChildren(MessageInfo* info);
+  bool onMsgGetCompatMediaAgentList(MessageInfo* info);
+  bool onMsgGetMediaAgentsForMagLib(MessageInfo* info);
+  bool onMsgGetMediaAgentPropertyFromClient(MessageInfo* info);
+  bool onMsgGetCatalogServers(MessageInfo* info);
+  // The media agents the user may see, one row each (several procedure rows
+  // of one media agent give one), after the summary page when WORD2 is 0;
+  // with WORD2 not 0 only those the visibility check leaves for the
+  // capability words WORD2 and WORD3, each with its visible bits.  The
+  // request's properties option puts each media agent's properties block in
+  // place of the rest of its row, the children option adds its libraries.
+  // True when the list was read to its end (also after a failed read,
+  // logged); false when the browser session is closed (nothing added) or a
+  // power-management read failed (the list stops there).
+  bool lookupMediaAgents(MessageInfo* info, unsigned long word1, unsigned long word2, unsigned long word3);
+  // The properties block of MEDIAAGENTID, closed by a row end; false, the
+  // block ended early without a row end, when its version cannot be read.
+  bool lookupMediaAgentProperties(MessageInfo* info, unsigned long word1, unsigned long mediaAgentId);
+  // The libraries of the media agent (lookupLibraries(info, WORD1, id, 0, 0, -1)).
+  bool lookupMediaAgentChildren(MessageInfo* info, unsigned long word1, unsigned long mediaAgentId);
+  // The drive pools of DOMAINID whose media agents can take over the work of
+  // DRIVEPOOLID, or with DRIVEPOOLID 0 of STORAGEPOLICYID's drive pool (then
+  // also the format 10001 and a shared mount path are required): four
+  // elements per admitted pool, no row end.  False when the formats or the
+  // pools cannot be read.
+  bool lookupCompatMediaAgents(unsigned long drivePoolId, unsigned long storagePolicyId, unsigned long domainId);
+  // The media agents of LIBRARYID, each with its master drive pool, drive
+  // pool and a row end.  True.
+  bool lookupMediaAgentsForNonMagLib(unsigned long libraryId, unsigned long word);
+  // The same list once per shared mount path of the library; with none and
+  // LISTALL, once.  True.
+  bool lookupMediaAgentsForMagLib(unsigned long libraryId, unsigned long unused, bool listAll);
+  // The update information of CLIENTID with a result {1; ""} and a row end;
+  // false, nothing added, when the installation cannot be focused.
+  bool lookupMediaAgentPropertiesFromClient(MessageInfo* info, unsigned long word1, unsigned long clientId);
+  // Index cache profiles: every one ({server}, {profile}, {index cache}, row
+  // end), the server profiles or the file-system share profiles ({profile},
+  // row end).  INPUT is handed to the query, which does not read it.  True.
+  bool lookupIndexCacheProfiles(MessageInfo* info, unsigned long input);
+  bool lookupCatalogServers(MessageInfo* info, unsigned long input);
+  bool lookupFileSystemShare(MessageInfo* info, unsigned long input);
+
   // EvMediaMgr_MediaAgentViews.cpp (and _lists.cpp, _mediaAgents.cpp,
   // _cloudPower.cpp): media agents in XML: one media agent, lists of media
   // agents, the storage policy copies a media agent serves, the media agents

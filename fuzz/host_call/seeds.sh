@@ -236,6 +236,17 @@ library_children_media 1 0 onMsgGetLibraryChildren 0 0 1 5
 library_policies 2 0 onMsgGetAGCListByLibId 2049=i:1
 library_policies_short 2 0 onMsgGetAGCListByLibId 4106=i:2 2049=x:0100
 library_policies_not_visible 3 0 onMsgGetAGCListByLibId 2049=i:1
+mainfo_list 1 0 onMsgGetMediaAgents 0 0 0
+mainfo_list_filtered 2 0 onMsgGetMediaAgents 0 1 10
+mainfo_properties 1 0 onMsgGetMediaAgentProperty 0 1
+mainfo_properties_unknown 3 0 onMsgGetMediaAgentProperty 0 99
+mainfo_properties_id_too_large 1 0 onMsgGetMediaAgentProperty 0 4294967295
+mainfo_children 1 0 onMsgGetMediaAgentChildren 0 1
+mainfo_compatible_pool 1 0 onMsgGetCompatMediaAgentList 2 1 0
+mainfo_compatible_policy 1 0 onMsgGetCompatMediaAgentList 2 0 1
+mainfo_library 1 0 onMsgGetMediaAgentsForMagLib 0 1
+mainfo_from_client 3 0 onMsgGetMediaAgentPropertyFromClient 0 1
+mainfo_catalog_servers 1 0 onMsgGetCatalogServers 0
 EOF
 )
 

@@ -154,6 +154,13 @@ const Handler kHandlers[] = {
     {"EvMediaMgr::onMsgGetUnidentifiedProperties", Form::Lookup},
     {"EvMediaMgr::onMsgGetLibraryChildren", Form::Lookup},
     {"EvMediaMgr::onMsgGetAGCListByLibId", Form::Elements},
+    {"EvMediaMgr::onMsgGetMediaAgents", Form::Lookup},
+    {"EvMediaMgr::onMsgGetMediaAgentProperty", Form::Lookup},
+    {"EvMediaMgr::onMsgGetMediaAgentChildren", Form::Lookup},
+    {"EvMediaMgr::onMsgGetCompatMediaAgentList", Form::Lookup},
+    {"EvMediaMgr::onMsgGetMediaAgentsForMagLib", Form::Lookup},
+    {"EvMediaMgr::onMsgGetMediaAgentPropertyFromClient", Form::Lookup},
+    {"EvMediaMgr::onMsgGetCatalogServers", Form::Lookup},
 };
 
 constexpr int kUsers = 5;

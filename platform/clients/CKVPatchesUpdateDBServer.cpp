@@ -1,6 +1,7 @@
 // CKVPatchesUpdateDBServer: cache status rows of update cache agents.
 #include "platform/clients/CKVPatchesUpdateDBServer.h"
 
+#include "platform/clients/ClientProperties.h"
 #include "platform/db/SqlExec.h"
 #include "platform/log/EvDebug.h"
 
@@ -14,4 +15,12 @@ int CKVPatchesUpdateDBServer::SetUpdateAgentCacheStatus(int agentId, int, int st
                     r.error.c_str());
   }
   return r.code;
+}
+
+int CKVPatchesUpdateDBServer::GetUpdateInfo(int clientId, std::string& text, int, bool) {
+  text.clear();
+  const int code = ClientProperties(clientId).getVersionAndPatchInfo(text);
+  if (code == -1) return 0;  // nothing reported
+  if (code != 0) text.clear();
+  return code;
 }

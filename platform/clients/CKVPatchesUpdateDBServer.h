@@ -7,6 +7,8 @@
 // Thread-safety: an object belongs to one thread.  Not copyable.
 #pragma once
 
+#include <string>
+
 class CKVPatchesUpdateDBServer {
  public:
   // The status that marks a cache as invalid.
@@ -22,4 +24,11 @@ class CKVPatchesUpdateDBServer {
   // pass them (0, false, false) and select nothing.  Returns 0, or a
   // database error code.
   int SetUpdateAgentCacheStatus(int agentId, int, int status, bool, bool);
+
+  // The release and updates installed on the client CLIENTID, as the client
+  // reported them (its client property "VersionAndPatchInfo"), into TEXT;
+  // TEXT is "" when the client reported none.  The third and fourth
+  // arguments are accepted as callers pass them (0, false).  Returns 0, or a
+  // database error code (TEXT then "").
+  int GetUpdateInfo(int clientId, std::string& text, int, bool);
 };

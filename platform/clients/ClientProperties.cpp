@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int kNone = -1;  // the property is missing or unreadable
+// The central server's own client.
+constexpr int kCentorClientId = 2;
 
 }  // namespace
 
@@ -216,3 +218,39 @@ int ClientProperties::setEnableDLP(bool enabled, void*) { return writeSwitch("en
 int ClientProperties::setDlpEnableAutomaticDecryption(bool enabled, void*) {
   return writeSwitch("dlpEnableAutomaticDecryption", enabled);
 }
+
+int ClientProperties::getIdxFreeDiskMB(int& megabytes, void*) { return number32("IdxFreeDiskMB", megabytes); }
+int ClientProperties::getIdxUsedMB(int& megabytes, void*) { return number32("IdxUsedMB", megabytes); }
+int ClientProperties::getIdxTotalDiskMB(int& megabytes, void*) { return number32("IdxTotalDiskMB", megabytes); }
+int ClientProperties::getIdxLogsCacheTotalDiskMB(int& megabytes, void*) {
+  return number32("IdxLogsCacheTotalDiskMB", megabytes);
+}
+int ClientProperties::getIdxLogsCacheUsedMB(int& megabytes, void*) {
+  return number32("IdxLogsCacheUsedMB", megabytes);
+}
+
+int ClientProperties::isInstalled(int packageId, bool& installed, void*) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT 1 FROM simInstalledPackages WHERE ClientId = ?1 AND simPackageID = ?2 LIMIT 1",
+                                 {int64_t{clientId_}, int64_t{packageId}});
+  if (!r.ok()) return r.code;
+  installed = r.code == mm::db::kOk;
+  return 0;
+}
+
+int ClientProperties::isVirtualClient(bool& isVirtual, void*) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT 1 FROM App_VMorPMAssociation WHERE virtualClientId = ?1 LIMIT 1",
+                                 {int64_t{clientId_}});
+  if (!r.ok()) return r.code;
+  isVirtual = r.code == mm::db::kOk;
+  return 0;
+}
+
+int ClientProperties::getCurrentPhysicalNode(int& nodeClientId, void*) {
+  return number32("CurrentPhysicalNode", nodeClientId);
+}
+int ClientProperties::getCentorCurrentPhysicalNode(int& nodeClientId, void* context) {
+  return ClientProperties(kCentorClientId).getCurrentPhysicalNode(nodeClientId, context);
+}
+int ClientProperties::getVersionAndPatchInfo(std::string& text, void*) { return this->text("VersionAndPatchInfo", text); }

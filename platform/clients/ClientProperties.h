@@ -26,7 +26,15 @@
 // "NetworkErrorRetryFlag" (number, non-zero: retry on network errors),
 // "NetworkErrorRetryFreq" and "NetworkErrorRetryCount", and
 // "IPAddresses" (the client's recorded network addresses, separated by
-// commas or blanks).
+// commas or blanks), the index cache disk figures in MB "IdxFreeDiskMB",
+// "IdxUsedMB", "IdxTotalDiskMB", "IdxLogsCacheTotalDiskMB" and
+// "IdxLogsCacheUsedMB" (numbers the media agent reports), "CurrentPhysicalNode"
+// (number: the client id of the physical machine a clustered or virtual
+// client runs on now) and "VersionAndPatchInfo" (the release with the
+// updates installed on it, a text the client reports).
+//
+// Installed packages are the client's simInstalledPackages rows; a virtual
+// client is one that App_VMorPMAssociation names as virtual client.
 //
 // The data loss prevention switches are the client's APP_ClientProp rows
 // "enableDLP" and "dlpEnableAutomaticDecryption" (attrVal 1 or 0, the
@@ -103,6 +111,27 @@ class ClientProperties {
   int setNetworkErrorRetryFreq(int frequency, void* context = nullptr);
   int getNetworkErrorRetryCount(int& count, void* context = nullptr);
   int setNetworkErrorRetryCount(int count, void* context = nullptr);
+
+  // Index cache disk figures, in MB, as the media agent last reported them.
+  int getIdxFreeDiskMB(int& megabytes, void* context = nullptr);
+  int getIdxUsedMB(int& megabytes, void* context = nullptr);
+  int getIdxTotalDiskMB(int& megabytes, void* context = nullptr);
+  int getIdxLogsCacheTotalDiskMB(int& megabytes, void* context = nullptr);
+  int getIdxLogsCacheUsedMB(int& megabytes, void* context = nullptr);
+
+  // INSTALLED: the client has package PACKAGEID.  0; a database code on a
+  // failed read (INSTALLED untouched).
+  int isInstalled(int packageId, bool& installed, void* context = nullptr);
+  // ISVIRTUAL: the client is a virtual client.  0; a database code on a
+  // failed read (ISVIRTUAL untouched).
+  int isVirtualClient(bool& isVirtual, void* context = nullptr);
+  // The physical machine (a client id) the client runs on now; of the
+  // central server's own client (2) for the Centor form, whatever client
+  // this object names.
+  int getCurrentPhysicalNode(int& nodeClientId, void* context = nullptr);
+  int getCentorCurrentPhysicalNode(int& nodeClientId, void* context = nullptr);
+  // The release and updates installed on the client, as one text.
+  int getVersionAndPatchInfo(std::string& text, void* context = nullptr);
 
   // The reason of the last failed write ("" after a success).
   const char* getErrorString() const { return error_.c_str(); }

@@ -135,6 +135,8 @@ int KVClient::getName(std::string& name, void* /*context*/) {
   return 0;
 }
 
+int KVClient::getShortName(std::string& name, void* context) { return getName(name, context); }
+
 int KVClient::getNetworkHostname(std::string& name, void* /*context*/) {
   mm::db::SqlValue v;
   if (int code = column("net_hostname", v)) return code;

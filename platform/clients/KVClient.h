@@ -37,6 +37,8 @@ class KVClient {
   int getClientId(int& id, void* context);
   int getReleaseId(int& releaseId, void* context);
   int getName(std::string& name, void* context);
+  // The name the console shows for the client: its client name.
+  int getShortName(std::string& name, void* context);
   int getNetworkHostname(std::string& name, void* context);
   int getClientDescription(std::string& description, void* context);
   // The central server host name the client uses (APP_Client.ctHostName).

@@ -4,6 +4,8 @@
 // Thread-safety: an object belongs to one thread at a time.
 #pragma once
 
+#include <string>
+
 class KVSimOS {
  public:
   virtual ~KVSimOS() = default;
@@ -11,7 +13,10 @@ class KVSimOS {
   // The operating system type handed to the media agent tools; 0 before a
   // successful look-up.
   int getOSId() const { return m_osId; }
+  // The operating system's name; "" before a successful look-up.
+  const std::string& getOSName() const { return m_osName; }
 
  protected:
   int m_osId = 0;
+  std::string m_osName;
 };

@@ -10,10 +10,12 @@
 bool KVSimSystemOS::setFocus(int instance) { return KVPI_Focus::isInstance(instance); }
 
 bool KVSimSystemOS::lookupSystemOS(unsigned long systemOsId) {
-  const auto r = mm::db::execSql(mm::db::DbFile::Main, "SELECT OSId, HardwareId FROM simOperatingSystem WHERE id = ?1",
+  const auto r = mm::db::execSql(mm::db::DbFile::Main, "SELECT OSId, HardwareId, OSName, HardwareName FROM simOperatingSystem WHERE id = ?1",
                                  {static_cast<int64_t>(systemOsId)});
   if (r.code != mm::db::kOk) return false;
   m_osId = static_cast<int>(mm::db::asInt(r.rows[0][0]));
   m_hardwareId = static_cast<int>(mm::db::asInt(r.rows[0][1]));
+  m_osName = mm::db::asText(r.rows[0][2]);
+  m_hardwareName = mm::db::asText(r.rows[0][3]);
   return true;
 }

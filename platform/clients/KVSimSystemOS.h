@@ -24,7 +24,10 @@ class KVSimSystemOS : public KVSimOS {
 
   // The hardware id; 0 before a successful look-up.
   int getHardwareId() const { return m_hardwareId; }
+  // The hardware's name; "" before a successful look-up.
+  const std::string& getHardwareName() const { return m_hardwareName; }
 
  private:
   int m_hardwareId = 0;
+  std::string m_hardwareName;
 };

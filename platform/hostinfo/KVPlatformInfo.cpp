@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/db/SqlExec.h"
+#include "platform/hostinfo/KVPI_Focus.h"
 #include "platform/log/EvDebug.h"
 
 namespace {
@@ -75,3 +76,5 @@ bool KVPlatformInfo::getCentorServerHostName(char* buffer, int size) {
   std::strcpy(buffer, name);
   return true;
 }
+
+bool KVPlatformInfo::setFocus(int instance) { return KVPI_Focus::setFocus(instance); }

@@ -39,4 +39,9 @@ class KVPlatformInfo {
   // host's name.  False, with errno set, when it cannot be read or does not
   // fit.  REQUIRES: BUFFER holds SIZE bytes.
   bool getCentorServerHostName(char* buffer, int size);
+
+  // Focuses the process's platform readers on the installation INSTANCE
+  // (KVPI_Focus): false, focus unchanged, for an instance this host does not
+  // have.
+  bool setFocus(int instance);
 };

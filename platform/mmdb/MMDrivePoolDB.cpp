@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/db/SqlExec.h"
 #include "platform/mmdb/RowList.h"
 
 int MMDrivePoolDB::getInfoByDeviceControllerID(int deviceControllerId, int clientId, MMDrivePool_t& row,
@@ -30,4 +31,18 @@ int MMDrivePoolDB::getInfo(int drivePoolId, MMDrivePool_t& row, DBtran* tran) {
   const int code = mm::mmdb::readOneRow(table, "DrivePoolId = %d", drivePoolId, row, error);
   return keep("MMDrivePoolDB::getInfo", code, error, "no such drive pool",
               "drive pool [" + std::to_string(drivePoolId) + "]");
+}
+
+int MMDrivePoolDB::isFormatSupported(int drivePoolId, int formatId, bool& supported, DBtran*) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT 1 FROM MMDriveController mc"
+                                 " JOIN MMDrive md ON md.DriveId = mc.DriveId"
+                                 " JOIN MMRecFmtMedTyp rf ON rf.DriveTypeId = md.DriveTypeId"
+                                 " WHERE mc.DrivePoolId = ?1 AND rf.RecordingFormatId = ?2 LIMIT 1",
+                                 {int64_t{drivePoolId}, int64_t{formatId}});
+  if (!r.ok())
+    return keep("MMDrivePoolDB::isFormatSupported", r.code, r.error, "",
+                "drive pool [" + std::to_string(drivePoolId) + "]");
+  supported = r.code == mm::db::kOk;
+  return 0;
 }

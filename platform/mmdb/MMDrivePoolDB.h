@@ -26,4 +26,9 @@ class MMDrivePoolDB : public MMBaseDB {
   // The drive pool DRIVEPOOLID into ROW; ROW is left alone on failure.
   int getInfo(int drivePoolId, MMDrivePool_t& row, DBtran* tran = nullptr);
   int getInfoByDeviceControllerID(int deviceControllerId, int clientId, MMDrivePool_t& row, DBtran* tran = nullptr);
+  // SUPPORTED: a drive of the pool DRIVEPOOLID (one with a controller row in
+  // it) is of a drive type that MMRecFmtMedTyp links to the recording format
+  // FORMATID.  0; a database code (SUPPORTED untouched) when it cannot be
+  // read.
+  int isFormatSupported(int drivePoolId, int formatId, bool& supported, DBtran* tran = nullptr);
 };
