@@ -15,7 +15,7 @@
 namespace mm::test {
 namespace {
 
-class Children : public MediaAgentInfoTest {
+class MediaAgentChildren : public MediaAgentInfoTest {
  protected:
   // Library ID (type TYPE, barcode reader BARCODE) with drive pool ID of
   // media agent CLIENT in master pool ID, and drive ID of DRIVETYPE in it
@@ -69,7 +69,7 @@ class Children : public MediaAgentInfoTest {
   }
 };
 
-TEST_F(Children, CompatibleMediaAgentsOfADrivePool) {
+TEST_F(MediaAgentChildren, CompatibleMediaAgentsOfADrivePool) {
   addFormats();
   addPool(50, 1, 1, kMediaAgent, 9);          // the pool asked about
   addPool(60, 1, 1, kDisabledMediaAgent, 9);  // same barcode reader, same formats
@@ -90,7 +90,7 @@ TEST_F(Children, CompatibleMediaAgentsOfADrivePool) {
   EXPECT_TRUE(result);
 }
 
-TEST_F(Children, CompatibleMediaAgentsOfAStoragePolicy) {
+TEST_F(MediaAgentChildren, CompatibleMediaAgentsOfAStoragePolicy) {
   addFormats();
   addPool(50, 1, 1, kMediaAgent, 9);
   addPool(60, 1, 0, kDisabledMediaAgent, 9);  // any reader: storage policy mode takes every pool
@@ -113,7 +113,7 @@ TEST_F(Children, CompatibleMediaAgentsOfAStoragePolicy) {
   EXPECT_TRUE(log.contains("Error retrieving the Storage Policy Properties for the Storage policy [77]"));
 }
 
-TEST_F(Children, MediaAgentsOfALibrary) {
+TEST_F(MediaAgentChildren, MediaAgentsOfALibrary) {
   addPool(50, 3, 0, kMediaAgent, 0);
   db.insert("MMDrivePool", {{"DrivePoolId", 51}, {"MasterPoolId", 50}, {"ClientId", kDisabledMediaAgent},
                             {"DrivePoolName", std::string("pool51")}});
@@ -127,7 +127,7 @@ TEST_F(Children, MediaAgentsOfALibrary) {
   EXPECT_TRUE(elements(call("EvMediaMgr::onMsgGetMediaAgentsForMagLib", {0, 99}), 1108).empty());
 }
 
-TEST_F(Children, MediaAgentsOfALibraryWithSharedMountPaths) {
+TEST_F(MediaAgentChildren, MediaAgentsOfALibraryWithSharedMountPaths) {
   addPool(50, 3, 0, kMediaAgent, 0);
   struct Case {
     const char* name;
@@ -160,7 +160,7 @@ TEST_F(Children, MediaAgentsOfALibraryWithSharedMountPaths) {
   }
 }
 
-TEST_F(Children, ChildrenAreTheLibrariesOfTheMediaAgent) {
+TEST_F(MediaAgentChildren, ChildrenAreTheLibrariesOfTheMediaAgent) {
   addPool(50, 1, 0, kMediaAgent, 0);
   db.insert("MMLibraryController", {{"LibraryControllerId", 1}, {"LibraryId", 50}, {"ClientId", kMediaAgent},
                                     {"LibraryControllerActive", 1}});
@@ -169,7 +169,7 @@ TEST_F(Children, ChildrenAreTheLibrariesOfTheMediaAgent) {
   EXPECT_EQ(first(elements(run, 1043), 2049), idText(50, "lib50"));
 }
 
-TEST_F(Children, PropertiesFromTheClientAnswerAnEmptyReply) {
+TEST_F(MediaAgentChildren, PropertiesFromTheClientAnswerAnEmptyReply) {
   const HostCallRun run = call("EvMediaMgr::onMsgGetMediaAgentPropertyFromClient", {0, kMediaAgent});
   EXPECT_TRUE(run.returned && run.result != 0);
   ASSERT_EQ(run.replies.size(), 1u);
@@ -177,7 +177,7 @@ TEST_F(Children, PropertiesFromTheClientAnswerAnEmptyReply) {
   EXPECT_TRUE(run.replies[0].elements.empty());
 }
 
-TEST_F(Children, IndexCacheProfiles) {
+TEST_F(MediaAgentChildren, IndexCacheProfiles) {
   db.insert("IdxPool", {{"IdxPoolId", 1}, {"Description", std::string("shared")}, {"isShared", 1}});
   db.insert("IdxPool", {{"IdxPoolId", 2}, {"Description", std::string("private")}, {"isShared", 0}});
   db.insert("IdxCache", {{"IdxCacheId", 4}, {"IdxPoolId", 1}, {"IdxCacheType", 1},

@@ -77,6 +77,7 @@ class MediaAgentInfoTest : public DbTest {
  protected:
   void SetUp() override { addRows(db); }
 
+ public:
   // Calls the binary HANDLER ("EvMediaMgr::...") as USER with the parameter
   // WORDS (word 1 first); EDIT may change the request before it is sent.
   HostCallRun call(const char* handler, std::vector<unsigned int> words, int user = kAdmin,

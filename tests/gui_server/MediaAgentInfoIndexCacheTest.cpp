@@ -18,7 +18,7 @@
 namespace mm::test {
 namespace {
 
-class IndexCacheSection : public MediaAgentInfoTest {
+class MediaAgentIndexCache : public MediaAgentInfoTest {
  protected:
   void SetUp() override {
     MediaAgentInfoTest::SetUp();
@@ -74,7 +74,7 @@ class IndexCacheSection : public MediaAgentInfoTest {
 const std::vector<uint32_t> kNewer = {8359, 8447, 9097, 8033, 9495, 8445, 8360, 9156, 9161, 9627,
                                       9712, 9636, 9107, 9098, 9106, 9850, 9847, 9846, 9848, 9849};
 
-TEST_F(IndexCacheSection, NewerConfigurationAndItsLogsCache) {
+TEST_F(MediaAgentIndexCache, NewerConfigurationAndItsLogsCache) {
   struct Case {
     int servicePack;
     int supported;
@@ -109,7 +109,7 @@ TEST_F(IndexCacheSection, NewerConfigurationAndItsLogsCache) {
   }
 }
 
-TEST_F(IndexCacheSection, NewerConfigurationOfADisabledCache) {
+TEST_F(MediaAgentIndexCache, NewerConfigurationOfADisabledCache) {
   newerConfiguration(20);
   setProperty(kMediaAgent, "IdxCacheEnabled", "0");
   setProperty(kMediaAgent, "IdxDisabledReason", "2");
@@ -122,7 +122,7 @@ TEST_F(IndexCacheSection, NewerConfigurationOfADisabledCache) {
   EXPECT_EQ(s[14].second, idText(-1, mm::request::locText(0x23000596, 0, reason)));
 }
 
-TEST_F(IndexCacheSection, DefaultsWhenNoSettingCanBeRead) {
+TEST_F(MediaAgentIndexCache, DefaultsWhenNoSettingCanBeRead) {
   const auto defaults = [](const std::vector<Element>& s) {
     EXPECT_EQ(types(s), (std::vector<uint32_t>{8447, 8359, 8033, 8445, 8360}));
     if (s.size() != 5) return;
@@ -149,7 +149,7 @@ TEST_F(IndexCacheSection, DefaultsWhenNoSettingCanBeRead) {
   }
 }
 
-TEST_F(IndexCacheSection, OlderConfigurationDiskFiguresByCatalogServer) {
+TEST_F(MediaAgentIndexCache, OlderConfigurationDiskFiguresByCatalogServer) {
   struct Case {
     const char* name;
     int catalogServer;
@@ -179,7 +179,7 @@ TEST_F(IndexCacheSection, OlderConfigurationDiskFiguresByCatalogServer) {
   }
 }
 
-TEST_F(IndexCacheSection, OlderConfigurationStates) {
+TEST_F(MediaAgentIndexCache, OlderConfigurationStates) {
   std::string cacheReason;
   std::string pathReason;
   KVMMDBbase::getIndexCacheOfflineString(3, cacheReason, 0);
@@ -209,7 +209,7 @@ TEST_F(IndexCacheSection, OlderConfigurationStates) {
   }
 }
 
-TEST_F(IndexCacheSection, AccessUserWithoutASecureSessionIsNeverSentInTheClear) {
+TEST_F(MediaAgentIndexCache, AccessUserWithoutASecureSessionIsNeverSentInTheClear) {
   olderConfiguration(0);
   mm::log::Capture log;
   const auto s = section(nullptr);
@@ -221,7 +221,7 @@ TEST_F(IndexCacheSection, AccessUserWithoutASecureSessionIsNeverSentInTheClear) 
   }
 }
 
-TEST_F(IndexCacheSection, ShareProfilesOfSharedPoolsFollow) {
+TEST_F(MediaAgentIndexCache, ShareProfilesOfSharedPoolsFollow) {
   db.insert("IdxPool", {{"IdxPoolId", 2}, {"Description", std::string("shared")}, {"isShared", 1}});
   db.insert("IdxPool", {{"IdxPoolId", 3}, {"Description", std::string("private")}, {"isShared", 0}});
   db.insert("IdxCache", {{"IdxCacheId", 4}, {"IdxPoolId", 2}, {"IdxCacheType", 1}, {"Description", std::string("nfs")}});

@@ -13,7 +13,7 @@
 namespace mm::test {
 namespace {
 
-using List = MediaAgentInfoTest;
+using MediaAgentList = MediaAgentInfoTest;
 
 const char kHandler[] = "EvMediaMgr::onMsgGetMediaAgents";
 
@@ -35,7 +35,7 @@ std::vector<int> agentIds(const std::vector<Element>& elements) {
   return ids;
 }
 
-TEST_F(List, RowsOfTheMediaAgentsEachUserMaySee) {
+TEST_F(MediaAgentList, RowsOfTheMediaAgentsEachUserMaySee) {
   struct Case {
     int user;
     std::vector<int> ids;
@@ -50,7 +50,7 @@ TEST_F(List, RowsOfTheMediaAgentsEachUserMaySee) {
   }
 }
 
-TEST_F(List, RowElementsOfAReadyAndADisabledMediaAgent) {
+TEST_F(MediaAgentList, RowElementsOfAReadyAndADisabledMediaAgent) {
   db.exec("UPDATE MMHost SET MaxReservations = 5 WHERE ClientId = 11");
   const auto e = elements(call(kHandler, {0, 0, 0}), 1021);
   std::vector<uint32_t> expected = kRow;
@@ -74,7 +74,7 @@ TEST_F(List, RowElementsOfAReadyAndADisabledMediaAgent) {
   EXPECT_EQ(e[second + 16].second, "");  // no description
 }
 
-TEST_F(List, CapabilityFilterReportsTheVisibleBitsCutTo32Bits) {
+TEST_F(MediaAgentList, CapabilityFilterReportsTheVisibleBitsCutTo32Bits) {
   // Mode 1, selector right 10: a media agent is kept when bit 10 is held.
   const long long bits = (1LL << 40) | (1LL << 10) | 1;
   ScopedBody rows("MMS2GetMediaAgentList", agentRow(11, 0) + " UNION ALL " + agentRow(11, bits) + " UNION ALL " +
@@ -92,7 +92,7 @@ TEST_F(List, CapabilityFilterReportsTheVisibleBitsCutTo32Bits) {
   EXPECT_EQ(types(e)[2], 2422u);
 }
 
-TEST_F(List, RepeatedRowsOfOneMediaAgentGiveOneRow) {
+TEST_F(MediaAgentList, RepeatedRowsOfOneMediaAgentGiveOneRow) {
   ScopedBody rows("MMS2GetMediaAgentList",
                   agentRow(11, 1) + " UNION ALL " + agentRow(11, 1) + " UNION ALL " + agentRow(12, 1));
   const auto e = elements(call(kHandler, {0, 0, 0}), 1021);
@@ -100,7 +100,7 @@ TEST_F(List, RepeatedRowsOfOneMediaAgentGiveOneRow) {
   EXPECT_EQ(countOf(e, 2052), 2u);
 }
 
-TEST_F(List, AnEmptyList) {
+TEST_F(MediaAgentList, AnEmptyList) {
   db.exec("DELETE FROM MMHost");
   const HostCallRun unfiltered = call(kHandler, {0, 0, 0});
   EXPECT_TRUE(hasSummary(unfiltered));
@@ -110,7 +110,7 @@ TEST_F(List, AnEmptyList) {
   EXPECT_TRUE(filtered.replies[0].elements.empty());
 }
 
-TEST_F(List, PropertiesOptionReplacesTheRestOfEachRowAndChildrenFollow) {
+TEST_F(MediaAgentList, PropertiesOptionReplacesTheRestOfEachRowAndChildrenFollow) {
   db.exec("DELETE FROM MMHost WHERE ClientId = 12");
   db.insert("MMLibrary", {{"LibraryId", 5}, {"LibraryName", std::string("lib5")}, {"AliasName", std::string("lib5")},
                           {"LibraryTypeId", 1}, {"LibraryEnabled", 1}, {"LibrarySoftState", 1}});
@@ -135,7 +135,7 @@ TEST_F(List, PropertiesOptionReplacesTheRestOfEachRowAndChildrenFollow) {
   EXPECT_EQ(first(e, 2049), idText(5, "lib5"));
 }
 
-TEST_F(List, PowerManagementValues) {
+TEST_F(MediaAgentList, PowerManagementValues) {
   struct Case {
     const char* name;
     bool switchOn;
@@ -170,7 +170,7 @@ TEST_F(List, PowerManagementValues) {
   }
 }
 
-TEST_F(List, AFailedPowerManagementReadStopsTheList) {
+TEST_F(MediaAgentList, AFailedPowerManagementReadStopsTheList) {
   setRegistry("MediaManager", "bCloudPowerManagement", "1");
   db.insert("App_VMorPMAssociation", {{"virtualClientId", 11}, {"physicalClientId", 13}});
   db.exec("DROP TABLE MMPowerMgmtHost");
@@ -188,7 +188,7 @@ TEST_F(List, AFailedPowerManagementReadStopsTheList) {
   EXPECT_TRUE(log.contains("DB query failed on MMPowerMgmtHost table, where = {HostId = 11}, retcode ="));
 }
 
-TEST_F(List, FailuresThatEndTheList) {
+TEST_F(MediaAgentList, FailuresThatEndTheList) {
   {
     SCOPED_TRACE("closed browser session");
     db.insert("BrowserSessions", {{"SessionId", 4}, {"UserId", 1}, {"Closed", 1}});

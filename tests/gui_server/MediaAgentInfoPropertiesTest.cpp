@@ -17,11 +17,11 @@
 namespace mm::test {
 namespace {
 
-using Properties = MediaAgentInfoTest;
+using MediaAgentProperties = MediaAgentInfoTest;
 
 const char kHandler[] = "EvMediaMgr::onMsgGetMediaAgentProperty";
 
-TEST_F(Properties, BlockOfAReadyMediaAgentInOrder) {
+TEST_F(MediaAgentProperties, BlockOfAReadyMediaAgentInOrder) {
   bool result = false;
   const auto e = properties(kMediaAgent, &result);
   EXPECT_TRUE(result);
@@ -47,7 +47,7 @@ TEST_F(Properties, BlockOfAReadyMediaAgentInOrder) {
   EXPECT_EQ(first(e, 15915), words({0, 0, 0}));
 }
 
-TEST_F(Properties, DescriptionPieces) {
+TEST_F(MediaAgentProperties, DescriptionPieces) {
   struct Case {
     size_t length;
     std::vector<size_t> pieces;
@@ -62,7 +62,7 @@ TEST_F(Properties, DescriptionPieces) {
   }
 }
 
-TEST_F(Properties, OfflineReasonText) {
+TEST_F(MediaAgentProperties, OfflineReasonText) {
   std::string reasonText;
   int messageId = 0;
   KVMMDBbase::getMediaAgentOfflineString(static_cast<HostOfflineReasons>(1), reasonText, messageId, 0);
@@ -82,7 +82,7 @@ TEST_F(Properties, OfflineReasonText) {
   EXPECT_EQ(countOf(properties(kMediaAgent), 8374), 0u);  // a ready media agent has none
 }
 
-TEST_F(Properties, WithoutAMediaAgentRowTheRestFollows) {
+TEST_F(MediaAgentProperties, WithoutAMediaAgentRowTheRestFollows) {
   bool result = false;
   const auto e = properties(kPlainClient, &result);
   EXPECT_TRUE(result);
@@ -93,7 +93,7 @@ TEST_F(Properties, WithoutAMediaAgentRowTheRestFollows) {
   EXPECT_EQ(e.back().first, 2052u);
 }
 
-TEST_F(Properties, AVersionThatCannotBeReadEndsTheBlockWithoutARowEnd) {
+TEST_F(MediaAgentProperties, AVersionThatCannotBeReadEndsTheBlockWithoutARowEnd) {
   struct Case {
     const char* name;
     int mediaAgent;
@@ -111,13 +111,13 @@ TEST_F(Properties, AVersionThatCannotBeReadEndsTheBlockWithoutARowEnd) {
   }
 }
 
-TEST_F(Properties, IdWordThatDoesNotFitIsRefused) {
+TEST_F(MediaAgentProperties, IdWordThatDoesNotFitIsRefused) {
   const HostCallRun run = call(kHandler, {0, 0x80000000u});
   EXPECT_EQ(repliesOf(run).size(), 1u);
   EXPECT_EQ(repliesOf(run)[0].rfind("plain 0 ", 0), 0u);
 }
 
-TEST_F(Properties, RecordsOfCopiesDeduplicationDatabasesAndBaselines) {
+TEST_F(MediaAgentProperties, RecordsOfCopiesDeduplicationDatabasesAndBaselines) {
   ScopedBody copies("MMS2GetAGCsAssociatedWithMA",
                     "SELECT 7, 'policy', 70, 1, '" + std::string(300, 'c') + "', 1, 0, 1 WHERE ?1 = 11");
   ScopedBody engines("MMGetDDBEnginesONMA",
@@ -170,7 +170,7 @@ TEST_F(Properties, RecordsOfCopiesDeduplicationDatabasesAndBaselines) {
   }
 }
 
-TEST_F(Properties, IndexServerAndItsFileSyncAssociations) {
+TEST_F(MediaAgentProperties, IndexServerAndItsFileSyncAssociations) {
   db.insert("DM2Cloud", {{"cloudID", 1}, {"pseudoClientId", kPlainClient}});
   db.insert("DM2SearchServerCoreinfo", {{"cloudId", 1}, {"ClientId", kMediaAgent}, {"cloudType", 4}});
   for (int client : {20, 21})
@@ -186,7 +186,7 @@ TEST_F(Properties, IndexServerAndItsFileSyncAssociations) {
   EXPECT_EQ(first(other, 16107), words({0}));
 }
 
-TEST_F(Properties, ClientSettingsOfTheBlock) {
+TEST_F(MediaAgentProperties, ClientSettingsOfTheBlock) {
   setProperty(kMediaAgent, "DataPipeInterface", "10.0.0.11");
   setProperty(kMediaAgent, "PatchLocalLocation", "/patches");
   setProperty(kMediaAgent, "PatchLocationFlag", "3");
@@ -210,7 +210,7 @@ TEST_F(Properties, ClientSettingsOfTheBlock) {
   EXPECT_EQ(first(older, 8318), words({0}));
 }
 
-TEST_F(Properties, UpdateCacheAgents) {
+TEST_F(MediaAgentProperties, UpdateCacheAgents) {
   for (auto [id, client, local, deleted] : {std::tuple{5, 12, 0, 0}, {6, 13, 1, 0}, {7, 13, 1, 1}, {8, 2, 1, 0}})
     db.insert("PatchUpdateAgentInfo",
               {{"id", id}, {"clientId", client}, {"isLocalDrive", local}, {"isDeleted", deleted}});
@@ -230,13 +230,14 @@ TEST_F(Properties, UpdateCacheAgents) {
     // Agents with a local drive, not deleted, not on the central server.
     EXPECT_EQ(all(e, 8060), std::vector<std::string>{idText(6, "client13")});
   }
-  // Release 14 lists none.
+  // Release 12 lists none.
+  db.exec("UPDATE APP_Client SET releaseId = 12 WHERE id = 12");
   setProperty(kDisabledMediaAgent, "UpdateCacheAgentId", "5");
   const auto older = properties(kDisabledMediaAgent);
   EXPECT_EQ(countOf(older, 8059) + countOf(older, 8060), 0u);
 }
 
-TEST_F(Properties, VirtualClientWithItsPhysicalNode) {
+TEST_F(MediaAgentProperties, VirtualClientWithItsPhysicalNode) {
   db.insert("App_VMorPMAssociation", {{"virtualClientId", kMediaAgent}, {"physicalClientId", kPlainClient}});
   setProperty(kMediaAgent, "VersionAndPatchInfo", "ma patches");
   setProperty(kPlainClient, "VersionAndPatchInfo", "node patches");
