@@ -60,6 +60,8 @@ namespace TMMsg {
 class LibraryOperationRequest;
 }
 namespace MediaManager {
+class CanDDBMoveRunReq;
+class CanDDBMoveRunResp;
 class MMMsgToRemoteCTReq;
 class MMMsgToRemoteCTResp;
 }  // namespace MediaManager
@@ -1681,6 +1683,39 @@ class EvMediaMgr : public EvReturnData {
   // a refusal, a user name over 2,047 or a sealed password over 1,023
   // characters, or a failed store.  The clear password reaches no log.
   bool onMsgSetMountPathExPropsReq(MessageInfo* info, std::string& text);
+
+  // EvMediaMgr_MoveChecks.cpp (and _ddb.cpp, _configMove.cpp): the checks
+  // before a mount path or deduplication partition move, called by the host
+  // by name with the request text (replaced by the answer) and the
+  // request's sequence number.
+  // The media agents that reach a mount path, each with the path under
+  // which it sees it, and the mount path's library; a failure is the
+  // generic response (-1 and a text).  Returns 0.
+  long onMsgGetMountPathMoveMediaAgentInfo(std::string& text, long long sequenceNumber);
+  // Whether the mount path move of the request's first move may run: the
+  // answer's code 0, or -1 and the text of the first check refused.
+  // Returns 0.
+  long onMsgMountPathMovePrerequisiteChecks(std::string& text, long long sequenceNumber);
+  // Whether a deduplication database move runs on a copy (entity type 18)
+  // or store (115): 0, or -1 with the error part filled.
+  long onMsgIsDDBMoveJobRunning(std::string& text, long long sequenceNumber);
+  // The ordered prerequisite checks of a partition move and, when the
+  // request asks for it, the configuration-only move.  One check runs at a
+  // time (ddbMoveKeyLock).  1 when an answer was written, 0 when the check
+  // ended by an exception (an unreadable request).
+  long onMsgGetDDBMovePrerequisiteChecks(std::string& text, long long sequenceNumber);
+  // RUNNING: a reconstruction job of COPYID works on SUBSTOREID: 0 or -1.
+  int isDDBReconstructionRunningForPartition(int subStoreId, int copyId, bool& running);
+  // Moves the partition of REQUEST to its target in the database alone;
+  // true when written, committed and its flags cleared, else false with
+  // RESPONSE's error part saying why.
+  bool DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request, MediaManager::CanDDBMoveRunResp& response,
+                             long long sequenceNumber);
+  // The DDB backup subclient of a media agent that hosts partitions without
+  // one: 0 or -1.
+  int createDDBSubClientForDDBBackup(int mediaAgentId, long long domainId, DBtran* tran);
+  // Asks for the deletion of the media agent's DDB backup subclient: 0 or -1.
+  int deleteDDBSubClientForMA(int mediaAgentId, DBtran* tran);
 
   // EvMediaMgr_Printers.cpp: the retired printers request.
   // Logs that it is deprecated, sends nothing and returns 0.

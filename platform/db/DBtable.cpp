@@ -44,6 +44,24 @@ bool isNameList(const std::string& s) {
   return true;
 }
 
+// An order-by: names, or expressions over the row's own columns (a CASE of
+// bit tests, say): names, numbers, "(", ")", "&", "=" and the separators;
+// never a sub-select, so it reads nothing but the row being ordered.
+bool isOrderBy(const std::string& s) {
+  std::string word;
+  for (size_t i = 0; i <= s.size(); ++i) {
+    const char c = i < s.size() ? s[i] : ' ';
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+      word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      continue;
+    }
+    if (word == "SELECT" || word == "FROM") return false;
+    word.clear();
+    if (c != ',' && c != ' ' && c != '.' && c != '(' && c != ')' && c != '&' && c != '=') return false;
+  }
+  return true;
+}
+
 // The INSERT of a table's columns (the identity column left to the
 // database), built once per column table and name on each thread: "?k" is
 // column k's field.  Empty when a name is not an identifier.
@@ -262,7 +280,7 @@ int DBtable::buildSelect(size_t limit) {
   m_selectHint = detail::StatementHint();
   if (!isIdentifier(m_name.c_str())) return fail(kErrRefused, "not a table name");
   std::string columns = m_columnList && *m_columnList ? m_columnList : "*";
-  if (!isNameList(columns) || !isNameList(m_orderBy)) return fail(kErrRefused, "column list or order-by is not a name list");
+  if (!isNameList(columns) || !isOrderBy(m_orderBy)) return fail(kErrRefused, "column list or order-by is not a name list");
   std::string sql = "SELECT " + columns + " FROM " + m_name;
   if (!m_where.sql.empty()) sql += " WHERE " + m_where.sql;
   if (!m_orderBy.empty()) sql += " ORDER BY " + m_orderBy;

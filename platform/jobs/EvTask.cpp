@@ -89,6 +89,11 @@ int EvTask::createScheduleJob(int subTaskType, int operationType, std::vector<lo
   if (const VLMessageBase* options = jobOptions.findObject(3)) {
     if (const VLMessageBase* store = options->findObject(18); store != nullptr && store->isSet(1))
       job.options.emplace_back(kOptionStore, store->getInt(1));
+    if (const VLMessageBase* store = options->findObject(18); store != nullptr) {
+      if (const std::vector<int64_t>* partitions = store->findNumbers(2)) {
+        for (const int64_t partition : *partitions) job.options.emplace_back(kOptionPartition, partition);
+      }
+    }
     if (const VLMessageBase* recon = options->findObject(19); recon != nullptr && recon->isSet(4))
       job.options.emplace_back(kOptionReconstruction, recon->getInt(4));
   }

@@ -15,9 +15,10 @@
 //     job type of the operation (jobTypeOfOperation) and the job service
 //     keeps with it: its administrative row naming the copy of the first
 //     association (its field 100), and as job options the deduplication
-//     store (option kOptionStore) and the reconstruction option bits
-//     (kOptionReconstruction) when the job options carry them (fields 3.18.1
-//     and 3.19.4).  PATTERN, an empty TMMsg::Pattern in every caller, adds
+//     store (option kOptionStore), one row per partition of the job
+//     (kOptionPartition) and the reconstruction option bits
+//     (kOptionReconstruction) when the job options carry them (fields 3.18.1,
+//     3.18.2 and 3.19.4).  PATTERN, an empty TMMsg::Pattern in every caller, adds
 //     nothing to the task.
 // The other arguments are accepted as callers pass them and select nothing.
 //
@@ -68,6 +69,7 @@ class EvTask {
   // Job options (TM_JobOptions.optionId) of a deduplication database job.
   static constexpr long long kOptionStore = 1777365717;
   static constexpr long long kOptionReconstruction = 93390483;
+  static constexpr long long kOptionPartition = 1777365718;
 
  protected:
   // Keeps CODE and TEXT as the error of the last call.

@@ -3,6 +3,8 @@
 #include "platform/mm/KVMMDBIdxSIDBStoreInfo.h"
 
 #include "Db/Proc/MMGetSIDBStoreAndSubStoreInfo.h"
+#include "platform/db/SqlExec.h"
+#include "platform/jobs/EvTask.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/log/ReasonTexts.h"
 
@@ -36,5 +38,15 @@ int KVMMDBIdxSIDBStoreInfo::getOfflineReasonFromSubStoreInfo(const MMGetSIDBStor
     text += reason;
   }
   if (text.empty()) text = offline;
+  return 0;
+}
+
+int KVMMDBIdxSIDBStoreInfo::getCorruptedSubStoreListFromTM(long long jobId, std::vector<int>& partitions) {
+  partitions.clear();
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT value FROM TM_JobOptions WHERE jobId = ?1 AND optionId = ?2 ORDER BY value",
+                                 {int64_t{jobId}, int64_t{EvTask::kOptionPartition}});
+  if (!r.ok()) return setDBError(r.code, r.error);
+  for (const auto& row : r.rows) partitions.push_back(static_cast<int>(mm::db::asInt(row[0])));
   return 0;
 }

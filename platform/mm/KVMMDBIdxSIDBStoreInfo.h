@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/mm/KVMMDBbase.h"
 
@@ -28,4 +29,8 @@ class KVMMDBIdxSIDBStoreInfo : public KVMMDBbase {
   // nothing; returns 0.
   int getOfflineReasonFromSubStoreInfo(const MMGetSIDBStoreAndSubStoreInfo_t& row, std::string& text,
                                        int locale = 0);
+
+  // The partitions the deduplication database job JOBID works on (its job
+  // options), ascending, into PARTITIONS: 0, or the read's code.
+  int getCorruptedSubStoreListFromTM(long long jobId, std::vector<int>& partitions);
 };

@@ -213,6 +213,16 @@ int KVMMIdxInfo::setIndexPoolName(int poolId, const char* name) {
   return result(poolDb.setPoolName(poolId, name), poolDb);
 }
 
+int KVMMIdxInfo::setIndexPoolAgeingDays(int poolId, int days) {
+  IDXPoolDB poolDb(m_debug);
+  return result(poolDb.setNumberOfAgeingDays(poolId, days), poolDb);
+}
+
+int KVMMIdxInfo::setIndexCacheAgeingDiskSpacePercentage(int cacheId, int percent) {
+  IDXCacheDB cacheDb(m_debug);
+  return result(cacheDb.setAgeingDiskSpacePercentage(cacheId, percent), cacheDb);
+}
+
 int KVMMIdxInfo::setIndexPoolShared(int poolId, bool shared) {
   IDXPoolDB poolDb(m_debug);
   return result(poolDb.setSharedStatus(poolId, shared ? 1 : 0), poolDb);

@@ -66,6 +66,9 @@ class KVMMIdxInfo : public KVMMbase {
   int setIndexCacheName(int cacheId, const char* name);
   int setIndexPoolName(int poolId, const char* name);
   int setIndexPoolShared(int poolId, bool shared);
+  // The pool's ageing days and the cache's ageing disk-space percentage.
+  int setIndexPoolAgeingDays(int poolId, int days);
+  int setIndexCacheAgeingDiskSpacePercentage(int cacheId, int percent);
   int setIndexCacheEnableDisable(int cacheId, bool enabled);
   int setIndexCacheAccessEnableDisable(int accessPathId, bool enabled);
   // Online clears the offline reason; offline keeps REASON.

@@ -47,6 +47,13 @@ class IDXSIDBStoreDB : public MMBaseDB {
   // it is not).  A store never put into maintenance is not under it.
   int GetMaintenanceStatus(int storeId, bool& underMaintenance, int& reason, std::string& text,
                            DBtran* tran = nullptr);
+  // True when a partition of a store under maintenance for REASON may still
+  // be moved: no reason (0) and reason 9 (validate and prune at the next
+  // resynchronisation) touch no data a move carries; any other reason
+  // refuses.
+  static bool CanMoveDDBInMaintenance(int reason) { return reason == 0 || reason == kReasonValidateAndPrune; }
+  static constexpr int kReasonValidateAndPrune = 9;
+
   // Puts the store into maintenance (ON) with reason 0, or takes it out; with
   // BYREASON, puts it into maintenance with REASON whatever ON says (reason
   // 9: validate and prune at the next resynchronisation).  When the state

@@ -38,6 +38,25 @@ int IDXSIDBSubStoreDB::getListBySIDBStoreId(int storeId, int /*domionId*/, IdxSI
               "partitions of deduplication store [" + std::to_string(storeId) + "]");
 }
 
+int IDXSIDBSubStoreDB::getListByHostClientId(int clientId, IdxSIDBSubStore_t*& list, int& count, DBtran* tran) {
+  IdxSIDBSubStore table(tran);
+  table.setOrderBy("SubStoreId");
+  std::string error;
+  const int code = mm::mmdb::readRowList(table, "ClientId = %d", clientId, list, count, error);
+  return keep("IDXSIDBSubStoreDB::getListByHostClientId", code, error, "",
+              "partitions hosted by client [" + std::to_string(clientId) + "]");
+}
+
+int IDXSIDBSubStoreDB::getListByIdxAccessPathId(int accessPathId, IdxSIDBSubStore_t*& list, int& count,
+                                                DBtran* tran) {
+  IdxSIDBSubStore table(tran);
+  table.setOrderBy("SubStoreId");
+  std::string error;
+  const int code = mm::mmdb::readRowList(table, "IdxAccessPathId = %d", accessPathId, list, count, error);
+  return keep("IDXSIDBSubStoreDB::getListByIdxAccessPathId", code, error, "",
+              "partitions of access path [" + std::to_string(accessPathId) + "]");
+}
+
 void IDXSIDBSubStoreDB::DeleteList(IdxSIDBSubStore_t*& list) { mm::mmdb::deleteList(list); }
 
 int IDXSIDBSubStoreDB::updateSIDBSubStore(const IdxSIDBSubStore_t& row, int mask, DBtran* /*tran*/) {
@@ -104,6 +123,22 @@ int IDXSIDBSubStoreDB::clearSuspendedFlagFromPartitionsNotBeingMoved(int storeId
                                  {int64_t{storeId}, int64_t{kFlagSuspended}, int64_t{kFlagBeingMoved}});
   return keep("IDXSIDBSubStoreDB::clearSuspendedFlagFromPartitionsNotBeingMoved", r.ok() ? mm::db::kOk : r.code,
               r.error, "", "partitions of deduplication store [" + std::to_string(storeId) + "]");
+}
+
+int IDXSIDBSubStoreDB::setSubStoreFlag(int storeId, int partitionId, int flag, DBtran* /*tran*/) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "UPDATE IdxSIDBSubStore SET flags = flags | ?3 WHERE SIDBStoreId = ?1 AND SubStoreId = ?2",
+                                 {int64_t{storeId}, int64_t{partitionId}, int64_t{flag}});
+  return keep("IDXSIDBSubStoreDB::setSubStoreFlag", r.code, r.error, "no such partition",
+              partitionWhat(storeId, partitionId));
+}
+
+int IDXSIDBSubStoreDB::unsetSubStoreFlag(int storeId, int partitionId, int flag, DBtran* /*tran*/) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "UPDATE IdxSIDBSubStore SET flags = flags & ~?3 WHERE SIDBStoreId = ?1 AND SubStoreId = ?2",
+                                 {int64_t{storeId}, int64_t{partitionId}, int64_t{flag}});
+  return keep("IDXSIDBSubStoreDB::unsetSubStoreFlag", r.code, r.error, "no such partition",
+              partitionWhat(storeId, partitionId));
 }
 
 int IDXSIDBSubStoreDB::setFlagsForSIDBSubStore(int storeId, int partitionId, int flags, DBtran* /*tran*/) {

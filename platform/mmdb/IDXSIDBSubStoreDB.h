@@ -50,6 +50,10 @@ class IDXSIDBSubStoreDB : public MMBaseDB {
   int getInfo(int storeId, int partitionId, int domionId, IdxSIDBSubStore_t& row, DBtran* tran = nullptr);
   // The store's partitions in SubStoreId order.
   int getListBySIDBStoreId(int storeId, int domionId, IdxSIDBSubStore_t*& list, int& count, DBtran* tran = nullptr);
+  // The partitions hosted by the media agent CLIENTID (IdxSIDBSubStore.ClientId),
+  // and those whose access path is ACCESSPATHID, in SubStoreId order.
+  int getListByHostClientId(int clientId, IdxSIDBSubStore_t*& list, int& count, DBtran* tran = nullptr);
+  int getListByIdxAccessPathId(int accessPathId, IdxSIDBSubStore_t*& list, int& count, DBtran* tran = nullptr);
   static void DeleteList(IdxSIDBSubStore_t*& list);
 
   // Writes the columns MASK selects (the kUpdate bits) from ROW to the
@@ -57,6 +61,10 @@ class IDXSIDBSubStoreDB : public MMBaseDB {
   // bit that selects no column, is refused (kErrRefused) and writes nothing.
   int updateSIDBSubStore(const IdxSIDBSubStore_t& row, int mask, DBtran* tran = nullptr);
 
+  // Sets (setSubStoreFlag) or clears (unsetSubStoreFlag) the bits FLAG in the
+  // partition's flags, leaving its other bits as they are.
+  int setSubStoreFlag(int storeId, int partitionId, int flag, DBtran* tran = nullptr);
+  int unsetSubStoreFlag(int storeId, int partitionId, int flag, DBtran* tran = nullptr);
   // Sets the flags of the partition to FLAGS (the whole word).
   int setFlagsForSIDBSubStore(int storeId, int partitionId, int flags, DBtran* tran = nullptr);
   // Sets Status to STATUS on each partition of PARTITIONIDS (1: marked for

@@ -31,6 +31,11 @@ int MMConfigsDB::getConfigParamValue(const char* name, int& value, DBtran* tran)
   return code;
 }
 
+int MMConfigsDB::getMaxNumberofPartitionsCanBeHostedOnaMA(int& limit, DBtran* tran) {
+  const int code = getConfigParamValue("MMCONFIG_VASTO_STORE_MAX_PATITIONS_ON_MA", limit, tran);
+  return code == mm::db::kNoData ? mm::db::kOk : code;
+}
+
 int MMConfigsDB::getValue(const char* name, MMConfigs_t& row, DBtran* tran) {
   MMConfigs binding(tran);
   const int code = readRow(binding, name, "MMConfigsDB::getValue");

@@ -25,6 +25,10 @@ class MMConfigsDB : public MMS2BaseError {
 
   // The value of the parameter NAME into VALUE; VALUE is left alone on failure.
   int getConfigParamValue(const char* name, int& value, DBtran* tran = nullptr);
+  // The most partitions one media agent may host, the parameter
+  // "MMCONFIG_VASTO_STORE_MAX_PATITIONS_ON_MA", into LIMIT: 0 also when the
+  // parameter is not configured, LIMIT then keeping the caller's default.
+  int getMaxNumberofPartitionsCanBeHostedOnaMA(int& limit, DBtran* tran = nullptr);
   // Stores VALUE in the parameter NAME, which must exist: an unknown name
   // gives 100 and adds no parameter.
   int setConfigParamToValue(const char* name, int value, DBtran* tran = nullptr);

@@ -38,6 +38,17 @@ int MMLibraryDB::getInfoByDriveId(int driveId, MMLibrary_t& row, DBtran* tran) {
   return getInfo(static_cast<int>(mm::db::asInt(r.rows[0][0])), row, tran);
 }
 
+int MMLibraryDB::getInfoByMountPathId(int mountPathId, MMLibrary_t& row, DBtran* tran) {
+  const std::string what = "library of mount path [" + std::to_string(mountPathId) + "]";
+  const auto r = mm::db::execSql(mm::db::DbFile::Main, "SELECT LibraryId FROM MMMountPath WHERE MountPathId = ?1",
+                                 {mountPathId});
+  if (r.code != mm::db::kOk)
+    return keep("MMLibraryDB::getInfoByMountPathId", r.code, r.error, "no such mount path", what);
+  if (r.rows.empty())
+    return keep("MMLibraryDB::getInfoByMountPathId", mm::db::kNoData, "", "no such mount path", what);
+  return getInfo(static_cast<int>(mm::db::asInt(r.rows[0][0])), row, tran);
+}
+
 int MMLibraryDB::getInfoByDeviceId(int deviceId, MMLibrary_t& row, DBtran* tran) {
   const std::string what = "library of device [" + std::to_string(deviceId) + "]";
   const auto r = mm::db::execSql(mm::db::DbFile::Main,

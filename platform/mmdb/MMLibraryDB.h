@@ -34,6 +34,8 @@ class MMLibraryDB : public MMBaseDB {
   // alone on any failure.
   int isLibraryOnline(int libraryId, bool& online, DBtran* tran = nullptr);
   int isLibraryOnlineByMasterPoolId(int masterPoolId, bool& online, DBtran* tran = nullptr);
+  // The library of the mount path MOUNTPATHID (MMMountPath.LibraryId).
+  int getInfoByMountPathId(int mountPathId, MMLibrary_t& row, DBtran* tran = nullptr);
   // The library of the mount paths on the storage device DEVICEID (the
   // lowest library id when they lie in several); 100 when no mount path of
   // a library is on it.

@@ -33,6 +33,10 @@ int CSIDBClientApi::ask(const char* operation, unsigned int storeId, std::vector
 
 int CSIDBClientApi::StopByEngineId(unsigned int storeId) { return ask("StopByEngineId", storeId, {}); }
 
+int CSIDBClientApi::StopBySubStoreId(unsigned int storeId, unsigned int subStoreId) {
+  return ask("StopBySubStoreId", storeId, {arg("subStoreId", subStoreId)});
+}
+
 int CSIDBClientApi::InitializeByEngineId(unsigned int storeId) { return ask("InitializeByEngineId", storeId, {}); }
 
 int CSIDBClientApi::ConnectByEngineId(unsigned int storeId, int timeout) {

@@ -7,6 +7,8 @@
 // non-zero code is the call's result.
 //
 //   StopByEngineId(store)                stops the store's engines.
+//   StopBySubStoreId(store, partition)   stops the engine of one partition
+//                                        (argument "subStoreId=N").
 //   IgnoreUnconnectableGroups(b), SetResiliencyMode(b)  settings of the
 //                                        calls that follow (no request).
 //   InitializeByEngineId(store)          prepares the client for the engine.
@@ -30,6 +32,7 @@ class CSIDBClientApi {
   CSIDBClientApi& operator=(const CSIDBClientApi&) = delete;
 
   int StopByEngineId(unsigned int storeId);
+  int StopBySubStoreId(unsigned int storeId, unsigned int subStoreId);
   void IgnoreUnconnectableGroups(bool ignore) { m_ignoreUnconnectable = ignore; }
   void SetResiliencyMode(bool resilient) { m_resiliency = resilient; }
   int InitializeByEngineId(unsigned int storeId);

@@ -1,6 +1,7 @@
 -- The options of jobs of the job service: rows of job, option id and integer
 -- value (option 1777365717: the deduplication store a job works on;
--- 93390483: the reconstruction option bits, bit 1 the "Add Record" phase).
+-- 1777365718: a partition the job works on, one row each; 93390483: the
+-- reconstruction option bits, bit 1 the "Add Record" phase).
 CREATE TABLE IF NOT EXISTS TM_JobOptions (
   jobId    INTEGER NOT NULL,
   optionId INTEGER NOT NULL,

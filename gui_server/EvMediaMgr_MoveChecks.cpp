@@ -1,0 +1,426 @@
+// The move checks: the media agents that reach a mount path and the
+// prerequisite checks of a mount path move, whether a deduplication
+// database move runs, and whether a reconstruction works on a partition.
+// The partition move prerequisite checks and the configuration-only move
+// are in _ddb.cpp and _configMove.cpp.  The host calls these handlers by
+// name with the request text and the request's sequence number; each writes
+// its answer into the text.
+//
+// Rights: the mount path handlers and the move-running question only read.
+// The partition move prerequisite check suspends jobs and runs the
+// configuration-only move, so it asks the right to manage the storage
+// configuration (storage) before its first change.
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Db/Tbl/APP_Client.h"
+#include "Db/Tbl/JMAdminJobInfoTable.h"
+#include "Db/Tbl/MMDeviceController.h"
+#include "Db/Tbl/MMResourceToJob.h"
+#include "Db/Proc/MMS2GetDeviceControllerInfo.h"
+#include "MediaManager/KvLibraryOperation/MMMoveMountPath.h"
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/EvMediaMgr_MoveChecks.h"
+#include "gui_server/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/RequestIds.h"
+#include "gui_server/RequestTexts.h"
+#include "gui_server/utilitiesDevicePath.h"
+#include "platform/clients/KVSimDb.h"
+#include "platform/db/DbResult.h"
+#include "platform/log/ErrorTrans.h"
+#include "platform/log/EvDebug.h"
+#include "platform/mm/KVMMDBIdxSIDBStoreInfo.h"
+#include "platform/mmdb/IDXSIDBStoreDB.h"
+#include "platform/mmdb/MMDebug.h"
+#include "platform/mmdb/MMLibraryDB.h"
+#include "platform/mmdb/MMMountPathDB.h"
+#include "platform/msg/MessageClasses.h"
+#include "platform/net/EvReturnData.h"
+
+MM_HOST_CALL_AREA(MoveChecks) {
+  MM_HOST_CALL(table, onMsgGetMountPathMoveMediaAgentInfo);
+  MM_HOST_CALL(table, onMsgMountPathMovePrerequisiteChecks);
+  MM_HOST_CALL(table, onMsgIsDDBMoveJobRunning);
+  MM_HOST_CALL(table, onMsgGetDDBMovePrerequisiteChecks);
+}
+
+namespace mm::movechecks {
+
+unsigned long localeOf(long long sequenceNumber) { return EvReturnData::returnLocaleId(sequenceNumber); }
+
+std::string codeText(int code, long long sequenceNumber) {
+  const int id = ErrorTrans::getEvEventErrorCodeID(code);
+  return id == 0 ? std::string() : mm::request::locText(static_cast<unsigned long>(id), localeOf(sequenceNumber));
+}
+
+}  // namespace mm::movechecks
+
+using mm::movechecks::codeText;
+using mm::movechecks::localeOf;
+
+namespace {
+
+const char kMediaAgentsTag[] = "EvMediaMgr::onMsgGetMountPathMoveMediaAgentInfo";
+const char kMountPathChecksTag[] = "EvMediaMgr::onMsgMountPathMovePrerequisiteChecks";
+const char kMoveRunningTag[] = "EvMediaMgr::onMsgIsDDBMoveJobRunning";
+
+constexpr unsigned long kMsgRequestUnreadable = 0x23000452;
+constexpr unsigned long kMsgMoveRequestUnreadable = 0x23000451;
+constexpr unsigned long kMsgLookupFailed = 0x3e000040;
+constexpr unsigned long kMsgControllersUnreadable = 0x3e000041;
+constexpr unsigned long kMsgInvalidEntity = 0x3e000004;
+constexpr unsigned long kMsgNoController = 0x3e000bb2;
+constexpr unsigned long kMsgUnsupportedOsPair = 0x3e000a21;
+constexpr unsigned long kMsgReservedByJobs = 0x4200007a;
+constexpr unsigned long kMsgMountPathEmpty = 0x4200007d;
+constexpr unsigned long kMsgSameSourceAndTarget = 0x3e0009df;
+constexpr unsigned long kMsgTargetHostsMountPath = 0x3e0009e9;
+constexpr unsigned long kMsgSharedWithTarget = 0x4200007f;
+
+constexpr int kOsWindows = 1;
+constexpr int kOsUnix = 2;
+constexpr int kRelease10 = 15;
+constexpr int kDeviceAccessAll = 14;
+constexpr int kDeviceAccessWrite = 2;
+constexpr int kDiskMountPathType = 4;
+constexpr int kEntityCopy = 18;
+constexpr int kEntityStore = 115;
+constexpr int kReconstructionJobType = 80;
+
+// The client row of ID into ROW: 0, or the read's code.
+int readClient(int id, APP_Client_t& row) {
+  APP_Client client(nullptr);
+  int code = client.setWhere("id = %d", id);
+  if (code == mm::db::kOk) code = getOneRow(&client, false, -1, 0);
+  if (code == mm::db::kOk) row = *client.getDataPtr();
+  return code;
+}
+
+}  // namespace
+
+long EvMediaMgr::onMsgGetMountPathMoveMediaAgentInfo(std::string& text, long long sequenceNumber) {
+  EvDebug log(kMediaAgentsTag);
+  MMDebug debug(kMediaAgentsTag);
+  const unsigned long locale = localeOf(sequenceNumber);
+  EVGui::MountPathMoveGetMAPathInfoReq request;
+  EVGui::MountPathMoveGetMAPathInfoResp response;
+  EVGui::GenericResp failure;
+  failure.setInt(1, 0);
+  auto fail = [&](unsigned long id, auto... args) {
+    failure.setInt(1, -1);
+    failure.setText(2, MyLocalText(mm::request::locText(id, locale, args...)));
+  };
+
+  std::optional<int> mountPathId;
+  if (VLMessageBase::Initialize() != 0 || request.unserialize(text) != 0) {
+    log.error("Failed to unserialize MountPathMoveReq.");
+    fail(kMsgRequestUnreadable);
+  } else if (!(mountPathId = mm::request::toId32(request.getInt(1)))) {
+    log.error("Mount path id [%lld] does not fit an id.", static_cast<long long>(request.getInt(1)));
+    fail(mm::request::kMsgIdDoesNotFit, static_cast<unsigned long>(request.getInt(1)));
+  } else {
+    MMLibrary_t library;
+    MMMountPath_t mountPath;
+    MMLibraryDB libraries(debug);
+    MMMountPathDB mountPaths(debug);
+    if (libraries.getInfoByMountPathId(*mountPathId, library) != mm::db::kOk) {
+      log.error("Unable to get library information for mountpath id[%d].", *mountPathId);
+      fail(kMsgLookupFailed);
+    } else {
+      VLMessageBase* entity = response.object(2);
+      entity->setInt(0, library.LibraryId);
+      entity->setText(1, library.AliasName);
+      if (mountPaths.getInfo(*mountPathId, mountPath) != mm::db::kOk) {
+        log.error("Unable to get mount path information for id[%d].", *mountPathId);
+        fail(kMsgLookupFailed);
+      }
+    }
+    if (failure.getInt(1) == 0) {
+      MMDeviceController controllers(nullptr);
+      int code = controllers.setWhere(
+          "DeviceId IN (SELECT DISTINCT DeviceId FROM MMMountPathToStorageDevice WHERE MountPathId = %d)",
+          *mountPathId);
+      char orderBy[201];
+      std::snprintf(orderBy, sizeof orderBy,
+                    "(CASE WHEN DeviceAccessType & %d = %d THEN 0 WHEN DeviceAccessType & %d = %d THEN 1 ELSE 2 END), "
+                    "DeviceControllerEnabled DESC, DeviceControllerId ASC",
+                    kDeviceAccessAll, kDeviceAccessAll, kDeviceAccessWrite, kDeviceAccessWrite);
+      controllers.setOrderBy(orderBy);
+      int rows = 0;
+      KVSimDb inventory;
+      for (int state = 0; code == mm::db::kOk && (code = getNextRow(&controllers, &state, -1, 0)) == mm::db::kOk;) {
+        ++rows;
+        const MMDeviceController_t& controller = *controllers.getDataPtr();
+        if (isDataServer(static_cast<unsigned int>(controller.DeviceAccessType))) {
+          log.DebugLvl(3, kMediaAgentsTag,
+                       "%s - DeviceController[ID - %d, MAId - %d] is configured with Data Server IP MediaAgent.",
+                       kMediaAgentsTag, controller.DeviceControllerId, controller.ClientId);
+          continue;
+        }
+        APP_Client_t client;
+        if (readClient(controller.ClientId, client) != mm::db::kOk) {
+          log.error("Unable to get client information for id[%d].", controller.ClientId);
+          fail(kMsgLookupFailed);
+          break;
+        }
+        EVGui::PathInfo info;
+        VLMessageBase* agent = info.object(1);
+        agent->setInt(0, client.id);
+        agent->setText(1, client.name);
+        agent->setText(6, client.displayName);
+        info.setInt(3, client.simOperatingSystemId);
+        info.setInt(4, client.releaseId);
+        VLMessageBase* path = info.object(2);
+        path->setInt(1, *mountPathId);
+        path->setText(2, std::string(controller.Folder) +
+                             (inventory.getOSType(client.simOperatingSystemId) == kOsWindows ? "\\" : "/") +
+                             mountPath.MountPathName);
+        response.list(1)->append(info);
+      }
+      if (failure.getInt(1) == 0 && code == mm::db::kNoData && rows == 0) {
+        log.error("No Device Controller available for mountpath[%d]", *mountPathId);
+        fail(kMsgNoController);
+      } else if (failure.getInt(1) == 0 && code != mm::db::kNoData) {
+        log.error("Unable to get Device controller list for the mount path id[%d].", *mountPathId);
+        fail(kMsgControllersUnreadable);
+      }
+    }
+  }
+
+  std::string answer;
+  if (failure.getInt(1) != 0) {
+    markAnsweredWithFailure();
+    if (const int error = failure.serialize(answer); error != 0) {
+      log.error("Error [%d] return from KVGui::GenericResp::serialize.", error);
+      answer.clear();
+    }
+  } else if (const int error = response.serialize(answer); error != 0) {
+    log.error("Error [%d] return from EVGui::MountPathMoveResp::serialize.", error);
+    answer.clear();
+  }
+  text = answer;
+  return 0;
+}
+
+long EvMediaMgr::onMsgMountPathMovePrerequisiteChecks(std::string& text, long long sequenceNumber) {
+  EvDebug log(kMountPathChecksTag);
+  MMDebug debug(kMountPathChecksTag);
+  const unsigned long locale = localeOf(sequenceNumber);
+  TMMsg::canMountPathMoveRunReq request;
+  TMMsg::canMountPathMoveRunResp response;
+  response.setInt(1, 0);
+  auto refuse = [&](const std::string& why) {
+    response.setInt(1, -1);
+    response.setText(2, MyLocalText(why));
+  };
+  auto refuseWith = [&](unsigned long id, auto... args) { refuse(mm::request::locText(id, locale, args...)); };
+
+  const VLMessageBase* move = nullptr;
+  if (VLMessageBase::Initialize() != 0 || request.unserialize(text) != 0) {
+    log.error("Failed to unserialize canRunMountPathMoveJobReq.");
+    refuseWith(kMsgRequestUnreadable);
+  } else {
+    const VLMessageBase* list = request.findObject(1);
+    const MessageList* moves = list != nullptr ? list->findList(1) : nullptr;
+    if (moves == nullptr || moves->empty()) {
+      log.error("Failed to unserialize canRunMountPathMoveJobReq: the request names no mount path move.");
+      refuseWith(kMsgRequestUnreadable);
+    } else {
+      move = &moves->at(0);
+    }
+  }
+
+  std::optional<int> mountPathId;
+  std::optional<int> sourceId;
+  std::optional<int> targetId;
+  if (move != nullptr) {
+    mountPathId = mm::request::toId32(move->getInt(1));
+    sourceId = mm::request::toId32(move->getInt(3));
+    targetId = mm::request::toId32(move->getInt(4));
+    if (!mountPathId || !sourceId || !targetId) {
+      const long long wide = !mountPathId ? move->getInt(1) : !sourceId ? move->getInt(3) : move->getInt(4);
+      log.error("Id [%lld] of the mount path move does not fit an id.", wide);
+      refuseWith(mm::request::kMsgIdDoesNotFit, static_cast<unsigned long>(wide));
+      move = nullptr;
+    }
+  }
+
+  if (move != nullptr) [&] {
+    const std::string sourcePath = move->getText(6);
+    const std::string targetFolder = move->getText(7);
+    KVSimDb inventory;
+    APP_Client_t source;
+    APP_Client_t target;
+    if (readClient(*sourceId, source) != mm::db::kOk) {
+      log.error("Unable to get client information for id[%d].", *sourceId);
+      return refuseWith(kMsgLookupFailed);
+    }
+    if (readClient(*targetId, target) != mm::db::kOk) {
+      log.error("Unable to get client information for id[%d].", *targetId);
+      return refuseWith(kMsgLookupFailed);
+    }
+    const int sourceOs = inventory.getOSType(source.simOperatingSystemId);
+    const int targetOs = inventory.getOSType(target.simOperatingSystemId);
+    if (!((sourceOs == kOsWindows && targetOs == kOsWindows) || (sourceOs == kOsUnix && targetOs == kOsUnix))) {
+      log.error("Unsupported configuration - only windows-windows or unix-unix is supported.");
+      return refuseWith(kMsgUnsupportedOsPair);
+    }
+    const char separator = sourceOs == kOsWindows ? '\\' : '/';
+    const size_t split = sourcePath.rfind(separator);
+    const std::string sourceFolder = split == std::string::npos ? sourcePath : sourcePath.substr(0, split);
+    const std::string folderName = split == std::string::npos ? sourcePath : sourcePath.substr(split + 1);
+
+    if (source.releaseId == kRelease10 && target.releaseId == kRelease10) {
+      MMResourceToJob reservations(nullptr);
+      int code = reservations.setWhere(
+          "ReservationId IN (SELECT ReservationId FROM MMResource WHERE MountPathId = %d)", *mountPathId);
+      std::string jobs;
+      for (int state = 0; code == mm::db::kOk && (code = getNextRow(&reservations, &state, -1, 0)) == mm::db::kOk;) {
+        jobs += (jobs.empty() ? "" : ",") + std::to_string(reservations.getDataPtr()->JobId_l);
+      }
+      if (code != mm::db::kNoData) {
+        log.error("Unable to get Reservation details for the mount path[%s].", sourcePath.c_str());
+        return refuseWith(kMsgLookupFailed);
+      }
+      if (!jobs.empty()) {
+        log.error("MountPath[%s] is already reserved by the job(s)[%s].", sourcePath.c_str(), jobs.c_str());
+        return refuseWith(kMsgReservedByJobs, sourcePath, jobs);
+      }
+      log.debug("Mount path[%s] is not reserved by any job. Allowing mount path move job.", sourcePath.c_str());
+    }
+
+    MMMoveMountPath checks(debug, -1);
+    bool empty = false;
+    if (const int code = checks.checkIfMountPathIsEmpty(*mountPathId, empty); code != 0) {
+      return refuse(codeText(code, sequenceNumber));
+    }
+    if (empty) return refuseWith(kMsgMountPathEmpty, sourcePath);
+    if (const int code = checks.checkIfSpaceReclamationJobIsRunning(*mountPathId); code != 0) {
+      return refuse(codeText(code, sequenceNumber));
+    }
+    if (sourceFolder == targetFolder && *sourceId == *targetId) {
+      log.error("The source[%s] and target[%s] paths are the same, cannot proceed with move mount path operation.",
+                sourceFolder.c_str(), targetFolder.c_str());
+      return refuseWith(kMsgSameSourceAndTarget);
+    }
+
+    MMDeviceController hosting(nullptr);
+    hosting.setTop(1);
+    int code = hosting.setWhere(
+        "folder = '%s' AND ClientId = %d AND DeviceId IN (SELECT DeviceId FROM MMMountPathToStorageDevice MP2SD, "
+        "MMMountPath MP WHERE MP.MountPathName = '%s' AND MP.MountPathId = MP2SD.MountPathId)",
+        targetFolder, *targetId, folderName);
+    if (code == mm::db::kOk) code = getOneRow(&hosting, false, -1, 0);
+    if (code == mm::db::kOk) {
+      log.error("The target path [%s] already hosts a mount path, moving will lead to data corruption. Try again "
+                "with another target path.",
+                targetFolder.c_str());
+      return refuseWith(kMsgTargetHostsMountPath);
+    }
+
+    if (*sourceId != *targetId) {
+      MMS2GetDeviceControllerInfo controllers(nullptr);
+      controllers.setIsolationType(4);
+      controllers.setValues(*mountPathId, kDiskMountPathType);
+      bool shared = false;
+      std::string targetName;
+      std::string names;
+      for (int state = 0; getNextRow(&controllers, &state, -1, 0) == mm::db::kOk;) {
+        const MMS2GetDeviceControllerInfo_t& row = *controllers.getDataPtr();
+        if (row.o_ClientId == *targetId) {
+          shared = true;
+          targetName = row.o_ClientName;
+        }
+        if (row.o_ClientId == *sourceId) continue;
+        names += std::string(row.o_ClientName) + ",";
+      }
+      if (shared) {
+        if (!names.empty()) names.pop_back();
+        log.error("The mount path[%s] is already shared with selected destination media agent[%s]. Please select "
+                  "media agent as destination other than these media agent list[%s]. ",
+                  sourcePath.c_str(), targetName.c_str(), names.c_str());
+        return refuseWith(kMsgSharedWithTarget, sourcePath, targetName);
+      }
+    }
+  }();
+
+  if (response.getInt(1) != 0) markAnsweredWithFailure();
+  std::string answer;
+  if (const int error = response.serialize(answer); error != 0) {
+    log.error("Error [%d] return from TMMsg::canMountPathMoveRunResp::serialize.", error);
+    answer.clear();
+  }
+  text = answer;
+  return 0;
+}
+
+long EvMediaMgr::onMsgIsDDBMoveJobRunning(std::string& text, long long sequenceNumber) {
+  EvDebug log(kMoveRunningTag);
+  MMDebug debug(kMoveRunningTag);
+  const unsigned long locale = localeOf(sequenceNumber);
+  MediaManager::checkIsDDBMoveJobRunningReq request;
+  MediaManager::checkIsDDBMoveJobRunningResp response;
+  std::optional<unsigned long> failure;
+  std::string failureArgument;
+
+  if (VLMessageBase::Initialize() != 0 || request.unserialize(text) != 0) {
+    log.error("Failed to unserialize IsJobRunningReq");
+    failure = kMsgMoveRequestUnreadable;
+  } else {
+    const VLMessageBase* entity = request.findObject(2);
+    const long long type = entity != nullptr ? entity->getInt(0) : 0;
+    IDXSIDBStoreDB stores(debug);
+    bool running = false;
+    if (type == kEntityCopy || type == kEntityStore) {
+      const long long wide = entity->getInt(type == kEntityCopy ? 100 : 264);
+      const std::optional<int> id = mm::request::toId32(wide);
+      if (!id) {
+        log.error("Id [%lld] of entity type [%lld] does not fit an id.", wide, type);
+        failure = mm::request::kMsgIdDoesNotFit;
+        failureArgument = std::to_string(wide);
+      } else if ((type == kEntityCopy ? stores.isDDBMoveJobRunningOnCopy(*id, running)
+                                      : stores.isDDBMoveJobRunningOnStore(*id, running)) != mm::db::kOk) {
+        log.error(type == kEntityCopy ? "Failed to check if DDB move running on copy [%d]"
+                                      : "Failed to check if DDB move running on store [%d]",
+                  *id);
+        failure = kMsgControllersUnreadable;
+      } else {
+        response.setInt(3, running ? 1 : 0);
+      }
+    } else {
+      log.error("Invalid entity type[%lld]", type);
+      failure = kMsgInvalidEntity;
+    }
+  }
+
+  if (failure) {
+    VLMessageBase* error = response.object(2);
+    error->setInt(1, -1);
+    error->setText(2, MyLocalText(failureArgument.empty() ? mm::request::locText(*failure, locale)
+                                                          : mm::request::locText(*failure, locale, failureArgument)));
+    markAnsweredWithFailure();
+  }
+  std::string answer;
+  if (const int error = response.serialize(answer); error != 0) {
+    log.error("Error [%d] return from MediaManager::checkIsDDBMoveJobRunningResp::serialize.", error);
+    answer.clear();
+  }
+  text = answer;
+  return failure ? -1 : 0;
+}
+
+int EvMediaMgr::isDDBReconstructionRunningForPartition(int subStoreId, int copyId, bool& running) {
+  running = false;
+  JMAdminJobInfoTable jobs(nullptr);
+  int code = jobs.setWhere("archGrpCopyID = %d AND opType = %d", copyId, kReconstructionJobType);
+  if (code == mm::db::kOk) code = getOneRow(&jobs, false, -1, 0);
+  if (code == mm::db::kNoData) return 0;
+  if (code != mm::db::kOk) return -1;
+  KVMMDBIdxSIDBStoreInfo stores;
+  std::vector<int> partitions;
+  if (stores.getCorruptedSubStoreListFromTM(jobs.getDataPtr()->jobId, partitions) != 0) return -1;
+  for (const int partition : partitions) running = running || partition == subStoreId;
+  return 0;
+}

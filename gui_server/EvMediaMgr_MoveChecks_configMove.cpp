@@ -1,0 +1,538 @@
+// The configuration-only move of a deduplication partition: the database
+// is changed so that the partition lives on the target media agent and in
+// the target folder, without copying data; and the DDB backup subclients of
+// the two media agents brought in line.
+//
+// Order and transaction: the partition is marked as being moved (0x400)
+// and its engine stopped before the transaction, so other requests see the
+// mark; everything from the access path check to the subclient creation is
+// one transaction, which the index cache calls made meanwhile share; the
+// subclient deletion request for a source left without partitions is sent
+// only after the commit (never for a move rolled back); a failure rolls the
+// transaction back first and then clears the marks, so a mark is never
+// cleared inside a transaction that is then undone.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Db/Proc/MMGetDDBHostsWithoutDDBSubClient.h"
+#include "Db/Tbl/APP_Application.h"
+#include "Db/Tbl/APP_Client.h"
+#include "Db/Tbl/APP_SubClientProp.h"
+#include "Db/Tbl/ArchCopySIDBStore.h"
+#include "Db/Tbl/ArchGroup.h"
+#include "Db/Tbl/ArchGroupCopy.h"
+#include "MediaManager/KvLibraryOperation/MMMovePartition.h"
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/EvMediaMgr_MoveChecks.h"
+#include "gui_server/RequestAudit.h"
+#include "gui_server/RequestIds.h"
+#include "platform/clients/KVClient.h"
+#include "platform/db/DBtran.h"
+#include "platform/db/DbResult.h"
+#include "platform/hostinfo/KVPlatformInfo.h"
+#include "platform/log/EvEvent.h"
+#include "platform/mm/KVMMIdxInfo.h"
+#include "platform/mmdb/IDXAccessPathDB.h"
+#include "platform/mmdb/IDXCacheDB.h"
+#include "platform/mmdb/IDXPoolDB.h"
+#include "platform/mmdb/IDXSIDBStoreDB.h"
+#include "platform/mmdb/IDXSIDBSubStoreDB.h"
+#include "platform/mmdb/MMDebug.h"
+#include "platform/mmdb/MMHostDB.h"
+#include "platform/mmdb/MMMiscDB.h"
+#include "platform/msg/MessageClasses.h"
+#include "platform/net/XMLHandler.h"
+#include "platform/policy/ArchiveManagerCT.h"
+#include "platform/policy/CSIDBClientApi.h"
+
+namespace {
+
+const char kMoveTag[] = "EvMediaMgr::DbUpdateForConfigMove";
+const char kCreateTag[] = "EvMediaMgr::createDDBSubClientForDDBBackup";
+const char kDeleteTag[] = "EvMediaMgr::deleteDDBSubClientForMA";
+
+constexpr int kErrDb = 261;
+constexpr int kErrRemove = 287;
+constexpr int kErrCreate = 288;
+constexpr int kErrUpdate = 289;
+constexpr int kErrEngineNotStopped = 66006;
+
+constexpr int kFlagBeingMoved = 0x400;
+constexpr int kFlagsClearedAfterMove = 0x440;
+constexpr int kUpdateHostPathAndCache = 56;
+constexpr int kGlobalPolicyFlag = 0x100;
+constexpr int kStoreCorrupted = 1;
+constexpr int kRelease9 = 13;
+constexpr int kReleaseBeforeV10 = 14;
+constexpr int kEntityStore = 115;
+constexpr int kAuditMoved = 0x5400016A;
+constexpr int kAuditMoveFailed = 0x5400016B;
+constexpr int kParamMoved = 0x550003BE;
+constexpr int kParamMoveFailed = 0x550003BF;
+constexpr int kEventMoved = 0x42000075;
+constexpr int kEventMoveFailed = 0x42000076;
+constexpr int kEntitySubclient = 7;
+constexpr int kSubclientDeleted = 4;
+constexpr size_t kErrorTextSize = 1024;
+
+}  // namespace
+
+bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
+                                       MediaManager::CanDDBMoveRunResp& response, long long sequenceNumber) {
+  EvDebug log(kMoveTag);
+  MMDebug debug(kMoveTag);
+  const mm::request::Identity who = identity();
+  const std::optional<int> storeIdOk = mm::request::toId32(request.getInt(1));
+  const std::optional<int> partitionIdOk = mm::request::toId32(request.getInt(2));
+  const std::optional<int> sourceIdOk = mm::request::toId32(request.getInt(3));
+  const std::optional<int> targetIdOk = mm::request::toId32(request.getInt(4));
+  const int storeId = storeIdOk.value_or(0);
+  const int partitionId = partitionIdOk.value_or(0);
+  const int sourceId = sourceIdOk.value_or(0);
+  const int targetId = targetIdOk.value_or(0);
+  const std::string sourcePath = request.getText(5);
+  const std::string targetPath = request.getText(6);
+
+  int errorCode = 0;
+  std::string errorText;
+  bool failureAudit = true;
+  bool flagSet = false;
+  DBtran tran;
+  bool tranOpen = false;
+  bool sourceLeftEmpty = false;
+  std::string sourceName;
+  std::string targetName;
+  std::string copyName;
+  std::string policyName;
+  auto fail = [&](int code) {
+    errorCode = code;
+    return false;
+  };
+
+  log.debug("Config Only move DB update starts for SubStore Id [%d]..", partitionId);
+  const bool written = [&]() -> bool {
+    if (!storeIdOk || !partitionIdOk || !sourceIdOk || !targetIdOk) {
+      log.error("An id of the move request does not fit an id.");
+      failureAudit = false;
+      return fail(kErrDb);
+    }
+    MMMiscDB misc(debug);
+    APP_Client_t target{};
+    APP_Client_t source{};
+    if (misc.getClientInfo(targetId, target) != mm::db::kOk) {
+      log.error("Unable to get client info for client id [%d]", targetId);
+      failureAudit = false;
+      return fail(kErrDb);
+    }
+    if (misc.getClientInfo(sourceId, source) != mm::db::kOk) {
+      log.error("Unable to obtain clientInfo for media agent with id [%d].", sourceId);
+      failureAudit = false;
+      return fail(kErrDb);
+    }
+    targetName = target.name;
+    sourceName = source.name;
+
+    // The copy of the move: of a store several copies share, the first
+    // copy of a global storage policy.
+    int copyId = -1;
+    {
+      ArchCopySIDBStore links(nullptr);
+      int code = links.setWhere("SIDBStoreId = %d", storeId);
+      std::vector<int> copies;
+      for (int state = 0; code == mm::db::kOk && (code = getNextRow(&links, &state, -1, 0)) == mm::db::kOk;) {
+        copies.push_back(links.getDataPtr()->CopyId);
+      }
+      if (copies.size() > 1) {
+        for (const int candidate : copies) {
+          ArchGroupCopy copy(nullptr);
+          int rc = copy.setWhere("id = %d", candidate);
+          if (rc == mm::db::kOk) rc = getOneRow(&copy, false, -1, 0);
+          if (rc != mm::db::kOk) {
+            log.error("Global SP Check : Unable to get info from ArchCopyTbl for copyId[%d]", candidate);
+            failureAudit = false;
+            return fail(kErrDb);
+          }
+          const int policyOfCopy = copy.getDataPtr()->archGroupId;
+          ArchGroup policy(nullptr);
+          rc = policy.setWhere("id = %d", policyOfCopy);
+          if (rc == mm::db::kOk) rc = getOneRow(&policy, false, -1, 0);
+          if (rc != mm::db::kOk) {
+            log.error("Global SP Check : Unable to get info from ArchGroupTbl for archGrpId[%d]", policyOfCopy);
+            failureAudit = false;
+            return fail(kErrDb);
+          }
+          if ((policy.getDataPtr()->flags & kGlobalPolicyFlag) != 0) {
+            copyId = candidate;
+            log.debug("Global SP CopyId[%d], Global SP Id[%d]", candidate, policyOfCopy);
+            failureAudit = false;
+            break;
+          }
+        }
+      } else {
+        ArchCopySIDBStore link(nullptr);
+        int rc = link.setWhere("SIDBStoreId = %d", storeId);
+        if (rc == mm::db::kOk) rc = getOneRow(&link, false, -1, 0);
+        if (rc != mm::db::kOk) {
+          log.error("Unable to get info from ArchCopySIDBStore for store id[%d]", storeId);
+          failureAudit = false;
+          return fail(kErrDb);
+        }
+        copyId = link.getDataPtr()->CopyId;
+      }
+    }
+    int policyId = 0;
+    {
+      ArchGroupCopy copy(nullptr);
+      int rc = copy.setWhere("id = %d", copyId);
+      if (rc == mm::db::kOk) rc = getOneRow(&copy, false, -1, 0);
+      if (rc != mm::db::kOk) {
+        log.error("Unable to get info from ArchGroupCopy for copy id[%d]", copyId);
+        return fail(kErrDb);
+      }
+      copyName = copy.getDataPtr()->name;
+      policyId = copy.getDataPtr()->archGroupId;
+      ArchGroup policy(nullptr);
+      rc = policy.setWhere("id = %d", policyId);
+      if (rc == mm::db::kOk) rc = getOneRow(&policy, false, -1, 0);
+      if (rc != mm::db::kOk) {
+        log.error("Global SP Check : Unable to get info from ArchGroupTbl for archGrpId[%d]", policyId);
+        return fail(kErrDb);
+      }
+      policyName = policy.getDataPtr()->name;
+    }
+
+    IDXSIDBStoreDB stores(debug);
+    IDXSIDBSubStoreDB substores(debug);
+    IdxSIDBStore_t store{};
+    IdxSIDBSubStore_t partition{};
+    if (stores.getInfo(storeId, store) != mm::db::kOk) {
+      log.error("Failed to get information from DB for storeId [%d].", storeId);
+      return fail(kErrDb);
+    }
+    if (substores.getInfo(storeId, partitionId, store.DomionId, partition) != mm::db::kOk) {
+      log.error("Unable to obtain substore info for storeId [%d], substoreId [%d].", storeId, partitionId);
+      return fail(kErrDb);
+    }
+
+    MMMovePartition checks(debug, 0);
+    std::vector<IdxSIDBSubStore_t> targetPartitions;
+    if (const int code = checks.getSubStoresAtTargetPath(targetId, targetPath, targetPartitions,
+                                                         checks.isOSWindows(target.simOperatingSystemId));
+        code != 0) {
+      return fail(code);
+    }
+
+    // The mark other requests see while the move runs: before the transaction.
+    if (substores.setSubStoreFlag(storeId, partitionId, kFlagBeingMoved) != mm::db::kOk) {
+      log.error("Failed to update DDB Move Flag in IdxSIDBSubStore table for storeId [%d] subStoreId[%d]", storeId,
+                partitionId);
+      return fail(kErrUpdate);
+    }
+    flagSet = true;
+
+    // The engine stop reaches the media agent: before the transaction.
+    if (source.releaseId > kReleaseBeforeV10 && store.Status != kStoreCorrupted) {
+      CSIDBClientApi engines(&log);
+      if (engines.StopBySubStoreId(static_cast<unsigned int>(storeId), static_cast<unsigned int>(partitionId)) == 0) {
+        log.debug("Successfully stopped SIDB Engine[%d].", storeId);
+      } else {
+        MMHostDB hosts(debug);
+        MMHost_t host;
+        if (hosts.getInfoByClientId(sourceId, host) != mm::db::kOk) {
+          log.error("Unable to get MMHost info for clientId[%d].", sourceId);
+          return fail(kErrDb);
+        }
+        if (host.MMHostSoftState != 0 && host.MMHostEnabled != 0) {
+          log.error("Unable to Stop SIDB Engines with store id [%d].", storeId);
+          return fail(kErrEngineNotStopped);
+        }
+        log.debug("Source MediaAgent[ID-%d] is offline. Continue with config only move.", store.ClientId);
+      }
+    } else if (store.Status != kStoreCorrupted) {
+      log.debug("Skipping StopEngines() because source media agent version is lower than v10.");
+    } else {
+      log.debug("Skipping StopEngines() because Store corrupted.");
+    }
+
+    if (const int code = tran.startTran(); code != 0) {
+      log.error("Failed to start a database transaction: error [%d].", code);
+      return fail(kErrUpdate);
+    }
+    tranOpen = true;
+
+    bool shared = false;
+    if (const int code = checks.isSourceAccessPathUsedForSomethingElse(partition.IdxAccessPathId, shared); code != 0) {
+      return fail(code);
+    }
+
+    IDXCacheDB caches(debug);
+    IDXAccessPathDB accessPaths(debug);
+    int chosenPath = partition.IdxAccessPathId;
+    int chosenCache = partition.IdxCacheId;
+    if (shared && targetPartitions.empty()) {
+      log.debug("Access path [%d] is shared by substore [%d], creating new cache pool and access path.",
+                partition.IdxAccessPathId, partitionId);
+      KVMMIdxInfo index;
+      int poolId = 0;
+      if (index.addIndexPoolAndCache(nullptr, nullptr, 2, poolId, chosenCache) != 0) {
+        log.error("Unable to create new idx cache and pool entries after move succeeded.");
+        return fail(kErrCreate);
+      }
+      if (index.setIndexPoolName(poolId, ("INDEX_POOL_" + std::to_string(poolId)).c_str()) != 0) {
+        log.error("Failed to set index pool name for poolID [%d]", poolId);
+        return fail(kErrUpdate);
+      }
+      if (index.setIndexCacheName(chosenCache, ("INDEX_CACHE_" + std::to_string(chosenCache)).c_str()) != 0) {
+        log.error("Failed to set index cache name for cache ID [%d]", chosenCache);
+        return fail(kErrUpdate);
+      }
+      if (index.addAccessPathToIndexCache(chosenCache, 0, targetId, targetPath.c_str(), nullptr, nullptr, 0,
+                                          chosenPath) != 0) {
+        log.error("Failed to add accesspath to index cache for cacheID [%d], target MA [%d]", chosenCache, targetId);
+        return fail(kErrCreate);
+      }
+      if (index.setIndexPoolAgeingDays(poolId, 15) != 0) {
+        log.error("Failed to set index pool ageing days for poolID [%d]", poolId);
+        return fail(kErrUpdate);
+      }
+      if (index.setIndexCacheAgeingDiskSpacePercentage(chosenCache, 90) != 0) {
+        log.error("Failed to set IndexCacheAgeingDiskSpacePercentage for cacheID [%d]", chosenCache);
+        return fail(kErrUpdate);
+      }
+      if (caches.setLastUpdateTime(chosenCache, 0, &tran) != mm::db::kOk) {
+        log.error("Set Last update time for cache ID [%d] accesspath ID [%d] failed.", chosenCache, chosenPath);
+        return fail(kErrUpdate);
+      }
+    } else {
+      log.debug("Access path [%d] is not shared by any other substore, reusing existing cache pool and access path.",
+                partition.IdxAccessPathId);
+      if (!targetPartitions.empty()) {
+        chosenPath = targetPartitions.front().IdxAccessPathId;
+        chosenCache = targetPartitions.front().IdxCacheId;
+        log.debug("The partitons are related as active-sealed, reusing existing cache[%d] and access path[%d] of the "
+                  "target location.",
+                  chosenCache, chosenPath);
+      }
+      if (caches.setLastUpdateTime(chosenCache, 0, &tran) != mm::db::kOk) {
+        log.error("Set Last update time for cache ID [%d] accesspath ID [%d] failed.", chosenCache, chosenPath);
+        return fail(kErrUpdate);
+      }
+      if (!targetPartitions.empty() && !shared) {
+        log.debug("The partitions are related as active-sealed and the access path of source is not used anymore, "
+                  "deleting cache[%d], accesspath[%d].",
+                  partition.IdxCacheId, partition.IdxAccessPathId);
+        if (accessPaths.removeIDXAccessPath(partition.IdxAccessPathId, &tran) != mm::db::kOk) {
+          log.error("Removing accesspath ID [%d] failed.", partition.IdxAccessPathId);
+          return fail(kErrRemove);
+        }
+        IdxCache_t sourceCache;
+        if (caches.getInfo(partition.IdxCacheId, sourceCache, &tran) != mm::db::kOk) {
+          log.error("Get Info for cache ID [%d] failed.", partition.IdxCacheId);
+          return fail(kErrDb);
+        }
+        if (caches.removeIDXCache(partition.IdxCacheId, &tran) != mm::db::kOk) {
+          log.error("Removing cache ID [%d] failed.", partition.IdxCacheId);
+          return fail(kErrRemove);
+        }
+        IDXPoolDB pools(debug);
+        if (pools.removeIDXPool(sourceCache.IdxPoolId, &tran) != mm::db::kOk) {
+          log.error("Removing poolID [%d] failed.", sourceCache.IdxPoolId);
+          return fail(kErrRemove);
+        }
+      }
+    }
+
+    if (accessPaths.updateAccessPathHostId(chosenPath, targetId, &tran) != mm::db::kOk) {
+      log.error("Unable to update ClientId in IdxAccesPath Table for AccessPathId [%d]", partition.IdxAccessPathId);
+      return fail(kErrUpdate);
+    }
+    if (accessPaths.updateAccessPath(chosenPath, targetPath.c_str(), &tran) != mm::db::kOk) {
+      log.error("Unable to update accesspath in IdxAccesPath Table for AccessPathId [%d]", partition.IdxAccessPathId);
+      return fail(kErrUpdate);
+    }
+
+    IdxSIDBSubStore_t moved{};
+    if (substores.getInfo(storeId, partitionId, store.DomionId, moved, &tran) != mm::db::kOk) {
+      log.error("Unable to obtain substoreinfo for media agent with id [%d] storeId [%d] subStoreId [%d] and DomionId "
+                "[%d].",
+                sourceId, storeId, partitionId, store.DomionId);
+      return fail(kErrDb);
+    }
+    moved.ClientId = targetId;
+    moved.IdxAccessPathId = chosenPath;
+    moved.IdxCacheId = chosenCache;
+    if (substores.updateSIDBSubStore(moved, kUpdateHostPathAndCache, &tran) != mm::db::kOk) {
+      log.error("Failed to update IdxSIDBSubStore table for storeId [%d] and substoreId[%d]", storeId, partitionId);
+      return fail(kErrUpdate);
+    }
+
+    IdxSIDBSubStore_t* left = nullptr;
+    int leftCount = 0;
+    if (substores.getListByHostClientId(sourceId, left, leftCount, &tran) != mm::db::kOk) {
+      log.error("Unable to get info from IDXSidbSubStore for clientId [%d].", sourceId);
+      return fail(kErrDb);
+    }
+    IDXSIDBSubStoreDB::DeleteList(left);
+    sourceLeftEmpty = leftCount == 0;
+
+    // Runs on the move's transaction, so it sees the partition at its target.
+    if (createDDBSubClientForDDBBackup(targetId, store.DomionId, &tran) != 0) {
+      log.error("Failed to create ddb subclient for media agent[%d].", targetId);
+    }
+
+    tranOpen = false;
+    if (const int code = tran.commitTran(false); code != 0) {
+      log.error("Failed to commit the configuration-only move of substore [%d]: error [%d].", partitionId, code);
+      return fail(kErrUpdate);
+    }
+
+    if (sourceLeftEmpty) {
+      if (deleteDDBSubClientForMA(sourceId, nullptr) != 0) {
+        log.error("Unable to delete DDB Subclient on media agent [%d].", sourceId);
+      } else {
+        log.debug("DDB SubClient is deleted for media Agent [%d].", sourceId);
+      }
+    }
+
+    flagSet = false;
+    if (const int code = substores.unsetSubStoreFlag(storeId, partitionId, kFlagsClearedAfterMove); code != 0) {
+      log.error("Failed to update flags on IdxSIDBSubStore table for storeId [%d] subStoreId[%d]. Err[%d]", storeId,
+                partitionId, code);
+      return fail(kErrUpdate);
+    }
+    return true;
+  }();
+
+  auto raise = [&](bool success) {
+    EvEvent event(kMoveTag);
+    event.setLocaleId(sequenceNumber);
+    event << storeId << partitionId << policyName.c_str() << copyName.c_str();
+    if (success) {
+      event.InfoEvent(kEventMoved, 0, 0);
+    } else {
+      event.MajorEvent(kEventMoveFailed, 0, 0);
+    }
+  };
+  auto audit = [&](int operation, int parameter) {
+    mm::request::AuditRecord(kEntityStore, storeId, operation, who.user)
+        .param(parameter, policyName, copyName, sourceName, sourcePath, targetName, targetPath)
+        .write();
+  };
+
+  if (written) {
+    VLMessageBase* error = response.object(7);
+    error->setInt(1, 0);
+    audit(kAuditMoved, kParamMoved);
+    raise(true);
+    log.debug("Config Only move DB update completed for SubStore Id [%d]..", partitionId);
+    return true;
+  }
+
+  // A failed move: its transaction undone first, then the marks cleared, so
+  // the clearing is not undone with it.
+  if (tranOpen) tran.rollbackTran();
+  if (flagSet) {
+    IDXSIDBSubStoreDB substores(debug);
+    if (const int code = substores.unsetSubStoreFlag(storeId, partitionId, kFlagsClearedAfterMove); code != 0) {
+      log.error("Failed to update flags on IdxSIDBSubStore table for storeId [%d] subStoreId[%d]. Err[%d]", storeId,
+                partitionId, code);
+    }
+  }
+  if (errorCode != 0) {
+    if (errorText.size() > kErrorTextSize) errorText.resize(kErrorTextSize);
+    VLMessageBase* error = response.object(7);
+    error->setInt(1, errorCode);
+    error->setText(2, MyLocalText(errorText.empty() ? mm::movechecks::codeText(errorCode, sequenceNumber) : errorText));
+  }
+  if (failureAudit) audit(kAuditMoveFailed, kParamMoveFailed);
+  raise(false);
+  return false;
+}
+
+int EvMediaMgr::createDDBSubClientForDDBBackup(int mediaAgentId, long long domainId, DBtran* tran) {
+  EvDebug log(kCreateTag);
+  const std::optional<int> domain = mm::request::toId32(domainId);
+  if (!domain) {
+    log.error("Domain id [%lld] does not fit an id.", domainId);
+    return -1;
+  }
+  int result = 0;
+  bool named = false;
+  MMGetDDBHostsWithoutDDBSubClient hosts(tran);
+  hosts.setIsolationType(4);
+  hosts.setValues(*domain, 0);
+  for (int state = 0; getNextRow(&hosts, &state, -1, 0) == mm::db::kOk;) {
+    const MMGetDDBHostsWithoutDDBSubClient_t& row = *hosts.getDataPtr();
+    if (row.o_MAClientId != mediaAgentId) continue;
+    named = true;
+    log.debug("Configuring DDB Subclient for media agent [%d]", mediaAgentId);
+    unsigned long skip = 0;
+    if (KVPlatformInfo().getNumber("MediaManager", "nDoNotCreateDDBSubclient", &skip) && skip != 0) {
+      log.debug("DDBSubClient creation is skipped because registry key nDoNotCreateDDBSubclient is set.");
+      result = -1;
+      break;
+    }
+    int release = 0;
+    KVClient client(mediaAgentId);
+    if (client.getReleaseId(release, nullptr) != 0 || release <= kRelease9) {
+      log.debug("DDBSubClient creation is skipped because media agent version is prior to 9.0.");
+      result = -1;
+      break;
+    }
+    if (row.o_subClientStatusFlag != 0) continue;
+    const int policy = row.o_archGroupIdToAssign >= 1 ? row.o_archGroupIdToAssign : 1;
+    const int copy = row.o_archGroupIdToAssign >= 1 ? row.o_copyIdToAssign : 0;
+    ArchiveManagerCT manager(nullptr);
+    int subclientId = 0;
+    if (manager.createDDBSubclient(mediaAgentId, policy, subclientId, tran, copy) != 0) {
+      log.error("Failed to create DDB Subclient on media agent [%d], archGroupId[%d] copyId[%d].", mediaAgentId, policy,
+                copy);
+      result = -1;
+    } else {
+      log.debug("Successfully created DDB Subclient for media agent [%d].", mediaAgentId);
+    }
+    break;
+  }
+  if (!named) log.debug("DDB Subclient is already configured for media agent [%d].", mediaAgentId);
+  return result;
+}
+
+int EvMediaMgr::deleteDDBSubClientForMA(int mediaAgentId, DBtran* /*tran*/) {
+  EvDebug log(kDeleteTag);
+  APP_SubClientProp properties(nullptr);
+  int code = properties.setWhere("attrName = '%s'", "DDB Backup");
+  std::vector<int> applications;
+  for (int state = 0; code == mm::db::kOk && (code = getNextRow(&properties, &state, -1, 0)) == mm::db::kOk;) {
+    applications.push_back(properties.getDataPtr()->componentNameId);
+  }
+  int subclientId = 0;
+  for (const int appId : applications) {
+    APP_Application application(nullptr);
+    int rc = application.setWhere("clientId = %d AND id = %d AND (subclientStatus & %d) = 0 ", mediaAgentId, appId,
+                                  kSubclientDeleted);
+    if (rc == mm::db::kOk) rc = getOneRow(&application, false, -1, 0);
+    if (rc == mm::db::kOk) {
+      subclientId = application.getDataPtr()->id;
+      break;
+    }
+  }
+
+  App::DeleteSubClientRequest request;
+  KvEntities::GenericEntity entity;
+  entity.setInt(0, kEntitySubclient);
+  entity.setint64(11, 5, subclientId);
+  request.object(1)->list(1)->append(entity);
+  std::string text;
+  if (request.serialize(text) != 0) {
+    log.error("Failed to serialize the XML string.");
+    return -1;
+  }
+  std::string error;
+  if (XMLHandler::handleXMLReq(1, identity().sequence, text, error, "", 0) != 0) {
+    log.error("Failed to send XML request to delete DDB SubClient for applicationId[%d], errorString[%s].", subclientId,
+              error.c_str());
+    return -1;
+  }
+  return 0;
+}

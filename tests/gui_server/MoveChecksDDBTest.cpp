@@ -1,0 +1,345 @@
+// The partition move prerequisite checks and the configuration-only move:
+// refusals in order, the job suspension with the minute's wait run on the
+// replaced clock, the move's rows, marks, audit records, events and outside
+// calls, a failure rolled back before its marks are cleared, the right and
+// the ids, and one check at a time.
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "MoveChecksFixture.h"
+#include "gui_server/RequestTexts.h"
+#include "gui_server/EvMediaMgr_MoveChecks.h"
+#include "platform/effects/Effects.h"
+#include "platform/sys/KvCriticalSection.h"
+
+namespace mm::test {
+namespace {
+
+using mm::request::locText;
+
+class DDBMoveTest : public MoveChecksTest {
+ protected:
+  void SetUp() override {
+    MoveChecksTest::SetUp();
+    addMoveRows(db);
+  }
+
+  // A running auxiliary copy job to the store's copy.
+  void addRunningJob(int jobId) {
+    db.insert("JMJobInfo", {{"jobId", jobId}, {"domionId", 2}, {"state", 1}});
+    db.insert("JMAdminJobInfoTable", {{"jobId", jobId}, {"domionId", 2}, {"archGrpCopyID", 8}});
+  }
+
+  static std::string moveRequest(int flags, long long storeId = 5, const std::string& sourcePath = "/ddb/p50") {
+    MediaManager::CanDDBMoveRunReq request;
+    request.setInt(1, storeId);
+    request.setInt(2, 50);
+    request.setInt(3, kMa11);
+    request.setInt(4, kMa12);
+    request.setText(5, sourcePath);
+    request.setText(6, "/ddb/new");
+    request.setInt(18, flags);
+    return xml(request);
+  }
+
+  struct Answer {
+    long long result = 0;
+    MediaManager::CanDDBMoveRunResp response;
+    long long code() const { return response.findObject(7) ? response.findObject(7)->getInt(1) : 0; }
+    std::string text() const { return response.findObject(7) ? response.findObject(7)->getText(2) : ""; }
+  };
+  Answer check(const std::string& request, int user = kAdmin) {
+    Answer answer;
+    const std::string text = call("EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks", request, &answer.result, user);
+    if (!text.empty()) {
+      EXPECT_EQ(answer.response.unserialize(text), 0) << text;
+    }
+    return answer;
+  }
+
+  int64_t platformCount(const std::string& table, const std::string& where) {
+    return db.count(table, where, {}, mm::db::DbFile::Platform);
+  }
+  std::string partitionRow() {
+    const auto rows = db.rows("SELECT p.ClientId, p.IdxAccessPathId, p.IdxCacheId, p.flags, a.ClientId, a.Path "
+                              "FROM IdxSIDBSubStore p JOIN IdxAccessPath a ON a.IdxAccessPathId = p.IdxAccessPathId "
+                              "WHERE p.SubStoreId = 50");
+    if (rows.size() != 1) return "none";
+    std::string out;
+    for (const auto& value : rows[0]) out += (out.empty() ? "" : "|") + mm::db::asText(value);
+    return out;
+  }
+  static void expectLockAndFlagFree() {
+    EXPECT_FALSE(mm::movechecks::configMoveFlagTaken());
+    ASSERT_TRUE(ddbMoveKeyLock.enter(false));
+    ddbMoveKeyLock.leave();
+  }
+};
+
+TEST_F(DDBMoveTest, ChecksPassWithoutMovingAnything) {
+  const Answer answer = check(moveRequest(0));
+  EXPECT_EQ(answer.result, 1);
+  EXPECT_EQ(answer.code(), 0);
+  EXPECT_EQ(answer.response.getInt(1), 0);
+  EXPECT_EQ(answer.response.getInt(2), 3);
+  EXPECT_EQ(answer.response.getText(4), "SP3");
+  EXPECT_EQ(partitionRow(), "11|60|70|0|11|/ddb/p50");
+  expectLockAndFlagFree();
+}
+
+TEST_F(DDBMoveTest, RefusalsInOrder) {
+  struct Case {
+    const char* name;
+    std::function<void(TestDb&)> setUp;
+    std::string request;
+    long long code;
+    int status;  // response field 1
+  };
+  const Case cases[] = {
+      {"source path differs", [](TestDb&) {}, moveRequest(0, 5, "/ddb/other"), 407, 0},
+      {"no data in the store", [](TestDb& db) { db.exec("UPDATE IdxSIDBStore SET FirstBackupTime = 0"); },
+       moveRequest(0), 66018, 0},
+      {"a move runs on the partition",
+       [](TestDb& db) { db.insert("MMSIDBSubStoreToTransferStream", {{"SubStoreId", 50}, {"ddbJobStatus", 0}}); },
+       moveRequest(0), 0x3e000943, 0},
+      {"target inside the installation folder",
+       [](TestDb& db) { db.exec("UPDATE APP_Platform SET install_dir = '/ddb' WHERE clientId = 12"); }, moveRequest(0),
+       66038, 0},
+      {"media agent offline", [](TestDb& db) { db.exec("UPDATE MMHost SET MMHostEnabled = 0 WHERE ClientId = 12"); },
+       moveRequest(0), 66002, 0},
+      {"jobs run", [](TestDb&) {}, moveRequest(0), 407, 4},
+      {"unknown store", [](TestDb&) {}, moveRequest(0, 6), 0x3e0007f9, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.setUp(db);
+    if (std::string(c.name) == "jobs run") addRunningJob(900);
+    const Answer answer = check(c.request);
+    EXPECT_EQ(answer.result, 1);
+    EXPECT_EQ(answer.code(), c.code);
+    EXPECT_FALSE(answer.text().empty());
+    EXPECT_EQ(answer.response.getInt(1), c.status);
+    expectLockAndFlagFree();
+    // Undo the case's change for the next.
+    db.exec("UPDATE IdxSIDBStore SET FirstBackupTime = 1");
+    db.exec("DELETE FROM MMSIDBSubStoreToTransferStream");
+    db.exec("UPDATE APP_Platform SET install_dir = '/opt/app'");
+    db.exec("UPDATE MMHost SET MMHostEnabled = 1");
+  }
+  EXPECT_EQ(platformCount("PlatformRequests", ""), 0);
+}
+
+TEST_F(DDBMoveTest, SealedStoreIsNotRefusedForJobs) {
+  db.exec("UPDATE IdxSIDBStore SET SealedTime = 100");
+  addRunningJob(900);
+  const Answer answer = check(moveRequest(2));
+  EXPECT_EQ(answer.code(), 0);
+  EXPECT_EQ(answer.response.getInt(1), 0);
+  EXPECT_EQ(platformCount("PlatformRequests", ""), 0);
+}
+
+TEST_F(DDBMoveTest, LongJobListIsCutOnlyInTheAnswerText) {
+  std::string all;
+  for (int job = 100001; job <= 100010; ++job) {
+    addRunningJob(job);
+    all += (all.empty() ? "" : ",") + std::to_string(job);
+  }
+  const Answer answer = check(moveRequest(0));
+  EXPECT_EQ(answer.code(), 407);
+  // Cut at the first "," at or after character 50.
+  const std::string cut = all.substr(0, all.find(',', 50));
+  EXPECT_EQ(answer.text(), locText(0x42000074, 0, std::string("SP3"), cut));
+  EXPECT_EQ(platformCount("Events", "messageId = " + std::to_string(0x42000080) + " AND message LIKE '%" + all + "%'"),
+            1);
+}
+
+TEST_F(DDBMoveTest, ConfigurationOnlyMoveWithJobsThatStayRunning) {
+  addRunningJob(900);
+  ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::RemoteService, "stop", "", 0, ""), 0);
+  ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::RemoteService, "wakeup", "", 0, ""), 0);
+  const long long start = s_now;
+  const Answer answer = check(moveRequest(3));
+  EXPECT_EQ(s_now - start, 60);
+  EXPECT_EQ(answer.code(), 66001);
+  EXPECT_EQ(answer.response.getInt(1), 4);
+  EXPECT_EQ(answer.text(), locText(0x42000081, 0, std::string("SP3")));
+  // The jobs were asked to stop once; the move did not run, so none is woken.
+  EXPECT_EQ(platformCount("PlatformRequests", "operation = 'stop' AND target = '900'"), 1);
+  EXPECT_EQ(platformCount("PlatformRequests", "operation = 'wakeup'"), 0);
+  EXPECT_EQ(partitionRow(), "11|60|70|0|11|/ddb/p50");
+  expectLockAndFlagFree();
+}
+
+TEST_F(DDBMoveTest, ConfigurationOnlyMoveSuspendsMovesAndResumes) {
+  addRunningJob(900);
+  ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::RemoteService, "stop", "", 0, ""), 0);
+  ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::RemoteService, "wakeup", "", 0, ""), 0);
+  ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::DedupEngine, "StopBySubStoreId", "", 0, ""), 0);
+  ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::RemoteService, "handleXMLReq", "", 0, ""), 0);
+  // The job manager suspends the job between the first and second poll.
+  s_onSleep = [this] { db.exec("UPDATE JMJobInfo SET state = 5 WHERE jobId = 900"); };
+  const Answer answer = check(moveRequest(3));
+  EXPECT_EQ(answer.result, 1);
+  EXPECT_EQ(answer.code(), 0);
+  EXPECT_EQ(partitionRow(), "12|60|70|0|12|/ddb/new");
+  EXPECT_EQ(platformCount("PlatformRequests", "operation = 'wakeup' AND target = '900'"), 1);
+  EXPECT_EQ(platformCount("Events", "messageId = " + std::to_string(0x200001DB)), 1);
+  expectLockAndFlagFree();
+}
+
+TEST_F(DDBMoveTest, RightAndIds) {
+  addRunningJob(900);
+  const auto before = db.committedRows();
+  // Refused before any job is suspended or row written; only the guard's alert.
+  const Answer refused = check(moveRequest(3), kViewer);
+  EXPECT_EQ(refused.result, 1);
+  EXPECT_EQ(refused.code(), -1);
+  EXPECT_FALSE(refused.text().empty());
+  EXPECT_EQ(db.committedRows(), before);
+  EXPECT_EQ(platformCount("PlatformRequests", ""), 0);
+  EXPECT_EQ(platformCount("AuditTrail", ""), 0);
+  EXPECT_EQ(platformCount("Alerts", ""), 1);
+  // A store id past 32 bits is refused, never taken as store 5 or 1.
+  const Answer wide = check(moveRequest(1, (1LL << 32) + 5));
+  EXPECT_NE(wide.code(), 0);
+  EXPECT_EQ(db.committedRows(), before);
+  expectLockAndFlagFree();
+}
+
+TEST_F(DDBMoveTest, UnreadableRequestLeavesTheLockFree) {
+  const Answer answer = check("<MediaManager_CanDDBMoveRunReq storeId='5'");
+  EXPECT_EQ(answer.result, 1);  // refused by the move procedure before it is read
+  EXPECT_NE(answer.code(), 0);
+  expectLockAndFlagFree();
+  EXPECT_EQ(check(moveRequest(0)).code(), 0);
+}
+
+TEST_F(DDBMoveTest, ASecondCheckWaitsForTheFirst) {
+  // The test holds the lock as a running check would: a second check on
+  // another thread does not answer until it is left.
+  ASSERT_TRUE(ddbMoveKeyLock.enter(false));
+  std::atomic<bool> answered{false};
+  std::thread second([&] {
+    EvMediaMgr other;
+    const std::string text = moveRequest(0);
+    callHost(other, "EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks", kAdmin, [](MessageInfo&) {}, nullptr, 0, &text);
+    answered = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(answered.load());
+  ddbMoveKeyLock.leave();
+  second.join();
+  EXPECT_TRUE(answered.load());
+  expectLockAndFlagFree();
+}
+
+class ConfigMoveTest : public DDBMoveTest {
+ protected:
+  void SetUp() override {
+    DDBMoveTest::SetUp();
+    ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::DedupEngine, "StopBySubStoreId", "", 0, ""), 0);
+    ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::RemoteService, "handleXMLReq", "", 0, ""), 0);
+  }
+  int64_t audits(int operation) { return platformCount("AuditTrail", "operationId = " + std::to_string(operation)); }
+  int64_t events(int id) { return platformCount("Events", "messageId = " + std::to_string(id)); }
+  int64_t deletionRequests() { return platformCount("PlatformRequests", "operation = 'handleXMLReq'"); }
+};
+
+TEST_F(ConfigMoveTest, LastPartitionLeavesTheSource) {
+  const Answer answer = check(moveRequest(1));
+  EXPECT_EQ(answer.code(), 0);
+  EXPECT_EQ(partitionRow(), "12|60|70|0|12|/ddb/new");
+  // The target hosted no partition before: it gets its DDB backup subclient
+  // (seen by the query run on the move's transaction); the source, left
+  // without partitions, loses its own by one request sent after the commit.
+  EXPECT_EQ(db.count("DDBSubclientView", "clientId = 12"), 1);
+  EXPECT_EQ(deletionRequests(), 1);
+  EXPECT_EQ(platformCount("PlatformRequests", "operation = 'StopBySubStoreId' AND target = '5'"), 1);
+  EXPECT_EQ(audits(0x5400016A), 1);
+  EXPECT_EQ(events(0x42000075), 1);
+  expectLockAndFlagFree();
+}
+
+TEST_F(ConfigMoveTest, SharedSourcePathGetsANewPoolCacheAndPath) {
+  db.insert("IdxSIDBSubStore", {{"SIDBStoreId", 5}, {"SubStoreId", 51}, {"IdxCacheId", 70}, {"IdxAccessPathId", 60},
+                                {"ClientId", kMa11}, {"FirstBackupTime", 1}, {"MaxNumOfAFsInSecFile", 256}});
+  const Answer answer = check(moveRequest(1));
+  EXPECT_EQ(answer.code(), 0);
+  const auto moved = db.rows("SELECT p.ClientId, p.flags, a.ClientId, a.Path, c.IdxPoolId <> 80, l.Description "
+                             "FROM IdxSIDBSubStore p JOIN IdxAccessPath a ON a.IdxAccessPathId = p.IdxAccessPathId "
+                             "JOIN IdxCache c ON c.IdxCacheId = p.IdxCacheId JOIN IdxPool l ON l.IdxPoolId = c.IdxPoolId "
+                             "WHERE p.SubStoreId = 50 AND p.IdxAccessPathId <> 60 AND p.IdxCacheId <> 70");
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(mm::db::asInt(moved[0][0]), kMa12);
+  EXPECT_EQ(mm::db::asInt(moved[0][1]), 0);
+  EXPECT_EQ(mm::db::asInt(moved[0][2]), kMa12);
+  EXPECT_EQ(mm::db::asText(moved[0][3]), "/ddb/new");
+  EXPECT_EQ(mm::db::asInt(moved[0][4]), 1);
+  EXPECT_EQ(mm::db::asText(moved[0][5]).rfind("INDEX_POOL_", 0), 0u);
+  // The other partition keeps the source's path; the source still hosts it.
+  EXPECT_EQ(db.count("IdxAccessPath", "IdxAccessPathId = 60 AND ClientId = 11 AND Path = '/ddb/p50'"), 1);
+  EXPECT_EQ(deletionRequests(), 0);
+  EXPECT_EQ(audits(0x5400016A), 1);
+  EXPECT_EQ(events(0x42000075), 1);
+}
+
+TEST_F(ConfigMoveTest, FailureAtTheSubstoreUpdateRollsBackThenClearsTheMark) {
+  db.exec("CREATE TRIGGER refuse_move BEFORE UPDATE OF ClientId ON IdxSIDBSubStore BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  const Answer answer = check(moveRequest(1));
+  EXPECT_EQ(answer.result, 1);
+  EXPECT_EQ(answer.code(), 289);
+  // Nothing of the transaction stays, and the mark is cleared for good.
+  EXPECT_EQ(partitionRow(), "11|60|70|0|11|/ddb/p50");
+  EXPECT_EQ(db.count("DDBSubclientView", ""), 0);
+  EXPECT_EQ(deletionRequests(), 0);
+  EXPECT_EQ(audits(0x5400016B), 1);
+  EXPECT_EQ(audits(0x5400016A), 0);
+  EXPECT_EQ(events(0x42000076), 1);
+  expectLockAndFlagFree();
+}
+
+TEST_F(ConfigMoveTest, OnlineSourceWhoseEngineDoesNotStop) {
+  ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::DedupEngine, "StopBySubStoreId", "", 5, ""), 0);
+  EXPECT_EQ(check(moveRequest(1)).code(), 66006);
+  EXPECT_EQ(partitionRow(), "11|60|70|0|11|/ddb/p50");
+  // Offline, the move goes on without the engine.
+  db.exec("UPDATE MMHost SET MMHostEnabled = 0 WHERE ClientId = 11");
+  EXPECT_EQ(check(moveRequest(1)).code(), 0);
+  EXPECT_EQ(partitionRow(), "12|60|70|0|12|/ddb/new");
+}
+
+TEST_F(ConfigMoveTest, TwoCopiesNoneGlobal) {
+  db.insert("archGroup", {{"id", 4}, {"name", std::string("SP4")}});
+  db.insert("archGroupCopy", {{"id", 9}, {"archGroupId", 4}, {"name", std::string("Second")}});
+  db.insert("archCopySIDBStore", {{"CopyId", 9}, {"SIDBStoreId", 5}});
+  auto info = std::make_unique<MessageInfo>();
+  setRequestUser(*info, kAdmin);
+  MediaManager::CanDDBMoveRunReq request;
+  ASSERT_EQ(request.unserialize(moveRequest(1)), 0);
+  MediaManager::CanDDBMoveRunResp response;
+  bool moved = true;
+  {
+    EvMediaMgr::RequestScope scope(mgr, *info);
+    moved = mgr.DbUpdateForConfigMove(request, response, 0);
+  }
+  EXPECT_FALSE(moved);
+  EXPECT_EQ(response.findObject(7)->getInt(1), 261);
+  EXPECT_EQ(audits(0x5400016B), 1);
+  EXPECT_EQ(events(0x42000076), 1);
+  EXPECT_EQ(partitionRow(), "11|60|70|0|11|/ddb/p50");
+  // A global storage policy among them: no failure audit once it is found.
+  db.exec("UPDATE archGroup SET flags = 256 WHERE id = 4");
+  db.exec("CREATE TRIGGER refuse_move BEFORE UPDATE OF ClientId ON IdxSIDBSubStore BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  {
+    EvMediaMgr::RequestScope scope(mgr, *info);
+    EXPECT_FALSE(mgr.DbUpdateForConfigMove(request, response, 0));
+  }
+  EXPECT_EQ(audits(0x5400016B), 1);
+  EXPECT_EQ(events(0x42000076), 2);
+}
+
+}  // namespace
+}  // namespace mm::test
