@@ -792,6 +792,39 @@ class EvMediaMgr : public EvReturnData {
   long onMsgGetGSPStoragePools(MessageInfo* info, std::string& text);
   long onMsgGetGSPStoragePoolDetails(MessageInfo* info, std::string& text);
 
+  // EvMediaMgr_IndexCacheControl.cpp (and _profiles.cpp, _bridges.cpp):
+  // index caches and their profiles.  The properties reply (9103) of the
+  // index cache of word 2, called by the host by name: its name, switch,
+  // state, cleanup, thresholds, pool retention and access paths; an unknown
+  // cache gives the three not-found elements.  True, except when the pool
+  // cannot be read (the reply then ends after the cache elements); a word 2
+  // that does not fit an id is refused with a plain reply.
+  bool onMsgGetIndexCacheProperties(MessageInfo* info);
+  // REQUIRES: CACHEID fits a 32-bit id.  Adds the elements to the open
+  // reply; the second argument is not read.
+  bool lookupIndexCacheProperties(MessageInfo* info, unsigned long, unsigned long cacheId);
+  // The index cache control request (message type 172), called by the host
+  // by name and by the catalog profile bridge.  Needs the right to manage
+  // the central server's storage configuration, asked before the first
+  // element (refused: alert and plain failure reply, false).  Walks the
+  // elements: value elements change the current index cache at once and
+  // keep their values; the operation element runs profile creation (155,
+  // 159), removal (157, 161) or renaming (158, 160); the first failure
+  // answers one failure reply and ends the request; otherwise the success
+  // reply carries the last operation code (0 without one).  A walk cut
+  // short answers 0x23000707 with the element's type.  Returns the result of
+  // the reply sent; false for a closed browser session (no reply).
+  bool onMsgIndexCacheControl(MessageInfo* info);
+  // The XML bridges (0x01000bc8, 0x01000bca): TEXT is read, the binary
+  // request built from it on a copy of INFO's context is handed to
+  // onMsgIndexCacheControl / onMsgMediaAgentControl, whose replies answer;
+  // TEXT stays as it came.  An unknown operation name sends nothing; a
+  // request that does not fit the forwarded body, names a number past 32
+  // bits or whose credential cannot be sealed on the caller's session is
+  // refused with an operation reply and not forwarded.
+  void onMsgSetCatalogProfileReq(MessageInfo* info, std::string& text);
+  void onMsgSetMediaAgentIndexCacheReq(MessageInfo* info, std::string& text);
+
   // EvMediaMgr_LibraryControl.cpp (and _elements.cpp, _actions.cpp,
   // _controllers.cpp): the library control request, called by the host by
   // name with its job context value.  It walks the request's elements,

@@ -111,7 +111,9 @@ int runXml(const Options& options, std::ostream& out, std::ostream& err) {
     err << "mmhost: " << what << ": the handler left no response\n";
     return kExitFailed;
   }
-  if (text == request) {
+  // A request carried out as a binary request answers on the connection
+  // and leaves its text as it came.
+  if (text == request && replies.empty()) {
     err << "mmhost: " << what
         << (byCode ? " is not handled (unknown or refused): the request text came back unchanged\n"
                    : ": the handler left the request text unchanged\n");

@@ -247,6 +247,16 @@ mainfo_compatible_policy 1 0 onMsgGetCompatMediaAgentList 2 0 1
 mainfo_library 1 0 onMsgGetMediaAgentsForMagLib 0 1
 mainfo_from_client 3 0 onMsgGetMediaAgentPropertyFromClient 0 1
 mainfo_catalog_servers 1 0 onMsgGetCatalogServers 0
+icc_properties 1 0 onMsgGetIndexCacheProperties 0 20
+icc_properties_unknown 3 0 onMsgGetIndexCacheProperties 0 99
+icc_no_elements 1 0 onMsgIndexCacheControl
+icc_refused 3 0 onMsgIndexCacheControl 9097=is:0:p 4001=i:159
+icc_values 1 0 onMsgIndexCacheControl 9097=is:20:renamed 9104=i:0 9107=x:1400000000000000 8360=i:50 9156=i:2 9161=i:3 8359=i:31
+icc_create_share 1 0 onMsgIndexCacheControl 9097=is:0:fs 8359=i:35 8360=i:90 9156=i:1 9161=i:1024 4001=i:159
+icc_create_server 1 0 onMsgIndexCacheControl 9097=is:0:srv 9430=is:1:ma1 4001=i:155
+icc_remove_share 1 0 onMsgIndexCacheControl 9097=is:20:x 9430=is:2:ma2 4001=i:161
+icc_rename 1 0 onMsgIndexCacheControl 9097=is:20:renamed 4001=i:160
+icc_unknown_element 1 0 onMsgIndexCacheControl 1234=i:1 9427=i:5
 EOF
 )
 

@@ -161,6 +161,8 @@ const Handler kHandlers[] = {
     {"EvMediaMgr::onMsgGetMediaAgentsForMagLib", Form::Lookup},
     {"EvMediaMgr::onMsgGetMediaAgentPropertyFromClient", Form::Lookup},
     {"EvMediaMgr::onMsgGetCatalogServers", Form::Lookup},
+    {"EvMediaMgr::onMsgGetIndexCacheProperties", Form::Lookup},
+    {"EvMediaMgr::onMsgIndexCacheControl", Form::Elements},
 };
 
 constexpr int kUsers = 5;

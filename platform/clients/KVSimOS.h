@@ -8,6 +8,10 @@
 
 class KVSimOS {
  public:
+  // The operating system id of the platform this library runs on (Linux),
+  // for the media agent tools that a request runs from here.
+  static constexpr int kThisPlatformOSId = 4;
+
   virtual ~KVSimOS() = default;
 
   // The operating system type handed to the media agent tools; 0 before a

@@ -19,6 +19,17 @@ int MMMiscDB::getClientInfo(int clientId, APP_Client_t& row, DBtran* tran) {
   return keep("MMMiscDB::getClientInfo", code, error, "no such client", "client [" + std::to_string(clientId) + "]");
 }
 
+int MMMiscDB::getInfoByClientName(const char* name, APP_Client_t& row, DBtran* tran) {
+  const std::string text = name ? name : "";
+  APP_Client table(tran);
+  std::string error;
+  int code = table.setWhere("name = N'%s'", text.c_str());
+  if (code == mm::db::kOk) code = getOneRow(&table, false, -1, 0);
+  if (code == mm::db::kOk) row = *table.getDataPtr();
+  if (code != mm::db::kOk && code != mm::db::kNoData) error = table.getErrorStr(code);
+  return keep("MMMiscDB::getInfoByClientName", code, error, "no such client", "client [" + text + "]");
+}
+
 int MMMiscDB::getSPInfo(int archGroupId, ArchGroup_t& row, DBtran* tran) {
   ArchGroup table(tran);
   std::string error;

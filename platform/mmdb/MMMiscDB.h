@@ -24,6 +24,9 @@ class MMMiscDB : public MMBaseDB {
 
   // The client CLIENTID into ROW.
   int getClientInfo(int clientId, APP_Client_t& row, DBtran* tran = nullptr);
+  // The client named NAME (APP_Client.name, compared without regard to
+  // case; a null NAME is the empty name) into ROW.
+  int getInfoByClientName(const char* name, APP_Client_t& row, DBtran* tran = nullptr);
   // The storage policy ARCHGROUPID into ROW.
   int getSPInfo(int archGroupId, ArchGroup_t& row, DBtran* tran = nullptr);
   // The storage policy copy COPYID into ROW.

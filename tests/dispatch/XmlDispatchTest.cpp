@@ -39,8 +39,8 @@ struct CodeRow {
 // Every code the dispatcher knows: 53 handler codes and the refused one.
 constexpr CodeRow kCodes[] = {
     {0x01000bc3, "EvMediaMgr::onMsgGetStdAlnDrivesForEZTapeRotate", Form::ContextText, Row::Registered},
-    {0x01000bc8, "EvMediaMgr::onMsgSetCatalogProfileReq", Form::ContextText, Row::NotYet},
-    {0x01000bca, "EvMediaMgr::onMsgSetMediaAgentIndexCacheReq", Form::ContextText, Row::NotYet},
+    {0x01000bc8, "EvMediaMgr::onMsgSetCatalogProfileReq", Form::ContextText, Row::Registered},
+    {0x01000bca, "EvMediaMgr::onMsgSetMediaAgentIndexCacheReq", Form::ContextText, Row::Registered},
     {0x0a000029, "EvMediaMgr::onMsgViewCatalogContents", Form::ContextText, Row::NotYet},
     {0x0a00002b, "EvMediaMgr::onMsgMarkMediaToRecatalog", Form::ContextText, Row::NotYet},
     {0x0a67c3a2, "EvMediaMgr::onMsgGetMMConfigsParamList", Form::TextOnly, Row::Registered},

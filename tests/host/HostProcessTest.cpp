@@ -196,6 +196,22 @@ TEST_F(HostProcess, XmlRefusedAndUnknownCodesEchoTheRequestAndFail) {
   EXPECT_TRUE(has(unknown, "0x0d7fffff is not handled")) << unknown.output;
 }
 
+// A request carried out as a binary request keeps its text and answers on
+// the connection: handled, and failed only when that answer is a failure.
+TEST_F(HostProcess, XmlBridgedRequestsAnswerWithTheirBinaryReplies) {
+  init({"--admin-user", "1"});
+  const std::string create =
+      "<KVGui_SetCatalogProfileReq f1=\"OPERATION_CREATE_FILESYSTEM_PROFILE\" f2=\"host profile\"/>";
+  Outcome done = runHost(kHost, {"xml", "--db", db_, "--user", "1", "0x01000bc8", "-"}, create);
+  EXPECT_EQ(done.status, 0) << done.output;
+  EXPECT_TRUE(has(done, create)) << done.output;
+  EXPECT_TRUE(has(done, "binary replies on the request's connection")) << done.output;
+
+  Outcome taken = runHost(kHost, {"xml", "--db", db_, "--user", "1", "0x01000bc8", "-"}, create);
+  EXPECT_EQ(taken.status, 1) << taken.output;
+  EXPECT_TRUE(has(taken, "answered with a refusal or failure")) << taken.output;
+}
+
 TEST_F(HostProcess, XmlCommandLineErrorsExitTwo) {
   init();
   const auto before = snapshot();

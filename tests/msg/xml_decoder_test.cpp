@@ -11,7 +11,7 @@ namespace {
 
 TEST(XMLDecoder, ReadsAnUndeclaredDocumentByFieldNumber) {
   XMLDecoder decoder;
-  KvXMLContextInfo context(0x01000bc8);  // a code no class is declared under
+  KvXMLContextInfo context(0x01000bd0);  // a code no class is declared under
   const std::string doc =
       "<KVGui_SomeProfileReq f1=\"OPERATION_CREATE\" f3=\"ma \x92 1\" f4=\"35\" f5=\"-2\" f6=\"12x\" name=\"skip\">"
       "<f10 f1=\"10\" f2=\"20\"/><f7 f1=\"a\"/><f7 f1=\"b\"/><other f9=\"1\"/></KVGui_SomeProfileReq>";
