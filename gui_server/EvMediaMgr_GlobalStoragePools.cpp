@@ -131,6 +131,20 @@ bool SetLibraryDeviceInfo(EVGui::MMLibraryAndDevicePathInfo& record, uint64_t po
   return true;
 }
 
+namespace mm::globalpools {
+
+std::optional<int> requestedPoolId(const VLMessageBase* entity, EvDebug& log, mm::request::XmlViewFrame& frame) {
+  const int64_t requested = entity != nullptr ? entity->getInt(0) : 0;
+  const std::optional<int> poolId = mm::request::toId32(requested);
+  if (!poolId) {
+    log.error("Storage pool id [%lld] of the request does not fit an id", static_cast<long long>(requested));
+    frame.fail(mm::request::kMsgIdDoesNotFit, static_cast<unsigned long>(requested));
+  }
+  return poolId;
+}
+
+}  // namespace mm::globalpools
+
 long EvMediaMgr::onMsgGetGSPStoragePools(MessageInfo* /*info*/, std::string& text) {
   mm::request::Responder responder(*this, kTag);
   EvDebug& log = responder.log();
@@ -140,13 +154,7 @@ long EvMediaMgr::onMsgGetGSPStoragePools(MessageInfo* /*info*/, std::string& tex
   mm::request::XmlViewFrame frame(*this, responder);
 
   if (frame.open(request, text, "Error [%d] return from EVGui::GetGSPStoragePoolsReq::unserialize.")) {
-    const VLMessageBase* named = request.findObject(3);
-    const int64_t requested = named != nullptr ? named->getInt(0) : 0;
-    const std::optional<int> poolId = mm::request::toId32(requested);
-    if (!poolId) {
-      log.error("Storage pool id [%lld] of the request does not fit an id", static_cast<long long>(requested));
-      frame.fail(mm::request::kMsgIdDoesNotFit, static_cast<unsigned long>(requested));
-    } else {
+    if (const std::optional<int> poolId = mm::globalpools::requestedPoolId(request.findObject(3), log, frame)) {
       const bool withDevices = !(request.isSet(2) && request.getInt(2) == 1);
       MMGetGSPStoragePools pools(nullptr);
       pools.setIsolationType(4);

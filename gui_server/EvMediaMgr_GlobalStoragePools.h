@@ -10,10 +10,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
+class EvDebug;
 class MessageList;
+class VLMessageBase;
 namespace EVGui {
 class MMLibraryAndDevicePathInfo;
+}
+namespace mm::request {
+class XmlViewFrame;
 }
 
 // Fills RECORD with one device path record (EVGui::MMDevicePathInfo, field
@@ -39,3 +45,12 @@ bool SetLibraryListWithDetails(MessageList& libraries, uint64_t poolId, uint64_t
 // skipped); FLAG becomes false.  False (a debug line) when the rows cannot
 // be read.  LOCALE is not used.
 bool SetDDBEngines(MessageList& engines, bool& flag, uint64_t poolId, uint64_t userId, uint64_t locale);
+
+namespace mm::globalpools {
+
+// The pool id of a request's storage pool reference ENTITY (its field 0; 0
+// without ENTITY), or nothing when it does not fit a 32-bit id: then one
+// error line on LOG and the refusal 0x23000730 gathered in FRAME.
+std::optional<int> requestedPoolId(const VLMessageBase* entity, EvDebug& log, mm::request::XmlViewFrame& frame);
+
+}  // namespace mm::globalpools

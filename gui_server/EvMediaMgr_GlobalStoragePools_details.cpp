@@ -16,7 +16,6 @@
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_GlobalStoragePools.h"
 #include "gui_server/EvMediaMgr_LibraryViews.h"
-#include "gui_server/RequestIds.h"
 #include "gui_server/RequestResponder.h"
 #include "gui_server/RequestRows.h"
 #include "gui_server/XmlViewFrame.h"
@@ -210,13 +209,7 @@ long EvMediaMgr::onMsgGetGSPStoragePoolDetails(MessageInfo* /*info*/, std::strin
   mm::request::XmlViewFrame frame(*this, responder);
 
   if (frame.open(request, text, "Error [%d] return from EVGui::GetGSPStoragePoolDetailsReq::unserialize.")) {
-    const VLMessageBase* named = request.findObject(1);
-    const int64_t requested = named != nullptr ? named->getInt(0) : 0;
-    const std::optional<int> poolId = mm::request::toId32(requested);
-    if (!poolId) {
-      log.error("Storage pool id [%lld] of the request does not fit an id", static_cast<long long>(requested));
-      frame.fail(mm::request::kMsgIdDoesNotFit, static_cast<unsigned long>(requested));
-    } else {
+    if (const std::optional<int> poolId = mm::globalpools::requestedPoolId(request.findObject(1), log, frame)) {
       const uint64_t pool = static_cast<uint64_t>(*poolId);
       const uint64_t user = static_cast<uint64_t>(who.user);
       EVGui::GetGSPStoragePoolDetailsResp gathered;

@@ -42,8 +42,6 @@ MM_XML_DISPATCH_AREA(LibraryInfoXML) {
 
 namespace {
 
-using mm::libraryviews::viewText;
-
 const char kTag[] = "EvMediaMgr::onMsgGetLibraryInfoXML";
 
 constexpr unsigned long kMsgRequestNotRead = 0x23000452;
@@ -102,17 +100,7 @@ EVGui::HaulMarkPolicy policyRecord(const MMS2GetHaulMarkPoliciesforLibrary_t& r)
 
 // One drive row; its texts in the reply stream's LOCALE.
 EVGui::DriveInfoWC driveRecord(const MMGetDriveListWC_t& d, unsigned long locale) {
-  EVGui::DriveInfoWC drive;
-  drive.setInt(1, d.o_driveId);
-  drive.setText(2, d.o_aliasName);
-  drive.setInt(3, d.o_dmsDrivePoolId);
-  drive.setText(4, d.o_dmsDrivePoolName);
-  drive.setText(5, d.o_driveTypeName);
-  drive.setText(6, mm::libraryviews::driveAccessText(d, locale, locale));
-  drive.setText(7, viewText(d.o_isOnline != 0 ? mm::libraryviews::kMsgOnline : mm::libraryviews::kMsgOffline, locale));
-  drive.setText(8, d.o_barCode);
-  drive.setText(9, d.o_jobIdList != nullptr ? d.o_jobIdList : "");
-  drive.setText(10, d.o_dmsDPMAName);
+  EVGui::DriveInfoWC drive = mm::libraryviews::driveRecord(d, locale, locale);
   drive.setText(13, mm::libraryviews::driveMountStatusText(d.o_mountStatus, locale));
   drive.setInt(15, d.o_driveTypeId);
   int cleaning = 0;

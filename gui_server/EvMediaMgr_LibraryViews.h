@@ -15,6 +15,7 @@ class MessageList;
 struct MMGetDriveListWC_t;
 struct MMGetMountPathListWC_t;
 namespace EVGui {
+class DriveInfoWC;
 class MountPathInfoWC;
 }
 
@@ -142,11 +143,12 @@ inline bool hasControllers(int libraryType) {
   return libraryType == 1 || libraryType == 2 || libraryType == 4 || libraryType == 5;
 }
 
-// The accessibility text of drive row D (EvMediaMgr_LibraryViews_driveTexts.cpp),
-// by the first rule that holds: an enabled drive with attribute bit 0x100,
-// then 0x80 (their texts in ATTRIBUTELOCALE); accessible 0, 1 or 2 (in
-// LOCALE); otherwise empty.
-std::string driveAccessText(const MMGetDriveListWC_t& d, unsigned long attributeLocale, unsigned long locale);
+// The record of drive row D (EvMediaMgr_LibraryViews_drives.cpp): fields 1
+// to 10; the accessibility text by the first rule that holds: an enabled
+// drive with attribute bit 0x100, then 0x80 (their texts in
+// ATTRIBUTELOCALE), accessible 0, 1 or 2 (in LOCALE), otherwise empty; the
+// online text in LOCALE.
+EVGui::DriveInfoWC driveRecord(const MMGetDriveListWC_t& d, unsigned long attributeLocale, unsigned long locale);
 // The mount status text of a drive (1 to 4) in LOCALE; empty for any other
 // status.
 std::string driveMountStatusText(int mountStatus, unsigned long locale);

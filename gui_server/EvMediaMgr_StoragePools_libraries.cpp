@@ -96,18 +96,7 @@ bool fillPoolLibraries(mm::request::Responder& responder, mm::request::XmlViewFr
     MMGetDriveListWC list(nullptr);
     list.setValues(r.LibraryId);
     const int end = mm::request::eachRow(list, [&](const MMGetDriveListWC_t& d) {
-      EVGui::DriveInfoWC drive;
-      drive.setInt(1, d.o_driveId);
-      drive.setText(2, d.o_aliasName);
-      drive.setInt(3, d.o_dmsDrivePoolId);
-      drive.setText(4, d.o_dmsDrivePoolName);
-      drive.setText(5, d.o_driveTypeName);
-      drive.setText(6, mm::libraryviews::driveAccessText(d, branch.replyLocale, locale));
-      drive.setText(7, viewText(d.o_isOnline != 0 ? mm::libraryviews::kMsgOnline : mm::libraryviews::kMsgOffline,
-                                locale));
-      drive.setText(8, d.o_barCode);
-      drive.setText(9, d.o_jobIdList != nullptr ? d.o_jobIdList : "");
-      drive.setText(10, d.o_dmsDPMAName);
+      EVGui::DriveInfoWC drive = mm::libraryviews::driveRecord(d, branch.replyLocale, locale);
       drive.setObject(14, *library);
       drives->append(drive);
     });

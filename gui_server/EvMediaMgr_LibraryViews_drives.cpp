@@ -1,10 +1,11 @@
-// The texts of a drive row that the library information and the storage
-// pool details show: its accessibility and its mount status.  The caller
-// picks the locales, which differ between the two views.
+// The drive record that the library information and the storage pool
+// details show for a drive row, and its accessibility and mount status
+// texts.  The caller picks the locales, which differ between the two views.
 #include <string>
 
 #include "Db/Proc/MMGetDriveListWC.h"
 #include "gui_server/EvMediaMgr_LibraryViews.h"
+#include "platform/msg/MessageClasses.h"
 
 namespace mm::libraryviews {
 
@@ -15,8 +16,6 @@ constexpr unsigned long kMsgDriveAttribute = 0x40000344;
 constexpr unsigned long kMsgNotAccessible = 0x4000017F;
 constexpr unsigned long kMsgAccessible = 0x40000180;
 constexpr unsigned long kMsgAccessibleOther = 0x40000181;
-
-}  // namespace
 
 std::string driveAccessText(const MMGetDriveListWC_t& d, unsigned long attributeLocale, unsigned long locale) {
   if (d.o_isEnabled >= 1 && (d.o_attribute & 0x100) != 0) return viewText(kMsgDriveExtraAttribute, attributeLocale);
@@ -31,6 +30,23 @@ std::string driveAccessText(const MMGetDriveListWC_t& d, unsigned long attribute
     default:
       return "";
   }
+}
+
+}  // namespace
+
+EVGui::DriveInfoWC driveRecord(const MMGetDriveListWC_t& d, unsigned long attributeLocale, unsigned long locale) {
+  EVGui::DriveInfoWC drive;
+  drive.setInt(1, d.o_driveId);
+  drive.setText(2, d.o_aliasName);
+  drive.setInt(3, d.o_dmsDrivePoolId);
+  drive.setText(4, d.o_dmsDrivePoolName);
+  drive.setText(5, d.o_driveTypeName);
+  drive.setText(6, driveAccessText(d, attributeLocale, locale));
+  drive.setText(7, viewText(d.o_isOnline != 0 ? kMsgOnline : kMsgOffline, locale));
+  drive.setText(8, d.o_barCode);
+  drive.setText(9, d.o_jobIdList != nullptr ? d.o_jobIdList : "");
+  drive.setText(10, d.o_dmsDPMAName);
+  return drive;
 }
 
 std::string driveMountStatusText(int mountStatus, unsigned long locale) {
