@@ -449,6 +449,22 @@ class EvMediaMgr : public EvReturnData {
   // request or none runs; false on any failure (logged), a partition on a
   // media agent below release 16 included.  REQUIRES: no transaction open.
   bool controlPruningAndDVStat(int storeId, bool enable);
+  // Operation codes 4 and 9 (EvMediaMgr_DedupStoreOps_move.cpp): each
+  // partition of REQUEST field 9 moves to the media agent it is listed
+  // under, or to its new folder there; the tool updates its ICL and, in mode
+  // 1 (field 6), a worker copies its data.  The reply (error record only:
+  // 1, or 0 and the first failure) is written into TEXT once every worker
+  // has ended.  Returns 1 when error record 1.  REQUIRES: no transaction
+  // open on the thread.
+  long onMsgAccesspathOperation(MessageInfo* info, EVGui::ParallelDedupConfigReq& request, std::string& text);
+  // The worker of a move: copies the partition of RECORD (its copy record)
+  // with the tool, puts the partition back when that fails, and sets the
+  // record's result (0, or -1).  Returns null.
+  static void* EvSubmitSIDBCopy(void* record);
+  // Puts the partition of RECORD back at its source path and, when its
+  // media agent changed, its source hosts.  False when a host write failed
+  // (logged, with an event).
+  static bool rollbackChanges(void* record);
   // The store record of copy COPYID (store STOREID, 0: the copy's) into
   // RECORD, with its access paths; false with ERRORTEXT (at most
   // ERRORTEXTSIZE - 1 bytes) when a read fails.

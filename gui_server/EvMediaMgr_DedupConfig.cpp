@@ -65,6 +65,10 @@ long runUpdate(EvMediaMgr& mgr, MessageInfo* info, EVGui::ParallelDedupConfigReq
   return mgr.onMsgUpdateSIDBStore(info, request, text);
 }
 
+long runMove(EvMediaMgr& mgr, MessageInfo* info, EVGui::ParallelDedupConfigReq& request, std::string& text) {
+  return mgr.onMsgAccesspathOperation(info, request, text);
+}
+
 long runLookup(EvMediaMgr& mgr, MessageInfo* info, EVGui::ParallelDedupConfigReq& request, std::string& text) {
   return mgr.onMsgLookupSIDBStore(info, request, text);
 }
@@ -74,15 +78,17 @@ struct OperationRow {
   Operation operation;
 };
 
-// Every operation code the request serves.  Codes 4 and 9 (access path
-// move) are answered as unknown codes until their handler is added here.
-// The lookup reads with nothing open; the update runs its own transaction
-// and asks the store's engine after its commit.
+// Every operation code the request serves.  The lookup reads with nothing
+// open; the update runs its own transaction and asks the store's engine
+// after its commit; the move commits each partition's host change before
+// the tool runs and waits for its workers with nothing open.
 const OperationRow kOperations[] = {
     {kAddStore, {"OPERATION_ADD_SIDB_STORE", &runAdd, EntryTransaction::CommittedFirst}},
     {kAddPartition, {"OPERATION_ADD_SUBSTORE_PARTITION", &runAdd, EntryTransaction::CommittedFirst}},
     {kUpdate, {"OPERATION_UPATE_SIDB_STORE", &runUpdate, EntryTransaction::CommittedFirst}},
     {kUpdateAlso, {"OPERATION_UPATE_SIDB_STORE", &runUpdate, EntryTransaction::CommittedFirst}},
+    {kMove, {"OPERATION_UPDATE_ACCESS_PATH", &runMove, EntryTransaction::CommittedFirst}},
+    {kMoveAlso, {"OPERATION_UPDATE_ACCESS_PATH", &runMove, EntryTransaction::CommittedFirst}},
     {kLookup, {"OPERATION_LOOKUP_SIDBSTORE", &runLookup, EntryTransaction::CommittedFirst}},
 };
 

@@ -7,7 +7,7 @@
 // the handler (EntryTransaction).  An area that builds a handler of the
 // request adds its row to kOperations in EvMediaMgr_DedupConfig.cpp:
 //
-//   {4, {"OPERATION_ACCESSPATH_MOVE", &runMove, EntryTransaction::CommittedFirst}},
+//   {kMove, {"OPERATION_UPDATE_ACCESS_PATH", &runMove, EntryTransaction::CommittedFirst}},
 //
 // where runMove calls the handler with the request (OperationCall).
 //
@@ -38,6 +38,8 @@ inline constexpr long long kAddPartition = 15;
 inline constexpr long long kLookup = 8;
 inline constexpr long long kUpdate = 3;
 inline constexpr long long kUpdateAlso = 14;
+inline constexpr long long kMove = 4;
+inline constexpr long long kMoveAlso = 9;
 
 // How the entry's transaction, started before any handler runs, meets it.
 enum class EntryTransaction {

@@ -164,6 +164,14 @@ int KVMMIdxInfo::addAccessPathToIndexCache(int cacheId, int priority, int client
   return setLastError(0);
 }
 
+int KVMMIdxInfo::getIndexAccessPathInfo(int accessPathId, MMIndexAccessInfo& info) {
+  IDXAccessPathDB paths(m_debug);
+  IdxAccessPath_t row{};
+  if (const int code = paths.getInfo(accessPathId, row)) return result(code, paths);
+  info = mm::idx::accessInfo(row);
+  return setLastError(0);
+}
+
 int KVMMIdxInfo::updateIndexCacheAccessPath(int accessPathId, const char* path, const char* userName,
                                             const char* password) {
   IDXAccessPathDB paths(m_debug);

@@ -54,6 +54,9 @@ class KVMMIdxInfo : public KVMMbase {
   // success only.
   int addAccessPathToIndexCache(int cacheId, int priority, int clientId, const char* path, const char* userName,
                                 const char* password, int enabled, int& accessPathId, long long timestamp = 0);
+  // The access path ACCESSPATHID into INFO (its password in the prepared
+  // form); 100 when it has no row.
+  int getIndexAccessPathInfo(int accessPathId, MMIndexAccessInfo& info);
   // Path, user name and password of the access path together.
   int updateIndexCacheAccessPath(int accessPathId, const char* path, const char* userName, const char* password);
   // Takes the access path out of its cache: the path's row is removed.

@@ -141,6 +141,14 @@ int IDXSIDBSubStoreDB::unsetSubStoreFlag(int storeId, int partitionId, int flag,
               partitionWhat(storeId, partitionId));
 }
 
+int IDXSIDBSubStoreDB::setHostClientId(int storeId, int partitionId, int clientId, DBtran* /*tran*/) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "UPDATE IdxSIDBSubStore SET ClientId = ?3 WHERE SIDBStoreId = ?1 AND SubStoreId = ?2",
+                                 {int64_t{storeId}, int64_t{partitionId}, int64_t{clientId}});
+  return keep("IDXSIDBSubStoreDB::setHostClientId", r.code, r.error, "no such partition",
+              partitionWhat(storeId, partitionId));
+}
+
 int IDXSIDBSubStoreDB::setFlagsForSIDBSubStore(int storeId, int partitionId, int flags, DBtran* /*tran*/) {
   const auto r = mm::db::execSql(mm::db::DbFile::Main,
                                  "UPDATE IdxSIDBSubStore SET flags = ?3 WHERE SIDBStoreId = ?1 AND SubStoreId = ?2",

@@ -65,6 +65,8 @@ class IDXSIDBSubStoreDB : public MMBaseDB {
   // partition's flags, leaving its other bits as they are.
   int setSubStoreFlag(int storeId, int partitionId, int flag, DBtran* tran = nullptr);
   int unsetSubStoreFlag(int storeId, int partitionId, int flag, DBtran* tran = nullptr);
+  // Sets the host (ClientId) of the partition to CLIENTID.
+  int setHostClientId(int storeId, int partitionId, int clientId, DBtran* tran = nullptr);
   // Sets the flags of the partition to FLAGS (the whole word).
   int setFlagsForSIDBSubStore(int storeId, int partitionId, int flags, DBtran* tran = nullptr);
   // Sets Status to STATUS on each partition of PARTITIONIDS (1: marked for

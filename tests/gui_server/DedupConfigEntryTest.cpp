@@ -90,11 +90,11 @@ TEST_F(DedupConfigEntry, RefusalsOfTheEntry) {
   }
 }
 
-// Every code but the add's, the update's and the lookup's is answered as
-// unknown for now, after the rights check; the lookup (8) is served without
-// one.
+// Every code but the add's, the update's, the move's and the lookup's is
+// answered as unknown, after the rights check; the lookup (8) is served
+// without one.
 TEST_F(DedupConfigEntry, CodesNotServedAreRefusedAfterTheRightsCheck) {
-  for (long long code : {0LL, 2LL, 4LL, 5LL, 7LL, 9LL, 16LL, -1LL}) {
+  for (long long code : {0LL, 2LL, 5LL, 7LL, 16LL, -1LL}) {
     SCOPED_TRACE(code);
     Request r;
     r.code = code;

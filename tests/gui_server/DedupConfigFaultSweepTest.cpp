@@ -158,4 +158,59 @@ TEST(DedupConfigFaultSweep, StoreUpdate) {
   EXPECT_GT(count.commits, 0);
 }
 
+// A failed move raises its information event (0x4100004c) by design; the
+// other records follow the rule of every failed run.
+void moveSurvivors(const Snapshot& before, const Snapshot& served, const Snapshot& after) {
+  nothingHalfWritten(before, served, after);
+  Snapshot withoutEvents = after;
+  for (auto& [table, rows] : withoutEvents) {
+    if (table.find("Events") == std::string::npos) continue;
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [](const std::string& row) { return row.find("|1090519116|") != std::string::npos; }),
+               rows.end());
+  }
+  mm::test::checkRecordsOfFailedRun(before, served, withoutEvents);
+}
+
+// An access path move to another media agent (configuration only): the
+// path written at once, the two hosts in their own commit, the ICL update,
+// then the store's copy flag cleared.  A failed step
+// before the hosts commit leaves the partition where it was; one after it
+// leaves the partition moved, as the served run does (the reply says which
+// step failed); so no run holds a row of neither.
+TEST(DedupConfigFaultSweep, AccessPathMoveToAnotherMediaAgent) {
+  EVGui::ParallelDedupConfigReq r;
+  r.setInt(2, 2);
+  r.setInt(3, kDefaultCopy);
+  r.setInt(5, 4);
+  r.setInt(6, 2);
+  r.object(8)->setInt(1, kStore);
+  r.object(8)->setInt(10, 2);
+  EVGui::SIDBMAInfo agent;
+  agent.object(1)->setInt(1, kMA22);
+  EVGui::SubStoreInfo partition;
+  partition.setInt(1, 71);
+  partition.object(2)->setInt(1, 61);
+  partition.object(2)->setText(8, "/ddb/new");
+  agent.list(6)->append(partition);
+  r.object(9)->list(2)->append(agent);
+  mm::test::SweepRequest sweepRequest;
+  sweepRequest.typeCode = kTypeCode;
+  ASSERT_EQ(r.serialize(sweepRequest.text), 0);
+  sweepRequest.userId = kAdmin;
+  mm::test::SweepChecks checks;
+  checks.failed = failed;
+  checks.survivors = moveSurvivors;
+  checks.absorbed = absorbed;
+  const mm::test::SweepFixture fixture{{}, [](mm::test::TestDb& db) {
+                                         addDedupRows(db);
+                                         // Empty credentials as a put-back writes them.
+                                         db.exec("UPDATE IdxAccessPath SET Username = '', Password = ''");
+                                         mm::test::answer(mm::effects::Family::MoveDir, "updateicl", "ma22", 0);
+                                       }};
+  const mm::test::SweepCount count = mm::test::faultSweep(fixture, sweepRequest, checks);
+  EXPECT_GT(count.statements, 0);
+  EXPECT_GT(count.commits, 0);
+}
+
 }  // namespace

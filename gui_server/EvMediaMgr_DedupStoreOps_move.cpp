@@ -1,0 +1,666 @@
+// The access path move of the deduplication configuration request
+// (operation codes 4 and 9): each partition the request names moves to
+// another media agent, or to another folder on its own; its configuration
+// changes first, the directory move tool (MoveDir) then updates the
+// partition's ICL on the media agent, and, when the request asks for it,
+// the partition's data is copied by one of five workers.  A copy that fails
+// puts its partition back.  The first failure ends the request and is its
+// reply; partitions handled before it keep their new place.
+//
+// Mode (request field 6): 0 refuses a partition whose data would have to
+// move, 1 copies the data, any other value moves the configuration only.
+//
+// Checks before any change: the store is the copy's (the entry asked the
+// user's right on the copy only), it is not reserved, every path fits its
+// 1,024-byte column, and a copying request names at most kSlots partitions.
+// Each partition's access path must be the one its row names.
+//
+// Transactions: the entry ends its own before this handler runs.  Path
+// writes commit at once; the two host writes of a partition whose media
+// agent changes commit together in a transaction started for them, ended
+// before the tool runs.  Nothing is open while the tool runs or while the
+// request waits for its workers.  The workers write with transactions of
+// their own.
+//
+// Secrets: the access path's password reaches the tool only on its
+// standard input, and is masked in every recorded row and log line.
+#include <cstring>
+#include <string>
+
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/EvMediaMgr_DedupConfig.h"
+#include "gui_server/EvMediaMgr_MediaAgentControl.h"
+#include "gui_server/RequestResponder.h"
+#include "platform/clients/KVClient.h"
+#include "platform/clients/KVSimSystemOS.h"
+#include "platform/db/DBtran.h"
+#include "platform/db/Database.h"
+#include "platform/effects/Command.h"
+#include "platform/external/EvExternal.h"
+#include "platform/hostinfo/KVPI_Focus.h"
+#include "platform/log/EvEvent.h"
+#include "platform/mm/KVMMIdxInfo.h"
+#include "platform/mmdb/IDXAccessPathDB.h"
+#include "platform/mmdb/IDXSIDBStoreDB.h"
+#include "platform/mmdb/IDXSIDBSubStoreDB.h"
+#include "platform/mmdb/MMMiscDB.h"
+#include "platform/mmdb/MMResourceDB.h"
+#include "platform/msg/MessageClasses.h"
+#include "platform/sys/KvThreadPool.h"
+
+namespace {
+
+constexpr const char* kTag = "EvMediaMgr::onMsgAccesspathOperation";
+
+constexpr unsigned long kMsgReservationUnknown = 0x48000011;
+constexpr unsigned long kMsgPoolNotStarted = 0x48000012;
+constexpr unsigned long kMsgStoreInUse = 0x3e0006d6;
+constexpr unsigned long kMsgIncorrectParameter = 0x3e0004e9;
+constexpr unsigned long kMsgClientUnreadable = 0x42000027;
+constexpr unsigned long kMsgOsNotFound = 0x42000024;
+constexpr unsigned long kMsgDataMustMove = 0x23000462;
+constexpr unsigned long kMsgIclNotUpdated = 0x2300077c;
+constexpr unsigned long kMsgNoLabelAtPath = 0x2300077d;
+constexpr unsigned long kMsgCacheIdNotRead = 0x2300023f;
+constexpr unsigned long kMsgOtherIndexCache = 0x230004fa;
+constexpr int kEventMoveFailed = 0x4100004c;
+
+// Tool results: -1 not run; from kFirstMessageId up (or negative) the id
+// of the tool's failure; else success (getcacheid: the index cache id).
+constexpr int kNotRun = -1;
+constexpr unsigned int kFirstMessageId = 0x23000000;
+constexpr int kNoLabelYet = 0x23000180;
+constexpr int kNoIndexCache = 0x23000236;
+constexpr const char* kIndexCacheType = "2";  // every "-ict"
+
+constexpr int kModeNoData = 0;
+constexpr int kModeCopy = 1;
+constexpr int kStoreCopying = 0x200;
+constexpr int kSlots = 16;
+constexpr size_t kPathSize = 1024;
+
+bool toolFailed(int result) { return result < 0 || static_cast<unsigned int>(result) >= kFirstMessageId; }
+
+// PATH without one trailing "/".
+std::string withoutTrailingSlash(std::string path) {
+  if (!path.empty() && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// One partition whose data a worker copies.  Filled by the request thread
+// before it is handed over; the worker writes only RESULT.
+struct SIDBCopyJob {
+  char sourcePath[kPathSize];
+  char destinationPath[kPathSize];  // empty when the media agent stays
+  int accessPathId;
+  int sourceClientId;       // the tool runs there
+  int destinationClientId;  // 0 when the media agent stays
+  int osType;
+  int result;  // 0 until the worker ends; then 0 or -1
+  int storeId;
+  int partitionId;
+};
+
+std::string clientName(int clientId) {
+  std::string name;
+  EvExternal(0).getClientName(clientId, name, nullptr, nullptr);
+  return name;
+}
+
+// Information event 0x4100004c about media agent CLIENTID with TEXTS as its
+// arguments.
+void raiseMoveEvent(int clientId, std::initializer_list<std::string> texts) {
+  EvEvent event("EvMediaMgr::onMsgAccesspathOperation");
+  event.setMAClientId(clientId);
+  for (const std::string& text : texts) event << text.c_str();
+  event.InfoEvent(kEventMoveFailed, 0, 0);
+}
+
+std::string lastError(const MMS2BaseError& object) {
+  char text[1024];
+  object.getLastError(text, sizeof text);
+  return text;
+}
+
+std::string lastError(const KVMMbase& object) {
+  int code = 0;
+  char text[1024];
+  object.GetLastError(code, text, sizeof text);
+  return text;
+}
+
+// The copy of one partition by a worker (EvSubmitSIDBCopy).
+void copyOnWorker(SIDBCopyJob& job);
+
+// The working state of one request.
+struct Move {
+  Move(EvMediaMgr& m, EVGui::ParallelDedupConfigReq& r)
+      : responder(m, kTag),
+        request(r),
+        copyId(static_cast<int>(r.getInt(3))),
+        requestDomion(static_cast<int>(r.getInt(2))),
+        mode(static_cast<int>(r.getInt(6))),
+        diskPerformance(static_cast<int>(r.getInt(7))) {
+    const VLMessageBase* store = r.findObject(8);
+    storeId = store != nullptr ? static_cast<int>(store->getInt(1)) : 0;
+    storeDomion = store != nullptr ? static_cast<int>(store->getInt(10)) : 0;
+  }
+
+  mm::request::Responder responder;
+  EVGui::ParallelDedupConfigReq& request;
+  EVGui::ParallelDedupConfigResp reply;
+  const int copyId;
+  const int requestDomion;
+  const int mode;
+  const int diskPerformance;
+  int storeId = 0;
+  int storeDomion = 0;
+  // The copies handed to workers; the pool, declared after them, is torn
+  // down (waiting for every worker) before they go away.
+  SIDBCopyJob jobs[kSlots] = {};
+  int handed = 0;
+  KvThreadPool pool;
+
+  EvDebug& log() { return responder.log(); }
+  std::string text(unsigned long id) const { return responder.text(id); }
+  template <class... A>
+  std::string text(unsigned long id, const A&... args) const {
+    return responder.text(id, args...);
+  }
+  bool fail(const std::string& reason) {
+    mm::dedupconfig::setError(reply, 0, reason);
+    return false;
+  }
+};
+
+// The partition being moved.
+struct Partition {
+  int id = 0;
+  int accessPathId = 0;
+  int targetClientId = 0;
+  std::string newPath;
+  IdxSIDBSubStore_t row{};
+  MMIndexAccessInfo current;  // the access path as stored
+  int osType = 0;
+};
+
+// The operating system type of CLIENT for the tool; false (after M.fail)
+// when the client cannot be read.
+bool osTypeOf(Move& m, KVClient& client, int clientId, int& osType) {
+  int osId = 0;
+  if (client.getOperatingSystemId(osId, nullptr) != 0) {
+    const std::string reason = m.text(kMsgClientUnreadable);
+    m.log().error("%s by Client Id [%d].", reason.c_str(), clientId);
+    return m.fail(reason);
+  }
+  KVSimSystemOS system;
+  system.setFocus(KVPI_Focus::getFocus());
+  if (!system.lookupSystemOS(static_cast<unsigned long>(osId)) && osId == 0) {
+    m.log().error("%s by Client Id [%d] and os Id [%d].", m.text(kMsgOsNotFound).c_str(), clientId, osId);
+    osType = 0;
+  } else {
+    osType = system.getOSId();
+  }
+  return true;
+}
+
+int runTool(int osType, const mm::effects::Command& command, int clientId) {
+  return EvExternal(0).ExecMoveDir(osType, command, false, clientId, nullptr);
+}
+
+// "-op updateicl" for the access path's folder SOURCE, run on CLIENTID;
+// with the access path's credentials when WITHCREDENTIALS.
+int updateIcl(Move& m, const Partition& p, const std::string& source, int clientId, int osType, bool withCredentials) {
+  const std::string id = std::to_string(p.accessPathId);
+  mm::effects::Command command("MoveDir");
+  command.option("-op").option("updateicl").option("-ict").option(kIndexCacheType);
+  command.optionWithArgument("-src").path(source).option("-srcapid").value(id).option("-apathid").value(id);
+  if (m.diskPerformance != 0) command.option("-diskPerf").value(std::to_string(m.diskPerformance));
+  if (withCredentials)
+    mm::mediaagentcontrol::addCredentials(command, "-srcusr", "-srcpwd", p.current.userName, p.current.password);
+  return runTool(osType, command, clientId);
+}
+
+// The text of a failed ICL update whose result is the message id RESULT.
+std::string iclFailureText(Move& m, const Partition& p, int result) {
+  if (result != kNoLabelYet) return m.text(static_cast<unsigned int>(result));
+  MMDebug debug;
+  IDXAccessPathDB paths(debug);
+  IdxAccessPath_t row{};
+  if (paths.getInfo(p.accessPathId, row) != 0) return lastError(paths);
+  return m.text(kMsgNoLabelAtPath, std::string(row.Path));
+}
+
+// Writes PATH to the access path; false (after M.fail and the event) when
+// it cannot be written.
+bool writePath(Move& m, const Partition& p, const char* path, const char* user, const char* password) {
+  KVMMIdxInfo index;
+  if (index.updateIndexCacheAccessPath(p.accessPathId, path, user, password) == 0) return true;
+  const std::string reason = lastError(index);
+  m.log().error("Update Index Access Path [%d] Path and User Info failed. Error:[%s].", p.accessPathId, reason.c_str());
+  raiseMoveEvent(p.current.clientId, {p.newPath, reason});
+  return m.fail(reason);
+}
+
+// Sets the hosts of the access path (to PATHHOST) and of the partition (to
+// PARTITIONHOST) in one transaction.  On a failure REASON holds the text
+// and WHICH the host write that failed (0 the access path, 1 the partition,
+// 2 the commit).
+bool setHosts(const Partition& p, int storeId, int pathHost, int partitionHost, std::string& reason, int& which) {
+  MMDebug debug;
+  DBtran tran(false);
+  if (const int rc = tran.startTran()) {
+    reason = tran.getErrorStr(rc);
+    which = 2;
+    return false;
+  }
+  IDXAccessPathDB paths(debug);
+  if (paths.updateAccessPathHostId(p.accessPathId, pathHost, &tran) != 0) {
+    reason = lastError(paths);
+    which = 0;
+    tran.rollbackTran();
+    return false;
+  }
+  IDXSIDBSubStoreDB partitions(debug);
+  if (partitions.setHostClientId(storeId, p.id, partitionHost, &tran) != 0) {
+    reason = lastError(partitions);
+    which = 1;
+    tran.rollbackTran();
+    return false;
+  }
+  if (const int rc = tran.commitTran(false)) {
+    reason = tran.getErrorStr(rc);
+    which = 2;
+    return false;
+  }
+  return true;
+}
+
+// Puts back the path, credentials and hosts of a partition whose ICL
+// update failed after its media agent changed.  False (after M.fail and
+// the event) when a host could not be written back.
+bool restoreHosts(Move& m, const Partition& p) {
+  KVMMIdxInfo index;
+  index.updateIndexCacheAccessPath(p.accessPathId, p.current.path, p.current.userName, p.current.password);
+  std::string reason;
+  int which = 0;
+  if (setHosts(p, m.storeId, p.current.clientId, p.row.ClientId, reason, which)) return true;
+  if (which == 1) {
+    m.log().error("Rollback substore [%d] with hostClientId [%d] Info failed. Error:[%s].", p.id, p.row.ClientId,
+                  reason.c_str());
+  } else {
+    m.log().error("Rollback Index Access Path [%d] ClientId[%d] Info failed. Error:[%s].", p.accessPathId,
+                  p.current.clientId, reason.c_str());
+  }
+  raiseMoveEvent(p.current.clientId, {reason});
+  return m.fail(reason);
+}
+
+bool handOver(Move& m, const Partition& p, const std::string& destination, int destinationClient);
+
+// Step 7: the partition moves to another media agent.
+bool moveToAgent(Move& m, Partition& p) {
+  if (m.mode == kModeNoData) return m.fail(m.text(kMsgDataMustMove, std::string(p.current.path), p.newPath));
+  if (!writePath(m, p, p.newPath.c_str(), nullptr, nullptr)) return false;
+  std::string reason;
+  int which = 0;
+  if (!setHosts(p, m.storeId, p.targetClientId, p.targetClientId, reason, which)) {
+    // The path written above goes back with the hosts left as they were.
+    KVMMIdxInfo().updateIndexCacheAccessPath(p.accessPathId, p.current.path, p.current.userName, p.current.password);
+    if (which == 1) {
+      m.log().error("Update substore [%d] with hostClientId [%d] Info failed. Error:[%s].", p.id, p.targetClientId,
+                    reason.c_str());
+      raiseMoveEvent(p.targetClientId, {reason});
+    } else {
+      m.log().error("Update Index Access Path [%d] Path and User Info failed. Error:[%s].", p.accessPathId,
+                    reason.c_str());
+      raiseMoveEvent(p.current.clientId, {p.newPath, reason});
+    }
+    return m.fail(reason);
+  }
+  const std::string source = withoutTrailingSlash(p.current.path);
+  const int result = updateIcl(m, p, source, p.targetClientId, p.osType, false);
+  if (toolFailed(result)) {
+    std::string failure;
+    if (result == kNotRun) {
+      m.log().error("Execution of MoveDir to update the ICL failed");
+      failure = m.text(kMsgIclNotUpdated, clientName(p.targetClientId));
+    } else {
+      failure = iclFailureText(m, p, result);
+      m.log().error("Execution of MoveDir returned the following error: %s", failure.c_str());
+    }
+    if (!restoreHosts(m, p)) return false;
+    raiseMoveEvent(p.current.clientId, {p.newPath, failure});
+    return m.fail(failure);
+  }
+  return m.mode != kModeCopy || handOver(m, p, p.newPath, p.targetClientId);
+}
+
+// A failed ICL update of a partition that stays on its media agent: the
+// earlier path goes back with its credentials.
+bool iclFailedInPlace(Move& m, const Partition& p, int result) {
+  std::string failure;
+  if (result == kNotRun) {
+    m.log().error("Execution of MoveDir to update the ICL failed");
+    failure = m.text(kMsgIclNotUpdated, clientName(p.current.clientId));
+  } else {
+    failure = iclFailureText(m, p, result);
+    m.log().error("Execution of MoveDir returned the following error: %s", failure.c_str());
+  }
+  KVMMIdxInfo().updateIndexCacheAccessPath(p.accessPathId, p.current.path, p.current.userName, p.current.password);
+  raiseMoveEvent(p.current.clientId, {p.newPath, failure});
+  return m.fail(failure);
+}
+
+// Step 8: the partition stays on its media agent and moves to another
+// folder.
+bool moveInPlace(Move& m, Partition& p) {
+  if (p.newPath == p.current.path) return true;
+  KVClient host(p.current.clientId);
+  if (!osTypeOf(m, host, p.current.clientId, p.osType)) return false;
+  const std::string destination = withoutTrailingSlash(p.newPath);
+  mm::effects::Command ask("MoveDir");
+  ask.option("-op").option("getcacheid").optionWithArgument("-dst").path(destination);
+  ask.option("-icid").value(std::to_string(p.current.cacheId));
+  const int found = runTool(p.osType, ask, p.current.clientId);
+  const std::string source = withoutTrailingSlash(p.current.path);
+  if (found == kNoIndexCache || found == kNoLabelYet) {
+    if (m.mode == kModeNoData) return m.fail(m.text(kMsgDataMustMove, std::string(p.current.path), p.newPath));
+    if (!writePath(m, p, destination.c_str(), nullptr, nullptr)) return false;
+    const int result = updateIcl(m, p, source, p.current.clientId, p.osType, false);
+    if (toolFailed(result)) return iclFailedInPlace(m, p, result);
+    return m.mode != kModeCopy || handOver(m, p, "", 0);
+  }
+  if (found == kNotRun) {
+    const std::string failure = m.text(kMsgCacheIdNotRead);
+    m.log().error("Execution of MoveDir to get Index Cache ID in specified location failed. Error: [%s]",
+                  failure.c_str());
+    raiseMoveEvent(p.current.clientId, {p.newPath, failure});
+    return m.fail(failure);
+  }
+  if (toolFailed(found)) {
+    const std::string failure = m.text(static_cast<unsigned int>(found));
+    m.log().error("MoveDir returned the following error: [%s]", failure.c_str());
+    raiseMoveEvent(p.current.clientId, {p.newPath, failure});
+    return m.fail(failure);
+  }
+  if (found != p.current.cacheId) {
+    const std::string failure = m.text(kMsgOtherIndexCache, p.newPath);
+    m.log().error("%s", failure.c_str());
+    raiseMoveEvent(p.current.clientId, {p.newPath, failure});
+    return m.fail(failure);
+  }
+  // The destination already holds this partition's index cache.
+  if (!writePath(m, p, destination.c_str(), nullptr, nullptr)) return false;
+  const int result = updateIcl(m, p, source, p.current.clientId, p.osType, true);
+  if (toolFailed(result)) return iclFailedInPlace(m, p, result);
+  m.log().error("Access path [%d] has changed path from [%s] to [%s] without moving data.", p.accessPathId,
+                p.current.path, destination.c_str());
+  return true;
+}
+
+// Steps 6 to 9 for one partition of the media agent TARGETCLIENT.
+bool movePartition(Move& m, int targetClient, const VLMessageBase& record) {
+  Partition p;
+  p.id = static_cast<int>(record.getInt(1));
+  p.targetClientId = targetClient;
+  const VLMessageBase* path = record.findObject(2);
+  p.accessPathId = path != nullptr ? static_cast<int>(path->getInt(1)) : 0;
+  p.newPath = path != nullptr ? path->getText(8) : "";
+  MMDebug debug;
+  IDXSIDBSubStoreDB partitions(debug);
+  if (partitions.getInfo(m.storeId, p.id, m.storeDomion, p.row, nullptr) != 0) {
+    m.log().error("Operation [OPERATION_UPDATE_ACCESS_PATH] parameter error. No substore Info.");
+    return m.fail(m.text(kMsgIncorrectParameter));
+  }
+  if (p.row.IdxAccessPathId != p.accessPathId) {
+    // Another access path than the partition's would be rewritten.
+    m.log().error("Access path [%d] is not the one of substore [%d] of store [%d]; refused.", p.accessPathId, p.id,
+                  m.storeId);
+    return m.fail(m.text(kMsgIncorrectParameter));
+  }
+  if (p.newPath.empty()) {
+    m.log().error("Operation [OPERATION_UPDATE_ACCESS_PATH] parameter error. No access path Info.");
+    return m.fail(m.text(kMsgIncorrectParameter));
+  }
+  const bool agentChanges = p.row.ClientId != targetClient;
+  if (agentChanges) {
+    KVClient target(m.requestDomion, targetClient);
+    if (!osTypeOf(m, target, targetClient, p.osType)) return false;
+  }
+  KVMMIdxInfo index;
+  if (index.getIndexAccessPathInfo(p.accessPathId, p.current) != 0) {
+    const std::string reason = lastError(index);
+    m.log().error("Lookup information for Index Access Path [%d] failed. Error: [%s]", p.accessPathId, reason.c_str());
+    return m.fail(reason);
+  }
+  return agentChanges ? moveToAgent(m, p) : moveInPlace(m, p);
+}
+
+// Steps 1 to 3 of handing a copy to a worker.
+bool handOver(Move& m, const Partition& p, const std::string& destination, int destinationClient) {
+  MMDebug debug;
+  IDXSIDBStoreDB stores(debug);
+  IdxSIDBStore_t store{};
+  if (stores.getInfo(m.storeId, store, nullptr) != 0) {
+    const std::string reason = lastError(stores);
+    m.log().error("Failed to get info for Store [%d] . Error:[%s].", m.storeId, reason.c_str());
+    raiseMoveEvent(p.current.clientId, {p.newPath, reason});
+    return m.fail(reason);
+  }
+  if ((store.flags & kStoreCopying) == 0 && stores.setFlagsForSIDBStore(m.storeId, store.flags | kStoreCopying) != 0) {
+    const std::string reason = lastError(stores);
+    m.log().error("Failed to set flags for store [%d]. Error:[%s].", m.storeId, reason.c_str());
+    raiseMoveEvent(p.current.clientId, {p.newPath, reason});
+    return m.fail(reason);
+  }
+  SIDBCopyJob& job = m.jobs[m.handed];
+  job = SIDBCopyJob{};
+  std::strncpy(job.sourcePath, withoutTrailingSlash(p.current.path).c_str(), kPathSize - 1);
+  std::strncpy(job.destinationPath, destination.c_str(), kPathSize - 1);
+  job.accessPathId = p.accessPathId;
+  job.sourceClientId = p.current.clientId;
+  job.destinationClientId = destinationClient;
+  job.osType = p.osType;
+  job.storeId = m.storeId;
+  job.partitionId = p.id;
+  int thread = m.pool.doWork(&EvMediaMgr::EvSubmitSIDBCopy, &job);
+  if (thread == -1) {
+    m.log().error("Waiting to start threads for DDB Copy operation.");
+    m.pool.waitForAllThreads(false, true, true, -1);
+    thread = m.pool.doWork(&EvMediaMgr::EvSubmitSIDBCopy, &job);
+  }
+  if (thread == -1) {
+    // Never run: the partition goes back to where its data is.
+    EvMediaMgr::rollbackChanges(&job);
+    const std::string reason = m.text(kMsgIclNotUpdated, clientName(job.sourceClientId));
+    m.log().error("The copy of substore [%d] could not be handed to a worker.", p.id);
+    raiseMoveEvent(p.current.clientId, {p.newPath, reason});
+    return m.fail(reason);
+  }
+  ++m.handed;
+  m.log().debugLvl(0, "ThreadId is [%d]", thread);
+  return true;
+}
+
+// The checks made before anything changes; false after M.fail.
+bool checkRequest(Move& m) {
+  MMDebug debug;
+  IDXSIDBStoreDB stores(debug);
+  bool linked = false;
+  if (stores.isStoreOfCopy(m.storeId, m.copyId, linked, nullptr) != 0 || !linked) {
+    m.log().error("Store [%d] is not a store of copy [%d]; refused.", m.storeId, m.copyId);
+    return m.fail(m.text(kMsgIncorrectParameter));
+  }
+  MMResourceDB resources(debug);
+  bool reserved = false;
+  if (resources.isStoreReserved(m.storeId, reserved, nullptr) != 0) {
+    m.log().error("Could not find out if there are any reservations for SIDBStoreId %d", m.storeId);
+    return m.fail(m.text(kMsgReservationUnknown));
+  }
+  if (reserved) {
+    m.log().error("Operation [OPERATION_UPDATE_ACCESS_PATH] is not allowed while the store is in use.");
+    return m.fail(m.text(kMsgStoreInUse));
+  }
+  const VLMessageBase* config = m.request.findObject(9);
+  const MessageList* agents = config != nullptr ? config->findList(2) : nullptr;
+  if (agents == nullptr || agents->empty()) {
+    m.log().error("Operation [OPERATION_UPDATE_ACCESS_PATH] parameter error. No MA Info list.");
+    return m.fail(m.text(kMsgIncorrectParameter));
+  }
+  int partitionCount = 0;
+  for (const VLMessageBase& agent : *agents) {
+    const MessageList* partitions = agent.findList(6);
+    if (partitions == nullptr) continue;
+    for (const VLMessageBase& partition : *partitions) {
+      ++partitionCount;
+      const VLMessageBase* path = partition.findObject(2);
+      if (path != nullptr && path->getText(8).size() >= kPathSize) {
+        m.log().error("The new path of substore [%lld] is longer than %zu bytes; refused.",
+                      static_cast<long long>(partition.getInt(1)), kPathSize - 1);
+        return m.fail(m.text(kMsgIncorrectParameter));
+      }
+    }
+  }
+  if (m.mode == kModeCopy && partitionCount > kSlots) {
+    m.log().error("A copying move takes at most %d substores, not %d; refused.", kSlots, partitionCount);
+    return m.fail(m.text(kMsgIncorrectParameter));
+  }
+  return true;
+}
+
+// Steps 4 and 5, and the completion.
+bool move(Move& m) {
+  if (!checkRequest(m)) return false;
+  if (!m.pool.initThreadPool("DedupCopyData", 0xFFFFFFFF, 5, 5, 1)) {
+    m.log().error("Failed to initialize the thread pool");
+    return m.fail(m.text(kMsgPoolNotStarted));
+  }
+  for (const VLMessageBase& agent : *m.request.findObject(9)->findList(2)) {
+    const VLMessageBase* who = agent.findObject(1);
+    const int target = who != nullptr ? static_cast<int>(who->getInt(1)) : 0;
+    const MessageList* partitions = agent.findList(6);
+    if (partitions == nullptr || partitions->empty()) {
+      m.log().error("Operation [OPERATION_UPDATE_ACCESS_PATH] parameter error. No SubStore list.");
+      return m.fail(m.text(kMsgIncorrectParameter));
+    }
+    for (const VLMessageBase& partition : *partitions)
+      if (!movePartition(m, target, partition)) return false;
+  }
+  m.pool.waitForAllThreads(true, true, true, -1);
+  for (int i = 0; i < m.handed; ++i) {
+    const SIDBCopyJob& job = m.jobs[i];
+    if (job.result == 0) continue;
+    m.log().error("Could not perform copy operation for DDBs.ClientId[%d] AccessPathId[%d] Path[%s]",
+                  job.sourceClientId, job.accessPathId, job.sourcePath);
+    return m.fail(m.text(kMsgIclNotUpdated, clientName(job.sourceClientId)));
+  }
+  MMDebug debug;
+  IDXSIDBStoreDB stores(debug);
+  IdxSIDBStore_t store{};
+  if (stores.getInfo(m.storeId, store, nullptr) != 0) {
+    const std::string reason = lastError(stores);
+    m.log().error("Failed to get info for Store [%d] . Error:[%s].", m.storeId, reason.c_str());
+    return m.fail(reason);
+  }
+  if (stores.setFlagsForSIDBStore(m.storeId, store.flags & ~kStoreCopying) != 0) {
+    m.log().error("Failed to set flags for store [%d]. Error:[%s].", m.storeId, lastError(stores).c_str());
+    return m.fail("");
+  }
+  return true;
+}
+
+}  // namespace
+
+long EvMediaMgr::onMsgAccesspathOperation(MessageInfo* /*info*/, EVGui::ParallelDedupConfigReq& request,
+                                          std::string& text) {
+  Move m(*this, request);
+  mm::dedupconfig::setError(m.reply, 1, "");
+  move(m);
+  // Every worker has ended before the reply is written.
+  m.pool.waitForAllThreads(true, true, true, -1);
+  const bool succeeded = mm::dedupconfig::errorCode(m.reply) != 0;
+  if (!m.responder.answerSerialized(m.reply, text, !succeeded) && text.empty())
+    m.log().error("Error [%d] return from EVGui::ParallelDedupControlResp::serialize.", -1);
+  return succeeded ? 1 : 0;
+}
+
+void* EvMediaMgr::EvSubmitSIDBCopy(void* record) {
+  copyOnWorker(*static_cast<SIDBCopyJob*>(record));
+  // Nothing of the worker holds the database once its item has ended.
+  mm::db::closeThreadConnections();
+  return nullptr;
+}
+
+namespace {
+
+void copyOnWorker(SIDBCopyJob& job) {
+  EvDebug log("EvSubmitSIDBCopy");
+  log.debugLvl(0, "entering thread to copy the DDB from src[%d, %s] to dest[%d, %s]", job.sourceClientId,
+               job.sourcePath, job.destinationClientId, job.destinationPath);
+  const std::string id = std::to_string(job.accessPathId);
+  mm::effects::Command command("MoveDir");
+  if (job.destinationClientId < 1) {
+    command.option("-op").option("safecopy").option("-ict").option(kIndexCacheType);
+    command.optionWithArgument("-src").path(job.sourcePath).option("-srcapid").value(id).option("-apathid").value(id);
+  } else {
+    std::string host;
+    KVClient destination(job.destinationClientId);
+    if (destination.getNetworkHostnameMangled(host, nullptr) != 0) {
+      log.error("Error getting mangled hostName for clientId[%d]", job.destinationClientId);
+      EvMediaMgr::rollbackChanges(&job);
+      job.result = -1;
+      return;
+    }
+    MMDebug debug;
+    MMMiscDB clients(debug);
+    APP_Client_t row{};
+    if (clients.getClientInfo(job.destinationClientId, row, nullptr) != 0) {
+      log.error(":%s:%d: Failed to get APP_Client HostInfo for host %d :%d:%s", __FILE__, __LINE__,
+                job.destinationClientId, clients.getErrorCode(), lastError(clients).c_str());
+      EvMediaMgr::rollbackChanges(&job);
+      job.result = -1;
+      return;
+    }
+    command.option("-op").option("copydirma").option("-clid").value(std::to_string(job.sourceClientId));
+    command.option("-dstMA").value(host).optionWithArgument("-path").path(job.destinationPath);
+    command.optionWithArgument("-src").path(job.sourcePath).option("-ict").option(kIndexCacheType);
+  }
+  const int result = runTool(job.osType, command, job.sourceClientId);
+  if (result == 0) {
+    job.result = 0;
+    return;
+  }
+  if (result == kNotRun) {
+    log.error("Execution of MoveDir to perform a directory move failed.");
+  } else {
+    log.error("Execution of MoveDir returned the following error: [%d]", result);
+  }
+  EvMediaMgr::rollbackChanges(&job);
+  job.result = -1;
+}
+
+}  // namespace
+
+bool EvMediaMgr::rollbackChanges(void* record) {
+  const auto& job = *static_cast<const SIDBCopyJob*>(record);
+  EvDebug log("rollbackChanges");
+  KVMMIdxInfo().updateIndexCacheAccessPath(job.accessPathId, job.sourcePath, nullptr, nullptr);
+  raiseMoveEvent(job.sourceClientId, {job.sourcePath});
+  if (job.destinationClientId < 1) return true;
+  Partition p;
+  p.id = job.partitionId;
+  p.accessPathId = job.accessPathId;
+  std::string reason;
+  int which = 0;
+  if (setHosts(p, job.storeId, job.sourceClientId, job.sourceClientId, reason, which)) return true;
+  if (which == 1) {
+    log.error("Update substore [%d] with hostClientId [%d] Info failed. Error:[%s].", job.partitionId,
+              job.sourceClientId, reason.c_str());
+    raiseMoveEvent(job.sourceClientId, {reason});
+  } else {
+    log.error("Update Index Access Path [%d] Path and User Info failed. Error:[%s].", job.accessPathId, reason.c_str());
+    raiseMoveEvent(job.sourceClientId, {job.sourcePath, reason});
+  }
+  return false;
+}

@@ -1,0 +1,322 @@
+// The access path move of the deduplication configuration request (codes 4
+// and 9): the refusals made before anything changes, a folder move on the
+// same media agent (skipped, rewritten in place, copied), a move to another
+// media agent with its ICL update and the put-back when that fails, copies
+// on the workers with one failing, the store's copy flag, and the access
+// path's password never shown.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "DedupConfigFixture.h"
+#include "platform/log/LogSink.h"
+
+namespace {
+
+using namespace mm::test::dedup;
+using mm::test::TestDb;
+
+constexpr int kStoreCopying = 0x200;
+constexpr int kNoIndexCache = 0x23000236;
+
+// One partition of a move request: the media agent it goes to, its access
+// path and its new folder.
+struct Item {
+  long long agent = kMA21;
+  long long partition = 71;
+  long long accessPath = 61;
+  std::string path;
+};
+
+struct MoveRequest {
+  long long code = 4;
+  long long mode = 2;
+  long long copyId = kDefaultCopy;
+  long long storeId = kStore;
+  long long diskPerformance = 0;
+  std::vector<Item> items;  // consecutive items of one agent share its record
+  bool agentWithoutPartitions = false;
+
+  std::string text() const {
+    EVGui::ParallelDedupConfigReq r;
+    r.setInt(2, 2);
+    r.setInt(3, copyId);
+    r.setInt(5, code);
+    r.setInt(6, mode);
+    r.setInt(7, diskPerformance);
+    r.object(8)->setInt(1, storeId);
+    r.object(8)->setInt(10, 2);
+    MessageList* agents = r.object(9)->list(2);
+    long long last = -1;
+    EVGui::SIDBMAInfo agent;
+    for (const Item& item : items) {
+      if (item.agent != last && last != -1) {
+        agents->append(agent);
+        agent = EVGui::SIDBMAInfo();
+      }
+      last = item.agent;
+      agent.object(1)->setInt(1, item.agent);
+      EVGui::SubStoreInfo partition;
+      partition.setInt(1, item.partition);
+      partition.object(2)->setInt(1, item.accessPath);
+      partition.object(2)->setText(8, item.path);
+      agent.list(6)->append(partition);
+    }
+    if (last != -1) agents->append(agent);
+    if (agentWithoutPartitions) {
+      EVGui::SIDBMAInfo empty;
+      empty.object(1)->setInt(1, kMA22);
+      agents->append(empty);
+    }
+    std::string out;
+    EXPECT_EQ(r.serialize(out), 0);
+    return out;
+  }
+};
+
+struct Env {
+  Env() {
+    addDedupRows(db);
+    db.exec("UPDATE IdxAccessPath SET Username = 'ddbuser', Password = 'secret-pw' WHERE IdxAccessPathId = 61");
+  }
+  // Partition PARTITION of store 31 on CLIENT in PATH (access path PATHID).
+  void addPartition(int partition, int pathId, int client, const std::string& path) {
+    db.insert("IdxAccessPath", {{"IdxAccessPathId", pathId},
+                                {"IdxCacheId", 51},
+                                {"ClientId", client},
+                                {"Path", path},
+                                {"Enabled", 1},
+                                {"SoftState", 1}});
+    db.insert("IdxSIDBSubStore", {{"SIDBStoreId", kStore},
+                                  {"SubStoreId", partition},
+                                  {"domionId", 2},
+                                  {"IdxCacheId", 51},
+                                  {"IdxAccessPathId", pathId},
+                                  {"ClientId", client}});
+  }
+  // "path host partitionHost" of access path PATHID and its partition.
+  std::string placeOf(int pathId) {
+    const auto rows = db.rows(
+        "SELECT a.Path || ' ' || a.ClientId || ' ' || s.ClientId FROM IdxAccessPath a "
+        "JOIN IdxSIDBSubStore s ON s.IdxAccessPathId = a.IdxAccessPathId WHERE a.IdxAccessPathId = ?1",
+        {int64_t{pathId}});
+    return rows.empty() ? "" : mm::db::asText(rows[0][0]);
+  }
+  long long storeFlags() {
+    return mm::db::asInt(db.rows("SELECT flags FROM IdxSIDBStore WHERE SIDBStoreId = 31")[0][0]);
+  }
+  std::vector<std::string> events() {
+    std::vector<std::string> out;
+    for (const auto& row :
+         db.rows("SELECT printf('%x', messageId) FROM Events ORDER BY id", {}, mm::db::DbFile::Platform))
+      out.push_back(mm::db::asText(row[0]));
+    return out;
+  }
+  Reply move(const MoveRequest& r, int user = kOperator) { return run(mgr, r.text(), user); }
+
+  TestDb db;
+  EvMediaMgr mgr;
+};
+
+class DedupMove : public ::testing::Test, public Env {};
+
+TEST(DedupMoveCases, RefusalsChangeNothing) {
+  const std::string longPath = "/" + std::string(1024, 'p');
+  const struct {
+    const char* name;
+    bool reserved;
+    long long storeId;
+    long long mode;
+    Item item;
+    bool agentWithoutPartitions;
+    int user;
+    const char* reason;  // "" any
+  } cases[] = {
+      {"reserved store",
+       true,
+       kStore,
+       2,
+       {kMA22, 71, 61, "/ddb/new"},
+       false,
+       kOperator,
+       "Operation to update DDB access path is not allowed while the DDB is in use."},
+      {"store of another copy",
+       false,
+       kOtherStore,
+       2,
+       {kMA22, 71, 61, "/ddb/new"},
+       false,
+       kOperator,
+       "Internal Error. Incorrect parameter passed to the SIDB engine."},
+      {"path longer than its column",
+       false,
+       kStore,
+       2,
+       {kMA22, 71, 61, longPath},
+       false,
+       kOperator,
+       "Internal Error. Incorrect parameter passed to the SIDB engine."},
+      {"access path of another partition",
+       false,
+       kStore,
+       2,
+       {kMA22, 71, 62, "/ddb/new"},
+       false,
+       kOperator,
+       "Internal Error. Incorrect parameter passed to the SIDB engine."},
+      {"mode 0 with a new media agent", false, kStore, 0, {kMA22, 71, 61, "/ddb/new"}, false, kOperator, ""},
+      {"no right on the copy", false, kStore, 2, {kMA22, 71, 61, "/ddb/new"}, false, kViewer, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Env env;
+    env.db.insert(
+        "IdxAccessPath",
+        {{"IdxAccessPathId", 62}, {"IdxCacheId", 51}, {"ClientId", kMA21}, {"Path", std::string("/ddb/other")}});
+    if (c.reserved) env.db.insert("MMResource", {{"SIDBStoreId", kStore}, {"HasJobInterrupted", 0}});
+    mm::test::answer(mm::effects::Family::MoveDir, "updateicl", "ma22", 0);
+    MoveRequest r;
+    r.storeId = c.storeId;
+    r.mode = c.mode;
+    r.items = {c.item};
+    const Reply reply = env.move(r, c.user);
+    EXPECT_EQ(reply.code, 0);
+    if (*c.reason != '\0') {
+      EXPECT_EQ(reply.reason, c.reason);
+    } else {
+      EXPECT_NE(reply.reason, "");
+    }
+    EXPECT_EQ(env.placeOf(61), "/ddb/p0 21 21");
+    EXPECT_TRUE(moveDirCommands(env.db).empty());
+    EXPECT_TRUE(env.events().empty());
+  }
+}
+
+TEST_F(DedupMove, SameMediaAgentFolders) {
+  db.exec("UPDATE IdxSIDBStore SET flags = ?1", {int64_t{kStoreCopying}});
+  // The same path: nothing is done, and the copy flag is cleared.
+  MoveRequest same;
+  same.items = {{kMA21, 71, 61, "/ddb/p0"}};
+  EXPECT_EQ(move(same).code, 1);
+  EXPECT_TRUE(moveDirCommands(db).empty());
+  EXPECT_EQ(storeFlags(), 0);
+
+  // A folder that already holds the partition's index cache (id 51): the
+  // path is rewritten without moving data, the ICL updated with the
+  // credentials, the password only on the tool's standard input.
+  mm::test::answer(mm::effects::Family::MoveDir, "getcacheid", "ma21", 51);
+  mm::test::answer(mm::effects::Family::MoveDir, "updateicl", "ma21", 0);
+  mm::log::Capture log;
+  MoveRequest in;
+  in.mode = 1;
+  in.items = {{kMA21, 71, 61, "/ddb/q0/"}};
+  const Reply reply = move(in);
+  EXPECT_EQ(reply.code, 1) << reply.reason;
+  EXPECT_EQ(placeOf(61), "/ddb/q0 21 21");
+  EXPECT_EQ(moveDirCommands(db),
+            (std::vector<std::string>{
+                "-op getcacheid -dst /ddb/q0 -icid 51",
+                "-op updateicl -ict 2 -src /ddb/p0 -srcapid 61 -apathid 61 -srcusr ddbuser -srcpwd ********"}));
+  for (const std::string& call : mm::test::callTextsWithArguments(db))
+    EXPECT_EQ(call.find("secret-pw"), std::string::npos) << call;
+  EXPECT_FALSE(log.contains("secret-pw"));
+}
+
+TEST_F(DedupMove, NoIndexCacheAtTheDestination) {
+  mm::test::answer(mm::effects::Family::MoveDir, "getcacheid", "ma21", kNoIndexCache);
+  mm::test::answer(mm::effects::Family::MoveDir, "updateicl", "ma21", 0);
+  mm::test::answer(mm::effects::Family::MoveDir, "safecopy", "ma21", 0);
+  MoveRequest noData;
+  noData.mode = 0;
+  noData.items = {{kMA21, 71, 61, "/ddb/q0"}};
+  EXPECT_EQ(move(noData).code, 0);
+  EXPECT_EQ(placeOf(61), "/ddb/p0 21 21");
+
+  MoveRequest copy;
+  copy.mode = 1;
+  copy.diskPerformance = 7;
+  copy.items = {{kMA21, 71, 61, "/ddb/q0"}};
+  const Reply reply = move(copy);
+  EXPECT_EQ(reply.code, 1) << reply.reason;
+  EXPECT_EQ(placeOf(61), "/ddb/q0 21 21");
+  const auto commands = moveDirCommands(db);
+  ASSERT_EQ(commands.size(), 4u);
+  EXPECT_EQ(commands[2], "-op updateicl -ict 2 -src /ddb/p0 -srcapid 61 -apathid 61 -diskPerf 7");
+  EXPECT_EQ(commands[3], "-op safecopy -ict 2 -src /ddb/p0 -srcapid 61 -apathid 61");
+  EXPECT_EQ(storeFlags(), 0) << "set for the copy, cleared once it succeeded";
+}
+
+TEST_F(DedupMove, AnotherIndexCacheAtTheDestinationIsRefused) {
+  mm::test::answer(mm::effects::Family::MoveDir, "getcacheid", "ma21", 77);
+  MoveRequest r;
+  r.items = {{kMA21, 71, 61, "/ddb/q0"}};
+  const Reply reply = move(r);
+  EXPECT_EQ(reply.code, 0);
+  EXPECT_EQ(placeOf(61), "/ddb/p0 21 21");
+  EXPECT_EQ(events(), (std::vector<std::string>{"4100004c"}));
+}
+
+TEST_F(DedupMove, ToAnotherMediaAgent) {
+  mm::test::answer(mm::effects::Family::MoveDir, "updateicl", "ma22", 0);
+  MoveRequest r;
+  r.code = 9;
+  r.items = {{kMA22, 71, 61, "/ddb/new/"}};
+  const Reply reply = move(r);
+  EXPECT_EQ(reply.code, 1) << reply.reason;
+  EXPECT_EQ(placeOf(61), "/ddb/new/ 22 22") << "the path is written as the request gives it";
+  EXPECT_EQ(moveDirCommands(db),
+            (std::vector<std::string>{"-op updateicl -ict 2 -src /ddb/p0 -srcapid 61 -apathid 61"}));
+  EXPECT_EQ(callResults(db, "MoveDir").size(), 1u);
+  EXPECT_EQ(storeFlags(), 0);
+}
+
+TEST_F(DedupMove, AFailedIclUpdatePutsThePartitionBack) {
+  // No answer configured: the tool does not run (-1).
+  mm::log::Capture log;
+  MoveRequest r;
+  r.items = {{kMA22, 71, 61, "/ddb/new"}};
+  const Reply reply = move(r);
+  EXPECT_EQ(reply.code, 0);
+  EXPECT_NE(reply.reason.find("ma22"), std::string::npos) << reply.reason;
+  EXPECT_EQ(placeOf(61), "/ddb/p0 21 21");
+  EXPECT_EQ(mm::db::asText(db.rows("SELECT Username FROM IdxAccessPath WHERE IdxAccessPathId = 61")[0][0]), "ddbuser");
+  EXPECT_EQ(events(), (std::vector<std::string>{"4100004c"}));
+  EXPECT_TRUE(log.contains("Execution of MoveDir to update the ICL failed"));
+}
+
+TEST_F(DedupMove, CopiesRunOnWorkersAndAFailedOnePutsItsPartitionBack) {
+  addPartition(72, 62, kMA23, "/ddb/p2");
+  addPartition(73, 63, kMA21, "/ddb/p3");
+  mm::test::answer(mm::effects::Family::MoveDir, "updateicl", "ma22", 0);
+  mm::test::answer(mm::effects::Family::MoveDir, "copydirma", "ma21", 0);
+  mm::test::answer(mm::effects::Family::MoveDir, "copydirma", "ma23", 0x23000999);
+  MoveRequest r;
+  r.mode = 1;
+  r.items = {{kMA22, 71, 61, "/ddb/n1"}, {kMA22, 72, 62, "/ddb/n2"}, {kMA22, 73, 63, "/ddb/n3"}};
+  const Reply reply = move(r);
+  EXPECT_EQ(reply.code, 0);
+  EXPECT_NE(reply.reason.find("ma23"), std::string::npos) << reply.reason;
+  EXPECT_EQ(placeOf(61), "/ddb/n1 22 22");
+  EXPECT_EQ(placeOf(62), "/ddb/p2 23 23");
+  EXPECT_EQ(placeOf(63), "/ddb/n3 22 22");
+  EXPECT_EQ(storeFlags(), kStoreCopying) << "stays set when a copy failed";
+  const auto commands = moveDirCommands(db);
+  EXPECT_EQ(std::count_if(commands.begin(), commands.end(),
+                          [](const std::string& c) { return c.rfind("-op copydirma -clid", 0) == 0; }),
+            3);
+}
+
+TEST_F(DedupMove, AMediaAgentRecordWithoutPartitionsEndsTheRequest) {
+  mm::test::answer(mm::effects::Family::MoveDir, "updateicl", "ma22", 0);
+  MoveRequest r;
+  r.items = {{kMA22, 71, 61, "/ddb/new"}};
+  r.agentWithoutPartitions = true;
+  const Reply reply = move(r);
+  EXPECT_EQ(reply.code, 0);
+  EXPECT_EQ(reply.reason, "Internal Error. Incorrect parameter passed to the SIDB engine.");
+  EXPECT_EQ(placeOf(61), "/ddb/new 22 22") << "the partition handled before keeps its new place";
+}
+
+}  // namespace
