@@ -7,7 +7,9 @@
 //   description "first agent", operating system 7 "Linux" on "x86_64",
 //   release 16, version text "11 SP20"), a media agent, ready;
 //   client 12 "ma12", a media agent, disabled (release 14);
-//   client 13 "client13", no media agent.
+//   client 13 "client13", no media agent;
+//   client 20 "vc20", a virtual client with a proxy (client 30), no media
+//   agent.
 // No index pool: a media agent's index cache settings are the defaults
 // until a test adds them.
 #pragma once
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "HostCallFixture.h"
+#include "MediaAgentViewsFixture.h"
 #include "platform/db/Database.h"
 #include "platform/security/SecurityRights.h"
 #include "support/ScopedBody.h"
@@ -38,38 +41,12 @@ class MediaAgentInfoTest : public DbTest {
   static constexpr int kDisabledMediaAgent = 12;
   static constexpr int kPlainClient = 13;
 
-  // The rows above (also the demo's shape).
+  // The rows above: those of the media agent views, with the hardware id
+  // and name of the operating system, ma12's release and ma11's version.
   static void addRows(TestDb& db) {
-    using namespace mm::security;
-    EXPECT_EQ(mm::db::setHostSetting(kAdministratorSetting, "1"), 0);
-    const std::pair<int, const char*> users[] = {{kAdmin, "admin"}, {kOperator, "operator"}, {kViewer, "viewer"}};
-    for (const auto& [id, name] : users) db.insert("SecUsers", {{"UserId", id}, {"UserName", std::string(name)}});
-    db.insert("SecEntityRights", {{"PrincipalType", kPrincipalUser},
-                                  {"PrincipalId", kOperator},
-                                  {"RightId", kRightManage},
-                                  {"EntityCode", kEntityMediaAgent},
-                                  {"EntityId", kMediaAgent},
-                                  {"DomainId", int64_t{kLocalDomionId}}});
-    db.insert("simOperatingSystem", {{"id", 7},
-                                     {"OSId", 4},
-                                     {"HardwareId", 9},
-                                     {"OSName", std::string("Linux")},
-                                     {"HardwareName", std::string("x86_64")}});
-    db.insert("APP_Client", {{"id", kMediaAgent},
-                             {"name", std::string("ma11")},
-                             {"net_hostname", std::string("ma11.example.test")},
-                             {"displayName", std::string("MA eleven")},
-                             {"clientDescription", std::string("first agent")},
-                             {"simOperatingSystemId", 7},
-                             {"releaseId", 16}});
-    db.insert("APP_Client", {{"id", kDisabledMediaAgent},
-                             {"name", std::string("ma12")},
-                             {"net_hostname", std::string("ma12.example.test")},
-                             {"displayName", std::string("MA twelve")},
-                             {"releaseId", 14}});
-    db.insert("APP_Client", {{"id", kPlainClient}, {"name", std::string("client13")}});
-    db.insert("MMHost", {{"ClientId", kMediaAgent}, {"MMHostSoftState", 1}, {"MMHostEnabled", 1}});
-    db.insert("MMHost", {{"ClientId", kDisabledMediaAgent}, {"MMHostSoftState", 1}, {"MMHostEnabled", 0}});
+    MediaAgentViewsTest::addRows(db);
+    db.exec("UPDATE simOperatingSystem SET HardwareId = 9, HardwareName = 'x86_64' WHERE id = 7");
+    db.exec("UPDATE APP_Client SET releaseId = 14 WHERE id = 12");
     db.insert("ClientProperty", {{"ClientId", kMediaAgent}, {"Name", std::string("VersionInfo")},
                                  {"Value", std::string("11 SP20")}});
   }
