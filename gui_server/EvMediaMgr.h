@@ -854,6 +854,10 @@ class EvMediaMgr : public EvReturnData {
   // Returns the result of the operation reply that ended it, 0 after a
   // plain reply or a failure at the end of the walk.
   int onMsgLibraryControl(MessageInfo* info, long long jobContext);
+  // Makes the media agents of cloud mount path MOUNTPATHID its pruners
+  // (MMDeviceControllerDB::setPrunerMAForCloudMountPath on TRAN).  False,
+  // with one debug line, when that fails.
+  static bool setPrunerMAForCloudMP(int mountPathId, DBtran* tran);
 
   // EvMediaMgr_ShelfLibraries.cpp (and _control.cpp): shelf libraries
   // (library type 8).  The list (1139, the summary page for word 1) and the

@@ -26,6 +26,7 @@
 // end of the walk; the element table, element actions and operations are in
 // the files of the same prefix (EvMediaMgr_LibraryControl.h).
 #include "gui_server/EvMediaMgr_LibraryControl.h"
+#include "gui_server/EvMediaMgr_LibraryControl_properties.h"
 
 #include <algorithm>
 #include <iterator>
@@ -54,7 +55,6 @@ constexpr unsigned long kMsgScheduleNotStored = 0x23000314;
 constexpr unsigned long kMsgUnknownOperation = 0x23000318;  // the code
 constexpr unsigned long kMsgNotScheduled = 0x23000319;
 constexpr unsigned long kMsgChangeAudited = 0x230003b5;
-constexpr unsigned long kMsgNotAvailable = 0x23000706;    // the code, the operation's name
 constexpr long kAlertId = 2001;
 constexpr long kAlertCondition = 7;
 constexpr unsigned long kFailed = 0;
@@ -62,8 +62,8 @@ constexpr unsigned long kSucceeded = 1;
 constexpr unsigned int kPropertyCode = 15;
 constexpr unsigned int kOwnRightsCode = 122;  // checks its own right
 
-// What an operation code does: nothing, not available here, or its body.
-enum class Run { Nothing, NotAvailable, Body };
+// What an operation code does: nothing, or its body.
+enum class Run { Nothing, Body };
 
 struct Operation {
   unsigned int code;
@@ -86,7 +86,7 @@ constexpr Operation kOperations[] = {
     {11, Run::Nothing, "", nullptr},
     {12, Run::Body, "reset the library", &R::resetLibrary},
     {14, Run::Nothing, "", nullptr},
-    {15, Run::NotAvailable, "change library properties", nullptr},
+    {kPropertyCode, Run::Body, "change library properties", &R::changeProperties},
     {16, Run::Body, "create a scratch pool", &R::createScratchPool},
     {35, Run::Body, "identify media into a spare group", &R::identifyMedia},
     {40, Run::Body, "import media", &R::importWithTexts},
@@ -155,15 +155,9 @@ Step Request::operationElement(const ElementRule& rule) {
   if (operation == nullptr) return unknownOperation(code);
   switch (operation->run) {
     case Run::Nothing: return Step::Next;
-    case Run::NotAvailable: return notAvailable(code, operation->name);
     case Run::Body: break;
   }
   return (this->*operation->body)();
-}
-
-Step Request::notAvailable(unsigned int code, const char* name) {
-  responder_.log().error("%s", logText(kMsgNotAvailable, static_cast<unsigned long>(code), name).c_str());
-  return answer(code, kFailed, text(kMsgNotAvailable, static_cast<unsigned long>(code), name));
 }
 
 Step Request::unknownOperation(unsigned int code) {

@@ -10,6 +10,7 @@
 //   EvMediaMgr_LibraryControl_media.cpp        import, identification and export of media
 //   EvMediaMgr_LibraryControl_jobs.cpp         inventory, erase, reset and migration
 //   EvMediaMgr_LibraryControl_layout.cpp       mount paths, library removal, scratch pools
+//   EvMediaMgr_LibraryControl_properties*.cpp  library properties (operation 15)
 //
 // Every value and mark starts at zero, empty or false; an element's value is
 // replaced by each occurrence unless its type appends.  A value whose element
@@ -111,6 +112,8 @@ enum class Mark : unsigned char {
 
 class Request;
 struct ElementRule;
+struct PropertyRun;
+enum class Went;
 using Act = Step (Request::*)(const ElementRule& rule);
 
 // One element type: how it is stored, where (SLOT: the value it writes, its
@@ -238,15 +241,58 @@ class Request {
   Step addMountPath();
   Step removeMountPathOrLibrary();
   Step createScratchPool();
+  // Operation 15 (EvMediaMgr_LibraryControl_properties*.cpp).
+  Step changeProperties();
 
  private:
+  // The steps of operation 15, each run only when its elements came.
+  Went propertyScope();
+  Went commonProperties();
+  Went typeNineProperties();
+  Went tapeProperties();
+  Went tapeConfiguration();
+  Went tapeOptions();
+  Went labelling();
+  Went magneticProperties();
+  Went mountPathSettings();
+  Went mountPathAttribute(const MMMountPath_t& old, const std::string& name);
+  Went pruneAllMountPaths(bool on);
+  Went magneticLibrarySettings();
+  Went magneticDevice();
+  Went hybridCloud();
+  Went aliasStep();
+  Went extendedBitsStep();
+  // The closing audit; the step that ends the run.
+  Step closingAudit();
+  // Failures of operation 15: TEXT answered; a platform object's localized
+  // error; a data-access object's; message ID (logged in locale 0).
+  Went failProperty(const std::string& text);
+  Went failObject(const KVMMbase& object, bool logged = true);
+  Went failDataObject(const MMS2BaseError& object);
+  template <class... A>
+  Went failMessage(unsigned long id, const A&... args) {
+    responder_.log().error("%s", logText(id, args...).c_str());
+    return failProperty(text(id, args...));
+  }
+  // Appends message ID with ARGS (request's locale) to the alert comment.
+  template <class... A>
+  void alertLine(unsigned long id, const A&... args) {
+    state_.alertComment += text(id, args...);
+  }
+  // The library's alias name, empty when it has none; or the placeholder.
+  std::string aliasName();
+  std::string displayAlias();
+  // The refresh notice of the library's consoles about ENTITYTYPE.
+  void refreshNotice(int entityType);
+  // Adds the mount path header to the audit record unless it is there.
+  void mountPathHeader();
+
   // Stores ELEMENT, just read by RULE, as its value; sets its mark and list.
   void store(const ElementRule& rule, const mm::request::ElementView& element);
   // Runs the library guard on LIBRARYID (the scope keeps the result).
   void runGuard(int libraryId);
   // The end of the walk: the reply it calls for; the handler's result.
   int closeWalk();
-  Step notAvailable(unsigned int code, const char* name);
   Step unknownOperation(unsigned int code);
 
   const mm::request::Identity& who() const { return responder_.identity(); }
@@ -330,6 +376,7 @@ class Request {
   // service returned for scheduleMgr_ (itself, or one the service keeps).
   EvScheduleMgr* schedule_ = nullptr;
   int result_ = 0;  // the result of the reply that answered the request
+  std::unique_ptr<PropertyRun> properties_;  // the run of operation 15 under way
 };
 
 }  // namespace mm::librarycontrol

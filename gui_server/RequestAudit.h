@@ -73,6 +73,9 @@ class AuditRecord {
     return *this;
   }
   KvEntities::EntityType entityType() const { return audit_.entityType(); }
+  // The record itself, for helpers that add parameters to an EvGuiAudit
+  // (EvMediaMgr::addBitmapAuditParams).
+  EvGuiAudit& record() { return audit_; }
   int params() const { return audit_.numParam(); }
   // Writes the record: 0, or -1 when it could not be written (logged).
   int write() { return audit_.guiAudit(0); }

@@ -170,6 +170,13 @@ int EvExternal::getArchGroupCopyName(int copyId, char* name, int*, DBtran*) {
   return result.code;
 }
 
+int EvExternal::getUserLogin(int userId, char* buffer, int*, DBtran*) {
+  const auto result =
+      mm::db::execSql(mm::db::DbFile::Main, "SELECT UserName FROM SecUsers WHERE UserId = ?1", {int64_t{userId}});
+  mm::log::copyTextCut(result.code == mm::db::kOk ? mm::db::asText(result.rows[0][0]) : std::string(), buffer, 1024);
+  return result.code;
+}
+
 int EvExternal::getClientName(int clientId, std::string& name, void*, void*) {
   name.clear();
   const auto result =

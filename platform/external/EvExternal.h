@@ -99,6 +99,13 @@ class EvExternal {
   int getArchiveGroupName(int policyId, char* name, int*, DBtran*);
   int getArchGroupCopyName(int copyId, char* name, int*, DBtran*);
 
+  // The login name of user USERID (SecUsers.UserName) into BUFFER (at most
+  // 1,024 bytes, cut at a UTF-8 boundary; empty when the user has no row).
+  // 0; 100 when there is no such user; another code on a database error.
+  // The two trailing arguments are accepted as callers pass them (null).
+  // REQUIRES: BUFFER holds 1,024 bytes.
+  int getUserLogin(int userId, char* buffer, int* = nullptr, DBtran* = nullptr);
+
   // The name of the client CLIENTID (APP_Client.name) into NAME, for a
   // message.  0; 100 when there is no such client; another code on a
   // database error (logged by the read).  NAME is emptied first.  The last

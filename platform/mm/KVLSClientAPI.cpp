@@ -18,3 +18,11 @@ int KVLSClientAPI::getLibraryConfigParams(int libraryNumber, std::string& config
   configuration = newline == std::string::npos ? std::string() : answer.output.substr(newline + 1);
   return 0;
 }
+
+int KVLSClientAPI::updateLibraryConfigParams(int libraryNumber, const std::string& configuration, int turInterval,
+                                             const std::string& host) {
+  const mm::effects::Answer answer = mm::effects::request(
+      mm::effects::Origin{mm::effects::Family::LibraryHardware, "updateLibraryConfigParams", host, ""},
+      {std::to_string(libraryNumber), std::to_string(turInterval), configuration});
+  return answer.reached() && answer.code == 0 ? 0 : -1;
+}

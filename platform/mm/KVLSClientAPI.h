@@ -11,6 +11,8 @@
 //                           the test-unit-ready interval in seconds (a whole
 //                           number) on the first line, the library's
 //                           configuration string after it (may be empty).
+//   updateLibraryConfigParams  arguments: the number, the interval, the
+//                           configuration string; answered 0: stored.
 //
 // Results: 0 on success; -1 when the server was not reached, answered a
 // code other than 0 or an output not of the form above (the outputs are
@@ -30,4 +32,7 @@ class KVLSClientAPI {
   // TURINTERVAL of library LIBRARYNUMBER of the library server HOST.
   int getLibraryConfigParams(int libraryNumber, std::string& configuration, int& turInterval,
                              const std::string& host);
+  // Stores CONFIGURATION and TURINTERVAL for library LIBRARYNUMBER on HOST.
+  int updateLibraryConfigParams(int libraryNumber, const std::string& configuration, int turInterval,
+                                const std::string& host);
 };

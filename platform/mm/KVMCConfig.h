@@ -16,7 +16,15 @@
 //   door open on start-up (9159)          DoorOpenOnStartup   CfgStr_IsDoorOpenOnStartupSet
 //
 // A switch's reader and its writer act on the same flag, so a value written
-// reads back as written.
+// reads back as written.  A writer sets the flag in the object and gives
+// the whole string, rewritten, in its text argument.
+//
+//   switch   written with
+//   8187     CfgStr_IsPrevIES(bool, text&)
+//   8188     CfgStr_DisablePeriodicMBCheck(bool, text&)   (the flag PeriodicMBCheck)
+//   8189     CfgStr_DisableAutoImport(bool, text&)
+//   9158     CfgStr_EnableAllowMediumRemovalFromMailbox(bool, text&)   (the flag OpenMB)
+//   9159     CfgStr_EnableDoorOpenOnStartup(bool, text&)
 //
 //   KVMCConfig config;
 //   config.SetConfigParm(KVMCConfig::kConfigurationString, row.o_ConfigParams);
@@ -56,6 +64,13 @@ class KVMCConfig {
   void CfgStr_IsOpenMB(bool& on) const;
   void CfgStr_IsDoorOpenOnStartupSet(bool& on) const;
 
+  // Each sets its switch to ON and writes the string into CONFIGURATION.
+  void CfgStr_IsPrevIES(bool on, std::string& configuration);
+  void CfgStr_DisablePeriodicMBCheck(bool on, std::string& configuration);
+  void CfgStr_DisableAutoImport(bool on, std::string& configuration);
+  void CfgStr_EnableAllowMediumRemovalFromMailbox(bool on, std::string& configuration);
+  void CfgStr_EnableDoorOpenOnStartup(bool on, std::string& configuration);
+
   // The entry names of the switches.
   static constexpr const char* kPrevIES = "PrevIES";
   static constexpr const char* kPeriodicMBCheck = "PeriodicMBCheck";
@@ -65,6 +80,7 @@ class KVMCConfig {
 
  private:
   bool flag(std::string_view name) const;
+  void setFlag(std::string_view name, bool on, std::string& configuration);
 
   // The string's entries in their order, unknown ones included.
   std::vector<mm::mmlists::NamedEntry> m_entries;

@@ -240,6 +240,76 @@ int KVMMDBLibInfo::setLibExtendedAttribute(int libraryId, int setBits, int clear
   return setDBError(code, text);
 }
 
+int KVMMDBLibInfo::setLibExtendedAttributeByMask(int libraryId, int bits, int mask, DBtran* tran) {
+  return setLibExtendedAttribute(libraryId, bits & mask, ~bits & mask, tran);
+}
+
+int KVMMDBLibInfo::getExtendedAttributes(int libraryId, int& value) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main, "SELECT ExtendedAttributes FROM MMLibrary WHERE LibraryId = ?1",
+                                 {int64_t{libraryId}});
+  const std::string what = "library [" + std::to_string(libraryId) + "]";
+  if (r.code == mm::db::kOk) {
+    value = static_cast<int>(mm::db::asInt(r.rows[0][0]));
+    return setDBError(mm::db::kOk);
+  }
+  if (r.code == mm::db::kNoData) return setDBError(r.code, what + ": no such library");
+  EvDebug("KVMMDBLibInfo").Error("KVMMDBLibInfo::getExtendedAttributes", "%s: %s", what.c_str(), r.error.c_str());
+  return setDBError(r.code, what + ": " + r.error);
+}
+
+int KVMMDBLibInfo::changeLibrary(const char* tag, int libraryId, const std::string& sql,
+                                 std::vector<mm::db::SqlValue> args) {
+  args.insert(args.begin(), int64_t{libraryId});
+  const auto r = mm::db::execSql(mm::db::DbFile::Main, sql, args);
+  if (r.code == mm::db::kOk && r.changes > 0) return setDBError(mm::db::kOk);
+  const bool noRow = r.code == mm::db::kOk || r.code == mm::db::kNoData;
+  const std::string text = "library [" + std::to_string(libraryId) + "]: " + (noRow ? "no row changed" : r.error);
+  EvDebug("KVMMDBLibInfo").Error(tag, "%s", text.c_str());
+  setDBError(noRow ? mm::db::kErrNoRowChanged : r.code, text);
+  return -1;
+}
+
+int KVMMDBLibInfo::setAliasName(int libraryId, const char* alias, DBtran*) {
+  const std::string name = alias != nullptr ? alias : "";
+  if (name.size() >= sizeof(MMLibrary_t{}.AliasName)) {
+    const std::string text = "library [" + std::to_string(libraryId) + "]: alias name longer than 512 bytes";
+    EvDebug("KVMMDBLibInfo").Error("KVMMDBLibInfo::setAliasName", "%s", text.c_str());
+    setDBError(mm::db::kErrRefused, text);
+    return -1;
+  }
+  return changeLibrary("KVMMDBLibInfo::setAliasName", libraryId,
+                       "UPDATE MMLibrary SET AliasName = ?2 WHERE LibraryId = ?1", {name});
+}
+
+int KVMMDBLibInfo::setVMSForLib(int libraryId, int startElementAddress, int direction, DBtran*) {
+  return changeLibrary("KVMMDBLibInfo::setVMSForLib", libraryId,
+                       "UPDATE MMLibrary SET StartVMSElementAddress = ?2, VMSDirection = ?3 WHERE LibraryId = ?1",
+                       {int64_t{startElementAddress}, int64_t{direction}});
+}
+
+int KVMMDBLibInfo::setProperty(const char* tag, int libraryId, const char* name, const std::string& value) {
+  // One statement: the property is written only for a library with a row.
+  return changeLibrary(tag, libraryId,
+                       "INSERT INTO MMEntityProp (EntityId, EntityType, propertyName, propDataType, stringVal,"
+                       " created, modified, DomionId)"
+                       " SELECT ?1, 9, ?2, 3, ?3, strftime('%s', 'now'), strftime('%s', 'now'), 2"
+                       " WHERE EXISTS (SELECT 1 FROM MMLibrary WHERE LibraryId = ?1)"
+                       " ON CONFLICT (EntityType, propertyName, EntityId, DomionId) DO UPDATE SET"
+                       " stringVal = excluded.stringVal, modified = excluded.modified",
+                       {std::string(name), value});
+}
+
+int KVMMDBLibInfo::setPNPMinDiskSize(int libraryId, int value, DBtran*) {
+  return setProperty("KVMMDBLibInfo::setPNPMinDiskSize", libraryId, "PNPMinDiskSize", std::to_string(value));
+}
+
+int KVMMDBLibInfo::setHybridCloudLib(int libraryId, int hybridLibraryId, int link, unsigned int userId) {
+  if (setProperty("KVMMDBLibInfo::setHybridCloudLib", libraryId, "HybridCloudLibraryId",
+                  std::to_string(link != 0 ? hybridLibraryId : 0)) != 0)
+    return -1;
+  return setProperty("KVMMDBLibInfo::setHybridCloudLib", libraryId, "HybridCloudChangedBy", std::to_string(userId));
+}
+
 int KVMMDBLibInfo::setDescription(int libraryId, const char* description, DBtran* /*tran*/) {
   const auto r = mm::db::execSql(mm::db::DbFile::Main, "UPDATE MMLibrary SET Descript = ?1 WHERE LibraryId = ?2",
                                  {std::string(description != nullptr ? description : ""), int64_t{libraryId}});

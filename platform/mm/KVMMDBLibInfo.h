@@ -62,6 +62,27 @@ class KVMMDBLibInfo : public KVMMDBbase {
   // a database error.
   int setLibExtendedAttribute(int libraryId, int setBits, int clearBits, DBtran* tran);
 
+  // The bits of BITS within MASK into the library's extended attributes,
+  // the others kept: 0, or as setLibExtendedAttribute.
+  int setLibExtendedAttributeByMask(int libraryId, int bits, int mask, DBtran* tran);
+  // The library's extended attributes into VALUE: 0; 100 without a row
+  // (VALUE untouched); another code on a database error.
+  int getExtendedAttributes(int libraryId, int& value);
+  // Settings of the library's row, each one bound statement: 0, or -1 when
+  // the library has no row (kErrNoRowChanged) or the write fails (the code
+  // and text kept and logged).
+  //   setAliasName    AliasName (at most 512 bytes: longer is refused)
+  //   setVMSForLib    StartVMSElementAddress and VMSDirection
+  int setAliasName(int libraryId, const char* alias, DBtran* tran);
+  int setVMSForLib(int libraryId, int startElementAddress, int direction, DBtran* tran);
+  // Entity properties of the library (MMEntityProp, entity type 9), the
+  // library's row required as above: its plug-and-play minimum disk size
+  // ("PNPMinDiskSize"), and its hybrid cloud library ("HybridCloudLibraryId":
+  // HYBRIDLIBRARYID when LINK is 1, 0 when it is 0; USERID is kept as
+  // "HybridCloudChangedBy").
+  int setPNPMinDiskSize(int libraryId, int value, DBtran* tran);
+  int setHybridCloudLib(int libraryId, int hybridLibraryId, int link, unsigned int userId);
+
   // The library's description (MMLibrary.Descript; null: empty): 0, or -1
   // when the library has no row or the write fails (kept).
   int setDescription(int libraryId, const char* description, DBtran* tran);
@@ -130,6 +151,10 @@ class KVMMDBLibInfo : public KVMMDBbase {
   static constexpr int kFirstCloudVendor = 2;
 
  private:
+  // Runs SQL (?1 the library id, then ARGS) changing the library's row:
+  // 0, or -1 as the setters above say.
+  int changeLibrary(const char* tag, int libraryId, const std::string& sql, std::vector<mm::db::SqlValue> args);
+  int setProperty(const char* tag, int libraryId, const char* name, const std::string& value);
   int read(const char* tag, const char* where, const std::vector<mm::db::SqlValue>& params, int driveId,
            std::vector<MediaInfoForGUI*>& list);
 };

@@ -8,6 +8,7 @@
 // Thread-safety: an object belongs to one thread.  Not copyable (KVMMbase).
 #pragma once
 
+#include "platform/db/SqlValue.h"
 #include "platform/mm/KVMMbase.h"
 
 class KVMMDeviceInfo : public KVMMbase {
@@ -19,6 +20,15 @@ class KVMMDeviceInfo : public KVMMbase {
   int enableDeviceController(int deviceControllerId);
   int disableDeviceController(int deviceControllerId);
 
+  // The device's own row (MMDevice): its name (at most 512 bytes; longer
+  // is refused), its enabled state.  0, or -1 with GetLastError (a device
+  // without a row is "no row changed").
+  int renameDevice(int deviceId, char* name);
+  int enableDevice(int deviceId);
+  int disableDevice(int deviceId);
+
  private:
   int setEnabled(int deviceControllerId, int enabled);
+  // Runs SQL (?1 the device id, ?2 VALUE) on the device's row.
+  int changeDevice(int deviceId, const char* sql, const mm::db::SqlValue& value);
 };

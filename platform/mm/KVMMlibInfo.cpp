@@ -12,6 +12,14 @@
 #include "Db/Tbl/MMLibrary.h"
 #include "platform/db/SqlExec.h"
 #include "platform/mmdb/EngineTran.h"
+#include "platform/mmdb/MMEntityPropDB.h"
+
+namespace {
+
+constexpr int kEntityLibraryType = 9;  // entity properties of a library
+constexpr int kLocalDomion = 2;
+
+}  // namespace
 
 KVMMlibInfo::KVMMlibInfo(int) {}
 
@@ -246,4 +254,154 @@ int KVMMlibInfo::setScratch(const std::vector<std::string>& barcodes) {
   if (result == 0) return setLastError(0);
   setLastError(result, error);
   return -1;
+}
+
+int KVMMlibInfo::setOptionBit(unsigned int mask, bool on) {
+  const int set = on ? static_cast<int>(mask) : 0;
+  const int clear = on ? 0 : static_cast<int>(mask);
+  return updateRow<MMLibrary>("LibraryId = %d", m_libraryId, "LibraryAttribute = (LibraryAttribute | %d) & ~%d", set,
+                              clear) == 0
+             ? 0
+             : -1;
+}
+
+int KVMMlibInfo::setLibraryAutoClean(bool on) { return setOptionBit(0x1, on); }
+int KVMMlibInfo::setLibraryAutoDiscover(bool on, int value) {
+  if (setOptionBit(0x8, on) != 0) return -1;
+  return setProperty("AutoDiscoverValue", std::to_string(on ? value : 0));
+}
+int KVMMlibInfo::setLibraryIgnoreReadOMLError(bool on) { return setOptionBit(0x10, on); }
+int KVMMlibInfo::setLibraryOverWriteWrongDomion(bool on) { return setOptionBit(0x20, on); }
+int KVMMlibInfo::setLibraryAutoStuckTapeRecovery(bool on) { return setOptionBit(0x40, on); }
+int KVMMlibInfo::setLibraryMarkExportMediaFull(bool on) { return setOptionBit(0x80, on); }
+int KVMMlibInfo::setLibraryMarkStuckMediaFull(bool on) { return setOptionBit(0x100, on); }
+int KVMMlibInfo::setLibraryMarkDriveOfflineOnExceedThresholds(bool on) { return setOptionBit(0x400, on); }
+int KVMMlibInfo::setLibraryUseDriveWhenNeedsCleaning(bool on) { return setOptionBit(0x800, on); }
+int KVMMlibInfo::setLibraryUnMountOnUnloadFailure(bool on) { return setOptionBit(0x1000, on); }
+int KVMMlibInfo::setCheckCleaningMediaLoaded(bool on) { return setOptionBit(0x1000, on); }
+int KVMMlibInfo::setLibraryDriveNeedsCleanOnExeedingThreshold(bool on) { return setOptionBit(0x2000, on); }
+int KVMMlibInfo::setUseExportableMedia(bool on) { return setOptionBit(0x8000, on); }
+int KVMMlibInfo::setCheckForCleaningMediaLoaded(bool on) { return setOptionBit(0x10000, on); }
+int KVMMlibInfo::setCheckDriveSerialNumber(bool on) { return setOptionBit(0x20000, on); }
+int KVMMlibInfo::setMarkMediaAppendable(bool on) { return setOptionBit(0x40000, on); }
+int KVMMlibInfo::setCheckTapeAlerts(bool on) { return setOptionBit(0x80000, on); }
+int KVMMlibInfo::setShowPopupOnGui(bool on) { return setOptionBit(0x200000, on); }
+int KVMMlibInfo::setChunkReadOnly(bool on) { return setOptionBit(0x800000, on); }
+int KVMMlibInfo::setUseScsiReserve(bool on) { return setOptionBit(0x1000000, on); }
+int KVMMlibInfo::setDriveNeedsCleaningOnCRC(bool on) { return setOptionBit(0x2000000, on); }
+int KVMMlibInfo::setSingleInstanceMode(bool on) { return setOptionBit(0x10000000, on); }
+int KVMMlibInfo::setAutoCreateStoragePolicy(bool on) { return setOptionBit(0x20000000, on); }
+int KVMMlibInfo::setAutoAddDatapath(bool on) { return setOptionBit(0x80000000u, on); }
+
+int KVMMlibInfo::setLibraryReadRetry(bool on, int intervalSeconds, int attempts) {
+  const int set = on ? 0x40000000 : 0;
+  const int clear = on ? 0 : 0x40000000;
+  return updateRow<MMLibrary>("LibraryId = %d", m_libraryId,
+                              "LibraryAttribute = (LibraryAttribute | %d) & ~%d, ReadRetryIntervalInSec = %d, "
+                              "ReadRetryAttempts = %d",
+                              set, clear, intervalSeconds, attempts) == 0
+             ? 0
+             : -1;
+}
+
+int KVMMlibInfo::setConfigParam(const char* configuration) {
+  const std::string text = configuration != nullptr ? configuration : "";
+  if (text.size() >= sizeof(MMLibrary_t{}.ConfigParams)) {
+    setLastError(mm::db::kErrRefused,
+                 "library [" + std::to_string(m_libraryId) + "]: configuration string longer than 256 bytes");
+    return -1;
+  }
+  return updateRow<MMLibrary>("LibraryId = %d", m_libraryId, "ConfigParams = '%s'", text.c_str()) == 0 ? 0 : -1;
+}
+
+int KVMMlibInfo::setTURIntervalInSec(int seconds) {
+  return updateRow<MMLibrary>("LibraryId = %d", m_libraryId, "TURIntervalInSec = %d", seconds) == 0 ? 0 : -1;
+}
+
+int KVMMlibInfo::setLibraryCheckStdAlnMedia(bool on, int seconds) {
+  return updateRow<MMLibrary>("LibraryId = %d", m_libraryId, "StdAlnChkIntervalInSec = %d", on ? seconds : 0) == 0
+             ? 0
+             : -1;
+}
+
+int KVMMlibInfo::setLibraryMediaAppendable(bool on, int seconds) {
+  return updateRow<MMLibrary>("LibraryId = %d", m_libraryId, "UseWithinDaysInSec = %d", on ? seconds : 0) == 0 ? 0
+                                                                                                                : -1;
+}
+
+int KVMMlibInfo::setLibraryDriveCleanDriveInterval(int seconds) {
+  return updateRow<MMLibrary>("LibraryId = %d", m_libraryId, "DriveCleanIntervalInSec = %d", seconds) == 0 ? 0 : -1;
+}
+
+int KVMMlibInfo::setLibraryOverWriteStdAlnMedia(bool on, int seconds) {
+  return updateRow<MMLibrary>("LibraryId = %d", m_libraryId, "StdAlnMedRetentionTime = %d", on ? seconds : 0) == 0
+             ? 0
+             : -1;
+}
+
+int KVMMlibInfo::changeMountUnmountTimeouts(int mountSeconds, int unmountSeconds, int cacheMountPeriodSeconds) {
+  return updateRow<MMLibrary>("LibraryId = %d", m_libraryId,
+                              "MountTimeoutSec = CASE WHEN %d = -1 THEN MountTimeoutSec ELSE %d END, "
+                              "UnmountTimeoutSec = CASE WHEN %d = -1 THEN UnmountTimeoutSec ELSE %d END, "
+                              "CacheMountPeriodInSec = CASE WHEN %d = -1 THEN CacheMountPeriodInSec ELSE %d END",
+                              mountSeconds, mountSeconds, unmountSeconds, unmountSeconds, cacheMountPeriodSeconds,
+                              cacheMountPeriodSeconds) == 0
+             ? 0
+             : -1;
+}
+
+int KVMMlibInfo::getLowWatermark() {
+  int value = 0;
+  std::string text;
+  if (const int code = readLibraryColumn("LowWaterMarkMB", m_libraryId, value, text)) {
+    setLastError(code, text);
+    return -1;
+  }
+  setLastError(0);
+  return value;
+}
+
+int KVMMlibInfo::setLowWatermark(int value) {
+  return updateRow<MMLibrary>("LibraryId = %d", m_libraryId, "LowWaterMarkMB = %d", value) == 0 ? 0 : -1;
+}
+
+int KVMMlibInfo::setEjectStandAloneMedia(bool on) { return setProperty("EjectStandAloneMedia", on ? "1" : "0"); }
+
+int KVMMlibInfo::setProperty(const char* name, const std::string& value) {
+  int id = 0;
+  std::string text;
+  if (const int code = readLibraryColumn("LibraryId", m_libraryId, id, text)) {
+    setLastError(code == mm::db::kNoData ? mm::db::kErrNoRowChanged : code, text);
+    return -1;
+  }
+  MMDebug debug;
+  MMEntityPropDB properties(debug);
+  if (properties.setStringValue(m_libraryId, kEntityLibraryType, name, value, nullptr, kLocalDomion) != 0) {
+    setLastError(properties.getErrorCode() != 0 ? properties.getErrorCode() : properties.getDBError(),
+                 properties.getErrorText());
+    return -1;
+  }
+  setLastError(0);
+  return 0;
+}
+
+int KVMMlibInfo::changeDefaultSpareGroup(int spareGroupId) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "UPDATE MMSpareGroup SET SpareGroupType = CASE WHEN SpareGroupId = ?1 THEN 2 ELSE 34 END"
+                                 " WHERE LibraryId = ?2 AND (SpareGroupType = 2 OR SpareGroupId = ?1)"
+                                 " AND EXISTS (SELECT 1 FROM MMSpareGroup WHERE SpareGroupId = ?1 AND LibraryId = ?2)",
+                                 {int64_t{spareGroupId}, int64_t{m_libraryId}});
+  if (r.code == mm::db::kOk && r.changes > 0) return setLastError(0);
+  setLastError(r.code == mm::db::kOk || r.code == mm::db::kNoData ? mm::db::kErrNoRowChanged : r.code,
+               "spare group [" + std::to_string(spareGroupId) + "] of library [" + std::to_string(m_libraryId) +
+                   "]: " + (r.code == mm::db::kOk || r.code == mm::db::kNoData ? "no row changed" : r.error));
+  return -1;
+}
+
+std::string KVMMlibInfo::getDefaultSpareGrpName() {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT SpareGroupName FROM MMSpareGroup WHERE LibraryId = ?1 AND SpareGroupType = 2"
+                                 " ORDER BY SpareGroupId LIMIT 1",
+                                 {int64_t{m_libraryId}});
+  return r.code == mm::db::kOk ? mm::db::asText(r.rows[0][0]) : std::string();
 }

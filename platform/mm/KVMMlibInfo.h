@@ -53,6 +53,78 @@ class KVMMlibInfo : public KVMMbase {
   int disableLibrary();
   int setAliasName(const char* aliasName);
 
+  // The library's properties, each one statement on its row (0, or -1 with
+  // GetLastError; a library without a row is "no row changed").
+  //
+  // Option bits (LibraryAttribute): each setter sets or clears its bit.
+  //   setLibraryAutoClean 0x1            setLibraryAutoDiscover 0x8
+  //   setLibraryIgnoreReadOMLError 0x10  setLibraryOverWriteWrongDomion 0x20
+  //   setLibraryAutoStuckTapeRecovery 0x40  setLibraryMarkExportMediaFull 0x80
+  //   setLibraryMarkStuckMediaFull 0x100  setLibraryMarkDriveOfflineOnExceedThresholds 0x400
+  //   setLibraryUseDriveWhenNeedsCleaning 0x800  setLibraryUnMountOnUnloadFailure,
+  //   setCheckCleaningMediaLoaded 0x1000  setLibraryDriveNeedsCleanOnExeedingThreshold 0x2000
+  //   setUseExportableMedia 0x8000  setCheckForCleaningMediaLoaded 0x10000
+  //   setCheckDriveSerialNumber 0x20000  setMarkMediaAppendable 0x40000
+  //   setCheckTapeAlerts 0x80000  setShowPopupOnGui 0x200000  setChunkReadOnly 0x800000
+  //   setUseScsiReserve 0x1000000  setDriveNeedsCleaningOnCRC 0x2000000
+  //   setSingleInstanceMode 0x10000000  setAutoCreateStoragePolicy 0x20000000
+  //   setLibraryReadRetry 0x40000000 (and ReadRetryIntervalInSec,
+  //   ReadRetryAttempts)  setAutoAddDatapath 0x80000000
+  // The auto-discover value goes to the library's entity property
+  // "AutoDiscoverValue" (kept only while the bit is set).
+  int setLibraryAutoClean(bool on);
+  int setLibraryAutoDiscover(bool on, int value);
+  int setLibraryIgnoreReadOMLError(bool on);
+  int setLibraryOverWriteWrongDomion(bool on);
+  int setLibraryAutoStuckTapeRecovery(bool on);
+  int setLibraryMarkExportMediaFull(bool on);
+  int setLibraryMarkStuckMediaFull(bool on);
+  int setLibraryMarkDriveOfflineOnExceedThresholds(bool on);
+  int setLibraryUseDriveWhenNeedsCleaning(bool on);
+  int setLibraryUnMountOnUnloadFailure(bool on);
+  int setCheckCleaningMediaLoaded(bool on);
+  int setLibraryDriveNeedsCleanOnExeedingThreshold(bool on);
+  int setUseExportableMedia(bool on);
+  int setCheckForCleaningMediaLoaded(bool on);
+  int setCheckDriveSerialNumber(bool on);
+  int setMarkMediaAppendable(bool on);
+  int setCheckTapeAlerts(bool on);
+  int setShowPopupOnGui(bool on);
+  int setChunkReadOnly(bool on);
+  int setUseScsiReserve(bool on);
+  int setDriveNeedsCleaningOnCRC(bool on);
+  int setSingleInstanceMode(bool on);
+  int setAutoCreateStoragePolicy(bool on);
+  int setLibraryReadRetry(bool on, int intervalSeconds, int attempts);
+  int setAutoAddDatapath(bool on);
+  // Settings of their own columns: the configuration string (ConfigParams,
+  // at most 256 bytes: longer is refused), the test-unit-ready interval,
+  // the periods of the stand-alone media check (StdAlnChkIntervalInSec: 0
+  // when off), of appendable media (UseWithinDaysInSec), of drive cleaning
+  // (DriveCleanIntervalInSec), of overwriting stand-alone media
+  // (StdAlnMedRetentionTime: 0 when off), the low watermark (LowWaterMarkMB).
+  // changeMountUnmountTimeouts leaves a value of -1 as it is
+  // (MountTimeoutSec, UnmountTimeoutSec, CacheMountPeriodInSec).
+  int setConfigParam(const char* configuration);
+  int setTURIntervalInSec(int seconds);
+  int setLibraryCheckStdAlnMedia(bool on, int seconds);
+  int setLibraryMediaAppendable(bool on, int seconds);
+  int setLibraryDriveCleanDriveInterval(int seconds);
+  int setLibraryOverWriteStdAlnMedia(bool on, int seconds);
+  int changeMountUnmountTimeouts(int mountSeconds, int unmountSeconds, int cacheMountPeriodSeconds);
+  int getLowWatermark();
+  int setLowWatermark(int value);
+  // Whether stand-alone media are ejected: the library's entity property
+  // "EjectStandAloneMedia" ("1" or "0").
+  int setEjectStandAloneMedia(bool on);
+  // The default spare group is the library's group of type 2.  The change
+  // makes SPAREGROUPID (a group of this library; another is "no row
+  // changed") that group, and the library's former default groups scratch
+  // groups (type 0x22), in one statement.
+  int changeDefaultSpareGroup(int spareGroupId);
+  // The name of the default spare group; "" when there is none.
+  std::string getDefaultSpareGrpName();
+
   // Reads of the library's row.  A library without a row (or one that
   // cannot be read) counts as broken, disabled, not ready, with no free
   // slot and an empty alias name.
@@ -106,6 +178,10 @@ class KVMMlibInfo : public KVMMbase {
   static constexpr int kErrInvalidArgument = 4;
 
  private:
+  // Sets (ON) or clears the option bits MASK: 0 or -1.
+  int setOptionBit(unsigned int mask, bool on);
+  // Writes the library's entity property NAME: 0 or -1.
+  int setProperty(const char* name, const std::string& value);
   // Reads the library's row into the fields below: false without one.
   bool readState();
 

@@ -10,6 +10,7 @@
 
 #include "platform/mm/KVMMbase.h"
 #include "platform/mm/MMSMountpathInfo.h"
+#include "platform/mm/MMSRequest.h"
 
 namespace MediaManager {
 class InitiatePruningReq;
@@ -63,6 +64,31 @@ class KVMMmountPath : public KVMMbase {
   // name field is left as it was.  -1 when the volume has no row or is on
   // no mount path.
   int getMountPathInfoByVolume(int volumeId, MMSMountpathInfo& info);
+
+  // The record of MOUNTPATHID, kept by the object, into INFO (valid while
+  // the object lives): its id, media side (field 2), enabled state (4),
+  // media type (6: the type of the side's medium, 0 without one), number
+  // of writers (7) and maximum concurrent writers (9); the name and the
+  // other fields are 0 or null.  -1 with INFO null when the mount path has
+  // no row or cannot be read.
+  int getMountPathInfo(int mountPathId, MMSMountpathInfo*& info);
+  // Writes the kept record to its mount path: the enabled state, number of
+  // writers and maximum concurrent writers (IsEnabled, NumberOfWriters,
+  // MaxConcurrentWriters), and the media type of the side's medium; a field
+  // of -1 (or a media type of 0) is left as it is.  Fields 8 and 10 belong
+  // to the media manager's own use of the record and are not stored.
+  // 0, or -1 (a mount path without a row is "no row changed").
+  int updateMountPath();
+  // The mount path's maximum data to write / space kept free, in MB
+  // (MaxDataToWriteMB, MagneticSpaceRsrvInMB).  0, or -1.
+  int setMountPathMaxWriteMB(int mountPathId, int megabytes);
+  int setMagReserveSpaceMB(int mountPathId, int megabytes);
+  // Asks the media manager to start or stop the pruning under way on a
+  // mount path (family RemoteService, operation
+  // "performStartStopPruningConfig", target "MediaManager"; arguments the
+  // level, the action, the mount path id and its domain).  0 when it
+  // answered 0; -1 otherwise ("not reachable" when nothing answered).
+  int performStartStopPruningConfig(MMStartStopOnGoingPruningReq& request);
 
  private:
   MMSMountpathInfo m_info;

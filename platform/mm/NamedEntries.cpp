@@ -29,6 +29,25 @@ std::optional<std::string> namedValue(const std::vector<NamedEntry>& entries, st
   return std::nullopt;
 }
 
+void setNamedValue(std::vector<NamedEntry>& entries, std::string_view name, std::string_view value) {
+  for (NamedEntry& e : entries)
+    if (e.name == name) {
+      e.value = std::string(value);
+      return;
+    }
+  entries.push_back({std::string(name), std::string(value)});
+}
+
+std::string joinNamedEntries(const std::vector<NamedEntry>& entries) {
+  std::string text;
+  for (const NamedEntry& e : entries) {
+    if (!text.empty()) text += ';';
+    text += e.name;
+    if (e.value) text.append("=").append(*e.value);
+  }
+  return text;
+}
+
 std::optional<int> wholeNumber(std::string_view value) {
   int number = 0;
   const char* first = value.data();

@@ -31,6 +31,13 @@ std::vector<NamedEntry> parseNamedEntries(std::string_view text);
 // The value of the first entry named NAME, or nothing when none has one.
 std::optional<std::string> namedValue(const std::vector<NamedEntry>& entries, std::string_view name);
 
+// Sets the value of the first entry named NAME to VALUE, or appends the
+// entry when there is none; the other entries stay as they are, in order.
+void setNamedValue(std::vector<NamedEntry>& entries, std::string_view name, std::string_view value);
+
+// ENTRIES as one text: "name=value" (or the name alone) joined by ';'.
+std::string joinNamedEntries(const std::vector<NamedEntry>& entries);
+
 // The whole decimal number VALUE (an optional '-', then digits, within int),
 // or nothing for any other text.
 std::optional<int> wholeNumber(std::string_view value);

@@ -20,6 +20,11 @@ class MMDeviceControllerDB : public MMBaseDB {
 
   // The row of DEVICECONTROLLERID into ROW; ROW is left alone on failure.
   int getInfo(int deviceControllerId, MMDeviceController_t& row, DBtran* tran = nullptr);
+  // Makes the media agents that reach cloud mount path MOUNTPATHID through
+  // its data paths its pruners: the procedure MMSetPrunerMAForCloudMountPath
+  // (its data paths marked).  0; a database code when it could not run; the
+  // procedure's own code (-1: no such mount path) otherwise.
+  int setPrunerMAForCloudMountPath(int mountPathId, DBtran* tran = nullptr);
   // The controller through which the media agent HOSTID (its client id)
   // reaches the device DEVICEID into ROW: the lowest DeviceControllerId of
   // the pair when it has several.

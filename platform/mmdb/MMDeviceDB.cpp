@@ -38,6 +38,17 @@ void fill(const mm::db::SqlRow& r, MMDevice_t& d) {
 
 }  // namespace
 
+int MMDeviceDB::getInfo(int deviceId, MMDevice_t& record, DBtran* /*tran*/) {
+  const auto r = mm::db::execSql(
+      mm::db::DbFile::Main,
+      "SELECT d.DeviceId, d.DeviceName, d.DeviceEnabled, d.DeviceBroken, d.Int5, d.DeviceTypeId, d.OfflineReason,"
+      " d.UniqueIdType, d.LUN, d.Attributes, d.Int11, d.Int12, d.Int13, d.Int14, d.Int15, d.UniqueId, d.Int17,"
+      " d.Int18, d.Int19, d.Int20, d.VendorId FROM MMDevice d WHERE d.DeviceId = ?1",
+      {int64_t{deviceId}});
+  if (r.code == mm::db::kOk) fill(r.rows[0], record);
+  return keep("MMDeviceDB::getInfo", r.code, r.error, "no such device", "device [" + std::to_string(deviceId) + "]");
+}
+
 int MMDeviceDB::getInfoByMountPath(int mountPathId, MMDevice_t& record, DBtran* /*tran*/) {
   const auto r = mm::db::execSql(
       mm::db::DbFile::Main,

@@ -22,4 +22,6 @@ class MMDeviceDB : public MMBaseDB {
   // of MMMountPathToStorageDevice, the device every mount path reader
   // takes) into RECORD; RECORD is left alone on failure.
   int getInfoByMountPath(int mountPathId, MMDevice_t& record, DBtran* tran = nullptr);
+  // The device DEVICEID into RECORD; RECORD is left alone on failure.
+  int getInfo(int deviceId, MMDevice_t& record, DBtran* tran = nullptr);
 };

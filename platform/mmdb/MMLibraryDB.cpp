@@ -71,6 +71,14 @@ int MMLibraryDB::setThresholdVariation(int libraryId, int variation, DBtran* tra
   return setColumn("MMLibraryDB::setThresholdVariation", "ThresholdVariation = %d", libraryId, variation, tran);
 }
 
+int MMLibraryDB::setWarningLowWaterMarkMB(int libraryId, int megabytes, DBtran* tran) {
+  return setColumn("MMLibraryDB::setWarningLowWaterMarkMB", "WarningWaterMark = %d", libraryId, megabytes, tran);
+}
+
+int MMLibraryDB::setOutOfSpaceAlertInDays(int libraryId, int days, DBtran* tran) {
+  return setColumn("MMLibraryDB::setOutOfSpaceAlertInDays", "OutOfSpaceAlertInDays = %d", libraryId, days, tran);
+}
+
 int MMLibraryDB::setColumn(const char* tag, const char* setList, int libraryId, int value, DBtran* tran) {
   MMLibrary table(tran);
   int code = table.setWhere("LibraryId = %d", libraryId);

@@ -44,6 +44,9 @@ class MMLibraryDB : public MMBaseDB {
   // (ThresholdVariation), in percent.
   int setThresholdPercentage(int libraryId, int percentage, DBtran* tran = nullptr);
   int setThresholdVariation(int libraryId, int variation, DBtran* tran = nullptr);
+  // The warning watermark (MB) and the out-of-space alert period (days).
+  int setWarningLowWaterMarkMB(int libraryId, int megabytes, DBtran* tran = nullptr);
+  int setOutOfSpaceAlertInDays(int libraryId, int days, DBtran* tran = nullptr);
   // The library's enabled flag (LibraryEnabled 1 or 0) and its alias name
   // (bound, never spliced; longer than the column's 512 bytes: refused with
   // kErrRefused, nothing written).

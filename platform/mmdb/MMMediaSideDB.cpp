@@ -27,6 +27,18 @@ int MMMediaSideDB::getListByMid(int mediaId, MMMediaSide_t*& sides, int& count, 
   return setDBError(mm::db::kOk);
 }
 
+int MMMediaSideDB::getInfo(int sideId, MMMediaSide_t& side, DBtran* /*tran*/) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT MediaSideId, MediaId, SideName FROM MMMediaSide WHERE MediaSideId = ?1",
+                                 {int64_t{sideId}});
+  if (r.code == mm::db::kOk) {
+    side.MediaSideId = static_cast<int>(mm::db::asInt(r.rows[0][0]));
+    side.MediaId = static_cast<int>(mm::db::asInt(r.rows[0][1]));
+    mm::log::copyTextCut(mm::db::asText(r.rows[0][2]), side.SideName, sizeof side.SideName);
+  }
+  return keep("MMMediaSideDB::getInfo", r.code, r.error, "no such side", "media side [" + std::to_string(sideId) + "]");
+}
+
 int MMMediaSideDB::setErasableState(int sideId, EraseStateFlags state, DBtran* /*tran*/) {
   const auto r = mm::db::execSql(mm::db::DbFile::Main, "UPDATE MMMediaSide SET ErasableState = ?2 WHERE MediaSideId = ?1",
                                  {int64_t{sideId}, int64_t{static_cast<int>(state)}});

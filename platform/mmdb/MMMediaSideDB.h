@@ -26,6 +26,9 @@ class MMMediaSideDB : public MMBaseDB {
   // caller's, freed with DeleteList; null when none) and COUNT; the fields
   // this library reads are filled (side id, media id, side name).
   int getListByMid(int mediaId, MMMediaSide_t*& sides, int& count, DBtran* tran = nullptr);
+  // The side SIDEID into SIDE (side id, media id, side name); SIDE is left
+  // alone on failure (100: no such side).
+  int getInfo(int sideId, MMMediaSide_t& side, DBtran* tran = nullptr);
   // Sets the erasable mark of side SIDEID.  100 when the side has no row.
   int setErasableState(int sideId, EraseStateFlags state, DBtran* tran = nullptr);
   static void DeleteList(MMMediaSide_t*& sides);

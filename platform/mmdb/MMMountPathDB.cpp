@@ -51,6 +51,24 @@ int MMMountPathDB::setChunkFileIncrSizeMB(int mountPathId, int sizeMB, DBtran* t
   return setDBError(code, text);
 }
 
+int MMMountPathDB::setColumn(const char* tag, const char* setList, int mountPathId, int value, DBtran* tran) {
+  MMMountPath table(tran);
+  int code = table.setWhere("MountPathId = %d", mountPathId);
+  if (code == mm::db::kOk) code = table.rowUpdate(setList, value);
+  if (code == mm::db::kOk) return setDBError(0);
+  const std::string text = table.getErrorStr(code);
+  m_debug.Error(tag, "mount path [%d]: %s", mountPathId, text.c_str());
+  return setDBError(code, text);
+}
+
+int MMMountPathDB::setAttribute(int mountPathId, int attribute, DBtran* tran) {
+  return setColumn("MMMountPathDB::setAttribute", "Attribute = %d", mountPathId, attribute, tran);
+}
+
+int MMMountPathDB::setMaxWriters(int mountPathId, int writers, DBtran* tran) {
+  return setColumn("MMMountPathDB::setMaxWriters", "MaxConcurrentWriters = %d", mountPathId, writers, tran);
+}
+
 int MMMountPathDB::isMountPathSingleInstanced(int mountPathId, bool& singleInstanced, DBtran* /*tran*/) {
   // A mount path whose library has no row is not single-instanced.
   const auto r = mm::db::execSql(mm::db::DbFile::Main,

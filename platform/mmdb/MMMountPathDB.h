@@ -34,6 +34,10 @@ class MMMountPathDB : public MMS2BaseError {
   // another code on a database error.  Runs on TRAN when given, else on the
   // thread's open transaction if any, else commits by itself.
   int setChunkFileIncrSizeMB(int mountPathId, int sizeMB, DBtran* tran = nullptr);
+  // The mount path's attribute bits (Attribute) / its maximum concurrent
+  // writers (MaxConcurrentWriters).
+  int setAttribute(int mountPathId, int attribute, DBtran* tran = nullptr);
+  int setMaxWriters(int mountPathId, int writers, DBtran* tran = nullptr);
 
   // SINGLEINSTANCED: the mount path's library runs in single-instance mode
   // (bit 0x10000000 of MMLibrary.LibraryAttribute, the library option that
@@ -53,5 +57,7 @@ class MMMountPathDB : public MMS2BaseError {
   static void DeleteList(MMMountPath_t*& list);
 
  private:
+  int setColumn(const char* tag, const char* setList, int mountPathId, int value, DBtran* tran);
+
   MMDebug& m_debug;
 };

@@ -179,14 +179,14 @@ TEST_F(Walk, ScheduleItemKeepsWhatTheScheduleServiceChanged) {
 }
 
 // Every operation code from 0 to 130, by a user whose guard passed: each is
-// built, does nothing, is not available yet, asks a right of its own (which
-// refuses with code 15), or is unknown.
+// built, does nothing, asks a right of its own (which refuses with code 15;
+// 15 itself refuses the library id 0 that the library element alone
+// leaves), or is unknown.
 TEST_F(Walk, EveryOperationCode) {
   const std::vector<unsigned> nothing = {8, 9, 10, 11, 14};
-  const std::vector<unsigned> notYet = {15};
   // Without their elements (the library type among them): nothing to do.
   const std::vector<unsigned> built = {1, 2, 4, 5, 12, 16, 35, 40, 45, 71, 72, 73, 75, 77, 86, 87};
-  const std::vector<unsigned> ownRight = {100, 101, 122};
+  const std::vector<unsigned> ownRight = {15, 100, 101, 122};
   auto in = [](const std::vector<unsigned>& list, unsigned code) {
     return std::find(list.begin(), list.end(), code) != list.end();
   };
@@ -200,9 +200,6 @@ TEST_F(Walk, EveryOperationCode) {
       EXPECT_EQ(got[0], prefix + "1");
     } else if (in(ownRight, code)) {
       EXPECT_EQ(got[0].rfind("15 0 ", 0), 0u) << got[0];
-    } else if (in(notYet, code)) {
-      EXPECT_EQ(got[0].rfind(prefix + "0 Library operation " + std::to_string(code) + " (", 0), 0u) << got[0];
-      EXPECT_NE(got[0].find(") is not available."), std::string::npos) << got[0];
     } else {
       EXPECT_EQ(got[0], prefix + "0 Unknown library operation [" + std::to_string(code) + "].");
     }

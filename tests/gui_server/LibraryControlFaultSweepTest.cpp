@@ -213,3 +213,68 @@ TEST(LibraryControlFaultSweep, ScratchPool) {
 }
 
 }  // namespace
+
+// Operation 15: each setting commits by itself, so a failure part-way keeps
+// the settings before it, and its audit record is written with the
+// parameters gathered up to the failure (the closing audit runs after a
+// failure too).  A run under a fault therefore leaves, per table, at least
+// the rows before and at most those of the run without faults (compared by
+// their number), and no more records or calls than that run made.
+void propertiesSweep(int user, const std::vector<Element>& elements, std::function<void(mm::test::TestDb&)> extra) {
+  using mm::test::rowCounts;
+  using mm::test::Snapshot;
+  mm::test::SweepRequest sweepRequest;
+  sweepRequest.hostCall = kHandler;
+  sweepRequest.userId = user;
+  sweepRequest.jobContext = 5;
+  sweepRequest.binary = request(elements);
+  const auto within = [](const Snapshot& before, const Snapshot& served, const Snapshot& after) {
+    const auto was = rowCounts(mm::test::mainRows(before));
+    const auto full = rowCounts(mm::test::mainRows(served));
+    for (const auto& [table, count] : rowCounts(mm::test::mainRows(after)))
+      if (count < (was.count(table) ? was.at(table) : 0) || count > (full.count(table) ? full.at(table) : 0))
+        return false;
+    const auto servedRecords = rowCounts(mm::test::records(served));
+    for (const auto& [table, count] : rowCounts(mm::test::records(after)))
+      if (count > (servedRecords.count(table) ? servedRecords.at(table) : 0)) return false;
+    return true;
+  };
+  mm::test::SweepChecks checks;
+  checks.absorbed = [within](const mm::test::SweepReply& reply, const Snapshot& before, const Snapshot& served,
+                             const Snapshot& after) { return succeeded(reply) && within(before, served, after); };
+  checks.survivors = [within](const Snapshot& before, const Snapshot& served, const Snapshot& after) {
+    EXPECT_TRUE(within(before, served, after));
+  };
+  const mm::test::SweepFixture fixture{{}, [extra](mm::test::TestDb& db) {
+                                         addFixture(db);
+                                         operationsFixture(db);
+                                         if (extra) extra(db);
+                                       }};
+  EXPECT_GT(mm::test::faultSweep(fixture, sweepRequest, checks).statements, 0);
+}
+
+TEST(LibraryControlFaultSweep, TapeProperties) {
+  propertiesSweep(kOperator,
+                  {kLibrary1, i32(8081, 1), {8154, std::string("robot") + '\0'}, i32(2223, 1),
+                   {8251, std::string("R1") + '\0'}, i32(4109, 6), i32(8187, 1), i32(8323, 4),
+                   {8442, words({1, 86400})}, i32(8314, 0x21), i32(8190, 60), {8480, words({1, 1002})}, op(15)},
+                  [](mm::test::TestDb& db) {
+                    db.insert("MMBay", {{"BayId", 1}, {"LibraryId", 1}});
+                    db.insert("MMSlot", {{"SlotId", 1}, {"BayId", 1}, {"SlotType", 1}, {"ElementAddress", 1000}});
+                  });
+}
+
+TEST(LibraryControlFaultSweep, TypeNineProperties) {
+  propertiesSweep(kOperator, {kLibrary1, i32(8081, 9), {8251, std::string("R9") + '\0'}, i32(9129, 0x4), op(15)},
+                  nullptr);
+}
+
+TEST(LibraryControlFaultSweep, DiskProperties) {
+  propertiesSweep(kDiskOperator,
+                  {kLibrary2, i32(8081, 3), idText(8085, 5, "/mnt/disk5"), i32(8271, 4), i32(8191, 0x8),
+                   i32(8145, 100), i32(9657, 9), i32(9129, 0x200000), i32(8407, 2), idText(8409, 7, "d7"),
+                   i32(8423, 1), i32(8323, 3), op(15)},
+                  [](mm::test::TestDb&) {
+                    mm::test::answer(mm::effects::Family::RemoteService, "performStartStopPruningConfig", "", 0);
+                  });
+}

@@ -1,0 +1,373 @@
+// Operation 15 of the library control request: change the properties of one
+// library.  Every property has its own element (or bit); a property whose
+// element did not come is left alone.  The run reads the library's row,
+// applies the description and the two checks every library type goes
+// through, then the path of the library type element (9, the tape types 1,
+// 2, 4 and 5, or a disk library, 3), and ends with the closing audit, which
+// writes the one audit record of the run.
+//
+// Rights: the library and every mount path, device, medium and spare group
+// the run would change must lie in the request's scope; they are asked
+// before the first change, so a refusal changes nothing.  Option bits 4 and
+// 5 and extended bit 11 need the library management right besides (asked
+// after the description, once per request).
+//
+// Transactions: none of its own; every change commits by itself, so a
+// failure keeps the changes, audit parameters and alert lines before it.
+// A scheduled request holds the request transaction, which would take the
+// changes back while the outside calls stayed: there the operation is
+// refused before its first step.
+//
+// Ending: success runs the closing audit and the walk goes on; a failure
+// answers at once, runs the closing audit and ends the request (result 1);
+// the management right refused answers and ends the request at once.
+#include <cstring>
+#include <vector>
+
+#include "gui_server/EvMediaMgr_LibraryControl_properties.h"
+#include "platform/external/EvExternal.h"
+#include "platform/mm/BarcodePatternItem.h"
+#include "platform/mm/KVMMDBLibInfo.h"
+#include "platform/mmdb/MMResourceDB.h"
+
+namespace mm::librarycontrol {
+namespace {
+
+constexpr unsigned long kMsgPlaceholder = 0x23000373;
+constexpr unsigned long kMsgStartRowNotRead = 0x230003b0;       // library id
+constexpr unsigned long kMsgExtendedBitsNotSet = 0x230003b1;    // library id
+constexpr unsigned long kMsgDescriptionNotSet = 0x230003b2;     // library id
+constexpr unsigned long kMsgDescriptionChanged = 0x530001a6;
+constexpr unsigned long kMsgReservationsUnknown = 0x48000011;
+constexpr unsigned long kMsgReservationsExist = 0x2300040e;
+constexpr unsigned long kMsgReservationChanged = 0x4200004c;    // alias
+constexpr unsigned long kMsgExtendedBitsChanged = 0x4200004f;   // alias
+constexpr unsigned long kMsgAliasChanged = 0x42000016;          // old alias, new alias
+constexpr unsigned long kMsgSpareGroupChanged = 0x42000017;     // old name, new name
+constexpr unsigned long kMsgLabellingNotAdded = 0x2300018e;     // pattern name, error
+constexpr unsigned long kMsgLabellingNotRemoved = 0x2300018f;   // pattern name, error
+constexpr unsigned long kMsgLabellingNotChanged = 0x23000190;   // pattern name, error
+constexpr int kParamDescription = 0x55000201;
+constexpr int kParamAlias = 0x55000011;
+constexpr int kParamEnabled = 0x550000e9;
+constexpr int kParamDisabled = 0x550000ea;
+constexpr int kParamSpareGroup = 0x550000eb;
+constexpr unsigned int kManagedOptionBits = 0x30;      // bits 4 and 5
+constexpr unsigned int kManagedExtendedBits = 0x800;   // bit 11
+constexpr unsigned int kScsiReserveBit = 0x1000000;    // option bit 24
+constexpr unsigned int kReservationExtendedBit = 0x2;  // extended bit 1
+constexpr unsigned int kTypeNineMask = 0x202ebfe;
+constexpr long kConditionSwitched = 2002;
+
+// The audit messages of the option bits and the extended bits that the
+// closing audit compares: {cleared, set} for each bit, 0 for none.
+constexpr int kOptionBitMessages[32][2] = {
+    {0x550000f3, 0x550000f2}, {0x55000143, 0x55000142}, {0, 0},                   {0x550000f7, 0x550000f6},
+    {0x550000fa, 0x550000fb}, {0x550000fd, 0x550000fc}, {0x550000ff, 0x550000fe}, {0x55000101, 0x55000100},
+    {0x55000103, 0x55000102}, {0x550000f0, 0x550000ef}, {0x55000145, 0x55000144}, {0x55000147, 0x55000146},
+    {0x55000149, 0x55000148}, {0x5500014b, 0x5500014a}, {0x5500014d, 0x5500014c}, {0x5500014f, 0x5500014e},
+    {0x55000151, 0x55000150}, {0x55000153, 0x55000152}, {0x55000105, 0x55000104}, {0x55000155, 0x55000154},
+    {0x55000157, 0x55000156}, {0x55000159, 0x55000158}, {0x5500015b, 0x5500015a}, {0x5500015d, 0x5500015c},
+    {0x5500015f, 0x5500015e}, {0x550000f5, 0x550000f4}, {0x55000161, 0x55000160}, {0x55000163, 0x55000162},
+    {0x55000165, 0x55000164}, {0x55000167, 0x55000166}, {0x55000169, 0x55000168}, {0x5500016b, 0x5500016a},
+};
+constexpr int kExtendedBitMessages[32][2] = {
+    {0x5500016c, 0x5500016d}, {0x5500016f, 0x5500016e}, {0x55000171, 0x55000170}, {0x55000173, 0x55000172},
+    {0x55000175, 0x55000174}, {0x55000177, 0x55000176}, {0x55000179, 0x55000178}, {0x5500017b, 0x5500017a},
+    {0x5500017d, 0x5500017c}, {0x5500017f, 0x5500017e}, {0x55000181, 0x55000180}, {0x55000183, 0x55000182},
+    {0x55000274, 0x55000273}, {0x55000276, 0x55000275}, {0x55000278, 0x55000277}, {0x5500027a, 0x55000279},
+    {0x5500027c, 0x5500027b}, {0x5500027e, 0x5500027d}, {0x55000280, 0x5500027f}, {0, 0},
+    {0, 0},                   {0, 0},                   {0x550004e7, 0x550004e6}, {0, 0},
+    {0x55000588, 0x55000587}, {0x550005a6, 0x550005a7}, {0, 0},                   {0, 0},
+    {0, 0},                   {0, 0},                   {0, 0},                   {0, 0},
+};
+
+// addBitmapAuditParams reads its table through a non-const pointer.
+int (*messages(const int (&table)[32][2]))[2] { return const_cast<int (*)[2]>(table); }
+
+using Target = LibraryAccessScope::Target;
+
+}  // namespace
+
+Step Request::changeProperties() {
+  if (Step step = callsOutside("change library properties"); step != Step::Next) return step;
+  properties_ = std::make_unique<PropertyRun>();
+  PropertyRun& run = *properties_;
+  run.library.setLibraryId(state_.libraryId());
+  run.placeholder = text(kMsgPlaceholder).substr(0, 127);
+  run.autoRefresh = EvExternal(0).isAutoRefreshSet() != 0;
+  if (propertyScope() == Went::Over) return Step::Answered;
+  Went went = commonProperties();
+  if (went == Went::On) {
+    switch (state_.word(kLibraryType)) {
+      case 9: went = typeNineProperties(); break;
+      case 1:
+      case 2:
+      case 4:
+      case 5: went = tapeProperties(); break;
+      case 3: went = magneticProperties(); break;
+      default: break;
+    }
+  }
+  if (went == Went::Over) return Step::Answered;
+  return closingAudit();
+}
+
+Went Request::propertyScope() {
+  std::vector<std::pair<Target, int>> targets = {{Target::Library, state_.libraryId()}};
+  if (libraryTypeIn({1, 2, 4, 5}) && state_.given(kSpareGroup)) targets.push_back({Target::SpareGroup, state_.word(kSpareGroup)});
+  if (libraryTypeIn({3})) {
+    if (state_.given(kMountPath)) targets.push_back({Target::MountPath, state_.word(kMountPath)});
+    if (state_.given(kMediaId) && state_.given(kMediaDescription))
+      targets.push_back({Target::Media, state_.word(kMediaId)});
+    if (state_.given(kDeviceName) && (state_.word(kDeviceRename) == 1 || state_.given(kDeviceEnabled)))
+      targets.push_back({Target::Device, state_.word(kDeviceName)});
+  }
+  for (const auto& [kind, id] : targets)
+    if (admitProperty(kind, id) != Step::Next) return Went::Over;
+  return Went::On;
+}
+
+Went Request::commonProperties() {
+  PropertyRun& run = *properties_;
+  const int libraryId = state_.libraryId();
+  run.audit.operation(kAuditPropertyChange, who().user).param(kParamLibraryName, state_.libraryName);
+  if (libraryDB_.getInfo(libraryId, run.start) != 0) return failMessage(kMsgStartRowNotRead, libraryId);
+  run.oldOptionBits = static_cast<unsigned int>(run.start.LibraryAttribute);
+  run.oldExtendedBits = static_cast<unsigned int>(run.start.ExtendedAttributes);
+
+  if (state_.given(kLibraryDescription)) {
+    const std::string description(state_.value(kLibraryDescription));
+    KVMMDBLibInfo libInfo;
+    if (libInfo.setDescription(libraryId, description.c_str(), nullptr) == -1)
+      return failMessage(kMsgDescriptionNotSet, libraryId);
+    run.audit.param(kParamDescription);
+    alertLine(kMsgDescriptionChanged);
+    state_.changeAudited = true;
+  }
+
+  const unsigned int optionBits = static_cast<unsigned int>(state_.word(kOptionBits));
+  const unsigned int extendedBits = static_cast<unsigned int>(state_.word(kExtendedBits));
+  const bool needsManagement = (state_.given(kOptionBits) && (optionBits & kManagedOptionBits) != 0) ||
+                               (state_.given(kExtendedBits) && (extendedBits & kManagedExtendedBits) != 0);
+  if (needsManagement && !state_.managementRight) {
+    std::string refusal;
+    if (!mgr_.canManageLibraryMA(static_cast<unsigned long>(who().user),
+                                 static_cast<unsigned long>(static_cast<unsigned int>(state_.word(kDomain))),
+                                 static_cast<unsigned long>(static_cast<unsigned int>(libraryId)), 0, who().locale,
+                                 refusal)) {
+      responder_.log().error("User has no library management right to modify some properties of library [%d]",
+                              libraryId);
+      answer(kPropertiesCode, 0, text(kMsgAccessRefused, refusal));
+      return Went::Over;
+    }
+    state_.managementRight = true;
+  }
+
+  int current = run.library.getLibraryAttribute();
+  if (run.library.GetErrorCode() != 0) current = 0;
+  const bool reservationChange =
+      (state_.given(kOptionBits) && ((optionBits ^ static_cast<unsigned int>(current)) & kScsiReserveBit) != 0) ||
+      (state_.given(kExtendedBits) && ((extendedBits ^ run.oldExtendedBits) & kReservationExtendedBit) != 0);
+  if (reservationChange) {
+    MMDebug debug;
+    MMResourceDB resources(debug);
+    bool reserved = true;
+    if (resources.isLibraryReserved(libraryId, reserved) != 0) {
+      responder_.log().error("Could not get find out if there are any reservations for LibraryId %d", libraryId);
+      return failProperty(text(kMsgReservationsUnknown));
+    }
+    if (reserved) {
+      responder_.log().error(
+          "Could not change scsi reservation options while reservations for the library still exist for LibraryId %d",
+          libraryId);
+      return failProperty(text(kMsgReservationsExist));
+    }
+    alertLine(kMsgReservationChanged, aliasName());
+    state_.changeAudited = true;
+  }
+  return Went::On;
+}
+
+Went Request::typeNineProperties() {
+  if (Went went = aliasStep(); went != Went::On) return went;
+  return extendedBitsStep();
+}
+
+Went Request::aliasStep() {
+  if (!state_.given(kAlias)) return Went::On;
+  const std::string old = displayAlias();
+  const std::string alias(state_.textAt(kAlias, 0));
+  KVMMDBLibInfo libInfo;
+  if (libInfo.setAliasName(state_.libraryId(), alias.c_str(), nullptr) != 0) return failDataObject(libInfo);
+  alertLine(kMsgAliasChanged, old, alias);
+  properties_->audit.param(kParamAlias, alias);
+  state_.changeAudited = true;
+  return Went::On;
+}
+
+Went Request::extendedBitsStep() {
+  if (!state_.given(kExtendedBits)) return Went::On;
+  const PropertyRun& run = *properties_;
+  const unsigned int bits = static_cast<unsigned int>(state_.word(kExtendedBits));
+  if (((run.oldExtendedBits ^ bits) & kTypeNineMask) == 0) return Went::On;
+  KVMMDBLibInfo libInfo;
+  if (libInfo.setLibExtendedAttributeByMask(state_.libraryId(), static_cast<int>(bits), kTypeNineMask, nullptr) != 0)
+    return failMessage(kMsgExtendedBitsNotSet, state_.libraryId());
+  if ((run.oldExtendedBits ^ bits) != kReservationExtendedBit) {
+    alertLine(kMsgExtendedBitsChanged, aliasName());
+    state_.changeAudited = true;
+  }
+  return Went::On;
+}
+
+Went Request::tapeProperties() {
+  PropertyRun& run = *properties_;
+  const int libraryId = state_.libraryId();
+  if (libraryDB_.getInfo(libraryId, run.tape) != 0) {
+    const int code = libraryDB_.getErrorCode();
+    char reason[kTextSize];
+    libraryDB_.getErrorStringForCode(code, reason, sizeof reason, 0);
+    responder_.log().error("Could not get library properties for lib[%d] due to error[%d, %s]", libraryId, code,
+                            reason);
+    return failProperty(reason);
+  }
+
+  if (state_.given(kEnabledState)) {
+    const bool online = state_.word(kEnabledState) != 0;
+    int message = 0;
+    if (online && run.start.LibraryEnabled == 0) message = kParamEnabled;
+    if (!online && run.start.LibraryEnabled >= 1) message = kParamDisabled;
+    if ((online ? run.library.enableLibrary() : run.library.disableLibrary()) == -1) return failObject(run.library);
+    refreshNotice(kEntityLibrary);
+    alert_.setCondition(kConditionSwitched);
+    state_.alertComment += std::string("Library switched ") + (online ? "online" : "offline") + ".\n";
+    if (message != 0) run.audit.param(message);
+    state_.changeAudited = true;
+  }
+
+  if (Went went = aliasStep(); went != Went::On) return went;
+
+  if (state_.given(kSpareGroup)) {
+    const std::string old = run.library.getDefaultSpareGrpName();
+    if (run.library.changeDefaultSpareGroup(state_.word(kSpareGroup)) == -1) return failObject(run.library);
+    const std::string now = run.library.getDefaultSpareGrpName();
+    if (now != old) {
+      alertLine(kMsgSpareGroupChanged, old, now);
+      run.audit.param(kParamSpareGroup, old, now);
+      state_.changeAudited = true;
+    }
+  }
+
+  if (Went went = tapeConfiguration(); went != Went::On) return went;
+  if (Went went = tapeOptions(); went != Went::On) return went;
+  return labelling();
+}
+
+Went Request::labelling() {
+  const int libraryId = state_.libraryId();
+  if (state_.given(kBarcodePattern)) {
+    barcodePatternItem item;
+    const std::string_view bytes = state_.value(kBarcodePattern);
+    std::memcpy(&item, bytes.data(), std::min(bytes.size(), sizeof item));
+    std::string error;
+    bool done = false;
+    unsigned long message = kMsgLabellingNotAdded;
+    if (item.patternId == 0) {
+      done = mgr_.createStdAlnLabelling(libraryId, item, error);
+    } else if (item.isSelected == 0) {
+      message = kMsgLabellingNotRemoved;
+      done = mgr_.removeBarCodePatternAndConditions(item.patternId, error, libraryId);
+    } else if (item.isSelected == 1) {
+      message = kMsgLabellingNotChanged;
+      done = mgr_.updateBarCodePatternAndConditions(item, error);
+    } else {
+      error = "Unsupported action";
+    }
+    if (!done) {
+      const std::string name(item.name, strnlen(item.name, sizeof item.name));
+      return failProperty(text(message, name, error));
+    }
+  }
+  if (state_.given(kPnpMinDiskSize)) {
+    KVMMDBLibInfo libInfo;
+    if (libInfo.setPNPMinDiskSize(libraryId, state_.word(kPnpMinDiskSize), nullptr) != 0)
+      return failDataObject(libInfo);
+  }
+  return Went::On;
+}
+
+Step Request::closingAudit() {
+  PropertyRun& run = *properties_;
+  const int libraryId = state_.libraryId();
+  MMLibrary_t row;
+  if (libraryDB_.getInfo(libraryId, row) != 0) {
+    responder_.log().debug(
+        "Failed to lookup library information for libraryID [%d]. Skipping GUI Audit trail logging for library "
+        "attributes",
+        libraryId);
+  } else {
+    const unsigned int options = static_cast<unsigned int>(row.LibraryAttribute);
+    const unsigned int extended = static_cast<unsigned int>(row.ExtendedAttributes);
+    if (state_.given(kOptionBits) && options != run.oldOptionBits)
+      EvMediaMgr::addBitmapAuditParams(run.audit.record(), messages(kOptionBitMessages), run.oldOptionBits, options,
+                                       0xffffffffu);
+    if (state_.given(kExtendedBits) && extended != run.oldExtendedBits)
+      EvMediaMgr::addBitmapAuditParams(run.audit.record(), messages(kExtendedBitMessages), run.oldExtendedBits,
+                                       extended, 0xffffffffu);
+  }
+  if (run.mountPathEntity) {
+    run.audit.entity(static_cast<KvEntities::EntityType>(kEntityMountPath), state_.word(kMountPath));
+  } else {
+    run.audit.entity(static_cast<KvEntities::EntityType>(kEntityLibrary), libraryId);
+  }
+  if (run.audit.params() > 1) {
+    state_.changeAudited = true;
+    run.audit.write();
+  }
+  if (!run.failed) return Step::Next;
+  result_ = 1;
+  return Step::Answered;
+}
+
+Went Request::failProperty(const std::string& text) {
+  properties_->failed = true;
+  answer(kPropertiesCode, 0, text);
+  return Went::Failed;
+}
+
+Went Request::failObject(const KVMMbase& object, bool logged) {
+  return failProperty(responder_.failureText(object, logged));
+}
+
+Went Request::failDataObject(const MMS2BaseError& object) { return failProperty(responder_.failureText(object)); }
+
+std::string Request::aliasName() {
+  const char* alias = properties_->library.getLibAliasName(nullptr);
+  return alias != nullptr ? alias : "";
+}
+
+std::string Request::displayAlias() {
+  const std::string alias = aliasName();
+  return alias.empty() ? properties_->placeholder : alias;
+}
+
+void Request::refreshNotice(int entityType) {
+  if (!properties_->autoRefresh) return;
+  EvExternal external(0);
+  std::vector<int> mediaAgents;
+  external.getMAsforLibrary(state_.libraryId(), mediaAgents);
+  external.sendAutoRefreshUpdateGUM(state_.libraryId(), static_cast<KvEntities::EntityType>(entityType),
+                                    info_->browserSessionId, &mediaAgents);
+}
+
+void Request::mountPathHeader() {
+  PropertyRun& run = *properties_;
+  if (run.mountPathHeader) return;
+  std::string name;
+  EvExternal(0).getMountPathName(state_.word(kMountPath), name);
+  run.audit.param(kParamMountPathHeader, name);
+  run.mountPathHeader = true;
+}
+
+}  // namespace mm::librarycontrol
