@@ -1160,6 +1160,46 @@ class EvMediaMgr : public EvReturnData {
   bool lookupIndexCacheProfiles(MessageInfo* info, unsigned long input);
   bool lookupCatalogServers(MessageInfo* info, unsigned long input);
   bool lookupFileSystemShare(MessageInfo* info, unsigned long input);
+  // EvMediaMgr_MediaAgentSettings.cpp (and _set.cpp, _moves.cpp,
+  // _cloudPower.cpp, _fsAgent.cpp, _wakeup.cpp): the settings of one media
+  // agent in XML, its NFS cache, the power management settings of a media
+  // agent that is a cloud virtual machine, the file-system agent of a
+  // media agent's client and the wake-up of the entity extraction service
+  // (both reached by the host through adapters reading parameter words).
+  // Every change asks the manage right on the media agent first; ids that
+  // do not fit 32 bits are refused, never cut; outside calls run with no
+  // write transaction open.
+  //
+  // 0x1e5e4d0f: TEXT (an App::GetNFSCacheInformationReq) becomes an
+  // App::GetNFSCacheInformationResp: status 0 with the cache (none for a
+  // media agent without one), or -1 with a text.  Returns 0.
+  long onMsgGetNFSCacheInfo(MessageInfo* info, std::string& text);
+  // 0x1e38c282: stores the NFS cache settings of an
+  // App::UpdateNFSCacheInformationReq in one transaction, committed at once
+  // when the directory did not change, else only once the work queue took
+  // the new directory (token 25).  TEXT becomes an
+  // App::UpdateNFSCacheInformationResp (0, or -1 with a text).  Returns 0.
+  long onMsgSetNFSCacheInfo(MessageInfo* info, std::string& text);
+  // 0x1e2fe3c8: applies an App::SetMediaAgentPropertiesReq: the settings
+  // that differ from the stored ones in one transaction, then, after its
+  // commit, the index cache and logs cache moves (catalog migration jobs,
+  // their ids in response field 3), then one audit record of the changes.
+  // TEXT becomes an App::SetMediaAgentPropertiesResp (never empty).
+  // Returns 0.
+  long onMsgSetMediaAgentInfoXML(MessageInfo* info, std::string& text);
+  // The power management settings of a cloud virtual machine (host call):
+  // TEXT, an EVGui::SetCloudVMManagementInfoReq, becomes an
+  // EVGui::GenericResp (no field on success).  The MMPowerMgmtHost row and
+  // the media agent's bit 0x8000 change in one transaction; the power status
+  // refresh and the registry key request follow its commit.  True only when
+  // the settings were stored and the answer serialized.
+  bool onMsgSetCloudVMManagementInfoReq(MessageInfo* info, std::string& text);
+  // Wakes the entity extraction service of the content analyzer client
+  // CONTENTANALYZERCLIENTID (one wake-up message through CKvNetwork, every
+  // step timed out at 180): 0 when woken, the reply's status when it is
+  // not 0, -1 when the client's host name, the attach, send or receive
+  // failed or the reply was of another type.
+  int doEEWakeup(int contentAnalyzerClientId);
 
   // EvMediaMgr_MediaAgentViews.cpp (and _lists.cpp, _mediaAgents.cpp,
   // _cloudPower.cpp): media agents in XML: one media agent, lists of media

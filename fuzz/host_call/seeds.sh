@@ -179,6 +179,11 @@ configuration_set 1 0 onMsgSetPipelineConfiguration 4100=x:02000000010000000d000
 configuration_set_before_application 1 0 onMsgSetPipelineConfiguration 2052=x: 4165=i:3
 push_firewall 1 0 pushFwConfig 1
 push_firewall_refused 3 0 pushFwConfig 2
+fs_agent_create 1 0 createFSAgentOnMA 1 0 3
+fs_agent_wide_id 1 0 createFSAgentOnMA 1 1 0
+fs_agent_refused 3 0 createFSAgentOnMA 1 0 0
+ee_wakeup 1 0 doEEWakeup 1
+ee_wakeup_refused 3 0 doEEWakeup 2
 hmpolicy_create_new_destination 1 0 onMsgTmPolicyControl 8462=is:0:Nightly 8464=x:00000000020000004f666673697465207661756c7400 8465=x:000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000ffffffff00000000000000006e696768746c792072756c6500 8463=x:0100000011000000546170654c69623100 4001=i:1
 hmpolicy_refused 3 0 onMsgTmPolicyControl 8462=is:1:Nightly 4001=i:2
 hmpolicy_copy_before_policy 1 0 onMsgTmPolicyControl 8468=x:0100000002000000 8462=is:1:Nightly 4001=i:2

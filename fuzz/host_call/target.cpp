@@ -163,6 +163,8 @@ const Handler kHandlers[] = {
     {"EvMediaMgr::onMsgGetCatalogServers", Form::Lookup},
     {"EvMediaMgr::onMsgGetIndexCacheProperties", Form::Lookup},
     {"EvMediaMgr::onMsgIndexCacheControl", Form::Elements},
+    {"EvMediaMgr::createFSAgentOnMA", Form::Lookup},
+    {"EvMediaMgr::doEEWakeup", Form::Lookup},
 };
 
 constexpr int kUsers = 5;

@@ -75,3 +75,61 @@ int ApplicationId::removeApplicationId(void* context) {
   error_.clear();
   return mm::db::kOk;
 }
+
+void ApplicationId::setAppIdInfo(const AppIdInfo& info) {
+  byIdentity_ = true;
+  clientId_ = static_cast<int>(info.Big5);
+  appType_ = static_cast<int>(info.Big6);
+  instance_ = static_cast<int>(info.Big7);
+  subclient_ = kDefaultSubclientNumber;
+  backupSetName_ = info.Text2;
+  subclientName_ = info.Text3;
+}
+
+int ApplicationId::createApplicationId(DBtran* given) {
+  TranWrapper tran(given, "ApplicationId::createApplicationId");
+  if (const int code = tran.ensureTran(error_); code != mm::db::kOk) return code;
+  const auto existing =
+      mm::db::execSql(mm::db::DbFile::Main,
+                      "SELECT a.id FROM APP_Application a JOIN APP_BackupSetName b ON b.id = a.backupSet"
+                      " WHERE a.clientId = ?1 AND a.appTypeId = ?2 AND a.instance = ?3 AND b.name = ?4 LIMIT 1",
+                      {int64_t{clientId_}, int64_t{appType_}, int64_t{instance_}, backupSetName_});
+  if (existing.code == mm::db::kOk) {
+    error_ = "the client already has this application";
+    return kErrExists;
+  }
+  if (!existing.ok()) {
+    error_ = existing.error;
+    return existing.code;
+  }
+  // Of two backup set rows of one name, the lowest id (an explicit order).
+  auto set = mm::db::execSql(mm::db::DbFile::Main,
+                             "SELECT id FROM APP_BackupSetName WHERE name = ?1 ORDER BY id LIMIT 1", {backupSetName_});
+  if (set.code == mm::db::kNoData) {
+    set = mm::db::execSql(mm::db::DbFile::Main, "INSERT INTO APP_BackupSetName (name) VALUES (?1)", {backupSetName_});
+    if (!set.ok()) {
+      error_ = set.error;
+      return set.code;
+    }
+    backupSet_ = static_cast<int>(set.lastInsertId);
+  } else if (set.code != mm::db::kOk) {
+    error_ = set.error;
+    return set.code;
+  } else {
+    backupSet_ = static_cast<int>(mm::db::asInt(set.rows[0][0]));
+  }
+  const auto made = mm::db::execSql(
+      mm::db::DbFile::Main,
+      "INSERT INTO APP_Application (clientId, appTypeId, instance, backupSet, appNumber, subclientName)"
+      " VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+      {int64_t{clientId_}, int64_t{appType_}, int64_t{instance_}, int64_t{backupSet_}, int64_t{subclient_},
+       subclientName_});
+  if (!made.ok()) {
+    error_ = made.error;
+    return made.code;
+  }
+  appId_ = static_cast<int>(made.lastInsertId);
+  if (const int code = tran.commitIfOwnTran(error_); code != mm::db::kOk) return code;
+  error_.clear();
+  return mm::db::kOk;
+}

@@ -13,6 +13,10 @@
 
 #include <string>
 
+#include "platform/clients/AppIdInfo.h"
+
+class DBtran;
+
 class ApplicationId {
  public:
   ApplicationId(int domainId, int subclientId);
@@ -42,9 +46,26 @@ class ApplicationId {
   // code on a database error.  CONTEXT may be null.
   int removeApplicationId(void* context);
 
+  // The application that createApplicationId makes: INFO's client (Big5),
+  // agent type (Big6), instance (Big7), backup set name (Text2) and
+  // sub-client name (Text3); the other members are not read (Big4, the
+  // domain, names this database's one domain).
+  void setAppIdInfo(const AppIdInfo& info);
+  // Makes the application setAppIdInfo describes: its backup set's name row
+  // (APP_BackupSetName, found by name or added) and its APP_Application row
+  // (sub-client number 1), both or neither; the new id is kept (getAppId).
+  // 0; kErrExists when the client already has an application of that type,
+  // instance and backup set; another code on a database error.  Runs on
+  // TRAN (the thread's open transaction) when there is one.
+  static constexpr int kErrExists = 17;
+  int createApplicationId(DBtran* tran);
+
   const char* getErrorString() const { return error_.c_str(); }
 
  private:
+  // The sub-client number of an application made by createApplicationId.
+  static constexpr int kDefaultSubclientNumber = 1;
+
   int appId_ = 0;  // the row's id once found (or given)
   bool byIdentity_;
   int clientId_ = 0;
@@ -52,5 +73,7 @@ class ApplicationId {
   int instance_ = 0;
   int backupSet_ = 0;
   int subclient_ = 0;
+  std::string backupSetName_;
+  std::string subclientName_;
   std::string error_;
 };

@@ -8,8 +8,21 @@
 #include "platform/effects/Effects.h"
 
 namespace {
+
 const char kOperation[] = "performCloudVMOperations";
+const char kRegistryOperation[] = "AddOrRemoveRegistryKeyForPowerManagement";
+
+// "ID,ID,..." of the COUNT ids at IDS.
+std::string idList(int count, const int* ids) {
+  std::string list;
+  for (int i = 0; i < count && ids != nullptr; ++i) {
+    if (!list.empty()) list += ',';
+    list += std::to_string(ids[i]);
+  }
+  return list;
 }
+
+}  // namespace
 
 int KVMMCloudVMInfo::performCloudVMOperations(const CloudVMPowerManagementParams& params, int& status) {
   const mm::effects::Answer answer = mm::effects::request(
@@ -30,5 +43,21 @@ int KVMMCloudVMInfo::performCloudVMOperations(const CloudVMPowerManagementParams
   if (read == 2 && consumed > 0) text = answer.output.substr(static_cast<size_t>(consumed));
   if (text.empty() && errorCode != 0) text = std::string(kOperation) + " failed with code " + std::to_string(errorCode);
   setLastError(errorCode, text);
+  return answer.code;
+}
+
+int KVMMCloudVMInfo::AddOrRemoveRegistryKeyForPowerManagement(const MMPowerManagementRegReq& request) {
+  const std::string added = idList(request.numHostsToAdd, request.hostIdsToAdd);
+  const std::string removed = idList(request.numHostsToRemove, request.hostIdsToRemove);
+  const std::string target = added.empty() ? removed : removed.empty() ? added : added + "," + removed;
+  const mm::effects::Answer answer =
+      mm::effects::request(mm::effects::Origin{mm::effects::Family::RegistryPush, kRegistryOperation, target, ""},
+                           {"add=" + added, "remove=" + removed});
+  if (!answer.reached()) {
+    setLastError(-1, std::string(kRegistryOperation) + ": " +
+                         (answer.detail.empty() ? mm::effects::kNotReachable : answer.detail));
+    return -1;
+  }
+  setLastError(answer.code, answer.code == 0 ? "" : answer.output);
   return answer.code;
 }

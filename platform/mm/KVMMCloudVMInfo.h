@@ -28,6 +28,14 @@ class KVMMCloudVMInfo : public KVMMbase {
   // nothing answered.
   int performCloudVMOperations(const CloudVMPowerManagementParams& params, int& status);
 
+  // Asks that the power management registry key be added on the hosts of
+  // REQUEST's add list and removed on those of its remove list (one call,
+  // target the hosts in that order, arguments "add=ID,..." and
+  // "remove=ID,...").  Returns the answer's code (0 done); -1 with
+  // "not reachable" (or the refusal) kept when nothing answered.
+  // REQUIRES: each count is 0 or its array holds that many ids.
+  int AddOrRemoveRegistryKeyForPowerManagement(const MMPowerManagementRegReq& request);
+
   int kind() const { return m_kind; }
   int hostId() const { return m_hostId; }
 

@@ -1,0 +1,72 @@
+// What the files of the media agent settings area share: the exported
+// file-system agent functions, the reading of a request and the failure
+// form of the App generic response, and the index directory moves that the
+// settings request runs after its commit.
+//
+// Thread-safety: every function runs on the request's thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/RequestAudit.h"
+#include "gui_server/RequestResponder.h"
+#include "platform/msg/MessageClasses.h"
+
+// Makes sure the media agent's client CLIENTID has a file-system agent: 1
+// when it has one afterwards (it had one, or one was made and committed),
+// 0 when its operating system allows none or the creation failed.  A made
+// agent is then deconfigured (DeconfigureAgent, DECONFIGUREVALUE passed
+// as it is); a failed deconfiguration still answers 1.
+int createFSAgentOnMA(uint64_t clientId, int deconfigureValue);
+// Enters the agent type APPTYPE for CLIENTID on TRAN (a DBtran): 0;
+// 0x230006f7 when the client already has an agent of the type; 0x23000672
+// when the type's entry could not be written.
+int insertAppTypeIntoAPPWEXNameTable(uint64_t clientId, uint64_t appType, void* tran);
+
+namespace mm::mediaagentsettings {
+
+// The texts of a message framework that does not start and of a request
+// that does not read.
+inline constexpr unsigned long kMsgFrameworkNotStarted = 0x23000451;
+inline constexpr unsigned long kMsgRequestNotRead = 0x23000452;
+// The text of a failed index directory move.
+inline constexpr unsigned long kMsgMoveFailed = 0x2300023f;
+
+// Starts the message framework and reads REQUEST from TEXT: 0, or the text
+// id of the failure (logged; UNREADABLE is the line of the reader's code).
+unsigned long readRequest(mm::request::Responder& responder, VLMessageBase& request, const std::string& text,
+                          const char* unreadable);
+
+// STATUS (an App::GenericResp) becomes the failure -1 with the text of ID
+// (with ARGS) in the request's locale.
+template <class... A>
+void failWith(App::GenericResp& status, mm::request::Responder& responder, unsigned long id, const A&... args) {
+  status.setInt(1, -1);
+  status.setText(2, EvMediaMgr::MyLocalText(responder.text(id, args...)));
+}
+
+// The media agent whose index directories move, and what the moves add to
+// the request's answer and audit record.
+struct MoveTarget {
+  int mediaAgentId = 0;
+  std::string name;             // the media agent's name, as the request gives it
+  std::vector<int64_t>* jobIds;  // the answer's job ids, in the order the jobs were made
+  mm::request::AuditRecord* audit;
+};
+
+// The index cache move to WANTED: nothing when WANTED is the current
+// location (compared exactly), else the running jobs stopped and a catalog
+// migration job made (its id added, the move audited).  False, logged,
+// when the move failed.  REQUIRES: no transaction open.
+bool moveIndexCache(mm::request::Responder& responder, const MoveTarget& target, const std::string& wanted);
+// The index logs cache change to WANTEDENABLED at WANTEDPATH: the
+// operation its table chooses, or nothing; the job's id and an audit
+// parameter only when the location changes.  False, logged, when the move
+// failed.  REQUIRES: no transaction open.
+bool changeLogsCache(mm::request::Responder& responder, const MoveTarget& target, bool wantedEnabled,
+                     const std::string& wantedPath);
+
+}  // namespace mm::mediaagentsettings
