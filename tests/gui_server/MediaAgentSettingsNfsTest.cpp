@@ -9,6 +9,7 @@
 #include "MediaAgentSettingsFixture.h"
 #include "gui_server/RequestTexts.h"
 #include "platform/mm/KVMMDBbase.h"
+#include "support/ScopedBody.h"
 
 namespace {
 
@@ -148,6 +149,20 @@ TEST_F(MediaAgentSettingsNfs, ChangeTable) {
     EXPECT_EQ(queued, c.queued);
     EXPECT_EQ(mm::db::openTranCount(), 0u);
   }
+}
+
+TEST_F(MediaAgentSettingsNfs, NoRowFromTheProcedureIsAFailure) {
+  // A procedure that stores the settings but answers no row: the change is
+  // not reported stored, and nothing of it is kept.
+  cache(1, 0);
+  mm::test::ScopedBody noRow("MMSetNFSCacheInfo",
+                             "UPDATE MMNFSCache SET IsEnabled = ?2, CacheDirectory = ?3, PruneHighWaterMark = ?4, "
+                             "CacheFlags = ?5 WHERE ClientId = ?1;\n"
+                             "SELECT 0 AS o_CacheDirectoryChanged WHERE 0");
+  EXPECT_EQ(set(1, 0, "/other"), std::make_pair(-1LL, locText(0x230001e3, 0)));
+  EXPECT_EQ(stored(), "1,/nfs,90,6");
+  EXPECT_EQ(db.count("WorkQueue"), 0);
+  EXPECT_EQ(mm::db::openTranCount(), 0u);
 }
 
 }  // namespace
