@@ -33,8 +33,10 @@
 #include "platform/log/EvDebug.h"
 #include "platform/mm/KVMMDBIdxSIDBStoreInfo.h"
 #include "platform/mmdb/IDXSIDBStoreDB.h"
+#include "platform/mmdb/IDXSIDBSubStoreDB.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/mmdb/MMLibraryDB.h"
+#include "platform/mmdb/MMMiscDB.h"
 #include "platform/mmdb/MMMountPathDB.h"
 #include "platform/msg/MessageClasses.h"
 #include "platform/net/EvReturnData.h"
@@ -53,6 +55,19 @@ unsigned long localeOf(long long sequenceNumber) { return EvReturnData::returnLo
 std::string codeText(int code, long long sequenceNumber) {
   const int id = ErrorTrans::getEvEventErrorCodeID(code);
   return id == 0 ? std::string() : mm::request::locText(static_cast<unsigned long>(id), localeOf(sequenceNumber));
+}
+
+bool readStoreAndPartition(MMDebug& debug, EvDebug& log, int storeId, int partitionId, IdxSIDBStore_t& store,
+                           IdxSIDBSubStore_t& partition) {
+  if (IDXSIDBStoreDB(debug).getInfo(storeId, store) != mm::db::kOk) {
+    log.error("Failed to get information from DB for storeId [%d].", storeId);
+    return false;
+  }
+  if (IDXSIDBSubStoreDB(debug).getInfo(storeId, partitionId, store.DomionId, partition) != mm::db::kOk) {
+    log.error("Unable to obtain substore info for storeId [%d], substoreId [%d].", storeId, partitionId);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace mm::movechecks
@@ -88,15 +103,6 @@ constexpr int kDiskMountPathType = 4;
 constexpr int kEntityCopy = 18;
 constexpr int kEntityStore = 115;
 constexpr int kReconstructionJobType = 80;
-
-// The client row of ID into ROW: 0, or the read's code.
-int readClient(int id, APP_Client_t& row) {
-  APP_Client client(nullptr);
-  int code = client.setWhere("id = %d", id);
-  if (code == mm::db::kOk) code = getOneRow(&client, false, -1, 0);
-  if (code == mm::db::kOk) row = *client.getDataPtr();
-  return code;
-}
 
 }  // namespace
 
@@ -160,7 +166,7 @@ long EvMediaMgr::onMsgGetMountPathMoveMediaAgentInfo(std::string& text, long lon
           continue;
         }
         APP_Client_t client;
-        if (readClient(controller.ClientId, client) != mm::db::kOk) {
+        if (MMMiscDB(debug).getClientInfo(controller.ClientId, client) != mm::db::kOk) {
           log.error("Unable to get client information for id[%d].", controller.ClientId);
           fail(kMsgLookupFailed);
           break;
@@ -253,11 +259,11 @@ long EvMediaMgr::onMsgMountPathMovePrerequisiteChecks(std::string& text, long lo
     KVSimDb inventory;
     APP_Client_t source;
     APP_Client_t target;
-    if (readClient(*sourceId, source) != mm::db::kOk) {
+    if (MMMiscDB(debug).getClientInfo(*sourceId, source) != mm::db::kOk) {
       log.error("Unable to get client information for id[%d].", *sourceId);
       return refuseWith(kMsgLookupFailed);
     }
-    if (readClient(*targetId, target) != mm::db::kOk) {
+    if (MMMiscDB(debug).getClientInfo(*targetId, target) != mm::db::kOk) {
       log.error("Unable to get client information for id[%d].", *targetId);
       return refuseWith(kMsgLookupFailed);
     }

@@ -6,6 +6,11 @@
 
 #include <string>
 
+class EvDebug;
+class MMDebug;
+struct IdxSIDBStore_t;
+struct IdxSIDBSubStore_t;
+
 namespace mm::movechecks {
 
 // The locale of SEQUENCENUMBER (its top 16 bits).
@@ -14,6 +19,11 @@ unsigned long localeOf(long long sequenceNumber);
 // The text of the message of result CODE in the locale of SEQUENCENUMBER
 // ("" when the code has none).
 std::string codeText(int code, long long sequenceNumber);
+
+// The store STOREID and its partition PARTITIONID into STORE and PARTITION;
+// false, with the failure logged on LOG, when either cannot be read.
+bool readStoreAndPartition(MMDebug& debug, EvDebug& log, int storeId, int partitionId, IdxSIDBStore_t& store,
+                           IdxSIDBSubStore_t& partition);
 
 }  // namespace mm::movechecks
 

@@ -22,6 +22,7 @@
 #include "Db/Tbl/ArchCopySIDBStore.h"
 #include "Db/Tbl/ArchGroup.h"
 #include "Db/Tbl/ArchGroupCopy.h"
+#include "Db/Tbl/IdxSIDBStore.h"
 #include "MediaManager/KvLibraryOperation/MMMovePartition.h"
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_MoveChecks.h"
@@ -36,7 +37,6 @@
 #include "platform/mmdb/IDXAccessPathDB.h"
 #include "platform/mmdb/IDXCacheDB.h"
 #include "platform/mmdb/IDXPoolDB.h"
-#include "platform/mmdb/IDXSIDBStoreDB.h"
 #include "platform/mmdb/IDXSIDBSubStoreDB.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/mmdb/MMHostDB.h"
@@ -202,18 +202,10 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
       policyName = policy.getDataPtr()->name;
     }
 
-    IDXSIDBStoreDB stores(debug);
     IDXSIDBSubStoreDB substores(debug);
     IdxSIDBStore_t store{};
     IdxSIDBSubStore_t partition{};
-    if (stores.getInfo(storeId, store) != mm::db::kOk) {
-      log.error("Failed to get information from DB for storeId [%d].", storeId);
-      return fail(kErrDb);
-    }
-    if (substores.getInfo(storeId, partitionId, store.DomionId, partition) != mm::db::kOk) {
-      log.error("Unable to obtain substore info for storeId [%d], substoreId [%d].", storeId, partitionId);
-      return fail(kErrDb);
-    }
+    if (!mm::movechecks::readStoreAndPartition(debug, log, storeId, partitionId, store, partition)) return fail(kErrDb);
 
     MMMovePartition checks(debug, 0);
     std::vector<IdxSIDBSubStore_t> targetPartitions;

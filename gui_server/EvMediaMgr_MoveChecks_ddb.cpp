@@ -39,6 +39,7 @@
 #include "platform/mmdb/IDXSIDBSubStoreDB.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/mmdb/MMHostDB.h"
+#include "platform/mmdb/MMMiscDB.h"
 #include "platform/msg/MessageClasses.h"
 #include "platform/sys/KvCriticalSection.h"
 
@@ -145,14 +146,6 @@ void raiseInfo(long long sequenceNumber, int id, const A&... args) {
   event.InfoEvent(id, 0, 256);
 }
 
-int readClient(int id, APP_Client_t& row) {
-  APP_Client client(nullptr);
-  int code = client.setWhere("id = %d", id);
-  if (code == mm::db::kOk) code = getOneRow(&client, false, -1, 0);
-  if (code == mm::db::kOk) row = *client.getDataPtr();
-  return code;
-}
-
 // The unreadable request that ends a check through the exception exit.
 struct UnreadableRequest {};
 
@@ -233,17 +226,9 @@ long EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks(std::string& text, long long 
       const std::string targetPath = request.getText(6);
 
       IDXSIDBStoreDB stores(debug);
-      IDXSIDBSubStoreDB substores(debug);
       IdxSIDBStore_t store{};
       IdxSIDBSubStore_t partition{};
-      if (stores.getInfo(storeId, store) != mm::db::kOk) {
-        log.error("Failed to get information from DB for storeId [%d].", storeId);
-        return fail(kErrDb);
-      }
-      if (substores.getInfo(storeId, partitionId, store.DomionId, partition) != mm::db::kOk) {
-        log.error("Unable to obtain substore info for storeId [%d], substoreId [%d].", storeId, partitionId);
-        return fail(kErrDb);
-      }
+      if (!mm::movechecks::readStoreAndPartition(debug, log, storeId, partitionId, store, partition)) return fail(kErrDb);
 
       response.object(7)->setInt(1, 0);
       response.object(7)->setText(2, "");
@@ -282,8 +267,9 @@ long EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks(std::string& text, long long 
         return fail(kErrDb);
       }
 
+      MMMiscDB misc(debug);
       APP_Client_t target{};
-      if (readClient(targetId, target) != mm::db::kOk) {
+      if (misc.getClientInfo(targetId, target) != mm::db::kOk) {
         log.error("Unable to obtain client info from APP_Client table for client Id [%d].", targetId);
         return fail(kErrDb);
       }
@@ -319,11 +305,11 @@ long EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks(std::string& text, long long 
       const int pathHostId = accessPath.getDataPtr()->ClientId;
       APP_Client_t pathHost{};
       APP_Client_t source{};
-      if (readClient(pathHostId, pathHost) != mm::db::kOk) {
+      if (misc.getClientInfo(pathHostId, pathHost) != mm::db::kOk) {
         log.error("Unable to obtain client info from APP_Client table for client Id [%d].", pathHostId);
         return fail(kErrDb);
       }
-      if (readClient(sourceId, source) != mm::db::kOk) {
+      if (misc.getClientInfo(sourceId, source) != mm::db::kOk) {
         log.error("Unable to obtain client info from APP_Client table for client Id [%d].", sourceId);
         return fail(kErrDb);
       }

@@ -112,6 +112,34 @@ TEST_F(DDBMoveTest, RefusalsInOrder) {
        moveRequest(0), 66002, 0},
       {"jobs run", [](TestDb&) {}, moveRequest(0), 407, 4},
       {"unknown store", [](TestDb&) {}, moveRequest(0, 6), 0x3e0007f9, 0},
+      {"archive files per secondary file at a release-10 target",
+       [](TestDb& db) {
+         db.exec("UPDATE IdxSIDBSubStore SET MaxNumOfAFsInSecFile = 16");
+         db.exec("UPDATE APP_Client SET releaseId = 15 WHERE id = 12");
+       },
+       moveRequest(0), 407, 0},
+      {"under maintenance for a reason that refuses",
+       [](TestDb& db) {
+         db.insert("IdxSIDBStoreState", {{"SIDBStoreId", 5}, {"UnderMaintenance", 1}, {"MaintenanceReason", 3}});
+       },
+       moveRequest(0), 66017, 0},
+      {"target powered off",
+       [](TestDb& db) { db.insert("MMPowerMgmtHost", {{"HostId", 12}, {"isEnabled", 1}, {"PowerStatus", 2}}); },
+       moveRequest(0), 66502, 0},
+      {"reconstruction of the partition",
+       [](TestDb& db) {
+         db.insert("JMAdminJobInfoTable", {{"jobId", 700}, {"domionId", 2}, {"opType", 80}, {"archGrpCopyID", 8}});
+         db.insert("TM_JobOptions", {{"jobId", 700}, {"optionId", int64_t{1777365718}}, {"value", 50}});
+       },
+       moveRequest(0), 407, 1},
+      {"DDB backup job of the source",
+       [](TestDb& db) {
+         db.insert("APP_Application", {{"id", 40}, {"clientId", 11}});
+         db.insert("APP_SubClientProp", {{"componentNameId", 40}, {"attrName", std::string("DDB Backup")}});
+         db.insert("JMJobInfo", {{"jobId", 800}, {"domionId", 2}, {"state", 1}});
+         db.insert("JMAdminJobInfoTable", {{"jobId", 800}, {"domionId", 2}, {"appID", 40}});
+       },
+       moveRequest(0), 66005, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -128,6 +156,12 @@ TEST_F(DDBMoveTest, RefusalsInOrder) {
     db.exec("DELETE FROM MMSIDBSubStoreToTransferStream");
     db.exec("UPDATE APP_Platform SET install_dir = '/opt/app'");
     db.exec("UPDATE MMHost SET MMHostEnabled = 1");
+    db.exec("UPDATE IdxSIDBSubStore SET MaxNumOfAFsInSecFile = 256");
+    db.exec("UPDATE APP_Client SET releaseId = 16");
+    for (const char* table : {"IdxSIDBStoreState", "MMPowerMgmtHost", "TM_JobOptions", "APP_SubClientProp",
+                              "APP_Application", "JMJobInfo", "JMAdminJobInfoTable"}) {
+      db.exec(std::string("DELETE FROM ") + table);
+    }
   }
   EXPECT_EQ(platformCount("PlatformRequests", ""), 0);
 }
