@@ -261,6 +261,8 @@ class Request {
   Went magneticDevice();
   Went hybridCloud();
   Went aliasStep();
+  // Reads the library's row into ROW; a failure logged and answered.
+  Went readPropertyRow(MMLibrary_t& row);
   Went extendedBitsStep();
   // The closing audit; the step that ends the run.
   Step closingAudit();

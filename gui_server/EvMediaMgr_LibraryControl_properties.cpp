@@ -221,17 +221,19 @@ Went Request::extendedBitsStep() {
   return Went::On;
 }
 
+Went Request::readPropertyRow(MMLibrary_t& row) {
+  const int libraryId = state_.libraryId();
+  if (libraryDB_.getInfo(libraryId, row) == 0) return Went::On;
+  const int code = libraryDB_.getErrorCode();
+  char reason[kTextSize];
+  libraryDB_.getErrorStringForCode(code, reason, sizeof reason, 0);
+  responder_.log().error("Could not get library properties for lib[%d] due to error[%d, %s]", libraryId, code, reason);
+  return failProperty(reason);
+}
+
 Went Request::tapeProperties() {
   PropertyRun& run = *properties_;
-  const int libraryId = state_.libraryId();
-  if (libraryDB_.getInfo(libraryId, run.tape) != 0) {
-    const int code = libraryDB_.getErrorCode();
-    char reason[kTextSize];
-    libraryDB_.getErrorStringForCode(code, reason, sizeof reason, 0);
-    responder_.log().error("Could not get library properties for lib[%d] due to error[%d, %s]", libraryId, code,
-                            reason);
-    return failProperty(reason);
-  }
+  if (Went went = readPropertyRow(run.tape); went != Went::On) return went;
 
   if (state_.given(kEnabledState)) {
     const bool online = state_.word(kEnabledState) != 0;

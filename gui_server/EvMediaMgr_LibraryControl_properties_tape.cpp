@@ -312,14 +312,7 @@ Went Request::tapeOptions() {
   const int libraryId = state_.libraryId();
   if (state_.given(kOptionBits)) {
     MMLibrary_t bitsRow;
-    if (libraryDB_.getInfo(libraryId, bitsRow) != 0) {
-      const int code = libraryDB_.getErrorCode();
-      char reason[kTextSize];
-      libraryDB_.getErrorStringForCode(code, reason, sizeof reason, 0);
-      responder_.log().error("Could not get library properties for lib[%d] due to error[%d, %s]", libraryId, code,
-                              reason);
-      return failProperty(reason);
-    }
+    if (Went went = readPropertyRow(bitsRow); went != Went::On) return went;
     const unsigned int bits = static_cast<unsigned int>(state_.word(kOptionBits));
     for (const OptionBit& option : kOptionSetters) {
       const bool on = (bits & option.mask) != 0;
