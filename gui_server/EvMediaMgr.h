@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1411,6 +1412,66 @@ class EvMediaMgr : public EvReturnData {
   // "slot " and NUMBER in decimal, cut after its seventh character, in a new
   // 255-byte array that the caller releases with delete[].
   char* getSlotNameFromSlotNumber(int number);
+
+  // Control requests (_spareControl.cpp, _properties.cpp, _unidentified.cpp),
+  // called by the host by name.  Each walks its elements; each operation
+  // element runs one operation with the values before it, after the user's
+  // right on the request's library; a refusal or failure answers one
+  // operation reply of status 0 and ends the request (earlier operations
+  // stay done); the end of the walk answers status 1 with the last code.
+  // The spare group control: delete (2), identify (4), export (5, at once
+  // or scheduled as task 5775), properties (15), rename (17), move (18),
+  // nothing (19), import (40).  Administer right on the library, or media
+  // movement on a shelf library (type 8); a refusal raises alert 2001 with
+  // condition 12; a deletion or low water mark change leaves its text for
+  // the alert of condition 7 sent at the end.  Returns the last reply's
+  // result; false after a plain failure reply or no reply.
+  bool onMsgSpareMediaGroupControl(MessageInfo* info);
+  // The unidentified group control: export every medium of group 4110 to
+  // the location of 4118 (6), nothing (7), move media to group 4111 (18).
+  // Administer right on the library; no alert.
+  bool onMsgUnidentifiedGroupControl(MessageInfo* info);
+
+  // Tape catalogs (_catalogs.cpp).
+  // 0x0a00002b: TEXT (a MediaManager::MarkReCatalogMediaReq) becomes a
+  // MediaManager::MarkReCatalogMediaResp: each listed medium (field 2 0:
+  // also marked for re-cataloguing) moved into the "Catalog Media" group of
+  // its library, each medium whole or not at all; error code 1 for a text
+  // that does not read or an id that does not fit, 311 when the user may
+  // not administer a medium's library (nothing changed), else the failing
+  // step's code (the media before it changed).  Returns 0.
+  long onMsgMarkMediaToRecatalog(MessageInfo* info, std::string& text);
+  // 0x0a000029: TEXT (a MediaManager::CatalogmediaListResp) becomes a
+  // MediaManager::MediaCatalogInfoRespList: per key (field 10, ascending)
+  // the record of the media's result files that ends on the highest chunk,
+  // storage policy, copy and backup level named, its completeness flag
+  // checked against the chunk sequence.  TEXT unchanged when there is no
+  // job results folder, the request does not read or a result file cannot
+  // be read.  Returns 0.
+  long onMsgViewCatalogContents(MessageInfo* info, std::string& text);
+  // True when the ranges of CHUNKS (first chunk to last chunk) chain from 1
+  // to HIGHEST without a gap; a range leading back ends the check (false).
+  bool isChunkNumInSequence(const std::map<uint64_t, uint64_t>& chunks, uint64_t highest);
+  // TEXT (a MediaManager::IsTapeCatalogAllowedReq) becomes a
+  // MediaManager::IsTapeCatalogAllowedResp: 1 when USERID may manage the
+  // library of field 1 through the media agent of field 2 in domain VALUE,
+  // else 0 and the refusal text; empty for a text that does not read.
+  void isTapeImportAllowed(long long value, long long sequenceNumber, int userId, std::string& text);
+
+  // Media export views (_export.cpp), called by the host by name.
+  // The media that fit the criteria elements before the first row end
+  // (5771: per medium 2250, 8217, 2254, 8274, 8262, row end 1); with a
+  // schedule item of value 1 the elements after it become the parameters
+  // of admin task 5775, stored with the schedule at the row end (plain
+  // success reply).  Needs the administer right on the library of 2049 for
+  // the schedule.  Failures: plain reply 0x23000319 and alert 1001 with
+  // condition 1007; no match or a failed search: plain failure replies.
+  // True when it listed or scheduled.
+  bool onMsgGetMediaList(MessageInfo* info);
+  // The media that the export jobs of the job id text at byte 272 after the
+  // words left (8254, with 4151): per job all records but its last.  True
+  // when it listed media.
+  bool onMsgGetMediaListForExportJob(MessageInfo* info);
 
   // EvMediaMgr_MediaLists.cpp (and _builder.cpp, _properties.cpp,
   // _queries.cpp, _contents.cpp): the media of a drive, library or media

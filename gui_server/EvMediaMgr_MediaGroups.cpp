@@ -1,10 +1,15 @@
 // The media groups area: the groups of a tape library and their media as
 // binary get replies (the lookups, EvMediaMgr_MediaGroups_lookups.cpp), the
 // children of a library and the storage policies that use it
-// (_library.cpp).  All are called by the host by name.
+// (_library.cpp), the spare and unidentified group control requests
+// (_spareControl.cpp, _properties.cpp, _unidentified.cpp), tape catalogs
+// (_catalogs.cpp, two by request type code) and the media export views
+// (_export.cpp).  The others are called by the host by name.
 //
 // Rights: the get handlers and views only read; no right is asked (the
-// storage policy list shows only a library the user may see).
+// storage policy list shows only a library the user may see).  The control
+// requests (_spareControl.cpp, _unidentified.cpp), the re-catalog mark
+// (_catalogs.cpp) and the scheduled export (_export.cpp) name theirs.
 //
 // The cleaning, deprecated and aged requests carry the library in their
 // second parameter word and the group in their third; the spare,
@@ -15,10 +20,23 @@
 
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/EvMediaMgr_xmldispatch_entry.h"
 #include "gui_server/RequestLookup.h"
 
 using namespace mm::mediagroups;
 using mm::request::answerLookup;
+
+namespace {
+
+// The tape import question takes its values from the request: the user and
+// the sequence number of the context, the text; its domain value is 0, the
+// local domain (the host passes none).
+long isTapeImportAllowedCall(EvMediaMgr& mgr, MessageInfo* info, std::string& text) {
+  mgr.isTapeImportAllowed(0, info->header.sequenceNumber, info->userId, text);
+  return 0;
+}
+
+}  // namespace
 
 MM_HOST_CALL_AREA(MediaGroups) {
   MM_HOST_CALL(table, onMsgGetSpareMediaGroups);
@@ -37,6 +55,16 @@ MM_HOST_CALL_AREA(MediaGroups) {
   MM_HOST_CALL(table, onMsgGetUnidentifiedProperties);
   MM_HOST_CALL(table, onMsgGetLibraryChildren);
   MM_HOST_CALL(table, onMsgGetAGCListByLibId);
+  MM_HOST_CALL(table, onMsgSpareMediaGroupControl);
+  MM_HOST_CALL(table, onMsgUnidentifiedGroupControl);
+  MM_HOST_CALL(table, onMsgGetMediaList);
+  MM_HOST_CALL(table, onMsgGetMediaListForExportJob);
+  MM_HOST_CALL_ADAPTER(table, isTapeImportAllowed, isTapeImportAllowedCall);
+}
+
+MM_XML_DISPATCH_AREA(MediaGroups) {
+  MM_XML_HANDLER(table, 0x0a00002b, onMsgMarkMediaToRecatalog);
+  MM_XML_HANDLER(table, 0x0a000029, onMsgViewCatalogContents);
 }
 
 namespace {

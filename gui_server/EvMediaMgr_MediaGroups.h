@@ -4,6 +4,10 @@
 //   EvMediaMgr_MediaGroups.cpp          registration and the thin get handlers
 //   EvMediaMgr_MediaGroups_lookups.cpp  the group lists, group properties and spare group records
 //   EvMediaMgr_MediaGroups_library.cpp  library children, storage policies of a library, slot names
+//   EvMediaMgr_MediaGroups_control.h, _spareControl.cpp, _properties.cpp  the spare group control
+//   EvMediaMgr_MediaGroups_unidentified.cpp  the unidentified group control
+//   EvMediaMgr_MediaGroups_catalogs.cpp  tape catalogs
+//   EvMediaMgr_MediaGroups_export.cpp   media lists by criteria, scheduled export, media of export jobs
 #pragma once
 
 namespace mm::mediagroups {

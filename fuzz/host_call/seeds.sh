@@ -262,6 +262,17 @@ icc_create_server 1 0 onMsgIndexCacheControl 9097=is:0:srv 9430=is:1:ma1 4001=i:
 icc_remove_share 1 0 onMsgIndexCacheControl 9097=is:20:x 9430=is:2:ma2 4001=i:161
 icc_rename 1 0 onMsgIndexCacheControl 9097=is:20:renamed 4001=i:160
 icc_unknown_element 1 0 onMsgIndexCacheControl 1234=i:1 9427=i:5
+spare_control_rename 2 0 onMsgSpareMediaGroupControl 4108=i:1 4109=i:1 4119=s:Renamed 4001=i:17
+spare_control_refused 3 0 onMsgSpareMediaGroupControl 4108=i:1 4109=i:1 4119=s:Mine 4001=i:17
+spare_control_properties 2 0 onMsgSpareMediaGroupControl 4108=i:1 4109=i:1 4116=i:2 8159=i:4 8160=i:1 4001=i:15
+spare_control_schedule 2 0 onMsgSpareMediaGroupControl 4108=i:1 4060=x:0000000001000000 4114=i:1 4001=i:5
+spare_control_unsupported 2 0 onMsgSpareMediaGroupControl 4108=i:1 4001=i:7
+unidentified_control_move 2 0 onMsgUnidentifiedGroupControl 4108=i:1 4110=i:61 4111=i:1 4001=i:18
+unidentified_control_export 2 0 onMsgUnidentifiedGroupControl 4108=i:1 4110=i:61 4118=s:Vault 4001=i:6
+export_criteria 1 0 onMsgGetMediaList 2049=l:1 2052=i:1
+export_criteria_scheduled 1 0 onMsgGetMediaList 2049=l:1 4060=x:0000000001000000 7746=i:1 2052=i:1
+export_criteria_no_row_end 1 0 onMsgGetMediaList 2049=l:1
+export_jobs 1 0 onMsgGetMediaListForExportJob 0 0
 EOF
 )
 

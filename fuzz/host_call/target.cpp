@@ -165,6 +165,10 @@ const Handler kHandlers[] = {
     {"EvMediaMgr::onMsgIndexCacheControl", Form::Elements},
     {"EvMediaMgr::createFSAgentOnMA", Form::Lookup},
     {"EvMediaMgr::doEEWakeup", Form::Lookup},
+    {"EvMediaMgr::onMsgSpareMediaGroupControl", Form::Elements},
+    {"EvMediaMgr::onMsgUnidentifiedGroupControl", Form::Elements},
+    {"EvMediaMgr::onMsgGetMediaList", Form::Elements},
+    {"EvMediaMgr::onMsgGetMediaListForExportJob", Form::Lookup},
 };
 
 constexpr int kUsers = 5;

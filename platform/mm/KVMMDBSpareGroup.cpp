@@ -45,3 +45,40 @@ int KVMMDBSpareGroup::createSpareGroup(MMSpareGroup_t& row, int& id, DBtran*) {
   setDBError(0);
   return 0;
 }
+
+int KVMMDBSpareGroup::setColumn(const char* tag, const char* column, int groupId, const mm::db::SqlValue& value) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 std::string("UPDATE MMSpareGroup SET ") + column + " = ?2 WHERE SpareGroupId = ?1",
+                                 {int64_t{groupId}, value});
+  const int code = r.code == mm::db::kNoData ? mm::db::kErrNoRowChanged : r.ok() ? 0 : r.code;
+  if (code != 0) {
+    const std::string text =
+        code == mm::db::kErrNoRowChanged ? "spare group [" + std::to_string(groupId) + "]: no such group" : r.error;
+    EvDebug("KVMMDBSpareGroup").Error(tag, "%s", text.c_str());
+    setDBError(code, text);
+    return -1;
+  }
+  setDBError(0);
+  return 0;
+}
+
+int KVMMDBSpareGroup::setSpareGroupName(int groupId, const char* name, DBtran*) {
+  const std::string text = name != nullptr ? name : "";
+  if (text.empty() || text.size() >= sizeof(MMSpareGroup_t{}.SpareGroupName)) {
+    setDBError(mm::db::kErrRefused, "spare group [" + std::to_string(groupId) + "]: a name must hold 1 to 768 bytes");
+    return -1;
+  }
+  return setColumn("KVMMDBSpareGroup::setSpareGroupName", "SpareGroupName", groupId, text);
+}
+
+int KVMMDBSpareGroup::setHighWaterMark(int groupId, int value, DBtran*) {
+  return setColumn("KVMMDBSpareGroup::setHighWaterMark", "HighWaterMark", groupId, int64_t{value});
+}
+
+int KVMMDBSpareGroup::setAttributes(int groupId, int value, DBtran*) {
+  return setColumn("KVMMDBSpareGroup::setAttributes", "Attributes", groupId, int64_t{value});
+}
+
+int KVMMDBSpareGroup::setMediaType(int groupId, int mediaTypeId, DBtran*) {
+  return setColumn("KVMMDBSpareGroup::setMediaType", "MediaTypeId", groupId, int64_t{mediaTypeId});
+}

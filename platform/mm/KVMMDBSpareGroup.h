@@ -12,6 +12,7 @@
 
 #include "Db/Tbl/MMSpareGroup.h"
 #include "platform/mm/KVMMDBbase.h"
+#include "platform/db/SqlValue.h"
 #include "platform/mm/MediaInfoForGUI.h"
 
 class DBtran;
@@ -34,4 +35,17 @@ class KVMMDBSpareGroup : public KVMMDBbase {
 
   // Frees every record of a list it filled and empties it.
   static void deleteList(std::vector<MediaInfoForGUI*>& list);
+
+  // Setters of one group's column (the name bound, never spliced; a name of
+  // 1 to 768 bytes): 0; -1 on failure, nothing written (a group without a
+  // row is kErrNoRowChanged).  The last argument is accepted as callers pass
+  // it (null): each runs on the thread's open transaction when there is
+  // one, else commits by itself.
+  int setSpareGroupName(int groupId, const char* name, DBtran*);
+  int setHighWaterMark(int groupId, int value, DBtran*);
+  int setAttributes(int groupId, int value, DBtran*);
+  int setMediaType(int groupId, int mediaTypeId, DBtran*);
+
+ private:
+  int setColumn(const char* tag, const char* column, int groupId, const mm::db::SqlValue& value);
 };

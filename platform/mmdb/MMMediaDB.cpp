@@ -152,3 +152,23 @@ int MMMediaDB::recopyJobsByMedia(int mediaId, int /*userId*/, DBtran* /*tran*/) 
   r = markFileCopies(mediaId, 0);
   return keep(tag, r.ok() ? mm::db::kOk : r.code, r.error, "", mediaWhat(mediaId));
 }
+
+int MMMediaDB::setMediaExtAttributes(int mediaId, int attribute, bool set, DBtran* /*tran*/) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "UPDATE MMMedia SET ExtendedAttributes = CASE WHEN ?3 <> 0 THEN ExtendedAttributes | ?2"
+                                 " ELSE ExtendedAttributes & ~?2 END WHERE MediaId = ?1",
+                                 {int64_t{mediaId}, int64_t{attribute}, int64_t{set ? 1 : 0}});
+  const int code = r.code == mm::db::kOk && r.changes == 0 ? mm::db::kNoData : r.code;
+  return keep("MMMediaDB::setMediaExtAttributes", code, r.error, "no such medium", mediaWhat(mediaId));
+}
+
+int MMMediaDB::moveFromSpareGrpToSpareGrp(int mediaId, int from, int to, bool, DBtran* /*tran*/) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "UPDATE MMMedia SET SpareGroupId = ?3 WHERE MediaId = ?1 AND SpareGroupId = ?2"
+                                 " AND EXISTS (SELECT 1 FROM MMSpareGroup g WHERE g.SpareGroupId = ?3"
+                                 " AND g.LibraryId = MMMedia.LibraryId)",
+                                 {int64_t{mediaId}, int64_t{from}, int64_t{to}});
+  const int code = r.code == mm::db::kOk && r.changes == 0 ? mm::db::kNoData : r.code;
+  return keep("MMMediaDB::moveFromSpareGrpToSpareGrp", code, r.error,
+              "not in that group, or the target is no group of its library", mediaWhat(mediaId));
+}

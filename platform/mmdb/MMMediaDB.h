@@ -54,6 +54,14 @@ class MMMediaDB : public MMBaseDB {
   // Sets (VALUE not 0) or clears (VALUE 0) the attribute bits ATTRIBUTE of
   // medium MEDIAID.  100 when the medium has no row.
   int setMediaAttributes(int mediaId, int attribute, int value, DBtran* tran = nullptr);
+  // Sets (SET true) or clears the extended attribute bits ATTRIBUTE of
+  // medium MEDIAID (MMMedia.ExtendedAttributes).  100 when the medium has
+  // no row.
+  int setMediaExtAttributes(int mediaId, int attribute, bool set, DBtran* tran = nullptr);
+  // Moves medium MEDIAID from spare media group FROM into group TO of the
+  // same library (the flag is accepted as callers pass it, false).  100 when
+  // the medium is not in FROM or TO is no group of its library.
+  int moveFromSpareGrpToSpareGrp(int mediaId, int from, int to, bool, DBtran* tran = nullptr);
   // The jobs on medium MEDIAID (MMMediaArchFiles) into JOBIDS (emptied
   // first; each job once, ascending) and the lowest storage policy copy of
   // their files there into COPYID (0 when none); each of those file copies

@@ -1,5 +1,5 @@
 // MMSpareGroupDB: the spare media groups (table MMSpareGroup) read into
-// MMSpareGroup_t.  Reads by name and library belong to their caller.
+// MMSpareGroup_t, by id or by name within a library.
 //
 // Results (MMBaseDB.h): 0; 100 when no group has the id; another code on a
 // database error.  ROW is untouched on failure.  Reads run on TRAN when
@@ -18,4 +18,7 @@ class MMSpareGroupDB : public MMBaseDB {
 
   // The spare group SPAREGROUPID into ROW.
   int getInfo(int spareGroupId, MMSpareGroup_t& row, DBtran* tran = nullptr);
+  // The spare group named NAME (compared without regard to case) of library
+  // LIBRARYID into ROW; of several, the lowest id.
+  int getInfo(const char* name, int libraryId, MMSpareGroup_t& row, DBtran* tran = nullptr);
 };

@@ -2,6 +2,7 @@
 #include "platform/sys/FXFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,3 +38,8 @@ int FXFile::CreateNewFile(const std::string& folder, const std::string& name, co
 }
 
 int FXFile::RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+
+bool FXFile::DoesFileExist(const std::string& path) {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}

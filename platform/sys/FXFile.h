@@ -1,4 +1,5 @@
-// FXFile: files that the library writes for a moment and removes again.
+// FXFile: files that the library writes for a moment and removes again,
+// and whether a file exists.
 //
 // Thread-safety: every function may be called from any thread.
 #pragma once
@@ -16,4 +17,6 @@ class FXFile {
                            std::string& path);
   // Removes the file PATH; 0, or the system error number.
   static int RemoveFile(const std::string& path);
+  // True when PATH names an existing regular file (a link is followed).
+  static bool DoesFileExist(const std::string& path);
 };

@@ -5,3 +5,6 @@ INSERT INTO MMSpareGroup (SpareGroupId, SpareGroupName, LibraryId, SpareGroupTyp
   (62, 'Cleaning media', 1, 32, 2, 1),
   (63, 'Catalog Media', 1, 128, 0, 0);
 UPDATE MMMedia SET SpareGroupId = 62 WHERE MediaId = 3;
+-- The job results folder of client 2, the central server's client, where
+-- tape catalog result files would lie (none in the demo).
+UPDATE APP_Client SET jobResultDir = '/var/lib/mm-demo/jobResults' WHERE id = 2;

@@ -1,0 +1,130 @@
+// The walk of the spare media group control request, shared by its files
+// (this header is theirs alone):
+//
+//   EvMediaMgr_MediaGroups_spareControl.cpp  the walk, the operations, the schedule and the end step
+//   EvMediaMgr_MediaGroups_properties.cpp    operation 15: the group's property change
+//
+// One request is one walk over the elements: each element either records a
+// value or, the operation element, runs one operation with the values seen
+// before it.  A step says whether the walk goes on, ends early (the end
+// step still answers) or the request has been answered already.
+//
+// Ownership: lives on the handler's stack.  Thread-safety: belongs to the
+// thread serving the request.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Db/Tbl/MMSpareGroup.h"
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/RequestElements.h"
+#include "gui_server/RequestResponder.h"
+#include "platform/audit/EvAlertEx.h"
+#include "platform/db/DBtran.h"
+#include "platform/jobs/EvAdminTask.h"
+#include "platform/jobs/EvScheduleMgr.h"
+#include "platform/jobs/ScheduleRecords.h"
+#include "platform/security/EvSecurityCheck.h"
+
+namespace mm::mediagroups {
+
+enum class Step { Next, EndWalk, Answered };
+
+class SpareGroupControl {
+ public:
+  SpareGroupControl(EvMediaMgr& mgr, MessageInfo* info);
+  SpareGroupControl(const SpareGroupControl&) = delete;
+  SpareGroupControl& operator=(const SpareGroupControl&) = delete;
+
+  // Walks the request and answers it; the handler's result.
+  bool run();
+
+ private:
+  Step element(unsigned int type, const mm::request::ElementView& e);
+  Step operation(unsigned int code);
+  // The rights of the user on the request's library (alert and reply on a
+  // refusal), and that each group the operation changes lies in it.
+  Step admit(unsigned int code);
+  Step refuse(const std::string& refusal);
+
+  Step rename();
+  Step remove();
+  Step move();
+  Step identify();
+  Step import();
+  Step exportMedia();
+  Step changeProperties();  // _properties.cpp
+
+  Step scheduleItem(const mm::request::ElementView& e);
+  Step startSchedule();
+  Step openExportSchedule();
+  bool scheduleOpen() const { return schedule_ != nullptr; }
+  // Ends the walk after a failure of the schedule or the export.
+  Step endFailed();
+  // Rolls back the handler's transaction when it is open and drops the
+  // schedule objects.
+  void rollBack();
+  Step submitExport();
+  bool endStep();
+
+  // The operation reply of the current code; FAILURE answers status 0.
+  Step answer(unsigned long status, const std::string& text, int extraValue = 0);
+  Step failPlatform(const KVMMbase& object);
+  Step failText(const std::string& text);
+  // A change of the database's recorded state asked while a schedule
+  // transaction is open: refused before its call.
+  Step refusedInsideSchedule(const char* what);
+  // Reads group GROUPID's row into ROW: true when read.
+  bool readGroup(int groupId, MMSpareGroup_t& row);
+
+  EvMediaMgr& mgr_;
+  MessageInfo* info_;
+  mm::request::Responder responder_;
+  const mm::request::Identity& who_;
+  EvSecurityCheck check_;
+  EvAlertEx alert_;
+
+  // What the elements carried.
+  int domainId_ = 0;
+  int libraryId_ = 0;
+  std::string libraryName_;
+  int groupId_ = 0;
+  MMSpareGroup_t group_;
+  int targetId_ = 0;
+  MMSpareGroup_t target_;
+  std::vector<int> media_;
+  std::vector<int> patterns_;
+  int mediaCount_ = 0;
+  bool lowWaterGiven_ = false;
+  int lowWater_ = 0;
+  bool highWaterGiven_ = false;
+  int highWater_ = 0;
+  bool attributesGiven_ = false;
+  int attributes_ = 0;
+  bool mediaTypeGiven_ = false;
+  int defaultMediaType_ = 0;
+  bool nameGiven_ = false;
+  std::string newName_;
+  std::string identifyMediaType_;
+  bool exportOption_ = false;
+  int libraryType_ = 0;
+  std::string taskDescription_;
+  TimeZoneItem timeZone_;
+  ScheduleViewSetItem scheduleItem_;
+
+  unsigned int code_ = 0;  // the current operation code
+  bool result_ = false;    // the last reply's result
+
+  // The schedule: on the handler's own transaction, created unstarted.
+  DBtran tran_;
+  std::unique_ptr<EvScheduleMgr> scheduleMgr_;
+  std::unique_ptr<EvAdminTask> task_;
+  EvScheduleMgr* schedule_ = nullptr;
+  bool scheduled_ = false;
+  bool committed_ = false;
+  bool failedWithoutSchedule_ = false;
+};
+
+}  // namespace mm::mediagroups

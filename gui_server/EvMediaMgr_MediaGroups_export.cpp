@@ -1,0 +1,365 @@
+// The media export views: the media that fit export criteria (or, when the
+// request carries a schedule, a scheduled media export: admin task 5775
+// with the criteria as its parameters, stored with its schedule in one
+// transaction), and the media that export jobs left.
+//
+// Rights: the search and the job list only read.  The scheduled export
+// needs the administer right on the library of 2049 (without one, on the
+// whole local domain), asked before the task is added; a refusal answers
+// the plain failure reply with the refusal text and stores nothing.
+//
+// The criteria request's failures answer the plain failure reply 0x23000319
+// and raise alert 1001 (condition 1007) with the failure's own text; the
+// schedule's transaction is rolled back, so no schedule or task row stays.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <list>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/RequestElements.h"
+#include "gui_server/RequestReplyElements.h"
+#include "gui_server/RequestResponder.h"
+#include "platform/audit/EvAlertEx.h"
+#include "platform/db/DBtran.h"
+#include "platform/jobs/EvAdminTask.h"
+#include "platform/jobs/EvScheduleMgr.h"
+#include "platform/jobs/ScheduleRecords.h"
+#include "platform/jobs/evschedAlertDescribe.h"
+#include "platform/mm/KVMMmedInfo.h"
+#include "platform/mm/mediaExport.h"
+
+namespace el = mm::request::elements;
+
+namespace {
+
+const char kCriteriaTag[] = "EvMediaMgr::onMsgGetMediaList";
+const char kJobsTag[] = "EvMediaMgr::onMsgGetMediaListForExportJob";
+
+constexpr unsigned long kCriteriaReply = 5771;
+constexpr unsigned long kJobsReply = 8254;
+
+enum Element : unsigned int {
+  kLibraryElement = 2049,
+  kStoragePolicy = 7746,
+  kCopyPair = 7747,
+  kCopyParameter = 7346,
+  kValue5773 = 5773,
+  kValue5774 = 5774,
+  kValue7343 = 7343,
+  kValue7344 = 7344,
+  kValue7704 = 7704,
+  kExportLocation = 4118,
+  kExportOption = 8351,
+  kTaskDescription = 2333,
+  kTimeZone = 2626,
+  kScheduleItem = 4060,
+  kRowEnd = 2052,
+  kMedium = 2250,
+  kUniqueId = 8217,
+  kLocation = 2254,
+  kDisplayAttributes = 8274,
+  kFurtherText = 4151,
+  kMediaLibrary = 8262,
+};
+
+constexpr long kAlertId = 1001;
+constexpr long kFailureCondition = 1007;
+constexpr long kExportTaskType = 5775;
+constexpr long kScheduleTaskKind = 4;
+constexpr size_t kScheduleItemBytes = 84;
+constexpr size_t kTaskDescriptionLimit = 1023;
+constexpr long long kLocalDomain = 2;
+
+constexpr unsigned long kMsgNotScheduled = 0x23000319;
+constexpr unsigned long kMsgNoMemory = 0x2300003d;
+constexpr unsigned long kMsgTransaction = 0x23000041;
+constexpr unsigned long kMsgScheduleItem = 0x23000048;
+constexpr unsigned long kMsgNoRowEnd = 0x2300031a;
+constexpr unsigned long kMsgSearchFailed = 0x2300031c;
+constexpr unsigned long kMsgNoMatch = 0x2300031b;
+constexpr unsigned long kMsgNoJobMedia = 0x2300031d;
+constexpr unsigned long kMsgNotAvailable = 0x230002f6;
+
+// The job id text of the export job list lies this far into the request's
+// parameter words (after the first two words, in the body).
+constexpr size_t kJobTextOffset = 272;
+constexpr size_t kJobIdDigits = 9;
+
+// The criteria request under way.
+class CriteriaRequest {
+ public:
+  CriteriaRequest(EvMediaMgr& mgr, MessageInfo* info)
+      : mgr_(mgr), info_(info), responder_(mgr, kCriteriaTag), who_(responder_.identity()) {
+    EvScheduleMgr domain(0, nullptr);
+    alert_.setDomionId(static_cast<long>(domain.getDomionId()), nullptr);
+    alert_.setWhomId(who_.user, nullptr);
+    alert_.setAlert(kAlertId);
+    criteria_.clear();
+  }
+
+  bool run() {
+    mm::request::ElementWalk walk(*info_);
+    while (walk.next()) {
+      const mm::request::ElementView e = walk.element();
+      switch (walk.type()) {
+        case kLibraryElement:
+          criteria_.library = e.word64(0);
+          if (task_) task_->addParameter(kLibraryElement, static_cast<unsigned long>(criteria_.library));
+          break;
+        case kStoragePolicy:
+          if (task_) task_->addParameter(kStoragePolicy, static_cast<unsigned int>(e.word(0)));
+          else criteria_.storagePolicies.push_back(static_cast<unsigned int>(e.word(0)));
+          break;
+        case kCopyPair:
+          if (task_) {
+            task_->addParameter(kCopyParameter, static_cast<unsigned int>(e.word(1)));
+          } else {
+            criteria_.values7747First.push_back(static_cast<unsigned int>(e.word(0)));
+            criteria_.values7747Second.push_back(static_cast<unsigned int>(e.word(1)));
+          }
+          break;
+        case kValue5773:
+        case kValue5774:
+        case kValue7343:
+        case kValue7344:
+          value(walk.type()) = e.word64(0);
+          if (task_) task_->addParameter(static_cast<int>(walk.type()), static_cast<unsigned long>(e.word64(0)));
+          break;
+        case kValue7704:
+          criteria_.value7704 = e.word64(0);
+          if (task_) task_->addParameter(kValue7704, static_cast<long long>(e.word64(0)));
+          break;
+        case kExportLocation:
+          if (task_) task_->addParameter(kExportLocation, std::string(e.text(0)).c_str());
+          break;
+        case kExportOption:
+          if (task_) task_->addParameter(kExportOption, e.word(0) == 1 ? 1 : 0);
+          break;
+        case kTaskDescription:
+          description_ = std::string(e.text(0)).substr(0, kTaskDescriptionLimit);
+          if (schedule_) {
+            schedule_->setTaskDescription(description_.c_str());
+            schedule_->SMupdate();
+          }
+          break;
+        case kTimeZone: {
+          zone_ = TimeZoneItem();
+          zone_.value1 = e.word(0);
+          zone_.value2 = e.word(1);
+          const std::string_view name = e.text(8);
+          name.copy(zone_.name, std::min(name.size(), sizeof zone_.name));
+          responder_.log().debug("TIME_ZONE_ITEM [%d], [%d], [%.*s]", zone_.value1, zone_.value2,
+                                 static_cast<int>(std::min(name.size(), sizeof zone_.name)), zone_.name);
+          break;
+        }
+        case kScheduleItem:
+          if (!scheduleItem(e)) return false;
+          break;
+        case kRowEnd:
+          return schedule_ ? commitSchedule() : listMedia();
+        default:
+          responder_.log().debug("Unknown type [%d]", static_cast<int>(walk.type()));
+          break;
+      }
+    }
+    if (walk.cutShort()) return fail(mm::request::kMsgWalkCutShort);
+    return fail(kMsgNoRowEnd);
+  }
+
+ private:
+  int64_t& value(unsigned int type) {
+    switch (type) {
+      case kValue5773: return criteria_.value5773;
+      case kValue5774: return criteria_.value5774;
+      case kValue7343: return criteria_.value7343;
+      default: return criteria_.value7344;
+    }
+  }
+
+  bool scheduleItem(const mm::request::ElementView& e) {
+    ScheduleViewSetItem item;
+    std::memcpy(&item, e.data(), std::min({e.size(), kScheduleItemBytes, sizeof item}));
+    if (e.word(1) != 1 || schedule_ != nullptr) return fail(kMsgScheduleItem);
+    manager_.reset(new (std::nothrow) EvScheduleMgr(0, &tran_));
+    task_.reset(new (std::nothrow) EvAdminTask(0, false, &tran_));
+    if (!manager_ || !task_) {
+      responder_.log().error("%s", "Memory Allocation Error");
+      return fail(kMsgNoMemory);
+    }
+    manager_->setTimeZoneData(zone_);
+    manager_->setTaskDescription(description_.c_str());
+    if (const int code = tran_.startTran(); code != 0) {
+      responder_.log().error("Could not start transaction. Export media not scheduled. Error[%s]",
+                             tran_.getErrorStr(code));
+      return fail(kMsgTransaction);
+    }
+    schedule_ = scheduleViewSetItem(info_, 0, &item, manager_.get(), alert_);
+    if (schedule_ == nullptr) return fail(kMsgScheduleItem);
+    return true;
+  }
+
+  bool commitSchedule() {
+    std::string refusal;
+    if (!mgr_.canAdminLibraryMA(static_cast<unsigned long>(who_.user), kLocalDomain,
+                                static_cast<unsigned long>(criteria_.library), 0, who_.locale, refusal)) {
+      responder_.log().error("%s", refusal.c_str());
+      rollBack();
+      responder_.answerPlain(false, refusal);
+      return false;
+    }
+    const long long taskId =
+        task_->addTask(who_.sequence, static_cast<long>(schedule_->getId()), who_.user, kExportTaskType, 0, 0);
+    if (taskId <= 0) {
+      responder_.log().error("%s", "Could not add task");
+      return fail(kMsgTransaction);
+    }
+    schedule_->setTask(kScheduleTaskKind, taskId);
+    if (commitScheduledEvent(schedule_) != 1) {
+      responder_.log().error("%s", "Could not commit schedule");
+      return fail(kMsgTransaction);
+    }
+    if (const int code = tran_.commitTran(false); code != 0) {
+      responder_.log().error("Error committing transaction[%s]. Media Export not scheduled", tran_.getErrorStr(code));
+      return fail(kMsgTransaction);
+    }
+    if (evschedAlertDescribe(schedule_, alert_) == 0 && !alert_.getMsgString().empty()) alert_.sendAlert(0, 0, 0);
+    schedule_ = nullptr;
+    manager_.reset();
+    task_.reset();
+    responder_.answerPlain(true, "");
+    return true;
+  }
+
+  bool listMedia() {
+    responder_.log().debug("%s", "start to get a list of media matching the criteria");
+    std::list<exportMediaInfoForGUI*> media;
+    mediaExport service;
+    if (service.getMediaList(&criteria_, &media) != 1) {
+      responder_.answerPlain(false, responder_.text(kMsgSearchFailed));
+      return false;
+    }
+    if (media.empty()) {
+      responder_.answerPlain(false, responder_.text(kMsgNoMatch));
+      return false;
+    }
+    mgr_.begin(kCriteriaReply, who_.sequence, &info_->connection, true);
+    addMediaRecords(mgr_, media, false, who_.locale);
+    mgr_.end(0);
+    mediaExport::freeList(media);
+    return true;
+  }
+
+  bool fail(unsigned long messageId) {
+    responder_.answerPlain(false, responder_.text(kMsgNotScheduled));
+    alert_.setCondition(kFailureCondition);
+    alert_.fmtMsgString("\n\n%s\n\n", responder_.text(messageId).c_str());
+    rollBack();
+    // The alert tells of the failure: it stands whatever was rolled back.
+    alert_.sendAlertAtOnce();
+    return false;
+  }
+
+  void rollBack() {
+    if (tran_.getState() & 0x4) {
+      if (const int code = tran_.rollbackTran(); code != 0)
+        responder_.log().error("Problems rolling back transaction. Some data may need to be cleaned up. Error[%s]",
+                               tran_.getErrorStr(code));
+    }
+    schedule_ = nullptr;
+    manager_.reset();
+    task_.reset();
+  }
+
+ public:
+  // The records of MEDIA in the order given: 2250, 8217, 2254, 8274, (4151
+  // with FURTHER), 8262, row end 1.
+  static void addMediaRecords(EvMediaMgr& reply, const std::list<exportMediaInfoForGUI*>& media, bool further,
+                              unsigned long locale) {
+    for (const exportMediaInfoForGUI* m : media) {
+      const int mediaId = static_cast<int>(m->mediaId);
+      el::addIdText(reply, kMedium, mediaId, m->barcode);
+      el::addText(reply, kUniqueId, m->uniqueId);
+      el::addTwoIdsText(reply, kLocation, 0, 0, m->location);
+      el::addInt(reply, kDisplayAttributes, static_cast<int32_t>(static_cast<uint32_t>(m->displayAttributes)));
+      if (further) el::addText(reply, kFurtherText, m->furtherText);
+      LibIdInfo library;
+      KVMMmedInfo medium(1);
+      if (medium.getLibForMedia(mediaId, library) == 0) {
+        el::addIdText(reply, kMediaLibrary, library.LibraryId, library.LibraryName);
+      } else {
+        EvDebug(kCriteriaTag).debug("Error retrieving the library Info for the Media %lu",
+                                    static_cast<unsigned long>(static_cast<uint32_t>(mediaId)));
+        el::addIdText(reply, kMediaLibrary, 0, mm::request::locText(kMsgNotAvailable, locale));
+      }
+      el::addInt(reply, kRowEnd, 1);
+    }
+  }
+
+ private:
+  EvMediaMgr& mgr_;
+  MessageInfo* info_;
+  mm::request::Responder responder_;
+  const mm::request::Identity& who_;
+  EvAlertEx alert_;
+  mediaExportArgs_t criteria_;
+  std::string description_;
+  TimeZoneItem zone_;
+  DBtran tran_;
+  std::unique_ptr<EvScheduleMgr> manager_;
+  std::unique_ptr<EvAdminTask> task_;
+  EvScheduleMgr* schedule_ = nullptr;
+};
+
+}  // namespace
+
+bool EvMediaMgr::onMsgGetMediaList(MessageInfo* info) {
+  CriteriaRequest request(*this, info);
+  return request.run();
+}
+
+bool EvMediaMgr::onMsgGetMediaListForExportJob(MessageInfo* info) {
+  mm::request::Responder responder(*this, kJobsTag);
+  const mm::request::Identity& who = responder.identity();
+  // The job id text: ids joined by commas, its last character dropped.
+  const mm::request::ElementView body(info->body, sizeof info->body);
+  std::string jobs(body.text(kJobTextOffset - 8));
+  if (!jobs.empty()) jobs.pop_back();
+  std::list<exportMediaInfoForGUI*> found;
+  std::list<exportMediaInfoForGUI*> media;
+  mediaExport service;
+  size_t start = 0;
+  while (start <= jobs.size()) {
+    const size_t comma = std::min(jobs.find(',', start), jobs.size());
+    std::string digits = jobs.substr(start, comma - start).substr(0, kJobIdDigits);
+    start = comma + 1;
+    if (digits.empty()) continue;
+    const int64_t jobId = std::strtoll(digits.c_str(), nullptr, 10);
+    if (!service.getMediaListByJobId(jobId, &found)) {
+      mediaExport::freeList(found);
+      mediaExport::freeList(media);
+      responder.answerPlain(false, responder.text(kMsgSearchFailed));
+      return false;
+    }
+    // Each job's last record is not listed.
+    if (found.size() > 1) {
+      auto last = std::prev(found.end());
+      media.splice(media.end(), found, found.begin(), last);
+    }
+    mediaExport::freeList(found);
+  }
+  if (media.empty()) {
+    responder.answerPlain(false, responder.text(kMsgNoJobMedia));
+    return false;
+  }
+  begin(kJobsReply, who.sequence, &info->connection, true);
+  CriteriaRequest::addMediaRecords(*this, media, true, who.locale);
+  end(0);
+  mediaExport::freeList(media);
+  return true;
+}

@@ -1,0 +1,184 @@
+// Operation 15 of the spare media group control request: the group's name,
+// water marks, attribute bits, default media type and barcode patterns,
+// each changed through the platform's spare group interfaces when the
+// request gives a new value, all changes in one audit record.
+//
+// A failing step ends the request with its failure reply after the changes
+// made so far are audited.  The pattern association is whole or nothing: it
+// runs in the request's schedule transaction when one is open, else in one
+// of its own.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gui_server/EvMediaMgr_MediaGroups_control.h"
+#include "gui_server/RequestAudit.h"
+#include "platform/mm/KVMMDBBarCodePatterns.h"
+#include "platform/mm/KVMMDBSpareGroup.h"
+#include "platform/mm/KVMMspareGroup.h"
+#include "platform/mmdb/MMBarCodePatternsDB.h"
+#include "platform/mmdb/MMDebug.h"
+
+namespace mm::mediagroups {
+
+namespace {
+
+constexpr int kEntityMediaGroup = 67;
+constexpr int kAuditProperties = 0x540000af;
+constexpr int kParamLibraryName = 0x550000bf;
+constexpr int kParamGroupName = 0x550000c1;
+constexpr int kParamNewName = 0x55000011;
+constexpr int kParamLowWaterMark = 0x55000184;
+constexpr int kParamHighWaterMark = 0x55000185;
+constexpr int kParamAttributes = 0x55000186;
+constexpr int kParamAddedPatterns = 0x550000b9;
+constexpr int kParamRemovedPatterns = 0x55000357;
+
+constexpr unsigned long kMsgNameChanged = 0x4200002b;
+constexpr unsigned long kMsgLowWaterMarkChanged = 0x4200002c;
+constexpr unsigned long kMsgPatternsNotAssociated = 0x23000191;
+
+// The spare group interfaces' answer for a water mark they keep as it is:
+// no failure.
+constexpr int kWaterMarkKept = 267;
+
+constexpr int kTextSize = 1024;
+
+}  // namespace
+
+Step SpareGroupControl::changeProperties() {
+  mm::request::AuditRecord audit(kEntityMediaGroup, groupId_, kAuditProperties, who_.user);
+  audit.param(kParamLibraryName, libraryName_).param(kParamGroupName, std::string(group_.SpareGroupName));
+  bool changed = false;
+  // A failure reply: the changes made so far are audited first.
+  auto fail = [&](const std::string& text) {
+    if (changed) audit.write();
+    responder_.log().error("%s", text.c_str());
+    return answer(0, text);
+  };
+  auto failData = [&](const MMS2BaseError& object) {
+    if (changed) audit.write();
+    return answer(0, responder_.failureText(object));
+  };
+
+  KVMMspareGroup group(groupId_, 1);
+  const char* currentName = group.getName();
+  std::string current = currentName != nullptr ? currentName : "Unknown";
+  KVMMDBSpareGroup groups;
+
+  if (nameGiven_ && !newName_.empty() && newName_ != current) {
+    if (groups.setSpareGroupName(groupId_, newName_.c_str(), nullptr) == -1) return failData(groups);
+    responder_.log().error("%s", mm::request::locText(kMsgNameChanged, 0, current, newName_).c_str());
+    current = newName_;
+    audit.param(kParamNewName, newName_);
+    changed = true;
+  }
+
+  if (lowWaterGiven_) {
+    const int old = group.getLowWaterMark();
+    if (lowWater_ != old) {
+      if (group.setLowWaterMark(lowWater_) == -1 && group.GetErrorCode() != kWaterMarkKept) {
+        if (changed) audit.write();
+        return failPlatform(group);
+      }
+      alert_.fmtMsgString("%s", mm::request::locText(kMsgLowWaterMarkChanged, 0, current, int64_t{old}, lowWater_).c_str());
+      audit.param(kParamLowWaterMark, int64_t{old}, static_cast<unsigned int>(lowWater_));
+      changed = true;
+    }
+  }
+
+  if (highWaterGiven_ && highWater_ != group_.HighWaterMark) {
+    if (groups.setHighWaterMark(groupId_, highWater_, nullptr) == -1 && groups.getErrorCode() != kWaterMarkKept &&
+        groups.getDBError() != kWaterMarkKept)
+      return failData(groups);
+    audit.param(kParamHighWaterMark, group_.HighWaterMark, static_cast<unsigned int>(highWater_));
+    changed = true;
+  }
+
+  if (attributesGiven_ && attributes_ != group_.Attributes) {
+    if (groups.setAttributes(groupId_, attributes_, nullptr) == -1) {
+      responder_.log().error("Failed to set the attributes for the Scratch Pool: %u", static_cast<unsigned>(groupId_));
+      return fail("Failed to set the attributes for the Scratch Pool");
+    }
+    audit.param(kParamAttributes, group_.Attributes, static_cast<unsigned int>(attributes_));
+    changed = true;
+  }
+
+  if (mediaTypeGiven_ && groups.setMediaType(groupId_, defaultMediaType_, nullptr) == -1) {
+    responder_.log().error("Failed to set the default media type for the Scratch Pool: %u",
+                           static_cast<unsigned>(groupId_));
+    return fail("Failed to set the default media type for the Scratch Pool");
+  }
+
+  MMDebug debug;
+  MMBarCodePatternsDB patternRows(debug);
+  std::vector<MMBarCodePatterns_t> currentPatterns;
+  int count = 0;
+  if (patternRows.getPatterns(groupId_, currentPatterns, count, nullptr) != 0) {
+    responder_.log().error("Failed to get the barcode patterns for scratchPool: %d", groupId_);
+    currentPatterns.clear();
+  }
+  // The name of pattern ID into NAMES, followed by one blank.
+  auto appendName = [&](int id, std::string& names) {
+    MMBarCodePatterns_t record;
+    if (patternRows.getPatternInfo(id, record, nullptr) != 0) {
+      char text[kTextSize] = {};
+      const int code = patternRows.getErrorCode() != 0 ? patternRows.getErrorCode() : patternRows.getDBError();
+      patternRows.getErrorStringForCode(code, text, sizeof text, 0);
+      responder_.log().error("Failed to get the pattern[%d] Info due to error[%d, %s]", id, code, text);
+      return false;
+    }
+    names += record.name;
+    names += ' ';
+    return true;
+  };
+  auto isCurrent = [&](int id) {
+    return std::any_of(currentPatterns.begin(), currentPatterns.end(),
+                       [id](const MMBarCodePatterns_t& p) { return p.patternId == id; });
+  };
+  std::string added;
+  for (int id : patterns_) {
+    if (isCurrent(id)) continue;
+    if (!appendName(id, added)) return fail("Failed to get pattern info for sparegroup");
+    changed = true;
+  }
+  if (changed) audit.param(kParamAddedPatterns, added);
+  if (!currentPatterns.empty()) {
+    std::string removed;
+    for (const MMBarCodePatterns_t& p : currentPatterns) {
+      if (std::find(patterns_.begin(), patterns_.end(), p.patternId) != patterns_.end()) continue;
+      if (!appendName(p.patternId, removed)) return fail("Failed to get pattern info for sparegroup");
+      changed = true;
+    }
+    if (changed) audit.param(kParamRemovedPatterns, removed);
+  }
+
+  // The association, whole or not at all: in the open schedule's
+  // transaction, else in one of its own.
+  DBtran own;
+  const bool inSchedule = (tran_.getState() & 0x4) != 0;
+  DBtran& associationTran = inSchedule ? tran_ : own;
+  int code = inSchedule ? 0 : own.startTran();
+  KVMMDBBarCodePatterns associations;
+  if (code == 0) code = associations.reassociatePatterns(patterns_, groupId_, &associationTran);
+  if (code == 0 && !inSchedule) code = own.commitTran(false);
+  if (code != 0) {
+    if (changed) audit.write();
+    responder_.log().error("%s", "Unable to add barcode Pattern");
+    if (own.getState() & 0x4) own.rollbackTran();
+    rollBack();
+    char text[kTextSize] = {};
+    associations.getLastError(text, sizeof text);
+    if (text[0] == '\0') std::snprintf(text, sizeof text, "%s", own.getErrorStr(code));
+    mgr_.getLocalizedErrorString(associations.getErrorCode(), text, sizeof text);
+    responder_.answerPlain(false, responder_.text(kMsgPatternsNotAssociated, groupId_, std::string(text)));
+    result_ = false;
+    return Step::Answered;
+  }
+  if (changed) audit.write();
+  return Step::Next;
+}
+
+}  // namespace mm::mediagroups

@@ -1,0 +1,532 @@
+// The spare media group control request: the elements name a library, a
+// group and new values; each operation element runs one operation on them
+// (delete, identify new media into the group, export media at once or as a
+// scheduled task, change the group's properties, rename, move media to
+// another group, import media), after the user's right on the library.
+//
+// Rights: the administer right on the library (canAdminLibraryMA), or for a
+// shelf library (type 8) media movement on it (canManageHaulMarkLibrary),
+// asked at each operation element; a refusal raises the condition-12 alert
+// at once and answers status 0.  Each group the operation changes, the
+// target of a move and each medium exported must lie in that library:
+// otherwise the operation is refused the same way (a right on library A
+// never changes a group of library B).
+//
+// The schedule: a schedule item of value 1 (or an export to a library
+// without a barcode reader) opens the handler's transaction with a schedule
+// manager and an admin task; the export adds its task and commits.  While
+// it is open nothing is asked of the library hardware: identify, import
+// and an immediate export are refused before their call (plain reply
+// 0x23000319, rolled back, no schedule or task row).  Changes of the other
+// operations share the transaction; audit records and alerts go with it.
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "Db/Cursor/MMS2GetNonMagLibInfo.h"
+#include "gui_server/EvMediaMgr_MediaGroups.h"
+#include "gui_server/EvMediaMgr_MediaGroups_control.h"
+#include "gui_server/RequestAudit.h"
+#include "platform/db/DbResult.h"
+#include "platform/log/EvGetLocText.h"
+#include "platform/mm/KVMMDBbase.h"
+#include "platform/mm/KVMMlibInfo.h"
+#include "platform/mm/KVMMmedInfo.h"
+#include "platform/mm/KVMMspareGroup.h"
+#include "platform/mmdb/MMDebug.h"
+#include "platform/mmdb/MMSpareGroupDB.h"
+#include "platform/msg/MessageNames.h"
+
+namespace mm::mediagroups {
+
+namespace {
+
+const char kTag[] = "EvMediaMgr::onMsgSpareMediaGroupControl";
+
+enum ControlElement : unsigned int {
+  kDomain = 4106,
+  kMediaAgent = 4107,
+  kLibraryIdElement = 4108,
+  kGroupId = 4109,
+  kTargetGroup = 4111,
+  kKept1 = 4112,
+  kKept2 = 4113,
+  kMediaId = 4114,
+  kNewLowWaterMark = 4116,
+  kMediaCount = 4117,
+  kNewName = 4119,
+  kMediaTypeElement = 2225,
+  kExportOption = 8351,
+  kPatternReference = 8487,
+  kNewHighWaterMark = 8159,
+  kNewAttributes = 8160,
+  kNewDefaultMediaType = 8179,
+  kLibraryType = 8081,
+  kTaskDescription = 2333,
+  kTimeZone = 2626,
+  kScheduleItem = 4060,
+  kRowEndElement = 2052,
+  kOperation = 4001,
+};
+
+enum Code : unsigned int {
+  kDelete = 2,
+  kIdentify = 4,
+  kExport = 5,
+  kProperties = 15,
+  kRename = 17,
+  kMove = 18,
+  kNothing = 19,
+  kImport = 40,
+};
+
+constexpr int kShelfLibrary = 8;
+constexpr int kRefusalCondition = 12;
+constexpr long kAlertId = 2001;
+constexpr long kChangeCondition = 7;
+
+constexpr int kEntityLibrary = 9;
+constexpr int kEntityMediaGroup = 67;
+constexpr int kAuditRename = 0x540000ae;
+constexpr int kAuditDelete = 0x54000072;
+constexpr int kAuditMove = 0x540000ad;
+constexpr int kParamLibraryName = 0x550000bf;
+constexpr int kParamGroupName = 0x550000c1;
+constexpr int kParamTargetName = 0x550000c2;
+constexpr int kParamNewName = 0x55000011;
+constexpr int kParamMediaCount = 0x55000188;
+
+constexpr unsigned long kMsgGroupDeleted = 0x4200002a;
+constexpr unsigned long kMsgExportNotScheduled = 0x4200002e;
+constexpr unsigned long kMsgIdentifyStarted = 0x23000029;
+constexpr unsigned long kMsgNotScheduled = 0x23000319;
+constexpr unsigned long kMsgOtherLibrary = 0x23000700;
+
+constexpr int kScheduledWord = 1;       // the schedule item's second word: schedule
+constexpr long kExportTaskType = 5775;  // admin task: media export
+constexpr long kScheduleTaskKind = 4;
+constexpr size_t kScheduleItemBytes = 84;
+constexpr size_t kTaskDescriptionLimit = 1023;
+
+constexpr unsigned long kStatusIdentifyStarted = 2;
+constexpr unsigned long kStatusImported = 4;
+
+}  // namespace
+
+SpareGroupControl::SpareGroupControl(EvMediaMgr& mgr, MessageInfo* info)
+    : mgr_(mgr), info_(info), responder_(mgr, kTag), who_(responder_.identity()), check_(who_.sequence) {
+  alert_.setAlert(kAlertId);
+  alert_.setCondition(kChangeCondition);
+  alert_.setWhomId(who_.user, nullptr);
+}
+
+bool SpareGroupControl::run() {
+  mm::request::ElementWalk walk(*info_);
+  while (walk.next()) {
+    const Step step = element(walk.type(), walk.element());
+    if (step == Step::Answered) {
+      rollBack();
+      return result_;
+    }
+    if (step == Step::EndWalk) return endStep();
+  }
+  if (walk.cutShort()) {
+    rollBack();
+    answer(0, responder_.text(mm::request::kMsgWalkCutShort));
+    return result_;
+  }
+  return endStep();
+}
+
+Step SpareGroupControl::element(unsigned int type, const mm::request::ElementView& e) {
+  switch (type) {
+    case kDomain:
+      domainId_ = e.word(0);
+      alert_.setDomionId(domainId_, nullptr);
+      return Step::Next;
+    case kMediaAgent:
+      alert_.setMediaAgentId(e.word(0), nullptr);
+      return Step::Next;
+    case kLibraryIdElement: {
+      libraryId_ = e.word(0);
+      alert_.setLibraryId(libraryId_, nullptr);
+      char name[EvMediaMgr::kLibraryNameSize];
+      libraryName_ = EvMediaMgr::getLibraryName(static_cast<unsigned int>(libraryId_), name);
+      return Step::Next;
+    }
+    case kGroupId:
+      groupId_ = e.word(0);
+      readGroup(groupId_, group_);
+      return Step::Next;
+    case kTargetGroup:
+      targetId_ = e.word(0);
+      readGroup(targetId_, target_);
+      return Step::Next;
+    case kKept1:
+    case kKept2:
+    case kRowEndElement:
+      return Step::Next;
+    case kMediaId:
+      media_.push_back(e.word(0));
+      return Step::Next;
+    case kNewLowWaterMark:
+      lowWaterGiven_ = true;
+      lowWater_ = e.word(0);
+      return Step::Next;
+    case kMediaCount:
+      mediaCount_ = e.word(0);
+      return Step::Next;
+    case kNewName:
+      nameGiven_ = true;
+      newName_ = std::string(e.text(0));
+      return Step::Next;
+    case kMediaTypeElement:
+      identifyMediaType_ = std::string(e.text(4));
+      return Step::Next;
+    case kExportOption:
+      exportOption_ = e.word(0) == 1;
+      return Step::Next;
+    case kPatternReference:
+      patterns_.push_back(e.word(0));
+      return Step::Next;
+    case kNewHighWaterMark:
+      highWaterGiven_ = true;
+      highWater_ = e.word(0);
+      return Step::Next;
+    case kNewAttributes:
+      attributesGiven_ = true;
+      attributes_ = e.word(0);
+      return Step::Next;
+    case kNewDefaultMediaType: {
+      mediaTypeGiven_ = true;
+      defaultMediaType_ = e.word(0);
+      if (defaultMediaType_ == 0) {
+        const std::string name(e.text(4));
+        defaultMediaType_ = KVMMDBbase::convertMedTypeString(name.c_str());
+      }
+      return Step::Next;
+    }
+    case kLibraryType:
+      libraryType_ = e.word(0);
+      return Step::Next;
+    case kTaskDescription:
+      taskDescription_ = std::string(e.text(0)).substr(0, kTaskDescriptionLimit);
+      return Step::Next;
+    case kTimeZone: {
+      timeZone_ = TimeZoneItem();
+      timeZone_.value1 = e.word(0);
+      timeZone_.value2 = e.word(1);
+      const std::string_view name = e.text(8);
+      name.copy(timeZone_.name, std::min(name.size(), sizeof timeZone_.name));
+      responder_.log().debug("TIME_ZONE_ITEM [%d], [%d], [%.*s]", timeZone_.value1, timeZone_.value2,
+                             static_cast<int>(std::min(name.size(), sizeof timeZone_.name)), timeZone_.name);
+      return Step::Next;
+    }
+    case kScheduleItem:
+      return scheduleItem(e);
+    case kOperation:
+      return operation(static_cast<unsigned int>(e.word(0)));
+    default:
+      responder_.log().error("Has received an unprocessed element type [%d-%s]", static_cast<int>(type),
+                             getMessageName(static_cast<int>(type)).c_str());
+      return Step::Next;
+  }
+}
+
+bool SpareGroupControl::readGroup(int groupId, MMSpareGroup_t& row) {
+  MMDebug debug;
+  MMSpareGroupDB groups(debug);
+  row = MMSpareGroup_t();
+  return groups.getInfo(groupId, row, nullptr) == mm::db::kOk;
+}
+
+Step SpareGroupControl::operation(unsigned int code) {
+  code_ = code;
+  const bool known = code == kDelete || code == kIdentify || code == kExport || code == kProperties ||
+                     code == kRename || code == kMove || code == kNothing || code == kImport;
+  if (!known) {
+    const std::string text = "Unsupported operation type [" + std::to_string(code) + "] specified.";
+    responder_.log().error("%s", text.c_str());
+    return answer(0, text);
+  }
+  if (Step step = admit(code); step != Step::Next) return step;
+  switch (code) {
+    case kDelete:
+      return remove();
+    case kIdentify:
+      return identify();
+    case kExport:
+      return exportMedia();
+    case kProperties:
+      return changeProperties();
+    case kRename:
+      return rename();
+    case kMove:
+      return move();
+    case kImport:
+      return import();
+    default:
+      return Step::Next;  // 19: nothing
+  }
+}
+
+Step SpareGroupControl::admit(unsigned int code) {
+  const unsigned long user = static_cast<unsigned long>(who_.user);
+  const unsigned long domain = static_cast<unsigned long>(static_cast<unsigned int>(domainId_));
+  const unsigned long library = static_cast<unsigned long>(static_cast<unsigned int>(libraryId_));
+  std::string refusal;
+  bool allowed = false;
+  if (libraryType_ != kShelfLibrary) {
+    allowed = mgr_.canAdminLibraryMA(user, domain, library, 0, who_.locale, refusal);
+  } else {
+    allowed = check_.canManageHaulMarkLibrary(user, domain, library);
+    if (!allowed) refusal = check_.getResponseString();
+  }
+  if (!allowed) return refuse(refusal);
+  // What the operation changes must lie in the library whose right passed.
+  auto outside = [&](int otherLibrary) {
+    return refuse(responder_.text(kMsgOtherLibrary, who_.user, otherLibrary));
+  };
+  const bool groupChange = code == kDelete || code == kProperties || code == kRename || code == kMove ||
+                           (code == kIdentify && groupId_ != 0);
+  if (groupChange && group_.SpareGroupId != 0 && group_.LibraryId != libraryId_) return outside(group_.LibraryId);
+  if (code == kMove && target_.SpareGroupId != 0 && target_.LibraryId != libraryId_) return outside(target_.LibraryId);
+  if (code == kExport)
+    for (int medium : media_) {
+      const long mediumLibrary = EvMediaMgr::getLibIDFromMediaID(static_cast<unsigned int>(medium));
+      if (mediumLibrary != libraryId_) return outside(static_cast<int>(mediumLibrary));
+    }
+  return Step::Next;
+}
+
+Step SpareGroupControl::refuse(const std::string& refusal) {
+  responder_.log().error("%s", refusal.c_str());
+  alert_.setCondition(kRefusalCondition);
+  alert_.fmtMsgString("%s", refusal.c_str());
+  alert_.sendAlertAtOnce();
+  return answer(0, refusal);
+}
+
+Step SpareGroupControl::answer(unsigned long status, const std::string& text, int extraValue) {
+  result_ = responder_.answerOperation(code_, status, text, extraValue);
+  return Step::Answered;
+}
+
+Step SpareGroupControl::failPlatform(const KVMMbase& object) { return answer(0, responder_.failureText(object)); }
+
+Step SpareGroupControl::failText(const std::string& text) { return answer(0, text); }
+
+Step SpareGroupControl::refusedInsideSchedule(const char* what) {
+  responder_.log().error("%s is refused while a schedule is being set up: it would change the library now", what);
+  rollBack();
+  responder_.answerPlain(false, responder_.text(kMsgNotScheduled));
+  result_ = false;
+  return Step::Answered;
+}
+
+Step SpareGroupControl::rename() {
+  KVMMspareGroup group(groupId_, 1);
+  if (group.renameSpareGroup(newName_.c_str()) == -1) return failPlatform(group);
+  mm::request::AuditRecord(kEntityMediaGroup, groupId_, kAuditRename, who_.user)
+      .param(kParamLibraryName, libraryName_)
+      .param(kParamGroupName, std::string(group_.SpareGroupName))
+      .param(kParamNewName, newName_)
+      .write();
+  return Step::Next;
+}
+
+Step SpareGroupControl::remove() {
+  KVMMspareGroup group(groupId_, 1);
+  const char* current = group.getName();
+  const std::string name = current != nullptr ? current : "Unknown";
+  const int groupLibrary = group.getLibID();
+  if (group.deleteSpareGroup(groupId_, false) == -1) return failPlatform(group);
+  const std::string deleted = mm::request::locText(kMsgGroupDeleted, 0, name);
+  responder_.log().error("%s", deleted.c_str());
+  alert_.fmtMsgString("%s", deleted.c_str());
+  mm::request::AuditRecord(kEntityLibrary, groupLibrary, kAuditDelete, who_.user).param(kParamGroupName, name).write();
+  return Step::Next;
+}
+
+Step SpareGroupControl::move() {
+  KVMMspareGroup group(groupId_, 1);
+  if (group.moveBetweenSpares(targetId_, mediaCount_) == -1) return failPlatform(group);
+  mm::request::AuditRecord audit(kEntityMediaGroup, groupId_, kAuditMove, who_.user);
+  audit.param(kParamLibraryName, libraryName_)
+      .param(kParamGroupName, std::string(group_.SpareGroupName))
+      .param(kParamTargetName, std::string(target_.SpareGroupName));
+  if (mediaCount_ != 0) audit.param(kParamMediaCount, static_cast<unsigned int>(mediaCount_));
+  audit.write();
+  return Step::Next;
+}
+
+Step SpareGroupControl::identify() {
+  if (scheduleOpen()) return refusedInsideSchedule("Identifying new media");
+  KVMMlibInfo library(1);
+  library.setLibraryId(libraryId_);
+  IdentifyMediaActions actions = kIdentifyNothing;
+  int count = 0;
+  if (library.identifyNewMedia(KVMMDBbase::convertMedTypeString(identifyMediaType_.c_str()), actions, groupId_,
+                               count) == -1)
+    return failPlatform(library);
+  if (actions == kIdentifyFound) {
+    result_ = false;
+    return Step::Answered;  // the identification answers by itself
+  }
+  return answer(kStatusIdentifyStarted, responder_.text(kMsgIdentifyStarted));
+}
+
+Step SpareGroupControl::import() {
+  if (scheduleOpen()) return refusedInsideSchedule("Importing media");
+  KVMMlibInfo library(1);
+  library.setLibraryId(libraryId_);
+  if (library.importMedia(nullptr, nullptr) == -1) return failPlatform(library);
+  return answer(kStatusImported, "", library.getNumFreeSlots());
+}
+
+Step SpareGroupControl::exportMedia() {
+  if (!scheduleOpen()) {
+    MMS2GetNonMagLibInfo libraryRow(nullptr);
+    libraryRow.setIsolationType(4);
+    libraryRow.setValues(libraryId_);
+    const int read = getOneRow(&libraryRow, false, -1, 0);
+    if (read != mm::db::kOk) {
+      responder_.log().debug("Error retrieving Library info for Library %u, error = %s",
+                             static_cast<unsigned int>(libraryId_), libraryRow.getErrorStr(read));
+      return endFailed();
+    }
+    if (libraryRow.getDataPtr()->o_barcodeReader == 0) {
+      if (Step step = openExportSchedule(); step != Step::Next) return step;
+    } else {
+      if (media_.empty()) return Step::Next;
+      std::vector<MediaIdInfo> records(media_.size());
+      for (size_t i = 0; i < media_.size(); ++i) records[i].MediaId = media_[i];
+      KVMMmedInfo exporter(1);
+      if (exporter.exportMediaBulk(records.data(), static_cast<int>(records.size()), nullptr, -1, true, 0,
+                                   nullptr) != 0)
+        return failPlatform(exporter);
+      return Step::Next;
+    }
+  }
+  return submitExport();
+}
+
+Step SpareGroupControl::scheduleItem(const mm::request::ElementView& e) {
+  scheduleItem_ = ScheduleViewSetItem();
+  std::memcpy(&scheduleItem_, e.data(), std::min({e.size(), kScheduleItemBytes, sizeof scheduleItem_}));
+  if (e.word(1) != kScheduledWord) return Step::EndWalk;
+  if (scheduleOpen()) {
+    responder_.log().error("%s", "A second schedule item while a schedule is open: the walk ends");
+    return Step::EndWalk;
+  }
+  if (Step step = startSchedule(); step != Step::Next) return step;
+  scheduleMgr_->setTimeZoneData(timeZone_);
+  schedule_ = scheduleViewSetItem(info_, 0, &scheduleItem_, scheduleMgr_.get(), alert_);
+  if (schedule_ == nullptr) return endFailed();
+  scheduled_ = true;
+  committed_ = false;
+  return Step::Next;
+}
+
+// The schedule manager and admin task on the handler's transaction, which
+// starts.
+Step SpareGroupControl::startSchedule() {
+  scheduleMgr_.reset(new (std::nothrow) EvScheduleMgr(0, &tran_));
+  task_.reset(new (std::nothrow) EvAdminTask(0, false, &tran_));
+  if (!scheduleMgr_ || !task_) {
+    responder_.log().error("%s", "Memory Allocation Error");
+    return endFailed();
+  }
+  if (const int code = tran_.startTran(); code != 0) {
+    responder_.log().error("Could not start transaction. Export media not scheduled. Error[%s]",
+                           tran_.getErrorStr(code));
+    return endFailed();
+  }
+  return Step::Next;
+}
+
+Step SpareGroupControl::openExportSchedule() {
+  if (Step step = startSchedule(); step != Step::Next) return step;
+  ScheduleViewSetItem record;
+  int failure = 0;
+  schedule_ = createScheduledEvent(scheduleMgr_.get(), 0, 1, 1, 1, 1, false, &record, failure);
+  if (schedule_ == nullptr) {
+    responder_.log().error("%s", mm::request::locText(kMsgExportNotScheduled, 0).c_str());
+    return endFailed();
+  }
+  scheduled_ = true;
+  committed_ = false;
+  return Step::Next;
+}
+
+Step SpareGroupControl::submitExport() {
+  for (int medium : media_) task_->addParameter(kMediaId, static_cast<unsigned int>(medium));
+  task_->addParameter(kExportOption, exportOption_ ? 1 : 0);
+  const long long taskId =
+      task_->addTask(who_.sequence, static_cast<long>(schedule_->getId()), who_.user, kExportTaskType, 0, 0);
+  if (taskId <= 0) {
+    responder_.log().error("%s", "Could not add task");
+    return Step::EndWalk;
+  }
+  schedule_->setTimeZoneData(timeZone_);
+  schedule_->setTaskDescription(taskDescription_.c_str());
+  schedule_->setTask(kScheduleTaskKind, taskId);
+  if (!commitScheduledEvent(schedule_)) {
+    responder_.log().error("%s", "Could not commit schedule");
+    return Step::EndWalk;
+  }
+  if (const int code = tran_.commitTran(false); code != 0) {
+    responder_.log().error("Error committing transaction[%s]. Media Export not scheduled", tran_.getErrorStr(code));
+    return Step::EndWalk;
+  }
+  schedule_ = nullptr;
+  scheduleMgr_.reset();
+  task_.reset();
+  committed_ = true;
+  return Step::Next;
+}
+
+Step SpareGroupControl::endFailed() {
+  failedWithoutSchedule_ = !scheduled_ || committed_;
+  return Step::EndWalk;
+}
+
+void SpareGroupControl::rollBack() {
+  if (tran_.getState() & 0x4) {
+    if (const int code = tran_.rollbackTran(); code != 0)
+      responder_.log().error("Problems rolling back transaction. Some data may need to be cleaned up. Error[%s]",
+                             tran_.getErrorStr(code));
+  }
+  schedule_ = nullptr;
+  scheduleMgr_.reset();
+  task_.reset();
+}
+
+bool SpareGroupControl::endStep() {
+  if (scheduled_ && !committed_) {
+    responder_.answerPlain(false, "Could not schedule Media Export");
+    rollBack();
+    return false;
+  }
+  rollBack();
+  // A walk that a schedule or export failure ended while no schedule was
+  // open scheduled and exported nothing: never answered as a success.
+  if (failedWithoutSchedule_) {
+    answer(0, responder_.text(kMsgNotScheduled));
+    return result_;
+  }
+  if (!alert_.getMsgString().empty()) {
+    alert_.setComment(alert_.getMsgString());
+    alert_.sendAlert(0, 0, 0);
+  }
+  answer(1, "");
+  return result_;
+}
+
+}  // namespace mm::mediagroups
+
+bool EvMediaMgr::onMsgSpareMediaGroupControl(MessageInfo* info) {
+  mm::mediagroups::SpareGroupControl control(*this, info);
+  return control.run();
+}

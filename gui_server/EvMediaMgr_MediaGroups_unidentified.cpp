@@ -1,0 +1,159 @@
+// The unidentified media group control request: export every medium of a
+// library's unidentified group to an export location (6), move media from
+// it to a spare group (18), or nothing (7); each operation element runs with
+// the values of the elements before it.
+//
+// Rights: the administer right on the library (canAdminLibraryMA), asked at
+// each operation element; a refusal answers status 0 and raises no alert.
+// The group and the move's target must lie in that library (a right on
+// library A never moves media of library B).
+#include <string>
+
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/RequestAudit.h"
+#include "gui_server/RequestElements.h"
+#include "gui_server/RequestResponder.h"
+#include "platform/db/DbResult.h"
+#include "platform/mm/KVMMmedInfo.h"
+#include "platform/mm/KVMMspareGroup.h"
+#include "platform/mmdb/MMDebug.h"
+#include "platform/mmdb/MMSpareGroupDB.h"
+#include "platform/msg/MessageNames.h"
+
+namespace {
+
+const char kTag[] = "EvMediaMgr::onMsgUnidentifiedGroupControl";
+
+enum Element : unsigned int {
+  kDomain = 4106,
+  kMediaAgent = 4107,
+  kLibrary = 4108,
+  kGroup = 4110,
+  kTarget = 4111,
+  kMediaCount = 4117,
+  kExportLocation = 4118,
+  kRowEnd = 2052,
+  kOperation = 4001,
+};
+
+enum Code : unsigned int { kExportAll = 6, kNothing = 7, kMove = 18 };
+
+constexpr int kEntityMediaGroup = 67;
+constexpr int kAuditMove = 0x540000ad;
+constexpr int kParamLibraryName = 0x550000bf;
+constexpr int kParamGroupName = 0x550000c1;
+constexpr int kParamTargetName = 0x550000c2;
+constexpr int kParamMediaCount = 0x55000188;
+constexpr unsigned long kMsgOtherLibrary = 0x23000700;
+
+struct Group {
+  int id = 0;
+  MMSpareGroup_t row;
+};
+
+void readGroup(int id, Group& group) {
+  MMDebug debug;
+  MMSpareGroupDB groups(debug);
+  group.id = id;
+  group.row = MMSpareGroup_t();
+  groups.getInfo(id, group.row, nullptr);
+}
+
+}  // namespace
+
+bool EvMediaMgr::onMsgUnidentifiedGroupControl(MessageInfo* info) {
+  mm::request::Responder responder(*this, kTag);
+  const mm::request::Identity& who = responder.identity();
+  unsigned long code = 0;
+  auto answer = [&](unsigned long status, const std::string& text) {
+    return responder.answerOperation(code, status, text);
+  };
+  int domainId = 0;
+  int libraryId = 0;
+  std::string libraryName;
+  Group group;
+  Group target;
+  int mediaCount = 0;
+  bool located = false;
+  std::string location;
+
+  mm::request::ElementWalk walk(*info);
+  while (walk.next()) {
+    const mm::request::ElementView e = walk.element();
+    switch (walk.type()) {
+      case kDomain:
+        domainId = e.word(0);
+        continue;
+      case kMediaAgent:
+      case kRowEnd:
+        continue;
+      case kLibrary: {
+        libraryId = e.word(0);
+        char name[kLibraryNameSize];
+        libraryName = getLibraryName(static_cast<unsigned int>(libraryId), name);
+        continue;
+      }
+      case kGroup:
+        readGroup(e.word(0), group);
+        continue;
+      case kTarget:
+        readGroup(e.word(0), target);
+        continue;
+      case kMediaCount:
+        mediaCount = e.word(0);
+        continue;
+      case kExportLocation:
+        location = std::string(e.text(0));
+        located = true;
+        continue;
+      case kOperation:
+        break;
+      default:
+        responder.log().error("Has received an unprocessed element type [%d-%s]", static_cast<int>(walk.type()),
+                              getMessageName(static_cast<int>(walk.type())).c_str());
+        continue;
+    }
+    code = static_cast<unsigned int>(e.word(0));
+    std::string refusal;
+    if (!canAdminLibraryMA(static_cast<unsigned long>(who.user), static_cast<unsigned int>(domainId),
+                           static_cast<unsigned int>(libraryId), 0, who.locale, refusal)) {
+      responder.log().error("%s", refusal.c_str());
+      return answer(0, refusal);
+    }
+    for (const Group* g : {&group, &target}) {
+      if (g->row.SpareGroupId != 0 && g->row.LibraryId != libraryId && (code == kExportAll || code == kMove)) {
+        refusal = responder.text(kMsgOtherLibrary, who.user, g->row.LibraryId);
+        responder.log().error("%s", refusal.c_str());
+        return answer(0, refusal);
+      }
+    }
+    if (code == kNothing) continue;
+    if (code == kExportAll) {
+      KVMMspareGroup media(group.id, 1);
+      int count = 0;
+      MediaIdInfo* list = media.getMediaList(count);
+      int failed = 0;
+      KVMMmedInfo exporter(1);
+      if (count > 0 && located) failed = exporter.exportMediaBulk(list, count, location.c_str(), -1, true, 0, nullptr);
+      KVMMspareGroup::deleteMediaList(list);
+      if (failed != 0) return answer(0, responder.failureText(exporter));
+      continue;
+    }
+    if (code == kMove) {
+      KVMMspareGroup media(group.id, 1);
+      if (media.moveBetweenSpares(target.id, mediaCount) == -1) return answer(0, responder.failureText(media));
+      mm::request::AuditRecord audit(kEntityMediaGroup, group.id, kAuditMove, who.user);
+      audit.param(kParamLibraryName, libraryName)
+          .param(kParamGroupName, std::string(group.row.SpareGroupName))
+          .param(kParamTargetName, std::string(target.row.SpareGroupName));
+      if (mediaCount != 0) audit.param(kParamMediaCount, static_cast<unsigned int>(mediaCount));
+      audit.write();
+      continue;
+    }
+    const std::string text = "Unsupported operation type [" + std::to_string(code) + "] specified.";
+    responder.log().error("%s", text.c_str());
+    return answer(0, text);
+  }
+  if (walk.cutShort()) return answer(0, responder.text(mm::request::kMsgWalkCutShort));
+  return answer(1, "");
+}

@@ -1,0 +1,240 @@
+// The spare and unidentified media group control requests through the
+// host's entry: the walk and its one answer, each operation with its rows,
+// audit records and alerts, the property change step by step, the schedule
+// and the export, rights and groups of another library.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "MediaGroupsFixture.h"
+#include "platform/effects/Family.h"
+#include "support/PlatformRecords.h"
+
+namespace {
+
+using mm::test::Element;
+using mm::test::i32;
+using mm::test::TestDb;
+using mm::test::words;
+
+constexpr int kOperator = mm::test::kGroupsOperator;
+constexpr int kNobody = mm::test::kGroupsNobody;
+
+const Element kLibrary = i32(4108, 12);
+Element group(int id) { return i32(4109, id); }
+Element op(int code) { return i32(4001, code); }
+Element text(uint32_t type, const std::string& value) { return {type, value + '\0'}; }
+const Element kScheduled = {4060, words({0, 1, 0, 0})};
+
+struct Case {
+  const char* name;
+  int user;
+  std::vector<Element> elements;
+  std::vector<std::string> replies;
+  std::function<void(TestDb&)> setUp = nullptr;
+  std::function<void(TestDb&)> check = nullptr;
+};
+
+// Each case on a database of its own (MediaGroupsFixture.h).
+class MediaGroupControl : public ::testing::Test {
+ protected:
+  void runCases(const char* handler, const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      TestDb db;
+      mm::test::addMediaGroupsFixture(db);
+      if (c.setUp) c.setUp(db);
+      EvMediaMgr mgr;
+      const auto result = mm::test::callHost(mgr, handler, c.user, mm::test::request(c.elements));
+      EXPECT_EQ(mm::test::repliesOf(result), c.replies);
+      if (c.check) c.check(db);
+    }
+  }
+  static std::string value(TestDb& on, const std::string& sql) { return mm::db::asText(on.rows(sql)[0][0]); }
+};
+
+const char kSpare[] = "EvMediaMgr::onMsgSpareMediaGroupControl";
+const char kUnidentified[] = "EvMediaMgr::onMsgUnidentifiedGroupControl";
+
+std::vector<std::string> audits(TestDb& db) { return mm::test::auditTexts(db); }
+std::vector<std::string> alerts(TestDb& db) { return mm::test::alertTexts(db); }
+
+TEST_F(MediaGroupControl, SpareGroupOperations) {
+  const std::string refusal = "User [3] does not have the right to administer library [12].";
+  runCases(kSpare, {
+      {"elements alone answer success with code 0", kOperator, {kLibrary, group(20), text(4119, "New")}, {"0 1"}},
+      {"rename then move: both run, two audits, one reply with code 18", kOperator,
+       {kLibrary, group(20), text(4119, "Renamed"), op(17), i32(4111, 21), op(18)}, {"18 1"}, nullptr,
+       [&](TestDb& db) {
+         EXPECT_EQ(value(db, "SELECT SpareGroupName FROM MMSpareGroup WHERE SpareGroupId = 20"), "Renamed");
+         EXPECT_EQ(value(db, "SELECT SpareGroupId FROM MMMedia WHERE MediaId = 201"), "21");
+         EXPECT_EQ(audits(db), (std::vector<std::string>{
+                                   "540000ae 67/20 550000bf[Tape Lib] 550000c1[Pool A] 55000011[Renamed]",
+                                   "540000ad 67/20 550000bf[Tape Lib] 550000c1[Pool A] 550000c2[Pool B]"}));
+       }},
+      {"a move of two media names the count", kOperator,
+       {kLibrary, group(20), i32(4111, 21), i32(4117, 2), op(18)}, {"18 1"}, nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(audits(db).size(), 1u);
+         EXPECT_NE(audits(db)[0].find("55000188[2]"), std::string::npos);
+       }},
+      {"a rename that fails: status 0, later elements not read", kOperator,
+       {kLibrary, group(20), text(4119, "Pool B"), op(17), op(19)},
+       {"17 0 media group [20]: another group of its library is named [Pool B]"}, nullptr,
+       [](TestDb& db) { EXPECT_TRUE(audits(db).empty()); }},
+      {"code 7 is unsupported", kOperator, {kLibrary, op(7)}, {"7 0 Unsupported operation type [7] specified."}},
+      {"code 4060 as an operation is unsupported", kOperator, {kLibrary, op(4060)},
+       {"4060 0 Unsupported operation type [4060] specified."}},
+      {"delete a group without media: alert 7 with the deleted text", kOperator, {kLibrary, group(21), op(2)},
+       {"2 1"}, nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("MMSpareGroup", "SpareGroupId = 21"), 0);
+         EXPECT_EQ(audits(db), (std::vector<std::string>{"54000072 9/12 550000c1[Pool B]"}));
+         ASSERT_EQ(alerts(db).size(), 1u);
+         EXPECT_EQ(alerts(db)[0].rfind("2001/7/2: ", 0), 0u);
+       }},
+      {"a group that holds media is not deleted", kOperator, {kLibrary, group(20), op(2)},
+       {"2 0 media group [20] still holds media"}, nullptr,
+       [](TestDb& db) { EXPECT_EQ(db.count("MMSpareGroup", "SpareGroupId = 20"), 1); }},
+      {"no right: refused with the condition-12 alert, nothing changed", kNobody,
+       {kLibrary, group(20), text(4119, "Mine"), op(17)}, {"17 0 " + refusal}, nullptr,
+       [&](TestDb& db) {
+         EXPECT_EQ(value(db, "SELECT SpareGroupName FROM MMSpareGroup WHERE SpareGroupId = 20"), "Pool A");
+         EXPECT_TRUE(audits(db).empty());
+         EXPECT_EQ(alerts(db), (std::vector<std::string>{"2001/12/3: " + refusal}));
+         EXPECT_TRUE(mm::test::callTexts(db).empty());
+       }},
+      {"shelf library: the media movement right alone, refused", kOperator,
+       {kLibrary, i32(8081, 8), group(20), op(19)},
+       {"19 0 User [2] does not have the right to administer library [12]."}, nullptr,
+       [](TestDb& db) {
+         ASSERT_EQ(alerts(db).size(), 1u);
+         EXPECT_EQ(alerts(db)[0].rfind("2001/12/2: ", 0), 0u);
+       }},
+      {"a group of another library is refused", kOperator,
+       {kLibrary, group(90), text(4119, "Taken"), op(17)},
+       {"17 0 User [2] does not have the right to administer library [13]."},
+       [](TestDb& db) {
+         db.insert("MMLibrary", {{"LibraryId", 13}, {"AliasName", std::string("Other")}});
+         db.insert("MMSpareGroup", {{"SpareGroupId", 90}, {"LibraryId", 13}, {"SpareGroupName", std::string("Far")},
+                                    {"SpareGroupType", 1}});
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("MMSpareGroup", "SpareGroupName = 'Far'"), 1);
+       }},
+      {"import with no free slot: status 4 without a slot count", kOperator, {kLibrary, op(40)}, {"40 4"},
+       [](TestDb&) { mm::test::answer(mm::effects::Family::LibraryHardware, "importMedia", "", 0); }},
+      {"identify while a schedule is open is refused before its call", kOperator,
+       {kLibrary, kScheduled, text(2225, "LTO-8"), op(4)},
+       {"plain 0 The scheduled request was not completed: nothing was scheduled."}, nullptr,
+       [](TestDb& db) {
+         EXPECT_TRUE(mm::test::callTexts(db).empty());
+         EXPECT_EQ(db.count("Schedules"), 0);
+         EXPECT_EQ(db.count("Tasks"), 0);
+       }},
+      {"a schedule item of value 0 ends the walk with success", kOperator,
+       {kLibrary, {4060, words({0, 0})}, op(7)}, {"0 1"}},
+      {"scheduled export: one task with each medium, then the option", kOperator,
+       {kLibrary, kScheduled, i32(4114, 201), i32(4114, 202), i32(8351, 1), op(5)}, {"5 1"}, nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 1);
+         EXPECT_EQ(db.count("Schedules"), 1);
+         const std::string arguments = mm::db::asText(db.rows("SELECT arguments FROM Tasks")[0][0]);
+         EXPECT_NE(arguments.find("4114"), std::string::npos);
+         EXPECT_LT(arguments.find("202"), arguments.find("8351"));
+       }},
+      {"a schedule never committed is rolled back", kOperator, {kLibrary, kScheduled, op(19)},
+       {"plain 0 Could not schedule Media Export"}, nullptr,
+       [](TestDb& db) { EXPECT_EQ(db.count("Schedules"), 0); }},
+      {"export of a medium of another library is refused", kOperator, {kLibrary, i32(4114, 301), op(5)},
+       {"5 0 User [2] does not have the right to administer library [13]."},
+       [](TestDb& db) {
+         db.insert("MMLibrary", {{"LibraryId", 13}, {"AliasName", std::string("Other")}});
+         db.insert("MMMedia", {{"MediaId", 301}, {"LibraryId", 13}, {"BarCode", std::string("B301")}});
+       }},
+  });
+}
+
+TEST_F(MediaGroupControl, PropertyChange) {
+  const std::string setUpFail = "CREATE TRIGGER noAttributes BEFORE UPDATE OF Attributes ON MMSpareGroup "
+                                "BEGIN SELECT RAISE(FAIL, 'attributes kept'); END";
+  runCases(kSpare, {
+      {"low water mark 5 to 3, then the attributes fail", kOperator,
+       {kLibrary, group(20), i32(4116, 3), i32(8160, 7), op(15)},
+       {"15 0 Failed to set the attributes for the Scratch Pool"},
+       [&](TestDb& db) { db.exec(setUpFail); },
+       [](TestDb& db) {
+         EXPECT_EQ(mm::db::asInt(db.rows("SELECT LowWaterMark FROM MMSpareGroup WHERE SpareGroupId = 20")[0][0]), 3);
+         EXPECT_EQ(audits(db), (std::vector<std::string>{
+                                   "540000af 67/20 550000bf[Tape Lib] 550000c1[Pool A] 55000184[5,3]"}));
+         EXPECT_TRUE(alerts(db).empty());
+       }},
+      {"low water mark 5 to 3: the alert of condition 7 names the group and both values", kOperator,
+       {kLibrary, group(20), i32(4116, 3), i32(8487, 30), op(15)}, {"15 1"}, nullptr,
+       [](TestDb& db) {
+         ASSERT_EQ(alerts(db).size(), 1u);
+         EXPECT_EQ(alerts(db)[0].rfind("2001/7/2: ", 0), 0u);
+         EXPECT_NE(alerts(db)[0].find("Pool A"), std::string::npos);
+       }},
+      {"no pattern element: every current pattern removed", kOperator, {kLibrary, group(20), op(15)}, {"15 1"},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("MMSpareGroupToPatterns", "spareGroupId = 20"), 0);
+         EXPECT_EQ(audits(db), (std::vector<std::string>{
+                                   "540000af 67/20 550000bf[Tape Lib] 550000c1[Pool A] 55000357[P30 ]"}));
+       }},
+      {"exactly the current patterns and a default media type: no audit", kOperator,
+       {kLibrary, group(20), i32(8487, 30), {8179, words({0}) + "LTO-8" + '\0'}, op(15)}, {"15 1"}, nullptr,
+       [](TestDb& db) { EXPECT_TRUE(audits(db).empty()); }},
+      {"new name, high water mark and an added pattern", kOperator,
+       {kLibrary, group(21), text(4119, "Pool C"), i32(8159, 4), i32(8487, 30), op(15)}, {"15 1"}, nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(audits(db), (std::vector<std::string>{
+                                   "540000af 67/21 550000bf[Tape Lib] 550000c1[Pool B] 55000011[Pool C] "
+                                   "55000185[0,4] 550000b9[P30 ]"}));
+         EXPECT_EQ(db.count("MMSpareGroupToPatterns", "spareGroupId = 21 AND PatternId = 30"), 1);
+       }},
+      {"an unknown pattern: its record cannot be read", kOperator,
+       {kLibrary, group(20), i32(8487, 30), i32(8487, 99), op(15)}, {"15 0 Failed to get pattern info for sparegroup"},
+       nullptr, [](TestDb& db) { EXPECT_EQ(db.count("MMSpareGroupToPatterns", "spareGroupId = 20"), 1); }},
+      {"a failed association leaves the group's patterns as they were", kOperator,
+       {kLibrary, group(20), i32(8487, 30), op(15)}, {"plain 0 Scratch pool [20] was created, but its barcode patterns could not be attached: spare group [20], "
+        "barcode pattern [30]: links kept"},
+       [](TestDb& db) {
+         db.exec("CREATE TRIGGER noLinks BEFORE INSERT ON MMSpareGroupToPatterns "
+                 "BEGIN SELECT RAISE(FAIL, 'links kept'); END");
+       },
+       [](TestDb& db) { EXPECT_EQ(db.count("MMSpareGroupToPatterns", "spareGroupId = 20"), 1); }},
+  });
+}
+
+TEST_F(MediaGroupControl, UnidentifiedGroupOperations) {
+  const Element unidentified = i32(4110, 22);
+  runCases(kUnidentified, {
+      {"move with count 0: every medium, no count in the audit", kOperator,
+       {kLibrary, unidentified, i32(4111, 20), op(18)}, {"18 1"},
+       [](TestDb& db) { db.exec("UPDATE MMMedia SET SpareGroupId = 22 WHERE MediaId = 203"); },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("MMMedia", "SpareGroupId = 22"), 0);
+         EXPECT_EQ(audits(db), (std::vector<std::string>{
+                                   "540000ad 67/22 550000bf[Tape Lib] 550000c1[Unidentified] 550000c2[Pool A]"}));
+       }},
+      {"export all without a location: nothing exported, success", kOperator, {kLibrary, unidentified, op(6)},
+       {"6 1"}, nullptr, [](TestDb& db) { EXPECT_TRUE(mm::test::callTexts(db).empty()); }},
+      {"element 4109 is not read: the move has no group", kOperator,
+       {kLibrary, group(22), i32(4111, 20), op(18)},
+       {"18 0 media group [20] is no other group of the library of media group [0]"}},
+      {"codes 2 and 2052 are unsupported", kOperator, {kLibrary, op(2)},
+       {"2 0 Unsupported operation type [2] specified."}},
+      {"no right: refused, no alert", kNobody, {kLibrary, unidentified, i32(4111, 20), op(18)},
+       {"18 0 User [3] does not have the right to administer library [12]."}, nullptr,
+       [](TestDb& db) {
+         EXPECT_TRUE(alerts(db).empty());
+         EXPECT_TRUE(audits(db).empty());
+       }},
+  });
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// The writing requests of the media groups area under the fault sweep: the
+// spare group control (a rename, a move, property changes, a scheduled
+// export), the unidentified group's move and the re-catalog mark, each run
+// once per statement, commit and platform-file write it makes, failing each
+// in turn.  Operations commit one by one, so a failed run leaves the rows
+// as they were before the request or as the run without faults left them;
+// a scheduled export leaves no schedule or task unless it was committed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MediaGroupsFixture.h"
+#include "platform/msg/MessageClasses.h"
+#include "support/FaultSweep.h"
+
+namespace {
+
+using mm::test::Element;
+using mm::test::i32;
+using mm::test::words;
+
+// A failed run either undid everything (rows and records as before) or
+// failed after its change was kept: then the rows are those of the run
+// without faults, and the records no more than that run's (the audit record
+// of the kept change is written before the failure reply).
+void keptOrUndone(const mm::test::Snapshot& before, const mm::test::Snapshot& served,
+                  const mm::test::Snapshot& after) {
+  if (mm::test::mainRows(after) == mm::test::mainRows(before)) {
+    mm::test::checkRecordsOfFailedRun(before, served, after);
+    return;
+  }
+  EXPECT_EQ(mm::test::mainRows(after), mm::test::mainRows(served));
+  for (const auto& [table, count] : mm::test::rowCounts(mm::test::records(after)))
+    EXPECT_LE(count, mm::test::rowCounts(mm::test::records(served))[table]) << table;
+}
+
+mm::test::SweepCount sweepControl(const char* handler, const std::vector<Element>& elements) {
+  mm::test::SweepRequest request;
+  request.hostCall = handler;
+  request.binary = mm::test::request(elements);
+  request.userId = mm::test::kGroupsOperator;
+  mm::test::SweepChecks checks;
+  checks.survivors = keptOrUndone;
+  // A failed read of a group's current patterns is gone past by design (the
+  // change goes on without them): a success reply with the rows of the run
+  // without faults; its audit record may name the patterns as added.
+  checks.absorbed = [](const mm::test::SweepReply& reply, const mm::test::Snapshot& before,
+                       const mm::test::Snapshot& served, const mm::test::Snapshot& after) {
+    if (mm::test::absorbedWithSuccessReply(reply, before, served, after)) return true;
+    return reply.returned && reply.replies.size() == 1 && reply.replies[0].find(2051) != nullptr &&
+           reply.replies[0].find(2051)->i32() != 0 && mm::test::mainRows(after) == mm::test::mainRows(served);
+  };
+  return mm::test::faultSweep({{}, mm::test::addMediaGroupsFixture}, request, checks);
+}
+
+const char kSpare[] = "EvMediaMgr::onMsgSpareMediaGroupControl";
+
+// Each sweep runs one change: a request of several operations keeps the
+// ones done before a failure, as it must.
+TEST(MediaGroupsFaultSweep, Rename) {
+  sweepControl(kSpare, {i32(4108, 12), i32(4109, 20), {4119, std::string("Renamed") + '\0'}, i32(4001, 17)});
+}
+
+TEST(MediaGroupsFaultSweep, Move) {
+  sweepControl(kSpare, {i32(4108, 12), i32(4109, 20), i32(4111, 21), i32(4117, 1), i32(4001, 18)});
+}
+
+TEST(MediaGroupsFaultSweep, PropertyChangeWithItsPatterns) {
+  sweepControl(kSpare, {i32(4108, 12), i32(4109, 20), i32(8487, 30), i32(4001, 15)});
+  sweepControl(kSpare, {i32(4108, 12), i32(4109, 21), {4119, std::string("Pool C") + '\0'}, i32(4001, 15)});
+}
+
+TEST(MediaGroupsFaultSweep, ScheduledExport) {
+  sweepControl(kSpare, {i32(4108, 12), {4060, words({0, 1, 0, 0})}, i32(4114, 201), i32(8351, 1), i32(4001, 5)});
+}
+
+TEST(MediaGroupsFaultSweep, UnidentifiedMove) {
+  sweepControl("EvMediaMgr::onMsgUnidentifiedGroupControl",
+               {i32(4108, 12), i32(4110, 23), i32(4111, 20), i32(4001, 18)});
+}
+
+TEST(MediaGroupsFaultSweep, Recatalog) {
+  MediaManager::MarkReCatalogMediaReq message;
+  message.numbers(1)->push_back(201);
+  mm::test::SweepRequest request;
+  request.typeCode = 0x0a00002b;
+  request.text = mm::test::xml(message);
+  request.userId = mm::test::kGroupsOperator;
+  mm::test::SweepChecks checks;
+  checks.failed = [](const mm::test::SweepReply& reply) {
+    MediaManager::MarkReCatalogMediaResp answer;
+    return answer.unserialize(reply.text) != 0 || answer.isSet(1);
+  };
+  mm::test::faultSweep({{}, mm::test::addMediaGroupsFixture}, request, checks);
+}
+
+}  // namespace
