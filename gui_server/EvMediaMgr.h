@@ -52,6 +52,9 @@ class ParallelDedupConfigReq;
 class IdxSIDBStore;
 class ParallelDedupConfig;
 }  // namespace EVGui
+namespace Api {
+class HaulMarkPolicy;
+}  // namespace Api
 namespace App {
 class CloudVMPowerManagementInfo;
 class GetMediaAgentsRequest;
@@ -1717,6 +1720,37 @@ class EvMediaMgr : public EvReturnData {
   // sending it returned.
   bool onMsgTmActionControl(MessageInfo* info);
   bool onMsgTmHistoryControl(MessageInfo* info);
+
+  // EvMediaMgr_MediaMovementXML.cpp (and _create.cpp, _update.cpp,
+  // _delete.cpp, _details.cpp, _export.cpp): media movement policies and
+  // export locations in XML (through the dispatcher; each replaces TEXT
+  // with its answer, an Api::GenericResp or the list or details with one),
+  // and the export of media through media movement, called by the host by
+  // name.  A header naming another user than the one under way is refused
+  // (code 1).
+  // Creates the policy the request carries: its new export locations, its
+  // rule, the policy and, with a schedule task, the task.  Returns 0.
+  long onMsgHMPolicyControl(MessageInfo* info, std::string& text);
+  // The export locations of media movement (Api::GetLocationsResp).
+  // Returns 1.
+  long onMsgGetLocations(MessageInfo* info, std::string& text);
+  // Changes the policy the request carries through the update procedure,
+  // after creating the export locations it names by name only.  Returns 0.
+  long onMsgUpdateHMPolicyXML(MessageInfo* info, std::string& text);
+  // Deletes the policy (killing its running movement jobs first when the
+  // request asks).  Returns 0.
+  long onMsgDeleteHMPolicy(MessageInfo* info, std::string& text);
+  // The details of one policy (Api::GetHaulMarkPolicyResp).  Returns 0.
+  long getHMPolicyDetailsXML(MessageInfo* info, std::string& text);
+  // Fills the rule part (field 3) of *POLICY from the criteria rows of rule
+  // RULEID (MMS2GetTMRuleToSchema); a failed read is logged and leaves the
+  // part as far as it was filled.  The first argument is not read.  True.
+  bool setTmRuleDetails(unsigned long, unsigned long ruleId, Api::HaulMarkPolicy*& policy);
+  // The export of the media of the request through media movement: at each
+  // operation element (5) the named locations and container are created
+  // and a media movement task is added.  One operation reply; returns what
+  // sending it returned.
+  bool onMsgPerformExportViaHaulMark(MessageInfo* info);
 
   // EvMediaMgr_MMParameters.cpp (and _set.cpp): the media manager
   // parameters, both requests called by the host by name.

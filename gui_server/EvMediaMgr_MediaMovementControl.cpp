@@ -251,15 +251,11 @@ bool PolicyControl::element(unsigned int type, const mm::request::ElementView& e
 }
 
 bool PolicyControl::createExportLocation(const std::string& name, int type, int& id) {
-  KVMMDBExportLocation store(debug_);
-  if (store.addExportLocation(id, name.c_str(), type, "", nullptr) != 0) {
-    fail(responder_.failureText(store));
+  std::string failure;
+  if (addExportLocationAudited(responder_, debug_, name, type, id, failure) != 0) {
+    fail(failure);
     return false;
   }
-  mm::request::AuditRecord(kEntityExportLocation, id, kAuditLocationAdded, who_.user)
-      .param(kParamLocationName, name)
-      .param(type == KVMMDBExportLocation::kTypeDestination ? kParamDestinationLocation : kParamInTransitLocation)
-      .write();
   return true;
 }
 
@@ -440,6 +436,20 @@ bool answerTooLong(mm::request::Responder& responder, unsigned int code, size_t 
 bool answerCutShort(mm::request::Responder& responder, unsigned int code, const mm::request::ElementWalk& walk) {
   responder.log().error("Element [%u] of length [%u] does not fit the request", walk.type(), walk.length());
   return responder.answerOperation(code, kFailed, responder.text(mm::request::kMsgWalkCutShort));
+}
+
+int addExportLocationAudited(mm::request::Responder& responder, MMDebug& debug, const std::string& name, int type,
+                             int& id, std::string& failure) {
+  KVMMDBExportLocation store(debug);
+  if (store.addExportLocation(id, name.c_str(), type, "", nullptr) != 0) {
+    failure = responder.failureText(store);
+    return store.getErrorCode() != 0 ? store.getErrorCode() : -1;
+  }
+  mm::request::AuditRecord(kEntityExportLocation, id, kAuditLocationAdded, responder.identity().user)
+      .param(kParamLocationName, name)
+      .param(type == KVMMDBExportLocation::kTypeDestination ? kParamDestinationLocation : kParamInTransitLocation)
+      .write();
+  return 0;
 }
 
 tmSourceItem sourceOf(const mm::request::ElementView& e) {

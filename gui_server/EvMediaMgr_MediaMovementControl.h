@@ -16,6 +16,7 @@
 
 class DBtran;
 class EvMediaMgr;
+class MMDebug;
 struct MessageInfo;
 
 namespace mm::request {
@@ -167,6 +168,15 @@ bool resolveCopies(PolicyRequest& r, int userId, bool defaultEveryStoragePolicy,
 // (empty: the pending text) on a failure; the caller takes the failure path.
 bool changePolicy(EvMediaMgr& mgr, mm::request::Responder& responder, PolicyRequest& r, DBtran& engineTran,
                   DBtran& requestTran, MessageInfo* info, std::string& failure);
+
+// Adds the export location NAME of TYPE (KVMMDBExportLocation::
+// kTypeDestination or kTypeInTransit) on no transaction and writes its
+// audit record for the request's user (0x54000099: the name, then the
+// destination or in-transit parameter).  0 with ID the new location's id;
+// otherwise the store's error code, with FAILURE its text (logged, then
+// localized when the code has a text).
+int addExportLocationAudited(mm::request::Responder& responder, MMDebug& debug, const std::string& name, int type,
+                             int& id, std::string& failure);
 
 // The source item of a source location element: its first three words
 // (bytes it lacks read as zero; a name behind them is not kept).

@@ -273,6 +273,10 @@ export_criteria 1 0 onMsgGetMediaList 2049=l:1 2052=i:1
 export_criteria_scheduled 1 0 onMsgGetMediaList 2049=l:1 4060=x:0000000001000000 7746=i:1 2052=i:1
 export_criteria_no_row_end 1 0 onMsgGetMediaList 2049=l:1
 export_jobs 1 0 onMsgGetMediaListForExportJob 0 0
+hmexport_pattern 2 0 onMsgPerformExportViaHaulMark 4106=i:2 4114=i:1 8107=is:0:BOX-<DATE> 8108=i:5 8497=i:1 4001=i:5
+hmexport_create 2 0 onMsgPerformExportViaHaulMark 4114=i:1 8464=x:00000000020000004465706f7400 8467=x:0000000002000000526f616400 8107=is:0:Crate 4001=i:5 4114=i:2 4001=i:5
+hmexport_refused 3 0 onMsgPerformExportViaHaulMark 4114=i:1 8107=is:0:Crate 4001=i:5
+hmexport_unexpected 2 0 onMsgPerformExportViaHaulMark 4114=i:1 8462=is:1:Weekly 4001=i:5
 EOF
 )
 

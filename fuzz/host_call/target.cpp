@@ -169,6 +169,7 @@ const Handler kHandlers[] = {
     {"EvMediaMgr::onMsgUnidentifiedGroupControl", Form::Elements},
     {"EvMediaMgr::onMsgGetMediaList", Form::Elements},
     {"EvMediaMgr::onMsgGetMediaListForExportJob", Form::Lookup},
+    {"EvMediaMgr::onMsgPerformExportViaHaulMark", Form::Elements},
 };
 
 constexpr int kUsers = 5;

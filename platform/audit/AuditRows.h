@@ -49,7 +49,9 @@ nlohmann::json argumentsJson(const mm::log::EventArguments& args);
 // Writes or holds one row with the current time; false (with an error line)
 // when the row could not be written.  WHEN AtOnce writes it now whatever the
 // thread holds.
-bool writeAuditRow(const AuditRow& row);
+// ROWID, when given, becomes the row's id once it is written (0 while it is
+// held by the thread's transaction).
+bool writeAuditRow(const AuditRow& row, int64_t* rowId = nullptr);
 bool writeAlertRow(const AlertRow& row, mm::db::When when = mm::db::When::WithTransaction);
 
 }  // namespace mm::audit

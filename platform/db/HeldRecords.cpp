@@ -72,7 +72,8 @@ void HeldRecordBatch::end(bool commit) {
 
 }  // namespace detail
 
-RecordFate writeRecord(HeldRecord record, When when) {
+RecordFate writeRecord(HeldRecord record, When when, int64_t* rowId) {
+  if (rowId != nullptr) *rowId = 0;
   SqlResult r;
   std::string error;
   // Opening the connection first ends the frames of a reopened database.
@@ -88,7 +89,10 @@ RecordFate writeRecord(HeldRecord record, When when) {
     ts.frames.back().held.push_back(std::move(record));
     return RecordFate::Held;
   }
-  if (detail::writeOne(db, record, r)) return RecordFate::Written;
+  if (detail::writeOne(db, record, r)) {
+    if (rowId != nullptr) *rowId = r.lastInsertId;
+    return RecordFate::Written;
+  }
   detail::logFailure(record, r);
   return RecordFate::Failed;
 }

@@ -30,6 +30,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,9 @@ enum class RecordFate {
   Failed,   // the row could not be written (one error line under the tag)
 };
 
-RecordFate writeRecord(HeldRecord record, When when = When::WithTransaction);
+// ROWID, when given, becomes the new row's id when the row is written now
+// (0 when it is held or failed).
+RecordFate writeRecord(HeldRecord record, When when = When::WithTransaction, int64_t* rowId = nullptr);
 
 // The number of records held by the calling thread's open transactions.
 size_t heldRecordCount();

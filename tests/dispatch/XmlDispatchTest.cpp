@@ -86,11 +86,11 @@ constexpr CodeRow kCodes[] = {
     {0x1e38c282, "EvMediaMgr::onMsgSetNFSCacheInfo", Form::ContextText, Row::Registered},
     {0x1e5e4d0f, "EvMediaMgr::onMsgGetNFSCacheInfo", Form::ContextText, Row::Registered},
     {0x1e9a84f3, "EvMediaMgr::onMsgGetMediaAgentsXML", Form::TextOnly, Row::Registered},
-    {0x760beafb, "EvMediaMgr::onMsgDeleteHMPolicy", Form::ContextText, Row::NotYet},
-    {0x76198eb6, "EvMediaMgr::onMsgGetLocations", Form::ContextText, Row::NotYet},
-    {0x76246670, "EvMediaMgr::getHMPolicyDetailsXML", Form::ContextText, Row::NotYet},
-    {0x763bf69d, "EvMediaMgr::onMsgUpdateHMPolicyXML", Form::ContextText, Row::NotYet},
-    {0x766bbc4a, "EvMediaMgr::onMsgHMPolicyControl", Form::ContextText, Row::NotYet},
+    {0x760beafb, "EvMediaMgr::onMsgDeleteHMPolicy", Form::ContextText, Row::Registered},
+    {0x76198eb6, "EvMediaMgr::onMsgGetLocations", Form::ContextText, Row::Registered},
+    {0x76246670, "EvMediaMgr::getHMPolicyDetailsXML", Form::ContextText, Row::Registered},
+    {0x763bf69d, "EvMediaMgr::onMsgUpdateHMPolicyXML", Form::ContextText, Row::Registered},
+    {0x766bbc4a, "EvMediaMgr::onMsgHMPolicyControl", Form::ContextText, Row::Registered},
     {0x769697bf, "EvMediaMgr::onMsgGetStoragePoolList", Form::ContextText, Row::Registered},
 };
 

@@ -1,0 +1,238 @@
+// The export of media through media movement (a binary request the host
+// calls by name): elements gather the media, the destination and in-transit
+// locations, a container (by id, by a new name, or by a name pattern) and
+// its capacity; each operation element (5, the only operation) checks the
+// right to manage media movement policies in general, creates what was
+// named but does not exist yet (each audited) and adds a media movement
+// task for the export.  An element outside the table below is refused.
+//
+// One operation reply: at once on a failure (nothing later runs; what was
+// created stays), else after the last element for the last operation.  A
+// location or container created for one operation is reused by a later
+// operation of the same request.
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/EvMediaMgr_MediaMovementControl.h"
+#include "gui_server/RequestAudit.h"
+#include "gui_server/RequestElements.h"
+#include "gui_server/RequestResponder.h"
+#include "platform/mm/MMContainerInfo.h"
+#include "platform/mmdb/MMDebug.h"
+#include "platform/movement/EvMediaMovement.h"
+#include "platform/movement/KVMMContainer.h"
+#include "platform/movement/KVMMDBExportLocation.h"
+#include "platform/msg/MessageNames.h"
+#include "platform/security/EvSecurityCheck.h"
+
+namespace {
+
+using namespace mm::movement;
+
+const char kTag[] = "EvMediaMgr::onMsgPerformExportViaHaulMark";
+
+enum ExportElement : unsigned int {
+  kMediaId = 4114,
+  kTaskValue = 8497,  // handed to the task unchanged
+};
+
+constexpr unsigned int kExport = 5;
+
+// Container defaults and the container audit.
+constexpr int kDefaultCapacity = 50;
+constexpr int kAuditContainerAdded = 0x5400009c;
+constexpr int kParamContainerName = 0x550000bb;
+
+// The payloads the request may carry, with their NUL.
+constexpr size_t kLocationPayload = 1040;
+constexpr size_t kPayload = 1024;
+constexpr size_t kContainerNameChars = sizeof(MMContainerInfo::containerName) - 1;
+
+// Tokens that make a container name a pattern, as plain case-sensitive
+// substrings.
+constexpr std::string_view kPatternTokens[] = {"<DOMIONNUMBER>", "<DATE>",        "<TIME>",
+                                               "<DAY>",          "<DESTINATION>", "<NUMBERSTART>"};
+bool isPattern(std::string_view name) {
+  for (std::string_view token : kPatternTokens)
+    if (name.find(token) != std::string_view::npos) return true;
+  return false;
+}
+
+// A location element: its id, and its name when it is to be created.
+struct NamedLocation {
+  unsigned int id = 0;
+  std::string name;
+  bool create = false;  // id 0 seen: create by name
+};
+
+class ExportRequest {
+ public:
+  ExportRequest(EvMediaMgr& mgr, MessageInfo* info)
+      : info_(info), responder_(mgr, kTag), who_(responder_.identity()), check_(who_.sequence), debug_(kTag),
+        containers_(1) {}
+
+  bool run();
+
+ private:
+  // An element; false when it ended the request (answered).
+  bool element(unsigned int type, const mm::request::ElementView& e);
+  bool location(const mm::request::ElementView& e, size_t payload, NamedLocation& into);
+  bool operation(unsigned int code);
+  bool createLocation(NamedLocation& location, int type);
+  bool createContainer();
+
+  bool fail(const std::string& text) {
+    result_ = responder_.answerOperation(code_, kFailed, text);
+    return false;
+  }
+  // A text of the request longer than the CHARS characters it may have.
+  bool tooLong(size_t chars) {
+    result_ = answerTooLong(responder_, code_, chars);
+    return false;
+  }
+  // The text of message ID (ARGS) logged in the default locale, answered in
+  // the request's.
+  template <class... A>
+  bool failLogged(unsigned long id, const A&... args) {
+    responder_.log().error("%s", mm::request::locText(id, 0, args...).c_str());
+    return fail(responder_.text(id, args...));
+  }
+
+  MessageInfo* info_;
+  mm::request::Responder responder_;
+  const mm::request::Identity who_;
+  EvSecurityCheck check_;
+  MMDebug debug_;
+  KVMMContainer containers_;
+  std::vector<unsigned long> media_;
+  NamedLocation destination_;
+  NamedLocation inTransit_;
+  unsigned int containerId_ = 0;
+  std::string containerName_;
+  bool containerSeen_ = false;
+  bool containerPattern_ = false;
+  bool createContainer_ = false;
+  unsigned long capacity_ = kDefaultCapacity;
+  bool capacitySeen_ = false;
+  unsigned long taskValue_ = 0;
+  unsigned int code_ = 0;
+  bool result_ = false;
+};
+
+bool ExportRequest::run() {
+  mm::request::ElementWalk walk(*info_);
+  while (walk.next())
+    if (!element(walk.type(), walk.element())) return result_;
+  if (walk.cutShort()) return answerCutShort(responder_, code_, walk);
+  return responder_.answerOperation(code_, kSucceeded, "");
+}
+
+bool ExportRequest::location(const mm::request::ElementView& e, size_t payload, NamedLocation& into) {
+  // The name follows the id and flags and ends with its NUL.
+  if (e.size() > payload) return tooLong(payload - 9);
+  const unsigned int id = static_cast<unsigned int>(e.word(0));
+  into.name = std::string(e.text(8));
+  if (id != 0)
+    into.id = id;
+  else
+    into.create = true;
+  return true;
+}
+
+bool ExportRequest::element(unsigned int type, const mm::request::ElementView& e) {
+  switch (type) {
+    case kRowEnd:
+    case kDomainId:
+      return true;
+    case kOperation:
+      return operation(static_cast<unsigned int>(e.word(0)));
+    case kMediaId:
+      media_.push_back(static_cast<unsigned int>(e.word(0)));
+      return true;
+    case kDestination:
+      return location(e, kLocationPayload, destination_);
+    case kInTransit:
+      return location(e, kPayload, inTransit_);
+    case kContainer: {
+      if (e.size() > kPayload) return tooLong(kPayload - 5);
+      containerId_ = static_cast<unsigned int>(e.word(0));
+      containerName_ = std::string(e.text(4));
+      containerSeen_ = true;
+      if (containerId_ == 0 && !containerName_.empty()) {
+        if (isPattern(containerName_)) {
+          containerPattern_ = true;
+        } else {
+          if (containerName_.size() > kContainerNameChars) return tooLong(kContainerNameChars);
+          createContainer_ = true;
+        }
+      }
+      return true;
+    }
+    case kContainerCapacity:
+      capacity_ = static_cast<unsigned int>(e.word(0));
+      capacitySeen_ = true;
+      return true;
+    case kTaskValue:
+      taskValue_ = static_cast<unsigned int>(e.word(0));
+      return true;
+    default:
+      return failLogged(kMsgUnexpectedElement, type, getMessageName(static_cast<int>(type)));
+  }
+}
+
+bool ExportRequest::createLocation(NamedLocation& location, int type) {
+  if (!location.create || location.name.empty()) return true;
+  int id = 0;
+  std::string failure;
+  if (addExportLocationAudited(responder_, debug_, location.name, type, id, failure) != 0) return fail(failure);
+  // The element now names the new location: a later operation reuses it.
+  location.id = static_cast<unsigned int>(id);
+  location.create = false;
+  return true;
+}
+
+bool ExportRequest::createContainer() {
+  if (!createContainer_) return true;
+  MMContainerInfo container;
+  container.containerId = static_cast<int>(containerId_);
+  std::memcpy(container.containerName, containerName_.data(), containerName_.size());
+  container.capacity = kDefaultCapacity;
+  if (containers_.addContainer(container) != 0) return fail(responder_.failureText(containers_));
+  containerId_ = static_cast<unsigned int>(container.containerId);
+  createContainer_ = false;
+  mm::request::AuditRecord(kEntityContainer, container.containerId, kAuditContainerAdded, who_.user)
+      .param(kParamContainerName, containerName_)
+      .write();
+  return true;
+}
+
+bool ExportRequest::operation(unsigned int code) {
+  // An operation with no media would export nothing: answered, never left
+  // without a reply.
+  code_ = code;
+  if (media_.empty()) return failLogged(kMsgMissingElement);
+  if (!check_.canManageHaulMarkPolicy(static_cast<unsigned long>(who_.user),
+                                      static_cast<unsigned long>(check_.getLocalDomionId()), 0)) {
+    responder_.log().error("%s", check_.getResponseString());
+    return fail(check_.getResponseString());
+  }
+  if (!createLocation(destination_, KVMMDBExportLocation::kTypeDestination) ||
+      !createLocation(inTransit_, KVMMDBExportLocation::kTypeInTransit) || !createContainer())
+    return false;
+  if (code != kExport) return failLogged(kMsgUnknownOperation, code);
+  EvMediaMovement movement(debug_);
+  const long long taskId = movement.addTaskToDB(
+      destination_.id, inTransit_.id, media_, 0, 0, taskValue_, 0, who_.sequence,
+      static_cast<unsigned long>(static_cast<unsigned int>(who_.user)), containerSeen_ ? containerId_ : 0,
+      containerPattern_ ? containerName_.c_str() : "", capacitySeen_ ? capacity_ : kDefaultCapacity, kExport, 0,
+      nullptr, 1, 0, 0, nullptr);
+  if (taskId == 0) return failLogged(kMsgTaskNotAdded);
+  return true;
+}
+
+}  // namespace
+
+bool EvMediaMgr::onMsgPerformExportViaHaulMark(MessageInfo* info) { return ExportRequest(*this, info).run(); }

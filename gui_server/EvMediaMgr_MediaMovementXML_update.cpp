@@ -1,0 +1,136 @@
+// The update of a media movement policy in XML: after the right to manage
+// the policy, the destination and in-transit export locations that the
+// request names by name only are created (each audited) and their ids
+// written into the request; the request text then goes, as a bound value,
+// to the update procedure MMS2UpdateHaulMarkPolicyDetails, which applies
+// the change and answers a code and a text.  A successful update is
+// audited with the request text (KvXmlDiffManagedAudit).
+//
+// No transaction of the handler's: an export location created before a
+// later step fails stays, with its audit record.
+#include <optional>
+#include <string>
+
+#include "Db/Proc/MMS2UpdateHaulMarkPolicyDetails.h"
+#include "gui_server/EvMediaMgr.h"
+#include "gui_server/EvMediaMgr_MediaMovementControl.h"
+#include "gui_server/EvMediaMgr_MediaMovementXML.h"
+#include "gui_server/RequestIds.h"
+#include "gui_server/RequestResponder.h"
+#include "platform/audit/KvXmlDiffManagedAudit.h"
+#include "platform/mmdb/MMDebug.h"
+#include "platform/movement/KVMMDBExportLocation.h"
+#include "platform/security/EvSecurityCheck.h"
+
+namespace {
+
+using namespace mm::movement::xml;
+
+const char kTag[] = "EvMediaMgr::onMsgUpdateHMPolicyXML";
+const char kLevelTag[] = "onMsgUpdateHMPolicyXML";
+
+constexpr int kAuditPolicyUpdated = 0x54000098;
+constexpr int kKindExportLocation = 2;
+
+}  // namespace
+
+long EvMediaMgr::onMsgUpdateHMPolicyXML(MessageInfo* /*info*/, std::string& text) {
+  mm::request::Responder responder(*this, kTag);
+  EvDebug& log = responder.log();
+  const mm::request::Identity& who = responder.identity();
+  EvSecurityCheck check(who.sequence);
+  MMDebug debug(kTag);
+  Api::UpdateHaulMarkPolicyReq request;
+  GenericAnswer answer;
+
+  [&] {
+    if (const int unread = request.unserialize(text); unread != 0) {
+      log.error("Error [%d] return from Api::UpdateHaulMarkPolicyReq::unserialize.", unread);
+      answer.fail(kMsgRequestNotRead, responder.text(kMsgRequestNotRead));
+      return;
+    }
+    const Header header = readHeader(request, who.locale);
+    int user = 0;
+    if (!requestUser(responder, header, user, answer)) return;
+    // Parts the request lacks read as empty and are never added to it.
+    const VLMessageBase* policy = request.findObject(1);
+    const VLMessageBase* entity = policy != nullptr ? policy->findObject(1) : nullptr;
+    const VLMessageBase* target = policy != nullptr ? policy->findObject(5) : nullptr;
+    const VLMessageBase* destination = target != nullptr ? target->findObject(3) : nullptr;
+    const VLMessageBase* inTransit = policy != nullptr ? policy->findObject(4) : nullptr;
+    const int64_t asked = entity != nullptr ? entity->getInt(0) : 0;
+    const int64_t destinationAsked = destination != nullptr ? destination->getInt(0) : 0;
+    const int64_t inTransitAsked = inTransit != nullptr ? inTransit->getInt(0) : 0;
+    for (const int64_t id : {asked, destinationAsked, inTransitAsked}) {
+      if (mm::request::toId32(id)) continue;
+      log.error("Id [%lld] of the request does not fit an id", static_cast<long long>(id));
+      answer.fail(mm::request::kMsgIdDoesNotFit,
+                  mm::request::locText(mm::request::kMsgIdDoesNotFit, header.locale, static_cast<unsigned long>(id)));
+      return;
+    }
+    const int policyId = static_cast<int>(asked);
+    if (!check.canManageHaulMarkPolicy(static_cast<unsigned long>(user),
+                                       static_cast<unsigned long>(check.getLocalDomionId()),
+                                       static_cast<unsigned long>(static_cast<unsigned int>(policyId)))) {
+      log.error("%s", check.getResponseString());
+      log.error("User [%d] has no rights to update haul mark policy [%d]: %s", who.user, policyId,
+                check.getResponseString());
+      answer.fail(kRefused, check.getResponseString());
+      return;
+    }
+    const std::string inTransitName = inTransit != nullptr ? inTransit->getText(1) : "";
+    const std::string destinationName = destination != nullptr ? destination->getText(1) : "";
+    bool created = false;
+    // Creates the location NAME of TYPE and writes its id into the entity
+    // that ENTITY reaches in the request.
+    auto create = [&](const std::string& name, int type, VLMessageBase* (*entityOf)(Api::UpdateHaulMarkPolicyReq&)) {
+      int id = 0;
+      std::string failure;
+      if (const int code = mm::movement::addExportLocationAudited(responder, debug, name, type, id, failure);
+          code != 0) {
+        answer.fail(code, failure);
+        return false;
+      }
+      entityOf(request)->setInt(0, id);
+      created = true;
+      return true;
+    };
+    if (target != nullptr && target->getInt(1) == kKindExportLocation && destinationAsked <= 0 &&
+        !destinationName.empty() &&
+        !create(destinationName, KVMMDBExportLocation::kTypeDestination,
+                [](Api::UpdateHaulMarkPolicyReq& r) { return r.object(1)->object(5)->object(3); }))
+      return;
+    if (inTransitAsked <= 0 && !inTransitName.empty() &&
+        !create(inTransitName, KVMMDBExportLocation::kTypeInTransit,
+                [](Api::UpdateHaulMarkPolicyReq& r) { return r.object(1)->object(4); }))
+      return;
+    if (created) {
+      // From here on the request text carries the new locations' ids.
+      if (const int code = request.serialize(text); code != 0) {
+        log.error("Error [%d] return from Api::UpdateHaulMarkPolicyReq::serialize.", code);
+        answer.fail(-1, mm::request::locText(kMsgRequestNotSerialized, header.locale));
+        return;
+      }
+    }
+    MMS2UpdateHaulMarkPolicyDetails update(nullptr);
+    update.setIsolationType(4);
+    update.setValues(text.c_str());
+    if (getOneRow(&update, false, -1, 0) != 0) {
+      log.error("Failed to update haul mark policyId[%d].", policyId);
+      answer.fail(-1, mm::request::locText(kMsgPolicyNotUpdated, header.locale));
+      return;
+    }
+    const MMS2UpdateHaulMarkPolicyDetails_t& row = *update.getDataPtr();
+    answer.fail(row.o_errorCode, row.o_errorString != nullptr ? row.o_errorString : "");
+    if (row.o_errorCode == 0) {
+      const int64_t auditId = KvXmlDiffManagedAudit(kAuditPolicyUpdated, user, "", text, 0, 1, 0);
+      EvDebug(kLevelTag).debugLvl(8, "The Audit Operation Id for Updating Haul mark policy [%d]",
+                                  static_cast<int>(auditId));
+    }
+  }();
+
+  responder.answerSerialized(answer.message(), text, answer.failed(),
+                             "Error [%d] return from Api::GenericResp::serialize.");
+  EvDebug(kLevelTag).debugLvl(8, "Response from updating haul mark policy [%s].", text.c_str());
+  return 0;
+}

@@ -1,0 +1,250 @@
+// The export of media through media movement: one table over the element
+// requests (containers by pattern, by a new name, by id; locations by name,
+// empty, reused by a second operation; refusals), read back from the reply,
+// the media movement tasks' arguments, the new rows and the audit records;
+// then the rights table of the area's writing requests and the sweep of
+// each write path.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "MediaMovementXmlFixture.h"
+#include "gui_server/EvMediaMgr_xmlfailure.h"
+#include "platform/db/DBtran.h"
+
+namespace {
+
+using namespace mm::test::movement;
+using Lines = std::vector<std::string>;
+
+Element media(int id) { return i32(4114, id); }
+
+// The media movement tasks as "destination/in-transit media container
+// 'pattern' capacity operation value6".
+Lines tasks(mm::test::TestDb& db) {
+  Lines out;
+  for (const std::string& arguments : linesOf(db, "SELECT arguments FROM Tasks ORDER BY id")) {
+    const nlohmann::json a = nlohmann::json::parse(arguments);
+    std::string mediaList;
+    for (const auto& m : a["mediaIds"]) mediaList += (mediaList.empty() ? "" : ",") + std::to_string(m.get<long>());
+    out.push_back(std::to_string(a["destinationLocationId"].get<long>()) + "/" +
+                  std::to_string(a["exportLocationId"].get<long>()) + " " + mediaList + " " +
+                  std::to_string(a["containerId"].get<long>()) + " '" + a["containerPattern"].get<std::string>() +
+                  "' " + std::to_string(a["containerCapacity"].get<long>()) + " " +
+                  std::to_string(a["operation"].get<long>()) + " " + std::to_string(a["value6"].get<long>()));
+  }
+  return out;
+}
+
+Lines newContainers(mm::test::TestDb& db) {
+  return linesOf(db, "SELECT ContainerId || '|' || ContainerName || '|' || Capacity FROM MMContainer "
+                     "WHERE ContainerId > 32 ORDER BY ContainerId");
+}
+
+TEST(ExportViaMovement, Cases) {
+  const std::string unexpected = "The request holds an element of unexpected type [8462] (";
+  const struct {
+    const char* name;
+    std::vector<Element> elements;
+    int user;
+    Lines replies;  // a reply's text compared up to the length given
+    Lines tasks;
+    Lines locations;
+    Lines containers;
+    Lines audits;
+  } cases[] = {
+      {"a container pattern with the date token",
+       {media(101), media(102), idText(8107, 0, "BOX-<DATE>"), i32(8497, 9), op(5)}, kMover, {"5 1"},
+       {"0/0 101,102 0 'BOX-<DATE>' 50 5 9"}, {}, {}, {}},
+      {"a plain container name: created with capacity 50; the capacity element goes to the task",
+       {media(101), idText(8107, 0, "Crate"), i32(8108, 20), op(5)}, kMover, {"5 1"}, {"0/0 101 33 '' 20 5 0"}, {},
+       {"33|Crate|50"}, {"5400009c 130/33 550000bb[Crate]"}},
+      {"a container by id: handed over unchanged", {media(101), idText(8107, kBoxA, "Box A"), op(5)}, kMover,
+       {"5 1"}, {"0/0 101 31 '' 50 5 0"}, {}, {}, {}},
+      {"locations by name; an empty name creates nothing",
+       {i32(4106, 2), media(101), location(8464, 0, 0x2, "Depot"), location(8467, 0, 0x2, ""), op(5)}, kMover,
+       {"5 1"}, {"13/0 101 0 '' 50 5 0"}, {"13|Depot|1"}, {}, {"54000099 53/13 55000122[Depot] 55000123[]"}},
+      {"locations by id", {media(101), location(8464, kVault, 0x2, "Vault"), location(8467, kTruck, 0x2, "Truck"),
+                           op(5)}, kMover, {"5 1"}, {"11/12 101 0 '' 50 5 0"}, {}, {}, {}},
+      {"two operations: the location made once, two tasks",
+       {media(101), location(8467, 0, 0x2, "Road"), op(5), media(102), op(5)}, kMover, {"5 1"},
+       {"0/13 101 0 '' 50 5 0", "0/13 101,102 0 '' 50 5 0"}, {"13|Road|2"}, {},
+       {"54000099 53/13 55000122[Road] 55000124[]"}},
+      {"an operation before any medium", {op(5), media(101)}, kMover,
+       {"5 0 An element that the operation needs is missing from the request."}, {}, {}, {}, {}},
+      {"an element outside the table", {media(101), idText(8462, 1, "Weekly"), op(5)}, kMover, {"0 0 " + unexpected},
+       {}, {}, {}, {}},
+      {"an unknown operation after the creations", {media(101), location(8464, 0, 0x2, "Depot"), op(7)}, kMover,
+       {"7 0 Unknown library operation [7]."}, {}, {"13|Depot|1"}, {},
+       {"54000099 53/13 55000122[Depot] 55000123[]"}},
+      {"a user without the right", {media(101), location(8464, 0, 0x2, "Depot"), idText(8107, 0, "Crate"), op(5)},
+       kViewer, {"5 0 User [2] does not have the required right on entity [0]."}, {}, {}, {}, {}},
+      {"a destination name past the element's bound", {media(101), location(8464, 0, 0x2, std::string(1040, 'd'))},
+       kMover, {"0 0 A text of the request is longer than the 1031 characters its field holds."}, {}, {}, {}, {}},
+      {"a container name of 256 characters", {media(101), idText(8107, 0, std::string(256, 'c')), op(5)}, kMover,
+       {"0 0 A text of the request is longer than the 255 characters its field holds."}, {}, {}, {}, {}},
+      {"a container name taken", {media(101), idText(8107, 0, "box a"), op(5)}, kMover, {"5 0 "}, {}, {}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mm::test::TestDb fresh;
+    addXmlWorld(fresh);
+    EvMediaMgr mgr;
+    const Lines replies = repliesOf(mm::test::callHost(mgr, kExportViaMovement, c.user, request(c.elements)));
+    ASSERT_EQ(replies.size(), c.replies.size());
+    for (size_t i = 0; i < replies.size(); ++i) EXPECT_EQ(replies[i].substr(0, c.replies[i].size()), c.replies[i]);
+    EXPECT_EQ(tasks(fresh), c.tasks);
+    EXPECT_EQ(newLocations(fresh), c.locations);
+    EXPECT_EQ(newContainers(fresh), c.containers);
+    EXPECT_EQ(mm::test::auditTexts(fresh), c.audits);
+    EXPECT_EQ(mm::db::openTranCount(), 0u);
+  }
+}
+
+// A request naming another user, or a user without the right, leaves no
+// row, audit record or outside call in any writing request of the area.
+TEST(MediaMovementXmlRights, RefusedRequestsLeaveNothing) {
+  const std::string otherUser = "The request names user [2], not the user [1] it runs for.";
+  Api::CreateHaulMarkPolicyReq create;
+  entity(create.object(1), 1, 0, "Nightly");
+  create.object(1)->object(5)->setInt(1, 2);
+  entity(create.object(1)->object(5), 3, 0, "Depot");
+  KvEntities::LibraryEntity library;
+  library.setInt(0, kTape);
+  create.object(1)->object(3)->list(1)->append(library);
+  create.object(1)->object(3)->object(4)->object(4)->setInt(1, 1);
+  Api::UpdateHaulMarkPolicyReq update;
+  entity(update.object(1), 1, kWeekly, "Weekly");
+  update.object(1)->object(5)->setInt(1, 2);
+  entity(update.object(1)->object(5), 3, 0, "Depot");
+  Api::DeleteHaulMarkPolicyReq remove;
+  entity(&remove, 2, kWeekly, "Weekly");
+  const struct {
+    const char* name;
+    unsigned long long code;
+    const VLMessageBase* request;
+  } requests[] = {{"create", kCreatePolicy, &create}, {"update", kUpdatePolicy, &update},
+                  {"delete", kDeletePolicy, &remove}};
+  for (const auto& r : requests) {
+    SCOPED_TRACE(r.name);
+    mm::test::TestDb fresh;
+    addXmlWorld(fresh);
+    const auto before = fresh.committedRows();
+    EXPECT_EQ(outcome(ask(r.code, *r.request, kViewer)).first, 1);
+    VLMessageBase named = *r.request;
+    header(named, kViewer);
+    EXPECT_EQ(outcome(ask(r.code, named, kMover)), std::make_pair(1LL, otherUser));
+    EXPECT_EQ(fresh.committedRows(), before);
+    EXPECT_TRUE(mm::test::auditTexts(fresh).empty());
+    EXPECT_TRUE(mm::test::alertTexts(fresh).empty());
+    EXPECT_TRUE(mm::test::callTexts(fresh).empty());
+  }
+}
+
+// The rows of ROWS not in FROM (as many times as they are missing).
+std::vector<std::string> notIn(std::vector<std::string> rows, std::vector<std::string> from) {
+  std::vector<std::string> out;
+  for (const std::string& row : rows) {
+    auto it = std::find(from.begin(), from.end(), row);
+    if (it == from.end())
+      out.push_back(row);
+    else
+      from.erase(it);
+  }
+  return out;
+}
+
+// These requests make their rows step by step, each step whole by itself
+// (locations, container, rule, policy, task): after a failed run each table
+// holds no row that neither the fixture nor the run without faults had, and
+// lost no row that both had; records are at most those of that run.
+void partOfTheServedWork(const mm::test::Snapshot& before, const mm::test::Snapshot& served,
+                         const mm::test::Snapshot& after) {
+  for (const auto& [table, rows] : mm::test::mainRows(after)) {
+    if (table == "sqlite_sequence") continue;  // the ids handed out, not rows
+    const auto was = before.count(table) ? before.at(table) : std::vector<std::string>{};
+    const auto done = served.count(table) ? served.at(table) : std::vector<std::string>{};
+    std::vector<std::string> either = was;
+    either.insert(either.end(), done.begin(), done.end());
+    EXPECT_TRUE(notIn(rows, either).empty()) << table;
+    EXPECT_TRUE(notIn(notIn(was, notIn(was, done)), rows).empty()) << table;
+  }
+  const auto kept = mm::test::rowCounts(mm::test::records(after));
+  for (const auto& [table, count] : mm::test::rowCounts(mm::test::records(served)))
+    EXPECT_LE(kept.count(table) ? kept.at(table) : 0, count) << table;
+}
+
+// The policy creation goes on past a task that cannot be submitted (and
+// past an audit record that cannot be written): answered with success, it
+// keeps part of what the run without faults made.
+bool succeededWithPartOfTheWork(const mm::test::SweepReply& reply, const mm::test::Snapshot& before,
+                                const mm::test::Snapshot& served, const mm::test::Snapshot& after) {
+  long long code = 0;
+  std::string message;
+  if (reply.text.empty() || mm::xmlfailure::isGenericError(reply.text, &code, &message)) return false;
+  partOfTheServedWork(before, served, after);
+  return true;
+}
+
+// The times of rows written in another second than the run without faults
+// do not count; jobs only count.
+mm::test::Snapshot withoutJobTimes(mm::test::Snapshot snapshot) {
+  snapshot = withoutTimes(std::move(snapshot));
+  if (auto it = snapshot.find("JMJobInfo"); it != snapshot.end())
+    for (std::string& row : it->second) row = "job";
+  return snapshot;
+}
+
+TEST(MediaMovementXmlFaultSweep, WritePaths) {
+  Api::CreateHaulMarkPolicyReq create;
+  entity(create.object(1), 1, 0, "Nightly");
+  create.object(1)->object(5)->setInt(1, 2);
+  entity(create.object(1)->object(5), 3, 0, "Depot");
+  entity(create.object(1), 4, 0, "Road");
+  KvEntities::LibraryEntity library;
+  library.setInt(0, kTape);
+  create.object(1)->object(3)->list(1)->append(library);
+  create.object(1)->object(3)->object(4)->object(4)->setInt(1, 1);
+  create.object(1)->object(8)->list(5)->append(TMMsg::SubTaskInfo());
+  Api::UpdateHaulMarkPolicyReq update;
+  entity(update.object(1), 1, kWeekly, "Weekly");
+  update.object(1)->object(5)->setInt(1, 2);
+  entity(update.object(1)->object(5), 3, 0, "Depot");
+  entity(update.object(1), 4, 0, "Road");
+  Api::DeleteHaulMarkPolicyReq remove;
+  entity(&remove, 2, kMonthly, "Monthly");
+  const struct {
+    const char* name;
+    unsigned long long code;
+    const VLMessageBase* request;
+  } xmlRequests[] = {{"create with new locations and a task", kCreatePolicy, &create},
+                     {"update with new locations", kUpdatePolicy, &update},
+                     {"delete", kDeletePolicy, &remove}};
+  for (const auto& r : xmlRequests) {
+    SCOPED_TRACE(r.name);
+    mm::test::SweepChecks checks;
+    checks.survivors = partOfTheServedWork;
+    checks.normalize = withoutJobTimes;
+    if (r.code == kCreatePolicy) checks.absorbed = succeededWithPartOfTheWork;
+    mm::test::SweepRequest sweepRequest;
+    sweepRequest.typeCode = r.code;
+    sweepRequest.text = mm::test::xml(*r.request);
+    sweepRequest.userId = kMover;
+    EXPECT_GT(mm::test::faultSweep({{}, addXmlWorld}, sweepRequest, checks).statements, 0);
+  }
+  SCOPED_TRACE("export with a new location and container");
+  mm::test::SweepRequest exportRequest;
+  exportRequest.hostCall = kExportViaMovement;
+  exportRequest.userId = kMover;
+  exportRequest.binary = request({media(101), location(8464, 0, 0x2, "Depot"), idText(8107, 0, "Crate"), op(5)});
+  mm::test::SweepChecks checks;
+  checks.survivors = partOfTheServedWork;
+  checks.normalize = withoutJobTimes;
+  EXPECT_GT(mm::test::faultSweep({{}, addXmlWorld}, exportRequest, checks).statements, 0);
+}
+
+}  // namespace
