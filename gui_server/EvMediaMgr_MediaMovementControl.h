@@ -112,14 +112,18 @@ inline constexpr size_t kRuleNameChars = 63;
 inline constexpr size_t kLocationNameChars = 1023;
 inline constexpr size_t kTaskDescriptionChars = 1023;
 
+// POLICY with no destination, in-transit location or rule yet (-1 each),
+// as a policy request starts it.
+inline void clearPlaces(tPolicyInfo& policy) {
+  policy.destExportLocationId = -1;
+  policy.destLibraryId = -1;
+  policy.inTransitLocationId = -1;
+  policy.ruleId = -1;
+}
+
 // The state of one policy control request.
 struct PolicyRequest {
-  PolicyRequest() {
-    policy.destExportLocationId = -1;
-    policy.destLibraryId = -1;
-    policy.inTransitLocationId = -1;
-    policy.ruleId = -1;
-  }
+  PolicyRequest() { clearPlaces(policy); }
 
   tPolicyInfo policy;
   tmRuleItem rule;

@@ -52,12 +52,7 @@ constexpr unsigned int kSourceLibraryFlags = 0x11;
 
 // What the request asks for, read and checked before anything is made.
 struct Creation {
-  Creation() {
-    policy.destExportLocationId = -1;
-    policy.destLibraryId = -1;
-    policy.inTransitLocationId = -1;
-    policy.ruleId = -1;
-  }
+  Creation() { mm::movement::clearPlaces(policy); }
   tPolicyInfo policy;
   tmRuleItem rule;
   std::list<tmSourceItem> sources;

@@ -134,6 +134,20 @@ inline void addFixture(TestDb& db) {
   EXPECT_EQ(makePolicy("Monthly", "monthly rule", 0, -1, kTape), kMonthly);
 }
 
+// Each row of SQL on DB as its values joined by '|'.
+inline std::vector<std::string> linesOf(TestDb& db, const std::string& sql) {
+  std::vector<std::string> out;
+  for (const auto& row : db.rows(sql)) {
+    std::string line;
+    for (size_t i = 0; i < row.size(); ++i) {
+      if (i) line += '|';
+      line += mm::db::isNull(row[i]) ? "NULL" : mm::db::asText(row[i]);
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
 // A test of the area on the fixture, with the helpers that send a request
 // and read rows back.
 class MovementControlTest : public mm::test::DbTest {
@@ -147,18 +161,7 @@ class MovementControlTest : public mm::test::DbTest {
     return repliesOf(call(handler, elements, user));
   }
   // Each row of SQL as its values joined by '|'.
-  std::vector<std::string> lines(const std::string& sql) {
-    std::vector<std::string> out;
-    for (const auto& row : db.rows(sql)) {
-      std::string line;
-      for (size_t i = 0; i < row.size(); ++i) {
-        if (i) line += '|';
-        line += mm::db::isNull(row[i]) ? "NULL" : mm::db::asText(row[i]);
-      }
-      out.push_back(line);
-    }
-    return out;
-  }
+  std::vector<std::string> lines(const std::string& sql) { return linesOf(db, sql); }
   std::vector<std::string> audits() { return mm::test::auditTexts(db); }
   void clearAudits() { db.exec("DELETE FROM AuditTrail", {}, mm::db::DbFile::Platform); }
   std::string errorText(int code) {

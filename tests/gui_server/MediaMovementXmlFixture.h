@@ -44,20 +44,6 @@ inline void addXmlWorld(TestDb& db) {
   db.exec("DELETE FROM AuditTrail", {}, mm::db::DbFile::Platform);
 }
 
-// Each row of SQL on DB as its values joined by '|'.
-inline std::vector<std::string> linesOf(TestDb& db, const std::string& sql) {
-  std::vector<std::string> out;
-  for (const auto& row : db.rows(sql)) {
-    std::string line;
-    for (size_t i = 0; i < row.size(); ++i) {
-      if (i) line += '|';
-      line += mm::db::isNull(row[i]) ? "NULL" : mm::db::asText(row[i]);
-    }
-    out.push_back(line);
-  }
-  return out;
-}
-
 // The export locations made after the fixture's two.
 inline std::vector<std::string> newLocations(TestDb& db) {
   return linesOf(db, "SELECT ExportLocationId || '|' || ExportLocation || '|' || Type FROM MMExportLocation "
