@@ -80,6 +80,21 @@ std::string textField(const VLMessageBase& message, int n) {
   return text ? *text : std::string();
 }
 
+// TEXT read by DECODER as the class of TYPECODE (MESSAGE, owned by the
+// decoder) and the operation code its field 1 names in TABLE; nothing,
+// logged under TAG, for a name the table does not hold (a document that
+// does not read too).
+template <size_t N>
+std::optional<unsigned int> operationOf(XMLDecoder& decoder, const std::string& text, uint32_t typeCode,
+                                        const NamedCode (&table)[N], const char* tag, const VLMessageBase*& message) {
+  KvXMLContextInfo context(typeCode);
+  message = decoder.unSerialize(text, &context);
+  const std::string name = message ? textField(*message, 1) : std::string();
+  const std::optional<unsigned int> code = codeOf(table, name);
+  if (!code) EvDebug(tag).error("Unknown operation [%s]: nothing is sent", name.c_str());
+  return code;
+}
+
 // TEXT as the value of an XML attribute: the markup characters, the quotes
 // and the white space that parsing would fold written as references.
 std::string attributeValue(const std::string& text) {
@@ -246,16 +261,11 @@ ForwardedRequest::~ForwardedRequest() {
 }
 
 ForwardedRequest catalogProfileRequest(const MessageInfo& caller, const std::string& text) {
-  EvDebug log(kCatalogTag);
   XMLDecoder decoder;
-  KvXMLContextInfo context(kCatalogTypeCode);
-  const VLMessageBase* message = decoder.unSerialize(text, &context);
-  const std::string operationName = message ? textField(*message, 1) : std::string();
-  const std::optional<unsigned int> code = codeOf(kCatalogOperations, operationName);
-  if (!code) {
-    log.error("Unknown operation [%s]: nothing is sent", operationName.c_str());
-    return {};
-  }
+  const VLMessageBase* message = nullptr;
+  const std::optional<unsigned int> code =
+      operationOf(decoder, text, kCatalogTypeCode, kCatalogOperations, kCatalogTag, message);
+  if (!code) return {};
   const std::string mediaAgentName = textField(*message, 3);
   const std::string cacheName = textField(*message, 2);
   // Retention days, disk-space percentage, free-space threshold, warning
@@ -293,16 +303,11 @@ ForwardedRequest catalogProfileRequest(const MessageInfo& caller, const std::str
 }
 
 ForwardedRequest mediaAgentIndexCacheRequest(const MessageInfo& caller, const std::string& text) {
-  EvDebug log(kMediaAgentTag);
   XMLDecoder decoder;
-  KvXMLContextInfo context(kMediaAgentTypeCode);
-  const VLMessageBase* message = decoder.unSerialize(text, &context);
-  const std::string operationName = message ? textField(*message, 1) : std::string();
-  const std::optional<unsigned int> code = codeOf(kMediaAgentOperations, operationName);
-  if (!code) {
-    log.error("Unknown operation [%s]: nothing is sent", operationName.c_str());
-    return {};
-  }
+  const VLMessageBase* message = nullptr;
+  const std::optional<unsigned int> code =
+      operationOf(decoder, text, kMediaAgentTypeCode, kMediaAgentOperations, kMediaAgentTag, message);
+  if (!code) return {};
   const std::string mediaAgentName = textField(*message, 2);
   const std::string cacheName = textField(*message, 3);
   const std::string cachePath = textField(*message, 4);
