@@ -79,24 +79,36 @@ bool absorbed(const mm::test::SweepReply& reply, const Snapshot& before, const S
   return true;
 }
 
-mm::test::SweepCount sweep(const Request& request, const std::function<void(mm::test::TestDb&)>& extra = {}) {
+using Survivors = void (*)(const Snapshot& before, const Snapshot& served, const Snapshot& after);
+
+// Sweeps the request TEXT, as the administrator, over the fixture's rows
+// and those ROWS adds, checking a failed run with CHECK.
+mm::test::SweepCount sweepText(const std::string& text, Survivors check,
+                               const std::function<void(mm::test::TestDb&)>& rows) {
   mm::test::SweepRequest sweepRequest;
   sweepRequest.typeCode = kTypeCode;
-  sweepRequest.text = request.text();
+  sweepRequest.text = text;
   sweepRequest.userId = kAdmin;
   mm::test::SweepChecks checks;
   checks.failed = failed;
-  checks.survivors = survivors;
+  checks.survivors = check;
   checks.absorbed = absorbed;
-  const mm::test::SweepFixture fixture{{}, [extra](mm::test::TestDb& db) {
+  const mm::test::SweepFixture fixture{{}, [rows](mm::test::TestDb& db) {
                                          addDedupRows(db);
-                                         answerTheTools();
-                                         if (extra) extra(db);
+                                         rows(db);
                                        }};
   const mm::test::SweepCount count = mm::test::faultSweep(fixture, sweepRequest, checks);
   EXPECT_GT(count.statements, 0);
   EXPECT_GT(count.commits, 0);
   return count;
+}
+
+// A store or partition add, with every media agent's tool answering.
+mm::test::SweepCount sweep(const Request& request, const std::function<void(mm::test::TestDb&)>& extra = {}) {
+  return sweepText(request.text(), survivors, [extra](mm::test::TestDb& db) {
+    answerTheTools();
+    if (extra) extra(db);
+  });
 }
 
 TEST(DedupConfigFaultSweep, StoreAddWithDataInterfacePairs) {
@@ -131,31 +143,15 @@ TEST(DedupConfigFaultSweep, StoreUpdate) {
   r.flags = 0x20002000;
   r.extended = 0xC;
   r.partitions.push_back({kMA21, 71, 51, 300, 200});
-  mm::test::SweepRequest sweepRequest;
-  sweepRequest.typeCode = kTypeCode;
-  sweepRequest.text = r.text();
-  sweepRequest.userId = kAdmin;
-  mm::test::SweepChecks checks;
-  checks.failed = failed;
-  checks.survivors = survivors;
-  checks.absorbed = absorbed;
-  const mm::test::SweepFixture fixture{{}, [](mm::test::TestDb& db) {
-                                         addDedupRows(db);
-                                         db.exec("UPDATE IdxSIDBStore SET FirstBackupTime = -1");
-                                         db.exec("UPDATE IdxSIDBSubStore SET flags = 4096");
-                                         db.exec("UPDATE APP_Client SET releaseId = 16 WHERE id = 21");
-                                         db.insert("SimInstalledPackages",
-                                                   {{"ClientId", kMA21}, {"simPackageID", 51}, {"HighestSP", 14}});
-                                         db.insert("MMConfigs",
-                                                   {{"name", std::string("MMS2_CONFIG_ENABLE_DDB_GARBAGE_COLLECTION")},
-                                                    {"value", 1}});
-                                         for (const char* op :
-                                              {"InitializeByEngineId", "ConnectByEngineId", "ControlPruningAndDVStat"})
-                                           mm::test::answer(mm::effects::Family::DedupEngine, op, "", 0);
-                                       }};
-  const mm::test::SweepCount count = mm::test::faultSweep(fixture, sweepRequest, checks);
-  EXPECT_GT(count.statements, 0);
-  EXPECT_GT(count.commits, 0);
+  sweepText(r.text(), survivors, [](mm::test::TestDb& db) {
+    db.exec("UPDATE IdxSIDBStore SET FirstBackupTime = -1");
+    db.exec("UPDATE IdxSIDBSubStore SET flags = 4096");
+    db.exec("UPDATE APP_Client SET releaseId = 16 WHERE id = 21");
+    db.insert("SimInstalledPackages", {{"ClientId", kMA21}, {"simPackageID", 51}, {"HighestSP", 14}});
+    db.insert("MMConfigs", {{"name", std::string("MMS2_CONFIG_ENABLE_DDB_GARBAGE_COLLECTION")}, {"value", 1}});
+    for (const char* op : {"InitializeByEngineId", "ConnectByEngineId", "ControlPruningAndDVStat"})
+      mm::test::answer(mm::effects::Family::DedupEngine, op, "", 0);
+  });
 }
 
 // A failed move raises its information event (0x4100004c) by design; the
@@ -194,23 +190,13 @@ TEST(DedupConfigFaultSweep, AccessPathMoveToAnotherMediaAgent) {
   partition.object(2)->setText(8, "/ddb/new");
   agent.list(6)->append(partition);
   r.object(9)->list(2)->append(agent);
-  mm::test::SweepRequest sweepRequest;
-  sweepRequest.typeCode = kTypeCode;
-  ASSERT_EQ(r.serialize(sweepRequest.text), 0);
-  sweepRequest.userId = kAdmin;
-  mm::test::SweepChecks checks;
-  checks.failed = failed;
-  checks.survivors = moveSurvivors;
-  checks.absorbed = absorbed;
-  const mm::test::SweepFixture fixture{{}, [](mm::test::TestDb& db) {
-                                         addDedupRows(db);
-                                         // Empty credentials as a put-back writes them.
-                                         db.exec("UPDATE IdxAccessPath SET Username = '', Password = ''");
-                                         mm::test::answer(mm::effects::Family::MoveDir, "updateicl", "ma22", 0);
-                                       }};
-  const mm::test::SweepCount count = mm::test::faultSweep(fixture, sweepRequest, checks);
-  EXPECT_GT(count.statements, 0);
-  EXPECT_GT(count.commits, 0);
+  std::string text;
+  ASSERT_EQ(r.serialize(text), 0);
+  sweepText(text, moveSurvivors, [](mm::test::TestDb& db) {
+    // Empty credentials as a put-back writes them.
+    db.exec("UPDATE IdxAccessPath SET Username = '', Password = ''");
+    mm::test::answer(mm::effects::Family::MoveDir, "updateicl", "ma22", 0);
+  });
 }
 
 }  // namespace
