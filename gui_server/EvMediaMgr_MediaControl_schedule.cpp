@@ -12,6 +12,7 @@
 #include <new>
 
 #include "gui_server/EvMediaMgr_MediaControl.h"
+#include "gui_server/RequestScheduledExport.h"
 
 namespace mm::mediacontrol {
 
@@ -72,14 +73,7 @@ Step Request::submitScheduledExport() {
   schedule_->setTimeZoneData(zone);
   schedule_->setTaskDescription(state_.textAt(kTaskDescription).c_str());
   schedule_->setTask(kScheduleTaskKind, taskId);
-  if (!commitScheduledEvent(schedule_)) {
-    responder_.log().error("%s", "Could not commit schedule");
-    return Step::EndWalk;
-  }
-  if (const int code = tran_.commitTran(false); code != 0) {
-    responder_.log().error("Error committing transaction[%s]. Media Export not scheduled", tran_.getErrorStr(code));
-    return Step::EndWalk;
-  }
+  if (!mm::request::commitScheduledExport(responder_.log(), schedule_, tran_)) return Step::EndWalk;
   schedule_ = nullptr;
   scheduleMgr_.reset();
   scheduleTask_.reset();

@@ -28,6 +28,7 @@
 #include "gui_server/EvMediaMgr_MediaGroups.h"
 #include "gui_server/EvMediaMgr_MediaGroups_control.h"
 #include "gui_server/RequestAudit.h"
+#include "gui_server/RequestScheduledExport.h"
 #include "platform/db/DbResult.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/mm/KVMMDBbase.h"
@@ -472,14 +473,7 @@ Step SpareGroupControl::submitExport() {
   schedule_->setTimeZoneData(timeZone_);
   schedule_->setTaskDescription(taskDescription_.c_str());
   schedule_->setTask(kScheduleTaskKind, taskId);
-  if (!commitScheduledEvent(schedule_)) {
-    responder_.log().error("%s", "Could not commit schedule");
-    return Step::EndWalk;
-  }
-  if (const int code = tran_.commitTran(false); code != 0) {
-    responder_.log().error("Error committing transaction[%s]. Media Export not scheduled", tran_.getErrorStr(code));
-    return Step::EndWalk;
-  }
+  if (!mm::request::commitScheduledExport(responder_.log(), schedule_, tran_)) return Step::EndWalk;
   schedule_ = nullptr;
   scheduleMgr_.reset();
   task_.reset();
