@@ -14,11 +14,21 @@
 // Media): a medium of another library, or one that does not exist, is
 // refused there and nothing is changed.
 //
-// A schedule item (second word 1) starts the request transaction: until the
-// scheduled export commits it, every change the operations make shares it,
-// and the closing step rolls it back (so does a failure reply); no outside
-// call runs while it is open.  Audit records made meanwhile are written on
-// commit and dropped on rollback.
+// Transaction: the request's changes, with their audit records, are one
+// request transaction, opened at each operation element once the operation
+// code and the library's right passed, and committed by the closing step
+// when the request succeeds; a failure or refusal rolls back what it holds.
+// Before an outside call (the library hardware, the job service, ssh) it is
+// committed, so the changes made so far stay, audited, whatever the call
+// answers; a later failure undoes only what came after.  The container and
+// export locations that the elements ask for are made in it once the
+// operation passed its own checks (Request::created), so a refused or
+// failed operation leaves none.
+//
+// A schedule item (second word 1) opens the request transaction as the
+// schedule's: until the scheduled export commits it, every change the
+// operations make shares it, and the closing step rolls it back (so does a
+// failure reply); no outside call runs while it is open.
 #include "gui_server/EvMediaMgr_MediaControl.h"
 
 #include <algorithm>
@@ -288,7 +298,9 @@ Step Request::operationElement() {
     return answer(kFailed, text(kMsgUnknownOperation, code));
   }
   if (operation->body == nullptr) return notAvailable(operation->name);
-  return (this->*operation->body)();
+  if (const int code = tran_.open(); code != 0) return answer(kFailed, tran_.errorText(code));
+  const Step step = (this->*operation->body)();
+  return step == Step::Next ? created() : step;
 }
 
 Step Request::beforeOperation() {
@@ -306,6 +318,14 @@ Step Request::beforeOperation() {
       return answer(kFailed, refused.text());
     }
   }
+  return Step::Next;
+}
+
+Step Request::created() {
+  if (!state_.createContainer && !state_.createDestination && !state_.createSecondLocation) return Step::Next;
+  // After an outside call of the operation the request transaction is
+  // closed: the creations open it again.
+  if (const int code = tran_.open(); code != 0) return failWalk(tran_.errorText(code));
   if (state_.createContainer)
     if (Step step = createContainer(); step != Step::Next) return step;
   if (state_.createDestination)
@@ -344,15 +364,22 @@ Step Request::createLocation(int kind, int& id, const std::string& name) {
 }
 
 int Request::closeWalk() {
-  const bool notScheduled = state_.scheduled && !state_.taskSubmitted;
-  if (notScheduled) responder_.answerPlain(false, text(kMsgNotScheduled));
-  // Also a set-up that failed after the transaction began leaves nothing.
-  endSchedule();
-  if (notScheduled) return 0;
+  if (scheduleOpen()) {
+    responder_.answerPlain(false, text(kMsgNotScheduled));
+    // Also a set-up that failed after the transaction began leaves nothing.
+    endSchedule();
+    return 0;
+  }
   if (state_.walkFailed) {
+    endSchedule();
     answer(kFailed, state_.failureText);
     return 0;
   }
+  if (const int code = tran_.commit(); code != 0) {
+    answer(kFailed, tran_.errorText(code));
+    return 0;
+  }
+  endSchedule();
   answer(kSucceeded, "");
   return result_;
 }
@@ -420,7 +447,15 @@ Step Request::admit(LibraryAccessScope::Target kind, long id) {
 }
 
 Step Request::callsOutside(const char* what) {
-  if (mm::db::openTranCount() == 0) return Step::Next;
+  if (Step step = notInSchedule(what); step != Step::Next) return step;
+  if (const int code = tran_.commit(); code != 0) return answer(kFailed, tran_.errorText(code));
+  return Step::Next;
+}
+
+Step Request::notInSchedule(const char* what) {
+  // A transaction of the caller's around the request holds the call too.
+  const size_t others = mm::db::openTranCount() - (tran_.isOpen() ? 1 : 0);
+  if (!scheduleOpen() && others == 0) return Step::Next;
   const unsigned long code = state_.operationCode;
   responder_.log().error("%s", mm::request::locText(kMsgNotInSchedule, 0, code, what).c_str());
   return answer(kFailed, text(kMsgNotInSchedule, code, what));
@@ -435,10 +470,14 @@ Step Request::taskNotAdded() {
   return failWalk(text(kMsgTaskNotAdded));
 }
 
-void Request::runTask(long long taskId) {
+Step Request::runTask(long long taskId, mm::request::AuditRecord& audit) {
+  if (taskId < 1) return taskNotAdded();
+  audit.write();
+  if (Step step = callsOutside("run a task"); step != Step::Next) return step;
   state_.taskSubmitted = true;
   EvJobMgr jobs;
   jobs.convertToTask(jobHandle_, state_.domainId, 0, static_cast<unsigned long>(who().user), taskId, kRunNow);
+  return Step::Next;
 }
 
 std::string Request::libraryName() const { return libraryName(state_.libraryId); }

@@ -38,6 +38,7 @@
 #include "gui_server/LibraryAccessScope.h"
 #include "gui_server/RequestElements.h"
 #include "gui_server/RequestResponder.h"
+#include "gui_server/RequestTransaction.h"
 #include "platform/audit/EvAlertEx.h"
 #include "platform/db/DBtran.h"
 #include "platform/jobs/EvSchedAdminTask.h"
@@ -212,8 +213,14 @@ class Request {
   Step scheduleItem(const mm::request::ElementView& e);
   Step destinationLocation(const mm::request::ElementView& e);
   // The steps before every operation: the library of the last medium, the
-  // barcode list, the administer right, the creations asked for.
+  // barcode list, the administer right.
   Step beforeOperation();
+  // The container and export locations the elements asked for, made in the
+  // request transaction once the operation passed its checks: by the
+  // operations that use them (15, 122, 142) before their first change, by
+  // every other one after its work.  Next, or the walk stopped with the
+  // failure pending.
+  Step created();
   Step createContainer();
   Step createLocation(int kind, int& id, const std::string& name);
   int closeWalk();
@@ -248,10 +255,18 @@ class Request {
   // The check at the point of a change of the entity KIND/ID: Next, or the
   // refusal answered.
   Step admit(LibraryAccessScope::Target kind, long id);
-  // Next when no transaction is open on this thread; otherwise the
-  // operation, which calls the library or another service (WHAT), is
-  // answered as refused before its call: a rollback could not undo it.
+  // Before an outside call of the operation (WHAT): the request
+  // transaction committed (what the request wrote so far stays, audited),
+  // then Next.  While the schedule's transaction (or any other) is open the
+  // operation is answered as refused instead: a rollback could not undo the
+  // call.
   Step callsOutside(const char* what);
+  // The refusal of callsOutside alone, for an operation that writes before
+  // its outside call: Next unless the schedule's transaction is open.
+  Step notInSchedule(const char* what);
+  // The schedule item's transaction is open: no outside call, nothing
+  // committed but by the scheduled export.
+  bool scheduleOpen() const { return state_.scheduled && !state_.taskSubmitted; }
   // A failed call of OBJECT: its failure text answered, the request over.
   Step failPlatform(const KVMMbase& object);
   Step failData(const MMS2BaseError& object);
@@ -259,12 +274,13 @@ class Request {
   // failure pending.
   Step taskNotAdded();
   // Submits the inventory task of kind KIND of the request's library and
-  // its last slot, and has it run: Next, or the walk stopped with the
-  // failure pending.
-  Step inventory(int kind);
-  // The job service is told to run task TASKID now; the task counts as
-  // submitted.
-  void runTask(long long taskId);
+  // its last slot, and has it run (AUDIT written with it): Next, or the
+  // walk stopped with the failure pending.
+  Step inventory(int kind, mm::request::AuditRecord& audit);
+  // Task TASKID (0: not added, the walk stopped with the failure pending)
+  // and its AUDIT record are committed, then the job service is told to
+  // run it now; the task counts as submitted.
+  Step runTask(long long taskId, mm::request::AuditRecord& audit);
   // The alias name of the request's library ("Unknown Library Id [N]"),
   // or of library LIBRARYID.
   std::string libraryName() const;
@@ -285,8 +301,9 @@ class Request {
   MMMediaDB mediaDB_{mmDebug_};
   long long jobHandle_;
   int result_ = 0;
-  // The request transaction and the schedule objects on it (scheduling only).
-  DBtran tran_{false};
+  // The request transaction (a schedule item's transaction too) and the
+  // schedule objects on it.
+  mm::request::RequestTransaction tran_{responder_.log()};
   std::unique_ptr<EvScheduleMgr> scheduleMgr_;
   std::unique_ptr<EvSchedAdminTask> scheduleTask_;
   EvScheduleMgr* schedule_ = nullptr;  // the manager the schedule service gave back

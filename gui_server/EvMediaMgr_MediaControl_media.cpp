@@ -6,7 +6,8 @@
 // Each medium is checked against the request's scope before anything is
 // asked of the platform; the platform's media objects do the work (each
 // call whole or not at all) and the audit record follows their success.
-// The export is audited also when nothing was exported.
+// The export is audited also when nothing was exported.  An export now asks
+// the library hardware: the request transaction is committed before it.
 #include <list>
 #include <string>
 #include <vector>
@@ -115,6 +116,7 @@ Step Request::exportMedia() {
   if (state_.scheduled) {
     if (Step step = submitScheduledExport(); step != Step::Next) return step;
   } else if (state_.given(kSlotList) || state_.given(8329)) {
+    if (Step step = callsOutside("export media"); step != Step::Next) return step;
     // The slot list element names the slots; without it the names of the
     // slot elements do.
     const std::string slots = state_.given(kSlotList) ? state_.textAt(kSlotList) : state_.slotNames;
@@ -123,6 +125,7 @@ Step Request::exportMedia() {
                                 location.c_str()) != 0)
       return failPlatform(media);
   } else if (!state_.media.empty()) {
+    if (Step step = callsOutside("export media"); step != Step::Next) return step;
     std::vector<MediaIdInfo> records = mediaRecords(false);
     const std::string bulk = state_.textAt(kBulkExport);
     if (media.exportMediaBulk(records.data(), static_cast<int>(records.size()), location.c_str(), -1, true, 0,

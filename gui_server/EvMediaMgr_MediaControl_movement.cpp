@@ -7,11 +7,14 @@
 // answers) instead of the administer right on a library; it covers every
 // medium of the domain, so the media are not checked one by one.
 //
-// A schedule item given before the export goes with the task.  While a
-// transaction is open on the thread (a scheduled request) the task is
-// written in it and shares its fate, and the job service, another host, is
-// not told: a rollback could not take that back.  These operations never
-// count as submitted tasks.
+// The container and locations the request asks for are made once the right
+// passed, in the request transaction with the task; the task and its audit
+// record are committed before the job service, another host, is told to
+// run it.  A schedule item given before the export goes with the task.
+// While the schedule's transaction is open (a scheduled request) the task
+// is written in it and shares its fate, and the job service is not told: a
+// rollback could not take that back.  These operations never count as
+// submitted tasks.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -19,7 +22,6 @@
 
 #include "gui_server/EvMediaMgr_MediaControl.h"
 #include "gui_server/RequestAudit.h"
-#include "platform/db/DBtran.h"
 #include "platform/jobs/EvJobMgr.h"
 #include "platform/jobs/ScheduleRecords.h"
 #include "platform/movement/EvMediaMovement.h"
@@ -71,6 +73,7 @@ Step Request::movementTask() {
     responder_.log().error("User [%d]: %s", who().user, refusal.c_str());
     return answer(0, refusal);
   }
+  if (Step step = created(); step != Step::Next) return step;
   mm::request::AuditRecord audit(kEntityLibrary, state_.libraryId, exporting ? kAuditExport : kAuditRecall,
                                  who().user);
   EvMediaMovement movement(mmDebug_);
@@ -102,13 +105,13 @@ Step Request::movementTask() {
     responder_.log().error("Could not add task");
     return failWalk(text(kMsgTaskNotAdded));
   }
-  if (mm::db::openTranCount() == 0) {
-    EvJobMgr jobs;
-    jobs.convertToTask(jobHandle_, state_.domainId, 0, user, taskId, kRunNow);
-  }
   audit.param(kParamLibraryName, libraryName());
   if (!state_.barcodeList.empty()) audit.param(kParamBarcodes, state_.barcodeList);
   audit.write();
+  if (scheduleOpen()) return Step::Next;
+  if (const int code = tran_.commit(); code != 0) return answer(0, tran_.errorText(code));
+  EvJobMgr jobs;
+  jobs.convertToTask(jobHandle_, state_.domainId, 0, user, taskId, kRunNow);
   return Step::Next;
 }
 

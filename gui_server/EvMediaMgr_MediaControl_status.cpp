@@ -5,10 +5,10 @@
 // attribute (151).
 //
 // Each medium is checked against the request's scope before anything is
-// changed.  Pinning changes its media in one statement, so a refusal or a
-// failure leaves every medium as it was; the others change medium by
-// medium as the platform calls go, and a failure keeps what was done
-// before it.  Audit records are written after the change.
+// changed.  Every operation here changes rows only, in the request
+// transaction: a refusal or a failure part-way leaves every medium as it
+// was (the properties' export location, container and description are one
+// change).  Audit records are written after the change, held with it.
 #include <string>
 
 #include "gui_server/EvMediaMgr_MediaControl.h"
@@ -64,6 +64,8 @@ bool refusedForSpare(int status) { return status == 2 || status == 7; }
 
 Step Request::changeProperties() {
   if (Step step = admitMedia(); step != Step::Next) return step;
+  // The container the request names may be a new one.
+  if (Step step = created(); step != Step::Next) return step;
   std::vector<MediaIdInfo> records = mediaRecords(true);
   mm::request::AuditRecord audit(KvEntities::EntityType{}, 0, kAuditProperties, who().user);
   if (!state_.media.empty()) audit.entity(static_cast<KvEntities::EntityType>(kEntityMedia), static_cast<int>(state_.media.front()));
@@ -89,19 +91,15 @@ Step Request::changeProperties() {
   }
   if (state_.given(kContainer)) {
     KVMMContainer containers(1);
-    if (containers.setMediaContainer(records.data(), static_cast<int>(records.size()), state_.containerId) != 0) {
-      if (changed) audit.write();
+    if (containers.setMediaContainer(records.data(), static_cast<int>(records.size()), state_.containerId) != 0)
       return failPlatform(containers);
-    }
     changed = true;
     audit.param(kParamContainer, state_.containerName);
   }
   if (state_.given(8158)) {
     KVMMDBMediaInfo mediaInfo;
-    if (mediaInfo.setDescription(static_cast<int>(state_.lastMedium), state_.description.c_str(), nullptr) == -1) {
-      if (changed) audit.write();
+    if (mediaInfo.setDescription(static_cast<int>(state_.lastMedium), state_.description.c_str(), nullptr) == -1)
       return failData(mediaInfo);
-    }
     changed = true;
     audit.param(kParamDescription);
   }
@@ -230,6 +228,9 @@ Step Request::preventReuseOrRecycle() {
   }
   const int listed = static_cast<int>(state_.media.size());
   if (done == listed) return Step::Next;
+  // The answer tells how many were done: those stay, audited.
+  if (done > 0)
+    if (const int code = tran_.commit(); code != 0) return answer(0, tran_.errorText(code));
   const unsigned long message =
       done > 0 ? (prevent ? kMsgSomeNotReused : kMsgSomeRecycled) : (prevent ? kMsgNoneReused : kMsgNoneRecycled);
   return answer(0, done > 0 ? text(message, done, listed) : text(message));

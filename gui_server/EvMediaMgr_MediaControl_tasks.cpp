@@ -4,10 +4,12 @@
 //
 // Inventories and erases are tasks of the task service (EvBlindMedia,
 // EvEraseMedia) that the job service is then told to run, so they count as
-// submitted.  Every one of these operations asks the library hardware or
-// the job service, so none runs while a transaction is open on the thread
-// (a scheduled request): each is refused before its first call.  A task
-// that cannot be added stops the walk with the failure pending.
+// submitted; the task row and its audit record are committed before the
+// job service is told.  Every one of these operations asks the library
+// hardware or the job service, so none runs while the schedule's
+// transaction is open (a scheduled request): each is refused before its
+// first call.  A task that cannot be added stops the walk with the failure
+// pending.
 //
 // Rights: the administer right on the request's library passed before the
 // operation; the library is checked again right before its call, the
@@ -48,7 +50,7 @@ using Target = LibraryAccessScope::Target;
 
 }  // namespace
 
-Step Request::inventory(int kind) {
+Step Request::inventory(int kind, mm::request::AuditRecord& audit) {
   InventoryJobParams params;
   params.mode = kind;
   params.libraryId = state_.libraryId;
@@ -59,10 +61,7 @@ Step Request::inventory(int kind) {
   params.value7 = who().sequence;
   params.inventoryFlag = 0;
   EvBlindMedia job;
-  const long long taskId = job.addTaskToDB(&params, jobHandle_, static_cast<unsigned long>(who().user));
-  if (taskId < 1) return taskNotAdded();
-  runTask(taskId);
-  return Step::Next;
+  return runTask(job.addTaskToDB(&params, jobHandle_, static_cast<unsigned long>(who().user)), audit);
 }
 
 Step Request::identifyNewMedia() {
@@ -88,13 +87,13 @@ Step Request::identifyNewMedia() {
       responder_.log().error("%s", mm::request::locText(kMsgInfoNotRead, 0, libraryId, why).c_str());
       return answer(0, text(kMsgInfoNotRead, libraryId, why));
     }
+    if (Step step = notInSchedule("identify new media"); step != Step::Next) return step;
+    audit.param(kParamSlotNames, state_.slotNames);
+    if (query.getDataPtr()->o_barcodeReader == 0) return inventory(kIdentifyJob, audit);
     if (Step step = callsOutside("identify new media"); step != Step::Next) return step;
-    if (query.getDataPtr()->o_barcodeReader == 0) {
-      if (Step step = inventory(kIdentifyJob); step != Step::Next) return step;
-    } else if (libraryObject.identifyNewMediaBySlotId(mediaType, spareGroup, state_.slotIds) != 0) {
+    if (libraryObject.identifyNewMediaBySlotId(mediaType, spareGroup, state_.slotIds) != 0)
       return failPlatform(libraryObject);
-    }
-    audit.param(kParamSlotNames, state_.slotNames).write();
+    audit.write();
     return Step::Next;
   }
 
@@ -118,13 +117,10 @@ Step Request::inventoryTask() {
   const int libraryId = state_.libraryId;
   if (!state_.slotsGiven || !state_.libraryGiven || libraryId == 0) return Step::Next;
   if (Step step = admit(Target::Library, libraryId); step != Step::Next) return step;
-  if (Step step = callsOutside("submit a blind media inventory"); step != Step::Next) return step;
-  if (Step step = inventory(kInventoryJob); step != Step::Next) return step;
-  mm::request::AuditRecord(kEntityLibrary, libraryId, kAuditInventory, who().user)
-      .param(kParamLibraryName, libraryName())
-      .param(kParamSlotNames, state_.slotNames)
-      .write();
-  return Step::Next;
+  if (Step step = notInSchedule("submit a blind media inventory"); step != Step::Next) return step;
+  mm::request::AuditRecord audit(kEntityLibrary, libraryId, kAuditInventory, who().user);
+  audit.param(kParamLibraryName, libraryName()).param(kParamSlotNames, state_.slotNames);
+  return inventory(kInventoryJob, audit);
 }
 
 Step Request::eraseTask() {
@@ -139,7 +135,7 @@ Step Request::eraseTask() {
   }
   if (state_.lastMedium == 0) return Step::Next;
   if (Step step = admitMedium(state_.lastMedium); step != Step::Next) return step;
-  if (Step step = callsOutside("erase media"); step != Step::Next) return step;
+  if (Step step = notInSchedule("erase media"); step != Step::Next) return step;
   const bool kind2 = state_.operationCode == kEraseKind2Code;
   EraseJobParams params;
   params.value1 = kEraseJob;
@@ -150,14 +146,9 @@ Step Request::eraseTask() {
   params.value6 = -1;
   params.sequenceNumber = who().sequence;
   EvEraseMedia job;
-  const long long taskId = job.addTaskToDB(&params, jobHandle_, static_cast<unsigned long>(who().user));
-  if (taskId < 1) return taskNotAdded();
-  runTask(taskId);
-  mm::request::AuditRecord(kEntityLibrary, libraryId, kind2 ? kAuditErase2 : kAuditErase1, who().user)
-      .param(kParamLibraryName, libraryName())
-      .param(kParamBarcodes, state_.barcodeList)
-      .write();
-  return Step::Next;
+  mm::request::AuditRecord audit(kEntityLibrary, libraryId, kind2 ? kAuditErase2 : kAuditErase1, who().user);
+  audit.param(kParamLibraryName, libraryName()).param(kParamBarcodes, state_.barcodeList);
+  return runTask(job.addTaskToDB(&params, jobHandle_, static_cast<unsigned long>(who().user)), audit);
 }
 
 }  // namespace mm::mediacontrol

@@ -272,14 +272,40 @@ std::vector<RequestCase> cases() {
        {},
        [](TestDb& db) { db.insert("MMExportLocation", {{"ExportLocationId", 3}, {"ExportLocation", std::string("Vault")}}); },
        [](TestDb& db) { EXPECT_EQ(rowsOf(db, "SELECT BarCode, ExportLocationId FROM MMMedia WHERE MediaId = 21"), "N1:3"); }},
+      // The properties are one change: a failure part-way undoes the
+      // location set before it, and its audit record goes with it.
       {"properties: the container fails after the location was set",
        kOperator,
        {kLibrary1, media(21), media(22), text(4118, "Vault"), idText(8107, 9, "Box 9"), op(15)},
        {"15 0 *"},
-       {"54000037 46/21 55000005[B1, B2] 550000c6[Vault]"},
+       {},
        {},
        [](TestDb& db) { db.insert("MMExportLocation", {{"ExportLocationId", 3}, {"ExportLocation", std::string("Vault")}}); },
-       [](TestDb& db) { EXPECT_EQ(rowsOf(db, "SELECT ExportLocationId, ContainerId FROM MMMedia ORDER BY MediaId"), "3:0 3:0"); }},
+       [](TestDb& db) { EXPECT_EQ(rowsOf(db, "SELECT ExportLocationId, ContainerId FROM MMMedia ORDER BY MediaId"), "0:0 0:0"); }},
+      {"properties: a new container whose media cannot take it leaves no container, location or record",
+       kOperator,
+       {kLibrary1, media(21), media(22), text(4118, "Vault"), idText(8107, 0, "Box 1"), op(15)},
+       {"15 0 *"},
+       {},
+       {},
+       [](TestDb& db) {
+         db.insert("MMExportLocation", {{"ExportLocationId", 3}, {"ExportLocation", std::string("Vault")}});
+         db.exec("CREATE TRIGGER refuseContainer BEFORE UPDATE OF ContainerId ON MMMedia "
+                 "BEGIN SELECT RAISE(ABORT, 'container refused'); END");
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(rowsOf(db, "SELECT ExportLocationId, ContainerId FROM MMMedia ORDER BY MediaId"), "0:0 0:0");
+         EXPECT_EQ(rowsOf(db, "SELECT count(*) FROM MMContainer"), "0");
+       }},
+      {"an unknown code creates no container",
+       kOperator,
+       {kLibrary1, idText(8107, 0, "ORPHANBOX"), op(99)},
+       {"99 0 Unknown library operation [99]."}},
+      {"a refused medium creates no container or location",
+       kOperator,
+       {kLibrary1, idText(8107, 0, "ORPHANBOX"), {8464, words({0, 2}) + "Vault 2" + '\0'}, media(21), i32(4114, 99),
+        op(15)},
+       {"15 0 User [1] does not have the required right on entity [99]."}},
       {"mark full refuses a spare medium before any change",
        kOperator,
        {kLibrary1, media(22), media(21), op(43)},
