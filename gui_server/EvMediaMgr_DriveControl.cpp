@@ -16,11 +16,16 @@
 // before anything reaches it, a drive without a row fails with the drive
 // object's "Invalid drive.".
 //
-// Transactions: none.  Each change commits by itself, so a failure part-way
-// keeps the drives and rows changed before it; the request audit record is
-// written only when the request ends without a failure, the records of
-// single operations (counter reset with audit, mark fixed, cleaning, SCSI-2
-// release) at once.
+// Transaction: the request's changes, with their audit records, are one
+// request transaction, committed when the request ends without a failure
+// and before each outside call (a reset, unmount, cleaning, label read,
+// stamp or SCSI-2 release asks the drive hardware): there the request
+// audit record is written first when it qualifies and begun anew, so the
+// changes made so far stay, audited, whatever the call answers.  A failure
+// rolls back what came after the last commit, a property change failing
+// part-way included.  The records of single operations (counter reset with
+// audit, mark fixed, cleaning, SCSI-2 release) are written with their
+// change.
 //
 // This file holds the set-up, the walk, the table of operation codes, the
 // rights and the end of the request; the operations are in the files of the
@@ -90,8 +95,9 @@ const Operation* findOperation(unsigned int code) { return mm::request::findOper
 Request::Request(EvMediaMgr& mgr, MessageInfo* info)
     : mgr_(mgr),
       info_(info),
-      responder_(mgr, kTag),
-      audit_(KvEntities::EntityType{}, 0, kAuditDriveChange, responder_.identity().user) {}
+      responder_(mgr, kTag) {
+  audit_.emplace(KvEntities::EntityType{}, 0, kAuditDriveChange, who().user);
+}
 
 bool Request::run() {
   mm::request::ElementWalk walk(*info_);
@@ -184,12 +190,36 @@ Step Request::operationElement(unsigned int code) {
     log().error("%s", logText(kMsgUnknownOperation, static_cast<unsigned long>(code)).c_str());
     return fail(text(kMsgUnknownOperation, static_cast<unsigned long>(code)));
   }
-  return operation->body != nullptr ? (this->*operation->body)() : Step::Next;
+  if (operation->body == nullptr) return Step::Next;
+  if (Step step = openTransaction(code); step != Step::Next) return step;
+  return (this->*operation->body)();
 }
 
 void Request::close() {
-  if (audit_.params() > 2 || state_.auditPending) audit_.write();
+  writeRequestAudit();
+  if (const int code = tran_.commit(); code != 0) {
+    fail(tran_.errorText(code));
+    return;
+  }
   answer(state_.operationCode, kSucceeded, "");
+}
+
+void Request::writeRequestAudit() {
+  if (audit().params() > 2 || state_.auditPending) audit().write();
+}
+
+Step Request::beforeOutsideCall() {
+  writeRequestAudit();
+  audit_.emplace(KvEntities::EntityType{}, 0, kAuditDriveChange, who().user);
+  state_.libraryAndDriveNamed = true;
+  state_.auditPending = false;
+  if (const int code = tran_.commit(); code != 0) return fail(tran_.errorText(code));
+  return Step::Next;
+}
+
+Step Request::openTransaction(unsigned long code) {
+  if (const int failed = tran_.open(); failed != 0) return answer(code, kFailed, tran_.errorText(failed));
+  return Step::Next;
 }
 
 Step Request::answer(unsigned long code, unsigned long status, const std::string& text) {

@@ -17,6 +17,7 @@
 // Thread-safety: belongs to the host thread serving the request.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "gui_server/RequestAudit.h"
 #include "gui_server/RequestElements.h"
 #include "gui_server/RequestResponder.h"
+#include "gui_server/RequestTransaction.h"
 #include "platform/log/EvDebug.h"
 
 namespace mm::drivecontrol {
@@ -181,6 +183,18 @@ class Request {
     return mm::request::locText(id, 0, args...);
   }
 
+  // Before an outside call of the operation under way: the request audit
+  // record written when it qualifies and begun anew, then the request
+  // transaction committed, so the changes made so far stay, audited,
+  // whatever the call answers.  Next, or the failed commit answered.
+  Step beforeOutsideCall();
+  // The request transaction opened for a change: Next, or the failure
+  // answered under CODE.
+  Step openTransaction(unsigned long code);
+  // The request audit record written when it qualifies: more than the two
+  // names, or an unmount or release of reservations filled it.
+  void writeRequestAudit();
+
   // Answers one operation reply with CODE, STATUS and TEXT; the request is
   // over.
   Step answer(unsigned long code, unsigned long status, const std::string& text);
@@ -196,6 +210,10 @@ class Request {
   // wrapped in the text of 0x4200000c.
   Step refuse(unsigned long code, const std::string& refusal, bool wrapped);
 
+  // The request audit record (begun by the constructor and anew after each
+  // writing).
+  mm::request::AuditRecord& audit() { return *audit_; }
+
   // Names for audit records: the library of the request, a drive.
   std::string libraryName() const;
   static std::string driveName(int driveId);
@@ -204,8 +222,12 @@ class Request {
   MessageInfo* info_;
   mm::request::Responder responder_;
   RequestState state_;
-  // The request audit record, written once at the end (close).
-  mm::request::AuditRecord audit_;
+  // The request audit record (audit()), written at the end (close) and
+  // before each outside call, with the changes it tells of.
+  std::optional<mm::request::AuditRecord> audit_;
+  // The request's changes: committed at the end and before each outside
+  // call, rolled back by a failure.
+  mm::request::RequestTransaction tran_{responder_.log()};
   bool result_ = false;  // the result of the reply that answered the request
 };
 

@@ -6,7 +6,9 @@
 // reaches the hardware through platform/effects (KVMMreserveMount,
 // KVMMdriveInfo); each drive is asked of the request's scope before
 // anything reaches it, and the medium whose export location is set is asked
-// of it too.
+// of it too.  Before the first hardware call of each operation what the
+// request changed so far is committed and audited (beforeOutsideCall); the
+// rows written after a call record what the call did and commit with it.
 #include <cstring>
 
 #include "gui_server/EvMediaMgr_DriveControl.h"
@@ -49,6 +51,7 @@ constexpr auto kLibrary = static_cast<KvEntities::EntityType>(kEntityLibrary);
 Step Request::unmountDrives() {
   for (int driveId : state_.drives)
     if (Step step = admitDrive(driveId); step != Step::Next) return step;
+  if (Step step = beforeOutsideCall(); step != Step::Next) return step;
   DriveFailures failures;
   bool unmounted = false;
   for (int driveId : state_.drives) {
@@ -63,12 +66,12 @@ Step Request::unmountDrives() {
     }
     if (!unmounted) {
       // The record names the library when nothing before named an entity.
-      if (audit_.entityType() == KvEntities::EntityType{}) audit_.entity(kLibrary, state_.libraryId);
-      audit_.operation(kAuditUnmount, who().user).param(kParamLibraryName, libraryName());
+      if (audit().entityType() == KvEntities::EntityType{}) audit().entity(kLibrary, state_.libraryId);
+      audit().operation(kAuditUnmount, who().user).param(kParamLibraryName, libraryName());
       state_.auditPending = true;
       unmounted = true;
     }
-    if (readDrive(driveId, row)) audit_.param(kParamDriveAlias, row.AliasName).param(kParamDriveName, row.SerialNumber);
+    if (readDrive(driveId, row)) audit().param(kParamDriveAlias, row.AliasName).param(kParamDriveName, row.SerialNumber);
   }
   if (failures.empty()) return Step::Next;
   failures.log(mgr_, log());
@@ -85,6 +88,7 @@ Step Request::cleanDrive() {
   const std::string hostName(host, strnlen(host, kHostNameLength));
   const char* aliasText = drive.getDriveAliasName();
   const std::string alias = aliasText != nullptr ? aliasText : "";
+  if (Step step = beforeOutsideCall(); step != Step::Next) return step;
   EvEvent event(kTag);
   event.setLocaleId(who().sequence);
   event.setDriveId(driveId);
@@ -110,6 +114,7 @@ Step Request::cleanDrive() {
 
 Step Request::readLabel() {
   if (Step step = admitDrive(state_.currentDrive); step != Step::Next) return step;
+  if (Step step = beforeOutsideCall(); step != Step::Next) return step;
   KVMMreserveMount mount(1);
   mount.setLocaleId(static_cast<int>(who().locale));
   if (mount.readOML(state_.currentDrive) != 0) return fail(responder_.failureText(mount));
@@ -119,6 +124,7 @@ Step Request::readLabel() {
 
 Step Request::stampMedium() {
   if (Step step = admitDrive(state_.currentDrive); step != Step::Next) return step;
+  if (Step step = beforeOutsideCall(); step != Step::Next) return step;
   KVMMreserveMount mount(1);
   mount.setLocaleId(static_cast<int>(who().locale));
   if (mount.stampMedia(state_.barcode.c_str(), state_.currentDrive) != 0) return fail(responder_.failureText(mount));
@@ -141,16 +147,18 @@ Step Request::releaseReservations() {
   KVMMDBReserveMount reservations;
   if (reservations.releaseDriveResForJobsNotRunning(driveId, nullptr) == -1)
     return fail(responder_.failureText(reservations));
-  // Released what no running job holds, but running jobs hold the rest.
-  if (reservations.getErrorCode() == KVMMDBReserveMount::kErrReservationsOfRunningJobs)
-    return fail(text(kMsgRunningJobsHoldReservations));
-  audit_.entity(kLibrary, state_.libraryId)
+  audit().entity(kLibrary, state_.libraryId)
       .operation(kAuditReservationsReleased, who().user)
       .param(kParamLibraryName, libraryName());
   MMDrive_t row;
-  if (readDrive(driveId, row)) audit_.param(kParamDriveAlias, row.AliasName).param(kParamDriveName, row.SerialNumber);
+  if (readDrive(driveId, row)) audit().param(kParamDriveAlias, row.AliasName).param(kParamDriveName, row.SerialNumber);
   state_.auditPending = true;
-  return Step::Next;
+  if (reservations.getErrorCode() != KVMMDBReserveMount::kErrReservationsOfRunningJobs) return Step::Next;
+  // Released what no running job holds, but running jobs hold the rest:
+  // the answer tells so, and what was released stays, audited.
+  writeRequestAudit();
+  if (const int code = tran_.commit(); code != 0) return fail(tran_.errorText(code));
+  return fail(text(kMsgRunningJobsHoldReservations));
 }
 
 Step Request::releaseScsi2Reservation() {
@@ -178,6 +186,7 @@ Step Request::releaseScsi2Reservation() {
                 driveId, library.LibraryId);
     return fail(text(kMsgLibraryReserved));
   }
+  if (Step step = beforeOutsideCall(); step != Step::Next) return step;
   std::string failure;
   KVMMdriveInfo drive(1);
   if (drive.doScsi2ReleaseReset(driveId, 1) != 0) {

@@ -3,7 +3,9 @@
 // reset drive counters without (38) and with (39) an audit record, mark a
 // drive fixed (81) and make a drive accessible through a drive controller
 // (131).  Each asks the request's scope about every drive it changes before
-// anything reaches it (Request::admitDrive).
+// anything reaches it (Request::admitDrive).  A reset asks the drive
+// hardware: what the request changed before it is committed and audited
+// first (Request::beforeOutsideCall).
 #include <utility>
 
 #include "gui_server/DriveAttributeChange.h"
@@ -39,8 +41,9 @@ Step Request::controllerEnabled() {
   if (const mm::request::Refusal refused = state_.scope.admit(mgr_, who(), domain, state_.libraryId))
     return refuse(kPropertyChange, refused.text(), true);
   if (Step step = admitDrive(state_.currentDrive, kPropertyChange, true); step != Step::Next) return step;
+  if (Step step = openTransaction(kPropertyChange); step != Step::Next) return step;
   KVMMdriveInfo drive(state_.currentDrive, 1);
-  audit_.entity(kDrive, state_.currentDrive)
+  audit().entity(kDrive, state_.currentDrive)
       .param(kParamLibraryName, libraryName())
       .param(kParamDriveName, driveName(state_.currentDrive))
       .param(kParamControllerName, state_.controllerName);
@@ -49,7 +52,7 @@ Step Request::controllerEnabled() {
   const int result = enable ? drive.setDriveControllerEnabledByUser(state_.controllerId)
                             : drive.setDriveControllerDisabledByUser(state_.controllerId);
   if (result != 0) return answer(kPropertyChange, 0, responder_.failureText(drive));
-  audit_.param(enable ? kParamControllerEnabled : kParamControllerDisabled);
+  audit().param(enable ? kParamControllerEnabled : kParamControllerDisabled);
   state_.controllerPending = false;
   return Step::Next;
 }
@@ -57,6 +60,7 @@ Step Request::controllerEnabled() {
 Step Request::resetDrives() {
   for (int driveId : state_.drives)
     if (Step step = admitDrive(driveId); step != Step::Next) return step;
+  if (Step step = beforeOutsideCall(); step != Step::Next) return step;
   DriveFailures failures;
   for (int driveId : state_.drives) {
     KVMMdriveInfo drive(driveId, 1);
@@ -79,7 +83,7 @@ Step Request::changeProperties() {
   KVMMDBDriveInfo driveData;
   const std::string name = driveName(driveId);
   if (state_.libraryAndDriveNamed)
-    audit_.entity(kLibrary, state_.libraryId).param(kParamLibraryName, libraryName()).param(kParamDriveName, name);
+    audit().entity(kLibrary, state_.libraryId).param(kParamLibraryName, libraryName()).param(kParamDriveName, name);
   // Each change given is applied even when one before it failed; the
   // request then fails with the text of the last failure.
   std::string failure;
@@ -92,7 +96,7 @@ Step Request::changeProperties() {
     if (drive.markDriveState(state_.driveEnabled == 1) == -1) {
       failChange(responder_.failureText(drive));
     } else {
-      audit_.entity(kDrive, driveId).param(state_.driveEnabled == 1 ? kParamDriveEnabled : kParamDriveDisabled);
+      audit().entity(kDrive, driveId).param(state_.driveEnabled == 1 ? kParamDriveEnabled : kParamDriveDisabled);
     }
   }
   if (state_.brokenGiven && drive.markDriveStateBroken(state_.driveBroken == 1) == -1)
@@ -101,7 +105,7 @@ Step Request::changeProperties() {
     if (driveData.setAliasName(driveId, state_.alias.c_str(), nullptr) == -1) {
       failChange(responder_.failureText(driveData));
     } else {
-      audit_.entity(kDrive, driveId).param(kParamAliasChanged, name, state_.alias);
+      audit().entity(kDrive, driveId).param(kParamAliasChanged, name, state_.alias);
     }
   }
   if (state_.descriptionGiven && driveData.setDescription(driveId, state_.description.c_str(), nullptr) == -1)
@@ -119,7 +123,7 @@ Step Request::changeProperties() {
         log().error("Could not set drive attribute properties for drive Id [%d]", driveId);
         failChange(text(kMsgAttributesFailed));
       } else {
-        mm::drives::auditAttributeChange(audit_.entity(kDrive, driveId), state_.attributes, changed);
+        mm::drives::auditAttributeChange(audit().entity(kDrive, driveId), state_.attributes, changed);
       }
     }
   }

@@ -85,14 +85,10 @@ std::vector<Case> cases() {
          EXPECT_EQ(column(db, "MinutesUsedSinceClean", 12), 0);
          EXPECT_EQ(column(db, "MinutesUsedSinceClean", 11), 90);
        }},
-      {"an element longer than the copy buffer ends the walk with a failure",
+      {"an element longer than the copy buffer ends the walk with a failure that undoes the request",
        kOperator,
-       {kLibrary1, drive(12), op(81), {8157, std::string(5000, 'x')}, op(9)},
-       {"81 0 The request holds an element that does not fit it."},
-       {"54000063 51/12 550000bf[Tape library one] 550000be[Drive B]"},
-       {},
-       nullptr,
-       [](TestDb& db, const mm::log::Capture&) { EXPECT_EQ(column(db, "DriveBroken", 12), 0); }},
+       {kLibrary1, drive(12), i32(2280, 0), op(15), {8157, std::string(5000, 'x')}, op(9)},
+       {"15 0 The request holds an element that does not fit it."}},
 
       // Rights: the request's library, then each drive changed.
       {"the library is taken from the current drive without a library id element",
@@ -216,7 +212,9 @@ std::vector<Case> cases() {
        {},
        nullptr,
        [](TestDb& db, const mm::log::Capture&) { EXPECT_EQ(column(db, "Attributes", 11), 0x104); }},
-      {"a failing change leaves the others applied and answers its text",
+      // The changes of one property change are tried in turn, and a failure
+      // among them undoes them all.
+      {"a failing change is answered with its text and undoes the others",
        kOperator,
        {kLibrary1, drive(12), i32(2280, 0), text(8252, "Drive X"), text(8157, "kept"), op(15)},
        {"15 0 MMDrive: constraint violated: alias refused"},
@@ -225,11 +223,22 @@ std::vector<Case> cases() {
        [](TestDb& db) {
          db.exec("CREATE TRIGGER RefuseAlias BEFORE UPDATE OF AliasName ON MMDrive"
                  " BEGIN SELECT RAISE(ABORT, 'alias refused'); END");
-       },
+       }},
+      {"a rename and then an unknown code: the rename is undone",
+       kOperator,
+       {kLibrary1, drive(12), text(8252, "renamed-alias"), op(15), op(99)},
+       {"99 0 Unknown drive operation [99]."}},
+      // Before the reset reaches the hardware the rename is committed and
+      // audited: the reset failing then leaves it.
+      {"a rename and then a reset that fails: the rename stays, audited",
+       kOperator,
+       {kLibrary1, drive(12), text(8252, "renamed-alias"), op(15), op(12)},
+       {"12 0 One or more drives could not be reset."},
+       {"54000155 51/12 550000bf[Tape library one] 550000be[Drive B] 55000520[Drive B,renamed-alias]"},
+       {"resetDrive 12: [\"12\",\"0\"]"},
+       nullptr,
        [](TestDb& db, const mm::log::Capture&) {
-         EXPECT_EQ(column(db, "DriveEnabled", 12), 0);
-         EXPECT_EQ(textOf(db, "SELECT AliasName FROM MMDrive WHERE DriveId = 12"), "Drive B");
-         EXPECT_EQ(textOf(db, "SELECT Descript FROM MMDrive WHERE DriveId = 12"), "kept");
+         EXPECT_EQ(textOf(db, "SELECT AliasName FROM MMDrive WHERE DriveId = 12"), "renamed-alias");
        }},
 
       // Counters, mark fixed, accessible through a controller.
@@ -409,11 +418,11 @@ std::vector<Case> cases() {
          EXPECT_EQ(db.count("MMResource"), 0);
          EXPECT_EQ(db.count("MMResourceToJob"), 0);
        }},
-      {"reservations that running jobs still hold fail with 0x23000337 once the rest is released",
+      {"reservations that running jobs still hold fail with 0x23000337 once the rest is released and audited",
        kOperator,
        {kLibrary1, drive(11), op(121)},
        {"121 0 Running jobs still hold reservations of the drive; those reservations are kept."},
-       {},
+       {"54000219 9/1 550000bf[Tape library one] 55000456[Drive A] 550000be[SN-A]"},
        {},
        [](TestDb& db) {
          db.insert("MMResource", {{"ReservationId", 7}, {"DriveId", 11}, {"MasterPoolId", 1}});
