@@ -6,10 +6,15 @@
 // named but does not exist yet (each audited) and adds a media movement
 // task for the export.  An element outside the table below is refused.
 //
-// One operation reply: at once on a failure (nothing later runs; what was
-// created stays), else after the last element for the last operation.  A
-// location or container created for one operation is reused by a later
-// operation of the same request.
+// The operation code is checked with the right, before anything is
+// created.  The request's locations, containers and tasks, with their audit
+// records, are one request transaction (no outside call is made), committed
+// when the request succeeds: a failure leaves nothing of the request.
+//
+// One operation reply: at once on a failure (nothing later runs), else
+// after the last element for the last operation.  A location or container
+// created for one operation is reused by a later operation of the same
+// request.
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -20,6 +25,7 @@
 #include "gui_server/RequestAudit.h"
 #include "gui_server/RequestElements.h"
 #include "gui_server/RequestResponder.h"
+#include "gui_server/RequestTransaction.h"
 #include "platform/mm/MMContainerInfo.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/movement/EvMediaMovement.h"
@@ -103,6 +109,7 @@ class ExportRequest {
 
   MessageInfo* info_;
   mm::request::Responder responder_;
+  mm::request::RequestTransaction tran_{responder_.log()};
   const mm::request::Identity who_;
   EvSecurityCheck check_;
   MMDebug debug_;
@@ -127,6 +134,7 @@ bool ExportRequest::run() {
   while (walk.next())
     if (!element(walk.type(), walk.element())) return result_;
   if (walk.cutShort()) return answerCutShort(responder_, code_, walk);
+  if (const int code = tran_.commit(); code != 0) return fail(tran_.errorText(code));
   return responder_.answerOperation(code_, kSucceeded, "");
 }
 
@@ -219,10 +227,11 @@ bool ExportRequest::operation(unsigned int code) {
     responder_.log().error("%s", check_.getResponseString());
     return fail(check_.getResponseString());
   }
+  if (code != kExport) return failLogged(kMsgUnknownOperation, code);
+  if (const int failed = tran_.open(); failed != 0) return fail(tran_.errorText(failed));
   if (!createLocation(destination_, KVMMDBExportLocation::kTypeDestination) ||
       !createLocation(inTransit_, KVMMDBExportLocation::kTypeInTransit) || !createContainer())
     return false;
-  if (code != kExport) return failLogged(kMsgUnknownOperation, code);
   EvMediaMovement movement(debug_);
   const long long taskId = movement.addTaskToDB(
       destination_.id, inTransit_.id, media_, 0, 0, taskValue_, 0, who_.sequence,

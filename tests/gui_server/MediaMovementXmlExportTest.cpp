@@ -78,9 +78,12 @@ TEST(ExportViaMovement, Cases) {
        {"5 0 An element that the operation needs is missing from the request."}, {}, {}, {}, {}},
       {"an element outside the table", {media(101), idText(8462, 1, "Weekly"), op(5)}, kMover, {"0 0 " + unexpected},
        {}, {}, {}, {}},
-      {"an unknown operation after the creations", {media(101), location(8464, 0, 0x2, "Depot"), op(7)}, kMover,
-       {"7 0 Unknown library operation [7]."}, {}, {"13|Depot|1"}, {},
-       {"54000099 53/13 55000122[Depot] 55000123[]"}},
+      {"an unknown operation creates nothing",
+       {media(101), location(8464, 0, 0x2, "Depot"), idText(8107, 0, "Crate"), op(7)}, kMover,
+       {"7 0 Unknown library operation [7]."}, {}, {}, {}, {}},
+      {"a second operation that fails undoes the first: one request",
+       {media(101), location(8464, 0, 0x2, "Depot"), op(5), idText(8107, 0, "box a"), op(5)}, kMover, {"5 0 "}, {},
+       {}, {}, {}},
       {"a user without the right", {media(101), location(8464, 0, 0x2, "Depot"), idText(8107, 0, "Crate"), op(5)},
        kViewer, {"5 0 User [2] does not have the required right on entity [0]."}, {}, {}, {}, {}},
       {"a destination name past the element's bound", {media(101), location(8464, 0, 0x2, std::string(1040, 'd'))},
@@ -241,8 +244,8 @@ TEST(MediaMovementXmlFaultSweep, WritePaths) {
   exportRequest.hostCall = kExportViaMovement;
   exportRequest.userId = kMover;
   exportRequest.binary = request({media(101), location(8464, 0, 0x2, "Depot"), idText(8107, 0, "Crate"), op(5)});
+  // One request transaction: a failure anywhere leaves nothing.
   mm::test::SweepChecks checks;
-  checks.survivors = partOfTheServedWork;
   checks.normalize = withoutJobTimes;
   EXPECT_GT(mm::test::faultSweep({{}, addXmlWorld}, exportRequest, checks).statements, 0);
 }
