@@ -2,9 +2,14 @@
 // elements install a shelf library (16), uninstall it (2), change its
 // enabled state, alias and description (15) or create media in it (119)
 // from a list of barcodes or from one shelf media element, each with the
-// elements received before it.  No transaction: each data-access call
-// writes on its own, so the changes of operations that succeeded before a
-// failure stay.
+// elements received before it.
+//
+// Transaction: the request's changes are one request transaction (it makes
+// no outside call), opened once an operation's right passed and committed
+// when the request succeeds; a failure rolls back the whole request, the
+// export location made for new media included.  One exception: media
+// created from barcodes when fewer were created than given stay (with what
+// the request did before), and the answer says fewer were created.
 //
 // Right: media movement on the shelf library of the shelf library element
 // (canManageHaulMarkShelf: only a library of type 8 passes; id 0, an
@@ -23,6 +28,7 @@
 #include "gui_server/RequestElements.h"
 #include "gui_server/RequestResponder.h"
 #include "gui_server/RequestTexts.h"
+#include "gui_server/RequestTransaction.h"
 #include "platform/db/DBtran.h"
 #include "platform/log/EvEvent.h"
 #include "platform/log/EvGetLocText.h"
@@ -131,6 +137,8 @@ class ShelfControl {
       }
     }
     if (walk.cutShort()) return responder_.answerOperation(code, kFailed, text(mm::request::kMsgWalkCutShort));
+    if (const int failed = tran_.commit(); failed != 0)
+      return responder_.answerOperation(code, kFailed, tran_.errorText(failed));
     return responder_.answerOperation(code, kSucceeded, "");
   }
 
@@ -149,6 +157,7 @@ class ShelfControl {
       responder_.log().error("%s", mm::request::locText(kMsgAccessRefused, 0, check.getResponseString()).c_str());
       return text(kMsgAccessRefused, check.getResponseString());
     }
+    if (const int failed = tran_.open(); failed != 0) return std::string(tran_.errorText(failed));
     switch (code) {
       case kInstall: return install();
       case kUninstall: return uninstall();
@@ -219,11 +228,9 @@ class ShelfControl {
       if (locationId == 0) {
         MMDebug debug(kTag);
         KVMMDBExportLocation locations(debug);
-        // The request's transaction object, never started: with nothing
-        // open the location is written on its own.
-        DBtran tran;
         int newId = 0;
-        if (locations.addExportLocation(newId, destination_.value.name.c_str(), kDestinationType, "", &tran) != 0) {
+        if (locations.addExportLocation(newId, destination_.value.name.c_str(), kDestinationType, "",
+                                        tran_.tran()) != 0) {
           char reason[1025] = {};
           locations.getLastError(reason, sizeof reason);
           responder_.log().error("Failed to add export Location %s", reason);
@@ -246,6 +253,8 @@ class ShelfControl {
       if (libraryData.createMediaForShelf(libraryId_, spareGroup, barcodes_, locationId, count, nullptr) != 0)
         return responder_.failureText(libraryData);
       if (count >= 0 && static_cast<size_t>(count) < barcodes_.size()) {
+        // The media created stay: the answer tells that fewer were.
+        if (const int failed = tran_.commit(); failed != 0) return std::string(tran_.errorText(failed));
         char failure[1024] = {};
         EvEvent event;
         event.evPrintf(kMsgFewerMedia, failure, sizeof failure, responder_.identity().sequence);
@@ -264,6 +273,7 @@ class ShelfControl {
   EvMediaMgr& mgr_;
   MessageInfo* info_;
   mm::request::Responder responder_;
+  mm::request::RequestTransaction tran_{responder_.log()};
   int domainId_ = 0;
   int libraryId_ = 0;
   int enabled_ = 0;

@@ -135,6 +135,24 @@ TEST(ShelfLibraryControl, Cases) {
       {"a shelf media element of a taken barcode", lc::kDomainAdmin,
        {shelf(9, 1, "Shelf A"), {8181, words({4}) + std::string("S1") + '\0'}, lc::op(119)},
        "119 0 Failed to add media for shelf. Reason: There are duplicate barcodes present.", nullptr},
+      // One request transaction: the location made for the media goes with
+      // their failure, and so does an earlier operation's change.
+      {"a new location for media that fail: no location stays", lc::kDomainAdmin,
+       {shelf(9, 1, "Shelf A"), {8464, words({0, 1}) + std::string("Dock") + '\0'},
+        {8181, words({4}) + std::string("S1") + '\0'}, lc::op(119)},
+       "119 0 Failed to add media for shelf. Reason: There are duplicate barcodes present.",
+       [](mm::test::TestDb& db) { EXPECT_EQ(db.count("MMExportLocation", "ExportLocation = 'Dock'"), 0); }},
+      {"a change, then media that fail: the change is undone", lc::kDomainAdmin,
+       {shelf(9, 0, "Shelf Z"), lc::op(15), lc::op(119)},
+       "119 0 Protocol error. Necessary input is missing t process this operation: 119",
+       [](mm::test::TestDb& db) {
+         const auto rows = db.rows("SELECT LibraryEnabled, AliasName FROM MMLibrary WHERE LibraryId = 9");
+         EXPECT_EQ(mm::db::asText(rows[0][0]) + "|" + mm::db::asText(rows[0][1]), "1|Shelf A");
+       }},
+      {"fewer media than barcodes: those created stay, with their new location", lc::kDomainAdmin,
+       {shelf(9, 1, "Shelf A"), {8464, words({0, 1}) + std::string("Dock") + '\0'}, textElement(2251, "N1"),
+        textElement(2251, "S1"), lc::op(119)},
+       "119 0*", [](mm::test::TestDb& db) { EXPECT_EQ(media(db), (std::vector<std::string>{"N1@1", "S1@0"})); }},
       {"create media without input", lc::kDomainAdmin, {shelf(9, 1, "Shelf A"), lc::op(119)},
        "119 0 Protocol error. Necessary input is missing t process this operation: 119", nullptr},
       {"change: disable, rename, describe", lc::kDomainAdmin,
@@ -169,12 +187,13 @@ TEST(ShelfLibraryControl, Cases) {
   }
 }
 
-// Each path makes one change (the changes of a request commit one by one).
+// The request is one transaction: a failure anywhere leaves nothing.
 TEST(ShelfLibraryControlFaultSweep, CreateMediaDisableRename) {
   const std::vector<std::vector<Element>> requests = {
-      {shelf(9, 1, "Shelf A"), textElement(2251, "N1"), textElement(2251, "N2"), lc::op(119)},
+      {shelf(9, 1, "Shelf A"), {8464, words({0, 1}) + std::string("Dock") + '\0'}, textElement(2251, "N1"),
+       textElement(2251, "N2"), lc::op(119)},
       {shelf(9, 0, "Shelf A"), lc::op(15)},
-      {shelf(9, 1, "Shelf Z"), lc::op(15)},
+      {shelf(9, 0, "Shelf Z"), textElement(8154, "moved"), lc::op(15), textElement(2251, "N1"), lc::op(119)},
   };
   for (const auto& elements : requests) {
     mm::test::SweepRequest request;
@@ -182,8 +201,16 @@ TEST(ShelfLibraryControlFaultSweep, CreateMediaDisableRename) {
     request.userId = lc::kDomainAdmin;
     request.binary = mm::test::request(elements);
     mm::test::SweepChecks checks;
-    checks.absorbed = mm::test::absorbedWithSuccessReply;
-    checks.survivors = mm::test::checkBeforeOrServed;
+    // A location that cannot be made is logged, and the media are made
+    // without one.
+    checks.absorbed = [](const mm::test::SweepReply& reply, const mm::test::Snapshot& before,
+                         const mm::test::Snapshot& served, const mm::test::Snapshot& after) {
+      if (mm::test::absorbedWithSuccessReply(reply, before, served, after)) return true;
+      const auto* result = reply.replies.size() == 1 ? reply.replies[0].find(2051) : nullptr;
+      return result != nullptr && result->i32() != 0 &&
+             after.at("MMExportLocation") == before.at("MMExportLocation") &&
+             after.at("MMMedia").size() == served.at("MMMedia").size();
+    };
     EXPECT_GT(mm::test::faultSweep({{}, addShelves}, request, checks).statements, 0);
   }
 }
