@@ -25,10 +25,11 @@
 // operation passed its own checks (Request::created), so a refused or
 // failed operation leaves none.
 //
-// A schedule item (second word 1) opens the request transaction as the
-// schedule's: until the scheduled export commits it, every change the
-// operations make shares it, and the closing step rolls it back (so does a
-// failure reply); no outside call runs while it is open.
+// A schedule item (second word 1) starts the schedule's transaction: until
+// the scheduled export commits it, every change the operations make shares
+// it (the request transaction is not opened meanwhile), and the closing
+// step rolls it back (so does a failure reply); no outside call runs while
+// it is open.
 #include "gui_server/EvMediaMgr_MediaControl.h"
 
 #include <algorithm>
@@ -298,7 +299,7 @@ Step Request::operationElement() {
     return answer(kFailed, text(kMsgUnknownOperation, code));
   }
   if (operation->body == nullptr) return notAvailable(operation->name);
-  if (const int code = tran_.open(); code != 0) return answer(kFailed, tran_.errorText(code));
+  if (Step step = openRequestTransaction(); step != Step::Next) return step;
   const Step step = (this->*operation->body)();
   return step == Step::Next ? created() : step;
 }
@@ -325,7 +326,8 @@ Step Request::created() {
   if (!state_.createContainer && !state_.createDestination && !state_.createSecondLocation) return Step::Next;
   // After an outside call of the operation the request transaction is
   // closed: the creations open it again.
-  if (const int code = tran_.open(); code != 0) return failWalk(tran_.errorText(code));
+  if (!scheduleOpen())
+    if (const int code = requestTran_.open(); code != 0) return failWalk(requestTran_.errorText(code));
   if (state_.createContainer)
     if (Step step = createContainer(); step != Step::Next) return step;
   if (state_.createDestination)
@@ -364,22 +366,19 @@ Step Request::createLocation(int kind, int& id, const std::string& name) {
 }
 
 int Request::closeWalk() {
-  if (scheduleOpen()) {
-    responder_.answerPlain(false, text(kMsgNotScheduled));
-    // Also a set-up that failed after the transaction began leaves nothing.
-    endSchedule();
-    return 0;
-  }
+  const bool notScheduled = state_.scheduled && !state_.taskSubmitted;
+  if (notScheduled) responder_.answerPlain(false, text(kMsgNotScheduled));
+  // Also a set-up that failed after the transaction began leaves nothing.
+  endSchedule();
+  if (notScheduled) return 0;
   if (state_.walkFailed) {
-    endSchedule();
     answer(kFailed, state_.failureText);
     return 0;
   }
-  if (const int code = tran_.commit(); code != 0) {
-    answer(kFailed, tran_.errorText(code));
+  if (const int code = requestTran_.commit(); code != 0) {
+    answer(kFailed, requestTran_.errorText(code));
     return 0;
   }
-  endSchedule();
   answer(kSucceeded, "");
   return result_;
 }
@@ -448,13 +447,19 @@ Step Request::admit(LibraryAccessScope::Target kind, long id) {
 
 Step Request::callsOutside(const char* what) {
   if (Step step = notInSchedule(what); step != Step::Next) return step;
-  if (const int code = tran_.commit(); code != 0) return answer(kFailed, tran_.errorText(code));
+  if (const int code = requestTran_.commit(); code != 0) return answer(kFailed, requestTran_.errorText(code));
+  return Step::Next;
+}
+
+Step Request::openRequestTransaction() {
+  if (scheduleOpen()) return Step::Next;
+  if (const int code = requestTran_.open(); code != 0) return answer(kFailed, requestTran_.errorText(code));
   return Step::Next;
 }
 
 Step Request::notInSchedule(const char* what) {
   // A transaction of the caller's around the request holds the call too.
-  const size_t others = mm::db::openTranCount() - (tran_.isOpen() ? 1 : 0);
+  const size_t others = mm::db::openTranCount() - (requestTran_.isOpen() ? 1 : 0);
   if (!scheduleOpen() && others == 0) return Step::Next;
   const unsigned long code = state_.operationCode;
   responder_.log().error("%s", mm::request::locText(kMsgNotInSchedule, 0, code, what).c_str());

@@ -264,9 +264,12 @@ class Request {
   // The refusal of callsOutside alone, for an operation that writes before
   // its outside call: Next unless the schedule's transaction is open.
   Step notInSchedule(const char* what);
-  // The schedule item's transaction is open: no outside call, nothing
-  // committed but by the scheduled export.
-  bool scheduleOpen() const { return state_.scheduled && !state_.taskSubmitted; }
+  // The request transaction opened for an operation's changes, unless the
+  // schedule's transaction holds them: Next, or the failure answered.
+  Step openRequestTransaction();
+  // The schedule item's transaction is open: no outside call, and the
+  // request transaction is not opened (the schedule's holds the changes).
+  bool scheduleOpen() const { return (tran_.getState() & 0x4) != 0; }
   // A failed call of OBJECT: its failure text answered, the request over.
   Step failPlatform(const KVMMbase& object);
   Step failData(const MMS2BaseError& object);
@@ -301,9 +304,13 @@ class Request {
   MMMediaDB mediaDB_{mmDebug_};
   long long jobHandle_;
   int result_ = 0;
-  // The request transaction (a schedule item's transaction too) and the
-  // schedule objects on it.
-  mm::request::RequestTransaction tran_{responder_.log()};
+  // The request transaction: the changes of operations outside the
+  // schedule's transaction.  Declared before the schedule's, which may run
+  // inside it and so must end first.
+  mm::request::RequestTransaction requestTran_{responder_.log()};
+  // The schedule's transaction and the schedule objects on it (scheduling
+  // only).
+  DBtran tran_{false};
   std::unique_ptr<EvScheduleMgr> scheduleMgr_;
   std::unique_ptr<EvSchedAdminTask> scheduleTask_;
   EvScheduleMgr* schedule_ = nullptr;  // the manager the schedule service gave back

@@ -109,7 +109,7 @@ Step Request::movementTask() {
   if (!state_.barcodeList.empty()) audit.param(kParamBarcodes, state_.barcodeList);
   audit.write();
   if (scheduleOpen()) return Step::Next;
-  if (const int code = tran_.commit(); code != 0) return answer(0, tran_.errorText(code));
+  if (Step step = callsOutside("run a task"); step != Step::Next) return step;
   EvJobMgr jobs;
   jobs.convertToTask(jobHandle_, state_.domainId, 0, user, taskId, kRunNow);
   return Step::Next;

@@ -4,10 +4,9 @@
 // other end of the request rolls the transaction back, so that no schedule
 // or task row remains of a request that scheduled nothing.
 //
-// The schedule's transaction is the request transaction (one an earlier
-// operation opened goes on).  While it is open the operations' changes
-// share it and no outside call is made: an operation that would make one
-// is refused before its call (callsOutside).
+// While the transaction is open the operations' changes share it and no
+// outside call is made: an operation that would make one is refused before
+// its call (callsOutside).
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -31,18 +30,16 @@ constexpr unsigned int kExportCode = 5;
 
 Step Request::scheduleItem(const mm::request::ElementView& e) {
   if (e.word(1) != kScheduledWord) return Step::EndWalk;
-  scheduleMgr_.reset(new (std::nothrow) EvScheduleMgr(0, tran_.tran()));
-  scheduleTask_.reset(new (std::nothrow) EvSchedAdminTask(0, false, tran_.tran()));
+  scheduleMgr_.reset(new (std::nothrow) EvScheduleMgr(0, &tran_));
+  scheduleTask_.reset(new (std::nothrow) EvSchedAdminTask(0, false, &tran_));
   if (!scheduleMgr_ || !scheduleTask_) {
     responder_.log().error("%s", "Memory Allocation Error");
     return failWalk(text(kMsgNotScheduled));
   }
-  if (!tran_.isOpen()) {
-    if (const int code = tran_.tran()->startTran(); code != 0) {
-      responder_.log().error("Could not start transaction. Export media not scheduled. Error[%s]",
-                             tran_.errorText(code));
-      return failWalk(text(kMsgNotScheduled));
-    }
+  if (const int code = tran_.startTran(); code != 0) {
+    responder_.log().error("Could not start transaction. Export media not scheduled. Error[%s]",
+                           tran_.getErrorStr(code));
+    return failWalk(text(kMsgNotScheduled));
   }
   // The time zone counts only when its element came before the item.
   TimeZoneItem zone;
@@ -76,7 +73,7 @@ Step Request::submitScheduledExport() {
   schedule_->setTimeZoneData(zone);
   schedule_->setTaskDescription(state_.textAt(kTaskDescription).c_str());
   schedule_->setTask(kScheduleTaskKind, taskId);
-  if (!mm::request::commitScheduledExport(responder_.log(), schedule_, *tran_.tran())) return Step::EndWalk;
+  if (!mm::request::commitScheduledExport(responder_.log(), schedule_, tran_)) return Step::EndWalk;
   schedule_ = nullptr;
   scheduleMgr_.reset();
   scheduleTask_.reset();
@@ -85,7 +82,11 @@ Step Request::submitScheduledExport() {
 }
 
 void Request::endSchedule() {
-  tran_.rollback();
+  if (tran_.getState() & 0x4) {
+    if (const int code = tran_.rollbackTran(); code != 0)
+      responder_.log().error("Problems rolling back transaction. Some data may need to be cleaned up. Error[%s]",
+                             tran_.getErrorStr(code));
+  }
   schedule_ = nullptr;
   scheduleMgr_.reset();
   scheduleTask_.reset();

@@ -228,9 +228,10 @@ Step Request::preventReuseOrRecycle() {
   }
   const int listed = static_cast<int>(state_.media.size());
   if (done == listed) return Step::Next;
-  // The answer tells how many were done: those stay, audited.
-  if (done > 0)
-    if (const int code = tran_.commit(); code != 0) return answer(0, tran_.errorText(code));
+  // The answer tells how many were done: those stay, audited (in a
+  // scheduled request the schedule's transaction decides).
+  if (done > 0 && !scheduleOpen())
+    if (const int code = requestTran_.commit(); code != 0) return answer(0, requestTran_.errorText(code));
   const unsigned long message =
       done > 0 ? (prevent ? kMsgSomeNotReused : kMsgSomeRecycled) : (prevent ? kMsgNoneReused : kMsgNoneRecycled);
   return answer(0, done > 0 ? text(message, done, listed) : text(message));
