@@ -133,7 +133,9 @@ TEST(LibraryControlFaultSweep, EnableController) {
   sweep(kOperator, {kLibrary1, i32(8081, 1), idText(8215, 3, "lcp3"), i32(8349, 1), op(73)});
 }
 
-TEST(LibraryControlFaultSweep, MarkFixed) { sweep(kOperator, {kLibrary1, op(86)}, true); }
+// The row and its audit record in one transaction: a failure leaves
+// neither.
+TEST(LibraryControlFaultSweep, MarkFixed) { EXPECT_EQ(sweep(kOperator, {kLibrary1, op(86)}).commits, 1); }
 
 
 // The library operations: library 1 ready, with a default spare group, a
