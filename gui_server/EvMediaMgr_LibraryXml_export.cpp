@@ -10,8 +10,11 @@
 // asked first, before any export location is created; the direct export's
 // adapter asks it before calling the export.
 //
-// No transaction: an export location created before a later check fails
-// stays, with its audit record.
+// Transaction: the export locations created and the media movement task
+// are one request transaction, committed (with the locations' audit
+// records) before the job service or the library is asked: an export
+// location created before a later check fails is rolled back with its
+// audit record.
 #include <pugixml.hpp>
 
 #include <cstdlib>
@@ -23,6 +26,7 @@
 #include "gui_server/RequestAudit.h"
 #include "gui_server/RequestIds.h"
 #include "gui_server/RequestResponder.h"
+#include "gui_server/RequestTransaction.h"
 #include "platform/jobs/EvJobMgr.h"
 #include "platform/mm/KVMMlibInfo.h"
 #include "platform/mm/KVMMmedInfo.h"
@@ -205,6 +209,8 @@ long EvMediaMgr::ExportMediaOperationUsingHM(MessageInfo* /*info*/, TMMsg::Libra
     return exporter.fail(0);
   }
 
+  mm::request::RequestTransaction tran(responder.log());
+  if (const int code = tran.open(); code != 0) return exporter.fail(0, tran.errorText(code));
   const VLMessageBase* options = message.findObject(3);
   MMDebug debug(kMovementTag);
   KVMMDBExportLocation locations(debug);
@@ -261,6 +267,7 @@ long EvMediaMgr::ExportMediaOperationUsingHM(MessageInfo* /*info*/, TMMsg::Libra
     responder.log().error("Unable to create task for exporting media VIA Haul mark policy");
     return exporter.fail(0);
   }
+  if (const int code = tran.commit(); code != 0) return exporter.fail(0, tran.errorText(code));
   EvJobMgr jobs;
   jobs.convertToTask(who.sequence, 2, 0, static_cast<unsigned long>(who.user), taskId, 4);
   return exporter.succeed();
@@ -271,6 +278,8 @@ long EvMediaMgr::ExportMediaOperation(int libraryId, const char* exportLocation,
   Export exporter(*this, kDirectTag, libraryId);
   exporter.answerInto(xml);
   mm::request::Responder& responder = exporter.responder();
+  mm::request::RequestTransaction tran(responder.log());
+  if (const int code = tran.open(); code != 0) return exporter.fail(0, tran.errorText(code));
   MMDebug debug(kDirectTag);
   KVMMDBExportLocation locations(debug);
   int locationId = 0;
@@ -292,6 +301,7 @@ long EvMediaMgr::ExportMediaOperation(int libraryId, const char* exportLocation,
   if (!exporter.mediaInLibrary(ids)) return 0;
   std::vector<MediaIdInfo> records(ids.size());
   for (size_t i = 0; i < ids.size(); ++i) records[i].MediaId = ids[i];
+  if (const int code = tran.commit(); code != 0) return exporter.fail(0, tran.errorText(code));
   KVMMmedInfo medium(1);
   if (medium.exportMediaBulk(records.data(), static_cast<int>(records.size()), exportLocation, -1, false, 0,
                              nullptr) != 0) {

@@ -24,7 +24,9 @@
 // 15 naming the policy.  The engine's calls (CTMPolicy, CTMRule, the export
 // location store) are each whole by themselves: the handler hands them a
 // transaction it never starts, so nothing of the request is held open while
-// the job manager is asked to start or kill jobs.
+// the job manager is asked to start or kill jobs.  This area is one of the
+// few that keep no request transaction: the engine's changes and the tasks
+// it stores commit one by one, and a failure keeps those made before it.
 #include <algorithm>
 #include <cstring>
 #include <string>

@@ -11,6 +11,14 @@
 // only after the commit (never for a move rolled back); a failure rolls the
 // transaction back first and then clears the marks, so a mark is never
 // cleared inside a transaction that is then undone.
+//
+// The "being moved" mark is the one write of the move made outside its
+// transaction (it must be visible before the transaction starts).  An
+// object owns it (MoveMark) and clears it on every exit, an exception
+// included; an exception in the move ends it as a failed move, with its
+// failure audit record and event, so that the check that ran it goes on
+// (resuming the jobs it suspended) and answers the failure.
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,6 +84,49 @@ constexpr int kEntitySubclient = 7;
 constexpr int kSubclientDeleted = 4;
 constexpr size_t kErrorTextSize = 1024;
 
+// The partition's "being moved" mark (0x400), owned for the length of a
+// move: set() marks the partition, clear() clears the mark with 0x40, and
+// the destructor clears a mark still set.  Declared before the move's
+// transaction, so that on an exception the transaction is rolled back
+// before the mark is cleared.
+class MoveMark {
+ public:
+  MoveMark(MMDebug& debug, EvDebug& log, int storeId, int partitionId)
+      : substores_(debug), log_(log), storeId_(storeId), partitionId_(partitionId) {}
+  ~MoveMark() { clear(); }
+  MoveMark(const MoveMark&) = delete;
+  MoveMark& operator=(const MoveMark&) = delete;
+
+  // Marks the partition: false, logged, when the mark cannot be written.
+  bool set() {
+    if (substores_.setSubStoreFlag(storeId_, partitionId_, kFlagBeingMoved) != mm::db::kOk) {
+      log_.error("Failed to update DDB Move Flag in IdxSIDBSubStore table for storeId [%d] subStoreId[%d]", storeId_,
+                 partitionId_);
+      return false;
+    }
+    set_ = true;
+    return true;
+  }
+  // Clears a mark this object set: 0, or the error code (logged); the mark
+  // counts as cleared either way.
+  int clear() {
+    if (!set_) return 0;
+    set_ = false;
+    const int code = substores_.unsetSubStoreFlag(storeId_, partitionId_, kFlagsClearedAfterMove);
+    if (code != 0)
+      log_.error("Failed to update flags on IdxSIDBSubStore table for storeId [%d] subStoreId[%d]. Err[%d]", storeId_,
+                 partitionId_, code);
+    return code;
+  }
+
+ private:
+  IDXSIDBSubStoreDB substores_;
+  EvDebug& log_;
+  int storeId_;
+  int partitionId_;
+  bool set_ = false;
+};
+
 }  // namespace
 
 bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
@@ -97,9 +148,8 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
   int errorCode = 0;
   std::string errorText;
   bool failureAudit = true;
-  bool flagSet = false;
+  MoveMark mark(debug, log, storeId, partitionId);
   DBtran tran;
-  bool tranOpen = false;
   bool sourceLeftEmpty = false;
   std::string sourceName;
   std::string targetName;
@@ -111,7 +161,7 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
   };
 
   log.debug("Config Only move DB update starts for SubStore Id [%d]..", partitionId);
-  const bool written = [&]() -> bool {
+  const auto move = [&]() -> bool {
     if (!storeIdOk || !partitionIdOk || !sourceIdOk || !targetIdOk) {
       log.error("An id of the move request does not fit an id.");
       failureAudit = false;
@@ -216,12 +266,7 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
     }
 
     // The mark other requests see while the move runs: before the transaction.
-    if (substores.setSubStoreFlag(storeId, partitionId, kFlagBeingMoved) != mm::db::kOk) {
-      log.error("Failed to update DDB Move Flag in IdxSIDBSubStore table for storeId [%d] subStoreId[%d]", storeId,
-                partitionId);
-      return fail(kErrUpdate);
-    }
-    flagSet = true;
+    if (!mark.set()) return fail(kErrUpdate);
 
     // The engine stop reaches the media agent: before the transaction.
     if (source.releaseId > kReleaseBeforeV10 && store.Status != kStoreCorrupted) {
@@ -251,7 +296,6 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
       log.error("Failed to start a database transaction: error [%d].", code);
       return fail(kErrUpdate);
     }
-    tranOpen = true;
 
     bool shared = false;
     if (const int code = checks.isSourceAccessPathUsedForSomethingElse(partition.IdxAccessPathId, shared); code != 0) {
@@ -373,7 +417,6 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
       log.error("Failed to create ddb subclient for media agent[%d].", targetId);
     }
 
-    tranOpen = false;
     if (const int code = tran.commitTran(false); code != 0) {
       log.error("Failed to commit the configuration-only move of substore [%d]: error [%d].", partitionId, code);
       return fail(kErrUpdate);
@@ -387,14 +430,19 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
       }
     }
 
-    flagSet = false;
-    if (const int code = substores.unsetSubStoreFlag(storeId, partitionId, kFlagsClearedAfterMove); code != 0) {
-      log.error("Failed to update flags on IdxSIDBSubStore table for storeId [%d] subStoreId[%d]. Err[%d]", storeId,
-                partitionId, code);
-      return fail(kErrUpdate);
-    }
+    if (mark.clear() != 0) return fail(kErrUpdate);
     return true;
-  }();
+  };
+  bool written = false;
+  try {
+    written = move();
+  } catch (const std::exception& e) {
+    log.error("The configuration-only move of substore [%d] ended by an exception: %s", partitionId, e.what());
+    if (errorCode == 0) errorCode = kErrUpdate;
+  } catch (...) {
+    log.error("The configuration-only move of substore [%d] ended by an exception.", partitionId);
+    if (errorCode == 0) errorCode = kErrUpdate;
+  }
 
   auto raise = [&](bool success) {
     EvEvent event(kMoveTag);
@@ -423,14 +471,8 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
 
   // A failed move: its transaction undone first, then the marks cleared, so
   // the clearing is not undone with it.
-  if (tranOpen) tran.rollbackTran();
-  if (flagSet) {
-    IDXSIDBSubStoreDB substores(debug);
-    if (const int code = substores.unsetSubStoreFlag(storeId, partitionId, kFlagsClearedAfterMove); code != 0) {
-      log.error("Failed to update flags on IdxSIDBSubStore table for storeId [%d] subStoreId[%d]. Err[%d]", storeId,
-                partitionId, code);
-    }
-  }
+  if (tran.getState() & 0x4) tran.rollbackTran();
+  mark.clear();
   if (errorCode != 0) {
     if (errorText.size() > kErrorTextSize) errorText.resize(kErrorTextSize);
     VLMessageBase* error = response.object(7);

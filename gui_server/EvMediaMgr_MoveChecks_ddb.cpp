@@ -529,8 +529,15 @@ long EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks(std::string& text, long long 
       response.setText(4, policyName);
     }();
   } catch (...) {
-    // The exception exit: the response as far as it was filled; the lock
-    // and the flag go with their guards.
+    // The exception exit: the response as far as it was filled, with an
+    // error part that tells of the failure; the lock and the flag go with
+    // their guards.
+    log.error("The prerequisite check ended by an exception.");
+    VLMessageBase* error = response.object(7);
+    if (error->getInt(1) == 0) {
+      error->setInt(1, kErrDb);
+      error->setText(2, MyLocalText(codeText(kErrDb, sequenceNumber)));
+    }
     std::string answer;
     if (response.serialize(answer) != 0) answer.clear();
     text = answer;

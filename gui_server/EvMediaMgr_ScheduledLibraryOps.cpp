@@ -18,6 +18,12 @@
 // scheduled request that stored no task answers the plain failure "Could
 // not schedule Library Operations"; otherwise one operation reply of status
 // 1 with the last operation code.  Tasks stored before a failure stay.
+//
+// Transaction: this request is one of the few that keep no request
+// transaction: each library operation task is stored, with its schedule,
+// by its platform class (EvLibraryOperations) as one entry of its own, and
+// the job manager is told of it at once; an entry stored before a later
+// failure stays.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>

@@ -205,6 +205,7 @@ Answer run(const Origin& origin, const Command& command) {
   std::vector<std::string> shownArgs = masked(command.argv(), secrets);
   if (command.refused()) return recordOnce(shown, shownArgs, refusal(EINVAL, command.refusal()));
   if (refusedInTransaction(origin)) return recordOnce(shown, shownArgs, refusal(EPERM, kRefusedInTransaction));
+  if (callWatch()) callWatch()(origin);
   if (db::hostSetting(kRunCommandsSetting, "0") == "1") return runForReal(shown, shownArgs, command);
   return recordOnce(shown, shownArgs, answerFromTable(origin, secrets, true));
 }

@@ -115,10 +115,10 @@ Answer notify(const Origin& origin, const std::vector<std::string>& arguments,
 Answer run(const Origin& origin, const Command& command);
 
 // Test-only: WATCH (empty: none) is called, on the calling thread, with the
-// origin of every request or notice about to be answered from the
-// configured answers (a refused one excepted), so that a test can look at
-// the database as other requests see it at the moment of the call.  Not for
-// concurrent use with calls on other threads.
+// origin of every request, notice or command about to be answered or run
+// (a refused one excepted), so that a test can look at the database as
+// other requests see it at the moment of the call, or throw from the call.
+// Not for concurrent use with calls on other threads.
 using CallWatch = std::function<void(const Origin& origin)>;
 void watchCallsForTest(CallWatch watch);
 

@@ -3,7 +3,10 @@
 // statement and the commit failed in turn leaves the database as before;
 // with an audit record of the change, the record's write is failed too.
 // The sweep also catches a handler that writes its rows one by one, and one
-// that records its change before making it.
+// that records its change before making it.  Of a handler that asks the
+// outside world half-way, it holds failures and throws to the part
+// committed before the call, and catches a part committed without its
+// audit record and a mark that a throw leaves set.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@
 #include "platform/audit/EvGuiAudit.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/SqlExec.h"
+#include "platform/effects/Effects.h"
 #include "support/FaultSweep.h"
 #include "support/ScopedHandler.h"
 
@@ -128,9 +132,10 @@ TEST(FaultSweep, ThreeRowsAndTheirAuditRecordInOneTransaction) {
   EXPECT_EQ(count.platformWrites, 1);
 }
 
-// Sweeps the XML request of HANDLER, keeping the sweep's reports to itself,
-// and counts the reports that hold TEXT.
-int reportsSaying(const mm::xmldispatch::Entry& handler, const char* text) {
+// Sweeps the XML request of HANDLER with CHECKS on FIXTURE, keeping the
+// sweep's reports to itself, and counts the reports that hold TEXT.
+int reportsSaying(const mm::xmldispatch::Entry& handler, const char* text, const mm::test::SweepChecks& checks = {},
+                  const mm::test::SweepFixture& fixture = kFixture) {
   mm::test::ScopedXmlHandler scoped(kAddThings, handler);
   mm::test::SweepRequest request;
   request.typeCode = kAddThings;
@@ -139,7 +144,7 @@ int reportsSaying(const mm::xmldispatch::Entry& handler, const char* text) {
   {
     testing::ScopedFakeTestPartResultReporter reporter(
         testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-    mm::test::faultSweep(kFixture, request);
+    mm::test::faultSweep(fixture, request, checks);
   }
   int count = 0;
   for (int i = 0; i < failures.size(); ++i)
@@ -155,6 +160,85 @@ TEST(FaultSweep, CatchesTheRecordOfAnUndoneChange) {
 TEST(FaultSweep, CatchesRowsLeftByAFailureHalfWay) {
   // Failing the second and the third statement leaves one and two rows.
   EXPECT_EQ(reportsSaying(mm::xmldispatch::entryFor<&addThingsOneByOne>("test::oneByOne"), "rows changed"), 2);
+}
+
+// Requests that ask the outside world half-way: the row written before the
+// call is committed (with its audit record) before it, the row after it in
+// a transaction of its own.
+const mm::test::SweepFixture kCallFixture{kFixture.mainDdl, [](mm::test::TestDb& db) {
+                                            kFixture.rows(db);
+                                            mm::effects::configureAnswer(mm::effects::Family::RemoteService, "ping",
+                                                                         "", 0, "");
+                                          }};
+
+bool ping() {
+  return mm::effects::request(mm::effects::Origin{mm::effects::Family::RemoteService, "ping", "peer", ""}, {})
+      .reached();
+}
+
+// The mark a request holds for its length, outside the database.
+bool g_marked = false;
+
+// One thing (audited) committed, the call, one more thing (audited).  When
+// AUDITFIRST is false the first thing is written, with no record, before
+// the transaction; a MARK is held by hand, so a throw leaves it set.
+template <bool kAuditFirst, bool kMarkByHand>
+void addAroundACall(EvMediaMgr&, MessageInfo*, std::string& text) {
+  const char* failure = "cannot add the things";
+  if (kMarkByHand) g_marked = true;
+  bool ok = true;
+  if (kAuditFirst) {
+    DBtran first;
+    ok = first.startTran() == 0 && addThing("one");
+    if (ok) auditThings(1);
+    ok = ok && first.commitTran(false) == 0;
+  } else {
+    ok = addThing("one");
+  }
+  ok = ok && ping();
+  if (ok) {
+    DBtran second;
+    ok = second.startTran() == 0 && addThing("two");
+    if (ok) auditThings(2);
+    ok = ok && second.commitTran(false) == 0;
+  }
+  if (kMarkByHand) g_marked = false;
+  if (ok) failure = nullptr;
+  text = failure ? mm::xmlfailure::genericError(0x0d000001, 4, failure) : "<EVGui_IdName id=\"2\" name=\"things\"/>";
+}
+
+mm::test::SweepChecks stepsAndThrows() {
+  mm::test::SweepChecks checks;
+  checks.committedSteps = true;
+  checks.throwFromCalls = true;
+  checks.marksCleared = [] { return !g_marked; };
+  return checks;
+}
+
+TEST(FaultSweep, CommittedStepsAndThrowingCalls) {
+  mm::test::ScopedXmlHandler handler(kAddThings,
+                                     mm::xmldispatch::entryFor<&addAroundACall<true, false>>("test::aroundACall"));
+  mm::test::SweepRequest request;
+  request.typeCode = kAddThings;
+  request.text = "<EVGui_AddThingsReq/>";
+  const mm::test::SweepCount count = mm::test::faultSweep(kCallFixture, request, stepsAndThrows());
+  EXPECT_EQ(count.outsideCalls, 1);
+  EXPECT_EQ(count.commits, 2);
+}
+
+TEST(FaultSweep, CatchesAStepCommittedWithoutItsAuditRecord) {
+  EXPECT_EQ(reportsSaying(mm::xmldispatch::entryFor<&addAroundACall<false, false>>("test::unaudited"),
+                          "without an audit record", stepsAndThrows(), kCallFixture),
+            1);
+}
+
+TEST(FaultSweep, CatchesAMarkLeftByAThrow) {
+  // The throw from the one call leaves the mark; each run after it
+  // (the next request too) finds it set.
+  EXPECT_GE(reportsSaying(mm::xmldispatch::entryFor<&addAroundACall<true, true>>("test::markByHand"),
+                          "left set", stepsAndThrows(), kCallFixture),
+            1);
+  g_marked = false;
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 // The writing paths of the drive requests under the fault sweep: each run
 // once per statement, commit and platform-file write it makes, failing each
-// in turn.  The drive control request holds no transaction: a failure
-// before its one change leaves the rows as they were, a failure after it
-// (a name read for an audit record, the record itself) keeps the change
-// and must still answer as the run without faults did, with the record
-// showing less or missing.  The XML edit holds one transaction: any failure
-// leaves nothing.  The XML unload and replace keep their change when only
-// their audit record fails.
+// in turn.  The drive control request holds one request transaction,
+// committed with the request audit record before each hardware call: a
+// failure leaves the rows as they were or as committed before the last
+// call, audited, and so does a throw from each call; a failure that the
+// request goes past (a name read for an audit record) must still answer as
+// the run without faults did, with the record showing less.  The XML edit
+// holds one transaction: any failure leaves nothing.  The XML unload and
+// replace keep their change when only their audit record fails.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,7 +69,7 @@ using Survivors = void (*)(const Snapshot&, const Snapshot&, const Snapshot&);
 
 mm::test::SweepCount sweepControl(const std::vector<Element>& elements,
                                   void (*fixture)(mm::test::TestDb&) = addSweepFixture,
-                                  Survivors survivors = mm::test::checkBeforeOrServed) {
+                                  Survivors survivors = nullptr) {
   mm::test::SweepRequest sweepRequest;
   sweepRequest.hostCall = kControlHandler;
   sweepRequest.userId = kOperator;
@@ -76,6 +77,8 @@ mm::test::SweepCount sweepControl(const std::vector<Element>& elements,
   mm::test::SweepChecks checks;
   checks.absorbed = mm::test::absorbedWithSuccessReply;
   checks.survivors = survivors;
+  checks.committedSteps = true;
+  checks.throwFromCalls = true;
   const mm::test::SweepCount count = mm::test::faultSweep({{}, fixture}, sweepRequest, checks);
   EXPECT_GT(count.statements, 0);
   return count;
@@ -98,6 +101,13 @@ TEST(DriveFaultSweep, ControlCountersFixedAndAccessible) {
   EXPECT_EQ(sweepControl({kLibrary1, drive(11), op(39)}).platformWrites, 1);  // its audit record
   sweepControl({kLibrary1, drive(11), op(81)});
   sweepControl({kLibrary1, drive(12), idText(8365, 102, "ctl B"), op(131)});
+}
+
+// The rename is committed, audited, before the reset asks the hardware.
+TEST(DriveFaultSweep, ControlRenameThenReset) {
+  EXPECT_EQ(sweepControl({kLibrary1, drive(12), text(8252, "renamed-alias"), op(15), op(12)}, addFreeFixture)
+                .outsideCalls,
+            1);
 }
 
 TEST(DriveFaultSweep, ControlMountsAndReservations) {

@@ -308,6 +308,8 @@ TEST(LibraryXmlExport, ThroughMediaMovement) {
        "Duplicate export loc", {}, kLocations, 0},
       {"a medium of another library", lc::kDomainAdmin, exportOf({21, 25}, P{5, "Vault"}, {}), -1,
        "Error device door open.", {}, kLocations, 0},
+      {"a medium of another library after new locations: none stays", lc::kDomainAdmin,
+       exportOf({21, 25}, P{0, "Offsite"}, P{0, "Van"}), -1, "Error device door open.", {}, kLocations, 0},
       {"no media", lc::kDomainAdmin, exportOf({}, P{5, "Vault"}, {}), -1, "", {}, kLocations, 0},
       {"no media movement right: nothing created", lc::kOperator, exportOf({21}, P{0, "Offsite"}, P{0, "Van"}), -1,
        "", {}, kLocations, 0},
@@ -365,8 +367,8 @@ TEST(LibraryXmlExport, Direct) {
        0, 0, {"5400002f 9/1 550000bf[Tape library one] 55000005[B1]"}, 1, {"5:Vault:1", "6:Truck:2", "7:Dock:1"}},
       {"answered 5", lc::kDomainAdmin, R"(<x libraryId="1" exportLocation="Vault" mediaIds="21"/>)", 5, -1, {}, 0,
        {"5:Vault:1", "6:Truck:2"}},
-      {"empty media list after the location", lc::kDomainAdmin, R"(<x libraryId="1" exportLocation="Dock"/>)", 0, -1,
-       {}, 0, {"5:Vault:1", "6:Truck:2", "7:Dock:1"}},
+      {"empty media list: the location made for the export is rolled back", lc::kDomainAdmin,
+       R"(<x libraryId="1" exportLocation="Dock"/>)", 0, -1, {}, 0, {"5:Vault:1", "6:Truck:2"}},
       {"no media movement right", lc::kOperator, R"(<x libraryId="1" exportLocation="Dock" mediaIds="21"/>)", 0, -1,
        {}, 0, {"5:Vault:1", "6:Truck:2"}},
       {"a media id that is no number", lc::kDomainAdmin, R"(<x libraryId="1" exportLocation="Dock" mediaIds="21,x"/>)",
@@ -390,24 +392,14 @@ TEST(LibraryXmlExport, Direct) {
 // and the export through media movement to locations given by id (its task
 // stored by one engine call).  The reads of names that the reset's and the
 // export's audit records only show go on past a failure (absorbed: success,
-// the rows of the run without faults); the export location's audit record,
-// written at once, stays when a later step fails.
+// the rows of the run without faults).  The export commits its locations
+// and task, audited, before the job service is told: a failure or a throw
+// after that leaves them, and nothing before it.
 TEST(LibraryXmlFaultSweep, EditResetAndExport) {
   const auto absorbedName = [](const mm::test::SweepReply& reply, const mm::test::Snapshot&,
                                const mm::test::Snapshot& served, const mm::test::Snapshot& after) {
     return reply.text.find("errorCode=\"0\"") != std::string::npos &&
            mm::test::mainRows(after) == mm::test::mainRows(served);
-  };
-  const auto keepsLocationRecord = [](const mm::test::Snapshot& before, const mm::test::Snapshot& served,
-                                      const mm::test::Snapshot& after) {
-    const auto rows = mm::test::mainRows(after);
-    EXPECT_TRUE(rows == mm::test::mainRows(before) || rows == mm::test::mainRows(served));
-    const auto servedRecords = mm::test::records(served);
-    for (const auto& [table, kept] : mm::test::records(after)) {
-      const auto& was = servedRecords.count(table) != 0 ? servedRecords.at(table) : std::vector<std::string>{};
-      for (const auto& record : kept)
-        EXPECT_NE(std::find(was.begin(), was.end(), record), was.end()) << table << ": " << record;
-    }
   };
   struct Sweep {
     std::string text;
@@ -417,7 +409,7 @@ TEST(LibraryXmlFaultSweep, EditResetAndExport) {
   const Sweep sweeps[] = {
       {editRequest(1, 0, 0x200, "Renamed"), lc::kOperator, false},
       {operationRequest(1, 22), lc::kOperator, true},
-      {operationRequest(1, 24, exportOf({21, 22}, std::pair{5, std::string("Vault")}, std::pair{6, std::string("Truck")})),
+      {operationRequest(1, 24, exportOf({21, 22}, std::pair{0, std::string("Offsite")}, std::pair{6, std::string("Truck")})),
        lc::kDomainAdmin, true},
   };
   for (const auto& s : sweeps) {
@@ -426,14 +418,16 @@ TEST(LibraryXmlFaultSweep, EditResetAndExport) {
     request.text = s.text;
     request.userId = s.user;
     mm::test::SweepChecks checks;
-    // A task's time is that of its run.
+    // A task's and a new location's time are those of their run.
     checks.normalize = [](mm::test::Snapshot snapshot) {
-      for (std::string& row : snapshot["Tasks"]) row = row.substr(0, row.rfind('|'));
+      for (const char* table : {"Tasks", "MMExportLocation"})
+        for (std::string& row : snapshot[table]) row = row.substr(0, row.rfind('|'));
       return snapshot;
     };
     if (s.absorbsNameRead) {
       checks.absorbed = absorbedName;
-      checks.survivors = keepsLocationRecord;
+      checks.committedSteps = true;
+      checks.throwFromCalls = true;
     }
     const auto rows = [](mm::test::TestDb& db) {
       addXmlFixture(db);

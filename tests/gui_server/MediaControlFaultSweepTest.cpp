@@ -53,20 +53,19 @@ struct WriteSweep {
   std::function<void(mm::test::TestDb&)> prepare;
 };
 
-// The main rows of SNAPSHOT with the time of each task and each pick (their
-// last column) left out: two runs store them at different seconds.
-mm::test::Snapshot withoutTimes(const mm::test::Snapshot& snapshot) {
-  mm::test::Snapshot rows = mm::test::mainRows(snapshot);
+// SNAPSHOT with the time of each task and each pick (their last column)
+// left out: two runs store them at different seconds.
+mm::test::Snapshot withoutTimes(mm::test::Snapshot snapshot) {
   for (const char* table : {"Tasks", "MMMediaRefreshing"})
-    for (std::string& row : rows[table]) row.erase(row.rfind('|'));
-  return rows;
+    for (std::string& row : snapshot[table]) row.erase(row.rfind('|'));
+  return snapshot;
 }
 
 // A run that went on past its fault: one reply of success, the rows of the
 // run without faults, no more records than it left.
 bool absorbed(const mm::test::SweepReply& reply, const mm::test::Snapshot&, const mm::test::Snapshot& served,
               const mm::test::Snapshot& after) {
-  if (!succeeded(reply) || withoutTimes(after) != withoutTimes(served)) return false;
+  if (!succeeded(reply) || mm::test::mainRows(after) != mm::test::mainRows(served)) return false;
   const auto counts = mm::test::rowCounts(mm::test::records(after));
   for (const auto& [table, count] : mm::test::rowCounts(mm::test::records(served)))
     if (counts.count(table) && counts.at(table) > count) return false;
@@ -105,8 +104,13 @@ TEST(MediaControlFaultSweep, TasksMovementAndRefreshing) {
     sweepRequest.userId = kOperator;
     sweepRequest.jobContext = 77;
     sweepRequest.binary = request(sweep.elements);
+    // The task and its audit record are committed before the job service
+    // is told: a throw from that call leaves them.
     mm::test::SweepChecks checks;
     checks.absorbed = absorbed;
+    checks.committedSteps = true;
+    checks.throwFromCalls = true;
+    checks.normalize = withoutTimes;
     const auto prepare = sweep.prepare;
     const mm::test::SweepCount count = mm::test::faultSweep(
         {{}, [prepare](TestDb& db) {

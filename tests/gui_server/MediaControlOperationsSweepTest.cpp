@@ -1,12 +1,13 @@
 // The media control request's deletion, export, move, status, attribute,
 // job-state and rename operations and the scheduled export under the fault
 // sweep, run once per statement, commit and audit write each makes, failing
-// each in turn.  A failed change answers a failure and
-// leaves the rows as they were before the request or, for the changes the
-// platform commits by themselves, as the run without faults left them; a
-// failed read of a text the audit record only shows, or a failed audit
-// write after the change, must answer success with the rows of the run
-// without faults (the record may show less).
+// each in turn, and once per outside call, throwing from it.  A failed
+// change answers a failure and leaves the rows as they were before the
+// request or, once the request committed before an outside call (an export
+// now), as they were committed there, audited; a failed read of a text the
+// audit record only shows, or a failed audit write after the change, must
+// answer success with the rows of the run without faults (the record may
+// show less).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -29,9 +30,6 @@ struct SweepCase {
   int user;
   std::vector<Element> elements;
   std::function<void(TestDb&)> rows = nullptr;  // beyond the fixture
-  // The container the request creates before its operation is kept (with
-  // its audit record) when the operation then fails.
-  bool keepsNewContainer = false;
 };
 
 MM_PRINTS_CASE_NAME(SweepCase)
@@ -88,8 +86,10 @@ std::vector<SweepCase> cases() {
       {"move between libraries", kDomainAdmin, {kLibrary1, i32(8272, 2), i32(4111, 6), op(145)}, spareGroups},
       {"properties", kOperator,
        {media(21), {2251, std::string("N1") + '\0'}, {8158, std::string("note") + '\0'}, op(15)}},
-      {"new container and its media", kOperator, {idText(8107, 0, "Box 1"), media(21), media(22), op(15)}, nullptr,
-       true},
+      {"new container and its media", kOperator, {idText(8107, 0, "Box 1"), media(21), media(22), op(15)}},
+      {"pin, then an export now", kOperator,
+       {media(21), i32(8274, 0x1000000), op(140), media(22), {4118, std::string("Vault") + '\0'}, op(5)},
+       [](TestDb&) { mm::test::answer(mm::effects::Family::LibraryHardware, "exportMediaBulk", "", 0); }},
       {"mark status", kOperator, {media(21), media(22), op(66)}, volumes},
       {"erasable state", kOperator, {media(21), media(22), i32(9221, 1), op(73)}, volumes},
       {"scratch", kOperator, {kLibrary1, {2251, std::string("B1") + '\0'}, op(123)}, volumes},
@@ -111,20 +111,8 @@ TEST_P(MediaControlOperationsSweep, LeavesNothingHalfDone) {
   sweepRequest.userId = c.user;
   sweepRequest.binary = request(c.elements);
   mm::test::SweepChecks checks;
-  checks.survivors = mm::test::checkBeforeOrServed;
-  if (c.keepsNewContainer) {
-    checks.survivors = [](const mm::test::Snapshot& before, const mm::test::Snapshot& served,
-                          const mm::test::Snapshot& after) {
-      mm::test::Snapshot created = mm::test::mainRows(before);
-      created["MMContainer"] = served.at("MMContainer");
-      const mm::test::Snapshot rows = mm::test::mainRows(after);
-      if (rows == created) {
-        EXPECT_LE(mm::test::rowCounts(mm::test::records(after))["platform.AuditTrail"], 1u);
-      } else {
-        mm::test::checkBeforeOrServed(before, served, after);
-      }
-    };
-  }
+  checks.committedSteps = true;
+  checks.throwFromCalls = true;
   checks.absorbed = mm::test::absorbedWithSuccessReply;
   // A stored task and schedule hold the time they were stored: compared by
   // their ids.

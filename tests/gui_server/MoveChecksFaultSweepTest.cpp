@@ -2,12 +2,18 @@
 // fails anywhere leaves the rows as they were or, when it failed only after
 // its commit (clearing the partition's marks), as the move left them with
 // the mark still set; its records are those of the run without faults or
-// the failure's audit record and event.
+// the failure's audit record and event.  A throw from an outside call (the
+// engine stop, the subclient deletion after the commit) ends the move as a
+// failed one: the partition's mark, the check's lock and the move flag are
+// cleared, the failure audited.
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MoveChecksFixture.h"
+#include "gui_server/EvMediaMgr_MoveChecks.h"
+#include "platform/sys/KvCriticalSection.h"
 #include "platform/effects/Effects.h"
 #include "support/FaultSweep.h"
 
@@ -108,8 +114,27 @@ TEST(MoveChecksFaultSweep, ConfigurationOnlyMove) {
     }
     return true;
   };
+  checks.throwFromCalls = true;
+  checks.failureRecord = failureRecord;
+  // The partition's "being moved" mark cleared in a committed step.
+  checks.clearMarks = [](Snapshot snapshot) {
+    for (std::string& row : snapshot["IdxSIDBSubStore"])
+      if (const size_t at = row.find("|1024|"); at != std::string::npos) row.replace(at, 6, "|0|");
+    return snapshot;
+  };
+  checks.marksCleared = [] {
+    if (mm::movechecks::configMoveFlagTaken()) return false;
+    bool free = false;
+    std::thread other([&free] {
+      free = ddbMoveKeyLock.enter(false);
+      if (free) ddbMoveKeyLock.leave();
+    });
+    other.join();
+    return free;
+  };
   const SweepCount counted = faultSweep(fixture, request, checks);
   EXPECT_GE(counted.commits, 1);
+  EXPECT_EQ(counted.outsideCalls, 2);  // the engine stop, the subclient deletion
 }
 
 }  // namespace

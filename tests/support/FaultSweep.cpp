@@ -16,6 +16,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/FaultHook.h"
 #include "platform/db/SqlExec.h"
+#include "platform/effects/Effects.h"
 #include "platform/log/LogSink.h"
 #include "platform/net/RecordingConnection.h"
 #include "support/RequestUser.h"
@@ -99,7 +100,8 @@ std::string describe(const SweepReply& reply) {
   return s.str();
 }
 
-// The tables whose rows differ, each with its rows before and after.
+// The tables whose rows differ, each with its rows before and after (and a
+// table that only one of them has).
 std::string differences(const Snapshot& before, const Snapshot& after) {
   std::ostringstream s;
   auto rowsOf = [](const Snapshot& snap, const std::string& table) {
@@ -110,6 +112,8 @@ std::string differences(const Snapshot& before, const Snapshot& after) {
   all.insert(after.begin(), after.end());
   for (const auto& [table, unused] : all) {
     const auto b = rowsOf(before, table), a = rowsOf(after, table);
+    if (before.count(table) != after.count(table))
+      s << table << ": a table " << (before.count(table) != 0 ? "before" : "after") << " only\n";
     if (a == b) continue;
     s << table << ": before";
     for (const auto& row : b) s << " [" << row << "]";
@@ -232,6 +236,61 @@ void checkFailedRun(const Snapshot& before, const Snapshot& served, const Snapsh
   checkRecordsOfFailedRun(before, served, after);
 }
 
+constexpr const char kAudits[] = "platform.AuditTrail";
+
+// The check of a failed run of a request that commits before each outside
+// call: the rows and records of the fixture (BEFORE) or of one of its
+// committed STEPS.
+void checkFailedRunOrStep(const Snapshot& before, const std::vector<Snapshot>& steps, const Snapshot& served,
+                          const Snapshot& after) {
+  const Snapshot kept = mainRows(after);
+  const Snapshot* match = kept == mainRows(before) ? &before : nullptr;
+  for (const Snapshot& step : steps)
+    if (match == nullptr && kept == mainRows(step)) match = &step;
+  if (match == nullptr) {
+    ADD_FAILURE() << "rows changed: neither those before the request nor those of a committed step:\n"
+                  << differences(mainRows(before), kept);
+    return;
+  }
+  checkRecordsOfFailedRun(*match, served, after);
+}
+
+// Each committed step that changed rows holds an audit record more than
+// the step before it, when the served run audits at all.
+void checkStepsAudited(const Snapshot& before, const std::vector<Snapshot>& steps, const Snapshot& served) {
+  if (rowsOf(served, kAudits).size() == rowsOf(before, kAudits).size()) return;
+  const Snapshot* previous = &before;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (mainRows(steps[i]) != mainRows(*previous) &&
+        rowsOf(steps[i], kAudits).size() <= rowsOf(*previous, kAudits).size()) {
+      ADD_FAILURE() << "rows committed before outside call " << i + 1 << " without an audit record:\n"
+                    << differences(mainRows(*previous), mainRows(steps[i]));
+    }
+    previous = &steps[i];
+  }
+}
+
+// The outside calls of one run (platform/effects): the snapshot at each
+// when STEPS is given, and a throw from the answer of the THROWAT-th (0:
+// none).
+class OutsideCalls {
+ public:
+  OutsideCalls(std::function<Snapshot()> snapshot, std::vector<Snapshot>* steps, int throwAt) {
+    mm::effects::watchCallsForTest([this, snapshot, steps, throwAt](const mm::effects::Origin&) {
+      ++calls_;
+      if (steps != nullptr) steps->push_back(snapshot());
+      if (calls_ == throwAt) throw OutsideCallThrew();
+    });
+  }
+  ~OutsideCalls() { mm::effects::watchCallsForTest(nullptr); }
+  OutsideCalls(const OutsideCalls&) = delete;
+  OutsideCalls& operator=(const OutsideCalls&) = delete;
+  int calls() const { return calls_; }
+
+ private:
+  int calls_ = 0;
+};
+
 // A failed platform-file write that the run went on past: it answered as
 // the served run did, and left the served rows and records but one record.
 bool lostOneRecord(const Snapshot& served, const Snapshot& after) {
@@ -325,7 +384,23 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
   }
   auto snapshot = [&] { return checks.normalize ? checks.normalize(snapshotOf(db)) : snapshotOf(db); };
   const Snapshot fixtureRows = snapshot();
-  const SweepReply served = runOnce(mgr, request, target, userName);
+  std::vector<Snapshot> steps;  // the committed state at each outside call
+  SweepReply served;
+  {
+    OutsideCalls watch(snapshot, &steps, 0);
+    served = runOnce(mgr, request, target, userName);
+    count.outsideCalls = watch.calls();
+  }
+  // What each step must become once the request's marks are cleared.
+  std::vector<Snapshot> settled = steps;
+  if (checks.clearMarks)
+    for (Snapshot& step : settled) step = checks.clearMarks(step);
+  auto marksCleared = [&checks] {
+    if (checks.marksCleared) {
+      EXPECT_TRUE(checks.marksCleared()) << "a mark the request set is left set";
+    }
+  };
+  marksCleared();
   const bool servedFailed = failed(served);
   if (servedFailed != checks.servedFails) {
     ADD_FAILURE() << (servedFailed ? "the request fails without a fault: " : "the request does not fail: ")
@@ -343,6 +418,20 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
     }
   }
   const std::map<std::string, size_t> servedCounts = rowCounts(mainRows(servedRows));
+  if (checks.committedSteps) checkStepsAudited(fixtureRows, settled, servedRows);
+  std::vector<Snapshot> candidates = steps;
+  if (checks.clearMarks) candidates.insert(candidates.end(), settled.begin(), settled.end());
+  // The same request again, on the fixture put back when the failed run
+  // kept rows: it answers as the served one did and leaves as many rows.
+  auto checkNextRequest = [&](const Snapshot& before, const Snapshot& after) {
+    if (mainRows(after) != mainRows(before)) fixtureFiles.restore();
+    const SweepReply again = runOnce(mgr, request, target, userName);
+    marksCleared();
+    EXPECT_EQ(failed(again), servedFailed) << "the next request was not answered as the served one: "
+                                           << describe(again);
+    EXPECT_TRUE(rowCounts(mainRows(snapshot())) == servedCounts)
+        << "the next request left other rows than a run without faults";
+  };
 
   for (FaultOn on : {FaultOn::Statement, FaultOn::Commit, FaultOn::PlatformWrite}) {
     const char* what = faultName(on);
@@ -362,6 +451,7 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
       }
       EXPECT_EQ(mm::db::openTranCount(), 0u) << "a transaction was left open";
       mm::db::rollbackTransBeyond(0);
+      marksCleared();
       const Snapshot after = snapshot();
       const bool absorbed = (checks.absorbed && checks.absorbed(reply, before, servedRows, after)) ||
                             (on == FaultOn::PlatformWrite && failed(reply) == servedFailed &&
@@ -370,18 +460,50 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
         EXPECT_TRUE(failed(reply)) << "not a failure reply: " << describe(reply);
         if (checks.survivors) {
           checks.survivors(before, servedRows, after);
+        } else if (checks.committedSteps) {
+          checkFailedRunOrStep(before, candidates, servedRows, after);
         } else {
           checkFailedRun(before, servedRows, after);
         }
       }
-
-      if (mainRows(after) != mainRows(before)) fixtureFiles.restore();
-      const SweepReply again = runOnce(mgr, request, target, userName);
-      EXPECT_EQ(failed(again), servedFailed) << "the next request was not answered as the served one: "
-                                             << describe(again);
-      EXPECT_TRUE(rowCounts(mainRows(snapshot())) == servedCounts)
-          << "the next request left other rows than a run without faults";
+      checkNextRequest(before, after);
     }
+  }
+
+  for (int k = 1; checks.throwFromCalls && k <= count.outsideCalls; ++k) {
+    SCOPED_TRACE(testing::Message() << "throwing from outside call " << k);
+    fixtureFiles.restore();
+    const Snapshot before = snapshot();
+    SweepReply reply;
+    {
+      mm::log::Capture quietThrow;
+      OutsideCalls watch(snapshot, nullptr, k);
+      reply = runOnce(mgr, request, target, userName);
+    }
+    EXPECT_TRUE(failed(reply)) << "not a failure reply: " << describe(reply);
+    EXPECT_EQ(mm::db::openTranCount(), 0u) << "a transaction was left open";
+    mm::db::rollbackTransBeyond(0);
+    marksCleared();
+    const Snapshot after = snapshot();
+    const Snapshot& step = settled[static_cast<size_t>(k - 1)];
+    EXPECT_TRUE(mainRows(after) == mainRows(step))
+        << "rows: not those committed before the call:\n" << differences(mainRows(step), mainRows(after));
+    // The records of the step, and those of the request's failure exit.
+    Snapshot kept = after;
+    if (checks.failureRecord) {
+      for (auto& [table, rows] : kept) {
+        if (!isRecords(table)) continue;
+        const std::vector<std::string>& had = rowsOf(step, table);
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [&](const std::string& row) {
+                                    return checks.failureRecord(table, row) &&
+                                           std::find(had.begin(), had.end(), row) == had.end();
+                                  }),
+                   rows.end());
+      }
+    }
+    checkRecordsOfFailedRun(step, servedRows, kept);
+    checkNextRequest(before, after);
   }
   return count;
 }

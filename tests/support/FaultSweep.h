@@ -27,6 +27,19 @@
 // (SweepChecks::absorbed).  Every broken rule is reported to GoogleTest
 // naming the failed statement, commit or platform-file write.
 //
+// A request that commits what it wrote so far before each outside call
+// (SweepChecks::committedSteps) is held to that: the sweep keeps the rows
+// and records as other requests see them at each outside call of the
+// served run (its committed steps); each step that changed rows must hold
+// an audit record more than the step before it (when the request audits at
+// all), and a failed run must leave the fixture's rows and records or those
+// of one committed step: the committed part stays, the rest is undone.
+// With SweepChecks::throwFromCalls the sweep also throws from the answer
+// of each outside call of the served run in turn: the request must answer
+// its failure form and leave the committed step of that call, with the
+// marks it set for its length cleared (SweepChecks::clearMarks,
+// marksCleared).
+//
 //   mm::test::SweepRequest request;
 //   request.typeCode = 0x0d7ffff3;
 //   request.text = "<EVGui_AddThingsReq count=\"3\"/>";
@@ -39,6 +52,7 @@
 
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -124,6 +138,28 @@ struct SweepChecks {
   // that differs in each run (a sealed password): mask or drop it.  Null:
   // the snapshot as read.
   std::function<Snapshot(Snapshot)> normalize;
+  // The request commits what it wrote so far before each outside call (see
+  // above).  Its failed runs are held to the committed steps unless
+  // `survivors` is given.
+  bool committedSteps = false;
+  // Throw from the answer of each outside call of the served run in turn
+  // (see above).
+  bool throwFromCalls = false;
+  // A committed step as it must be once the request's marks of the main
+  // file (a row's "being moved" bit) are cleared.  Null: the step as it is.
+  std::function<Snapshot(Snapshot)> clearMarks;
+  // True when the marks the request holds outside the main file (a
+  // process-wide flag, a lock) are all cleared: checked after every run.
+  std::function<bool()> marksCleared;
+  // True for a record that the request writes on its failure exit (a
+  // failure audit record or event), which a run ended by a throw may leave
+  // beyond those of its committed step.  Null: none.
+  std::function<bool(const std::string& table, const std::string& row)> failureRecord;
+};
+
+// What a throwing outside call throws (SweepChecks::throwFromCalls).
+struct OutsideCallThrew : std::runtime_error {
+  OutsideCallThrew() : std::runtime_error("the outside call threw") {}
 };
 
 // What the request ran in its run without faults.
@@ -131,6 +167,7 @@ struct SweepCount {
   int statements = 0;
   int commits = 0;
   int platformWrites = 0;
+  int outsideCalls = 0;  // those answered (platform/effects), a refused one excepted
 };
 
 // An `absorbed` check for a binary request that goes on past a fault by
