@@ -47,7 +47,9 @@
 //   EXPECT_EQ(counted.commits, 1);
 //
 // Thread-safety: runs on the calling thread; the fault hook is process-wide,
-// so nothing else may run statements meanwhile.
+// so nothing else may run statements meanwhile.  It watches the outside
+// calls (mm::effects::watchCallsForTest) of its runs and removes the watch
+// after each: a test's own watch does not survive a sweep.
 #pragma once
 
 #include <functional>
