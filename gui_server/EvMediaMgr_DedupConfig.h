@@ -107,6 +107,12 @@ struct AddWork {
   std::vector<std::pair<int, int>> partitions;    // (store, partition) per configured row
   std::vector<int> createdSubclients;
   int releaseId = 0;  // of the last media agent examined
+  // A store add's copy held a store before the add (read before its first
+  // step; true when it could not be read): a failed add then keeps the copy.
+  bool copyHeldStore = true;
+  // The store this add created, once its configuration was committed; 0
+  // before.  The undo of a failed store add removes this store alone.
+  int createdStore = 0;
   ArchGroupCopy_t copy{};
   ArchGroup_t policy{};
   // The add's transaction: started right before the configuration procedure
@@ -120,6 +126,11 @@ struct AddWork {
   // add to be undone.  Returns false, the caller's "stop here".
   bool fail(const std::string& text, bool flag);
 };
+
+// Whether copy COPYID holds a deduplication store (a link to one, or an
+// active store of its own) into HOLDS; false, logged, when that could not
+// be read.
+bool copyHoldsStore(int copyId, bool& holds, EvDebug& log);
 
 // The second half of the add: index cache labels, DDB subclients, the
 // suspension flags, the dependent storage policy, the audit record and the

@@ -326,6 +326,8 @@ class Add {
                    w_.tran.getErrorStr(rc));
       return w_.fail(text(kMsgPartitionsUnreadable), true);
     }
+    // Every row of a store add names the one store it created.
+    if (w_.code == kAddStore && !w_.partitions.empty()) w_.createdStore = w_.partitions.front().first;
     return true;
   }
 
@@ -351,6 +353,12 @@ long EvMediaMgr::onMsgAddSIDBStore(MessageInfo* info, EVGui::ParallelDedupConfig
   mm::dedupconfig::AddWork work(*this, info, request, text, storeNotCreated);
   work.code = request.getInt(5);
   work.user = identity().user;
+  // The entry checked the copy id.  Unread, the copy counts as holding a
+  // store: a failed add then deletes nothing.
+  bool held = true;
+  if (work.code == mm::dedupconfig::kAddStore &&
+      mm::dedupconfig::copyHoldsStore(static_cast<int>(request.getInt(3)), held, work.log))
+    work.copyHeldStore = held;
   mm::dedupconfig::setError(work.reply, 1, "");
   if (mm::dedupconfig::Add(work).run()) mm::dedupconfig::completeAdd(work);
   return mm::dedupconfig::finishAdd(work);

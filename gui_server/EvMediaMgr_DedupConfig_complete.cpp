@@ -10,12 +10,19 @@
 // itself (one per DDB subclient, one for the dependent storage policy, one
 // for the deletion of an undone store add's copy), each holding no outside
 // call.  The configuration was committed before the first MoveDir run.
+//
+// The undo of a failed store add removes only what the add made: the store
+// it created, never one the copy held before; and it deletes the copy (or
+// its storage policy) only when the copy held no store before the add and
+// holds none after the clean-up.
 #include <cstring>
 #include <string>
 
 #include "Db/Proc/MMRemoveDDBSubStore.h"
 #include "Db/Proc/MMS2CleanupStoreAndSubStoreInfo.h"
+#include "Db/Tbl/ArchCopySIDBStore.h"
 #include "Db/Tbl/ArchGroup.h"
+#include "Db/Tbl/ArchGroupCopy.h"
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_DedupConfig.h"
 #include "gui_server/RequestAudit.h"
@@ -279,9 +286,12 @@ class Completion {
   AddWork& w_;
 };
 
-// Undoes a failed store add: the subclients it created, the configuration
-// the procedure made for the copy, then the copy itself, or its storage
-// policy when the copy is the policy's default copy.
+// Undoes a failed store add, and only what it made: the subclients it
+// created, the store the configuration created (with its partitions and
+// what only they used), then the copy itself, or its storage policy when
+// the copy is the policy's default copy, when the copy held no store before
+// the add and holds none now.  A copy that holds a store keeps it and
+// stays: deleted, its stores would name a copy that no longer exists.
 void undoStoreAdd(AddWork& w) {
   for (const int subclient : w.createdSubclients) {
     ApplicationId application(kApplicationDomain, subclient);
@@ -292,15 +302,24 @@ void undoStoreAdd(AddWork& w) {
     if (const int rc = application.removeApplicationId(nullptr))
       w.log.error("Error removing applicationId[%d] due to error[%d]", subclient, rc);
   }
-  const int copyId = static_cast<int>(w.request.getInt(3));
-  MMS2CleanupStoreAndSubStoreInfo cleanup(nullptr);
-  cleanup.setIsolationType(4);
-  cleanup.setValues(copyId);
-  int code = getOneRow(&cleanup, false, -1, 0);
-  if (code != mm::db::kOk || cleanup.getDataPtr()->o_errorCode != 0) {
-    w.log.error("Error cleaning Store and Substore info due to error[%d, %s]",
-                code != mm::db::kOk ? code : cleanup.getDataPtr()->o_errorCode,
-                code != mm::db::kOk ? cleanup.getErrorStr(code) : cleanup.getDataPtr()->o_errorStr);
+  const int copyId = static_cast<int>(w.request.getInt(3));  // the entry checked it
+  int code = mm::db::kOk;
+  if (w.createdStore != 0) {
+    MMS2CleanupStoreAndSubStoreInfo cleanup(nullptr);
+    cleanup.setIsolationType(4);
+    cleanup.setValues(copyId, w.createdStore);
+    code = getOneRow(&cleanup, false, -1, 0);
+    if (code != mm::db::kOk || cleanup.getDataPtr()->o_errorCode != 0) {
+      w.log.error("Error cleaning Store and Substore info due to error[%d, %s]",
+                  code != mm::db::kOk ? code : cleanup.getDataPtr()->o_errorCode,
+                  code != mm::db::kOk ? cleanup.getErrorStr(code) : cleanup.getDataPtr()->o_errorStr);
+    }
+  }
+  bool holds = true;
+  if (w.copyHeldStore || !copyHoldsStore(copyId, holds, w.log) || holds) {
+    w.log.error("Storage policy copy [%d] is kept: it holds a deduplication store that this add did not make.",
+                copyId);
+    return;
   }
   ArchGroup policy(nullptr);
   policy.setIsolationType(4);
@@ -369,6 +388,28 @@ void undoPartitionAdd(AddWork& w) {
 }
 
 }  // namespace
+
+bool copyHoldsStore(int copyId, bool& holds, EvDebug& log) {
+  ArchCopySIDBStore links(nullptr);
+  links.setIsolationType(4);
+  int code = links.setWhere("CopyId = %d", copyId);
+  if (code == mm::db::kOk) code = getOneRow(&links, false, -1, 0);
+  if (code == mm::db::kNoData) {
+    ArchGroupCopy active(nullptr);
+    active.setIsolationType(4);
+    code = active.setWhere("id = %d AND SIDBStoreId <> 0", copyId);
+    if (code == mm::db::kOk) code = getOneRow(&active, false, -1, 0);
+    if (code != mm::db::kOk && code != mm::db::kNoData) {
+      log.error("The active store of storage policy copy [%d] could not be read: %s", copyId, active.getErrorStr(code));
+      return false;
+    }
+  } else if (code != mm::db::kOk) {
+    log.error("The stores of storage policy copy [%d] could not be read: %s", copyId, links.getErrorStr(code));
+    return false;
+  }
+  holds = code == mm::db::kOk;
+  return true;
+}
 
 bool completeAdd(AddWork& work) { return Completion(work).run(); }
 

@@ -173,9 +173,22 @@ int ArchiveManagerCT::setPrimaryCopy(SetPrimaryCopyArgs_t* args, SetPrimaryCopyR
 }
 
 // Removes the copies that WHERE selects (over archGroupCopy) with their data
-// paths and their media movement associations.
+// paths and their media movement associations; refused (kErrInvalid) while
+// one of them holds a deduplication store (a link to one, or an active
+// store of its own): deleted, its stores would name a copy that no longer
+// exists.
 int ArchiveManagerCT::removeCopies(const char* tag, const std::string& where, const std::vector<SqlValue>& params) {
   const std::string copies = "(SELECT id FROM archGroupCopy WHERE " + where + ")";
+  SqlResult stores;
+  if (!exec(tag,
+            "SELECT c.id FROM archGroupCopy c WHERE c.id IN " + copies +
+                " AND (c.SIDBStoreId <> 0 OR EXISTS (SELECT 1 FROM archCopySIDBStore l WHERE l.CopyId = c.id))"
+                " ORDER BY c.id LIMIT 1",
+            params, stores)) {
+    return getErrorCode();
+  }
+  if (!stores.rows.empty())
+    return fail(tag, kErrInvalid, copyWhat(mm::db::asInt(stores.rows[0][0])) + " holds a deduplication store");
   if (!exec(tag, "DELETE FROM MMDataPath WHERE CopyId IN " + copies, params) ||
       !exec(tag, "DELETE FROM HMPolicyToCopy WHERE CopyId IN " + copies, params) ||
       !exec(tag, "DELETE FROM archGroupCopy WHERE " + where, params)) {

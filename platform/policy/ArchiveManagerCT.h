@@ -22,9 +22,11 @@
 //     args.flags; ret.copyId its id.
 //   setPrimaryCopy(args, ret)  archGroup.defaultCopy = args.copyId.
 //   deletePolicy(args, ret, 0)  the policy, its copies, their data paths and
-//     the media movement associations with them.
+//     the media movement associations with them; refused (kErrInvalid)
+//     while one of its copies holds a deduplication store.
 //   deleteCopy(args, ret)  one copy with its data paths and associations;
-//     refused for the policy's primary copy (kErrInvalid).
+//     refused for the policy's primary copy and for a copy that holds a
+//     deduplication store (kErrInvalid).
 //   validateSubStoreReconstruction(store, partition, domain, policy, copy,
 //     flags, skip)  whether the partition can be reconstructed now: refused
 //     (kErrNotFound) when the copy is not of the policy or the partition or

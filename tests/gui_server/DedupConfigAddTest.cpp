@@ -152,10 +152,15 @@ TEST_F(DedupAdd, PathRules) {
   }
 }
 
-// A failed store add (code 1) is undone: its configuration cleaned up and
-// the copy deleted, or the whole storage policy when the copy is its
-// default copy; also when it was refused before the configuration ran.
-TEST_F(DedupAdd, AFailedStoreAddDeletesTheCopyOrThePolicy) {
+// A failed store add (code 1) is undone, and only what it made: the store
+// its configuration created is cleaned up; the copy is deleted, or the
+// whole storage policy when the copy is its default copy, only when the
+// copy held no store before the add and holds none after the clean-up.
+// Also when it was refused before the configuration ran.
+TEST_F(DedupAdd, AFailedStoreAddUndoesOnlyWhatItMade) {
+  constexpr int kFreshPolicy = 50;
+  constexpr int kFreshCopy = 51;  // the default copy of policy 50, without a store
+  constexpr int kEarlierStore = 33;
   struct Case {
     const char* name;
     bool answered;
@@ -163,16 +168,30 @@ TEST_F(DedupAdd, AFailedStoreAddDeletesTheCopyOrThePolicy) {
     int agent;
     const char* path;
     std::string reason;
+    bool earlierStore;  // copy 12 holds store 33, never used, before the add
+    bool copyDeleted;
     bool policyDeleted;
   };
+  const std::string inInstallFolder = locText(0x2300093e);
+  const std::string notAMediaAgent = "Client [24] is not a media agent.";
+  const std::string toolDidNotRun = locText(0x2300077c, "ma21");
   const Case cases[] = {
-      {"the configuration procedure refuses", true, kSecondCopy, 24, "/ddb/new",
-       "Client [24] is not a media agent.", false},
-      {"the same on the default copy", true, kOtherCopy, 24, "/ddb/new", "Client [24] is not a media agent.", true},
-      {"the label tool does not answer", false, kSecondCopy, kMA21, "/ddb/new", locText(0x2300077c, "ma21"), false},
-      {"the label tool does not answer, default copy", false, kOtherCopy, kMA21, "/ddb/new",
-       locText(0x2300077c, "ma21"), true},
-      {"refused before the configuration", true, kSecondCopy, kMA21, "/opt/ma21/ddb", locText(0x2300093e), false},
+      {"a fresh copy: the configuration procedure refuses", true, kSecondCopy, 24, "/ddb/new", notAMediaAgent, false,
+       true, false},
+      {"a fresh default copy: the whole policy goes", true, kFreshCopy, 24, "/ddb/new", notAMediaAgent, false, true,
+       true},
+      {"a fresh copy: the label tool does not answer", false, kSecondCopy, kMA21, "/ddb/new", toolDidNotRun, false,
+       true, false},
+      {"a fresh default copy: the label tool does not answer", false, kFreshCopy, kMA21, "/ddb/new", toolDidNotRun,
+       false, true, true},
+      {"a fresh copy: refused before the configuration", true, kSecondCopy, kMA21, "/opt/ma21/ddb", inInstallFolder,
+       false, true, false},
+      {"a copy with a store (used) is kept with it: a path in the installation folder", true, kOtherCopy, kMA21,
+       "/opt/ma21/ddb", inInstallFolder, false, false, false},
+      {"a default copy with a store is kept after the configuration", false, kOtherCopy, kMA21, "/ddb/new",
+       toolDidNotRun, false, false, false},
+      {"a copy with an earlier, never-used store keeps it", false, kSecondCopy, kMA21, "/ddb/new", toolDidNotRun, true,
+       false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,6 +199,16 @@ TEST_F(DedupAdd, AFailedStoreAddDeletesTheCopyOrThePolicy) {
     // A client with an installation folder that is no media agent.
     db->insert("APP_Client", {{"id", 24}, {"name", std::string("client24")}, {"simOperatingSystemId", 3}});
     db->insert("APP_Platform", {{"clientId", 24}, {"platformType", 2}, {"install_dir", std::string("/opt/c24")}});
+    db->insert("archGroup", {{"id", kFreshPolicy}, {"name", std::string("Fresh")}, {"defaultCopy", kFreshCopy}});
+    db->insert("archGroupCopy", {{"id", kFreshCopy}, {"archGroupId", kFreshPolicy}, {"copy", 1},
+                                 {"name", std::string("Fresh primary")}});
+    if (c.earlierStore) {
+      db->insert("IdxSIDBStore", {{"SIDBStoreId", kEarlierStore}, {"SIDBStoreName", std::string("store33")},
+                                  {"DomionId", 2}, {"FirstBackupTime", -1}, {"Version", 3}});
+      db->insert("archCopySIDBStore", {{"CopyId", kSecondCopy}, {"SIDBStoreId", kEarlierStore}, {"DomionId", 2}});
+      db->exec("UPDATE archGroupCopy SET SIDBStoreId = ?1 WHERE id = ?2", {kEarlierStore, kSecondCopy});
+    }
+    const auto stores = db->rows("SELECT SIDBStoreId, CopyId FROM archCopySIDBStore ORDER BY 1, 2");
     Request r;
     r.copyId = c.copy;
     r.agents.push_back({c.agent, "", {c.path}, "", ""});
@@ -187,12 +216,14 @@ TEST_F(DedupAdd, AFailedStoreAddDeletesTheCopyOrThePolicy) {
     EXPECT_EQ(reply.code, 0);
     EXPECT_EQ(reply.reason, c.reason);
     EXPECT_EQ(reply.result, 0);
-    const int policy = c.copy == kSecondCopy ? kPolicy : kOtherPolicy;
-    EXPECT_EQ(count("archGroupCopy", "id = " + std::to_string(c.copy)), 0);
+    const int policy = c.copy == kSecondCopy ? kPolicy : c.copy == kOtherCopy ? kOtherPolicy : kFreshPolicy;
+    EXPECT_EQ(count("archGroupCopy", "id = " + std::to_string(c.copy)), c.copyDeleted ? 0 : 1);
     EXPECT_EQ(count("archGroup", "id = " + std::to_string(policy)), c.policyDeleted ? 0 : 1);
-    EXPECT_EQ(count("IdxSIDBStore", "FirstBackupTime < 0"), 0) << "the new store was not cleaned up";
+    // The new store went; every store there before stays, linked as it was.
+    EXPECT_EQ(db->rows("SELECT SIDBStoreId, CopyId FROM archCopySIDBStore ORDER BY 1, 2"), stores);
+    EXPECT_EQ(count("IdxSIDBStore"), c.earlierStore ? 3 : 2) << "the new store was not cleaned up";
     EXPECT_EQ(count("IdxAccessPath", "Path = '/ddb/new'"), 0);
-    EXPECT_EQ(count("IdxSIDBStore", "SIDBStoreId = 31"), 1);
+    if (c.earlierStore) EXPECT_EQ(count("archGroupCopy", "id = 12 AND SIDBStoreId = 33"), 1);
   }
 }
 

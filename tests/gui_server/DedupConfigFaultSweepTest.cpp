@@ -5,8 +5,9 @@
 //
 // A failed add is undone, not rolled back as one: its configuration commits
 // before the media agents label their folders.  A failure that marks the
-// store as not created runs the clean-up and deletes the copy (or the whole
-// policy when the copy is the policy's default); one that does not (an
+// store as not created runs the clean-up of the store it made and deletes
+// the copy (or the whole policy when the copy is the policy's default) when
+// the copy holds no store, before or after; one that does not (an
 // access path not read back, the dependent policy not created) leaves the
 // committed configuration in place; a partition add's failure removes its
 // partitions.  So a failed run must answer a failure and hold no row that

@@ -151,6 +151,19 @@ TEST_F(DbTest, StoragePolicyWithCopiesCreatedMadePrimaryAndDeleted) {
   DeleteArchGroupCopyRet_t delRet;
   EXPECT_EQ(manager.deleteCopy(&del, &delRet), ArchiveManagerCT::kErrInvalid);  // the primary copy
   del.copyId = static_cast<int>(aux.copyId);
+  // A copy, or a policy with a copy, that holds a deduplication store (a
+  // link, or an active store of its own) is kept whole.
+  for (const char* holding : {"INSERT INTO archCopySIDBStore (CopyId, SIDBStoreId) VALUES (?1, 560)",
+                              "UPDATE archGroupCopy SET SIDBStoreId = 690 WHERE id = ?1"}) {
+    SCOPED_TRACE(holding);
+    db.exec(holding, {aux.copyId});
+    const auto kept = db.committedRows();
+    EXPECT_EQ(manager.deleteCopy(&del, &delRet), ArchiveManagerCT::kErrInvalid);
+    EXPECT_EQ(manager.deletePolicy(&del, &delRet, 0), ArchiveManagerCT::kErrInvalid);
+    EXPECT_EQ(db.committedRows(), kept);
+    db.exec("DELETE FROM archCopySIDBStore");
+    db.exec("UPDATE archGroupCopy SET SIDBStoreId = 0");
+  }
   ASSERT_EQ(manager.deleteCopy(&del, &delRet), 0);
   EXPECT_EQ(db.count("archGroupCopy"), 1);
   EXPECT_EQ(db.count("MMDataPath"), 1);

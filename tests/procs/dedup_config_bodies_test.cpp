@@ -401,26 +401,34 @@ TEST_P(DedupConfigBodies, AFailedStatementLeavesNothingOfTheAdd) {
 
 // --- Clean-up ------------------------------------------------------------------
 
-// A store added to copy 11 and never used goes with what only it used: its
-// partitions, its link, the copy's active store mark, the new path and its
-// cache; the path it shares with store 101, and store 101, stay.  A
+// The store a failed add created (the store of its configuration rows)
+// goes with what only it used: its partitions, its link, the copy's active
+// store mark, the new path and its cache; the path it shares with store
+// 101, and store 101, stay.  So does store 141, an earlier store of the
+// copy that never received a backup either: it is not the add's.  A
 // never-used store that copy 12 shares is not copy 11's to remove.
-TEST_P(DedupConfigBodies, CleanupRemovesOnlyTheNeverUsedStoresOfTheCopy) {
-  addStore(131, 11, 0, 0, 0);
-  db.exec("UPDATE IdxSIDBStore SET FirstBackupTime = -1 WHERE SIDBStoreId = 131");
+TEST_P(DedupConfigBodies, CleanupRemovesOnlyTheStoreTheAddCreated) {
+  for (const int store : {131, 141}) {
+    addStore(store, 11, 0, 0, 0);
+    db.exec("UPDATE IdxSIDBStore SET FirstBackupTime = -1 WHERE SIDBStoreId = ?1", {store});
+  }
   db.insert("archCopySIDBStore", {{"CopyId", 12}, {"SIDBStoreId", 131}, {"DomionId", 2}});
   const Snapshot before = committed(db);
   Request r;
   r.agents = {{kMA7, {{"/ddb/used"}}}, {kMA9, {{"/ddb/only"}}}};
-  ASSERT_EQ(configure(requestText(r)).size(), 2u);
+  const std::vector<ConfigRow> rows = configure(requestText(r));
+  ASSERT_EQ(rows.size(), 2u);
   ASSERT_NE(committed(db), before);
 
-  MMS2CleanupStoreAndSubStoreInfo cleanup(nullptr);
-  cleanup.setIsolationType(4);
-  cleanup.setValues(11);
-  ASSERT_EQ(getOneRow(&cleanup, false, -1, 0), 0);
-  EXPECT_EQ(cleanup.getDataPtr()->o_errorCode, 0);
-  EXPECT_STREQ(cleanup.getDataPtr()->o_errorStr, "");
+  // The add's store, then the shared one.
+  for (const int store : {std::get<0>(rows[0]), 131}) {
+    MMS2CleanupStoreAndSubStoreInfo cleanup(nullptr);
+    cleanup.setIsolationType(4);
+    cleanup.setValues(11, store);
+    ASSERT_EQ(getOneRow(&cleanup, false, -1, 0), 0);
+    EXPECT_EQ(cleanup.getDataPtr()->o_errorCode, 0);
+    EXPECT_STREQ(cleanup.getDataPtr()->o_errorStr, "");
+  }
   EXPECT_EQ(committed(db), before);
 }
 

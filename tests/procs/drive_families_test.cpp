@@ -446,7 +446,7 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
        "o_SIDBStoreId", "o_errorStr", 2, "'%s',%d", nullptr,
        "o_SIDBStoreId, o_SubStoreId, o_cacheId, o_accessPathId, o_ClientId, o_errorCode, o_errorStr"},
       {MMS2CleanupStoreAndSubStoreInfo::family(), 2, "00010004020800040000", "i|s256|", 2, "o_errorCode",
-       "o_errorStr", 1, "%d", nullptr, "o_errorCode, o_errorStr"},
+       "o_errorStr", 2, "%d,%d", nullptr, "o_errorCode, o_errorStr"},
       {MMUpdateSIDBStore::family(), 2, "00010038003400110000", "i|", 1, "o_SIDBStoreId", "o_SIDBStoreId", 26,
        "%d,'%s','%s',%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%lld,%d,%d,%d,%lld,%lld,%d,%d,%d,%d,%lld", nullptr,
        "o_SIDBStoreId"},
