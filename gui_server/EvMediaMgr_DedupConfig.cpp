@@ -96,8 +96,10 @@ void fillOperations(OperationTable& table) {
   for (const OperationRow& row : kOperations) table.add(row.code, row.operation);
 }
 
-// The first number of REQUEST that is read as a 32-bit id and does not fit
-// one, named in WHAT with its VALUE; false when every one fits.
+// The first number of REQUEST that is read as a 32-bit id or value (the
+// store record's integers, the access path operation mode) and does not fit
+// one, named in WHAT with its VALUE; false when every one fits.  Cut, a
+// mode of 2^32 + 1 would copy data as mode 1.
 bool idOutOfRange(const EVGui::ParallelDedupConfigReq& request, std::string& what, int64_t& value) {
   auto outOfRange = [&](const VLMessageBase* message, int field, const std::string& name) {
     if (message == nullptr || mm::request::toId32(message->getInt(field))) return false;
@@ -106,13 +108,18 @@ bool idOutOfRange(const EVGui::ParallelDedupConfigReq& request, std::string& wha
     return true;
   };
   if (outOfRange(&request, 2, "Domion id") || outOfRange(&request, 3, "copy id") ||
-      outOfRange(&request, 7, "disk performance value"))
+      outOfRange(&request, 6, "access path operation mode") || outOfRange(&request, 7, "disk performance value"))
     return true;
   const VLMessageBase* store = request.findObject(8);
   if (outOfRange(store, 1, "store id") || outOfRange(store, 10, "store Domion id") ||
       outOfRange(store, 26, "store access path id") || outOfRange(store, 46, "silo restore MediaAgent id") ||
       outOfRange(store, 51, "silo restore client id"))
     return true;
+  // The store record's other integers that a handler keeps in 32 bits.
+  for (const int field : {34, 36, 39, 40, 41, 44, 56, 57, 68, 69})
+    if (outOfRange(store, field, "store record field " + std::to_string(field))) return true;
+  const VLMessageBase* delay = store != nullptr ? store->findObject(81) : nullptr;
+  if (outOfRange(delay, 1, "pruning delay time zone") || outOfRange(delay, 2, "pruning delay time")) return true;
   const VLMessageBase* config = request.findObject(9);
   if (const MessageList* agents = config ? config->findList(2) : nullptr) {
     for (const VLMessageBase& agent : *agents) {
@@ -121,8 +128,10 @@ bool idOutOfRange(const EVGui::ParallelDedupConfigReq& request, std::string& wha
       if (partitions == nullptr) continue;
       for (const VLMessageBase& partition : *partitions) {
         const VLMessageBase* path = partition.findObject(2);
-        if (outOfRange(&partition, 1, "partition id") || outOfRange(path, 1, "access path id") ||
-            outOfRange(path, 2, "index cache id") || outOfRange(path, 3, "access path client id"))
+        if (outOfRange(&partition, 1, "partition id") || outOfRange(&partition, 3, "partition group number") ||
+            outOfRange(&partition, 6, "free space threshold") || outOfRange(&partition, 7, "free space warning") ||
+            outOfRange(path, 1, "access path id") || outOfRange(path, 2, "index cache id") ||
+            outOfRange(path, 3, "access path client id"))
           return true;
       }
     }

@@ -13,7 +13,12 @@
 // Checks before any change: the store is the copy's (the entry asked the
 // user's right on the copy only), it is not reserved, every path fits its
 // 1,024-byte column, and a copying request names at most kSlots partitions.
-// Each partition's access path must be the one its row names.
+// Each partition's access path must be the one its row names.  The entry
+// refused a request whose ids, mode or disk performance value do not fit 32
+// bits (a mode of 2^32 + 1 is never run as mode 1).
+//
+// Credentials: an access path keeps its user name and sealed password on
+// its new path and on the path it is put back to.
 //
 // Transactions: the entry ends its own before this handler runs.  Path
 // writes commit at once; the two host writes of a partition whose media
@@ -92,6 +97,10 @@ std::string withoutTrailingSlash(std::string path) {
 struct SIDBCopyJob {
   char sourcePath[kPathSize];
   char destinationPath[kPathSize];  // empty when the media agent stays
+  // The access path's credentials, written back with the source path when
+  // the partition is put back (the password in its sealed form).
+  char userName[sizeof MMIndexAccessInfo::userName];
+  char password[sizeof MMIndexAccessInfo::password];
   int accessPathId;
   int sourceClientId;       // the tool runs there
   int destinationClientId;  // 0 when the media agent stays
@@ -134,6 +143,8 @@ void copyOnWorker(SIDBCopyJob& job);
 
 // The working state of one request.
 struct Move {
+  // The request's ids, mode and disk performance value fit 32 bits: the
+  // entry (onMsgParallelDedupControl) refused the request otherwise.
   Move(EvMediaMgr& m, EVGui::ParallelDedupConfigReq& r)
       : responder(m, kTag),
         request(r),
@@ -231,11 +242,11 @@ std::string iclFailureText(Move& m, const Partition& p, int result) {
   return m.text(kMsgNoLabelAtPath, std::string(row.Path));
 }
 
-// Writes PATH to the access path; false (after M.fail and the event) when
-// it cannot be written.
-bool writePath(Move& m, const Partition& p, const char* path, const char* user, const char* password) {
+// Writes PATH to the access path with its user name and password as they
+// were; false (after M.fail and the event) when it cannot be written.
+bool writePath(Move& m, const Partition& p, const char* path) {
   KVMMIdxInfo index;
-  if (index.updateIndexCacheAccessPath(p.accessPathId, path, user, password) == 0) return true;
+  if (index.updateIndexCacheAccessPath(p.accessPathId, path, p.current.userName, p.current.password) == 0) return true;
   const std::string reason = lastError(index);
   m.log().error("Update Index Access Path [%d] Path and User Info failed. Error:[%s].", p.accessPathId, reason.c_str());
   raiseMoveEvent(p.current.clientId, {p.newPath, reason});
@@ -301,7 +312,7 @@ bool handOver(Move& m, const Partition& p, const std::string& destination, int d
 // Step 7: the partition moves to another media agent.
 bool moveToAgent(Move& m, Partition& p) {
   if (m.mode == kModeNoData) return m.fail(m.text(kMsgDataMustMove, std::string(p.current.path), p.newPath));
-  if (!writePath(m, p, p.newPath.c_str(), nullptr, nullptr)) return false;
+  if (!writePath(m, p, p.newPath.c_str())) return false;
   std::string reason;
   int which = 0;
   if (!setHosts(p, m.storeId, p.targetClientId, p.targetClientId, reason, which)) {
@@ -366,7 +377,7 @@ bool moveInPlace(Move& m, Partition& p) {
   const std::string source = withoutTrailingSlash(p.current.path);
   if (found == kNoIndexCache || found == kNoLabelYet) {
     if (m.mode == kModeNoData) return m.fail(m.text(kMsgDataMustMove, std::string(p.current.path), p.newPath));
-    if (!writePath(m, p, destination.c_str(), nullptr, nullptr)) return false;
+    if (!writePath(m, p, destination.c_str())) return false;
     const int result = updateIcl(m, p, source, p.current.clientId, p.osType, false);
     if (toolFailed(result)) return iclFailedInPlace(m, p, result);
     return m.mode != kModeCopy || handOver(m, p, "", 0);
@@ -391,7 +402,7 @@ bool moveInPlace(Move& m, Partition& p) {
     return m.fail(failure);
   }
   // The destination already holds this partition's index cache.
-  if (!writePath(m, p, destination.c_str(), nullptr, nullptr)) return false;
+  if (!writePath(m, p, destination.c_str())) return false;
   const int result = updateIcl(m, p, source, p.current.clientId, p.osType, true);
   if (toolFailed(result)) return iclFailedInPlace(m, p, result);
   m.log().error("Access path [%d] has changed path from [%s] to [%s] without moving data.", p.accessPathId,
@@ -458,6 +469,8 @@ bool handOver(Move& m, const Partition& p, const std::string& destination, int d
   job = SIDBCopyJob{};
   std::strncpy(job.sourcePath, withoutTrailingSlash(p.current.path).c_str(), kPathSize - 1);
   std::strncpy(job.destinationPath, destination.c_str(), kPathSize - 1);
+  std::memcpy(job.userName, p.current.userName, sizeof job.userName);
+  std::memcpy(job.password, p.current.password, sizeof job.password);
   job.accessPathId = p.accessPathId;
   job.sourceClientId = p.current.clientId;
   job.destinationClientId = destinationClient;
@@ -645,7 +658,7 @@ void copyOnWorker(SIDBCopyJob& job) {
 bool EvMediaMgr::rollbackChanges(void* record) {
   const auto& job = *static_cast<const SIDBCopyJob*>(record);
   EvDebug log("rollbackChanges");
-  KVMMIdxInfo().updateIndexCacheAccessPath(job.accessPathId, job.sourcePath, nullptr, nullptr);
+  KVMMIdxInfo().updateIndexCacheAccessPath(job.accessPathId, job.sourcePath, job.userName, job.password);
   raiseMoveEvent(job.sourceClientId, {job.sourcePath});
   if (job.destinationClientId < 1) return true;
   Partition p;

@@ -57,6 +57,8 @@ TEST_F(DedupConfigEntry, RefusalsOfTheEntry) {
   wideCopy.copyId = (1LL << 32) + kSecondCopy;
   Request wideAgent = storeAdd();
   wideAgent.agents[0].id = (1LL << 32) + kMA21;
+  UpdateRequest wideFlags;  // an update would keep the flags' low 32 bits
+  wideFlags.flags = (1LL << 32) + 0x20000000;
   Request unknownCopy = storeAdd();
   unknownCopy.copyId = 99;
   Request refused = storeAdd();
@@ -66,6 +68,7 @@ TEST_F(DedupConfigEntry, RefusalsOfTheEntry) {
       {"a store id beyond 32 bits", wideStore.text(), kAdmin, incorrect, 0},
       {"a copy id beyond 32 bits", wideCopy.text(), kAdmin, incorrect, 0},
       {"a media agent id beyond 32 bits", wideAgent.text(), kAdmin, incorrect, 0},
+      {"store flags beyond 32 bits", wideFlags.text(), kAdmin, incorrect, 0},
       {"a copy that cannot be read", unknownCopy.text(), kAdmin, locText(0x48000011), 0},
       {"a user without right 226",
        refused.text(),

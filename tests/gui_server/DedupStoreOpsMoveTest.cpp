@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DedupConfigFixture.h"
@@ -167,6 +168,14 @@ TEST(DedupMoveCases, RefusalsChangeNothing) {
        kOperator,
        "Internal Error. Incorrect parameter passed to the SIDB engine."},
       {"mode 0 with a new media agent", false, kStore, 0, {kMA22, 71, 61, "/ddb/new"}, false, kOperator, ""},
+      {"mode 2^32 + 1, which cut would copy the data as mode 1",
+       false,
+       kStore,
+       (1LL << 32) + 1,
+       {kMA22, 71, 61, "/ddb/new"},
+       false,
+       kOperator,
+       "Internal Error. Incorrect parameter passed to the SIDB engine."},
       {"no right on the copy", false, kStore, 2, {kMA22, 71, 61, "/ddb/new"}, false, kViewer, ""},
   };
   for (const auto& c : cases) {
@@ -284,6 +293,40 @@ TEST_F(DedupMove, AFailedIclUpdatePutsThePartitionBack) {
   EXPECT_EQ(mm::db::asText(db.rows("SELECT Username FROM IdxAccessPath WHERE IdxAccessPathId = 61")[0][0]), "ddbuser");
   EXPECT_EQ(events(), (std::vector<std::string>{"4100004c"}));
   EXPECT_TRUE(log.contains("Execution of MoveDir to update the ICL failed"));
+}
+
+// The access path keeps its user name and sealed password wherever the
+// move leaves it: at its new place, and put back after a failed ICL update
+// or a failed copy.
+TEST(DedupMoveCases, TheCredentialsStayWithTheAccessPath) {
+  using mm::effects::Family;
+  const struct {
+    const char* name;
+    std::vector<std::pair<const char*, int>> answers;  // (operation, result) of the tool on ma22
+    long long mode;
+    const char* place;
+  } cases[] = {
+      {"moved to another media agent", {{"updateicl", 0}}, 2, "/ddb/new 22 22"},
+      {"moved and copied", {{"updateicl", 0}, {"copydirma", 0}}, 1, "/ddb/new 22 22"},
+      {"put back after a failed copy", {{"updateicl", 0}, {"copydirma", 0x23000999}}, 1, "/ddb/p0 21 21"},
+      {"put back after a failed ICL update", {{"updateicl", 0x23000999}}, 2, "/ddb/p0 21 21"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Env env;
+    for (const auto& [operation, result] : c.answers) {
+      // The copy runs on the source media agent, the ICL update on the target.
+      mm::test::answer(Family::MoveDir, operation, std::string(operation) == "copydirma" ? "ma21" : "ma22", result);
+    }
+    MoveRequest r;
+    r.mode = c.mode;
+    r.items = {{kMA22, 71, 61, "/ddb/new"}};
+    env.move(r);
+    EXPECT_EQ(env.placeOf(61), c.place);
+    EXPECT_EQ(mm::db::asText(env.db.rows("SELECT Username || '/' || Password FROM IdxAccessPath "
+                                         "WHERE IdxAccessPathId = 61")[0][0]),
+              "ddbuser/secret-pw");
+  }
 }
 
 TEST_F(DedupMove, CopiesRunOnWorkersAndAFailedOnePutsItsPartitionBack) {
