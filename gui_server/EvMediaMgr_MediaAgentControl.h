@@ -1,7 +1,7 @@
-// What the files of the media agent control request share (this header is
-// theirs alone): the element types, the request state the walk records, and
-// the request object whose members the walk, the element actions and the
-// operations are.
+// What the files of the media agent control request share: the element
+// types, the request state the walk records, and the request object whose
+// members the walk, the element actions and the operations are.  Other
+// areas use only addCredentials and runCatalogMigration.
 //
 //   EvMediaMgr_MediaAgentControl.cpp             set-up, walk, operation codes, device operations,
 //                                                end of the request, the rights at the point of change
@@ -216,6 +216,20 @@ struct IndexCacheWork {
 // after the words and is masked wherever it is shown.
 void addCredentials(mm::effects::Command& command, const char* userOption, const char* passwordOption,
                     const std::string& user, const std::string& password);
+
+// The catalog migration of MEDIAAGENT's index directories that CONFIG
+// describes (_migration.cpp), also run by the media agent settings
+// request: the jobs running on the media agent stopped and marked not
+// resumable (their ids into CONFIG's field 10), its index cache switched
+// off, and the migration task submitted (its job into JOBID).  A job that
+// cannot be stopped has those stopped before it woken again, in order; a
+// task that cannot be submitted has every stopped job woken again and the
+// index cache's switch and disabled reason read before put back.  True
+// when the task was submitted; false after one error line: the fetch's,
+// SUSPENDLOG (a format of the job id) or SUBMITLOG.
+// REQUIRES: no transaction open on the thread (outside calls).
+bool runCatalogMigration(EvDebug& log, int mediaAgent, Indexing::IdxDirectoryConfiguration& config,
+                         const char* suspendLog, const char* submitLog, long long& jobId);
 
 struct RenameGroup;  // the elements and failure form of a rename group (_renames.cpp)
 

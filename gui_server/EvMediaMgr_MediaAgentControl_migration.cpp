@@ -9,7 +9,9 @@
 // A failed suspension resumes the jobs this request suspended.  A failed
 // submission would leave them suspended for good and the index cache off:
 // the jobs are resumed and the enabled switch and disabled reason read
-// before are put back, then the failure is answered.
+// before are put back, then the failure is answered.  The media agent
+// settings request runs its index directory moves through the same
+// procedure (runCatalogMigration).
 //
 // Job control and the task manager are outside calls; no transaction is
 // open here.
@@ -49,6 +51,49 @@ void resume(KVJobCtrlGUIAPI& control, const std::vector<int64_t>& jobs) {
 }
 
 }  // namespace
+
+bool runCatalogMigration(EvDebug& log, int mediaAgent, Indexing::IdxDirectoryConfiguration& config,
+                         const char* suspendLog, const char* submitLog, long long& jobId) {
+  std::vector<long long> running;
+  if (!KVManageDBForJM::getRunningJobsForMa(mediaAgent, running)) {
+    log.error("%s", kFetchFailed);
+    return false;
+  }
+  char host[1024] = {};
+  KVPlatformInfo().getCentorServerHostName(host, sizeof host);
+  KVJobCtrlGUIAPI control;
+  control.init(host);
+  std::vector<int64_t>& suspended = *config.numbers(kSuspendedJobs);
+  for (long long job : running) {
+    if (control.stopAndSetNonResumeableFlag(job) != 1) {
+      resume(control, suspended);
+      log.error(suspendLog, static_cast<unsigned long long>(job));
+      return false;
+    }
+    suspended.push_back(job);
+  }
+
+  ClientProperties properties(mediaAgent);
+  int enabled = 0;
+  int reason = 0;
+  const bool enabledRead = properties.getIdxCacheEnabled(enabled) == 0;
+  const bool reasonRead = properties.getIdxDisabledReason(reason) == 0;
+  properties.setIdxCacheEnabled(0);
+  properties.setIdxDisabledReason(1);
+
+  std::string serialized;
+  const int code = config.serialize(serialized);
+  if (code != 0 || CreateCatalogMigrationTaskForJob(mediaAgent, serialized, jobId) != 0) {
+    log.error("%s", submitLog);
+    // Nothing will resume these jobs or switch the cache on again.
+    resume(control, suspended);
+    if (enabledRead) properties.setIdxCacheEnabled(enabled);
+    if (reasonRead) properties.setIdxDisabledReason(reason);
+    return false;
+  }
+  log.debug("CatalogMigration job launched with id [%lld]", jobId);
+  return true;
+}
 
 Step Request::migrateDirectories(mm::request::AuditRecord& audit) {
   const IndexCacheWork& w = m_index;
@@ -132,44 +177,9 @@ Step Request::migrateLogsCache(mm::request::AuditRecord& audit) {
 
 Step Request::submitMigration(Indexing::IdxDirectoryConfiguration& config, const char* suspendLog,
                               const char* submitLog) {
-  const int mediaAgent = m_state.mediaAgentId;
-  std::vector<long long> running;
-  if (!KVManageDBForJM::getRunningJobsForMa(mediaAgent, running)) {
-    m_responder.log().error("%s", kFetchFailed);
+  long long jobId = -1;
+  if (!runCatalogMigration(m_responder.log(), m_state.mediaAgentId, config, suspendLog, submitLog, jobId))
     return answer(m_state.operationCode, kNotValidated, text(kMsgToolNotRun));
-  }
-  char host[1024] = {};
-  KVPlatformInfo().getCentorServerHostName(host, sizeof host);
-  KVJobCtrlGUIAPI control;
-  control.init(host);
-  std::vector<int64_t>& suspended = *config.numbers(kSuspendedJobs);
-  for (long long job : running) {
-    if (control.stopAndSetNonResumeableFlag(job) != 1) {
-      resume(control, suspended);
-      m_responder.log().error(suspendLog, static_cast<unsigned long long>(job));
-      return answer(m_state.operationCode, kNotValidated, text(kMsgToolNotRun));
-    }
-    suspended.push_back(job);
-  }
-
-  ClientProperties properties(mediaAgent);
-  int enabled = 0;
-  int reason = 0;
-  const bool enabledRead = properties.getIdxCacheEnabled(enabled) == 0;
-  const bool reasonRead = properties.getIdxDisabledReason(reason) == 0;
-  properties.setIdxCacheEnabled(0);
-  properties.setIdxDisabledReason(1);
-
-  std::string serialized;
-  const int code = config.serialize(serialized);
-  if (code != 0 || CreateCatalogMigrationTaskForJob(mediaAgent, serialized) != 0) {
-    m_responder.log().error("%s", submitLog);
-    // Nothing will resume these jobs or switch the cache on again.
-    resume(control, suspended);
-    if (enabledRead) properties.setIdxCacheEnabled(enabled);
-    if (reasonRead) properties.setIdxDisabledReason(reason);
-    return answer(m_state.operationCode, kNotValidated, text(kMsgToolNotRun));
-  }
   return Step::Next;
 }
 

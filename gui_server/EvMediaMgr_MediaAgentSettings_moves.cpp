@@ -5,23 +5,21 @@
 // marked not resumable, the media agent's index cache is marked disabled,
 // and a catalog migration job carries the move out.
 //
+// The move procedure is the media agent control's (runCatalogMigration).
 // Job control and the task manager are outside calls: these run with no
 // transaction open (after the settings' commit), and each mark of the index
 // cache commits by itself.  A job that cannot be stopped has the jobs
 // stopped before it woken again, in order, and nothing is marked.  When the
-// job cannot be made, the stopped jobs stay stopped and the cache stays
-// marked disabled: the migration that would release them is what failed,
-// and the media agent's index service reads those marks.  A stored location
-// or GUID that cannot be read fails the move before anything is stopped.
+// job cannot be made, nothing would ever resume the stopped jobs or switch
+// the cache on again: the jobs are woken again and the cache's marks read
+// before are put back.  A stored location or GUID that cannot be read fails
+// the move before anything is stopped.
 #include <string>
 #include <vector>
 
+#include "gui_server/EvMediaMgr_MediaAgentControl.h"
 #include "gui_server/EvMediaMgr_MediaAgentSettings.h"
 #include "platform/clients/ClientProperties.h"
-#include "platform/hostinfo/KVPlatformInfo.h"
-#include "platform/jobs/CatalogMigrationTask.h"
-#include "platform/jobs/KVJobCtrlGUIAPI.h"
-#include "platform/jobs/KVManageDBForJM.h"
 #include "platform/msg/MessageClasses.h"
 
 namespace mm::mediaagentsettings {
@@ -37,7 +35,6 @@ enum Field : int {
   kClientGuid = 4,
   kConfigurationGuid = 5,
   kOperation = 6,
-  kStoppedJobs = 10,
 };
 enum Operation : int { kMoveIndexCache = 0, kLogsCacheOn = 4, kLogsCacheOff = 5 };
 
@@ -51,39 +48,14 @@ bool readFailed(mm::request::Responder& responder, const char* what, int code) {
   return true;
 }
 
-// The move procedure: the running jobs stopped (their ids into the record),
-// the index cache marked disabled, the record handed to a new catalog
-// migration job, whose id goes to JOBID.  False, logged, when it failed.
+// The move procedure, the new job's id into JOBID; false, logged, when it
+// failed (what it did undone).
 bool runMove(mm::request::Responder& responder, int mediaAgent, Indexing::IdxDirectoryConfiguration& config,
              long long& jobId) {
-  EvDebug& log = responder.log();
-  std::vector<long long> running;
-  if (!KVManageDBForJM::getRunningJobsForMa(mediaAgent, running)) {
-    log.error("Unable to fetch list of affected jobs. Abort catalog migration.");
-    return false;
-  }
-  char host[1024] = {};
-  KVPlatformInfo().getCentorServerHostName(host, sizeof host);
-  KVJobCtrlGUIAPI control;
-  control.init(host);
-  std::vector<int64_t>& stopped = *config.numbers(kStoppedJobs);
-  for (long long job : running) {
-    if (control.stopAndSetNonResumeableFlag(job) != 1) {
-      for (int64_t done : stopped) control.ResetNonresumableFlagAndWakeup(done);
-      log.error("Unable to suspend job %llu. Abort catalog migration.", static_cast<unsigned long long>(job));
-      return false;
-    }
-    stopped.push_back(job);
-  }
-  ClientProperties properties(mediaAgent);
-  properties.setIdxCacheEnabled(0);
-  properties.setIdxDisabledReason(1);
-  std::string serialized;
-  if (config.serialize(serialized) != 0 || CreateCatalogMigrationTaskForJob(mediaAgent, serialized, jobId) != 0) {
-    log.error("Execution of CatalogMigration to perform a directory move failed.");
-    return false;
-  }
-  return true;
+  return mm::mediaagentcontrol::runCatalogMigration(responder.log(), mediaAgent, config,
+                                                    "Unable to suspend job %llu. Abort catalog migration.",
+                                                    "Execution of CatalogMigration to perform a directory move failed.",
+                                                    jobId);
 }
 
 }  // namespace

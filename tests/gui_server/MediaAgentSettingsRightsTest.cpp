@@ -2,6 +2,7 @@
 // fault sweeps of their write paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -180,8 +181,8 @@ TEST(MediaAgentSettingsSweep, IndexCacheMoveAfterTheCommit) {
     return statusOf<App::SetMediaAgentPropertiesResp>(reply.text, 2) == -1;
   };
   // Each step of the move commits by itself: every table is as before the
-  // request or as the run without faults left it; the disabled marks stay
-  // when the job could not be made.
+  // request or as the run without faults left it; the disabled marks are
+  // put back when the job could not be made.
   checks.survivors = [](const Snapshot& before, const Snapshot& served, const Snapshot& after) {
     const Snapshot rows = mm::test::mainRows(after);
     const Snapshot was = mm::test::mainRows(before);
@@ -193,7 +194,16 @@ TEST(MediaAgentSettingsSweep, IndexCacheMoveAfterTheCommit) {
       const bool asServed = s != done.end() && s->second == kept;
       EXPECT_TRUE(asBefore || asServed) << table;
     }
-    mm::test::checkRecordsOfFailedRun(before, served, after);
+    // A move whose job could not be made wakes the jobs it stopped again:
+    // those calls are its own.
+    Snapshot kept = after;
+    std::vector<std::string>& calls = kept["platform.PlatformRequests"];
+    calls.erase(std::remove_if(calls.begin(), calls.end(),
+                               [](const std::string& row) {
+                                 return row.find("ResetNonresumableFlagAndWakeup") != std::string::npos;
+                               }),
+                calls.end());
+    mm::test::checkRecordsOfFailedRun(before, served, kept);
   };
   // The marks' writes are not tested (the move goes on without them), and
   // the audit record's write comes last: a run that still answers success

@@ -206,6 +206,27 @@ std::vector<Case> cases() {
          EXPECT_EQ(static_cast<MediaAgentSettings&>(t).hostRow(), "0,256,5");
          EXPECT_EQ(db.count("JMJobInfo", "opType = 5018"), 0);
        }},
+      {"a catalog migration job that cannot be made: the stopped jobs woken again in order, the cache's marks put "
+       "back, -1",
+       [](App::MediaAgentProperties& p) { p.setObject(10, MediaAgentSettingsTest::path("/new")); }, std::nullopt,
+       [](TestDb& db) {
+         for (int job : {41, 42}) MediaAgentSettingsTest::runningJob(db, job);
+         jobControlAnswers(db);
+         db.insert("ClientProperty", {{"ClientId", 1}, {"Name", std::string("IdxCacheEnabled")},
+                                      {"Value", std::string("1")}});
+         db.insert("ClientProperty", {{"ClientId", 1}, {"Name", std::string("IdxDisabledReason")},
+                                      {"Value", std::string("0")}});
+         db.exec("DROP TABLE Tasks");
+       },
+       -1, locText(0x2300023f, 0), {}, {},
+       [](MediaAgentSettingsTest& t, TestDb& db) {
+         EXPECT_EQ(mm::test::callTexts(db), (std::vector<std::string>{"RemoteService stopAndSetNonResumeableFlag 41",
+                                                                      "RemoteService stopAndSetNonResumeableFlag 42",
+                                                                      "RemoteService ResetNonresumableFlagAndWakeup 41",
+                                                                      "RemoteService ResetNonresumableFlagAndWakeup 42"}));
+         EXPECT_EQ(t.property("IdxCacheEnabled"), "1");
+         EXPECT_EQ(t.property("IdxDisabledReason"), "0");
+       }},
       {"cache move and logs cache change in one request: two jobs, the cache move's first",
        [](App::MediaAgentProperties& p) {
          p.setObject(10, MediaAgentSettingsTest::path("/idx2"));
