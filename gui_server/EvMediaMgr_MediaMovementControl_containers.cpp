@@ -4,6 +4,10 @@
 // container service KVMMContainer and MMContainerDB, with the audit records
 // of adds, deletes, updates and flag changes on entity 130.
 //
+// An update is audited against the container's row read before it (its
+// stored name first, then the new name): compared with the row read after
+// the update, an applied change would never be audited.
+//
 // Rights: the right to manage the container, at each operation element
 // before anything is changed: on the container of the last container
 // element, and for a delete or flag edit on every listed container first
@@ -153,10 +157,14 @@ bool EvMediaMgr::onMsgContainerControl(MessageInfo* info) {
             }
             break;
           case kUpdate: {
+            // The request is compared with the row as it was before the
+            // update: read after it, the row would show the request's own
+            // values and an applied change would go unaudited.
+            MMContainer_t stored{};
+            if (containers.getInfo(elementId, stored, nullptr) != 0)
+              responder.log().error("Container [%d] could not be read before its update", elementId);
             if (service.updateContainer(record) != 0)
               return responder.answerOperation(code, kFailed, responder.failureText(service));
-            MMContainer_t stored;
-            containers.getInfo(elementId, stored, nullptr);
             mm::request::AuditRecord audit(kEntityContainer, elementId, kAuditChanged, who.user);
             audit.param(kParamContainerName, std::string(stored.containerName));
             if (elementName != stored.containerName) audit.param(kParamNewName, elementName);

@@ -161,11 +161,12 @@ TEST_F(MovementControl, Containers) {
       {"an add", {idText(8107, 0, "Box C"), i32(8108, 4), text(8109, "blue"), text(9304, "TRK"), op(1)}, kMover,
        {"1 1"}, {"31|Box A|0|10|0||", "32|Box B|0|10|0||", "33|Box C|0|4|0|blue|TRK"},
        {"5400009c 130/33 550000bb[Box C]"}},
-      // The row compared is read after the update: it shows the request's
-      // values, so an update that the service applied as asked is not audited.
-      {"an update compares with the row read after it",
+      // The row compared is the one read before the update: an applied
+      // change is audited, the stored (old) name first.
+      {"an applied update is audited against the row read before it",
        {idText(8107, kBoxB, "Box B2"), i32(8108, 12), text(9304, "T2"), op(3)}, kMover, {"3 1"},
-       {"31|Box A|0|10|0||", "32|Box B2|0|12|0||T2"}, {}},
+       {"31|Box A|0|10|0||", "32|Box B2|0|12|0||T2"},
+       {"5400009d 130/32 550000bb[Box B] 55000011[Box B2] 550000bc[10,12] 550000bd[,T2]"}},
       {"an update that changes nothing is not audited", {idText(8107, kBoxB, "Box B"), i32(8108, 10), op(3)},
        kMover, {"3 1"}, fixture, {}},
       {"a delete of every listed container", {idText(8107, kBoxB, "Box B"), idText(8107, 0, ""), op(2)}, kMover,
