@@ -247,6 +247,10 @@ class Request {
  private:
   // The steps of operation 15, each run only when its elements came.
   Went propertyScope();
+  // The seconds the request's minutes, days and hours come to, computed
+  // into the run before the first change: a value that does not fit its
+  // field is refused (answered, the request over) with nothing changed.
+  Went propertyValues();
   Went commonProperties();
   Went typeNineProperties();
   Went tapeProperties();

@@ -22,9 +22,11 @@
 // answers at once, runs the closing audit and ends the request (result 1);
 // the management right refused answers and ends the request at once.
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "gui_server/EvMediaMgr_LibraryControl_properties.h"
+#include "gui_server/RequestArithmetic.h"
 #include "platform/external/EvExternal.h"
 #include "platform/mm/BarcodePatternItem.h"
 #include "platform/mm/KVMMDBLibInfo.h"
@@ -58,6 +60,10 @@ constexpr unsigned int kScsiReserveBit = 0x1000000;    // option bit 24
 constexpr unsigned int kReservationExtendedBit = 0x2;  // extended bit 1
 constexpr unsigned int kTypeNineMask = 0x202ebfe;
 constexpr long kConditionSwitched = 2002;
+constexpr int kSecondsPerMinute = 60;
+constexpr int kSecondsPerHour = 3600;
+constexpr int kSecondsPerDay = 86400;
+constexpr int kFixedOverwriteSeconds = 43200;  // element 9251 asks for 12 hours
 
 // The audit messages of the option bits and the extended bits that the
 // closing audit compares: {cleared, set} for each bit, 0 for none.
@@ -96,7 +102,7 @@ Step Request::changeProperties() {
   run.library.setLibraryId(state_.libraryId());
   run.placeholder = text(kMsgPlaceholder).substr(0, 127);
   run.autoRefresh = EvExternal(0).isAutoRefreshSet() != 0;
-  if (propertyScope() == Went::Over) return Step::Answered;
+  if (propertyScope() == Went::Over || propertyValues() == Went::Over) return Step::Answered;
   Went went = commonProperties();
   if (went == Went::On) {
     switch (state_.word(kLibraryType)) {
@@ -125,6 +131,45 @@ Went Request::propertyScope() {
   }
   for (const auto& [kind, id] : targets)
     if (admitProperty(kind, id) != Step::Next) return Went::Over;
+  return Went::On;
+}
+
+Went Request::propertyValues() {
+  PropertyRun& run = *properties_;
+  // Word INDEX of ELEMENT times FACTOR into OUT; false once refused.
+  auto seconds = [&](unsigned int element, size_t index, int factor, int& out) {
+    const int value = state_.word(element, index);
+    const std::optional<int> product = mm::request::checkedProduct(value, factor);
+    if (product) {
+      out = *product;
+      return true;
+    }
+    responder_.log().error("%s", logText(mm::request::kMsgValueDoesNotFit, static_cast<long long>(value),
+                                         static_cast<unsigned long>(element), "seconds")
+                                     .c_str());
+    answer(kPropertiesCode, 0,
+           text(mm::request::kMsgValueDoesNotFit, static_cast<long long>(value), static_cast<unsigned long>(element),
+                "seconds"));
+    return false;
+  };
+  const bool tape = libraryTypeIn({1, 2, 4, 5});
+  if (tape || libraryTypeIn({3})) {
+    if (state_.given(kMountTimeout) && !seconds(kMountTimeout, 0, kSecondsPerMinute, run.mountSeconds))
+      return Went::Over;
+    if (state_.given(kUnmountTimeout) && !seconds(kUnmountTimeout, 0, kSecondsPerMinute, run.unmountSeconds))
+      return Went::Over;
+  }
+  if (!tape) return Went::On;
+  if (state_.given(kDriveCleaning) && state_.word(kDriveCleaning) == 1 &&
+      !seconds(kDriveCleaning, 1, kSecondsPerDay, run.driveCleanSeconds))
+    return Went::Over;
+  if (state_.given(kOverwriteStandAlone)) {
+    if (state_.given(kFixedOverwritePeriod) && state_.word(kFixedOverwritePeriod) == 1) {
+      run.overwriteSeconds = kFixedOverwriteSeconds;
+    } else if (!seconds(kOverwriteStandAlone, 1, kSecondsPerHour, run.overwriteSeconds)) {
+      return Went::Over;
+    }
+  }
   return Went::On;
 }
 

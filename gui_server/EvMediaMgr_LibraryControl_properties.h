@@ -97,6 +97,13 @@ struct PropertyRun {
   bool failed = false;
   bool mountPathEntity = false;  // the closing record names the mount path
   bool mountPathHeader = false;  // the mount path header is in the record
+  // The time-outs, the drive cleaning interval and the stand-alone
+  // overwrite period in seconds, as the setters take them (propertyValues);
+  // -1 for a time-out not given.
+  int mountSeconds = -1;
+  int unmountSeconds = -1;
+  int driveCleanSeconds = 0;
+  int overwriteSeconds = 0;
   std::string placeholder;       // the text of an absent alias
   bool autoRefresh = false;
   KVMMlibInfo library{1};

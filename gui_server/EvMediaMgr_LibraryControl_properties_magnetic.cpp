@@ -518,8 +518,7 @@ Went Request::magneticLibrarySettings() {
     }
     const int mount = state_.word(kMountTimeout);
     const int unmount = state_.word(kUnmountTimeout);
-    if (run.library.changeMountUnmountTimeouts(state_.given(kMountTimeout) ? mount * 60 : -1,
-                                               state_.given(kUnmountTimeout) ? unmount * 60 : -1, cacheMount) == -1)
+    if (run.library.changeMountUnmountTimeouts(run.mountSeconds, run.unmountSeconds, cacheMount) == -1)
       return failObject(run.library);
     if (state_.given(kMountTimeout) && mount != currentMount) {
       state_.alertComment += logText(kMsgMountTimeout, currentMount, mount);

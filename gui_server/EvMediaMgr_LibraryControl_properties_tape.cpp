@@ -55,7 +55,6 @@ constexpr int kParamVmsOff = 0x5500052c;
 constexpr int kParamVmsNew = 0x5500052b;
 constexpr int kParamVmsChanged = 0x5500052d;
 constexpr long kConditionOverwrite = 2060;
-constexpr int kFixedOverwriteSeconds = 43200;
 constexpr int kSecondsPerDay = 86400;
 constexpr int kLibraryServerSubType = 3;
 
@@ -224,8 +223,8 @@ Went Request::tapeConfiguration() {
 
     const bool cacheMount = state_.given(kCacheMount) && state_.word(kCacheMount) == 1;
     if (run.library.setEjectStandAloneMedia(cacheMount) == -1) return failObject(run.library);
-    const int mountSeconds = state_.given(kMountTimeout) ? state_.word(kMountTimeout) * 60 : -1;
-    const int unmountSeconds = state_.given(kUnmountTimeout) ? state_.word(kUnmountTimeout) * 60 : -1;
+    const int mountSeconds = run.mountSeconds;
+    const int unmountSeconds = run.unmountSeconds;
     if (cacheMount) {
       if (run.library.changeMountUnmountTimeouts(mountSeconds, unmountSeconds, state_.word(kCacheMount, 1)) == -1)
         return failObject(run.library);
@@ -272,7 +271,7 @@ Went Request::tapeConfiguration() {
   }
 
   if (state_.given(kDriveCleaning)) {
-    const int seconds = state_.word(kDriveCleaning) == 1 ? state_.word(kDriveCleaning, 1) * kSecondsPerDay : 0;
+    const int seconds = run.driveCleanSeconds;
     if (run.library.setLibraryDriveCleanDriveInterval(seconds) == -1) return failObject(run.library);
     if (currentDriveClean != seconds) {
       run.audit.param(kParamDriveCleaning, currentDriveClean / kSecondsPerDay,
@@ -284,11 +283,7 @@ Went Request::tapeConfiguration() {
 
   if (state_.given(kOverwriteStandAlone)) {
     const bool on = state_.word(kOverwriteStandAlone) == 1;
-    const int hours = state_.word(kOverwriteStandAlone, 1);
-    const int seconds = state_.given(kFixedOverwritePeriod) && state_.word(kFixedOverwritePeriod) == 1
-                            ? kFixedOverwriteSeconds
-                            : hours * 3600;
-    if (run.library.setLibraryOverWriteStdAlnMedia(on, seconds) == -1) return failObject(run.library);
+    if (run.library.setLibraryOverWriteStdAlnMedia(on, run.overwriteSeconds) == -1) return failObject(run.library);
     EvEvent event(kTag);
     event.setLocaleId(who().sequence);
     if (on) {

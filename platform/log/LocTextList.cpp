@@ -235,6 +235,7 @@ constexpr LocText kOwnTexts[] = {
     {0x23000743, "The request does not fit the %lu bytes of the request it is forwarded as."},
     {0x23000744, "Field %d of the request holds [%lld], which does not fit 32 bits."},
     {0x23000745, "A credential of the request could not be sealed for the request it is forwarded as."},
+    {0x23000750, "The value [%lld] of element %lu does not fit its field once taken in %s."},
     {0x23000766, "The request with its new export locations could not be written: the policy was not updated."},
     {0x23000771, "Copy [%s] of storage policy [%s] could not be created for the storage pool."},
     {0x2300077b, "The intermediate cache directory path is not valid on the MediaAgent."},

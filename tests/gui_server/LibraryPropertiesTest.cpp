@@ -698,6 +698,52 @@ std::vector<Case> scopeCases() {
   };
 }
 
+// Minutes, days and hours taken in seconds: a value whose seconds do not
+// fit their 32-bit field is refused before the first change (the
+// description of the same request stays unwritten); a value the request
+// does not use is not taken.
+std::vector<Case> valueCases() {
+  const std::string refused = "15 0 The value [";
+  return {
+      {"a drive cleaning interval of 29,000 days is refused, nothing changed",
+       kOperator,
+       {kLibrary1, type(1), text(8154, "x"), pair(8456, 1, 29000), kChange},
+       {refused + "29000] of element 8456 does not fit its field once taken in seconds."}},
+      {"a mount timeout of 35,791,395 minutes is refused, nothing changed",
+       kOperator,
+       {kLibrary1, type(1), text(8154, "x"), i32(8323, 35791395), kChange},
+       {refused + "35791395] of element 8323 does not fit its field once taken in seconds."}},
+      {"a stand-alone overwrite period of 600,000 hours is refused, nothing changed",
+       kOperator,
+       {kLibrary1, type(1), text(8154, "x"), pair(9082, 1, 600000), kChange},
+       {refused + "600000] of element 9082 does not fit its field once taken in seconds."}},
+      {"an unmount timeout of -40,000,000 minutes on a disk library is refused, nothing changed",
+       kDiskOperator,
+       {kLibrary2, type(3), text(8154, "x"), i32(8324, -40000000), kChange},
+       {refused + "-40000000] of element 8324 does not fit its field once taken in seconds."}},
+      {"the largest mount timeout that fits is stored",
+       kOperator,
+       {kLibrary1, type(1), i32(8323, 35791394), kChange},
+       {"15 1"},
+       {kHeader + " 550000ec[0,35791394]"},
+       {"2001/7/1: "},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT MountTimeoutSec FROM MMLibrary WHERE LibraryId = 1"), 2147483640);
+       }},
+      {"days of a drive cleaning switched off are not taken",
+       kOperator,
+       {kLibrary1, type(1), pair(8456, 0, 29000), kChange},
+       {"15 1"},
+       {},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT DriveCleanIntervalInSec FROM MMLibrary WHERE LibraryId = 1"), 0);
+       }},
+  };
+}
+
 class LibraryProperties : public testing::TestWithParam<Case> {};
 
 TEST_P(LibraryProperties, Case) {
@@ -714,5 +760,6 @@ INSTANTIATE_TEST_SUITE_P(Common, LibraryProperties, testing::ValuesIn(commonCase
 INSTANTIATE_TEST_SUITE_P(Tape, LibraryProperties, testing::ValuesIn(tapeCases()), mm::test::CaseName());
 INSTANTIATE_TEST_SUITE_P(Magnetic, LibraryProperties, testing::ValuesIn(magneticCases()), mm::test::CaseName());
 INSTANTIATE_TEST_SUITE_P(Scope, LibraryProperties, testing::ValuesIn(scopeCases()), mm::test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Values, LibraryProperties, testing::ValuesIn(valueCases()), mm::test::CaseName());
 
 }  // namespace
