@@ -312,8 +312,9 @@ class EvMediaMgr : public EvReturnData {
   // client or its system operating system is unknown.
   bool getClientPlatform(char* clientName, int& osId, int& hardwareId);
   // True when one of the client's platforms (APP_Platform) has the media
-  // agent bit 2; false, with one error line, when the client is unknown.
-  // WORD1 is the request's Domion word.
+  // agent bit 2; false, with one error line, when the client is unknown or
+  // WORD1 or CLIENTID does not fit an id.  WORD1 is the request's Domion
+  // word.
   bool isClientAMediaAgent(unsigned long word1, unsigned long clientId);
   // The media agent's release id (APP_Client.releaseId) and service pack
   // (HighestSP of its package 51 or 1301, the lower package id first).

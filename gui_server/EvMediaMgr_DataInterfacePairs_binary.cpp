@@ -12,7 +12,8 @@
 //
 // Before anything changes the set request is refused, with a failure
 // reply, when it holds more pairs than its table (29), an interface name
-// longer than 255 bytes, or a client id that does not fit an id.  Rights:
+// longer than 255 bytes, or a client or client group id that does not fit
+// an id (the get request likewise refuses such ids).  Rights:
 // the central server's (canManageCentore), else the client right on the
 // client of every pair element.  The audit thread starts only once the
 // commit succeeded; no outside call is made here.
@@ -86,8 +87,10 @@ std::string refusalOfSetRequest(const MessageInfo& info, unsigned long locale) {
     if (!PipelinePairSetItem::fits(e.text(kPairWords))) {
       return mm::request::locText(kMsgNameTooLong, locale, PipelinePairSetItem::kInterfaceSize - 1);
     }
-    const unsigned long clientId = static_cast<uint32_t>(e.word(1));
-    if (!mm::request::unsignedToId32(clientId)) return mm::request::locText(mm::request::kMsgIdDoesNotFit, locale, clientId);
+    for (const size_t word : {1, 3}) {
+      const unsigned long id = static_cast<uint32_t>(e.word(word));
+      if (!mm::request::unsignedToId32(id)) return mm::request::locText(mm::request::kMsgIdDoesNotFit, locale, id);
+    }
     if (walk.type() == kDestinationElement) ++pairs;
   }
   if (walk.cutShort()) return mm::request::locText(mm::request::kMsgWalkCutShort, locale);
@@ -100,9 +103,10 @@ int EvMediaMgr::onMsgGetPipelinePairs(MessageInfo* info) {
   const uint32_t word1 = info->parameterWord(1);
   const uint32_t sourceId = info->parameterWord(2);
   const uint32_t destinationId = info->parameterWord(3);
-  const int64_t sourceGroup = static_cast<int32_t>(info->parameterWord(4));
-  const int64_t destinationGroup = static_cast<int32_t>(info->parameterWord(5));
-  const bool answered = mm::request::answerLookup(*this, info, kGetTag, kPairsReply, {2, 3}, [&] {
+  // Checked ids (answerLookup), so they keep their value in 64 bits.
+  const int64_t sourceGroup = info->parameterWord(4);
+  const int64_t destinationGroup = info->parameterWord(5);
+  const bool answered = mm::request::answerLookup(*this, info, kGetTag, kPairsReply, {2, 3, 4, 5}, [&] {
     // Default interfaces; a group end has none.  Word 4 of these two
     // elements carries the request's group ids, as the list elements do.
     const std::string sourceDefault =
@@ -222,7 +226,7 @@ int EvMediaMgr::onMsgSetPipeline(MessageInfo* info) {
         const auto clientId = static_cast<uint32_t>(e.word(1));
         (source ? pair.srcClientId : pair.destClientId) = clientId;
         pair.status = static_cast<uint32_t>(e.word(2));
-        (source ? pair.srcGroupId : pair.destGroupId) = static_cast<int32_t>(e.word(3));
+        (source ? pair.srcGroupId : pair.destGroupId) = static_cast<uint32_t>(e.word(3));  // checked: fits an id
         PipelinePairSetItem::setInterface(source ? pair.srcInterface : pair.destInterface, e.text(kPairWords));
         if (!source) ++count;
         if (everyClient && !check.canManageClient(static_cast<unsigned long>(who.user), domain, clientId)) {

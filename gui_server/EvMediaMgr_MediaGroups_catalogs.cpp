@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -182,41 +183,52 @@ long EvMediaMgr::onMsgViewCatalogContents(MessageInfo*, std::string& text) {
     log.debug("%s", "Unserialization of CatalogmediaListResp failed");
     return 0;
   }
+  // Every media id is checked before any file is read: one that does not
+  // fit an id ends the request like a file that does not read.
+  std::vector<int> media;
+  if (const std::vector<int64_t>* ids = request.findNumbers(1)) {
+    for (int64_t id : *ids) {
+      const std::optional<int> medium = mm::request::toId32(id);
+      if (!medium) {
+        responder.failLogged("Media id [%lld] does not fit an id: no catalog is read", static_cast<long long>(id));
+        return 0;
+      }
+      media.push_back(*medium);
+    }
+  }
   std::multimap<uint64_t, VLMessageBase> records;
   std::set<uint64_t> keys;
   const unsigned long locale = responder.identity().locale;
-  if (const std::vector<int64_t>* ids = request.findNumbers(1)) {
-    for (int64_t id : *ids) {
-      const std::string path = catalogFolder + std::to_string(static_cast<uint32_t>(id)) + "/TapeCatMediaInfo.txt";
-      if (!FXFile::DoesFileExist(path)) {
-        log.debug("Unable to access files in %s", catalogFolder.c_str());
-        continue;
-      }
-      std::string content;
-      bool opened = false;
-      if (!readBounded(path, content, opened)) {
-        if (!opened) log.debug("failed to open file %s", path.c_str());
-        else log.debug("Unserialization of catalog metadata failed");
-        return 0;
-      }
-      MediaManager::MediaCatalogInfoRespList list;
-      if (list.unserialize(content) != 0) {
-        log.debug("%s", "Unserialization of catalog metadata failed");
-        return 0;
-      }
-      if (const MessageList* items = list.findList(1)) {
-        for (const VLMessageBase& item : *items) {
-          VLMessageBase record = item;
-          record.setText(kPolicyName, nameOf("archGroup", record.getInt(kPolicyId), log));
-          record.setText(kCopyName, nameOf("archGroupCopy", record.getInt(kCopyId), log));
-          IdNameItem level;
-          getBackupLevelItem(static_cast<int>(record.getInt(kAppType)), static_cast<int>(record.getInt(kBackupLevel)),
-                             locale, &level);
-          record.setText(kBackupLevelText, level.name);
-          const uint64_t key = static_cast<uint32_t>(record.getInt(kKey));
-          records.emplace(key, record);
-          keys.insert(key);
-        }
+  for (const int id : media) {
+    const std::string path = catalogFolder + std::to_string(id) + "/TapeCatMediaInfo.txt";
+    if (!FXFile::DoesFileExist(path)) {
+      log.debug("Unable to access files in %s", catalogFolder.c_str());
+      continue;
+    }
+    std::string content;
+    bool opened = false;
+    if (!readBounded(path, content, opened)) {
+      if (!opened) log.debug("failed to open file %s", path.c_str());
+      else log.debug("Unserialization of catalog metadata failed");
+      return 0;
+    }
+    MediaManager::MediaCatalogInfoRespList list;
+    if (list.unserialize(content) != 0) {
+      log.debug("%s", "Unserialization of catalog metadata failed");
+      return 0;
+    }
+    if (const MessageList* items = list.findList(1)) {
+      for (const VLMessageBase& item : *items) {
+        VLMessageBase record = item;
+        record.setText(kPolicyName, nameOf("archGroup", record.getInt(kPolicyId), log));
+        record.setText(kCopyName, nameOf("archGroupCopy", record.getInt(kCopyId), log));
+        IdNameItem level;
+        getBackupLevelItem(static_cast<int>(record.getInt(kAppType)), static_cast<int>(record.getInt(kBackupLevel)),
+                           locale, &level);
+        record.setText(kBackupLevelText, level.name);
+        const uint64_t key = static_cast<uint32_t>(record.getInt(kKey));
+        records.emplace(key, record);
+        keys.insert(key);
       }
     }
   }

@@ -425,8 +425,8 @@ bool EvMediaMgr::lookupMountPaths(MessageInfo* info, unsigned long passOn, unsig
                                   unsigned long mediaAgentId, unsigned long libraryType) {
   if (libraryType != 3 && libraryType != 10) return true;
   EvDebug log(kListTag);
-  const std::optional<int> library = mm::request::toId32(static_cast<int64_t>(libraryId));
-  const std::optional<int> mediaAgent = mm::request::toId32(static_cast<int64_t>(mediaAgentId));
+  const std::optional<int> library = mm::request::unsignedToId32(libraryId);
+  const std::optional<int> mediaAgent = mm::request::unsignedToId32(mediaAgentId);
   if (!library || !mediaAgent) {
     log.error("Library id [%lu] or media agent id [%lu] does not fit an id", libraryId, mediaAgentId);
     return true;
@@ -492,7 +492,7 @@ bool EvMediaMgr::lookupMountPaths(MessageInfo* info, unsigned long passOn, unsig
 bool EvMediaMgr::lookupMountPathProperties(unsigned long, unsigned long, unsigned long mountPathId) {
   EvDebug log(kPropertiesTag);
   const unsigned long locale = identity().locale;
-  const std::optional<int> fitted = mm::request::toId32(static_cast<int64_t>(mountPathId));
+  const std::optional<int> fitted = mm::request::unsignedToId32(mountPathId);
   if (!fitted) {
     log.error("Mount path id [%lu] does not fit an id", mountPathId);
     el::addInt(*this, kRowEnd, 1);
@@ -560,7 +560,7 @@ bool EvMediaMgr::lookupMountPathProperties(unsigned long, unsigned long, unsigne
 
 bool EvMediaMgr::lookupDevicePathsForMountPoint(unsigned long, unsigned long mountPathId) {
   EvDebug log(kDevicePathsTag);
-  const std::optional<int> fitted = mm::request::toId32(static_cast<int64_t>(mountPathId));
+  const std::optional<int> fitted = mm::request::unsignedToId32(mountPathId);
   if (!fitted) {
     log.error("Mount path id [%lu] does not fit an id", mountPathId);
     return false;
@@ -610,7 +610,7 @@ bool EvMediaMgr::lookupDevicePathsForMountPoint(unsigned long, unsigned long mou
 
 bool EvMediaMgr::checkForSharedMountPath(unsigned long libraryId) {
   EvDebug log("EvMediaMgr::checkForSharedMountPath");
-  const std::optional<int> library = mm::request::toId32(static_cast<int64_t>(libraryId));
+  const std::optional<int> library = mm::request::unsignedToId32(libraryId);
   if (!library) {
     log.error("Library id [%lu] does not fit an id", libraryId);
     return false;

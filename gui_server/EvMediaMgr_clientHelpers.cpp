@@ -1,10 +1,12 @@
 // Facts about clients and media agents that several handler areas read:
 // the force-overwrite switch, a client's system operating system, whether a
 // client is a media agent, and a media agent's release and service pack.
+#include <optional>
 #include <string>
 
 #include "Db/Tbl/SimInstalledPackages.h"
 #include "gui_server/EvMediaMgr.h"
+#include "gui_server/RequestIds.h"
 #include "platform/clients/KVClient.h"
 #include "platform/clients/KVSimSystemOS.h"
 #include "platform/db/DbResult.h"
@@ -50,7 +52,14 @@ bool EvMediaMgr::getClientPlatform(char* clientName, int& osId, int& hardwareId)
 }
 
 bool EvMediaMgr::isClientAMediaAgent(unsigned long word1, unsigned long clientId) {
-  KVClient client(static_cast<int>(word1), static_cast<int>(clientId));
+  const std::optional<int> domion = mm::request::unsignedToId32(word1);
+  const std::optional<int> id = mm::request::unsignedToId32(clientId);
+  if (!domion || !id) {
+    EvDebug().Error("EvMediaMgr::isClientAMediaAgent", "Domion [%lu] or client id [%lu] does not fit an id", word1,
+                    clientId);
+    return false;
+  }
+  KVClient client(*domion, *id);
   int types = 0;
   if (client.getORdPlatformTypes(types, nullptr) != 0) {
     EvDebug().Error("EvMediaMgr::isClientAMediaAgent", "Error looking up client properties [%s]",

@@ -133,6 +133,17 @@ TEST_F(PipelinePairs, TheListShowsDefaultsThenEachPipeline) {
             (std::vector<std::string>{"8336 0/2/0/0:No Default Interface", "8337 0/3/0/0:No Default Interface"}));
 }
 
+// A group id word past an id is refused like a client id word, never read
+// as a negative group.
+TEST_F(PipelinePairs, TheListRefusesGroupIdsThatDoNotFit) {
+  for (const unsigned group : {0x80000002u, 0xffffffffu}) {
+    const auto refused = get({0, 1, 0, 0, group});
+    EXPECT_EQ(mm::test::repliesOf(refused),
+              std::vector<std::string>{"plain 0 The request names id [" + std::to_string(group) +
+                                       "], which does not fit an id."});
+  }
+}
+
 TEST_F(PipelinePairs, SetRequestsThatChangeNothing) {
   addPipes(db, {{1, 2, 0, 0, "10.0.0.1", "10.0.0.2", 1}});
   const auto before = db.committedRows();
@@ -212,6 +223,9 @@ TEST_F(PipelinePairs, RefusedRequestsChangeNothing) {
        "plain 0 An interface name of the request is longer than 255 characters."},
       {"client id 0x80000002", kAdmin,
        {end(8336, 0x80000002u, 0, 0, "a"), end(8337, 2, 0, 0, "b"), applyPairs()},
+       "plain 0 The request names id [2147483650], which does not fit an id."},
+      {"group id 0x80000002", kAdmin,
+       {end(8336, 1, 0, 0, "a"), end(8337, 0, 0, 0x80000002u, "b"), applyPairs()},
        "plain 0 The request names id [2147483650], which does not fit an id."},
       {"the operator may not manage client 3, named second", kOperator,
        {end(8336, 1, 0, 0, ""), end(8337, 2, 0, 0, "b"), applyPairs(), end(8336, 3, 0, 0, "a"),

@@ -94,6 +94,21 @@ TEST_F(TapeCatalogs, ContentsWithoutFilesOrFolder) {
   EXPECT_EQ(text, sent);
 }
 
+// A media id past 32 bits is refused, never cut to medium 201 whose file
+// is there: no file is read and the request text comes back unchanged.
+TEST_F(TapeCatalogs, ContentsOfAMediaIdThatDoesNotFitAreRefused) {
+  resultFile(201, {"f10=\"7\" f54=\"1\" f55=\"5\""});
+  for (const int64_t id : {(int64_t{1} << 32) + 201, int64_t{-1} << 40}) {
+    MediaManager::CatalogmediaListResp request;
+    request.numbers(1)->push_back(201);
+    request.numbers(1)->push_back(id);
+    std::string text = mm::test::xml(request);
+    const std::string sent = text;
+    dispatch(0x0a000029, kOperator, text);
+    EXPECT_EQ(text, sent) << id;
+  }
+}
+
 TEST_F(TapeCatalogs, ChunkSequence) {
   const struct {
     std::map<uint64_t, uint64_t> chunks;

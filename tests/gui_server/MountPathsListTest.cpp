@@ -13,6 +13,7 @@
 #include "MediaListsFixture.h"
 #include "MountPathsFixture.h"
 #include "gui_server/RequestTexts.h"
+#include "platform/log/LogSink.h"
 
 namespace {
 
@@ -326,6 +327,17 @@ TEST_F(MountPaths, SharedMountPath) {
   EXPECT_FALSE(mgr.checkForSharedMountPath(1));
   EXPECT_FALSE(mgr.checkForSharedMountPath(2));
   EXPECT_FALSE(mgr.checkForSharedMountPath(0x100000001ul));
+}
+
+// Ids handed down as unsigned longs past 63 bits are refused, never read
+// as -1: the mount paths of a library stored under id -1 stay unseen.
+TEST_F(MountPaths, HandedDownIdsPast63BitsAreRefused) {
+  db.exec("UPDATE MMMountPath SET LibraryId = -1 WHERE MountPathId = 101");
+  db.exec("UPDATE MMMountPath SET MountPathId = -1 WHERE MountPathId = 102");
+  mm::log::Capture capture;
+  EXPECT_FALSE(mgr.checkForSharedMountPath(~0ul));
+  EXPECT_FALSE(mgr.lookupDevicePathsForMountPoint(0, ~0ul));
+  EXPECT_EQ(capture.count(mm::log::Level::Error, "does not fit an id"), 2);
 }
 
 }  // namespace

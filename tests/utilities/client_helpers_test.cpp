@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui_server/EvMediaMgr.h"
@@ -134,6 +135,12 @@ TEST_F(ClientHelpersTest, ClientPlatformAndMediaAgent) {
   mm::log::Capture capture;
   EXPECT_FALSE(mgr.isClientAMediaAgent(2, 99));
   EXPECT_EQ(capture.count(Level::Error, "Error looking up client properties [no client has the id [99]]"), 1);
+  // Ids past 32 bits are refused, never cut to media agent 7 or to domain 2.
+  for (const auto& [domion, id] : {std::pair{2UL, (1UL << 32) + 7}, std::pair{(1UL << 32) + 2, 7UL}, std::pair{2UL, ~0UL}}) {
+    mm::log::Capture refused;
+    EXPECT_FALSE(mgr.isClientAMediaAgent(domion, id)) << domion << " " << id;
+    EXPECT_EQ(refused.count(Level::Error, "does not fit an id"), 1) << domion << " " << id;
+  }
 }
 
 TEST_F(ClientHelpersTest, ReleaseAndServicePack) {
