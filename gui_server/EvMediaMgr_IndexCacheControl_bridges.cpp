@@ -222,9 +222,12 @@ bool seal(const MessageInfo& caller, const WipedBytes& clear, WipedBytes& sealed
 
 // The transfer form of a password: a big-endian count of 4 x its
 // characters, then each byte b as the four bytes 00 b 00 00 (a character of
-// four bytes with the two bytes of each 16-bit pair swapped).
+// four bytes with the two bytes of each 16-bit pair swapped).  Its room is
+// reserved first, so that no block the string gives up as it grows keeps a
+// piece of the password.
 void passwordTransferForm(const std::string& password, WipedBytes& form) {
   std::string& out = form.bytes();
+  out.reserve(4 + password.size() * 4);
   const uint32_t count = static_cast<uint32_t>(password.size() * 4);
   out.push_back(static_cast<char>(count >> 24));
   out.push_back(static_cast<char>(count >> 16));
@@ -311,10 +314,12 @@ ForwardedRequest mediaAgentIndexCacheRequest(const MessageInfo& caller, const st
   const std::string mediaAgentName = textField(*message, 2);
   const std::string cacheName = textField(*message, 3);
   const std::string cachePath = textField(*message, 4);
+  // The credentials are copied straight into wiped buffers: no temporary
+  // copy of them is left behind.
   WipedBytes user;
-  user.bytes() = textField(*message, 5);
+  if (const std::string* text = message->getstringByRef(5)) user.bytes().assign(*text);
   WipedBytes password;
-  password.bytes() = textField(*message, 6);
+  if (const std::string* text = message->getstringByRef(6)) password.bytes().assign(*text);
   const std::string copySwitch = textField(*message, 7);
   const std::string intermediatePath = textField(*message, 8);
 
@@ -332,9 +337,13 @@ ForwardedRequest mediaAgentIndexCacheRequest(const MessageInfo& caller, const st
     WipedBytes form;
     passwordTransferForm(password.bytes(), form);
     WipedBytes sealedUser, sealedPassword;
-    if (!seal(caller, user, sealedUser) || !seal(caller, form, sealedPassword)) {
-      return refused(*code, mm::request::locText(kMsgNotSealed, caller.localeId()));
-    }
+    const bool sealed = seal(caller, user, sealedUser) && seal(caller, form, sealedPassword);
+    // The clear forms go once they are sealed (WipedBytes wipes them again
+    // as they leave scope).
+    form.wipe();
+    password.wipe();
+    user.wipe();
+    if (!sealed) return refused(*code, mm::request::locText(kMsgNotSealed, caller.localeId()));
     elements.addSealed(8445, std::move(sealedUser));
     elements.addSealed(8446, std::move(sealedPassword));
   }
