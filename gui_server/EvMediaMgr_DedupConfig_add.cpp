@@ -40,7 +40,7 @@ namespace {
 
 constexpr unsigned long kMsgIncorrectParameter = 0x3e0004e9;
 constexpr unsigned long kMsgExpansionOff = 0x42000079;
-constexpr unsigned long kMsgCopySettingsNotUpdated = 0x230001e3;  // the copy's name
+constexpr unsigned long kMsgCopySettingsNotUpdated = 0x230001e3;
 constexpr unsigned long kMsgEnginesNotStopped = 0x42000072;      // the store id
 constexpr unsigned long kMsgPartitionsForV9 = 0x3e000aa7;
 constexpr unsigned long kMsgClientUnreadable = 0x42000027;
@@ -50,7 +50,7 @@ constexpr unsigned long kMsgNoInstallFolder = 0x2300093d;
 constexpr unsigned long kMsgInInstallFolder = 0x2300093e;
 constexpr unsigned long kMsgBadRequest = 0x23000452;
 constexpr unsigned long kMsgTranNotStarted = 0x230002c9;
-constexpr unsigned long kMsgPartitionsUnreadable = 0x23000179;
+constexpr unsigned long kMsgPartitionsUnreadable = 0x23000179;  // the operation code
 constexpr int kMediaAgentPlatform = 2;  // the platform whose installation folder is asked
 
 // The operating systems (system or client operating system ids) whose
@@ -138,7 +138,7 @@ class Add {
     IDXSIDBStoreDB stores(debug);
     if (stores.SetMaintenanceStatus(w_.storeId, true, false, 0, nullptr, nullptr) != 0) {
       w_.log.error("Cannot set Maintenance Status for SIDBStoreId[%d]", w_.storeId);
-      return w_.fail(text(kMsgCopySettingsNotUpdated, w_.copy.name), false);
+      return w_.fail(text(kMsgCopySettingsNotUpdated), false);
     }
     w_.inMaintenance = true;
     if (CSIDBClientApi(nullptr).StopByEngineId(static_cast<unsigned int>(w_.storeId)) != 0) {
@@ -148,7 +148,7 @@ class Add {
     IdxSIDBStore_t row{};
     if (stores.getInfo(w_.storeId, row, nullptr) != 0) {
       w_.log.error("Cannot find storeInfo for SIDBStoreId[%d]", w_.storeId);
-      return w_.fail(text(kMsgCopySettingsNotUpdated, w_.copy.name), false);
+      return w_.fail(text(kMsgCopySettingsNotUpdated), false);
     }
     if (copyId == 0) {
       ArchGroupCopy_t owner{};
@@ -305,7 +305,7 @@ class Add {
     if (refused) return false;
     if (code != mm::db::kNoData) {
       w_.log.error("error occurred while retreiving substore info error[%d]", code);
-      return w_.fail(text(kMsgPartitionsUnreadable), true);
+      return w_.fail(text(kMsgPartitionsUnreadable, static_cast<unsigned long>(w_.code)), true);
     }
     return true;
   }
@@ -317,14 +317,14 @@ class Add {
       MMDebug debug;
       if (IDXSIDBStoreDB(debug).SetMaintenanceStatus(w_.storeId, false, false, 0, &w_.tran, nullptr) != 0) {
         w_.log.error("Cannot reset Maintenance Status for SIDBStoreId[%d]", w_.storeId);
-        return w_.fail(text(kMsgCopySettingsNotUpdated, w_.copy.name), false);
+        return w_.fail(text(kMsgCopySettingsNotUpdated), false);
       }
     }
     if (const int rc = w_.tran.commitTran(false)) {
       // The configuration was rolled back with it: the add failed.
       w_.log.error("The configuration of the deduplication store could not be committed: %s",
                    w_.tran.getErrorStr(rc));
-      return w_.fail(text(kMsgPartitionsUnreadable), true);
+      return w_.fail(text(kMsgPartitionsUnreadable, static_cast<unsigned long>(w_.code)), true);
     }
     // Every row of a store add names the one store it created.
     if (w_.code == kAddStore && !w_.partitions.empty()) w_.createdStore = w_.partitions.front().first;

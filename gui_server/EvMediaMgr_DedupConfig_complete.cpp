@@ -45,7 +45,7 @@ constexpr unsigned long kMsgMoveDirNotRun = 0x2300077c;   // the media agent's n
 constexpr unsigned long kMsgFolderRefused = 0x2300077d;   // the folder
 constexpr unsigned long kMsgFolderNotLabelled = 0x23000f95;  // the folder, the media agent's name
 constexpr unsigned long kMsgFlagsNotUpdated = 0x42000070;
-constexpr unsigned long kMsgCopySettingsNotUpdated = 0x230001e3;  // the copy's name
+constexpr unsigned long kMsgCopySettingsNotUpdated = 0x230001e3;
 constexpr unsigned long kMsgTranNotStarted = 0x230002c9;
 constexpr unsigned long kMsgPolicyNotCreated = 0x230000b8;  // the policy's name
 constexpr int kAuditAddStore = 0x54000073;
@@ -379,7 +379,7 @@ void undoPartitionAdd(AddWork& w) {
   if (stores.SetMaintenanceStatus(w.storeId, false, false, 0, nullptr, nullptr) != 0) {
     w.log.error("Failed to set maintenance=false for SIDBStoreId[%d] due to Error[%d] dbErr[%d]", w.storeId,
                 stores.getErrorCode(), stores.getDBError());
-    setError(w.reply, 0, text(kMsgCopySettingsNotUpdated, w.copy.name));
+    setError(w.reply, 0, text(kMsgCopySettingsNotUpdated));
   }
   if (IDXSIDBSubStoreDB(debug).clearSuspendedFlagFromPartitionsNotBeingMoved(w.storeId, nullptr) != 0) {
     w.log.error("Failed to update flags on IdxSIDBSubStore table for storeId [%d]", w.storeId);

@@ -26,7 +26,7 @@ constexpr unsigned long kMsgDependentSuffix = 0x42000085;
 constexpr unsigned long kMsgBadPoolName = 0x230004e9;
 constexpr unsigned long kMsgPolicyNotCreated = 0x230000b8;   // the policy's name
 constexpr unsigned long kMsgCopyNotCreated = 0x23000150;     // the copy's name, the policy's name
-constexpr unsigned long kMsgCopySettingsNotUpdated = 0x230001e3;  // the copy's name
+constexpr unsigned long kMsgCopySettingsNotUpdated = 0x230001e3;
 constexpr int kAuditDependentPolicy = 0x540001f1;
 constexpr int kParamDependentPolicy = 0x55000579;  // the dependent policy's name, the pool policy's name
 constexpr const char* kDescription = "Automatically created Storage Policy";
@@ -187,7 +187,7 @@ bool EvMediaMgr::createArchiveGroupDependentGDSP(std::string policyName, int pol
   if (code != mm::db::kOk || retVal != 0) {
     log.error("Failed to set GDSP Policy [%d] for new copy [%lu] Err[%d, %d]", policyId,
               static_cast<unsigned long>(newCopy), code, retVal);
-    return fail(text(kMsgCopySettingsNotUpdated, kCopyName));
+    return fail(text(kMsgCopySettingsNotUpdated));
   }
 
   ArchUpdateGlobalDependentEncryption encryption(&tran);
@@ -198,7 +198,7 @@ bool EvMediaMgr::createArchiveGroupDependentGDSP(std::string policyName, int pol
     log.error("Error [%d] return from archUpdateGlobalDependentEncryption procedure for CopyId [%lu] HostArchGroupId "
               "[%d].",
               code, static_cast<unsigned long>(newCopy), policyId);
-    return fail(text(kMsgCopySettingsNotUpdated, kCopyName));
+    return fail(text(kMsgCopySettingsNotUpdated));
   }
 
   if (mm::request::AuditRecord(KvEntities::EntityType{}, 0, kAuditDependentPolicy, static_cast<int>(userId))

@@ -212,7 +212,7 @@ bool EvMediaMgr::onMsgDedupSyncTask(MessageInfo* /*info*/, std::string& text) {
   if (underMaintenance) {
     log.error("Reconstruction cannot start because store [%d] is currently under maintenance. Reason for maintenance [%s]",
               store.SIDBStoreId, reasonText.c_str());
-    return refuse(false, responder.text(kMsgUnderMaintenance, reasonText));
+    return refuse(false, responder.text(kMsgUnderMaintenance));  // its text has no place for the reason
   }
   bool moving = false;
   if (stores.isDDBMoveJobRunningOnStore(store.SIDBStoreId, moving, nullptr) != 0) {

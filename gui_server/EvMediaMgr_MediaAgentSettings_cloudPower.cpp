@@ -128,7 +128,8 @@ bool PowerSettings::end() {
 }
 
 bool PowerSettings::endWith(int code, int line) {
-  const std::string message = r_.text(static_cast<unsigned long>(ErrorTrans::getEvEventErrorCodeID(code)), userName_);
+  // The code's catalogue text takes no argument: the user's name has no place in it.
+  const std::string message = r_.text(static_cast<unsigned long>(ErrorTrans::getEvEventErrorCodeID(code)));
   r_.log().error(":%s:%d: %s", kFile, line, message.c_str());
   answer_.setInt(1, code);
   answer_.setText(2, EvMediaMgr::MyLocalText(message));

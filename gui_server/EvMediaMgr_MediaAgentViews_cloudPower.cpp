@@ -194,7 +194,7 @@ bool EvMediaMgr::onMsgGetCloudVMManagementInfoReq(MessageInfo* info, std::string
   if (!GetCloudVMPowerManagementInfoForMA(*hostId, state, managed)) {
     EVGui::GenericResp failure;
     failure.setInt(1, kStateNotRead);
-    failure.setText(2, MyLocalText(responder.text(kMsgInformationNotRead, userName(info))));
+    failure.setText(2, MyLocalText(responder.text(kMsgInformationNotRead)));
     responder.answerSerialized(failure, text, true, kUnserializable);
     return !text.empty();
   }
@@ -254,7 +254,7 @@ bool EvMediaMgr::onMsgCloudVMPowerManagementOperationReq(MessageInfo* info, std:
   APP_Client_t client;
   if (misc.getClientInfo(*hostId, client) != 0) {
     log.error("Failed to get client info for host id [%d].", *hostId);
-    return refuse(kMsgInformationNotRead, userName(info));
+    return refuse(kMsgInformationNotRead);
   }
   mm::request::AuditRecord audit(kMediaAgentType, *hostId, kAuditPowerOperation, who.user);
   audit.param(kParamClientName, std::string(client.name));

@@ -42,7 +42,7 @@ constexpr int kParamSpareGroup = 0x550000c2;
 constexpr int kParamHost = 0x550000c3;
 constexpr int kParamMountPath = 0x550000c4;
 constexpr int kParamJobsDeleted = 0x55000004;
-constexpr unsigned long kMsgNoMediaToMove = 0x2300031c;  // the operation code
+constexpr unsigned long kMsgNoMediaToMove = 0x2300031c;
 constexpr int kMagneticMediaType = 10001;
 
 // What the audit record of a magnetic medium shows.
@@ -248,7 +248,7 @@ Step Request::moveBetweenLibraries() {
       char error[1024];
       mediaDB_.getLastError(error, sizeof error);
       responder_.log().error("Failed to move media due to [%s].", error);
-      return answer(0, text(kMsgNoMediaToMove, static_cast<unsigned long>(state_.operationCode)));
+      return answer(0, text(kMsgNoMediaToMove));
     }
     // The media as read: a medium the library gains meanwhile is not moved.
     for (int i = 0; i < count; ++i) state_.media.push_back(rows[i].MediaId);

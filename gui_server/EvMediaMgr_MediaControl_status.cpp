@@ -232,9 +232,8 @@ Step Request::preventReuseOrRecycle() {
   // scheduled request the schedule's transaction decides).
   if (done > 0 && !scheduleOpen())
     if (const int code = requestTran_.commit(); code != 0) return answer(0, requestTran_.errorText(code));
-  const unsigned long message =
-      done > 0 ? (prevent ? kMsgSomeNotReused : kMsgSomeRecycled) : (prevent ? kMsgNoneReused : kMsgNoneRecycled);
-  return answer(0, done > 0 ? text(message, done, listed) : text(message));
+  if (done > 0) return answer(0, text(prevent ? kMsgSomeNotReused : kMsgSomeRecycled, done, listed));
+  return answer(0, text(prevent ? kMsgNoneReused : kMsgNoneRecycled));
 }
 
 Step Request::pinMedia() {

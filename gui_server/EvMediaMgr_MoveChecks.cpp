@@ -368,12 +368,11 @@ long EvMediaMgr::onMsgIsDDBMoveJobRunning(std::string& text, long long sequenceN
   const unsigned long locale = localeOf(sequenceNumber);
   MediaManager::checkIsDDBMoveJobRunningReq request;
   MediaManager::checkIsDDBMoveJobRunningResp response;
-  std::optional<unsigned long> failure;
-  std::string failureArgument;
+  std::optional<std::string> failure;  // the failure's text
 
   if (VLMessageBase::Initialize() != 0 || request.unserialize(text) != 0) {
     log.error("Failed to unserialize IsJobRunningReq");
-    failure = kMsgMoveRequestUnreadable;
+    failure = mm::request::locText(kMsgMoveRequestUnreadable, locale);
   } else {
     const VLMessageBase* entity = request.findObject(2);
     const long long type = entity != nullptr ? entity->getInt(0) : 0;
@@ -384,28 +383,26 @@ long EvMediaMgr::onMsgIsDDBMoveJobRunning(std::string& text, long long sequenceN
       const std::optional<int> id = mm::request::toId32(wide);
       if (!id) {
         log.error("Id [%lld] of entity type [%lld] does not fit an id.", wide, type);
-        failure = mm::request::kMsgIdDoesNotFit;
-        failureArgument = std::to_string(wide);
+        failure = mm::request::locText(mm::request::kMsgIdDoesNotFit, locale, std::to_string(wide));
       } else if ((type == kEntityCopy ? stores.isDDBMoveJobRunningOnCopy(*id, running)
                                       : stores.isDDBMoveJobRunningOnStore(*id, running)) != mm::db::kOk) {
         log.error(type == kEntityCopy ? "Failed to check if DDB move running on copy [%d]"
                                       : "Failed to check if DDB move running on store [%d]",
                   *id);
-        failure = kMsgControllersUnreadable;
+        failure = mm::request::locText(kMsgControllersUnreadable, locale);
       } else {
         response.setInt(3, running ? 1 : 0);
       }
     } else {
       log.error("Invalid entity type[%lld]", type);
-      failure = kMsgInvalidEntity;
+      failure = mm::request::locText(kMsgInvalidEntity, locale);
     }
   }
 
   if (failure) {
     VLMessageBase* error = response.object(2);
     error->setInt(1, -1);
-    error->setText(2, MyLocalText(failureArgument.empty() ? mm::request::locText(*failure, locale)
-                                                          : mm::request::locText(*failure, locale, failureArgument)));
+    error->setText(2, MyLocalText(*failure));
     markAnsweredWithFailure();
   }
   std::string answer;

@@ -2,7 +2,9 @@
 // width and handed to snprintf with a value of exactly the type the rebuilt
 // conversion names, so no caller text ever acts as a format.
 #include "platform/log/EventArgument.h"
+#include "platform/log/LocTextList.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -157,6 +159,32 @@ std::string formatArguments(const char* format, const EventArguments& args) {
     out += formatOne(spec, conv, args[next++]);
   }
   return out;
+}
+
+size_t argumentsTaken(const char* format) {
+  size_t next = 0;
+  size_t highest = 0;
+  std::string spec;
+  char conv = 0;
+  for (const char* p = format; p && *p;) {
+    if (*p == '^') {
+      const char* q = p + 1;
+      size_t n = 0;
+      while (*q >= '0' && *q <= '9' && q - p <= kMaxMarkerDigits) n = n * 10 + static_cast<size_t>(*q++ - '0');
+      const char* after = n > 0 && *q == '%' ? parseConversion(q, spec, conv) : nullptr;
+      if (after) highest = std::max(highest, n);
+      p = after ? after : p + 1;
+    } else if (*p == '%' && p[1] == '%') {
+      p += 2;
+    } else if (*p == '%') {
+      const char* after = parseConversion(p, spec, conv);
+      if (after) ++next;
+      p = after ? after : p + 1;
+    } else {
+      ++p;
+    }
+  }
+  return std::max(next, highest);
 }
 
 }  // namespace mm::log

@@ -9,11 +9,18 @@
 // Thread-safety: reads constant data only.
 #pragma once
 
+#include <cstddef>
+
 namespace mm::log {
 
 // The text of message ID in LOCALE (English is served for every locale),
 // or null when no catalogue holds the id.  The text may hold printf-style
 // placeholders, filled by EvGetLocText from its arguments.
 const char* findLocText(unsigned long id, unsigned long locale);
+
+// The number of arguments TEXT takes as formatArguments (EventArgument.h)
+// fills it: its unnumbered conversions, or the highest argument number
+// ("^N%s") when that is more.
+size_t argumentsTaken(const char* text);
 
 }  // namespace mm::log

@@ -22,9 +22,19 @@ EvSecurityMgr::~EvSecurityMgr() = default;
 void EvSecurityMgr::refuse(Answer answer, unsigned long refusalId, unsigned long userId, unsigned long entityId) {
   char text[1024];
   if (answer == Answer::Error)
-    EvGetLocText(mm::security::kMsgRightsUnreadable, text, sizeof text, m_localeId, userId);
+    EvGetLocText(mm::security::kMsgRightsUnreadable, text, sizeof text, m_localeId, userId, entityId);
   else
     EvGetLocText(refusalId, text, sizeof text, m_localeId, userId, entityId);
+  m_response = text;
+}
+
+void EvSecurityMgr::refuseNamingUser(Answer answer, unsigned long refusalId, unsigned long userId,
+                                     unsigned long entityId) {
+  char text[1024];
+  if (answer == Answer::Error)
+    EvGetLocText(mm::security::kMsgRightsUnreadable, text, sizeof text, m_localeId, userId, entityId);
+  else
+    EvGetLocText(refusalId, text, sizeof text, m_localeId, userId);
   m_response = text;
 }
 

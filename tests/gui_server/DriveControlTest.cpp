@@ -440,7 +440,7 @@ std::vector<Case> cases() {
       {"a SCSI-2 release without a drive fails first",
        kOperator,
        {kLibrary1, op(125)},
-       {"125 0 The SCSI-2 reservation cannot be released: the request names no drive."}},
+       {"125 0 The request does not name what the operation works on (a drive, an index cache), or holds an element the operation does not take."}},
       {"a SCSI-2 release while the library holds reservations is refused",
        kOperator,
        {kLibrary1, drive(11), op(125)},

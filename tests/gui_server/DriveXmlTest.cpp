@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
          "-1 The request names id [4294967307], which does not fit an id."},
         {"a text that is not the request", kOperator, "<EVGui_Other/>", "-1 The request could not be read."},
         {"pools that cannot be read", kOperator, infoRequest(11),
-         "-1 The requested information could not be read from the database.",
+         "-1 The information could not be read from or written to the database.",
          [](TestDb& db) { db.exec("DROP TABLE MMDriveController"); }},
     }),
     mm::test::CaseName());

@@ -210,7 +210,7 @@ TEST_F(LibraryViewsXml, OffPeakWindow) {
   const Case cases[] = {
       {"not a window", "<EVGui_IntervalWindow startTime=\"soon\"/>", "-1 The request could not be read."},
       {"not XML", "every night", "-1 The request could not be read."},
-      {"unreadable", nullptr, "-1 The requested information could not be read from the database."},
+      {"unreadable", nullptr, "-1 The information could not be read from or written to the database."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -241,7 +241,7 @@ TEST_F(LibraryViewsXml, AMountPathReadErrorEndsTheListQuietly) {
 TEST_F(LibraryViewsXml, FailuresAnswerTheGenericResponseAlone) {
   {
     ScopedBody broken("MMS2getLibList", ScopedBody::kBroken);
-    EXPECT_EQ(failure(listXml(request("All"))), "-1 The requested information could not be read from the database.");
+    EXPECT_EQ(failure(listXml(request("All"))), "-1 The information could not be read from or written to the database.");
   }
   EXPECT_EQ(failure(listXml("<EVGui_GetLibraryListWCReq libraryType=\"All\"")), "-1 The request could not be read.");
   EXPECT_EQ(failure(listXml("<EVGui_Other/>")), "-1 The request could not be read.");
@@ -265,10 +265,10 @@ TEST_F(LibraryViewsXml, HybridCloudMode) {
   EXPECT_EQ(ids(answer.substr(sizeof kDeclaration - 1)), std::vector<int>{6});
 
   mm::log::Capture capture;
-  EXPECT_EQ(failure(listXml(forLibrary("99"))), "-1 The requested information could not be read from the database.");
+  EXPECT_EQ(failure(listXml(forLibrary("99"))), "-1 The information could not be read from or written to the database.");
   {
     ScopedBody broken("MMGetDiskLibListForHybridCloud", ScopedBody::kBroken);
-    EXPECT_EQ(failure(listXml(forLibrary("3"))), "-1 The requested information could not be read from the database.");
+    EXPECT_EQ(failure(listXml(forLibrary("3"))), "-1 The information could not be read from or written to the database.");
   }
   EXPECT_EQ(capture.count(mm::log::Level::Error, "MMGetDiskLibListForHybridCloud sp call failed with error code [-1]"),
             1);

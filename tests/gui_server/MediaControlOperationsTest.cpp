@@ -261,7 +261,7 @@ std::vector<RequestCase> cases() {
       {"move between libraries, library without media",
        kDiskOperator,
        {i32(4108, 2), i32(8272, 1), op(145)},
-       {"145 0 Operation [145] found no media to move in the library."}},
+       {"145 0 The media to work on could not be listed: the search failed or found none."}},
 
       // Status and attributes.
       {"properties of one medium: barcode and location",

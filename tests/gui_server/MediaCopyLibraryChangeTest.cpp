@@ -68,7 +68,7 @@ TEST(MediaCopyLibraries, AFailedReadAnswersAGenericError) {
   EVGui::GenericResp answer;
   ASSERT_EQ(answer.unserialize(text), 0) << text;
   EXPECT_EQ(answer.getInt(1), -1);
-  EXPECT_EQ(answer.getText(2), "The requested information could not be read from the database.");
+  EXPECT_EQ(answer.getText(2), "The information could not be read from or written to the database.");
 }
 
 struct ChangeCase {

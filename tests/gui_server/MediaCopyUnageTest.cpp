@@ -84,13 +84,13 @@ std::vector<Case> cases() {
       {"an unknown copy drops its name and the request line", kOperator, unageRequest(1, {{500, 99}}, {}, -1), 0,
        "", {"500 99 124 The job has no data on this storage policy copy."}, kNoPins,
        {"5400016c 0/0 550003c1[,500 ,Infinite]"}, "Error fetching row for copyId [99]"},
-      {"type 3", kOperator, unageRequest(3, {{500, 70}}, {}, -1), 1, "The jobs could not be unaged.", {}, kNoPins,
+      {"type 3", kOperator, unageRequest(3, {{500, 70}}, {}, -1), 1, "The request could not be carried out: the jobs could not be unaged, or the policy it names could not be read.", {}, kNoPins,
        {}, "Invalid unagetype option passed."},
       {"a retain time already passed", kOperator, unageRequest(1, {{500, 70}}, {}, kNow), 362,
        "The retain until time has already passed: no job was unaged.", {}, kNoPins, {},
        "AuxCopyPruneManager::unageJobsOnCopy failed."},
       {"a job id that does not fit", kOperator, unageRequest(1, {{4294967796LL, 70}}, {}, -1), 4,
-       "The jobs could not be unaged.", {}, kNoPins, {}, ""},
+       "The request could not be carried out: the jobs could not be unaged, or the policy it names could not be read.", {}, kNoPins, {}, ""},
       {"a user without the right", kViewer, unageRequest(1, {{500, 70}}, {}, -1), 311,
        "The user does not have the rights to perform this operation. User [3] does not have the right to manage "
        "the storage configuration of the central server.",
@@ -147,7 +147,7 @@ TEST(MediaCopyUnaging, ARequestThatDoesNotReadIsAnswered) {
   MediaManager::UnageJobsResp answer;
   ASSERT_EQ(answer.unserialize(run.text), 0) << run.text;
   EXPECT_EQ(answer.getInt(1), run.result);
-  EXPECT_EQ(answer.getText(2), "The jobs could not be unaged.");
+  EXPECT_EQ(answer.getText(2), "The request could not be carried out: the jobs could not be unaged, or the policy it names could not be read.");
   EXPECT_EQ(pinsOf(db), kNoPins);
   EXPECT_TRUE(mm::test::auditTexts(db).empty());
 }

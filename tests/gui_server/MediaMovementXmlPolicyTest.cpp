@@ -68,7 +68,7 @@ TEST_F(LocationsXml, AFailedReadKeepsTheRowsBeforeIt) {
                             "raise(ABORT, 'read failed') IS NULL");
   const auto [list, result] = locationList(ask(kLocations, Api::GetLocationsReq()));
   EXPECT_EQ(result.first, -1);
-  EXPECT_EQ(result.second, "The requested information could not be read from the database.");
+  EXPECT_EQ(result.second, "The information could not be read from or written to the database.");
   EXPECT_LE(list.size(), 1u);
 }
 

@@ -296,7 +296,7 @@ TEST_F(StoragePoolDetails, Failures) {
     const char* line;
   };
   std::optional<ScopedBody> broken;
-  const std::string dbRead = "-1 The requested information could not be read from the database.";
+  const std::string dbRead = "-1 The information could not be read from or written to the database.";
   const Case cases[] = {
       {"unknown policy id", byId(99), [] {}, dbRead.c_str(),
        "Error fetching Storage Pool [99] information from DataBase."},

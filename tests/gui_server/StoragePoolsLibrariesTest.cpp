@@ -197,7 +197,7 @@ TEST_F(StoragePoolLibraries, Failures) {
     const char* line;
   };
   std::optional<ScopedBody> broken;
-  const char* dbRead = "-1 The requested information could not be read from the database.";
+  const char* dbRead = "-1 The information could not be read from or written to the database.";
   const Case cases[] = {
       {"library list", [&] { broken.emplace("MMGetLibListForStoragePool", ScopedBody::kBroken); }, dbRead,
        "Error fetching library list for storage pool [Bare]. Error ["},

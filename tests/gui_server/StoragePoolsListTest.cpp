@@ -211,7 +211,7 @@ TEST_F(StoragePoolList, FailuresGiveTheGenericResponseAlone) {
     c.setUp();
     mm::log::Capture capture;
     EXPECT_EQ(failure(run(kList, "<Api_GetStoragePoolListReq/>")),
-              "-1 The requested information could not be read from the database.");
+              "-1 The information could not be read from or written to the database.");
     EXPECT_EQ(capture.count(mm::log::Level::Error, c.line), 1);
   }
   EXPECT_EQ(failure(run(kList, "<Api_GetStoragePoolListReq storagePoolType=\"x\"/>")),
