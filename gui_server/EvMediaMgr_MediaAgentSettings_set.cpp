@@ -164,8 +164,10 @@ bool SettingsChange::delayedEnd() {
     r_.log().error("Failed to set Enable after delay");
     return failWithoutText();
   }
-  if (timeBefore != timeAfter) audit_.param(kParamDelayTime, std::string(kMaintenanceAudit), timeBefore, timeAfter);
-  if (zoneBefore != zoneAfter) audit_.param(kParamDelayZone, std::string(kMaintenanceAudit), zoneBefore, zoneAfter);
+  // The values before and after go where every other change of these
+  // parameters puts them: the record's old and new values.
+  if (timeBefore != timeAfter) audit_.paramChange(kParamDelayTime, timeBefore, timeAfter, std::string(kMaintenanceAudit));
+  if (zoneBefore != zoneAfter) audit_.paramChange(kParamDelayZone, zoneBefore, zoneAfter, std::string(kMaintenanceAudit));
   return true;
 }
 

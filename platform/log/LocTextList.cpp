@@ -1,11 +1,13 @@
 // The library's own short list of message texts, and the lookup order over
-// the catalogues: the own list, then the media manager error and string
-// catalogues.  To serve another catalogue, ask it in findLocText.
+// the catalogues: the own list, the audit texts (AuditTexts.cpp), then the
+// media manager error and string catalogues.  To serve another catalogue,
+// ask it in findLocText.
 #include "platform/log/LocTextList.h"
 
 #include <algorithm>
 #include <iterator>
 
+#include "platform/log/AuditTexts.h"
 #include "platform/log/ErrorTrans.h"
 #include "platform/log/catalogue/MessageCatalogue.h"
 
@@ -476,6 +478,7 @@ const char* findOwnText(unsigned long id) {
 
 const char* findLocText(unsigned long id, unsigned long /*locale*/) {
   if (const char* t = findOwnText(id)) return t;
+  if (const char* t = findAuditText(id)) return t;
   if ((id & 0xFF000000ul) == ErrorTrans::kErrorMessageBase) return mm::text::errorCatalogueText(id & 0xFFFFFF);
   return mm::text::catalogueText(id);
 }

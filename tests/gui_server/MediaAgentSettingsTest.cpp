@@ -12,7 +12,6 @@
 #include "gui_server/RequestIds.h"
 #include "gui_server/RequestTexts.h"
 #include "platform/effects/Family.h"
-#include "platform/text/KvTime.h"
 #include "support/CaseNames.h"
 
 namespace {
@@ -23,13 +22,6 @@ using mm::test::MediaAgentSettingsTest;
 using mm::test::TestDb;
 
 constexpr unsigned long long kCode = 0x1e2fe3c8;
-
-// The local time text of SECONDS, as the delayed end of maintenance is
-// audited.
-std::string timeText(long long seconds) {
-  char text[kKvTimeTextSize];
-  return KvTime(seconds, text, 0);
-}
 
 struct Case {
   const char* name;
@@ -93,8 +85,7 @@ std::vector<Case> cases() {
          p.setObject(24, when);
        },
        std::nullopt, nullptr, 0, "",
-       {"5400007a 11/1 550000c3[ma1] 5500033f[] 550003ed[" + maintenance + ",," + timeText(120) + "] 550003f2[" +
-        maintenance + ",,5]"},
+       {"5400007a 11/1 550000c3[ma1] 5500033f[] 550003ed[" + maintenance + "] 550003f2[" + maintenance + "]"},
        {},
        [](MediaAgentSettingsTest& t, TestDb&) {
          EXPECT_EQ(static_cast<MediaAgentSettings&>(t).hostRow(), "1,272,5");  // 0x110

@@ -100,7 +100,6 @@ const DeclaredUse kDeclaredUses[] = {
      "writeRecord without status: both ends (name, interface)"},
     {"gui_server/EvMediaMgr_DataInterfacePairs_audit.cpp", "kParamEditedZeroStatus", 4,
      "writeRecord without status: both ends (name, interface)"},
-    {"gui_server/EvMediaMgr_DataInterfacePairs_audit.cpp", "writeRecord", 0, "the record's operation"},
     {"gui_server/EvMediaMgr_DrivePools_control.cpp", "PoolRequest", 0, "the audit operation of the request"},
     {"gui_server/EvMediaMgr_LibraryControl_properties.cpp", "kOptionBitMessages", 0,
      "addBitmapAuditParams adds each bit's message with no argument"},
@@ -144,6 +143,33 @@ const DeclaredUse kDeclaredUses[] = {
     {"gui_server/EvMediaMgr_LibraryControl_properties_tape.cpp", "0x42000047", 0, "kOptionSetters: the switch's name, an argument of another line"},
     {"gui_server/EvMediaMgr_LibraryControl_properties_tape.cpp", "0x4200004d", 0, "kOptionSetters: the switch's name, an argument of another line"},
     {"gui_server/EvMediaMgr_LibraryControl_properties_tape.cpp", "0x4200004e", 0, "kOptionSetters: the switch's name, an argument of another line"},
+    // Rows of tables whose parameters take arguments by the kind of row.
+    {"gui_server/EvMediaMgr_MediaControl_jobs.cpp", "0x550006a6", 1, "kRenameParameters: rename operation 1 carries the library name"},
+    {"gui_server/EvMediaMgr_MediaControl_jobs.cpp", "0x5500031e", 2, "kRenameParameters: the library name and the rename text"},
+    {"gui_server/EvMediaMgr_MediaControl_jobs.cpp", "0x5500031f", 2, "kRenameParameters: the library name and the rename text"},
+    {"gui_server/EvMediaMgr_MediaControl_jobs.cpp", "0x55000320", 2, "kRenameParameters: the library name and the rename text"},
+    {"gui_server/EvMediaMgr_MediaControl_jobs.cpp", "0x55000321", 2, "kRenameParameters: the library name and the rename text"},
+    {"gui_server/EvMediaMgr_LibraryControl_properties_magnetic.cpp", "0x55000281", 0, "kAttributeBits: an unlabelled bit's parameter, or a second parameter"},
+    {"gui_server/EvMediaMgr_LibraryControl_properties_magnetic.cpp", "0x55000282", 0, "kAttributeBits: an unlabelled bit's parameter, or a second parameter"},
+    {"gui_server/EvMediaMgr_LibraryControl_properties_magnetic.cpp", "0x55000283", 0, "kAttributeBits: an unlabelled bit's parameter, or a second parameter"},
+    {"gui_server/EvMediaMgr_LibraryControl_properties_magnetic.cpp", "0x55000284", 0, "kAttributeBits: an unlabelled bit's parameter, or a second parameter"},
+    {"gui_server/EvMediaMgr_LibraryControl_properties_magnetic.cpp", "0x55000486", 1, "kAttributeBits: a labelled bit's parameter carries the mount path's label"},
+    {"gui_server/EvMediaMgr_LibraryControl_properties_magnetic.cpp", "0x55000487", 1, "kAttributeBits: a labelled bit's parameter carries the mount path's label"},
+    {"gui_server/EvMediaMgr_LibraryControl_properties_magnetic.cpp", "0x55000498", 1, "kAttributeBits: a labelled bit's parameter carries the mount path's label"},
+    {"gui_server/EvMediaMgr_LibraryControl_properties_magnetic.cpp", "0x55000499", 1, "kAttributeBits: a labelled bit's parameter carries the mount path's label"},
+    {"gui_server/EvMediaMgr_LibraryControl_properties_magnetic.cpp", "0x550005a0", 1, "kAttributeBits: a labelled bit's parameter carries the mount path's label"},
+    {"gui_server/EvMediaMgr_LibraryControl_properties_magnetic.cpp", "0x550005a1", 1, "kAttributeBits: a labelled bit's parameter carries the mount path's label"},
+    {"gui_server/EvMediaMgr_LibraryControl_properties_magnetic.cpp", "0x5500069e", 0, "kAttributeBits: an unlabelled bit's parameter, or a second parameter"},
+    {"gui_server/EvMediaMgr_LibraryControl_properties_magnetic.cpp", "0x5500069f", 0, "kAttributeBits: an unlabelled bit's parameter, or a second parameter"},
+    {"gui_server/EvMediaMgr_LibraryControl_properties_magnetic.cpp", "kParamMountPathHeader", 1, "kAttributeBits: a labelled bit's parameter carries the mount path's label"},
+    {"gui_server/EvMediaMgr_MediaMovementControl_change.cpp", "0x5500013b", 1, "addDestination: the destination's name"},
+    {"gui_server/EvMediaMgr_MediaMovementControl_change.cpp", "0x5500013a", 1, "addDestination: the destination's name"},
+    {"gui_server/EvMediaMgr_MediaMovementControl_change.cpp", "0x55000138", 1, "addDestination: the destination's name"},
+    {"gui_server/EvMediaMgr_MediaMovementControl_change.cpp", "0x55000139", 0, "addDestination: no destination"},
+    {"gui_server/EvMediaMgr_MediaMovementControl_change.cpp", "0x5500013f", 1, "addDestination: the destination's name"},
+    {"gui_server/EvMediaMgr_MediaMovementControl_change.cpp", "0x5500013e", 1, "addDestination: the destination's name"},
+    {"gui_server/EvMediaMgr_MediaMovementControl_change.cpp", "0x5500013c", 1, "addDestination: the destination's name"},
+    {"gui_server/EvMediaMgr_MediaMovementControl_change.cpp", "0x5500013d", 0, "addDestination: no destination"},
     // Ids that are no text where they stand.
     {"gui_server/EvMediaMgr_DedupMaintenance_pruning.cpp", "failure", kNotSent, "the answer's error code"},
     {"gui_server/EvMediaMgr_MediaMovementXML.cpp", "fail", kNotSent, "the answer's error code"},
@@ -211,7 +237,7 @@ void checkText(unsigned long id, int args, const std::string& place, std::vector
 
 const mm::test::catalogue::Findings& findings() {
   static const mm::test::catalogue::Findings f = mm::test::catalogue::findUses(
-      MM_SOURCE_DIR, {"gui_server", "MediaManager", "platform"}, {"platform/log/LocTextList.cpp"}, kForms,
+      MM_SOURCE_DIR, {"gui_server", "MediaManager", "platform"}, {"platform/log/LocTextList.cpp", "platform/log/AuditTexts.cpp"}, kForms,
       kDeclaredForms);
   return f;
 }
