@@ -10,9 +10,13 @@
 // why; anything else it cannot follow fails the test.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+
+#include <unistd.h>
 
 #include "CatalogueUses.h"
 #include "platform/log/LocTextList.h"
@@ -237,8 +241,8 @@ void checkText(unsigned long id, int args, const std::string& place, std::vector
 
 const mm::test::catalogue::Findings& findings() {
   static const mm::test::catalogue::Findings f = mm::test::catalogue::findUses(
-      MM_SOURCE_DIR, {"gui_server", "MediaManager", "platform"}, {"platform/log/LocTextList.cpp", "platform/log/AuditTexts.cpp"}, kForms,
-      kDeclaredForms);
+      MM_SOURCE_DIR, {"gui_server", "MediaManager", "platform"},
+      {"platform/log/LocTextList.cpp", "platform/log/AuditTexts.cpp"}, kForms, kDeclaredForms);
   return f;
 }
 
@@ -305,7 +309,43 @@ TEST(MessageCatalogueUses, EveryErrorCodeHasATextOfNoArguments) {
   for (const std::string& failure : failures) ADD_FAILURE() << failure;
 }
 
-// The reader itself, on small sources of each form it follows.
+// The reader itself, on a small source of each form it follows.
+TEST(MessageCatalogueUses, ReaderFollowsEachForm) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("catalogue_reader_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "src");
+  std::ofstream(root / "src" / "a.cpp") << R"(
+constexpr unsigned long kDirect = 0x23000001;
+constexpr unsigned long kWrapped = 0x23000002;
+constexpr unsigned long kVariable = 0x23000003;
+constexpr int kRow = 0x55000004;
+constexpr unsigned long kCompared = 0x23000005;
+constexpr unsigned long kEvent = 0x23000006;
+struct Row { int message; };
+constexpr Row kRows[] = {{kRow}};
+template <class... A> std::string wrap(int code, unsigned long id, const A&... args) {
+  return mm::request::locText(id, 0, code, args...);  // "code" counts too
+}
+void f(AuditRecord& audit, int x) {
+  log(mm::request::locText(kDirect, 0, "a", 2));
+  wrap(1, kWrapped, "b");
+  const unsigned long message = x ? kVariable : kVariable;
+  log(mm::request::locText(message, 0));
+  for (const Row& r : kRows) audit.param(r.message, "c", "d");
+  if (x == kCompared) return;
+  event.InfoEvent(kEvent, 0, 0);
+  audit.param(0x55000007);  // a literal
+}
+)";
+  const auto f = mm::test::catalogue::findUses(root.string(), {"src"}, {}, kForms, {});
+  std::filesystem::remove_all(root);
+  std::map<std::string, int> args;
+  for (const Use& u : f.uses) args[u.token] = u.args;
+  const std::map<std::string, int> expected = {{"kDirect", 2},   {"kWrapped", 2}, {"kVariable", 0},
+                                               {"kRow", 2},      {"kEvent", kUnread}, {"0x55000007", 0}};
+  EXPECT_EQ(args, expected);
+}
+
 TEST(MessageCatalogueUses, ArgumentsTakenCountsPlaceholders) {
   const struct {
     const char* text;
