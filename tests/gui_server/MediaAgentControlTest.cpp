@@ -190,7 +190,7 @@ std::vector<Case> cases() {
        withMediaAgent1({i32(8147, 0x4000), kSet}),
        {"15 1"},
        {"5400007a 11/1 550000c3[ma1.example.test] 550005a3[]"},
-       {"2000/7/1: message 0x550005a3"},
+       {"2000/7/1: Data loss prevention was switched on."},
        nullptr,
        [](TestDb& db) {
          EXPECT_EQ(db.count("APP_ClientProp",
