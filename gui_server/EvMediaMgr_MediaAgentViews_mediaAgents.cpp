@@ -289,8 +289,7 @@ bool EvMediaMgr::onMsgGetMediaAgentsInfo(App::GetMediaAgentsRequest*& request, A
       // A check that could not read the rights gives its own reason; one that
       // gave none is answered with that of unreadable rights.
       if (reason.empty())
-        reason = mm::request::locText(kMsgRightsNotRead, locale, static_cast<unsigned long>(user),
-                                      static_cast<unsigned long>(clientId));
+        reason = mm::request::locText(kMsgRightsNotRead, locale, static_cast<unsigned long>(user));
       log.error("MediaAgent [%d] is not associated with user[%d].Reason - %s.", clientId, user, reason.c_str());
       writeFailure(*response, reason);
       return false;

@@ -214,7 +214,7 @@ constexpr LocText kOwnTexts[] = {
     {0x23000701, "User [%lu] does not have the right to manage library [%lu]."},
     {0x23000702, "User [%lu] does not have the right to manage MediaAgent [%lu]."},
     {0x23000703, "User [%lu] does not have the right to manage the storage configuration of the central server."},
-    {0x23000704, "The rights of user [%lu] on entity [%lu] could not be read."},
+    {0x23000704, "The rights of user [%lu] could not be read."},
     {0x23000705, "User [%lu] does not have the required right on entity [%lu]."},
     {0x23000706, "Library operation %lu (%s) is not available."},
     {0x23000707, "The request holds an element that does not fit it."},

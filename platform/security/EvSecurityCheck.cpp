@@ -14,8 +14,7 @@ bool EvSecurityCheck::canManageCentore(unsigned long userId, unsigned long domai
                                                             mm::security::kCapabilityManageStorage, domainId)
                             : Answer::Error;
   if (answer == Answer::Yes) return true;
-  refuseNamingUser(answer, mm::security::kMsgNoManageStorage, userId,
-                   static_cast<unsigned long>(mm::security::effectiveDomain(domainId)));
+  refuseNamingUser(answer, mm::security::kMsgNoManageStorage, userId);
   return false;
 }
 

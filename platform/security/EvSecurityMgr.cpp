@@ -22,19 +22,16 @@ EvSecurityMgr::~EvSecurityMgr() = default;
 void EvSecurityMgr::refuse(Answer answer, unsigned long refusalId, unsigned long userId, unsigned long entityId) {
   char text[1024];
   if (answer == Answer::Error)
-    EvGetLocText(mm::security::kMsgRightsUnreadable, text, sizeof text, m_localeId, userId, entityId);
+    EvGetLocText(mm::security::kMsgRightsUnreadable, text, sizeof text, m_localeId, userId);
   else
     EvGetLocText(refusalId, text, sizeof text, m_localeId, userId, entityId);
   m_response = text;
 }
 
-void EvSecurityMgr::refuseNamingUser(Answer answer, unsigned long refusalId, unsigned long userId,
-                                     unsigned long entityId) {
+void EvSecurityMgr::refuseNamingUser(Answer answer, unsigned long refusalId, unsigned long userId) {
   char text[1024];
-  if (answer == Answer::Error)
-    EvGetLocText(mm::security::kMsgRightsUnreadable, text, sizeof text, m_localeId, userId, entityId);
-  else
-    EvGetLocText(refusalId, text, sizeof text, m_localeId, userId);
+  EvGetLocText(answer == Answer::Error ? mm::security::kMsgRightsUnreadable : refusalId, text, sizeof text, m_localeId,
+               userId);
   m_response = text;
 }
 

@@ -72,12 +72,11 @@ class EvSecurityMgr : public EvReturnData {
   // user id and ENTITYID (or the read-failure text on a database error).
   bool ask(const mm::security::EntityRightQuestion& q, unsigned long refusalId);
   // Sets the response text of a refusal: message REFUSALID with the user id
-  // and ENTITYID (the read-failure text with both on a database error).
+  // and ENTITYID (the read-failure text with the user id on a database error).
   void refuse(mm::security::Answer answer, unsigned long refusalId, unsigned long userId,
               unsigned long entityId);
   // The same for a refusal text that names the user alone.
-  void refuseNamingUser(mm::security::Answer answer, unsigned long refusalId, unsigned long userId,
-                        unsigned long entityId);
+  void refuseNamingUser(mm::security::Answer answer, unsigned long refusalId, unsigned long userId);
   mm::db::ReadSession& session() { return m_session; }
 
  private:

@@ -38,6 +38,12 @@ EvSecurityNew::~EvSecurityNew() {
   m_tran.commitIfOwnTran(ignored);
 }
 
+void EvSecurityNew::refuseUnreadable(int user) {
+  char text[1024];
+  EvGetLocText(mm::security::kMsgRightsUnreadable, text, sizeof text, static_cast<unsigned long>(m_localeId), user);
+  m_error = text;
+}
+
 void EvSecurityNew::refuse(unsigned long messageId, int user, int entity) {
   char text[1024];
   EvGetLocText(messageId, text, sizeof text, static_cast<unsigned long>(m_localeId), user, entity);
@@ -50,7 +56,7 @@ int EvSecurityNew::hasPermissionForUserOnEntity(bool& allowed, int right, int us
   const char* tag = "EvSecurityNew::hasPermissionForUserOnEntity";
   allowed = false;
   if (m_tranStatus != 0) {
-    refuse(mm::security::kMsgRightsUnreadable, user, id);
+    refuseUnreadable(user);
     return m_tranStatus;
   }
   if ((type != kTypeMediaAgent && type != kTypeStoragePolicyCopy) ||
@@ -62,7 +68,7 @@ int EvSecurityNew::hasPermissionForUserOnEntity(bool& allowed, int right, int us
   // The session reads inside the transaction ensured above.
   mm::db::ReadSession session;
   if (session.status() != 0) {
-    refuse(mm::security::kMsgRightsUnreadable, user, id);
+    refuseUnreadable(user);
     return session.status();
   }
   int entityCode = mm::security::kEntityMediaAgent;
@@ -76,7 +82,7 @@ int EvSecurityNew::hasPermissionForUserOnEntity(bool& allowed, int right, int us
       return 0;
     }
     if (copy.code != mm::db::kOk) {
-      refuse(mm::security::kMsgRightsUnreadable, user, id);
+      refuseUnreadable(user);
       return copy.code;
     }
     entityId = mm::db::asInt(copy.rows[0][0]);
@@ -96,7 +102,7 @@ int EvSecurityNew::hasPermissionForUserOnEntity(bool& allowed, int right, int us
     return 0;
   }
   if (answer == Answer::Error) {
-    refuse(mm::security::kMsgRightsUnreadable, user, id);
+    refuseUnreadable(user);
     return errorCode;
   }
   refuse(mm::security::kMsgNoRight, user, id);

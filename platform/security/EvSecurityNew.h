@@ -67,6 +67,8 @@ class EvSecurityNew {
  private:
   // Keeps the refusal text of MESSAGEID for USER and ENTITY.
   void refuse(unsigned long messageId, int user, int entity);
+  // Keeps the text of USER's rights that could not be read.
+  void refuseUnreadable(int user);
 
   int m_tranStatus = 0;
   int m_localeId;

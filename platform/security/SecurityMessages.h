@@ -1,7 +1,7 @@
 // Message ids of the refusal texts of the rights checks (texts in
 // platform/log/LocTextList.cpp).  Each refusal text takes the user id and
 // the entity id as its arguments (the storage refusal the user id alone),
-// the read-failure text both.
+// the read-failure text the user id alone.
 #pragma once
 
 namespace mm::security {
