@@ -229,6 +229,7 @@ class Request {
   // Operations (EvMediaMgr_LibraryControl_media.cpp).
   Step importWithTexts();
   Step importMedia();
+  Step importAndCountSlots(const std::string& first, const std::string& second);
   Step identifyMedia();
   Step exportMedia();
   Step exportThroughMovement();

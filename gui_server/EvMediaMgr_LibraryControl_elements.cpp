@@ -54,7 +54,7 @@ constexpr ElementRule kElements[] = {
     record(kLibraryElement, Mark::Given, &R::libraryElement, kLibraryRecordSize),
     skip(2052),  // row end
     f8(2223),    // enabled state
-    record(2225, kNone, &R::mediaTypeByName),
+    record(2225, Mark::Given, &R::mediaTypeByName),  // media type: of an import, or of a mount path
     record(kTaskDescription, kNone, nullptr, kTextSize),
     fixed(kTimeZone, kTimeZoneSize, kNone, &R::timeZoneElement),
     f4(kOperation, kNone, &R::operationElement),

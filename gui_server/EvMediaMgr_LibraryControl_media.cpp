@@ -102,12 +102,17 @@ Step Request::createDestinationLocation() {
   return Step::Next;
 }
 
-// Imports (and, for 40, with the two import texts) and answers with the
-// free slots.
+// Imports with the request's two import texts and answers with the free
+// slots.
 Step Request::importWithTexts() {
   if (!libraryTypeIn({1, 2, 4, 5})) return Step::Next;
-  const std::string first(state_.textAt(kImportText1, 0));
-  const std::string second(state_.textAt(kImportText2, 0));
+  return importAndCountSlots(std::string(state_.textAt(kImportText1, 0)),
+                             std::string(state_.textAt(kImportText2, 0)));
+}
+
+// Imports with FIRST and SECOND (each null when empty) and answers with the
+// free slots.
+Step Request::importAndCountSlots(const std::string& first, const std::string& second) {
   if (Step step = admitOperation(Target::Library, state_.libraryId()); step != Step::Next) return step;
   if (Step step = callsOutside("import media"); step != Step::Next) return step;
   KVMMlibInfo library(1);
@@ -117,7 +122,8 @@ Step Request::importWithTexts() {
 }
 
 Step Request::importMedia() {
-  if (libraryTypeIn({4, 5})) return importWithTexts();
+  // Libraries of types 4 and 5 only import, whatever import texts came.
+  if (libraryTypeIn({4, 5})) return importAndCountSlots("", "");
   if (!libraryTypeIn({1, 2})) return Step::Next;
   const int spareGroup = state_.word(kSpareGroup);
   if (Step step = admitOperation(Target::Library, state_.libraryId()); step != Step::Next) return step;

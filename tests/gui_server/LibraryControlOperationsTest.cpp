@@ -107,6 +107,16 @@ std::vector<Case> cases() {
          ASSERT_NE(extra(run, 8049), nullptr);
          EXPECT_EQ(extra(run, 8049)->i32(), 3);
        }},
+      {"4 on a type 4 library imports without the import texts that came",
+       kOperator,
+       {kLibrary1, type(4), {9678, std::string("A") + '\0'}, {9679, std::string("B") + '\0'}, op(4)},
+       {"4 4"},
+       {},
+       {},
+       [](TestDb&) { answer("importMedia", 0); },
+       [](TestDb& db) {
+         EXPECT_EQ(calls(db), (std::vector<std::string>{"LibraryHardware importMedia 1: [\"\",\"\"]"}));
+       }},
       {"4 on a broken type 1 library imports, then answers 3",
        kOperator,
        {kLibrary1, type(1), op(4)},

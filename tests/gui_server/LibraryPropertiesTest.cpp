@@ -466,8 +466,34 @@ void credentials(TestDb& db) {
   db.insert("APP_Credentials", {{"credentialId", 41}, {"credentialName", std::string("old key")}});
 }
 
+// Mount path 5 on side 31 of disk medium 30, of no media type yet.
+void mountPathMedium(TestDb& db) {
+  db.insert("MMMedia", {{"MediaId", 30}, {"BarCode", std::string("DISK30")}, {"LibraryId", 2}, {"MediaTypeId", 0}});
+  db.insert("MMMediaSide", {{"MediaSideId", 31}, {"MediaId", 30}});
+  db.exec("UPDATE MMMountPath SET MediaSideId = 31 WHERE MountPathId = 5");
+}
+
 std::vector<Case> magneticCases() {
+  const auto mediaTypeSet = [](TestDb& db) {
+    EXPECT_EQ(number(db, "SELECT MediaTypeId FROM MMMedia WHERE MediaId = 30"), 4);
+  };
   return {
+      {"a media type by name (2225) is the mount path's media type",
+       kDiskOperator,
+       {kLibrary2, type(3), kMountPath5, idText(2225, 0, "LTO7"), kChange},
+       {"15 1"},
+       {},
+       {},
+       mountPathMedium,
+       mediaTypeSet},
+      {"a media type by id (8088) is the mount path's media type",
+       kDiskOperator,
+       {kLibrary2, type(3), kMountPath5, i32(8088, 4), kChange},
+       {"15 1"},
+       {},
+       {},
+       mountPathMedium,
+       mediaTypeSet},
       {"writers turned off: the line, the message, the mount path as entity",
        kDiskOperator,
        {kLibrary2, type(3), kMountPath5, i32(8271, 0), kChange},
