@@ -193,7 +193,7 @@ long EvMediaMgr::onMsgGetStoragePoolList(MessageInfo* /*info*/, std::string& tex
       log.error("Error fetching Storage Pool list for . Error [%s]", pools.getErrorStr(code));
       frame.fail(kMsgDatabaseRead);
     } else if (!frame.failed() && rows == 1 && controllers == 0) {
-      log.debug("There is only one storage pool with no nodes. Sending empty response.");
+      log.error("There is only one storage pool with no nodes. Sending empty response.");
       answerSpare = true;
     }
   }

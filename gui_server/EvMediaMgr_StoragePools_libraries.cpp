@@ -78,6 +78,9 @@ bool fillPoolLibraries(mm::request::Responder& responder, mm::request::XmlViewFr
 
   // Adds the tape summary and drives of library R to RECORD.
   auto addTapeLibrary = [&](const MMGetLibListForStoragePool_t& r, EVGui::LibraryInfoWC& record) -> bool {
+    // A summary that fails leaves the text as it was: emptied first, it can
+    // hold no earlier library's summary, and the failure reads as one.
+    branch.text->clear();
     branch.mgr->GetMMSummaryPageXML(branch.info, kSummaryTapeLibrary, *branch.text, static_cast<unsigned>(r.LibraryId),
                                     0);
     EVGui::SummPageGetTapeLibraries summary;

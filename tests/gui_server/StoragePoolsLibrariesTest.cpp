@@ -224,6 +224,21 @@ TEST_F(StoragePoolLibraries, Failures) {
   }
 }
 
+// A summary that cannot be read fails the request: it never counts the
+// summary of the library before it again.
+TEST_F(StoragePoolLibraries, ASummaryThatFailsIsNoEarlierLibrarysSummary) {
+  pool(1, 0);
+  tape(5, 2, 10, 3, "1.5 GB/Hr");
+  tape(6, 1, 4, 1, "2.25 GB/Hr");
+  summary_.reset();
+  summary_.emplace("MMSummPageGetTapeLibrary",
+                   "SELECT CASE WHEN ?3 = 6 THEN abs(-9223372036854775807 - 1) ELSE Xml END FROM SummRows"
+                   " WHERE LibraryId = ?3;");
+  mm::log::Capture capture;
+  EXPECT_EQ(failure(run(kDetails, kRequest)), "-1 The request could not be read.");
+  EXPECT_EQ(capture.count(mm::log::Level::Error, "return from EVGui::MMSummPageGetTapeLibraryProc::unserialize."), 1);
+}
+
 // A media agent list that fails part way keeps what was read; the details
 // answer all the same.
 TEST_F(StoragePoolLibraries, MediaAgentListThatFailsKeepsItsRecords) {

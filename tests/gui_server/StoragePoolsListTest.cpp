@@ -131,7 +131,8 @@ TEST_F(StoragePoolList, OnePoolWithoutControllersGivesTheEmptyList) {
   addPool({30, "Tape", 3, 1, 1, 0, 0});
   mm::log::Capture capture;
   EXPECT_TRUE(list().empty());
-  EXPECT_TRUE(capture.contains("There is only one storage pool with no nodes. Sending empty response."));
+  EXPECT_EQ(capture.count(mm::log::Level::Error, "There is only one storage pool with no nodes. Sending empty response."),
+            1);
 }
 
 // Scale-out pools: status 100 names the creation, 200 the hardware state
