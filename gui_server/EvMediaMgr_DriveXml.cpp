@@ -12,6 +12,11 @@
 // drive's library is read through the request's transaction object before
 // it is started.
 //
+// Status: 1 enables the drive, a negative value leaves it alone and every
+// other value disables it; such a value is logged and reported as
+// "Disable", and on a drive already disabled it writes and audits nothing,
+// like a 0.
+//
 // Transactions: the edit runs its status and attribute changes in one
 // transaction, and its audit record is written with it only when it
 // commits.  The information writes nothing.

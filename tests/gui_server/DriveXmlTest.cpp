@@ -13,6 +13,7 @@
 #include "DriveControlFixture.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/FaultHook.h"
+#include "platform/log/LogSink.h"
 #include "platform/msg/MessageClasses.h"
 #include "support/CaseNames.h"
 
@@ -206,6 +207,16 @@ TEST(DriveEditCommit, AFailedCommitAnswersAFailureAndLeavesNothing) {
   EXPECT_EQ(genericOf(text), "-1 Database commit transaction failed.");
   EXPECT_EQ(number(db, "SELECT DriveEnabled FROM MMDrive WHERE DriveId = 11"), 0);
   EXPECT_TRUE(mm::test::auditTexts(db).empty());
+}
+
+// A status other than 0 and 1 is asked, and logged, as a disable.
+TEST(DriveEditStatus, AnotherStatusIsLoggedAsDisable) {
+  TestDb db;
+  addFixture(db);
+  mm::log::Capture capture;
+  EXPECT_EQ(genericOf(send(db, kEdit, kOperator, editRequest(12, 2, -1))), "0");
+  EXPECT_EQ(capture.count(mm::log::Level::LevelDebug, "Request to edit Status [Disable] for the Drive[12,Drive B]"), 1);
+  EXPECT_EQ(number(db, "SELECT DriveEnabled FROM MMDrive WHERE DriveId = 12"), 0);
 }
 
 // The drive operations.
