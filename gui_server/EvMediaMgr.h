@@ -17,7 +17,6 @@
 // once, each thread working on its own request.  Not copyable.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -1220,9 +1219,9 @@ class EvMediaMgr : public EvReturnData {
   // or a KVGui::GenericResp (-1: 0x230001e3 unknown client, 0x230008b0 no
   // media agent).  Returns 0.
   long onMsgGetMediaAgentInfoXML(MessageInfo* info, std::string& text);
-  // 0x0d834cbd: the media agents a mount path may still be shared with, for
-  // the current user (currentUserId); 0x0dd76ef7: the media agents of a
-  // library named by id (above 0) or by name, for the requesting user.  TEXT
+  // 0x0d834cbd: the media agents a mount path may still be shared with;
+  // 0x0dd76ef7: the media agents of a library named by id (above 0) or by
+  // name; both for the requesting user.  TEXT
   // becomes an EVGui::GetMediaAgentListWCResp, or a KVGui::GenericResp (-1)
   // alone when a read fails, even part way.  Return 0.
   long onMsgGetMediaAgentListXML(MessageInfo* info, std::string& text);
@@ -1838,7 +1837,7 @@ class EvMediaMgr : public EvReturnData {
   // disks, library, storage pool, client, online state, storage policy and
   // hardware document can be read (a node that fails a step is left out,
   // logged).  The request's user must be the request's own (0 or the user
-  // under way, else refused); it becomes the current user.  False, TEXT
+  // under way, else refused).  False, TEXT
   // left as it was, for an unreadable request, no user or another user;
   // false when the response cannot be written.
   bool onMsgGetScaleOutApplianceSummaryInfo(MessageInfo* info, std::string& text);
@@ -1850,8 +1849,6 @@ class EvMediaMgr : public EvReturnData {
   // document, 259 hardware row, 262 disk list, 261 a node's host row).
   // True only when written with error code 0.
   bool onMsgGetScaleOutStorageHealthInfo(MessageInfo* info, std::string& text);
-  // The current user: the one the last scale-out summary acted for.
-  long currentUserId() const { return currentUserId_.load(); }
   // Mount path operations (EvMediaMgr_MountPaths_operation.cpp), XML
   // requests the host calls by name.  Both change state, so both need the
   // administer right on every library of their mount path (the library
@@ -2038,7 +2035,4 @@ class EvMediaMgr : public EvReturnData {
 
   struct ThreadStates;
   std::unique_ptr<ThreadStates> states_;
-  // The user the scale-out summary last acted for (0 before any): it stays
-  // after the request; other threads read it.
-  std::atomic<long> currentUserId_{0};
 };

@@ -73,10 +73,10 @@ long EvMediaMgr::onMsgGetMediaAgentListXML(MessageInfo* /*info*/, std::string& t
       log.error("Mount path id [%lld] of the request does not fit an id", static_cast<long long>(requested));
       frame.fail(mm::request::kMsgIdDoesNotFit, static_cast<unsigned long>(requested));
     } else {
-      // The user the object serves, as the console's mount path dialog asks.
+      // The user of the request under way: the object serves many users.
       MMGetMAListForSharingMountPath list(nullptr);
       list.setIsolationType(4);
-      list.setValues(static_cast<int>(currentUserId()), *mountPathId);
+      list.setValues(responder.identity().user, *mountPathId);
       const int end = appendRecords(list, *reply.list(1), returnLocaleId(getSequenceNumber()));
       if (end != mm::db::kNoData) {
         log.error("Error fetching MediaAgents not shared with mount path [%d]. Error [%s]", *mountPathId,

@@ -243,7 +243,6 @@ bool EvMediaMgr::onMsgGetScaleOutApplianceSummaryInfo(MessageInfo*, std::string&
     responder.failLogged("The request names another user than the one it runs for");
     return false;
   }
-  currentUserId_.store(static_cast<long>(user));
   const long long applianceType = request.getInt(1) == 0 ? 1 : request.getInt(1);
 
   MMEntityProp props(nullptr);

@@ -146,7 +146,9 @@ TEST_F(MediaAgentViews, InformationFailuresAnswerTheGenericResponse) {
   }
 }
 
-TEST_F(MediaAgentViews, MountPathListRowsInTheProcedureOrderForTheCurrentUser) {
+// The list is of the request's own user, whatever user the object served
+// before.
+TEST_F(MediaAgentViews, MountPathListRowsInTheProcedureOrderForTheRequestingUser) {
   // The body echoes its user input as the name of a row.
   ScopedBody body("MMGetMAListForSharingMountPath",
                   "WITH r(n, x, enabled) AS (VALUES (1, 12, 0), (2, 11, 1)) SELECT x, 'user' || ?1, 'net', 'os', "
@@ -154,7 +156,7 @@ TEST_F(MediaAgentViews, MountPathListRowsInTheProcedureOrderForTheCurrentUser) {
   EVGui::GetMediaAgentListWCReq request;
   request.setInt(2, 101);
   const std::string text = dispatch(kMountPathList, request, kOperator);
-  const std::string user = "user" + std::to_string(mgr.currentUserId());
+  const std::string user = "user" + std::to_string(kOperator);
   EXPECT_EQ(records(text), (std::vector<std::string>{"12 " + user + " Offline", "11 " + user + " Ready"}));
   const auto reply = read<EVGui::GetMediaAgentListWCResp>(text);
   const VLMessageBase& first = reply.findList(1)->at(0);
@@ -164,6 +166,9 @@ TEST_F(MediaAgentViews, MountPathListRowsInTheProcedureOrderForTheCurrentUser) {
   ASSERT_NE(first.findObject(8), nullptr);
   EXPECT_EQ(first.findObject(8)->getInt(0), 12);
   EXPECT_EQ(first.findObject(8)->getText(6), "mp101");
+  const std::string other = "user" + std::to_string(kViewer);
+  EXPECT_EQ(records(dispatch(kMountPathList, request, kViewer)),
+            (std::vector<std::string>{"12 " + other + " Offline", "11 " + other + " Ready"}));
 }
 
 TEST_F(MediaAgentViews, RecordListsThatFailPartWaySendNoRecord) {

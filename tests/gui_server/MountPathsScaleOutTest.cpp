@@ -198,7 +198,6 @@ TEST_F(ScaleOut, SummaryShowsTheNodesThatPassEveryStep) {
   // does not enter the status.
   EXPECT_EQ(hw->getText(13), okOf(3, 4));
   EXPECT_EQ(hw->getInt(12), 0);
-  EXPECT_EQ(mgr.currentUserId(), kUser);
 }
 
 TEST_F(ScaleOut, SummaryRequestUserMustBeTheOneUnderWay) {
