@@ -14,7 +14,8 @@
 //
 // Exactly one operation reply answers a request: the first failure at once
 // (result 0 and its text), else after the walk the last operation code
-// with result 1 (operation 0 when the request had none).
+// with result 1 (operation 0 when the request had none).  The handlers
+// return what sending that reply returned, a failure's reply included.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -113,6 +114,8 @@ class MovementCommand {
   template <class... A>
   bool fail(unsigned long id, const A&... args);
   bool failEngine();
+  // Answers TEXT as the request's failure; false, so that the walk ends
+  // (sent_ keeps what sending returned).
   bool answerFailure(const std::string& text);
 
   HistoryEntry historyEntry(int historyId);
@@ -149,6 +152,7 @@ class MovementCommand {
   unsigned long domainId_ = kLocalDomain;
   unsigned int code_ = 0;
   bool updateDue_ = false;
+  bool sent_ = false;  // what sending the failure reply returned
 };
 
 template <class... A>
@@ -169,7 +173,7 @@ bool MovementCommand::fail(unsigned long id, const A&... args) {
 bool MovementCommand::failEngine() { return answerFailure(responder_.failureText(engine_)); }
 
 bool MovementCommand::answerFailure(const std::string& text) {
-  responder_.answerOperation(code_, 0, text);
+  sent_ = responder_.answerOperation(code_, 0, text);
   return false;
 }
 
@@ -193,8 +197,11 @@ void MovementCommand::addHistoryBarcodes(int actionId, bool entity) {
 bool MovementCommand::run() {
   mm::request::ElementWalk walk(info_);
   while (walk.next())
-    if (!take(walk.type(), walk.element())) return false;
-  if (walk.cutShort()) return answerFailure(responder_.text(mm::request::kMsgWalkCutShort));
+    if (!take(walk.type(), walk.element())) return sent_;
+  if (walk.cutShort()) {
+    answerFailure(responder_.text(mm::request::kMsgWalkCutShort));
+    return sent_;
+  }
   return responder_.answerOperation(code_, 1, "");
 }
 

@@ -162,7 +162,7 @@ TEST(MediaMovementCommandTable, Cases) {
     const HostCallRun run = mm::test::callHost(local, c.handler, c.user, mm::test::request(c.elements));
     ASSERT_TRUE(run.returned);
     EXPECT_EQ(mm::test::repliesOf(run), c.replies);
-    EXPECT_EQ(run.result, c.replies.front().find(" 1") != std::string::npos ? 1 : 0);
+    EXPECT_EQ(run.result, 1) << "what sending the one reply returned, a failure's too";
     EXPECT_EQ(mm::test::callTextsWithArguments(fresh), c.calls);
     EXPECT_EQ(mm::test::auditTexts(fresh), c.audits);
     EXPECT_TRUE(mm::test::alertTexts(fresh).empty());
