@@ -154,9 +154,10 @@ bool mayChangeCopy(EvMediaMgr& mgr, mm::request::Responder& responder, const EVG
   ArchGroupCopy_t copy{};
   if (misc.getSPCopyInfo(copyId, copy, nullptr) != 0) {
     char reason[2048];
-    misc.getErrorStringForCode(misc.getErrorCode(), reason, sizeof reason, 0);
-    responder.log().error("Error while getting archGroupCopy Info for copy [%d] due to error [%d] : %s", copyId,
-                          misc.getDBError(), reason);
+    const int code = misc.getErrorCode();
+    misc.getErrorStringForCode(code, reason, sizeof reason, 0);
+    responder.log().error("Error while getting archGroupCopy Info for copy [%d] due to error [%d] : %s", copyId, code,
+                          reason);
     setError(reply, 0, responder.text(kMsgCopyUnreadable));
     return false;
   }

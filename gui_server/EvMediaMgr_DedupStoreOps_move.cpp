@@ -434,11 +434,11 @@ bool movePartition(Move& m, int targetClient, const VLMessageBase& record) {
     m.log().error("Operation [OPERATION_UPDATE_ACCESS_PATH] parameter error. No access path Info.");
     return m.fail(m.text(kMsgIncorrectParameter));
   }
+  // The target's client is read whether or not the partition changes media
+  // agent; one that stays is then asked of the access path's host (step 8).
+  KVClient target(m.requestDomion, targetClient);
+  if (!osTypeOf(m, target, targetClient, p.osType)) return false;
   const bool agentChanges = p.row.ClientId != targetClient;
-  if (agentChanges) {
-    KVClient target(m.requestDomion, targetClient);
-    if (!osTypeOf(m, target, targetClient, p.osType)) return false;
-  }
   KVMMIdxInfo index;
   if (index.getIndexAccessPathInfo(p.accessPathId, p.current) != 0) {
     const std::string reason = lastError(index);

@@ -90,6 +90,12 @@ TEST_F(DedupConfigEntry, RefusalsOfTheEntry) {
     EXPECT_EQ(reply.result, 0);  // the dispatcher's: a text came back
     expectNothingLeft(db, before);
     EXPECT_FALSE(log.contains("write refused")) << "a second connection wrote";
+    if (c.reason == locText(0x48000011)) {
+      // The code logged is the one whose text follows it.
+      EXPECT_EQ(log.count(mm::log::Level::Error, "Error while getting archGroupCopy Info for copy [99] due to error "
+                                                 "[0] : storage policy copy [99]: no such storage policy copy"),
+                1);
+    }
   }
 }
 

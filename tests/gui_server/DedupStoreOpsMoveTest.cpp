@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DedupConfigFixture.h"
+#include "platform/log/EvGetLocText.h"
 #include "platform/log/LogSink.h"
 
 namespace {
@@ -231,6 +232,22 @@ TEST_F(DedupMove, SameMediaAgentFolders) {
   for (const std::string& call : mm::test::callTextsWithArguments(db))
     EXPECT_EQ(call.find("secret-pw"), std::string::npos) << call;
   EXPECT_FALSE(log.contains("secret-pw"));
+}
+
+// The target media agent's client is read also for a partition that stays
+// on it: without its record the request is refused before anything runs.
+TEST_F(DedupMove, TheTargetClientIsReadAlsoWhenTheMediaAgentStays) {
+  db.exec("DELETE FROM APP_Client WHERE id = 21");
+  const std::string unreadable = mm::log::locText(0x42000027, 0, {});
+  mm::log::Capture log;
+  MoveRequest same;
+  same.items = {{kMA21, 71, 61, "/ddb/p0"}};
+  const Reply reply = move(same);
+  EXPECT_EQ(reply.code, 0);
+  EXPECT_EQ(reply.reason, unreadable);
+  EXPECT_EQ(log.count(mm::log::Level::Error, unreadable + " by Client Id [21]."), 1);
+  EXPECT_EQ(placeOf(61), "/ddb/p0 21 21");
+  EXPECT_TRUE(moveDirCommands(db).empty());
 }
 
 TEST_F(DedupMove, NoIndexCacheAtTheDestination) {
