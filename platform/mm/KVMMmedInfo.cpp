@@ -17,8 +17,8 @@ namespace {
 std::string mediaWhat(int mediaId) { return "medium [" + std::to_string(mediaId) + "]"; }
 
 // The id of the export location named LOCATION into ID (0 for null or
-// empty): 0; 100 when the name names none; another code when the read
-// failed.  ERROR says why.
+// empty): 0; kErrInvalidExportLocation when the name names none; another
+// code when the read failed.  ERROR says why.
 int exportLocationId(const char* location, int& id, std::string& error) {
   id = 0;
   if (location == nullptr || *location == '\0') return mm::db::kOk;
@@ -27,8 +27,12 @@ int exportLocationId(const char* location, int& id, std::string& error) {
                                  " ORDER BY ExportLocationId LIMIT 1",
                                  {std::string(location)});
   if (r.code == mm::db::kOk) id = static_cast<int>(mm::db::asInt(r.rows[0][0]));
-  error = r.code == mm::db::kNoData ? "no export location is named [" + std::string(location) + "]" : r.error;
-  return r.code;
+  if (r.code != mm::db::kNoData) {
+    error = r.error;
+    return r.code;
+  }
+  error = "no export location is named [" + std::string(location) + "]";
+  return KVMMmedInfo::kErrInvalidExportLocation;
 }
 
 // Runs BODY (0, or an error code with its text in ERROR) as one call: all
@@ -199,7 +203,7 @@ int KVMMmedInfo::exportThroughHardware(const char* operation, const std::vector<
   // A name that names no location still goes to the hardware; the rows then
   // record no location.
   const int located = exportLocationId(location, locationId, error);
-  if (located != mm::db::kOk && located != mm::db::kNoData) return fail(error, located);
+  if (located != mm::db::kOk && located != kErrInvalidExportLocation) return fail(error, located);
 
   // Each medium's library, read before anything is asked of the hardware.
   std::vector<int64_t> libraries;

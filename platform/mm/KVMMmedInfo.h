@@ -25,6 +25,8 @@ class KVMMmedInfo : public KVMMbase {
   // the media wait to be unblocked (exportMediaBulk returns them).
   static constexpr int kExportWaitsForUnblock = 354;
   static constexpr int kExportWaitsForUnblockToo = 41008;
+  // A location name that names no export location (EV_E_MM_INVALID_EXPORT_LOCATION).
+  static constexpr int kErrInvalidExportLocation = 13;
 
   // The argument is accepted as callers pass it (1) and selects nothing.
   explicit KVMMmedInfo(int);

@@ -272,6 +272,14 @@ std::vector<RequestCase> cases() {
        {},
        [](TestDb& db) { db.insert("MMExportLocation", {{"ExportLocationId", 3}, {"ExportLocation", std::string("Vault")}}); },
        [](TestDb& db) { EXPECT_EQ(rowsOf(db, "SELECT BarCode, ExportLocationId FROM MMMedia WHERE MediaId = 21"), "N1:3"); }},
+      {"properties of one medium: a location name that names none answers the invalid location",
+       kOperator,
+       {kLibrary1, media(21), text(4118, "Nowhere"), op(15)},
+       {"15 0 Invalid export location."}},
+      {"properties of two media: a location name that names none answers the invalid location",
+       kOperator,
+       {kLibrary1, media(21), media(22), text(4118, "Nowhere"), op(15)},
+       {"15 0 Invalid export location."}},
       // The properties are one change: a failure part-way undoes the
       // location set before it, and its audit record goes with it.
       {"properties: the container fails after the location was set",
