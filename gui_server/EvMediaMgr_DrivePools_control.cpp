@@ -89,12 +89,14 @@ constexpr int kEntityLibrary = 9;
 constexpr auto kLibraryEntity = static_cast<KvEntities::EntityType>(kEntityLibrary);
 constexpr size_t kErrorTextSize = 1024;
 
-// The duplicate-name search of a drive pool rename: a pool of the same media
-// agent in the same library with the new name (bound; compared without
-// regard to case).
+// The duplicate-name search of a drive pool rename: another pool of the same
+// media agent in the same library with the new name (bound; compared
+// without regard to case).  The pool itself is left out, so that its own
+// name, or a case change of it, is no duplicate.
 const char kSameNameWhere[] =
     "clientID  = %d AND MasterPoolId in (select MP.MasterPoolID from MMMasterPool MP, MMMasterPool  MPL where "
-    "MP.LibraryID = MPL.LibraryID  AND MPL.MasterPoolId = %d ) AND DrivePoolName = '%s' COLLATE NOCASE";
+    "MP.LibraryID = MPL.LibraryID  AND MPL.MasterPoolId = %d ) AND DrivePoolName = '%s' COLLATE NOCASE"
+    " AND DrivePoolId <> %d";
 
 // A value of an element and whether the request gave it.
 template <class T>
@@ -313,7 +315,7 @@ class DrivePoolRequest : public PoolRequest {
   // library has the new name (or the search fails), else "".
   std::string nameTaken(const MMDrivePool_t& row) {
     MMDrivePool same(nullptr);
-    int code = same.setWhere(kSameNameWhere, row.ClientId, row.MasterPoolId, name_.value.c_str());
+    int code = same.setWhere(kSameNameWhere, row.ClientId, row.MasterPoolId, name_.value.c_str(), poolId_);
     if (code == mm::db::kOk) code = getOneRow(&same, false, -1, 0);
     if (code == mm::db::kNoData) return "";
     char text[kErrorTextSize] = "";

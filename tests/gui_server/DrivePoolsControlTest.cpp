@@ -87,12 +87,14 @@ TEST_F(PoolControl, DrivePoolChanges) {
 // The rename fails on a name another pool of the media agent has in the
 // library (without regard to case); the other changes of the request stay,
 // and no audit record is written.  A quote in the name changes nothing of
-// the search.
+// the search.  The pool's own name, or a case change of it, is no other
+// pool's.
 TEST_F(PoolControl, DuplicateNames) {
   const struct {
     const char* name;
     bool taken;
-  } cases[] = {{"pool x", true}, {"Pool X", true}, {"' OR '1'='1", false}, {"O'Brien", false}, {"pool 2", false}};
+  } cases[] = {{"pool x", true},       {"Pool X", true},  {"' OR '1'='1", false}, {"O'Brien", false},
+               {"pool 2", false},      {"pool 1", false}, {"POOL 1", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     db.exec("UPDATE MMDrivePool SET DrivePoolName = 'pool 1', DrivePoolEnabled = 1, Descript = NULL "
