@@ -7,6 +7,7 @@
 #include "platform/db/DbResult.h"
 #include "platform/db/SqlExec.h"
 #include "platform/mmdb/EngineBase.h"
+#include "platform/mmdb/EngineTran.h"
 #include "platform/log/EvDebug.h"
 #include "platform/mm/MediaInfoForGUIRead.h"
 
@@ -62,13 +63,50 @@ int KVMMDBSpareGroup::setColumn(const char* tag, const char* column, int groupId
   return 0;
 }
 
+// The one check of a spare group's new name, for every rename
+// (KVMMspareGroup::renameSpareGroup calls this too): the name is refused
+// when another group of the same library holds it, checked and written in
+// one engine call.
 int KVMMDBSpareGroup::setSpareGroupName(int groupId, const char* name, DBtran*) {
   const std::string text = name != nullptr ? name : "";
+  const std::string what = "spare group [" + std::to_string(groupId) + "]";
   if (text.empty() || text.size() >= sizeof(MMSpareGroup_t{}.SpareGroupName)) {
-    setDBError(mm::db::kErrRefused, "spare group [" + std::to_string(groupId) + "]: a name must hold 1 to 768 bytes");
+    setDBError(mm::db::kErrRefused, what + ": a name must hold 1 to 768 bytes");
     return -1;
   }
-  return setColumn("KVMMDBSpareGroup::setSpareGroupName", "SpareGroupName", groupId, text);
+  EngineTran call(nullptr);
+  std::string error;
+  if (const int code = call.begin(error)) {
+    setDBError(code, error);
+    return -1;
+  }
+  int result = 0;
+  const auto taken = mm::db::execSql(mm::db::DbFile::Main,
+                                     "SELECT 1 FROM MMSpareGroup o JOIN MMSpareGroup g ON g.SpareGroupId = ?1 "
+                                     "WHERE o.LibraryId = g.LibraryId AND o.SpareGroupId <> g.SpareGroupId "
+                                     "AND o.SpareGroupName = ?2",
+                                     {int64_t{groupId}, text});
+  if (taken.code == mm::db::kOk) {
+    result = mm::db::kErrRefused;
+    error = what + ": another group of its library is named [" + text + "]";
+  } else if (taken.code != mm::db::kNoData) {
+    result = taken.code;
+    error = taken.error;
+  } else {
+    const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                   "UPDATE MMSpareGroup SET SpareGroupName = ?2 WHERE SpareGroupId = ?1",
+                                   {int64_t{groupId}, text});
+    result = r.code == mm::db::kNoData ? mm::db::kErrNoRowChanged : r.ok() ? 0 : r.code;
+    error = result == mm::db::kErrNoRowChanged ? what + ": no such group" : r.error;
+  }
+  result = call.end(result, error);
+  if (result != 0) {
+    EvDebug("KVMMDBSpareGroup").Error("KVMMDBSpareGroup::setSpareGroupName", "%s", error.c_str());
+    setDBError(result, error);
+    return -1;
+  }
+  setDBError(0);
+  return 0;
 }
 
 int KVMMDBSpareGroup::setHighWaterMark(int groupId, int value, DBtran*) {

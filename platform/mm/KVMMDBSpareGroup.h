@@ -37,10 +37,11 @@ class KVMMDBSpareGroup : public KVMMDBbase {
   static void deleteList(std::vector<MediaInfoForGUI*>& list);
 
   // Setters of one group's column (the name bound, never spliced; a name of
-  // 1 to 768 bytes): 0; -1 on failure, nothing written (a group without a
-  // row is kErrNoRowChanged).  The last argument is accepted as callers pass
-  // it (null): each runs on the thread's open transaction when there is
-  // one, else commits by itself.
+  // 1 to 768 bytes that no other group of the group's library holds, else
+  // kErrRefused): 0; -1 on failure, nothing written (a group without a row
+  // is kErrNoRowChanged).  The last argument is accepted as callers pass it
+  // (null): each runs on the thread's open transaction when there is one,
+  // else commits by itself.
   int setSpareGroupName(int groupId, const char* name, DBtran*);
   int setHighWaterMark(int groupId, int value, DBtran*);
   int setAttributes(int groupId, int value, DBtran*);

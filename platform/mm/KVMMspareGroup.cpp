@@ -6,12 +6,10 @@
 
 #include "platform/db/DbResult.h"
 #include "platform/db/SqlExec.h"
+#include "platform/mm/KVMMDBSpareGroup.h"
 #include "platform/mmdb/EngineTran.h"
 
 namespace {
-
-// MMSpareGroup.SpareGroupName holds 768 bytes and its NUL.
-constexpr size_t kNameLimit = 768;
 
 std::string groupWhat(int groupId) { return "media group [" + std::to_string(groupId) + "]"; }
 
@@ -41,37 +39,13 @@ int KVMMspareGroup::getLibID() { return readRow() == 0 ? m_libraryId : 0; }
 
 int KVMMspareGroup::getLowWaterMark() { return readRow() == 0 ? m_lowWaterMark : 0; }
 
+// The name check and the write are the data-access setter's, the one check
+// every rename shares.
 int KVMMspareGroup::renameSpareGroup(const char* name) {
-  const std::string text = name != nullptr ? name : "";
-  if (text.empty() || text.size() > kNameLimit) {
-    setLastError(mm::db::kErrRefused, groupWhat(m_groupId) + ": a name must hold 1 to 768 bytes");
-    return -1;
-  }
-  EngineTran call(nullptr);
-  std::string error;
-  if (int code = call.begin(error)) return setLastError(code, error), -1;
-  int result = 0;
-  const auto taken = mm::db::execSql(mm::db::DbFile::Main,
-                                     "SELECT 1 FROM MMSpareGroup o JOIN MMSpareGroup g ON g.SpareGroupId = ?1 "
-                                     "WHERE o.LibraryId = g.LibraryId AND o.SpareGroupId <> g.SpareGroupId "
-                                     "AND o.SpareGroupName = ?2",
-                                     {int64_t{m_groupId}, text});
-  if (taken.code == mm::db::kOk) {
-    result = mm::db::kErrRefused;
-    error = groupWhat(m_groupId) + ": another group of its library is named [" + text + "]";
-  } else if (taken.code != mm::db::kNoData) {
-    result = taken.code;
-    error = taken.error;
-  } else {
-    const auto r = mm::db::execSql(mm::db::DbFile::Main,
-                                   "UPDATE MMSpareGroup SET SpareGroupName = ?2 WHERE SpareGroupId = ?1",
-                                   {int64_t{m_groupId}, text});
-    result = r.code == mm::db::kNoData ? mm::db::kErrNoRowChanged : r.ok() ? 0 : r.code;
-    error = result == mm::db::kErrNoRowChanged ? groupWhat(m_groupId) + ": no such group" : r.error;
-  }
-  result = call.end(result, error);
-  setLastError(result, error);
-  return result == 0 ? 0 : -1;
+  KVMMDBSpareGroup groups;
+  if (groups.setSpareGroupName(m_groupId, name, nullptr) == 0) return setLastError(0);
+  setLastError(groups.getDBError(), groups.getErrorText());
+  return -1;
 }
 
 int KVMMspareGroup::deleteSpareGroup(int groupId, bool) {

@@ -82,7 +82,7 @@ TEST_F(MediaGroupControl, SpareGroupOperations) {
        }},
       {"a rename that fails: status 0, later elements not read", kOperator,
        {kLibrary, group(20), text(4119, "Pool B"), op(17), op(19)},
-       {"17 0 media group [20]: another group of its library is named [Pool B]"}, nullptr,
+       {"17 0 spare group [20]: another group of its library is named [Pool B]"}, nullptr,
        [](TestDb& db) { EXPECT_TRUE(audits(db).empty()); }},
       {"code 7 is unsupported", kOperator, {kLibrary, op(7)}, {"7 0 Unsupported operation type [7] specified."}},
       {"code 4060 as an operation is unsupported", kOperator, {kLibrary, op(4060)},
@@ -170,6 +170,14 @@ TEST_F(MediaGroupControl, PropertyChange) {
          EXPECT_EQ(audits(db), (std::vector<std::string>{
                                    "540000af 67/20 550000bf[Tape Lib] 550000c1[Pool A] 55000184[5,3]"}));
          EXPECT_TRUE(alerts(db).empty());
+       }},
+      {"a name another group of the library holds is refused as the rename refuses it", kOperator,
+       {kLibrary, group(20), text(4119, "Catalog Media"), i32(4116, 3), op(15)},
+       {"15 0 spare group [20]: another group of its library is named [Catalog Media]"}, nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(value(db, "SELECT SpareGroupName || '/' || LowWaterMark FROM MMSpareGroup WHERE SpareGroupId = 20"),
+                   "Pool A/5");
+         EXPECT_TRUE(audits(db).empty());
        }},
       {"low water mark 5 to 3: the alert of condition 7 names the group and both values", kOperator,
        {kLibrary, group(20), i32(4116, 3), i32(8487, 30), op(15)}, {"15 1"}, nullptr,
