@@ -138,6 +138,7 @@ namespace {
 constexpr unsigned long kMsgCacheUnreadable = 0x2300024b;
 constexpr unsigned long kMsgNotChanged = 0x2300024c;
 constexpr unsigned long kMsgNoIndexCache = 0x230001c3;
+constexpr unsigned long kMsgTextTooLong = 0x23000737;  // the characters the field holds
 constexpr int kAuditRetentionDays = 0x540000b0;
 constexpr int kParamRetentionDays = 0x55000187;  // cache id, old days, new days
 constexpr size_t kLookedUpTextSize = 1024;
@@ -231,6 +232,14 @@ Step Request::indexCacheElement(const mm::request::ElementView& element) {
   }
   m_kept.cacheId = id;
   m_kept.cache = cache;
+  // A longer name would be stored whole and read back cut, so that it never
+  // compared equal and was written again on every request.
+  constexpr size_t kNameChars = sizeof cache.cacheName - 1;
+  if (name.size() > kNameChars) {
+    m_responder.log().error("The new name of Index Cache [%d] is longer than the %zu characters it keeps", id,
+                            kNameChars);
+    return fail(kIndexCache, m_responder.text(kMsgTextTooLong, static_cast<unsigned long>(kNameChars)));
+  }
   if (name != cache.cacheName) {
     if (m_index.setIndexCacheName(id, name.c_str()) != 0) {
       m_responder.log().error("Failed to change Index Cache Name for cache ID [%d]", id);

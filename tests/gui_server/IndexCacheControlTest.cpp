@@ -180,6 +180,19 @@ std::vector<Case> cases() {
          EXPECT_EQ(column(db, "SELECT Enabled FROM IdxAccessPath WHERE IdxAccessPathId = 1"),
                    std::vector<std::string>{"0"});
        }},
+      {"ANameLongerThanTheRecordHoldsIsRefusedAndNothingWritten",
+       {idText(9097, 1, std::string(128, 'n')), i32(9104, 0)},
+       {"9097 0 " + mm::request::locText(0x23000737, 0, 127UL)},
+       {},
+       nullptr},
+      {"ANameOfAsManyCharactersAsTheRecordHoldsIsStored",
+       {idText(9097, 1, std::string(127, 'n'))},
+       {"0 1"},
+       {},
+       [](TestDb& db) {
+         EXPECT_EQ(column(db, "SELECT Description FROM IdxCache WHERE IdxCacheId = 1"),
+                   std::vector<std::string>{std::string(127, 'n')});
+       }},
       {"RetentionDaysEqualToTheCurrentOnesWriteNothing",
        {idText(9097, 1, "cache1"), i32(8359, 15)},
        {"0 1"},
