@@ -48,6 +48,12 @@ std::vector<std::string> alertComments(TestDb& db) {
 
 std::vector<std::string> calls(TestDb& db) { return mm::test::callTextsWithArguments(db); }
 
+// The stand-alone media eject setting of library 1.
+std::string ejectSetting(TestDb& db) {
+  return textOf(db, "SELECT stringVal FROM MMEntityProp WHERE EntityType = 9 AND EntityId = 1"
+                    " AND propertyName = 'EjectStandAloneMedia'");
+}
+
 void grantManage(TestDb& db, int user, int library) {
   db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
                                 {"PrincipalId", user},
@@ -304,6 +310,28 @@ std::vector<Case> tapeCases() {
          EXPECT_EQ(number(db, "SELECT CacheMountPeriodInSec FROM MMLibrary WHERE LibraryId = 1"), 60);
          EXPECT_EQ(alertComments(db),
                    (std::vector<std::string>{"The unmount timeout was changed from [3] to [7] minutes.\n" + kAudited}));
+       }},
+      {"cache mount on with a new period: the period stored, the change audited in minutes",
+       kOperator,
+       {kLibrary1, type(1), pair(8491, 1, 600), kChange},
+       {"15 1"},
+       {kHeader + " 55000509[2,10]"},
+       {},
+       [](TestDb& db) { db.exec("UPDATE MMLibrary SET CacheMountPeriodInSec = 120 WHERE LibraryId = 1"); },
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT CacheMountPeriodInSec FROM MMLibrary WHERE LibraryId = 1"), 600);
+         EXPECT_EQ(ejectSetting(db), "1");
+       }},
+      {"cache mount off with another period: the period kept, the difference still audited",
+       kOperator,
+       {kLibrary1, type(1), pair(8491, 0, 600), kChange},
+       {"15 1"},
+       {kHeader + " 55000509[2,10]"},
+       {},
+       [](TestDb& db) { db.exec("UPDATE MMLibrary SET CacheMountPeriodInSec = 120 WHERE LibraryId = 1"); },
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT CacheMountPeriodInSec FROM MMLibrary WHERE LibraryId = 1"), 120);
+         EXPECT_EQ(ejectSetting(db), "0");
        }},
       {"the current settings unreadable: nothing of the group is stored",
        kOperator,
@@ -591,6 +619,94 @@ std::vector<Case> magneticCases() {
        [](TestDb& db) {
          EXPECT_EQ(number(db, "SELECT MaxDataToWriteMB FROM MMMountPath WHERE MountPathId = 5"), -1);
          EXPECT_EQ(number(db, "SELECT MagneticSpaceRsrvInMB FROM MMMountPath WHERE MountPathId = 5"), 2048);
+       }},
+      {"the library switched offline: the condition raised, the line told, the change audited",
+       kDiskOperator,
+       {kLibrary2, type(3), i32(2223, 0), kChange},
+       {"15 1"},
+       {"5400006a 9/2 550000bf[Disk library one] 550000ea[]"},
+       {"2001/2002/2: "},
+       [](TestDb& db) { db.exec("UPDATE MMLibrary SET LibraryEnabled = 1 WHERE LibraryId = 2"); },
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT LibraryEnabled FROM MMLibrary WHERE LibraryId = 2"), 0);
+         EXPECT_EQ(alertComments(db), (std::vector<std::string>{"Library switched offline." + kAudited}));
+       }},
+      {"the alias: stored, told with both names, audited",
+       kDiskOperator,
+       {kLibrary2, type(3), text(8251, "Disk two"), kChange},
+       {"15 1"},
+       {"5400006a 9/2 550000bf[Disk library one] 55000011[Disk two]"},
+       {"2001/7/2: "},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(textOf(db, "SELECT AliasName FROM MMLibrary WHERE LibraryId = 2"), "Disk two");
+         EXPECT_EQ(alertComments(db).size(), 1u);
+       }},
+      {"the low and warning watermarks from set values: both told and audited",
+       kDiskOperator,
+       {kLibrary2, type(3), i32(8273, 20), i32(9602, 4096), kChange},
+       {"15 1"},
+       {"5400006a 9/2 550000bf[Disk library one] 55000109[10,20] 55000387[1024,4096]"},
+       {"2001/7/2: "},
+       [](TestDb& db) {
+         db.exec("UPDATE MMLibrary SET LowWaterMarkMB = 10, WarningWaterMark = 1024 WHERE LibraryId = 2");
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT LowWaterMarkMB FROM MMLibrary WHERE LibraryId = 2"), 20);
+         EXPECT_EQ(number(db, "SELECT WarningWaterMark FROM MMLibrary WHERE LibraryId = 2"), 4096);
+         EXPECT_EQ(alertComments(db).size(), 1u);
+       }},
+      {"the low and warning watermarks from -1: told, not audited",
+       kDiskOperator,
+       {kLibrary2, type(3), i32(8273, 20), i32(9602, 4096), kChange},
+       {"15 1"},
+       {},
+       {"2001/7/2: "},
+       [](TestDb& db) {
+         db.exec("UPDATE MMLibrary SET LowWaterMarkMB = -1, WarningWaterMark = -1 WHERE LibraryId = 2");
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT LowWaterMarkMB FROM MMLibrary WHERE LibraryId = 2"), 20);
+         EXPECT_EQ(number(db, "SELECT WarningWaterMark FROM MMLibrary WHERE LibraryId = 2"), 4096);
+         const std::vector<std::string> comments = alertComments(db);
+         ASSERT_EQ(comments.size(), 1u);
+         EXPECT_EQ(comments[0].find(kAudited), std::string::npos) << comments[0];
+       }},
+      {"option bits of a disk library: the chunk read-only bit set and audited by the closing audit, no alert",
+       kDiskOperator,
+       {kLibrary2, type(3), i32(8314, 0x800000), kChange},
+       {"15 1"},
+       {"5400006a 9/2 550000bf[Disk library one] 5500015c[]"},
+       {},
+       nullptr,
+       [](TestDb& db) { EXPECT_EQ(number(db, "SELECT LibraryAttribute FROM MMLibrary WHERE LibraryId = 2"), 0x800000); }},
+      {"extended bits inside the mask are written and audited by the closing audit",
+       kDiskOperator,
+       {kLibrary2, type(3), i32(9129, 0x1), kChange},
+       {"15 1"},
+       {"5400006a 9/2 550000bf[Disk library one] 5500016d[]"},
+       {},
+       nullptr,
+       [](TestDb& db) { EXPECT_EQ(number(db, "SELECT ExtendedAttributes FROM MMLibrary WHERE LibraryId = 2"), 1); }},
+      {"the library's maximum writers from 5 to unlimited: the mount path's header and 0x550004a4",
+       kDiskOperator,
+       {kLibrary2, type(3), kMountPath5, i32(8122, -1), kChange},
+       {"15 1"},
+       {"5400006a 9/2 550000bf[Disk library one] 550000c4[/mnt/disk5] 550004a4[5]"},
+       {},
+       [](TestDb& db) { db.exec("UPDATE MMMasterPool SET MaxSwitchForHost = 5 WHERE LibraryId = 2"); },
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT MaxSwitchForHost FROM MMMasterPool WHERE LibraryId = 2"), -1);
+       }},
+      {"the library's maximum writers from 3 to 8 without a mount path: an empty header and 0x55000470",
+       kDiskOperator,
+       {kLibrary2, type(3), i32(8122, 8), kChange},
+       {"15 1"},
+       {"5400006a 9/2 550000bf[Disk library one] 550000c4[] 55000470[3,8]"},
+       {},
+       [](TestDb& db) { db.exec("UPDATE MMMasterPool SET MaxSwitchForHost = 3 WHERE LibraryId = 2"); },
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT MaxSwitchForHost FROM MMMasterPool WHERE LibraryId = 2"), 8);
        }},
       {"the out-of-space alert period alone",
        kDiskOperator,
