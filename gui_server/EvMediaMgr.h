@@ -213,6 +213,30 @@ class EvMediaMgr : public EvReturnData {
   // The library guard's question alone, for requests that raise no alert
   // on a refusal (the drive requests): the same answer, no alert.
   mm::request::Refusal libraryAdminRefusal(const mm::request::Identity& who, long domainId, long libraryId);
+  // The library management guard: the manage right on LIBRARYID or, with
+  // the media agent rule on, canManageLibraryMA's rule (MEDIAAGENTID 0:
+  // none named); texts in WHO's locale; no alert, no log line.
+  mm::request::Refusal libraryManageRefusal(const mm::request::Identity& who, long domainId, long libraryId,
+                                            long mediaAgentId = 0);
+  // The media movement guards, one per right of the media movement checks,
+  // asked on CHECK (whose locale gives the texts) about one entity of
+  // DOMAINID (id 0: every entity of its kind in the domain); the refusal is
+  // CHECK's response text; no alert, no log line:
+  //   libraryMovementRefusal  move media of the library (canManageHaulMarkLibrary)
+  //   shelfMovementRefusal    the same, on a shelf library only (canManageHaulMarkShelf)
+  //   movementPolicyRefusal   manage the media movement policy (canManageHaulMarkPolicy)
+  //   exportLocationRefusal   manage the export location (canManageHaulMarkLocation)
+  //   containerRefusal        manage the container (canManageHaulMarkContainer)
+  static mm::request::Refusal libraryMovementRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
+                                                     long domainId, long libraryId);
+  static mm::request::Refusal shelfMovementRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
+                                                   long domainId, long libraryId);
+  static mm::request::Refusal movementPolicyRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
+                                                    long domainId, long policyId);
+  static mm::request::Refusal exportLocationRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
+                                                    long domainId, long locationId);
+  static mm::request::Refusal containerRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
+                                               long domainId, long containerId);
   // The forms the handlers' contracts name: true when the user may go on.
   // The storage guard also answers a refusal with a plain failure reply;
   // the library guard leaves the refusal text in REFUSAL for the caller's

@@ -19,7 +19,9 @@
 //
 // Rights: right 226 on the copy, asked by the entry.  The store is read as
 // the copy's (MMGetSIDBStoreByCopy gives no row for another copy's store),
-// so a store of a copy the user may not change is never written.
+// so a store of a copy the user may not change is never written; an index
+// cache whose thresholds change must be the one of the partition named
+// (0x3e0004e9 otherwise), so no other cache is written either.
 #include <ctime>
 #include <string>
 
@@ -367,6 +369,13 @@ bool writeIndexCacheThresholds(Update& u) {
       };
       for (const auto& t : thresholds) {
         if (t.stored == t.requested) continue;
+        if (cacheId != info.getDataPtr()->o_idxCacheId) {
+          // The thresholds read are the partition's own cache's: another
+          // cache named would be changed and audited with them.
+          u.log().error("Index cache [%d] is not the one of substore [%d] of store [%d]; refused.", cacheId,
+                        partitionId, u.storeId);
+          return u.fail(u.responder.text(kMsgIncorrectParameter));
+        }
         if ((caches.*t.set)(cacheId, t.requested, nullptr) != 0) {
           char text[1024];
           caches.getLastError(text, sizeof text);

@@ -152,7 +152,6 @@ struct RequestState {
   std::map<unsigned int, std::vector<long long>> lists;  // by type
 
   bool managementRight = false;  // the library management right was granted once
-  bool haulMarkRight = false;    // the media movement right was granted once
 
   // Locations and container of the exports (destination and export
   // location elements, container element).

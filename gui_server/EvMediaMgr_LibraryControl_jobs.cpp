@@ -143,13 +143,11 @@ Step Request::erase() {
   const int libraryId = state_.word(kLibraryElement);
   if (libraryId == 0) return Step::Next;
   if (!state_.managementRight) {
-    std::string refusal;
-    if (!mgr_.canManageLibraryMA(static_cast<unsigned long>(who().user), static_cast<unsigned long>(state_.word(kDomain)),
-                                 static_cast<unsigned long>(static_cast<unsigned int>(state_.libraryId())), 0,
-                                 who().locale, refusal)) {
+    if (const mm::request::Refusal refused =
+            mgr_.libraryManageRefusal(who(), state_.word(kDomain), static_cast<unsigned int>(state_.libraryId()))) {
       responder_.log().error("User has no library management right to run quick or full erase on library [%d]",
                               state_.libraryId());
-      return answer(kPropertyCode, 0, text(kMsgAccessRefused, refusal));
+      return answer(kPropertyCode, 0, text(kMsgAccessRefused, refused.text()));
     }
     state_.managementRight = true;
   }

@@ -110,20 +110,17 @@ Step Request::removeMountPathOrLibrary() {
 
 Step Request::createScratchPool() {
   if (!libraryTypeIn({1, 2, 4, 5, 8})) return Step::Next;
-  const int libraryId = state_.libraryId();
-  const unsigned long user = static_cast<unsigned long>(who().user);
-  const unsigned long domain = static_cast<unsigned long>(state_.word(kDomain));
-  std::string refusal;
-  bool allowed = false;
+  const long libraryId = static_cast<unsigned int>(state_.libraryId());
+  mm::request::Refusal refused;
   if (!libraryTypeIn({8})) {
-    allowed = mgr_.canAdminLibraryMA(user, domain, static_cast<unsigned long>(static_cast<unsigned int>(libraryId)), 0,
-                                     who().locale, refusal);
+    refused = mgr_.libraryAdminRefusal(who(), state_.word(kDomain), libraryId);
   } else {
+    // The shelf right holds only for a library stored as a shelf library.
     EvSecurityCheck check(who().sequence);
-    allowed = check.canManageHaulMarkLibrary(user, domain, static_cast<unsigned long>(static_cast<unsigned int>(libraryId)));
-    if (!allowed) refusal = check.getResponseString();
+    refused = EvMediaMgr::shelfMovementRefusal(check, who(), state_.word(kDomain), libraryId);
   }
-  if (!allowed) {
+  if (refused) {
+    const std::string& refusal = refused.text();
     alert_.setCondition(kRefusalCondition);
     alert_.setComment(refusal);
     alert_.sendAlert(0, 0, 0);

@@ -3,6 +3,11 @@
 // group, export media now or as a scheduled task, and export media through
 // a media movement task.
 //
+// The export through media movement asks its own right, at every operation
+// element that runs it: media movement on the library (not the administer
+// right of the request's scope), and each listed medium must lie in that
+// library.
+//
 // Imports, identifications and the immediate export ask the library
 // hardware (platform/effects); a scheduled request, whose transaction the
 // end of the walk may roll back, does not ask it to change anything: the
@@ -251,14 +256,21 @@ Step Request::exportMedia() {
 
 Step Request::exportThroughMovement() {
   const int libraryId = state_.libraryId();
-  if (!state_.haulMarkRight) {
-    EvSecurityCheck check(who().sequence);
-    if (!check.canManageHaulMarkLibrary(who().user, state_.word(kDomain), libraryId)) {
-      responder_.log().debug("User has no right to export media from library [%d] via haul mark", libraryId);
-      return answer(kPropertyCode, 0, text(kMsgAccessRefused, check.getResponseString()));
-    }
-    state_.haulMarkRight = true;
+  // The media movement right on the library, asked at every export (the
+  // library of a later export may be another), and each listed medium must
+  // be one of that library's.
+  EvSecurityCheck check(who().sequence);
+  LibraryAccessScope library;
+  mm::request::Refusal refused =
+      library.admitMovement(check, who(), state_.word(kDomain), static_cast<unsigned int>(libraryId));
+  if (refused) {
+    responder_.log().debug("User has no right to export media from library [%d] via haul mark", libraryId);
+    return answer(kPropertyCode, 0, text(kMsgAccessRefused, refused.text()));
   }
+  for (long long id : mediaIds())
+    if ((refused =
+             library.checkWithin(Target::Media, static_cast<long>(id), static_cast<unsigned int>(libraryId), who())))
+      return refuse(state_.operationCode, refused.text());
   KVMMDBExportLocation locations(mmDebug_);
   if (state_.createExportLocation) {
     int id = 0;

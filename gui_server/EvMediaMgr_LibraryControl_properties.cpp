@@ -7,10 +7,11 @@
 // writes the one audit record of the run.
 //
 // Rights: the library and every mount path, device, medium and spare group
-// the run would change must lie in the request's scope; they are asked
-// before the first change, so a refusal changes nothing.  Option bits 4 and
-// 5 and extended bit 11 need the library management right besides (asked
-// after the description, once per request).
+// the run would change, and the labelling pattern it changes or removes,
+// must lie in the request's scope; they are asked before the first change,
+// so a refusal changes nothing.  Option bits 4 and 5 and extended bit 11
+// need the library management right besides (asked after the description,
+// once per request).
 //
 // Transactions: none of its own; every change commits by itself, so a
 // failure keeps the changes, audit parameters and alert lines before it.
@@ -131,6 +132,18 @@ Went Request::propertyScope() {
   }
   for (const auto& [kind, id] : targets)
     if (admitProperty(kind, id) != Step::Next) return Went::Over;
+  // A labelling pattern that is removed (selection flag 0) or changed (1)
+  // must be the library's own: used by its spare groups alone (id 0 creates
+  // a new one; another flag changes nothing).
+  const int pattern = state_.word(kBarcodePattern);
+  const int selected = state_.word(kBarcodePattern, 2);
+  if (libraryTypeIn({1, 2, 4, 5}) && state_.given(kBarcodePattern) && pattern != 0 && (selected == 0 || selected == 1)) {
+    const long library = static_cast<unsigned int>(state_.libraryId());
+    if (const mm::request::Refusal refused = state_.scope.checkWithin(Target::BarcodePattern, pattern, library, who())) {
+      refuse(kPropertiesCode, refused.text());
+      return Went::Over;
+    }
+  }
   return Went::On;
 }
 
@@ -196,14 +209,11 @@ Went Request::commonProperties() {
   const bool needsManagement = (state_.given(kOptionBits) && (optionBits & kManagedOptionBits) != 0) ||
                                (state_.given(kExtendedBits) && (extendedBits & kManagedExtendedBits) != 0);
   if (needsManagement && !state_.managementRight) {
-    std::string refusal;
-    if (!mgr_.canManageLibraryMA(static_cast<unsigned long>(who().user),
-                                 static_cast<unsigned long>(static_cast<unsigned int>(state_.word(kDomain))),
-                                 static_cast<unsigned long>(static_cast<unsigned int>(libraryId)), 0, who().locale,
-                                 refusal)) {
+    if (const mm::request::Refusal refused =
+            mgr_.libraryManageRefusal(who(), state_.word(kDomain), static_cast<unsigned int>(libraryId))) {
       responder_.log().error("User has no library management right to modify some properties of library [%d]",
                               libraryId);
-      answer(kPropertiesCode, 0, text(kMsgAccessRefused, refusal));
+      answer(kPropertiesCode, 0, text(kMsgAccessRefused, refused.text()));
       return Went::Over;
     }
     state_.managementRight = true;

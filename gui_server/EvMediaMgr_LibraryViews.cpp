@@ -75,7 +75,7 @@ long EvMediaMgr::onMsgGetLibrarySpaceInfoReq(MessageInfo* info, std::string& tex
   mm::request::Responder responder(*this, kSpaceTag);
   SprocWrapper<MMGetLibSpaceInfoXML, MMGetLibSpaceInfoXML_t> space(kSpaceTag, nullptr);
   EVGui::GetLibrarySpaceInfoReq request;
-  EvBrowserSession browserSession;
+  EvBrowserSession browserSession(static_cast<unsigned long>(identity().user));
   if (browserSession.isBrowserSessionValid(info->browserSessionId) != 1) {
     responder.failLogged("Browser session id [%u] has been closed.", info->browserSessionId);
     return -1;

@@ -79,7 +79,7 @@ bool droppedByType(unsigned long mode, unsigned long selector, int type) {
 bool EvMediaMgr::lookupLibraries(MessageInfo* info, unsigned long domainId, unsigned long mediaAgentId,
                                  unsigned long capabilityMode, unsigned long capabilitySelector, int libraryType) {
   EvDebug log(kTag);
-  EvBrowserSession browserSession;
+  EvBrowserSession browserSession(static_cast<unsigned long>(identity().user));
   if (browserSession.isBrowserSessionValid(info->browserSessionId) != 1) {
     log.error("Browser session id [%u] has been closed.", static_cast<unsigned>(info->browserSessionId));
     return false;

@@ -5,10 +5,11 @@
 // registers the area.
 //
 // Rights: the edit, the reset and the export options need the manage right
-// on the library (canManageLibraryMA in the local domain, no alert on a
+// on the library (libraryManageRefusal in the local domain, no alert on a
 // refusal), asked before anything changes; the exports need the media
-// movement right on the domain (canManageHaulMarkPolicy(user, 2, 0)), the
-// direct export through its host call's adapter before any change.
+// movement policy right on the whole domain (movementPolicyRefusal with
+// policy 0), the direct export through its host call's adapter before any
+// change.
 //
 // Transactions: the edit runs its three changes in one transaction; its
 // audit record is held with it and written only when it commits.  The
@@ -77,12 +78,10 @@ class LibraryEdit {
 
   std::optional<std::string> run(int libraryId, int status, int maintenance, const std::string& newName) {
     const mm::request::Identity& who = responder_.identity();
-    std::string refusal;
-    if (!mgr_.canManageLibraryMA(static_cast<unsigned long>(who.user), 0, static_cast<unsigned long>(libraryId), 0,
-                                 who.locale, refusal)) {
+    if (const mm::request::Refusal refused = mgr_.libraryManageRefusal(who, 0, libraryId)) {
       responder_.log().error("Security check failed for user [%d] on library[%d] with error [%s].", who.user,
-                             libraryId, refusal.c_str());
-      return responder_.text(kMsgAccessRefused, refusal);
+                             libraryId, refused.text().c_str());
+      return responder_.text(kMsgAccessRefused, refused.text());
     }
     if (const int code = tran_.startTran()) {
       responder_.log().error("Failed to start transaction. Unable to edit library properties for Library ID[%d].",

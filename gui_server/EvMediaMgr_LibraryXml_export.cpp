@@ -6,9 +6,10 @@
 // library's type and that every medium is in the library, and write one
 // audit record of the export.
 //
-// Right: media movement on the domain (canManageHaulMarkPolicy(user, 2, 0)),
-// asked first, before any export location is created; the direct export's
-// adapter asks it before calling the export.
+// Right: the media movement policy right on the whole domain
+// (movementPolicyRefusal with policy 0), asked first, before any export
+// location is created; the direct export's adapter asks it before calling
+// the export.
 //
 // Transaction: the export locations created and the media movement task
 // are one request transaction, committed (with the locations' audit
@@ -203,9 +204,9 @@ long EvMediaMgr::ExportMediaOperationUsingHM(MessageInfo* /*info*/, TMMsg::Libra
 
   // The right comes first: a user who may not export creates no location.
   EvSecurityCheck check(who.sequence);
-  if (!check.canManageHaulMarkPolicy(static_cast<unsigned long>(who.user), kDomain, 0)) {
+  if (const mm::request::Refusal refused = movementPolicyRefusal(check, who, kDomain, 0)) {
     responder.log().debug("User has no right to export or recall media via haul mark");
-    responder.log().error("%s", check.getResponseString());
+    responder.log().error("%s", refused.text().c_str());
     return exporter.fail(0);
   }
 
@@ -361,9 +362,9 @@ long exportMediaOperationCall(EvMediaMgr& mgr, MessageInfo* /*info*/, std::strin
     return 0;
   }
   EvSecurityCheck check(who.sequence);
-  if (!check.canManageHaulMarkPolicy(static_cast<unsigned long>(who.user), kDomain, 0)) {
-    responder.log().error("%s", check.getResponseString());
-    refusal.setText(2, EvMediaMgr::MyLocalText(check.getResponseString()));
+  if (const mm::request::Refusal refused = EvMediaMgr::movementPolicyRefusal(check, who, kDomain, 0)) {
+    responder.log().error("%s", refused.text().c_str());
+    refusal.setText(2, EvMediaMgr::MyLocalText(refused.text()));
     responder.answerSerialized(refusal, text, true);
     return 0;
   }

@@ -103,15 +103,14 @@ long EvMediaMgr::onMsgRunLibraryOperations(MessageInfo* info, std::string& xml) 
   } else {
     const long long operation = request.getInt(2);
     const std::optional<int> libraryId = mm::request::toId32(request.getInt(1));
-    std::string refusal;
+    mm::request::Refusal refused;
     if (!libraryId) {
       responder.log().error("The library id of the request does not fit 32 bits: refused");
       setFailure(answer, responder.text(kMsgRequestNotRead));
-    } else if (!canManageLibraryMA(static_cast<unsigned long>(who.user), 0, static_cast<unsigned long>(*libraryId),
-                                   0, who.locale, refusal)) {
+    } else if ((refused = libraryManageRefusal(who, 0, *libraryId))) {
       responder.log().error("Security check failed for user [%d] on library[%d] with error [%s].", who.user,
-                            *libraryId, refusal.c_str());
-      setFailure(answer, responder.text(kMsgAccessRefused, refusal));
+                            *libraryId, refused.text().c_str());
+      setFailure(answer, responder.text(kMsgAccessRefused, refused.text()));
     } else if (operation == kReset) {
       return ResetLibraryOperation(*libraryId, xml);
     } else if (operation == kExportOptions) {

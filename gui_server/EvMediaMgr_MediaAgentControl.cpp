@@ -68,7 +68,8 @@ Request::Request(EvMediaMgr& mgr, MessageInfo* info)
       m_audit(KvEntities::EntityType{}, 0, kAuditOperation, m_responder.identity().user) {}
 
 bool Request::run() {
-  if (!EvBrowserSession().isBrowserSessionValid(m_info->browserSessionId)) {
+  if (!EvBrowserSession(static_cast<unsigned long>(m_responder.identity().user)).isBrowserSessionValid(
+          m_info->browserSessionId)) {
     m_responder.log().error("Browser session id [%u] has been closed.", m_info->browserSessionId);
     return false;
   }

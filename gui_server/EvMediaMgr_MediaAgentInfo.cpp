@@ -129,7 +129,7 @@ bool EvMediaMgr::onMsgGetCatalogServers(MessageInfo* info) {
 // media agent is checked again.
 bool EvMediaMgr::lookupMediaAgents(MessageInfo* info, unsigned long word1, unsigned long word2, unsigned long word3) {
   EvDebug log(kListTag);
-  EvBrowserSession browserSession;
+  EvBrowserSession browserSession(static_cast<unsigned long>(identity().user));
   if (browserSession.isBrowserSessionValid(info->browserSessionId) != 1) {
     log.error("Browser session id [%u] has been closed.", static_cast<unsigned>(info->browserSessionId));
     return false;

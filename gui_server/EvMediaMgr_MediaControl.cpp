@@ -5,10 +5,12 @@
 // with the last operation code (result 0 with the text of a failure left
 // pending, else result 1).
 //
-// Rights: before every operation but the two media movement ones (which ask
-// their own right) the user needs the administer right on the request's
-// library (the library of the last medium named when no library came); a
-// refusal answers the refusal text and raises no alert.  The library whose
+// Rights: before every operation but the two media movement ones the user
+// needs the administer right on the request's library (the library of the
+// last medium named when no library came); a refusal answers the refusal
+// text and raises no alert.  The media movement ones ask their own rights
+// (EvMediaMgr_MediaControl_movement.cpp) at the same point, before the
+// container or locations they ask for are created.  The library whose
 // right passed joins the request's scope, and each medium is checked
 // against that scope right before it is changed (LibraryAccessScope, target
 // Media): a medium of another library, or one that does not exist, is
@@ -318,6 +320,10 @@ Step Request::beforeOperation() {
       responder_.log().error("%s", refused.text().c_str());
       return answer(kFailed, refused.text());
     }
+  } else if (!state_.media.empty() || state_.createContainer || state_.createDestination ||
+             state_.createSecondLocation) {
+    // Asked before anything of the operation is created.
+    if (Step step = admitMovement(); step != Step::Next) return step;
   }
   return Step::Next;
 }
@@ -438,11 +444,19 @@ void Request::rebuildBarcodeList() {
   for (long long id : state_.media) appendJoined(state_.barcodeList, barcodeOf(id));
 }
 
-Step Request::admit(LibraryAccessScope::Target kind, long id) {
-  const mm::request::Refusal refused = scope_.check(kind, id, who());
+Step Request::admit(LibraryAccessScope::Target kind, long id) { return answerRefusal(scope_.check(kind, id, who())); }
+
+Step Request::answerRefusal(const mm::request::Refusal& refused) {
   if (!refused) return Step::Next;
   responder_.log().error("%s", refused.text().c_str());
   return answer(kFailed, refused.text());
+}
+
+Step Request::admitTarget(int targetLibrary, int targetGroup) {
+  LibraryAccessScope target;
+  const long library = static_cast<unsigned int>(targetLibrary);
+  if (Step step = answerRefusal(target.admit(mgr_, who(), state_.domainId, library)); step != Step::Next) return step;
+  return answerRefusal(target.checkWithin(LibraryAccessScope::Target::SpareGroup, targetGroup, library, who()));
 }
 
 Step Request::callsOutside(const char* what) {

@@ -202,6 +202,9 @@ class Request {
   Step mountVolume();
   // Operations (EvMediaMgr_MediaControl_movement.cpp).
   Step movementTask();
+  // The rights of an export or recall through media movement: Next, or the
+  // refusal answered.
+  Step admitMovement();
   // Operations (EvMediaMgr_MediaControl_refreshing.cpp).
   Step pickForRefreshing();
   // Operations (EvMediaMgr_MediaControl_prefetch.cpp).
@@ -255,6 +258,12 @@ class Request {
   // The check at the point of a change of the entity KIND/ID: Next, or the
   // refusal answered.
   Step admit(LibraryAccessScope::Target kind, long id);
+  // REFUSED answered (Next when empty).
+  Step answerRefusal(const mm::request::Refusal& refused);
+  // The target of a move to another library: the administer right on
+  // TARGETLIBRARY, and TARGETGROUP one of its spare groups: Next, or the
+  // refusal answered.
+  Step admitTarget(int targetLibrary, int targetGroup);
   // Before an outside call of the operation (WHAT): the request
   // transaction committed (what the request wrote so far stays, audited),
   // then Next.  While the schedule's transaction (or any other) is open the

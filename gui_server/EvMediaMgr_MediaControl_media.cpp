@@ -8,6 +8,12 @@
 // call whole or not at all) and the audit record follows their success.
 // The export is audited also when nothing was exported.  An export now asks
 // the library hardware: the request transaction is committed before it.
+//
+// Moves have targets, checked as the media are: the move to a spare group
+// (18) asks the manage right on the request's library, and the media and
+// the target group must be of that library; a move to another library (45,
+// 145) asks the administer right on the target library too, and the target
+// group must be one of its groups.
 #include <list>
 #include <string>
 #include <vector>
@@ -166,12 +172,22 @@ Step Request::exportAndDelete() {
 
 Step Request::moveToSpareGroup() {
   if (state_.media.empty()) return Step::Next;
-  std::string refusal;
-  if (!mgr_.canManageLibraryMA(who().user, state_.domainId, state_.libraryId, 0, who().sequence, refusal)) {
-    responder_.log().error("%s", refusal.c_str());
-    return answer(0, refusal);
-  }
-  if (Step step = admitMedia(); step != Step::Next) return step;
+  // The manage right on the request's library, which alone covers the move:
+  // each medium and the target group must be of that library.
+  using Target = LibraryAccessScope::Target;
+  LibraryAccessScope managed;
+  const long requestLibrary = static_cast<unsigned int>(state_.libraryId);
+  if (Step step = answerRefusal(managed.admitManage(mgr_, who(), state_.domainId, requestLibrary));
+      step != Step::Next)
+    return step;
+  for (long long id : state_.media)
+    if (Step step = answerRefusal(managed.checkWithin(Target::Media, static_cast<long>(id), requestLibrary, who()));
+        step != Step::Next)
+      return step;
+  if (Step step = answerRefusal(
+          managed.checkWithin(Target::SpareGroup, state_.word(kTargetSpareGroup), requestLibrary, who()));
+      step != Step::Next)
+    return step;
   std::vector<MediumFacts> facts;
   std::vector<MediaIdInfo> records = mediaRecords(true, &facts);
   bool inMediaGroup = false;
@@ -228,6 +244,7 @@ Step Request::migrateSpares() {
       .param(kParamTargetLibrary, libraryName(targetLibrary))
       .param(kParamTargetGroup, state_.targetSpareGroupName);
   if (Step step = admitMedia(); step != Step::Next) return step;
+  if (Step step = admitTarget(targetLibrary, state_.word(kTargetSpareGroup)); step != Step::Next) return step;
   std::vector<MediaIdInfo> records = mediaRecords(false);
   KVMMmedInfo media(1);
   if (media.migrateSpares(records.data(), static_cast<int>(records.size()), targetLibrary,
@@ -256,6 +273,7 @@ Step Request::moveBetweenLibraries() {
   }
   if (Step step = admitMedia(); step != Step::Next) return step;
   const int targetLibrary = state_.word(kTargetLibrary);
+  if (Step step = admitTarget(targetLibrary, state_.word(kTargetSpareGroup)); step != Step::Next) return step;
   KVMMDBMediaInfo media;
   if (media.moveMediaBetweenLibraries(state_.media, targetLibrary, state_.word(kTargetSpareGroup), nullptr) != 0)
     return failData(media);

@@ -5,8 +5,8 @@
 // transaction is open on the thread (a scheduled request): each is refused
 // before its call.  The barcode of a mount and search goes into a field of
 // 32 bytes: a longer text is refused, never cut.  A mount asks about the
-// drive and the drive pool it names: each must belong to a library whose
-// right passed.
+// volume (by its medium), the drive and the drive pool it names: each must
+// belong to a library whose right passed.
 #include <string>
 
 #include "gui_server/EvMediaMgr_MediaControl.h"
@@ -70,6 +70,7 @@ Step Request::mountVolume() {
   }
   const int driveId = state_.word(kDrive);
   const int drivePoolId = state_.word(kDrivePool);
+  if (Step step = admit(Target::Volume, volumeId); step != Step::Next) return step;
   if (Step step = admit(Target::Drive, driveId); step != Step::Next) return step;
   if (Step step = admit(Target::DrivePool, drivePoolId); step != Step::Next) return step;
   if (Step step = callsOutside("mount a volume in a drive"); step != Step::Next) return step;

@@ -2,10 +2,11 @@
 // of the media movement service for all the request's media, which the job
 // service is then told to run.
 //
-// Rights: the right to manage media movement policies on the whole domain
-// (canManageHaulMarkPolicy with policy 0, which only a grant on the domain
-// answers) instead of the administer right on a library; it covers every
-// medium of the domain, so the media are not checked one by one.
+// Rights, asked before the operation's container or locations are created:
+// the right to manage media movement policies on the whole domain (policy
+// 0, which only a grant on the domain answers) instead of the administer
+// right on a library, and for each listed medium the media movement right
+// on its library (an id 0 or a medium without a row is refused).
 //
 // The container and locations the request asks for are made once the right
 // passed, in the request transaction with the task; the task and its audit
@@ -62,17 +63,28 @@ void copyInto(Record& record, const std::string& bytes) {
 
 }  // namespace
 
+Step Request::admitMovement() {
+  EvSecurityCheck check(who().sequence);
+  if (const mm::request::Refusal refused = EvMediaMgr::movementPolicyRefusal(check, who(), state_.domainId, 0)) {
+    responder_.log().debug("User has no right to export or recall media via haul mark");
+    responder_.log().error("User [%d]: %s", who().user, refused.text().c_str());
+    return answer(0, refused.text());
+  }
+  LibraryAccessScope movement;
+  for (long long id : state_.media) {
+    if (const mm::request::Refusal refused = movement.admitMovementOf(
+            check, who(), state_.domainId, LibraryAccessScope::Target::Media, static_cast<long>(id))) {
+      responder_.log().error("%s", refused.text().c_str());
+      return answer(0, refused.text());
+    }
+  }
+  return Step::Next;
+}
+
 Step Request::movementTask() {
   if (state_.media.empty()) return Step::Next;
   const bool exporting = state_.operationCode == kExportCode;
   const unsigned long user = static_cast<unsigned long>(who().user);
-  EvSecurityCheck check(who().sequence);
-  if (!check.canManageHaulMarkPolicy(user, asUnsigned(state_.domainId), 0)) {
-    responder_.log().debug("User has no right to export or recall media via haul mark");
-    const std::string refusal = check.getResponseString();
-    responder_.log().error("User [%d]: %s", who().user, refusal.c_str());
-    return answer(0, refusal);
-  }
   if (Step step = created(); step != Step::Next) return step;
   mm::request::AuditRecord audit(kEntityLibrary, state_.libraryId, exporting ? kAuditExport : kAuditRecall,
                                  who().user);

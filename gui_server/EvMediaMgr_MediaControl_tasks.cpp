@@ -125,13 +125,10 @@ Step Request::inventoryTask() {
 
 Step Request::eraseTask() {
   const int libraryId = state_.libraryId;
-  std::string refusal;
-  if (!mgr_.canManageLibraryMA(static_cast<unsigned long>(who().user),
-                               static_cast<unsigned long>(static_cast<unsigned int>(state_.domainId)),
-                               static_cast<unsigned long>(static_cast<unsigned int>(libraryId)), 0, who().locale,
-                               refusal)) {
-    responder_.log().error("%s", refusal.c_str());
-    return answer(0, refusal);
+  if (const mm::request::Refusal refused =
+          mgr_.libraryManageRefusal(who(), state_.domainId, static_cast<unsigned int>(libraryId))) {
+    responder_.log().error("%s", refused.text().c_str());
+    return answer(0, refused.text());
   }
   if (state_.lastMedium == 0) return Step::Next;
   if (Step step = admitMedium(state_.lastMedium); step != Step::Next) return step;

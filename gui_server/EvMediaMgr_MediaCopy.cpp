@@ -160,10 +160,8 @@ void EvMediaMgr::onMsgMMChangeLibraryForMedia(MessageInfo* /*info*/, std::string
     if (code == 0 && i == 0) source = row.LibraryId;
   }
   for (int library : libraries) {
-    std::string refusal;
-    if (!canManageLibraryMA(static_cast<unsigned long>(who.user), 0, static_cast<unsigned long>(library), 0,
-                            who.locale, refusal)) {
-      const std::string message = responder.text(kMsgRefused, refusal);
+    if (const mm::request::Refusal refused = libraryManageRefusal(who, 0, library)) {
+      const std::string message = responder.text(kMsgRefused, refused.text());
       responder.log().error("%s", message.c_str());
       return answerWith(kRefused, message);
     }

@@ -115,10 +115,8 @@ long EvMediaMgr::onMsgMarkMediaToRecatalog(MessageInfo*, std::string& text) {
   // Every medium's library is asked about before any medium changes.
   for (int medium : media) {
     const long library = getLibIDFromMediaID(static_cast<unsigned int>(medium));
-    std::string refusal;
-    if (!canAdminLibraryMA(static_cast<unsigned long>(who.user), 0, static_cast<unsigned long>(library), 0,
-                           who.locale, refusal)) {
-      responder.log().error("Medium [%d]: %s", medium, refusal.c_str());
+    if (const mm::request::Refusal refused = libraryAdminRefusal(who, 0, library)) {
+      responder.log().error("Medium [%d]: %s", medium, refused.text().c_str());
       answer.setInt(1, kRefused);
       responder.answerSerialized(answer, text, true);
       return 0;
@@ -266,13 +264,15 @@ void EvMediaMgr::isTapeImportAllowed(long long value, long long sequenceNumber, 
     responder.answerSerialized(answer, text, true);
     return;
   }
-  std::string refusal;
-  const unsigned long locale = EvReturnData::returnLocaleId(sequenceNumber);
-  const bool allowed = canManageLibraryMA(static_cast<unsigned long>(userId), static_cast<unsigned long>(value),
-                                          static_cast<unsigned long>(static_cast<uint32_t>(request.getInt(1))),
-                                          static_cast<unsigned long>(static_cast<uint32_t>(request.getInt(2))), locale,
-                                          refusal);
+  mm::request::Identity asker;
+  asker.user = userId;
+  asker.locale = EvReturnData::returnLocaleId(sequenceNumber);
+  asker.sequence = sequenceNumber;
+  const mm::request::Refusal refused =
+      libraryManageRefusal(asker, static_cast<long>(value), static_cast<uint32_t>(request.getInt(1)),
+                           static_cast<uint32_t>(request.getInt(2)));
+  const bool allowed = !refused;
   answer.setInt(1, allowed ? 1 : 0);
-  answer.setText(2, allowed ? "" : refusal);
+  answer.setText(2, refused.text());
   responder.answerSerialized(answer, text, !allowed);
 }

@@ -109,7 +109,6 @@ class SpareGroupControl {
   std::string newName_;
   std::string identifyMediaType_;
   bool exportOption_ = false;
-  int libraryType_ = 0;
   std::string taskDescription_;
   TimeZoneItem timeZone_;
   ScheduleViewSetItem scheduleItem_;

@@ -205,12 +205,10 @@ class CriteriaRequest {
   }
 
   bool commitSchedule() {
-    std::string refusal;
-    if (!mgr_.canAdminLibraryMA(static_cast<unsigned long>(who_.user), kLocalDomain,
-                                static_cast<unsigned long>(criteria_.library), 0, who_.locale, refusal)) {
-      responder_.log().error("%s", refusal.c_str());
+    if (const mm::request::Refusal refused = mgr_.libraryAdminRefusal(who_, kLocalDomain, criteria_.library)) {
+      responder_.log().error("%s", refused.text().c_str());
       rollBack();
-      responder_.answerPlain(false, refusal);
+      responder_.answerPlain(false, refused.text());
       return false;
     }
     const long long taskId =

@@ -4,11 +4,13 @@
 // scheduled task, change the group's properties, rename, move media to
 // another group, import media), after the user's right on the library.
 //
-// Rights: the administer right on the library (canAdminLibraryMA), or for a
-// shelf library (type 8) media movement on it (canManageHaulMarkLibrary),
-// asked at each operation element; a refusal raises the condition-12 alert
-// at once and answers status 0.  Each group the operation changes, the
-// target of a move and each medium exported must lie in that library:
+// Rights: the administer right on the library, or for a library stored as a
+// shelf library (type 8; the request's library type element does not
+// decide) media movement on it, asked at each operation element through a
+// LibraryAccessScope that then covers that library alone; a refusal raises
+// the condition-12 alert at once and answers status 0.  Each group the
+// operation changes, the target of a move, each medium exported and the
+// library of an identification or import must lie in that library:
 // otherwise the operation is refused the same way (a right on library A
 // never changes a group of library B).
 //
@@ -23,10 +25,13 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Db/Cursor/MMS2GetNonMagLibInfo.h"
 #include "gui_server/EvMediaMgr_MediaGroups.h"
 #include "gui_server/EvMediaMgr_MediaGroups_control.h"
+#include "gui_server/LibraryAccessScope.h"
 #include "gui_server/RequestAudit.h"
 #include "gui_server/RequestScheduledExport.h"
 #include "platform/db/DbResult.h"
@@ -36,6 +41,7 @@
 #include "platform/mm/KVMMmedInfo.h"
 #include "platform/mm/KVMMspareGroup.h"
 #include "platform/mmdb/MMDebug.h"
+#include "platform/mmdb/MMLibraryDB.h"
 #include "platform/mmdb/MMSpareGroupDB.h"
 #include "platform/msg/MessageNames.h"
 
@@ -102,7 +108,6 @@ constexpr unsigned long kMsgGroupDeleted = 0x4200002a;
 constexpr unsigned long kMsgExportNotScheduled = 0x4200002e;
 constexpr unsigned long kMsgIdentifyStarted = 0x23000029;
 constexpr unsigned long kMsgNotScheduled = 0x23000319;
-constexpr unsigned long kMsgOtherLibrary = 0x23000700;
 
 constexpr int kScheduledWord = 1;       // the schedule item's second word: schedule
 constexpr long kExportTaskType = 5775;  // admin task: media export
@@ -208,8 +213,7 @@ Step SpareGroupControl::element(unsigned int type, const mm::request::ElementVie
       }
       return Step::Next;
     }
-    case kLibraryType:
-      libraryType_ = e.word(0);
+    case kLibraryType:  // the library's stored type decides, never this element
       return Step::Next;
     case kTaskDescription:
       taskDescription_ = std::string(e.text(0)).substr(0, kTaskDescriptionLimit);
@@ -273,31 +277,29 @@ Step SpareGroupControl::operation(unsigned int code) {
 }
 
 Step SpareGroupControl::admit(unsigned int code) {
-  const unsigned long user = static_cast<unsigned long>(who_.user);
-  const unsigned long domain = static_cast<unsigned long>(static_cast<unsigned int>(domainId_));
-  const unsigned long library = static_cast<unsigned long>(static_cast<unsigned int>(libraryId_));
-  std::string refusal;
-  bool allowed = false;
-  if (libraryType_ != kShelfLibrary) {
-    allowed = mgr_.canAdminLibraryMA(user, domain, library, 0, who_.locale, refusal);
-  } else {
-    allowed = check_.canManageHaulMarkLibrary(user, domain, library);
-    if (!allowed) refusal = check_.getResponseString();
-  }
-  if (!allowed) return refuse(refusal);
-  // What the operation changes must lie in the library whose right passed.
-  auto outside = [&](int otherLibrary) {
-    return refuse(responder_.text(kMsgOtherLibrary, who_.user, otherLibrary));
-  };
-  const bool groupChange = code == kDelete || code == kProperties || code == kRename || code == kMove ||
-                           (code == kIdentify && groupId_ != 0);
-  if (groupChange && group_.SpareGroupId != 0 && group_.LibraryId != libraryId_) return outside(group_.LibraryId);
-  if (code == kMove && target_.SpareGroupId != 0 && target_.LibraryId != libraryId_) return outside(target_.LibraryId);
+  using Target = LibraryAccessScope::Target;
+  // The right follows the library's stored type, never the request's type
+  // element: media movement on a shelf library, else the administer right.
+  // The scope then covers that library alone.
+  MMDebug debug;
+  MMLibraryDB libraries(debug);
+  MMLibrary_t row;
+  const bool shelf = libraries.getInfo(libraryId_, row) == mm::db::kOk && row.LibraryTypeId == kShelfLibrary;
+  LibraryAccessScope scope;
+  const long library = static_cast<unsigned int>(libraryId_);
+  mm::request::Refusal refused = shelf ? scope.admitShelf(check_, who_, domainId_, library)
+                                       : scope.admit(mgr_, who_, domainId_, library);
+  if (refused) return refuse(refused.text());
+  // Each entity the operation changes must lie in that library.
+  std::vector<std::pair<Target, long>> changed;
+  if (code == kDelete || code == kProperties || code == kRename || code == kMove || (code == kIdentify && groupId_ != 0))
+    changed.push_back({Target::SpareGroup, groupId_});
+  if (code == kMove) changed.push_back({Target::SpareGroup, targetId_});
+  if (code == kIdentify || code == kImport) changed.push_back({Target::Library, libraryId_});
   if (code == kExport)
-    for (int medium : media_) {
-      const long mediumLibrary = EvMediaMgr::getLibIDFromMediaID(static_cast<unsigned int>(medium));
-      if (mediumLibrary != libraryId_) return outside(static_cast<int>(mediumLibrary));
-    }
+    for (int medium : media_) changed.push_back({Target::Media, medium});
+  for (const auto& [kind, id] : changed)
+    if ((refused = scope.checkWithin(kind, id, library, who_))) return refuse(refused.text());
   return Step::Next;
 }
 

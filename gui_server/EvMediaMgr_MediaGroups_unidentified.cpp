@@ -3,13 +3,14 @@
 // it to a spare group (18), or nothing (7); each operation element runs with
 // the values of the elements before it.
 //
-// Rights: the administer right on the library (canAdminLibraryMA), asked at
-// each operation element; a refusal answers status 0 and raises no alert.
-// The group and the move's target must lie in that library (a right on
-// library A never moves media of library B).
+// Rights: the administer right on the library (LibraryAccessScope::admit),
+// asked at each operation element; a refusal answers status 0 and raises no
+// alert.  The group and the move's target must lie in that library (the
+// scope's check: a right on library A never moves media of library B).
 #include <string>
 
 #include "gui_server/EvMediaMgr.h"
+#include "gui_server/LibraryAccessScope.h"
 #include "gui_server/RequestAudit.h"
 #include "gui_server/RequestElements.h"
 #include "gui_server/RequestResponder.h"
@@ -44,7 +45,6 @@ constexpr int kParamLibraryName = 0x550000bf;
 constexpr int kParamGroupName = 0x550000c1;
 constexpr int kParamTargetName = 0x550000c2;
 constexpr int kParamMediaCount = 0x55000188;
-constexpr unsigned long kMsgOtherLibrary = 0x23000700;
 
 struct Group {
   int id = 0;
@@ -114,18 +114,17 @@ bool EvMediaMgr::onMsgUnidentifiedGroupControl(MessageInfo* info) {
         continue;
     }
     code = static_cast<unsigned int>(e.word(0));
-    std::string refusal;
-    if (!canAdminLibraryMA(static_cast<unsigned long>(who.user), static_cast<unsigned int>(domainId),
-                           static_cast<unsigned int>(libraryId), 0, who.locale, refusal)) {
-      responder.log().error("%s", refusal.c_str());
-      return answer(0, refusal);
-    }
-    for (const Group* g : {&group, &target}) {
-      if (g->row.SpareGroupId != 0 && g->row.LibraryId != libraryId && (code == kExportAll || code == kMove)) {
-        refusal = responder.text(kMsgOtherLibrary, who.user, g->row.LibraryId);
-        responder.log().error("%s", refusal.c_str());
-        return answer(0, refusal);
-      }
+    // The scope of this operation: the request's library alone.
+    LibraryAccessScope scope;
+    const long library = static_cast<unsigned int>(libraryId);
+    mm::request::Refusal refused = scope.admit(*this, who, domainId, library);
+    if (!refused && (code == kExportAll || code == kMove))
+      refused = scope.checkWithin(LibraryAccessScope::Target::SpareGroup, group.id, library, who);
+    if (!refused && code == kMove)
+      refused = scope.checkWithin(LibraryAccessScope::Target::SpareGroup, target.id, library, who);
+    if (refused) {
+      responder.log().error("%s", refused.text().c_str());
+      return answer(0, refused.text());
     }
     if (code == kNothing) continue;
     if (code == kExportAll) {

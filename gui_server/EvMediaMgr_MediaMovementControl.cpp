@@ -269,11 +269,10 @@ bool PolicyControl::operation(unsigned int code) {
   std::vector<int> checked{r.policyIds.back()};
   if (code == kRunNow) checked = r.policyIds;
   for (int id : checked) {
-    if (!check_.canManageHaulMarkPolicy(static_cast<unsigned long>(who_.user),
-                                        static_cast<unsigned long>(check_.getLocalDomionId()),
-                                        static_cast<unsigned long>(static_cast<unsigned int>(id)))) {
-      responder_.log().error("%s", check_.getResponseString());
-      result_ = responder_.answerOperation(code, kFailed, check_.getResponseString());
+    if (const mm::request::Refusal refused = EvMediaMgr::movementPolicyRefusal(
+            check_, who_, static_cast<long>(check_.getLocalDomionId()), static_cast<unsigned int>(id))) {
+      responder_.log().error("%s", refused.text().c_str());
+      result_ = responder_.answerOperation(code, kFailed, refused.text());
       return false;
     }
   }

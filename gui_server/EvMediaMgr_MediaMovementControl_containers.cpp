@@ -128,15 +128,15 @@ bool EvMediaMgr::onMsgContainerControl(MessageInfo* info) {
       case kOperation: {
         if (!containerSeen) return responder.answerOperation(code, kFailed, responder.text(kMsgMissingElement));
         code = static_cast<unsigned int>(e.word(0));
-        const unsigned long user = static_cast<unsigned long>(who.user);
         const unsigned long domain = static_cast<unsigned long>(check.getLocalDomionId());
         // Every container the operation acts on, the last element's first.
         std::vector<int> checked{elementId};
         if (code == kDelete || code == kEditFlag) checked.insert(checked.end(), listedIds.begin(), listedIds.end());
         for (int id : checked) {
-          if (!check.canManageHaulMarkContainer(user, domain, static_cast<unsigned long>(static_cast<unsigned int>(id)))) {
-            responder.log().error("%s", check.getResponseString());
-            return responder.answerOperation(code, kFailed, check.getResponseString());
+          if (const mm::request::Refusal refused =
+                  EvMediaMgr::containerRefusal(check, who, static_cast<long>(domain), static_cast<unsigned int>(id))) {
+            responder.log().error("%s", refused.text().c_str());
+            return responder.answerOperation(code, kFailed, refused.text());
           }
         }
         switch (code) {

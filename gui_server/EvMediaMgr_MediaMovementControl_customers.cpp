@@ -66,9 +66,10 @@ bool EvMediaMgr::onMsgHaulMarkCustomerIDControl(MessageInfo* info) {
       case kOperation: {
         if (!identifierSeen) return responder.answerOperation(code, kFailed, responder.text(kMsgMissingElement));
         code = static_cast<unsigned int>(e.word(0));
-        if (!check.canManageHaulMarkPolicy(static_cast<unsigned long>(who.user), check.getLocalDomionId(), 0)) {
-          responder.log().error("%s", check.getResponseString());
-          return responder.answerOperation(code, kFailed, check.getResponseString());
+        if (const mm::request::Refusal refused =
+                EvMediaMgr::movementPolicyRefusal(check, who, static_cast<long>(check.getLocalDomionId()), 0)) {
+          responder.log().error("%s", refused.text().c_str());
+          return responder.answerOperation(code, kFailed, refused.text());
         }
         int result = 0;
         unsigned long failure = 0;

@@ -76,9 +76,9 @@ bool EvMediaMgr::onMsgExportLocationControl(MessageInfo* info) {
       case kOperation: {
         code = static_cast<unsigned int>(e.word(0));
         const unsigned long domain = static_cast<unsigned long>(check.getLocalDomionId());
-        if (!check.canManageHaulMarkLocation(static_cast<unsigned long>(who.user), domain,
-                                             static_cast<unsigned long>(currentId))) {
-          const std::string first = check.getResponseString();
+        if (const mm::request::Refusal refused =
+                EvMediaMgr::exportLocationRefusal(check, who, static_cast<long>(domain), currentId)) {
+          const std::string first = refused.text();
           if (!check.canAdminLibrary(static_cast<unsigned long>(who.user), domain, 0)) {
             const std::string both = first + check.getResponseString();
             responder.log().error("%s", both.c_str());

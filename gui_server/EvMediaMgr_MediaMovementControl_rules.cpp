@@ -217,9 +217,10 @@ bool EvMediaMgr::onMsgTmRuleControl(MessageInfo* info) {
   mm::request::Responder responder(*this, kRuleControlTag);
   const mm::request::Identity& who = responder.identity();
   EvSecurityCheck check(who.sequence);
-  if (!check.canManageHaulMarkPolicy(static_cast<unsigned long>(who.user), check.getLocalDomionId(), 0)) {
-    responder.log().error("%s", check.getResponseString());
-    return responder.answerOperation(0, kFailed, check.getResponseString());
+  if (const mm::request::Refusal refused =
+          movementPolicyRefusal(check, who, static_cast<long>(check.getLocalDomionId()), 0)) {
+    responder.log().error("%s", refused.text().c_str());
+    return responder.answerOperation(0, kFailed, refused.text());
   }
   MMDebug debug(kRuleControlTag);
   CTMRule engine(debug);

@@ -213,7 +213,7 @@ bool EvMediaMgr::lookupMovementActions(unsigned long) {
   actions.setValues(0);
   actions.setIsolationType(4);
   const int code = mm::request::eachRow(actions, [&](const ActionRow& row) {
-    if (!check.canManageHaulMarkPolicy(who.user, kLocalDomain, row.o_PolicyId)) return;
+    if (movementPolicyRefusal(check, who, kLocalDomain, row.o_PolicyId)) return;
     addRowElements(*this, kActionRow, row, NoContext{});
   });
   if (code != mm::db::kNoData) log.error("Error retrieving list of Movement Actions, error = %s", actions.getErrorStr(code));
@@ -234,7 +234,7 @@ bool EvMediaMgr::lookupMovementHistory(unsigned long, unsigned long firstInput, 
   ActionRuns runs;
   const int code = mm::request::eachRow(history, [&](const HistoryRow& row) {
     if (!runs.startsRun(row.o_ActionId)) return;
-    if (!check.canManageHaulMarkPolicy(who.user, kLocalDomain, row.o_PolicyId)) return;
+    if (movementPolicyRefusal(check, who, kLocalDomain, row.o_PolicyId)) return;
     addRowElements(*this, kHistoryRow, row, context);
     runs.sent(row.o_ActionId);
   });
@@ -291,9 +291,9 @@ bool EvMediaMgr::lookupActionDetails(unsigned long, unsigned long actionId, unsi
     getHMPolicyForAction(*action, policyId);
   }
   EvSecurityCheck check(who.sequence);
-  if (!check.canManageHaulMarkPolicy(who.user, kLocalDomain, policyId)) {
+  if (const mm::request::Refusal refused = movementPolicyRefusal(check, who, kLocalDomain, policyId)) {
     log.debug("User [%d] has no right to retrieve the details for the action/history/policy [%d/%d/%d], error = %s",
-              who.user, actionOfEntry, history, policyId, check.getResponseString());
+              who.user, actionOfEntry, history, policyId, refused.text().c_str());
     return false;
   }
   log.debugLvl(3, "Get action detail for action id [%lu], history id = %d", actionId, history);

@@ -157,9 +157,10 @@ class MovementCommand {
 
 template <class... A>
 bool MovementCommand::allowed(int policyId, const char* debugLine, const A&... args) {
-  if (check_.canManageHaulMarkPolicy(who_.user, kLocalDomain, policyId)) return true;
+  const mm::request::Refusal refused = EvMediaMgr::movementPolicyRefusal(check_, who_, kLocalDomain, policyId);
+  if (!refused) return true;
   responder_.log().debug(debugLine, args...);
-  const std::string refusal = check_.getResponseString();
+  const std::string& refusal = refused.text();
   responder_.log().error("%s", refusal.c_str());
   return answerFailure(refusal);
 }

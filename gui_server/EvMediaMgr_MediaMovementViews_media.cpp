@@ -197,9 +197,11 @@ bool EvMediaMgr::onMsgGetMediaForContainer(MessageInfo* info) {
     std::string refusal;
     {
       EvSecurityCheck check(who.sequence);
-      allowed = containerId != 0 ? check.canManageHaulMarkContainer(who.user, kLocalDomain, containerId)
-                                 : check.canManageHaulMarkLocation(who.user, kLocalDomain, locationId);
-      if (!allowed) refusal = check.getResponseString();
+      const mm::request::Refusal refused =
+          containerId != 0 ? containerRefusal(check, who, kLocalDomain, static_cast<long>(containerId))
+                           : exportLocationRefusal(check, who, kLocalDomain, static_cast<long>(locationId));
+      allowed = !refused;
+      refusal = refused.text();
     }
     if (allowed) {
       lookupMediaForContainer(info->parameterWord(1), containerId, containerId != 0 ? 0 : locationId);

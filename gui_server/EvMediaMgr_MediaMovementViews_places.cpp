@@ -97,7 +97,7 @@ bool EvMediaMgr::lookupContainersList(unsigned long, bool withDetails, bool hide
   containers.setIsolationType(4);
   const ContainerContext context{who.locale, withDetails};
   const int code = mm::request::eachRow(containers, [&](const ContainerRow& row) {
-    if (check.canManageHaulMarkContainer(who.user, kLocalDomain, row.o_ContainerId))
+    if (!containerRefusal(check, who, kLocalDomain, row.o_ContainerId))
       addRowElements(*this, kContainerRow, row, context);
   });
   if (code != mm::db::kNoData)

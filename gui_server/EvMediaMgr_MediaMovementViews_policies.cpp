@@ -137,7 +137,7 @@ bool EvMediaMgr::lookupMovementPolicyList(unsigned long) {
   policies.setValues(0);
   policies.setIsolationType(4);
   const int code = mm::request::eachRow(policies, [&](const PolicyListRow& row) {
-    if (check.canManageHaulMarkPolicy(who.user, kLocalDomain, row.o_PolicyId))
+    if (!movementPolicyRefusal(check, who, kLocalDomain, row.o_PolicyId))
       addRowElements(*this, kPolicyListRow, row, NoContext{});
   });
   if (code != mm::db::kNoData)
@@ -151,8 +151,9 @@ bool EvMediaMgr::lookupPolicyDetails(long long sequenceNumber, unsigned long wor
   const mm::request::Identity who = identity();
   {
     EvSecurityCheck check(who.sequence);
-    if (!check.canManageHaulMarkPolicy(who.user, kLocalDomain, policyId)) {
-      log.debug("User [%d] has no right to access policy [%lu]: %s", who.user, policyId, check.getResponseString());
+    if (const mm::request::Refusal refused =
+            movementPolicyRefusal(check, who, kLocalDomain, static_cast<long>(policyId))) {
+      log.debug("User [%d] has no right to access policy [%lu]: %s", who.user, policyId, refused.text().c_str());
       return false;
     }
   }
@@ -242,7 +243,7 @@ bool EvMediaMgr::lookupTmComprehensiveDropDownLists(unsigned long word1, Message
     EvSecurityCheck check(who.sequence);
     HMPolicyToRule links(nullptr);
     const int code = mm::request::eachRow(links, [&](const HMPolicyToRule_t& row) {
-      if (!check.canManageHaulMarkPolicy(who.user, check.getLocalDomionId(), row.PolicyId)) return;
+      if (movementPolicyRefusal(check, who, static_cast<long>(check.getLocalDomionId()), row.PolicyId)) return;
       const std::string payload = idName(row.RuleId, "");
       add(kRule, payload.data(), payload.size());
     });

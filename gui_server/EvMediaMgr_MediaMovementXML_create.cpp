@@ -237,13 +237,12 @@ bool PolicyCreation::sourcesAllowed(const VLMessageBase* rule, Creation& c) {
     tmSourceItem source;
     source.locationId = *libraryId;
     source.locationFlags = kSourceLibraryFlags;
-    if (!check_.canManageHaulMarkLibrary(static_cast<unsigned long>(user_),
-                                         static_cast<unsigned long>(check_.getLocalDomionId()),
-                                         static_cast<unsigned long>(static_cast<unsigned int>(*libraryId)))) {
-      responder_.log().error("%s", check_.getResponseString());
+    if (const mm::request::Refusal refused = EvMediaMgr::libraryMovementRefusal(
+            check_, who_, static_cast<long>(check_.getLocalDomionId()), static_cast<unsigned int>(*libraryId))) {
+      responder_.log().error("%s", refused.text().c_str());
       responder_.log().debug("User [%d] has no rights to create haul mark policy [%s] : %s", who_.user,
-                             c.policyName.c_str(), check_.getResponseString());
-      answer_.fail(kRefused, check_.getResponseString());
+                             c.policyName.c_str(), refused.text().c_str());
+      answer_.fail(kRefused, refused.text());
       return false;
     }
     c.sources.push_back(source);

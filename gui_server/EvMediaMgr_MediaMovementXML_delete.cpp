@@ -67,13 +67,12 @@ long EvMediaMgr::onMsgDeleteHMPolicy(MessageInfo* /*info*/, std::string& text) {
       return;
     }
     const int policyId = *id;
-    if (!check.canManageHaulMarkPolicy(static_cast<unsigned long>(user),
-                                       static_cast<unsigned long>(check.getLocalDomionId()),
-                                       static_cast<unsigned long>(static_cast<unsigned int>(policyId)))) {
+    if (const mm::request::Refusal refused = EvMediaMgr::movementPolicyRefusal(
+            check, who, static_cast<long>(check.getLocalDomionId()), static_cast<unsigned int>(policyId))) {
       log.debug("User [%d] has no rights to delete haul mark policy [%d]: %s", who.user, policyId,
-                check.getResponseString());
-      log.error("%s", check.getResponseString());
-      answer.fail(kRefused, check.getResponseString());
+                refused.text().c_str());
+      log.error("%s", refused.text().c_str());
+      answer.fail(kRefused, refused.text());
       return;
     }
     if (policyId <= 0) {

@@ -137,12 +137,11 @@ long EvMediaMgr::getHMPolicyDetailsXML(MessageInfo* /*info*/, std::string& text)
       log.error("Policy id [%lld] of the request does not fit an id", static_cast<long long>(asked));
       answer.fail(mm::request::kMsgIdDoesNotFit,
                   mm::request::locText(mm::request::kMsgIdDoesNotFit, header.locale, static_cast<unsigned long>(asked)));
-    } else if (!check.canManageHaulMarkPolicy(static_cast<unsigned long>(who.user),
-                                              static_cast<unsigned long>(check.getLocalDomionId()),
-                                              static_cast<unsigned long>(static_cast<unsigned int>(*policyId)))) {
-      log.debug("User [%d] has no rights to access policy [%d]: %s", who.user, *policyId, check.getResponseString());
-      log.error("%s", check.getResponseString());
-      answer.fail(kRefused, check.getResponseString());
+    } else if (const mm::request::Refusal refused = EvMediaMgr::movementPolicyRefusal(
+                   check, who, static_cast<long>(check.getLocalDomionId()), static_cast<unsigned int>(*policyId))) {
+      log.debug("User [%d] has no rights to access policy [%d]: %s", who.user, *policyId, refused.text().c_str());
+      log.error("%s", refused.text().c_str());
+      answer.fail(kRefused, refused.text());
     } else {
       MMS2GettmPolicyDetails details(nullptr);
       details.setIsolationType(4);

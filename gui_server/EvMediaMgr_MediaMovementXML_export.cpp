@@ -222,10 +222,10 @@ bool ExportRequest::operation(unsigned int code) {
   // without a reply.
   code_ = code;
   if (media_.empty()) return failLogged(kMsgMissingElement);
-  if (!check_.canManageHaulMarkPolicy(static_cast<unsigned long>(who_.user),
-                                      static_cast<unsigned long>(check_.getLocalDomionId()), 0)) {
-    responder_.log().error("%s", check_.getResponseString());
-    return fail(check_.getResponseString());
+  if (const mm::request::Refusal refused =
+          EvMediaMgr::movementPolicyRefusal(check_, who_, static_cast<long>(check_.getLocalDomionId()), 0)) {
+    responder_.log().error("%s", refused.text().c_str());
+    return fail(refused.text());
   }
   if (code != kExport) return failLogged(kMsgUnknownOperation, code);
   if (const int failed = tran_.open(); failed != 0) return fail(tran_.errorText(failed));

@@ -69,13 +69,12 @@ long EvMediaMgr::onMsgUpdateHMPolicyXML(MessageInfo* /*info*/, std::string& text
       return;
     }
     const int policyId = static_cast<int>(asked);
-    if (!check.canManageHaulMarkPolicy(static_cast<unsigned long>(user),
-                                       static_cast<unsigned long>(check.getLocalDomionId()),
-                                       static_cast<unsigned long>(static_cast<unsigned int>(policyId)))) {
-      log.error("%s", check.getResponseString());
+    if (const mm::request::Refusal refused = EvMediaMgr::movementPolicyRefusal(
+            check, who, static_cast<long>(check.getLocalDomionId()), static_cast<unsigned int>(policyId))) {
+      log.error("%s", refused.text().c_str());
       log.error("User [%d] has no rights to update haul mark policy [%d]: %s", who.user, policyId,
-                check.getResponseString());
-      answer.fail(kRefused, check.getResponseString());
+                refused.text().c_str());
+      answer.fail(kRefused, refused.text());
       return;
     }
     const std::string inTransitName = inTransit != nullptr ? inTransit->getText(1) : "";

@@ -12,9 +12,10 @@
 // the request did before), and the answer says fewer were created.
 //
 // Right: media movement on the shelf library of the shelf library element
-// (canManageHaulMarkShelf: only a library of type 8 passes; id 0, an
+// (the shelf guard: only a library stored with type 8 passes; id 0, an
 // install, asks it for the whole domain), at every operation element before
-// anything changes; no alert.
+// anything changes; no alert.  The spare group that created media go into
+// must be one of that shelf library's.
 //
 // Answers: the first failure or refusal as one operation reply of status 0
 // with its text; otherwise one operation reply of status 1 with the last
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "gui_server/EvMediaMgr.h"
+#include "gui_server/LibraryAccessScope.h"
 #include "gui_server/RequestElements.h"
 #include "gui_server/RequestResponder.h"
 #include "gui_server/RequestTexts.h"
@@ -148,14 +150,19 @@ class ShelfControl {
     return responder_.text(id, args...);
   }
 
-  // The right, then the operation: its failure text, or nothing.
+  // The right, then the operation: its failure text, or nothing.  Media
+  // created into a spare group go into a group of the shelf library only.
   std::optional<std::string> operation(unsigned long code) {
     const mm::request::Identity& who = responder_.identity();
     EvSecurityCheck check(who.sequence);
-    if (!check.canManageHaulMarkShelf(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId_),
-                                      static_cast<unsigned long>(libraryId_))) {
-      responder_.log().error("%s", mm::request::locText(kMsgAccessRefused, 0, check.getResponseString()).c_str());
-      return text(kMsgAccessRefused, check.getResponseString());
+    LibraryAccessScope scope;
+    const long library = static_cast<unsigned int>(libraryId_);
+    mm::request::Refusal refused = scope.admitShelf(check, who, domainId_, library);
+    if (!refused && code == kCreateMedia && spareGroup_.given && spareGroup_.value != 0)
+      refused = scope.checkWithin(LibraryAccessScope::Target::SpareGroup, spareGroup_.value, library, who);
+    if (refused) {
+      responder_.log().error("%s", mm::request::locText(kMsgAccessRefused, 0, refused.text()).c_str());
+      return text(kMsgAccessRefused, refused.text());
     }
     if (const int failed = tran_.open(); failed != 0) return std::string(tran_.errorText(failed));
     switch (code) {

@@ -9,10 +9,12 @@
 // storage configuration) belongs to its own domain, the local Domion: a
 // guard asked about another domain refuses, whatever right the user holds
 // there, so that a right held in one domain never passes for the entities
-// of another.
+// of another (the rights layer answers so too: platform/security).
 //
 // Each guard has two forms: the Refusal form (a value; the caller answers)
-// and the OKtoModify form that the handlers' contracts name.
+// and the OKtoModify form that the handlers' contracts name.  The media
+// movement guards and the library management guard raise no alert; their
+// callers raise the alert their request raises, if any.
 #include <string>
 
 #include "gui_server/EvMediaMgr.h"
@@ -115,6 +117,52 @@ Refusal EvMediaMgr::libraryAdminRefusal(const Identity& who, long domainId, long
                         static_cast<unsigned long>(libraryId), 0, who.locale, text))
     return {};
   return Refusal::because(text);
+}
+
+Refusal EvMediaMgr::libraryManageRefusal(const Identity& who, long domainId, long libraryId, long mediaAgentId) {
+  std::string text;
+  if (foreignDomain(domainId, who.locale, text)) return Refusal::because(text);
+  if (canManageLibraryMA(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId),
+                         static_cast<unsigned long>(libraryId), static_cast<unsigned long>(mediaAgentId), who.locale,
+                         text))
+    return {};
+  return Refusal::because(text);
+}
+
+namespace {
+
+using MovementRight = bool (EvSecurityCheck::*)(unsigned long, unsigned long, unsigned long);
+
+// A media movement right of CHECK on one entity, as a refusal.
+Refusal movementRefusal(EvSecurityCheck& check, MovementRight right, const Identity& who, long domainId, long id) {
+  if ((check.*right)(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId),
+                     static_cast<unsigned long>(id)))
+    return {};
+  return Refusal::because(check.getResponseString());
+}
+
+}  // namespace
+
+Refusal EvMediaMgr::libraryMovementRefusal(EvSecurityCheck& check, const Identity& who, long domainId,
+                                           long libraryId) {
+  return movementRefusal(check, &EvSecurityCheck::canManageHaulMarkLibrary, who, domainId, libraryId);
+}
+
+Refusal EvMediaMgr::shelfMovementRefusal(EvSecurityCheck& check, const Identity& who, long domainId, long libraryId) {
+  return movementRefusal(check, &EvSecurityCheck::canManageHaulMarkShelf, who, domainId, libraryId);
+}
+
+Refusal EvMediaMgr::movementPolicyRefusal(EvSecurityCheck& check, const Identity& who, long domainId, long policyId) {
+  return movementRefusal(check, &EvSecurityCheck::canManageHaulMarkPolicy, who, domainId, policyId);
+}
+
+Refusal EvMediaMgr::exportLocationRefusal(EvSecurityCheck& check, const Identity& who, long domainId,
+                                          long locationId) {
+  return movementRefusal(check, &EvSecurityCheck::canManageHaulMarkLocation, who, domainId, locationId);
+}
+
+Refusal EvMediaMgr::containerRefusal(EvSecurityCheck& check, const Identity& who, long domainId, long containerId) {
+  return movementRefusal(check, &EvSecurityCheck::canManageHaulMarkContainer, who, domainId, containerId);
 }
 
 Refusal EvMediaMgr::libraryRefusal(const Identity& who, EvAlertEx& alert, long domainId, long libraryId) {

@@ -1,7 +1,9 @@
 // The library rights functions behind the library guard: the administer or
 // manage right on a library and, when the media manager parameter
 // "MMS2_CONFIG_CHECK_USER_MA_RIGHT" is on, the rights on the media agents
-// that control it.  Every question fails closed (see EvSecurityMgr).
+// that control it.  Every question fails closed and is asked of the rights
+// layer with the domain given, so these functions inherit its domain rule: a
+// domain other than this server's answers no (see EvSecurityMgr).
 #include <climits>
 #include <string>
 
@@ -26,10 +28,12 @@ long long sequenceForLocale(unsigned long localeId) {
 }
 
 // The media agent right on one entity, as the media agent rule asks it:
-// right 10 at the local Domion, the user's groups included.
-bool holdsManageRight(EvSecurityCheck& check, unsigned long userId, int entityCode, unsigned long entityId) {
+// right 10 in the domain asked (the rights layer answers no for any domain
+// but this server's), the user's groups included.
+bool holdsManageRight(EvSecurityCheck& check, unsigned long userId, unsigned long domainId, int entityCode,
+                      unsigned long entityId) {
   return check.userHasRight(userId, mm::security::kRightManage, false, entityCode, entityId, 0, 0, 0, 0, 0, 0,
-                            static_cast<unsigned long>(mm::security::kLocalDomionId), true);
+                            domainId, true);
 }
 
 }  // namespace
@@ -87,7 +91,7 @@ bool EvMediaMgr::canManageMAForLib(unsigned long userId, unsigned long domainId,
   if (!granted) {
     refusal += check.getResponseString();
     if (libraryId != 0) {
-      granted = holdsManageRight(check, userId, mm::security::kEntityLibrary, libraryId);
+      granted = holdsManageRight(check, userId, domainId, mm::security::kEntityLibrary, libraryId);
       if (!granted) {
         appendText(kMsgNoLibraryRightForMA);
         if (mediaAgentId == 0) {
@@ -103,7 +107,7 @@ bool EvMediaMgr::canManageMAForLib(unsigned long userId, unsigned long domainId,
             appendText(kMsgLibraryHasNoController);
           } else {
             for (int i = 0; i < count && !granted; ++i)
-              granted = holdsManageRight(check, userId, mm::security::kEntityMediaAgent,
+              granted = holdsManageRight(check, userId, domainId, mm::security::kEntityMediaAgent,
                                          static_cast<unsigned long>(list[i].ClientId));
             MMLibraryControllerDB::DeleteList(list);
             if (!granted) appendText(kMsgNoControllerRight);

@@ -29,6 +29,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "gui_server/RequestIdentity.h"
 #include "gui_server/RequestRefusal.h"
@@ -36,6 +37,7 @@
 
 class EvAlertEx;
 class EvMediaMgr;
+class EvSecurityCheck;
 
 class LibraryAccessScope {
  public:
@@ -49,6 +51,25 @@ class LibraryAccessScope {
   // The library guard's question without its alert (requests that raise
   // none on a refusal): the same marks and cover as guard.
   mm::request::Refusal admit(EvMediaMgr& mgr, const mm::request::Identity& who, long domainId, long libraryId);
+  // The library management guard (EvMediaMgr::libraryManageRefusal) for
+  // changes that need the manage right: no alert; the same marks and cover
+  // as guard.
+  mm::request::Refusal admitManage(EvMediaMgr& mgr, const mm::request::Identity& who, long domainId, long libraryId);
+  // The media movement guards for requests whose right on a library is
+  // moving its media (EvMediaMgr::libraryMovementRefusal), or doing so on a
+  // shelf library only (EvMediaMgr::shelfMovementRefusal), asked on CHECK;
+  // no alert: the same marks and cover as guard.
+  mm::request::Refusal admitMovement(EvSecurityCheck& check, const mm::request::Identity& who, long domainId,
+                                     long libraryId);
+  mm::request::Refusal admitShelf(EvSecurityCheck& check, const mm::request::Identity& who, long domainId,
+                                  long libraryId);
+  // For requests whose right is the media movement right on the library of
+  // each entity they change, wherever it lies: runs admitMovement on each
+  // library of the entity KIND/ID not covered yet.  Refused as check
+  // refuses an entity that does not exist or belongs to no library, or with
+  // the guard's refusal.
+  mm::request::Refusal admitMovementOf(EvSecurityCheck& check, const mm::request::Identity& who, long domainId,
+                                       Target kind, long id);
   // The domain guard: the administer right on every library of the local
   // domain (no alert).  Its result replaces the access marks; a pass
   // covers every library.
@@ -67,9 +88,24 @@ class LibraryAccessScope {
   // WHO's locale.  Id 0 names no entity: refused, so it never reaches a
   // platform call.
   mm::request::Refusal check(Target kind, long id, const mm::request::Identity& who) const;
+  // check, where the entity must also lie in LIBRARYID alone (a group that
+  // a request moves media into, the media of a request's library): an
+  // entity of another library is refused (0x23000700 naming it) even when a
+  // pass for the whole domain covers that library too.
+  mm::request::Refusal checkWithin(Target kind, long id, long libraryId, const mm::request::Identity& who) const;
 
  private:
   void mark(const mm::request::Refusal& result);
+  // The refusal of the last guard, of an entity without libraries, or of
+  // its first library that ADMITTED refuses; empty when all are admitted.
+  // (Defined and used in LibraryAccessScope.cpp only.)
+  template <class Admitted>
+  mm::request::Refusal checkLibraries(Target kind, long id, const mm::request::Identity& who,
+                                      Admitted admitted) const;
+  // The libraries of KIND/ID into LIBRARIES, or the refusal of an entity
+  // that has none (or whose libraries cannot be read).
+  static mm::request::Refusal librariesOf(Target kind, long id, const mm::request::Identity& who,
+                                          std::vector<int>& libraries);
   // Marks RESULT, a guard's answer for LIBRARYID; a pass covers the library.
   void cover(const mm::request::Refusal& result, long libraryId);
   bool covers(long libraryId) const { return domain_ || libraries_.count(libraryId) != 0; }

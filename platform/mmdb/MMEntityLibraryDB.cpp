@@ -41,6 +41,12 @@ const char* queryOf(LibraryPart kind) {
       return "SELECT LibraryId FROM MMMedia WHERE MediaId = :id";
     case LibraryPart::SpareGroup:
       return "SELECT LibraryId FROM MMSpareGroup WHERE SpareGroupId = :id";
+    case LibraryPart::BarcodePattern:
+      return "SELECT DISTINCT g.LibraryId FROM MMSpareGroupToPatterns p"
+             " JOIN MMSpareGroup g ON g.SpareGroupId = p.spareGroupId"
+             " WHERE p.PatternId = :id ORDER BY 1";
+    case LibraryPart::Volume:
+      return "SELECT m.LibraryId FROM MMVolume v JOIN MMMedia m ON m.MediaId = v.MediaId WHERE v.VolumeId = :id";
   }
   return "";
 }
@@ -57,6 +63,8 @@ const char* nameOf(LibraryPart kind) {
     case LibraryPart::Device: return "device";
     case LibraryPart::Media: return "medium";
     case LibraryPart::SpareGroup: return "spare group";
+    case LibraryPart::BarcodePattern: return "barcode pattern";
+    case LibraryPart::Volume: return "volume";
   }
   return "";
 }

@@ -1,7 +1,7 @@
 // MMEntityLibraryDB: the libraries that a library, drive pool, device
 // controller, mount path, library controller, drive, master drive pool,
-// device, medium or spare group belongs to, for the checks that keep a
-// request inside the libraries its user may change.
+// device, medium, spare group, barcode pattern or volume belongs to, for the
+// checks that keep a request inside the libraries its user may change.
 //
 //   library             itself, when it has a row
 //   drive pool          the library of its master drive pool
@@ -14,6 +14,9 @@
 //                       (MMMountPathToStorageDevice)
 //   medium              its library (0 while it is in no library)
 //   spare group         its library
+//   barcode pattern     the libraries of the spare groups that use it
+//                       (MMSpareGroupToPatterns)
+//   volume              the library of its medium
 //
 // Results (MMBaseDB): 0 with the library ids (none when the entity has no
 // row or belongs to no library); any other code a database failure, logged
@@ -37,7 +40,9 @@ enum class LibraryPart {
   MasterDrivePool,
   Device,
   Media,
-  SpareGroup
+  SpareGroup,
+  BarcodePattern,
+  Volume
 };
 
 class MMEntityLibraryDB : public MMBaseDB {

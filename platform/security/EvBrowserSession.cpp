@@ -1,4 +1,4 @@
-// EvBrowserSession: one read of BrowserSessions.
+// EvBrowserSession: one read of BrowserSessions: open, and the requesting user's.
 #include "platform/security/EvBrowserSession.h"
 
 #include "platform/db/SqlExec.h"
@@ -9,8 +9,8 @@ EvBrowserSession::~EvBrowserSession() = default;
 int EvBrowserSession::isBrowserSessionValid(unsigned long sessionId) {
   if (sessionId == kNoSession) return 1;
   const mm::db::SqlResult r = mm::db::execSql(
-      mm::db::DbFile::Main, "SELECT 1 FROM BrowserSessions WHERE SessionId = ?1 AND Closed = 0",
-      {static_cast<int64_t>(sessionId)});
+      mm::db::DbFile::Main, "SELECT 1 FROM BrowserSessions WHERE SessionId = ?1 AND Closed = 0 AND UserId = ?2",
+      {static_cast<int64_t>(sessionId), static_cast<int64_t>(m_userId)});
   if (r.code == mm::db::kOk) return 1;
   if (r.code != mm::db::kNoData)
     EvDebug().Error("EvBrowserSession::isBrowserSessionValid", "browser session [%lu]: %s", sessionId,

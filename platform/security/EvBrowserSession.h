@@ -1,11 +1,14 @@
 // EvBrowserSession: whether the console's browser session a request names is
-// still open (BrowserSessions, main file).
+// still open for the user of the request (BrowserSessions, main file).
 //
+//   EvBrowserSession(user)     the sessions of USER, the requesting user
 //   isBrowserSessionValid(id)  1 for id 0 (the request names no browser
 //                              session: tools other than the console) or a
-//                              row of that id whose Closed is 0; else 0.  A
-//                              failed read answers 0 (fails closed), with
-//                              one error line.
+//                              row of that id whose Closed is 0 and whose
+//                              UserId is the requesting user; else 0: a
+//                              session another user opened serves nobody
+//                              else, as a closed one.  A failed read
+//                              answers 0 (fails closed), with one error line.
 // The read runs on the thread's open transaction when there is one.
 //
 // Ownership and thread-safety: owns nothing; an object belongs to one
@@ -14,11 +17,14 @@
 
 class EvBrowserSession {
  public:
-  EvBrowserSession() = default;
+  explicit EvBrowserSession(unsigned long userId) : m_userId(userId) {}
   ~EvBrowserSession();
 
   int isBrowserSessionValid(unsigned long sessionId);
 
   // The session id of a request that names none.
   static constexpr unsigned long kNoSession = 0;
+
+ private:
+  unsigned long m_userId;
 };

@@ -9,6 +9,7 @@ using mm::security::Answer;
 EvSecurityCheck::~EvSecurityCheck() = default;
 
 bool EvSecurityCheck::canManageCentore(unsigned long userId, unsigned long domainId) {
+  if (!asksLocalDomain(domainId)) return false;
   const Answer answer = getStatus() == 0
                             ? mm::security::holdsCapability(session(), userId,
                                                             mm::security::kCapabilityManageStorage, domainId)
@@ -42,6 +43,7 @@ bool EvSecurityCheck::canManageHaulMarkLibrary(unsigned long userId, unsigned lo
 }
 
 bool EvSecurityCheck::canManageHaulMarkShelf(unsigned long userId, unsigned long domainId, unsigned long libraryId) {
+  if (!asksLocalDomain(domainId)) return false;
   if (libraryId != 0) {
     // Only a shelf library passes; its type is read on the check's session.
     Answer answer = Answer::Error;

@@ -35,7 +35,18 @@ void EvSecurityMgr::refuseNamingUser(Answer answer, unsigned long refusalId, uns
   m_response = text;
 }
 
+bool EvSecurityMgr::asksLocalDomain(unsigned long domainId) {
+  if (mm::security::isLocalDomain(domainId)) return true;
+  char text[1024];
+  // Request domains are 32-bit values: shown signed, as the request gave them.
+  EvGetLocText(mm::security::kMsgForeignDomain, text, sizeof text, m_localeId,
+               static_cast<long>(static_cast<int>(static_cast<unsigned int>(domainId))));
+  m_response = text;
+  return false;
+}
+
 bool EvSecurityMgr::ask(const EntityRightQuestion& q, unsigned long refusalId) {
+  if (!asksLocalDomain(q.domainId)) return false;
   const Answer answer =
       m_status == 0 ? mm::security::holdsEntityRight(m_session, q) : Answer::Error;
   if (answer == Answer::Yes) return true;
@@ -78,10 +89,7 @@ bool EvSecurityMgr::userHasRight(unsigned long userId, int right, bool /*inherit
 
 int EvSecurityMgr::canManageMediaAgentForSP(unsigned long userId, unsigned long domainId,
                                             unsigned long storagePolicyId) {
-  if (mm::security::effectiveDomain(domainId) != m_localDomionId) {
-    refuse(Answer::No, mm::security::kMsgNoManageMediaAgent, userId, 0);
-    return 0;
-  }
+  if (!asksLocalDomain(domainId)) return 0;
   if (m_status != 0) {
     refuse(Answer::Error, mm::security::kMsgNoManageMediaAgent, userId, 0);
     return 0;

@@ -10,6 +10,14 @@
 // getResponseString then explains the refusal in the check's locale (the top
 // 16 bits of the sequence number given to the constructor).
 //
+// The domain rule: every question about an entity or a domain answers no
+// when the domain asked is not this central server's own (0 or the local
+// Domion), with the foreign-domain text as the reason, and no when the
+// entity asked (id other than 0) is not one this domain keeps (RightsQuery.h).
+// A right held in another domain therefore never passes here, whoever asks.
+// No question here is about another domain on purpose: one that a request
+// must ask goes through a function named for it (README.md lists them).
+//
 // Ownership and thread-safety: a check lives on the stack of one handler
 // call and is used by the thread that built it.  Not copyable.
 #pragma once
@@ -43,8 +51,7 @@ class EvSecurityMgr : public EvReturnData {
   // (archGroup.id)?  Granted (1) when the user holds the manage right on one
   // of the media agents of the data paths of the policy's copies (MMDataPath
   // HostClientId), the media agent rule of the deduplication requests; 0
-  // otherwise: a policy without a data path, a domain other than the local
-  // Domion (every media agent kept here is the local one's) and a failed
+  // otherwise: a policy without a data path, a foreign domain and a failed
   // read all refuse.
   int canManageMediaAgentForSP(unsigned long userId, unsigned long domainId, unsigned long storagePolicyId);
 
@@ -69,8 +76,12 @@ class EvSecurityMgr : public EvReturnData {
 
  protected:
   // Asks Q; on no, sets the response text from message REFUSALID with the
-  // user id and ENTITYID (or the read-failure text on a database error).
+  // user id and ENTITYID (or the foreign-domain text, or the read-failure
+  // text on a database error).
   bool ask(const mm::security::EntityRightQuestion& q, unsigned long refusalId);
+  // True when DOMAINID is this central server's domain; else false with the
+  // foreign-domain text as the response text.
+  bool asksLocalDomain(unsigned long domainId);
   // Sets the response text of a refusal: message REFUSALID with the user id
   // and ENTITYID (the read-failure text with the user id on a database error).
   void refuse(mm::security::Answer answer, unsigned long refusalId, unsigned long userId,

@@ -90,12 +90,15 @@ int EvSecurityNew::hasPermissionForUserOnEntity(bool& allowed, int right, int us
   Answer answer = Answer::No;
   int errorCode = 0;
   if (user > 0) {
-    answer = right == kRightSee
-                 ? maySee(session, entityCode, user, entityId, &errorCode)
-                 : mm::security::holdsEntityRight(session,
-                                                  {static_cast<unsigned long>(user), right, entityCode,
-                                                   static_cast<unsigned long>(entityId), 0, true},
-                                                  &errorCode);
+    // A media agent or policy this domain does not keep is refused first.
+    answer = mm::security::entityInDomain(session, entityCode, static_cast<unsigned long>(entityId), &errorCode);
+    if (answer == Answer::Yes)
+      answer = right == kRightSee
+                   ? maySee(session, entityCode, user, entityId, &errorCode)
+                   : mm::security::holdsEntityRight(session,
+                                                    {static_cast<unsigned long>(user), right, entityCode,
+                                                     static_cast<unsigned long>(entityId), 0, true},
+                                                    &errorCode);
   }
   if (answer == Answer::Yes) {
     allowed = true;

@@ -14,9 +14,12 @@
 // Right 0 asks whether the user may see the entity (SecVisibleMediaAgents,
 // SecVisibleStoragePolicies: the rule every list filtered by user shares);
 // any other right is that RightId of SecEntityRights (RightsQuery.h: an
-// entity id 0 is answered only by a row for the whole domain).  Another
-// type, or a non-zero value among the eight trailing integers (parent
-// scopes, which these rights do not have), is refused rather than ignored.
+// entity id 0 is answered only by a row for the whole domain).  The
+// questions are about the local domain only: a media agent that is no
+// client or media agent kept here (an entity outside it) is refused
+// whatever the right.  Another type, or a non-zero value among the eight
+// trailing integers (parent scopes, which these rights do not have), is
+// refused rather than ignored.
 //
 // Ownership and thread-safety: lives on the stack of one handler call, used
 // by the thread that built it.  Not copyable.

@@ -22,6 +22,7 @@ int EvVisibilityCheck::canSeeLibrary(unsigned long userId, unsigned long library
 
 bool EvVisibilityCheck::canSeeAll(unsigned long userId, unsigned long domainId) {
   using mm::security::Answer;
+  if (!asksLocalDomain(domainId)) return false;
   const Answer answer =
       getStatus() == 0 ? mm::security::holdsAnyDomainRight(session(), userId, domainId) : Answer::Error;
   if (answer == Answer::Yes) return true;
@@ -36,7 +37,7 @@ int EvVisibilityCheck::canUserSeeNonRUvNode(unsigned long userId, unsigned long 
   bits1 = 0;
   bits2 = 0;
   Answer answer = Answer::No;
-  if (entityCode == mm::security::kEntityLibrary && mm::security::effectiveDomain(domainId) == getLocalDomionId()) {
+  if (entityCode == mm::security::kEntityLibrary && mm::security::isLocalDomain(domainId)) {
     answer = Answer::Error;
     if (getStatus() == 0) {
       const mm::db::SqlResult r =

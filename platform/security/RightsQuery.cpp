@@ -30,10 +30,35 @@ Answer answerOf(const mm::db::SqlResult& result, int* errorCode = nullptr) {
   return Answer::Error;
 }
 
+// The row of an entity of ENTITYCODE by id, or null for a code whose
+// entities this server does not keep.
+const char* entityRowQuery(int entityCode) {
+  switch (entityCode) {
+    case kEntityMediaAgent:
+      return "SELECT 1 FROM APP_Client WHERE id = ?1 UNION ALL SELECT 1 FROM MMHost WHERE ClientId = ?1 LIMIT 1";
+    case kEntityClient: return "SELECT 1 FROM APP_Client WHERE id = ?1";
+    case kEntityLibrary: return "SELECT 1 FROM MMLibrary WHERE LibraryId = ?1";
+    case kEntityStoragePolicy: return "SELECT 1 FROM archGroup WHERE id = ?1";
+    case kEntityExportLocation: return "SELECT 1 FROM MMExportLocation WHERE ExportLocationId = ?1";
+    case kEntityMovementPolicy: return "SELECT 1 FROM HMPolicy WHERE PolicyId = ?1";
+    case kEntityContainer: return "SELECT 1 FROM MMContainer WHERE ContainerId = ?1";
+    default: return nullptr;
+  }
+}
+
 }  // namespace
 
+Answer entityInDomain(mm::db::ReadSession& session, int entityCode, unsigned long entityId, int* errorCode) {
+  if (entityId == 0) return Answer::Yes;
+  const char* sql = entityRowQuery(entityCode);
+  if (sql == nullptr) return Answer::No;
+  return answerOf(session.exec(sql, {static_cast<int64_t>(entityId)}), errorCode);
+}
+
 Answer holdsEntityRight(mm::db::ReadSession& session, const EntityRightQuestion& q, int* errorCode) {
-  if (q.userId == 0) return Answer::No;
+  if (q.userId == 0 || !isLocalDomain(q.domainId)) return Answer::No;
+  if (const Answer kept = entityInDomain(session, q.entityCode, q.entityId, errorCode); kept != Answer::Yes)
+    return kept;
   if (isAdministrator(q.userId)) return Answer::Yes;
   const std::string sql =
       std::string("SELECT 1 FROM SecEntityRights r"
@@ -50,7 +75,7 @@ Answer holdsEntityRight(mm::db::ReadSession& session, const EntityRightQuestion&
 
 Answer holdsCapability(mm::db::ReadSession& session, unsigned long userId, int capability,
                        unsigned long domainId) {
-  if (userId == 0) return Answer::No;
+  if (userId == 0 || !isLocalDomain(domainId)) return Answer::No;
   if (isAdministrator(userId)) return Answer::Yes;
   const std::string sql =
       std::string("SELECT 1 FROM SecCapabilities r WHERE r.Capability = :capability AND r.DomainId = :domain") +
@@ -61,7 +86,7 @@ Answer holdsCapability(mm::db::ReadSession& session, unsigned long userId, int c
 }
 
 Answer holdsAnyDomainRight(mm::db::ReadSession& session, unsigned long userId, unsigned long domainId) {
-  if (userId == 0) return Answer::No;
+  if (userId == 0 || !isLocalDomain(domainId)) return Answer::No;
   if (isAdministrator(userId)) return Answer::Yes;
   const std::string entitySql =
       std::string("SELECT 1 FROM SecEntityRights r WHERE r.EntityId = 0 AND r.DomainId = :domain") + kPrincipalClause +

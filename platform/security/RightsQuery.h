@@ -25,6 +25,19 @@ struct EntityRightQuestion {
   bool throughGroups = true;   // rights of the user's enabled groups count
 };
 
+// The domain rule that every question below applies first, for every user
+// (the administrator too): a domain other than this central server's
+// (isLocalDomain) answers No, and so does an entity that is not one of this
+// domain's, i.e. a non-zero id without a row in the table of its kind
+// (entityInDomain).
+
+// Is ENTITYCODE/ENTITYID an entity this central server keeps?  Id 0 (the
+// whole domain) is; a media agent by its APP_Client or MMHost row, a client
+// by its APP_Client row, a library by MMLibrary, a storage policy by archGroup, an export location by
+// MMExportLocation, a media movement policy by HMPolicy, a container by
+// MMContainer; an entity code of another kind never is.
+Answer entityInDomain(mm::db::ReadSession& session, int entityCode, unsigned long entityId, int* errorCode = nullptr);
+
 // Does the user hold the right on the entity?  A row for the entity itself
 // or for entity id 0 of its kind in the domain answers yes; a question about
 // entity 0 is answered only by an id-0 row.  The administrator named by the
@@ -34,14 +47,14 @@ Answer holdsEntityRight(mm::db::ReadSession& session, const EntityRightQuestion&
                         int* errorCode = nullptr);
 
 // Does the user (or one of the user's enabled groups) hold CAPABILITY on the
-// domain?  Same administrator and user rules as above.
+// domain?  Same domain, administrator and user rules as above.
 Answer holdsCapability(mm::db::ReadSession& session, unsigned long userId, int capability,
                        unsigned long domainId);
 
 // Does the user (or one of the user's enabled groups) hold any right at the
 // scope of the whole domain: an entity right on entity id 0 of any kind, or
-// any capability, in DOMAINID (0: the local Domion)?  Same administrator and
-// user rules as above.
+// any capability, in DOMAINID (0: the local Domion)?  Same domain,
+// administrator and user rules as above.
 Answer holdsAnyDomainRight(mm::db::ReadSession& session, unsigned long userId, unsigned long domainId);
 
 // Gives the user RIGHTS on the entity ENTITYCODE/ENTITYID of the local

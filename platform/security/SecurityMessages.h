@@ -1,7 +1,8 @@
 // Message ids of the refusal texts of the rights checks (texts in
 // platform/log/LocTextList.cpp).  Each refusal text takes the user id and
 // the entity id as its arguments (the storage refusal the user id alone),
-// the read-failure text the user id alone.
+// the read-failure text the user id alone; the foreign-domain text the
+// domain id alone.
 #pragma once
 
 namespace mm::security {
@@ -13,5 +14,8 @@ inline constexpr unsigned long kMsgNoManageStorage = 0x23000703;
 inline constexpr unsigned long kMsgRightsUnreadable = 0x23000704;
 inline constexpr unsigned long kMsgNoRight = 0x23000705;
 inline constexpr unsigned long kMsgNoManageClient = 0x23000720;
+// A question about a domain other than this central server's (argument:
+// the domain id as a signed long).
+inline constexpr unsigned long kMsgForeignDomain = 0x23000731;
 
 }  // namespace mm::security

@@ -53,4 +53,9 @@ inline long long effectiveDomain(unsigned long domainId) {
   return domainId == 0 ? kLocalDomionId : static_cast<long long>(domainId);
 }
 
+// Does DOMAINID name this central server's own domain (0 or the local
+// Domion)?  Every entity kept here belongs to it: the rights questions
+// answer no for any other domain, whatever the rights tables hold for it.
+inline bool isLocalDomain(unsigned long domainId) { return effectiveDomain(domainId) == kLocalDomionId; }
+
 }  // namespace mm::security

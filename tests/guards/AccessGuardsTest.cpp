@@ -106,6 +106,8 @@ class AccessGuard : public mm::test::DbTest, public testing::WithParamInterface<
     rights.grant(kPrincipalUser, kFrank, kRightAdminister, kEntityLibrary, 0, 5);
     rights.grant(kPrincipalUser, kFrank, kRightManage, kEntityMediaAgent, 0, 5);
     rights.grantCapability(kPrincipalUser, kFrank, kCapabilityManageStorage, 5);
+    for (long long library : {7, 20, 21, 22}) rights.addLibrary(library);
+    for (long long client : {100, 300, 555}) rights.addClient(client);
     rights.addController(7, 100);
     rights.addController(20, 300);  // asked first, refuses
     rights.addController(20, 100);
@@ -202,6 +204,8 @@ class LibraryRights : public mm::test::DbTest {
     rights.populate();
     rights.addUser(kIvy, "ivy");
     rights.grant(kPrincipalUser, kIvy, kRightManage, kEntityMediaAgent, 100);
+    for (long long library : {7, 21}) rights.addLibrary(library);
+    for (long long client : {100, 300}) rights.addClient(client);
     rights.addController(21, 300);
     rights.setParam("MMS2_CONFIG_CHECK_USER_MA_RIGHT", 1);
   }

@@ -47,6 +47,9 @@ class EntityChecks : public mm::test::DbTest {
     db.insert("archGroupCopy", {{"id", 41}, {"archGroupId", 40}, {"name", "primary"}});
     db.insert("MMLibrary", {{"LibraryId", 7}, {"LibraryName", "tape7"}, {"LibraryTypeId", 3}});
     db.insert("MMLibrary", {{"LibraryId", 9}, {"LibraryName", "shelf9"}, {"LibraryTypeId", 8}});
+    db.insert("HMPolicy", {{"PolicyId", 5}, {"PolicyName", "p5"}});
+    db.insert("MMExportLocation", {{"ExportLocationId", 6}, {"ExportLocation", "vault"}});
+    db.insert("MMContainer", {{"ContainerId", 3}});
     rights.grant(kPrincipalUser, kBob, 226, kEntityMediaAgent, 200);
     rights.grant(kPrincipalUser, kBob, 226, kEntityStoragePolicy, 30);
     rights.grant(kPrincipalUser, kFrank, 4, kEntityStoragePolicy, 0);
@@ -135,7 +138,7 @@ TEST_F(EntityChecks, MediaMovementChecks) {
        false, entity},
       {"container", [](auto& k) { return k.canManageHaulMarkContainer(kAlice, 0, 3); }, true, ""},
       {"container of another domain", [](auto& k) { return k.canManageHaulMarkContainer(kAlice, 5, 3); }, false,
-       entity},
+       "is not the domain of this central server"},
       {"library by right 20", [](auto& k) { return k.canManageHaulMarkLibrary(kAlice, 0, 7); }, true, ""},
       {"managing a library is not moving its media", [](auto& k) { return k.canManageHaulMarkLibrary(kFrank, 0, 9); },
        false, library},
@@ -202,12 +205,16 @@ TEST(CapabilityBits, ReportedOnlyWhenBothSetsHoldTheSelectedRight) {
 TEST_F(EntityChecks, BrowserSessions) {
   db.insert("BrowserSessions", {{"SessionId", 5}, {"UserId", 1}});
   db.insert("BrowserSessions", {{"SessionId", 6}, {"UserId", 1}, {"Closed", 1}});
-  EvBrowserSession sessions;
+  // A session serves only the user who opened it: another user naming it
+  // is refused as for a closed one.
   struct Case {
+    unsigned long user;
     unsigned long id;
     int valid;
-  } cases[] = {{0, 1}, {5, 1}, {6, 0}, {7, 0}};
-  for (const Case& c : cases) EXPECT_EQ(sessions.isBrowserSessionValid(c.id), c.valid) << c.id;
+  } cases[] = {{1, 0, 1}, {1, 5, 1}, {1, 6, 0}, {1, 7, 0}, {2, 5, 0}, {2, 0, 1}, {0, 5, 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(EvBrowserSession(c.user).isBrowserSessionValid(c.id), c.valid) << c.user << "/" << c.id;
+  EvBrowserSession sessions(1);
   mm::log::Capture log;
   mm::db::fault::failNth(mm::db::fault::FaultOn::Statement, 1);
   EXPECT_EQ(sessions.isBrowserSessionValid(5), 0);

@@ -39,6 +39,14 @@ class RightsDb {
                                     {"DomainId", int64_t{domain}},
                                     {"Capability", int64_t{capability}}});
   }
+  // Entities kept here: a library row, a client row (which a media agent's
+  // client id names too).  The rights checks answer no for an entity
+  // without its row.
+  void addLibrary(long long id, int type = 1) {
+    m_db.insert("MMLibrary", {{"LibraryId", int64_t{id}}, {"LibraryName", "lib" + std::to_string(id)},
+                              {"LibraryTypeId", int64_t{type}}});
+  }
+  void addClient(long long id) { m_db.insert("APP_Client", {{"id", int64_t{id}}, {"name", "c" + std::to_string(id)}}); }
   void addController(long long libraryId, long long clientId) {
     m_db.insert("MMLibraryController", {{"LibraryId", int64_t{libraryId}}, {"ClientId", int64_t{clientId}}});
   }

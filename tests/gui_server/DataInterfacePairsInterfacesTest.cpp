@@ -100,7 +100,8 @@ TEST_F(HostInterfaces, TheXmlRequestAndItsFailures) {
   EXPECT_EQ(hostAnswer(hostXml(1, kOperator), kOperator), "10.0.0.1 |");
   // A refused right: the text and no code.
   EXPECT_EQ(hostAnswer(hostXml(3), kOperator), "| - | User [2] does not have the right to manage client [3].");
-  EXPECT_EQ(hostAnswer(hostXml(9)), "| 1 | Client [9] is not a valid client.");
+  // A client this domain does not keep: no right on the whole domain covers it.
+  EXPECT_EQ(hostAnswer(hostXml(9)), "| - | User [1] does not have the right to manage client [9].");
   // No client entity: client 0.
   EXPECT_EQ(hostAnswer(hostXml(-1)), "| 1 | Client [0] is not a valid client.");
   EXPECT_EQ(hostAnswer(hostXml(2)), "| 1 | Client [2] is unreachable or its services are down.");

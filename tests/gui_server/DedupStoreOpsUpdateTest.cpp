@@ -129,7 +129,9 @@ TEST(DedupUpdateCases, GarbageCollectionBits) {
     r.extended = 0xC;
     const Reply reply = env.update(r);
     EXPECT_EQ(reply.code, c.code) << reply.reason;
-    if (c.code == 0) EXPECT_NE(reply.reason, "");
+    if (c.code == 0) {
+      EXPECT_NE(reply.reason, "");
+    }
     EXPECT_EQ(env.storeColumn("ExtendedFlags"), c.storeAfter);
     EXPECT_EQ(env.partitionColumn("ExtendedFlags"), c.partitionAfter);
   }
@@ -278,13 +280,19 @@ TEST_F(DedupUpdate, ReplyCarriesTheValuesFromBeforeTheUpdate) {
 }
 
 TEST_F(DedupUpdate, RefusalsChangeNothing) {
+  // Index cache 52 hosts no partition of the store.
+  db.insert("IdxCache", {{"IdxCacheId", 52}, {"IdxCacheType", 2}});
   const struct {
     const char* name;
     int user;
     long long storeId;
+    long long cache;  // the index cache the partition record names
+    const char* reason;  // empty: any
   } cases[] = {
-      {"no right on the copy", kViewer, kStore},
-      {"a store of another copy", kOperator, kOtherStore},
+      {"no right on the copy", kViewer, kStore, 51, ""},
+      {"a store of another copy", kOperator, kOtherStore, 51, ""},
+      {"an index cache that is not the partition's", kOperator, kStore, 52,
+       "Internal Error. Incorrect parameter passed to the SIDB engine."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -292,10 +300,13 @@ TEST_F(DedupUpdate, RefusalsChangeNothing) {
     r.storeId = c.storeId;
     r.name = "renamed";
     r.flags = kPruning;
-    r.partitions.push_back({kMA21, 71, 51, 300, 200});
+    r.partitions.push_back({kMA21, 71, c.cache, 300, 200});
     const Reply reply = update(r, c.user);
     EXPECT_EQ(reply.code, 0);
     EXPECT_NE(reply.reason, "");
+    if (*c.reason != '\0') {
+      EXPECT_EQ(reply.reason, c.reason);
+    }
     EXPECT_EQ(mm::db::asText(db.rows("SELECT group_concat(SIDBStoreName) FROM IdxSIDBStore")[0][0]), "store31,store32");
     EXPECT_EQ(value("SELECT SUM(flags) FROM IdxSIDBStore"), 0);
     EXPECT_EQ(value("SELECT COUNT(*) FROM IdxCache WHERE MinFreeSpaceMB = 300"), 0);

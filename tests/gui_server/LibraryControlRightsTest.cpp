@@ -21,8 +21,10 @@ using mm::test::TestDb;
 using mm::test::words;
 using namespace mm::test::librarycontrol;
 
-// Administers every library of domain 7 only.
+// Administers, and moves the media of, every library of domain 7 only.
 constexpr int kRemoteAdmin = 5;
+// Administers library 1 and holds the media movement right on it.
+constexpr int kMover = 6;
 
 const std::string kRefused = "The user does not have the rights to perform this operation. ";
 
@@ -93,8 +95,10 @@ std::vector<Case> cases() {
       {"77 on controller 0", kDomainAdmin, {kLibrary1, idText(8215, 0, "none"), op(77)},
        "77 0 " + kRefused + noEntity(kDomainAdmin, 0)},
       {"87 on library 0", kDomainAdmin, {i32(4108, 0), kVault, op(87)}, "87 0 " + kRefused + noEntity(kDomainAdmin, 0)},
+      // A right on every library of the domain covers no library without a
+      // row: its guard refuses it.
       {"87 on a library without a row", kDomainAdmin, {i32(4108, 99), kVault, op(87)},
-       "87 0 " + kRefused + noEntity(kDomainAdmin, 99)},
+       "87 0 " + kRefused + noLibraryRight(kDomainAdmin, 99), {alert(kDomainAdmin, noLibraryRight(kDomainAdmin, 99))}},
       {"75 to a controller without a row", kDomainAdmin, {kLibrary1, i32(8353, 3), i32(8354, 77), op(75)},
        "75 0 " + kRefused + noEntity(kDomainAdmin, 77)},
       {"8431 on a device controller without a row", kDomainAdmin, {kLibrary1, {8431, words({1, 66})}},
@@ -113,6 +117,34 @@ std::vector<Case> cases() {
        "15 0 " + kRefused + "User [1] does not have the right to manage library [1]."},
       {"122 without the media movement right", kOperator, {kLibrary1, i32(8081, 1), i32(4114, 21), op(122)},
        "15 0 " + kRefused + noLibraryRight(kOperator, 1)},
+      // The media movement right of 122 is asked by the rights layer, which
+      // refuses another domain, at every 122 (the first one here exports
+      // nothing: its type is no tape type), and each medium listed must be
+      // one of that library's.
+      {"122 with the media movement right held in domain 7 only", kRemoteAdmin,
+       {i32(4106, 7), kLibrary1, i32(8081, 1), i32(4114, 21), op(122)}, "15 0 " + kRefused + kForeignDomain,
+       {alert(kRemoteAdmin, kForeignDomain)}},
+      {"a second 122 on another library asks the right again", kMover,
+       {kLibrary1, i32(8081, 6), op(122), kLibrary2, i32(8081, 1), i32(4114, 23), op(122)},
+       "15 0 " + kRefused + noLibraryRight(kMover, 2), {alert(kMover, noLibraryRight(kMover, 2))}},
+      {"122 exporting a medium of another library", kMover, {kLibrary1, i32(8081, 1), i32(4114, 23), op(122)},
+       "122 0 " + kRefused + noLibraryRight(kMover, 2)},
+      {"122 exporting a medium without a row", kMover, {kLibrary1, i32(8081, 1), i32(4114, 99), op(122)},
+       "122 0 " + kRefused + noEntity(kMover, 99)},
+      // The labelling pattern that operation 15 changes or removes must be
+      // used by a spare group of the library changed.
+      {"15 removing the labelling pattern of another library", kOperator,
+       {kLibrary1, i32(8081, 1), {8486, words({30, 0, 0, 0, 0}) + "P30" + '\0'}, op(15)},
+       "15 0 " + kRefused + noLibraryRight(kOperator, 2)},
+      {"15 renaming a pattern no spare group uses", kOperator,
+       {kLibrary1, i32(8081, 1), {8486, words({31, 0, 1, 0, 0}) + "P31" + '\0'}, op(15)},
+       "15 0 " + kRefused + noEntity(kOperator, 31)},
+      // A scratch pool of a library that the request calls a shelf: the
+      // stored type decides, so the media movement right does not pass for a
+      // tape library.
+      {"16 claiming a tape library is a shelf", kMover,
+       {kLibrary1, i32(8081, 8), {8182, words({0, 1, 0, 0, 0, 0, 0}) + "Pool" + '\0'}, op(16)},
+       "16 0 " + noLibraryRight(kMover, 1), {alert(kMover, "")}},  // the refusal is the alert's comment
       {"45 without the right on the media agent", kDiskOperator, {kLibrary2, i32(8081, 3), i32(4107, 11), op(45)},
        "15 0 " + kRefused + "User [2] does not have the right to manage MediaAgent [11].",
        {alert(kDiskOperator, "User [2] does not have the right to manage MediaAgent [11].")}},
@@ -144,12 +176,28 @@ TEST_P(LibraryControlRights, RefusedLeavingNothingButTheGuardAlert) {
   TestDb db;
   addFixture(db);
   db.insert("SecUsers", {{"UserId", kRemoteAdmin}, {"UserName", std::string("remote admin")}});
-  db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
-                                {"PrincipalId", kRemoteAdmin},
-                                {"RightId", mm::security::kRightAdminister},
-                                {"EntityCode", mm::security::kEntityLibrary},
-                                {"EntityId", 0},
-                                {"DomainId", 7}});
+  db.insert("SecUsers", {{"UserId", kMover}, {"UserName", std::string("mover")}});
+  const struct {
+    int user, right, library, domain;
+  } grants[] = {{kRemoteAdmin, mm::security::kRightAdminister, 0, 7},
+                {kRemoteAdmin, mm::security::kRightMediaMovement, 0, 7},
+                {kMover, mm::security::kRightAdminister, 1, 2},
+                {kMover, mm::security::kRightMediaMovement, 1, 2}};
+  for (const auto& g : grants)
+    db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                  {"PrincipalId", g.user},
+                                  {"RightId", g.right},
+                                  {"EntityCode", mm::security::kEntityLibrary},
+                                  {"EntityId", g.library},
+                                  {"DomainId", g.domain}});
+  // Medium 23 of library 2; pattern 30 used by a spare group of library 2,
+  // pattern 31 by none.
+  db.insert("MMMedia", {{"MediaId", 23}, {"BarCode", std::string("B3")}, {"LibraryId", 2}});
+  db.insert("MMSpareGroup", {{"SpareGroupId", 8}, {"SpareGroupName", std::string("Disk pool")}, {"LibraryId", 2},
+                             {"SpareGroupType", 2}, {"ExternalGUID", std::string()}});
+  for (int pattern : {30, 31})
+    db.insert("MMBarCodePatterns", {{"PatternId", pattern}, {"PatternName", "P" + std::to_string(pattern)}});
+  db.insert("MMSpareGroupToPatterns", {{"spareGroupId", 8}, {"PatternId", 30}});
   // Library 1 has a barcode reader and its default spare group (the
   // library information row of the inventory).
   db.exec("UPDATE MMLibrary SET BarCodeReaderPresent = 1 WHERE LibraryId = 1");

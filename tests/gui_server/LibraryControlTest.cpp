@@ -325,9 +325,9 @@ std::vector<Case> cases() {
       {"77 on a library without a row is refused before the controller is reset",
        kOperator,
        {kLibrary1, idText(8215, 3, "lcp3"), op(77)},
-       {"77 0 " + kRefused + "User [1] does not have the required right on entity [1]."},
+       {"77 0 " + kRefused + "User [1] does not have the right to administer library [1]."},
        {},
-       {},
+       {"2001/12/1: User [1] does not have the right to administer library [1]."},
        [](TestDb& db) {
          answer("resetController", 0);
          db.exec("DELETE FROM MMLibrary WHERE LibraryId = 1");

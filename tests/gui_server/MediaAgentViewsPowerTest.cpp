@@ -179,6 +179,9 @@ TEST_F(MediaAgentViewsPower, OperationOutcomesAsTheControlAnswers) {
 
 TEST_F(MediaAgentViewsPower, OperationRightsAndRefusalsLeaveNothing) {
   mm::test::answer(Family::CloudPower, kControl, "", 0, "350");
+  // Host 99 is a media agent kept here (MMHost) whose client row is missing;
+  // host 98 is none at all, which no right covers.
+  db.insert("MMHost", {{"ClientId", 99}});
   struct Case {
     const char* name;
     int user;
@@ -194,6 +197,7 @@ TEST_F(MediaAgentViewsPower, OperationRightsAndRefusalsLeaveNothing) {
       {"operation 2", kAdmin, kMediaAgent, 2, locText(0x2300073f, 0, 2LL)},
       {"operation 2^32", kAdmin, kMediaAgent, 1LL << 32, locText(0x2300073f, 0, 1LL << 32)},
       {"a host without a client row", kAdmin, 99, 0, locText(0x3e000040, 0)},
+      {"a host this domain does not keep", kAdmin, 98, 0, locText(0x23000c4f, 0, "admin")},
       {"operator of the media agent", kOperator, kMediaAgent, 0, ""},
       {"administrator", kAdmin, kMediaAgent, 1, ""},
   };

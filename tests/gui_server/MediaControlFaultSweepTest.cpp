@@ -94,7 +94,10 @@ TEST(MediaControlFaultSweep, TasksMovementAndRefreshing) {
        [&](TestDb& db) { grant(db, mm::security::kRightManage, mm::security::kEntityLibrary); }},
       {"media movement export",
        {i32(4106, 2), i32(4108, 1), i32(4114, 21), i32(4114, 22), op(122)},
-       [&](TestDb& db) { grant(db, mm::security::kRightManage, mm::security::kEntityMovementPolicy); }},
+       [&](TestDb& db) {
+         grant(db, mm::security::kRightManage, mm::security::kEntityMovementPolicy);
+         grant(db, mm::security::kRightMediaMovement, mm::security::kEntityLibrary);
+       }},
       {"pick for refreshing", {i32(4114, 21), i32(4114, 22), op(163)}, nullptr},
   };
   for (const WriteSweep& sweep : sweeps) {

@@ -67,6 +67,16 @@ void addSpareGroup(TestDb& db, int id, const std::string& name, int library) {
   db.insert("MMSpareGroup", {{"SpareGroupId", id}, {"SpareGroupName", name}, {"LibraryId", library}});
 }
 
+// USER manages LIBRARY (the right of the move to a spare group).
+void manager(TestDb& db, int user, int library) {
+  db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                {"PrincipalId", user},
+                                {"RightId", mm::security::kRightManage},
+                                {"EntityCode", mm::security::kEntityLibrary},
+                                {"EntityId", library},
+                                {"DomainId", int64_t{mm::security::kLocalDomionId}}});
+}
+
 void answer(const char* operation, int code) { mm::test::answer(Family::LibraryHardware, operation, "", code); }
 
 std::string jobList(int first, int count) {
@@ -231,6 +241,58 @@ std::vector<RequestCase> cases() {
          EXPECT_EQ(rowsOf(db, "SELECT MediaId, SpareGroupId, IsInMediaGroup FROM MMMedia WHERE MediaId = 21"), "21:5:0");
          EXPECT_EQ(db.count("archChunk"), 0);
        }},
+      // The targets of a move are checked as its media are.
+      {"move to a spare group of another library",
+       kOperator,
+       {kLibrary1, media(21), i32(4111, 6), op(18)},
+       {"18 0 User [1] does not have the right to administer library [2]."},
+       {},
+       {},
+       [](TestDb& db) {
+         manager(db, kOperator, 1);
+         addSpareGroup(db, 6, "disk scratch", 2);
+         addVolume(db, 21, 31);
+         addJobs(db, 31, 1, 2);
+       }},
+      {"move to a spare group that does not exist",
+       kOperator,
+       {kLibrary1, media(21), i32(4111, 9), op(18)},
+       {"18 0 User [1] does not have the required right on entity [9]."},
+       {},
+       {},
+       [](TestDb& db) { manager(db, kOperator, 1); }},
+      {"move to a spare group with a medium of another library",
+       kOperator,
+       {kLibrary1, media(21), media(23), i32(4111, 5), op(18)},
+       {"18 0 User [1] does not have the right to administer library [2]."},
+       {},
+       {},
+       [](TestDb& db) {
+         manager(db, kOperator, 1);
+         addSpareGroup(db, 5, "scratch", 1);
+         addMedium(db, 23, "C3", 2);
+       }},
+      {"migrate spares into a library the user does not administer",
+       kOperator,
+       {kLibrary1, media(21), i32(8272, 2), i32(4111, 6), op(45)},
+       {"45 0 User [1] does not have the right to administer library [2]."},
+       {},
+       {},
+       [](TestDb& db) { addSpareGroup(db, 6, "disk scratch", 2); }},
+      {"move between libraries into a library the user does not administer",
+       kOperator,
+       {kLibrary1, media(21), i32(8272, 2), i32(4111, 6), op(145)},
+       {"145 0 User [1] does not have the right to administer library [2]."},
+       {},
+       {},
+       [](TestDb& db) { addSpareGroup(db, 6, "disk scratch", 2); }},
+      {"move between libraries into a group of another library than the target",
+       kDomainAdmin,
+       {kLibrary1, media(21), i32(8272, 2), i32(4111, 5), op(145)},
+       {"145 0 User [4] does not have the right to administer library [1]."},
+       {},
+       {},
+       [](TestDb& db) { addSpareGroup(db, 5, "scratch", 1); }},
       {"move to a spare group without the right to manage the library",
        kOperator,
        {kLibrary1, media(21), i32(4111, 5), op(18)},

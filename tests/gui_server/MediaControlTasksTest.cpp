@@ -55,6 +55,13 @@ void libraryInfo(TestDb& db, int reader) {
   db.exec("UPDATE MMLibrary SET BarCodeReaderPresent = :r WHERE LibraryId = 1", {reader});
 }
 
+// USER holds the media movement policy right on the whole domain and the
+// media movement right on library 1.
+void mover(TestDb& db, int user) {
+  grant(db, user, mm::security::kRightManage, mm::security::kEntityMovementPolicy, 0);
+  grant(db, user, mm::security::kRightMediaMovement, mm::security::kEntityLibrary, 1);
+}
+
 void otherMedium(TestDb& db) {
   db.insert("MMMedia", {{"MediaId", 23}, {"BarCode", std::string("C1")}, {"LibraryId", 2}});
 }
@@ -253,6 +260,21 @@ std::vector<Case> cases() {
        {kLibrary1, {2058, std::string("mnt") + '\0'}, idText(8221, 0, "Z9"), idText(2240, 31, "drive"),
         idText(8061, 1, "pool A"), op(114)},
        {"114 0 No volume was found for media side [Z9]."}},
+      {"114 of a volume of another library's medium is refused before the call",
+       kOperator,
+       {kLibrary1, {2058, std::string("mnt") + '\0'}, idText(8221, 0, "C1_A"), idText(2240, 31, "drive"),
+        idText(8061, 1, "pool A"), op(114)},
+       {"114 0 User [1] does not have the right to administer library [2]."},
+       {},
+       {},
+       [](TestDb& db) {
+         otherMedium(db);
+         db.insert("MMDrive", {{"DriveId", 31}, {"MasterPoolId", 1}});
+         db.insert("MMMediaSide", {{"MediaSideId", 43}, {"MediaId", 23}, {"SideName", std::string("C1_A")}});
+         db.insert("MMVolume", {{"VolumeId", 53}, {"MediaSideId", 43}, {"MediaId", 23}});
+         hardware("mountVolInDrive", 0);
+       },
+       [](TestDb& db) { EXPECT_EQ(calls(db), std::vector<std::string>{}); }},
       {"114 in a drive of another library is refused before the call",
        kOperator,
        {kLibrary1, {2058, std::string("mnt") + '\0'}, idText(8221, 0, "B1_A"), idText(2240, 32, "drive"),
@@ -274,7 +296,7 @@ std::vector<Case> cases() {
        {"122 1"},
        {"54000031 9/1 " + kLibraryOne + " 55000005[B1, B2]"},
        {},
-       [](TestDb& db) { grant(db, kViewer, mm::security::kRightManage, mm::security::kEntityMovementPolicy, 0); },
+       [](TestDb& db) { mover(db, kViewer); },
        [](TestDb& db) {
          EXPECT_EQ(tasks(db),
                    std::vector<std::string>{
@@ -293,7 +315,7 @@ std::vector<Case> cases() {
        {"142 1"},
        {"54000032 9/1 " + kLibraryOne + " 55000005[B1]"},
        {},
-       [](TestDb& db) { grant(db, kViewer, mm::security::kRightManage, mm::security::kEntityMovementPolicy, 0); },
+       [](TestDb& db) { mover(db, kViewer); },
        [](TestDb& db) {
          EXPECT_EQ(tasks(db),
                    std::vector<std::string>{
@@ -304,6 +326,38 @@ std::vector<Case> cases() {
                        "\"value18\":8,\"value4\":6,\"value5\":0,\"value6\":0}"});
        }},
       {"122 without the media movement right is refused", kOperator, {kDomain, kLibrary1, medium(21), op(122)},
+       {"122 0 *"}},
+      // Beside the policy right, each medium is admitted by the media
+      // movement right on its library, before anything is created.
+      {"122 with every right held in domain 7 only is refused", kViewer,
+       {i32(4106, 7), kLibrary1, medium(21), op(122)},
+       {"122 0 Domain [7] is not the domain of this central server: none of its entities is changed here."}, {}, {},
+       [](TestDb& db) {
+         for (int code : {mm::security::kEntityMovementPolicy, mm::security::kEntityLibrary})
+           db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                         {"PrincipalId", int{kViewer}},
+                                         {"RightId", code == mm::security::kEntityLibrary
+                                                         ? mm::security::kRightMediaMovement
+                                                         : mm::security::kRightManage},
+                                         {"EntityCode", code},
+                                         {"EntityId", 0},
+                                         {"DomainId", 7}});
+       }},
+      {"122 of a medium of a library whose media the user may not move", kViewer,
+       {kDomain, kLibrary1, medium(21), medium(23), op(122)},
+       {"122 0 User [3] does not have the right to administer library [2]."}, {}, {},
+       [](TestDb& db) {
+         mover(db, kViewer);
+         otherMedium(db);
+       }},
+      {"142 of a medium without a row", kViewer, {kDomain, kLibrary1, medium(99), op(142)},
+       {"142 0 User [3] does not have the required right on entity [99]."}, {}, {},
+       [](TestDb& db) { mover(db, kViewer); }},
+      {"122 of medium 0", kViewer, {kDomain, kLibrary1, medium(21), medium(0), op(122)},
+       {"122 0 User [3] does not have the required right on entity [0]."}, {}, {},
+       [](TestDb& db) { mover(db, kViewer); }},
+      {"a refused 122 creates no container or location first", kOperator,
+       {kDomain, kLibrary1, idText(8107, 0, "Box 1"), {8464, words({0, 2}) + "Vault" + '\0'}, medium(21), op(122)},
        {"122 0 *"}},
       {"122 without media does nothing", kOperator, {kDomain, kLibrary1, op(122)}, {"122 1"}},
       // Pick and unpick for refreshing (163, 164).

@@ -27,6 +27,43 @@ Element group(int id) { return i32(4109, id); }
 Element op(int code) { return i32(4001, code); }
 Element text(uint32_t type, const std::string& value) { return {type, value + '\0'}; }
 const Element kScheduled = {4060, words({0, 1, 0, 0})};
+const std::string kForeign =
+    "Domain [7] is not the domain of this central server: none of its entities is changed here.";
+
+// User 4 holds the media movement right (and no other) on libraries 12 and
+// 14; user 5 every right on every library of domain 7 only.
+constexpr int kMover = 4;
+constexpr int kRemote = 5;
+
+void grant(TestDb& db, int user, int right, int library, int domain = 2) {
+  db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                {"PrincipalId", user},
+                                {"RightId", right},
+                                {"EntityCode", mm::security::kEntityLibrary},
+                                {"EntityId", library},
+                                {"DomainId", domain}});
+}
+
+void moverAndRemote(TestDb& db) {
+  db.insert("SecUsers", {{"UserId", kMover}, {"UserName", std::string("mover")}});
+  db.insert("SecUsers", {{"UserId", kRemote}, {"UserName", std::string("remote")}});
+  for (int library : {12, 14}) grant(db, kMover, mm::security::kRightMediaMovement, library);
+  for (int right : {mm::security::kRightAdminister, mm::security::kRightMediaMovement})
+    grant(db, kRemote, right, 0, 7);
+}
+
+// Shelf library 14 with its group 40.
+void shelf(TestDb& db) {
+  db.insert("MMLibrary", {{"LibraryId", 14}, {"AliasName", std::string("Shelf")}, {"LibraryTypeId", 8}});
+  db.insert("MMSpareGroup", {{"SpareGroupId", 40}, {"LibraryId", 14}, {"SpareGroupName", std::string("Shelf pool")},
+                             {"SpareGroupType", 1}});
+}
+
+// Group 50 of library 12.
+void remoteGroup(TestDb& db) {
+  db.insert("MMSpareGroup", {{"SpareGroupId", 50}, {"LibraryId", 12}, {"SpareGroupName", std::string("Fifty")},
+                             {"SpareGroupType", 1}});
+}
 
 struct Case {
   const char* name;
@@ -45,6 +82,7 @@ class MediaGroupControl : public ::testing::Test {
       SCOPED_TRACE(c.name);
       TestDb db;
       mm::test::addMediaGroupsFixture(db);
+      moverAndRemote(db);
       if (c.setUp) c.setUp(db);
       EvMediaMgr mgr;
       const auto result = mm::test::callHost(mgr, handler, c.user, mm::test::request(c.elements));
@@ -106,13 +144,43 @@ TEST_F(MediaGroupControl, SpareGroupOperations) {
          EXPECT_EQ(alerts(db), (std::vector<std::string>{"2001/12/3: " + refusal}));
          EXPECT_TRUE(mm::test::callTexts(db).empty());
        }},
-      {"shelf library: the media movement right alone, refused", kOperator,
-       {kLibrary, i32(8081, 8), group(20), op(19)},
-       {"19 0 User [2] does not have the right to administer library [12]."}, nullptr,
+      // The right follows the library's stored type, never element 8081.
+      {"a shelf library: the media movement right alone, refused", kOperator,
+       {i32(4108, 14), group(40), op(19)},
+       {"19 0 User [2] does not have the right to administer library [14]."},
+       [](TestDb& db) { shelf(db); },
        [](TestDb& db) {
          ASSERT_EQ(alerts(db).size(), 1u);
          EXPECT_EQ(alerts(db)[0].rfind("2001/12/2: ", 0), 0u);
        }},
+      {"a shelf library: the media movement right on it passes", kMover, {i32(4108, 14), group(40), op(19)},
+       {"19 1"}, [](TestDb& db) { shelf(db); }},
+      {"8081=8 on a tape library: the media movement right does not pass for it", kMover,
+       {kLibrary, i32(8081, 8), group(20), text(4119, "Mine"), op(17)},
+       {"17 0 User [4] does not have the right to administer library [12]."}, nullptr,
+       [&](TestDb& db) {
+         EXPECT_EQ(value(db, "SELECT SpareGroupName FROM MMSpareGroup WHERE SpareGroupId = 20"), "Pool A");
+         EXPECT_TRUE(audits(db).empty());
+         EXPECT_EQ(alerts(db), (std::vector<std::string>{
+                                   "2001/12/4: User [4] does not have the right to administer library [12]."}));
+       }},
+      {"a right held in domain 7 only renames nothing", kRemote,
+       {i32(4106, 7), kLibrary, group(50), text(4119, "renamed"), op(17)},
+       {"17 0 " + kForeign}, [](TestDb& db) { remoteGroup(db); },
+       [&](TestDb& db) {
+         EXPECT_EQ(value(db, "SELECT SpareGroupName FROM MMSpareGroup WHERE SpareGroupId = 50"), "Fifty");
+         EXPECT_TRUE(audits(db).empty());
+         EXPECT_EQ(alerts(db), (std::vector<std::string>{"2001/12/5: " + kForeign}));
+       }},
+      {"a move into a group of another library is refused", kOperator,
+       {kLibrary, group(20), i32(4111, 90), op(18)},
+       {"18 0 User [2] does not have the right to administer library [13]."},
+       [](TestDb& db) {
+         db.insert("MMLibrary", {{"LibraryId", 13}, {"AliasName", std::string("Other")}});
+         db.insert("MMSpareGroup", {{"SpareGroupId", 90}, {"LibraryId", 13}, {"SpareGroupName", std::string("Far")},
+                                    {"SpareGroupType", 1}});
+       },
+       [](TestDb& db) { EXPECT_EQ(value(db, "SELECT SpareGroupId FROM MMMedia WHERE MediaId = 201"), "20"); }},
       {"a group of another library is refused", kOperator,
        {kLibrary, group(90), text(4119, "Taken"), op(17)},
        {"17 0 User [2] does not have the right to administer library [13]."},
@@ -231,9 +299,18 @@ TEST_F(MediaGroupControl, UnidentifiedGroupOperations) {
        }},
       {"export all without a location: nothing exported, success", kOperator, {kLibrary, unidentified, op(6)},
        {"6 1"}, nullptr, [](TestDb& db) { EXPECT_TRUE(mm::test::callTexts(db).empty()); }},
-      {"element 4109 is not read: the move has no group", kOperator,
+      {"element 4109 is not read: the move has no group, refused", kOperator,
        {kLibrary, group(22), i32(4111, 20), op(18)},
-       {"18 0 media group [20] is no other group of the library of media group [0]"}},
+       {"18 0 User [2] does not have the required right on entity [0]."}},
+      {"a move into a group of another library is refused", kOperator,
+       {kLibrary, unidentified, i32(4111, 90), op(18)},
+       {"18 0 User [2] does not have the right to administer library [13]."},
+       [](TestDb& db) {
+         db.insert("MMLibrary", {{"LibraryId", 13}, {"AliasName", std::string("Other")}});
+         db.insert("MMSpareGroup", {{"SpareGroupId", 90}, {"LibraryId", 13}, {"SpareGroupName", std::string("Far")},
+                                    {"SpareGroupType", 1}});
+       },
+       [](TestDb& db) { EXPECT_TRUE(audits(db).empty()); }},
       {"codes 2 and 2052 are unsupported", kOperator, {kLibrary, op(2)},
        {"2 0 Unsupported operation type [2] specified."}},
       {"no right: refused, no alert", kNobody, {kLibrary, unidentified, i32(4111, 20), op(18)},

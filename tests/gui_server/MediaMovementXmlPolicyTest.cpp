@@ -351,8 +351,9 @@ TEST_F(PolicyDetailsXml, RuleInTransitAndFailures) {
 
   EXPECT_EQ(details(9, kViewer).second,
             (Outcome{1, "User [2] does not have the required right on entity [9]."}));
+  // A policy this domain does not keep: no right on the whole domain covers it.
   const auto [none, unknown] = details(77);
-  EXPECT_EQ(unknown, (Outcome{1, mm::request::locText(0x50000012, 0)}));
+  EXPECT_EQ(unknown, (Outcome{1, "User [1] does not have the required right on entity [77]."}));
   EXPECT_FALSE(none.isSet(1));
 }
 

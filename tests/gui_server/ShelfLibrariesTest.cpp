@@ -21,6 +21,9 @@ using mm::test::Element;
 using mm::test::i32;
 using mm::test::words;
 
+constexpr int kRemoteMover = 5;
+const std::string kRefusedPrefix = "The user does not have the rights to perform this operation. ";
+
 void addShelves(mm::test::TestDb& db) {
   using namespace mm::security;
   lc::addFixture(db);
@@ -34,6 +37,16 @@ void addShelves(mm::test::TestDb& db) {
                           {"AliasName", std::string("Shelf A")}, {"LibraryTypeId", 8}, {"LibraryEnabled", 1},
                           {"Descript", std::string("the shelf")}});
   db.insert("MMMedia", {{"MediaId", 31}, {"BarCode", std::string("S1")}, {"LibraryId", 9}});
+  // Group 95 of tape library 1; user 5 moves the media of every library of
+  // domain 7 only.
+  db.insert("MMSpareGroup", {{"SpareGroupId", 95}, {"LibraryId", 1}, {"SpareGroupName", std::string("Tape pool")}});
+  db.insert("SecUsers", {{"UserId", kRemoteMover}, {"UserName", std::string("remote mover")}});
+  db.insert("SecEntityRights", {{"PrincipalType", kPrincipalUser},
+                                {"PrincipalId", kRemoteMover},
+                                {"RightId", kRightMediaMovement},
+                                {"EntityCode", kEntityLibrary},
+                                {"EntityId", 0},
+                                {"DomainId", 7}});
 }
 
 // The shelf library element of LIBRARY with ENABLED and ALIAS.
@@ -167,6 +180,17 @@ TEST(ShelfLibraryControl, Cases) {
        [](mm::test::TestDb& db) { EXPECT_EQ(db.count("MMLibrary", "LibraryId = 1"), 1); }},
       {"a user without the media movement right", lc::kOperator, {shelf(0, 1, "Shelf B"), lc::op(16)},
        "16 0 The user*", [](mm::test::TestDb& db) { EXPECT_EQ(db.count("MMLibrary"), 3); }},
+      // Media enter a spare group of the shelf library only, and a right held
+      // in another domain passes for no shelf here.
+      {"media into a spare group of another library", lc::kDomainAdmin,
+       {shelf(9, 1, "Shelf A"), i32(4109, 95), textElement(2251, "N1"), lc::op(119)},
+       "119 0 " + kRefusedPrefix + "User [4] does not have the right to administer library [1].",
+       [](mm::test::TestDb& db) { EXPECT_EQ(media(db), (std::vector<std::string>{"S1@0"})); }},
+      {"a right held in domain 7 only adds no medium", kRemoteMover,
+       {i32(4106, 7), shelf(9, 1, "Shelf A"), textElement(2251, "N1"), lc::op(119)},
+       "119 0 " + kRefusedPrefix +
+           "Domain [7] is not the domain of this central server: none of its entities is changed here.",
+       [](mm::test::TestDb& db) { EXPECT_EQ(media(db), (std::vector<std::string>{"S1@0"})); }},
       {"uninstall", lc::kDomainAdmin, {shelf(9, 1, "Shelf A"), lc::op(2)}, "2 1",
        [](mm::test::TestDb& db) { EXPECT_EQ(db.count("MMLibrary", "LibraryId = 9"), 0); }},
   };
