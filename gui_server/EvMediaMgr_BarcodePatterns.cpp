@@ -120,8 +120,7 @@ bool EvMediaMgr::onMsgBarcodePatternControl(MessageInfo* info) {
           audit(kAuditRemoved, kParamRemovedName, item, who.user);
         } else if (code == kRemove && error.empty()) {
           // Still used by a spare group: the console says so in its own words.
-          markAnsweredWithFailure();
-          return responder.answerOperation(code, kStillAssociated, "");
+          return responder.answerOperationFailure(code, kStillAssociated, "");
         } else {
           failure = kMsgRemoveFailed;
         }

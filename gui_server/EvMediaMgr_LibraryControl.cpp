@@ -17,10 +17,15 @@
 // a platform call.
 //
 // Transactions: a scheduled request (its schedule item element) opens the
-// request transaction, and every change made after it shares that
-// transaction, which the end of the walk rolls back when no operation stored
-// the schedule.  An unscheduled request's changes commit one by one, so a
-// failure part-way keeps the changes before it.
+// request's one schedule (RequestSchedule.h), whose transaction is the
+// request transaction: every change made after it shares that transaction
+// until an operation stores the schedule (a scheduled export, a media
+// movement task) and commits it, or a job takes it over; the end of the walk
+// rolls it back when no operation stored it.  Once stored or taken over, a
+// second scheduled export is refused and the later operations run as in an
+// unscheduled request, whose changes commit one by one, so a failure
+// part-way keeps the changes before it; a failure after the schedule was
+// stored is answered as the request's failure.
 //
 // This file holds the set-up, the walk, the table of operation codes and the
 // end of the walk; the element table, element actions and operations are in
@@ -39,8 +44,10 @@
 #include "platform/mmdb/MMS2BaseError.h"
 #include "platform/msg/MessageNames.h"
 
+// The handler's result is the sent reply's result, 0 when the request
+// failed or answered nothing (122 without media): a success flag.
 MM_HOST_CALL_AREA(LibraryControl) {
-  MM_HOST_CALL(table, onMsgLibraryControl);
+  MM_HOST_CALL_FLAG(table, onMsgLibraryControl);
 }
 
 int EvMediaMgr::onMsgLibraryControl(MessageInfo* info, long long jobContext) {
@@ -166,27 +173,17 @@ Step Request::unknownOperation(unsigned int code) {
 }
 
 int Request::closeWalk() {
-  if (!state_.scheduled && state_.walkFailed) {
-    answer(state_.operationCode, kFailed, state_.failureText);
+  if (state_.scheduled && !state_.scheduleCommitted) {
+    // Nothing stored the schedule: what its transaction still holds is
+    // rolled back (a job that took it over rolled it back already).
+    responder_.answerPlain(false, text(state_.scheduleTakenOver ? kMsgScheduleNotStored : kMsgNotScheduled));
+    schedule_.end(kTag);
     return 0;
   }
-  if (state_.scheduled && state_.scheduleTakenOver) {
-    if (!state_.scheduleCommitted) {
-      responder_.answerPlain(false, text(kMsgScheduleNotStored));
-      return 0;
-    }
-  } else if (state_.scheduled) {
-    if (!state_.scheduleCommitted) responder_.answerPlain(false, text(kMsgNotScheduled));
-    if (tran_.getState() & 0x4) {
-      const int code = tran_.rollbackTran();
-      if (code != 0)
-        responder_.log().error("Problems rolling back transaction. Some data may need to be cleaned up. Error[%s]",
-                                tran_.getErrorStr(code));
-    }
-    schedule_ = nullptr;
-    scheduleMgr_.reset();
-    scheduleTask_.reset();
-    if (!state_.scheduleCommitted) return 0;
+  // A failure after the schedule was stored fails the request all the same.
+  if (state_.walkFailed) {
+    answer(state_.operationCode, kFailed, state_.failureText);
+    return 0;
   }
   sendClosingAlert(alert_, state_.alertComment, state_.changeAudited, who().locale);
   answer(state_.operationCode, kSucceeded, "");
@@ -234,10 +231,16 @@ Step Request::failData(const MMS2BaseError& object) {
 }
 
 Step Request::callsOutside(const char* operation) {
-  if (!state_.scheduled) return Step::Next;
+  if (!schedule_.isOpen()) return Step::Next;
   responder_.log().error("Operation [%u] (%s) is not run in a scheduled request: %s", state_.operationCode, operation,
                           mm::effects::kRefusedInTransaction);
   return failWalk(mm::effects::kRefusedInTransaction);
+}
+
+Step Request::refuseReleasedSchedule(const char* name) {
+  const unsigned long code = state_.operationCode;
+  responder_.log().error("%s", logText(mm::request::kMsgScheduleReleased, code, name).c_str());
+  return answer(code, kFailed, schedule_.refusal(who(), code, name));
 }
 
 bool Request::libraryTypeIn(std::initializer_list<int> types) const {

@@ -35,10 +35,8 @@
 #include "gui_server/LibraryAccessScope.h"
 #include "gui_server/RequestElements.h"
 #include "gui_server/RequestResponder.h"
+#include "gui_server/RequestSchedule.h"
 #include "platform/audit/EvAlertEx.h"
-#include "platform/db/DBtran.h"
-#include "platform/jobs/EvSchedAdminTask.h"
-#include "platform/jobs/EvScheduleMgr.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/mmdb/MMLibraryDB.h"
 #include "platform/mmdb/MMMountPathDB.h"
@@ -331,10 +329,14 @@ class Request {
   // of its code (else its own text) answered with the operation code.
   Step failPlatform(const KVMMbase& object, bool logged);
   Step failData(const MMS2BaseError& object);
-  // A scheduled request does not ask OPERATION of the outside world: the
-  // rollback at its end could not take the change back.  Next when the
-  // request is not scheduled; else the refusal recorded (the walk ends).
+  // While the request's schedule is open nothing asks OPERATION of the
+  // outside world: the rollback at its end could not take the change back.
+  // Next when the schedule is not open; else the refusal recorded (the
+  // walk ends).
   Step callsOutside(const char* operation);
+  // An operation (CODE's NAME) that would use the request's schedule after
+  // it was stored or handed over: the refusal answered; the request is over.
+  Step refuseReleasedSchedule(const char* name);
   // True when the library type value is one of TYPES.
   bool libraryTypeIn(std::initializer_list<int> types) const;
   // The request's media ids and their barcodes joined by ", ".
@@ -345,9 +347,9 @@ class Request {
   Step createDestinationLocation();
   // Sends an operation reply whose result is ID itself (a new object's id).
   Step answerNewId(int id);
-  // A job takes the schedule of a scheduled request over: the request
-  // transaction rolled back, the schedule objects released, the item as
-  // received handed to JOB.  Next (also when not scheduled), or the
+  // A job takes the schedule of a scheduled request over: the schedule
+  // handed over (its transaction rolled back while still open), the item
+  // as received handed to JOB.  Next (also when not scheduled), or the
   // refusal recorded (the walk ends).
   Step replaceScheduleWithJob(JobTaskStore& job);
   // The job's task TASKID (below 1: not stored, recorded as the failure
@@ -374,13 +376,9 @@ class Request {
   MMDebug mmDebug_;
   MMLibraryDB libraryDB_{mmDebug_};
   MMMountPathDB mountPathDB_{mmDebug_};
-  DBtran tran_{false};
-  // Declared after the transaction they hold, so they go first.
-  std::unique_ptr<EvScheduleMgr> scheduleMgr_;
-  std::unique_ptr<EvSchedAdminTask> scheduleTask_;
-  // The schedule manager the request goes on with: the one the schedule
-  // service returned for scheduleMgr_ (itself, or one the service keeps).
-  EvScheduleMgr* schedule_ = nullptr;
+  // The request's one schedule: opened by the schedule item, stored by a
+  // scheduled export or media movement task, handed over to a job.
+  mm::request::RequestSchedule schedule_;
   int result_ = 0;  // the result of the reply that answered the request
   std::unique_ptr<PropertyRun> properties_;  // the run of operation 15 under way
 };

@@ -6,7 +6,6 @@
 // row write.  A failed change answers at once; the changes before it stay.
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "Db/Tbl/APP_Client.h"
 #include "Db/Tbl/MMMountPath.h"
@@ -56,27 +55,29 @@ Step Request::scheduleItem(const ElementRule& rule) {
   }
   if (state_.word(rule.slot, 1) != kScheduledWord) return Step::EndWalk;
 
-  scheduleMgr_.reset(new (std::nothrow) EvScheduleMgr(0, &tran_));
-  scheduleTask_.reset(new (std::nothrow) EvSchedAdminTask(0, false, &tran_));
-  if (!scheduleMgr_ || !scheduleTask_) {
-    responder_.log().error("%s", "Memory Allocation Error");
-    return failWalk("");
-  }
-  const int code = tran_.startTran();
-  if (code != 0) {
-    const std::string failure = logText(kMsgTransactionFailed, tran_.getErrorStr(code));
-    responder_.log().error("%s", failure.c_str());
-    return failWalk(failure);
+  using Schedule = mm::request::RequestSchedule;
+  switch (schedule_.open()) {
+    case Schedule::Opening::Opened: break;
+    case Schedule::Opening::NoMemory:
+      responder_.log().error("%s", "Memory Allocation Error");
+      return failWalk("");
+    case Schedule::Opening::NotStarted: {
+      const std::string failure = logText(kMsgTransactionFailed, schedule_.error());
+      responder_.log().error("%s", failure.c_str());
+      return failWalk(failure);
+    }
+    case Schedule::Opening::Again:
+      responder_.log().error("%s", logText(mm::request::kMsgScheduleAgain).c_str());
+      return failWalk(text(mm::request::kMsgScheduleAgain));
   }
   // A time zone element counts here only when it came before the item.
   TimeZoneItem zone;
   const std::string_view zoneBytes = state_.value(kTimeZone);
   if (!zoneBytes.empty()) std::memcpy(&zone, zoneBytes.data(), std::min(zoneBytes.size(), sizeof zone));
-  scheduleMgr_->setTimeZoneData(zone);
+  schedule_.manager().setTimeZoneData(zone);
   // The service may change the item and may answer with another manager:
   // the request keeps both.
-  schedule_ = scheduleViewSetItem(info_, 0, &state_.scheduleCopy, scheduleMgr_.get(), alert_);
-  if (schedule_ == nullptr) return failWalk("");
+  if (!schedule_.takeItem(info_, &state_.scheduleCopy, alert_)) return failWalk("");
   state_.scheduled = true;
   return Step::Next;
 }

@@ -5,12 +5,13 @@
 //
 // Jobs go to the task service through their own job classes.  In a
 // scheduled request they replace the request's schedule with their own:
-// the request transaction is rolled back and its schedule objects released
-// before the job class writes its task and schedule.  The full scan only
-// asks the library what it holds, so it may run inside the request
-// transaction (the frame's inventory allowance); the reset and the
-// migration change the library and are refused in a scheduled request
-// before their call.
+// the request's schedule is handed over (its transaction rolled back while
+// still open) before the job class writes its task and schedule, so a
+// later scheduled export finds it released.  The full scan only asks the
+// library what it holds, so it may run inside the schedule's transaction
+// (the frame's inventory allowance); the reset and the migration change
+// the library and are refused while the schedule is open, before their
+// call.
 #include <algorithm>
 #include <cstring>
 
@@ -64,13 +65,8 @@ int readLibraryInfo(MMS2GetNonMagLibInfo& query, int libraryId) {
 
 Step Request::replaceScheduleWithJob(JobTaskStore& job) {
   if (!state_.scheduled) return Step::Next;
-  if (tran_.getState() & 0x4) {
-    if (const int code = tran_.rollbackTran(); code != 0)
-      responder_.log().error("%s", logText(kMsgRollbackFailed, tran_.getErrorStr(code)).c_str());
-  }
-  schedule_ = nullptr;
-  scheduleMgr_.reset();
-  scheduleTask_.reset();
+  if (schedule_.handOver() != 0)
+    responder_.log().error("%s", logText(kMsgRollbackFailed, schedule_.error()).c_str());
   // The job's schedule is the item as the request sent it.
   ScheduleViewSetItem item;
   const std::string_view itemBytes = state_.value(kScheduleItem);

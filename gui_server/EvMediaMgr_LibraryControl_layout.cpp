@@ -3,18 +3,20 @@
 // create a scratch pool with its barcode patterns.
 //
 // Mount paths are added and removed through the media manager
-// (platform/effects) and so are not run in a scheduled request.  The
-// scratch pool is created by itself, then the request transaction is
-// started around the association of its barcode patterns: a failed
+// (platform/effects) and so are not run while the request's schedule is
+// open.  The scratch pool is created by itself, then a transaction of its
+// own is started around the association of its barcode patterns: a failed
 // association leaves the pool without patterns and answers the plain
 // failure reply.  Operations 1 and 16 answer with the new object's id and
-// end the request.
+// end the request; an open schedule, whose transaction holds the pool, is
+// committed before that answer.
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "gui_server/EvMediaMgr_LibraryControl.h"
 #include "gui_server/RequestAudit.h"
+#include "platform/db/DBtran.h"
 #include "platform/external/EvExternal.h"
 #include "platform/mm/KVMMDBBarCodePatterns.h"
 #include "platform/mm/KVMMDBSpareGroup.h"
@@ -146,29 +148,38 @@ Step Request::createScratchPool() {
   if (groups.createSpareGroup(row, newId, nullptr) == -1) return failData(groups);
   responder_.log().debug("Scratch Pool [%s] is created.", name.c_str());
 
-  // In a scheduled request the schedule item started the transaction.
-  if (!(tran_.getState() & 0x4)) {
-    if (const int code = tran_.startTran(); code != 0) {
-      const std::string failure = logText(kMsgTransactionFailed, tran_.getErrorStr(code));
-      responder_.log().error("%s", failure.c_str());
-      return failWalk(text(kMsgTransactionFailed, tran_.getErrorStr(code)));
-    }
+  // The association's own transaction: inside an open schedule, a
+  // savepoint of its transaction.
+  DBtran tran(false);
+  if (const int code = tran.startTran(); code != 0) {
+    const std::string failure = logText(kMsgTransactionFailed, tran.getErrorStr(code));
+    responder_.log().error("%s", failure.c_str());
+    return failWalk(text(kMsgTransactionFailed, tran.getErrorStr(code)));
   }
   std::vector<int> patterns;
   const auto listed = state_.lists.find(kPatternReference);
   if (listed != state_.lists.end())
     for (long long id : listed->second) patterns.push_back(static_cast<int>(id));
   KVMMDBBarCodePatterns patternStore;
-  if (patternStore.reassociatePatterns(patterns, newId, &tran_) != 0) {
+  const bool linked = patternStore.reassociatePatterns(patterns, newId, &tran) == 0;
+  if (!linked) {
     responder_.log().error("%s", "Unable to add barcode Pattern");
-    if (tran_.getState() & 0x4) tran_.rollbackTran();
+    if (tran.getState() & 0x4) tran.rollbackTran();
+  } else if (const int code = tran.commitTran(false); code != 0) {
+    responder_.log().error("%s", logText(kMsgCommitFailed, tran.getErrorStr(code)).c_str());
+    return failWalk(text(kMsgCommitFailed, tran.getErrorStr(code)));
+  }
+  // The request ends with this operation's answer: an open schedule's
+  // transaction, which holds the pool, is committed with it, as the answer
+  // reports the pool created.
+  if (schedule_.isOpen() && !schedule_.commitHeld()) {
+    responder_.log().error("%s", logText(kMsgCommitFailed, schedule_.error()).c_str());
+    return failWalk(text(kMsgCommitFailed, schedule_.error()));
+  }
+  if (!linked) {
     responder_.answerPlain(false, text(kMsgPatternsNotLinked, newId, responder_.failureText(patternStore)));
     result_ = 0;  // the handler's answer to a failed association: false
     return Step::Answered;
-  }
-  if (const int code = tran_.commitTran(false); code != 0) {
-    responder_.log().error("%s", logText(kMsgCommitFailed, tran_.getErrorStr(code)).c_str());
-    return failWalk(text(kMsgCommitFailed, tran_.getErrorStr(code)));
   }
   state_.alertComment += text(kMsgPoolCreated, name);
   alert_.setComment(state_.changeAudited ? text(kMsgChangeAudited) : state_.alertComment);

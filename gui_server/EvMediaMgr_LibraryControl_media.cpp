@@ -9,13 +9,15 @@
 // library.
 //
 // Imports, identifications and the immediate export ask the library
-// hardware (platform/effects); a scheduled request, whose transaction the
-// end of the walk may roll back, does not ask it to change anything: the
-// operation is refused before its call.  The scheduled export stores its
-// task and schedule in the request transaction and commits it; the media
-// movement task joins the same transaction, which is committed as soon as
-// the task is stored, so the end of the walk does not roll back a task it
-// reports as scheduled.
+// hardware (platform/effects); while the request's schedule is open (its
+// transaction the end of the walk may roll back) nothing asks it to change
+// anything: the operation is refused before its call.  The scheduled
+// export stores its task with the schedule and commits them
+// (RequestSchedule::submit); a second one finds the schedule released and
+// is refused.  The media movement task stores a schedule of its own: while
+// the request's schedule is open it joins that transaction, which is
+// committed as soon as the task is stored, so the end of the walk does not
+// roll back a task it reports as scheduled; later it runs on its own.
 #include <cstring>
 #include <vector>
 
@@ -61,7 +63,6 @@ constexpr int kExportFlag = 8351;
 constexpr int kMovementValue = 8497;
 constexpr int kMovementSwitch = 8194;
 constexpr long kExportTaskType = 5775;
-constexpr long kScheduleTaskKind = 4;
 constexpr unsigned int kPropertyCode = 15;
 constexpr unsigned long kDefaultCapacity = 50;
 constexpr int kNewContainerCapacity = 50;
@@ -205,6 +206,7 @@ Step Request::exportMedia() {
   for (long long id : media)
     if (Step step = admitOperation(Target::Media, static_cast<int>(id)); step != Step::Next) return step;
   const std::string location(state_.textAt(kExportLocationText, 0));
+  mm::request::AuditRecord audit(kEntityLibrary, state_.libraryId(), kAuditExport, who().user);
   if (!state_.scheduled) {
     std::vector<MediaIdInfo> records(media.size());
     for (size_t i = 0; i < media.size(); ++i) records[i].MediaId = static_cast<int>(media[i]);
@@ -212,45 +214,41 @@ Step Request::exportMedia() {
     if (exporter.exportMediaBulk(records.data(), static_cast<int>(records.size()), location.c_str(), -1, true, 0,
                                  nullptr) != 0)
       return failPlatform(exporter, true);
+    audit.param(kParamLibraryName, state_.libraryName).param(kParamBarcodes, barcodeList()).write();
   } else {
-    // An inventory or erase earlier in the request took the schedule over.
-    if (!scheduleTask_ || schedule_ == nullptr) return failWalk(text(kMsgTaskNotAdded));
-    for (long long id : media) scheduleTask_->addParameter(kMediaId, static_cast<unsigned long>(static_cast<unsigned int>(id)));
-    if (!location.empty()) scheduleTask_->addParameter(kExportLocationText, location.c_str());
-    scheduleTask_->addParameter(kLibraryIdElement, static_cast<unsigned int>(state_.libraryId()));
-    scheduleTask_->addParameter(kExportFlag, state_.given(kExportFlag) ? 1 : 0);
-    scheduleTask_->addParameter(kOperation, 5);
-    const long long taskId = scheduleTask_->addTask(who().sequence, static_cast<long>(schedule_->getId()), who().user,
-                                                    kExportTaskType, 0, 0);
-    if (taskId < 1) {
-      responder_.log().error("%s", logText(kMsgTaskNotAdded).c_str());
-      return failWalk(text(kMsgTaskNotAdded));
-    }
+    // An earlier export stored the request's schedule, or an inventory or
+    // erase took it over: there is none left for this one.
+    if (schedule_.released()) return refuseReleasedSchedule("export media");
+    // Held by the schedule's transaction: written with the schedule or not
+    // at all.
+    audit.param(kParamLibraryName, state_.libraryName).param(kParamBarcodes, barcodeList()).write();
+    EvAdminTask& task = schedule_.task();
+    for (long long id : media) task.addParameter(kMediaId, static_cast<unsigned long>(static_cast<unsigned int>(id)));
+    if (!location.empty()) task.addParameter(kExportLocationText, location.c_str());
+    task.addParameter(kLibraryIdElement, static_cast<unsigned int>(state_.libraryId()));
+    task.addParameter(kExportFlag, state_.given(kExportFlag) ? 1 : 0);
+    task.addParameter(kOperation, 5);
     TimeZoneItem zone;
     const std::string_view zoneBytes = state_.value(kTimeZone);
     if (!zoneBytes.empty()) std::memcpy(&zone, zoneBytes.data(), std::min(zoneBytes.size(), sizeof zone));
-    schedule_->setTimeZoneData(zone);
+    schedule_.manager().setTimeZoneData(zone);
     const std::string description(state_.textAt(kTaskDescription, 0));
-    schedule_->setTaskDescription(description.c_str());
-    schedule_->setTask(kScheduleTaskKind, taskId);
-    if (!commitScheduledEvent(schedule_)) {
-      responder_.log().error("%s", logText(kMsgEventNotCommitted).c_str());
-      return failWalk(text(kMsgEventNotCommitted));
+    schedule_.manager().setTaskDescription(description.c_str());
+    using Submitted = mm::request::RequestSchedule::Submitted;
+    switch (schedule_.submit(who(), kExportTaskType)) {
+      case Submitted::Done: break;
+      case Submitted::TaskNotAdded:
+        responder_.log().error("%s", logText(kMsgTaskNotAdded).c_str());
+        return failWalk(text(kMsgTaskNotAdded));
+      case Submitted::ScheduleNotStored:
+        responder_.log().error("%s", logText(kMsgEventNotCommitted).c_str());
+        return failWalk(text(kMsgEventNotCommitted));
+      case Submitted::NotCommitted:
+        responder_.log().error("%s", logText(kMsgCommitFailed, schedule_.error()).c_str());
+        return failWalk(text(kMsgCommitFailed, schedule_.error()));
     }
-    if (const int code = tran_.commitTran(false); code != 0) {
-      const std::string failure = logText(kMsgCommitFailed, tran_.getErrorStr(code));
-      responder_.log().error("%s", failure.c_str());
-      return failWalk(text(kMsgCommitFailed, tran_.getErrorStr(code)));
-    }
-    schedule_ = nullptr;
-    scheduleMgr_.reset();
-    scheduleTask_.reset();
     state_.scheduleCommitted = true;
   }
-  mm::request::AuditRecord(kEntityLibrary, state_.libraryId(), kAuditExport, who().user)
-      .param(kParamLibraryName, state_.libraryName)
-      .param(kParamBarcodes, barcodeList())
-      .write();
   return Step::Next;
 }
 
@@ -321,24 +319,29 @@ Step Request::exportThroughMovement() {
     responder_.log().error("%s", logText(kMsgMovementTaskNotAdded).c_str());
     return failWalk(text(kMsgMovementTaskNotAdded));
   }
+  mm::request::AuditRecord audit(kEntityLibrary, libraryId, kAuditMovementExport, who().user);
+  audit.param(kParamLibraryName, state_.libraryName).param(kParamBarcodes, barcodeList());
+  // While the request's schedule is open the task was stored in its
+  // transaction: its commit stores the schedule (with this record), before
+  // the request counts as scheduled, so the end of the walk cannot roll
+  // back a task it reports as stored.  After an earlier operation stored
+  // it, the task went with this operation's own changes.
+  const bool storesSchedule = schedule_.isOpen();
+  if (storesSchedule) {
+    audit.write();
+    if (!schedule_.commitHeld()) {
+      responder_.log().error("%s", logText(kMsgCommitFailed, schedule_.error()).c_str());
+      return failWalk(text(kMsgCommitFailed, schedule_.error()));
+    }
+  }
   EvJobMgr jobs;
   if (state_.scheduled) {
-    // The task was stored in the request transaction: commit it before the
-    // request counts as scheduled, so the end of the walk cannot roll back
-    // a task it reports as stored.
-    if (const int code = tran_.commitTran(false); code != 0) {
-      responder_.log().error("%s", logText(kMsgCommitFailed, tran_.getErrorStr(code)).c_str());
-      return failWalk(text(kMsgCommitFailed, tran_.getErrorStr(code)));
-    }
     state_.scheduleCommitted = true;
     jobs.convertAllTask(state_.word(kDomain), 0, static_cast<unsigned long>(who().user), who().sequence, false);
   } else {
     jobs.convertToTask(who().sequence, state_.word(kDomain), 0, static_cast<unsigned long>(who().user), taskId, 4);
   }
-  mm::request::AuditRecord(kEntityLibrary, libraryId, kAuditMovementExport, who().user)
-      .param(kParamLibraryName, state_.libraryName)
-      .param(kParamBarcodes, barcodeList())
-      .write();
+  if (!storesSchedule) audit.write();
   return Step::Next;
 }
 

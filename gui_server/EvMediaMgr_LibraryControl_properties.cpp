@@ -15,9 +15,9 @@
 //
 // Transactions: none of its own; every change commits by itself, so a
 // failure keeps the changes, audit parameters and alert lines before it.
-// A scheduled request holds the request transaction, which would take the
+// While the request's schedule is open its transaction would take the
 // changes back while the outside calls stayed: there the operation is
-// refused before its first step.
+// refused before its first step (after the schedule was stored it runs).
 //
 // Ending: success runs the closing audit and the walk goes on; a failure
 // answers at once, runs the closing audit and ends the request (result 1);

@@ -191,9 +191,10 @@ void Request::finalReply() {
 }
 
 Step Request::answer(unsigned long code, unsigned long status, const std::string& text) {
-  m_result = m_responder.answerOperation(code, status, text);
   // Statuses 8 and 14 report failures too.
-  if (status == kNotValidated || status == kRemoteRenameFailed) m_mgr.markAnsweredWithFailure();
+  m_result = status == kNotValidated || status == kRemoteRenameFailed
+                 ? m_responder.answerOperationFailure(code, status, text)
+                 : m_responder.answerOperation(code, status, text);
   return Step::End;
 }
 

@@ -27,11 +27,13 @@
 // operation passed its own checks (Request::created), so a refused or
 // failed operation leaves none.
 //
-// A schedule item (second word 1) starts the schedule's transaction: until
-// the scheduled export commits it, every change the operations make shares
-// it (the request transaction is not opened meanwhile), and the closing
-// step rolls it back (so does a failure reply); no outside call runs while
-// it is open.
+// A schedule item (second word 1) opens the request's one schedule
+// (RequestSchedule.h): until the scheduled export commits it, every change
+// the operations make shares its transaction (the request transaction is
+// not opened meanwhile), and the closing step rolls it back (so does a
+// failure reply); no outside call runs while it is open.  After the commit
+// a second scheduled export is refused and the other operations run as
+// unscheduled, each in the request transaction.
 #include "gui_server/EvMediaMgr_MediaControl.h"
 
 #include <algorithm>
@@ -41,7 +43,6 @@
 #include "gui_server/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/RequestAudit.h"
 #include "gui_server/RequestOperations.h"
-#include "platform/db/DBtran.h"
 #include "platform/external/EvExternal.h"
 #include "platform/jobs/EvJobMgr.h"
 #include "platform/mm/KVMMmedInfo.h"
@@ -184,7 +185,7 @@ int Request::run() {
   Step step = Step::Next;
   while (step == Step::Next && walk.next()) step = element(walk.type(), walk.element());
   if (step == Step::Answered) {
-    endSchedule();
+    schedule_.end(kTag);
     return result_;
   }
   if (step == Step::Next && walk.cutShort()) {
@@ -375,7 +376,7 @@ int Request::closeWalk() {
   const bool notScheduled = state_.scheduled && !state_.taskSubmitted;
   if (notScheduled) responder_.answerPlain(false, text(kMsgNotScheduled));
   // Also a set-up that failed after the transaction began leaves nothing.
-  endSchedule();
+  schedule_.end(kTag);
   if (notScheduled) return 0;
   if (state_.walkFailed) {
     answer(kFailed, state_.failureText);

@@ -4,8 +4,8 @@
 //
 //   EvMediaMgr_MediaControl.cpp         registration, walk, elements, the steps
 //                                       before each operation, codes, closing step
-//   EvMediaMgr_MediaControl_schedule.cpp  the schedule item, the scheduled
-//                                       export's task, the request transaction's end
+//   EvMediaMgr_MediaControl_schedule.cpp  the schedule item and the scheduled
+//                                       export's task on the request's one schedule
 //   EvMediaMgr_MediaControl_media.cpp   deletion, export and moves of media
 //   EvMediaMgr_MediaControl_status.cpp  status and attribute operations
 //   EvMediaMgr_MediaControl_jobs.cpp    the job state and recopy of the jobs on
@@ -38,11 +38,9 @@
 #include "gui_server/LibraryAccessScope.h"
 #include "gui_server/RequestElements.h"
 #include "gui_server/RequestResponder.h"
+#include "gui_server/RequestSchedule.h"
 #include "gui_server/RequestTransaction.h"
 #include "platform/audit/EvAlertEx.h"
-#include "platform/db/DBtran.h"
-#include "platform/jobs/EvSchedAdminTask.h"
-#include "platform/jobs/EvScheduleMgr.h"
 #include "platform/mm/MediaIdRecords.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/mmdb/MMMediaDB.h"
@@ -227,13 +225,11 @@ class Request {
   Step createContainer();
   Step createLocation(int kind, int& id, const std::string& name);
   int closeWalk();
-  // Stores the scheduled export's task with the schedule and commits the
-  // request transaction: Next, or the walk stopped (logged) with the task
-  // not submitted.
-  Step submitScheduledExport();
-  // Rolls the request transaction back when it is open and frees the
-  // schedule objects.
-  void endSchedule();
+  // Stores the scheduled export's task with the schedule and its AUDIT
+  // record and commits the request transaction: Next, or the walk stopped
+  // (logged) with the task not submitted, or, once the schedule was
+  // stored, the refusal answered.
+  Step submitScheduledExport(mm::request::AuditRecord& audit);
 
   // The operation reply of the current code with STATUS and TEXT; the
   // request is over.
@@ -266,9 +262,9 @@ class Request {
   Step admitTarget(int targetLibrary, int targetGroup);
   // Before an outside call of the operation (WHAT): the request
   // transaction committed (what the request wrote so far stays, audited),
-  // then Next.  While the schedule's transaction (or any other) is open the
-  // operation is answered as refused instead: a rollback could not undo the
-  // call.
+  // then Next.  While the request's schedule (or another transaction of the
+  // caller) is open the operation is answered as refused instead: the
+  // rollback of the schedule could not undo the call.
   Step callsOutside(const char* what);
   // The refusal of callsOutside alone, for an operation that writes before
   // its outside call: Next unless the schedule's transaction is open.
@@ -276,9 +272,9 @@ class Request {
   // The request transaction opened for an operation's changes, unless the
   // schedule's transaction holds them: Next, or the failure answered.
   Step openRequestTransaction();
-  // The schedule item's transaction is open: no outside call, and the
-  // request transaction is not opened (the schedule's holds the changes).
-  bool scheduleOpen() const { return (tran_.getState() & 0x4) != 0; }
+  // The request's schedule is open: no outside call, and the request
+  // transaction is not opened (the schedule's holds the changes).
+  bool scheduleOpen() const { return schedule_.isOpen(); }
   // A failed call of OBJECT: its failure text answered, the request over.
   Step failPlatform(const KVMMbase& object);
   Step failData(const MMS2BaseError& object);
@@ -314,15 +310,11 @@ class Request {
   long long jobHandle_;
   int result_ = 0;
   // The request transaction: the changes of operations outside the
-  // schedule's transaction.  Declared before the schedule's, which may run
-  // inside it and so must end first.
+  // schedule's transaction.  Declared before the schedule, whose
+  // transaction may run inside it and so must end first.
   mm::request::RequestTransaction requestTran_{responder_.log()};
-  // The schedule's transaction and the schedule objects on it (scheduling
-  // only).
-  DBtran tran_{false};
-  std::unique_ptr<EvScheduleMgr> scheduleMgr_;
-  std::unique_ptr<EvSchedAdminTask> scheduleTask_;
-  EvScheduleMgr* schedule_ = nullptr;  // the manager the schedule service gave back
+  // The request's one schedule (scheduling only) and the item handed to it.
+  mm::request::RequestSchedule schedule_;
   ScheduleViewSetItem scheduleItem_;
   EvAlertEx alert_;  // handed to the schedule service only
 };

@@ -120,7 +120,7 @@ Step Request::exportMedia() {
   const std::string location = state_.textAt(kExportLocation);
   KVMMmedInfo media(1);
   if (state_.scheduled) {
-    if (Step step = submitScheduledExport(); step != Step::Next) return step;
+    return submitScheduledExport(audit);
   } else if (state_.given(kSlotList) || state_.given(8329)) {
     if (Step step = callsOutside("export media"); step != Step::Next) return step;
     // The slot list element names the slots; without it the names of the

@@ -12,10 +12,12 @@
 // passed, in the request transaction with the task; the task and its audit
 // record are committed before the job service, another host, is told to
 // run it.  A schedule item given before the export goes with the task.
-// While the schedule's transaction is open (a scheduled request) the task
-// is written in it and shares its fate, and the job service is not told: a
+// While the request's schedule is open the task is written in its
+// transaction and shares its fate, and the job service is not told: a
 // rollback could not take that back.  These operations never count as
-// submitted tasks.
+// submitted tasks, so a request whose only scheduled work is one of them
+// ends rolled back with the failure of a request that scheduled nothing;
+// after a scheduled export stored the schedule they run as unscheduled.
 #include <algorithm>
 #include <cstring>
 #include <string>

@@ -13,7 +13,6 @@
 // thread serving the request.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,10 +20,8 @@
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/RequestElements.h"
 #include "gui_server/RequestResponder.h"
+#include "gui_server/RequestSchedule.h"
 #include "platform/audit/EvAlertEx.h"
-#include "platform/db/DBtran.h"
-#include "platform/jobs/EvAdminTask.h"
-#include "platform/jobs/EvScheduleMgr.h"
 #include "platform/jobs/ScheduleRecords.h"
 #include "platform/security/EvSecurityCheck.h"
 
@@ -58,14 +55,11 @@ class SpareGroupControl {
   Step changeProperties();  // _properties.cpp
 
   Step scheduleItem(const mm::request::ElementView& e);
+  // Opens the request's schedule: Next, or the walk ended (logged).
   Step startSchedule();
   Step openExportSchedule();
-  bool scheduleOpen() const { return schedule_ != nullptr; }
   // Ends the walk after a failure of the schedule or the export.
   Step endFailed();
-  // Rolls back the handler's transaction when it is open and drops the
-  // schedule objects.
-  void rollBack();
   Step submitExport();
   bool endStep();
 
@@ -73,8 +67,8 @@ class SpareGroupControl {
   Step answer(unsigned long status, const std::string& text, int extraValue = 0);
   Step failPlatform(const KVMMbase& object);
   Step failText(const std::string& text);
-  // A change of the database's recorded state asked while a schedule
-  // transaction is open: refused before its call.
+  // A change of the database's recorded state asked while the schedule is
+  // open: refused before its call.
   Step refusedInsideSchedule(const char* what);
   // Reads group GROUPID's row into ROW: true when read.
   bool readGroup(int groupId, MMSpareGroup_t& row);
@@ -116,13 +110,10 @@ class SpareGroupControl {
   unsigned int code_ = 0;  // the current operation code
   bool result_ = false;    // the last reply's result
 
-  // The schedule: on the handler's own transaction, created unstarted.
-  DBtran tran_;
-  std::unique_ptr<EvScheduleMgr> scheduleMgr_;
-  std::unique_ptr<EvAdminTask> task_;
-  EvScheduleMgr* schedule_ = nullptr;
+  // The request's one schedule, and whether a schedule item or an export
+  // opened it.
+  mm::request::RequestSchedule schedule_;
   bool scheduled_ = false;
-  bool committed_ = false;
   bool failedWithoutSchedule_ = false;
 };
 

@@ -1,7 +1,8 @@
 // The media export views: the media that fit export criteria (or, when the
 // request carries a schedule, a scheduled media export: admin task 5775
 // with the criteria as its parameters, stored with its schedule in one
-// transaction), and the media that export jobs left.
+// transaction: the request's one schedule, RequestSchedule.h), and the
+// media that export jobs left.
 //
 // Rights: the search and the job list only read.  The scheduled export
 // needs the administer right on the library of 2049 (without one, on the
@@ -16,8 +17,6 @@
 #include <cstring>
 #include <iterator>
 #include <list>
-#include <memory>
-#include <new>
 #include <optional>
 #include <string>
 
@@ -25,9 +24,8 @@
 #include "gui_server/RequestElements.h"
 #include "gui_server/RequestReplyElements.h"
 #include "gui_server/RequestResponder.h"
+#include "gui_server/RequestSchedule.h"
 #include "platform/audit/EvAlertEx.h"
-#include "platform/db/DBtran.h"
-#include "platform/jobs/EvAdminTask.h"
 #include "platform/jobs/EvScheduleMgr.h"
 #include "platform/jobs/ScheduleRecords.h"
 #include "platform/jobs/evschedAlertDescribe.h"
@@ -71,7 +69,6 @@ enum Element : unsigned int {
 constexpr long kAlertId = 1001;
 constexpr long kFailureCondition = 1007;
 constexpr long kExportTaskType = 5775;
-constexpr long kScheduleTaskKind = 4;
 constexpr size_t kScheduleItemBytes = 84;
 constexpr size_t kTaskDescriptionLimit = 1023;
 constexpr long long kLocalDomain = 2;
@@ -110,15 +107,15 @@ class CriteriaRequest {
       switch (walk.type()) {
         case kLibraryElement:
           criteria_.library = e.word64(0);
-          if (task_) task_->addParameter(kLibraryElement, static_cast<unsigned long>(criteria_.library));
+          if (scheduled()) task().addParameter(kLibraryElement, static_cast<unsigned long>(criteria_.library));
           break;
         case kStoragePolicy:
-          if (task_) task_->addParameter(kStoragePolicy, static_cast<unsigned int>(e.word(0)));
+          if (scheduled()) task().addParameter(kStoragePolicy, static_cast<unsigned int>(e.word(0)));
           else criteria_.storagePolicies.push_back(static_cast<unsigned int>(e.word(0)));
           break;
         case kCopyPair:
-          if (task_) {
-            task_->addParameter(kCopyParameter, static_cast<unsigned int>(e.word(1)));
+          if (scheduled()) {
+            task().addParameter(kCopyParameter, static_cast<unsigned int>(e.word(1)));
           } else {
             criteria_.values7747First.push_back(static_cast<unsigned int>(e.word(0)));
             criteria_.values7747Second.push_back(static_cast<unsigned int>(e.word(1)));
@@ -129,23 +126,23 @@ class CriteriaRequest {
         case kValue7343:
         case kValue7344:
           value(walk.type()) = e.word64(0);
-          if (task_) task_->addParameter(static_cast<int>(walk.type()), static_cast<unsigned long>(e.word64(0)));
+          if (scheduled()) task().addParameter(static_cast<int>(walk.type()), static_cast<unsigned long>(e.word64(0)));
           break;
         case kValue7704:
           criteria_.value7704 = e.word64(0);
-          if (task_) task_->addParameter(kValue7704, static_cast<long long>(e.word64(0)));
+          if (scheduled()) task().addParameter(kValue7704, static_cast<long long>(e.word64(0)));
           break;
         case kExportLocation:
-          if (task_) task_->addParameter(kExportLocation, std::string(e.text(0)).c_str());
+          if (scheduled()) task().addParameter(kExportLocation, std::string(e.text(0)).c_str());
           break;
         case kExportOption:
-          if (task_) task_->addParameter(kExportOption, e.word(0) == 1 ? 1 : 0);
+          if (scheduled()) task().addParameter(kExportOption, e.word(0) == 1 ? 1 : 0);
           break;
         case kTaskDescription:
           description_ = std::string(e.text(0)).substr(0, kTaskDescriptionLimit);
-          if (schedule_) {
-            schedule_->setTaskDescription(description_.c_str());
-            schedule_->SMupdate();
+          if (scheduled()) {
+            schedule_.manager().setTaskDescription(description_.c_str());
+            schedule_.manager().SMupdate();
           }
           break;
         case kTimeZone: {
@@ -162,7 +159,7 @@ class CriteriaRequest {
           if (!scheduleItem(e)) return false;
           break;
         case kRowEnd:
-          return schedule_ ? commitSchedule() : listMedia();
+          return scheduled() ? commitSchedule() : listMedia();
         default:
           responder_.log().debug("Unknown type [%d]", static_cast<int>(walk.type()));
           break;
@@ -182,25 +179,29 @@ class CriteriaRequest {
     }
   }
 
+  // A request is scheduled from its schedule item on, until its row end.
+  bool scheduled() const { return schedule_.isOpen(); }
+  EvAdminTask& task() { return schedule_.task(); }
+
   bool scheduleItem(const mm::request::ElementView& e) {
     ScheduleViewSetItem item;
     std::memcpy(&item, e.data(), std::min({e.size(), kScheduleItemBytes, sizeof item}));
-    if (e.word(1) != 1 || schedule_ != nullptr) return fail(kMsgScheduleItem);
-    manager_.reset(new (std::nothrow) EvScheduleMgr(0, &tran_));
-    task_.reset(new (std::nothrow) EvAdminTask(0, false, &tran_));
-    if (!manager_ || !task_) {
-      responder_.log().error("%s", "Memory Allocation Error");
-      return fail(kMsgNoMemory);
+    if (e.word(1) != 1) return fail(kMsgScheduleItem);
+    using Opening = mm::request::RequestSchedule::Opening;
+    switch (schedule_.open()) {
+      case Opening::Opened: break;
+      case Opening::NoMemory:
+        responder_.log().error("%s", "Memory Allocation Error");
+        return fail(kMsgNoMemory);
+      case Opening::NotStarted:
+        responder_.log().error("Could not start transaction. Export media not scheduled. Error[%s]",
+                               schedule_.error().c_str());
+        return fail(kMsgTransaction);
+      case Opening::Again: return fail(kMsgScheduleItem);
     }
-    manager_->setTimeZoneData(zone_);
-    manager_->setTaskDescription(description_.c_str());
-    if (const int code = tran_.startTran(); code != 0) {
-      responder_.log().error("Could not start transaction. Export media not scheduled. Error[%s]",
-                             tran_.getErrorStr(code));
-      return fail(kMsgTransaction);
-    }
-    schedule_ = scheduleViewSetItem(info_, 0, &item, manager_.get(), alert_);
-    if (schedule_ == nullptr) return fail(kMsgScheduleItem);
+    schedule_.manager().setTimeZoneData(zone_);
+    schedule_.manager().setTaskDescription(description_.c_str());
+    if (!schedule_.takeItem(info_, &item, alert_)) return fail(kMsgScheduleItem);
     return true;
   }
 
@@ -211,25 +212,27 @@ class CriteriaRequest {
       responder_.answerPlain(false, refused.text());
       return false;
     }
-    const long long taskId =
-        task_->addTask(who_.sequence, static_cast<long>(schedule_->getId()), who_.user, kExportTaskType, 0, 0);
-    if (taskId <= 0) {
-      responder_.log().error("%s", "Could not add task");
-      return fail(kMsgTransaction);
-    }
-    schedule_->setTask(kScheduleTaskKind, taskId);
-    if (commitScheduledEvent(schedule_) != 1) {
+    // The alert names the schedule, whose row is stored first: one that
+    // cannot be stored fails the request.
+    if (evschedAlertDescribe(&schedule_.manager(), alert_) != 0) {
       responder_.log().error("%s", "Could not commit schedule");
       return fail(kMsgTransaction);
     }
-    if (const int code = tran_.commitTran(false); code != 0) {
-      responder_.log().error("Error committing transaction[%s]. Media Export not scheduled", tran_.getErrorStr(code));
-      return fail(kMsgTransaction);
+    using Submitted = mm::request::RequestSchedule::Submitted;
+    switch (schedule_.submit(who_, kExportTaskType)) {
+      case Submitted::Done: break;
+      case Submitted::TaskNotAdded:
+        responder_.log().error("%s", "Could not add task");
+        return fail(kMsgTransaction);
+      case Submitted::ScheduleNotStored:
+        responder_.log().error("%s", "Could not commit schedule");
+        return fail(kMsgTransaction);
+      case Submitted::NotCommitted:
+        responder_.log().error("Error committing transaction[%s]. Media Export not scheduled",
+                               schedule_.error().c_str());
+        return fail(kMsgTransaction);
     }
-    if (evschedAlertDescribe(schedule_, alert_) == 0 && !alert_.getMsgString().empty()) alert_.sendAlert(0, 0, 0);
-    schedule_ = nullptr;
-    manager_.reset();
-    task_.reset();
+    if (!alert_.getMsgString().empty()) alert_.sendAlert(0, 0, 0);
     responder_.answerPlain(true, "");
     return true;
   }
@@ -263,16 +266,7 @@ class CriteriaRequest {
     return false;
   }
 
-  void rollBack() {
-    if (tran_.getState() & 0x4) {
-      if (const int code = tran_.rollbackTran(); code != 0)
-        responder_.log().error("Problems rolling back transaction. Some data may need to be cleaned up. Error[%s]",
-                               tran_.getErrorStr(code));
-    }
-    schedule_ = nullptr;
-    manager_.reset();
-    task_.reset();
-  }
+  void rollBack() { schedule_.end(kCriteriaTag); }
 
  public:
   // The records of MEDIA in the order given: 2250, 8217, 2254, 8274, (4151
@@ -308,10 +302,7 @@ class CriteriaRequest {
   mediaExportArgs_t criteria_;
   std::string description_;
   TimeZoneItem zone_;
-  DBtran tran_;
-  std::unique_ptr<EvScheduleMgr> manager_;
-  std::unique_ptr<EvAdminTask> task_;
-  EvScheduleMgr* schedule_ = nullptr;
+  mm::request::RequestSchedule schedule_;
 };
 
 }  // namespace

@@ -5,8 +5,8 @@
 //
 // A failing step ends the request with its failure reply after the changes
 // made so far are audited.  The pattern association is whole or nothing: it
-// runs in the request's schedule transaction when one is open, else in one
-// of its own.
+// runs in a transaction of its own, a savepoint of the request's schedule
+// transaction when one is open.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -155,20 +155,18 @@ Step SpareGroupControl::changeProperties() {
     if (changed) audit.param(kParamRemovedPatterns, removed);
   }
 
-  // The association, whole or not at all: in the open schedule's
-  // transaction, else in one of its own.
+  // The association, whole or not at all, in a transaction of its own
+  // (inside an open schedule, a savepoint of the schedule's transaction).
   DBtran own;
-  const bool inSchedule = (tran_.getState() & 0x4) != 0;
-  DBtran& associationTran = inSchedule ? tran_ : own;
-  int code = inSchedule ? 0 : own.startTran();
+  int code = own.startTran();
   KVMMDBBarCodePatterns associations;
-  if (code == 0) code = associations.reassociatePatterns(patterns_, groupId_, &associationTran);
-  if (code == 0 && !inSchedule) code = own.commitTran(false);
+  if (code == 0) code = associations.reassociatePatterns(patterns_, groupId_, &own);
+  if (code == 0) code = own.commitTran(false);
   if (code != 0) {
     if (changed) audit.write();
     responder_.log().error("%s", "Unable to add barcode Pattern");
     if (own.getState() & 0x4) own.rollbackTran();
-    rollBack();
+    schedule_.end(responder_.tag());
     char text[kTextSize] = {};
     associations.getLastError(text, sizeof text);
     if (text[0] == '\0') std::snprintf(text, sizeof text, "%s", own.getErrorStr(code));

@@ -15,15 +15,17 @@
 // never changes a group of library B).
 //
 // The schedule: a schedule item of value 1 (or an export to a library
-// without a barcode reader) opens the handler's transaction with a schedule
-// manager and an admin task; the export adds its task and commits.  While
-// it is open nothing is asked of the library hardware: identify, import
-// and an immediate export are refused before their call (plain reply
-// 0x23000319, rolled back, no schedule or task row).  Changes of the other
-// operations share the transaction; audit records and alerts go with it.
+// without a barcode reader) opens the request's one schedule
+// (RequestSchedule.h): a schedule manager and an admin task on its
+// transaction; the export adds its task and commits.  While it is open
+// nothing is asked of the library hardware: identify, import and an
+// immediate export are refused before their call (plain reply 0x23000319,
+// rolled back, no schedule or task row).  Changes of the other operations
+// share the transaction; audit records and alerts go with it.  Once the
+// export stored the schedule, a second export is refused, naming it, and
+// the other operations run as in an unscheduled request.
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,7 +35,6 @@
 #include "gui_server/EvMediaMgr_MediaGroups_control.h"
 #include "gui_server/LibraryAccessScope.h"
 #include "gui_server/RequestAudit.h"
-#include "gui_server/RequestScheduledExport.h"
 #include "platform/db/DbResult.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/mm/KVMMDBbase.h"
@@ -111,7 +112,6 @@ constexpr unsigned long kMsgNotScheduled = 0x23000319;
 
 constexpr int kScheduledWord = 1;       // the schedule item's second word: schedule
 constexpr long kExportTaskType = 5775;  // admin task: media export
-constexpr long kScheduleTaskKind = 4;
 constexpr size_t kScheduleItemBytes = 84;
 constexpr size_t kTaskDescriptionLimit = 1023;
 
@@ -132,13 +132,13 @@ bool SpareGroupControl::run() {
   while (walk.next()) {
     const Step step = element(walk.type(), walk.element());
     if (step == Step::Answered) {
-      rollBack();
+      schedule_.end(kTag);
       return result_;
     }
     if (step == Step::EndWalk) return endStep();
   }
   if (walk.cutShort()) {
-    rollBack();
+    schedule_.end(kTag);
     answer(0, responder_.text(mm::request::kMsgWalkCutShort));
     return result_;
   }
@@ -322,7 +322,7 @@ Step SpareGroupControl::failText(const std::string& text) { return answer(0, tex
 
 Step SpareGroupControl::refusedInsideSchedule(const char* what) {
   responder_.log().error("%s is refused while a schedule is being set up: it would change the library now", what);
-  rollBack();
+  schedule_.end(kTag);
   responder_.answerPlain(false, responder_.text(kMsgNotScheduled));
   result_ = false;
   return Step::Answered;
@@ -365,7 +365,7 @@ Step SpareGroupControl::move() {
 }
 
 Step SpareGroupControl::identify() {
-  if (scheduleOpen()) return refusedInsideSchedule("Identifying new media");
+  if (schedule_.isOpen()) return refusedInsideSchedule("Identifying new media");
   KVMMlibInfo library(1);
   library.setLibraryId(libraryId_);
   IdentifyMediaActions actions = kIdentifyNothing;
@@ -381,7 +381,7 @@ Step SpareGroupControl::identify() {
 }
 
 Step SpareGroupControl::import() {
-  if (scheduleOpen()) return refusedInsideSchedule("Importing media");
+  if (schedule_.isOpen()) return refusedInsideSchedule("Importing media");
   KVMMlibInfo library(1);
   library.setLibraryId(libraryId_);
   if (library.importMedia(nullptr, nullptr) == -1) return failPlatform(library);
@@ -389,7 +389,14 @@ Step SpareGroupControl::import() {
 }
 
 Step SpareGroupControl::exportMedia() {
-  if (!scheduleOpen()) {
+  // An export scheduled earlier in the request stored its schedule: there
+  // is none left for this one.
+  if (schedule_.released()) {
+    const std::string refusal = schedule_.refusal(who_, code_, "export media");
+    responder_.log().error("%s", refusal.c_str());
+    return answer(0, refusal);
+  }
+  if (!schedule_.isOpen()) {
     MMS2GetNonMagLibInfo libraryRow(nullptr);
     libraryRow.setIsolationType(4);
     libraryRow.setValues(libraryId_);
@@ -419,93 +426,69 @@ Step SpareGroupControl::scheduleItem(const mm::request::ElementView& e) {
   scheduleItem_ = ScheduleViewSetItem();
   std::memcpy(&scheduleItem_, e.data(), std::min({e.size(), kScheduleItemBytes, sizeof scheduleItem_}));
   if (e.word(1) != kScheduledWord) return Step::EndWalk;
-  if (scheduleOpen()) {
-    responder_.log().error("%s", "A second schedule item while a schedule is open: the walk ends");
+  if (schedule_.state() != mm::request::RequestSchedule::State::NotScheduled) {
+    responder_.log().error("%s", "A second schedule item: the walk ends");
     return Step::EndWalk;
   }
   if (Step step = startSchedule(); step != Step::Next) return step;
-  scheduleMgr_->setTimeZoneData(timeZone_);
-  schedule_ = scheduleViewSetItem(info_, 0, &scheduleItem_, scheduleMgr_.get(), alert_);
-  if (schedule_ == nullptr) return endFailed();
+  schedule_.manager().setTimeZoneData(timeZone_);
+  if (!schedule_.takeItem(info_, &scheduleItem_, alert_)) return endFailed();
   scheduled_ = true;
-  committed_ = false;
   return Step::Next;
 }
 
-// The schedule manager and admin task on the handler's transaction, which
-// starts.
 Step SpareGroupControl::startSchedule() {
-  scheduleMgr_.reset(new (std::nothrow) EvScheduleMgr(0, &tran_));
-  task_.reset(new (std::nothrow) EvAdminTask(0, false, &tran_));
-  if (!scheduleMgr_ || !task_) {
-    responder_.log().error("%s", "Memory Allocation Error");
-    return endFailed();
+  using Opening = mm::request::RequestSchedule::Opening;
+  switch (schedule_.open()) {
+    case Opening::Opened: return Step::Next;
+    case Opening::NoMemory: responder_.log().error("%s", "Memory Allocation Error"); break;
+    case Opening::NotStarted:
+      responder_.log().error("Could not start transaction. Export media not scheduled. Error[%s]",
+                             schedule_.error().c_str());
+      break;
+    case Opening::Again: responder_.log().error("%s", "The request's schedule was opened before"); break;
   }
-  if (const int code = tran_.startTran(); code != 0) {
-    responder_.log().error("Could not start transaction. Export media not scheduled. Error[%s]",
-                           tran_.getErrorStr(code));
-    return endFailed();
-  }
-  return Step::Next;
+  return endFailed();
 }
 
 Step SpareGroupControl::openExportSchedule() {
   if (Step step = startSchedule(); step != Step::Next) return step;
-  ScheduleViewSetItem record;
-  int failure = 0;
-  schedule_ = createScheduledEvent(scheduleMgr_.get(), 0, 1, 1, 1, 1, false, &record, failure);
-  if (schedule_ == nullptr) {
+  if (!schedule_.createEvent()) {
     responder_.log().error("%s", mm::request::locText(kMsgExportNotScheduled, 0).c_str());
     return endFailed();
   }
   scheduled_ = true;
-  committed_ = false;
   return Step::Next;
 }
 
 Step SpareGroupControl::submitExport() {
-  for (int medium : media_) task_->addParameter(kMediaId, static_cast<unsigned int>(medium));
-  task_->addParameter(kExportOption, exportOption_ ? 1 : 0);
-  const long long taskId =
-      task_->addTask(who_.sequence, static_cast<long>(schedule_->getId()), who_.user, kExportTaskType, 0, 0);
-  if (taskId <= 0) {
-    responder_.log().error("%s", "Could not add task");
-    return Step::EndWalk;
+  EvAdminTask& task = schedule_.task();
+  for (int medium : media_) task.addParameter(kMediaId, static_cast<unsigned int>(medium));
+  task.addParameter(kExportOption, exportOption_ ? 1 : 0);
+  schedule_.manager().setTimeZoneData(timeZone_);
+  schedule_.manager().setTaskDescription(taskDescription_.c_str());
+  using Submitted = mm::request::RequestSchedule::Submitted;
+  switch (schedule_.submit(who_, kExportTaskType)) {
+    case Submitted::Done: return Step::Next;
+    case Submitted::TaskNotAdded: responder_.log().error("%s", "Could not add task"); break;
+    case Submitted::ScheduleNotStored: responder_.log().error("%s", "Could not commit schedule"); break;
+    case Submitted::NotCommitted:
+      responder_.log().error("Error committing transaction[%s]. Media Export not scheduled", schedule_.error().c_str());
+      break;
   }
-  schedule_->setTimeZoneData(timeZone_);
-  schedule_->setTaskDescription(taskDescription_.c_str());
-  schedule_->setTask(kScheduleTaskKind, taskId);
-  if (!mm::request::commitScheduledExport(responder_.log(), schedule_, tran_)) return Step::EndWalk;
-  schedule_ = nullptr;
-  scheduleMgr_.reset();
-  task_.reset();
-  committed_ = true;
-  return Step::Next;
-}
-
-Step SpareGroupControl::endFailed() {
-  failedWithoutSchedule_ = !scheduled_ || committed_;
   return Step::EndWalk;
 }
 
-void SpareGroupControl::rollBack() {
-  if (tran_.getState() & 0x4) {
-    if (const int code = tran_.rollbackTran(); code != 0)
-      responder_.log().error("Problems rolling back transaction. Some data may need to be cleaned up. Error[%s]",
-                             tran_.getErrorStr(code));
-  }
-  schedule_ = nullptr;
-  scheduleMgr_.reset();
-  task_.reset();
+Step SpareGroupControl::endFailed() {
+  failedWithoutSchedule_ = !scheduled_ || schedule_.committed();
+  return Step::EndWalk;
 }
 
 bool SpareGroupControl::endStep() {
-  if (scheduled_ && !committed_) {
-    responder_.answerPlain(false, "Could not schedule Media Export");
-    rollBack();
-    return false;
-  }
-  rollBack();
+  const bool notStored = scheduled_ && !schedule_.committed();
+  if (notStored) responder_.answerPlain(false, "Could not schedule Media Export");
+  schedule_.end(kTag);
+  if (notStored) return false;
   // A walk that a schedule or export failure ended while no schedule was
   // open scheduled and exported nothing: never answered as a success.
   if (failedWithoutSchedule_) {

@@ -139,7 +139,7 @@ bool PolicyControl::fail(const std::string& text, unsigned long status) {
       responder_.log().error("Problems rolling back transaction. Some data may need to be cleaned up. Error[%s]",
                              requestTran_.getErrorStr(code));
   }
-  result_ = status == kJobsRunning ? responder_.answerOperation(r_.operation, kJobsRunning, "")
+  result_ = status == kJobsRunning ? responder_.answerOperationFailure(r_.operation, kJobsRunning, "")
                                    : responder_.answerOperation(r_.operation, kFailed,
                                                                 text.empty() ? r_.pendingText : text);
   return false;

@@ -41,6 +41,10 @@
 //     free function of one of the forms above (first parameter EvMediaMgr&)
 //     that reads the member's arguments from the request and calls it; it is
 //     registered under the member's own name ("EvMediaMgr::pushFwConfig").
+//   MM_HOST_CALL_FLAG(table, onMsgLibraryControl);
+//     a member whose number result is a success flag, as a bool result is:
+//     0 tells the host the request failed (Entry::resultIsFlag), also when
+//     the handler answered nothing.
 #pragma once
 
 #include <functional>
@@ -178,6 +182,14 @@ Entry entryFor(const char* name) {
   return entry;
 }
 
+// entryFor<Fn>(NAME), its result read as a success flag.
+template <auto Fn>
+Entry flagEntryFor(const char* name) {
+  Entry entry = entryFor<Fn>(name);
+  entry.resultIsFlag = true;
+  return entry;
+}
+
 }  // namespace mm::hostcalls
 
 #define MM_HOST_CALL_AREA(area) void mmHostCallArea_##area([[maybe_unused]] ::mm::hostcalls::Table& table)
@@ -190,3 +202,6 @@ Entry entryFor(const char* name) {
 
 #define MM_HOST_CALL_ADAPTER(tbl, name, adapter) \
   (tbl).add(::mm::hostcalls::entryFor<&adapter>("EvMediaMgr::" #name))
+
+#define MM_HOST_CALL_FLAG(tbl, method) \
+  (tbl).add(::mm::hostcalls::flagEntryFor<&EvMediaMgr::method>("EvMediaMgr::" #method))

@@ -28,6 +28,12 @@ bool Responder::answerOperation(unsigned long code, unsigned long status, const 
                                            extraValue, extraElementType, extraElementValue);
 }
 
+bool Responder::answerOperationFailure(unsigned long code, unsigned long status, const std::string& text) {
+  markFailure();
+  return EvMediaMgr::sendOperationResponse(identity_.sequence, identity_.connection, code, status, text.c_str(), 0, 0,
+                                           0);
+}
+
 bool Responder::answerNewId(unsigned long code, int id) {
   return EvMediaMgr::sendOperationResult(identity_.sequence, identity_.connection, code, static_cast<uint32_t>(id));
 }

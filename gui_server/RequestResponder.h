@@ -8,6 +8,7 @@
 //   if (const mm::request::Refusal refused = storageRefusal(check, who, alert, kTag, 0))
 //     return responder.answerPlain(false, refused.text());            // binary, plain reply
 //   return responder.answerOperation(code, 0, responder.text(kMsgFailed, code));  // binary, operation reply
+//   return responder.answerOperationFailure(code, 14, "");            // a refusal status of its own
 //   return responder.answerXmlError(text, kTypeCode, 157, why);      // XML: the generic error response
 //   return responder.answerSerialized(answer, text, failed);          // XML: the handler's own answer
 //   return responder.failLogged("Client [%d] is unknown", id);        // no answer but a log line
@@ -57,6 +58,11 @@ class Responder {
   // and TEXT.  True when it was sent.
   bool answerOperation(unsigned long code, unsigned long status, const std::string& text, int extraValue = 0,
                        unsigned long extraElementType = 0, unsigned long extraElementValue = 0);
+  // The operation reply of operation CODE with STATUS, a status other than
+  // 0 that the request names a refusal or failure (14: the policy's jobs
+  // run, say), and TEXT: marked as a failure whatever the number.  True
+  // when it was sent.
+  bool answerOperationFailure(unsigned long code, unsigned long status, const std::string& text);
   // The operation reply of CODE whose result is ID, a new object's id, as
   // it is (EvMediaMgr::sendOperationResult).  True when it was sent.
   bool answerNewId(unsigned long code, int id);

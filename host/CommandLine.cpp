@@ -199,9 +199,10 @@ const char* usageText() {
          "mmhost trusts --user: it is a tool for someone who can already write the database.\n"
          "exit status: 0 done; 1 the request failed or was refused: its handler threw, answered\n"
          "             with a refusal or failure reply (a plain reply of success 0, an operation reply\n"
-         "             of status 0, an XML failure), returned false, or (xml) left no response, the\n"
-         "             request unchanged or a generic error response; 2 the command line or request\n"
-         "             did not parse (nothing was written).\n";
+         "             of status 0 or of a refusal status, an XML failure), returned false (or 0, from\n"
+         "             a handler whose result is a success flag: onMsgLibraryControl), or (xml) left no\n"
+         "             response, the request unchanged or a generic error response; 2 the command line\n"
+         "             or request did not parse (nothing was written).\n";
 }
 
 }  // namespace mm::host

@@ -52,6 +52,12 @@ struct HostCallRun {
   long long result = 0;
   std::vector<mm::net::DecodedReply> replies;
   std::string text;  // an XML handler's answer
+  bool failureMarked = false;  // EvMediaMgr::answeredWithFailure at the request's end
+  bool resultIsFlag = false;   // the entry reads a result of 0 as a failure
+  // What mmhost's exit status tells of the request: true (status 1) when
+  // the handler threw, answered a refusal or failure, or returned a failure
+  // flag.
+  bool exitsFailed() const { return !returned || failureMarked || (resultIsFlag && result == 0); }
 };
 
 // Calls the host call HANDLER ("EvMediaMgr::...") as USER (named as the host
@@ -85,7 +91,9 @@ inline HostCallRun callHost(EvMediaMgr& mgr, const char* handler, int user,
       args.text = &run.text;
     }
     run.returned = mgr.HandleHostCall(entry, args, &run.result);
+    run.failureMarked = mgr.answeredWithFailure();
   }
+  run.resultIsFlag = entry.resultIsFlag;
   WorkerThreads::waitForAll();  // what the request's worker threads write belongs to it
   run.replies = socket.recorder->replies();
   return run;
@@ -109,6 +117,17 @@ inline std::vector<std::string> repliesOf(const HostCallRun& run) {
     out.push_back(line);
   }
   return out;
+}
+
+// True when a reply of RUN answers a failure: an operation reply of result
+// 0, or a plain reply of failure.
+inline bool anyFailureReply(const HostCallRun& run) {
+  for (const auto& reply : run.replies) {
+    const auto* flag = reply.replyType == mm::net::kPlainReplyType ? reply.find(mm::net::kPlainSuccessElement)
+                                                                    : reply.find(2051);
+    if (flag != nullptr && flag->i32() == 0) return true;
+  }
+  return false;
 }
 
 // Serializes MESSAGE into a request text.

@@ -182,6 +182,72 @@ TEST(LibraryControlFaultSweep, ScheduledExport) {
   EXPECT_EQ(count.commits, 1);
 }
 
+// A scheduled request whose schedule is stored before a later operation
+// fails: a failed run leaves the rows as before (the schedule's transaction
+// rolled back) or, once the schedule was stored, its task and schedule
+// (with their audit record when AUDITED: written with the schedule's
+// commit), and no record the served run did not write; a guard refused on
+// a failed rights read leaves its refusal alert.  Tasks and schedules hold
+// the time they were stored: their rows are compared by their number.
+// FAILS: the request's correct answer is a failure.
+void sweepPastTheSchedule(const std::vector<Element>& elements, bool fails, bool audited = true) {
+  using mm::test::rowCounts;
+  using mm::test::Snapshot;
+  mm::test::SweepRequest sweepRequest;
+  sweepRequest.hostCall = kHandler;
+  sweepRequest.userId = kOperator;
+  sweepRequest.jobContext = 5;
+  sweepRequest.binary = request(elements);
+  mm::test::SweepChecks checks;
+  checks.servedFails = fails;
+  checks.absorbed = [](const mm::test::SweepReply& reply, const Snapshot&, const Snapshot& served,
+                       const Snapshot& after) {
+    return succeeded(reply) && rowCounts(mm::test::mainRows(after)) == rowCounts(mm::test::mainRows(served));
+  };
+  checks.survivors = [audited](const Snapshot& before, const Snapshot& served, const Snapshot& after) {
+    const auto counts = rowCounts(mm::test::mainRows(after));
+    if (counts == rowCounts(mm::test::mainRows(before))) {
+      mm::test::checkRecordsOfFailedRun(before, served, after);
+      return;
+    }
+    EXPECT_EQ(counts, rowCounts(mm::test::mainRows(served))) << "a stored schedule with nothing else";
+    if (audited) {
+      EXPECT_GE(rowCounts(after).at("platform.AuditTrail"), 1u) << "the stored schedule is audited";
+    }
+    Snapshot kept = mm::test::records(after);
+    std::vector<std::string>& alerts = kept["platform.Alerts"];
+    alerts.erase(std::remove_if(alerts.begin(), alerts.end(), mm::test::isRefusalAlert), alerts.end());
+    const auto servedRecords = rowCounts(mm::test::records(served));
+    for (const auto& [table, count] : rowCounts(kept))
+      EXPECT_LE(count, servedRecords.count(table) ? servedRecords.at(table) : 0) << table;
+  };
+  const mm::test::SweepFixture fixture{{}, [](mm::test::TestDb& db) {
+                                         addFixture(db);
+                                         operationsFixture(db);
+                                       }};
+  EXPECT_GT(mm::test::faultSweep(fixture, sweepRequest, checks).commits, 0);
+}
+
+// After the scheduled export stored the schedule: a reset runs, a second
+// export is refused.
+TEST(LibraryControlFaultSweep, ScheduledExportThenAnotherOperation) {
+  sweepPastTheSchedule({kLibrary1, kScheduled, i32(8081, 1), i32(4114, 21), op(5), op(12)}, false);
+  sweepPastTheSchedule({kLibrary1, kScheduled, i32(8081, 1), i32(4114, 21), op(5), op(5)}, true);
+}
+
+// The media movement task stores the request's schedule; an inventory job
+// takes it over, and an export after that is refused (the job stores its
+// task by itself, and its record after telling the job manager: a failed
+// write of that record loses it, as in an unscheduled inventory).
+TEST(LibraryControlFaultSweep, ScheduledMovementAndInventory) {
+  sweep(kOperator, {kLibrary1, kScheduled, i32(8081, 1), i32(4114, 21), op(122)}, false, false, operationsFixture,
+        true);
+  sweep(kOperator, {kLibrary1, idText(2049, 1, "TapeLib1"), kScheduled, i32(8081, 1), op(71)}, false, false,
+        operationsFixture, true);
+  sweepPastTheSchedule({kLibrary1, idText(2049, 1, "TapeLib1"), kScheduled, i32(8081, 1), i32(4114, 21), op(71), op(5)},
+                       true, false);
+}
+
 TEST(LibraryControlFaultSweep, ExportThroughMovement) {
   sweep(kOperator, {kLibrary1, i32(8081, 1), i32(4114, 21), {8464, words({0, 2}) + "Vault" + '\0'}, op(122)}, true,
         false, operationsFixture, true);

@@ -124,6 +124,10 @@ inline void runCase(const RequestCase& c, const char* handler = kHandler) {
     }
   }
   if (c.replyCheck) c.replyCheck(run);
+  // mmhost's exit status follows the answer: 1 for a reply of failure, and
+  // for no reply at all from a handler whose result is a success flag.
+  const bool answeredFailure = mm::test::anyFailureReply(run) || (run.replies.empty() && run.resultIsFlag);
+  EXPECT_EQ(run.exitsFailed(), answeredFailure) << "exit status";
   EXPECT_EQ(mm::test::auditTexts(db), c.audits);
   EXPECT_EQ(mm::test::alertTexts(db), c.alerts);
   if (c.check) {

@@ -27,6 +27,9 @@ using Case = RequestCase;
 
 const std::string kRefused = "The user does not have the rights to perform this operation. ";
 const std::string kNotScheduled = "plain 0 The scheduled request was not completed: nothing was scheduled.";
+const std::string kScheduleStored =
+    "Library operation 5 (export media) is not run: the request's schedule was already stored by an earlier "
+    "operation.";
 const std::string kNotReady = "Library [Tape library one] is not ready: it is broken, disabled or offline.";
 
 const Element kLibrary1 = i32(4108, 1);
@@ -287,6 +290,70 @@ std::vector<Case> cases() {
          EXPECT_EQ(db.count("Schedules"), 0);
        }},
 
+      // The one schedule after a scheduled export stored it.
+      {"scheduled 5 then 5: the second finds the schedule stored and is refused",
+       kOperator,
+       {kLibrary1, kScheduled, type(1), media(21), op(5), media(22), op(5)},
+       {"5 0 " + kScheduleStored},
+       {"5400002f 9/1 550000bf[Tape library one] 55000005[B1]"},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 1);
+         EXPECT_EQ(db.count("Schedules"), 1);
+         EXPECT_TRUE(calls(db).empty());
+       }},
+      {"scheduled 5 then 12: the reset runs once the schedule is stored",
+       kOperator,
+       {kLibrary1, kScheduled, type(1), media(21), op(5), op(12)},
+       {"12 1"},
+       {"5400002f 9/1 550000bf[Tape library one] 55000005[B1]",
+        "540001d3 9/1 550000bf[Tape library one] 55000505[]"},
+       {},
+       [](TestDb&) { answer("resetLibrary", 0); },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 1);
+         EXPECT_EQ(db.count("Schedules"), 1);
+         EXPECT_EQ(calls(db), (std::vector<std::string>{"LibraryHardware resetLibrary 1: [\"1\"]"}));
+       }},
+      {"scheduled 5 then a failing 12 answers the failure; the export stays stored",
+       kOperator,
+       {kLibrary1, kScheduled, type(1), media(21), op(5), op(12), op(8)},
+       {"12 0 resetLibrary: not reachable"},
+       {"5400002f 9/1 550000bf[Tape library one] 55000005[B1]"},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 1);
+         EXPECT_EQ(db.count("Schedules"), 1);
+         EXPECT_EQ(mm::test::callTexts(db), (std::vector<std::string>{"LibraryHardware resetLibrary 1"}));
+       }},
+      {"scheduled 5 then 122: the media movement task sets a schedule of its own",
+       kOperator,
+       {kLibrary1, kScheduled, type(1), media(21), op(5), op(122)},
+       {"122 1"},
+       {"5400002f 9/1 550000bf[Tape library one] 55000005[B1]",
+        "54000030 9/1 550000bf[Tape library one] 55000005[B1]"},
+       {},
+       [](TestDb& db) { grant(db, kOperator, mm::security::kRightMediaMovement, 1); },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 2);
+         EXPECT_EQ(db.count("Schedules"), 2);
+         EXPECT_EQ(mm::test::callTexts(db), (std::vector<std::string>{"RemoteService convertAllTask JobManager"}));
+       }},
+      {"scheduled 122 then 5: the export finds the schedule stored and is refused",
+       kOperator,
+       {kLibrary1, kScheduled, type(1), media(21), op(122), op(5)},
+       {"5 0 " + kScheduleStored},
+       {"54000030 9/1 550000bf[Tape library one] 55000005[B1]"},
+       {},
+       [](TestDb& db) { grant(db, kOperator, mm::security::kRightMediaMovement, 1); },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 1);
+         EXPECT_EQ(db.count("Schedules"), 1);
+         EXPECT_EQ(mm::test::callTexts(db), (std::vector<std::string>{"RemoteService convertAllTask JobManager"}));
+       }},
+
       // Export through media movement (122).
       {"122 refused answers code 15",
        kOperator,
@@ -403,6 +470,47 @@ std::vector<Case> cases() {
          EXPECT_EQ(db.rows("SELECT kind FROM Tasks"), (std::vector<SqlRow>{{int64_t{4022}}}));
          EXPECT_EQ(db.count("Schedules"), 1);
          EXPECT_EQ(mm::test::callTexts(db), (std::vector<std::string>{"RemoteService convertAllTask JobManager"}));
+       }},
+
+      {"scheduled 71 taken over by its job, then 5: the export is refused",
+       kOperator,
+       {kLibrary1, idText(2049, 1, "TapeLib1"), kScheduled, type(1), media(21), op(71), op(5)},
+       {"5 0 " + kScheduleStored},
+       {"54000066 9/1 550000bf[TapeLib1]"},
+       {},
+       [](TestDb& db) { readyLibrary(db); },
+       [](TestDb& db) {
+         EXPECT_EQ(db.rows("SELECT kind FROM Tasks"), (std::vector<SqlRow>{{int64_t{4022}}}));
+         EXPECT_EQ(db.count("Schedules"), 1);
+         EXPECT_EQ(mm::test::callTexts(db), (std::vector<std::string>{"RemoteService convertAllTask JobManager"}));
+       }},
+      {"scheduled 71 then 72: each inventory job stores a schedule of its own",
+       kOperator,
+       {kLibrary1, idText(2049, 1, "TapeLib1"), kScheduled, type(1), op(71), op(72)},
+       {"72 1"},
+       {"54000066 9/1 550000bf[TapeLib1]", "54000067 9/1 550000bf[TapeLib1]"},
+       {},
+       [](TestDb& db) { readyLibrary(db); },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 2);
+         EXPECT_EQ(db.count("Schedules"), 2);
+         EXPECT_EQ(mm::test::callTexts(db), (std::vector<std::string>{"RemoteService convertAllTask JobManager",
+                                                                      "RemoteService convertAllTask JobManager"}));
+       }},
+      {"scheduled 71 then 12: the reset runs after the job took the schedule over",
+       kOperator,
+       {kLibrary1, idText(2049, 1, "TapeLib1"), kScheduled, type(1), op(71), op(12)},
+       {"12 1"},
+       {"54000066 9/1 550000bf[TapeLib1]", "540001d3 9/1 550000bf[Tape library one] 55000505[]"},
+       {},
+       [](TestDb& db) {
+         readyLibrary(db);
+         answer("resetLibrary", 0);
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 1);
+         EXPECT_EQ(mm::test::callTexts(db), (std::vector<std::string>{"RemoteService convertAllTask JobManager",
+                                                                      "LibraryHardware resetLibrary 1"}));
        }},
 
       // Erase (100, 101).

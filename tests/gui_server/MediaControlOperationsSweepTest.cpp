@@ -1,15 +1,18 @@
 // The media control request's deletion, export, move, status, attribute,
-// job-state and rename operations and the scheduled export under the fault
-// sweep, run once per statement, commit and audit write each makes, failing
-// each in turn, and once per outside call, throwing from it.  A failed
-// change answers a failure and leaves the rows as they were before the
-// request or, once the request committed before an outside call (an export
-// now), as they were committed there, audited; a failed read of a text the
-// audit record only shows, or a failed audit write after the change, must
-// answer success with the rows of the run without faults (the record may
-// show less).
+// job-state and rename operations and the scheduled requests (an export, a
+// second export the stored schedule refuses, a mount after it, a mount and
+// a media movement export while it is open) under the fault sweep, run once
+// per statement, commit and audit write each makes, failing each in turn,
+// and once per outside call, throwing from it.  A failed change answers a
+// failure and leaves the rows as they were before the request or, once the
+// request committed before an outside call (an export now) or stored its
+// schedule, as they were committed there, audited; a failed read of a text
+// the audit record only shows, or a failed audit write after the change,
+// must answer success with the rows of the run without faults (the record
+// may show less).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,6 +33,11 @@ struct SweepCase {
   int user;
   std::vector<Element> elements;
   std::function<void(TestDb&)> rows = nullptr;  // beyond the fixture
+  // The request's correct answer is a failure.
+  bool fails = false;
+  // A failed run may keep the schedule the request stored (no outside call
+  // marks that step).
+  bool keepsSchedule = false;
 };
 
 MM_PRINTS_CASE_NAME(SweepCase)
@@ -74,6 +82,24 @@ std::vector<SweepCase> cases() {
       {"delete", kOperator, {media(21), media(22), op(2)}, volumes},
       {"scheduled export", kOperator,
        {kLibrary1, {4060, words({0, 1, 0, 0})}, media(21), media(22), i32(8351, 1), op(5)}},
+      {"scheduled export then export, which is refused", kOperator,
+       {kLibrary1, {4060, words({0, 1, 0, 0})}, media(21), op(5), media(22), op(5)}, nullptr, true, true},
+      {"scheduled export then a mount", kOperator,
+       {kLibrary1, {4060, words({0, 1, 0, 0})}, media(21), op(5), {4118, std::string("N7") + '\0'}, op(76)},
+       [](TestDb&) { mm::test::answer(mm::effects::Family::LibraryHardware, "mountAndSearchBlindMedia", "", 0); }},
+      {"scheduled mount, refused", kOperator, {kLibrary1, {4060, words({0, 1, 0, 0})}, {4118, std::string("N7") + '\0'}, op(76)},
+       nullptr, true},
+      {"scheduled media movement export, rolled back", kViewer,
+       {i32(4106, 2), kLibrary1, {4060, words({0, 1, 0, 0})}, media(21), op(122)},
+       [](TestDb& db) {
+         db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                       {"PrincipalId", int{kViewer}},
+                                       {"RightId", mm::security::kRightManage},
+                                       {"EntityCode", mm::security::kEntityMovementPolicy},
+                                       {"EntityId", 0},
+                                       {"DomainId", int64_t{mm::security::kLocalDomionId}}});
+       },
+       true},
       {"export now", kOperator, {media(21), {4118, std::string("Vault") + '\0'}, op(5)},
        [](TestDb&) { mm::test::answer(mm::effects::Family::LibraryHardware, "exportMediaBulk", "", 0); }},
       {"move to a spare group", kOperator, {media(21), i32(4111, 5), op(18)},
@@ -113,6 +139,24 @@ TEST_P(MediaControlOperationsSweep, LeavesNothingHalfDone) {
   mm::test::SweepChecks checks;
   checks.committedSteps = true;
   checks.throwFromCalls = true;
+  checks.servedFails = c.fails;
+  if (c.keepsSchedule) {
+    // The rows before the request, or its stored schedule with the audit
+    // record written with it; a guard refused on a failed rights read
+    // leaves its refusal alert.
+    checks.survivors = [](const mm::test::Snapshot& before, const mm::test::Snapshot& served,
+                          const mm::test::Snapshot& after) {
+      if (mm::test::mainRows(after) == mm::test::mainRows(before)) {
+        mm::test::checkRecordsOfFailedRun(before, served, after);
+        return;
+      }
+      EXPECT_EQ(mm::test::mainRows(after), mm::test::mainRows(served));
+      mm::test::Snapshot kept = mm::test::records(after);
+      std::vector<std::string>& alerts = kept["platform.Alerts"];
+      alerts.erase(std::remove_if(alerts.begin(), alerts.end(), mm::test::isRefusalAlert), alerts.end());
+      EXPECT_EQ(kept["platform.AuditTrail"], mm::test::records(served).at("platform.AuditTrail"));
+    };
+  }
   checks.absorbed = mm::test::absorbedWithSuccessReply;
   // A stored task and schedule hold the time they were stored: compared by
   // their ids.

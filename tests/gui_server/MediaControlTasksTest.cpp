@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "LibraryControlFixture.h"
-#include "platform/db/DBtran.h"
 #include "platform/log/LogSink.h"
 #include "platform/effects/Effects.h"
 #include "support/CaseNames.h"
@@ -30,6 +29,10 @@ const std::string kNotPrefetched = "169 0 The media could not be prefetched on e
 
 const Element kLibrary1 = i32(4108, 1);
 const Element kDomain = i32(4106, 2);
+const Element kScheduled = {4060, words({0, 1, 0, 0})};
+const std::string kScheduleStored =
+    "Library operation 5 (export media) is not run: the request's schedule was already stored by an earlier "
+    "operation.";
 Element medium(int id) { return i32(4114, id); }
 Element slot(int id, const char* name) { return idText(8329, id, name); }
 Element barcode(const std::string& text) { return {2251, text + '\0'}; }
@@ -360,6 +363,69 @@ std::vector<Case> cases() {
        {kDomain, kLibrary1, idText(8107, 0, "Box 1"), {8464, words({0, 2}) + "Vault" + '\0'}, medium(21), op(122)},
        {"122 0 *"}},
       {"122 without media does nothing", kOperator, {kDomain, kLibrary1, op(122)}, {"122 1"}},
+      // The one schedule: after a scheduled export stored it, and a media
+      // movement export while it is open.
+      {"scheduled 5 then 5: the second is refused, the first stays stored",
+       kOperator,
+       {kLibrary1, kScheduled, medium(21), op(5), op(5)},
+       {"5 0 " + kScheduleStored},
+       {"5400002e 9/1 " + kLibraryOne + " 55000005[B1]"},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 1);
+         EXPECT_EQ(db.count("Schedules"), 1);
+         EXPECT_EQ(calls(db), std::vector<std::string>{});
+       }},
+      {"scheduled 5 then a refused 2: the refusal is answered, the export stays stored",
+       kOperator,
+       {kLibrary1, kScheduled, medium(21), op(5), medium(23), op(2)},
+       {"2 0 User [1] does not have the right to administer library [2]."},
+       {"5400002e 9/1 " + kLibraryOne + " 55000005[B1]"},
+       {},
+       otherMedium,
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 1);
+         EXPECT_EQ(db.count("Schedules"), 1);
+         EXPECT_EQ(db.count("MMMedia"), 3);
+       }},
+      {"scheduled 5 then 76: the mount runs once the schedule is stored",
+       kOperator,
+       {kLibrary1, kScheduled, medium(21), op(5), {4118, std::string("N7") + '\0'}, op(76)},
+       {"76 1"},
+       {"5400002e 9/1 " + kLibraryOne + " 55000005[B1]", "5400003d 9/1 " + kLibraryOne + " 55000006[N7]"},
+       {},
+       [](TestDb&) { hardware("mountAndSearchBlindMedia", 0); },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 1);
+         EXPECT_EQ(db.count("Schedules"), 1);
+         EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{"LibraryHardware mountAndSearchBlindMedia 1"});
+       }},
+      {"scheduled 122 stores no schedule: the plain failure, its task rolled back, no job",
+       kViewer,
+       {kDomain, kLibrary1, kScheduled, medium(21), op(122)},
+       {"plain 0 The scheduled request was not completed: nothing was scheduled."},
+       {},
+       {},
+       [](TestDb& db) { grant(db, kViewer, mm::security::kRightManage, mm::security::kEntityMovementPolicy, 0); },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 0);
+         EXPECT_EQ(db.count("Schedules"), 0);
+         EXPECT_EQ(calls(db), std::vector<std::string>{});
+       }},
+      {"scheduled 5 then 122: the media movement task runs with a schedule of its own",
+       kOperator,
+       {kDomain, kLibrary1, kScheduled, medium(21), op(5), op(122)},
+       {"122 1"},
+       {"5400002e 9/1 " + kLibraryOne + " 55000005[B1]", "54000031 9/1 " + kLibraryOne + " 55000005[B1]"},
+       {},
+       [](TestDb& db) { grant(db, kOperator, mm::security::kRightManage, mm::security::kEntityMovementPolicy, 0); },
+       [](TestDb& db) {
+         EXPECT_EQ(db.rows("SELECT kind FROM Tasks ORDER BY id"),
+                   (std::vector<mm::db::SqlRow>{{int64_t{5775}}, {int64_t{14}}}));
+         EXPECT_EQ(db.count("Schedules"), 2);
+         EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{"RemoteService convertToTask JobManager"});
+       }},
       // Pick and unpick for refreshing (163, 164).
       {"163 with no dependent media picks them and writes the refreshing record",
        kOperator,
@@ -478,22 +544,24 @@ INSTANTIATE_TEST_SUITE_P(Table, MediaControlTasksTest, testing::ValuesIn(cases()
 
 }  // namespace
 
-// While a transaction is open on the thread (a scheduled request holds
-// one), every operation that calls the library, the job service or a
-// server is refused before its call: no task, no recorded call.
-TEST(MediaControlTasks, OutsideCallsAreRefusedWhileATransactionIsOpen) {
+// While the request's schedule is open (a schedule item before the
+// operation), every operation that calls the library, the job service or a
+// server is refused before its call, answered as a failure: no task, no
+// schedule, no recorded call, no audit record.
+TEST(MediaControlTasks, OutsideCallsAreRefusedWhileTheScheduleIsOpen) {
   struct Refused {
     std::vector<Element> elements;
     std::string reply;
   };
   const std::string why = "is not run in a scheduled request: it calls the library or another service.";
   const std::vector<Refused> refused = {
-      {{kLibrary1, slot(5, "S5"), op(35)}, "35 0 Library operation 35 (identify new media) " + why},
-      {{kLibrary1, slot(5, "S5"), op(74)}, "74 0 Library operation 74 (submit a blind media inventory) " + why},
-      {{kLibrary1, {4118, std::string("N7") + '\0'}, op(76)},
+      {{kLibrary1, kScheduled, slot(5, "S5"), op(35)}, "35 0 Library operation 35 (identify new media) " + why},
+      {{kLibrary1, kScheduled, slot(5, "S5"), op(74)},
+       "74 0 Library operation 74 (submit a blind media inventory) " + why},
+      {{kLibrary1, kScheduled, {4118, std::string("N7") + '\0'}, op(76)},
        "76 0 Library operation 76 (mount and search a blind medium) " + why},
-      {{kLibrary1, medium(21), op(100)}, "100 0 Library operation 100 (erase media) " + why},
-      {{kLibrary1, barcode("B1"), op(169)}, "169 0 Library operation 169 (prefetch media) " + why},
+      {{kLibrary1, kScheduled, medium(21), op(100)}, "100 0 Library operation 100 (erase media) " + why},
+      {{kLibrary1, kScheduled, barcode("B1"), op(169)}, "169 0 Library operation 169 (prefetch media) " + why},
   };
   for (const Refused& r : refused) {
     SCOPED_TRACE(r.reply);
@@ -505,13 +573,12 @@ TEST(MediaControlTasks, OutsideCallsAreRefusedWhileATransactionIsOpen) {
     hardware("mountAndSearchBlindMedia", 0);
     EvMediaMgr mgr;
     mm::log::Capture capture;
-    DBtran tran;
-    ASSERT_EQ(tran.startTran(), 0);
     const mm::test::HostCallRun run = mm::test::callHost(mgr, kMediaHandler, kOperator, request(r.elements), nullptr, 77);
-    EXPECT_EQ(tran.rollbackTran(), 0);
     ASSERT_TRUE(run.returned);
     EXPECT_EQ(repliesOf(run), std::vector<std::string>{r.reply});
+    EXPECT_TRUE(run.exitsFailed());
     EXPECT_EQ(tasks(db), std::vector<std::string>{});
+    EXPECT_EQ(db.count("Schedules"), 0);
     EXPECT_EQ(calls(db), std::vector<std::string>{});
     EXPECT_EQ(mm::test::auditTexts(db), std::vector<std::string>{});
   }

@@ -87,6 +87,10 @@ class MediaGroupControl : public ::testing::Test {
       EvMediaMgr mgr;
       const auto result = mm::test::callHost(mgr, handler, c.user, mm::test::request(c.elements));
       EXPECT_EQ(mm::test::repliesOf(result), c.replies);
+      // mmhost's exit status follows the answer: 1 for a reply of failure
+      // and for a request answered by nothing but a false result.
+      EXPECT_EQ(result.exitsFailed(), mm::test::anyFailureReply(result) || (result.replies.empty() && result.resultIsFlag))
+          << "exit status";
       if (c.check) c.check(db);
     }
   }
@@ -212,6 +216,31 @@ TEST_F(MediaGroupControl, SpareGroupOperations) {
          const std::string arguments = mm::db::asText(db.rows("SELECT arguments FROM Tasks")[0][0]);
          EXPECT_NE(arguments.find("4114"), std::string::npos);
          EXPECT_LT(arguments.find("202"), arguments.find("8351"));
+       }},
+      {"scheduled export then export: the second is refused, the first stays stored", kOperator,
+       {kLibrary, kScheduled, i32(4114, 201), op(5), i32(4114, 202), op(5)},
+       {"5 0 Library operation 5 (export media) is not run: the request's schedule was already stored by an earlier "
+        "operation."},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 1);
+         EXPECT_EQ(db.count("Schedules"), 1);
+         EXPECT_TRUE(mm::test::callTexts(db).empty());
+       }},
+      {"scheduled export then import: the import runs once the schedule is stored", kOperator,
+       {kLibrary, kScheduled, i32(4114, 201), op(5), op(40)}, {"40 4"},
+       [](TestDb&) { mm::test::answer(mm::effects::Family::LibraryHardware, "importMedia", "", 0); },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 1);
+         EXPECT_EQ(db.count("Schedules"), 1);
+         EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{"LibraryHardware importMedia 12"});
+       }},
+      {"scheduled export then an unsupported code: the failure is answered, the export stays stored", kOperator,
+       {kLibrary, kScheduled, i32(4114, 201), op(5), op(7)}, {"7 0 Unsupported operation type [7] specified."},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 1);
+         EXPECT_EQ(db.count("Schedules"), 1);
        }},
       {"a schedule never committed is rolled back", kOperator, {kLibrary, kScheduled, op(19)},
        {"plain 0 Could not schedule Media Export"}, nullptr,

@@ -83,6 +83,8 @@ TEST_F(MediaExportViews, ScheduledExportAndItsFailures) {
       {"a schedule item of value 0 fails before any task", kOperator, {library64(12), {4060, words({0, 0})}, kRowEnd},
        notScheduled, 0, 1},
       {"elements that end without a row end", kOperator, {library64(12), {4060, words({0, 1})}}, notScheduled, 0, 1},
+      {"a second schedule item fails: nothing stored", kOperator,
+       {library64(12), {4060, words({0, 1, 0, 0})}, {4060, words({0, 1, 0, 0})}, kRowEnd}, notScheduled, 0, 1},
       {"no right on the library: refused, nothing stored, no alert", kNobody,
        {library64(12), {4060, words({0, 1})}, kRowEnd},
        "plain 0 User [3] does not have the right to administer library [12].", 0, 0},
@@ -95,6 +97,7 @@ TEST_F(MediaExportViews, ScheduledExportAndItsFailures) {
     const auto run = mm::test::callHost(own, "EvMediaMgr::onMsgGetMediaList", c.user, mm::test::request(c.elements));
     ASSERT_EQ(mm::test::repliesOf(run).size(), 1u);
     EXPECT_EQ(mm::test::repliesOf(run)[0], c.reply);
+    EXPECT_EQ(run.exitsFailed(), c.tasks == 0) << "exit status";
     EXPECT_EQ(fresh.count("Tasks"), c.tasks);
     EXPECT_EQ(fresh.count("Schedules"), c.tasks);
     EXPECT_EQ(mm::test::alertTexts(fresh).size(), c.alerts);

@@ -7,6 +7,7 @@
 // a scheduled export leaves no schedule or task unless it was committed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ using mm::test::words;
 // A failed run either undid everything (rows and records as before) or
 // failed after its change was kept: then the rows are those of the run
 // without faults, and the records no more than that run's (the audit record
-// of the kept change is written before the failure reply).
+// of the kept change is written before the failure reply), but for the
+// refusal alert of a guard whose rights read failed.
 void keptOrUndone(const mm::test::Snapshot& before, const mm::test::Snapshot& served,
                   const mm::test::Snapshot& after) {
   if (mm::test::mainRows(after) == mm::test::mainRows(before)) {
@@ -31,8 +33,19 @@ void keptOrUndone(const mm::test::Snapshot& before, const mm::test::Snapshot& se
     return;
   }
   EXPECT_EQ(mm::test::mainRows(after), mm::test::mainRows(served));
-  for (const auto& [table, count] : mm::test::rowCounts(mm::test::records(after)))
+  mm::test::Snapshot kept = mm::test::records(after);
+  std::vector<std::string>& alerts = kept["platform.Alerts"];
+  alerts.erase(std::remove_if(alerts.begin(), alerts.end(), mm::test::isRefusalAlert), alerts.end());
+  for (const auto& [table, count] : mm::test::rowCounts(kept))
     EXPECT_LE(count, mm::test::rowCounts(mm::test::records(served))[table]) << table;
+}
+
+// A stored task and schedule hold the time they were stored: compared by
+// their ids.
+mm::test::Snapshot byIds(mm::test::Snapshot snapshot) {
+  for (const char* table : {"Tasks", "Schedules"})
+    for (std::string& row : snapshot[table]) row = row.substr(0, row.find('|'));
+  return snapshot;
 }
 
 mm::test::SweepCount sweepControl(const char* handler, const std::vector<Element>& elements) {
@@ -73,6 +86,47 @@ TEST(MediaGroupsFaultSweep, PropertyChangeWithItsPatterns) {
 
 TEST(MediaGroupsFaultSweep, ScheduledExport) {
   sweepControl(kSpare, {i32(4108, 12), {4060, words({0, 1, 0, 0})}, i32(4114, 201), i32(8351, 1), i32(4001, 5)});
+}
+
+// A second scheduled export is refused once the first stored the schedule:
+// the request answers a failure, and a failed run keeps the first export's
+// task and schedule whole or leaves neither.
+TEST(MediaGroupsFaultSweep, ScheduledExportThenAnother) {
+  mm::test::SweepRequest request;
+  request.hostCall = kSpare;
+  request.binary = mm::test::request(
+      {i32(4108, 12), {4060, words({0, 1, 0, 0})}, i32(4114, 201), i32(4001, 5), i32(4114, 202), i32(4001, 5)});
+  request.userId = mm::test::kGroupsOperator;
+  mm::test::SweepChecks checks;
+  checks.servedFails = true;
+  checks.survivors = keptOrUndone;
+  checks.normalize = byIds;
+  const mm::test::SweepCount count = mm::test::faultSweep({{}, mm::test::addMediaGroupsFixture}, request, checks);
+  EXPECT_EQ(count.commits, 1);
+}
+
+// The scheduled export by criteria stores its task with its schedule or
+// nothing; a failure raises its alert at once, which tells of the failure.
+TEST(MediaGroupsFaultSweep, ScheduledExportByCriteria) {
+  const int64_t library = 12;
+  mm::test::SweepRequest request;
+  request.hostCall = "EvMediaMgr::onMsgGetMediaList";
+  request.binary = mm::test::request({{2049, std::string(reinterpret_cast<const char*>(&library), 8)},
+                                      {4060, words({0, 1, 0, 0})}, i32(7746, 6), i32(2052, 1)});
+  request.userId = mm::test::kGroupsOperator;
+  mm::test::SweepChecks checks;
+  checks.normalize = byIds;
+  checks.survivors = [](const mm::test::Snapshot& before, const mm::test::Snapshot& served,
+                        const mm::test::Snapshot& after) {
+    mm::test::Snapshot told = after;
+    std::vector<std::string>& alerts = told["platform.Alerts"];
+    alerts.erase(std::remove_if(alerts.begin(), alerts.end(),
+                                [](const std::string& row) { return row.find("|1007|") == row.find('|'); }),
+                 alerts.end());
+    EXPECT_EQ(mm::test::mainRows(told), mm::test::mainRows(before));
+    mm::test::checkRecordsOfFailedRun(before, served, told);
+  };
+  EXPECT_EQ(mm::test::faultSweep({{}, mm::test::addMediaGroupsFixture}, request, checks).commits, 1);
 }
 
 TEST(MediaGroupsFaultSweep, UnidentifiedMove) {

@@ -163,7 +163,12 @@ TEST_F(PolicyControl, Operations) {
     db.exec("DELETE FROM PlatformRequests", {}, mm::db::DbFile::Platform);
     clearAudits();
     if (c.before) c.before();
-    const Lines replies = send(kPolicyControl, c.elements, c.user);
+    const HostCallRun run = call(kPolicyControl, c.elements, c.user);
+    const Lines replies = repliesOf(run);
+    // Only the reply of success (result 1 shown) exits 0: status 14, the
+    // refusal while the policy's jobs run, fails the request as status 0 does.
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(run.exitsFailed(), replies[0].substr(replies[0].find(' ') + 1, 2) != "1") << "exit status";
     if (c.replies[0] == "2 0 @4")
       EXPECT_EQ(replies, Lines{"2 0 " + errorText(4)});
     else

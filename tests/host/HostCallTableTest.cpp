@@ -242,6 +242,7 @@ TEST(HostCallTable, SourceScanReadsAliasAndAdapterLinesAsHostCalls) {
            "  MM_HOST_CALL(table, onMsgPlain);\n"
            "  MM_HOST_CALL_AS(table, onMsgGetMediaContents, GetMediaContentsXml);\n"
            "  MM_HOST_CALL_ADAPTER(table, pushFwConfig, pushFwConfigCall);\n"
+           "  MM_HOST_CALL_FLAG(table, onMsgFlagged);\n"
            "  MM_XML_HANDLER(table, 0x0a000001, onMsgOther);\n"
            "}\n";
   }
@@ -252,7 +253,21 @@ TEST(HostCallTable, SourceScanReadsAliasAndAdapterLinesAsHostCalls) {
   EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::vector<std::string>>>{
                       {"MM_HOST_CALL", {"onMsgPlain"}},
                       {"MM_HOST_CALL_AS", {"onMsgGetMediaContents"}},
-                      {"MM_HOST_CALL_ADAPTER", {"pushFwConfig"}}}));
+                      {"MM_HOST_CALL_ADAPTER", {"pushFwConfig"}},
+                      {"MM_HOST_CALL_FLAG", {"onMsgFlagged"}}}));
+}
+
+// A number result registered as a success flag is read as a bool result
+// is; the same handler registered plainly is not.
+TEST(HostCallTable, FlagLinesReadANumberResultAsASuccessFlag) {
+  mm::hostcalls::Table table;
+  EXPECT_TRUE(MM_HOST_CALL_FLAG(table, onMsgLibraryControl));
+  Entry flagged;
+  ASSERT_TRUE(table.find("onMsgLibraryControl", CallKind::Binary, &flagged));
+  EXPECT_TRUE(flagged.resultIsFlag);
+  EXPECT_TRUE(flagged.takesJobContext);
+  Entry plain = mm::hostcalls::entryFor<&EvMediaMgr::onMsgMediaControl>("EvMediaMgr::onMsgMediaControl");
+  EXPECT_FALSE(plain.resultIsFlag);
 }
 
 TEST(HostCallTable, LibraryAreasAreRegistered) {

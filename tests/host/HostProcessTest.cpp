@@ -357,6 +357,8 @@ TEST_F(HostProcess, RefusedOrFailedBinaryRequestExitsOne) {
       {"library control refused", {"--user", "3", "onMsgLibraryControl", "4108=i:1", "4001=i:86"}, 1},
       {"library control done", {"--user", "1", "onMsgLibraryControl", "4108=i:1", "4001=i:86"}, 0},
       {"unknown library operation", {"--user", "1", "onMsgLibraryControl", "4108=i:1", "4001=i:123"}, 1},
+      {"library control export through media movement without media: no answer, result 0",
+       {"--user", "1", "onMsgLibraryControl", "4108=i:1", "8081=i:1", "4001=i:122"}, 1},
       {"parameters set refused by the storage guard",
        {"--user", "3", "onMsgSetMediaMgrParameters",
         "7125=x:ffffffff0a000000f40100000200000032000000ffffffffffffffff58020000c02709007800000001000000"},
