@@ -142,8 +142,8 @@ TEST_P(MediaControlOperationsSweep, LeavesNothingHalfDone) {
   checks.servedFails = c.fails;
   if (c.keepsSchedule) {
     // The rows before the request, or its stored schedule with the audit
-    // record written with it; a guard refused on a failed rights read
-    // leaves its refusal alert.
+    // record written with it (and no other record); a guard refused on a
+    // failed rights read leaves its refusal alert.
     checks.survivors = [](const mm::test::Snapshot& before, const mm::test::Snapshot& served,
                           const mm::test::Snapshot& after) {
       if (mm::test::mainRows(after) == mm::test::mainRows(before)) {
@@ -154,7 +154,8 @@ TEST_P(MediaControlOperationsSweep, LeavesNothingHalfDone) {
       mm::test::Snapshot kept = mm::test::records(after);
       std::vector<std::string>& alerts = kept["platform.Alerts"];
       alerts.erase(std::remove_if(alerts.begin(), alerts.end(), mm::test::isRefusalAlert), alerts.end());
-      EXPECT_EQ(kept["platform.AuditTrail"], mm::test::records(served).at("platform.AuditTrail"));
+      // The record may show less where a name it shows could not be read.
+      EXPECT_EQ(mm::test::rowCounts(kept), mm::test::rowCounts(mm::test::records(served)));
     };
   }
   checks.absorbed = mm::test::absorbedWithSuccessReply;

@@ -89,6 +89,10 @@ TEST(ScheduledLibraryOps, Cases) {
        {"plain 0 Could not schedule Library Operations"}, {}, {}},
       {"scheduled 146", lc::kOperator, {kLibrary1, kSchedule, i32(4115, 11), i32(9278, 1), lc::op(146)}, {"146 1"},
        {{"5 d11 c-1 v-1 x1 [|]"}}, {"RemoteService convertAllTask JobManager"}},
+      {"scheduled: a failure after a stored task fails the closing reply", lc::kOperator,
+       {kLibrary1, kSchedule, i32(4115, 11), i32(9278, 1), lc::op(146), lc::op(77)},
+       {"77 0 Unsupported operation type [77] specified."}, {{"5 d11 c-1 v-1 x1 [|]"}},
+       {"RemoteService convertAllTask JobManager"}},
       {"unsupported code after a task", lc::kOperator, {kLibrary1, i32(4115, 11), lc::op(50), lc::op(77), lc::op(50)},
        {"77 0 Unsupported operation type [77] specified."}, {{"1 d11 c0 v-1 x0 [|]"}},
        {"RemoteService convertToTask JobManager"}},
@@ -116,6 +120,8 @@ TEST(ScheduledLibraryOps, Cases) {
       else
         EXPECT_EQ(replies[i], want);
     }
+    // mmhost's exit status follows the answer: 1 for a reply of failure.
+    EXPECT_EQ(run.exitsFailed(), mm::test::anyFailureReply(run)) << "exit status";
     EXPECT_EQ(taskEntries(db), c.tasks);
     EXPECT_EQ(mm::test::callTexts(db), c.calls);
     EXPECT_EQ(mm::test::alertTexts(db), c.alerts);
