@@ -23,7 +23,7 @@
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/EvMediaMgr_xmldispatch_entry.h"
-#include "gui_server/RequestIds.h"
+#include "gui_server/RequestLookup.h"
 #include "gui_server/RequestResponder.h"
 #include "platform/security/EvSecurityCheck.h"
 
@@ -38,13 +38,8 @@ const char kPushEntryTag[] = "EvMediaMgr::pushFwConfig";
 int pushFwConfigCall(EvMediaMgr& mgr, MessageInfo* info) {
   mm::request::Responder responder(mgr, kPushEntryTag);
   const mm::request::Identity& who = responder.identity();
-  const std::optional<int> clientId = mm::request::idWord(*info, 1);
-  if (!clientId) {
-    const unsigned long value = info->parameterWord(1);
-    responder.failLogged("Word 1 [%lu] of the request does not fit an id", value);
-    responder.answerPlain(false, responder.text(mm::request::kMsgIdDoesNotFit, value));
-    return 0;
-  }
+  const std::optional<int> clientId = mm::request::idWordOrRefuse(responder, *info, 1);
+  if (!clientId) return 0;
   EvSecurityCheck check(who.sequence);
   const auto user = static_cast<unsigned long>(who.user);
   const auto domain = static_cast<unsigned long>(check.getLocalDomionId());

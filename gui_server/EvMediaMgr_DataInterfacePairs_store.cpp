@@ -2,7 +2,7 @@
 // pair through the storage policy manager, and the id words of the area's
 // lookup requests.
 #include "gui_server/EvMediaMgr_DataInterfacePairs.h"
-#include "gui_server/RequestIds.h"
+#include "gui_server/RequestLookup.h"
 #include "gui_server/RequestResponder.h"
 #include "platform/policy/ArchiveManagerCT.h"
 
@@ -52,13 +52,8 @@ std::optional<std::vector<int>> idWordsOrRefuse(mm::request::Responder& responde
                                                 size_t count) {
   std::vector<int> words(count + 1, 0);
   for (size_t n = 1; n <= count; ++n) {
-    const std::optional<int> word = mm::request::idWord(info, n);
-    if (!word) {
-      const unsigned long value = info.parameterWord(n);
-      responder.failLogged("Word %zu [%lu] of the request does not fit an id", n, value);
-      responder.answerPlain(false, responder.text(mm::request::kMsgIdDoesNotFit, value));
-      return std::nullopt;
-    }
+    const std::optional<int> word = mm::request::idWordOrRefuse(responder, info, n);
+    if (!word) return std::nullopt;
     words[n] = *word;
   }
   return words;

@@ -24,6 +24,7 @@
 #include "gui_server/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/EvMediaMgr_xmldispatch_entry.h"
 #include "gui_server/RequestIds.h"
+#include "gui_server/RequestLookup.h"
 #include "gui_server/RequestResponder.h"
 #include "gui_server/RequestRows.h"
 #include "platform/db/DBtran.h"
@@ -86,13 +87,8 @@ int createFSAgentOnMACall(EvMediaMgr& mgr, MessageInfo* info) {
 int doEEWakeupCall(EvMediaMgr& mgr, MessageInfo* info) {
   mm::request::Responder responder(mgr, kWakeupEntryTag);
   const mm::request::Identity& who = responder.identity();
-  const std::optional<int> clientId = mm::request::idWord(*info, 1);
-  if (!clientId) {
-    const unsigned long value = info->parameterWord(1);
-    responder.log().error("Word 1 [%lu] of the request does not fit an id", value);
-    responder.answerPlain(false, responder.text(mm::request::kMsgIdDoesNotFit, value));
-    return -1;
-  }
+  const std::optional<int> clientId = mm::request::idWordOrRefuse(responder, *info, 1);
+  if (!clientId) return -1;
   EvSecurityCheck check(who.sequence);
   if (!check.canManageMediaAgent(static_cast<unsigned long>(who.user), kLocalDomion,
                                  static_cast<unsigned long>(*clientId))) {
