@@ -3,8 +3,9 @@
 // host) and description, and from the master drive pool request also the
 // enabled state of its drive pools.  The values of the elements are kept
 // until the operation element (4001) uses them; only operation 15 (modify)
-// changes anything.  Every change commits by itself (no transaction): a
-// later failure keeps the earlier changes.
+// changes anything.  The request's changes, with their audit records, are
+// one request transaction (they make no outside call), committed when the
+// request succeeds: a failure or refusal leaves none of them.
 //
 // Right: administer the library of element 4108 (canAdminLibraryMA, no
 // alert), asked through LibraryAccessScope; the pool changed (element 8261
@@ -24,6 +25,7 @@
 #include "gui_server/RequestElements.h"
 #include "gui_server/RequestResponder.h"
 #include "gui_server/RequestTexts.h"
+#include "gui_server/RequestTransaction.h"
 #include "platform/db/DbResult.h"
 #include "platform/mm/KVMMDBDrivePool.h"
 #include "platform/mm/KVMMDBMasterPoolInfo.h"
@@ -146,6 +148,10 @@ class PoolRequest {
       return result_;
     }
     if (audit_.params() > 2) audit_.write();
+    if (const int code = tran_.commit(); code != 0) {
+      answer(kFailed, tran_.errorText(code));
+      return result_;
+    }
     answer(kSucceeded, "");
     return result_;
   }
@@ -190,7 +196,7 @@ class PoolRequest {
   // The modify operation on the pool KIND/ID with the values given since
   // the last operation, which it then forgets; a failure answers.
   void modifyPool(LibraryAccessScope::Target kind, int id) {
-    if (refusedPool(kind, id)) return;
+    if (refusedPool(kind, id) || notOpened()) return;
     const std::string failure = modify();
     name_ = {};
     enabled_ = {};
@@ -200,6 +206,15 @@ class PoolRequest {
   }
   // Runs the changes given; the failure text to answer, or "".
   virtual std::string modify() = 0;
+  // The request transaction opened for a change; true when it could not be
+  // (answered).
+  bool notOpened() {
+    if (const int code = tran_.open(); code != 0) {
+      answer(kFailed, tran_.errorText(code));
+      return true;
+    }
+    return false;
+  }
 
   // Operations other than modify: status 0 with the text of 0x4200000A.
   void unsupported(unsigned long code) {
@@ -223,6 +238,7 @@ class PoolRequest {
   EvMediaMgr& mgr_;
   MessageInfo* info_;
   mm::request::Responder responder_;
+  mm::request::RequestTransaction tran_{responder_.log()};
   mm::request::AuditRecord audit_;
   LibraryAccessScope scope_;
   int domainId_ = 0;
@@ -377,7 +393,7 @@ class MasterPoolRequest : public PoolRequest {
     const int poolId = pendingPool_;
     poolPending_ = false;
     if (refusedOnce()) return;
-    if (refusedPool(LibraryAccessScope::Target::DrivePool, poolId)) return;
+    if (refusedPool(LibraryAccessScope::Target::DrivePool, poolId) || notOpened()) return;
     KVMMdrivePoolInfo pool(poolId, 1);
     if (pool.markDrivePoolState(enable) != 0) return answer(kFailed, failureText(pool));
     MMDebug debug(kMasterTag);

@@ -7,8 +7,10 @@
 // rolled back).  The policy is audited; a schedule task of the request
 // becomes a task of the task manager, whose failure is only logged.
 //
-// Work done before a failing step stays: the locations and the rule are not
-// removed when a later step fails.
+// The locations, the rule, the policy and the schedule task are one request
+// transaction (no outside call is made; the engine's transaction is a part
+// of it), committed when the policy was created: a failing step leaves none
+// of them.
 #include <cstring>
 #include <list>
 #include <optional>
@@ -21,6 +23,7 @@
 #include "gui_server/RequestAudit.h"
 #include "gui_server/RequestIds.h"
 #include "gui_server/RequestResponder.h"
+#include "gui_server/RequestTransaction.h"
 #include "platform/db/DBtran.h"
 #include "platform/jobs/EvTask.h"
 #include "platform/mmdb/MMDebug.h"
@@ -100,6 +103,9 @@ class PolicyCreation {
   const mm::request::Identity who_;
   EvSecurityCheck check_;
   MMDebug debug_;
+  // The request's; the engine's, which runs inside it, is declared after it
+  // so that it ends first.
+  mm::request::RequestTransaction requestTran_{responder_.log()};
   DBtran tran_;
   Header header_;
   int user_ = 0;
@@ -125,6 +131,7 @@ void PolicyCreation::run() {
       responder_.log().error("Problems rolling back transaction. Some data may need to be cleaned up. Error[%s]",
                              tran_.getErrorStr(code));
   }
+  requestTran_.rollback();
   responder_.answerSerialized(answer_.message(), text_, answer_.failed(),
                               "Error [%d] return from Api::GenericResp::serialize.");
 }
@@ -253,6 +260,10 @@ bool PolicyCreation::sourcesAllowed(const VLMessageBase* rule, Creation& c) {
 bool PolicyCreation::create(const VLMessageBase& policy, Creation& c) {
   tPolicyInfo& p = c.policy;
   std::string failure;
+  if (const int code = requestTran_.open(); code != 0) {
+    answer_.fail(-1, requestTran_.errorText(code));
+    return false;
+  }
   if (c.newDestination) {
     if (const int code = mm::movement::addExportLocationAudited(responder_, debug_, c.destinationName,
                                                                 KVMMDBExportLocation::kTypeDestination,
@@ -292,6 +303,12 @@ bool PolicyCreation::create(const VLMessageBase& policy, Creation& c) {
   mm::request::AuditRecord(mm::movement::kEntityPolicy, p.policyId, kAuditPolicyCreated, who_.user)
       .param(mm::movement::kParamPolicyName, c.policyName)
       .write();
+  // What the engine left open is its own to end: undone, never committed.
+  if (tran_.getState() & 4) tran_.rollbackTran();
+  if (const int code = requestTran_.commit(); code != 0) {
+    answer_.fail(-1, requestTran_.errorText(code));
+    return false;
+  }
   return true;
 }
 

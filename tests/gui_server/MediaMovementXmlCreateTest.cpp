@@ -126,11 +126,10 @@ TEST(CreatePolicyXmlTable, Cases) {
          library.setInt(0, (1LL << 32) + kTape);
          policyOf(r)->object(3)->list(1)->append(library);
        }, 0x23000730, {}, {}, {}},
-      // Failures after the destination was made: it stays, with its record.
-      {"in-transit name taken", [](auto& r) { entity(policyOf(r), 4, 0, "vault"); }, 14, {}, {"13|Depot|1"},
-       {locationAudit}},
-      {"policy name taken", [](auto& r) { entity(policyOf(r), 1, 0, "weekly"); }, 435, {}, {"13|Depot|1"},
-       {locationAudit}},
+      // Failures after the destination was made: it is undone, with its
+      // record.
+      {"in-transit name taken", [](auto& r) { entity(policyOf(r), 4, 0, "vault"); }, 14, {}, {}, {}},
+      {"policy name taken", [](auto& r) { entity(policyOf(r), 1, 0, "weekly"); }, 435, {}, {}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -230,7 +230,9 @@ TEST(MediaMovementXmlFaultSweep, WritePaths) {
   for (const auto& r : xmlRequests) {
     SCOPED_TRACE(r.name);
     mm::test::SweepChecks checks;
-    checks.survivors = partOfTheServedWork;
+    // The creation and the update are one request transaction each: a
+    // failure leaves nothing.  The deletion keeps what its engine calls did.
+    if (r.code == kDeletePolicy) checks.survivors = partOfTheServedWork;
     checks.normalize = withoutJobTimes;
     if (r.code == kCreatePolicy) checks.absorbed = succeededWithPartOfTheWork;
     mm::test::SweepRequest sweepRequest;

@@ -112,7 +112,7 @@ TEST_F(UpdatePolicyXml, NewDestinationReachesTheProcedure) {
 
 TEST_F(UpdatePolicyXml, TheTextIsHandedOverAsItArrivesWhenNothingIsCreated) {
   mm::test::ScopedBody body("MMS2UpdateHaulMarkPolicyDetails",
-                            "INSERT INTO Received VALUES (?1); SELECT 7, 'refused by the procedure'");
+                            "INSERT INTO Received VALUES (?1); SELECT 0, 'taken as it came'");
   const struct {
     const char* name;
     int destinationKind;
@@ -132,10 +132,24 @@ TEST_F(UpdatePolicyXml, TheTextIsHandedOverAsItArrivesWhenNothingIsCreated) {
     std::string answer = text;
     EvMediaMgr mgr;
     mm::test::dispatchXml(mgr, kUpdatePolicy, kMover, answer);
-    // A non-zero code of the procedure is answered as it is, not audited.
-    EXPECT_EQ(outcome(answer), (Outcome{7, "refused by the procedure"}));
+    EXPECT_EQ(outcome(answer), (Outcome{0, "taken as it came"}));
+    ASSERT_FALSE(received().empty());
     EXPECT_EQ(received().back(), text);
   }
+  EXPECT_TRUE(newLocations(db).empty());
+}
+
+TEST_F(UpdatePolicyXml, ARefusalOfTheProcedureIsAnsweredAsItIsAndLeavesNothing) {
+  mm::test::ScopedBody body("MMS2UpdateHaulMarkPolicyDetails",
+                            "INSERT INTO Received VALUES (?1); SELECT 7, 'refused by the procedure'");
+  Api::UpdateHaulMarkPolicyReq request = updateRequest();
+  VLMessageBase* destination = updatedPolicy(request)->object(5);
+  destination->setInt(1, 2);
+  entity(destination, 3, 0, "Depot");
+  // Answered as it is, not audited; the location made for the update and
+  // what the procedure wrote are undone with it.
+  EXPECT_EQ(outcome(ask(kUpdatePolicy, request)), (Outcome{7, "refused by the procedure"}));
+  EXPECT_TRUE(received().empty());
   EXPECT_TRUE(newLocations(db).empty());
   EXPECT_TRUE(audits().empty());
 }
@@ -156,7 +170,7 @@ TEST_F(UpdatePolicyXml, InTransitIsCreatedForALibraryDestination) {
 }
 
 TEST_F(UpdatePolicyXml, FailuresAndRefusals) {
-  // The in-transit name is taken: the destination made first stays.
+  // The in-transit name is taken: the destination made first is undone.
   Api::UpdateHaulMarkPolicyReq request = updateRequest();
   VLMessageBase* destination = updatedPolicy(request)->object(5);
   destination->setInt(1, 2);
@@ -164,8 +178,8 @@ TEST_F(UpdatePolicyXml, FailuresAndRefusals) {
   entity(updatedPolicy(request), 4, 0, "TRUCK");
   const Outcome taken = outcome(ask(kUpdatePolicy, request));
   EXPECT_EQ(taken.first, 14) << taken.second;
-  EXPECT_EQ(newLocations(db), Lines{"13|Depot|1"});
-  EXPECT_EQ(audits(), Lines{"54000099 53/13 55000122[Depot] 55000123[]"});
+  EXPECT_TRUE(newLocations(db).empty());
+  EXPECT_TRUE(audits().empty());
   EXPECT_EQ(lines("SELECT PolicyName, Descript FROM HMPolicy WHERE PolicyId = 1"), Lines{"Weekly|"});
 
   // Refused: another user's header, a user without the policy right.
