@@ -1,11 +1,14 @@
 // The list of fuzz entry functions that the corpus replay test walks.  Each
-// fuzz/<name>/target.cpp defines mm_fuzz_<name>; add its line here.
+// fuzz/<name>/target.cpp defines mm_fuzz_<name>; add its line here.  The
+// request targets also give what they feed, so a test checks that every
+// registered handler and request type code is among it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace mm::fuzz {
 
@@ -13,5 +16,13 @@ using Entry = int (*)(const uint8_t*, size_t);
 
 // Name of the folder under fuzz/ -> entry function.
 const std::map<std::string, Entry>& targets();
+
+// The binary handlers of the host_call target ("EvMediaMgr::onMsg..."), in
+// the order its inputs name them (byte 0).
+std::vector<std::string> hostCallHandlers();
+
+// The XML request type codes of the xml_request target, in the order its
+// inputs name them (byte 0).
+std::vector<unsigned long long> xmlRequestCodes();
 
 }  // namespace mm::fuzz

@@ -20,7 +20,8 @@ long long ElementView::word64(size_t offset) const {
 }
 
 std::string_view ElementView::text(size_t offset) const {
-  if (offset >= size_) return {};
+  // Never a null pointer, even empty: callers copy the text with memcpy.
+  if (offset >= size_) return std::string_view("", 0);
   const std::string_view rest(data_ + offset, size_ - offset);
   return rest.substr(0, rest.find('\0'));
 }

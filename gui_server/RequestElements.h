@@ -55,7 +55,8 @@ class ElementView {
   // The 64-bit value at byte OFFSET, read the same way.
   long long word64(size_t offset) const;
   // The text at byte OFFSET: up to its first NUL, or to the end of the
-  // element when it holds none.  Empty past the end.
+  // element when it holds none.  Empty past the end.  Its data() is never
+  // null, so it may be copied with memcpy whatever its size.
   std::string_view text(size_t offset = 0) const;
 
  private:

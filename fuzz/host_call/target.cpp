@@ -12,43 +12,30 @@
 //            (little-endian; an element cut short ends the list),
 //   or, for a lookup handler, 32-bit parameter words from word 1.
 //
-// The database is the demo's (scripts/demo/*.sql, then this folder's
-// *.sql; NAME.platform.sql into the platform file), built once per
-// process; before each input both files are put back as built, and the
-// request runs in a session set up as mmhost sets one up, so
-// `MM_FUZZ_SHOW=1` printing the mmhost command line of an input reproduces
+// The database is the demo's with this folder's rows (FuzzDatabase.h),
+// put back as built before each input, and the request runs in a session
+// set up as mmhost sets one up, so `MM_FUZZ_SHOW=1` printing the mmhost command line of an input reproduces
 // a finding with mmhost on a demo database.  Besides the sanitizers, an
 // input fails when its handler ends by an exception, leaves a transaction
 // open or sends a frame that does not decode.
 //
 // Log lines are dropped unless MM_FUZZ_LOG is set.  Single-threaded: the
 // fuzzer and the corpus replay call the entry from one thread.
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include <sqlite3.h>
-
+#include "fuzz/FuzzDatabase.h"
+#include "fuzz/FuzzTargets.h"
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_hostcalls_table.h"
 #include "host/RequestSession.h"
 #include "platform/db/DBtran.h"
-#include "platform/db/Database.h"
-#include "platform/effects/Effects.h"
-#include "platform/log/LogSink.h"
 #include "platform/net/ElementRequestWriter.h"
-#include "platform/security/SecurityRights.h"
-#include "platform/sys/ZuSleep.h"
 
 namespace {
 
@@ -170,115 +157,22 @@ const Handler kHandlers[] = {
     {"EvMediaMgr::onMsgGetMediaList", Form::Elements},
     {"EvMediaMgr::onMsgGetMediaListForExportJob", Form::Lookup},
     {"EvMediaMgr::onMsgPerformExportViaHaulMark", Form::Elements},
+    {"EvMediaMgr::onMsgGetServerPrinters", Form::Elements},
+    {"EvMediaMgr::handleCDRBeginMsg", Form::Elements},
+    {"EvMediaMgr::handleCDRDataMsg", Form::Elements},
+    {"EvMediaMgr::handleCDREndMsg", Form::Elements},
 };
 
 constexpr int kUsers = 5;
 constexpr size_t kHeaderSize = 3;
 constexpr long long kSequenceNumber = 1;
 
-void fail(const std::string& why) {
-  std::fprintf(stderr, "fuzz_host_call: %s\n", why.c_str());
-  std::abort();
-}
+void fail(const std::string& why) { mm::fuzz::fail("host_call", why); }
 
-std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Whether P holds rows of the platform file (NAME.platform.sql) rather
-// than of the main file, as scripts/run loads them.
-bool isPlatformSql(const std::filesystem::path& p) { return p.stem().extension() == ".platform"; }
-
-// The SQL files of FOLDER in name order: those of the platform file when
-// PLATFORM, else those of the main file.
-std::vector<std::filesystem::path> sqlFiles(const std::filesystem::path& folder, bool platform) {
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    if (entry.path().extension() == ".sql" && isPlatformSql(entry.path()) == platform) files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-// The demo database, built once, and its files as built.
-class FuzzDatabase {
- public:
-  FuzzDatabase() {
-    // In memory where the system has a file system there: each input
-    // rewrites both files, and SQLite syncs them at every commit.
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    std::string folder = (base / "mm-fuzz-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) fail("cannot create a temporary folder in " + base.string());
-    dir_ = folder;
-    path_ = dir_ + "/mm.db";
-    std::string error;
-    if (mm::db::installSchema(path_, &error) != 0) fail("installSchema: " + error);
-    loadRows();
-    if (mm::db::openDatabase(path_, &error) != 0) fail("openDatabase: " + error);
-    // The demo's administrator; outside commands stay recorded, never run.
-    if (mm::db::setHostSetting(mm::security::kAdministratorSetting, "1") != 0 ||
-        mm::db::setHostSetting(mm::effects::kRunCommandsSetting, "0") != 0)
-      fail("cannot store the host settings");
-    mm::db::closeDatabase();
-    main_ = readFile(path_);
-    platform_ = readFile(path_ + ".platform");
-  }
-  ~FuzzDatabase() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  FuzzDatabase(const FuzzDatabase&) = delete;
-  FuzzDatabase& operator=(const FuzzDatabase&) = delete;
-
-  // Puts both files back as built.  REQUIRES: the database is closed.
-  void restore() const {
-    write(path_, main_);
-    write(path_ + ".platform", platform_);
-    for (const char* suffix : {"-wal", "-shm", ".platform-wal", ".platform-shm"}) ::unlink((path_ + suffix).c_str());
-  }
-
-  const std::string& path() const { return path_; }
-
- private:
-  // The demo's rows, then this folder's, each file into the file it names
-  // (NAME.platform.sql into the platform file).
-  void loadRows() const {
-    const std::filesystem::path source(MM_SOURCE_DIR);
-    for (const bool platform : {false, true}) {
-      std::vector<std::filesystem::path> files = sqlFiles(source / "scripts" / "demo", platform);
-      for (const auto& f : sqlFiles(source / "fuzz" / "host_call", platform)) files.push_back(f);
-      const std::string target = platform ? path_ + ".platform" : path_;
-      sqlite3* db = nullptr;
-      if (sqlite3_open(target.c_str(), &db) != SQLITE_OK) fail("cannot open " + target);
-      for (const auto& f : files) {
-        char* message = nullptr;
-        if (sqlite3_exec(db, readFile(f).c_str(), nullptr, nullptr, &message) != SQLITE_OK)
-          fail(f.string() + ": " + (message ? message : "failed"));
-      }
-      sqlite3_close(db);
-    }
-  }
-
-  static void write(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) fail("cannot write " + path);
-  }
-
-  std::string dir_;
-  std::string path_;
-  std::string main_;
-  std::string platform_;
-};
-
-void noSleep(unsigned long) {}
-
-const FuzzDatabase& database() {
-  static const FuzzDatabase* db = [] {
-    if (std::getenv("MM_FUZZ_LOG") == nullptr) mm::log::setQuiet(true);
-    mm::sys::setSleepForTest(&noSleep);
-    static FuzzDatabase built;
+const mm::fuzz::FuzzDatabase& database() {
+  static const mm::fuzz::FuzzDatabase* db = [] {
+    mm::fuzz::quietProcess();
+    static mm::fuzz::FuzzDatabase built("host_call");
     return &built;
   }();
   return *db;
@@ -357,9 +251,15 @@ void show(const Handler& handler, int user, long long jobContext, bool takesJobC
 
 }  // namespace
 
+std::vector<std::string> mm::fuzz::hostCallHandlers() {
+  std::vector<std::string> names;
+  for (const Handler& h : kHandlers) names.push_back(h.name);
+  return names;
+}
+
 extern "C" int mm_fuzz_host_call(const uint8_t* data, size_t size) {
   if (size < kHeaderSize) return 0;
-  const FuzzDatabase& db = database();
+  const mm::fuzz::FuzzDatabase& db = database();
   const Handler& handler = kHandlers[data[0] % std::size(kHandlers)];
   const int user = data[1] % kUsers;
   const long long jobContext = data[2];

@@ -3,6 +3,7 @@
 
 #include "platform/audit/AuditRows.h"
 #include "platform/audit/EvAlertEx.h"
+#include "platform/text/JsonText.h"
 
 int EvAlertEx::sendAlert(int, int, int) { return send(false); }
 
@@ -29,6 +30,6 @@ int EvAlertEx::send(bool atOnce) {
   row.libraryName = texts_[kLibraryNameText];
   row.comment = texts_[kCommentText];
   row.message = msgString_;
-  row.events = events.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  row.events = mm::text::jsonText(events);
   return mm::audit::writeAlertRow(row, atOnce ? mm::db::When::AtOnce : mm::db::When::WithTransaction) ? 0 : -1;
 }

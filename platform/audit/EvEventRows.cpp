@@ -9,6 +9,7 @@
 #include "platform/db/HeldRecords.h"
 #include "platform/log/EvEvent.h"
 #include "platform/log/EvGetLocText.h"
+#include "platform/text/JsonText.h"
 
 int EvEvent::raise(const char* severity, int messageId, long long value64, int value32) {
   const std::string text = mm::log::locText(static_cast<unsigned long>(static_cast<unsigned int>(messageId)),
@@ -19,7 +20,7 @@ int EvEvent::raise(const char* severity, int messageId, long long value64, int v
        "driveId, mediaAgentId) VALUES (:time, :severity, :id, :message, :arguments, :v64, :v32, :sequence, :drive, "
        ":ma)",
        {int64_t{std::time(nullptr)}, std::string(severity), int64_t{static_cast<unsigned int>(messageId)}, text,
-        mm::audit::argumentsJson(arguments_).dump(), int64_t{value64}, int64_t{value32}, int64_t{sequenceNumber_},
+        mm::text::jsonText(mm::audit::argumentsJson(arguments_)), int64_t{value64}, int64_t{value32}, int64_t{sequenceNumber_},
         int64_t{driveId_}, int64_t{maClientId_}}});
   return fate == mm::db::RecordFate::Failed ? -1 : 0;
 }

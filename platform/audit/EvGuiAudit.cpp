@@ -7,6 +7,7 @@
 
 #include "platform/audit/AuditRows.h"
 #include "platform/log/LogSink.h"
+#include "platform/text/JsonText.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ int EvGuiAudit::guiAudit(long) {
   row.entityType = static_cast<int>(entityType_);
   row.entityId = entityId_;
   row.paramCount = static_cast<int>(params_.size());
-  row.params = params.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  row.params = mm::text::jsonText(params);
   params_.clear();
   return mm::audit::writeAuditRow(row) ? 0 : -1;
 }

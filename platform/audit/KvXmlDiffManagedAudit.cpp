@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/audit/AuditRows.h"
+#include "platform/text/JsonText.h"
 
 int64_t KvXmlDiffManagedAudit(int operation, int user, const std::string& oldText, const std::string& newText,
                               int /*value5*/, int /*value6*/, int /*value7*/) {
@@ -14,7 +15,7 @@ int64_t KvXmlDiffManagedAudit(int operation, int user, const std::string& oldTex
   row.operationId = operation;
   row.userId = user;
   row.paramCount = 1;
-  row.params = params.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  row.params = mm::text::jsonText(params);
   int64_t id = 0;
   if (!mm::audit::writeAuditRow(row, &id)) return -1;
   return id;

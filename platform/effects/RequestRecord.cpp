@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/db/SqlExec.h"
+#include "platform/text/JsonText.h"
 
 namespace mm::effects {
 namespace {
@@ -13,8 +14,7 @@ namespace {
 std::string jsonArray(const std::vector<std::string>& words) {
   nlohmann::json array = nlohmann::json::array();
   for (const std::string& w : words) array.push_back(w);
-  // Bytes that are not UTF-8 are replaced rather than thrown on.
-  return array.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return mm::text::jsonText(array);
 }
 
 void setError(std::string* error, std::string text) {

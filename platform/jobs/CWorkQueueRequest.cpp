@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/db/SqlExec.h"
+#include "platform/text/JsonText.h"
 
 bool CWorkQueueRequest::SubmitWorkQueueRequest(int token, int clientId, int value3, const std::string& text,
                                                const void* payload, bool flag6, bool flag7, bool flag8) {
@@ -18,7 +19,7 @@ bool CWorkQueueRequest::SubmitWorkQueueRequest(int token, int clientId, int valu
   const json arguments = {{"value3", value3}, {"text", text}, {"flags", {flag6, flag7, flag8}}};
   const auto r = mm::db::execSql(
       mm::db::DbFile::Main, "INSERT INTO WorkQueue (kind, entityId, state, arguments, time) VALUES (?1, ?2, 0, ?3, ?4)",
-      {int64_t{token}, int64_t{clientId}, arguments.dump(-1, ' ', false, json::error_handler_t::replace),
+      {int64_t{token}, int64_t{clientId}, mm::text::jsonText(arguments),
        static_cast<int64_t>(std::time(nullptr))});
   if (r.code == mm::db::kOk) return true;
   Error(tag, "work token [%d] for client [%d] not queued: %s", token, clientId, r.error.c_str());

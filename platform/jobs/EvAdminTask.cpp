@@ -8,6 +8,7 @@
 
 #include "platform/db/SqlExec.h"
 #include "platform/log/EvDebug.h"
+#include "platform/text/JsonText.h"
 
 void EvAdminTask::add(int element, Parameter::Kind kind, int64_t number, std::string text) {
   Parameter p;
@@ -46,7 +47,7 @@ long long EvAdminTask::addTask(long long sequenceNumber, long scheduleId, long u
   const mm::db::SqlResult r = mm::db::execSql(
       mm::db::DbFile::Main,
       "INSERT INTO Tasks (kind, ownerUserId, state, arguments, time) VALUES (?1, ?2, 0, ?3, ?4)",
-      {int64_t{taskType}, int64_t{userId}, arguments.dump(-1, ' ', false, json::error_handler_t::replace),
+      {int64_t{taskType}, int64_t{userId}, mm::text::jsonText(arguments),
        static_cast<int64_t>(std::time(nullptr))});
   if (r.code != mm::db::kOk) {
     fail(r.code, r.error);

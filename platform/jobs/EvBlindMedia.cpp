@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/text/JsonText.h"
+
 namespace {
 
 constexpr int kEntityLibrary = 9;
@@ -21,5 +23,5 @@ long long EvBlindMedia::addTaskToDB(const InventoryJobParams* params, long long 
                                     {"inventoryFlag", params->inventoryFlag},
                                     {"jobContext", jobContext},
                                     {"userId", userId}};
-  return addJobTask("EvBlindMedia::addTaskToDB", kEntityLibrary, params->libraryId, userId, arguments.dump());
+  return addJobTask("EvBlindMedia::addTaskToDB", kEntityLibrary, params->libraryId, userId, mm::text::jsonText(arguments));
 }

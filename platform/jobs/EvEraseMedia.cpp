@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/text/JsonText.h"
+
 namespace {
 
 constexpr int kEntityLibrary = 9;
@@ -20,5 +22,5 @@ long long EvEraseMedia::addTaskToDB(const EraseJobParams* params, long long jobC
                                     {"sequenceNumber", params->sequenceNumber},
                                     {"jobContext", jobContext},
                                     {"userId", userId}};
-  return addJobTask("EvEraseMedia::addTaskToDB", kEntityLibrary, params->libraryId, userId, arguments.dump());
+  return addJobTask("EvEraseMedia::addTaskToDB", kEntityLibrary, params->libraryId, userId, mm::text::jsonText(arguments));
 }

@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/text/JsonText.h"
+
 namespace {
 
 constexpr int kEntityLibrary = 9;
@@ -46,5 +48,5 @@ long long EvLibraryOperations::addTaskToDB(const std::vector<LibraryOperationPar
   for (const LibraryOperationParams& e : entries) list.push_back(entryArguments(e));
   const nlohmann::json arguments = {{"entries", list}, {"jobContext", jobContext}, {"userId", userId}};
   return addJobTask("EvLibraryOperations::addTaskToDB", kEntityLibrary, entries.front().libraryId, userId,
-                    arguments.dump());
+                    mm::text::jsonText(arguments));
 }

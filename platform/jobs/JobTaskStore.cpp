@@ -8,6 +8,7 @@
 
 #include "platform/jobs/ScheduleRows.h"
 #include "platform/net/MessageInfo.h"
+#include "platform/text/JsonText.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ long long JobTaskStore::addJobTask(const char* tag, int entityType, int entityId
               "INSERT INTO Tasks (kind, ownerUserId, entityType, entityId, state, arguments, time) "
               "VALUES (?1, ?2, ?3, ?4, 0, ?5, ?6)",
               {int64_t{m_taskKind}, static_cast<int64_t>(userId), int64_t{entityType}, int64_t{entityId},
-               taskArguments.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), now},
+               mm::text::jsonText(taskArguments), now},
               r)) {
       return getErrorCode();
     }

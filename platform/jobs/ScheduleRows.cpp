@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/mmdb/EngineBase.h"
+#include "platform/text/JsonText.h"
 
 namespace mm::jobs {
 
@@ -18,7 +19,7 @@ std::string scheduleArguments(const ScheduleContent& content, long long taskId) 
                       {"name", mm::mmdb::arrayText(content.zone.name)}}},
                     {"description", content.description}};
   if (taskId > 0) arguments["taskId"] = taskId;
-  return arguments.dump(-1, ' ', false, json::error_handler_t::replace);
+  return mm::text::jsonText(arguments);
 }
 
 ScheduleStatement insertSchedule(int taskType, long long owner, int entityType, long long entityId,

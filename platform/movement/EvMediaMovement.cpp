@@ -6,13 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/movement/MovementErrors.h"
+#include "platform/text/JsonText.h"
 
 using mm::db::SqlResult;
 using nlohmann::json;
 
 namespace {
-
-std::string dump(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 std::string textOf(const char* text) { return text == nullptr ? "" : text; }
 
@@ -26,7 +25,7 @@ long long EvMediaMovement::addTaskToDB(int policyId, int value2, int value3, lon
                           {"sequenceNumber", sequenceNumber},
                           {"userId", userId}};
   const char* tag = "EvMediaMovement::addTaskToDB";
-  return addJobTask(tag, kEntityPolicy, policyId, userId, dump(arguments), [&]() -> int {
+  return addJobTask(tag, kEntityPolicy, policyId, userId, mm::text::jsonText(arguments), [&]() -> int {
     SqlResult r;
     if (!exec(tag, "SELECT 1 FROM HMPolicy WHERE PolicyId = ?1", {int64_t{policyId}}, r)) return getErrorCode();
     if (r.rows.empty())
@@ -62,5 +61,5 @@ long long EvMediaMovement::addTaskToDB(unsigned long destinationLocationId, unsi
                           {"value17", value17},
                           {"value18", value18},
                           {"text19", text19 == nullptr ? json(nullptr) : json(text19)}};
-  return addJobTask("EvMediaMovement::addTaskToDB", 0, 0, userId, dump(arguments));
+  return addJobTask("EvMediaMovement::addTaskToDB", 0, 0, userId, mm::text::jsonText(arguments));
 }

@@ -95,6 +95,11 @@ TEST_F(PipelinePairs, ChangesAreSortedIntoTheirAuditRecords) {
        {end(8336, 1, 0, 0, "10.0.0.1"), end(8337, 3, 2, kGroup, "proxy"), applyPairs()},
        {"1/0:10.0.0.1-3/7:proxy=2"},
        {"540001c1 0/0 550005df[ma1,10.0.0.1,Proxies,proxy,2]"}},
+      {"a source element of one word: an end of client 0 without a name, so nothing is created",
+       {{{1, 2, 0, 0, "10.0.0.1", "10.0.0.2", 1}}},
+       {{8336, mm::test::words({15})}, end(8337, 2, 0, 0, "10.0.0.2"), applyPairs()},
+       {"1/0:10.0.0.1-2/0:10.0.0.2=1"},
+       {}},
   };
   for (const AuditCase& c : cases) {
     SCOPED_TRACE(c.name);

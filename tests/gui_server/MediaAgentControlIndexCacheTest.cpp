@@ -219,6 +219,24 @@ std::vector<Case> cases() {
          EXPECT_EQ(property(db, "IdxCacheEnabled"), "0");
          EXPECT_EQ(db.count("JMJobInfo", "opType = 5018"), 1);
        }},
+      // The profile name reaches the event's recorded arguments as it came:
+      // bytes that are no UTF-8 are replaced there, never thrown on.
+      {"162 with a profile name that is no valid UTF-8 runs and is answered",
+       withMediaAgent1({i32(8447, 1), idText(9097, 2, "pr\xff\xff\xff"), path("\\\\host/share"), op(162)}),
+       {"162 1"},
+       {"5400007a 11/1 550004e3[ma1,/idx,\\\\host/share]"},
+       {},
+       [](TestDb& db) {
+         online(db);
+         profile(db);
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(events(db).front(), "Index cache server profile [pr\xff\xff\xff] was set for MediaAgent [ma1].");
+         EXPECT_EQ(text(db, "SELECT arguments FROM Events ORDER BY rowid LIMIT 1", mm::db::DbFile::Platform),
+                   "[{\"kind\":11,\"value\":\"pr\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"},"
+                   "{\"kind\":11,\"value\":\"ma1\"}]");
+         EXPECT_EQ(db.count("IdxAccessPath", "ClientId = 1 AND IdxCacheId = 2"), 1);
+       }},
 
       // Index cache selection and path change.
       {"index cache id 0 with 8447 = 1: false, no reply, no audit",

@@ -195,6 +195,8 @@ TEST_F(MovementControl, Containers) {
        kWeeklyOnly, {"3 1"}, fixture, {}},
       {"a name longer than its field is refused", {idText(8107, 0, std::string(256, 'b')), op(1)}, kMover,
        {"0 0 A text of the request is longer than the 255 characters its field holds."}, fixture, {}},
+      {"an empty container element adds a container without a name", {{8107, ""}, op(1)}, kMover, {"1 1"},
+       {"31|Box A|0|10|0||", "32|Box B|0|10|0||", "33||0|0|0||"}, {"5400009c 130/33 550000bb[]"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -154,6 +154,8 @@ TEST_F(PolicyControl, Operations) {
         {idText(8462, 0, std::string(1025, 'p')), op(1)}, kMover,
         {"0 0 A text of the request is longer than the 1024 characters its field holds."}, fixture, {}, {}},
        nullptr},
+      {{"an empty policy element names no policy", {{8462, ""}, {0, ""}, op(2)}, kMover, {"2 0 @4"}, fixture, {}, {}},
+       nullptr},
   };
   for (const Run& c : cases) {
     SCOPED_TRACE(c.name);
