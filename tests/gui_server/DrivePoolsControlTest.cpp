@@ -85,8 +85,8 @@ TEST_F(PoolControl, DrivePoolChanges) {
 }
 
 // The rename fails on a name another pool of the media agent has in the
-// library (without regard to case); the other changes of the request stay,
-// and no audit record is written.  A quote in the name changes nothing of
+// library (without regard to case); the request changes nothing (its other
+// changes are undone with it) and no audit record is written.  A quote in the name changes nothing of
 // the search.  The pool's own name, or a case change of it, is no other
 // pool's.
 TEST_F(PoolControl, DuplicateNames) {
@@ -104,7 +104,7 @@ TEST_F(PoolControl, DuplicateNames) {
                                              text(8156, "kept"), op(15)});
     if (c.taken) {
       EXPECT_EQ(replies, (std::vector<std::string>{"15 0 " + errorText(345)}));
-      EXPECT_EQ(pool(1), "pool 1|0|4|kept");
+      EXPECT_EQ(pool(1), "pool 1|1|4|");
       EXPECT_TRUE(mm::test::auditTexts(db).empty());
     } else {
       EXPECT_EQ(replies, (std::vector<std::string>{"15 1"}));

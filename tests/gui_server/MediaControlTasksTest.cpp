@@ -407,7 +407,7 @@ std::vector<Case> cases() {
        {"plain 0 The scheduled request was not completed: nothing was scheduled."},
        {},
        {},
-       [](TestDb& db) { grant(db, kViewer, mm::security::kRightManage, mm::security::kEntityMovementPolicy, 0); },
+       [](TestDb& db) { mover(db, kViewer); },
        [](TestDb& db) {
          EXPECT_EQ(db.count("Tasks"), 0);
          EXPECT_EQ(db.count("Schedules"), 0);
@@ -419,7 +419,7 @@ std::vector<Case> cases() {
        {"122 1"},
        {"5400002e 9/1 " + kLibraryOne + " 55000005[B1]", "54000031 9/1 " + kLibraryOne + " 55000005[B1]"},
        {},
-       [](TestDb& db) { grant(db, kOperator, mm::security::kRightManage, mm::security::kEntityMovementPolicy, 0); },
+       [](TestDb& db) { mover(db, kOperator); },
        [](TestDb& db) {
          EXPECT_EQ(db.rows("SELECT kind FROM Tasks ORDER BY id"),
                    (std::vector<mm::db::SqlRow>{{int64_t{5775}}, {int64_t{14}}}));
