@@ -214,6 +214,7 @@ int DBtran::end(bool commit, bool counted) {
   state.owner.store(nullptr);
   if (injected) return fail(kErrInjected, tag, "injected commit failure; rolled back");
   if (code != kOk) return fail(code, tag, error);
+  if (commit && savepoint.empty()) detail::afterOutermostCommit();
   return kOk;
 }
 

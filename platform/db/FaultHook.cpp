@@ -9,6 +9,8 @@ std::atomic<int> g_statementCountdown{0};
 std::atomic<int> g_commitCountdown{0};
 std::atomic<int> g_platformWriteCountdown{0};
 std::atomic<mm::db::fault::JoinHook> g_joinHook{nullptr};
+std::atomic<mm::db::fault::CommitHook> g_commitHook{nullptr};
+std::atomic<void*> g_commitContext{nullptr};
 
 std::atomic<int>& counter(mm::db::fault::FaultOn on) {
   switch (on) {
@@ -33,6 +35,12 @@ void clearFaults() {
 
 void setJoinHook(JoinHook hook) { g_joinHook.store(hook); }
 
+void setCommitHook(CommitHook hook, void* context) {
+  g_commitHook.store(nullptr);
+  g_commitContext.store(context);
+  g_commitHook.store(hook);
+}
+
 }  // namespace mm::db::fault
 
 namespace mm::db::detail {
@@ -46,5 +54,9 @@ bool faultFires(fault::FaultOn on) {
 }
 
 fault::JoinHook joinHook() { return g_joinHook.load(); }
+
+void afterOutermostCommit() {
+  if (fault::CommitHook hook = g_commitHook.load()) hook(g_commitContext.load());
+}
 
 }  // namespace mm::db::detail

@@ -22,10 +22,19 @@ void clearFaults();
 using JoinHook = void (*)(DBtable* object);
 void setJoinHook(JoinHook hook);
 
+// Called with CONTEXT after each commit of an outermost transaction
+// succeeded (its held records written), on the committing thread, so a test
+// can see the rows as other connections see them at that point.  Null (the
+// default) removes the hook.
+using CommitHook = void (*)(void* context);
+void setCommitHook(CommitHook hook, void* context);
+
 }  // namespace mm::db::fault
 
 namespace mm::db::detail {
 // True when the statement (or commit) about to run must fail; counts it.
 bool faultFires(fault::FaultOn on);
 fault::JoinHook joinHook();
+// Runs the commit hook, when one is set.
+void afterOutermostCommit();
 }  // namespace mm::db::detail

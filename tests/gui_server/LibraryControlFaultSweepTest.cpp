@@ -7,8 +7,10 @@
 // only audits from) must answer success with the rows of the run without
 // faults.  Operation 86 keeps the library fixed when the read after it
 // fails (its changes commit by themselves).  A scheduled request that
-// schedules nothing is swept too: its correct answer is a failure.  Each
-// write of an audit record is failed in turn as well.
+// schedules nothing is swept too: its correct answer is a failure; those
+// whose later operations call out once the schedule is stored are also
+// thrown at from each call.  Each write of an audit record is failed in
+// turn as well.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -246,6 +248,49 @@ TEST(LibraryControlFaultSweep, ScheduledMovementAndInventory) {
         operationsFixture, true);
   sweepPastTheSchedule({kLibrary1, idText(2049, 1, "TapeLib1"), kScheduled, i32(8081, 1), i32(4114, 21), op(71), op(5)},
                        true, false);
+}
+
+// A stored task and schedule hold the time they were stored: compared by
+// their ids.
+mm::test::Snapshot byIds(mm::test::Snapshot snapshot) {
+  for (const char* table : {"Tasks", "Schedules"})
+    for (std::string& row : snapshot[table]) row = row.substr(0, row.find('|'));
+  return snapshot;
+}
+
+// The scheduled requests whose later operation calls out once the schedule
+// was stored (the commit that stores it is a committed step of its own): a
+// failed statement leaves the rows before the request or those committed
+// before the call, audited; a throw from the call's answer leaves what was
+// committed before it and nothing of the operation.
+TEST(LibraryControlFaultSweep, ScheduledRequestsPastTheirCalls) {
+  struct Case {
+    const char* name;
+    std::vector<Element> elements;
+  };
+  for (const Case& c : {
+           Case{"export, then a reset", {kLibrary1, kScheduled, i32(8081, 1), i32(4114, 21), op(5), op(12)}},
+           Case{"export, then a media movement export",
+                {kLibrary1, kScheduled, i32(8081, 1), i32(4114, 21), op(5), op(122)}},
+       }) {
+    SCOPED_TRACE(c.name);
+    mm::test::SweepRequest sweepRequest;
+    sweepRequest.hostCall = kHandler;
+    sweepRequest.userId = kOperator;
+    sweepRequest.jobContext = 5;
+    sweepRequest.binary = request(c.elements);
+    mm::test::SweepChecks checks;
+    checks.committedSteps = true;
+    checks.throwFromCalls = true;
+    checks.stepsAtCommits = true;
+    checks.normalize = byIds;
+    checks.absorbed = mm::test::absorbedWithSuccessReply;
+    const mm::test::SweepFixture fixture{{}, [](mm::test::TestDb& db) {
+                                           addFixture(db);
+                                           operationsFixture(db);
+                                         }};
+    EXPECT_GT(mm::test::faultSweep(fixture, sweepRequest, checks).outsideCalls, 0);
+  }
 }
 
 TEST(LibraryControlFaultSweep, ExportThroughMovement) {

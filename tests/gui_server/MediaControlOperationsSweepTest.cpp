@@ -1,15 +1,15 @@
 // The media control request's deletion, export, move, status, attribute,
 // job-state and rename operations and the scheduled requests (an export, a
-// second export the stored schedule refuses, a mount after it, a mount and
-// a media movement export while it is open) under the fault sweep, run once
-// per statement, commit and audit write each makes, failing each in turn,
-// and once per outside call, throwing from it.  A failed change answers a
-// failure and leaves the rows as they were before the request or, once the
-// request committed before an outside call (an export now) or stored its
-// schedule, as they were committed there, audited; a failed read of a text
-// the audit record only shows, or a failed audit write after the change,
-// must answer success with the rows of the run without faults (the record
-// may show less).
+// second export the stored schedule refuses, a mount, an erase and a media
+// movement export after it, a mount and a media movement export while it is
+// open) under the fault sweep, run once per statement, commit and audit write
+// each makes, failing each in turn, and once per outside call, throwing from
+// it.  A failed change answers a failure and leaves the rows as they were
+// before the request or, once the request committed before an outside call
+// (an export now) or stored its schedule, as they were committed there,
+// audited; a failed read of a text the audit record only shows, or a failed
+// audit write after the change, must answer success with the rows of the run
+// without faults (the record may show less).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,6 +38,9 @@ struct SweepCase {
   // A failed run may keep the schedule the request stored (no outside call
   // marks that step).
   bool keepsSchedule = false;
+  // The commit that stores the schedule is a committed step of its own (a
+  // later operation fails before its outside call).
+  bool stepAtCommits = false;
 };
 
 MM_PRINTS_CASE_NAME(SweepCase)
@@ -87,6 +90,8 @@ std::vector<SweepCase> cases() {
       {"scheduled export then a mount", kOperator,
        {kLibrary1, {4060, words({0, 1, 0, 0})}, media(21), op(5), {4118, std::string("N7") + '\0'}, op(76)},
        [](TestDb&) { mm::test::answer(mm::effects::Family::LibraryHardware, "mountAndSearchBlindMedia", "", 0); }},
+      {"scheduled export then an erase", kOperator,
+       {kLibrary1, {4060, words({0, 1, 0, 0})}, media(21), op(5), op(100)}, manageRight, false, false, true},
       {"scheduled mount, refused", kOperator, {kLibrary1, {4060, words({0, 1, 0, 0})}, {4118, std::string("N7") + '\0'}, op(76)},
        nullptr, true},
       {"scheduled media movement export, rolled back", kViewer,
@@ -100,6 +105,23 @@ std::vector<SweepCase> cases() {
                                        {"DomainId", int64_t{mm::security::kLocalDomionId}}});
        },
        true},
+      {"scheduled export then a media movement export", kOperator,
+       {kLibrary1, {4060, words({0, 1, 0, 0})}, media(21), op(5), op(122)},
+       [](TestDb& db) {
+         db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                       {"PrincipalId", int{kOperator}},
+                                       {"RightId", mm::security::kRightManage},
+                                       {"EntityCode", mm::security::kEntityMovementPolicy},
+                                       {"EntityId", 0},
+                                       {"DomainId", int64_t{mm::security::kLocalDomionId}}});
+         db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                       {"PrincipalId", int{kOperator}},
+                                       {"RightId", mm::security::kRightMediaMovement},
+                                       {"EntityCode", mm::security::kEntityLibrary},
+                                       {"EntityId", 1},
+                                       {"DomainId", int64_t{mm::security::kLocalDomionId}}});
+       },
+       false, false, true},
       {"export now", kOperator, {media(21), {4118, std::string("Vault") + '\0'}, op(5)},
        [](TestDb&) { mm::test::answer(mm::effects::Family::LibraryHardware, "exportMediaBulk", "", 0); }},
       {"move to a spare group", kOperator, {media(21), i32(4111, 5), op(18)},
@@ -139,6 +161,7 @@ TEST_P(MediaControlOperationsSweep, LeavesNothingHalfDone) {
   mm::test::SweepChecks checks;
   checks.committedSteps = true;
   checks.throwFromCalls = true;
+  checks.stepsAtCommits = c.stepAtCommits;
   checks.servedFails = c.fails;
   if (c.keepsSchedule) {
     // The rows before the request, or its stored schedule with the audit

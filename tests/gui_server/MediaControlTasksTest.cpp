@@ -401,6 +401,20 @@ std::vector<Case> cases() {
          EXPECT_EQ(db.count("Schedules"), 1);
          EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{"LibraryHardware mountAndSearchBlindMedia 1"});
        }},
+      {"scheduled 5 then 100: the erase runs with a task and job of its own once the schedule is stored",
+       kOperator,
+       {kDomain, kLibrary1, kScheduled, medium(21), op(5), op(100)},
+       {"100 1"},
+       {"5400002e 9/1 " + kLibraryOne + " 55000005[B1]", "5400003e 9/1 " + kLibraryOne + " 55000005[B1]"},
+       {},
+       [](TestDb& db) { grant(db, kOperator, mm::security::kRightManage, mm::security::kEntityLibrary, 1); },
+       [](TestDb& db) {
+         EXPECT_EQ(db.rows("SELECT kind FROM Tasks ORDER BY id"),
+                   (std::vector<mm::db::SqlRow>{{int64_t{5775}}, {int64_t{4023}}}));
+         EXPECT_EQ(db.count("Schedules"), 1);
+         EXPECT_EQ(calls(db), std::vector<std::string>{
+                                  "RemoteService convertToTask JobManager: [\"77\",\"2\",\"0\",\"1\",\"2\",\"4\"]"});
+       }},
       {"scheduled 122 stores no schedule: the plain failure, its task rolled back, no job",
        kViewer,
        {kDomain, kLibrary1, kScheduled, medium(21), op(122)},

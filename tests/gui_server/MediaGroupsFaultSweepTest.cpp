@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "MediaGroupsFixture.h"
+#include "platform/effects/Family.h"
 #include "platform/msg/MessageClasses.h"
 #include "support/FaultSweep.h"
+#include "support/PlatformRecords.h"
 
 namespace {
 
@@ -103,6 +105,28 @@ TEST(MediaGroupsFaultSweep, ScheduledExportThenAnother) {
   checks.normalize = byIds;
   const mm::test::SweepCount count = mm::test::faultSweep({{}, mm::test::addMediaGroupsFixture}, request, checks);
   EXPECT_EQ(count.commits, 1);
+}
+
+// An import after the scheduled export stored the schedule calls out: a
+// failed statement leaves the rows before the request or the stored
+// schedule, audited, and a throw from the import's answer leaves the stored
+// schedule alone.
+TEST(MediaGroupsFaultSweep, ScheduledExportThenImport) {
+  mm::test::SweepRequest request;
+  request.hostCall = kSpare;
+  request.binary =
+      mm::test::request({i32(4108, 12), {4060, words({0, 1, 0, 0})}, i32(4114, 201), i32(4001, 5), i32(4001, 40)});
+  request.userId = mm::test::kGroupsOperator;
+  mm::test::SweepChecks checks;
+  checks.committedSteps = true;
+  checks.throwFromCalls = true;
+  checks.normalize = byIds;
+  checks.absorbed = mm::test::absorbedWithSuccessReply;
+  const mm::test::SweepFixture fixture{{}, [](mm::test::TestDb& db) {
+                                         mm::test::addMediaGroupsFixture(db);
+                                         mm::test::answer(mm::effects::Family::LibraryHardware, "importMedia", "", 0);
+                                       }};
+  EXPECT_EQ(mm::test::faultSweep(fixture, request, checks).outsideCalls, 1);
 }
 
 // The scheduled export by criteria stores its task with its schedule or

@@ -386,11 +386,25 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
   const Snapshot fixtureRows = snapshot();
   std::vector<Snapshot> steps;  // the committed state at each outside call
   SweepReply served;
+  // The committed state at each commit (SweepChecks::stepsAtCommits).
+  struct CommitSteps {
+    std::function<Snapshot()> snapshot;
+    std::vector<Snapshot> steps;
+  } atCommits{snapshot, {}};
+  if (checks.committedSteps && checks.stepsAtCommits) {
+    mm::db::fault::setCommitHook(
+        [](void* context) {
+          auto* watch = static_cast<CommitSteps*>(context);
+          watch->steps.push_back(watch->snapshot());
+        },
+        &atCommits);
+  }
   {
     OutsideCalls watch(snapshot, &steps, 0);
     served = runOnce(mgr, request, target, userName);
     count.outsideCalls = watch.calls();
   }
+  mm::db::fault::setCommitHook(nullptr, nullptr);
   // What each step must become once the request's marks are cleared.
   std::vector<Snapshot> settled = steps;
   if (checks.clearMarks)
@@ -421,6 +435,7 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
   if (checks.committedSteps) checkStepsAudited(fixtureRows, settled, servedRows);
   std::vector<Snapshot> candidates = steps;
   if (checks.clearMarks) candidates.insert(candidates.end(), settled.begin(), settled.end());
+  candidates.insert(candidates.end(), atCommits.steps.begin(), atCommits.steps.end());
   // The same request again, on the fixture put back when the failed run
   // kept rows: it answers as the served one did and leaves as many rows.
   auto checkNextRequest = [&](const Snapshot& before, const Snapshot& after) {

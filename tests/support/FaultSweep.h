@@ -30,7 +30,8 @@
 // A request that commits what it wrote so far before each outside call
 // (SweepChecks::committedSteps) is held to that: the sweep keeps the rows
 // and records as other requests see them at each outside call of the
-// served run (its committed steps); each step that changed rows must hold
+// served run (its committed steps; with stepsAtCommits, at each commit
+// too); each step that changed rows must hold
 // an audit record more than the step before it (when the request audits at
 // all), and a failed run must leave the fixture's rows and records or those
 // of one committed step: the committed part stays, the rest is undone.
@@ -144,6 +145,11 @@ struct SweepChecks {
   // above).  Its failed runs are held to the committed steps unless
   // `survivors` is given.
   bool committedSteps = false;
+  // With committedSteps: the rows at each commit of the served run's
+  // outermost transaction count as committed steps too, for a request that
+  // stores a unit of its work (a scheduled task with its schedule) with no
+  // outside call right after it.
+  bool stepsAtCommits = false;
   // Throw from the answer of each outside call of the served run in turn
   // (see above).
   bool throwFromCalls = false;
