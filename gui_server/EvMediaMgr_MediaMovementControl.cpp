@@ -244,9 +244,7 @@ bool PolicyControl::element(unsigned int type, const mm::request::ElementView& e
       r.policy.quitTimeInMinutes = e.word(0);
       return true;
     default: {
-      const std::string name = getMessageName(static_cast<int>(type));
-      responder_.log().error("%s", mm::request::locText(kMsgUnexpectedElement, 0, type, name).c_str());
-      r.pendingText = responder_.text(kMsgUnexpectedElement, type, name);
+      r.pendingText = responder_.loggedText(kMsgUnexpectedElement, type, getMessageName(static_cast<int>(type)));
       return true;
     }
   }
@@ -307,10 +305,8 @@ bool PolicyControl::operation(unsigned int code) {
       return runNow();
     case kClone:
       return clone();
-    default: {
-      responder_.log().error("%s", mm::request::locText(kMsgUnknownOperation, 0, code).c_str());
-      return fail(responder_.text(kMsgUnknownOperation, code));
-    }
+    default:
+      return fail(responder_.loggedText(kMsgUnknownOperation, code));
   }
 }
 
@@ -382,8 +378,7 @@ bool PolicyControl::runNow() {
     if (!enabled) {
       char name[CTMPolicy::kMaxNameBytes + 1] = "";
       mgr_.getPolicyNameById(policyId, name);
-      responder_.log().error("%s", mm::request::locText(kMsgPolicyDisabled, 0, std::string(name)).c_str());
-      return fail(responder_.text(kMsgPolicyDisabled, std::string(name)));
+      return fail(responder_.loggedText(kMsgPolicyDisabled, std::string(name)));
     }
     EvMediaMovement movement(debug_);
     const long long taskId = movement.addTaskToDB(id, 0, 0, who_.sequence, static_cast<unsigned long>(who_.user));
@@ -418,14 +413,8 @@ bool EvMediaMgr::onMsgTmPolicyControl(MessageInfo* info) { return PolicyControl(
 
 namespace mm::movement {
 
-void logUnprocessed(mm::request::Responder& responder, unsigned int type) {
-  responder.log().error("Has received an unprocessed element type [%d-%s]", static_cast<int>(type),
-                        getMessageName(static_cast<int>(type)).c_str());
-}
-
 bool answerUnknownOperation(mm::request::Responder& responder, unsigned int code) {
-  responder.log().error("%s", mm::request::locText(kMsgUnknownOperation, 0, code).c_str());
-  return responder.answerOperation(code, kFailed, responder.text(kMsgUnknownOperation, code));
+  return responder.answerOperation(code, kFailed, responder.loggedText(kMsgUnknownOperation, code));
 }
 
 bool answerTooLong(mm::request::Responder& responder, unsigned int code, size_t chars) {
@@ -459,12 +448,6 @@ tmSourceItem sourceOf(const mm::request::ElementView& e) {
   source.locationFlags = static_cast<unsigned int>(e.word(1));
   source.reserved = e.word(2);
   return source;
-}
-
-bool answerLoggedText(mm::request::Responder& responder, unsigned int code, unsigned long id,
-                      const std::string& argument) {
-  responder.log().error("%s", mm::request::locText(id, 0, argument).c_str());
-  return responder.answerOperation(code, kFailed, responder.text(id, argument));
 }
 
 }  // namespace mm::movement

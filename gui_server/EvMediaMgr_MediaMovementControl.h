@@ -193,8 +193,6 @@ long onGetScheduleViewForPolicyCall(EvMediaMgr& mgr, MessageInfo* info);
 
 // Answers shared by the control requests of the area; each returns what
 // sending the operation reply returned.
-// An element the request does not use: one error line, the walk goes on.
-void logUnprocessed(mm::request::Responder& responder, unsigned int type);
 // Operation CODE is not one of the request's: 0x23000318 with the code,
 // logged in the default locale, answered in the request's.
 bool answerUnknownOperation(mm::request::Responder& responder, unsigned int code);
@@ -202,9 +200,6 @@ bool answerUnknownOperation(mm::request::Responder& responder, unsigned int code
 bool answerTooLong(mm::request::Responder& responder, unsigned int code, size_t chars);
 // The walk stopped at an element that does not fit the request.
 bool answerCutShort(mm::request::Responder& responder, unsigned int code, const mm::request::ElementWalk& walk);
-// A failure text logged in the default locale and answered in the request's.
-bool answerLoggedText(mm::request::Responder& responder, unsigned int code, unsigned long id,
-                      const std::string& argument);
 
 }  // namespace mm::movement
 

@@ -185,7 +185,9 @@ bool EvMediaMgr::onMsgContainerControl(MessageInfo* info) {
           case kEditFlag:
             for (size_t i = 0; flagKind > 0 && i < listedIds.size(); ++i) {
               const int r = containers.editContainerFlag(listedIds[i], flagKind, flagValue, nullptr);
-              if (r == -1) return answerLoggedText(responder, code, kMsgFlagEditFailed, std::to_string(listedIds[i]));
+              if (r == -1)
+                return responder.answerOperation(code, kFailed,
+                                                 responder.loggedText(kMsgFlagEditFailed, std::to_string(listedIds[i])));
               if (r == 0 && flagKind == kAuditedFlagKind)
                 mm::request::AuditRecord(KvEntities::EntityType{}, 0, kAuditChanged, who.user)
                     .param(flagValue != 0 ? kParamFlagSet : kParamFlagCleared, listedNames[i])
@@ -198,7 +200,7 @@ bool EvMediaMgr::onMsgContainerControl(MessageInfo* info) {
         break;
       }
       default:
-        logUnprocessed(responder, walk.type());
+        responder.logUnprocessed(walk.type());
         break;
     }
   }

@@ -95,12 +95,12 @@ bool EvMediaMgr::onMsgHaulMarkCustomerIDControl(MessageInfo* info) {
           default:
             return answerUnknownOperation(responder, code);
         }
-        if (result != 0) return answerLoggedText(responder, code, failure, identifier);
+        if (result != 0) return responder.answerOperation(code, kFailed, responder.loggedText(failure, identifier));
         mm::request::AuditRecord(kEntityPolicy, 0, audit, who.user).param(kParamCustomerId, identifier).write();
         break;
       }
       default:
-        logUnprocessed(responder, walk.type());
+        responder.logUnprocessed(walk.type());
         break;
     }
   }

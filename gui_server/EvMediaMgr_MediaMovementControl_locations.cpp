@@ -121,7 +121,7 @@ bool EvMediaMgr::onMsgExportLocationControl(MessageInfo* info) {
         break;
       }
       default:
-        logUnprocessed(responder, walk.type());
+        responder.logUnprocessed(walk.type());
         break;
     }
   }

@@ -285,7 +285,7 @@ bool EvMediaMgr::onMsgTmRuleControl(MessageInfo* info) {
         break;
       }
       default:
-        logUnprocessed(responder, walk.type());
+        responder.logUnprocessed(walk.type());
         break;
     }
   }

@@ -30,7 +30,6 @@
 #include "platform/db/DbResult.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/movement/CTMEngine.h"
-#include "platform/msg/MessageNames.h"
 #include "platform/security/EvSecurityCheck.h"
 
 using namespace mm::movementviews;
@@ -167,8 +166,7 @@ bool MovementCommand::allowed(int policyId, const char* debugLine, const A&... a
 
 template <class... A>
 bool MovementCommand::fail(unsigned long id, const A&... args) {
-  responder_.log().error("%s", mm::request::locText(id, 0, args...).c_str());
-  return answerFailure(responder_.text(id, args...));
+  return answerFailure(responder_.loggedText(id, args...));
 }
 
 bool MovementCommand::failEngine() { return answerFailure(responder_.failureText(engine_)); }
@@ -241,8 +239,7 @@ bool MovementCommand::take(unsigned int type, const mm::request::ElementView& e)
     default:
       break;
   }
-  responder_.log().error("Has received an unprocessed element type [%d-%s]", static_cast<int>(type),
-                         getMessageName(static_cast<int>(type)).c_str());
+  responder_.logUnprocessed(type);
   return true;
 }
 

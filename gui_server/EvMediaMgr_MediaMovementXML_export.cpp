@@ -99,13 +99,6 @@ class ExportRequest {
     result_ = answerTooLong(responder_, code_, chars);
     return false;
   }
-  // The text of message ID (ARGS) logged in the default locale, answered in
-  // the request's.
-  template <class... A>
-  bool failLogged(unsigned long id, const A&... args) {
-    responder_.log().error("%s", mm::request::locText(id, 0, args...).c_str());
-    return fail(responder_.text(id, args...));
-  }
 
   MessageInfo* info_;
   mm::request::Responder responder_;
@@ -187,7 +180,7 @@ bool ExportRequest::element(unsigned int type, const mm::request::ElementView& e
       taskValue_ = static_cast<unsigned int>(e.word(0));
       return true;
     default:
-      return failLogged(kMsgUnexpectedElement, type, getMessageName(static_cast<int>(type)));
+      return fail(responder_.loggedText(kMsgUnexpectedElement, type, getMessageName(static_cast<int>(type))));
   }
 }
 
@@ -221,13 +214,13 @@ bool ExportRequest::operation(unsigned int code) {
   // An operation with no media would export nothing: answered, never left
   // without a reply.
   code_ = code;
-  if (media_.empty()) return failLogged(kMsgMissingElement);
+  if (media_.empty()) return fail(responder_.loggedText(kMsgMissingElement));
   if (const mm::request::Refusal refused =
           EvMediaMgr::movementPolicyRefusal(check_, who_, static_cast<long>(check_.getLocalDomionId()), 0)) {
     responder_.log().error("%s", refused.text().c_str());
     return fail(refused.text());
   }
-  if (code != kExport) return failLogged(kMsgUnknownOperation, code);
+  if (code != kExport) return fail(responder_.loggedText(kMsgUnknownOperation, code));
   if (const int failed = tran_.open(); failed != 0) return fail(tran_.errorText(failed));
   if (!createLocation(destination_, KVMMDBExportLocation::kTypeDestination) ||
       !createLocation(inTransit_, KVMMDBExportLocation::kTypeInTransit) || !createContainer())
@@ -238,7 +231,7 @@ bool ExportRequest::operation(unsigned int code) {
       static_cast<unsigned long>(static_cast<unsigned int>(who_.user)), containerSeen_ ? containerId_ : 0,
       containerPattern_ ? containerName_.c_str() : "", capacitySeen_ ? capacity_ : kDefaultCapacity, kExport, 0,
       nullptr, 1, 0, 0, nullptr);
-  if (taskId == 0) return failLogged(kMsgTaskNotAdded);
+  if (taskId == 0) return fail(responder_.loggedText(kMsgTaskNotAdded));
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "gui_server/EvMediaMgr_xmlfailure.h"
 #include "platform/mm/KVMMbase.h"
 #include "platform/mmdb/MMS2BaseError.h"
+#include "platform/msg/MessageNames.h"
 #include "platform/msg/VLMessageBase.h"
 
 namespace mm::request {
@@ -55,6 +56,11 @@ bool Responder::answerSerialized(const VLMessageBase& answer, std::string& text,
   }
   if (failed) markFailure();
   return !failed;
+}
+
+void Responder::logUnprocessed(unsigned int type) {
+  log_.error("Has received an unprocessed element type [%d-%s]", static_cast<int>(type),
+             getMessageName(static_cast<int>(type)).c_str());
 }
 
 bool Responder::failLogged(const char* format, ...) {

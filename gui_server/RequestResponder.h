@@ -12,6 +12,8 @@
 //   return responder.answerXmlError(text, kTypeCode, 157, why);      // XML: the generic error response
 //   return responder.answerSerialized(answer, text, failed);          // XML: the handler's own answer
 //   return responder.failLogged("Client [%d] is unknown", id);        // no answer but a log line
+//   return responder.answerOperation(code, 0, responder.loggedText(kMsgFailed, code));  // logged, then answered
+//   default: responder.logUnprocessed(walk.type());                   // an element the request does not use
 //
 // Replies go to the connection of the request under way; texts are the
 // caller's, already in the request's locale (text() gives them).  A log line
@@ -50,6 +52,16 @@ class Responder {
   std::string text(unsigned long id, const A&... args) const {
     return locText(id, identity_.locale, args...);
   }
+  // The text of message ID in the request's locale, after one error line
+  // of it in the default locale: a failure that is logged, then answered.
+  template <class... A>
+  std::string loggedText(unsigned long id, const A&... args) {
+    log_.error("%s", locText(id, 0, args...).c_str());
+    return text(id, args...);
+  }
+  // An element of TYPE that the request does not use: one error line, and
+  // the caller's walk goes on.
+  void logUnprocessed(unsigned int type);
 
   // The plain reply: SUCCESS and TEXT.  True when it was sent.
   bool answerPlain(bool success, const std::string& text);
