@@ -79,13 +79,6 @@ class OperationReply {
   EVGui::IdxSIDBSubStoreOpResp reply_;
 };
 
-// The text of the failed data-access call of OBJECT, for a log line.
-std::string failureOf(const MMS2BaseError& object) {
-  char text[2048] = "";
-  object.getErrorStringForCode(object.getErrorCode(), text, sizeof text, 0);
-  return text;
-}
-
 }  // namespace
 
 bool EvMediaMgr::onMsgDedupOperationReq(MessageInfo* info, std::string& text) {
@@ -129,7 +122,7 @@ bool EvMediaMgr::onMsgDedupOperationReq(MessageInfo* info, std::string& text) {
   ArchGroupCopy_t copy{};
   if (misc.getCopyInfoForStore(storeId, copy, nullptr) != 0) {
     responder.log().error("Error occurred while getting the copy Info for store[%d] due to error[%d, %s]", storeId,
-                          misc.getErrorCode(), failureOf(misc).c_str());
+                          misc.getErrorCode(), mm::request::codeErrorText(misc).c_str());
     return refuse(false, responder.text(kMsgDatabase));
   }
   ArchGroup_t policy{};
@@ -137,7 +130,7 @@ bool EvMediaMgr::onMsgDedupOperationReq(MessageInfo* info, std::string& text) {
     responder.log().error(
         "Error occurred while getting the archGroup Info for supplied archGroupId[%d] and store[%d] copy[%d] due to "
         "error[%d, %s]",
-        copy.archGroupId, storeId, copy.id, misc.getErrorCode(), failureOf(misc).c_str());
+        copy.archGroupId, storeId, copy.id, misc.getErrorCode(), mm::request::codeErrorText(misc).c_str());
     return refuse(false, responder.text(kMsgDatabase));
   }
   if (const mm::request::Refusal refused =
@@ -155,7 +148,7 @@ bool EvMediaMgr::onMsgDedupOperationReq(MessageInfo* info, std::string& text) {
   bool resync = false;
   if (stores.IsResyncInProgress(storeId, resync, nullptr) != 0) {
     responder.log().error("Unable to get resync status for store [%d]. Error [%d] [%s].", storeId,
-                          stores.getErrorCode(), failureOf(stores).c_str());
+                          stores.getErrorCode(), mm::request::codeErrorText(stores).c_str());
     return refuse(false, responder.text(kMsgDatabase));
   }
   if (resync) {
@@ -167,13 +160,13 @@ bool EvMediaMgr::onMsgDedupOperationReq(MessageInfo* info, std::string& text) {
   IdxSIDBSubStore_t partition{};
   if (partitions.getInfo(storeId, partitionId, kLocalDomion, partition, nullptr) != 0) {
     responder.log().error("Error occurred while getting the store[%d] substore[%d] info due to error[%d, %s]", storeId,
-                          partitionId, partitions.getErrorCode(), failureOf(partitions).c_str());
+                          partitionId, partitions.getErrorCode(), mm::request::codeErrorText(partitions).c_str());
     return refuse(false, responder.text(kMsgDatabase));
   }
   IdxSIDBStore_t store{};
   if (stores.getInfo(storeId, store, nullptr) != 0) {
     responder.log().error("Error occurred while getting the store[%d] info due to error[%d, %s]", storeId,
-                          stores.getErrorCode(), failureOf(stores).c_str());
+                          stores.getErrorCode(), mm::request::codeErrorText(stores).c_str());
     return refuse(false, responder.text(kMsgDatabase));
   }
   const bool partitionInMemory = (partition.flags & kFlagInMemoryDb) != 0;
@@ -197,7 +190,7 @@ bool EvMediaMgr::onMsgDedupOperationReq(MessageInfo* info, std::string& text) {
   std::string accessPath;
   if (partitions.getAccessPathForSubStore(partitionId, accessPath, nullptr) != 0) {
     responder.log().error("Error occurred while getting the substore[%d] path due to error[%d, %s]", partitionId,
-                          partitions.getErrorCode(), failureOf(partitions).c_str());
+                          partitions.getErrorCode(), mm::request::codeErrorText(partitions).c_str());
     return refuse(false, responder.text(kMsgDatabase));
   }
 
@@ -210,13 +203,13 @@ bool EvMediaMgr::onMsgDedupOperationReq(MessageInfo* info, std::string& text) {
     }
     if (stores.SetMaintenanceStatus(storeId, false, false, 0, &tran, nullptr) != 0) {
       responder.log().error("Unable to reset maintenance status for store [%d]. Error [%d] [%s].", storeId,
-                            stores.getErrorCode(), failureOf(stores).c_str());
+                            stores.getErrorCode(), mm::request::codeErrorText(stores).c_str());
       tran.rollbackTran();
       return refuse(false, responder.text(kMsgDatabase));
     }
     if (partitions.updateSubStoreStatus(kStatusMarkedForRecovery, {partitionId}, &tran) != 0) {
       responder.log().error("Error occurred while setting the substore[%d] corruptted due to error[%d, %s]",
-                            partitionId, partitions.getErrorCode(), failureOf(partitions).c_str());
+                            partitionId, partitions.getErrorCode(), mm::request::codeErrorText(partitions).c_str());
       tran.rollbackTran();
       return refuse(false, responder.text(kMsgDatabase));
     }

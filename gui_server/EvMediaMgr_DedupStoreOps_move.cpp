@@ -53,6 +53,8 @@
 #include "platform/msg/MessageClasses.h"
 #include "platform/sys/KvThreadPool.h"
 
+using mm::request::lastErrorText;
+
 namespace {
 
 constexpr const char* kTag = "EvMediaMgr::onMsgAccesspathOperation";
@@ -123,19 +125,6 @@ void raiseMoveEvent(int clientId, std::initializer_list<std::string> texts) {
   event.setMAClientId(clientId);
   for (const std::string& text : texts) event << text.c_str();
   event.InfoEvent(kEventMoveFailed, 0, 0);
-}
-
-std::string lastError(const MMS2BaseError& object) {
-  char text[1024];
-  object.getLastError(text, sizeof text);
-  return text;
-}
-
-std::string lastError(const KVMMbase& object) {
-  int code = 0;
-  char text[1024];
-  object.GetLastError(code, text, sizeof text);
-  return text;
 }
 
 // The copy of one partition by a worker (EvSubmitSIDBCopy).
@@ -238,7 +227,7 @@ std::string iclFailureText(Move& m, const Partition& p, int result) {
   MMDebug debug;
   IDXAccessPathDB paths(debug);
   IdxAccessPath_t row{};
-  if (paths.getInfo(p.accessPathId, row) != 0) return lastError(paths);
+  if (paths.getInfo(p.accessPathId, row) != 0) return lastErrorText(paths);
   return m.text(kMsgNoLabelAtPath, std::string(row.Path));
 }
 
@@ -247,7 +236,7 @@ std::string iclFailureText(Move& m, const Partition& p, int result) {
 bool writePath(Move& m, const Partition& p, const char* path) {
   KVMMIdxInfo index;
   if (index.updateIndexCacheAccessPath(p.accessPathId, path, p.current.userName, p.current.password) == 0) return true;
-  const std::string reason = lastError(index);
+  const std::string reason = lastErrorText(index);
   m.log().error("Update Index Access Path [%d] Path and User Info failed. Error:[%s].", p.accessPathId, reason.c_str());
   raiseMoveEvent(p.current.clientId, {p.newPath, reason});
   return m.fail(reason);
@@ -267,14 +256,14 @@ bool setHosts(const Partition& p, int storeId, int pathHost, int partitionHost, 
   }
   IDXAccessPathDB paths(debug);
   if (paths.updateAccessPathHostId(p.accessPathId, pathHost, &tran) != 0) {
-    reason = lastError(paths);
+    reason = lastErrorText(paths);
     which = 0;
     tran.rollbackTran();
     return false;
   }
   IDXSIDBSubStoreDB partitions(debug);
   if (partitions.setHostClientId(storeId, p.id, partitionHost, &tran) != 0) {
-    reason = lastError(partitions);
+    reason = lastErrorText(partitions);
     which = 1;
     tran.rollbackTran();
     return false;
@@ -441,7 +430,7 @@ bool movePartition(Move& m, int targetClient, const VLMessageBase& record) {
   const bool agentChanges = p.row.ClientId != targetClient;
   KVMMIdxInfo index;
   if (index.getIndexAccessPathInfo(p.accessPathId, p.current) != 0) {
-    const std::string reason = lastError(index);
+    const std::string reason = lastErrorText(index);
     m.log().error("Lookup information for Index Access Path [%d] failed. Error: [%s]", p.accessPathId, reason.c_str());
     return m.fail(reason);
   }
@@ -454,13 +443,13 @@ bool handOver(Move& m, const Partition& p, const std::string& destination, int d
   IDXSIDBStoreDB stores(debug);
   IdxSIDBStore_t store{};
   if (stores.getInfo(m.storeId, store, nullptr) != 0) {
-    const std::string reason = lastError(stores);
+    const std::string reason = lastErrorText(stores);
     m.log().error("Failed to get info for Store [%d] . Error:[%s].", m.storeId, reason.c_str());
     raiseMoveEvent(p.current.clientId, {p.newPath, reason});
     return m.fail(reason);
   }
   if ((store.flags & kStoreCopying) == 0 && stores.setFlagsForSIDBStore(m.storeId, store.flags | kStoreCopying) != 0) {
-    const std::string reason = lastError(stores);
+    const std::string reason = lastErrorText(stores);
     m.log().error("Failed to set flags for store [%d]. Error:[%s].", m.storeId, reason.c_str());
     raiseMoveEvent(p.current.clientId, {p.newPath, reason});
     return m.fail(reason);
@@ -572,12 +561,12 @@ bool move(Move& m) {
   IDXSIDBStoreDB stores(debug);
   IdxSIDBStore_t store{};
   if (stores.getInfo(m.storeId, store, nullptr) != 0) {
-    const std::string reason = lastError(stores);
+    const std::string reason = lastErrorText(stores);
     m.log().error("Failed to get info for Store [%d] . Error:[%s].", m.storeId, reason.c_str());
     return m.fail(reason);
   }
   if (stores.setFlagsForSIDBStore(m.storeId, store.flags & ~kStoreCopying) != 0) {
-    m.log().error("Failed to set flags for store [%d]. Error:[%s].", m.storeId, lastError(stores).c_str());
+    m.log().error("Failed to set flags for store [%d]. Error:[%s].", m.storeId, lastErrorText(stores).c_str());
     return m.fail("");
   }
   return true;
@@ -630,7 +619,7 @@ void copyOnWorker(SIDBCopyJob& job) {
     APP_Client_t row{};
     if (clients.getClientInfo(job.destinationClientId, row, nullptr) != 0) {
       log.error(":%s:%d: Failed to get APP_Client HostInfo for host %d :%d:%s", __FILE__, __LINE__,
-                job.destinationClientId, clients.getErrorCode(), lastError(clients).c_str());
+                job.destinationClientId, clients.getErrorCode(), lastErrorText(clients).c_str());
       EvMediaMgr::rollbackChanges(&job);
       job.result = -1;
       return;

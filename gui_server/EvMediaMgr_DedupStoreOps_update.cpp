@@ -147,13 +147,6 @@ struct Update {
   }
 };
 
-// The text of the last failure of OBJECT, as the catalogue words its code.
-std::string errorText(const MMS2BaseError& object) {
-  char text[2048];
-  object.getErrorStringForCode(object.getErrorCode(), text, sizeof text, 0);
-  return text;
-}
-
 bool readStoredStore(Update& u) {
   MMGetSIDBStoreByCopy row(&u.tran);
   row.setValues(u.copyId, u.storeId, 1);
@@ -175,7 +168,7 @@ bool rewritePartitions(Update& u, int mask, Change change) {
   IdxSIDBSubStore_t* list = nullptr;
   int count = 0;
   if (partitions.getListBySIDBStoreId(u.storeId, u.stored.o_domionId, list, count, &u.tran) != 0) {
-    const std::string text = errorText(partitions);
+    const std::string text = mm::request::codeErrorText(partitions);
     u.log().error("Error occurred while getting the substores info for Store[%d] due to error[%d, %s], dbErr[%d]",
                   u.storeId, partitions.getErrorCode(), text.c_str(), partitions.getDBError());
     return u.fail(text);
@@ -184,7 +177,7 @@ bool rewritePartitions(Update& u, int mask, Change change) {
   for (int i = 0; i < count && written; ++i) {
     change(list[i]);
     if (partitions.updateSIDBSubStore(list[i], mask, &u.tran) != 0) {
-      const std::string text = errorText(partitions);
+      const std::string text = mm::request::codeErrorText(partitions);
       u.log().error("Failed to update flags on IdxSIDBSubStore table for subStoreId [%d] error[%d, %s] dbError[%d]",
                     list[i].SubStoreId, partitions.getErrorCode(), text.c_str(), partitions.getDBError());
       written = u.fail(u.responder.text(kMsgPartitionNotWritten, list[i].SIDBStoreId));
@@ -260,7 +253,7 @@ bool mergeGarbageCollection(Update& u) {
   IDXSIDBSubStoreDB partitions(debug);
   bool allCompacted = false;
   if (partitions.isAllPartitionsCompacted(u.storeId, allCompacted, &u.tran) != 0) {
-    const std::string text = errorText(partitions);
+    const std::string text = mm::request::codeErrorText(partitions);
     u.log().error("Error occurred while getting the substores info for Store[%d] due to error[%d, %s], dbErr[%d]",
                   u.storeId, partitions.getErrorCode(), text.c_str(), partitions.getDBError());
     return u.fail(text);
@@ -377,9 +370,8 @@ bool writeIndexCacheThresholds(Update& u) {
           return u.fail(u.responder.text(kMsgIncorrectParameter));
         }
         if ((caches.*t.set)(cacheId, t.requested, nullptr) != 0) {
-          char text[1024];
-          caches.getLastError(text, sizeof text);
-          u.log().error(t.failure, cacheId, text);
+          const std::string text = mm::request::lastErrorText(caches);
+          u.log().error(t.failure, cacheId, text.c_str());
           return u.fail(text);
         }
         u.audit.param(t.parameter, t.stored, t.requested);

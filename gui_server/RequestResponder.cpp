@@ -94,4 +94,25 @@ std::string Responder::failureText(const MMS2BaseError& object) {
   return text;
 }
 
+// Room for a platform object's own text, and for a catalogue text.
+constexpr int kOwnTextSize = 1024;
+constexpr int kCodeTextSize = 2048;
+
+std::string lastErrorText(const KVMMbase& object) {
+  int code = 0;
+  char text[kOwnTextSize];
+  object.GetLastError(code, text, sizeof text);
+  return text;
+}
+
+std::string lastErrorText(const MMS2BaseError& object) {
+  char text[kOwnTextSize];
+  return object.getLastError(text, sizeof text);
+}
+
+std::string codeErrorText(const MMS2BaseError& object, unsigned long locale) {
+  char text[kCodeTextSize] = "";
+  return object.getErrorStringForCode(object.getErrorCode(), text, sizeof text, static_cast<int>(locale));
+}
+
 }  // namespace mm::request

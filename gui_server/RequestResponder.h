@@ -107,4 +107,12 @@ class Responder {
   EvDebug log_;
 };
 
+// The texts of a failed call where no reply form is wanted (log lines, an
+// error record, a text handed back): none of them logs.
+// The object's own text of the last failed call of OBJECT.
+std::string lastErrorText(const KVMMbase& object);
+std::string lastErrorText(const MMS2BaseError& object);
+// The catalogue's text of OBJECT's error code in LOCALE, else its own text.
+std::string codeErrorText(const MMS2BaseError& object, unsigned long locale = 0);
+
 }  // namespace mm::request
