@@ -31,14 +31,12 @@
 
 #include "gui_server/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_DedupConfig.h"
+#include "gui_server/EvMediaMgr_DedupMaintenance.h"
 #include "gui_server/EvMediaMgr_xmldispatch_entry.h"
 #include "gui_server/RequestIds.h"
 #include "gui_server/RequestResponder.h"
 #include "gui_server/RequestTexts.h"
 #include "platform/mmdb/MMMiscDB.h"
-#include "platform/security/EvSecurityCheck.h"
-#include "platform/security/EvSecurityNew.h"
-#include "platform/security/SecurityRights.h"
 
 MM_XML_DISPATCH_AREA(DedupConfig) {
   MM_XML_HANDLER(table, 0x0dd827c5, onMsgParallelDedupControl);
@@ -54,7 +52,6 @@ constexpr unsigned long kMsgTranNotStarted = 0x230002c9;
 constexpr unsigned long kMsgNotCommitted = 0x23000709;
 constexpr unsigned long kMsgNotSupported = 0x2300000e;
 constexpr unsigned long kMsgIncorrectParameter = 0x3e0004e9;
-constexpr int kCopyEntityType = EvSecurityNew::kTypeStoragePolicyCopy;
 
 long runAdd(EvMediaMgr& mgr, MessageInfo* info, EVGui::ParallelDedupConfigReq& request, std::string& text) {
   bool storeNotCreated = false;
@@ -161,24 +158,11 @@ bool mayChangeCopy(EvMediaMgr& mgr, mm::request::Responder& responder, const EVG
     setError(reply, 0, responder.text(kMsgCopyUnreadable));
     return false;
   }
-  bool allowed = false;
-  std::string reason;
-  {
-    // Its transaction ends with it, before anything else runs.
-    EvSecurityNew security(nullptr, static_cast<int>(who.locale));
-    security.hasPermissionForUserOnEntity(allowed, mm::security::kRightDedupOperations, who.user, kCopyEntityType,
-                                          copyId, 0, 0, 0, 0, 0, 0, 0, 0);
-    if (!allowed) reason = security.getUTF8ErrorMessage();
-  }
-  if (!allowed && mgr.doMACheck()) {
-    EvSecurityCheck check(who.sequence);
-    allowed = check.canManageMediaAgentForSP(static_cast<unsigned long>(who.user),
-                                             static_cast<unsigned long>(request.getInt(2)),
-                                             static_cast<unsigned long>(copy.archGroupId)) == 1;
-  }
-  if (allowed) return true;
+  const mm::request::Refusal refused = mm::dedupmaintenance::copyOperationsRefusal(
+      mgr, who, copyId, static_cast<unsigned long>(request.getInt(2)), copy.archGroupId);
+  if (!refused) return true;
   const std::string refusal = std::string("Dedupe Operations for Storage Policy Copy [") + copy.name +
-                              "] denied for this user. Reason: " + reason;
+                              "] denied for this user. Reason: " + refused.text();
   responder.log().error("%s", refusal.c_str());
   setError(reply, 0, refusal);
   return false;

@@ -1,5 +1,6 @@
 // The maintenance of deduplication stores: the registrations of the area
-// and the right shared by the reconstruction and the recovery requests.
+// and the rights on a copy that its requests and the configuration request
+// share.
 // Each request lives in a file of its own: the reconstruction job
 // (_reconstruction.cpp), partitions marked for recovery and engines marked
 // for resynchronisation (_recovery.cpp), the pruning property
@@ -24,6 +25,7 @@
 #include "gui_server/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/EvMediaMgr_xmldispatch_entry.h"
 #include "platform/audit/EvAlertEx.h"
+#include "platform/security/EvSecurityCheck.h"
 #include "platform/security/EvSecurityNew.h"
 #include "platform/security/SecurityRights.h"
 
@@ -61,6 +63,26 @@ mm::request::Refusal copyRecoveryRefusal(mm::request::Responder& responder, int 
   alert.setComment(text);
   alert.sendAlert(0, 0, 0);
   return mm::request::Refusal::because(text);
+}
+
+mm::request::Refusal copyOperationsRefusal(EvMediaMgr& mgr, const mm::request::Identity& who, int copyId,
+                                           unsigned long domainId, int policyId) {
+  bool allowed = false;
+  std::string reason;
+  {
+    // The check's transaction ends with it, before anything else runs.
+    EvSecurityNew security(nullptr, static_cast<int>(who.locale));
+    security.hasPermissionForUserOnEntity(allowed, mm::security::kRightDedupOperations, who.user,
+                                          EvSecurityNew::kTypeStoragePolicyCopy, copyId, 0, 0, 0, 0, 0, 0, 0, 0);
+    if (!allowed) reason = security.getUTF8ErrorMessage();
+  }
+  if (!allowed && mgr.doMACheck()) {
+    EvSecurityCheck check(who.sequence);
+    allowed = check.canManageMediaAgentForSP(static_cast<unsigned long>(who.user), domainId,
+                                             static_cast<unsigned long>(policyId)) == 1;
+  }
+  if (allowed) return {};
+  return mm::request::Refusal::because(reason);
 }
 
 }  // namespace mm::dedupmaintenance

@@ -1,6 +1,7 @@
-// What the deduplication maintenance handlers share: the right on the copy
+// The rights on a copy of the deduplication handlers: the right on the copy
 // a reconstruction or a recovery works on, with the alert its refusal
-// raises.
+// raises; the right to change a copy's deduplication, which the
+// configuration request and the pruning property ask.
 //
 // Thread-safety: functions of the request's thread.
 #pragma once
@@ -9,6 +10,8 @@
 
 #include "gui_server/RequestRefusal.h"
 #include "gui_server/RequestResponder.h"
+
+class EvMediaMgr;
 
 namespace mm::dedupmaintenance {
 
@@ -21,5 +24,14 @@ namespace mm::dedupmaintenance {
 // with it).
 mm::request::Refusal copyRecoveryRefusal(mm::request::Responder& responder, int copyId, const std::string& copyName,
                                          const char* operation);
+
+// Right 226 (deduplication operations) of WHO on copy COPYID or, with the
+// media agent rule on (EvMediaMgr::doMACheck), the manage right on a media
+// agent of the copy's storage policy POLICYID in DOMAINID (a Domion other
+// than the local one is refused by that check).  Allowed: empty.  Refused:
+// the reason of the first check, which may be empty; nothing is logged, no
+// alert is raised.  REQUIRES: no transaction open on the thread.
+mm::request::Refusal copyOperationsRefusal(EvMediaMgr& mgr, const mm::request::Identity& who, int copyId,
+                                           unsigned long domainId, int policyId);
 
 }  // namespace mm::dedupmaintenance

@@ -14,6 +14,7 @@
 #include "Db/Tbl/IdxSIDBStore.h"
 #include "gui_server/DedupPruning.h"
 #include "gui_server/EvMediaMgr.h"
+#include "gui_server/EvMediaMgr_DedupMaintenance.h"
 #include "gui_server/RequestAudit.h"
 #include "gui_server/RequestResponder.h"
 #include "platform/db/DBtran.h"
@@ -22,9 +23,6 @@
 #include "platform/mmdb/MMEntityActionDB.h"
 #include "platform/mmdb/MMMiscDB.h"
 #include "platform/msg/MessageClasses.h"
-#include "platform/security/EvSecurityCheck.h"
-#include "platform/security/EvSecurityNew.h"
-#include "platform/security/SecurityRights.h"
 
 namespace {
 
@@ -145,27 +143,13 @@ bool EvMediaMgr::onMsgSetDedupDatabasePropertiesReq(MessageInfo* info, std::stri
     return refuse(responder.text(kMsgDatabaseRead));
   }
 
-  bool allowed = false;
-  std::string reason;
-  {
-    // The check's transaction ends with it, before anything else runs.
-    EvSecurityNew security(nullptr, static_cast<int>(who.locale));
-    security.hasPermissionForUserOnEntity(allowed, mm::security::kRightDedupOperations, who.user,
-                                          EvSecurityNew::kTypeStoragePolicyCopy, copyId, 0, 0, 0, 0, 0, 0, 0, 0);
-    if (!allowed) reason = security.getUTF8ErrorMessage();
-  }
-  if (!allowed && doMACheck()) {
-    // The media agent right in the store's Domion as the request names it;
-    // a Domion other than the local one is refused by the check itself.
-    EvSecurityCheck check(who.sequence);
-    allowed = check.canManageMediaAgentForSP(static_cast<unsigned long>(who.user),
-                                             static_cast<unsigned long>(domionId),
-                                             static_cast<unsigned long>(policyId)) == 1;
-  }
-  if (!allowed) {
+  // The media agent right is asked in the store's Domion as the request
+  // names it.
+  if (const mm::request::Refusal refused = mm::dedupmaintenance::copyOperationsRefusal(
+          *this, who, copyId, static_cast<unsigned long>(domionId), policyId)) {
     responder.log().error("Dedupelication property operations for the storage policy [%d] denied for this user[%s]. %s.",
-                          policyId, info != nullptr ? info->userName : "", reason.c_str());
-    return refuse(reason);
+                          policyId, info != nullptr ? info->userName : "", refused.text().c_str());
+    return refuse(refused.text());
   }
 
   if (enable) {
