@@ -32,6 +32,7 @@
 #include "gui_server/RequestIds.h"
 #include "gui_server/RequestResponder.h"
 #include "gui_server/RequestRows.h"
+#include "gui_server/XmlViewFrame.h"
 #include "platform/db/DBtran.h"
 #include "platform/mm/KVMMDBDriveInfo.h"
 #include "platform/mm/KVMMdriveInfo.h"
@@ -268,16 +269,10 @@ class DriveEdit {
 long EvMediaMgr::onMsgEditDriveProperties(MessageInfo* /*info*/, std::string& xml) {
   mm::request::Responder responder(*this, kEditTag);
   EVGui::GenericResp answer;
-  answer.setInt(1, 0);
-  std::optional<std::string> failure;
+  mm::request::XmlViewFrame frame(*this, responder, answer);
   DriveEdit edit(*this, responder);
   EVGui::SetDrivePropertiesRequest request;
-  if (const int code = VLMessageBase::Initialize()) {
-    responder.log().error("Error [%d] return from VLMessageBase::Initialize.", code);
-    failure = responder.text(kMsgFrameworkNotStarted);
-  } else if (request.unserialize(xml) != 0) {
-    failure = responder.text(kMsgRequestNotRead);
-  } else {
+  if (frame.open(request, xml, nullptr)) {
     const VLMessageBase* record = request.findObject(1);
     const VLMessageBase* entity = record != nullptr ? record->findObject(1) : nullptr;
     const std::optional<int> driveId = mm::request::toId32(entity != nullptr ? entity->getInt(0) : 0);
@@ -286,15 +281,12 @@ long EvMediaMgr::onMsgEditDriveProperties(MessageInfo* /*info*/, std::string& xm
         mm::request::toId32(record != nullptr && record->isSet(3) ? record->getInt(3) : -1);
     if (!driveId || !status || !attribute) {
       responder.log().error("A value of the request does not fit 32 bits: refused");
-      failure = responder.text(kMsgRequestNotRead);
-    } else {
-      failure = edit.run(*driveId, *status, *attribute);
+      frame.fail(kMsgRequestNotRead);
+    } else if (const std::optional<std::string> failure = edit.run(*driveId, *status, *attribute)) {
+      frame.failText(*failure);
     }
   }
-  if (failure) {
-    edit.rollBack();
-    setFailure(answer, *failure);
-  }
-  responder.answerSerialized(answer, xml, failure.has_value());
+  if (frame.failed()) edit.rollBack();
+  frame.answerStatus(xml);
   return 0;
 }

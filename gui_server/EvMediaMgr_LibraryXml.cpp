@@ -23,6 +23,7 @@
 #include "gui_server/RequestAudit.h"
 #include "gui_server/RequestIds.h"
 #include "gui_server/RequestResponder.h"
+#include "gui_server/XmlViewFrame.h"
 #include "platform/audit/EvMessageContainer.h"
 #include "platform/db/DBtran.h"
 #include "platform/mm/KVMMDBLibInfo.h"
@@ -47,7 +48,6 @@ namespace {
 const char kEditTag[] = "EvMediaMgr::onMsgEditTapeLibraryProperties";
 const char kRenameTag[] = "EvMediaMgr::EditTapeLibraryAliasName";
 
-constexpr unsigned long kMsgFrameworkNotStarted = 0x23000451;
 constexpr unsigned long kMsgRequestNotRead = 0x23000452;
 constexpr unsigned long kMsgAccessRefused = 0x4200000c;          // the refusal
 constexpr unsigned long kMsgTransactionNotStarted = 0x3e00005d;
@@ -207,17 +207,10 @@ int EvMediaMgr::EditTapeLibraryAliasName(int libraryId, std::string newName, std
 long EvMediaMgr::onMsgEditTapeLibraryProperties(MessageInfo* /*info*/, std::string& xml) {
   mm::request::Responder responder(*this, kEditTag);
   EVGui::GenericResp answer;
-  answer.setInt(1, 0);
-  std::optional<std::string> failure;
+  mm::request::XmlViewFrame frame(*this, responder, answer);
   LibraryEdit edit(*this, responder);
   EVGui::SetTapeLibraryPropertiesRequest request;
-  if (const int code = VLMessageBase::Initialize()) {
-    responder.log().error("Error [%d] return from VLMessageBase::Initialize.", code);
-    failure = responder.text(kMsgFrameworkNotStarted);
-  } else if (const int code = request.unserialize(xml)) {
-    responder.log().error("Error [%d] return from EVGui::SetTapeLibraryPropertiesRequest::unserialize.", code);
-    failure = responder.text(kMsgRequestNotRead);
-  } else {
+  if (frame.open(request, xml, "Error [%d] return from EVGui::SetTapeLibraryPropertiesRequest::unserialize.")) {
     const VLMessageBase* record = request.findObject(1);
     const VLMessageBase* entity = record != nullptr ? record->findObject(1) : nullptr;
     const std::optional<int> libraryId = mm::request::toId32(entity != nullptr ? entity->getInt(0) : 0);
@@ -228,16 +221,12 @@ long EvMediaMgr::onMsgEditTapeLibraryProperties(MessageInfo* /*info*/, std::stri
     const std::string newName = record != nullptr ? record->getText(4) : std::string();
     if (!libraryId) {
       responder.log().error("The library id of the request does not fit 32 bits: refused");
-      failure = responder.text(kMsgRequestNotRead);
-    } else {
-      failure = edit.run(*libraryId, status, maintenance, newName);
+      frame.fail(kMsgRequestNotRead);
+    } else if (const std::optional<std::string> failure = edit.run(*libraryId, status, maintenance, newName)) {
+      frame.failText(*failure);
     }
   }
-  if (failure) {
-    edit.rollBack();
-    answer.setInt(1, -1);
-    answer.setText(2, MyLocalText(*failure));
-  }
-  responder.answerSerialized(answer, xml, failure.has_value());
+  if (frame.failed()) edit.rollBack();
+  frame.answerStatus(xml);
   return 0;
 }

@@ -15,7 +15,7 @@ bool XmlViewFrame::open(VLMessageBase& request, const std::string& text, const c
     return false;
   }
   if (const int unread = request.unserialize(text); unread != 0) {
-    responder_.log().error(unreadable, unread);
+    if (unreadable != nullptr) responder_.log().error(unreadable, unread);
     fail(kMsgRequestNotRead);
     return false;
   }
@@ -29,5 +29,7 @@ void XmlViewFrame::answer(const VLMessageBase& reply, std::string& text, const c
     responder_.answerSerialized(reply, text, false, unserializable);
   }
 }
+
+void XmlViewFrame::answerStatus(std::string& text) { responder_.answerSerialized(failure_, text, failed()); }
 
 }  // namespace mm::request
