@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Db/Tbl/APP_Client.h"
+#include "Db/Tbl/APP_SubClientProp.h"
 #include "Db/Tbl/JMAdminJobInfoTable.h"
 #include "Db/Tbl/MMDeviceController.h"
 #include "Db/Tbl/MMResourceToJob.h"
@@ -25,7 +26,10 @@
 #include "gui_server/EvMediaMgr_MoveChecks.h"
 #include "gui_server/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/RequestIds.h"
+#include "gui_server/RequestResponder.h"
+#include "gui_server/RequestRows.h"
 #include "gui_server/RequestTexts.h"
+#include "gui_server/XmlViewFrame.h"
 #include "gui_server/utilitiesDevicePath.h"
 #include "platform/clients/KVSimDb.h"
 #include "platform/db/DbResult.h"
@@ -50,11 +54,29 @@ MM_HOST_CALL_AREA(MoveChecks) {
 
 namespace mm::movechecks {
 
-unsigned long localeOf(long long sequenceNumber) { return EvReturnData::returnLocaleId(sequenceNumber); }
-
 std::string codeText(int code, long long sequenceNumber) {
   const int id = ErrorTrans::getEvEventErrorCodeID(code);
-  return id == 0 ? std::string() : mm::request::locText(static_cast<unsigned long>(id), localeOf(sequenceNumber));
+  return id == 0 ? std::string() : mm::request::locText(static_cast<unsigned long>(id),
+                                                         EvReturnData::returnLocaleId(sequenceNumber));
+}
+
+void setFailure(VLMessageBase& part, long long code, const std::string& text) {
+  part.setInt(1, code);
+  part.setText(2, EvMediaMgr::MyLocalText(text));
+}
+
+void setCheckFailure(VLMessageBase& part, int code, const std::string& text, long long sequenceNumber) {
+  constexpr size_t kErrorTextSize = 1024;
+  setFailure(part, code, text.empty() ? codeText(code, sequenceNumber) : text.substr(0, kErrorTextSize));
+}
+
+std::vector<int> ddbBackupApplications() {
+  APP_SubClientProp properties(nullptr);
+  std::vector<int> applications;
+  if (properties.setWhere("attrName = '%s'", "DDB Backup") == mm::db::kOk)
+    mm::request::eachRow(properties,
+                         [&](const APP_SubClientProp_t& row) { applications.push_back(row.componentNameId); });
+  return applications;
 }
 
 bool readStoreAndPartition(MMDebug& debug, EvDebug& log, int storeId, int partitionId, IdxSIDBStore_t& store,
@@ -73,7 +95,7 @@ bool readStoreAndPartition(MMDebug& debug, EvDebug& log, int storeId, int partit
 }  // namespace mm::movechecks
 
 using mm::movechecks::codeText;
-using mm::movechecks::localeOf;
+using mm::movechecks::setFailure;
 
 namespace {
 
@@ -106,18 +128,15 @@ constexpr int kReconstructionJobType = 80;
 
 }  // namespace
 
-long EvMediaMgr::onMsgGetMountPathMoveMediaAgentInfo(std::string& text, long long sequenceNumber) {
-  EvDebug log(kMediaAgentsTag);
+long EvMediaMgr::onMsgGetMountPathMoveMediaAgentInfo(std::string& text, long long) {
+  mm::request::Responder responder(*this, kMediaAgentsTag);
+  EvDebug& log = responder.log();
   MMDebug debug(kMediaAgentsTag);
-  const unsigned long locale = localeOf(sequenceNumber);
   EVGui::MountPathMoveGetMAPathInfoReq request;
   EVGui::MountPathMoveGetMAPathInfoResp response;
   EVGui::GenericResp failure;
-  failure.setInt(1, 0);
-  auto fail = [&](unsigned long id, auto... args) {
-    failure.setInt(1, -1);
-    failure.setText(2, MyLocalText(mm::request::locText(id, locale, args...)));
-  };
+  mm::request::XmlViewFrame frame(*this, responder, failure);
+  auto fail = [&](unsigned long id, auto... args) { frame.fail(id, args...); };
 
   std::optional<int> mountPathId;
   if (VLMessageBase::Initialize() != 0 || request.unserialize(text) != 0) {
@@ -143,7 +162,7 @@ long EvMediaMgr::onMsgGetMountPathMoveMediaAgentInfo(std::string& text, long lon
         fail(kMsgLookupFailed);
       }
     }
-    if (failure.getInt(1) == 0) {
+    if (!frame.failed()) {
       MMDeviceController controllers(nullptr);
       int code = controllers.setWhere(
           "DeviceId IN (SELECT DISTINCT DeviceId FROM MMMountPathToStorageDevice WHERE MountPathId = %d)",
@@ -156,20 +175,19 @@ long EvMediaMgr::onMsgGetMountPathMoveMediaAgentInfo(std::string& text, long lon
       controllers.setOrderBy(orderBy);
       int rows = 0;
       KVSimDb inventory;
-      for (int state = 0; code == mm::db::kOk && (code = getNextRow(&controllers, &state, -1, 0)) == mm::db::kOk;) {
+      if (code == mm::db::kOk) code = mm::request::eachRow(controllers, [&](const MMDeviceController_t& controller) {
         ++rows;
-        const MMDeviceController_t& controller = *controllers.getDataPtr();
         if (isDataServer(static_cast<unsigned int>(controller.DeviceAccessType))) {
           log.DebugLvl(3, kMediaAgentsTag,
                        "%s - DeviceController[ID - %d, MAId - %d] is configured with Data Server IP MediaAgent.",
                        kMediaAgentsTag, controller.DeviceControllerId, controller.ClientId);
-          continue;
+          return true;
         }
         APP_Client_t client;
         if (MMMiscDB(debug).getClientInfo(controller.ClientId, client) != mm::db::kOk) {
           log.error("Unable to get client information for id[%d].", controller.ClientId);
           fail(kMsgLookupFailed);
-          break;
+          return false;
         }
         EVGui::PathInfo info;
         VLMessageBase* agent = info.object(1);
@@ -184,44 +202,31 @@ long EvMediaMgr::onMsgGetMountPathMoveMediaAgentInfo(std::string& text, long lon
                              (inventory.getOSType(client.simOperatingSystemId) == kOsWindows ? "\\" : "/") +
                              mountPath.MountPathName);
         response.list(1)->append(info);
-      }
-      if (failure.getInt(1) == 0 && code == mm::db::kNoData && rows == 0) {
+        return true;
+      });
+      if (!frame.failed() && code == mm::db::kNoData && rows == 0) {
         log.error("No Device Controller available for mountpath[%d]", *mountPathId);
         fail(kMsgNoController);
-      } else if (failure.getInt(1) == 0 && code != mm::db::kNoData) {
+      } else if (!frame.failed() && code != mm::db::kNoData) {
         log.error("Unable to get Device controller list for the mount path id[%d].", *mountPathId);
         fail(kMsgControllersUnreadable);
       }
     }
   }
 
-  std::string answer;
-  if (failure.getInt(1) != 0) {
-    markAnsweredWithFailure();
-    if (const int error = failure.serialize(answer); error != 0) {
-      log.error("Error [%d] return from KVGui::GenericResp::serialize.", error);
-      answer.clear();
-    }
-  } else if (const int error = response.serialize(answer); error != 0) {
-    log.error("Error [%d] return from EVGui::MountPathMoveResp::serialize.", error);
-    answer.clear();
-  }
-  text = answer;
+  frame.answer(response, text, "Error [%d] return from EVGui::MountPathMoveResp::serialize.");
   return 0;
 }
 
 long EvMediaMgr::onMsgMountPathMovePrerequisiteChecks(std::string& text, long long sequenceNumber) {
-  EvDebug log(kMountPathChecksTag);
+  mm::request::Responder responder(*this, kMountPathChecksTag);
+  EvDebug& log = responder.log();
   MMDebug debug(kMountPathChecksTag);
-  const unsigned long locale = localeOf(sequenceNumber);
   TMMsg::canMountPathMoveRunReq request;
   TMMsg::canMountPathMoveRunResp response;
   response.setInt(1, 0);
-  auto refuse = [&](const std::string& why) {
-    response.setInt(1, -1);
-    response.setText(2, MyLocalText(why));
-  };
-  auto refuseWith = [&](unsigned long id, auto... args) { refuse(mm::request::locText(id, locale, args...)); };
+  auto refuse = [&](const std::string& why) { setFailure(response, -1, why); };
+  auto refuseWith = [&](unsigned long id, auto... args) { refuse(responder.text(id, args...)); };
 
   const VLMessageBase* move = nullptr;
   if (VLMessageBase::Initialize() != 0 || request.unserialize(text) != 0) {
@@ -283,9 +288,9 @@ long EvMediaMgr::onMsgMountPathMovePrerequisiteChecks(std::string& text, long lo
       int code = reservations.setWhere(
           "ReservationId IN (SELECT ReservationId FROM MMResource WHERE MountPathId = %d)", *mountPathId);
       std::string jobs;
-      for (int state = 0; code == mm::db::kOk && (code = getNextRow(&reservations, &state, -1, 0)) == mm::db::kOk;) {
-        jobs += (jobs.empty() ? "" : ",") + std::to_string(reservations.getDataPtr()->JobId_l);
-      }
+      if (code == mm::db::kOk) code = mm::request::eachRow(reservations, [&](const MMResourceToJob_t& reservation) {
+        jobs += (jobs.empty() ? "" : ",") + std::to_string(reservation.JobId_l);
+      });
       if (code != mm::db::kNoData) {
         log.error("Unable to get Reservation details for the mount path[%s].", sourcePath.c_str());
         return refuseWith(kMsgLookupFailed);
@@ -333,15 +338,13 @@ long EvMediaMgr::onMsgMountPathMovePrerequisiteChecks(std::string& text, long lo
       bool shared = false;
       std::string targetName;
       std::string names;
-      for (int state = 0; getNextRow(&controllers, &state, -1, 0) == mm::db::kOk;) {
-        const MMS2GetDeviceControllerInfo_t& row = *controllers.getDataPtr();
+      mm::request::eachRow(controllers, [&](const MMS2GetDeviceControllerInfo_t& row) {
         if (row.o_ClientId == *targetId) {
           shared = true;
           targetName = row.o_ClientName;
         }
-        if (row.o_ClientId == *sourceId) continue;
-        names += std::string(row.o_ClientName) + ",";
-      }
+        if (row.o_ClientId != *sourceId) names += std::string(row.o_ClientName) + ",";
+      });
       if (shared) {
         if (!names.empty()) names.pop_back();
         log.error("The mount path[%s] is already shared with selected destination media agent[%s]. Please select "
@@ -352,27 +355,22 @@ long EvMediaMgr::onMsgMountPathMovePrerequisiteChecks(std::string& text, long lo
     }
   }();
 
-  if (response.getInt(1) != 0) markAnsweredWithFailure();
-  std::string answer;
-  if (const int error = response.serialize(answer); error != 0) {
-    log.error("Error [%d] return from TMMsg::canMountPathMoveRunResp::serialize.", error);
-    answer.clear();
-  }
-  text = answer;
+  responder.answerSerialized(response, text, response.getInt(1) != 0,
+                             "Error [%d] return from TMMsg::canMountPathMoveRunResp::serialize.");
   return 0;
 }
 
-long EvMediaMgr::onMsgIsDDBMoveJobRunning(std::string& text, long long sequenceNumber) {
-  EvDebug log(kMoveRunningTag);
+long EvMediaMgr::onMsgIsDDBMoveJobRunning(std::string& text, long long) {
+  mm::request::Responder responder(*this, kMoveRunningTag);
+  EvDebug& log = responder.log();
   MMDebug debug(kMoveRunningTag);
-  const unsigned long locale = localeOf(sequenceNumber);
   MediaManager::checkIsDDBMoveJobRunningReq request;
   MediaManager::checkIsDDBMoveJobRunningResp response;
   std::optional<std::string> failure;  // the failure's text
 
   if (VLMessageBase::Initialize() != 0 || request.unserialize(text) != 0) {
     log.error("Failed to unserialize IsJobRunningReq");
-    failure = mm::request::locText(kMsgMoveRequestUnreadable, locale);
+    failure = responder.text(kMsgMoveRequestUnreadable);
   } else {
     const VLMessageBase* entity = request.findObject(2);
     const long long type = entity != nullptr ? entity->getInt(0) : 0;
@@ -383,34 +381,25 @@ long EvMediaMgr::onMsgIsDDBMoveJobRunning(std::string& text, long long sequenceN
       const std::optional<int> id = mm::request::toId32(wide);
       if (!id) {
         log.error("Id [%lld] of entity type [%lld] does not fit an id.", wide, type);
-        failure = mm::request::locText(mm::request::kMsgIdDoesNotFit, locale, std::to_string(wide));
+        failure = responder.text(mm::request::kMsgIdDoesNotFit, std::to_string(wide));
       } else if ((type == kEntityCopy ? stores.isDDBMoveJobRunningOnCopy(*id, running)
                                       : stores.isDDBMoveJobRunningOnStore(*id, running)) != mm::db::kOk) {
         log.error(type == kEntityCopy ? "Failed to check if DDB move running on copy [%d]"
                                       : "Failed to check if DDB move running on store [%d]",
                   *id);
-        failure = mm::request::locText(kMsgControllersUnreadable, locale);
+        failure = responder.text(kMsgControllersUnreadable);
       } else {
         response.setInt(3, running ? 1 : 0);
       }
     } else {
       log.error("Invalid entity type[%lld]", type);
-      failure = mm::request::locText(kMsgInvalidEntity, locale);
+      failure = responder.text(kMsgInvalidEntity);
     }
   }
 
-  if (failure) {
-    VLMessageBase* error = response.object(2);
-    error->setInt(1, -1);
-    error->setText(2, MyLocalText(*failure));
-    markAnsweredWithFailure();
-  }
-  std::string answer;
-  if (const int error = response.serialize(answer); error != 0) {
-    log.error("Error [%d] return from MediaManager::checkIsDDBMoveJobRunningResp::serialize.", error);
-    answer.clear();
-  }
-  text = answer;
+  if (failure) setFailure(*response.object(2), -1, *failure);
+  responder.answerSerialized(response, text, failure.has_value(),
+                             "Error [%d] return from MediaManager::checkIsDDBMoveJobRunningResp::serialize.");
   return failure ? -1 : 0;
 }
 

@@ -1,24 +1,51 @@
-// What the files of the move checks area share: the locale of a request's
-// sequence number and the text of a check's result code.
+// What the files of the move checks area share: the text of a check's
+// result code, the error part of an answer and the events of a move.
 //
-// Thread-safety: pure functions.
+// Thread-safety: functions of the request's thread.
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/log/EvEvent.h"
 
 class EvDebug;
 class MMDebug;
+class VLMessageBase;
 struct IdxSIDBStore_t;
 struct IdxSIDBSubStore_t;
 
 namespace mm::movechecks {
 
-// The locale of SEQUENCENUMBER (its top 16 bits).
-unsigned long localeOf(long long sequenceNumber);
-
 // The text of the message of result CODE in the locale of SEQUENCENUMBER
 // ("" when the code has none).
 std::string codeText(int code, long long sequenceNumber);
+
+// The error part of an answer (PART: field 1 the code, field 2 the text as
+// an XML reply carries it) becomes CODE with TEXT.
+void setFailure(VLMessageBase& part, long long code, const std::string& text);
+// The same for a partition move check: TEXT cut to 1,024 bytes, or the text
+// of CODE in the locale of SEQUENCENUMBER when TEXT is empty.
+void setCheckFailure(VLMessageBase& part, int code, const std::string& text, long long sequenceNumber);
+
+// Raises event ID of a move under TAG, in the locale of SEQUENCENUMBER,
+// with ARGS (numbers and texts) in order and the values 0 and VALUE: an
+// information event, or a major one when MAJOR.
+template <class... A>
+void raiseMoveEvent(const char* tag, long long sequenceNumber, bool major, int id, int value, const A&... args) {
+  EvEvent event(tag);
+  event.setLocaleId(sequenceNumber);
+  (event << ... << args);
+  if (major) {
+    event.MajorEvent(id, 0, value);
+  } else {
+    event.InfoEvent(id, 0, value);
+  }
+}
+
+// The application ids of the subclient properties named "DDB Backup" (the
+// DDB backup subclients); none when they cannot be read.
+std::vector<int> ddbBackupApplications();
 
 // The store STOREID and its partition PARTITIONID into STORE and PARTITION;
 // false, with the failure logged on LOG, when either cannot be read.

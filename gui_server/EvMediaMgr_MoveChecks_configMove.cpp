@@ -26,7 +26,6 @@
 #include "Db/Proc/MMGetDDBHostsWithoutDDBSubClient.h"
 #include "Db/Tbl/APP_Application.h"
 #include "Db/Tbl/APP_Client.h"
-#include "Db/Tbl/APP_SubClientProp.h"
 #include "Db/Tbl/ArchCopySIDBStore.h"
 #include "Db/Tbl/ArchGroup.h"
 #include "Db/Tbl/ArchGroupCopy.h"
@@ -36,11 +35,11 @@
 #include "gui_server/EvMediaMgr_MoveChecks.h"
 #include "gui_server/RequestAudit.h"
 #include "gui_server/RequestIds.h"
+#include "gui_server/RequestRows.h"
 #include "platform/clients/KVClient.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/DbResult.h"
 #include "platform/hostinfo/KVPlatformInfo.h"
-#include "platform/log/EvEvent.h"
 #include "platform/mm/KVMMIdxInfo.h"
 #include "platform/mmdb/IDXAccessPathDB.h"
 #include "platform/mmdb/IDXCacheDB.h"
@@ -82,7 +81,6 @@ constexpr int kEventMoved = 0x42000075;
 constexpr int kEventMoveFailed = 0x42000076;
 constexpr int kEntitySubclient = 7;
 constexpr int kSubclientDeleted = 4;
-constexpr size_t kErrorTextSize = 1024;
 
 // The partition's "being moved" mark (0x400), owned for the length of a
 // move: set() marks the partition, clear() clears the mark with 0x40, and
@@ -190,9 +188,8 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
       ArchCopySIDBStore links(nullptr);
       int code = links.setWhere("SIDBStoreId = %d", storeId);
       std::vector<int> copies;
-      for (int state = 0; code == mm::db::kOk && (code = getNextRow(&links, &state, -1, 0)) == mm::db::kOk;) {
-        copies.push_back(links.getDataPtr()->CopyId);
-      }
+      if (code == mm::db::kOk)
+        mm::request::eachRow(links, [&](const ArchCopySIDBStore_t& link) { copies.push_back(link.CopyId); });
       if (copies.size() > 1) {
         for (const int candidate : copies) {
           ArchGroupCopy copy(nullptr);
@@ -445,14 +442,8 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
   }
 
   auto raise = [&](bool success) {
-    EvEvent event(kMoveTag);
-    event.setLocaleId(sequenceNumber);
-    event << storeId << partitionId << policyName.c_str() << copyName.c_str();
-    if (success) {
-      event.InfoEvent(kEventMoved, 0, 0);
-    } else {
-      event.MajorEvent(kEventMoveFailed, 0, 0);
-    }
+    mm::movechecks::raiseMoveEvent(kMoveTag, sequenceNumber, !success, success ? kEventMoved : kEventMoveFailed, 0,
+                                   storeId, partitionId, policyName.c_str(), copyName.c_str());
   };
   auto audit = [&](int operation, int parameter) {
     mm::request::AuditRecord(kEntityStore, storeId, operation, who.user)
@@ -473,12 +464,7 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
   // the clearing is not undone with it.
   if (tran.getState() & 0x4) tran.rollbackTran();
   mark.clear();
-  if (errorCode != 0) {
-    if (errorText.size() > kErrorTextSize) errorText.resize(kErrorTextSize);
-    VLMessageBase* error = response.object(7);
-    error->setInt(1, errorCode);
-    error->setText(2, MyLocalText(errorText.empty() ? mm::movechecks::codeText(errorCode, sequenceNumber) : errorText));
-  }
+  if (errorCode != 0) mm::movechecks::setCheckFailure(*response.object(7), errorCode, errorText, sequenceNumber);
   if (failureAudit) audit(kAuditMoveFailed, kParamMoveFailed);
   raise(false);
   return false;
@@ -496,25 +482,24 @@ int EvMediaMgr::createDDBSubClientForDDBBackup(int mediaAgentId, long long domai
   MMGetDDBHostsWithoutDDBSubClient hosts(tran);
   hosts.setIsolationType(4);
   hosts.setValues(*domain, 0);
-  for (int state = 0; getNextRow(&hosts, &state, -1, 0) == mm::db::kOk;) {
-    const MMGetDDBHostsWithoutDDBSubClient_t& row = *hosts.getDataPtr();
-    if (row.o_MAClientId != mediaAgentId) continue;
+  mm::request::eachRow(hosts, [&](const MMGetDDBHostsWithoutDDBSubClient_t& row) {
+    if (row.o_MAClientId != mediaAgentId) return true;
     named = true;
     log.debug("Configuring DDB Subclient for media agent [%d]", mediaAgentId);
     unsigned long skip = 0;
     if (KVPlatformInfo().getNumber("MediaManager", "nDoNotCreateDDBSubclient", &skip) && skip != 0) {
       log.debug("DDBSubClient creation is skipped because registry key nDoNotCreateDDBSubclient is set.");
       result = -1;
-      break;
+      return false;
     }
     int release = 0;
     KVClient client(mediaAgentId);
     if (client.getReleaseId(release, nullptr) != 0 || release <= kRelease9) {
       log.debug("DDBSubClient creation is skipped because media agent version is prior to 9.0.");
       result = -1;
-      break;
+      return false;
     }
-    if (row.o_subClientStatusFlag != 0) continue;
+    if (row.o_subClientStatusFlag != 0) return true;
     const int policy = row.o_archGroupIdToAssign >= 1 ? row.o_archGroupIdToAssign : 1;
     const int copy = row.o_archGroupIdToAssign >= 1 ? row.o_copyIdToAssign : 0;
     ArchiveManagerCT manager(nullptr);
@@ -526,22 +511,16 @@ int EvMediaMgr::createDDBSubClientForDDBBackup(int mediaAgentId, long long domai
     } else {
       log.debug("Successfully created DDB Subclient for media agent [%d].", mediaAgentId);
     }
-    break;
-  }
+    return false;
+  });
   if (!named) log.debug("DDB Subclient is already configured for media agent [%d].", mediaAgentId);
   return result;
 }
 
 int EvMediaMgr::deleteDDBSubClientForMA(int mediaAgentId, DBtran* /*tran*/) {
   EvDebug log(kDeleteTag);
-  APP_SubClientProp properties(nullptr);
-  int code = properties.setWhere("attrName = '%s'", "DDB Backup");
-  std::vector<int> applications;
-  for (int state = 0; code == mm::db::kOk && (code = getNextRow(&properties, &state, -1, 0)) == mm::db::kOk;) {
-    applications.push_back(properties.getDataPtr()->componentNameId);
-  }
   int subclientId = 0;
-  for (const int appId : applications) {
+  for (const int appId : mm::movechecks::ddbBackupApplications()) {
     APP_Application application(nullptr);
     int rc = application.setWhere("clientId = %d AND id = %d AND (subclientStatus & %d) = 0 ", mediaAgentId, appId,
                                   kSubclientDeleted);

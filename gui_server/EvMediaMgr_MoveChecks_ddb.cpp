@@ -19,7 +19,6 @@
 #include "Db/Proc/MMCanDDBMoveRun.h"
 #include "Db/Tbl/APP_Application.h"
 #include "Db/Tbl/APP_Client.h"
-#include "Db/Tbl/APP_SubClientProp.h"
 #include "Db/Tbl/ArchGroup.h"
 #include "Db/Tbl/ArchGroupCopy.h"
 #include "Db/Tbl/IdxAccessPath.h"
@@ -34,7 +33,6 @@
 #include "platform/hostinfo/KVPlatformInfo.h"
 #include "platform/jobs/KVJobCtrlGUIAPI.h"
 #include "platform/jobs/KVManageDBForJM.h"
-#include "platform/log/EvEvent.h"
 #include "platform/mmdb/IDXSIDBStoreDB.h"
 #include "platform/mmdb/IDXSIDBSubStoreDB.h"
 #include "platform/mmdb/MMDebug.h"
@@ -75,8 +73,6 @@ bool configMoveFlagTaken() {
 
 }  // namespace mm::movechecks
 
-using mm::movechecks::codeText;
-
 namespace {
 
 const char kTag[] = "EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks";
@@ -108,7 +104,6 @@ constexpr int kFlagConfigOnly = 0x1;
 constexpr int kFlagSuspendJobs = 0x2;
 constexpr int kAfsPerSecondaryFileDefault = 256;
 constexpr int kShortListFrom = 50;
-constexpr size_t kErrorTextSize = 1024;
 
 // Status of response field 1.
 constexpr int kBlockedByReconstruction = 1;
@@ -137,13 +132,10 @@ struct FlagHold {
   ~FlagHold() { release(); }
 };
 
-// Raises event ID with ARGS appended in order.
+// Raises information event ID of the check with ARGS appended in order.
 template <class... A>
 void raiseInfo(long long sequenceNumber, int id, const A&... args) {
-  EvEvent event(kTag);
-  event.setLocaleId(sequenceNumber);
-  (event << ... << args);
-  event.InfoEvent(id, 0, 256);
+  mm::movechecks::raiseMoveEvent(kTag, sequenceNumber, false, id, 256, args...);
 }
 
 // The unreadable request that ends a check through the exception exit.
@@ -175,7 +167,6 @@ long EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks(std::string& text, long long 
   std::string errorText;
   auto fail = [&](int code, std::string why = std::string()) {
     errorCode = code;
-    if (why.size() > kErrorTextSize) why.resize(kErrorTextSize);
     errorText = std::move(why);
   };
 
@@ -426,13 +417,7 @@ long EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks(std::string& text, long long 
           return fail(kErrRefused, responder.text(kMsgReconstructionRunning));
         }
 
-        APP_SubClientProp properties(nullptr);
-        code = properties.setWhere("attrName = '%s'", "DDB Backup");
-        std::vector<int> applications;
-        for (int state = 0; code == mm::db::kOk && (code = getNextRow(&properties, &state, -1, 0)) == mm::db::kOk;) {
-          applications.push_back(properties.getDataPtr()->componentNameId);
-        }
-        for (const int appId : applications) {
+        for (const int appId : mm::movechecks::ddbBackupApplications()) {
           APP_Application application(nullptr);
           int rc = application.setWhere("clientId = %d AND id = %d", sourceId, appId);
           if (rc == mm::db::kOk) rc = getOneRow(&application, false, -1, 0);
@@ -534,10 +519,7 @@ long EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks(std::string& text, long long 
     // their guards.
     log.error("The prerequisite check ended by an exception.");
     VLMessageBase* error = response.object(7);
-    if (error->getInt(1) == 0) {
-      error->setInt(1, kErrDb);
-      error->setText(2, MyLocalText(codeText(kErrDb, sequenceNumber)));
-    }
+    if (error->getInt(1) == 0) mm::movechecks::setCheckFailure(*error, kErrDb, "", sequenceNumber);
     std::string answer;
     if (response.serialize(answer) != 0) answer.clear();
     text = answer;
@@ -546,18 +528,9 @@ long EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks(std::string& text, long long 
     return 0;
   }
 
-  if (errorCode != 0) {
-    VLMessageBase* error = response.object(7);
-    error->setInt(1, errorCode);
-    error->setText(2, MyLocalText(errorText.empty() ? codeText(errorCode, sequenceNumber) : errorText));
-    markAnsweredWithFailure();
-  }
-  std::string answer;
-  if (const int error = response.serialize(answer); error != 0) {
-    log.error("Error [%d] return from MediaManager::CanDDBMoveRunResp::serialize.", error);
-    answer.clear();
-  }
-  text = answer;
+  if (errorCode != 0) mm::movechecks::setCheckFailure(*response.object(7), errorCode, errorText, sequenceNumber);
+  responder.answerSerialized(response, text, errorCode != 0,
+                             "Error [%d] return from MediaManager::CanDDBMoveRunResp::serialize.");
   if (lock.held) log.debug("Released Lock for the partition. StoreId[%lld], PartitionId[%lld]. ", logStoreId, logPartitionId);
   return 1;
 }
