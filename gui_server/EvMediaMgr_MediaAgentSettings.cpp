@@ -54,6 +54,26 @@ constexpr unsigned long kMsgTranNotStarted = 0x230002c9;
 // 1 when VALUE is above 0, else 0.
 int onOff(int value) { return value > 0 ? 1 : 0; }
 
+// The media agent an NFS cache request names: NAMED, a media agent entity
+// (its id in field 0, its name in field 1), or null (id 0).
+struct NamedMediaAgent {
+  std::optional<int> id;  // none when the id does not fit an id
+  std::string name;
+};
+
+// The media agent of NAMED; an id that does not fit is logged and STATUS
+// becomes its failure.
+NamedMediaAgent mediaAgentOf(const VLMessageBase* named, App::GenericResp& status,
+                             mm::request::Responder& responder) {
+  const int64_t requested = named != nullptr ? named->getInt(0) : 0;
+  NamedMediaAgent agent{mm::request::toId32(requested), named != nullptr ? named->getText(1) : std::string()};
+  if (!agent.id) {
+    responder.log().error("MediaAgent id [%lld] of the request does not fit an id", static_cast<long long>(requested));
+    failWith(status, responder, mm::request::kMsgIdDoesNotFit, static_cast<unsigned long>(requested));
+  }
+  return agent;
+}
+
 // The client id of parameter words 1 (low half) and 2 (high half), and the
 // value of word 3, of a file-system agent creation the host hands over;
 // refused (a plain failure reply) for a user who may not manage the client's
@@ -143,14 +163,10 @@ long EvMediaMgr::onMsgGetNFSCacheInfo(MessageInfo* /*info*/, std::string& text) 
           readRequest(responder, request, text, "Error [%d] return from App::GetNFSCacheInformationResp::unserialize.")) {
     failWith(status, responder, unread);
   } else {
-    const VLMessageBase* named = request.findObject(1);
-    const int64_t requested = named != nullptr ? named->getInt(0) : 0;
-    const std::string name = named != nullptr ? named->getText(1) : std::string();
-    const std::optional<int> clientId = mm::request::toId32(requested);
-    if (!clientId) {
-      log.error("MediaAgent id [%lld] of the request does not fit an id", static_cast<long long>(requested));
-      failWith(status, responder, mm::request::kMsgIdDoesNotFit, static_cast<unsigned long>(requested));
-    } else {
+    const NamedMediaAgent agent = mediaAgentOf(request.findObject(1), status, responder);
+    const std::optional<int>& clientId = agent.id;
+    const std::string& name = agent.name;
+    if (clientId) {
       MMGetNFSCacheInfo caches(nullptr);
       caches.setIsolationType(4);
       caches.setValues(*clientId);
@@ -213,15 +229,10 @@ long EvMediaMgr::onMsgSetNFSCacheInfo(MessageInfo* /*info*/, std::string& text) 
   }
   App::NFSCacheInformation wanted;
   if (const VLMessageBase* given = request.findObject(1)) static_cast<VLMessageBase&>(wanted) = *given;
-  const VLMessageBase* named = wanted.findObject(1);
-  const int64_t requested = named != nullptr ? named->getInt(0) : 0;
-  const std::string name = named != nullptr ? named->getText(1) : std::string();
-  const std::optional<int> clientId = mm::request::toId32(requested);
-  if (!clientId) {
-    log.error("MediaAgent id [%lld] of the request does not fit an id", static_cast<long long>(requested));
-    failWith(status, responder, mm::request::kMsgIdDoesNotFit, static_cast<unsigned long>(requested));
-    return finish();
-  }
+  const NamedMediaAgent agent = mediaAgentOf(wanted.findObject(1), status, responder);
+  const std::optional<int>& clientId = agent.id;
+  const std::string& name = agent.name;
+  if (!clientId) return finish();
   if (*clientId <= 0) {
     log.error("Invalid MediaAgent Id:[%d] specified", *clientId);
     failWith(status, responder, kMsgInvalidId, "MediaAgent Id:[" + std::to_string(*clientId) + "]");
