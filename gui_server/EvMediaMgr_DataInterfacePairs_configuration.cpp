@@ -27,7 +27,6 @@
 #include "platform/clients/ApplicationId.h"
 #include "platform/clients/ClientProperties.h"
 #include "platform/clients/KVClient.h"
-#include "platform/msg/MessageNames.h"
 #include "platform/policy/ArchiveManagerCT.h"
 #include "platform/registry/KvFwCtrlClnt.h"
 #include "platform/security/EvSecurityCheck.h"
@@ -242,8 +241,7 @@ int EvMediaMgr::onMsgSetPipelineConfiguration(MessageInfo* info) {
         break;
       }
       default:
-        log.error("Has received an unprocessed element type [%d-%s]", static_cast<int>(walk.type()),
-                  getMessageName(static_cast<int>(walk.type())).c_str());
+        responder.logUnprocessed(walk.type());
         break;
     }
   }

@@ -36,7 +36,6 @@
 #include "platform/mmdb/IDXCacheDB.h"
 #include "platform/mmdb/IDXPoolDB.h"
 #include "platform/mmdb/MMDebug.h"
-#include "platform/msg/MessageNames.h"
 #include "platform/security/EvBrowserSession.h"
 #include "platform/security/EvSecurityCheck.h"
 
@@ -212,8 +211,7 @@ Step Request::element(unsigned int type, const mm::request::ElementView& element
       m_kept.operationCode = static_cast<unsigned int>(element.word(0));
       return operation();
     default: {
-      m_responder.log().error("Has received an unprocessed element type [%d-%s]", static_cast<int>(type),
-                              getMessageName(static_cast<int>(type)).c_str());
+      m_responder.logUnprocessed(type);
       return fail(type, lookedUp(kMsgNoIndexCache));
     }
   }

@@ -42,7 +42,6 @@
 #include "platform/log/EvGetLocText.h"
 #include "platform/mm/KVMMbase.h"
 #include "platform/mmdb/MMS2BaseError.h"
-#include "platform/msg/MessageNames.h"
 
 // The handler's result is the sent reply's result, 0 when the request
 // failed or answered nothing (122 without media): a success flag.
@@ -131,8 +130,7 @@ int Request::run() {
   while (walk.next()) {
     const ElementRule* rule = findElementRule(walk.type());
     if (rule == nullptr) {
-      responder_.log().error("Has received an unprocessed element type [%d-%s]", static_cast<int>(walk.type()),
-                              getMessageName(static_cast<int>(walk.type())).c_str());
+      responder_.logUnprocessed(walk.type());
       continue;
     }
     store(*rule, walk.element());

@@ -21,7 +21,6 @@
 #include "platform/mmdb/MMDebug.h"
 #include "platform/mmdb/MMMediaDB.h"
 #include "platform/movement/CTMEngine.h"
-#include "platform/msg/MessageNames.h"
 
 namespace {
 
@@ -121,8 +120,7 @@ bool EvMediaMgr::onMsgExportViewControl(MessageInfo* info) {
         break;
       }
       default:
-        responder.log().error("Has received an unprocessed element type [%d-%s]", static_cast<int>(walk.type()),
-                              getMessageName(static_cast<int>(walk.type())).c_str());
+        responder.logUnprocessed(walk.type());
         break;
     }
   }

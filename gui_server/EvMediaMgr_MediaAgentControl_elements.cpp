@@ -14,7 +14,6 @@
 #include "platform/jobs/KVManageDBForJM.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/mmdb/MMMiscDB.h"
-#include "platform/msg/MessageNames.h"
 
 namespace mm::mediaagentcontrol {
 namespace {
@@ -113,8 +112,7 @@ Step Request::element(unsigned int type, const mm::request::ElementView& element
     case kCopyOptions: s.copyOptions = element.word(0); return Step::Next;
     case kAccessPathFlags: s.accessPathFlags = static_cast<unsigned int>(element.word(0)); return Step::Next;
     default:
-      m_responder.log().error("Has received an unprocessed element type [%d-%s]", static_cast<int>(type),
-                              getMessageName(static_cast<int>(type)).c_str());
+      m_responder.logUnprocessed(type);
       return Step::Next;
   }
   s.seen.insert(type);

@@ -44,7 +44,6 @@
 #include "platform/mmdb/MMDebug.h"
 #include "platform/mmdb/MMLibraryDB.h"
 #include "platform/mmdb/MMSpareGroupDB.h"
-#include "platform/msg/MessageNames.h"
 
 namespace mm::mediagroups {
 
@@ -233,8 +232,7 @@ Step SpareGroupControl::element(unsigned int type, const mm::request::ElementVie
     case kOperation:
       return operation(static_cast<unsigned int>(e.word(0)));
     default:
-      responder_.log().error("Has received an unprocessed element type [%d-%s]", static_cast<int>(type),
-                             getMessageName(static_cast<int>(type)).c_str());
+      responder_.logUnprocessed(type);
       return Step::Next;
   }
 }

@@ -19,7 +19,6 @@
 #include "platform/mm/KVMMspareGroup.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/mmdb/MMSpareGroupDB.h"
-#include "platform/msg/MessageNames.h"
 
 namespace {
 
@@ -109,8 +108,7 @@ bool EvMediaMgr::onMsgUnidentifiedGroupControl(MessageInfo* info) {
       case kOperation:
         break;
       default:
-        responder.log().error("Has received an unprocessed element type [%d-%s]", static_cast<int>(walk.type()),
-                              getMessageName(static_cast<int>(walk.type())).c_str());
+        responder.logUnprocessed(walk.type());
         continue;
     }
     code = static_cast<unsigned int>(e.word(0));

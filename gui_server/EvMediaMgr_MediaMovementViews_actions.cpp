@@ -22,7 +22,6 @@
 #include "platform/db/DbResult.h"
 #include "platform/log/EvDebug.h"
 #include "platform/mmdb/MMS2BaseError.h"
-#include "platform/msg/MessageNames.h"
 #include "platform/security/EvSecurityCheck.h"
 
 using namespace mm::movementviews;
@@ -260,8 +259,7 @@ bool EvMediaMgr::onMsgGetMovementHistory(MessageInfo* info) {
         end(0);
         break;
       default:
-        responder.log().error("Has received an unprocessed element type [%d-%s]", static_cast<int>(walk.type()),
-                              getMessageName(static_cast<int>(walk.type())).c_str());
+        responder.logUnprocessed(walk.type());
     }
   }
   if (walk.cutShort()) return responder.failLogged("The request holds an element that does not fit it");

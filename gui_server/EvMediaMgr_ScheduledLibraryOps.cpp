@@ -43,7 +43,6 @@
 #include "platform/jobs/EvJobMgr.h"
 #include "platform/jobs/EvLibraryOperations.h"
 #include "platform/jobs/ScheduleRecords.h"
-#include "platform/msg/MessageNames.h"
 
 MM_HOST_CALL_AREA(ScheduledLibraryOps) {
   MM_HOST_CALL(table, onMsgScheduledLibraryOperations);
@@ -223,8 +222,7 @@ class ScheduledOperations {
           break;
         }
         default:
-          responder_.log().error("Has received an unprocessed element type [%d-%s]", static_cast<int>(walk.type()),
-                                 getMessageName(static_cast<int>(walk.type())).c_str());
+          responder_.logUnprocessed(walk.type());
           break;
       }
     }

@@ -39,7 +39,6 @@
 #include "platform/mmdb/MMDebug.h"
 #include "platform/mmdb/MMLibraryDB.h"
 #include "platform/movement/KVMMDBExportLocation.h"
-#include "platform/msg/MessageNames.h"
 #include "platform/security/EvSecurityCheck.h"
 
 namespace {
@@ -133,8 +132,7 @@ class ShelfControl {
           break;
         }
         default:
-          responder_.log().error("Has received an unprocessed element type [%d-%s]", static_cast<int>(walk.type()),
-                                 getMessageName(static_cast<int>(walk.type())).c_str());
+          responder_.logUnprocessed(walk.type());
           break;
       }
     }
