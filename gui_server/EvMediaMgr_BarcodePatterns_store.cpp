@@ -19,6 +19,7 @@
 
 #include "Db/Tbl/MMSpareGroup.h"
 #include "gui_server/EvMediaMgr.h"
+#include "gui_server/RequestResponder.h"
 #include "platform/db/DBtran.h"
 #include "platform/log/EvDebug.h"
 #include "platform/mm/BarcodePatternItem.h"
@@ -33,7 +34,6 @@ const char kRemoveTag[] = "EvMediaMgr::removeBarCodePatternAndConditions";
 const char kLabellingTag[] = "EvMediaMgr::createStdAlnLabelling";
 
 constexpr int kStandAloneLabel = 64;
-constexpr size_t kErrorTextSize = 1024;
 constexpr size_t kPatternNameMax = sizeof(MMBarCodePatterns_t::name) - 1;
 
 using TextField = char (barcodePatternItem::*)[barcodePatternItem::kTextSize];
@@ -67,11 +67,6 @@ template <size_t N>
 void setField(char (&field)[N], const std::string& text) {
   std::memset(field, 0, N);
   std::memcpy(field, text.data(), text.size() < N ? text.size() : N - 1);
-}
-
-std::string lastError(const MMS2BaseError& object) {
-  char text[kErrorTextSize];
-  return object.getLastError(text, sizeof text);
 }
 
 std::string standAloneName() {
@@ -122,7 +117,7 @@ bool addConditions(KVMMDBBarCodePatterns& patterns, const barcodePatternItem& it
     if (c->second != nullptr) setField(condition.secondValue, fieldText(item.*(c->second)));
     if (patterns.addPatternCondition(condition, tran) != 0) {
       log.error("Unable to add barcode Pattern");
-      error = lastError(patterns);
+      error = mm::request::lastErrorText(patterns);
       return false;
     }
   }
@@ -164,7 +159,7 @@ bool EvMediaMgr::addBarCodePatternAndConditions(barcodePatternItem item, int& ne
   int id = 0;
   if (patterns.addPattern(patternRow(item, name), id, wrapper.tran()) != 0) {
     log.error("Unable to add barcode Pattern");
-    error = lastError(patterns);
+    error = mm::request::lastErrorText(patterns);
     return false;
   }
   if (!addConditions(patterns, item, id, wrapper.tran(), log, error) || !commit(wrapper, log, error)) return false;
@@ -184,12 +179,12 @@ bool EvMediaMgr::updateBarCodePatternAndConditions(barcodePatternItem item, std:
   KVMMDBBarCodePatterns patterns;
   if (patterns.changePattern(patternRow(item, name), wrapper.tran()) != 0) {
     log.error("Unable to change barcode Pattern");
-    error = lastError(patterns);
+    error = mm::request::lastErrorText(patterns);
     return false;
   }
   if (patterns.removeAllPatternConditions(item.patternId, wrapper.tran()) != 0) {
     log.error("Unable to add barcode Pattern");
-    error = lastError(patterns);
+    error = mm::request::lastErrorText(patterns);
     return false;
   }
   return addConditions(patterns, item, item.patternId, wrapper.tran(), log, error) && commit(wrapper, log, error);
@@ -202,7 +197,7 @@ bool EvMediaMgr::removeBarCodePatternAndConditions(int patternId, std::string& e
   KVMMDBBarCodePatterns patterns;
   if (patterns.removeAllPatternConditions(patternId, wrapper.tran()) != 0) {
     log.error("Unable to remove Pattern conditions");
-    error = lastError(patterns);
+    error = mm::request::lastErrorText(patterns);
     return false;
   }
   MMDebug debug(kRemoveTag);
@@ -212,7 +207,7 @@ bool EvMediaMgr::removeBarCodePatternAndConditions(int patternId, std::string& e
     int count = 0;
     if (links.getSpareGroups(patternId, list, count, wrapper.tran()) != 0) {
       log.error("Unable to check Barcode Pattern to SpareGroup Associations");
-      error = lastError(links);
+      error = mm::request::lastErrorText(links);
       return false;
     }
     MMSpareGroupToPatternsDB::DeleteList(list, "", count);
@@ -230,13 +225,13 @@ bool EvMediaMgr::removeBarCodePatternAndConditions(int patternId, std::string& e
         links.deleteByPatternId(patternId, wrapper.tran()) == 0;
     if (!dropped) {
       log.error("Unable to remove barcode Pattern to SpareGroup Associations");
-      error = lastError(links);
+      error = mm::request::lastErrorText(links);
       return false;
     }
   }
   if (patterns.removePattern(patternId, wrapper.tran()) != 0) {
     log.error("Unable to remove barcode Pattern");
-    error = lastError(patterns);
+    error = mm::request::lastErrorText(patterns);
     return false;
   }
   return commit(wrapper, log, error);
@@ -268,7 +263,7 @@ bool EvMediaMgr::createStdAlnLabelling(int libraryId, barcodePatternItem item, s
   KVMMDBBarCodePatterns patterns;
   if (patterns.reassociatePatterns({patternId}, group, wrapper.tran()) != 0) {
     log.error("Unable to associate barcode Pattern to SpareGroup");
-    error = lastError(patterns);
+    error = mm::request::lastErrorText(patterns);
     return false;
   }
   return commit(wrapper, log, error);

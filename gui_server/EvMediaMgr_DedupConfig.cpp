@@ -150,11 +150,8 @@ bool mayChangeCopy(EvMediaMgr& mgr, mm::request::Responder& responder, const EVG
   MMMiscDB misc(debug);
   ArchGroupCopy_t copy{};
   if (misc.getSPCopyInfo(copyId, copy, nullptr) != 0) {
-    char reason[2048];
-    const int code = misc.getErrorCode();
-    misc.getErrorStringForCode(code, reason, sizeof reason, 0);
-    responder.log().error("Error while getting archGroupCopy Info for copy [%d] due to error [%d] : %s", copyId, code,
-                          reason);
+    responder.log().error("Error while getting archGroupCopy Info for copy [%d] due to error [%d] : %s", copyId,
+                          misc.getErrorCode(), mm::request::codeErrorText(misc).c_str());
     setError(reply, 0, responder.text(kMsgCopyUnreadable));
     return false;
   }

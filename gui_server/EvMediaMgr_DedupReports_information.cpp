@@ -160,10 +160,8 @@ void EvMediaMgr::GetStoragePolicyInformationFromSIDBStore(int storeId, int& poli
   MMDebug debug;
   MMMiscDB misc(debug);
   auto logFailure = [&](int line) {
-    char reason[2048];
-    misc.getErrorStringForCode(misc.getErrorCode(), reason, sizeof reason, 0);
     log.error(":%s:%d: Failed to get the copy info for SIDBStoreid [%d]. Error [%d: %s]", __FILE__, line, storeId,
-              misc.getErrorCode(), reason);
+              misc.getErrorCode(), mm::request::codeErrorText(misc).c_str());
   };
   ArchGroupCopy_t copy;
   if (misc.getCopyInfoForStore(storeId, copy, nullptr) != mm::db::kOk) return logFailure(__LINE__);

@@ -48,9 +48,6 @@ constexpr int kTemplateHigh = 1000;
 constexpr char kNamePlaceholder[] = "__KVCRED__";
 constexpr char kIdPlaceholder[] = "__KVCREDID__";
 
-// Failure texts are held as the consoles hold them.
-constexpr int kErrorTextSize = 1025;
-
 // Replaces the first PLACEHOLDER in TEXT, when there is one, by VALUE.
 void replaceFirst(std::string& text, const std::string& placeholder, const std::string& value) {
   const size_t at = text.find(placeholder);
@@ -69,14 +66,6 @@ std::string devicePathUser(const MMS2GetDevicePathsForMountPath_t& p, int device
   replaceFirst(user, kNamePlaceholder, p.credentialName);
   replaceFirst(user, kIdPlaceholder, std::to_string(p.credentialId));
   return user;
-}
-
-// The text of a data-access object's failure in LOCALE: the catalogue's
-// text of its error code, else the object's own text.
-std::string failureText(const MMS2BaseError& object, unsigned long locale) {
-  char text[kErrorTextSize];
-  object.getErrorStringForCode(object.getErrorCode(), text, sizeof text, static_cast<int>(locale));
-  return EvMediaMgr::MyLocalText(text);
 }
 
 }  // namespace
@@ -107,7 +96,7 @@ long EvMediaMgr::onMsgGetDeviceInfoForMPXML(MessageInfo*, std::string& text) {
   MMMountPath_t mountPath;
   if (mountPaths.getInfo(*mountPathId, mountPath) != mm::db::kOk) {
     log.error("Failed to get mountPathInfo for mountPath id [%d]", *mountPathId);
-    return fail(failureText(mountPaths, locale));
+    return fail(EvMediaMgr::MyLocalText(mm::request::codeErrorText(mountPaths, locale)));
   }
 
   // The library space document takes the request text's place before it is
@@ -122,7 +111,7 @@ long EvMediaMgr::onMsgGetDeviceInfoForMPXML(MessageInfo*, std::string& text) {
   MMDevice_t device;
   if (devices.getInfoByMountPath(*mountPathId, device) != mm::db::kOk) {
     log.error("Failed to get device info for mountPath id [%d]", *mountPathId);
-    return fail(failureText(devices, locale));
+    return fail(EvMediaMgr::MyLocalText(mm::request::codeErrorText(devices, locale)));
   }
 
   EVGui::MountPathInfoWC info;
