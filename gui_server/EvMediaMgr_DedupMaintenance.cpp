@@ -43,19 +43,26 @@ MM_HOST_CALL_AREA(DedupMaintenance) {
 
 namespace mm::dedupmaintenance {
 
+namespace {
+
+// Whether WHO holds RIGHT on copy COPYID (asked on its storage policy);
+// REASON gets the check's message when not.
+bool holdsCopyRight(const mm::request::Identity& who, int right, int copyId, std::string& reason) {
+  bool allowed = false;
+  // The check's transaction ends with it, before anything else runs.
+  EvSecurityNew security(nullptr, static_cast<int>(who.locale));
+  security.hasPermissionForUserOnEntity(allowed, right, who.user, EvSecurityNew::kTypeStoragePolicyCopy, copyId, 0, 0,
+                                        0, 0, 0, 0, 0, 0);
+  if (!allowed) reason = security.getUTF8ErrorMessage();
+  return allowed;
+}
+
+}  // namespace
+
 mm::request::Refusal copyRecoveryRefusal(mm::request::Responder& responder, int copyId, const std::string& copyName,
                                          const char* operation) {
-  const mm::request::Identity& who = responder.identity();
-  bool allowed = false;
   std::string reason;
-  {
-    // The check's transaction ends with it, before the alert is written.
-    EvSecurityNew security(nullptr, static_cast<int>(who.locale));
-    security.hasPermissionForUserOnEntity(allowed, mm::security::kRightDedupRecovery, who.user,
-                                          EvSecurityNew::kTypeStoragePolicyCopy, copyId, 0, 0, 0, 0, 0, 0, 0, 0);
-    if (!allowed) reason = security.getUTF8ErrorMessage();
-  }
-  if (allowed) return {};
+  if (holdsCopyRight(responder.identity(), mm::security::kRightDedupRecovery, copyId, reason)) return {};
   responder.log().error("%s", reason.c_str());
   const std::string text = std::string("Operation [") + operation + "] for Storage Policy Copy [" + copyName +
                            "] denied.\n\n" + reason + "\n";
@@ -67,15 +74,8 @@ mm::request::Refusal copyRecoveryRefusal(mm::request::Responder& responder, int 
 
 mm::request::Refusal copyOperationsRefusal(EvMediaMgr& mgr, const mm::request::Identity& who, int copyId,
                                            unsigned long domainId, int policyId) {
-  bool allowed = false;
   std::string reason;
-  {
-    // The check's transaction ends with it, before anything else runs.
-    EvSecurityNew security(nullptr, static_cast<int>(who.locale));
-    security.hasPermissionForUserOnEntity(allowed, mm::security::kRightDedupOperations, who.user,
-                                          EvSecurityNew::kTypeStoragePolicyCopy, copyId, 0, 0, 0, 0, 0, 0, 0, 0);
-    if (!allowed) reason = security.getUTF8ErrorMessage();
-  }
+  bool allowed = holdsCopyRight(who, mm::security::kRightDedupOperations, copyId, reason);
   if (!allowed && mgr.doMACheck()) {
     EvSecurityCheck check(who.sequence);
     allowed = check.canManageMediaAgentForSP(static_cast<unsigned long>(who.user), domainId,
