@@ -24,6 +24,7 @@ namespace {
 
 const char kCategoryTag[] = "EvMediaMgr::onMsgGetMMConfigSubSystemList";
 const char kParamTag[] = "EvMediaMgr::onMsgGetMMConfigsParamList";
+constexpr unsigned long long kParamTypeCode = 0x0a67c3a2;
 
 // The catalogue texts that name categories 1 and 2 whatever their row says.
 constexpr unsigned long kMediaManagerCategoryText = 0x400001ca;  // "Service Configuration"
@@ -68,7 +69,10 @@ void EvMediaMgr::onMsgGetMMConfigsParamList(std::string& text) {
   EvDebug& log = responder.log();
   MediaManager::MMConfigsParamReq request;
   if (request.unserialize(text) != 0) {
+    // The unread text is left as it is; an empty one would leave the
+    // request unanswered, so it gets the failure response.
     responder.failLogged("Failed to unserialize MMConfigsParamReq xml string.");
+    if (text.empty()) setXmlFailure(text, kParamTypeCode, 0);
     return;
   }
   text.clear();

@@ -12,7 +12,9 @@
 // Failures keep the report's own forms: a request that cannot be read, a
 // details read that fails and a partition statistics text that does not
 // parse leave the request text as it was and return false; an id that does
-// not fit 32 bits is refused with the generic error response.
+// not fit 32 bits is refused with the generic error response.  A failure
+// that leaves no text at all (an empty request) is answered with the
+// dispatcher's failure response, so that no request goes unanswered.
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -88,6 +90,8 @@ bool EvMediaMgr::onMsgDedupReportReq(MessageInfo* info, std::string& text, unsig
   if (!ok) {
     EvDebug("EvMediaMgr::onMsgDedupReportReq").error("Error occurred while retreiving the info for dedup report.");
     markAnsweredWithFailure();
+    // A failure that left no text (an empty request) still gets an answer.
+    if (text.empty()) setXmlFailure(text, code, info ? info->header.sequenceNumber : 0);
   }
   return ok;
 }

@@ -3,7 +3,8 @@
 // partitions in one document, or the generic response (KVGui, -1) of the
 // first step that fails; the storage policy and copy of a store for callers
 // outside the library; and the move status of partitions (XML request
-// 0x0d4a5886), the procedure's own document answered whole.
+// 0x0d4a5886), the procedure's own document answered whole (the failure
+// response when it gives none).
 //
 // Rights: none.  Nothing here writes; the engine procedure decides from
 // the requesting user's id whether the store is visible (no row: refused
@@ -44,6 +45,8 @@ constexpr int kFlags = 24;
 constexpr int kDomion = 2;
 // The store's own offline flag (MMCheckDDBOnlineStatus.o_dedupeFlags).
 constexpr int kStoreOffline = 0x100000;
+// The move status request (its failure response is of its namespace).
+constexpr unsigned long long kMoveStatusTypeCode = 0x0d4a5886;
 
 }  // namespace
 
@@ -172,7 +175,7 @@ void EvMediaMgr::GetStoragePolicyInformationFromSIDBStore(int storeId, int& poli
   policyName = policy.name;
 }
 
-bool EvMediaMgr::onMsgSidbSubStoreMoveStatus(MessageInfo*, std::string& text) {
+bool EvMediaMgr::onMsgSidbSubStoreMoveStatus(MessageInfo* info, std::string& text) {
   // The tag keeps the spelling the logs have always had.
   const char kTag[] = "EvMediaMgr::onMsgSidbnSubStoreMoveStatus";
   EvDebug log(kTag);
@@ -189,6 +192,12 @@ bool EvMediaMgr::onMsgSidbSubStoreMoveStatus(MessageInfo*, std::string& text) {
   if (const int code = procedure.getXMLFromCursor(text, nullptr, false, true); code != 0) {
     log.error("MM_getDdbMoveStatusOfSubStoreProc returned error[%d].", code);
     markAnsweredWithFailure();
+  }
+  // A procedure that fails or gives no document leaves nothing to send: the
+  // request gets the dispatcher's failure response instead of no answer.
+  if (text.empty()) {
+    markAnsweredWithFailure();
+    setXmlFailure(text, kMoveStatusTypeCode, info ? info->header.sequenceNumber : 0);
   }
   return true;
 }

@@ -7,7 +7,8 @@
 // caller's (connection, user, session, browser session, option flags) and
 // the XML request's sequence number, and calls the binary handler on the
 // same thread.  That handler checks the caller's rights and answers on the
-// caller's connection; the XML text stays as it came.
+// caller's connection; the XML text stays as it came (an ignored empty
+// request gets the failure response, so that it is answered).
 //
 // The forwarded request holds at most kForwardedBodySize bytes of elements,
 // the room the binary handlers' peers give it: a request whose elements do
@@ -255,6 +256,15 @@ void forward(EvMediaMgr& mgr, const char* tag, mm::indexcachecontrol::ForwardedR
   }
 }
 
+// An ignored request keeps its text as the answer; an empty one would leave
+// the request unanswered, so it gets the failure response of TYPECODE.
+void answerEmptyIgnored(EvMediaMgr& mgr, const mm::indexcachecontrol::ForwardedRequest& built,
+                        unsigned long long typeCode, const MessageInfo& caller, std::string& text) {
+  if (built.kind != mm::indexcachecontrol::ForwardedRequest::Kind::Ignored || !text.empty()) return;
+  mgr.markAnsweredWithFailure();
+  EvMediaMgr::setXmlFailure(text, typeCode, caller.header.sequenceNumber);
+}
+
 }  // namespace
 
 namespace mm::indexcachecontrol {
@@ -371,9 +381,11 @@ ForwardedRequest mediaAgentIndexCacheRequest(const MessageInfo& caller, const st
 void EvMediaMgr::onMsgSetCatalogProfileReq(MessageInfo* info, std::string& text) {
   mm::indexcachecontrol::ForwardedRequest built = mm::indexcachecontrol::catalogProfileRequest(*info, text);
   forward(*this, kCatalogTag, built, [this](MessageInfo* request) { onMsgIndexCacheControl(request); });
+  answerEmptyIgnored(*this, built, kCatalogTypeCode, *info, text);
 }
 
 void EvMediaMgr::onMsgSetMediaAgentIndexCacheReq(MessageInfo* info, std::string& text) {
   mm::indexcachecontrol::ForwardedRequest built = mm::indexcachecontrol::mediaAgentIndexCacheRequest(*info, text);
   forward(*this, kMediaAgentTag, built, [this](MessageInfo* request) { onMsgMediaAgentControl(request); });
+  answerEmptyIgnored(*this, built, kMediaAgentTypeCode, *info, text);
 }

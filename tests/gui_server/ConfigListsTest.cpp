@@ -138,7 +138,13 @@ TEST_F(ConfigLists, AMalformedParameterRequestIsLeftAsItIs) {
     EXPECT_EQ(dispatch(kParamList, text), 0);
     EXPECT_EQ(text, request);
   }
-  EXPECT_EQ(capture.count(Level::Error, "Failed to unserialize MMConfigsParamReq xml string."), 2);
+  // An empty request would leave nothing to answer: the failure response.
+  std::string text;
+  EXPECT_EQ(dispatch(kParamList, text), 0);
+  EVGui::GenericResp failure;
+  ASSERT_EQ(failure.unserialize(text), 0) << text;
+  EXPECT_EQ(failure.getInt(1), 157);
+  EXPECT_EQ(capture.count(Level::Error, "Failed to unserialize MMConfigsParamReq xml string."), 3);
 }
 
 }  // namespace

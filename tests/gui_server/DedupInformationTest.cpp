@@ -109,11 +109,13 @@ TEST_F(DedupInformation, MoveStatusAnswersTheProceduresTextBehindADeclaration) {
     long result;
     bool logged;
   };
+  // An empty answer: the procedure gave nothing, so the request gets the
+  // failure response (error 157) instead of no answer.
   const Case cases[] = {
       {"SELECT 'abc';", declaration + "abc", 0, false},
       {"SELECT ?1;", declaration + asked, 0, false},  // the request reaches the procedure unchanged
-      {"SELECT '';", "", -1, false},
-      {ScopedBody::kBroken, "", -1, true},
+      {"SELECT '';", "", 0, false},
+      {ScopedBody::kBroken, "", 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
@@ -121,7 +123,13 @@ TEST_F(DedupInformation, MoveStatusAnswersTheProceduresTextBehindADeclaration) {
     mm::log::Capture capture;
     std::string text = asked;
     EXPECT_EQ(mm::test::dispatchXml(mgr, kMoveStatus, kDedupBob, text), c.result);
-    EXPECT_EQ(text, c.answer);
+    if (c.answer.empty()) {
+      EVGui::GenericResp failure;
+      ASSERT_EQ(failure.unserialize(text), 0) << text;
+      EXPECT_EQ(failure.getInt(1), 157);
+    } else {
+      EXPECT_EQ(text, c.answer);
+    }
     EXPECT_EQ(capture.count(mm::log::Level::Error, "MM_getDdbMoveStatusOfSubStoreProc returned error[-1]."),
               c.logged ? 1 : 0);
   }

@@ -220,6 +220,18 @@ TEST_F(DedupReports, PartitionsCarryTheirStateFlagsAndOfflineReasons) {
   }
 }
 
+TEST_F(DedupReports, AnEmptyRequestIsAnsweredWithTheFailureResponse) {
+  for (const unsigned long long code :
+       {kEnginesReq, kEnginesRecord, kDetailsReq, kDetailsRecord, kSubStoresReq, kSubStoresRecord}) {
+    SCOPED_TRACE(code);
+    std::string text;
+    EXPECT_EQ(mm::test::dispatchXml(mgr, code, kDedupAlice, text), 0);
+    EVGui::GenericResp failure;
+    ASSERT_EQ(failure.unserialize(text), 0) << text;
+    EXPECT_EQ(failure.getInt(1), 157);
+  }
+}
+
 TEST_F(DedupReports, APartitionStatisticsTextThatDoesNotParseEndsTheReport) {
   db.insert("IdxSIDBSubStoreStats", {{"SubStoreId", 1002}, {"MaxValuesStats", "<EVGui_SubStoreStatistics"}});
   EVGui::SubStoreListReq request;

@@ -321,6 +321,17 @@ TEST(IndexCacheBridgeDispatch, ARefusedOrIgnoredRequestReachesNoHandler) {
   EXPECT_EQ(d.result, 0);
   EXPECT_EQ(d.text, unknown);
   EXPECT_TRUE(d.replies.empty());
+  // An empty request, ignored as well, is answered with the failure response
+  // rather than left with no answer at all.
+  for (const unsigned long long code : {0x01000bc8ull, 0x01000bcaull}) {
+    SCOPED_TRACE(code);
+    d = dispatch(mgr, code, "");
+    EXPECT_EQ(d.result, 0);
+    KVGui::GenericResp failure;
+    ASSERT_EQ(failure.unserialize(d.text), 0) << d.text;
+    EXPECT_EQ(failure.getInt(1), 157);
+    EXPECT_TRUE(d.replies.empty());
+  }
   EXPECT_EQ(db.committedRows(), before);
   EXPECT_TRUE(mm::test::alertTexts(db).empty());
 }
