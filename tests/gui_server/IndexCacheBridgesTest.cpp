@@ -16,6 +16,7 @@
 #include "gui_server/EvMediaMgr_MediaAgentControl.h"
 #include "gui_server/RequestTexts.h"
 #include "platform/log/LogSink.h"
+#include "platform/msg/MessageClasses.h"
 #include "platform/net/RecordingConnection.h"
 #include "platform/security/KVPassword.h"
 #include "support/CaseNames.h"
