@@ -59,6 +59,8 @@ class HostRequest {
   bool check(std::vector<mm::net::DecodedReply>& replies, std::string& answer);
   // True when every serve() since check() gave what the checked one gave.
   bool answered() const;
+  // The bytes of the checked request's reply frames (binary) or answer (XML).
+  uint64_t replyBytes() const { return xml_ ? answerSize_ : bytesPerRequest_; }
 
  private:
   std::unique_ptr<MessageInfo> info_;

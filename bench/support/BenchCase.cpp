@@ -1,6 +1,7 @@
 // Registration of bench cases and the table of their goals.
 #include "support/BenchCase.h"
 
+#include <cstdlib>
 #include <map>
 
 namespace mm::bench {
@@ -47,6 +48,13 @@ CaseRegistration registerCase(const std::string& name, CaseFn fn, CaseFn raw) {
   benchmark::internal::Benchmark* case_ = benchmark::RegisterBenchmark(name.c_str(), fn);
   benchmark::internal::Benchmark* counterpart =
       raw ? benchmark::RegisterBenchmark((name + kRawSuffix).c_str(), raw) : nullptr;
+  if (const char* fixed = std::getenv("MM_BENCH_ITERATIONS")) {
+    const long iterations = std::strtol(fixed, nullptr, 10);
+    if (iterations > 0) {
+      case_->Iterations(iterations);
+      if (counterpart) counterpart->Iterations(iterations);
+    }
+  }
   return CaseRegistration(name, case_, counterpart);
 }
 

@@ -17,6 +17,12 @@
 //     return true;
 //   }();
 //
+// With the environment variable MM_BENCH_ITERATIONS=N every case and raw
+// counterpart runs exactly N iterations (per thread) instead of as many as
+// its time settings ask: for instruction counts under callgrind, where the
+// difference between two runs of N1 and N2 iterations over N2 - N1 is the
+// cost of one iteration, its set-up taken out.
+//
 // Thread-safety: register during static initialization or before the
 // benchmarks run; goals are read by the report afterwards.
 #pragma once

@@ -3,8 +3,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <tuple>
+#include <fstream>
 #include <ostream>
+#include <tuple>
 
 #include "support/BenchCase.h"
 
@@ -58,6 +59,15 @@ bool endsWith(const std::string& s, const std::string& suffix) {
 
 }  // namespace
 
+std::string loadAverage() {
+  std::ifstream file("/proc/loadavg");
+  std::string one, five, fifteen;
+  if (!(file >> one >> five >> fifteen)) return "";
+  return one + " " + five + " " + fifteen;
+}
+
+PairReport::PairReport() : loadAtStart_(loadAverage()) {}
+
 void PairReport::ReportRuns(const std::vector<Run>& runs) {
   // Repeated runs are shown and paired by their median alone, which Google
   // Benchmark reports after the repetitions.
@@ -109,9 +119,14 @@ std::string PairReport::ratios(const Result& r) const {
       const double speedUp = one->seconds / r.seconds;
       if (!out.empty()) out += "   ";
       out += formatRatio(speedUp) + " 1 thread";
-      if (goal && goal->threads == r.threads)
-        out += " (goal " + formatRatio(goal->speedUp) + ": " + (speedUp >= goal->speedUp ? "met" : "missed") + ")";
-      if (goal && goal->shareThreads == r.threads) out += shareOfRaw(r, speedUp, goal->rawShare);
+      const bool both = goal && goal->threads == r.threads && goal->shareThreads == r.threads;
+      if (both) {
+        out += eitherGoal(r, speedUp, *goal);
+      } else {
+        if (goal && goal->threads == r.threads)
+          out += " (goal " + formatRatio(goal->speedUp) + ": " + (speedUp >= goal->speedUp ? "met" : "missed") + ")";
+        if (goal && goal->shareThreads == r.threads) out += shareOfRaw(r, speedUp, goal->rawShare);
+      }
     }
   }
   return out;
@@ -128,6 +143,29 @@ std::string PairReport::shareOfRaw(const Result& r, double speedUp, double share
   return text;
 }
 
+std::string PairReport::eitherGoal(const Result& r, double speedUp, const Goal& goal) const {
+  const Result* raw = find(r.key, true, r.threads);
+  const Result* rawOne = find(r.key, true, 1);
+  char text[160];
+  if (raw == nullptr || rawOne == nullptr || raw->seconds <= 0) {
+    std::snprintf(text, sizeof text, " (goal %.2fx: %s)", goal.speedUp, speedUp >= goal.speedUp ? "met" : "missed");
+    return text;
+  }
+  // The speed-up asked of the case; where the raw replay itself stays below
+  // it in this run, the given share of the raw replay's speed-up instead.
+  const double rawSpeedUp = rawOne->seconds / raw->seconds;
+  const bool byShare = rawSpeedUp < goal.speedUp;
+  if (byShare) {
+    std::snprintf(text, sizeof text, " (%.2f of raw's %.2fx; goal %.2f of raw's, raw below %.2fx: %s)",
+                  speedUp / rawSpeedUp, rawSpeedUp, goal.rawShare, goal.speedUp,
+                  speedUp >= goal.rawShare * rawSpeedUp ? "met" : "missed");
+  } else {
+    std::snprintf(text, sizeof text, " (raw's %.2fx; goal %.2fx: %s)", rawSpeedUp, goal.speedUp,
+                  speedUp >= goal.speedUp ? "met" : "missed");
+  }
+  return text;
+}
+
 void PairReport::Finalize() {
   ConsoleReporter::Finalize();
   if (results_.empty()) return;
@@ -139,7 +177,8 @@ void PairReport::Finalize() {
   size_t width = 0;
   for (const Result& r : results_) width = r.shown.size() > width ? r.shown.size() : width;
   std::ostream& out = GetOutputStream();
-  out << "\nSummary: real time per iteration; ratios measured in this run\n";
+  out << "\nSummary: real time per iteration; ratios measured in this run; load average " << loadAtStart_
+      << " at the start, " << loadAverage() << " at the end\n";
   for (const Result& r : results_) {
     char line[64];
     std::snprintf(line, sizeof line, " %10s   ", formatTime(r.seconds).c_str());

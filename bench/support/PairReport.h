@@ -9,8 +9,10 @@
 //     over the iterations of every thread, so this is the time ratio 1 / N),
 //     and, where the goal asks, that speed-up as a share of the raw
 //     counterpart's own N-thread speed-up;
-// each beside the case's goal, met or missed.  Goals never change the exit
-// status: the report only reports.
+// each beside the case's goal, met or missed; and the machine's load average
+// (/proc/loadavg) when the program started and when it ended, since on a
+// shared machine the figures mean little without it.  Goals never change
+// the exit status: the report only reports.
 //
 // Thread-safety: Google Benchmark calls a reporter from its main thread only.
 #pragma once
@@ -23,8 +25,11 @@
 
 namespace mm::bench {
 
+struct Goal;
+
 class PairReport : public benchmark::ConsoleReporter {
  public:
+  PairReport();
   void ReportRuns(const std::vector<Run>& runs) override;
   void Finalize() override;
 
@@ -43,8 +48,16 @@ class PairReport : public benchmark::ConsoleReporter {
   std::string ratios(const Result& r) const;
   // SPEEDUP, the N-thread speed-up of R, as a share of its raw counterpart's.
   std::string shareOfRaw(const Result& r, double speedUp, double share) const;
+  // Both thread goals of GOAL: its speed-up, or its share of the raw
+  // counterpart's speed-up where that stays below the speed-up asked.
+  std::string eitherGoal(const Result& r, double speedUp, const Goal& goal) const;
 
   std::vector<Result> results_;
+  std::string loadAtStart_;
 };
+
+// The 1, 5 and 15 minute load averages of the machine, as /proc/loadavg
+// gives them ("" where there is none).
+std::string loadAverage();
 
 }  // namespace mm::bench

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <unordered_map>
 
 namespace mm::bench {
@@ -54,6 +55,46 @@ int traceConnection(sqlite3* db, const char**, const sqlite3_api_routines*) {
   return SQLITE_OK;
 }
 
+// host_setting(name) of the replay's connections: the settings the library's
+// connections answer from, read once from the platform file beside the main
+// file (HostSettings) when the replay is made.
+void hostSetting(sqlite3_context* context, int, sqlite3_value** argv) {
+  const auto* settings = static_cast<const std::map<std::string, std::string>*>(sqlite3_user_data(context));
+  const unsigned char* name = sqlite3_value_text(argv[0]);
+  auto it = name != nullptr ? settings->find(reinterpret_cast<const char*>(name)) : settings->end();
+  if (it == settings->end()) {
+    sqlite3_result_null(context);
+    return;
+  }
+  sqlite3_result_text(context, it->second.data(), static_cast<int>(it->second.size()), SQLITE_STATIC);
+}
+
+std::map<std::string, std::string> readHostSettings(const std::string& platformFile) {
+  std::map<std::string, std::string> settings;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(platformFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name, value FROM HostSettings", -1, &st, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        const unsigned char* name = sqlite3_column_text(st, 0);
+        const unsigned char* value = sqlite3_column_text(st, 1);
+        if (name != nullptr && value != nullptr)
+          settings[reinterpret_cast<const char*>(name)] = reinterpret_cast<const char*>(value);
+      }
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close_v2(db);
+  return settings;
+}
+
+// As the library registers it: constant within one run of a statement.
+constexpr int kHostSettingFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+
+bool endsWith(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 }  // namespace
 
 std::string Recording::describe() const {
@@ -81,11 +122,17 @@ Recording record(const std::function<void()>& work) {
 
 StatementReplay::StatementReplay(const Recording& recording) {
   for (const RecordedConnection& c : recording.connections) {
+    if (hostSettings_.empty() && !c.file.empty() && !endsWith(c.file, ".platform"))
+      hostSettings_ = readHostSettings(c.file + ".platform");
+  }
+  for (const RecordedConnection& c : recording.connections) {
     sqlite3* db = nullptr;
     const int flags = (c.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(c.file.c_str(), &db, flags, nullptr) != SQLITE_OK && error_.empty())
       error_ = "cannot open " + c.file + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
     sqlite3_busy_timeout(db, 5000);
+    sqlite3_create_function_v2(db, "host_setting", 1, kHostSettingFlags, &hostSettings_, &hostSetting, nullptr,
+                               nullptr, nullptr);
     connections_.push_back(db);
   }
   for (const RecordedStatement& s : recording.statements) {

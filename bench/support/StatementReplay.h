@@ -19,6 +19,10 @@
 //   if (!raw.sameRowsAs(recording)) skip(raw.error());
 //   for (auto _ : state) benchmark::DoNotOptimize(raw.run());
 //
+// The SQL function host_setting(name), which the library's connections
+// have, answers on the replay's connections from the platform file's
+// HostSettings rows, read when the replay is made.
+//
 // Transaction statements (BEGIN IMMEDIATE, SAVEPOINT, COMMIT, a read
 // session's BEGIN and ROLLBACK) are statements like the others, so the
 // replay opens and ends the same transactions on the same connections.
@@ -31,6 +35,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -83,6 +88,8 @@ class StatementReplay {
   // or -1 with error() set.
   int64_t step(size_t k);
 
+  // host_setting(name) answers from the platform file's settings, read once.
+  std::map<std::string, std::string> hostSettings_;
   std::vector<sqlite3*> connections_;
   std::vector<std::string> sqls_;
   std::vector<sqlite3_stmt*> statements_;
