@@ -38,6 +38,29 @@ struct EvMediaMgr::ThreadStates {
   std::unordered_map<std::thread::id, std::unique_ptr<mm::net::ReplyState>> byThread;
 };
 
+namespace {
+
+// The state of the request this thread serves, found without the map's
+// lock: every element a reply adds asks for it, and a lock taken by each
+// element of every host thread makes the threads wait on each other.  Set
+// by startRequest and cleared by finishRequest on the same thread; the
+// state it names is the map's entry of this thread, which only this
+// thread's finishRequest removes.
+struct CurrentState {
+  const void* owner = nullptr;  // the ThreadStates of the manager serving the request
+  mm::net::ReplyState* state = nullptr;
+};
+thread_local CurrentState t_current;
+
+}  // namespace
+
+mm::net::ReplyState* EvMediaMgr::currentState() {
+  if (t_current.owner == states_.get()) return t_current.state;
+  std::lock_guard<std::mutex> guard(states_->mutex);
+  auto it = states_->byThread.find(std::this_thread::get_id());
+  return it != states_->byThread.end() ? it->second.get() : nullptr;
+}
+
 EvMediaMgr::EvMediaMgr() : states_(std::make_unique<ThreadStates>()) {}
 // The worker threads of requests (the data interface pair audit) run code
 // of this library: it is not left while one runs.
@@ -59,6 +82,7 @@ void EvMediaMgr::startRequest(long long sequenceNumber, int userId, const CZuSoc
     EvDebug().Error("EvMediaMgr::startRequest", "reply of type %lu of the previous request was never ended",
                     slot->replyType);
   slot = std::move(state);
+  t_current = CurrentState{states_.get(), slot.get()};
 }
 
 void EvMediaMgr::finishRequest() {
@@ -70,6 +94,7 @@ void EvMediaMgr::finishRequest() {
     if (it == states_->byThread.end()) return;
     state = std::move(it->second);
     states_->byThread.erase(it);
+    if (t_current.owner == states_.get()) t_current = CurrentState{};
   }
   if (state && state->frame)
     EvDebug().Error("EvMediaMgr::finishRequest", "reply of type %lu was never ended; it is dropped",
@@ -86,13 +111,12 @@ unsigned long EvMediaMgr::dropOpenReply() noexcept {
 
 mm::request::Identity EvMediaMgr::identity() {
   mm::request::Identity who;
-  std::lock_guard<std::mutex> guard(states_->mutex);
-  auto it = states_->byThread.find(std::this_thread::get_id());
-  if (it == states_->byThread.end() || !it->second) {
+  const mm::net::ReplyState* current = currentState();
+  if (current == nullptr) {
     EvDebug().Error("EvMediaMgr::identity", "no request was started on this thread");
     return who;
   }
-  const mm::net::ReplyState& state = *it->second;
+  const mm::net::ReplyState& state = *current;
   who.user = state.requestUserId;
   who.sequence = state.requestSequence;
   who.locale = returnLocaleId(state.requestSequence);
@@ -105,15 +129,12 @@ void EvMediaMgr::markAnsweredWithFailure() {
 }
 
 bool EvMediaMgr::answeredWithFailure() {
-  std::lock_guard<std::mutex> guard(states_->mutex);
-  auto it = states_->byThread.find(std::this_thread::get_id());
-  return it != states_->byThread.end() && it->second && it->second->answeredWithFailure;
+  const mm::net::ReplyState* state = currentState();
+  return state != nullptr && state->answeredWithFailure;
 }
 
 mm::net::ReplyState* EvMediaMgr::replyState() {
-  std::lock_guard<std::mutex> guard(states_->mutex);
-  auto it = states_->byThread.find(std::this_thread::get_id());
-  if (it != states_->byThread.end()) return it->second.get();
+  if (mm::net::ReplyState* state = currentState()) return state;
   EvDebug().Error("EvMediaMgr::replyState", "no request was started on this thread");
   return nullptr;
 }

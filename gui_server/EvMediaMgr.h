@@ -2059,4 +2059,6 @@ class EvMediaMgr : public EvReturnData {
 
   struct ThreadStates;
   std::unique_ptr<ThreadStates> states_;
+  // The state of the request this thread serves (null: none).
+  mm::net::ReplyState* currentState();
 };

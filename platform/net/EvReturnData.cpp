@@ -76,9 +76,11 @@ bool EvReturnData::end(long long /*reserved*/) {
     if (s) logError("EvReturnData::end", "no reply is open");
     return false;
   }
-  const std::string frame = s->frame->finish();
+  std::string frame = s->frame->finish();
   s->frame.reset();
-  return s->connection.sendFrame(frame);
+  const bool sent = s->connection.sendFrame(frame);
+  mm::net::FrameBuilder::recycle(std::move(frame));
+  return sent;
 }
 
 bool EvReturnData::send(unsigned long elementType, const void* data, unsigned long length) {

@@ -17,9 +17,14 @@ uint32_t get32(const char* p) {
   return v;
 }
 
+// The storage of the last frame this thread sent, for its next frame.
+thread_local std::string t_spare;
+
 }  // namespace
 
 FrameBuilder::FrameBuilder(uint32_t replyType, int64_t sequenceNumber) {
+  bytes_.swap(t_spare);
+  bytes_.clear();
   put32(bytes_, 0);  // length, set by finish
   put32(bytes_, replyType);
   put64(bytes_, sequenceNumber);
@@ -30,6 +35,11 @@ void FrameBuilder::appendElement(uint32_t type, const void* data, uint32_t lengt
   put32(bytes_, length);
   if (length) bytes_.append(static_cast<const char*>(data), length);
   ++elements_;
+}
+
+void FrameBuilder::recycle(std::string&& frame) {
+  if (frame.capacity() > kKeptFrameBytes || frame.capacity() <= t_spare.capacity()) return;
+  t_spare = std::move(frame);
 }
 
 std::string FrameBuilder::finish() {

@@ -13,7 +13,8 @@
 // The decoder turns a byte stream of frames back into replies; tests and
 // the host's printer read replies through it.
 //
-// Thread-safety: plain functions and values.
+// Thread-safety: plain functions and values; a builder belongs to the thread
+// that made it.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,11 @@ class FrameBuilder {
   void appendElement(uint32_t type, const void* data, uint32_t length);
   // The finished frame; the builder is empty afterwards.
   std::string finish();
+  // Keeps the storage of FRAME, a frame sent, for this thread's next
+  // builder (a large reply is not built again by growing copies at every
+  // request).  At most one frame of up to kKeptFrameBytes is kept per thread.
+  static void recycle(std::string&& frame);
+  static constexpr size_t kKeptFrameBytes = 4 * 1024 * 1024;
   size_t elementCount() const { return elements_; }
   size_t size() const { return bytes_.size(); }
 
