@@ -59,6 +59,8 @@ constexpr int kBooleanType = 1;
 constexpr unsigned long kNoPropertyInformation = 0x4000009e;
 
 // The threshold records are runs of 32-bit words before the type's name.
+// The element carries the words and the name, no byte past them: every word
+// is set and the name written, so nothing of the record is zeroed first.
 class ThresholdRecord {
  public:
   explicit ThresholdRecord(size_t fixedPart) : fixedPart_(fixedPart) {}
@@ -73,7 +75,7 @@ class ThresholdRecord {
 
  private:
   size_t fixedPart_;
-  char bytes_[kRecordSize] = {};
+  char bytes_[kRecordSize];
 };
 
 // Copies a column's text (up to its NUL) into a zeroed field: a row buffer
@@ -126,24 +128,27 @@ void addConfigParameters(EvReturnData& reply, const mm::request::Identity& who) 
     EvDebug(kGetTag).error("Failed to get Configuration parameter list for GUI");
     return;
   }
+  // One record, display text and event serve every parameter in turn.
+  char record[kRecordSize];
+  std::string display;
+  const EvEvent event(kGetTag);
   for (int i = 0; i < count; ++i) {
     const MMConfigs_t& row = list[i];
     if (row.bExposeInGUI == 0) continue;
-    // The whole record is zeroed, so the bytes after the description's NUL
-    // that the element carries are zero too.
-    char record[kRecordSize] = {};
+    // The fixed part is zeroed (the names' bytes after their NULs, an empty
+    // description); the description is written after it, and the three
+    // bytes the element carries past the description's NUL are zeroed below.
+    std::memset(record, 0, kParameterFixedPart + 4);
     mm::log::copyTextCut(row.name, record, kParameterNameSize);
     const int bounds[4] = {row.value, row.nType, row.nType == kBooleanType ? 0 : row.nMin,
                            row.nType == kBooleanType ? 1 : row.nMax};
     std::memcpy(record + 2 * kParameterNameSize, bounds, sizeof bounds);
     char* description = record + kParameterFixedPart;
 
-    std::string display;
     int nameId = -1;
     int descriptionId = -1;
     if (KVMMDBbase::getConfigPropertyNameAndDescriptionEvEventCodes(row.name, nameId, descriptionId) == 0) {
       char text[kDisplayTextSize];
-      const EvEvent event(kGetTag);
       display = event.evPrintf(static_cast<unsigned long>(nameId), text, sizeof text, sequence);
       event.evPrintf(static_cast<unsigned long>(descriptionId), description, kDescriptionSize, sequence);
     } else if (row.fallBackValueName[0] != '\0') {
@@ -153,7 +158,9 @@ void addConfigParameters(EvReturnData& reply, const mm::request::Identity& who) 
       EvGetLocText(kNoPropertyInformation, description, kDescriptionSize, who.locale);
     }
     mm::log::copyTextCut(display, record + kParameterNameSize, kParameterNameSize);
-    reply.add(kParameterElement, record, kParameterFixedPart + std::strlen(description) + 4);
+    const size_t descriptionLength = strnlen(description, kDescriptionSize - 1);
+    std::memset(description + descriptionLength, 0, 4);
+    reply.add(kParameterElement, record, kParameterFixedPart + descriptionLength + 4);
     reply.add(kParameterDisplayElement, display.c_str(), display.size() + 1);
     reply.add(kParameterSubsystemElement, &row.nConfigSubSystemId, 4);
   }

@@ -3,7 +3,9 @@
 //
 //   X_t   the row struct: one field per column, in column order, at natural
 //         alignment, nothing else; fixed texts zeroed, heap texts null.
-//         Copying copies each heap text into a buffer of its own.
+//         Copying copies each heap text into a buffer of its own.  Arrays
+//         of it (the platform's row lists) take their memory through
+//         Db/RowArrays.h.
 //   X_t2  the row descriptor on KVDBRowBase, with its class-wide members.
 //   X     the binding object on DBtable: owns one X_t and, on the new
 //         database base, one X_t2.
@@ -25,6 +27,7 @@
 
 #include "Db/FamilyColumns.h"
 #include "Db/KVDBRowBase.h"
+#include "Db/RowArrays.h"
 #include "platform/db/DBtable.h"
 
 namespace mm::db {
@@ -51,6 +54,11 @@ struct TableFamilyDesc;
     X##_t(const X##_t& other);                                                        \
     X##_t& operator=(const X##_t& other);                                             \
     ~X##_t();                                                                         \
+    /* Lists of rows (new X_t[n]) reuse their thread's memory (RowArrays.h). */       \
+    static void* operator new[](std::size_t bytes) {                                  \
+      return ::mm::db::rowArrayNew(bytes);                                            \
+    }                                                                                 \
+    static void operator delete[](void* p) noexcept { ::mm::db::rowArrayDelete(p); }  \
   };
 
 #define MM_FAMILY_ROW_DESCRIPTOR(X)                                                   \

@@ -120,6 +120,14 @@ DBtable::~DBtable() {
 void DBtable::bindColumns(void* row, const ColumnBinding* columns, size_t count) {
   // Binding the same row again keeps what the last fetch left for the values.
   if (row == m_row && columns == m_columns && count == m_columnCount) return;
+  // Another row struct of the same columns (a list read that fills each row
+  // in its place): the codecs stand, the values keep the row they hold, and
+  // the next fetch writes every column's indicator again.
+  if (columns == m_columns && count == m_columnCount && columns != nullptr) {
+    m_row = row;
+    m_valuesBehind = false;
+    return;
+  }
   m_row = row;
   m_columns = columns;
   m_columnCount = count;

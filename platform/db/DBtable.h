@@ -102,6 +102,8 @@ class DBtable {
   bool m_ownsInputs = false;                // bound inputs are freed by this object
 
   // The row struct ROW and its COUNT columns (the table must outlive the object).
+  // Bound again with the same columns, fetches fill ROW from then on: a list
+  // read fills each row of its list in place.
   void bindColumns(void* row, const mm::db::ColumnBinding* columns, size_t count);
   // New base: value objects in column order that each fetch also fills (null
   // state and value).  The objects stay the caller's.  Ends feedRowDescriptor.

@@ -107,8 +107,11 @@ void forgetHostSettings() {
 }
 
 int registerHostSettingFunction(sqlite3* db) {
-  return sqlite3_create_function_v2(db, "host_setting", 1, SQLITE_UTF8, nullptr, &hostSettingFunction, nullptr,
-                                    nullptr, nullptr);
+  // Deterministic: a statement that compares each row with a setting asks
+  // for it once per run, not once per row (a setting changed takes effect at
+  // the next run of a statement).
+  return sqlite3_create_function_v2(db, "host_setting", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                    &hostSettingFunction, nullptr, nullptr, nullptr);
 }
 
 }  // namespace mm::db::detail

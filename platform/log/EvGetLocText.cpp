@@ -36,7 +36,7 @@ std::string locText(unsigned long id, unsigned long locale, const EventArguments
   return formatArguments(text, args);
 }
 
-unsigned long copyTextCut(const std::string& text, char* buffer, unsigned long size) {
+unsigned long copyTextCut(std::string_view text, char* buffer, unsigned long size) {
   if (!buffer || size == 0) return 0;
   const size_t n = utf8CutLength(text.data(), text.size(), size - 1);
   std::memcpy(buffer, text.data(), n);

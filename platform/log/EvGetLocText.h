@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/log/EventArgument.h"
 
@@ -40,7 +41,7 @@ char* getLocTextInto(unsigned long id, char* buffer, unsigned long size, unsigne
 
 // Copies TEXT into BUFFER (SIZE bytes), cut at a UTF-8 boundary so that the
 // NUL fits; returns the number of text bytes written.
-unsigned long copyTextCut(const std::string& text, char* buffer, unsigned long size);
+unsigned long copyTextCut(std::string_view text, char* buffer, unsigned long size);
 
 // The longest prefix of TEXT of at most MAX bytes that ends on a UTF-8
 // character boundary.

@@ -126,6 +126,12 @@ std::string formatArguments(const char* format, const EventArguments& args) {
   std::string spec;
   char conv = 0;
   while (*p) {
+    // Plain text up to the next marker or conversion, as one piece.
+    if (const size_t plain = std::strcspn(p, "^%"); plain > 0) {
+      out.append(p, plain);
+      p += plain;
+      continue;
+    }
     if (*p == '^') {
       // "^N%d": the conversion takes argument N (from 1), whatever its place.
       const char* q = p + 1;

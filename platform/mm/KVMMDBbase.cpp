@@ -24,7 +24,7 @@ constexpr char kTextPrefix[] = "MMS2_CONFIG_STRING_";
 // The message id of the string catalogue entry whose key is KEY; 0 when
 // there is none.  The keys are indexed once (a parameter list asks two keys
 // per parameter); the first entry of a key that repeats wins.
-int stringIdOfKey(const std::string& key) {
+int stringIdOfKey(std::string_view key) {
   static const std::unordered_map<std::string_view, int> kIds = [] {
     std::unordered_map<std::string_view, int> ids;
     for (unsigned n = 1; n <= mm::text::kStringCatalogueLast; ++n) {
@@ -44,9 +44,20 @@ int KVMMDBbase::getConfigPropertyNameAndDescriptionEvEventCodes(const char* name
                                                                 int& descriptionTextId) {
   const size_t prefix = sizeof kParameterPrefix - 1;
   if (name == nullptr || std::strncmp(name, kParameterPrefix, prefix) != 0 || name[prefix] == '\0') return 1;
-  const std::string stem = std::string(kTextPrefix) + (name + prefix);
-  const int nameId = stringIdOfKey(stem + "_PROPNAME");
-  const int descriptionId = stringIdOfKey(stem + "_DETAILS");
+  // The two keys are built in one buffer (a parameter list asks them for
+  // every parameter): the text prefix, the name's rest, then each suffix.
+  constexpr std::string_view kNameSuffix = "_PROPNAME";
+  constexpr std::string_view kDetailsSuffix = "_DETAILS";
+  const std::string_view rest(name + prefix);
+  std::string key;
+  key.reserve(sizeof kTextPrefix - 1 + rest.size() + kNameSuffix.size());
+  key.append(kTextPrefix).append(rest);
+  const size_t stem = key.size();
+  key.append(kNameSuffix);
+  const int nameId = stringIdOfKey(key);
+  key.resize(stem);
+  key.append(kDetailsSuffix);
+  const int descriptionId = stringIdOfKey(key);
   if (nameId == 0 || descriptionId == 0) return 1;
   nameTextId = nameId;
   descriptionTextId = descriptionId;

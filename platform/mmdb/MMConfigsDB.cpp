@@ -2,7 +2,7 @@
 // binding, so the rows come back with the widths of MMConfigs_t.
 #include "platform/mmdb/MMConfigsDB.h"
 
-#include <vector>
+#include <atomic>
 
 #include "platform/db/DbResult.h"
 #include "platform/mmdb/RowList.h"
@@ -53,13 +53,11 @@ int MMConfigsDB::setConfigParamToValue(const char* name, int value, DBtran* tran
 }
 
 int MMConfigsDB::getConfigParamList(MMConfigs_t*& list, int& count, DBtran* tran) {
-  list = nullptr;
-  count = 0;
+  // The list is read as long as it was last time (the parameters change rarely).
+  static std::atomic<int> lastLength{0};
   MMConfigs binding(tran);
-  std::vector<MMConfigs_t> rows;
-  const int code = mm::mmdb::fetchAll(binding, rows);
+  const int code = mm::mmdb::readList(binding, list, count, lastLength);
   if (code != mm::db::kNoData) return result(code, binding, "MMConfigsDB::getConfigParamList", "");
-  list = mm::mmdb::newList(rows, count);
   return setDBError(mm::db::kOk);
 }
 

@@ -1,13 +1,18 @@
-// The row lists of the data-access classes: every row of a binding read into
-// a vector, and the new[] array that the platform's list calls hand to their
-// callers (freed again through the class's DeleteList); and the text a fixed
-// record field holds.
+// The row lists of the data-access classes: the new[] array that the
+// platform's list calls hand to their callers (freed again through the
+// class's DeleteList), read with each row fetched straight into its place;
+// every row of a binding read into a vector; and the text a fixed record
+// field holds.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "Db/TableFamilyDesc.h"
 #include "platform/db/DBtable.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/SqlValue.h"
@@ -23,6 +28,52 @@ int fetchAll(Binding& binding, std::vector<typename Binding::Row>& rows) {
   for (int state = 0; (code = getNextRow(&binding, &state, -1, 0)) == mm::db::kOk;) {
     rows.push_back(*binding.getDataPtr());
   }
+  return code;
+}
+
+// Every row of BINDING's result (a table family) as a new[] list in LIST
+// with its length in COUNT (null and 0 when there is none).  Each fetch fills
+// the list's next row in its place: the list is made as long as LENGTHHINT
+// says (the length the call site read last, kept there for its next call),
+// and only a longer result grows it, by doubling, copying the rows read so
+// far; rows past the result's end stay constructed and unused.  Returns
+// kNoData at the normal end of the rows, else the code of the fetch that
+// failed (LIST null, COUNT 0).
+template <class Binding>
+int readList(Binding& binding, typename Binding::Row*& list, int& count, std::atomic<int>& lengthHint) {
+  using Row = typename Binding::Row;
+  const mm::db::ColumnBinding* const columns = Binding::family().columns;
+  const size_t columnCount = static_cast<size_t>(Binding::family().columnCount);
+  list = nullptr;
+  count = 0;
+  size_t capacity = static_cast<size_t>(std::max(lengthHint.load(std::memory_order_relaxed), 0));
+  Row* rows = capacity > 0 ? new Row[capacity] : nullptr;
+  size_t read = 0;
+  int code = mm::db::kOk;
+  for (int state = 0;; ++read) {
+    // A full list: the next row goes to the binding's own row struct first,
+    // so that a result as long as the hint grows nothing.
+    Row* const into = read < capacity ? &rows[read] : binding.getDataPtr();
+    binding.bindColumns(into, columns, columnCount);
+    if ((code = getNextRow(&binding, &state, -1, 0)) != mm::db::kOk) break;
+    if (read < capacity) continue;
+    const size_t larger = std::max<size_t>(16, 2 * capacity);
+    Row* grown = new Row[larger];
+    for (size_t k = 0; k < read; ++k) grown[k] = rows[k];
+    grown[read] = *into;
+    delete[] rows;
+    rows = grown;
+    capacity = larger;
+  }
+  binding.bindColumns(binding.getDataPtr(), columns, columnCount);
+  if (code != mm::db::kNoData || read == 0) {
+    delete[] rows;
+    if (code == mm::db::kNoData) lengthHint.store(0, std::memory_order_relaxed);
+    return code;
+  }
+  lengthHint.store(static_cast<int>(std::min<size_t>(read, 1u << 30)), std::memory_order_relaxed);
+  list = rows;
+  count = static_cast<int>(read);
   return code;
 }
 
