@@ -1,6 +1,7 @@
 // execSql and ReadSession: SQL of the platform classes over the schema.
 #include "platform/db/SqlExec.h"
 
+#include "platform/db/ColumnCodec.h"
 #include "platform/db/Engine.h"
 #include "platform/log/LogSink.h"
 
@@ -27,6 +28,49 @@ SqlResult execSql(DbFile file, const std::string& sql, const std::vector<SqlValu
   }
   if (!r.ok()) logFailure("mm::db::execSql", r, sql);
   return r;
+}
+
+int64_t SqlRowView::asInt(int column) const { return ColumnValue::of(m_st, column).asInt(); }
+
+std::string_view SqlRowView::text(int column) const {
+  const ColumnValue v = ColumnValue::of(m_st, column);
+  if (v.type == SQLITE_TEXT) return std::string_view(v.text, v.size);
+  m_rendered = v.asText();
+  return m_rendered;
+}
+
+int queryEach(const std::string& sql, const std::vector<SqlValue>& params,
+              const std::function<void(const SqlRowView&)>& each, std::string& error) {
+  SqlResult r;
+  detail::Connection* conn = detail::open(detail::Link::Main, r.error);
+  if (conn == nullptr) {
+    r.code = kErrNotOpen;
+  } else {
+    detail::StatementCache::Lease lease;
+    r.code = detail::prepareBound(*conn, sql, params, {}, true, lease, r.error, detail::Fit::Exact, true);
+    if (r.code == kOk) {
+      // The lease goes back whatever EACH does, a throw included.
+      struct Release {
+        detail::Connection& conn;
+        detail::StatementCache::Lease& lease;
+        ~Release() { conn.cache().release(lease); }
+      } release{*conn, lease};
+      const SqlRowView row(lease.stmt);
+      bool any = false;
+      int rc;
+      while ((rc = sqlite3_step(lease.stmt)) == SQLITE_ROW) {
+        any = true;
+        each(row);
+      }
+      r.code = rc == SQLITE_DONE ? (any ? kOk : kNoData) : detail::mapCode(rc);
+      if (rc != SQLITE_DONE) r.error = sqlite3_errmsg(conn->db());
+    }
+  }
+  if (!r.ok()) {
+    logFailure("mm::db::queryEach", r, sql);
+    error = r.error;
+  }
+  return r.code;
 }
 
 ReadSession::ReadSession() : m_thread(&detail::threadState()) {

@@ -31,12 +31,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/db/DbResult.h"
 #include "platform/db/SqlValue.h"
+
+struct sqlite3_stmt;
 
 namespace mm::db::detail {
 struct ThreadState;
@@ -58,6 +62,31 @@ struct SqlResult {
 };
 
 SqlResult execSql(DbFile file, const std::string& sql, const std::vector<SqlValue>& params = {});
+
+// One row of a query that queryEach hands on, read from the statement as it
+// stands on the row: valid only until the callback returns.  Conversions as
+// SqlValue's (asInt, asText): a NULL is 0 or "", a number is rendered.
+class SqlRowView {
+ public:
+  explicit SqlRowView(sqlite3_stmt* st) : m_st(st) {}
+  int64_t asInt(int column) const;
+  // The column's text, borrowed until the next column is read or the row
+  // ends (a number is rendered into the row view's own buffer).
+  std::string_view text(int column) const;
+
+ private:
+  sqlite3_stmt* m_st;
+  mutable std::string m_rendered;
+};
+
+// Runs the query SQL on the main file as execSql(DbFile::Main) runs it and
+// hands each row to EACH as it is stepped, keeping none (a list read into
+// records of its own is read once).  Returns kOk when the query gave a row,
+// kNoData when it gave none, else the error code with ERROR its text (and
+// one error line).  A statement that is no query is refused.
+// REQUIRES: EACH runs no statement on the thread's connections.
+int queryEach(const std::string& sql, const std::vector<SqlValue>& params,
+              const std::function<void(const SqlRowView&)>& each, std::string& error);
 
 // Reads for rights checks (see above); its read transaction is rolled back and
 // its pooled connection given back when it is destroyed.  Not copyable; used

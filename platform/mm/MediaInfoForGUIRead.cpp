@@ -8,11 +8,11 @@ namespace mm::mmlists {
 namespace {
 
 template <size_t N>
-void text(const mm::db::SqlValue& v, char (&field)[N]) {
-  mm::log::copyTextCut(mm::db::asText(v), field, N);
+void text(const mm::db::SqlRowView& row, int column, char (&field)[N]) {
+  mm::log::copyTextCut(row.text(column), field, N);
 }
 
-int i32(const mm::db::SqlValue& v) { return static_cast<int>(mm::db::asInt(v)); }
+int i32(const mm::db::SqlRowView& row, int column) { return static_cast<int>(row.asInt(column)); }
 
 // A medium's slot and drive: the lowest id of those that name it, should
 // more than one (an explicit order, so that every read agrees), unless the
@@ -51,52 +51,56 @@ int readMediaForGUI(const char* where, const std::vector<mm::db::SqlValue>& para
   const std::string sql = std::string(kSelect) + " LEFT JOIN MMDrive d ON d.DriveId = COALESCE(NULLIF(" + drive +
                           ", 0), (SELECT MIN(y.DriveId) FROM MMDrive y WHERE y.MediaId = m.MediaId))" +
                           " WHERE " + where + " ORDER BY m.MediaId";
-  const auto r = mm::db::execSql(mm::db::DbFile::Main, sql, inputs);
-  if (!r.ok()) {
-    error = r.error;
-    return r.code;
-  }
-  for (const auto& row : r.rows) {
-    auto* m = new MediaInfoForGUI;
-    m->MediaId = i32(row[0]);
-    text(row[1], m->BarCode);
-    text(row[2], m->UniqueId);
-    m->LocationType = i32(row[3]);
-    text(row[4], m->MediaTypeName);
-    m->Attributes = mm::db::asInt(row[5]);
-    m->SlotId = i32(row[6]);
-    m->SlotElementAddress = i32(row[7]);
-    m->DriveId = i32(row[9]);
-    text(row[10], m->DriveName);
-    m->LibraryId = i32(row[11]);
-    text(row[12], m->LibraryName);
-    m->ContainerId = mm::db::asInt(row[13]);
-    text(row[14], m->ContainerName);
-    m->ExportLocationId = i32(row[15]);
+  // Each row is read straight into its record: the rows are not kept twice.
+  std::vector<MediaInfoForGUI*> read;
+  struct Unread {
+    std::vector<MediaInfoForGUI*>& records;
+    ~Unread() { freeMediaList(records); }
+  } unread{read};
+  const int code = mm::db::queryEach(sql, inputs, [&read](const mm::db::SqlRowView& row) {
+    read.push_back(new MediaInfoForGUI);
+    MediaInfoForGUI* m = read.back();
+    m->MediaId = i32(row, 0);
+    text(row, 1, m->BarCode);
+    text(row, 2, m->UniqueId);
+    m->LocationType = i32(row, 3);
+    text(row, 4, m->MediaTypeName);
+    m->Attributes = row.asInt(5);
+    m->SlotId = i32(row, 6);
+    m->SlotElementAddress = i32(row, 7);
+    m->DriveId = i32(row, 9);
+    text(row, 10, m->DriveName);
+    m->LibraryId = i32(row, 11);
+    text(row, 12, m->LibraryName);
+    m->ContainerId = row.asInt(13);
+    text(row, 14, m->ContainerName);
+    m->ExportLocationId = i32(row, 15);
     // The location's name follows the location code: 1 the slot, 2 the
     // drive, 3 the export location (outside the library); none otherwise.
     switch (m->LocationType) {
-      case 1: text(row[8], m->LocationName); break;
-      case 2: text(row[10], m->LocationName); break;
-      case 3: text(row[16], m->LocationName); break;
+      case 1: text(row, 8, m->LocationName); break;
+      case 2: text(row, 10, m->LocationName); break;
+      case 3: text(row, 16, m->LocationName); break;
       default: break;
     }
-    m->SpareGroupId = i32(row[17]);
-    text(row[18], m->SpareGroupName);
-    m->SpareGroupType = i32(row[19]);
-    m->LastBackupTime = mm::db::asInt(row[20]);
-    m->ExtendedAttributes = mm::db::asInt(row[21]);
-    m->CreationTime = mm::db::asInt(row[22]);
-    m->LastExportTime = mm::db::asInt(row[23]);
-    m->StoragePolicyId = i32(row[24]);
-    text(row[25], m->StoragePolicyName);
-    m->StoragePolicyCopyId = i32(row[26]);
-    text(row[27], m->StoragePolicyCopyName);
-    m->PhysicalSizeMB = mm::db::asInt(row[28]);
-    m->DriveOccupied = i32(row[29]);
-    text(row[30], m->DriveText);
-    list.push_back(m);
-  }
+    m->SpareGroupId = i32(row, 17);
+    text(row, 18, m->SpareGroupName);
+    m->SpareGroupType = i32(row, 19);
+    m->LastBackupTime = row.asInt(20);
+    m->ExtendedAttributes = row.asInt(21);
+    m->CreationTime = row.asInt(22);
+    m->LastExportTime = row.asInt(23);
+    m->StoragePolicyId = i32(row, 24);
+    text(row, 25, m->StoragePolicyName);
+    m->StoragePolicyCopyId = i32(row, 26);
+    text(row, 27, m->StoragePolicyCopyName);
+    m->PhysicalSizeMB = row.asInt(28);
+    m->DriveOccupied = i32(row, 29);
+    text(row, 30, m->DriveText);
+  }, error);
+  if (code != mm::db::kOk && code != mm::db::kNoData) return code;
+  list.insert(list.end(), read.begin(), read.end());
+  read.clear();
   return mm::db::kOk;
 }
 
