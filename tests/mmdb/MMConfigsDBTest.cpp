@@ -101,6 +101,28 @@ TEST_F(MMConfigsDBTest, ListHoldsEveryParameterInNameOrder) {
   EXPECT_EQ(list, nullptr);
 }
 
+// The list is read into an array sized by the length read last time: a
+// longer list grows it, a shorter one leaves rows unused; every read gives
+// exactly the table's rows.
+TEST_F(MMConfigsDBTest, ListOfAnyLengthAfterAnotherComesBackWhole) {
+  for (const int length : {3, 40, 2, 0, 17, 17, 300}) {
+    SCOPED_TRACE(length);
+    db.exec("DELETE FROM MMConfigs");
+    for (int k = 0; k < length; ++k) addParam("MMS2_CONFIG_P" + std::to_string(1000 + k), k, k % 2, "");
+    MMConfigs_t* list = nullptr;
+    int count = -1;
+    ASSERT_EQ(configs.getConfigParamList(list, count, nullptr), 0);
+    ASSERT_EQ(count, length);
+    EXPECT_EQ(list == nullptr, length == 0);
+    for (int k = 0; k < count; ++k) {
+      EXPECT_EQ(std::string(list[k].name), "MMS2_CONFIG_P" + std::to_string(1000 + k));
+      EXPECT_EQ(list[k].value, k);
+      EXPECT_EQ(list[k].bExposeInGUI, k % 2);
+    }
+    MMConfigsDB::DeleteList(list);
+  }
+}
+
 TEST_F(MMConfigsDBTest, EmptyTableGivesAnEmptyList) {
   db.exec("DELETE FROM MMConfigs");
   MMConfigs_t* list = nullptr;
