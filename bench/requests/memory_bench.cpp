@@ -158,7 +158,8 @@ void ParametersMemory(benchmark::State& state) {
 
 const bool kRegistered = [] {
   const auto options = [](benchmark::internal::Benchmark* b) {
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
+    // Every allocation reads the whole heap's state: a few requests say all.
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
   };
   registerCase("requests/memory/parameters_get", ParametersMemory).options(options);
   registerCase("requests/memory/media_list", MediaListMemory).options(options);
