@@ -2,6 +2,7 @@
 // error texts and the two process text conversions.
 #include "gui_server/EvMediaMgr.h"
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,13 @@ size_t cutText(const char* text, size_t max) {
 
 // The stream state of each host thread that is serving a request.
 struct EvMediaMgr::ThreadStates {
+  // Never reused, unlike the address of a manager destroyed and made again:
+  // a thread's CurrentState of an earlier manager never matches a later one.
+  const uint64_t id = nextId();
+  static uint64_t nextId() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+  }
   std::mutex mutex;
   std::unordered_map<std::thread::id, std::unique_ptr<mm::net::ReplyState>> byThread;
 };
@@ -47,7 +55,7 @@ namespace {
 // state it names is the map's entry of this thread, which only this
 // thread's finishRequest removes.
 struct CurrentState {
-  const void* owner = nullptr;  // the ThreadStates of the manager serving the request
+  uint64_t owner = 0;  // the ThreadStates id of the manager serving the request
   mm::net::ReplyState* state = nullptr;
 };
 thread_local CurrentState t_current;
@@ -55,7 +63,7 @@ thread_local CurrentState t_current;
 }  // namespace
 
 mm::net::ReplyState* EvMediaMgr::currentState() {
-  if (t_current.owner == states_.get()) return t_current.state;
+  if (t_current.owner == states_->id) return t_current.state;
   std::lock_guard<std::mutex> guard(states_->mutex);
   auto it = states_->byThread.find(std::this_thread::get_id());
   return it != states_->byThread.end() ? it->second.get() : nullptr;
@@ -82,7 +90,7 @@ void EvMediaMgr::startRequest(long long sequenceNumber, int userId, const CZuSoc
     EvDebug().Error("EvMediaMgr::startRequest", "reply of type %lu of the previous request was never ended",
                     slot->replyType);
   slot = std::move(state);
-  t_current = CurrentState{states_.get(), slot.get()};
+  t_current = CurrentState{states_->id, slot.get()};
 }
 
 void EvMediaMgr::finishRequest() {
@@ -94,7 +102,7 @@ void EvMediaMgr::finishRequest() {
     if (it == states_->byThread.end()) return;
     state = std::move(it->second);
     states_->byThread.erase(it);
-    if (t_current.owner == states_.get()) t_current = CurrentState{};
+    if (t_current.owner == states_->id) t_current = CurrentState{};
   }
   if (state && state->frame)
     EvDebug().Error("EvMediaMgr::finishRequest", "reply of type %lu was never ended; it is dropped",
