@@ -1,4 +1,4 @@
-# The generated list of XML dispatch areas: every gui_server/*.cpp line that
+# The generated list of XML dispatch areas: every gui_server/**/*.cpp line that
 # starts with MM_XML_DISPATCH_AREA(name) names an area whose registration
 # function mm::xmldispatch::registerAllAreas() calls.
 include(${CMAKE_SOURCE_DIR}/cmake/AreaList.cmake)

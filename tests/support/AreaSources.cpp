@@ -34,7 +34,7 @@ std::vector<Registration> registrationsIn(const std::string& macro, const std::s
   const bool hostCall = macro == "MM_HOST_CALL";
   const std::string names = hostCall ? "MM_HOST_CALL(?:_AS|_ADAPTER|_FLAG)?" : macro;
   const std::regex call("^\\s*(" + names + ")\\(\\s*table\\s*,([^)]*)\\);");
-  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
     if (e.path().extension() != ".cpp") continue;
     std::ifstream in(e.path());
     std::string line;
