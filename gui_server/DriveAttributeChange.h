@@ -7,7 +7,7 @@
 // Thread-safety: constants and a function of its arguments alone.
 #pragma once
 
-#include "gui_server/RequestAudit.h"
+#include "gui_server/frame/RequestAudit.h"
 
 namespace mm::drives {
 

@@ -20,12 +20,12 @@
 #include <string>
 
 #include "Db/Proc/MMS2GetBarCodePatternsList.h"
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_hostcalls_entry.h"
-#include "gui_server/RequestAudit.h"
-#include "gui_server/RequestElements.h"
-#include "gui_server/RequestResponder.h"
-#include "gui_server/RequestRows.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestResponder.h"
+#include "gui_server/frame/RequestRows.h"
 #include "platform/mm/BarcodePatternItem.h"
 #include "platform/security/EvSecurityCheck.h"
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "Db/Tbl/MMSpareGroup.h"
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/RequestResponder.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/RequestResponder.h"
 #include "platform/db/DBtran.h"
 #include "platform/log/EvDebug.h"
 #include "platform/mm/BarcodePatternItem.h"

@@ -27,11 +27,11 @@
 #include <mutex>
 #include <string>
 
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_hostcalls_entry.h"
-#include "gui_server/EvMediaMgr_xmlfailure.h"
-#include "gui_server/RequestElements.h"
-#include "gui_server/RequestResponder.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/frame/EvMediaMgr_xmlfailure.h"
+#include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestResponder.h"
 #include "platform/jobs/EvJobMgr.h"
 #include "platform/log/EvDebug.h"
 #include "platform/msg/MessageClasses.h"

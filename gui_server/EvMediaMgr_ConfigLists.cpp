@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "Db/Tbl/MMConfigCategory.h"
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_xmldispatch_entry.h"
-#include "gui_server/RequestResponder.h"
-#include "gui_server/RequestRows.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr_xmldispatch_entry.h"
+#include "gui_server/frame/RequestResponder.h"
+#include "gui_server/frame/RequestRows.h"
 #include "platform/log/EvDebug.h"
 #include "platform/log/EvEvent.h"
 #include "platform/mmdb/MMConfigsDB.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "gui_server/EvMediaMgr_DataInterfacePairs.h"
-#include "gui_server/RequestAudit.h"
+#include "gui_server/frame/RequestAudit.h"
 #include "platform/clients/KVClient.h"
 #include "platform/clients/KVClientGroup.h"
 #include "platform/db/Database.h"

@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_DataInterfacePairs.h"
-#include "gui_server/RequestElements.h"
-#include "gui_server/RequestIds.h"
-#include "gui_server/RequestLookup.h"
-#include "gui_server/RequestResponder.h"
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestLookup.h"
+#include "gui_server/frame/RequestResponder.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/clients/ClientProperties.h"
 #include "platform/db/DBtran.h"
 #include "platform/msg/MessageNames.h"

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_DataInterfacePairs.h"
-#include "gui_server/RequestResponder.h"
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/RequestResponder.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/clients/KVClient.h"
 #include "platform/clients/KVClientGroup.h"
 #include "platform/db/DBtran.h"

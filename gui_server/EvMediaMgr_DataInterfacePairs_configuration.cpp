@@ -17,13 +17,13 @@
 #include <optional>
 #include <string>
 
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_DataInterfacePairs.h"
-#include "gui_server/RequestElements.h"
-#include "gui_server/RequestIds.h"
-#include "gui_server/RequestReplyElements.h"
-#include "gui_server/RequestResponder.h"
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestReplyElements.h"
+#include "gui_server/frame/RequestResponder.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/clients/ApplicationId.h"
 #include "platform/clients/ClientProperties.h"
 #include "platform/clients/KVClient.h"

@@ -9,10 +9,10 @@
 // only read.
 #include <string>
 
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_DataInterfacePairs.h"
-#include "gui_server/RequestResponder.h"
-#include "gui_server/XmlViewFrame.h"
+#include "gui_server/frame/RequestResponder.h"
+#include "gui_server/frame/XmlViewFrame.h"
 #include "platform/msg/MessageClasses.h"
 #include "platform/policy/ArchiveManagerCT.h"
 

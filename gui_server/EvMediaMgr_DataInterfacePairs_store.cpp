@@ -2,8 +2,8 @@
 // pair through the storage policy manager, and the id words of the area's
 // lookup requests.
 #include "gui_server/EvMediaMgr_DataInterfacePairs.h"
-#include "gui_server/RequestLookup.h"
-#include "gui_server/RequestResponder.h"
+#include "gui_server/frame/RequestLookup.h"
+#include "gui_server/frame/RequestResponder.h"
 #include "platform/policy/ArchiveManagerCT.h"
 
 PairStep deletePipelinesOf(ArchiveManagerCT& manager, const PipelinePairSetItem& pair, DBtran* tran,

@@ -29,13 +29,13 @@
 #include <cstdint>
 #include <string>
 
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_DedupConfig.h"
 #include "gui_server/EvMediaMgr_DedupMaintenance.h"
-#include "gui_server/EvMediaMgr_xmldispatch_entry.h"
-#include "gui_server/RequestIds.h"
-#include "gui_server/RequestResponder.h"
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/EvMediaMgr_xmldispatch_entry.h"
+#include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestResponder.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/mmdb/MMMiscDB.h"
 
 MM_XML_DISPATCH_AREA(DedupConfig) {

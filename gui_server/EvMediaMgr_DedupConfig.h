@@ -22,7 +22,7 @@
 
 #include "Db/Tbl/ArchGroup.h"
 #include "Db/Tbl/ArchGroupCopy.h"
-#include "gui_server/EvMediaMgr_handlertable.h"
+#include "gui_server/frame/EvMediaMgr_handlertable.h"
 #include "platform/db/DBtran.h"
 #include "platform/log/EvDebug.h"
 #include "platform/msg/MessageClasses.h"

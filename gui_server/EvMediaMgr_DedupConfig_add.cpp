@@ -21,10 +21,10 @@
 #include <string>
 
 #include "Db/Proc/MMS2ConfigureSIDBStoreAndSubStoreInfo.h"
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_DedupConfig.h"
-#include "gui_server/RequestRows.h"
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/RequestRows.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/clients/AdaptersInterface.h"
 #include "platform/clients/KVClient.h"
 #include "platform/clients/KVSimSystemOS.h"

@@ -10,9 +10,9 @@
 
 #include "Db/Proc/archCopyUseGlobalDedupe.h"
 #include "Db/Proc/archUpdateGlobalDependentEncryption.h"
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/RequestAudit.h"
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/log/EvDebug.h"
 #include "platform/mmdb/MMConfigsDB.h"
 #include "platform/policy/AMAgingRule.h"

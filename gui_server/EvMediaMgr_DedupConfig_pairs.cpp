@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "Db/Proc/APPStoreDataInterfacePairs.h"
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/RequestAudit.h"
-#include "gui_server/RequestRows.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestRows.h"
 #include "platform/clients/KVClient.h"
 #include "platform/log/EvDebug.h"
 #include "platform/log/EvGetLocText.h"

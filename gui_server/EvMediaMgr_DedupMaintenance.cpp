@@ -21,9 +21,9 @@
 //     others; the guard raises its refusal alert.
 #include "gui_server/EvMediaMgr_DedupMaintenance.h"
 
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_hostcalls_entry.h"
-#include "gui_server/EvMediaMgr_xmldispatch_entry.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/frame/EvMediaMgr_xmldispatch_entry.h"
 #include "platform/audit/EvAlertEx.h"
 #include "platform/security/EvSecurityCheck.h"
 #include "platform/security/EvSecurityNew.h"

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "gui_server/RequestRefusal.h"
-#include "gui_server/RequestResponder.h"
+#include "gui_server/frame/RequestRefusal.h"
+#include "gui_server/frame/RequestResponder.h"
 
 class EvMediaMgr;
 

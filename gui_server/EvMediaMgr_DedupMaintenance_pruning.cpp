@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/RequestAudit.h"
-#include "gui_server/RequestResponder.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestResponder.h"
 #include "platform/db/DBtran.h"
 #include "platform/mm/KVMMmountPath.h"
 #include "platform/mmdb/IDXSIDBStoreDB.h"

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_DedupMaintenance.h"
-#include "gui_server/RequestIds.h"
-#include "gui_server/RequestResponder.h"
+#include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestResponder.h"
 #include "platform/jobs/EvTask.h"
 #include "platform/log/ErrorTrans.h"
 #include "platform/mm/KVMMIdxSIDBStoreInfo.h"

@@ -22,12 +22,12 @@
 
 #include "Db/Proc/MMGetDDBEngines.h"
 #include "Db/Proc/MMGetSIDBStoreAndSubStoreInfo.h"
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_DedupReports.h"
-#include "gui_server/EvMediaMgr_xmldispatch_entry.h"
-#include "gui_server/RequestIds.h"
-#include "gui_server/RequestResponder.h"
-#include "gui_server/RequestRows.h"
+#include "gui_server/frame/EvMediaMgr_xmldispatch_entry.h"
+#include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestResponder.h"
+#include "gui_server/frame/RequestRows.h"
 #include "platform/db/DbResult.h"
 #include "platform/msg/MessageClasses.h"
 

@@ -14,11 +14,11 @@
 #include <string>
 
 #include "Db/Proc/MMGetMediaAgentListForSIDB.h"
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_xmldispatch_entry.h"
-#include "gui_server/RequestIds.h"
-#include "gui_server/RequestResponder.h"
-#include "gui_server/RequestRows.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr_xmldispatch_entry.h"
+#include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestResponder.h"
+#include "gui_server/frame/RequestRows.h"
 #include "platform/clients/Subclient.h"
 #include "platform/db/DBtran.h"
 #include "platform/mmdb/MMConfigsDB.h"

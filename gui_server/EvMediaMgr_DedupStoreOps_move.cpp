@@ -32,10 +32,10 @@
 #include <cstring>
 #include <string>
 
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_DedupConfig.h"
 #include "gui_server/EvMediaMgr_MediaAgentControl.h"
-#include "gui_server/RequestResponder.h"
+#include "gui_server/frame/RequestResponder.h"
 #include "platform/clients/KVClient.h"
 #include "platform/clients/KVSimSystemOS.h"
 #include "platform/db/DBtran.h"

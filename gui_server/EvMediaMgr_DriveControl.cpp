@@ -35,8 +35,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "gui_server/EvMediaMgr_hostcalls_entry.h"
-#include "gui_server/RequestOperations.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/frame/RequestOperations.h"
 #include "platform/mm/KVMMbase.h"
 #include "platform/mm/KVMMdriveInfo.h"
 #include "platform/mmdb/MMDriveDB.h"

@@ -22,12 +22,12 @@
 #include <vector>
 
 #include "Db/Tbl/MMDrive.h"
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/LibraryAccessScope.h"
-#include "gui_server/RequestAudit.h"
-#include "gui_server/RequestElements.h"
-#include "gui_server/RequestResponder.h"
-#include "gui_server/RequestTransaction.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/LibraryAccessScope.h"
+#include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestResponder.h"
+#include "gui_server/frame/RequestTransaction.h"
 #include "platform/log/EvDebug.h"
 
 namespace mm::drivecontrol {

@@ -11,9 +11,9 @@
 #include "Db/Cursor/MMS2GetLibListForEZTapeRotate.h"
 #include "Db/Cursor/MMS2GetMagLibListForEzOperation.h"
 #include "Db/Proc/MMS2GetStdAlnDrivesListForEZTapeRotate.h"
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/RequestResponder.h"
-#include "gui_server/RequestRows.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/RequestResponder.h"
+#include "gui_server/frame/RequestRows.h"
 #include "platform/db/DbResult.h"
 #include "platform/msg/MessageClasses.h"
 

@@ -25,11 +25,11 @@
 
 #include <string>
 
-#include "gui_server/EvMediaMgr_hostcalls_entry.h"
-#include "gui_server/EvMediaMgr_xmldispatch_entry.h"
-#include "gui_server/RequestAudit.h"
-#include "gui_server/RequestLookup.h"
-#include "gui_server/RequestReplyElements.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/frame/EvMediaMgr_xmldispatch_entry.h"
+#include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestLookup.h"
+#include "gui_server/frame/RequestReplyElements.h"
 #include "platform/audit/EvAlertEx.h"
 #include "platform/mm/KVMMDBIdxInfo.h"
 #include "platform/mm/KVMMDBbase.h"

@@ -21,9 +21,9 @@
 #include <string>
 
 #include "Db/Tbl/IdxAccessPath.h"
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/RequestElements.h"
-#include "gui_server/RequestResponder.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestResponder.h"
 #include "platform/log/EvEvent.h"
 #include "platform/mm/KVMMIdxInfo.h"
 #include "platform/mm/MMIndexCacheRecords.h"

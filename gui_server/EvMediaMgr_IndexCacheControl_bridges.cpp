@@ -27,9 +27,9 @@
 #include <vector>
 
 #include "gui_server/EvMediaMgr_IndexCacheControl.h"
-#include "gui_server/RequestIds.h"
-#include "gui_server/RequestResponder.h"
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestResponder.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/log/EvDebug.h"
 #include "platform/msg/XMLDecoder.h"
 #include "platform/mmdb/IDXCacheDB.h"

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "gui_server/EvMediaMgr_IndexCacheControl.h"
-#include "gui_server/RequestAudit.h"
+#include "gui_server/frame/RequestAudit.h"
 #include "gui_server/utilitiesIndexConfig.h"
 #include "platform/clients/KVSimOS.h"
 #include "platform/effects/Command.h"

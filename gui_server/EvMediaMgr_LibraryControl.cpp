@@ -36,8 +36,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "gui_server/EvMediaMgr_hostcalls_entry.h"
-#include "gui_server/RequestOperations.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/frame/RequestOperations.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/mm/KVMMbase.h"

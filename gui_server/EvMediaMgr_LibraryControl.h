@@ -31,11 +31,11 @@
 #include <string_view>
 #include <vector>
 
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/LibraryAccessScope.h"
-#include "gui_server/RequestElements.h"
-#include "gui_server/RequestResponder.h"
-#include "gui_server/RequestSchedule.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/LibraryAccessScope.h"
+#include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestResponder.h"
+#include "gui_server/frame/RequestSchedule.h"
 #include "platform/audit/EvAlertEx.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/mmdb/MMLibraryDB.h"

@@ -10,7 +10,7 @@
 #include "Db/Tbl/APP_Client.h"
 #include "Db/Tbl/MMMountPath.h"
 #include "gui_server/EvMediaMgr_LibraryControl.h"
-#include "gui_server/RequestAudit.h"
+#include "gui_server/frame/RequestAudit.h"
 #include "platform/db/DbResult.h"
 #include "platform/external/EvExternal.h"
 #include "platform/log/EvGetLocText.h"

@@ -13,8 +13,8 @@
 // be read back) leaves neither.
 #include "Db/Tbl/MMLibrary.h"
 #include "gui_server/EvMediaMgr_LibraryControl.h"
-#include "gui_server/RequestAudit.h"
-#include "gui_server/RequestTransaction.h"
+#include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestTransaction.h"
 #include "platform/mm/KVMMconfig.h"
 #include "platform/mm/KVMMlcpInfo.h"
 #include "platform/mm/KVMMlibInfo.h"

@@ -17,7 +17,7 @@
 
 #include "Db/Cursor/MMS2GetNonMagLibInfo.h"
 #include "gui_server/EvMediaMgr_LibraryControl.h"
-#include "gui_server/RequestAudit.h"
+#include "gui_server/frame/RequestAudit.h"
 #include "platform/db/DbResult.h"
 #include "platform/jobs/EvBlindMedia.h"
 #include "platform/jobs/EvEraseMedia.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "gui_server/EvMediaMgr_LibraryControl.h"
-#include "gui_server/RequestAudit.h"
+#include "gui_server/frame/RequestAudit.h"
 #include "platform/db/DBtran.h"
 #include "platform/external/EvExternal.h"
 #include "platform/mm/KVMMDBBarCodePatterns.h"

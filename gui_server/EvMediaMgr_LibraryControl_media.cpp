@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "gui_server/EvMediaMgr_LibraryControl.h"
-#include "gui_server/RequestAudit.h"
+#include "gui_server/frame/RequestAudit.h"
 #include "platform/jobs/EvJobMgr.h"
 #include "platform/mm/KVMMDBbase.h"
 #include "platform/mm/KVMMlibInfo.h"

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "gui_server/EvMediaMgr_LibraryControl_properties.h"
-#include "gui_server/RequestArithmetic.h"
+#include "gui_server/frame/RequestArithmetic.h"
 #include "platform/external/EvExternal.h"
 #include "platform/mm/BarcodePatternItem.h"
 #include "platform/mm/KVMMDBLibInfo.h"

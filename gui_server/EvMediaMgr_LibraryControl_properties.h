@@ -22,7 +22,7 @@
 #include <string>
 
 #include "gui_server/EvMediaMgr_LibraryControl.h"
-#include "gui_server/RequestAudit.h"
+#include "gui_server/frame/RequestAudit.h"
 #include "platform/mm/KVMMlibInfo.h"
 
 namespace mm::librarycontrol {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/LibraryAccessScope.h"
-#include "gui_server/RequestElements.h"
-#include "gui_server/RequestResponder.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/LibraryAccessScope.h"
+#include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestResponder.h"
 #include "platform/mm/KVMMDBLibInfo.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/mmdb/MMMediaDB.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/RequestTexts.h"
 
 class EvDebug;
 class MessageList;

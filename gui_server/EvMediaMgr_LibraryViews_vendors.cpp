@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "gui_server/CloudVendors.h"
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_LibraryViews.h"
-#include "gui_server/RequestResponder.h"
-#include "gui_server/XmlViewFrame.h"
+#include "gui_server/frame/RequestResponder.h"
+#include "gui_server/frame/XmlViewFrame.h"
 #include "platform/log/EvDebug.h"
 #include "platform/msg/MessageClasses.h"
 

@@ -17,13 +17,13 @@
 #include <optional>
 #include <string>
 
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_hostcalls_entry.h"
-#include "gui_server/EvMediaMgr_xmldispatch_entry.h"
-#include "gui_server/RequestAudit.h"
-#include "gui_server/RequestIds.h"
-#include "gui_server/RequestResponder.h"
-#include "gui_server/XmlViewFrame.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/frame/EvMediaMgr_xmldispatch_entry.h"
+#include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestResponder.h"
+#include "gui_server/frame/XmlViewFrame.h"
 #include "platform/audit/EvMessageContainer.h"
 #include "platform/db/DBtran.h"
 #include "platform/mm/KVMMDBLibInfo.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/RequestAudit.h"
-#include "gui_server/RequestIds.h"
-#include "gui_server/RequestResponder.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestResponder.h"
 #include "platform/mm/KVMMDBLibInfo.h"
 #include "platform/mm/KVMMDBbase.h"
 #include "platform/mm/KVMMlibInfo.h"

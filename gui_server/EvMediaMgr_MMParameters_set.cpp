@@ -22,12 +22,12 @@
 #include <vector>
 
 #include "Db/Proc/SMGetConflictingArrayInfo.h"
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_typeNames.h"
-#include "gui_server/RequestAudit.h"
-#include "gui_server/RequestElements.h"
-#include "gui_server/RequestResponder.h"
-#include "gui_server/RequestRows.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr_typeNames.h"
+#include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestResponder.h"
+#include "gui_server/frame/RequestRows.h"
 #include "platform/audit/EvAlertEx.h"
 #include "platform/db/DbResult.h"
 #include "platform/external/EvExternal.h"

@@ -28,7 +28,7 @@
 // (EvMediaMgr_MediaAgentControl.h).
 #include "gui_server/EvMediaMgr_MediaAgentControl.h"
 
-#include "gui_server/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/utilitiesIndexConfig.h"
 #include "platform/audit/KvEntityType.h"
 #include "platform/mm/KVMMmedAgentInfo.h"

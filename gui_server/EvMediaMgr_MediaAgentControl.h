@@ -41,11 +41,11 @@
 #include <vector>
 #include <string>
 
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/LibraryAccessScope.h"
-#include "gui_server/RequestAudit.h"
-#include "gui_server/RequestElements.h"
-#include "gui_server/RequestResponder.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/LibraryAccessScope.h"
+#include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestResponder.h"
 #include "platform/audit/EvAlertEx.h"
 #include "platform/mm/MMIndexCacheRecords.h"
 #include "platform/security/EvSecurityCheck.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gui_server/EvMediaMgr_MediaAgentControl.h"
-#include "gui_server/RequestIds.h"
+#include "gui_server/frame/RequestIds.h"
 #include "platform/msg/MessageClasses.h"
 #include "platform/registry/KvRegistryManagerSvr.h"
 #include "platform/registry/RegCommandlineDiff.h"

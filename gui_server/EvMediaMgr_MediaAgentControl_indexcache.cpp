@@ -24,8 +24,8 @@
 #include <string>
 
 #include "gui_server/EvMediaMgr_MediaAgentControl.h"
-#include "gui_server/IdItem.h"
-#include "gui_server/RequestRows.h"
+#include "gui_server/frame/IdItem.h"
+#include "gui_server/frame/RequestRows.h"
 #include "gui_server/utilitiesIndexConfig.h"
 #include "Db/Proc/MMS2IdxCacheUnshareGetSPconflictListforMA.h"
 #include "platform/clients/ClientProperties.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "gui_server/EvMediaMgr_MediaAgentControl.h"
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "gui_server/utilitiesIndexConfig.h"
 #include "platform/clients/ClientProperties.h"
 #include "platform/mm/KVMMDBIdxInfo.h"

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "Db/Cursor/MMS2GetCatalogServerList.h"
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_MediaAgentInfo.h"
-#include "gui_server/RequestReplyElements.h"
-#include "gui_server/RequestRows.h"
+#include "gui_server/frame/RequestReplyElements.h"
+#include "gui_server/frame/RequestRows.h"
 #include "platform/db/DbResult.h"
 #include "platform/log/EvDebug.h"
 

@@ -12,10 +12,10 @@
 // request without a secure session gets the element without bytes.
 #include <string>
 
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_MediaAgentInfo.h"
-#include "gui_server/RequestReplyElements.h"
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/RequestReplyElements.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "gui_server/utilitiesIndexConfig.h"
 #include "platform/clients/ClientProperties.h"
 #include "platform/log/EvDebug.h"

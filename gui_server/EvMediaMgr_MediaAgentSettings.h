@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/RequestAudit.h"
-#include "gui_server/RequestResponder.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestResponder.h"
 #include "platform/msg/MessageClasses.h"
 
 // Makes sure the media agent's client CLIENTID has a file-system agent: 1

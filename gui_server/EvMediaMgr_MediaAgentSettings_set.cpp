@@ -18,11 +18,11 @@
 #include <string>
 
 #include "Db/Proc/MMEnableRansomwareOnMA.h"
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_MediaAgentSettings.h"
-#include "gui_server/RequestAudit.h"
-#include "gui_server/RequestIds.h"
-#include "gui_server/RequestResponder.h"
+#include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestResponder.h"
 #include "platform/clients/ClientProperties.h"
 #include "platform/clients/KVClient.h"
 #include "platform/db/DBtran.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "platform/clients/KVClient.h"
 #include "platform/log/EvDebug.h"
 #include "platform/net/CKvNetwork.h"

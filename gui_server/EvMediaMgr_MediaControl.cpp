@@ -40,9 +40,9 @@
 #include <cstring>
 #include <iterator>
 
-#include "gui_server/EvMediaMgr_hostcalls_entry.h"
-#include "gui_server/RequestAudit.h"
-#include "gui_server/RequestOperations.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestOperations.h"
 #include "platform/external/EvExternal.h"
 #include "platform/jobs/EvJobMgr.h"
 #include "platform/mm/KVMMmedInfo.h"

@@ -13,8 +13,8 @@
 #include "Db/Cursor/archGroupCopyNameBarcode.h"
 #include "Db/Proc/MMS2BulkRenameBarCode.h"
 #include "gui_server/EvMediaMgr_MediaControl.h"
-#include "gui_server/RequestAudit.h"
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/log/ErrorTrans.h"
 
 namespace {

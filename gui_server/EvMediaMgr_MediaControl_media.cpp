@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "gui_server/EvMediaMgr_MediaControl.h"
-#include "gui_server/RequestAudit.h"
+#include "gui_server/frame/RequestAudit.h"
 #include "platform/external/EvExternal.h"
 #include "platform/mm/KVMMDBMediaInfo.h"
 #include "platform/mm/KVMMlibInfo.h"

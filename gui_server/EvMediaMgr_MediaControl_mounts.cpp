@@ -10,7 +10,7 @@
 #include <string>
 
 #include "gui_server/EvMediaMgr_MediaControl.h"
-#include "gui_server/RequestAudit.h"
+#include "gui_server/frame/RequestAudit.h"
 #include "platform/mm/KVMMreserveMount.h"
 
 namespace mm::mediacontrol {

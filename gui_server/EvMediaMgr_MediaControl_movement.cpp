@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "gui_server/EvMediaMgr_MediaControl.h"
-#include "gui_server/RequestAudit.h"
+#include "gui_server/frame/RequestAudit.h"
 #include "platform/jobs/EvJobMgr.h"
 #include "platform/jobs/ScheduleRecords.h"
 #include "platform/movement/EvMediaMovement.h"

@@ -12,9 +12,9 @@
 
 #include "Db/Proc/archMediaRefreshingPickUnpickMedia.h"
 #include "gui_server/EvMediaMgr_MediaControl.h"
-#include "gui_server/RequestAudit.h"
-#include "gui_server/RequestReplyElements.h"
-#include "gui_server/RequestRows.h"
+#include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestReplyElements.h"
+#include "gui_server/frame/RequestRows.h"
 #include "platform/db/DbResult.h"
 
 namespace mm::mediacontrol {

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "gui_server/EvMediaMgr_MediaControl.h"
-#include "gui_server/RequestAudit.h"
+#include "gui_server/frame/RequestAudit.h"
 
 namespace mm::mediacontrol {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "gui_server/EvMediaMgr_MediaControl.h"
-#include "gui_server/RequestAudit.h"
+#include "gui_server/frame/RequestAudit.h"
 #include "platform/db/DBtran.h"
 #include "platform/log/EvEvent.h"
 #include "platform/mm/KVMMDBMediaInfo.h"

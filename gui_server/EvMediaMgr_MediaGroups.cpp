@@ -18,10 +18,10 @@
 // with a plain failure reply before anything is read.
 #include "gui_server/EvMediaMgr_MediaGroups.h"
 
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_hostcalls_entry.h"
-#include "gui_server/EvMediaMgr_xmldispatch_entry.h"
-#include "gui_server/RequestLookup.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/frame/EvMediaMgr_xmldispatch_entry.h"
+#include "gui_server/frame/RequestLookup.h"
 
 using namespace mm::mediagroups;
 using mm::request::answerLookup;

@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/IdNameItem.h"
-#include "gui_server/RequestIds.h"
-#include "gui_server/RequestResponder.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/IdNameItem.h"
+#include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestResponder.h"
 #include "platform/clients/KVClient.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/DbResult.h"

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "Db/Tbl/MMSpareGroup.h"
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/RequestElements.h"
-#include "gui_server/RequestResponder.h"
-#include "gui_server/RequestSchedule.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestResponder.h"
+#include "gui_server/frame/RequestSchedule.h"
 #include "platform/audit/EvAlertEx.h"
 #include "platform/jobs/ScheduleRecords.h"
 #include "platform/security/EvSecurityCheck.h"

@@ -20,11 +20,11 @@
 #include <optional>
 #include <string>
 
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/RequestElements.h"
-#include "gui_server/RequestReplyElements.h"
-#include "gui_server/RequestResponder.h"
-#include "gui_server/RequestSchedule.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestReplyElements.h"
+#include "gui_server/frame/RequestResponder.h"
+#include "gui_server/frame/RequestSchedule.h"
 #include "platform/audit/EvAlertEx.h"
 #include "platform/jobs/EvScheduleMgr.h"
 #include "platform/jobs/ScheduleRecords.h"

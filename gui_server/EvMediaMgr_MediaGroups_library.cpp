@@ -13,12 +13,12 @@
 #include <limits>
 #include <list>
 
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_MediaGroups.h"
-#include "gui_server/RequestElements.h"
-#include "gui_server/RequestLookup.h"
-#include "gui_server/RequestReplyElements.h"
-#include "gui_server/RequestResponder.h"
+#include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestLookup.h"
+#include "gui_server/frame/RequestReplyElements.h"
+#include "gui_server/frame/RequestResponder.h"
 #include "platform/external/EvExternal.h"
 #include "platform/mm/KVMMDBInfoForRpt.h"
 #include "platform/security/EvVisibilityCheck.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "gui_server/EvMediaMgr_MediaGroups_control.h"
-#include "gui_server/RequestAudit.h"
+#include "gui_server/frame/RequestAudit.h"
 #include "platform/mm/KVMMDBBarCodePatterns.h"
 #include "platform/mm/KVMMDBSpareGroup.h"
 #include "platform/mm/KVMMspareGroup.h"

@@ -9,11 +9,11 @@
 // scope's check: a right on library A never moves media of library B).
 #include <string>
 
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/LibraryAccessScope.h"
-#include "gui_server/RequestAudit.h"
-#include "gui_server/RequestElements.h"
-#include "gui_server/RequestResponder.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/LibraryAccessScope.h"
+#include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestResponder.h"
 #include "platform/db/DbResult.h"
 #include "platform/mm/KVMMmedInfo.h"
 #include "platform/mm/KVMMspareGroup.h"

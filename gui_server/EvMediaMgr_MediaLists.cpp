@@ -14,9 +14,9 @@
 
 #include <string>
 
-#include "gui_server/EvMediaMgr_hostcalls_entry.h"
-#include "gui_server/EvMediaMgr_xmldispatch_entry.h"
-#include "gui_server/RequestLookup.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/frame/EvMediaMgr_xmldispatch_entry.h"
+#include "gui_server/frame/RequestLookup.h"
 
 using namespace mm::medialists;
 

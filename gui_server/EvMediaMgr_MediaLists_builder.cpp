@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "gui_server/EvMediaMgr_MediaLists.h"
-#include "gui_server/RequestIds.h"
-#include "gui_server/RequestReplyElements.h"
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestReplyElements.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/log/EvDebug.h"
 #include "platform/mm/KVMMDBLibInfo.h"
 #include "platform/mm/KVMMDBSpareGroup.h"

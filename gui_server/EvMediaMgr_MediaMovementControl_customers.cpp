@@ -8,11 +8,11 @@
 // changed.  Texts longer than their 1,023-character fields are refused.
 #include <string>
 
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_MediaMovementControl.h"
-#include "gui_server/RequestAudit.h"
-#include "gui_server/RequestElements.h"
-#include "gui_server/RequestResponder.h"
+#include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestResponder.h"
 #include "platform/movement/CTMIronMountaisCustomerId.h"
 #include "platform/security/EvSecurityCheck.h"
 

@@ -14,11 +14,11 @@
 #include <cstring>
 #include <string>
 
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_MediaMovementControl.h"
-#include "gui_server/RequestAudit.h"
-#include "gui_server/RequestElements.h"
-#include "gui_server/RequestResponder.h"
+#include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestResponder.h"
 #include "platform/db/DBtran.h"
 #include "platform/movement/KVMMDBExportLocation.h"
 #include "platform/movement/MMExportLocationDB.h"

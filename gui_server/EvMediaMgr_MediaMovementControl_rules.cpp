@@ -18,11 +18,11 @@
 
 #include "Db/Tbl/HMPolicyToRule.h"
 #include "Db/Tbl/HMRuleSchema.h"
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_MediaMovementControl.h"
-#include "gui_server/RequestAudit.h"
-#include "gui_server/RequestElements.h"
-#include "gui_server/RequestResponder.h"
+#include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestResponder.h"
 #include "platform/movement/CTMRule.h"
 #include "platform/security/EvSecurityCheck.h"
 

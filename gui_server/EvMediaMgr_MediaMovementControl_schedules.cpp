@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_MediaMovementControl.h"
 #include "gui_server/utilitiesScheduleView.h"
 #include "platform/db/DBtran.h"

@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 
 namespace mm::movementviews {
 

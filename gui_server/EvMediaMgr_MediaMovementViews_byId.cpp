@@ -9,7 +9,7 @@
 
 #include "Db/Tbl/HMAction.h"
 #include "Db/Tbl/HMHistory.h"
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "platform/db/DbResult.h"
 #include "platform/log/EvDebug.h"
 

@@ -15,12 +15,12 @@
 #include <string>
 
 #include "Db/Proc/MMS2GettmExportLocations.h"
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_MediaMovementXML.h"
-#include "gui_server/EvMediaMgr_hostcalls_entry.h"
-#include "gui_server/EvMediaMgr_xmldispatch_entry.h"
-#include "gui_server/RequestResponder.h"
-#include "gui_server/RequestRows.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/frame/EvMediaMgr_xmldispatch_entry.h"
+#include "gui_server/frame/RequestResponder.h"
+#include "gui_server/frame/RequestRows.h"
 #include "platform/security/RequestUser.h"
 
 MM_XML_DISPATCH_AREA(MediaMovementXML) {

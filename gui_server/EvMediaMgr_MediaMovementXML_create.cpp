@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_MediaMovementControl.h"
 #include "gui_server/EvMediaMgr_MediaMovementXML.h"
-#include "gui_server/RequestAudit.h"
-#include "gui_server/RequestIds.h"
-#include "gui_server/RequestResponder.h"
-#include "gui_server/RequestTransaction.h"
+#include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestResponder.h"
+#include "gui_server/frame/RequestTransaction.h"
 #include "platform/db/DBtran.h"
 #include "platform/jobs/EvTask.h"
 #include "platform/mmdb/MMDebug.h"

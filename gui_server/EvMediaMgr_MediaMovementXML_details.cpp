@@ -7,11 +7,11 @@
 
 #include "Db/Proc/MMS2GetTMRuleToSchema.h"
 #include "Db/Proc/MMS2GettmPolicyDetails.h"
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_MediaMovementXML.h"
-#include "gui_server/RequestIds.h"
-#include "gui_server/RequestResponder.h"
-#include "gui_server/RequestRows.h"
+#include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestResponder.h"
+#include "gui_server/frame/RequestRows.h"
 #include "platform/security/EvSecurityCheck.h"
 
 namespace {

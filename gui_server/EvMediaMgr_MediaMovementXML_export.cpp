@@ -20,12 +20,12 @@
 #include <string_view>
 #include <vector>
 
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_MediaMovementControl.h"
-#include "gui_server/RequestAudit.h"
-#include "gui_server/RequestElements.h"
-#include "gui_server/RequestResponder.h"
-#include "gui_server/RequestTransaction.h"
+#include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestResponder.h"
+#include "gui_server/frame/RequestTransaction.h"
 #include "platform/mm/MMContainerInfo.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/movement/EvMediaMovement.h"

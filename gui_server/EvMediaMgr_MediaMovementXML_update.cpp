@@ -13,12 +13,12 @@
 #include <string>
 
 #include "Db/Proc/MMS2UpdateHaulMarkPolicyDetails.h"
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_MediaMovementControl.h"
 #include "gui_server/EvMediaMgr_MediaMovementXML.h"
-#include "gui_server/RequestIds.h"
-#include "gui_server/RequestResponder.h"
-#include "gui_server/RequestTransaction.h"
+#include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestResponder.h"
+#include "gui_server/frame/RequestTransaction.h"
 #include "platform/audit/KvXmlDiffManagedAudit.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/movement/KVMMDBExportLocation.h"

@@ -22,10 +22,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/LibraryAccessScope.h"
-#include "gui_server/RequestIds.h"
-#include "gui_server/RequestResponder.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/LibraryAccessScope.h"
+#include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestResponder.h"
 #include "gui_server/utilitiesEntityToId.h"
 #include "platform/audit/EvAlertEx.h"
 #include "platform/external/EvExternal.h"

@@ -21,10 +21,10 @@
 #include <string>
 
 #include "Db/Tbl/APP_Client.h"
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_hostcalls_entry.h"
-#include "gui_server/RequestIds.h"
-#include "gui_server/RequestResponder.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestResponder.h"
 #include "platform/clients/DemangleHostName.h"
 #include "platform/effects/Command.h"
 #include "platform/external/KvProcess.h"

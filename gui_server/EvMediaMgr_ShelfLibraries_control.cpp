@@ -25,12 +25,12 @@
 #include <string>
 #include <vector>
 
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/LibraryAccessScope.h"
-#include "gui_server/RequestElements.h"
-#include "gui_server/RequestResponder.h"
-#include "gui_server/RequestTexts.h"
-#include "gui_server/RequestTransaction.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/LibraryAccessScope.h"
+#include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestResponder.h"
+#include "gui_server/frame/RequestTexts.h"
+#include "gui_server/frame/RequestTransaction.h"
 #include "platform/db/DBtran.h"
 #include "platform/log/EvEvent.h"
 #include "platform/log/EvGetLocText.h"

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "gui_server/RequestResponder.h"
-#include "gui_server/XmlViewFrame.h"
+#include "gui_server/frame/RequestResponder.h"
+#include "gui_server/frame/XmlViewFrame.h"
 
 class EvDebug;
 class EvMediaMgr;

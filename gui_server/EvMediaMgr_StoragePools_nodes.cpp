@@ -9,9 +9,9 @@
 
 #include "Db/Proc/MMGetStoragePoolDetails.h"
 #include "Db/Tbl/MMLibrary.h"
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_StoragePools.h"
-#include "gui_server/RequestRows.h"
+#include "gui_server/frame/RequestRows.h"
 #include "platform/db/DbResult.h"
 #include "platform/hostinfo/KVGlobalParam.h"
 #include "platform/log/EvDebug.h"

@@ -9,7 +9,7 @@
 #include <strings.h>
 #include <vector>
 
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/SizeUnits.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/mm/KVMMDBbase.h"

@@ -26,7 +26,7 @@
 #include "Db/Proc/MMSummPageGetSlots.h"
 #include "Db/Proc/MMSummPageGetTapeLibrary.h"
 #include "Db/SprocWrapper.h"
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "platform/log/EvDebug.h"
 #include "platform/log/EvEvent.h"
 #include "platform/msg/MessageClasses.h"

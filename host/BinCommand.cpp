@@ -3,8 +3,8 @@
 // and printed.
 #include <string>
 
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_hostcalls_table.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_table.h"
 #include "host/Commands.h"
 #include "host/NumberText.h"
 #include "host/ReplyPrinter.h"

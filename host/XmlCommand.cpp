@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_hostcalls_table.h"
-#include "gui_server/EvMediaMgr_xmlfailure.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_table.h"
+#include "gui_server/frame/EvMediaMgr_xmlfailure.h"
 #include "host/Commands.h"
 #include "host/NumberText.h"
 #include "host/ReplyPrinter.h"

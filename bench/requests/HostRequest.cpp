@@ -1,7 +1,7 @@
 // Serving requests through the host's entries, and their raw counterparts.
 #include "requests/HostRequest.h"
 
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "platform/net/MessageInfo.h"
 #include "platform/net/RecordingConnection.h"
 #include "platform/net/ReplyConnection.h"

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "gui_server/EvMediaMgr_hostcalls_table.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_table.h"
 #include "platform/net/ReplyFrame.h"
 
 struct MessageInfo;

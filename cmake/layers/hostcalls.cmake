@@ -3,4 +3,4 @@
 # function mm::hostcalls::registerAllAreas() calls.
 include(${CMAKE_SOURCE_DIR}/cmake/AreaList.cmake)
 mm_area_list(EvMediaMgrObj HostCallAreas.cpp MM_HOST_CALL_AREA mmHostCallArea_
-             gui_server/EvMediaMgr_hostcalls_table.h mm::hostcalls)
+             gui_server/frame/EvMediaMgr_hostcalls_table.h mm::hostcalls)

@@ -3,4 +3,4 @@
 # function mm::xmldispatch::registerAllAreas() calls.
 include(${CMAKE_SOURCE_DIR}/cmake/AreaList.cmake)
 mm_area_list(EvMediaMgrObj XmlDispatchAreas.cpp MM_XML_DISPATCH_AREA mmXmlDispatchArea_
-             gui_server/EvMediaMgr_xmldispatch_table.h mm::xmldispatch)
+             gui_server/frame/EvMediaMgr_xmldispatch_table.h mm::xmldispatch)

@@ -31,8 +31,8 @@
 
 #include "fuzz/FuzzDatabase.h"
 #include "fuzz/FuzzTargets.h"
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_hostcalls_table.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_table.h"
 #include "host/RequestSession.h"
 #include "platform/db/DBtran.h"
 #include "platform/net/ElementRequestWriter.h"

@@ -12,10 +12,10 @@
 
 #include <string>
 
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_hostcalls_entry.h"
-#include "gui_server/EvMediaMgr_xmldispatch_entry.h"
-#include "gui_server/EvMediaMgr_xmlfailure.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/frame/EvMediaMgr_xmldispatch_entry.h"
+#include "gui_server/frame/EvMediaMgr_xmlfailure.h"
 #include "platform/audit/EvGuiAudit.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/SqlExec.h"

@@ -6,9 +6,9 @@
 #include <set>
 #include <string>
 
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_xmldispatch_entry.h"
-#include "gui_server/EvMediaMgr_xmldispatch_table.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr_xmldispatch_entry.h"
+#include "gui_server/frame/EvMediaMgr_xmldispatch_table.h"
 #include "platform/log/LogSink.h"
 #include "support/AreaSources.h"
 #include "support/ScopedHandler.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "fuzz/FuzzTargets.h"
-#include "gui_server/EvMediaMgr_hostcalls_table.h"
-#include "gui_server/EvMediaMgr_xmldispatch_table.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_table.h"
+#include "gui_server/frame/EvMediaMgr_xmldispatch_table.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "RightsFixture.h"
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "platform/audit/EvAlertEx.h"
 #include "platform/db/FaultHook.h"
 #include "platform/log/LogSink.h"

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "RightsFixture.h"
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/Database.h"
 #include "platform/db/FaultHook.h"

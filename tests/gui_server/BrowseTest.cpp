@@ -18,8 +18,8 @@
 #include <nlohmann/json.hpp>
 
 #include "HostCallFixture.h"
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_xmlfailure.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr_xmlfailure.h"
 #include "platform/effects/Effects.h"
 #include "platform/net/ElementRequestWriter.h"
 #include "platform/sys/ZuSleep.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/FaultHook.h"
 #include "platform/log/LogSink.h"

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "platform/db/Database.h"
 #include "platform/effects/Family.h"
 #include "platform/msg/MessageClasses.h"

@@ -11,7 +11,7 @@
 
 #include "DedupReportsFixture.h"
 #include "LibraryViewsFixture.h"
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/log/LogSink.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "HostCallFixture.h"
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "platform/db/Database.h"
 #include "platform/msg/MessageClasses.h"
 #include "platform/net/RecordingConnection.h"

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "HostCallFixture.h"
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "platform/security/SecurityRights.h"
 #include "support/TestDb.h"
 

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_hostcalls_table.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_table.h"
 #include "platform/net/CBaseSecureSocket.h"
 #include "platform/net/ElementRequestWriter.h"
 #include "platform/msg/VLMessageBase.h"

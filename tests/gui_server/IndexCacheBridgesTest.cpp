@@ -14,7 +14,7 @@
 #include "IndexCacheControlFixture.h"
 #include "gui_server/EvMediaMgr_IndexCacheControl.h"
 #include "gui_server/EvMediaMgr_MediaAgentControl.h"
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/log/LogSink.h"
 #include "platform/msg/MessageClasses.h"
 #include "platform/net/RecordingConnection.h"

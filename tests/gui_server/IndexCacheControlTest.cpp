@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "IndexCacheControlFixture.h"
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/db/DBtran.h"
 #include "platform/mm/KVMMDBbase.h"
 #include "platform/log/LogSink.h"

@@ -11,7 +11,7 @@
 
 #include "LibraryControlFixture.h"
 #include "gui_server/EvMediaMgr_LibraryControl.h"
-#include "gui_server/EvMediaMgr_hostcalls_table.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_table.h"
 #include "platform/log/LogSink.h"
 
 namespace {

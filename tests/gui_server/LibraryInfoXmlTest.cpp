@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "LibraryViewsFixture.h"
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/log/LogSink.h"
 #include "platform/msg/MessageClasses.h"
 #include "support/RequestUser.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "MediaAgentInfoFixture.h"
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "gui_server/utilitiesIndexConfig.h"
 #include "platform/log/LogSink.h"
 #include "platform/mm/KVMMDBbase.h"

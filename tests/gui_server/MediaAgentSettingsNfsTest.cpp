@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "MediaAgentSettingsFixture.h"
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/mm/KVMMDBbase.h"
 #include "support/ScopedBody.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "MediaAgentSettingsFixture.h"
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/effects/Family.h"
 #include "support/FaultSweep.h"
 

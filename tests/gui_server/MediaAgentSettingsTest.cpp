@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "MediaAgentSettingsFixture.h"
-#include "gui_server/RequestIds.h"
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/effects/Family.h"
 #include "support/CaseNames.h"
 

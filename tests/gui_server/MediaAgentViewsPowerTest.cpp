@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "MediaAgentViewsFixture.h"
-#include "gui_server/RequestIds.h"
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/effects/Family.h"
 #include "platform/log/LogSink.h"
 #include "support/FaultSweep.h"

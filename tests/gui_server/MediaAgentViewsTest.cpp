@@ -11,8 +11,8 @@
 
 #include "MediaAgentViewsFixture.h"
 #include "gui_server/EvMediaMgr_MediaAgentViews.h"
-#include "gui_server/RequestIds.h"
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/log/LogSink.h"
 
 namespace {

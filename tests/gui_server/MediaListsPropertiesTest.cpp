@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "MediaListsFixture.h"
-#include "gui_server/IdNameItem.h"
+#include "gui_server/frame/IdNameItem.h"
 #include "platform/sys/WallClock.h"
 
 namespace {

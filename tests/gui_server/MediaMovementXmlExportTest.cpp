@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "MediaMovementXmlFixture.h"
-#include "gui_server/EvMediaMgr_xmlfailure.h"
+#include "gui_server/frame/EvMediaMgr_xmlfailure.h"
 #include "platform/db/DBtran.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "MediaMovementXmlFixture.h"
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/db/DBtran.h"
 #include "support/ScopedBody.h"
 

@@ -11,7 +11,7 @@
 
 #include "HostCallFixture.h"
 #include "MountPathsFixture.h"
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/msg/MessageClasses.h"
 
 namespace {

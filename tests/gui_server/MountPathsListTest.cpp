@@ -12,7 +12,7 @@
 
 #include "MediaListsFixture.h"
 #include "MountPathsFixture.h"
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/log/LogSink.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "HostCallFixture.h"
 #include "MountPathsFixture.h"
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/db/SqlExec.h"
 #include "platform/log/LogSink.h"
 #include "platform/msg/MessageClasses.h"

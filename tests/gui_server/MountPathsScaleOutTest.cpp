@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "HostCallFixture.h"
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/msg/MessageClasses.h"
 #include "platform/security/SecurityRights.h"
 #include "support/TestDb.h"

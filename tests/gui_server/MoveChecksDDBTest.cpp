@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "MoveChecksFixture.h"
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "gui_server/EvMediaMgr_MoveChecks.h"
 #include "platform/effects/Effects.h"
 #include "platform/sys/KvCriticalSection.h"

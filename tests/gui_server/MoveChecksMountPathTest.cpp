@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "MoveChecksFixture.h"
-#include "gui_server/RequestIds.h"
-#include "gui_server/RequestTexts.h"
+#include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestTexts.h"
 
 namespace mm::test {
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "LibraryViewsFixture.h"
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "platform/db/BodyRegistry.h"
 #include "platform/msg/MessageClasses.h"
 #include "platform/security/SecurityRights.h"

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_SummaryPage.h"
 #include "platform/db/BodyRegistry.h"
 #include "platform/db/FaultHook.h"

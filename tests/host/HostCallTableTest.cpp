@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_hostcalls_entry.h"
-#include "gui_server/EvMediaMgr_hostcalls_table.h"
-#include "gui_server/EvMediaMgr_xmlfailure.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_table.h"
+#include "gui_server/frame/EvMediaMgr_xmlfailure.h"
 #include "platform/log/LogSink.h"
 #include "platform/msg/MessageClasses.h"
 #include "support/AreaSources.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "platform/log/ErrorTrans.h"
 #include "platform/log/EvEvent.h"
 #include "platform/log/EvGetLocText.h"

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "platform/log/LogSink.h"
 #include "platform/net/RecordingConnection.h"
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <sstream>
 
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_hostcalls_table.h"
-#include "gui_server/EvMediaMgr_xmlfailure.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_table.h"
+#include "gui_server/frame/EvMediaMgr_xmlfailure.h"
 #include "platform/sys/WorkerThreads.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/Database.h"

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "gui_server/EvMediaMgr_hostcalls_table.h"
-#include "gui_server/EvMediaMgr_xmldispatch_table.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_table.h"
+#include "gui_server/frame/EvMediaMgr_xmldispatch_table.h"
 
 namespace mm::test {
 

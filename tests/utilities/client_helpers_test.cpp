@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "gui_server/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/utilitiesDevicePath.h"
 #include "gui_server/utilitiesIndexConfig.h"
 #include "platform/hostinfo/KVPI_Focus.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_typeNames.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr_typeNames.h"
 #include "gui_server/utilitiesScheduleView.h"
 #include "platform/audit/EvGuiAudit.h"
 #include "platform/log/LogSink.h"

@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "gui_server/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_hostcalls_entry.h"
-#include "gui_server/EvMediaMgr_xmldispatch_entry.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/frame/EvMediaMgr_xmldispatch_entry.h"
 #include "host/Commands.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/SqlExec.h"

@@ -1,0 +1,267 @@
+// EvMediaMgr: per-thread reply stream state, operation replies, localized
+// error texts and the two process text conversions.
+#include "gui_server/frame/EvMediaMgr.h"
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/sys/WorkerThreads.h"
+#include "platform/effects/Effects.h"
+#include "platform/log/EvDebug.h"
+#include "platform/log/EvGetLocText.h"
+#include "platform/log/ErrorTrans.h"
+
+namespace {
+
+constexpr unsigned long kOperationReplyType = 1024;
+constexpr unsigned long kOperationElement = 4001;
+constexpr unsigned long kStatusElement = 2051;
+constexpr size_t kElementBufferSize = MessageInfo::kElementCapacity;
+// 2051: code, text, NUL and three zero bytes must fit the element buffer.
+constexpr size_t kMaxStatusText = kElementBufferSize - 8;
+// 8462: value, text and (in a peer's copy) its NUL must fit.
+constexpr size_t kMaxPolicyText = kElementBufferSize - 5;
+
+size_t cutText(const char* text, size_t max) {
+  return text ? mm::log::utf8CutLength(text, std::strlen(text), max) : 0;
+}
+
+}  // namespace
+
+// The stream state of each host thread that is serving a request.
+struct EvMediaMgr::ThreadStates {
+  // Never reused, unlike the address of a manager destroyed and made again:
+  // a thread's CurrentState of an earlier manager never matches a later one.
+  const uint64_t id = nextId();
+  static uint64_t nextId() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+  }
+  std::mutex mutex;
+  std::unordered_map<std::thread::id, std::unique_ptr<mm::net::ReplyState>> byThread;
+};
+
+namespace {
+
+// The state of the request this thread serves, found without the map's
+// lock: every element a reply adds asks for it, and a lock taken by each
+// element of every host thread makes the threads wait on each other.  Set
+// by startRequest and cleared by finishRequest on the same thread; the
+// state it names is the map's entry of this thread, which only this
+// thread's finishRequest removes.
+struct CurrentState {
+  uint64_t owner = 0;  // the ThreadStates id of the manager serving the request
+  mm::net::ReplyState* state = nullptr;
+};
+thread_local CurrentState t_current;
+
+}  // namespace
+
+mm::net::ReplyState* EvMediaMgr::currentState() {
+  if (t_current.owner == states_->id) return t_current.state;
+  std::lock_guard<std::mutex> guard(states_->mutex);
+  auto it = states_->byThread.find(std::this_thread::get_id());
+  return it != states_->byThread.end() ? it->second.get() : nullptr;
+}
+
+EvMediaMgr::EvMediaMgr() : states_(std::make_unique<ThreadStates>()) {}
+// The worker threads of requests (the data interface pair audit) run code
+// of this library: it is not left while one runs.
+EvMediaMgr::~EvMediaMgr() { WorkerThreads::waitForAll(); }
+
+void EvMediaMgr::startRequest(const MessageInfo& info) {
+  startRequest(info.header.sequenceNumber, info.userId, info.connection);
+  mm::effects::setRequestingUser(info.userName);
+}
+
+void EvMediaMgr::startRequest(long long sequenceNumber, int userId, const CZuSocket& connection) {
+  auto state = std::make_unique<mm::net::ReplyState>();
+  state->connection = connection;
+  state->requestSequence = sequenceNumber;
+  state->requestUserId = userId;
+  std::lock_guard<std::mutex> guard(states_->mutex);
+  auto& slot = states_->byThread[std::this_thread::get_id()];
+  if (slot && slot->frame)
+    EvDebug().Error("EvMediaMgr::startRequest", "reply of type %lu of the previous request was never ended",
+                    slot->replyType);
+  slot = std::move(state);
+  t_current = CurrentState{states_->id, slot.get()};
+}
+
+void EvMediaMgr::finishRequest() {
+  mm::effects::setRequestingUser("");
+  std::unique_ptr<mm::net::ReplyState> state;
+  {
+    std::lock_guard<std::mutex> guard(states_->mutex);
+    auto it = states_->byThread.find(std::this_thread::get_id());
+    if (it == states_->byThread.end()) return;
+    state = std::move(it->second);
+    states_->byThread.erase(it);
+    if (t_current.owner == states_->id) t_current = CurrentState{};
+  }
+  if (state && state->frame)
+    EvDebug().Error("EvMediaMgr::finishRequest", "reply of type %lu was never ended; it is dropped",
+                    state->replyType);
+}
+
+unsigned long EvMediaMgr::dropOpenReply() noexcept {
+  std::lock_guard<std::mutex> guard(states_->mutex);
+  auto it = states_->byThread.find(std::this_thread::get_id());
+  if (it == states_->byThread.end() || !it->second || !it->second->frame) return 0;
+  it->second->frame.reset();
+  return it->second->replyType;
+}
+
+mm::request::Identity EvMediaMgr::identity() {
+  mm::request::Identity who;
+  const mm::net::ReplyState* current = currentState();
+  if (current == nullptr) {
+    EvDebug().Error("EvMediaMgr::identity", "no request was started on this thread");
+    return who;
+  }
+  const mm::net::ReplyState& state = *current;
+  who.user = state.requestUserId;
+  who.sequence = state.requestSequence;
+  who.locale = returnLocaleId(state.requestSequence);
+  who.connection = state.connection;
+  return who;
+}
+
+void EvMediaMgr::markAnsweredWithFailure() {
+  if (mm::net::ReplyState* state = replyState()) state->answeredWithFailure = true;
+}
+
+bool EvMediaMgr::answeredWithFailure() {
+  const mm::net::ReplyState* state = currentState();
+  return state != nullptr && state->answeredWithFailure;
+}
+
+mm::net::ReplyState* EvMediaMgr::replyState() {
+  if (mm::net::ReplyState* state = currentState()) return state;
+  EvDebug().Error("EvMediaMgr::replyState", "no request was started on this thread");
+  return nullptr;
+}
+
+bool EvMediaMgr::sendOperationResponse(long long sequenceNumber, CZuSocket connection, unsigned long operationId,
+                                       unsigned long status, const char* text, int extraValue,
+                                       unsigned long extraElementType, unsigned long extraElementValue) {
+  EvReturnData* reply = new (std::nothrow)
+      EvReturnData(kOperationReplyType, sequenceNumber, &connection, false, nullptr);
+  if (!reply) {
+    EvDebug().Error("EvMediaMgr::sendOperationResponse", "Memory allocation failed.");
+    char failure[1024];
+    EvGetLocText(0x23000002, failure, sizeof failure, 0);
+    sendResponse(sequenceNumber, &connection, 0, failure, nullptr);
+    return false;
+  }
+  std::unique_ptr<EvReturnData> owner(reply);
+  if (!reply->isOpen()) return false;  // no connection: nothing to send
+  char buffer[kElementBufferSize];
+
+  if (extraValue > 0) {
+    std::memset(buffer, 0, sizeof buffer);
+    const int32_t value = extraValue;
+    std::memcpy(buffer, &value, 4);
+    switch (status) {
+      case 2:
+        reply->add(4117, buffer, 4);
+        break;
+      case 4:
+        reply->add(8049, buffer, 4);
+        break;
+      case 13:
+        reply->add(8487, buffer, 8);  // value, then a 32-bit 0
+        break;
+      case 15: {
+        const size_t n = cutText(text, kMaxPolicyText);
+        if (n) std::memcpy(buffer + 4, text, n);
+        reply->add(8462, buffer, 4 + n);  // value, then the text without NUL
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  if (extraElementType && extraElementValue && (extraElementType == 8107 || extraElementType == 8464)) {
+    std::memset(buffer, 0, sizeof buffer);
+    const uint32_t value = static_cast<uint32_t>(extraElementValue);
+    std::memcpy(buffer, &value, 4);
+    reply->add(extraElementType, buffer, extraElementType == 8464 ? 8 : 4);
+  }
+
+  const uint32_t operation = static_cast<uint32_t>(operationId);
+  reply->add(kOperationElement, &operation, 4);
+
+  uint32_t code = static_cast<uint32_t>(status);
+  bool withText = false;
+  switch (status) {
+    case 0:
+      withText = true;
+      break;
+    case 1:
+    case 15:
+      code = 1;
+      break;
+    case 2: case 3: case 5: case 6: case 8: case 9: case 10: case 11: case 12:
+      withText = true;
+      break;
+    default:
+      break;
+  }
+  std::memset(buffer, 0, sizeof buffer);
+  std::memcpy(buffer, &code, 4);
+  const size_t n = withText ? cutText(text, kMaxStatusText) : 0;
+  if (n) std::memcpy(buffer + 4, text, n);
+  // code, text, its NUL and three zero bytes
+  return reply->send(kStatusElement, buffer, 4 + n + 4);
+}
+
+bool EvMediaMgr::sendOperationResult(long long sequenceNumber, CZuSocket connection, unsigned long operationId,
+                                     uint32_t result) {
+  EvReturnData reply(kOperationReplyType, sequenceNumber, &connection, false, nullptr);
+  if (!reply.isOpen()) return false;
+  const uint32_t operation = static_cast<uint32_t>(operationId);
+  reply.add(kOperationElement, &operation, 4);
+  char buffer[8] = {};
+  std::memcpy(buffer, &result, 4);
+  return reply.send(kStatusElement, buffer, sizeof buffer);  // the result, an empty text's NUL and three zero bytes
+}
+
+void EvMediaMgr::getLocalizedErrorString(int errorCode, char* buffer, int size) {
+  const int id = ErrorTrans::getEvEventErrorCodeID(errorCode);
+  if (id == 0 || !buffer || size <= 0) return;
+  EvGetLocText(static_cast<unsigned long>(id), buffer, static_cast<unsigned long>(size),
+               returnLocaleId(getSequenceNumber()));
+}
+
+namespace {
+
+// A thread's result text: one buffer of kHeldTextSize bytes, allocated on the
+// thread's first call and freed only when the thread ends.  It never moves,
+// so every pointer handed out on the thread stays valid and shows the newest
+// text; a text that does not fit is cut at a UTF-8 boundary, and the cut is
+// logged under TAG.
+const char* holdText(std::unique_ptr<char[]>& held, const std::string& text, const char* tag) {
+  if (!held) held = std::make_unique<char[]>(EvMediaMgr::kHeldTextSize);
+  const unsigned long kept = mm::log::copyTextCut(text, held.get(), EvMediaMgr::kHeldTextSize);
+  if (kept < text.size()) EvDebug().Error(tag, "text of %zu bytes cut to %lu bytes", text.size(), kept);
+  return held.get();
+}
+
+}  // namespace
+
+const char* EvMediaMgr::MyLocalText(const std::string& text) {
+  thread_local std::unique_ptr<char[]> held;
+  return holdText(held, text, "EvMediaMgr::MyLocalText");
+}
+
+const char* EvMediaMgr::MyUTF8Text(std::string& text) {
+  thread_local std::unique_ptr<char[]> held;
+  return holdText(held, text, "EvMediaMgr::MyUTF8Text");
+}

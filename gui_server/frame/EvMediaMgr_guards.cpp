@@ -1,0 +1,194 @@
+// The access guards that control handlers call before they change a media
+// agent, a client, the central server's storage configuration or a library.  A
+// refusal raises the caller's alert with condition 12 naming the user and
+// the refusal text, written at once: it tells of the refused attempt, which
+// stands even when the request's transaction is rolled back.  The refusal
+// text is only ever logged as a text.
+//
+// Every entity this central server keeps (its libraries, media agents and
+// storage configuration) belongs to its own domain, the local Domion: a
+// guard asked about another domain refuses, whatever right the user holds
+// there, so that a right held in one domain never passes for the entities
+// of another (the rights layer answers so too: platform/security).
+//
+// Each guard has two forms: the Refusal form (a value; the caller answers)
+// and the OKtoModify form that the handlers' contracts name.  The media
+// movement guards and the library management guard raise no alert; their
+// callers raise the alert their request raises, if any.
+#include <string>
+
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/RequestTexts.h"
+#include "platform/audit/EvAlertEx.h"
+#include "platform/log/EvDebug.h"
+#include "platform/security/EvSecurityCheck.h"
+#include "platform/security/SecurityRights.h"
+
+namespace {
+
+using mm::request::Identity;
+using mm::request::Refusal;
+
+constexpr long kConditionAccessRefused = 12;
+constexpr long kAlertId = 2001;
+constexpr long kAlertCondition = 7;
+constexpr unsigned long kMsgForeignDomain = 0x23000731;  // the domain
+
+void raiseRefusal(EvAlertEx& alert, int userId, const std::string& text) {
+  alert.setCondition(kConditionAccessRefused);
+  alert.setWhomId(userId, nullptr);
+  alert.getMsgString() = text;
+  alert.sendAlertAtOnce();
+}
+
+// The refusal of a question about DOMAINID when it is not the local Domion.
+bool foreignDomain(long domainId, unsigned long localeId, std::string& refusal) {
+  if (mm::security::effectiveDomain(static_cast<unsigned long>(domainId)) == mm::security::kLocalDomionId)
+    return false;
+  refusal = mm::request::locText(kMsgForeignDomain, localeId, domainId);
+  return true;
+}
+
+Identity identityOf(const MessageInfo& context) {
+  Identity who;
+  who.user = context.userId;
+  who.sequence = context.header.sequenceNumber;
+  who.locale = context.localeId();
+  who.connection = context.connection;
+  return who;
+}
+
+}  // namespace
+
+Refusal EvMediaMgr::mediaAgentRefusal(EvSecurityCheck& check, const Identity& who, EvAlertEx& alert,
+                                      const char* tag, long domainId, long mediaAgentId) {
+  std::string text;
+  if (!foreignDomain(domainId, check.getLocaleId(), text)) {
+    if (check.canManageMediaAgent(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId),
+                                  static_cast<unsigned long>(mediaAgentId)))
+      return {};
+    text = check.getResponseString();
+  }
+  raiseRefusal(alert, who.user, text);
+  EvDebug(tag).error("%s", text.c_str());
+  return Refusal::because(text);
+}
+
+Refusal EvMediaMgr::storageRefusal(EvSecurityCheck& check, const Identity& who, EvAlertEx& alert, const char* tag,
+                                   long domainId) {
+  std::string text;
+  if (!foreignDomain(domainId, check.getLocaleId(), text)) {
+    if (check.canManageCentore(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId))) return {};
+    text = check.getResponseString();
+  }
+  raiseRefusal(alert, who.user, text);
+  EvDebug(tag).error("%s", text.c_str());
+  return Refusal::because(text);
+}
+
+Refusal EvMediaMgr::storageRefusal(const Identity& who, const char* tag, long domainId) {
+  EvSecurityCheck check(who.sequence);
+  EvAlertEx alert;
+  alert.setAlert(kAlertId);
+  alert.setCondition(kAlertCondition);
+  alert.setDomionId(check.getLocalDomionId(), nullptr);
+  alert.setWhomId(who.user, nullptr);
+  return storageRefusal(check, who, alert, tag, domainId);
+}
+
+Refusal EvMediaMgr::clientRefusal(EvSecurityCheck& check, const Identity& who, EvAlertEx& alert, const char* tag,
+                                  long domainId, long clientId) {
+  std::string text;
+  if (!foreignDomain(domainId, check.getLocaleId(), text)) {
+    if (check.canManageClient(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId),
+                              static_cast<unsigned long>(clientId)))
+      return {};
+    text = check.getResponseString();
+  }
+  raiseRefusal(alert, who.user, text);
+  EvDebug(tag).error("%s", text.c_str());
+  return Refusal::because(text);
+}
+
+Refusal EvMediaMgr::libraryAdminRefusal(const Identity& who, long domainId, long libraryId) {
+  std::string text;
+  if (foreignDomain(domainId, who.locale, text)) return Refusal::because(text);
+  if (canAdminLibraryMA(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId),
+                        static_cast<unsigned long>(libraryId), 0, who.locale, text))
+    return {};
+  return Refusal::because(text);
+}
+
+Refusal EvMediaMgr::libraryManageRefusal(const Identity& who, long domainId, long libraryId, long mediaAgentId) {
+  std::string text;
+  if (foreignDomain(domainId, who.locale, text)) return Refusal::because(text);
+  if (canManageLibraryMA(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId),
+                         static_cast<unsigned long>(libraryId), static_cast<unsigned long>(mediaAgentId), who.locale,
+                         text))
+    return {};
+  return Refusal::because(text);
+}
+
+namespace {
+
+using MovementRight = bool (EvSecurityCheck::*)(unsigned long, unsigned long, unsigned long);
+
+// A media movement right of CHECK on one entity, as a refusal.
+Refusal movementRefusal(EvSecurityCheck& check, MovementRight right, const Identity& who, long domainId, long id) {
+  if ((check.*right)(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId),
+                     static_cast<unsigned long>(id)))
+    return {};
+  return Refusal::because(check.getResponseString());
+}
+
+}  // namespace
+
+Refusal EvMediaMgr::libraryMovementRefusal(EvSecurityCheck& check, const Identity& who, long domainId,
+                                           long libraryId) {
+  return movementRefusal(check, &EvSecurityCheck::canManageHaulMarkLibrary, who, domainId, libraryId);
+}
+
+Refusal EvMediaMgr::shelfMovementRefusal(EvSecurityCheck& check, const Identity& who, long domainId, long libraryId) {
+  return movementRefusal(check, &EvSecurityCheck::canManageHaulMarkShelf, who, domainId, libraryId);
+}
+
+Refusal EvMediaMgr::movementPolicyRefusal(EvSecurityCheck& check, const Identity& who, long domainId, long policyId) {
+  return movementRefusal(check, &EvSecurityCheck::canManageHaulMarkPolicy, who, domainId, policyId);
+}
+
+Refusal EvMediaMgr::exportLocationRefusal(EvSecurityCheck& check, const Identity& who, long domainId,
+                                          long locationId) {
+  return movementRefusal(check, &EvSecurityCheck::canManageHaulMarkLocation, who, domainId, locationId);
+}
+
+Refusal EvMediaMgr::containerRefusal(EvSecurityCheck& check, const Identity& who, long domainId, long containerId) {
+  return movementRefusal(check, &EvSecurityCheck::canManageHaulMarkContainer, who, domainId, containerId);
+}
+
+Refusal EvMediaMgr::libraryRefusal(const Identity& who, EvAlertEx& alert, long domainId, long libraryId) {
+  Refusal refused = libraryAdminRefusal(who, domainId, libraryId);
+  if (refused) raiseRefusal(alert, who.user, refused.text());
+  return refused;
+}
+
+bool EvMediaMgr::OKtoModifyMsgMediaAgentControl(EvSecurityCheck* check, MessageInfo* context, EvAlertEx& alert,
+                                                const char* tag, long, long domainId, long mediaAgentId) {
+  return !mediaAgentRefusal(*check, identityOf(*context), alert, tag ? tag : "", domainId, mediaAgentId);
+}
+
+bool EvMediaMgr::OKtoModifyStorageResource(EvSecurityCheck* check, const MessageInfo* context, EvAlertEx& alert,
+                                           const char* tag, long domainId) {
+  const Refusal refused = storageRefusal(*check, identityOf(*context), alert, tag ? tag : "", domainId);
+  if (!refused) return true;
+  markAnsweredWithFailure();
+  sendResponse(context->header.sequenceNumber, &context->connection, 0, refused.text().c_str(), nullptr);
+  return false;
+}
+
+bool EvMediaMgr::OKtoModifyMsgLibraryControl(EvSecurityCheck* /*check*/, MessageInfo* context, EvAlertEx& alert,
+                                             const char* /*tag*/, long, long domainId, long libraryId,
+                                             std::string& refusal) {
+  const Refusal refused = libraryRefusal(identityOf(*context), alert, domainId, libraryId);
+  refusal = refused.text();
+  return !refused;
+}

@@ -1,0 +1,36 @@
+// EvMediaMgr::HandleHostCall: the entry point of handlers that the host
+// calls by name, binary and XML (EvMediaMgr_hostcalls_table.h).
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_table.h"
+#include "platform/log/LogSink.h"
+#include "platform/net/MessageInfo.h"
+
+bool EvMediaMgr::HandleHostCall(const mm::hostcalls::Entry& entry, mm::hostcalls::CallArgs& args,
+                                long long* result) {
+  long long value = 0;
+  if (callContained("EvMediaMgr::HandleHostCall", entry.name, [&] { value = entry.call(*this, args); })) {
+    *result = value;
+    return true;
+  }
+  if (entry.kind == mm::hostcalls::CallKind::Xml && args.text)
+    setXmlFailure(*args.text, 0, args.info ? args.info->header.sequenceNumber : 0);
+  return false;
+}
+
+namespace mm::hostcalls::detail {
+
+bool readRequest(VLMessageBase& message, const std::string& text, std::string* why) {
+  if (message.unserialize(text) == 0) return true;
+  if (why) *why = "the request text does not read as " + message.className();
+  return false;
+}
+
+long long refuseUnread(const VLMessageBase& message, std::string& text, const MessageInfo* info) {
+  mm::log::write(mm::log::Level::Error, "EvMediaMgr::HandleHostCall",
+                 "request refused: the text does not read as " + message.className());
+  EvMediaMgr::setXmlFailure(text, message.typeCode(), info ? info->header.sequenceNumber : 0);
+  return -1;
+}
+
+}  // namespace mm::hostcalls::detail

@@ -1,0 +1,53 @@
+// Generic error responses: building and recognising them (see the header).
+#include "gui_server/frame/EvMediaMgr_xmlfailure.h"
+
+#include <cstdint>
+
+#include "platform/msg/MessageClasses.h"
+#include "platform/msg/XMLDecoder.h"
+
+namespace mm::xmlfailure {
+namespace {
+
+struct GenericClass {
+  int namespaceId;
+  int classValue;
+  uint32_t typeCode;
+};
+
+#define MM_GENERIC(ns) {ns::kNamespaceId, ns::GenericResp::kClassValue, ns::GenericResp::kTypeCode}
+constexpr GenericClass kGenericResponses[] = {MM_GENERIC(KVGui), MM_GENERIC(TMMsg), MM_GENERIC(EVGui),
+                                              MM_GENERIC(App), MM_GENERIC(Api)};
+#undef MM_GENERIC
+
+const GenericClass& genericClassOf(unsigned long long typeCode) {
+  const int namespaceId = static_cast<int>((typeCode >> 24) & 0xff);
+  for (const GenericClass& c : kGenericResponses)
+    if (c.namespaceId == namespaceId) return c;
+  return kGenericResponses[2];  // EVGui
+}
+
+}  // namespace
+
+std::string genericError(unsigned long long typeCode, long long code, const std::string& text) {
+  const GenericClass& c = genericClassOf(typeCode);
+  VLMessageBase response(c.namespaceId, c.classValue);
+  std::string out;
+  if (response.setInt(1, code) != 0 || response.setText(2, text) != 0 || response.serialize(out) != 0) out.clear();
+  return out;
+}
+
+bool isGenericError(const std::string& text, long long* code, std::string* message) {
+  XMLDecoder decoder;
+  KvXMLContextInfo context;
+  const VLMessageBase* response = decoder.unSerialize(text, &context);
+  if (!response || response->untyped()) return false;
+  bool generic = false;
+  for (const GenericClass& c : kGenericResponses) generic = generic || response->typeCode() == c.typeCode;
+  if (!generic || response->getInt(1) == 0) return false;
+  *code = response->getInt(1);
+  *message = response->getText(2);
+  return true;
+}
+
+}  // namespace mm::xmlfailure

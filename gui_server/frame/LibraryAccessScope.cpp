@@ -1,0 +1,131 @@
+// LibraryAccessScope: library ids whose guard passed, and the check of what
+// a request changes against them; the libraries of an entity are read with
+// MMEntityLibraryDB.
+#include "gui_server/frame/LibraryAccessScope.h"
+
+#include <climits>
+#include <vector>
+
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/RequestTexts.h"
+#include "platform/mmdb/MMDebug.h"
+#include "platform/security/SecurityRights.h"
+
+namespace {
+
+constexpr unsigned long kMsgNoLibraryRight = 0x23000700;  // user, library
+constexpr unsigned long kMsgNoEntityRight = 0x23000705;   // user, entity
+
+}  // namespace
+
+void LibraryAccessScope::mark(const mm::request::Refusal& result) {
+  checked_ = true;
+  granted_ = !result;
+  refusal_ = result.text();
+}
+
+mm::request::Refusal LibraryAccessScope::guard(EvMediaMgr& mgr, const mm::request::Identity& who, EvAlertEx& alert,
+                                               long domainId, long libraryId) {
+  mm::request::Refusal result = mgr.libraryRefusal(who, alert, domainId, libraryId);
+  cover(result, libraryId);
+  return result;
+}
+
+mm::request::Refusal LibraryAccessScope::admit(EvMediaMgr& mgr, const mm::request::Identity& who, long domainId,
+                                               long libraryId) {
+  mm::request::Refusal result = mgr.libraryAdminRefusal(who, domainId, libraryId);
+  cover(result, libraryId);
+  return result;
+}
+
+mm::request::Refusal LibraryAccessScope::admitManage(EvMediaMgr& mgr, const mm::request::Identity& who, long domainId,
+                                                     long libraryId) {
+  mm::request::Refusal result = mgr.libraryManageRefusal(who, domainId, libraryId);
+  cover(result, libraryId);
+  return result;
+}
+
+mm::request::Refusal LibraryAccessScope::admitMovement(EvSecurityCheck& check, const mm::request::Identity& who,
+                                                       long domainId, long libraryId) {
+  mm::request::Refusal result = EvMediaMgr::libraryMovementRefusal(check, who, domainId, libraryId);
+  cover(result, libraryId);
+  return result;
+}
+
+mm::request::Refusal LibraryAccessScope::admitShelf(EvSecurityCheck& check, const mm::request::Identity& who,
+                                                    long domainId, long libraryId) {
+  mm::request::Refusal result = EvMediaMgr::shelfMovementRefusal(check, who, domainId, libraryId);
+  cover(result, libraryId);
+  return result;
+}
+
+void LibraryAccessScope::cover(const mm::request::Refusal& result, long libraryId) {
+  mark(result);
+  if (!result) {
+    if (libraryId == 0) {
+      domain_ = true;
+    } else {
+      libraries_.insert(libraryId);
+    }
+  }
+}
+
+mm::request::Refusal LibraryAccessScope::guardDomain(EvMediaMgr& mgr, const mm::request::Identity& who) {
+  std::string refusal;
+  mm::request::Refusal result;
+  if (!mgr.canAdminLibraryMA(static_cast<unsigned long>(who.user),
+                             static_cast<unsigned long>(mm::security::kLocalDomionId), 0, 0, who.locale, refusal))
+    result = mm::request::Refusal::because(refusal);
+  mark(result);
+  if (!result) domain_ = true;
+  return result;
+}
+
+mm::request::Refusal LibraryAccessScope::admitMovementOf(EvSecurityCheck& check, const mm::request::Identity& who,
+                                                         long domainId, Target kind, long id) {
+  std::vector<int> libraries;
+  if (mm::request::Refusal refused = librariesOf(kind, id, who, libraries)) return refused;
+  for (int library : libraries) {
+    if (covers(library)) continue;
+    if (mm::request::Refusal refused = admitMovement(check, who, domainId, library)) return refused;
+  }
+  return {};
+}
+
+mm::request::Refusal LibraryAccessScope::librariesOf(Target kind, long id, const mm::request::Identity& who,
+                                                     std::vector<int>& libraries) {
+  libraries.clear();
+  if (id > 0 && id <= INT_MAX) {
+    MMDebug debug;
+    MMEntityLibraryDB parts(debug);
+    if (parts.getLibraries(kind, static_cast<int>(id), libraries) != 0) libraries.clear();
+  }
+  if (!libraries.empty()) return {};
+  return mm::request::Refusal::because(
+      mm::request::locText(kMsgNoEntityRight, who.locale, static_cast<unsigned long>(who.user), id));
+}
+
+template <class Admitted>
+mm::request::Refusal LibraryAccessScope::checkLibraries(Target kind, long id, const mm::request::Identity& who,
+                                                        Admitted admitted) const {
+  if (!granted_) return mm::request::Refusal::because(refusal_);
+  std::vector<int> libraries;
+  if (mm::request::Refusal refused = librariesOf(kind, id, who, libraries)) return refused;
+  for (int library : libraries) {
+    if (!admitted(library))
+      return mm::request::Refusal::because(
+          mm::request::locText(kMsgNoLibraryRight, who.locale, static_cast<unsigned long>(who.user), library));
+  }
+  return {};
+}
+
+mm::request::Refusal LibraryAccessScope::check(Target kind, long id, const mm::request::Identity& who) const {
+  return checkLibraries(kind, id, who, [this](int library) { return covers(library); });
+}
+
+mm::request::Refusal LibraryAccessScope::checkWithin(Target kind, long id, long libraryId,
+                                                     const mm::request::Identity& who) const {
+  return checkLibraries(kind, id, who,
+                        [this, libraryId](int library) { return library == libraryId && covers(library); });
+}
+

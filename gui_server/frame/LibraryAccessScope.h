@@ -1,0 +1,118 @@
+// LibraryAccessScope: the libraries that a control request may change, the
+// guard that admits them and the check of every change against them.
+//
+// A control request runs the library guard (EvMediaMgr::libraryRefusal) on
+// whatever library ids its library elements carry, while its actions and
+// operations then work on a library id value and on the drive pools, device
+// controllers, mount paths and library controllers that other elements
+// name.  Without one check at each change a user with rights on library A
+// could change library B by mixing ids.  The scope keeps every library id
+// whose guard passed; a pass for library 0 (the right on the whole domain)
+// or the domain guard covers every library.  Right before a request
+// changes anything (the platform call or the row write) it asks check()
+// about what it changes, and answers a refusal as it answers an access
+// refusal.
+//
+//   LibraryAccessScope scope;
+//   scope.guard(mgr, who, alert, domainId, libraryId);    // at each library element
+//   ...
+//   if (const mm::request::Refusal refused = scope.check(LibraryAccessScope::Target::DrivePool, poolId, who))
+//     ... refuse with REFUSED's text; change nothing
+//   pool.setMaxDrivesToSwitch(...);
+//
+// A new kind of entity is a new LibraryPart (platform/mmdb/MMEntityLibraryDB.h,
+// with the query that names its libraries); nothing here changes.
+//
+// Ownership: a value on the request's stack.  Thread-safety: belongs to the
+// request's thread.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gui_server/frame/RequestIdentity.h"
+#include "gui_server/frame/RequestRefusal.h"
+#include "platform/mmdb/MMEntityLibraryDB.h"
+
+class EvAlertEx;
+class EvMediaMgr;
+class EvSecurityCheck;
+
+class LibraryAccessScope {
+ public:
+  using Target = LibraryPart;
+
+  // Runs the library guard for WHO on LIBRARYID (0: the whole domain) of
+  // DOMAINID, raising ALERT's refusal alert.  Its result replaces the
+  // access marks (checked, granted, refusal); a pass covers the library.
+  mm::request::Refusal guard(EvMediaMgr& mgr, const mm::request::Identity& who, EvAlertEx& alert, long domainId,
+                             long libraryId);
+  // The library guard's question without its alert (requests that raise
+  // none on a refusal): the same marks and cover as guard.
+  mm::request::Refusal admit(EvMediaMgr& mgr, const mm::request::Identity& who, long domainId, long libraryId);
+  // The library management guard (EvMediaMgr::libraryManageRefusal) for
+  // changes that need the manage right: no alert; the same marks and cover
+  // as guard.
+  mm::request::Refusal admitManage(EvMediaMgr& mgr, const mm::request::Identity& who, long domainId, long libraryId);
+  // The media movement guards for requests whose right on a library is
+  // moving its media (EvMediaMgr::libraryMovementRefusal), or doing so on a
+  // shelf library only (EvMediaMgr::shelfMovementRefusal), asked on CHECK;
+  // no alert: the same marks and cover as guard.
+  mm::request::Refusal admitMovement(EvSecurityCheck& check, const mm::request::Identity& who, long domainId,
+                                     long libraryId);
+  mm::request::Refusal admitShelf(EvSecurityCheck& check, const mm::request::Identity& who, long domainId,
+                                  long libraryId);
+  // For requests whose right is the media movement right on the library of
+  // each entity they change, wherever it lies: runs admitMovement on each
+  // library of the entity KIND/ID not covered yet.  Refused as check
+  // refuses an entity that does not exist or belongs to no library, or with
+  // the guard's refusal.
+  mm::request::Refusal admitMovementOf(EvSecurityCheck& check, const mm::request::Identity& who, long domainId,
+                                       Target kind, long id);
+  // The domain guard: the administer right on every library of the local
+  // domain (no alert).  Its result replaces the access marks; a pass
+  // covers every library.
+  mm::request::Refusal guardDomain(EvMediaMgr& mgr, const mm::request::Identity& who);
+
+  // The access marks: a guard ran, the last one passed, its refusal text.
+  bool checked() const { return checked_; }
+  bool granted() const { return granted_; }
+  const std::string& refusal() const { return refusal_; }
+
+  // May the request change the entity KIND/ID?  Refused when the last guard
+  // refused (its text), when no entity KIND/ID exists, belongs to no
+  // library or its libraries cannot be read (0x23000705 naming WHO's user
+  // and the entity; a failed read is logged), or when one of its libraries is
+  // not covered (0x23000700 naming WHO's user and that library); texts in
+  // WHO's locale.  Id 0 names no entity: refused, so it never reaches a
+  // platform call.
+  mm::request::Refusal check(Target kind, long id, const mm::request::Identity& who) const;
+  // check, where the entity must also lie in LIBRARYID alone (a group that
+  // a request moves media into, the media of a request's library): an
+  // entity of another library is refused (0x23000700 naming it) even when a
+  // pass for the whole domain covers that library too.
+  mm::request::Refusal checkWithin(Target kind, long id, long libraryId, const mm::request::Identity& who) const;
+
+ private:
+  void mark(const mm::request::Refusal& result);
+  // The refusal of the last guard, of an entity without libraries, or of
+  // its first library that ADMITTED refuses; empty when all are admitted.
+  // (Defined and used in LibraryAccessScope.cpp only.)
+  template <class Admitted>
+  mm::request::Refusal checkLibraries(Target kind, long id, const mm::request::Identity& who,
+                                      Admitted admitted) const;
+  // The libraries of KIND/ID into LIBRARIES, or the refusal of an entity
+  // that has none (or whose libraries cannot be read).
+  static mm::request::Refusal librariesOf(Target kind, long id, const mm::request::Identity& who,
+                                          std::vector<int>& libraries);
+  // Marks RESULT, a guard's answer for LIBRARYID; a pass covers the library.
+  void cover(const mm::request::Refusal& result, long libraryId);
+  bool covers(long libraryId) const { return domain_ || libraries_.count(libraryId) != 0; }
+
+  bool checked_ = false;
+  bool granted_ = false;
+  std::string refusal_;
+  bool domain_ = false;
+  std::set<long> libraries_;
+};

@@ -1,0 +1,48 @@
+// The element walk and view of a request body.
+#include "gui_server/frame/RequestElements.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace mm::request {
+
+int ElementView::word(size_t index) const {
+  int value = 0;
+  const size_t at = index * 4;
+  if (at < size_) std::memcpy(&value, data_ + at, std::min<size_t>(4, size_ - at));
+  return value;
+}
+
+long long ElementView::word64(size_t offset) const {
+  long long value = 0;
+  if (offset < size_) std::memcpy(&value, data_ + offset, std::min<size_t>(8, size_ - offset));
+  return value;
+}
+
+std::string_view ElementView::text(size_t offset) const {
+  // Never a null pointer, even empty: callers copy the text with memcpy.
+  if (offset >= size_) return std::string_view("", 0);
+  const std::string_view rest(data_ + offset, size_ - offset);
+  return rest.substr(0, rest.find('\0'));
+}
+
+ElementWalk::ElementWalk(const MessageInfo& info) {
+  // The walker only reads the body.
+  walker_.setBuffer(const_cast<char*>(info.body), MessageInfo::kBodyCapacity, buffer_, sizeof buffer_,
+                    info.header.elementCount, false);
+}
+
+bool ElementWalk::next() {
+  if (over_) return false;
+  const char* data = started_ ? walker_.getNext(&type_, &length_) : walker_.getFirst(&type_, &length_);
+  started_ = true;
+  if (data == nullptr) {
+    over_ = true;
+    current_ = ElementView();
+    return false;
+  }
+  current_ = ElementView(data, length_);
+  return true;
+}
+
+}  // namespace mm::request

@@ -1,0 +1,118 @@
+// The reply helpers of a request and the failure mark they leave.
+#include "gui_server/frame/RequestResponder.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr_xmlfailure.h"
+#include "platform/mm/KVMMbase.h"
+#include "platform/mmdb/MMS2BaseError.h"
+#include "platform/msg/MessageNames.h"
+#include "platform/msg/VLMessageBase.h"
+
+namespace mm::request {
+
+Responder::Responder(EvMediaMgr& mgr, const char* tag) : mgr_(mgr), identity_(mgr.identity()), log_(tag) {}
+
+void Responder::markFailure() { mgr_.markAnsweredWithFailure(); }
+
+bool Responder::answerPlain(bool success, const std::string& text) {
+  if (!success) markFailure();
+  return sendResponse(identity_.sequence, &identity_.connection, success ? 1 : 0, text.c_str(), nullptr);
+}
+
+bool Responder::answerOperation(unsigned long code, unsigned long status, const std::string& text, int extraValue,
+                                unsigned long extraElementType, unsigned long extraElementValue) {
+  if (status == 0) markFailure();
+  return EvMediaMgr::sendOperationResponse(identity_.sequence, identity_.connection, code, status, text.c_str(),
+                                           extraValue, extraElementType, extraElementValue);
+}
+
+bool Responder::answerOperationFailure(unsigned long code, unsigned long status, const std::string& text) {
+  markFailure();
+  return EvMediaMgr::sendOperationResponse(identity_.sequence, identity_.connection, code, status, text.c_str(), 0, 0,
+                                           0);
+}
+
+bool Responder::answerNewId(unsigned long code, int id) {
+  return EvMediaMgr::sendOperationResult(identity_.sequence, identity_.connection, code, static_cast<uint32_t>(id));
+}
+
+bool Responder::answerXmlError(std::string& text, unsigned long long typeCode, long long code,
+                               const std::string& message) {
+  markFailure();
+  log_.error("%s", message.c_str());
+  text = mm::xmlfailure::genericError(typeCode, code, message);
+  return false;
+}
+
+bool Responder::answerSerialized(const VLMessageBase& answer, std::string& text, bool failed,
+                                 const char* unserializable) {
+  if (const int rc = answer.serialize(text)) {
+    log_.error(unserializable, rc);
+    text.clear();
+    failed = true;
+  }
+  if (failed) markFailure();
+  return !failed;
+}
+
+void Responder::logUnprocessed(unsigned int type) {
+  log_.error("Has received an unprocessed element type [%d-%s]", static_cast<int>(type),
+             getMessageName(static_cast<int>(type)).c_str());
+}
+
+bool Responder::failLogged(const char* format, ...) {
+  markFailure();
+  char line[2048];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  log_.error("%s", line);
+  return false;
+}
+
+// Room for a platform object's error text and its localized form.
+constexpr int kFailureTextSize = 1025;
+
+std::string Responder::failureText(const KVMMbase& object, bool logged) {
+  int code = 0;
+  char text[kFailureTextSize];
+  object.GetLastError(code, text, sizeof text);
+  if (logged) log_.error("%s", text);
+  mgr_.getLocalizedErrorString(code, text, sizeof text);
+  return text;
+}
+
+std::string Responder::failureText(const MMS2BaseError& object) {
+  char text[kFailureTextSize];
+  object.getLastError(text, sizeof text);
+  log_.error("%s", text);
+  mgr_.getLocalizedErrorString(object.getErrorCode(), text, sizeof text);
+  return text;
+}
+
+// Room for a platform object's own text, and for a catalogue text.
+constexpr int kOwnTextSize = 1024;
+constexpr int kCodeTextSize = 2048;
+
+std::string lastErrorText(const KVMMbase& object) {
+  int code = 0;
+  char text[kOwnTextSize];
+  object.GetLastError(code, text, sizeof text);
+  return text;
+}
+
+std::string lastErrorText(const MMS2BaseError& object) {
+  char text[kOwnTextSize];
+  return object.getLastError(text, sizeof text);
+}
+
+std::string codeErrorText(const MMS2BaseError& object, unsigned long locale) {
+  char text[kCodeTextSize] = "";
+  return object.getErrorStringForCode(object.getErrorCode(), text, sizeof text, static_cast<int>(locale));
+}
+
+}  // namespace mm::request

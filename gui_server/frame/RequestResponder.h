@@ -1,0 +1,118 @@
+// The answers of a request, one named helper per reply form, each marking
+// the request as answered with a failure when it answers one (the host
+// tells a refused request by that mark: EvMediaMgr::answeredWithFailure).
+//
+//   mm::request::Responder responder(*this, kTag);
+//   const mm::request::Identity& who = responder.identity();
+//   ...
+//   if (const mm::request::Refusal refused = storageRefusal(check, who, alert, kTag, 0))
+//     return responder.answerPlain(false, refused.text());            // binary, plain reply
+//   return responder.answerOperation(code, 0, responder.text(kMsgFailed, code));  // binary, operation reply
+//   return responder.answerOperationFailure(code, 14, "");            // a refusal status of its own
+//   return responder.answerXmlError(text, kTypeCode, 157, why);      // XML: the generic error response
+//   return responder.answerSerialized(answer, text, failed);          // XML: the handler's own answer
+//   return responder.failLogged("Client [%d] is unknown", id);        // no answer but a log line
+//   return responder.answerOperation(code, 0, responder.loggedText(kMsgFailed, code));  // logged, then answered
+//   default: responder.logUnprocessed(walk.type());                   // an element the request does not use
+//
+// Replies go to the connection of the request under way; texts are the
+// caller's, already in the request's locale (text() gives them).  A log line
+// is written under the responder's tag (log() for others).
+//
+// Ownership: lives on the handler's stack; MGR must outlive it.
+// Thread-safety: belongs to the thread serving the request.
+#pragma once
+
+#include <string>
+
+#include "gui_server/frame/RequestIdentity.h"
+#include "gui_server/frame/RequestTexts.h"
+#include "platform/log/EvDebug.h"
+
+class EvMediaMgr;
+class KVMMbase;
+class MMS2BaseError;
+class VLMessageBase;
+
+namespace mm::request {
+
+class Responder {
+ public:
+  // The answers of the request under way on this thread of MGR, logged
+  // under TAG ("EvMediaMgr::method").
+  Responder(EvMediaMgr& mgr, const char* tag);
+  Responder(const Responder&) = delete;
+  Responder& operator=(const Responder&) = delete;
+
+  const Identity& identity() const { return identity_; }
+  EvDebug& log() { return log_; }
+  const char* tag() const { return log_.tag().c_str(); }
+  // The text of message ID in the request's locale.
+  template <class... A>
+  std::string text(unsigned long id, const A&... args) const {
+    return locText(id, identity_.locale, args...);
+  }
+  // The text of message ID in the request's locale, after one error line
+  // of it in the default locale: a failure that is logged, then answered.
+  template <class... A>
+  std::string loggedText(unsigned long id, const A&... args) {
+    log_.error("%s", locText(id, 0, args...).c_str());
+    return text(id, args...);
+  }
+  // An element of TYPE that the request does not use: one error line, and
+  // the caller's walk goes on.
+  void logUnprocessed(unsigned int type);
+
+  // The plain reply: SUCCESS and TEXT.  True when it was sent.
+  bool answerPlain(bool success, const std::string& text);
+  // The operation reply (EvMediaMgr::sendOperationResponse) of operation
+  // CODE with STATUS (0 a failure, 1 success, others as its table says)
+  // and TEXT.  True when it was sent.
+  bool answerOperation(unsigned long code, unsigned long status, const std::string& text, int extraValue = 0,
+                       unsigned long extraElementType = 0, unsigned long extraElementValue = 0);
+  // The operation reply of operation CODE with STATUS, a status other than
+  // 0 that the request names a refusal or failure (14: the policy's jobs
+  // run, say), and TEXT: marked as a failure whatever the number.  True
+  // when it was sent.
+  bool answerOperationFailure(unsigned long code, unsigned long status, const std::string& text);
+  // The operation reply of CODE whose result is ID, a new object's id, as
+  // it is (EvMediaMgr::sendOperationResult).  True when it was sent.
+  bool answerNewId(unsigned long code, int id);
+  // TEXT becomes the generic error response of TYPECODE's namespace with
+  // error CODE and MESSAGE; MESSAGE is logged.  Always a failure: returns
+  // false.
+  bool answerXmlError(std::string& text, unsigned long long typeCode, long long code, const std::string& message);
+  // TEXT becomes ANSWER serialized; FAILED when ANSWER reports a failure.
+  // An answer that cannot be serialized leaves TEXT empty, logs
+  // UNSERIALIZABLE (the handler's literal line; a %d in it shows the
+  // serializer's code) and counts as a failure.  Returns true when TEXT
+  // holds the answer and it reports no failure.
+  bool answerSerialized(const VLMessageBase& answer, std::string& text, bool failed = false,
+                        const char* unserializable = "The answer cannot be serialized: error [%d]");
+  // The failure text of a failed call of OBJECT (a platform object / a
+  // data-access object): its own text, logged unless LOGGED is false, then
+  // replaced by the localized text of its error code when there is one.
+  std::string failureText(const KVMMbase& object, bool logged = true);
+  std::string failureText(const MMS2BaseError& object);
+
+  // A failure answered by the handler's result alone: one error line.
+  // Returns false.
+  bool failLogged(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+ private:
+  void markFailure();
+
+  EvMediaMgr& mgr_;
+  Identity identity_;
+  EvDebug log_;
+};
+
+// The texts of a failed call where no reply form is wanted (log lines, an
+// error record, a text handed back): none of them logs.
+// The object's own text of the last failed call of OBJECT.
+std::string lastErrorText(const KVMMbase& object);
+std::string lastErrorText(const MMS2BaseError& object);
+// The catalogue's text of OBJECT's error code in LOCALE, else its own text.
+std::string codeErrorText(const MMS2BaseError& object, unsigned long locale = 0);
+
+}  // namespace mm::request

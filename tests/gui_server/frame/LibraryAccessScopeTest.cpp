@@ -1,0 +1,165 @@
+// LibraryAccessScope on the library control fixture: what a guard admits
+// and what check() says of each kind of entity, one table.  A new kind of
+// entity adds its rows here.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "LibraryControlFixture.h"
+#include "support/CaseNames.h"
+#include "gui_server/frame/LibraryAccessScope.h"
+#include "platform/audit/EvAlertEx.h"
+#include "platform/db/FaultHook.h"
+#include "platform/log/LogSink.h"
+
+namespace {
+
+using mm::test::TestDb;
+using namespace mm::test::librarycontrol;
+using Target = LibraryAccessScope::Target;
+
+struct Case {
+  const char* name;
+  int user;
+  long guardedLibrary;  // the guard runs on it; -1: no guard runs
+  Target kind;
+  long id;
+  std::string refusal;  // the refusal's text
+  bool allowed = false;
+};
+
+MM_PRINTS_CASE_NAME(Case)
+
+std::string noRight(int user, int library) {
+  return "User [" + std::to_string(user) + "] does not have the right to administer library [" +
+         std::to_string(library) + "].";
+}
+// The entity as the catalogue text shows it: an unsigned number.
+std::string noEntity(int user, long entity) {
+  return "User [" + std::to_string(user) + "] does not have the required right on entity [" +
+         std::to_string(static_cast<unsigned long>(entity)) + "].";
+}
+
+const Case kCases[] = {
+    {"library in scope", kOperator, 1, Target::Library, 1, "", true},
+    {"library out of scope", kOperator, 1, Target::Library, 2, noRight(kOperator, 2)},
+    {"library 0", kOperator, 1, Target::Library, 0, noEntity(kOperator, 0)},
+    {"library without a row", kOperator, 1, Target::Library, 99, noEntity(kOperator, 99)},
+    {"negative id", kOperator, 1, Target::Library, -1, noEntity(kOperator, -1)},
+    {"drive pool in scope", kOperator, 1, Target::DrivePool, 1, "", true},
+    {"drive pool out of scope", kOperator, 1, Target::DrivePool, 2, noRight(kOperator, 2)},
+    {"drive pool without a row", kOperator, 1, Target::DrivePool, 99, noEntity(kOperator, 99)},
+    {"device controller out of scope", kOperator, 1, Target::DeviceController, 9, noRight(kOperator, 2)},
+    {"device controller in scope", kDiskOperator, 2, Target::DeviceController, 9, "", true},
+    {"mount path out of scope", kOperator, 1, Target::MountPath, 5, noRight(kOperator, 2)},
+    {"mount path in scope", kDiskOperator, 2, Target::MountPath, 6, "", true},
+    {"library controller in scope", kOperator, 1, Target::LibraryController, 3, "", true},
+    {"library controller out of scope", kOperator, 1, Target::LibraryController, 8, noRight(kOperator, 2)},
+    {"library controller 0", kOperator, 1, Target::LibraryController, 0, noEntity(kOperator, 0)},
+    {"the whole domain covers every library", kDomainAdmin, 0, Target::Library, 2, "", true},
+    {"the whole domain covers no library without a row", kDomainAdmin, 0, Target::Library, 99,
+     noEntity(kDomainAdmin, 99)},
+    {"the whole domain covers no controller 0", kDomainAdmin, 0, Target::LibraryController, 0,
+     noEntity(kDomainAdmin, 0)},
+    {"drive in scope", kOperator, 1, Target::Drive, 31, "", true},
+    {"drive of another library", kOperator, 1, Target::Drive, 32, noRight(kOperator, 2)},
+    {"drive without a row", kOperator, 1, Target::Drive, 39, noEntity(kOperator, 39)},
+    {"master drive pool in scope", kOperator, 1, Target::MasterDrivePool, 1, "", true},
+    {"master drive pool of another library", kOperator, 1, Target::MasterDrivePool, 2, noRight(kOperator, 2)},
+    {"device in scope", kDiskOperator, 2, Target::Device, 7, "", true},
+    {"device of another library", kOperator, 1, Target::Device, 7, noRight(kOperator, 2)},
+    {"device on no mount path", kDomainAdmin, 0, Target::Device, 8, noEntity(kDomainAdmin, 8)},
+    {"medium in scope", kOperator, 1, Target::Media, 21, "", true},
+    {"medium of another library", kOperator, 1, Target::Media, 23, noRight(kOperator, 2)},
+    {"medium in no library", kOperator, 1, Target::Media, 24, noRight(kOperator, 0)},
+    {"medium in no library, the whole domain", kDomainAdmin, 0, Target::Media, 24, "", true},
+    {"spare group in scope", kOperator, 1, Target::SpareGroup, 41, "", true},
+    {"spare group of another library", kOperator, 1, Target::SpareGroup, 42, noRight(kOperator, 2)},
+    {"spare group without a row", kOperator, 1, Target::SpareGroup, 49, noEntity(kOperator, 49)},
+    {"no guard ran: refused without a text", kOperator, -1, Target::Library, 1, ""},
+    {"the last guard refused: its text", kViewer, 1, Target::Library, 1, noRight(kViewer, 1)},
+};
+
+class Scope : public testing::TestWithParam<Case> {};
+
+// Beside the fixture: drives 31 (master pool 1, library 1) and 32 (master
+// pool 2, library 2); device 8 on no mount path; media 23 (library 2) and
+// 24 (in no library); spare groups 41 (library 1) and 42 (library 2).
+void addEntityRows(TestDb& db) {
+  db.insert("MMDrive", {{"DriveId", 31}, {"MasterPoolId", 1}});
+  db.insert("MMDrive", {{"DriveId", 32}, {"MasterPoolId", 2}});
+  db.insert("MMDevice", {{"DeviceId", 8}, {"DeviceName", std::string("/dev/disk8")}});
+  db.insert("MMMedia", {{"MediaId", 23}, {"BarCode", std::string("B3")}, {"LibraryId", 2}});
+  db.insert("MMMedia", {{"MediaId", 24}, {"BarCode", std::string("B4")}, {"LibraryId", 0}});
+  db.insert("MMSpareGroup", {{"SpareGroupId", 41}, {"LibraryId", 1}});
+  db.insert("MMSpareGroup", {{"SpareGroupId", 42}, {"LibraryId", 2}});
+}
+
+// A request of USER under way on the fixture, its scope still empty.
+struct ScopedRequest {
+  explicit ScopedRequest(int user) {
+    addFixture(db);
+    addEntityRows(db);
+    info.userId = user;
+    request = std::make_unique<EvMediaMgr::RequestScope>(mgr, info);
+    who = mgr.identity();
+  }
+  // Runs the guard on LIBRARYID; its result.
+  bool guard(long libraryId) { return !scope.guard(mgr, who, alert, 0, libraryId); }
+
+  TestDb db;
+  EvMediaMgr mgr;
+  MessageInfo info;
+  std::unique_ptr<EvMediaMgr::RequestScope> request;
+  mm::request::Identity who;
+  LibraryAccessScope scope;
+  EvAlertEx alert;
+};
+
+TEST_P(Scope, Check) {
+  const Case& c = GetParam();
+  ScopedRequest r(c.user);
+  LibraryAccessScope& scope = r.scope;
+  const mm::request::Identity& who = r.who;
+  if (c.guardedLibrary >= 0) r.guard(c.guardedLibrary);
+  const mm::request::Refusal refused = scope.check(c.kind, c.id, who);
+  EXPECT_EQ(!refused, c.allowed);
+  EXPECT_EQ(refused.text(), c.refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Scope, testing::ValuesIn(kCases), mm::test::CaseName());
+
+// A library read that fails refuses the change, whatever the kind.
+TEST(ScopeRead, AFailedReadRefuses) {
+  ScopedRequest r(kDomainAdmin);
+  LibraryAccessScope& scope = r.scope;
+  const mm::request::Identity& who = r.who;
+  ASSERT_TRUE(r.guard(0));
+  for (const auto& [kind, id] : {std::pair{Target::Drive, 31L}, {Target::MasterDrivePool, 1L}, {Target::Device, 7L},
+                                 {Target::Media, 21L}, {Target::SpareGroup, 41L}}) {
+    ASSERT_FALSE(scope.check(kind, id, who)) << id;
+    mm::log::Capture log;
+    mm::db::fault::failNth(mm::db::fault::FaultOn::Statement, 1);
+    EXPECT_EQ(scope.check(kind, id, who).text(), noEntity(kDomainAdmin, id));
+    EXPECT_EQ(log.count(mm::log::Level::Error, "MMEntityLibraryDB::getLibraries"), 1) << id;
+    mm::db::fault::clearFaults();
+  }
+}
+
+TEST(ScopeMarks, EachGuardReplacesTheMarksAndEveryPassStaysCovered) {
+  ScopedRequest r(kOperator);
+  LibraryAccessScope& scope = r.scope;
+  const mm::request::Identity& who = r.who;
+  EXPECT_FALSE(scope.checked());
+  EXPECT_TRUE(r.guard(1));
+  EXPECT_TRUE(scope.checked() && scope.granted());
+  EXPECT_FALSE(r.guard(2));
+  EXPECT_FALSE(scope.granted());
+  EXPECT_EQ(scope.refusal(), noRight(kOperator, 2));
+  r.guard(1);
+  EXPECT_FALSE(scope.check(Target::DrivePool, 1, who));
+  EXPECT_EQ(scope.check(Target::DrivePool, 2, who).text(), noRight(kOperator, 2));
+}
+
+}  // namespace

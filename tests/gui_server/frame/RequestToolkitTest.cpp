@@ -1,0 +1,174 @@
+// The request toolkit of the handler areas: the element walk and view, the
+// reply helpers with the failure mark each leaves, the id narrowing, the
+// audit record builder and the row loop.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "HostCallFixture.h"
+#include "Db/Tbl/MMLibrary.h"
+#include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestResponder.h"
+#include "gui_server/frame/RequestRows.h"
+#include "platform/msg/MessageClasses.h"
+#include "platform/net/ElementRequestWriter.h"
+#include "support/TestDb.h"
+
+namespace {
+
+using mm::request::ElementView;
+using mm::request::ElementWalk;
+
+TEST(ElementView, WordsTextsAndFit) {
+  const std::string bytes = mm::test::words({7, -2}) + "name" + '\0' + "rest";
+  const ElementView e(bytes.data(), bytes.size());
+  EXPECT_EQ(e.word(0), 7);
+  EXPECT_EQ(e.word(1), -2);
+  EXPECT_EQ(e.word(5), 0) << "past the element: zero";
+  EXPECT_EQ(e.text(8), "name");
+  EXPECT_EQ(e.text(13), "rest") << "no NUL: to the end of the element";
+  EXPECT_EQ(e.text(100), "");
+  EXPECT_TRUE(e.fits(bytes.size()));
+  EXPECT_FALSE(e.fits(bytes.size() + 1));
+  const std::string two("\x34\x12", 2);
+  EXPECT_EQ(ElementView(two.data(), 2).word(0), 0x1234) << "a short integer fills the low bytes";
+  const std::string six = mm::test::words({1}) + std::string("\x05\x00", 2);
+  EXPECT_EQ(ElementView(six.data(), 6).word(1), 5) << "a partial word reads its bytes over zero";
+}
+
+// Walks the body of INFO; gives "type:length" of each element.
+std::vector<std::string> walked(const MessageInfo& info, bool* cut) {
+  std::vector<std::string> out;
+  ElementWalk walk(info);
+  while (walk.next()) out.push_back(std::to_string(walk.type()) + ":" + std::to_string(walk.element().size()));
+  EXPECT_FALSE(walk.next()) << "a walk that is over stays over";
+  *cut = walk.cutShort();
+  return out;
+}
+
+TEST(ElementWalk, EndsAtTheCountOrCutShortAtAnElementThatDoesNotFit) {
+  auto info = std::make_unique<MessageInfo>();
+  {
+    ElementRequestWriter writer(*info, 1, 0);
+    writer.addInt32(4001, 5);
+    writer.addText(8221, std::string(MessageInfo::kElementCapacity - 1, 'x'), true);
+  }
+  bool cut = true;
+  EXPECT_EQ(walked(*info, &cut), (std::vector<std::string>{"4001:4", "8221:4104"}));
+  EXPECT_FALSE(cut);
+
+  {
+    ElementRequestWriter writer(*info, 1, 0);
+    writer.addInt32(4001, 5);
+    writer.add(8398, std::string(MessageInfo::kElementCapacity + 1, 'x').data(), MessageInfo::kElementCapacity + 1);
+    writer.addInt32(4001, 6);
+  }
+  EXPECT_EQ(walked(*info, &cut), (std::vector<std::string>{"4001:4"}));
+  EXPECT_TRUE(cut) << "the elements after the long one were never read";
+}
+
+// Each reply helper: its reply, and whether the request is marked as
+// answered with a failure.
+TEST(Responder, EachReplyFormMarksAFailure) {
+  mm::test::TestDb db;
+  struct Form {
+    const char* name;
+    std::function<void(mm::request::Responder&, std::string&)> answer;
+    bool failure;
+    size_t replies;
+    bool answersInText = false;
+  };
+  const Form forms[] = {
+      {"plain success", [](auto& r, auto&) { r.answerPlain(true, ""); }, false, 1},
+      {"plain failure", [](auto& r, auto&) { r.answerPlain(false, "no"); }, true, 1},
+      {"operation success", [](auto& r, auto&) { r.answerOperation(86, 1, ""); }, false, 1},
+      {"operation status 2", [](auto& r, auto&) { r.answerOperation(86, 2, "partly"); }, false, 1},
+      {"operation failure", [](auto& r, auto&) { r.answerOperation(86, 0, "no"); }, true, 1},
+      {"XML generic error", [](auto& r, auto& text) { r.answerXmlError(text, 0x0d000001, 157, "no"); }, true, 0,
+       true},
+      {"serialized answer", [](auto& r, auto& text) { r.answerSerialized(EVGui::ModScheduleResp(), text); }, false, 0,
+       true},
+      {"serialized failure answer",
+       [](auto& r, auto& text) { r.answerSerialized(EVGui::ModScheduleResp(), text, true); }, true, 0, true},
+      {"logged failure", [](auto& r, auto&) { r.failLogged("client [%d] unknown", 5); }, true, 0},
+  };
+  for (const Form& f : forms) {
+    SCOPED_TRACE(f.name);
+    EvMediaMgr mgr;
+    mm::net::RecordingSocket socket;
+    MessageInfo info;
+    info.connection = socket.socket;
+    info.userId = 4;
+    info.header.sequenceNumber = 0x0409000000000005LL;
+    EvMediaMgr::RequestScope scope(mgr, info);
+    mm::request::Responder responder(mgr, "Test::answer");
+    EXPECT_EQ(responder.identity().user, 4);
+    EXPECT_EQ(responder.identity().locale, 0x0409u);
+    EXPECT_FALSE(mgr.answeredWithFailure());
+    std::string text = "<request/>";
+    f.answer(responder, text);
+    EXPECT_EQ(mgr.answeredWithFailure(), f.failure);
+    EXPECT_EQ(socket.recorder->replies().size(), f.replies);
+    EXPECT_EQ(text != "<request/>", f.answersInText);
+  }
+  // The next request starts unmarked.
+  EvMediaMgr mgr;
+  MessageInfo info;
+  {
+    EvMediaMgr::RequestScope scope(mgr, info);
+    mgr.markAnsweredWithFailure();
+  }
+  EvMediaMgr::RequestScope scope(mgr, info);
+  EXPECT_FALSE(mgr.answeredWithFailure());
+}
+
+TEST(ToId32, RefusesWhatDoesNotFit) {
+  EXPECT_EQ(mm::request::toId32(7), 7);
+  EXPECT_EQ(mm::request::toId32(-2147483648LL), INT32_MIN);
+  EXPECT_EQ(mm::request::toId32(2147483647LL), INT32_MAX);
+  EXPECT_EQ(mm::request::toId32((int64_t{1} << 32) + 7), std::nullopt) << "never acts as id 7";
+  EXPECT_EQ(mm::request::toId32(int64_t{1} << 32), std::nullopt) << "never reads as 0";
+  EXPECT_EQ(mm::request::toId32(2147483648LL), std::nullopt);
+  EXPECT_EQ(mm::request::toId32(-2147483649LL), std::nullopt);
+}
+
+TEST(AuditRecord, EntityOperationUserAndParametersInOneRow) {
+  mm::test::TestDb db;
+  EXPECT_EQ(mm::request::AuditRecord(9, 1, 0x5400006a, 3).write(), 0);
+  EXPECT_EQ(db.count("AuditTrail", "", {}, mm::db::DbFile::Platform), 0) << "no parameter: nothing written";
+  const std::string name = "Tape library one";
+  EXPECT_EQ(mm::request::AuditRecord(9, 1, 0x5400006a, 3).param(0x550000bf, name).param(0x55000638, 70).write(), 0);
+  EXPECT_EQ(db.rows("SELECT operationId, userId, entityType, entityId, paramCount FROM AuditTrail", {},
+                    mm::db::DbFile::Platform),
+            (std::vector<mm::db::SqlRow>{{int64_t{0x5400006a}, int64_t{3}, int64_t{9}, int64_t{1}, int64_t{2}}}));
+  const std::string params =
+      mm::db::asText(db.rows("SELECT params FROM AuditTrail", {}, mm::db::DbFile::Platform)[0][0]);
+  EXPECT_NE(params.find("Tape library one"), std::string::npos) << params;
+  EXPECT_NE(params.find("70"), std::string::npos) << params;
+}
+
+TEST(EachRow, EveryRowOrUntilTheCallerStops) {
+  mm::test::TestDb db;
+  for (int id : {1, 2, 3}) db.insert("MMLibrary", {{"LibraryId", id}, {"LibraryName", "L" + std::to_string(id)}});
+  MMLibrary all(nullptr);
+  all.setOrderBy("LibraryId");
+  std::vector<int> ids;
+  EXPECT_EQ(mm::request::eachRow(all, [&](const MMLibrary_t& row) { ids.push_back(row.LibraryId); }), 100);
+  EXPECT_EQ(ids, (std::vector<int>{1, 2, 3}));
+  MMLibrary first(nullptr);
+  first.setOrderBy("LibraryId");
+  ids.clear();
+  EXPECT_EQ(mm::request::eachRow(first,
+                                 [&](const MMLibrary_t& row) {
+                                   ids.push_back(row.LibraryId);
+                                   return row.LibraryId < 2;
+                                 }),
+            0);
+  EXPECT_EQ(ids, (std::vector<int>{1, 2}));
+}
+
+}  // namespace
