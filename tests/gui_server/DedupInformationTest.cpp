@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "DedupReportsFixture.h"
-#include "LibraryViewsFixture.h"
+#include "libraries/LibraryViewsFixture.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/log/LogSink.h"
 

@@ -13,7 +13,7 @@
 #include "Db/Proc/MMGetDDBEngines.h"
 #include "Db/Proc/MMGetSIDBStoreAndSubStoreInfo.h"
 #include "DedupReportsFixture.h"
-#include "LibraryViewsFixture.h"
+#include "libraries/LibraryViewsFixture.h"
 #include "gui_server/EvMediaMgr_DedupReports.h"
 #include "platform/log/LogSink.h"
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "LibraryViewsFixture.h"
+#include "libraries/LibraryViewsFixture.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/log/LogSink.h"
 #include "platform/msg/MessageClasses.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "LibraryControlFixture.h"
+#include "libraries/LibraryControlFixture.h"
 #include "support/CaseNames.h"
 #include "support/FaultSweep.h"
 

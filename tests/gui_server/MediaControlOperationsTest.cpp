@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "LibraryControlFixture.h"
+#include "libraries/LibraryControlFixture.h"
 #include "platform/jobs/EvScheduleMgr.h"
 #include "support/CaseNames.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "LibraryControlFixture.h"
+#include "libraries/LibraryControlFixture.h"
 #include "platform/text/KvTime.h"
 #include "support/CaseNames.h"
 

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "LibraryViewsFixture.h"
+#include "libraries/LibraryViewsFixture.h"
 #include "gui_server/frame/EvMediaMgr.h"
 #include "platform/db/BodyRegistry.h"
 #include "platform/msg/MessageClasses.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "LibraryControlFixture.h"
+#include "libraries/LibraryControlFixture.h"
 #include "support/CaseNames.h"
 #include "gui_server/frame/LibraryAccessScope.h"
 #include "platform/audit/EvAlertEx.h"

@@ -16,7 +16,7 @@
 
 #include "Db/Cursor/MMS2GetNonMagLibInfo.h"
 #include "Db/Proc/MMS2GetTopAndBottomSlots.h"
-#include "gui_server/EvMediaMgr_LibraryControl_properties.h"
+#include "gui_server/libraries/EvMediaMgr_LibraryControl_properties.h"
 #include "platform/db/DbResult.h"
 #include "platform/external/EvExternal.h"
 #include "platform/hostinfo/KVPlatformInfo.h"

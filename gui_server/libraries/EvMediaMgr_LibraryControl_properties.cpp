@@ -26,7 +26,7 @@
 #include <optional>
 #include <vector>
 
-#include "gui_server/EvMediaMgr_LibraryControl_properties.h"
+#include "gui_server/libraries/EvMediaMgr_LibraryControl_properties.h"
 #include "gui_server/frame/RequestArithmetic.h"
 #include "platform/external/EvExternal.h"
 #include "platform/mm/BarcodePatternItem.h"

@@ -21,7 +21,7 @@
 #include "Db/Proc/MMS2GetHaulMarkPoliciesforLibrary.h"
 #include "Db/Tbl/MMLibrary.h"
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_LibraryViews.h"
+#include "gui_server/libraries/EvMediaMgr_LibraryViews.h"
 #include "gui_server/frame/EvMediaMgr_xmldispatch_entry.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestRows.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "LibraryControlFixture.h"
-#include "gui_server/EvMediaMgr_LibraryControl.h"
+#include "gui_server/libraries/EvMediaMgr_LibraryControl.h"
 #include "gui_server/frame/EvMediaMgr_hostcalls_table.h"
 #include "platform/log/LogSink.h"
 

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <vector>
 
-#include "gui_server/EvMediaMgr_LibraryControl.h"
+#include "gui_server/libraries/EvMediaMgr_LibraryControl.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "platform/db/DBtran.h"
 #include "platform/external/EvExternal.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Db/Proc/MMGetDriveListWC.h"
-#include "gui_server/EvMediaMgr_LibraryViews.h"
+#include "gui_server/libraries/EvMediaMgr_LibraryViews.h"
 #include "platform/msg/MessageClasses.h"
 
 namespace mm::libraryviews {

@@ -16,7 +16,7 @@
 #include "Db/Proc/MMMountpathCredentialAssociation.h"
 #include "Db/Proc/MMSetPrunerMAForCloudMountPath.h"
 #include "Db/Tbl/MMMasterPool.h"
-#include "gui_server/EvMediaMgr_LibraryControl_properties.h"
+#include "gui_server/libraries/EvMediaMgr_LibraryControl_properties.h"
 #include "platform/db/DbResult.h"
 #include "platform/external/EvExternal.h"
 #include "platform/log/EvGetLocText.h"

@@ -12,7 +12,7 @@
 // in one request transaction: a failure after the row (its library cannot
 // be read back) leaves neither.
 #include "Db/Tbl/MMLibrary.h"
-#include "gui_server/EvMediaMgr_LibraryControl.h"
+#include "gui_server/libraries/EvMediaMgr_LibraryControl.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestTransaction.h"
 #include "platform/mm/KVMMconfig.h"

@@ -30,8 +30,8 @@
 // This file holds the set-up, the walk, the table of operation codes and the
 // end of the walk; the element table, element actions and operations are in
 // the files of the same prefix (EvMediaMgr_LibraryControl.h).
-#include "gui_server/EvMediaMgr_LibraryControl.h"
-#include "gui_server/EvMediaMgr_LibraryControl_properties.h"
+#include "gui_server/libraries/EvMediaMgr_LibraryControl.h"
+#include "gui_server/libraries/EvMediaMgr_LibraryControl_properties.h"
 
 #include <algorithm>
 #include <iterator>

@@ -8,7 +8,7 @@
 #include "Db/Proc/MMGetMountPathListWC.h"
 #include "Db/Tbl/MMMountPath.h"
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_LibraryViews.h"
+#include "gui_server/libraries/EvMediaMgr_LibraryViews.h"
 #include "gui_server/frame/RequestRows.h"
 #include "platform/db/DbResult.h"
 #include "platform/log/EvDebug.h"

@@ -9,7 +9,7 @@
 
 #include "Db/Tbl/APP_Client.h"
 #include "Db/Tbl/MMMountPath.h"
-#include "gui_server/EvMediaMgr_LibraryControl.h"
+#include "gui_server/libraries/EvMediaMgr_LibraryControl.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "platform/db/DbResult.h"
 #include "platform/external/EvExternal.h"

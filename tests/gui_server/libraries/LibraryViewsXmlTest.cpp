@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "LibraryViewsFixture.h"
-#include "gui_server/CloudVendors.h"
+#include "gui_server/libraries/CloudVendors.h"
 #include "platform/log/LogSink.h"
 #include "platform/msg/MessageClasses.h"
 #include "support/RequestUser.h"

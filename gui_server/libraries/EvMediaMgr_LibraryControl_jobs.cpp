@@ -16,7 +16,7 @@
 #include <cstring>
 
 #include "Db/Cursor/MMS2GetNonMagLibInfo.h"
-#include "gui_server/EvMediaMgr_LibraryControl.h"
+#include "gui_server/libraries/EvMediaMgr_LibraryControl.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "platform/db/DbResult.h"
 #include "platform/jobs/EvBlindMedia.h"

@@ -21,7 +21,7 @@
 
 #include <string>
 
-#include "gui_server/EvMediaMgr_LibraryControl.h"
+#include "gui_server/libraries/EvMediaMgr_LibraryControl.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "platform/mm/KVMMlibInfo.h"
 

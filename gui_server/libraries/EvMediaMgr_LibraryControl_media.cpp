@@ -21,7 +21,7 @@
 #include <cstring>
 #include <vector>
 
-#include "gui_server/EvMediaMgr_LibraryControl.h"
+#include "gui_server/libraries/EvMediaMgr_LibraryControl.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "platform/jobs/EvJobMgr.h"
 #include "platform/mm/KVMMDBbase.h"

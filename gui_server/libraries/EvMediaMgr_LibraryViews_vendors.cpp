@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "gui_server/CloudVendors.h"
+#include "gui_server/libraries/CloudVendors.h"
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_LibraryViews.h"
+#include "gui_server/libraries/EvMediaMgr_LibraryViews.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/XmlViewFrame.h"
 #include "platform/log/EvDebug.h"

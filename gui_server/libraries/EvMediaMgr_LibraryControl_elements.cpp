@@ -9,7 +9,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "gui_server/EvMediaMgr_LibraryControl.h"
+#include "gui_server/libraries/EvMediaMgr_LibraryControl.h"
 #include "platform/mm/KVMMDBbase.h"
 
 namespace mm::librarycontrol {

@@ -10,7 +10,7 @@
 #include "Db/Proc/MMGetLibSpaceInfoXML.h"
 #include "Db/SprocWrapper.h"
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_LibraryViews.h"
+#include "gui_server/libraries/EvMediaMgr_LibraryViews.h"
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/frame/EvMediaMgr_xmldispatch_entry.h"
 #include "gui_server/frame/RequestIds.h"

@@ -16,7 +16,7 @@
 #include "Db/Proc/MMS2getLibList.h"
 #include "Db/Proc/MMS2getMountPathListForLib.h"
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_LibraryViews.h"
+#include "gui_server/libraries/EvMediaMgr_LibraryViews.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestReplyElements.h"
 #include "gui_server/frame/RequestRows.h"
