@@ -24,7 +24,7 @@
 #include <string>
 
 #include "Db/Proc/MMS2GetDrivePoolsForDrive.h"
-#include "gui_server/DriveAttributeChange.h"
+#include "gui_server/drives/DriveAttributeChange.h"
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/EvMediaMgr_xmldispatch_entry.h"
 #include "gui_server/frame/LibraryAccessScope.h"

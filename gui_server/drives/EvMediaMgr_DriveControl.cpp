@@ -30,7 +30,7 @@
 // This file holds the set-up, the walk, the table of operation codes, the
 // rights and the end of the request; the operations are in the files of the
 // same prefix (EvMediaMgr_DriveControl.h).
-#include "gui_server/EvMediaMgr_DriveControl.h"
+#include "gui_server/drives/EvMediaMgr_DriveControl.h"
 
 #include <algorithm>
 #include <iterator>

@@ -8,8 +8,8 @@
 // first (Request::beforeOutsideCall).
 #include <utility>
 
-#include "gui_server/DriveAttributeChange.h"
-#include "gui_server/EvMediaMgr_DriveControl.h"
+#include "gui_server/drives/DriveAttributeChange.h"
+#include "gui_server/drives/EvMediaMgr_DriveControl.h"
 #include "platform/mm/KVMMDBDriveInfo.h"
 #include "platform/mm/KVMMdriveInfo.h"
 #include "platform/security/SecurityRights.h"

@@ -11,7 +11,7 @@
 // rows written after a call record what the call did and commit with it.
 #include <cstring>
 
-#include "gui_server/EvMediaMgr_DriveControl.h"
+#include "gui_server/drives/EvMediaMgr_DriveControl.h"
 #include "platform/log/ErrorTrans.h"
 #include "platform/log/EvEvent.h"
 #include "platform/mm/KVMMDBReserveMount.h"
