@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "MediaListsFixture.h"
+#include "media/MediaListsFixture.h"
 #include "MountPathsFixture.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/log/LogSink.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "MediaListsFixture.h"
+#include "media/MediaListsFixture.h"
 #include "platform/log/LogSink.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "LibraryControlFixture.h"
-#include "MediaListsFixture.h"
+#include "media/MediaListsFixture.h"
 #include "platform/security/SecurityRights.h"
 #include "support/FaultSweep.h"
 

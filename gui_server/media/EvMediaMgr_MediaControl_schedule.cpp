@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gui_server/EvMediaMgr_MediaControl.h"
+#include "gui_server/media/EvMediaMgr_MediaControl.h"
 #include "gui_server/frame/RequestAudit.h"
 
 namespace mm::mediacontrol {

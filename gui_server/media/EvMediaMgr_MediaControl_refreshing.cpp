@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Db/Proc/archMediaRefreshingPickUnpickMedia.h"
-#include "gui_server/EvMediaMgr_MediaControl.h"
+#include "gui_server/media/EvMediaMgr_MediaControl.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestReplyElements.h"
 #include "gui_server/frame/RequestRows.h"

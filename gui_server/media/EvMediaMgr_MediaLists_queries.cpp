@@ -18,7 +18,7 @@
 
 #include "Db/Proc/MMS2GetErasableMediaAndSideList.h"
 #include "Db/Proc/MMS2GetMediaListByDriveRecFmt.h"
-#include "gui_server/EvMediaMgr_MediaLists.h"
+#include "gui_server/media/EvMediaMgr_MediaLists.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestLookup.h"

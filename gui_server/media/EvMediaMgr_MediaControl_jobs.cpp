@@ -12,7 +12,7 @@
 
 #include "Db/Cursor/archGroupCopyNameBarcode.h"
 #include "Db/Proc/MMS2BulkRenameBarCode.h"
-#include "gui_server/EvMediaMgr_MediaControl.h"
+#include "gui_server/media/EvMediaMgr_MediaControl.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/log/ErrorTrans.h"

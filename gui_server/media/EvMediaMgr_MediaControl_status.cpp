@@ -11,7 +11,7 @@
 // change).  Audit records are written after the change, held with it.
 #include <string>
 
-#include "gui_server/EvMediaMgr_MediaControl.h"
+#include "gui_server/media/EvMediaMgr_MediaControl.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "platform/db/DBtran.h"
 #include "platform/log/EvEvent.h"

@@ -10,7 +10,7 @@
 // words are refused, with a plain failure reply and nothing read, when they
 // do not fit a 32-bit id; the words that the handlers pass on unread are not
 // checked.
-#include "gui_server/EvMediaMgr_MediaLists.h"
+#include "gui_server/media/EvMediaMgr_MediaLists.h"
 
 #include <string>
 

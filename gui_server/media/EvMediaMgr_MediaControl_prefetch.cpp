@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "gui_server/EvMediaMgr_MediaControl.h"
+#include "gui_server/media/EvMediaMgr_MediaControl.h"
 #include "platform/db/DbResult.h"
 #include "platform/effects/Command.h"
 #include "platform/hostinfo/KVPI_Focus.h"

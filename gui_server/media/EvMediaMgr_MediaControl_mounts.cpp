@@ -9,7 +9,7 @@
 // belong to a library whose right passed.
 #include <string>
 
-#include "gui_server/EvMediaMgr_MediaControl.h"
+#include "gui_server/media/EvMediaMgr_MediaControl.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "platform/mm/KVMMreserveMount.h"
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "Db/Cursor/MMS2GetNonMagLibInfo.h"
-#include "gui_server/EvMediaMgr_MediaControl.h"
+#include "gui_server/media/EvMediaMgr_MediaControl.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "platform/db/DbResult.h"
 #include "platform/jobs/EvBlindMedia.h"

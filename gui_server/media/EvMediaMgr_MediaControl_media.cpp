@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "gui_server/EvMediaMgr_MediaControl.h"
+#include "gui_server/media/EvMediaMgr_MediaControl.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "platform/external/EvExternal.h"
 #include "platform/mm/KVMMDBMediaInfo.h"

@@ -31,8 +31,8 @@
 #include <vector>
 
 #include "Db/Cursor/MMS2GetNonMagLibInfo.h"
-#include "gui_server/EvMediaMgr_MediaGroups.h"
-#include "gui_server/EvMediaMgr_MediaGroups_control.h"
+#include "gui_server/media/EvMediaMgr_MediaGroups.h"
+#include "gui_server/media/EvMediaMgr_MediaGroups_control.h"
 #include "gui_server/frame/LibraryAccessScope.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "platform/db/DbResult.h"

@@ -14,7 +14,7 @@
 #include "Db/Cursor/MMGetChunkInfoByJob.h"
 #include "Db/Proc/MMGetMediaByJob.h"
 #include "Db/Proc/MMGetMediaContents.h"
-#include "gui_server/EvMediaMgr_MediaLists.h"
+#include "gui_server/media/EvMediaMgr_MediaLists.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestRows.h"
 #include "gui_server/frame/RequestTexts.h"

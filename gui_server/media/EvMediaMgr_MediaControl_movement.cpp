@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "gui_server/EvMediaMgr_MediaControl.h"
+#include "gui_server/media/EvMediaMgr_MediaControl.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "platform/jobs/EvJobMgr.h"
 #include "platform/jobs/ScheduleRecords.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gui_server/EvMediaMgr_MediaLists.h"
+#include "gui_server/media/EvMediaMgr_MediaLists.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestReplyElements.h"
 #include "gui_server/frame/RequestTexts.h"

@@ -16,7 +16,7 @@
 // unidentified and catalog requests in their third and fourth.  A word that
 // names a library or group and does not fit a 32-bit id refuses the request
 // with a plain failure reply before anything is read.
-#include "gui_server/EvMediaMgr_MediaGroups.h"
+#include "gui_server/media/EvMediaMgr_MediaGroups.h"
 
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"

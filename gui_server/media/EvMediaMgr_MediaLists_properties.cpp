@@ -18,7 +18,7 @@
 #include "Db/Proc/MMS2GetMediaSideList.h"
 #include "Db/Tbl/MMMedia.h"
 #include "Db/Tbl/MMMountPath.h"
-#include "gui_server/EvMediaMgr_MediaLists.h"
+#include "gui_server/media/EvMediaMgr_MediaLists.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/IdNameItem.h"
 #include "gui_server/frame/RequestReplyElements.h"

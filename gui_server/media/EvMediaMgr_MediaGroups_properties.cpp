@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "gui_server/EvMediaMgr_MediaGroups_control.h"
+#include "gui_server/media/EvMediaMgr_MediaGroups_control.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "platform/mm/KVMMDBBarCodePatterns.h"
 #include "platform/mm/KVMMDBSpareGroup.h"

@@ -14,7 +14,7 @@
 #include <list>
 
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_MediaGroups.h"
+#include "gui_server/media/EvMediaMgr_MediaGroups.h"
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestLookup.h"
 #include "gui_server/frame/RequestReplyElements.h"

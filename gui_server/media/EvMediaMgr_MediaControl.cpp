@@ -34,7 +34,7 @@
 // failure reply); no outside call runs while it is open.  After the commit
 // a second scheduled export is refused and the other operations run as
 // unscheduled, each in the request transaction.
-#include "gui_server/EvMediaMgr_MediaControl.h"
+#include "gui_server/media/EvMediaMgr_MediaControl.h"
 
 #include <algorithm>
 #include <cstring>

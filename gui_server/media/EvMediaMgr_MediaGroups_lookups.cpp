@@ -16,7 +16,7 @@
 #include "Db/Proc/MMS2GetSpareGroupsByLibraryOrDrivePool.h"
 #include "Db/Proc/MMS2getScratchPoolListForLib.h"
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_MediaGroups.h"
+#include "gui_server/media/EvMediaMgr_MediaGroups.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestReplyElements.h"
 #include "gui_server/frame/RequestRows.h"
