@@ -56,7 +56,7 @@ const std::vector<DeclaredForm> kDeclaredForms = {
      "an event text: the second argument, a pointer, is the one argument when it is not null"},
     {"gui_server/EvMediaMgr_IndexCacheControl", "infoEvent", {0, 1},
      "an event: the first text, and the second when its pointer is not null"},
-    {"gui_server/EvMediaMgr_MoveChecks", "raiseInfo", {1, 2}, "an event with the arguments after the id"},
+    {"gui_server/storage/EvMediaMgr_MoveChecks", "raiseInfo", {1, 2}, "an event with the arguments after the id"},
 };
 
 constexpr int kNotSent = -2;
@@ -86,8 +86,8 @@ const DeclaredUse kDeclaredUses[] = {
      "media agent name, previous profile"},
     {"gui_server/libraries/EvMediaMgr_LibraryControl_properties_tape.cpp", "kEventOverwriteStandAlone", 2,
      "the user's login when switched on, and the library's name (alone when switched off)"},
-    {"gui_server/EvMediaMgr_MoveChecks_configMove.cpp", "kEventMoved", 4, "store, partition, policy and copy"},
-    {"gui_server/EvMediaMgr_MoveChecks_configMove.cpp", "kEventMoveFailed", 4, "store, partition, policy and copy"},
+    {"gui_server/storage/EvMediaMgr_MoveChecks_configMove.cpp", "kEventMoved", 4, "store, partition, policy and copy"},
+    {"gui_server/storage/EvMediaMgr_MoveChecks_configMove.cpp", "kEventMoveFailed", 4, "store, partition, policy and copy"},
     // Parameters whose arguments are added with << after SetMessageID.
     {"gui_server/drives/EvMediaMgr_DriveXml.cpp", "kParamDriveEnabled", 0, "no argument added"},
     {"gui_server/drives/EvMediaMgr_DriveXml.cpp", "kParamDriveDisabled", 0, "no argument added"},
@@ -207,10 +207,10 @@ const CodeWithoutText kCodesWithoutText[] = {
     {"gui_server/libraries/EvMediaMgr_LibraryInfoXML.cpp", "kErrNotAWindow", "an errno of FXErrorUtil, compared"},
     {"gui_server/libraries/EvMediaMgr_LibraryViews_listXml.cpp", "kErrNotAWindow", "an errno of FXErrorUtil, compared"},
     {"gui_server/libraries/EvMediaMgr_LibraryViews_listXml.cpp", "kErrPropertyRead", "an errno of FXErrorUtil, logged"},
-    {"gui_server/EvMediaMgr_MountPaths_scaleOut.cpp", "kErrUnreadable", "a code of the health response, no text"},
-    {"gui_server/EvMediaMgr_MountPaths_scaleOut.cpp", "kErrHardwareRow", "a code of the health response, no text"},
-    {"gui_server/EvMediaMgr_MountPaths_scaleOut.cpp", "kErrDiskList", "a code of the health response, no text"},
-    {"gui_server/EvMediaMgr_MountPaths_scaleOut.cpp", "kErrHostRow", "a code of the health response, no text"},
+    {"gui_server/storage/EvMediaMgr_MountPaths_scaleOut.cpp", "kErrUnreadable", "a code of the health response, no text"},
+    {"gui_server/storage/EvMediaMgr_MountPaths_scaleOut.cpp", "kErrHardwareRow", "a code of the health response, no text"},
+    {"gui_server/storage/EvMediaMgr_MountPaths_scaleOut.cpp", "kErrDiskList", "a code of the health response, no text"},
+    {"gui_server/storage/EvMediaMgr_MountPaths_scaleOut.cpp", "kErrHostRow", "a code of the health response, no text"},
     {"platform/clients/ApplicationId.h", "kErrInvalid", "the class's own code, compared and logged"},
     {"platform/clients/ApplicationId.h", "kErrExists", "the class's own code, compared and logged"},
     {"platform/jobs/EvTaskMgr.h", "kErrUnsupported", "the task service's own code, logged"},

@@ -25,7 +25,7 @@
 #include "Db/Tbl/MMSIDBSubStoreToTransferStream.h"
 #include "MediaManager/KvLibraryOperation/MMMovePartition.h"
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_MoveChecks.h"
+#include "gui_server/storage/EvMediaMgr_MoveChecks.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestRefusal.h"
 #include "gui_server/frame/RequestResponder.h"

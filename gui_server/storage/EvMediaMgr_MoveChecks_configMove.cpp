@@ -32,7 +32,7 @@
 #include "Db/Tbl/IdxSIDBStore.h"
 #include "MediaManager/KvLibraryOperation/MMMovePartition.h"
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_MoveChecks.h"
+#include "gui_server/storage/EvMediaMgr_MoveChecks.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestRows.h"

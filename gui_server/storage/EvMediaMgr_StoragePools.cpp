@@ -12,7 +12,7 @@
 #include "Db/Proc/MMGetStoragePools.h"
 #include "Db/Proc/MMS2GetActiveDeviceIDForSDSStoragePool.h"
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_StoragePools.h"
+#include "gui_server/storage/EvMediaMgr_StoragePools.h"
 #include "gui_server/frame/EvMediaMgr_xmldispatch_entry.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/XmlViewFrame.h"

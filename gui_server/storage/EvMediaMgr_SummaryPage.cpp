@@ -4,7 +4,7 @@
 // summary procedures, each read as one XML text through SprocWrapper on no
 // transaction of its own.  Nothing is registered here: the operations are
 // called by the handlers, never by the host.
-#include "gui_server/EvMediaMgr_SummaryPage.h"
+#include "gui_server/storage/EvMediaMgr_SummaryPage.h"
 
 #include <string>
 

@@ -13,7 +13,7 @@
 #include "Db/Proc/MMGetLibListForStoragePool.h"
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/libraries/EvMediaMgr_LibraryViews.h"
-#include "gui_server/EvMediaMgr_StoragePools.h"
+#include "gui_server/storage/EvMediaMgr_StoragePools.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestRows.h"
 #include "gui_server/frame/XmlViewFrame.h"

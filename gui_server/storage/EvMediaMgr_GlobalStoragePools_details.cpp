@@ -14,7 +14,7 @@
 #include "Db/Proc/MMS2GetLibraryControlProperties.h"
 #include "Db/Proc/MMS2getMountPathListForLib.h"
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_GlobalStoragePools.h"
+#include "gui_server/storage/EvMediaMgr_GlobalStoragePools.h"
 #include "gui_server/libraries/EvMediaMgr_LibraryViews.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestRows.h"

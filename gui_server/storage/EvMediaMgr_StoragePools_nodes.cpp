@@ -10,7 +10,7 @@
 #include "Db/Proc/MMGetStoragePoolDetails.h"
 #include "Db/Tbl/MMLibrary.h"
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_StoragePools.h"
+#include "gui_server/storage/EvMediaMgr_StoragePools.h"
 #include "gui_server/frame/RequestRows.h"
 #include "platform/db/DbResult.h"
 #include "platform/hostinfo/KVGlobalParam.h"

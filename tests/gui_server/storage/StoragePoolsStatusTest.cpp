@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/SizeUnits.h"
+#include "gui_server/storage/SizeUnits.h"
 
 namespace {
 

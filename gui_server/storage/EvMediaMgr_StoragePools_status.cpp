@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/SizeUnits.h"
+#include "gui_server/storage/SizeUnits.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/mm/KVMMDBbase.h"
 

@@ -18,7 +18,7 @@
 #include "Db/Tbl/App_DistributedStorage.h"
 #include "Db/Tbl/ArchGroup.h"
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_StoragePools.h"
+#include "gui_server/storage/EvMediaMgr_StoragePools.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestRows.h"

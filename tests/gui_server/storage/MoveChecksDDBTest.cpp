@@ -11,7 +11,7 @@
 
 #include "MoveChecksFixture.h"
 #include "gui_server/frame/RequestTexts.h"
-#include "gui_server/EvMediaMgr_MoveChecks.h"
+#include "gui_server/storage/EvMediaMgr_MoveChecks.h"
 #include "platform/effects/Effects.h"
 #include "platform/sys/KvCriticalSection.h"
 

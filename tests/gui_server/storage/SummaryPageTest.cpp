@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_SummaryPage.h"
+#include "gui_server/storage/EvMediaMgr_SummaryPage.h"
 #include "platform/db/BodyRegistry.h"
 #include "platform/db/FaultHook.h"
 #include "platform/log/LogSink.h"

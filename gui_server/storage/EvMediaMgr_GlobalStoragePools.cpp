@@ -14,7 +14,7 @@
 #include "Db/Proc/MMGetOneDeviceInfoForStoragePool.h"
 #include "Db/Tbl/MMDrivePool.h"
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_GlobalStoragePools.h"
+#include "gui_server/storage/EvMediaMgr_GlobalStoragePools.h"
 #include "gui_server/frame/EvMediaMgr_xmldispatch_entry.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"

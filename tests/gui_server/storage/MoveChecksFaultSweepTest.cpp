@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "MoveChecksFixture.h"
-#include "gui_server/EvMediaMgr_MoveChecks.h"
+#include "gui_server/storage/EvMediaMgr_MoveChecks.h"
 #include "platform/sys/KvCriticalSection.h"
 #include "platform/effects/Effects.h"
 #include "support/FaultSweep.h"

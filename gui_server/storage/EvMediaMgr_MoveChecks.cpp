@@ -23,7 +23,7 @@
 #include "Db/Proc/MMS2GetDeviceControllerInfo.h"
 #include "MediaManager/KvLibraryOperation/MMMoveMountPath.h"
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_MoveChecks.h"
+#include "gui_server/storage/EvMediaMgr_MoveChecks.h"
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
