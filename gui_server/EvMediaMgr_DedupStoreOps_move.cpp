@@ -34,7 +34,7 @@
 
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/EvMediaMgr_DedupConfig.h"
-#include "gui_server/EvMediaMgr_MediaAgentControl.h"
+#include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/clients/KVClient.h"
 #include "platform/clients/KVSimSystemOS.h"

@@ -52,9 +52,9 @@ const std::map<std::string, Form> kForms = {
 // Wrappers whose bodies the reader cannot follow (the file names the area
 // whose files call them).
 const std::vector<DeclaredForm> kDeclaredForms = {
-    {"gui_server/EvMediaMgr_IndexCacheControl", "messageText", {0, 1},
+    {"gui_server/mediaagents/EvMediaMgr_IndexCacheControl", "messageText", {0, 1},
      "an event text: the second argument, a pointer, is the one argument when it is not null"},
-    {"gui_server/EvMediaMgr_IndexCacheControl", "infoEvent", {0, 1},
+    {"gui_server/mediaagents/EvMediaMgr_IndexCacheControl", "infoEvent", {0, 1},
      "an event: the first text, and the second when its pointer is not null"},
     {"gui_server/storage/EvMediaMgr_MoveChecks", "raiseInfo", {1, 2}, "an event with the arguments after the id"},
 };
@@ -80,9 +80,9 @@ const DeclaredUse kDeclaredUses[] = {
     {"gui_server/drives/EvMediaMgr_DriveControl_mounts.cpp", "kEventCleaningStarted", 2, "drive id and alias"},
     {"gui_server/drives/EvMediaMgr_DriveControl_mounts.cpp", "kEventCleaningDone", 2, "drive id and alias"},
     {"gui_server/drives/EvMediaMgr_DriveControl_mounts.cpp", "kEventCleaningFailed", 3, "drive id, alias, error's message id"},
-    {"gui_server/EvMediaMgr_MediaAgentControl_actions.cpp", "kEventUpdateAgentChanged", 2, "client name and agent id"},
-    {"gui_server/EvMediaMgr_MediaAgentControl_profile.cpp", "kEventProfileSet", 2, "cache name, media agent name"},
-    {"gui_server/EvMediaMgr_MediaAgentControl_profile.cpp", "kEventProfileRemoved", 2,
+    {"gui_server/mediaagents/EvMediaMgr_MediaAgentControl_actions.cpp", "kEventUpdateAgentChanged", 2, "client name and agent id"},
+    {"gui_server/mediaagents/EvMediaMgr_MediaAgentControl_profile.cpp", "kEventProfileSet", 2, "cache name, media agent name"},
+    {"gui_server/mediaagents/EvMediaMgr_MediaAgentControl_profile.cpp", "kEventProfileRemoved", 2,
      "media agent name, previous profile"},
     {"gui_server/libraries/EvMediaMgr_LibraryControl_properties_tape.cpp", "kEventOverwriteStandAlone", 2,
      "the user's login when switched on, and the library's name (alone when switched off)"},
@@ -189,8 +189,8 @@ const DeclaredUse kDeclaredUses[] = {
     {"platform/bodies/MMS2ConfigureSIDBStoreAndSubStoreInfo.cpp", "refuse", kNotSent, "the body's result code"},
     {"platform/registry/RegGuiDiff.cpp", "kMsgKeyAdded", 2, "a console difference: the key and its value"},
     {"platform/registry/RegGuiDiff.cpp", "kMsgKeyChanged", 3, "a console difference: the key, old and new value"},
-    {"gui_server/EvMediaMgr_MediaAgentControl_properties.cpp", "SendXDRMessage", kNotSent, "a message type"},
-    {"gui_server/EvMediaMgr_MediaAgentSettings_fsAgent.cpp", "insertAppTypeIntoAPPWEXNameTable", kNotSent,
+    {"gui_server/mediaagents/EvMediaMgr_MediaAgentControl_properties.cpp", "SendXDRMessage", kNotSent, "a message type"},
+    {"gui_server/mediaagents/EvMediaMgr_MediaAgentSettings_fsAgent.cpp", "insertAppTypeIntoAPPWEXNameTable", kNotSent,
      "codes the procedure returns, compared"},
     {"gui_server/libraries/EvMediaMgr_LibraryControl_properties_magnetic.cpp", "kMsgCredentialRefused", kNotSent,
      "an error code past the error catalogue: getLocalizedErrorString gives no text and the reason stands"},

@@ -1,0 +1,242 @@
+// The media agent control request: one element request that changes one
+// media agent (its properties, operations 15 and 113), the names of a
+// client (operations 1, 2, 8, 9 and 14), or asks the media agent to detect
+// its devices (58) or scan its operating system for new ones (71).  Most
+// elements only record a value; a few check access or change a setting when
+// the walk meets them; an operation element runs its operation on what was
+// recorded before it.  After the walk the client property document is
+// applied, the request's alert sent when it holds a text, the final reply
+// sent and the audit record written.
+//
+// Rights: the media agent id element runs the media agent guard (the
+// manage right on the media agent, in the domain the domain element names:
+// another domain is refused), the library id element the library guard; the
+// last guard's result decides whether an operation may run.  Every change
+// is admitted again where it is made, for the entity it changes: a media
+// agent other than the guarded ones (the client of element 2055, a media
+// agent 0 before any id) runs the media agent guard then, and a client
+// renamed or given registry keys that is not a guarded media agent needs
+// the manage right on the client.  A refusal answers and ends the request.
+//
+// Transactions: none of the request's own; each platform call commits by
+// itself, so what was stored before a failure stays.  The rights check's
+// read session stays open for the whole request and blocks no write.
+//
+// This file holds the set-up, the walk, the operation codes, the device
+// operations, the end of the request and the rights at the point of
+// change; the files of the same prefix hold the rest
+// (EvMediaMgr_MediaAgentControl.h).
+#include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
+
+#include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/utilitiesIndexConfig.h"
+#include "platform/audit/KvEntityType.h"
+#include "platform/mm/KVMMmedAgentInfo.h"
+#include "platform/mmdb/MMDebug.h"
+#include "platform/mmdb/MMMiscDB.h"
+#include "platform/security/EvBrowserSession.h"
+
+MM_HOST_CALL_AREA(MediaAgentControl) {
+  MM_HOST_CALL(table, onMsgMediaAgentControl);
+}
+
+bool EvMediaMgr::onMsgMediaAgentControl(MessageInfo* info) {
+  mm::mediaagentcontrol::Request request(*this, info);
+  return request.run();
+}
+
+namespace mm::mediaagentcontrol {
+namespace {
+
+constexpr int kAuditOperation = 0x5400007a;
+constexpr int kParamMediaAgent = 0x550000c3;  // the host name
+constexpr long kAlertId = 2000;
+constexpr long kAlertCondition = 7;
+constexpr unsigned long kMsgAccessRefused = 0x4200000c;      // the check's text
+constexpr unsigned long kMsgUnknownOperation = 0x2300000e;
+constexpr unsigned long kMsgDeviceOperationFailed = 0x230004f9;
+constexpr unsigned long kMsgClientRowUnreadable = 0x2300024c;
+constexpr unsigned long kMsgDirectoryCopied = 0x23000263;  // previous path, new path, client name
+
+}  // namespace
+
+Request::Request(EvMediaMgr& mgr, MessageInfo* info)
+    : m_mgr(mgr),
+      m_info(info),
+      m_responder(mgr, kTag),
+      m_check(m_responder.identity().sequence),
+      m_audit(KvEntities::EntityType{}, 0, kAuditOperation, m_responder.identity().user) {}
+
+bool Request::run() {
+  if (!EvBrowserSession(static_cast<unsigned long>(m_responder.identity().user)).isBrowserSessionValid(
+          m_info->browserSessionId)) {
+    m_responder.log().error("Browser session id [%u] has been closed.", m_info->browserSessionId);
+    return false;
+  }
+  m_alert.setAlert(kAlertId);
+  m_alert.setCondition(kAlertCondition);
+  m_alert.setWhomId(who().user, nullptr);
+
+  mm::request::ElementWalk walk(*m_info);
+  while (walk.next()) {
+    if (element(walk.type(), walk.element()) == Step::End) return endOfRequest();
+  }
+  // A walk cut short by an element that does not fit never answers success
+  // for the elements it did not read.
+  if (walk.cutShort()) {
+    m_responder.log().error("Element [%u] of length [%u] does not fit the request", walk.type(), walk.length());
+    answer(m_state.operationCode, kFailed, text(mm::request::kMsgWalkCutShort));
+    return endOfRequest();
+  }
+
+  if (!m_state.propertyDocument.empty()) applyPropertyDocument();
+  if (!m_alert.getMsgString().empty()) {
+    m_alert.setComment(m_alert.getMsgString());
+    m_alert.sendAlert(0, 0, 0);
+  }
+  finalReply();
+  return endOfRequest();
+}
+
+Step Request::operationElement(const mm::request::ElementView& element) {
+  const unsigned int code = static_cast<unsigned int>(element.word(0));
+  m_state.operationCode = code;
+  if (!m_state.lastCheck) {
+    m_responder.log().error("Security Credentials Check Failed. The error returned is : %s",
+                            m_check.getResponseString());
+    return fail(text(kMsgAccessRefused, m_check.getResponseString()));
+  }
+  MMDebug debug;
+  MMMiscDB misc(debug);
+  APP_Client_t row;
+  if (misc.getClientInfo(m_state.mediaAgentId, row) != 0) {
+    char reason[2048];
+    const int errorCode = misc.getErrorCode();
+    misc.getErrorStringForCode(errorCode, reason, sizeof reason, 0);
+    m_responder.log().error("Failed to get the Client info due to error %d, string %s", errorCode, reason);
+    return answer(kClientRowOperationId, kFailed, text(kMsgClientRowUnreadable));
+  }
+  m_state.clientRowHostName = row.net_hostname;
+  m_state.clientRowName = row.name;
+  m_state.clientRowReleaseId = row.releaseId;
+
+  switch (code) {
+    case 156:
+    case 162:
+      if (profileOperation() == Step::End) return Step::End;
+      return propertiesOperation();
+    case 15:
+    case 113:
+      return propertiesOperation();
+    case 1:
+    case 2:
+    case 8:
+    case 9:
+    case 14:
+      return renameOperation();
+    case 58:
+      return detectDevices();
+    case 71:
+      return scanDevices();
+    default:
+      m_responder.log().error("Operation unknown");
+      return fail(text(kMsgUnknownOperation));
+  }
+}
+
+Step Request::propertiesOperation() {
+  if (setProperties() == Step::End) return Step::End;
+  return renameOperation();
+}
+
+Step Request::renameOperation() {
+  if (renames() == Step::End) return Step::End;
+  return afterOperation();
+}
+
+Step Request::afterOperation() {
+  if (m_state.given(kOnline) && setOnlineState() == Step::End) return Step::End;
+  if (indexCacheSteps() == Step::End) return Step::End;
+  return setNetworkRetry();
+}
+
+Step Request::detectDevices() {
+  if (admitForOperation(m_state.mediaAgentId) == Step::End) return Step::End;
+  if (KVMMmedAgentInfo(m_state.mediaAgentId, nullptr, 1).detectDeviceOnMA(m_state.mediaAgentId) != 0) {
+    m_responder.log().error("Failed to perform detect devices on Media Agent.");
+    return fail(text(kMsgDeviceOperationFailed));
+  }
+  return answer(m_state.operationCode, kSucceeded, "");
+}
+
+Step Request::scanDevices() {
+  if (admitForOperation(m_state.mediaAgentId) == Step::End) return Step::End;
+  if (KVMMmedAgentInfo(m_state.mediaAgentId, nullptr, 1).PerformOSScanForNewDevices(m_state.mediaAgentId, nullptr) !=
+      0) {
+    m_responder.log().error("Failed to perform OS Scan for new devices on Media Agent.");
+    return fail(text(kMsgDeviceOperationFailed));
+  }
+  return answer(m_state.operationCode, kSucceeded, "");
+}
+
+void Request::finalReply() {
+  if (m_state.indexDirectoryCopied && !isMA11OrLater(m_state.clientRowReleaseId)) {
+    const std::string copied = text(kMsgDirectoryCopied, m_state.previousIndexCachePath, m_state.newIndexCachePath,
+                                    m_state.mediaAgentClient.name);
+    m_responder.log().debug("Movedir returned with success exit message: %s", copied.c_str());
+    answer(m_state.operationCode, kSucceededWithText, copied);
+    return;
+  }
+  answer(m_state.operationCode, kSucceeded, "");
+}
+
+Step Request::answer(unsigned long code, unsigned long status, const std::string& text) {
+  // Statuses 8 and 14 report failures too.
+  m_result = status == kNotValidated || status == kRemoteRenameFailed
+                 ? m_responder.answerOperationFailure(code, status, text)
+                 : m_responder.answerOperation(code, status, text);
+  return Step::End;
+}
+
+Step Request::refusePlain(const std::string& text) {
+  m_responder.answerPlain(false, text);
+  m_result = false;
+  return Step::End;
+}
+
+bool Request::endOfRequest() {
+  if (m_audit.params() > 0) m_audit.write();
+  return m_result;
+}
+
+void Request::addMediaAgentParam() {
+  if (m_auditHoldsMediaAgent) return;
+  m_audit.param(kParamMediaAgent, m_state.hostName);
+  m_auditHoldsMediaAgent = true;
+}
+
+mm::request::Refusal Request::guardMediaAgent(int mediaAgentId) {
+  mm::request::Refusal refused =
+      m_mgr.mediaAgentRefusal(m_check, who(), m_alert, kTag, m_state.domainId, mediaAgentId);
+  if (!refused) m_grantedMediaAgents.insert(mediaAgentId);
+  return refused;
+}
+
+mm::request::Refusal Request::admitMediaAgent(int mediaAgentId) {
+  if (m_grantedMediaAgents.count(mediaAgentId) != 0 || m_grantedMediaAgents.count(0) != 0) return {};
+  return guardMediaAgent(mediaAgentId);
+}
+
+mm::request::Refusal Request::admitClient(int clientId) {
+  // A media agent guarded in this request is a client the user manages; a
+  // pass for every media agent says nothing of other clients.
+  if (clientId != 0 && m_grantedMediaAgents.count(clientId) != 0) return {};
+  return m_mgr.clientRefusal(m_check, who(), m_alert, kTag, m_state.domainId, clientId);
+}
+
+Step Request::admitForOperation(int mediaAgentId) {
+  const mm::request::Refusal refused = admitMediaAgent(mediaAgentId);
+  return refused ? fail(refused.text()) : Step::Next;
+}
+
+}  // namespace mm::mediaagentcontrol

@@ -1,0 +1,127 @@
+// The elements of the media agent control request that change a setting of
+// the media agent when the walk meets them, before and apart from any
+// operation: its local patch cache location (7164), its patch location
+// flag (7168), the software update cache agent it uses (8059) and the end
+// of its maintenance (9775).  Each acts on the media agent id recorded so
+// far (0 before the media agent id element) and is admitted for it right
+// before its change; a refusal ends the request with the plain reply.  A
+// failed read or store is only logged and the walk goes on.
+#include <string>
+
+#include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
+#include "platform/clients/CKVPatchesUpdateDBServer.h"
+#include "platform/clients/ClientProperties.h"
+#include "platform/clients/KVClient.h"
+#include "platform/hostinfo/KVPI_Focus.h"
+#include "platform/hostinfo/KVPlatformInfo.h"
+#include "platform/log/EvEvent.h"
+#include "platform/mmdb/MMDebug.h"
+#include "platform/mmdb/MMEntityActionDB.h"
+
+namespace mm::mediaagentcontrol {
+namespace {
+
+constexpr unsigned long kEventUpdateAgentChanged = 0x230004a8;  // local client name, agent id
+constexpr int kParamMaintenanceTime = 0x550003ed;
+constexpr int kParamMaintenanceZone = 0x550003f2;
+constexpr char kMaintenanceText[] = "MediaAgent Maintenance";
+// The entity action of a media agent's maintenance end.
+constexpr int kMediaAgentEntity = 10;
+constexpr int kMaintenanceAction = 16;
+// The central server's own client: the local client of this service.
+constexpr int kLocalClient = 2;
+
+// True when the cache status of the update agents concerned is to be reset:
+// unless "UpdateFlags"/"nPerformOptimalSyncup" exists and is 0.
+bool resetCacheStatus() {
+  KVPlatformInfo registry;
+  unsigned long value = 1;
+  return !registry.getNumber("UpdateFlags", "nPerformOptimalSyncup", &value) || value != 0;
+}
+
+}  // namespace
+
+Step Request::patchCachePath(const mm::request::ElementView& element) {
+  const std::string location(element.text(0));
+  ClientProperties properties(m_state.mediaAgentId);
+  std::string current;
+  if (const int code = properties.getPatchLocalLocation(current)) {
+    m_responder.log().error("Error [%d] returned from getPatchLocalLocation.", code);
+  }
+  if (current == location) return Step::Next;
+  if (const mm::request::Refusal refused = admitMediaAgent(m_state.mediaAgentId)) return refusePlain(refused.text());
+  if (properties.setPatchLocalLocation(location) != 0) {
+    m_responder.log().error("Error returned from setPatchLocalLocation.");
+  }
+  return Step::Next;
+}
+
+Step Request::patchCacheFlag(const mm::request::ElementView& element) {
+  const unsigned long long flag = static_cast<unsigned int>(element.word(0));
+  ClientProperties properties(m_state.mediaAgentId);
+  unsigned long long current = 0;
+  if (const int code = properties.getPatchLocationFlag(current)) {
+    m_responder.log().error("Error [%d] returned from getPatchLocationFlag.", code);
+  }
+  if (current == flag) return Step::Next;
+  if (const mm::request::Refusal refused = admitMediaAgent(m_state.mediaAgentId)) return refusePlain(refused.text());
+  if (properties.setPatchLocationFlag(flag) != 0) {
+    m_responder.log().error("Error returned from setPatchLocationFlag.");
+  }
+  return Step::Next;
+}
+
+Step Request::updateCacheAgent(const mm::request::ElementView& element) {
+  const int agent = element.word(0);
+  ClientProperties properties(m_state.mediaAgentId);
+  int previous = 0;
+  properties.getUpdateCacheAgentId(previous);
+  if (agent == previous) return Step::Next;
+  if (const mm::request::Refusal refused = admitMediaAgent(m_state.mediaAgentId)) return refusePlain(refused.text());
+  if (properties.setUpdateCacheAgentId(agent) == 0) {
+    std::string localClient;
+    KVClient(kLocalClient).getName(localClient, nullptr);
+    EvEvent event(kTag);
+    event.setLocaleId(who().sequence);
+    event << localClient.c_str() << agent;
+    event.setMAClientId(m_state.mediaAgentId);
+    event.InfoEvent(kEventUpdateAgentChanged, 0, 0);
+  }
+  // Agents 0 and 1 are no caches of their own: their status is never reset.
+  if (resetCacheStatus()) {
+    CKVPatchesUpdateDBServer patches;
+    if (previous != 0 && previous != 1) {
+      EvDebug().Debug("onMsgMediaAgentControl",
+                      "Setting the remote cache uaId %d status to invalid as the client is removed from it's "
+                      "associated clients.",
+                      previous);
+      patches.SetUpdateAgentCacheStatus(previous, 0, CKVPatchesUpdateDBServer::kCacheInvalid, false, false);
+    }
+    if (agent != 0 && agent != 1) {
+      EvDebug().Debug("onMsgMediaAgentControl",
+                      "Setting the remote cache uaId %d status to invalid as the client is added to it's "
+                      "associated clients.",
+                      agent);
+      patches.SetUpdateAgentCacheStatus(agent, 0, CKVPatchesUpdateDBServer::kCacheInvalid, false, false);
+    }
+  }
+  return Step::Next;
+}
+
+Step Request::maintenance(const mm::request::ElementView& element) {
+  const int first = element.word(0);
+  const int second = element.word(1);
+  if (const mm::request::Refusal refused = admitMediaAgent(m_state.mediaAgentId)) return refusePlain(refused.text());
+  MMDebug debug;
+  MMEntityActionDB actions(debug);
+  std::string timeBefore, zoneBefore, timeAfter, zoneAfter;
+  // Stored as (time zone, time): the second value, then the first.
+  actions.setOrUpdateEnableTime(m_state.mediaAgentId, kMediaAgentEntity, kMaintenanceAction, second, first,
+                                timeBefore, zoneBefore, timeAfter, zoneAfter);
+  addMediaAgentParam();
+  if (timeBefore != timeAfter) m_audit.paramChange(kParamMaintenanceTime, timeBefore, timeAfter, kMaintenanceText);
+  if (zoneBefore != zoneAfter) m_audit.paramChange(kParamMaintenanceZone, zoneBefore, zoneAfter, kMaintenanceText);
+  return Step::Next;
+}
+
+}  // namespace mm::mediaagentcontrol

@@ -1,0 +1,86 @@
+// The client property document of the media agent control request: the
+// EVGui::GenericXMLClientProperty text of every 9002 element, joined in
+// request order and applied after the walk.  Its registry task names a
+// client and lists registry keys: they are saved for that client, pushed to
+// it when the save changed anything, and each change is written as an
+// audit record of its own, at once.  A document that cannot be read, names
+// no client or a client the user may not manage is logged and skipped;
+// nothing here answers the request.
+#include <list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
+#include "gui_server/frame/RequestIds.h"
+#include "platform/msg/MessageClasses.h"
+#include "platform/registry/KvRegistryManagerSvr.h"
+#include "platform/registry/RegCommandlineDiff.h"
+#include "platform/registry/RegGuiDiff.h"
+
+namespace mm::mediaagentcontrol {
+namespace {
+
+constexpr int kAuditOperation = 0x5400007a;
+constexpr int kClientEntity = 3;
+// The operating system whose media agents take no registry keys this way.
+constexpr long long kSkippedOperatingSystem = 3;
+
+}  // namespace
+
+void Request::applyPropertyDocument() {
+  EvDebug& log = m_responder.log();
+  log.debugLvl(7, "Recvd xml Client Property [%s]", m_state.propertyDocument.c_str());
+  if (VLMessageBase::Initialize() != 0) {
+    log.error("Error. Failed to initialize EVGui::GenericXMLClientProperty");
+    return;
+  }
+  EVGui::GenericXMLClientProperty document;
+  if (document.unserialize(m_state.propertyDocument) != 0) {
+    log.error("Error. Failed to unserialize EVGui::GenericXMLClientProperty");
+    return;
+  }
+  const VLMessageBase* task = document.findObject(1);
+  const VLMessageBase* client = task ? task->findObject(1) : nullptr;
+  if (client == nullptr || !client->isSet(0)) return;
+  const std::optional<int> clientId = mm::request::toId32(client->getInt(0));
+  if (!clientId) {
+    log.error("The client property document names client [%lld], which is no client id",
+              static_cast<long long>(client->getInt(0)));
+    return;
+  }
+  const std::string clientName = client->getText(1);
+  if (m_state.mediaAgentOsId == kSkippedOperatingSystem) return;
+  if (const mm::request::Refusal refused = admitClient(*clientId)) {
+    log.error("The registry keys of client [%d] are not saved: %s", *clientId, refused.text().c_str());
+    return;
+  }
+
+  KvEntities::GenericEntity entity;
+  entity.setInt(0, kClientEntity);
+  entity.setInt(1, *clientId);
+  if (!clientName.empty()) entity.setText(2, clientName);
+  std::list<KvRegistryManagerSvr::registryKeyDiff> differences;
+  RegGuiDiff gui(differences);
+  RegCommandlineDiff commandLine(gui, entity, nullptr);
+  KvRegistryManagerSvr registry(nullptr);
+  std::vector<App::RegistryKeyInfo> keys;
+  registry.EvGuiToApp(task->findList(3), keys);
+  bool pushNeeded = false;
+  if (registry.saveRegistryKeysFromCLI(entity, keys, commandLine, pushNeeded) != 0) {
+    log.error("Error. Failed to Save RegistryKeys.");
+  }
+  if (pushNeeded && registry.pushRegistryKeysToClient(*clientId, false) != 0) {
+    log.error("Failed to update the registry keys on the client [clinetid:%lu]",
+              static_cast<unsigned long>(static_cast<unsigned int>(*clientId)));
+  }
+  for (const KvRegistryManagerSvr::registryKeyDiff& difference : differences) {
+    mm::request::AuditRecord(kClientEntity, *clientId, kAuditOperation, who().user)
+        .paramTexts(difference.messageId, difference.texts)
+        .write();
+    m_alert.SetComments(static_cast<unsigned long>(difference.messageId));
+    for (const std::string& text : difference.texts) m_alert << text.c_str();
+  }
+}
+
+}  // namespace mm::mediaagentcontrol

@@ -1,0 +1,352 @@
+// Set properties, the work of operations 15 and 113 (and of 156 and 162
+// after their profile step): the media agent's attribute word and what
+// follows it (automatic scan, native driver, inaccessible drives, WORM
+// detection, data loss prevention), its description, the staging cache path
+// of its index access path with the notice to its mount service, its
+// maximum number of reservations and its data interface.  Each step runs
+// only when its element came before the operation element; a failing step
+// answers the operation and ends the request, keeping what was stored
+// before it.
+//
+// The steps change the media agent of element 2055 (attributes,
+// description, staging cache path) or of element 4107 (data loss
+// prevention, reservations, data interface), each admitted right before its
+// change.
+#include <string>
+
+#include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
+#include "platform/mm/MMIndexCacheRecords.h"
+#include "platform/clients/ClientProperties.h"
+#include "platform/clients/KVClient.h"
+#include "platform/effects/Command.h"
+#include "platform/external/EvExternal.h"
+#include "platform/jobs/CWorkQueueRequest.h"
+#include "platform/jobs/KVJobQuery.h"
+#include "platform/mm/KVMMDBHost.h"
+#include "platform/mm/KVMMDBMediaAgent.h"
+#include "platform/mm/KVMMmedAgentInfo.h"
+#include "platform/mmdb/IDXAccessPathDB.h"
+#include "platform/mmdb/MMDebug.h"
+#include "platform/mmdb/MMHostDB.h"
+#include "platform/net/CKvNetwork.h"
+#include "platform/net/KvsDatabuf.h"
+
+namespace mm::mediaagentcontrol {
+namespace {
+
+constexpr int kMediaAgentEntity = 11;
+constexpr unsigned int kStoredBits = 0xfff;
+constexpr unsigned int kDataLossPreventionBit = 0x4000;
+
+constexpr unsigned long kMsgAttributesUnreadable = 0x230003c1;
+constexpr unsigned long kMsgPropertiesNotSet = 0x230003c0;
+constexpr unsigned long kMsgDataLossPreventionNotSet = 0x23000bc8;   // host name
+constexpr unsigned long kMsgAutomaticDecryptionNotSet = 0x23000bc7;  // host name
+constexpr unsigned long kMsgDescriptionNotSet = 0x23000344;
+constexpr unsigned long kMsgJobManagerUnreachable = 0x23000030;
+constexpr unsigned long kMsgJobsRunning = 0x230007f3;
+constexpr unsigned long kMsgStagingPathNotValid = 0x2300077b;
+constexpr unsigned long kMsgToolNotRun = 0x2300023f;
+constexpr unsigned long kMsgReservationsNotSet = 0x23000345;
+constexpr unsigned long kMsgDataInterfaceChanged = 0x230003c2;  // interface name
+constexpr unsigned long kMsgDataInterfaceNotSet = 0x23000028;   // host name
+// The tool's answer for a path that is not valid.
+constexpr unsigned int kToolPathNotValid = 0x23000251;
+
+constexpr int kParamScanInterval = 0x550004fd;        // old hours, new hours
+constexpr int kParamDataLossPreventionOn = 0x550005a3;
+constexpr int kParamDataLossPreventionOff = 0x550005a2;
+constexpr int kParamOldDescription = 0x550001cb;
+constexpr int kParamNewDescription = 0x550001cc;
+constexpr int kParamReservations = 0x550004fb;        // old, new
+
+// The audit parameters of attribute bits, in the order they are checked:
+// the bit, its parameter when set now, when cleared now.  Bit 11 is stored
+// but not audited.
+struct BitParam {
+  unsigned int bit;
+  int set;
+  int cleared;
+};
+constexpr BitParam kBitParams[] = {
+    {4, 0x5500033f, 0x55000340}, {0, 0x55000370, 0x55000371}, {2, 0x55000376, 0x55000377},
+    {1, 0x55000372, 0x55000373}, {3, 0x5500037a, 0x5500037b}, {5, 0x55000374, 0x55000375},
+    {6, 0x55000378, 0x55000379}, {7, 0x5500037c, 0x5500037d}, {8, 0x5500037e, 0x5500037f},
+    {9, 0x55000380, 0x55000381}, {10, 0x55000382, 0x55000383},
+};
+
+constexpr char kMountService[] = "KvMountdServer";
+constexpr unsigned int kMsgIndexCacheRegistry = 0x190000d0;
+constexpr int kNetworkTimeout = 180;
+
+// The index cache registry notice as it travels: its 32-bit value, then
+// the client name with its NUL.
+std::vector<unsigned char> noticeBody(const KVMAUpdateIndexCacheRegistryReq& notice) {
+  std::vector<unsigned char> body(4);
+  const unsigned int value = static_cast<unsigned int>(notice.Int1);
+  for (size_t i = 0; i < 4; ++i) body[i] = static_cast<unsigned char>(value >> (8 * i));
+  const std::string name = notice.clientName ? notice.clientName : "";
+  body.insert(body.end(), name.begin(), name.end());
+  body.push_back(0);
+  return body;
+}
+
+}  // namespace
+
+Step Request::setProperties() {
+  EvExternal(0).getClientNetHostName(m_state.mediaAgentId, m_state.hostName, nullptr, nullptr);
+  m_audit.entity(static_cast<KvEntities::EntityType>(kMediaAgentEntity), m_state.mediaAgentId);
+  if (m_state.given(kAttributes) && setAttributes() == Step::End) return Step::End;
+  if (m_state.given(kDescription) && setDescription() == Step::End) return Step::End;
+  if (m_state.given(kStagingCachePath) && setStagingCachePath() == Step::End) return Step::End;
+  if (m_state.given(kMaxReservations) && setMaxReservations() == Step::End) return Step::End;
+  if (m_state.given(kDataInterface) && !m_state.dataInterface.empty() && setDataInterface() == Step::End)
+    return Step::End;
+  return Step::Next;
+}
+
+Step Request::setAttributes() {
+  const int client = m_state.mediaAgentClient.id;
+  const unsigned int received = m_state.attributes;
+  unsigned int current = 0;
+  MMDebug debug;
+  MMHostDB hosts(debug);
+  MMHost_t host;
+  if (KVMMDBMediaAgent().getMediaAgentAttribute(client, current) != 0 || hosts.getInfoByClientId(client, host) != 0) {
+    m_responder.log().error("Failed to get the MediaAgent attributes");
+    return fail(text(kMsgAttributesUnreadable));
+  }
+  const unsigned int newHours = m_state.scanInterval / 3600;
+  const int oldHours = host.ScanIntervalInSec / 3600;
+  if (admitForOperation(client) == Step::End) return Step::End;
+
+  auto failA = [this]() {
+    m_responder.log().error("Failed to set the MediaAgent attributes");
+    return fail(text(kMsgPropertiesNotSet));
+  };
+  KVMMmedAgentInfo agent(client, nullptr, 1);
+  const unsigned int interval = m_state.given(kScanInterval) ? m_state.scanInterval : KVMMmedAgentInfo::kKeepInterval;
+  if (agent.setMediaAgentAutoScan(received & 0x1, interval) == -1) return failA();
+  if (m_state.given(kScanInterval) && static_cast<long long>(newHours) != oldHours) {
+    addMediaAgentParam();
+    m_audit.param(kParamScanInterval, oldHours, static_cast<int>(newHours));
+  }
+  if (agent.setMediaAgentUseNativeDriver(received & 0x2) == -1 ||
+      agent.setMediaAgentMarkDriveInaccessibleOnError(received & 0x4) == -1 ||
+      agent.setMediaAgentAutoDetectWORMMedia(received & 0x8) == -1) {
+    return failA();
+  }
+  if (setDataLossPrevention(received) == Step::End) return Step::End;
+
+  if ((received & kStoredBits) == (current & kStoredBits)) return Step::Next;
+  if (KVMMDBMediaAgent().setMediaAgentAttributeByMask(client, received, kStoredBits, nullptr) == -1) return failA();
+  addMediaAgentParam();
+  for (const BitParam& p : kBitParams) {
+    const unsigned int mask = 1u << p.bit;
+    if ((received & mask) != (current & mask)) m_audit.param((received & mask) != 0 ? p.set : p.cleared);
+  }
+  return Step::Next;
+}
+
+Step Request::setDataLossPrevention(unsigned int attributes) {
+  const bool wanted = (attributes & kDataLossPreventionBit) != 0;
+  ClientProperties properties(m_state.mediaAgentId);
+  bool enabled = false;
+  bool decryption = false;
+  if (properties.isEnableDLPSet(enabled) != 0) {
+    enabled = false;
+    m_responder.log().error("Error. Failed to get EnableDLP Properties for client : [%s]", m_state.hostName.c_str());
+  }
+  if (properties.isDlpEnableAutomaticDecryptionSet(decryption) != 0) {
+    decryption = false;
+    m_responder.log().error("Error. Failed to get DlpEnableAutomaticDecryption Properties for client : [%s]",
+                            m_state.hostName.c_str());
+  }
+  if (enabled == decryption && enabled == wanted) {
+    m_responder.log().debug(
+        "DLP Properties like dbEnableDlp and dlpEnableAutomaticDecryption are same as what set in DB ");
+    return Step::Next;
+  }
+  if (admitForOperation(m_state.mediaAgentId) == Step::End) return Step::End;
+  if (properties.setEnableDLP(wanted) != 0) return fail(text(kMsgDataLossPreventionNotSet, m_state.hostName));
+  if (properties.setDlpEnableAutomaticDecryption(wanted) != 0)
+    return fail(text(kMsgAutomaticDecryptionNotSet, m_state.hostName));
+  // The client picks up its registry settings again.
+  if (!CWorkQueueRequest().SubmitWorkQueueRequest(WORK_TOKEN_REGISTRY, m_state.mediaAgentId, 0, "", nullptr, false,
+                                                   false, false)) {
+    m_responder.log().error("Failed to insert WORK_TOKEN_REGISTRY WorkQueue request for Client Id [%d].",
+                            m_state.mediaAgentId);
+  }
+  addMediaAgentParam();
+  const int param = wanted ? kParamDataLossPreventionOn : kParamDataLossPreventionOff;
+  m_audit.param(param);
+  m_alert.fmtMsgString("%s", text(static_cast<unsigned long>(param)).c_str());
+  return Step::Next;
+}
+
+Step Request::setDescription() {
+  const int client = m_state.mediaAgentClient.id;
+  KVClient row(m_state.domainId, client);
+  row.lookup(nullptr);
+  std::string current;
+  row.getClientDescription(current, nullptr);
+  if (current == m_state.description) return Step::Next;
+  if (admitForOperation(client) == Step::End) return Step::End;
+  row.setClientDescription(m_state.description.c_str());
+  if (row.update(nullptr) != 0) {
+    m_responder.log().error("Failed to set the MediaAgent description field in the App_Client table.");
+    return fail(text(kMsgDescriptionNotSet));
+  }
+  m_audit.param(kParamOldDescription, current).param(kParamNewDescription, m_state.description);
+  return Step::Next;
+}
+
+Step Request::setStagingCachePath() {
+  const int client = m_state.mediaAgentClient.id;
+  auto failB = [this]() { return fail(text(kMsgPropertiesNotSet)); };
+  KVJobQuery jobs;
+  if (!jobs.init(nullptr)) {
+    m_responder.log().error("Unable to init with Job Manager");
+    return fail(text(kMsgJobManagerUnreachable));
+  }
+  // Preset: a question the job service does not answer counts as jobs
+  // running.
+  bool running = true;
+  jobs.areJobsRunningOnMediaAgent(m_state.mediaAgentClient.name.c_str(), running, true);
+  jobs.closeConnection();
+  if (running) {
+    if (!m_mgr.isForceOverwriteSet()) {
+      m_responder.log().error("Cannot update intermediate access path, jobs are running on media agent [%s]",
+                              m_state.hostName.c_str());
+      return fail(text(kMsgJobsRunning));
+    }
+    m_responder.log().error(
+        "Jobs are running on media agent [%s] - but force overwrite option is set, intermediate access path will be "
+        "overwritten forcefully",
+        m_state.hostName.c_str());
+  }
+
+  MMDebug debug;
+  IDXAccessPathDB accessPaths(debug);
+  IdxAccessPath_t accessPath;
+  if (accessPaths.getInfoByHostForRegIdxCache(client, accessPath) != 0) {
+    m_responder.log().error("Failed to get the accesspath info for given host id");
+    return failB();
+  }
+  if (m_state.stagingSwitch != 0 && m_state.stagingSwitch != 1) {
+    m_responder.log().error("Failed to set the flag on accesspath: unexpected flags %d for given host id[%d]",
+                            m_state.stagingSwitch, client);
+    return failB();
+  }
+  // A path the access path cannot hold whole is refused, never stored cut.
+  if (m_state.stagingPath.size() >= sizeof accessPath.StagingCachePath) {
+    m_responder.log().error("The intermediate cache path for host id[%d] is longer than %zu bytes", client,
+                            sizeof accessPath.StagingCachePath - 1);
+    return failB();
+  }
+  if (admitForOperation(client) == Step::End) return Step::End;
+  const int flags = m_state.stagingSwitch == 1 ? (accessPath.Flags | 0x1) : (accessPath.Flags & ~0x1);
+  if (accessPaths.updateFlags(accessPath.IdxAccessPathId, flags) != 0) {
+    m_responder.log().error("Failed to set the flag on accesspath for given host id[%d]", client);
+    return failB();
+  }
+
+  if (m_state.stagingSwitch == 1 || !m_state.stagingPath.empty()) {
+    std::string validated = m_state.stagingPath;
+    if (!validated.empty() && validated.back() == '/') validated.pop_back();
+    mm::effects::Command command("MoveDir");
+    command.option("-op").option("validatepath").option("-dst").path(validated);
+    const int result = EvExternal(0).ExecMoveDir(static_cast<int>(m_state.mediaAgentOsId), command, false, client,
+                                                 nullptr);
+    if (result != 0) {
+      const unsigned int id = static_cast<unsigned int>(result);
+      const std::string reason = result == -1                ? text(kMsgToolNotRun)
+                                 : id == kToolPathNotValid   ? text(kMsgStagingPathNotValid)
+                                                             : text(static_cast<unsigned long>(id));
+      m_responder.log().error("The intermediate cache directory path could not be validated. Error[%s]",
+                              reason.c_str());
+      return answer(m_state.operationCode, kNotValidated, reason);
+    }
+    if (accessPaths.setStagingCachePath(accessPath.IdxAccessPathId, m_state.stagingPath.c_str()) != 0) {
+      m_responder.log().error("Failed to set the stagingcachepath on accesspath for given host id[%d]", client);
+      return failB();
+    }
+  }
+  return notifyMountService();
+}
+
+Step Request::notifyMountService() {
+  const int client = m_state.mediaAgentClient.id;
+  KVClient names(client);
+  std::string mangled;
+  std::string clientName;
+  if (names.getNetworkHostnameMangled(mangled, nullptr) != 0 || names.getName(clientName, nullptr) != 0) {
+    m_responder.log().error("Failed to get mangled name for id = %u with error '%s'.", static_cast<unsigned>(client),
+                            names.getErrorString());
+    return fail(text(kMsgPropertiesNotSet));
+  }
+  CKvNetwork network(m_info->userName);
+  bool timedOut = false;
+  int code = 0;
+  std::string reason;
+  if (network.Attach_RemoteService(mangled, kMountService, 0, kNetworkTimeout, timedOut).IsError() || timedOut) {
+    network.GetLastErrorGenericText(&code, reason, 0);
+    m_responder.log().error(
+        "ERROR: KvNetwork::attach to remote port failed with error # 0x%lx '%s'. KVMA restart on '%s' is required. "
+        "TimedOut [%s]",
+        static_cast<unsigned long>(code), reason.c_str(), mangled.c_str(), timedOut ? "True" : "False");
+    return fail(text(kMsgPropertiesNotSet));
+  }
+  KVMAUpdateIndexCacheRegistryReq notice;
+  notice.Int1 = 0;
+  notice.clientName = clientName.c_str();
+  std::vector<unsigned char> body = noticeBody(notice);
+  kvsDatabuf_v2 buffer;
+  buffer.setExternalBuffer(body.data(), body.size());
+  if (network.SendXDRMessage(kMsgIndexCacheRegistry, buffer, 0, kNetworkTimeout, timedOut).IsError() || timedOut) {
+    network.GetLastErrorGenericText(&code, reason, 0);
+    m_responder.log().error(
+        "KVNetwork::sendXDRMessage to KVMA failed with error # 0x%lx '%s'. KVMA restart on '%s' is required. "
+        "TimedOut[%s]",
+        static_cast<unsigned long>(code), reason.c_str(), mangled.c_str(), timedOut ? "True" : "False");
+    return fail(text(kMsgPropertiesNotSet));
+  }
+  return Step::Next;
+}
+
+Step Request::setMaxReservations() {
+  MMDebug debug;
+  MMHostDB hosts(debug);
+  MMHost_t host;
+  const int read = hosts.getInfoByClientId(m_state.mediaAgentId, host);
+  auto failed = [this]() {
+    m_responder.log().error("Failed to set the maximum number reservations for the specified Mediaagent in the DB.");
+    return fail(text(kMsgReservationsNotSet));
+  };
+  // A media agent without a host row has no reservations to set.
+  if (read == mm::db::kNoData) return Step::Next;
+  if (read != 0) return failed();
+  if (admitForOperation(m_state.mediaAgentId) == Step::End) return Step::End;
+  const int previous = host.MaxReservations;
+  const int maximum = static_cast<int>(m_state.maxReservations);
+  if (KVMMDBHost().setMaxReservationsForMAClientId(m_state.mediaAgentId, maximum, nullptr) == -1) return failed();
+  // Audited only once stored.
+  addMediaAgentParam();
+  m_audit.param(kParamReservations, previous, maximum);
+  return Step::Next;
+}
+
+Step Request::setDataInterface() {
+  ClientProperties properties(m_state.mediaAgentId);
+  std::string current;
+  if (properties.getDataPipeInterface(current) == 0 && current != m_state.dataInterface) {
+    if (const mm::request::Refusal refused = guardMediaAgent(m_state.mediaAgentId)) return fail(refused.text());
+    m_alert.fmtMsgString("    %s", text(kMsgDataInterfaceChanged, m_state.dataInterface).c_str());
+  }
+  if (admitForOperation(m_state.mediaAgentId) == Step::End) return Step::End;
+  if (properties.setDataPipeInterface(m_state.dataInterface) != 0)
+    return fail(text(kMsgDataInterfaceNotSet, m_state.hostName));
+  return Step::Next;
+}
+
+}  // namespace mm::mediaagentcontrol

@@ -1,0 +1,206 @@
+// The client renames of the media agent control request: the name, the
+// network host name and the central server host name of a client, decided
+// by the rename elements before the operation element.
+//
+// The first group (7915 to 7917) tells the client itself first (the remote
+// client update), then writes the client row, renames the host in the data
+// interface pairs and in the proxy host properties, audits a name change and
+// lets the operation go on; it fails with status 14.  The second group (7918
+// to 7920) writes the client row directly, renames the host alike, answers
+// status 1 and ends the request; it fails with status 0.  A request may
+// carry both; the first runs first.
+//
+// The client renamed is the one the group's elements name, which may differ
+// from the media agent guarded: it needs the manage right on the client
+// unless it is a guarded media agent (refused: status 0 with the refusal,
+// nothing renamed).  A new name longer than its column is refused with the
+// group's failure before anything is told or written.  The host name of the
+// first group is put back when the remote update fails; the other stores
+// keep what they did.
+#include <string>
+
+#include "Db/Cursor/NasMANameChange.h"
+#include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
+#include "platform/clients/KVClient.h"
+#include "platform/clients/KVRemoteClientUpdate.h"
+#include "platform/db/DBtable.h"
+#include "platform/hostinfo/KVPI_Focus.h"
+#include "platform/policy/ArchiveManagerCT.h"
+
+namespace mm::mediaagentcontrol {
+
+// What sets a group apart: its elements (name, host name, Centor host
+// name), its failure status and the log lines of its host rename steps.
+struct RenameGroup {
+  unsigned int types[3];
+  unsigned long failStatus;
+  const char* pipelineLine;  // one %d: the code
+  const char* proxyLine;     // one %d: the code
+};
+
+namespace {
+
+constexpr int kParamClientRenamed = 0x550000cb;  // old name, new name
+
+constexpr RenameGroup kFirstGroup{{kRemoteRenameName, kRemoteRenameHost, kRemoteRenameCentor},
+                            kRemoteRenameFailed,
+                            "Error while updating archPipeLine tabel entries. error [%d]",
+                            "Unable to update entries for NasClientNameChange using cur. error [%d]"};
+constexpr RenameGroup kSecondGroup{{kRenameName, kRenameHost, kRenameCentor},
+                             kFailed,
+                             "Error [%d] while updating archPipeLine tabel entries.",
+                             "Unable to update entries for NasClientNameChange using cur with error [%d]"};
+
+// The client a group renames: that of its name record when its name element
+// came, else of its host name record, else of its Centor host record.
+int groupClient(const RequestState& s, const RenameGroup& g) {
+  if (s.given(g.types[0])) return s.renames[0].id;
+  if (s.given(g.types[1])) return s.renames[1].id;
+  return s.renames[2].id;
+}
+
+// Opens the client and reads its names (name, host name, Centor host name):
+// 0, or the failing call's code (logged under LOG).
+int readNames(KVClient& client, std::string (&names)[3], EvDebug& log) {
+  if (const int code = client.lookup(nullptr)) {
+    log.error("Error [%d] returned from KVClient->lookup.", code);
+    return code;
+  }
+  if (const int code = client.getName(names[0], nullptr)) {
+    log.error("Error [%d] returned from getName.", code);
+    return code;
+  }
+  if (const int code = client.getNetworkHostname(names[1], nullptr)) {
+    log.error("Error [%d] returned from getNetworkHostname.", code);
+    return code;
+  }
+  if (const int code = client.getCTHostname(names[2], nullptr)) {
+    log.error("Error [%d] returned from getCTHostname.", code);
+    return code;
+  }
+  return 0;
+}
+
+}  // namespace
+
+Step Request::renames() {
+  const RequestState& s = m_state;
+  for (const RenameGroup* group : {&kFirstGroup, &kSecondGroup}) {
+    if (!s.given(group->types[0]) && !s.given(group->types[1]) && !s.given(group->types[2])) continue;
+    if ((group == &kFirstGroup ? renameFirstGroup() : renameSecondGroup()) == Step::End) return Step::End;
+  }
+  return Step::Next;
+}
+
+Step Request::openRenameGroup(const RenameGroup& group, int& clientId, std::string (&current)[3]) {
+  const RequestState& s = m_state;
+  clientId = groupClient(s, group);
+  if (const mm::request::Refusal refused = admitClient(clientId)) return fail(refused.text());
+  for (size_t i = 0; i < 3; ++i) {
+    if (s.given(group.types[i]) && s.renames[i].name.size() >= KVClient::kNameColumnSize) {
+      m_responder.log().error("A new name of client [%d] is longer than %zu bytes", clientId,
+                              KVClient::kNameColumnSize - 1);
+      return answer(m_state.operationCode, group.failStatus, "");
+    }
+  }
+  KVClient client(s.domainId, clientId);
+  if (readNames(client, current, m_responder.log()) != 0) return answer(m_state.operationCode, group.failStatus, "");
+  return Step::Next;
+}
+
+Step Request::renameHostElsewhere(const RenameGroup& group, int clientId, const std::string& oldHost) {
+  const RequestState& s = m_state;
+  const std::string& newHost = s.renames[1].name;
+  if (!s.given(group.types[1])) return Step::Next;
+  if (newHost != oldHost) {
+    if (const int code = ArchiveManagerCT(nullptr).renameArchPipeLine(clientId, newHost, nullptr)) {
+      m_responder.log().error(group.pipelineLine, code);
+      return answer(m_state.operationCode, group.failStatus, "");
+    }
+  }
+  // Run whether or not the host changed; 0 and 100 are success.
+  NasMANameChange query(nullptr);
+  query.setValues(clientId, newHost.c_str(), oldHost.c_str());
+  const int code = getOneRow(&query, false, -1, 0);
+  if (code != 0 && code != 100) {
+    m_responder.log().error(group.proxyLine, code);
+    return answer(m_state.operationCode, group.failStatus, "");
+  }
+  return Step::Next;
+}
+
+Step Request::renameFirstGroup() {
+  const RequestState& s = m_state;
+  int clientId = 0;
+  std::string current[3];
+  if (openRenameGroup(kFirstGroup, clientId, current) == Step::End) return Step::End;
+  const auto failGroup = [this]() { return answer(m_state.operationCode, kRemoteRenameFailed, ""); };
+  const std::string& newName = s.renames[0].name;
+  const std::string& newHost = s.renames[1].name;
+  const std::string& newCentor = s.renames[2].name;
+  const bool nameChanged = s.given(kRemoteRenameName) && newName != current[0];
+  const bool hostChanged = s.given(kRemoteRenameHost) && newHost != current[1];
+  const bool centorChanged = s.given(kRemoteRenameCentor) && newCentor != current[2];
+
+  // Records of elements not received take part with their empty names.
+  if (newName != current[0] || newHost != current[1] || newCentor != current[2]) {
+    KVRemoteClientUpdate remote(s.given(kRemoteRenameHost) ? newHost : current[1]);
+    KVPI_Focus::setFocus(KVPI_Focus::getFocus());
+    if (hostChanged) {
+      remote.setRemoteHostName(newHost);
+      KVClient client(s.domainId, clientId);
+      if (client.setNetworkHostname(newHost.c_str()) != 0 || client.update(nullptr) != 0) return failGroup();
+    }
+    if (nameChanged) {
+      remote.setOldClientName(current[0]);
+      remote.setNewClientName(newName);
+    }
+    if (centorChanged) remote.setCTHostName(newCentor);
+    remote.setClientID(clientId);
+    if (!remote.update()) {
+      m_responder.log().error("failed to update remote client names ");
+      if (hostChanged) {
+        // The client row follows the client: its old host name back.
+        KVClient client(s.domainId, clientId);
+        if (client.lookup(nullptr) != 0 || client.setNetworkHostname(current[1].c_str()) != 0 ||
+            client.update(nullptr) != 0) {
+          return failGroup();
+        }
+      }
+      return failGroup();
+    }
+    m_responder.log().debug(" Remote Client Registry Names Updated successfully ");
+
+    KVClient client(s.domainId, clientId);
+    if (client.lookup(nullptr) != 0) return failGroup();
+    if (nameChanged && client.setName(newName.c_str()) != 0) return failGroup();
+    if (centorChanged && client.setCTHostname(newCentor.c_str()) != 0) return failGroup();
+    if (nameChanged || centorChanged) {
+      if (client.update(nullptr) != 0) return failGroup();
+      if (nameChanged) m_audit.param(kParamClientRenamed, current[0], newName);
+    }
+  }
+  return renameHostElsewhere(kFirstGroup, clientId, current[1]);
+}
+
+Step Request::renameSecondGroup() {
+  const RequestState& s = m_state;
+  int clientId = 0;
+  std::string current[3];
+  if (openRenameGroup(kSecondGroup, clientId, current) == Step::End) return Step::End;
+  KVClient client(s.domainId, clientId);
+  bool changed = false;
+  int code = 0;
+  for (size_t i = 0; i < 3 && code == 0; ++i) {
+    if (!s.given(kSecondGroup.types[i]) || s.renames[i].name == current[i]) continue;
+    const char* name = s.renames[i].name.c_str();
+    code = i == 0 ? client.setName(name) : i == 1 ? client.setNetworkHostname(name) : client.setCTHostname(name);
+    changed = true;
+  }
+  if (code == 0 && changed) code = client.update(nullptr);
+  if (code != 0) return answer(m_state.operationCode, kFailed, "");
+  if (renameHostElsewhere(kSecondGroup, clientId, current[1]) == Step::End) return Step::End;
+  return answer(m_state.operationCode, kSucceeded, "");
+}
+
+}  // namespace mm::mediaagentcontrol
