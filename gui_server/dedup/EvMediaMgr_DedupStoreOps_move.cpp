@@ -33,7 +33,7 @@
 #include <string>
 
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_DedupConfig.h"
+#include "gui_server/dedup/EvMediaMgr_DedupConfig.h"
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/clients/KVClient.h"

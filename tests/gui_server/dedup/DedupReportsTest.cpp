@@ -14,7 +14,7 @@
 #include "Db/Proc/MMGetSIDBStoreAndSubStoreInfo.h"
 #include "DedupReportsFixture.h"
 #include "libraries/LibraryViewsFixture.h"
-#include "gui_server/EvMediaMgr_DedupReports.h"
+#include "gui_server/dedup/EvMediaMgr_DedupReports.h"
 #include "platform/log/LogSink.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "DedupConfigFixture.h"
-#include "gui_server/EvMediaMgr_DedupConfig.h"
+#include "gui_server/dedup/EvMediaMgr_DedupConfig.h"
 #include "platform/mm/KVMMDBbase.h"
 
 namespace {

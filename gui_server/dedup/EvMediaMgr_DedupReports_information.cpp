@@ -18,7 +18,7 @@
 #include "Db/Proc/MM_getDdbMoveStatusOfSubStore.h"
 #include "Db/SprocWrapper.h"
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_DedupReports.h"
+#include "gui_server/dedup/EvMediaMgr_DedupReports.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestRows.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_DedupMaintenance.h"
+#include "gui_server/dedup/EvMediaMgr_DedupMaintenance.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/jobs/EvTask.h"

@@ -22,7 +22,7 @@
 
 #include "Db/Proc/MMS2ConfigureSIDBStoreAndSubStoreInfo.h"
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_DedupConfig.h"
+#include "gui_server/dedup/EvMediaMgr_DedupConfig.h"
 #include "gui_server/frame/RequestRows.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/clients/AdaptersInterface.h"

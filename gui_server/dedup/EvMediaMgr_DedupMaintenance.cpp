@@ -19,7 +19,7 @@
 //     right to manage the central server's storage (the storage guard), on
 //     the store's Domion for validate-and-prune, the local one for the
 //     others; the guard raises its refusal alert.
-#include "gui_server/EvMediaMgr_DedupMaintenance.h"
+#include "gui_server/dedup/EvMediaMgr_DedupMaintenance.h"
 
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"

@@ -23,7 +23,7 @@
 #include "Db/Proc/MMGetDDBEngines.h"
 #include "Db/Proc/MMGetSIDBStoreAndSubStoreInfo.h"
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_DedupReports.h"
+#include "gui_server/dedup/EvMediaMgr_DedupReports.h"
 #include "gui_server/frame/EvMediaMgr_xmldispatch_entry.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"

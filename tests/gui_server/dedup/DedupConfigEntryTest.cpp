@@ -12,7 +12,7 @@
 
 #include "DedupConfigFixture.h"
 #include "Db/Tbl/MMConfigs.h"
-#include "gui_server/EvMediaMgr_DedupConfig.h"
+#include "gui_server/dedup/EvMediaMgr_DedupConfig.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/FaultHook.h"
 #include "platform/log/EvGetLocText.h"

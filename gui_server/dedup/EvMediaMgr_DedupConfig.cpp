@@ -30,8 +30,8 @@
 #include <string>
 
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_DedupConfig.h"
-#include "gui_server/EvMediaMgr_DedupMaintenance.h"
+#include "gui_server/dedup/EvMediaMgr_DedupConfig.h"
+#include "gui_server/dedup/EvMediaMgr_DedupMaintenance.h"
 #include "gui_server/frame/EvMediaMgr_xmldispatch_entry.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"

@@ -2,7 +2,7 @@
 // DedupPruning.h.  A media agent below release 16 cannot take a pruning
 // request: one such partition host fails the whole request before the
 // engine is reached.
-#include "gui_server/DedupPruning.h"
+#include "gui_server/dedup/DedupPruning.h"
 
 #include "Db/Tbl/JMJobInfo.h"
 #include "platform/db/DBtable.h"

@@ -5,7 +5,7 @@
 
 #include "Db/Proc/MMGetDDBEngines.h"
 #include "Db/Proc/MMGetSIDBStoreAndSubStoreInfo.h"
-#include "gui_server/EvMediaMgr_DedupReports.h"
+#include "gui_server/dedup/EvMediaMgr_DedupReports.h"
 #include "platform/log/EvDebug.h"
 #include "platform/mm/KVMMDBIdxSIDBStoreInfo.h"
 #include "platform/msg/MessageClass.h"

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "Db/Tbl/IdxSIDBStore.h"
-#include "gui_server/DedupPruning.h"
+#include "gui_server/dedup/DedupPruning.h"
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_DedupMaintenance.h"
+#include "gui_server/dedup/EvMediaMgr_DedupMaintenance.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/db/DBtran.h"

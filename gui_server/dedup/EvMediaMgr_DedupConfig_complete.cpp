@@ -24,7 +24,7 @@
 #include "Db/Tbl/ArchGroup.h"
 #include "Db/Tbl/ArchGroupCopy.h"
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_DedupConfig.h"
+#include "gui_server/dedup/EvMediaMgr_DedupConfig.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestTexts.h"

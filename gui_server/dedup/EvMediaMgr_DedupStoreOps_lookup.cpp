@@ -18,7 +18,7 @@
 #include "Db/Proc/MMGetSIDBStoreByCopySum.h"
 #include "Db/Proc/MMS2GetSIDBSubStoreInfo.h"
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_DedupConfig.h"
+#include "gui_server/dedup/EvMediaMgr_DedupConfig.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestRows.h"
 #include "platform/db/SqlExec.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_DedupMaintenance.h"
+#include "gui_server/dedup/EvMediaMgr_DedupMaintenance.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/audit/KvEntityType.h"
