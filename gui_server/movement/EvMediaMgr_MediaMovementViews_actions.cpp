@@ -14,7 +14,7 @@
 #include "Db/Proc/MMS2GettmActionDetails.h"
 #include "Db/Proc/MMS2GettmActions.h"
 #include "Db/Proc/MMS2GettmMovementHistory.h"
-#include "gui_server/EvMediaMgr_MediaMovementViews.h"
+#include "gui_server/movement/EvMediaMgr_MediaMovementViews.h"
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"

@@ -9,7 +9,7 @@
 #include "Db/Proc/MMS2GetTmPolicyToCopyUpdateList.h"
 #include "Db/Tbl/HMPolicy.h"
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_MediaMovementControl.h"
+#include "gui_server/movement/EvMediaMgr_MediaMovementControl.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestRows.h"
 #include "platform/hostinfo/KVGlobalParam.h"

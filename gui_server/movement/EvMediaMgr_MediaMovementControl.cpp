@@ -32,7 +32,7 @@
 #include <string>
 
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_MediaMovementControl.h"
+#include "gui_server/movement/EvMediaMgr_MediaMovementControl.h"
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestElements.h"

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_MediaMovementControl.h"
-#include "gui_server/EvMediaMgr_MediaMovementXML.h"
+#include "gui_server/movement/EvMediaMgr_MediaMovementControl.h"
+#include "gui_server/movement/EvMediaMgr_MediaMovementXML.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"

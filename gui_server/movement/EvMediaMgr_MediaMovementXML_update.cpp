@@ -14,8 +14,8 @@
 
 #include "Db/Proc/MMS2UpdateHaulMarkPolicyDetails.h"
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_MediaMovementControl.h"
-#include "gui_server/EvMediaMgr_MediaMovementXML.h"
+#include "gui_server/movement/EvMediaMgr_MediaMovementControl.h"
+#include "gui_server/movement/EvMediaMgr_MediaMovementXML.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestTransaction.h"

@@ -11,7 +11,7 @@
 #include "Db/Tbl/MMExportLocation.h"
 #include "Db/Tbl/MMLibrary.h"
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_MediaMovementControl.h"
+#include "gui_server/movement/EvMediaMgr_MediaMovementControl.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/db/DBtran.h"

@@ -7,7 +7,7 @@
 
 #include "Db/Proc/MMS2GetMediaListInContainer.h"
 #include "Db/Proc/MMS2GetTmMediaForPolicyRuleSP.h"
-#include "gui_server/EvMediaMgr_MediaMovementViews.h"
+#include "gui_server/movement/EvMediaMgr_MediaMovementViews.h"
 #include "gui_server/frame/RequestLookup.h"
 #include "gui_server/frame/RequestRows.h"
 #include "platform/db/DbResult.h"

@@ -8,7 +8,7 @@
 
 #include "Db/Proc/MMS2GetContainersList.h"
 #include "Db/Proc/MMS2GettmExportLocations.h"
-#include "gui_server/EvMediaMgr_MediaMovementViews.h"
+#include "gui_server/movement/EvMediaMgr_MediaMovementViews.h"
 #include "gui_server/frame/RequestLookup.h"
 #include "gui_server/frame/RequestRows.h"
 #include "platform/db/DbResult.h"

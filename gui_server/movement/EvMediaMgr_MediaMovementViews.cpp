@@ -15,7 +15,7 @@
 // Ids the request names in its parameter words are refused, with a plain
 // failure reply and nothing read, when they do not fit a 32-bit id; the
 // words passed on unread (summary page, procedure passthrough) are not.
-#include "gui_server/EvMediaMgr_MediaMovementViews.h"
+#include "gui_server/movement/EvMediaMgr_MediaMovementViews.h"
 
 #include <cstring>
 

@@ -16,7 +16,7 @@
 #include "Db/Proc/MMS2GettmRules.h"
 #include "Db/Proc/MMS2getLibList.h"
 #include "Db/Tbl/HMPolicyToRule.h"
-#include "gui_server/EvMediaMgr_MediaMovementViews.h"
+#include "gui_server/movement/EvMediaMgr_MediaMovementViews.h"
 #include "gui_server/frame/RequestRecord.h"
 #include "gui_server/frame/RequestRows.h"
 #include "platform/db/DbResult.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "MediaMovementViewsFixture.h"
-#include "gui_server/EvMediaMgr_MediaMovementViews.h"
+#include "gui_server/movement/EvMediaMgr_MediaMovementViews.h"
 
 namespace {
 

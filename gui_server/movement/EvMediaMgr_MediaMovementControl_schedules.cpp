@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_MediaMovementControl.h"
+#include "gui_server/movement/EvMediaMgr_MediaMovementControl.h"
 #include "gui_server/utilitiesScheduleView.h"
 #include "platform/db/DBtran.h"
 #include "platform/jobs/EvScheduleMgr.h"

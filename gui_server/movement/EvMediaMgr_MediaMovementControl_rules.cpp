@@ -19,7 +19,7 @@
 #include "Db/Tbl/HMPolicyToRule.h"
 #include "Db/Tbl/HMRuleSchema.h"
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_MediaMovementControl.h"
+#include "gui_server/movement/EvMediaMgr_MediaMovementControl.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestResponder.h"

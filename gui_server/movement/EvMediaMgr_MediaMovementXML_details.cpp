@@ -8,7 +8,7 @@
 #include "Db/Proc/MMS2GetTMRuleToSchema.h"
 #include "Db/Proc/MMS2GettmPolicyDetails.h"
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_MediaMovementXML.h"
+#include "gui_server/movement/EvMediaMgr_MediaMovementXML.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestRows.h"

@@ -16,7 +16,7 @@
 
 #include "Db/Proc/MMS2GettmExportLocations.h"
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_MediaMovementXML.h"
+#include "gui_server/movement/EvMediaMgr_MediaMovementXML.h"
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/frame/EvMediaMgr_xmldispatch_entry.h"
 #include "gui_server/frame/RequestResponder.h"

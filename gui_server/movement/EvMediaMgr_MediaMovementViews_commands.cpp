@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "Db/Tbl/HMHistory.h"
-#include "gui_server/EvMediaMgr_MediaMovementViews.h"
+#include "gui_server/movement/EvMediaMgr_MediaMovementViews.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestOperations.h"
