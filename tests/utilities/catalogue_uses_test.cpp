@@ -98,11 +98,11 @@ const DeclaredUse kDeclaredUses[] = {
     {"gui_server/libraries/EvMediaMgr_LibraryXml.cpp", "kParamRenamed", 2, "the current and the new name"},
     // Tables and records whose ids reach an audit record or a text the
     // reader does not follow.
-    {"gui_server/EvMediaMgr_DataInterfacePairs_audit.cpp", "kParamPair", 5,
+    {"gui_server/datapaths/EvMediaMgr_DataInterfacePairs_audit.cpp", "kParamPair", 5,
      "writeRecord with status: both ends (name, interface) and the status"},
-    {"gui_server/EvMediaMgr_DataInterfacePairs_audit.cpp", "kParamEditedNonZeroStatus", 4,
+    {"gui_server/datapaths/EvMediaMgr_DataInterfacePairs_audit.cpp", "kParamEditedNonZeroStatus", 4,
      "writeRecord without status: both ends (name, interface)"},
-    {"gui_server/EvMediaMgr_DataInterfacePairs_audit.cpp", "kParamEditedZeroStatus", 4,
+    {"gui_server/datapaths/EvMediaMgr_DataInterfacePairs_audit.cpp", "kParamEditedZeroStatus", 4,
      "writeRecord without status: both ends (name, interface)"},
     {"gui_server/drives/EvMediaMgr_DrivePools_control.cpp", "PoolRequest", 0, "the audit operation of the request"},
     {"gui_server/libraries/EvMediaMgr_LibraryControl_properties.cpp", "kOptionBitMessages", 0,

@@ -1,7 +1,7 @@
 // The steps the pair change requests take on the stored pipelines of one
 // pair through the storage policy manager, and the id words of the area's
 // lookup requests.
-#include "gui_server/EvMediaMgr_DataInterfacePairs.h"
+#include "gui_server/datapaths/EvMediaMgr_DataInterfacePairs.h"
 #include "gui_server/frame/RequestLookup.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/policy/ArchiveManagerCT.h"

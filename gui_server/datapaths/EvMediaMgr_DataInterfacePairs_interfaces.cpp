@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_DataInterfacePairs.h"
+#include "gui_server/datapaths/EvMediaMgr_DataInterfacePairs.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestLookup.h"
 #include "gui_server/frame/RequestReplyElements.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_DataInterfacePairs.h"
+#include "gui_server/datapaths/EvMediaMgr_DataInterfacePairs.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/clients/KVClient.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "gui_server/EvMediaMgr_DataInterfacePairs.h"
+#include "gui_server/datapaths/EvMediaMgr_DataInterfacePairs.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "platform/clients/KVClient.h"
 #include "platform/clients/KVClientGroup.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/EvMediaMgr_DataInterfacePairs.h"
+#include "gui_server/datapaths/EvMediaMgr_DataInterfacePairs.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/XmlViewFrame.h"
 #include "platform/msg/MessageClasses.h"
