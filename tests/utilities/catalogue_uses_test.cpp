@@ -73,8 +73,8 @@ struct DeclaredUse {
 
 const DeclaredUse kDeclaredUses[] = {
     // Events: the arguments are added with << before the event is raised.
-    {"gui_server/EvMediaMgr_ConfigLists.cpp", "kMediaManagerCategoryText", 0, "evPrintf with no argument added"},
-    {"gui_server/EvMediaMgr_ConfigLists.cpp", "kDataAgingCategoryText", 0, "evPrintf with no argument added"},
+    {"gui_server/server/EvMediaMgr_ConfigLists.cpp", "kMediaManagerCategoryText", 0, "evPrintf with no argument added"},
+    {"gui_server/server/EvMediaMgr_ConfigLists.cpp", "kDataAgingCategoryText", 0, "evPrintf with no argument added"},
     {"gui_server/dedup/EvMediaMgr_DedupStoreOps_move.cpp", "kEventMoveFailed", 2,
      "raiseMoveEvent adds the new path and the failure, or one of them (the other placeholder stays empty)"},
     {"gui_server/drives/EvMediaMgr_DriveControl_mounts.cpp", "kEventCleaningStarted", 2, "drive id and alias"},
@@ -109,8 +109,8 @@ const DeclaredUse kDeclaredUses[] = {
      "addBitmapAuditParams adds each bit's message with no argument"},
     {"gui_server/libraries/EvMediaMgr_LibraryControl_properties.cpp", "kExtendedBitMessages", 0,
      "addBitmapAuditParams adds each bit's message with no argument"},
-    {"gui_server/EvMediaMgr_MMParameters_set.cpp", "consider", 2, "applyChanges: the old and the new value"},
-    {"gui_server/EvMediaMgr_MMParameters_set.cpp", "usage", 2, "applyChanges: the old and the new value"},
+    {"gui_server/server/EvMediaMgr_MMParameters_set.cpp", "consider", 2, "applyChanges: the old and the new value"},
+    {"gui_server/server/EvMediaMgr_MMParameters_set.cpp", "usage", 2, "applyChanges: the old and the new value"},
     {"gui_server/movement/EvMediaMgr_MediaMovementControl_rules.cpp", "kArgSet", 0,
      "a message id passed as the argument of a status bit's parameter"},
     {"gui_server/movement/EvMediaMgr_MediaMovementControl_rules.cpp", "kArgCleared", 0,
