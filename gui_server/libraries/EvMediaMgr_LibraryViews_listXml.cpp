@@ -21,7 +21,7 @@
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestRows.h"
 #include "gui_server/frame/XmlViewFrame.h"
-#include "gui_server/utilitiesDevicePath.h"
+#include "gui_server/utilities/utilitiesDevicePath.h"
 #include "platform/db/DbResult.h"
 #include "platform/log/EvDebug.h"
 #include "platform/mm/KVMMDBLibInfo.h"

@@ -17,7 +17,7 @@
 
 #include "gui_server/mediaagents/EvMediaMgr_IndexCacheControl.h"
 #include "gui_server/frame/RequestAudit.h"
-#include "gui_server/utilitiesIndexConfig.h"
+#include "gui_server/utilities/utilitiesIndexConfig.h"
 #include "platform/clients/KVSimOS.h"
 #include "platform/effects/Command.h"
 #include "platform/external/EvExternal.h"

@@ -29,7 +29,7 @@
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
 
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
-#include "gui_server/utilitiesIndexConfig.h"
+#include "gui_server/utilities/utilitiesIndexConfig.h"
 #include "platform/audit/KvEntityType.h"
 #include "platform/mm/KVMMmedAgentInfo.h"
 #include "platform/mmdb/MMDebug.h"

@@ -26,7 +26,7 @@
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
 #include "gui_server/frame/IdItem.h"
 #include "gui_server/frame/RequestRows.h"
-#include "gui_server/utilitiesIndexConfig.h"
+#include "gui_server/utilities/utilitiesIndexConfig.h"
 #include "Db/Proc/MMS2IdxCacheUnshareGetSPconflictListforMA.h"
 #include "platform/clients/ClientProperties.h"
 #include "platform/effects/Command.h"

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
-#include "gui_server/utilitiesIndexConfig.h"
+#include "gui_server/utilities/utilitiesIndexConfig.h"
 #include "platform/effects/Command.h"
 #include "platform/jobs/KVJobQuery.h"
 #include "platform/jobs/KVManageDBForJM.h"

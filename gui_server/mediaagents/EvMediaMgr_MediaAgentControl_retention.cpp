@@ -13,7 +13,7 @@
 
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
 #include "gui_server/frame/RequestTexts.h"
-#include "gui_server/utilitiesIndexConfig.h"
+#include "gui_server/utilities/utilitiesIndexConfig.h"
 #include "platform/clients/ClientProperties.h"
 #include "platform/mm/KVMMDBIdxInfo.h"
 #include "platform/mmdb/IDXAccessPathDB.h"

@@ -16,7 +16,7 @@
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentInfo.h"
 #include "gui_server/frame/RequestReplyElements.h"
 #include "gui_server/frame/RequestTexts.h"
-#include "gui_server/utilitiesIndexConfig.h"
+#include "gui_server/utilities/utilitiesIndexConfig.h"
 #include "platform/clients/ClientProperties.h"
 #include "platform/log/EvDebug.h"
 #include "platform/mm/KVMMDBbase.h"

@@ -7,7 +7,7 @@
 
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/movement/EvMediaMgr_MediaMovementControl.h"
-#include "gui_server/utilitiesScheduleView.h"
+#include "gui_server/utilities/utilitiesScheduleView.h"
 #include "platform/db/DBtran.h"
 #include "platform/jobs/EvScheduleMgr.h"
 #include "platform/jobs/Schedule.h"

@@ -21,7 +21,7 @@
 #include "gui_server/frame/RequestRows.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "gui_server/frame/XmlViewFrame.h"
-#include "gui_server/utilitiesDevicePath.h"
+#include "gui_server/utilities/utilitiesDevicePath.h"
 #include "platform/db/DbResult.h"
 #include "platform/log/EvDebug.h"
 #include "platform/mmdb/MMDebug.h"

@@ -42,7 +42,7 @@
 #include "gui_server/frame/RequestReplyElements.h"
 #include "gui_server/frame/RequestRows.h"
 #include "gui_server/frame/RequestTexts.h"
-#include "gui_server/utilitiesDevicePath.h"
+#include "gui_server/utilities/utilitiesDevicePath.h"
 #include "platform/db/DbResult.h"
 #include "platform/log/EvDebug.h"
 #include "platform/log/EvGetLocText.h"

@@ -17,7 +17,7 @@
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestRows.h"
-#include "gui_server/utilitiesDevicePath.h"
+#include "gui_server/utilities/utilitiesDevicePath.h"
 #include "platform/db/DbResult.h"
 #include "platform/log/ErrorTrans.h"
 #include "platform/mmdb/MMDebug.h"

@@ -26,7 +26,7 @@
 #include "gui_server/frame/LibraryAccessScope.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
-#include "gui_server/utilitiesEntityToId.h"
+#include "gui_server/utilities/utilitiesEntityToId.h"
 #include "platform/audit/EvAlertEx.h"
 #include "platform/external/EvExternal.h"
 #include "platform/mm/KVMMmountPath.h"

@@ -30,7 +30,7 @@
 #include "gui_server/frame/RequestRows.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "gui_server/frame/XmlViewFrame.h"
-#include "gui_server/utilitiesDevicePath.h"
+#include "gui_server/utilities/utilitiesDevicePath.h"
 #include "platform/clients/KVSimDb.h"
 #include "platform/db/DbResult.h"
 #include "platform/log/ErrorTrans.h"

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "gui_server/utilitiesAgentTypes.h"
+#include "gui_server/utilities/utilitiesAgentTypes.h"
 
 namespace {
 

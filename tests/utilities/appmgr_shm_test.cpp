@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "gui_server/utilitiesAppMgrShm.h"
+#include "gui_server/utilities/utilitiesAppMgrShm.h"
 #include "platform/log/LogSink.h"
 #include "platform/sys/KvThread.h"
 #include "support/TestDb.h"

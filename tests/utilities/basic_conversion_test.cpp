@@ -4,7 +4,7 @@
 #include <climits>
 #include <string>
 
-#include "gui_server/utilitiesBasicConversion.h"
+#include "gui_server/utilities/utilitiesBasicConversion.h"
 
 namespace {
 

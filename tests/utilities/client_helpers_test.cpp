@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "gui_server/frame/EvMediaMgr.h"
-#include "gui_server/utilitiesDevicePath.h"
-#include "gui_server/utilitiesIndexConfig.h"
+#include "gui_server/utilities/utilitiesDevicePath.h"
+#include "gui_server/utilities/utilitiesIndexConfig.h"
 #include "platform/hostinfo/KVPI_Focus.h"
 #include "platform/log/LogSink.h"
 #include "platform/msg/MessageClasses.h"

@@ -11,7 +11,7 @@
 
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/EvMediaMgr_typeNames.h"
-#include "gui_server/utilitiesScheduleView.h"
+#include "gui_server/utilities/utilitiesScheduleView.h"
 #include "platform/audit/EvGuiAudit.h"
 #include "platform/log/LogSink.h"
 #include "support/TestDb.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gui_server/utilitiesPassword.h"
+#include "gui_server/utilities/utilitiesPassword.h"
 #include "platform/db/Database.h"
 #include "platform/log/LogSink.h"
 #include "support/TestDb.h"

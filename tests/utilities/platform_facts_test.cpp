@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "gui_server/utilitiesAgentTypes.h"
-#include "gui_server/utilitiesAppMgrShm.h"
+#include "gui_server/utilities/utilitiesAgentTypes.h"
+#include "gui_server/utilities/utilitiesAppMgrShm.h"
 #include "platform/hostinfo/KVPlatformInfo.h"
 #include "platform/log/LogSink.h"
 #include "support/TestDb.h"

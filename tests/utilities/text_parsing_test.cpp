@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "gui_server/utilitiesStringParser.h"
-#include "gui_server/utilitiesText.h"
-#include "gui_server/utilitiesTimestamp.h"
-#include "gui_server/utilitiesVersion.h"
+#include "gui_server/utilities/utilitiesStringParser.h"
+#include "gui_server/utilities/utilitiesText.h"
+#include "gui_server/utilities/utilitiesTimestamp.h"
+#include "gui_server/utilities/utilitiesVersion.h"
 
 namespace {
 

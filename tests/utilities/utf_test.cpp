@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gui_server/utilitiesUtf.h"
+#include "gui_server/utilities/utilitiesUtf.h"
 
 namespace {
 

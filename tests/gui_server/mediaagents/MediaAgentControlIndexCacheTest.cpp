@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "MediaAgentControlFixture.h"
-#include "gui_server/utilitiesIndexConfig.h"
+#include "gui_server/utilities/utilitiesIndexConfig.h"
 #include "platform/db/DBtran.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/LogSink.h"

@@ -10,7 +10,7 @@
 
 #include "MediaAgentInfoFixture.h"
 #include "gui_server/frame/RequestTexts.h"
-#include "gui_server/utilitiesIndexConfig.h"
+#include "gui_server/utilities/utilitiesIndexConfig.h"
 #include "platform/log/LogSink.h"
 #include "platform/mm/KVMMDBbase.h"
 #include "support/TestSession.h"

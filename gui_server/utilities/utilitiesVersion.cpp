@@ -1,11 +1,11 @@
 // The service-pack reader: "SP" or the first "." opens the major number,
 // "HPK" or the next "." the minor one, and a trailing letter counts as a
 // minor level from 'a' = 1.
-#include "gui_server/utilitiesVersion.h"
+#include "gui_server/utilities/utilitiesVersion.h"
 
 #include <climits>
 
-#include "gui_server/utilitiesText.h"
+#include "gui_server/utilities/utilitiesText.h"
 
 namespace {
 

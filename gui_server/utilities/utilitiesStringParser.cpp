@@ -1,5 +1,5 @@
 // Splitting by NthDelimiter searches, each counting delimiters from the start.
-#include "gui_server/utilitiesStringParser.h"
+#include "gui_server/utilities/utilitiesStringParser.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Trimming, one-character escaping and bounded formatting.
-#include "gui_server/utilitiesText.h"
+#include "gui_server/utilities/utilitiesText.h"
 
 #include <cctype>
 #include <cstdarg>

@@ -1,6 +1,6 @@
 // PasswordWrapper over KVPassword: fixed result sizes of 2,049 bytes for the
 // encrypted forms and 2,048 for the decrypted one.
-#include "gui_server/utilitiesPassword.h"
+#include "gui_server/utilities/utilitiesPassword.h"
 
 #include <sodium.h>
 

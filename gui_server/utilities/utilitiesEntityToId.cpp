@@ -1,6 +1,6 @@
 // The name-to-id conversion of a request document through the XML wrapper
 // of its procedure.
-#include "gui_server/utilitiesEntityToId.h"
+#include "gui_server/utilities/utilitiesEntityToId.h"
 
 #include "Db/Proc/EntityNameToIdConverter.h"
 #include "Db/SprocWrapper.h"

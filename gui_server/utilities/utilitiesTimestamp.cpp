@@ -1,5 +1,5 @@
 // Local midnight of a timestamp's date through mktime.
-#include "gui_server/utilitiesTimestamp.h"
+#include "gui_server/utilities/utilitiesTimestamp.h"
 
 std::time_t AppTimeStampTotime_t(const tagTIMESTAMP_STRUCT* timestamp) {
   if (timestamp == nullptr) return static_cast<std::time_t>(-1);

@@ -1,12 +1,12 @@
 // The agent type tables and the default number of backup streams, which
 // for file-system agents depends on the client's version and kind.
-#include "gui_server/utilitiesAgentTypes.h"
+#include "gui_server/utilities/utilitiesAgentTypes.h"
 
 #include <algorithm>
 #include <initializer_list>
 #include <string>
 
-#include "gui_server/utilitiesVersion.h"
+#include "gui_server/utilities/utilitiesVersion.h"
 #include "platform/clients/ApplicationInstances.h"
 #include "platform/clients/ClientProperties.h"
 #include "platform/clients/KVClient.h"

@@ -1,5 +1,5 @@
 // The index configuration switch, read once per process.
-#include "gui_server/utilitiesIndexConfig.h"
+#include "gui_server/utilities/utilitiesIndexConfig.h"
 
 #include <atomic>
 

@@ -1,5 +1,5 @@
 // The printf/scanf forms behind BasicConversion.
-#include "gui_server/utilitiesBasicConversion.h"
+#include "gui_server/utilities/utilitiesBasicConversion.h"
 
 #include <cstdarg>
 #include <cstdio>

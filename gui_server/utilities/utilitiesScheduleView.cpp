@@ -1,5 +1,5 @@
 // The schedule view record from a schedule row (see the header).
-#include "gui_server/utilitiesScheduleView.h"
+#include "gui_server/utilities/utilitiesScheduleView.h"
 
 namespace {
 

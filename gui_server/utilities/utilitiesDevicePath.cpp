@@ -1,5 +1,5 @@
 // Device path access flags and the display form of stored user names.
-#include "gui_server/utilitiesDevicePath.h"
+#include "gui_server/utilities/utilitiesDevicePath.h"
 
 bool isDataServer(unsigned int readWriteAccess) { return (readWriteAccess & (0x10u | 0x20u | 0x80u)) != 0; }
 

@@ -1,6 +1,6 @@
 // The request-id segment: an exclusively created key file, ftok, and a
 // 4-byte segment holding the id in host byte order.
-#include "gui_server/utilitiesAppMgrShm.h"
+#include "gui_server/utilities/utilitiesAppMgrShm.h"
 
 #include <fcntl.h>
 #include <sys/ipc.h>

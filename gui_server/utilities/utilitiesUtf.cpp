@@ -1,6 +1,6 @@
 // UTF-8 / UTF-16 conversion by the reference tables: trailing-byte counts by
 // lead byte, offsets subtracted after summing the bytes, and first-byte marks.
-#include "gui_server/utilitiesUtf.h"
+#include "gui_server/utilities/utilitiesUtf.h"
 
 #include <cstddef>
 #include <limits>
