@@ -220,6 +220,12 @@ Step Request::admit(LibraryAccessScope::Target kind, long id, unsigned long code
 
 Step Request::admitProperty(LibraryAccessScope::Target kind, long id) { return admit(kind, id, kPropertyCode); }
 
+Step Request::admitOwnGroup(long groupId) {
+  const mm::request::Refusal refused = state_.scope.checkWithin(
+      LibraryAccessScope::Target::SpareGroup, groupId, static_cast<unsigned int>(state_.libraryId()), who());
+  return refused ? refuse(state_.operationCode, refused.text()) : Step::Next;
+}
+
 Step Request::failPlatform(const KVMMbase& object, bool logged) {
   return answer(state_.operationCode, kFailed, responder_.failureText(object, logged));
 }

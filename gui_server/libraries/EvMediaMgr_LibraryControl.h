@@ -325,6 +325,10 @@ class Request {
   Step admit(LibraryAccessScope::Target kind, long id, unsigned long code);
   Step admitProperty(LibraryAccessScope::Target kind, long id);
   Step admitOperation(LibraryAccessScope::Target kind, long id) { return admit(kind, id, state_.operationCode); }
+  // A spare group that the operation's media go into: one of the request's
+  // library's own groups, in the scope (another library's is refused even
+  // when the scope covers that library too).
+  Step admitOwnGroup(long groupId);
   // Failures of a platform object / a data-access object: the localized text
   // of its code (else its own text) answered with the operation code.
   Step failPlatform(const KVMMbase& object, bool logged);

@@ -134,7 +134,7 @@ Step Request::importMedia() {
   const int spareGroup = state_.word(kSpareGroup);
   if (Step step = admitOperation(Target::Library, state_.libraryId()); step != Step::Next) return step;
   if (spareGroup != 0)
-    if (Step step = admitOperation(Target::SpareGroup, spareGroup); step != Step::Next) return step;
+    if (Step step = admitOwnGroup(spareGroup); step != Step::Next) return step;
   if (Step step = callsOutside("import media"); step != Step::Next) return step;
   KVMMlibInfo library(1);
   library.setLibraryId(state_.libraryId());
@@ -154,6 +154,9 @@ Step Request::identifyMedia() {
   if (!libraryTypeIn({1, 2})) return Step::Next;
   const int spareGroup = state_.word(kSpareGroup);
   if (Step step = admitOperation(Target::Library, state_.libraryId()); step != Step::Next) return step;
+  // The group of the identified media, asked before the library is.
+  if (state_.given(kIdentifyCount) && spareGroup != 0)
+    if (Step step = admitOwnGroup(spareGroup); step != Step::Next) return step;
   KVMMlibInfo library(1);
   library.setLibraryId(state_.libraryId());
   int count = 0;
@@ -167,8 +170,6 @@ Step Request::identifyMedia() {
     return answer(state_.operationCode, kStatusNoneFound, text(kMsgNoNewMedia));
   }
   count = state_.word(kIdentifyCount);
-  if (spareGroup != 0)
-    if (Step step = admitOperation(Target::SpareGroup, spareGroup); step != Step::Next) return step;
   if (Step step = callsOutside("identify media"); step != Step::Next) return step;
   const std::string typeName(state_.textAt(kMediaType, 4));
   if (library.identifyNewMedia(KVMMDBbase::convertMedTypeString(typeName.c_str()), action, spareGroup, count) != 0)

@@ -122,7 +122,6 @@ Step Request::changeProperties() {
 
 Went Request::propertyScope() {
   std::vector<std::pair<Target, int>> targets = {{Target::Library, state_.libraryId()}};
-  if (libraryTypeIn({1, 2, 4, 5}) && state_.given(kSpareGroup)) targets.push_back({Target::SpareGroup, state_.word(kSpareGroup)});
   if (libraryTypeIn({3})) {
     if (state_.given(kMountPath)) targets.push_back({Target::MountPath, state_.word(kMountPath)});
     if (state_.given(kMediaId) && state_.given(kMediaDescription))
@@ -132,18 +131,23 @@ Went Request::propertyScope() {
   }
   for (const auto& [kind, id] : targets)
     if (admitProperty(kind, id) != Step::Next) return Went::Over;
-  // A labelling pattern that is removed (selection flag 0) or changed (1)
-  // must be the library's own: used by its spare groups alone (id 0 creates
-  // a new one; another flag changes nothing).
+  // The default spare group set, and a labelling pattern that is removed
+  // (selection flag 0) or changed (1), must be the library's own: a group of
+  // the library, a pattern used by its spare groups alone (pattern id 0
+  // creates a new one; another flag changes nothing).
+  const long library = static_cast<unsigned int>(state_.libraryId());
+  const auto notOwn = [&](Target kind, long id) {
+    const mm::request::Refusal refused = state_.scope.checkWithin(kind, id, library, who());
+    if (refused) refuse(kPropertiesCode, refused.text());
+    return static_cast<bool>(refused);
+  };
+  if (libraryTypeIn({1, 2, 4, 5}) && state_.given(kSpareGroup) && notOwn(Target::SpareGroup, state_.word(kSpareGroup)))
+    return Went::Over;
   const int pattern = state_.word(kBarcodePattern);
   const int selected = state_.word(kBarcodePattern, 2);
-  if (libraryTypeIn({1, 2, 4, 5}) && state_.given(kBarcodePattern) && pattern != 0 && (selected == 0 || selected == 1)) {
-    const long library = static_cast<unsigned int>(state_.libraryId());
-    if (const mm::request::Refusal refused = state_.scope.checkWithin(Target::BarcodePattern, pattern, library, who())) {
-      refuse(kPropertiesCode, refused.text());
-      return Went::Over;
-    }
-  }
+  if (libraryTypeIn({1, 2, 4, 5}) && state_.given(kBarcodePattern) && pattern != 0 && (selected == 0 || selected == 1) &&
+      notOwn(Target::BarcodePattern, pattern))
+    return Went::Over;
   return Went::On;
 }
 

@@ -453,6 +453,11 @@ Step Request::answerRefusal(const mm::request::Refusal& refused) {
   return answer(kFailed, refused.text());
 }
 
+Step Request::admitOwnGroup(long groupId) {
+  return answerRefusal(scope_.checkWithin(LibraryAccessScope::Target::SpareGroup, groupId,
+                                          static_cast<unsigned int>(state_.libraryId), who()));
+}
+
 Step Request::admitTarget(int targetLibrary, int targetGroup) {
   LibraryAccessScope target;
   const long library = static_cast<unsigned int>(targetLibrary);

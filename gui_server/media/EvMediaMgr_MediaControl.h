@@ -256,6 +256,9 @@ class Request {
   Step admit(LibraryAccessScope::Target kind, long id);
   // REFUSED answered (Next when empty).
   Step answerRefusal(const mm::request::Refusal& refused);
+  // A spare group that the operation's media go into: one of the request's
+  // library's own groups, in the scope.  Next, or the refusal answered.
+  Step admitOwnGroup(long groupId);
   // The target of a move to another library: the administer right on
   // TARGETLIBRARY, and TARGETGROUP one of its spare groups: Next, or the
   // refusal answered.

@@ -195,6 +195,8 @@ Step Request::preventReuseOrRecycle() {
   const bool prevent = state_.operationCode == 127;
   const int spareGroup = state_.word(kSpareGroup);
   if (Step step = admitMedia(); step != Step::Next) return step;
+  if (spareGroup != 0)
+    if (Step step = admitOwnGroup(spareGroup); step != Step::Next) return step;
   std::string barcodes;
   long long lastDone = 0;
   int done = 0;

@@ -73,6 +73,8 @@ Step Request::identifyNewMedia() {
   audit.param(kParamLibraryName, libraryName());
   const int mediaType = KVMMDBbase::convertMedTypeString(state_.textAt(kMediaTypeElement, 4).c_str());
   const int spareGroup = state_.word(kSpareGroupElement);
+  if (spareGroup != 0)
+    if (Step step = admitOwnGroup(spareGroup); step != Step::Next) return step;
   KVMMlibInfo libraryObject(1);
   libraryObject.setLibraryId(libraryId);
 

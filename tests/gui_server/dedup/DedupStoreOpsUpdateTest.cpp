@@ -288,16 +288,20 @@ TEST_F(DedupUpdate, RefusalsChangeNothing) {
     long long storeId;
     long long cache;  // the index cache the partition record names
     const char* reason;  // empty: any
+    long long code = 3;  // the operation: 3 or 14
   } cases[] = {
       {"no right on the copy", kViewer, kStore, 51, ""},
       {"a store of another copy", kOperator, kOtherStore, 51, ""},
       {"an index cache that is not the partition's", kOperator, kStore, 52,
        "Internal Error. Incorrect parameter passed to the SIDB engine."},
+      {"an index cache that is not the partition's, operation 14", kOperator, kStore, 52,
+       "Internal Error. Incorrect parameter passed to the SIDB engine.", 14},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     UpdateRequest r;
     r.storeId = c.storeId;
+    r.code = c.code;
     r.name = "renamed";
     r.flags = kPruning;
     r.partitions.push_back({kMA21, 71, c.cache, 300, 200});

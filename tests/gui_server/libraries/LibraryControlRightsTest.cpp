@@ -131,6 +131,15 @@ std::vector<Case> cases() {
        "122 0 " + kRefused + noLibraryRight(kMover, 2)},
       {"122 exporting a medium without a row", kMover, {kLibrary1, i32(8081, 1), i32(4114, 99), op(122)},
        "122 0 " + kRefused + noEntity(kMover, 99)},
+      // Media go into a spare group of the request's library only, whatever
+      // other library the user administers, and so does the default group.
+      {"4 importing into a spare group of another library", kDomainAdmin,
+       {kLibrary1, i32(8081, 1), i32(4109, 8), op(4)}, "4 0 " + kRefused + noLibraryRight(kDomainAdmin, 2)},
+      {"35 identifying into a spare group of another library", kDomainAdmin,
+       {kLibrary1, i32(8081, 1), i32(4109, 8), i32(4117, 1), op(35)},
+       "35 0 " + kRefused + noLibraryRight(kDomainAdmin, 2)},
+      {"15 making a spare group of another library the default", kDomainAdmin,
+       {kLibrary1, i32(8081, 1), i32(4109, 8), op(15)}, "15 0 " + kRefused + noLibraryRight(kDomainAdmin, 2)},
       // The labelling pattern that operation 15 changes or removes must be
       // used by a spare group of the library changed.
       {"15 removing the labelling pattern of another library", kOperator,
@@ -212,6 +221,7 @@ TEST_P(LibraryControlRights, RefusedLeavingNothingButTheGuardAlert) {
   const mm::test::HostCallRun run = mm::test::callHost(mgr, kHandler, c.user, request(c.elements));
   ASSERT_TRUE(run.returned);
   EXPECT_EQ(repliesOf(run), std::vector<std::string>{c.reply});
+  EXPECT_TRUE(run.exitsFailed()) << "exit status";
   EXPECT_EQ(mm::test::alertTexts(db), c.alerts);
   EXPECT_TRUE(mm::test::auditTexts(db).empty());
   EXPECT_TRUE(mm::test::callTexts(db).empty());

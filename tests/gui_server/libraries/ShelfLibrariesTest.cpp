@@ -118,6 +118,7 @@ TEST(ShelfLibraryControl, Cases) {
     std::vector<Element> elements;
     std::string reply;
     std::function<void(mm::test::TestDb&)> check;
+    bool refused = false;  // a refusal: no row changed, no audit record, no call
   } cases[] = {
       {"install with a description", lc::kDomainAdmin,
        {shelf(0, 1, "Shelf B"), textElement(8154, "north "), textElement(8154, "wall"), lc::op(16)}, "16 1",
@@ -184,13 +185,12 @@ TEST(ShelfLibraryControl, Cases) {
       // in another domain passes for no shelf here.
       {"media into a spare group of another library", lc::kDomainAdmin,
        {shelf(9, 1, "Shelf A"), i32(4109, 95), textElement(2251, "N1"), lc::op(119)},
-       "119 0 " + kRefusedPrefix + "User [4] does not have the right to administer library [1].",
-       [](mm::test::TestDb& db) { EXPECT_EQ(media(db), (std::vector<std::string>{"S1@0"})); }},
+       "119 0 " + kRefusedPrefix + "User [4] does not have the right to administer library [1].", nullptr, true},
       {"a right held in domain 7 only adds no medium", kRemoteMover,
        {i32(4106, 7), shelf(9, 1, "Shelf A"), textElement(2251, "N1"), lc::op(119)},
        "119 0 " + kRefusedPrefix +
            "Domain [7] is not the domain of this central server: none of its entities is changed here.",
-       [](mm::test::TestDb& db) { EXPECT_EQ(media(db), (std::vector<std::string>{"S1@0"})); }},
+       nullptr, true},
       {"uninstall", lc::kDomainAdmin, {shelf(9, 1, "Shelf A"), lc::op(2)}, "2 1",
        [](mm::test::TestDb& db) { EXPECT_EQ(db.count("MMLibrary", "LibraryId = 9"), 0); }},
   };
@@ -198,15 +198,24 @@ TEST(ShelfLibraryControl, Cases) {
     SCOPED_TRACE(c.name);
     mm::test::TestDb db;
     addShelves(db);
+    const auto before = db.committedRows();
     EvMediaMgr mgr;
-    const auto replies = mm::test::repliesOf(mm::test::callHost(mgr, "EvMediaMgr::onMsgShelfLibraryControl", c.user,
-                                                                 mm::test::request(c.elements)));
+    const mm::test::HostCallRun run =
+        mm::test::callHost(mgr, "EvMediaMgr::onMsgShelfLibraryControl", c.user, mm::test::request(c.elements));
+    const auto replies = mm::test::repliesOf(run);
     ASSERT_EQ(replies.size(), 1u);
+    // mmhost's exit status follows the answer: 1 for a reply of failure.
+    EXPECT_EQ(run.exitsFailed(), mm::test::anyFailureReply(run)) << "exit status";
     if (c.reply.back() == '*')
       EXPECT_EQ(replies[0].substr(0, c.reply.size() - 1), c.reply.substr(0, c.reply.size() - 1));
     else
       EXPECT_EQ(replies[0], c.reply);
     if (c.check) c.check(db);
+    if (c.refused) {
+      EXPECT_EQ(db.committedRows(), before);
+      EXPECT_EQ(mm::test::auditTexts(db), std::vector<std::string>{});
+      EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{});
+    }
     EXPECT_TRUE(mm::test::alertTexts(db).empty());
   }
 }

@@ -442,8 +442,35 @@ std::vector<RequestCase> cases() {
        }},
       {"prevent reuse, none done",
        kOperator,
+       {kLibrary1, media(21), i32(4109, 5), op(127)},
+       {"127 0 No medium could be kept from reuse."},
+       {},
+       {},
+       [](TestDb& db) {
+         addSpareGroup(db, 5, "scratch", 1);
+         db.exec("CREATE TRIGGER RefuseMedium BEFORE UPDATE ON MMMedia WHEN OLD.MediaId = 21"
+                 " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+       }},
+      // The group media are kept in or recycled into is one of the request's
+      // library's groups.
+      {"prevent reuse into a spare group that does not exist",
+       kOperator,
        {kLibrary1, media(21), i32(4109, 9), op(127)},
-       {"127 0 No medium could be kept from reuse."}},
+       {"127 0 User [1] does not have the required right on entity [9]."}},
+      {"prevent reuse into a spare group of another library",
+       kDomainAdmin,
+       {kLibrary1, media(21), i32(4109, 6), op(127)},
+       {"127 0 User [4] does not have the right to administer library [2]."},
+       {},
+       {},
+       [](TestDb& db) { addSpareGroup(db, 6, "disk scratch", 2); }},
+      {"recycle into a spare group of another library",
+       kDomainAdmin,
+       {kLibrary1, media(21), i32(4109, 6), op(130)},
+       {"130 0 User [4] does not have the right to administer library [2]."},
+       {},
+       {},
+       [](TestDb& db) { addSpareGroup(db, 6, "disk scratch", 2); }},
       {"clear the attribute",
        kOperator,
        {kLibrary1, media(21), op(151)},

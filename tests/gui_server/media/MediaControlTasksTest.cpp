@@ -144,6 +144,18 @@ std::vector<Case> cases() {
          EXPECT_EQ(calls(db), std::vector<std::string>{
                                   "LibraryHardware identifyNewMediaBySlotId 1: [\"4\",\"7\",\"2\",\"5\",\"7\"]"});
        }},
+      {"35 into a spare group of another library is refused before the call",
+       kOperator,
+       {kDomain, kLibrary1, idText(2225, 0, "LTO7"), i32(4109, 8), slot(5, "S5"), op(35)},
+       {"35 0 User [1] does not have the right to administer library [2]."},
+       {},
+       {},
+       [](TestDb& db) {
+         libraryInfo(db, 1);
+         db.insert("MMSpareGroup", {{"SpareGroupId", 8}, {"SpareGroupName", std::string("Disk pool")}, {"LibraryId", 2},
+                                    {"SpareGroupType", 2}, {"ExternalGUID", std::string()}});
+         hardware("identifyNewMediaBySlotId", 0);
+       }},
       {"35 with barcodes identifies the slots of the library's map that hold them",
        kOperator,
        {kLibrary1, barcode("N8"), barcode("N9"), op(35)},

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,7 @@ class MediaGroupControl : public ::testing::Test {
       mm::test::addMediaGroupsFixture(db);
       moverAndRemote(db);
       if (c.setUp) c.setUp(db);
+      before_ = db.committedRows();
       EvMediaMgr mgr;
       const auto result = mm::test::callHost(mgr, handler, c.user, mm::test::request(c.elements));
       EXPECT_EQ(mm::test::repliesOf(result), c.replies);
@@ -95,6 +97,19 @@ class MediaGroupControl : public ::testing::Test {
     }
   }
   static std::string value(TestDb& on, const std::string& sql) { return mm::db::asText(on.rows(sql)[0][0]); }
+  // The check of a refusal: no row changed, no audit record, no recorded
+  // call, and the alerts ALERTS.
+  std::function<void(TestDb&)> refused(std::vector<std::string> alerts = {}) {
+    return [this, alerts](TestDb& db) {
+      EXPECT_EQ(db.committedRows(), before_);
+      EXPECT_EQ(mm::test::auditTexts(db), std::vector<std::string>{});
+      EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{});
+      EXPECT_EQ(mm::test::alertTexts(db), alerts);
+    };
+  }
+
+ private:
+  std::map<std::string, std::vector<std::string>> before_;  // the rows before the case's request
 };
 
 const char kSpare[] = "EvMediaMgr::onMsgSpareMediaGroupControl";
@@ -153,29 +168,16 @@ TEST_F(MediaGroupControl, SpareGroupOperations) {
        {i32(4108, 14), group(40), op(19)},
        {"19 0 User [2] does not have the right to administer library [14]."},
        [](TestDb& db) { shelf(db); },
-       [](TestDb& db) {
-         ASSERT_EQ(alerts(db).size(), 1u);
-         EXPECT_EQ(alerts(db)[0].rfind("2001/12/2: ", 0), 0u);
-       }},
+       refused({"2001/12/2: User [2] does not have the right to administer library [14]."})},
       {"a shelf library: the media movement right on it passes", kMover, {i32(4108, 14), group(40), op(19)},
        {"19 1"}, [](TestDb& db) { shelf(db); }},
       {"8081=8 on a tape library: the media movement right does not pass for it", kMover,
        {kLibrary, i32(8081, 8), group(20), text(4119, "Mine"), op(17)},
        {"17 0 User [4] does not have the right to administer library [12]."}, nullptr,
-       [&](TestDb& db) {
-         EXPECT_EQ(value(db, "SELECT SpareGroupName FROM MMSpareGroup WHERE SpareGroupId = 20"), "Pool A");
-         EXPECT_TRUE(audits(db).empty());
-         EXPECT_EQ(alerts(db), (std::vector<std::string>{
-                                   "2001/12/4: User [4] does not have the right to administer library [12]."}));
-       }},
+       refused({"2001/12/4: User [4] does not have the right to administer library [12]."})},
       {"a right held in domain 7 only renames nothing", kRemote,
        {i32(4106, 7), kLibrary, group(50), text(4119, "renamed"), op(17)},
-       {"17 0 " + kForeign}, [](TestDb& db) { remoteGroup(db); },
-       [&](TestDb& db) {
-         EXPECT_EQ(value(db, "SELECT SpareGroupName FROM MMSpareGroup WHERE SpareGroupId = 50"), "Fifty");
-         EXPECT_TRUE(audits(db).empty());
-         EXPECT_EQ(alerts(db), (std::vector<std::string>{"2001/12/5: " + kForeign}));
-       }},
+       {"17 0 " + kForeign}, [](TestDb& db) { remoteGroup(db); }, refused({"2001/12/5: " + kForeign})},
       {"a move into a group of another library is refused", kOperator,
        {kLibrary, group(20), i32(4111, 90), op(18)},
        {"18 0 User [2] does not have the right to administer library [13]."},
@@ -184,7 +186,7 @@ TEST_F(MediaGroupControl, SpareGroupOperations) {
          db.insert("MMSpareGroup", {{"SpareGroupId", 90}, {"LibraryId", 13}, {"SpareGroupName", std::string("Far")},
                                     {"SpareGroupType", 1}});
        },
-       [](TestDb& db) { EXPECT_EQ(value(db, "SELECT SpareGroupId FROM MMMedia WHERE MediaId = 201"), "20"); }},
+       refused({"2001/12/2: User [2] does not have the right to administer library [13]."})},
       {"a group of another library is refused", kOperator,
        {kLibrary, group(90), text(4119, "Taken"), op(17)},
        {"17 0 User [2] does not have the right to administer library [13]."},
@@ -193,9 +195,7 @@ TEST_F(MediaGroupControl, SpareGroupOperations) {
          db.insert("MMSpareGroup", {{"SpareGroupId", 90}, {"LibraryId", 13}, {"SpareGroupName", std::string("Far")},
                                     {"SpareGroupType", 1}});
        },
-       [](TestDb& db) {
-         EXPECT_EQ(db.count("MMSpareGroup", "SpareGroupName = 'Far'"), 1);
-       }},
+       refused({"2001/12/2: User [2] does not have the right to administer library [13]."})},
       {"import with no free slot: status 4 without a slot count", kOperator, {kLibrary, op(40)}, {"40 4"},
        [](TestDb&) { mm::test::answer(mm::effects::Family::LibraryHardware, "importMedia", "", 0); }},
       {"identify while a schedule is open is refused before its call", kOperator,
@@ -250,7 +250,8 @@ TEST_F(MediaGroupControl, SpareGroupOperations) {
        [](TestDb& db) {
          db.insert("MMLibrary", {{"LibraryId", 13}, {"AliasName", std::string("Other")}});
          db.insert("MMMedia", {{"MediaId", 301}, {"LibraryId", 13}, {"BarCode", std::string("B301")}});
-       }},
+       },
+       refused({"2001/12/2: User [2] does not have the right to administer library [13]."})},
   });
 }
 
@@ -330,7 +331,7 @@ TEST_F(MediaGroupControl, UnidentifiedGroupOperations) {
        {"6 1"}, nullptr, [](TestDb& db) { EXPECT_TRUE(mm::test::callTexts(db).empty()); }},
       {"element 4109 is not read: the move has no group, refused", kOperator,
        {kLibrary, group(22), i32(4111, 20), op(18)},
-       {"18 0 User [2] does not have the required right on entity [0]."}},
+       {"18 0 User [2] does not have the required right on entity [0]."}, nullptr, refused()},
       {"a move into a group of another library is refused", kOperator,
        {kLibrary, unidentified, i32(4111, 90), op(18)},
        {"18 0 User [2] does not have the right to administer library [13]."},
@@ -339,15 +340,11 @@ TEST_F(MediaGroupControl, UnidentifiedGroupOperations) {
          db.insert("MMSpareGroup", {{"SpareGroupId", 90}, {"LibraryId", 13}, {"SpareGroupName", std::string("Far")},
                                     {"SpareGroupType", 1}});
        },
-       [](TestDb& db) { EXPECT_TRUE(audits(db).empty()); }},
+       refused()},
       {"codes 2 and 2052 are unsupported", kOperator, {kLibrary, op(2)},
        {"2 0 Unsupported operation type [2] specified."}},
       {"no right: refused, no alert", kNobody, {kLibrary, unidentified, i32(4111, 20), op(18)},
-       {"18 0 User [3] does not have the right to administer library [12]."}, nullptr,
-       [](TestDb& db) {
-         EXPECT_TRUE(alerts(db).empty());
-         EXPECT_TRUE(audits(db).empty());
-       }},
+       {"18 0 User [3] does not have the right to administer library [12]."}, nullptr, refused()},
   });
 }
 
