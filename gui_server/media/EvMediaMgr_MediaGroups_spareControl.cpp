@@ -282,7 +282,10 @@ Step SpareGroupControl::admit(unsigned int code) {
   MMDebug debug;
   MMLibraryDB libraries(debug);
   MMLibrary_t row;
-  const bool shelf = libraries.getInfo(libraryId_, row) == mm::db::kOk && row.LibraryTypeId == kShelfLibrary;
+  // A row that cannot be read decides no right: the request fails there.
+  const int read = libraries.getInfo(libraryId_, row);
+  if (read != mm::db::kOk && read != mm::db::kNoData) return answer(0, responder_.failureText(libraries));
+  const bool shelf = read == mm::db::kOk && row.LibraryTypeId == kShelfLibrary;
   LibraryAccessScope scope;
   const long library = static_cast<unsigned int>(libraryId_);
   mm::request::Refusal refused = shelf ? scope.admitShelf(check_, who_, domainId_, library)
