@@ -50,12 +50,17 @@ mm::test::Snapshot byIds(mm::test::Snapshot snapshot) {
   return snapshot;
 }
 
-mm::test::SweepCount sweepControl(const char* handler, const std::vector<Element>& elements) {
+// SCHEDULED: the request stores a task and schedule, compared by their ids
+// (their texts name the library, by the "Unknown Library Id" fallback when
+// a fault took the name read).
+mm::test::SweepCount sweepControl(const char* handler, const std::vector<Element>& elements,
+                                  bool scheduled = false) {
   mm::test::SweepRequest request;
   request.hostCall = handler;
   request.binary = mm::test::request(elements);
   request.userId = mm::test::kGroupsOperator;
   mm::test::SweepChecks checks;
+  if (scheduled) checks.normalize = byIds;
   checks.survivors = keptOrUndone;
   // A failed read of a group's current patterns is gone past by design (the
   // change goes on without them): a success reply with the rows of the run
@@ -87,7 +92,8 @@ TEST(MediaGroupsFaultSweep, PropertyChangeWithItsPatterns) {
 }
 
 TEST(MediaGroupsFaultSweep, ScheduledExport) {
-  sweepControl(kSpare, {i32(4108, 12), {4060, words({0, 1, 0, 0})}, i32(4114, 201), i32(8351, 1), i32(4001, 5)});
+  sweepControl(kSpare, {i32(4108, 12), {4060, words({0, 1, 0, 0})}, i32(4114, 201), i32(8351, 1), i32(4001, 5)},
+               true);
 }
 
 // A second scheduled export is refused once the first stored the schedule:
