@@ -140,6 +140,16 @@ std::vector<Case> cases() {
        "35 0 " + kRefused + noLibraryRight(kDomainAdmin, 2)},
       {"15 making a spare group of another library the default", kDomainAdmin,
        {kLibrary1, i32(8081, 1), i32(4109, 8), op(15)}, "15 0 " + kRefused + noLibraryRight(kDomainAdmin, 2)},
+      // The same when the request named that other library first, so that
+      // its guard passed and the request's scope covers both libraries.
+      {"4 importing into a spare group of a library the request named before", kDomainAdmin,
+       {kLibrary2, kLibrary1, i32(8081, 1), i32(4109, 8), op(4)}, "4 0 " + kRefused + noLibraryRight(kDomainAdmin, 2)},
+      {"35 identifying into a spare group of a library the request named before", kDomainAdmin,
+       {kLibrary2, kLibrary1, i32(8081, 1), i32(4109, 8), i32(4117, 1), op(35)},
+       "35 0 " + kRefused + noLibraryRight(kDomainAdmin, 2)},
+      {"15 making a spare group of a library the request named before the default", kDomainAdmin,
+       {kLibrary2, kLibrary1, i32(8081, 1), i32(4109, 8), op(15)},
+       "15 0 " + kRefused + noLibraryRight(kDomainAdmin, 2)},
       // The labelling pattern that operation 15 changes or removes must be
       // used by a spare group of the library changed.
       {"15 removing the labelling pattern of another library", kOperator,

@@ -96,7 +96,13 @@ class MediaGroupControl : public ::testing::Test {
       if (c.check) c.check(db);
     }
   }
-  static std::string value(TestDb& on, const std::string& sql) { return mm::db::asText(on.rows(sql)[0][0]); }
+  // The first column of the first row SQL reads; "(no row)" when it reads
+  // none, so that a case whose row is missing fails instead of ending the
+  // whole table.
+  static std::string value(TestDb& on, const std::string& sql) {
+    const auto rows = on.rows(sql);
+    return rows.empty() ? "(no row)" : mm::db::asText(rows[0][0]);
+  }
   // The check of a refusal: no row changed, no audit record, no recorded
   // call, and the alerts ALERTS.
   std::function<void(TestDb&)> refused(std::vector<std::string> alerts = {}) {
@@ -211,9 +217,9 @@ TEST_F(MediaGroupControl, SpareGroupOperations) {
       {"scheduled export: one task with each medium, then the option", kOperator,
        {kLibrary, kScheduled, i32(4114, 201), i32(4114, 202), i32(8351, 1), op(5)}, {"5 1"}, nullptr,
        [](TestDb& db) {
-         EXPECT_EQ(db.count("Tasks"), 1);
          EXPECT_EQ(db.count("Schedules"), 1);
-         const std::string arguments = mm::db::asText(db.rows("SELECT arguments FROM Tasks")[0][0]);
+         ASSERT_EQ(db.count("Tasks"), 1);
+         const std::string arguments = value(db, "SELECT arguments FROM Tasks");
          EXPECT_NE(arguments.find("4114"), std::string::npos);
          EXPECT_LT(arguments.find("202"), arguments.find("8351"));
        }},
@@ -264,7 +270,7 @@ TEST_F(MediaGroupControl, PropertyChange) {
        {"15 0 Failed to set the attributes for the Scratch Pool"},
        [&](TestDb& db) { db.exec(setUpFail); },
        [](TestDb& db) {
-         EXPECT_EQ(mm::db::asInt(db.rows("SELECT LowWaterMark FROM MMSpareGroup WHERE SpareGroupId = 20")[0][0]), 3);
+         EXPECT_EQ(value(db, "SELECT LowWaterMark FROM MMSpareGroup WHERE SpareGroupId = 20"), "3");
          EXPECT_EQ(audits(db), (std::vector<std::string>{
                                    "540000af 67/20 550000bf[Tape Lib] 550000c1[Pool A] 55000184[5,3]"}));
          EXPECT_TRUE(alerts(db).empty());
