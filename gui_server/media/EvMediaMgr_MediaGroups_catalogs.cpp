@@ -41,6 +41,7 @@ const char kRecatalogTag[] = "EvMediaMgr::onMsgMarkMediaToRecatalog";
 const char kContentsTag[] = "EvMediaMgr::onMsgViewCatalogContents";
 const char kImportTag[] = "EvMediaMgr::isTapeImportAllowed";
 
+constexpr unsigned long long kContentsTypeCode = 0x0a000029;
 constexpr int kCentralServerClient = 2;
 constexpr int kRecatalogAttribute = 1;
 constexpr int64_t kUnreadable = 1;
@@ -161,25 +162,32 @@ bool EvMediaMgr::isChunkNumInSequence(const std::map<uint64_t, uint64_t>& chunks
   }
 }
 
-long EvMediaMgr::onMsgViewCatalogContents(MessageInfo*, std::string& text) {
+long EvMediaMgr::onMsgViewCatalogContents(MessageInfo* info, std::string& text) {
   mm::request::Responder responder(*this, kContentsTag);
   EvDebug& log = responder.log();
+  // Before the request is read, a failure leaves its text as it came; an
+  // empty one would leave the request with no response at all, so it gets
+  // the dispatcher's failure response.
+  const auto keepRequest = [&]() -> long {
+    if (text.empty()) setXmlFailure(text, kContentsTypeCode, info ? info->header.sequenceNumber : 0);
+    return 0;
+  };
   std::string folder;
   KVClient server(kCentralServerClient);
   if (server.getjobResultDirectory(folder, nullptr) != 0) {
     log.error("The job results folder of the central server's client cannot be read: %s", server.getErrorString());
-    return 0;
+    return keepRequest();
   }
   if (folder.empty()) {
     log.error("%s", "The central server's client has no job results folder: no catalog is read");
-    return 0;
+    return keepRequest();
   }
   if (folder.back() != '/') folder += '/';
   const std::string catalogFolder = folder + "TapeCatalog/";
   MediaManager::CatalogmediaListResp request;
   if (request.unserialize(text) != 0) {
     log.debug("%s", "Unserialization of CatalogmediaListResp failed");
-    return 0;
+    return keepRequest();
   }
   // Every media id is checked before any file is read: one that does not
   // fit an id ends the request like a file that does not read.

@@ -94,6 +94,24 @@ TEST_F(TapeCatalogs, ContentsWithoutFilesOrFolder) {
   EXPECT_EQ(text, sent);
 }
 
+// An empty request is answered with the dispatcher's failure response, with
+// or without a job results folder (it would otherwise get no response at
+// all); a request that does not parse comes back as it was sent.
+TEST_F(TapeCatalogs, AnUnreadableRequestKeepsItsTextAndAnEmptyOneIsAnswered) {
+  for (const char* folder : {"set", ""}) {
+    SCOPED_TRACE(folder);
+    if (*folder == '\0') db.exec("UPDATE APP_Client SET jobResultDir = '' WHERE id = 2");
+    std::string text;
+    dispatch(0x0a000029, kOperator, text);
+    EVGui::GenericResp failure;
+    ASSERT_EQ(failure.unserialize(text), 0) << text;
+    EXPECT_EQ(failure.getInt(1), 157);
+    text = "<MediaManager_CatalogmediaListResp";
+    dispatch(0x0a000029, kOperator, text);
+    EXPECT_EQ(text, "<MediaManager_CatalogmediaListResp");
+  }
+}
+
 // A media id past 32 bits is refused, never cut to medium 201 whose file
 // is there: no file is read and the request text comes back unchanged.
 TEST_F(TapeCatalogs, ContentsOfAMediaIdThatDoesNotFitAreRefused) {
