@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <strings.h>
+#include <utility>
 
 #include "Db/Proc/MMGetDiskLibListForHybridCloud.h"
 #include "Db/Proc/MMGetMountPathListWC.h"
@@ -169,10 +170,10 @@ long EvMediaMgr::onMsgGetLibraryListXML(MessageInfo* /*info*/, std::string& text
             return false;
           }
           path.setObject(11, store);
-          paths->append(path);
+          paths->append(std::move(path));
         }
       }
-      records->append(record);
+      records->append(std::move(record));
       return true;
     });
     if (read != mm::db::kOk && read != mm::db::kNoData) {

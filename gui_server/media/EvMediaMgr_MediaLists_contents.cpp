@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Db/Cursor/MMGetChunkInfoByJob.h"
@@ -120,7 +121,7 @@ bool EvMediaMgr::onMsgGetMediaByJob(MessageInfo*, std::string& text) {
         m.setObject(9, idName(r.o_libraryId, r.o_libraryName));
         m.setObject(10, idName(r.o_spId, r.o_spName));
         m.setObject(11, idName(r.o_copyId, r.o_copyName));
-        list->append(m);
+        list->append(std::move(m));
       });
       if (read == mm::db::kNoData) {
         error->setInt(kErrorCode, 1);

@@ -13,6 +13,7 @@
 // The user of these rights and of the audit records is the user the request
 // runs for: a header that names another user is refused with code 1.
 #include <string>
+#include <utility>
 
 #include "Db/Proc/MMS2GettmExportLocations.h"
 #include "gui_server/frame/EvMediaMgr.h"
@@ -94,7 +95,7 @@ long EvMediaMgr::onMsgGetLocations(MessageInfo* /*info*/, std::string& text) {
         VLMessageBase* location = entry.object(2);
         location->setInt(0, row.LocationId);
         location->setText(1, row.LocationName);
-        list->append(entry);
+        list->append(std::move(entry));
       });
       if (read != 100) {
         // The locations read before the failure stay in the list.

@@ -3,6 +3,7 @@
 // parameters with their display texts, and the current values of the
 // parameters a request names.  Both only read, and ask for no right.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Db/Tbl/MMConfigCategory.h"
@@ -55,7 +56,7 @@ void EvMediaMgr::onMsgGetMMConfigSubSystemList(MessageInfo* /*info*/, std::strin
     category.setInt(1, row.nConfigSubSystemId);
     category.setText(2, row.name);
     category.setText(3, displayText(static_cast<int>(category.getInt(1)), row.displayString));
-    answer.list(1)->append(category);
+    answer.list(1)->append(std::move(category));
   });
   if (code != 100) {
     responder.failLogged("Error retrieving MMConfigCategory, error = %s", categories.getErrorStr(code));

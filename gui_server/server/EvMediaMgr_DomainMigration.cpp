@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <strings.h>
 
 #include "Db/Proc/YDMReadQuestionFileXML.h"
@@ -146,7 +147,7 @@ bool EvMediaMgr::getCtInfoFromVigilon(MessageInfo*, std::string& text) {
     info.setText(2, row.o_InterfaceName);
     info.setText(4, row.o_DisplayName);
     info.setInt(5, row.o_ChildId);
-    list->append(info);
+    list->append(std::move(info));
   });
   if (code != 100) responder.log().debug("Failed to run store proc  YDM_GRCGetRemoteCentorList error code [%d].", code);
   responder.answerSerialized(answer, text, false, "Failed to serialize GetDomionListResp object error code[%d].");

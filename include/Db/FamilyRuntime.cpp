@@ -87,10 +87,17 @@ void joinTransaction(DBtable& table, const TableFamilyDesc& family) {
 }
 
 // On the new base the object owns a row descriptor whose value objects hold
-// the row last read, filled when a caller reads them.
-void attachRowDescriptor(DBtable& table, const TableFamilyDesc& family) {
-  table.m_rowDescriptor = DBtable::b_newDBBase == 1 ? family.newRowDescriptor() : nullptr;
-  if (table.m_rowDescriptor) table.feedRowDescriptor(table.m_rowDescriptor);
+// the row last read, filled when a caller reads them; it is made when first
+// looked at (RowDescriptorSlot.h).  The family's first binding makes it at
+// once, so that the row-descriptor class's statics are set up by the first
+// binding built, whether or not anyone looks at its descriptor.
+void attachRowDescriptor(DBtable& table, const TableFamilyDesc& family, const FamilyTexts& texts) {
+  if (DBtable::b_newDBBase != 1) return;
+  table.m_rowDescriptor.setMaker(family.newRowDescriptor);
+  if (!texts.rowClassSetUp.load(std::memory_order_acquire)) {
+    table.m_rowDescriptor.get();
+    texts.rowClassSetUp.store(true, std::memory_order_release);
+  }
 }
 
 }  // namespace
@@ -158,7 +165,7 @@ void FamilyRuntime::constructTable(DBtable& table, const TableFamilyDesc& family
   table.setOrderBy(texts.orderBy.c_str());
   bindColumns(table, family, row);
   table.setExtIndicatorArray(indicators);
-  attachRowDescriptor(table, family);
+  attachRowDescriptor(table, family, texts);
   joinTransaction(table, family);
 }
 
@@ -172,7 +179,7 @@ void FamilyRuntime::constructCall(DBtable& table, const TableFamilyDesc& family,
   table.m_description = texts.displayName.c_str();
   bindColumns(table, family, row);
   if (family.columnCount > 0) table.setExtIndicatorArray(indicators);
-  attachRowDescriptor(table, family);
+  attachRowDescriptor(table, family, texts);
   // Stamps are at most 20 characters (checked where the family is defined).
   if (family.kind == 2) strcpy_s(table.m_revision, sizeof table.m_revision, family.version);
   joinTransaction(table, family);
@@ -180,8 +187,7 @@ void FamilyRuntime::constructCall(DBtable& table, const TableFamilyDesc& family,
 
 void FamilyRuntime::destroyTable(DBtable& table) {
   table.feedRowDescriptor(nullptr);
-  delete table.m_rowDescriptor;
-  table.m_rowDescriptor = nullptr;
+  table.m_rowDescriptor.reset();
 }
 
 void FamilyRuntime::bindColumns(DBtable& table, const TableFamilyDesc& family, void* row) {

@@ -11,6 +11,7 @@
 // once, on first use, thread-safely.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -60,6 +61,9 @@ struct FamilyTexts {
   std::string orderBy;       // keys joined by ", ", else identity, else ""
   std::string displayName;   // "Table X", "Procedure X", "Cursor X"
   std::string ddl;           // tables: CREATE TABLE for SQLite; "" for other kinds
+  // True once a binding of the family made its row descriptor, which set up
+  // the row-descriptor class's statics (FamilyRuntime::constructTable).
+  mutable std::atomic<bool> rowClassSetUp{false};
 };
 
 // Index of the identity column among the columns, or -1.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string_view>
 
 #include "Db/KVDBDataType.h"
 #include "Db/KVDBRowBase.h"
@@ -33,13 +34,24 @@ bool isIdentifier(const char* s) {
   return !std::isdigit(static_cast<unsigned char>(*s));
 }
 
+// The bytes of a column list: ASCII letters, digits and '_', then ',', ' ',
+// '.' and '*' (a table of them: the list of a wide table is kilobytes long
+// and checked for every object that reads).
+struct NameListBytes {
+  bool in[256] = {};
+  constexpr NameListBytes() {
+    for (int c = '0'; c <= '9'; ++c) in[c] = true;
+    for (int c = 'A'; c <= 'Z'; ++c) in[c] = in[c - 'A' + 'a'] = true;
+    for (char c : {'_', ',', ' ', '.', '*'}) in[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr NameListBytes kNameListBytes;
+
 // A column list or order-by text written by the program: names, blanks,
 // commas, dots and the words ASC/DESC only.
-bool isNameList(const std::string& s) {
+bool isNameList(std::string_view s) {
   for (char c : s) {
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != ',' && c != ' ' && c != '.' && c != '*') {
-      return false;
-    }
+    if (!kNameListBytes.in[static_cast<unsigned char>(c)]) return false;
   }
   return true;
 }
@@ -146,6 +158,7 @@ void DBtable::setRowValues(std::vector<KVDBDataTypeBase*> values) {
 }
 
 void DBtable::feedRowDescriptor(KVDBRowBase* descriptor) {
+  m_feedMadeDescriptor = false;
   if (m_fedDescriptor) m_fedDescriptor->setValueSource(nullptr);
   forgetDescriptor();
   if (descriptor == nullptr) return;
@@ -155,6 +168,28 @@ void DBtable::feedRowDescriptor(KVDBRowBase* descriptor) {
   descriptor->setValueSource(nullptr);
   m_rowValues = descriptor->getData();
   descriptor->setValueSource(&m_feed);
+}
+
+void DBtable::adoptRowDescriptor(KVDBRowBase* descriptor) {
+  if (!m_feedMadeDescriptor) return;
+  // Fetches before now were put off for it (see fillRow): keep that.
+  const bool behind = m_valuesBehind;
+  feedRowDescriptor(descriptor);
+  m_valuesBehind = behind;
+}
+
+KVDBRowBase* RowDescriptorSlot::get() const {
+  if (pending()) {
+    made_ = maker_();
+    table_.adoptRowDescriptor(made_);
+  }
+  return made_;
+}
+
+void RowDescriptorSlot::reset() {
+  delete made_;
+  made_ = nullptr;
+  maker_ = nullptr;
 }
 
 void DBtable::forgetDescriptor() {
@@ -287,13 +322,14 @@ int DBtable::buildSelect(size_t limit) {
   m_selectSql.clear();
   m_selectHint = detail::StatementHint();
   if (!isIdentifier(m_name.c_str())) return fail(kErrRefused, "not a table name");
-  std::string columns = m_columnList && *m_columnList ? m_columnList : "*";
+  const std::string_view columns = m_columnList && *m_columnList ? std::string_view(m_columnList) : "*";
   if (!isNameList(columns) || !isOrderBy(m_orderBy)) return fail(kErrRefused, "column list or order-by is not a name list");
-  std::string sql = "SELECT " + columns + " FROM " + m_name;
-  if (!m_where.sql.empty()) sql += " WHERE " + m_where.sql;
-  if (!m_orderBy.empty()) sql += " ORDER BY " + m_orderBy;
-  if (limit) sql += " LIMIT " + std::to_string(limit);
-  m_selectSql = std::move(sql);
+  std::string& sql = m_selectSql;
+  sql.reserve(columns.size() + m_name.size() + m_where.sql.size() + m_orderBy.size() + 64);
+  sql.append("SELECT ").append(columns).append(" FROM ").append(m_name);
+  if (!m_where.sql.empty()) sql.append(" WHERE ").append(m_where.sql);
+  if (!m_orderBy.empty()) sql.append(" ORDER BY ").append(m_orderBy);
+  if (limit) sql.append(" LIMIT ").append(std::to_string(limit));
   m_selectColumns = m_columnList;
   m_selectLimit = limit;
   m_selectWhere = m_where.sql;
@@ -387,7 +423,9 @@ int DBtable::fillRow(sqlite3_stmt* st) {
   const bool newBase = b_newDBBase != 0;
   KVDBDataTypeBase* const* const values = newBase && m_valuesEveryFetch ? m_rowValues.data() : nullptr;
   const size_t valueCount = values ? std::min(m_rowValues.size(), count) : 0;
-  const bool putOff = newBase && !m_valuesEveryFetch && !m_rowValues.empty();
+  // A descriptor not made yet is fed these rows once made (RowDescriptorSlot).
+  const bool putOff = newBase && !m_valuesEveryFetch &&
+                      (!m_rowValues.empty() || (m_feedMadeDescriptor && m_rowDescriptor.pending()));
   if (putOff) m_valuesBehind = true;
 
   // Everything but the integer written straight below: the codec's fill, the

@@ -32,8 +32,9 @@
 // codes: 0 a row / success, 100 no (further) row, else an error code whose
 // text getErrorStr gives (the object's name and the database's message).
 //
-// Ownership: the object owns its bound inputs once BindInput took them.  It
-// does not own the row struct, the column table or the row descriptor.
+// Ownership: the object owns its bound inputs once BindInput took them, and
+// its row descriptor (RowDescriptorSlot.h).  It does not own the row struct
+// or the column table.
 // Thread-safety: an object is used by one thread at a time; DBCriticalSection
 // and b_newDBBase are process-wide.
 #pragma once
@@ -49,6 +50,7 @@
 #include "platform/db/ColumnBinding.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/FmtArg.h"
+#include "platform/db/RowDescriptorSlot.h"
 #include "platform/db/SqlTemplate.h"
 #include "platform/db/SqlValue.h"
 #include "platform/db/StatementHint.h"
@@ -97,7 +99,7 @@ class DBtable {
   void* m_serialField = nullptr;            // its field in the row struct
   void* m_extraPtr = nullptr;
   const char* m_description = nullptr;      // "Table X", "Procedure X", "Cursor X"
-  KVDBRowBase* m_rowDescriptor = nullptr;   // new base only
+  RowDescriptorSlot m_rowDescriptor{*this};  // new base only: made when first looked at
   char m_revision[21] = {};                 // a procedure's revision stamp
   bool m_ownsInputs = false;                // bound inputs are freed by this object
 
@@ -215,6 +217,11 @@ class DBtable {
   void valuesRead();
   // Forgets the fed descriptor and its values without touching them.
   void forgetDescriptor();
+  // DESCRIPTOR, just made by m_rowDescriptor, is fed as if since construction
+  // (its values behind by the rows read so far), unless the object was
+  // handed other values or another descriptor in the meantime.
+  void adoptRowDescriptor(KVDBRowBase* descriptor);
+  friend class RowDescriptorSlot;
 
   class DescriptorFeed final : public mm::db::RowValueSource {
    public:
@@ -243,6 +250,9 @@ class DBtable {
   DescriptorFeed m_feed{*this};
   bool m_valuesEveryFetch = false;
   bool m_valuesBehind = false;  // a row was read that m_rowValues do not hold yet
+  // The descriptor m_rowDescriptor makes is fed: true until feedRowDescriptor
+  // or setRowValues hands the object something else.
+  bool m_feedMadeDescriptor = true;
   // For a value put off: the whole text of a column whose field holds it cut
   // (a fixed text longer than its field, a heap text with a NUL byte in it).
   std::vector<std::string> m_wholeTexts;

@@ -194,13 +194,22 @@ bool VLMessageBase::operator==(const VLMessageBase& o) const {
 
 bool MessageList::operator==(const MessageList& o) const { return itemClass_ == o.itemClass_ && items_ == o.items_; }
 
+bool MessageList::admits(const VLMessageBase& item) const {
+  if (item.untyped_ == (itemClass_ == nullptr) && (!itemClass_ || item.cls_ == itemClass_)) return true;
+  fault("MessageList::append", "a " + item.className() + " does not belong in a list of " +
+                                   (itemClass_ ? itemClass_->qualifiedName : std::string("untyped messages")));
+  return false;
+}
+
 int MessageList::append(const VLMessageBase& item) {
-  if (item.untyped_ != (itemClass_ == nullptr) || (itemClass_ && item.cls_ != itemClass_)) {
-    fault("MessageList::append", "a " + item.className() + " does not belong in a list of " +
-                                     (itemClass_ ? itemClass_->qualifiedName : std::string("untyped messages")));
-    return -1;
-  }
+  if (!admits(item)) return -1;
   items_.push_back(item);
+  return 0;
+}
+
+int MessageList::append(VLMessageBase&& item) {
+  if (!admits(item)) return -1;
+  items_.push_back(std::move(item));
   return 0;
 }
 

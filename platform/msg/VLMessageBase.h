@@ -153,6 +153,9 @@ class MessageList {
   explicit MessageList(const mm::msg::MsgClass* itemClass) : itemClass_(itemClass) {}
   // Appends a copy of ITEM; 0, or -1 (logged) when ITEM is of another class.
   int append(const VLMessageBase& item);
+  // The same, taking ITEM's fields over (ITEM is left empty) instead of
+  // copying them; ITEM is left as it was when it is refused.
+  int append(VLMessageBase&& item);
   size_t size() const { return items_.size(); }
   bool empty() const { return items_.empty(); }
   // REQUIRES: i < size().
@@ -167,6 +170,8 @@ class MessageList {
  private:
   friend class VLMessageBase;
   friend class mm::msg::XmlCodec;
+  // True when ITEM is of the list's class; else false, logged.
+  bool admits(const VLMessageBase& item) const;
   const mm::msg::MsgClass* itemClass_;  // null in untyped messages
   std::vector<VLMessageBase> items_;
 };

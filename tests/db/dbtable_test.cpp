@@ -314,28 +314,52 @@ TEST_F(DbTableTest, DescriptorFilledWhenReadHoldsTheRowLastRead) {
     return std::vector<KVDBDataTypeBase*>{new KVDBInt, new KVDB_string, new KVDBInt64, new KVDBFloat, new KVDB_string,
                                           new KVDB_datetime};
   };
+  // The descriptor a binding's slot makes at its first look is fed as if it
+  // had been fed since the binding was built.
+  const RowDescriptorSlot::Maker makeValues = [] { return static_cast<KVDBRowBase*>(new ThingValues); };
   for (int firstRead = 0; firstRead <= rows; ++firstRead) {
     SCOPED_TRACE("descriptor first read after row " + std::to_string(firstRead));
-    Thing lazy, eager;
+    Thing lazy, eager, made;
     ThingValues descriptor;
     lazy.feedRowDescriptor(&descriptor);
+    made.m_rowDescriptor.setMaker(makeValues);
     std::vector<KVDBDataTypeBase*> reference = eagerValues();
     eager.setRowValues(reference);
-    int lazyState = 0, eagerState = 0;
-    std::vector<KVDBDataTypeBase*> held;
+    int lazyState = 0, eagerState = 0, madeState = 0;
+    std::vector<KVDBDataTypeBase*> held, madeHeld;
     for (int row = 1; row <= rows + 1; ++row) {
       const int code = getNextRow(&lazy, &lazyState, -1, 0);
       ASSERT_EQ(code, getNextRow(&eager, &eagerState, -1, 0));
+      ASSERT_EQ(code, getNextRow(&made, &madeState, -1, 0));
       ASSERT_EQ(code, row <= rows ? 0 : 100);
-      if (row == firstRead) held = descriptor.getData();
+      if (row == firstRead) {
+        held = descriptor.getData();
+        EXPECT_TRUE(made.m_rowDescriptor.pending()) << "reads alone made the descriptor";
+        madeHeld = made.m_rowDescriptor->getData();
+      }
       // Values taken earlier follow every later fetch.
       if (!held.empty()) {
         EXPECT_EQ(described(held), described(reference)) << "row " << row;
+        EXPECT_EQ(described(madeHeld), described(reference)) << "made descriptor, row " << row;
       }
     }
     if (firstRead == 0) {
       EXPECT_EQ(described(descriptor.getData()), described(reference));
+      EXPECT_EQ(described(made.m_rowDescriptor->getData()), described(reference));
     }
+    for (KVDBDataTypeBase* v : reference) delete v;
+  }
+  // Values handed to the binding before the first look replace the feed:
+  // the descriptor made afterwards holds nothing read.
+  {
+    Thing t;
+    t.m_rowDescriptor.setMaker(makeValues);
+    std::vector<KVDBDataTypeBase*> reference = eagerValues();
+    t.setRowValues(reference);
+    int state = 0;
+    ASSERT_EQ(getNextRow(&t, &state, -1, 0), 0);
+    EXPECT_FALSE(reference[1]->isNull());
+    for (const KVDBDataTypeBase* v : t.m_rowDescriptor->getData()) EXPECT_TRUE(v->isNull());
     for (KVDBDataTypeBase* v : reference) delete v;
   }
   // A keyed read, the descriptor read through its key values.

@@ -714,7 +714,7 @@ TEST(CallBinding, DescriptorsRegisterTheirClassOnce) {
   EXPECT_EQ(MMS2GetDrivePoolsForDrive_t2::m_type, 2);
   EXPECT_EQ(MMS2GetDrivePoolsForDrive_t2::m_name, "MMS2GetDrivePoolsForDrive");
   EXPECT_NE(first.m_rowDescriptor->getData()[0], second.m_rowDescriptor->getData()[0]);
-  EXPECT_TRUE(static_cast<MMS2GetDrivePoolsForDrive_t2*>(first.m_rowDescriptor)->getForeignKeyMap().empty());
+  EXPECT_TRUE(static_cast<MMS2GetDrivePoolsForDrive_t2*>(first.m_rowDescriptor.get())->getForeignKeyMap().empty());
   MMS2GetDriveInfo info(nullptr);
   EXPECT_EQ(info.m_rowDescriptor->getHeaderType(), 3);
   EXPECT_EQ(MMS2GetDriveInfo_t2::m_name, "MMS2GetDriveInfo");
