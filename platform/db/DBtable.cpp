@@ -324,12 +324,14 @@ int DBtable::buildSelect(size_t limit) {
   if (!isIdentifier(m_name.c_str())) return fail(kErrRefused, "not a table name");
   const std::string_view columns = m_columnList && *m_columnList ? std::string_view(m_columnList) : "*";
   if (!isNameList(columns) || !isOrderBy(m_orderBy)) return fail(kErrRefused, "column list or order-by is not a name list");
-  std::string& sql = m_selectSql;
+  // Built aside and moved in whole: m_selectSql never holds part of a text.
+  std::string sql;
   sql.reserve(columns.size() + m_name.size() + m_where.sql.size() + m_orderBy.size() + 64);
   sql.append("SELECT ").append(columns).append(" FROM ").append(m_name);
   if (!m_where.sql.empty()) sql.append(" WHERE ").append(m_where.sql);
   if (!m_orderBy.empty()) sql.append(" ORDER BY ").append(m_orderBy);
   if (limit) sql.append(" LIMIT ").append(std::to_string(limit));
+  m_selectSql = std::move(sql);
   m_selectColumns = m_columnList;
   m_selectLimit = limit;
   m_selectWhere = m_where.sql;
