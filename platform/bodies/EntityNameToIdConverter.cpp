@@ -82,7 +82,7 @@ int convertTree(mm::db::NativeCall& call, pugi::xml_node element) {
 
 // One row: the converted document (unknown names unchanged).  A document that
 // does not parse is refused: no row.
-MM_NATIVE_BODY(EntityNameToIdConverter) {
+MM_NATIVE_READ_BODY(EntityNameToIdConverter) {
   pugi::xml_document doc;
   pugi::xml_node root = mm::bodies::parseInputDocument(call, 0, "EntityNameToIdConverter", doc);
   if (!root) return mm::bodies::kRefusedDocument;

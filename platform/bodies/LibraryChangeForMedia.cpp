@@ -61,7 +61,7 @@ mm::db::SqlResult compatibleLibraries(const std::vector<int64_t>& media, int64_t
 // Rows of library id and alias name, none when no library fits or the
 // request lists no media.  A document that is not the request is refused:
 // no row, an error code.
-MM_NATIVE_BODY(MMGetXMLCompatibleLibrariesForMediaList) {
+MM_NATIVE_READ_BODY(MMGetXMLCompatibleLibrariesForMediaList) {
   EVGui::MMGetCompatibleLibrariesForMediaReq request;
   if (request.unserialize(mm::db::asText(call.inputs.at(0))) != 0) {
     call.error = "MMGetXMLCompatibleLibrariesForMediaList: the request is not an " + request.className();

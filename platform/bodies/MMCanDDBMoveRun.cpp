@@ -38,7 +38,7 @@ int answer(mm::db::NativeCall& call, int code, const std::string& detail) {
 
 }  // namespace
 
-MM_NATIVE_BODY(MMCanDDBMoveRun) {
+MM_NATIVE_READ_BODY(MMCanDDBMoveRun) {
   MediaManager::CanDDBMoveRunReq request;
   if (request.unserialize(mm::db::asText(call.inputs.at(0))) != 0)
     return answer(call, kBadRequest, "The text is not a move request.");

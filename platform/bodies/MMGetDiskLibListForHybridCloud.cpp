@@ -20,7 +20,7 @@ constexpr const char* kOfferedSql =
 // Input: the library id.  A library that does not exist gives no text, so
 // the caller's text stays as it was; one with no disk library to offer
 // gives a list without records.
-MM_NATIVE_BODY(MMGetDiskLibListForHybridCloud) {
+MM_NATIVE_READ_BODY(MMGetDiskLibListForHybridCloud) {
   const mm::db::SqlValue& libraryId = call.inputs.at(0);
   mm::db::SqlResult exists =
       mm::db::execSql(mm::db::DbFile::Main, "SELECT 1 FROM MMLibrary WHERE LibraryId = ?1", {libraryId});

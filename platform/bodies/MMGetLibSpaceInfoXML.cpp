@@ -25,7 +25,7 @@ constexpr const char* kSpaceSql =
 // Inputs: the library id, the mount path id (0: every mount path of the
 // library).  A library that does not exist, or a mount path outside it,
 // gives no text, so the caller's text stays as it was.
-MM_NATIVE_BODY(MMGetLibSpaceInfoXML) {
+MM_NATIVE_READ_BODY(MMGetLibSpaceInfoXML) {
   mm::db::SqlResult r = mm::db::execSql(mm::db::DbFile::Main, kSpaceSql, {call.inputs.at(0), call.inputs.at(1)});
   if (!r.ok()) return mm::db::failedWith(call, r);
   if (r.rows.empty()) return mm::db::kOk;

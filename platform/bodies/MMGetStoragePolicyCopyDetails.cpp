@@ -30,7 +30,7 @@ constexpr const char* kReadCopy =
 // One row holding the answer for an existing copy; no row (the empty text)
 // for a copy that does not exist or a request that names none.  A document
 // that is no App_GetStoragePolicyCopyReq is refused: no row.
-MM_NATIVE_BODY(MMGetStoragePolicyCopyDetails) {
+MM_NATIVE_READ_BODY(MMGetStoragePolicyCopyDetails) {
   App::GetStoragePolicyCopyReq request;
   if (request.unserialize(mm::db::asText(call.inputs.at(0))) != 0) {
     call.error = "MMGetStoragePolicyCopyDetails: the request is no readable App_GetStoragePolicyCopyReq";

@@ -71,7 +71,7 @@ std::string idArray(const std::set<int64_t>& ids) {
 // clients (clients with an endpoint drive association).  A job of a named
 // client's subclient counts once.  A document that does not parse is
 // refused: no row.
-MM_NATIVE_BODY(MMIsEntityHasArchiverJob) {
+MM_NATIVE_READ_BODY(MMIsEntityHasArchiverJob) {
   pugi::xml_document doc;
   pugi::xml_node root = mm::bodies::parseInputDocument(call, 0, "MMIsEntityHasArchiverJob", doc);
   if (!root) return mm::bodies::kRefusedDocument;

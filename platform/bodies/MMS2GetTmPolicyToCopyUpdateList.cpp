@@ -33,7 +33,7 @@ constexpr const char* kCopies =
 
 }  // namespace
 
-MM_NATIVE_BODY(MMS2GetTmPolicyToCopyUpdateList) {
+MM_NATIVE_READ_BODY(MMS2GetTmPolicyToCopyUpdateList) {
   const int64_t user = mm::db::asInt(call.inputs.at(0));
   MediaManager::HMPolicyToCopyList list;
   if (list.unserialize(mm::db::asText(call.inputs.at(1))) != 0) {

@@ -48,7 +48,7 @@ std::string jsonIds(const std::vector<int64_t>* ids) {
 
 }  // namespace
 
-MM_NATIVE_BODY(MM_getDdbMoveStatusOfSubStore) {
+MM_NATIVE_READ_BODY(MM_getDdbMoveStatusOfSubStore) {
   EVGui::sidbSubStoreMoveStatusReq request;
   if (request.unserialize(mm::db::asText(call.inputs.at(0))) != 0) {
     call.error = "MM_getDdbMoveStatusOfSubStore: the text is not a partition move status request";

@@ -68,7 +68,7 @@ std::vector<SqlValue> user(const mm::db::NativeCall& call) { return {call.inputs
 }  // namespace
 
 // Every media agent the user may see, and those enabled.
-MM_NATIVE_BODY(MMSummPageGetMA) {
+MM_NATIVE_READ_BODY(MMSummPageGetMA) {
   return answerWithSummary(EVGui::SummPageGetMA(), call,
                            "SELECT COUNT(*), COALESCE(SUM(h.MMHostEnabled <> 0), 0) FROM MMHost h"
                            " WHERE h.ClientId IN (SELECT v.ClientId FROM SecVisibleMediaAgents v WHERE v.UserId = ?1)",
@@ -77,7 +77,7 @@ MM_NATIVE_BODY(MMSummPageGetMA) {
 
 // Media agent ?1 (a client with a media agent row), and the libraries it
 // controls or holds a drive pool of.
-MM_NATIVE_BODY(MMSummPageGetMADetails) {
+MM_NATIVE_READ_BODY(MMSummPageGetMADetails) {
   return answerWithSummary(EVGui::SummPageGetMADetails(), call,
                            "SELECT c.id, COALESCE(NULLIF(c.displayName, ''), c.name, ''),"
                            " (SELECT COUNT(DISTINCT a.LibraryId) FROM MMLibraryMediaAgents a WHERE a.ClientId = c.id)"
@@ -86,7 +86,7 @@ MM_NATIVE_BODY(MMSummPageGetMADetails) {
 }
 
 // Every library the user may see, and those enabled.
-MM_NATIVE_BODY(MMSummPageGetLibraries) {
+MM_NATIVE_READ_BODY(MMSummPageGetLibraries) {
   return answerWithSummary(EVGui::SummPageGetLibraries(), call,
                            "SELECT COUNT(*), COALESCE(SUM(ml.LibraryEnabled <> 0), 0) FROM MMLibrary ml"
                            " WHERE ml.LibraryId IN (SELECT v.LibraryId FROM SecVisibleLibraries v WHERE v.UserId = ?1)",
@@ -95,7 +95,7 @@ MM_NATIVE_BODY(MMSummPageGetLibraries) {
 
 // Library ?1 of any kind: its drives, slots and media, and the write
 // throughput of its drives together (megabytes a second, in gigabytes an hour).
-MM_NATIVE_BODY(MMSummPageGetTapeLibrary) {
+MM_NATIVE_READ_BODY(MMSummPageGetTapeLibrary) {
   return answerWithSummary(
       EVGui::SummPageGetTapeLibraries(), call,
       "SELECT ml.LibraryId, " MM_LIBRARY_NAME ", ml.LibraryVendor, ml.LibraryModel, ml.SerialNumber,"
@@ -113,7 +113,7 @@ MM_NATIVE_BODY(MMSummPageGetTapeLibrary) {
 }
 
 // The media of library ?1, and those in one of its slots.
-MM_NATIVE_BODY(MMSummPageGetMediaInLibrary) {
+MM_NATIVE_READ_BODY(MMSummPageGetMediaInLibrary) {
   return answerWithSummary(EVGui::SummPageGetMediaInLibrary(), call,
                            "SELECT ml.LibraryId, " MM_LIBRARY_NAME ","
                            " (SELECT COUNT(*) FROM MMMedia m WHERE m.LibraryId = ml.LibraryId),"
@@ -123,7 +123,7 @@ MM_NATIVE_BODY(MMSummPageGetMediaInLibrary) {
 }
 
 // Disk library ?1: its mount paths and the space of their media sides.
-MM_NATIVE_BODY(MMSummPageGetMagLibrary) {
+MM_NATIVE_READ_BODY(MMSummPageGetMagLibrary) {
   return answerWithSummary(EVGui::SummPageGetMagLibraries(), call,
                            "SELECT ml.LibraryId, " MM_LIBRARY_NAME ", COUNT(mp.MountPathId),"
                            " COALESCE(SUM(ms.TotalSpaceMB), 0), COALESCE(SUM(ms.FreeBytesMB), 0)"
@@ -135,7 +135,7 @@ MM_NATIVE_BODY(MMSummPageGetMagLibrary) {
 }
 
 // Drive pool ?1: the drives it controls and their media agents.
-MM_NATIVE_BODY(MMSummPageGetDrivePool) {
+MM_NATIVE_READ_BODY(MMSummPageGetDrivePool) {
   return answerWithSummary(EVGui::SummPageGetDrivePool(), call,
                            "SELECT dp.DrivePoolId, dp.DrivePoolName, COUNT(DISTINCT dc.DriveId),"
                            " COUNT(DISTINCT dc.ClientId)"
@@ -145,7 +145,7 @@ MM_NATIVE_BODY(MMSummPageGetDrivePool) {
 }
 
 // Drive ?1: its library (0 and "" when it has none), its state, its medium.
-MM_NATIVE_BODY(MMSummPageGetDrive) {
+MM_NATIVE_READ_BODY(MMSummPageGetDrive) {
   return answerWithSummary(EVGui::SummPageGetDrive(), call,
                            "SELECT d.DriveId, COALESCE(NULLIF(d.AliasName, ''), d.DriveName, ''),"
                            " COALESCE(ml.LibraryId, 0), COALESCE(" MM_LIBRARY_NAME ", ''), " MM_DRIVE_ONLINE ","
@@ -159,7 +159,7 @@ MM_NATIVE_BODY(MMSummPageGetDrive) {
 }
 
 // Media group (spare group) ?1 and its media.
-MM_NATIVE_BODY(MMSummPageGetMediaByGroup) {
+MM_NATIVE_READ_BODY(MMSummPageGetMediaByGroup) {
   return answerWithSummary(EVGui::SummPageGetMediaByGroup(), call,
                            "SELECT g.SpareGroupId, g.SpareGroupName,"
                            " (SELECT COUNT(*) FROM MMMedia m WHERE m.SpareGroupId = g.SpareGroupId)"
@@ -168,7 +168,7 @@ MM_NATIVE_BODY(MMSummPageGetMediaByGroup) {
 }
 
 // Media movement policy ?1 and its actions.
-MM_NATIVE_BODY(MMSummPageGetHMActions) {
+MM_NATIVE_READ_BODY(MMSummPageGetHMActions) {
   return answerWithSummary(EVGui::SummPageGetHMActions(), call,
                            "SELECT p.PolicyId, p.PolicyName,"
                            " (SELECT COUNT(*) FROM HMAction a WHERE a.PolicyId = p.PolicyId)"
@@ -177,7 +177,7 @@ MM_NATIVE_BODY(MMSummPageGetHMActions) {
 }
 
 // Every media movement policy the user may see, and those with an action.
-MM_NATIVE_BODY(MMSummPageGetHMPolicies) {
+MM_NATIVE_READ_BODY(MMSummPageGetHMPolicies) {
   return answerWithSummary(
       EVGui::SummPageGetHMPolicies(), call,
       "SELECT COUNT(*), COALESCE(SUM(EXISTS (SELECT 1 FROM HMAction a WHERE a.PolicyId = p.PolicyId)), 0)"
@@ -187,7 +187,7 @@ MM_NATIVE_BODY(MMSummPageGetHMPolicies) {
 }
 
 // Container ?1: the media in it and its capacity.
-MM_NATIVE_BODY(MMSummPageGetContainer) {
+MM_NATIVE_READ_BODY(MMSummPageGetContainer) {
   return answerWithSummary(EVGui::SummPageGetContainer(), call,
                            "SELECT c.ContainerId, c.ContainerName,"
                            " (SELECT COUNT(*) FROM MMMedia m WHERE m.ContainerId = c.ContainerId), c.Capacity"
@@ -197,7 +197,7 @@ MM_NATIVE_BODY(MMSummPageGetContainer) {
 
 // Every shelf library (library type 8) the user may see, and the media they
 // hold.
-MM_NATIVE_BODY(MMSummPageGetShelfLibraries) {
+MM_NATIVE_READ_BODY(MMSummPageGetShelfLibraries) {
   return answerWithSummary(
       EVGui::SummPageGetShelfLibraries(), call,
       "SELECT COUNT(*), COALESCE(SUM((SELECT COUNT(*) FROM MMMedia m WHERE m.LibraryId = ml.LibraryId)), 0)"
@@ -207,7 +207,7 @@ MM_NATIVE_BODY(MMSummPageGetShelfLibraries) {
 }
 
 // Library ?1 and its export requests under way.
-MM_NATIVE_BODY(MMSummPageGetExportsInProgress) {
+MM_NATIVE_READ_BODY(MMSummPageGetExportsInProgress) {
   return answerWithSummary(EVGui::SummPageGetExportsInProgress(), call,
                            "SELECT ml.LibraryId, " MM_LIBRARY_NAME ","
                            " (SELECT COUNT(*) FROM MMExportRequest r WHERE r.LibraryId = ml.LibraryId)"
@@ -216,7 +216,7 @@ MM_NATIVE_BODY(MMSummPageGetExportsInProgress) {
 }
 
 // Library ?1: its slots of slot type ?2 (0: every slot), and those occupied.
-MM_NATIVE_BODY(MMSummPageGetSlots) {
+MM_NATIVE_READ_BODY(MMSummPageGetSlots) {
   return answerWithSummary(EVGui::SummPageGetSlots(), call,
                            "SELECT ml.LibraryId, " MM_LIBRARY_NAME ","
                            " (SELECT COUNT(*) FROM " MM_LIBRARY_SLOTS " AND (?2 = 0 OR s.SlotType = ?2)),"
@@ -227,7 +227,7 @@ MM_NATIVE_BODY(MMSummPageGetSlots) {
 }
 
 // Library ?1 and its media that hold data of a storage policy copy.
-MM_NATIVE_BODY(MMSummPageGetAssignedMedia) {
+MM_NATIVE_READ_BODY(MMSummPageGetAssignedMedia) {
   return answerWithSummary(EVGui::SummPageGetAssignedMedia(), call,
                            "SELECT ml.LibraryId, " MM_LIBRARY_NAME ","
                            " (SELECT COUNT(*) FROM MMMedia m JOIN MMMediaDataCopy dc ON dc.MediaId = m.MediaId"
@@ -237,7 +237,7 @@ MM_NATIVE_BODY(MMSummPageGetAssignedMedia) {
 }
 
 // Library ?1 and its media at an export location.
-MM_NATIVE_BODY(MMSummPageGetExportedMedia) {
+MM_NATIVE_READ_BODY(MMSummPageGetExportedMedia) {
   return answerWithSummary(EVGui::SummPageGetExportedMedia(), call,
                            "SELECT ml.LibraryId, " MM_LIBRARY_NAME ","
                            " (SELECT COUNT(*) FROM MMMedia m WHERE m.LibraryId = ml.LibraryId AND m.ExportLocationId <> 0)"

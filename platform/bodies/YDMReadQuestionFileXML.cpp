@@ -55,7 +55,7 @@ int addNamedTypes(mm::db::NativeCall& call, pugi::xml_node element, pugi::xml_no
 
 // One row: the answer document.  A question document that does not parse is
 // refused: no row.
-MM_NATIVE_BODY(YDMReadQuestionFileXML) {
+MM_NATIVE_READ_BODY(YDMReadQuestionFileXML) {
   pugi::xml_document questions;
   pugi::xml_node root = mm::bodies::parseInputDocument(call, 1, "YDMReadQuestionFileXML", questions);
   if (!root) return mm::bodies::kRefusedDocument;

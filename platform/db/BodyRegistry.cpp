@@ -10,6 +10,7 @@
 #include "platform/db/EmbeddedSql.h"
 #include "platform/db/Engine.h"
 #include "platform/db/NativeBody.h"
+#include "platform/log/LogSink.h"
 
 namespace mm::db {
 namespace {
@@ -56,22 +57,62 @@ int wholeOrNothing(Work work, std::string& error) {
   return code;
 }
 
-}  // namespace
+// How many reading native bodies the thread is running, one inside another.
+thread_local int t_readingBodies = 0;
 
-void registerSqlBody(const std::string& name, const std::string& sql) {
-  Registry& r = registry();
-  std::lock_guard<std::mutex> lock(r.mutex);
-  r.bodies[name] = Body{sql, nullptr};
+// Sets PRAGMA query_only on the thread's write connection to ON.
+int setQueryOnly(bool on, std::string& error) {
+  sqlite3* db = detail::connection(DbFile::Main, error);
+  if (db == nullptr) return kErrNotOpen;
+  if (sqlite3_exec(db, on ? "PRAGMA query_only = 1" : "PRAGMA query_only = 0", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    error = sqlite3_errmsg(db);
+    return detail::mapCode(sqlite3_extended_errcode(db));
+  }
+  return kOk;
 }
 
-void registerNativeBody(const std::string& name, NativeBody body) {
+// Runs WORK, a reading body, with every write of the thread's write
+// connection refused (SQLite answers SQLITE_READONLY, our kErrWrongConnection):
+// inside the thread's open transaction it sees that transaction's writes;
+// outside one each statement reads on its own.  The outermost reading body
+// sets the refusal and clears it when it ends, an exception included, so one
+// inside another leaves it to the outer one.
+template <typename Work>
+int readingOnly(Work work, std::string& error) {
+  if (t_readingBodies == 0) {
+    if (int code = setQueryOnly(true, error); code != kOk) return code;
+  }
+  struct Depth {
+    Depth() { ++t_readingBodies; }
+    ~Depth() {
+      if (--t_readingBodies > 0) return;
+      std::string error;
+      if (setQueryOnly(false, error) != kOk) {
+        mm::log::write(mm::log::Level::Error, "mm::db::openBody", "writes stay refused after a reading body: " + error);
+      }
+    }
+  } depth;
+  return work();
+}
+
+}  // namespace
+
+void registerBody(const std::string& name, const Body& body) {
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
-  r.bodies[name] = Body{std::string(), body};
+  r.bodies[name] = body;
+}
+
+void registerSqlBody(const std::string& name, const std::string& sql) { registerBody(name, Body{sql, nullptr}); }
+
+void registerNativeBody(const std::string& name, NativeBody body, BodyAccess access) {
+  registerBody(name, Body{std::string(), body, access});
 }
 
 bool registerNativeBodies(NativeBodyList list) {
-  for (size_t i = 0; i < list.count; ++i) registerNativeBody(list.items[i].name, list.items[i].body);
+  for (size_t i = 0; i < list.count; ++i) {
+    registerNativeBody(list.items[i].name, list.items[i].body, list.items[i].access);
+  }
   return true;
 }
 
@@ -175,15 +216,15 @@ int openBody(const std::string& name, const std::vector<SqlValue>& inputs, Curso
     return kErrNoBody;
   }
   if (body.native) {
-    // What a native body does is unknown before it runs: it always runs whole.
     NativeCall call{inputs, {}, {}};
-    int code = wholeOrNothing(
-        [&] {
-          int result = body.native(call);
-          if (result != kOk && result != kNoData) error = call.error.empty() ? resultText(result) : call.error;
-          return result;
-        },
-        error);
+    auto run = [&] {
+      int result = body.native(call);
+      if (result != kOk && result != kNoData) error = call.error.empty() ? resultText(result) : call.error;
+      return result;
+    };
+    // What a writing body does is unknown before it runs: it always runs whole.
+    // A reading body needs neither a transaction nor the write turn.
+    int code = body.access == BodyAccess::ReadsOnly ? readingOnly(run, error) : wholeOrNothing(run, error);
     if (code != kOk && code != kNoData) return code;
     cursor.openRows(std::move(call.rows));
     return kOk;

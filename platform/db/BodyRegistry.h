@@ -9,7 +9,9 @@
 // Bodies run on the thread's write connection, inside its open transaction
 // when there is one.  A native body, and a SQL body of several statements that
 // writes, run whole or not at all (a savepoint, or a BEGIN IMMEDIATE of their
-// own).
+// own); a native body registered as reading only runs as any other read does,
+// without a transaction of its own and so without the write turn, on a
+// connection that refuses every write while it runs (PRAGMA query_only).
 //
 // Thread-safety: registration and lookup may be called from any thread.
 #pragma once
@@ -30,14 +32,20 @@ struct NativeCall {
 // Returns 0, or an error code (DbResult.h) with NativeCall::error set.
 using NativeBody = int (*)(NativeCall& call);
 
-// Register NAME's body; a later registration under the same name replaces it.
-void registerSqlBody(const std::string& name, const std::string& sql);
-void registerNativeBody(const std::string& name, NativeBody body);
+// What a native body may do to the database.
+enum class BodyAccess { Writes, ReadsOnly };
 
 struct Body {
   std::string sql;             // set for a SQL body
   NativeBody native = nullptr;  // set for a native body
+  BodyAccess access = BodyAccess::Writes;  // of a native body
 };
+
+// Register NAME's body; a later registration under the same name replaces it.
+void registerSqlBody(const std::string& name, const std::string& sql);
+void registerNativeBody(const std::string& name, NativeBody body, BodyAccess access = BodyAccess::Writes);
+// Puts BODY, as findBody gave it, back under NAME.
+void registerBody(const std::string& name, const Body& body);
 // NAME's body; false when none is registered.
 bool findBody(const std::string& name, Body& body);
 // Names of every registered body, sorted.

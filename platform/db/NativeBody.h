@@ -6,6 +6,7 @@
 //     return 0;
 //   }
 //
+// or, for a body that only reads, MM_NATIVE_READ_BODY(objectName) { ... }
 // in a file of db/sqlite/native/ (bodies that need only the data layer) or
 // platform/bodies/ (bodies that build or read message classes).  The build
 // collects every such line of a folder into a generated list that registers
@@ -15,7 +16,8 @@
 // A native body runs inside a savepoint of the thread's open transaction, or
 // inside a BEGIN IMMEDIATE of its own when none is open: what it wrote is kept
 // when it returns 0 or 100 and undone for any other code, which reaches the
-// caller unchanged (set call.error to say why).  Its statements go through
+// caller unchanged (set call.error to say why).  A reading body runs without
+// either, so without the write turn; any write it tries fails.  Its statements go through
 // execSql(DbFile::Main, ...) and binding objects, which join that savepoint.
 #pragma once
 
@@ -25,12 +27,16 @@
 #include "platform/db/SqlExec.h"
 
 #define MM_NATIVE_BODY(name) int mmNativeBody_##name([[maybe_unused]] ::mm::db::NativeCall& call)
+// A body that only reads, opened the same way; it is registered as reading
+// only and runs as BodyRegistry.h says.
+#define MM_NATIVE_READ_BODY(name) MM_NATIVE_BODY(name)
 
 namespace mm::db {
 
 struct NativeBodyEntry {
   const char* name;
   NativeBody body;
+  BodyAccess access;
 };
 
 // One generated list: the bodies of FOLDER (relative to the source root).

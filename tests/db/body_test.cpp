@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstring>
+#include <future>
+#include <stdexcept>
+#include <thread>
 
 #include "Db/KVDBDataType.h"
 #include "platform/db/BodyRegistry.h"
@@ -73,6 +76,27 @@ int nativeCount(NativeCall& call) {
   return 0;
 }
 
+// Bodies registered as reading only that try to write: directly, after a
+// reading body run inside them, or by throwing before they finish.
+int readingInsert(NativeCall& call) {
+  SqlResult r = execSql(DbFile::Main, "INSERT INTO Tagged (tag) VALUES ('written')");
+  if (!r.ok()) {
+    call.error = r.error;
+    return r.code;
+  }
+  return 0;
+}
+int readingInsertAfterAReadingBody(NativeCall& call) {
+  std::vector<SqlRow> rows;
+  std::string error;
+  if (int code = runBody("TestCountTagged", {SqlValue(std::string("a"))}, 0, rows, error); code != kOk) {
+    call.error = error;
+    return code;
+  }
+  return readingInsert(call);
+}
+int readingThrows(NativeCall&) { throw std::runtime_error("the body gave up"); }
+
 class BodyTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -80,7 +104,7 @@ class BodyTest : public ::testing::Test {
                     "CREATE TEMP TABLE IF NOT EXISTS Seen (n INTEGER);\n"
                     "INSERT INTO Seen VALUES (?1);\n"
                     "SELECT id, tag FROM Tagged WHERE id >= ?1 AND tag = ?2 ORDER BY id;");
-    registerNativeBody("TestCountTagged", nativeCount);
+    registerNativeBody("TestCountTagged", nativeCount, BodyAccess::ReadsOnly);
     for (const char* tag : {"a", "b", "it's", "a"}) db.insert("Tagged", {{"tag", std::string(tag)}});
   }
   mm::test::TestDb db{{"CREATE TABLE Tagged (id INTEGER PRIMARY KEY, tag TEXT)"}};
@@ -201,5 +225,70 @@ TEST_F(BodyTest, BodyFailingHalfWayLeavesNothingWithOrWithoutATransaction) {
     EXPECT_EQ(getOneRow(&proc, false, -1, 0), 0);
     EXPECT_EQ(db.committedCount("Tagged", "id = 100"), 1);
     db.exec("DELETE FROM Tagged WHERE id >= 50");
+  }
+}
+
+// A reading body runs while another thread holds the write turn (a writing
+// body would wait for it), and sees what is committed.
+TEST_F(BodyTest, AReadingBodyRunsWhileAnotherThreadHoldsTheWriteTurn) {
+  std::promise<void> holding;
+  std::promise<void> read;
+  std::thread writer([&] {
+    DBtran tran;
+    EXPECT_EQ(tran.startTran(), 0);
+    db.exec("INSERT INTO Tagged (tag) VALUES ('a')");
+    holding.set_value();
+    read.get_future().wait();
+    EXPECT_EQ(tran.rollbackTran(), 0);
+  });
+  holding.get_future().wait();
+  std::vector<SqlRow> rows;
+  std::string error;
+  EXPECT_EQ(runBody("TestCountTagged", {SqlValue(std::string("a"))}, 0, rows, error), 0) << error;
+  read.set_value();
+  writer.join();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(asInt(rows[0][0]), 2);
+}
+
+// Whatever way a reading body tries to write, the write is refused and the
+// body's failure reaches the caller; the thread's writes work again after it,
+// in or outside its own transaction.
+TEST_F(BodyTest, AReadingBodyCannotWriteAndLeavesTheConnectionWriting) {
+  struct Case {
+    const char* name;
+    NativeBody body;
+    bool throws;
+  };
+  const Case cases[] = {
+      {"writes", readingInsert, false},
+      {"writes after a reading body of its own", readingInsertAfterAReadingBody, false},
+      {"throws", readingThrows, true},
+  };
+  for (const Case& c : cases) {
+    for (bool inTransaction : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (inTransaction ? ", in a transaction" : ""));
+      registerNativeBody("TestReadingBody", c.body, BodyAccess::ReadsOnly);
+      DBtran tran;
+      if (inTransaction) {
+        ASSERT_EQ(tran.startTran(), 0);
+      }
+      std::vector<SqlRow> rows;
+      std::string error;
+      if (c.throws) {
+        EXPECT_THROW(runBody("TestReadingBody", {}, 0, rows, error), std::runtime_error);
+      } else {
+        EXPECT_EQ(runBody("TestReadingBody", {}, 0, rows, error), kErrWrongConnection);
+        EXPECT_NE(error, "");
+      }
+      EXPECT_EQ(db.count("Tagged", "tag = 'written'"), 0);
+      SqlResult after = execSql(DbFile::Main, "INSERT INTO Tagged (tag) VALUES ('after')");
+      EXPECT_EQ(after.code, 0) << after.error;
+      if (inTransaction) {
+        ASSERT_EQ(tran.commitTran(false), 0);
+      }
+      EXPECT_EQ(db.committedCount("Tagged", "tag = 'after'"), 1);
+      db.exec("DELETE FROM Tagged WHERE tag = 'after'");
+    }
   }
 }

@@ -22,13 +22,7 @@ class ScopedBody {
     EXPECT_TRUE(mm::db::findBody(name, saved_)) << name;
     mm::db::registerSqlBody(name, sql);
   }
-  ~ScopedBody() {
-    if (saved_.native != nullptr) {
-      mm::db::registerNativeBody(name_, saved_.native);
-    } else {
-      mm::db::registerSqlBody(name_, saved_.sql);
-    }
-  }
+  ~ScopedBody() { mm::db::registerBody(name_, saved_); }
   ScopedBody(const ScopedBody&) = delete;
   ScopedBody& operator=(const ScopedBody&) = delete;
   // A body that fails when it runs.

@@ -21,7 +21,7 @@ constexpr int kNoFileSystemAgent = 4;
 // One row and 0 for a client of a Windows or Unix operating system; 4 for any
 // other client, one of an unknown operating system included; 100 for an
 // unknown client.  Inputs 2 to 4 take no part.
-MM_NATIVE_BODY(AppGetFSAppTypeByClientId) {
+MM_NATIVE_READ_BODY(AppGetFSAppTypeByClientId) {
   mm::db::SqlResult r = mm::db::execSql(mm::db::DbFile::Main,
                                         "SELECT COALESCE(os.OSType, 0) FROM APP_Client c "
                                         "LEFT JOIN simOperatingSystem os ON os.id = c.simOperatingSystemId "

@@ -49,7 +49,7 @@ std::string contentsSql(const std::string& barcodes, const std::string& jobs) {
 
 }  // namespace
 
-MM_NATIVE_BODY(MMGetMediaContents) {
+MM_NATIVE_READ_BODY(MMGetMediaContents) {
   std::vector<std::string> barcodes;
   std::vector<int64_t> jobs;
   if (!mm::db::lists::parseQuotedList(mm::db::asText(call.inputs.at(0)), barcodes)) {

@@ -70,20 +70,20 @@ class RecordingBodies {
     for (size_t k = 0; k < kProcedureCount; ++k) {
       mm::db::Body original;
       EXPECT_TRUE(mm::db::findBody(kProcedures[k], original)) << kProcedures[k];
-      originals_.push_back(original.native);
+      originals_.push_back(original);
       mm::db::registerNativeBody(kProcedures[k], bodies[k]);
     }
     g_calls.clear();
     g_answer = "<summary a=\"1\"/>";
   }
   ~RecordingBodies() {
-    for (size_t k = 0; k < originals_.size(); ++k) mm::db::registerNativeBody(kProcedures[k], originals_[k]);
+    for (size_t k = 0; k < originals_.size(); ++k) mm::db::registerBody(kProcedures[k], originals_[k]);
   }
   RecordingBodies(const RecordingBodies&) = delete;
   RecordingBodies& operator=(const RecordingBodies&) = delete;
 
  private:
-  std::vector<mm::db::NativeBody> originals_;
+  std::vector<mm::db::Body> originals_;
 };
 
 struct PageRun {
