@@ -1,11 +1,13 @@
-// Native bodies: every one that a body folder opens with MM_NATIVE_BODY is in
-// that folder's generated list and registered from it, and a native body runs
+// Native bodies: every one that a body folder opens with MM_NATIVE_BODY or
+// MM_NATIVE_READ_BODY is in that folder's generated list and registered from
+// it with the access its opening says, and a native body runs
 // whole or not at all (kept on 0 and 100, undone on any other code, which
 // reaches the caller unchanged), with or without the thread's transaction.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -24,19 +26,22 @@ namespace {
 using namespace mm::db;
 using mm::db::fault::FaultOn;
 
-// The names that lines "MM_NATIVE_BODY(name)" open in FOLDER/*.cpp.
-std::set<std::string> bodiesInFolder(const std::string& folder) {
-  std::set<std::string> names;
+// The names that lines "MM_NATIVE_BODY(name)" and "MM_NATIVE_READ_BODY(name)"
+// open in FOLDER/*.cpp, with the access each says.
+std::map<std::string, BodyAccess> bodiesInFolder(const std::string& folder) {
+  std::map<std::string, BodyAccess> names;
   const std::filesystem::path dir = std::filesystem::path(MM_SOURCE_DIR) / folder;
   if (!std::filesystem::exists(dir)) return names;
-  const std::regex opening("^MM_NATIVE_BODY\\(([A-Za-z0-9_]+)\\)");
+  const std::regex opening("^MM_NATIVE_(READ_)?BODY\\(([A-Za-z0-9_]+)\\)");
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (entry.path().extension() != ".cpp") continue;
     std::ifstream in(entry.path());
     std::string line;
     std::smatch match;
     while (std::getline(in, line)) {
-      if (std::regex_search(line, match, opening)) names.insert(match[1]);
+      if (std::regex_search(line, match, opening)) {
+        names[match[2]] = match[1].matched ? BodyAccess::ReadsOnly : BodyAccess::Writes;
+      }
     }
   }
   return names;
@@ -49,13 +54,14 @@ TEST(NativeBodies, EveryGeneratedListNamesEachBodyOfItsFolderAndRegisteredIt) {
   }
   for (NativeBodyList list : {dataLayerNativeBodies(), mm::bodies::platformNativeBodies(),
                               mm::test::procsNativeBodies()}) {
-    std::set<std::string> listed;
+    std::map<std::string, BodyAccess> listed;
     for (size_t i = 0; i < list.count; ++i) {
       const NativeBodyEntry& entry = list.items[i];
-      listed.insert(entry.name);
+      listed[entry.name] = entry.access;
       Body body;
       ASSERT_TRUE(findBody(entry.name, body)) << list.folder << ": " << entry.name;
       EXPECT_EQ(body.native, entry.body) << list.folder << ": " << entry.name;
+      EXPECT_EQ(body.access, entry.access) << list.folder << ": " << entry.name;
       EXPECT_EQ(sqlBodies.count(entry.name), 0u) << entry.name << " has a SQL body and a native one";
     }
     EXPECT_EQ(listed, bodiesInFolder(list.folder)) << list.folder;
