@@ -16,9 +16,10 @@
 // A native body runs inside a savepoint of the thread's open transaction, or
 // inside a BEGIN IMMEDIATE of its own when none is open: what it wrote is kept
 // when it returns 0 or 100 and undone for any other code, which reaches the
-// caller unchanged (set call.error to say why).  A reading body runs without
-// either, so without the write turn; any write it tries fails.  Its statements go through
+// caller unchanged (set call.error to say why).  Its statements go through
 // execSql(DbFile::Main, ...) and binding objects, which join that savepoint.
+// A reading body runs without either, so without the write turn; any write
+// it tries fails.
 #pragma once
 
 #include <cstddef>

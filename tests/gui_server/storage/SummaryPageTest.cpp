@@ -71,7 +71,7 @@ class RecordingBodies {
       mm::db::Body original;
       EXPECT_TRUE(mm::db::findBody(kProcedures[k], original)) << kProcedures[k];
       originals_.push_back(original);
-      mm::db::registerNativeBody(kProcedures[k], bodies[k]);
+      mm::db::registerNativeBody(kProcedures[k], bodies[k], original.access);
     }
     g_calls.clear();
     g_answer = "<summary a=\"1\"/>";
