@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,11 +31,12 @@ std::string fieldLabel(const MsgClass& cls, const MsgField& f) {
 }
 
 // --- Writing -----------------------------------------------------------------
-
-struct StringWriter : pugi::xml_writer {
-  std::string out;
-  void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
-};
+//
+// The written form is pugixml's raw output (format_raw, no declaration), made
+// directly as text: start tags hold the attributes in field order, then come
+// the child elements in field order; an element without children closes its
+// start tag ("<Name a=\"1\"/>").  Attribute values escape '&', '<', '"' and
+// every byte below 32 ("&#NN;", two digits); other bytes are copied.
 
 // Bytes as two lowercase hexadecimal digits each, and back: false for a
 // text that is not such digits (an odd count, another character).
@@ -68,55 +70,142 @@ bool bytesOf(const char* hex, std::string& out) {
   return true;
 }
 
-// pugixml takes texts as C strings, so a NUL would cut a text short: false
-// for a text that holds one.
-bool setText(pugi::xml_attribute a, const std::string& t) {
-  if (t.find('\0') != std::string::npos) return false;
-  a.set_value(t.c_str());
+// TEXT as an attribute value, escaped as above.
+void appendEscaped(std::string& out, std::string_view text) {
+  size_t plain = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 32 && c != '&' && c != '<' && c != '"') continue;
+    out.append(text.data() + plain, i - plain);
+    plain = i + 1;
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '"': out += "&quot;"; break;
+      default:
+        out += "&#";
+        out += static_cast<char>('0' + c / 10);
+        out += static_cast<char>('0' + c % 10);
+        out += ';';
+    }
+  }
+  out.append(text.data() + plain, text.size() - plain);
+}
+
+void appendNumber(std::string& out, long long value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+// ' NAME="'; the caller appends the value and the closing quote.
+void openAttribute(std::string& out, std::string_view name) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+}
+
+// A text value: false for a text holding a NUL, which the form cannot carry.
+bool appendTextAttribute(std::string& out, std::string_view name, const std::string& text) {
+  if (text.find('\0') != std::string::npos) return false;
+  openAttribute(out, name);
+  appendEscaped(out, text);
+  out += '"';
   return true;
 }
 
-bool writeNode(const VLMessageBase& m, pugi::xml_node node, std::string& why) {
+// Appends the element NAME for M to OUT.
+bool writeNode(const VLMessageBase& m, const std::string& name, std::string& out, std::string& why) {
   const MsgClass& cls = *m.messageClass();
   const VLMessageBase::Fields* fields = XmlCodec::fields(m);
-  if (!fields) return true;
+  out += '<';
+  out += name;
+  if (!fields) {
+    out += "/>";
+    return true;
+  }
+  const auto nulText = [&](const MsgField& f) {
+    why = fieldLabel(cls, f) + ": text holds a NUL byte";
+    return false;
+  };
   for (size_t i = 0; i < cls.fields.size(); ++i) {
     const Slot& s = fields->declared()[i];
     if (!s.set) continue;
     const MsgField& f = cls.fields[i];
-    const char* name = f.xmlName.c_str();
     switch (f.type) {
       case FieldType::Int32:
-      case FieldType::Int64: node.append_attribute(name).set_value(static_cast<long long>(s.num())); break;
-      case FieldType::Bool: node.append_attribute(name).set_value(s.num() ? "true" : "false"); break;
+      case FieldType::Int64:
+        openAttribute(out, f.xmlName);
+        appendNumber(out, static_cast<long long>(s.num()));
+        out += '"';
+        break;
+      case FieldType::Bool:
+        openAttribute(out, f.xmlName);
+        out += s.num() ? "true\"" : "false\"";
+        break;
       case FieldType::Text:
       case FieldType::Password:
-        if (!setText(node.append_attribute(name), s.text())) {
-          why = fieldLabel(cls, f) + ": text holds a NUL byte";
-          return false;
+        if (!appendTextAttribute(out, f.xmlName, s.text())) return nulText(f);
+        break;
+      case FieldType::Bytes:
+        openAttribute(out, f.xmlName);
+        out += hexOf(s.text());
+        out += '"';
+        break;
+      default: break;  // child elements, below
+    }
+  }
+  bool opened = false;  // the start tag is closed with '>'
+  const auto child = [&]() {
+    if (!opened) out += '>';
+    opened = true;
+  };
+  for (size_t i = 0; i < cls.fields.size(); ++i) {
+    const Slot& s = fields->declared()[i];
+    if (!s.set) continue;
+    const MsgField& f = cls.fields[i];
+    switch (f.type) {
+      case FieldType::Object:
+        if (s.object()) {
+          child();
+          if (!writeNode(*s.object(), f.xmlName, out, why)) return false;
         }
         break;
-      case FieldType::Bytes: node.append_attribute(name).set_value(hexOf(s.text()).c_str()); break;
-      case FieldType::Object:
-        if (s.object() && !writeNode(*s.object(), node.append_child(name), why)) return false;
-        break;
       case FieldType::ObjectList:
-        for (const VLMessageBase& item : s.list())
-          if (!writeNode(item, node.append_child(name), why)) return false;
+        for (const VLMessageBase& item : s.list()) {
+          child();
+          if (!writeNode(item, f.xmlName, out, why)) return false;
+        }
         break;
       case FieldType::IntList:
-        for (int64_t v : s.numbers()) node.append_child(name).append_attribute(kItemValue).set_value(static_cast<long long>(v));
+        for (int64_t v : s.numbers()) {
+          child();
+          out += '<';
+          out += f.xmlName;
+          openAttribute(out, kItemValue);
+          appendNumber(out, static_cast<long long>(v));
+          out += "\"/>";
+        }
         break;
       case FieldType::TextList:
         for (const std::string& t : s.texts()) {
-          if (!setText(node.append_child(name).append_attribute(kItemValue), t)) {
-            why = fieldLabel(cls, f) + ": text holds a NUL byte";
-            return false;
-          }
+          child();
+          out += '<';
+          out += f.xmlName;
+          if (!appendTextAttribute(out, kItemValue, t)) return nulText(f);
+          out += "/>";
         }
         break;
+      default: break;  // attributes, above
     }
   }
+  if (!opened) {
+    out += "/>";
+    return true;
+  }
+  out += "</";
+  out += name;
+  out += '>';
   return true;
 }
 
@@ -394,11 +483,9 @@ bool XmlCodec::write(const VLMessageBase& msg, std::string& out, std::string& wh
     why = "only messages of a declared class are written";
     return false;
   }
-  pugi::xml_document doc;
-  if (!writeNode(msg, doc.append_child(msg.messageClass()->rootName.c_str()), why)) return false;
-  StringWriter w;
-  doc.save(w, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-  out = std::move(w.out);
+  std::string written;
+  if (!writeNode(msg, msg.messageClass()->rootName, written, why)) return false;
+  out = std::move(written);
   return true;
 }
 

@@ -1,5 +1,6 @@
-// The XML form of messages, through pugixml: parsing and saving as UTF-8
-// (never auto-detected) and raw, so that the bytes of every text pass through
+// The XML form of messages: read through pugixml as UTF-8 (never
+// auto-detected), written directly as the text pugixml's raw print of the
+// same document would be, so that the bytes of every text pass through
 // unchanged.  Used by VLMessageBase and XMLDecoder only.
 //
 // Thread-safety: each call works on its own document; a read keeps the

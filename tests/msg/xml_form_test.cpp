@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
 
 #include "platform/log/LogSink.h"
 #include "platform/msg/MessageClasses.h"
@@ -67,6 +71,32 @@ TEST(XmlForm, GenericResponseHasItsWrittenForm) {
   std::string xml;
   ASSERT_EQ(0, resp.serialize(xml));
   EXPECT_EQ("<KVGui_GenericResp errorCode=\"-1\" errorMessage=\"can't &lt;do> &quot;it&quot;\"/>", xml);
+}
+
+// The written form is pugixml's raw print of the same document: reading it
+// with pugixml and printing that gives the same bytes, for texts holding
+// every byte value but NUL, nested and listed messages, and elements with
+// attributes and children, only children or neither.
+TEST(XmlForm, WrittenFormIsPugixmlsRawPrintOfIt) {
+  std::string everyByte;
+  for (int c = 1; c < 256; ++c) everyByte += static_cast<char>(c);
+  VLMessageBase childrenOnly = makeAllTypes();
+  childrenOnly.object(5)->object(3);
+  *childrenOnly.texts(8) = {everyByte};
+  const std::vector<VLMessageBase> cases = {filledAllTypes(everyByte), filledAllTypes(""), makeAllTypes(),
+                                            childrenOnly};
+  for (const VLMessageBase& m : cases) {
+    std::string xml;
+    ASSERT_EQ(0, m.serialize(xml));
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size())) << xml;
+    struct Printed : pugi::xml_writer {
+      std::string text;
+      void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+    } printed;
+    doc.save(printed, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    EXPECT_EQ(printed.text, xml);
+  }
 }
 
 TEST(XmlForm, UnnamedFieldsAreWrittenByNumber) {
