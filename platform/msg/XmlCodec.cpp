@@ -152,7 +152,10 @@ bool writeNode(const VLMessageBase& m, const std::string& name, std::string& out
         out += hexOf(s.text());
         out += '"';
         break;
-      default: break;  // child elements, below
+      case FieldType::Object:
+      case FieldType::ObjectList:
+      case FieldType::IntList:
+      case FieldType::TextList: break;  // child elements, below
     }
   }
   bool opened = false;  // the start tag is closed with '>'
@@ -196,7 +199,12 @@ bool writeNode(const VLMessageBase& m, const std::string& name, std::string& out
           out += "/>";
         }
         break;
-      default: break;  // attributes, above
+      case FieldType::Int32:
+      case FieldType::Int64:
+      case FieldType::Bool:
+      case FieldType::Text:
+      case FieldType::Password:
+      case FieldType::Bytes: break;  // attributes, above
     }
   }
   if (!opened) {
