@@ -144,7 +144,14 @@ void DBtable::bindColumns(void* row, const ColumnBinding* columns, size_t count)
   m_columns = columns;
   m_columnCount = count;
   m_codecs.clear();
-  for (size_t c = 0; c < count; ++c) m_codecs.push_back(codecFor(columns[c].letter));
+  m_integerSlots.clear();
+  m_unknownColumn = count;
+  for (size_t c = 0; c < count; ++c) {
+    const ColumnCodec* codec = codecFor(columns[c].letter);
+    m_codecs.push_back(codec);
+    m_integerSlots.push_back(IntegerSlot{columns[c].offset, codec ? codec->integerBytes : uint8_t{0}});
+    if (codec == nullptr && m_unknownColumn == count) m_unknownColumn = c;
+  }
   m_lengths.assign(count, -1);
   m_hasWholeText.assign(count, 0);
   m_wholeTexts.clear();
@@ -255,7 +262,7 @@ int DBtable::setWhereArgs(const char* fmt, const FmtArg* args, size_t count) {
 
 int DBtable::sprintfArgs(const char* fmt, const FmtArg* args, size_t count) {
   Fragment f = translateFragment(fmt, args, count, FragmentUse::Batch, 1, "DBtable::CallDBsprintfWrapper");
-  m_formatted = f.tsql;
+  m_formatted = mm::db::formattedText(f);
   m_captured = std::move(f.inputs);
   m_inputsCode = f.code;
   m_rerun = true;
@@ -320,7 +327,7 @@ int DBtable::buildSelect(size_t limit) {
     return kOk;
   }
   m_selectSql.clear();
-  m_selectHint = detail::StatementHint();
+  m_selectHint = detail::StatementHint{nullptr, 0, nullptr, true};
   if (!isIdentifier(m_name.c_str())) return fail(kErrRefused, "not a table name");
   const std::string_view columns = m_columnList && *m_columnList ? std::string_view(m_columnList) : "*";
   if (!isNameList(columns) || !isOrderBy(m_orderBy)) return fail(kErrRefused, "column list or order-by is not a name list");
@@ -412,8 +419,8 @@ int DBtable::fillRow(sqlite3_stmt* st) {
                                    std::to_string(m_columnCount));
   }
   const size_t count = m_columnCount;
-  for (size_t c = 0; c < count; ++c) {
-    if (m_codecs[c] == nullptr) return fail(kErrMisuse, std::string("unknown schema letter ") + m_columns[c].letter);
+  if (m_unknownColumn < count) {
+    return fail(kErrMisuse, std::string("unknown schema letter ") + m_columns[m_unknownColumn].letter);
   }
   // Locals: the row struct may alias anything, so members would be read
   // again for every column.
@@ -448,22 +455,29 @@ int DBtable::fillRow(sqlite3_stmt* st) {
     }
   };
   if (st) {
-    for (size_t c = 0; c < count; ++c) {
+    size_t c = 0;
+    // Columns whose value objects are filled now go through their codec.
+    for (; c < valueCount; ++c) {
+      sqlite3_value* value = sqlite3_column_value(st, static_cast<int>(c));
+      fillColumn(c, ColumnValue::of(value, sqlite3_value_type(value)));
+    }
+    const IntegerSlot* const slots = m_integerSlots.data();
+    for (; c < count; ++c) {
       sqlite3_value* value = sqlite3_column_value(st, static_cast<int>(c));
       const int type = sqlite3_value_type(value);
-      const uint8_t integerBytes = codecs[c]->integerBytes;
+      const IntegerSlot slot = slots[c];
       // An integer into an integer field (most columns of most rows) is
       // written here, as the codec's fill would write it.
-      if (type == SQLITE_INTEGER && integerBytes != 0 && c >= valueCount) {
+      if (type == SQLITE_INTEGER && slot.integerBytes != 0) {
         const int64_t x = sqlite3_value_int64(value);
-        char* const field = base + columns[c].offset;
-        if (integerBytes == 4) {
+        char* const field = base + slot.offset;
+        if (slot.integerBytes == 4) {
           const int32_t low = static_cast<int32_t>(x);
           std::memcpy(field, &low, sizeof low);
         } else {
           std::memcpy(field, &x, sizeof x);
         }
-        lengths[c] = integerBytes;
+        lengths[c] = slot.integerBytes;
         continue;
       }
       fillColumn(c, ColumnValue::of(value, type));
@@ -566,7 +580,7 @@ int DBtable::updateArgs(const char* setList, const FmtArg* args, size_t count) {
   // The SET list is named as written, never with its values: a value may be a
   // credential, and this line goes to the log.
   if (r.code == kNoData)
-    return fail(kErrNoRowChanged, "", "UPDATE " + m_name + " SET " + setList + " WHERE " + m_where.tsql);
+    return fail(kErrNoRowChanged, "", "UPDATE " + m_name + " SET " + setList + " WHERE " + mm::db::formattedText(m_where));
   if (r.code != kOk) return fail(r.code, r.error);
   return kOk;
 }

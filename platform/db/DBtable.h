@@ -156,7 +156,6 @@ class DBtable {
     return sprintfArgs(fmt, list, sizeof...(A));
   }
   const std::string& formattedText() const { return m_formatted; }
-  const std::string& whereText() const { return m_where.tsql; }
 
   // Inserts the row struct as one row (the identity column is left to the
   // database and its new value written back into the serial field).
@@ -240,6 +239,15 @@ class DBtable {
   const mm::db::ColumnBinding* m_columns = nullptr;
   std::vector<const mm::db::ColumnCodec*> m_codecs;  // one per column, null for an unknown letter
   size_t m_columnCount = 0;
+  size_t m_unknownColumn = 0;  // the first column whose letter has no codec; m_columnCount when none
+  // Per column, what a fetch reads of it, side by side (the fetch loop runs
+  // once per column of every row): the field's place and size of an integer
+  // column the loop writes itself (integerBytes 4 or 8), 0 for other kinds.
+  struct IntegerSlot {
+    uint32_t offset;
+    uint8_t integerBytes;
+  };
+  std::vector<IntegerSlot> m_integerSlots;
   // The indicator of each column of the row last read (its byte length, -1 for NULL).
   std::vector<int64_t> m_lengths;
 
@@ -269,8 +277,9 @@ class DBtable {
   const char* m_selectColumns = nullptr;
   size_t m_selectLimit = 0;
   // Where the SELECT and the INSERT were last leased (a keyed read or an
-  // insert repeats one text).
-  mm::db::detail::StatementHint m_selectHint;
+  // insert repeats one text).  buildSelect starts a new select hint with
+  // each new text, so that hint's text is fixed.
+  mm::db::detail::StatementHint m_selectHint{nullptr, 0, nullptr, true};
   mm::db::detail::StatementHint m_insertHint;
 
   std::vector<KVDBDataTypeBase*> m_inputs;

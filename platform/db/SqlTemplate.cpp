@@ -291,18 +291,14 @@ std::string decimal(T v) {
 }
 
 // A number converted as printf would take it for CONV.
-bool numberValue(const Conv& conv, const FmtArg& arg, SqlValue& value, std::string& text, std::string& error) {
+bool numberValue(const Conv& conv, const FmtArg& arg, SqlValue& value, std::string& error) {
   if (conv.type == 'f') {
-    char buffer[64];
-    double d = arg.kind == FmtArg::Real ? arg.d : arg.kind == FmtArg::Int ? static_cast<double>(arg.i)
-                                                  : arg.kind == FmtArg::UInt ? static_cast<double>(arg.u) : 0;
     if (arg.kind == FmtArg::Text) {
       error = "a text given for %" + std::string(1, conv.letter);
       return false;
     }
-    std::snprintf(buffer, sizeof buffer, conv.letter == 'g' ? "%g" : "%f", d);
-    value = d;
-    text = buffer;
+    value = arg.kind == FmtArg::Real ? arg.d : arg.kind == FmtArg::Int ? static_cast<double>(arg.i)
+                                       : arg.kind == FmtArg::UInt ? static_cast<double>(arg.u) : 0;
     return true;
   }
   if (arg.kind != FmtArg::Int && arg.kind != FmtArg::UInt) {
@@ -311,15 +307,22 @@ bool numberValue(const Conv& conv, const FmtArg& arg, SqlValue& value, std::stri
   }
   uint64_t bits = arg.kind == FmtArg::Int ? static_cast<uint64_t>(arg.i) : arg.u;
   if (conv.type == 'd') {
-    int64_t v = conv.wide ? static_cast<int64_t>(bits) : static_cast<int64_t>(static_cast<int32_t>(bits));
-    value = v;
-    text = decimal(v);
+    value = conv.wide ? static_cast<int64_t>(bits) : static_cast<int64_t>(static_cast<int32_t>(bits));
   } else {
-    uint64_t v = conv.wide ? bits : static_cast<uint64_t>(static_cast<uint32_t>(bits));
-    value = static_cast<int64_t>(v);
-    text = decimal(v);
+    value = static_cast<int64_t>(conv.wide ? bits : static_cast<uint64_t>(static_cast<uint32_t>(bits)));
   }
   return true;
+}
+
+// VALUE, as numberValue gave it for CONV, as printf writes it.
+std::string numberText(const Conv& conv, const SqlValue& value) {
+  if (conv.type == 'f') {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, conv.letter == 'g' ? "%g" : "%f", std::get<double>(value));
+    return buffer;
+  }
+  const int64_t v = std::get<int64_t>(value);
+  return conv.type == 'd' ? decimal(v) : decimal(static_cast<uint64_t>(v));
 }
 
 // Parses TEXT as a comma-separated list of integers.
@@ -367,10 +370,14 @@ namespace {
 
 // Writes the arguments into F by SK.  KEEPSQL: F holds SK's translation with
 // the same parameters already (SQL text and parameter names), and only the
-// values and the T-SQL text are written again.
+// values are written again; the T-SQL text is left behind (formattedText
+// writes it from the values).
 Fragment& fill(Fragment& f, const Skeleton& sk, const char* fmt, const FmtArg* args, size_t count, FragmentUse use,
                int firstParam, const char* tag, bool keepSql) {
   auto refuse = [&](const std::string& error) -> Fragment& {
+    // A refused refill is done again in full, which refuses at the same
+    // point: the refusal logs once and leaves the text written so far.
+    if (keepSql) return fill(f, sk, fmt, args, count, use, firstParam, tag, false);
     f.code = kErrRefused;
     f.error = error;
     f.sql.clear();
@@ -382,19 +389,26 @@ Fragment& fill(Fragment& f, const Skeleton& sk, const char* fmt, const FmtArg* a
   f.code = kOk;
   f.error.clear();
   f.tsql.clear();
+  f.tsqlBehind = keepSql;
   f.inputs.clear();
   if (!keepSql) {
     f.sql.clear();
     f.params.clear();
   }
-  // A null text is taken as "" (and logged once here); a batch captures every argument.
+  // A null text is taken as "" and logged once: here, or by a refill once it
+  // was not refused (a refused one is done again in full, which logs it).
   auto textOf = [args](size_t a) { return args[a].s ? args[a].s : ""; };
-  for (size_t a = 0; a < count; ++a) {
-    const FmtArg& arg = args[a];
-    if (arg.kind == FmtArg::Text && arg.s == nullptr) {
-      mm::log::write(mm::log::Level::Error, tag, "null text argument " + std::to_string(a + 1) + " taken as empty");
+  auto logNullTexts = [&] {
+    for (size_t a = 0; a < count; ++a) {
+      if (args[a].kind == FmtArg::Text && args[a].s == nullptr) {
+        mm::log::write(mm::log::Level::Error, tag, "null text argument " + std::to_string(a + 1) + " taken as empty");
+      }
     }
-    if (use != FragmentUse::Batch) continue;
+  };
+  if (!keepSql) logNullTexts();
+  // A batch captures every argument.
+  for (size_t a = 0; use == FragmentUse::Batch && a < count; ++a) {
+    const FmtArg& arg = args[a];
     switch (arg.kind) {
       case FmtArg::Int: f.inputs.emplace_back(arg.i); break;
       case FmtArg::UInt: f.inputs.emplace_back(static_cast<int64_t>(arg.u)); break;
@@ -421,17 +435,17 @@ Fragment& fill(Fragment& f, const Skeleton& sk, const char* fmt, const FmtArg* a
     switch (piece.kind) {
       case Piece::Code:
       case Piece::Literal:
-        if (!keepSql) f.sql += piece.sql;
+        if (keepSql) break;
+        f.sql += piece.sql;
         f.tsql += piece.tsql;
         break;
       case Piece::Number: {
         if (next >= count) return refuse("too few arguments");
         SqlValue value;
-        std::string text;
-        if (!numberValue(piece.conv, args[next], value, text, error)) return refuse(error);
+        if (!numberValue(piece.conv, args[next], value, error)) return refuse(error);
         ++next;
+        if (!keepSql) f.tsql += numberText(piece.conv, value);
         newParam(std::move(value));
-        f.tsql += text;
         break;
       }
       case Piece::List: {
@@ -462,20 +476,21 @@ Fragment& fill(Fragment& f, const Skeleton& sk, const char* fmt, const FmtArg* a
             value += textOf(next);
             tsql += doubleQuotes(textOf(next));
           } else {
-            SqlValue ignored;
-            std::string text;
-            if (!numberValue(part.conv, args[next], ignored, text, error)) return refuse(error);
+            SqlValue number;
+            if (!numberValue(part.conv, args[next], number, error)) return refuse(error);
+            const std::string text = numberText(part.conv, number);
             value += text;
             tsql += text;
           }
           ++next;
         }
         newParam(std::move(value));
-        f.tsql += (piece.national ? "N'" : "'") + tsql + "'";
+        if (!keepSql) f.tsql += (piece.national ? "N'" : "'") + tsql + "'";
         break;
       }
     }
   }
+  if (keepSql) logNullTexts();
   if (use == FragmentUse::Batch) {
     f.sql.clear();
     f.params.clear();
@@ -495,6 +510,31 @@ Fragment translateFragment(const char* fmt, const FmtArg* args, size_t count, Fr
     f.firstParam = firstParam;
   }
   return f;
+}
+
+const std::string& formattedText(Fragment& f) {
+  if (!f.tsqlBehind) return f.tsql;
+  // Only a refill leaves the text behind, and only of a clause that kept its
+  // skeleton (no bare list), whose parameters follow its pieces one to one.
+  f.tsqlBehind = false;
+  f.tsql.clear();
+  size_t param = 0;
+  for (const Piece& piece : f.skeleton->pieces) {
+    switch (piece.kind) {
+      case Piece::Code:
+      case Piece::Literal: f.tsql += piece.tsql; break;
+      case Piece::Number: f.tsql += numberText(piece.conv, f.params[param++].second); break;
+      case Piece::List: break;
+      case Piece::TextParam:
+        // The literal's own quotes are doubled in its text, so doubling the
+        // whole value writes what the fill wrote piece by piece.
+        f.tsql += piece.national ? "N'" : "'";
+        f.tsql += doubleQuotes(std::get<std::string>(f.params[param++].second));
+        f.tsql += '\'';
+        break;
+    }
+  }
+  return f.tsql;
 }
 
 void retranslateFragment(Fragment& f, const char* fmt, const FmtArg* args, size_t count, int firstParam,

@@ -44,7 +44,10 @@ struct Fragment {
   std::string error;  // why it was refused
   std::string sql;    // Clause: SQLite text with :pN parameters
   std::vector<std::pair<std::string, SqlValue>> params;  // Clause: parameter name -> value
-  std::string tsql;   // the formatted T-SQL text
+  // The formatted T-SQL text: read it through formattedText, since a refill
+  // (retranslateFragment) writes it only when it is asked for.
+  std::string tsql;
+  bool tsqlBehind = false;  // tsql not written yet for the values of the last refill
   std::vector<SqlValue> inputs;  // Batch: every argument, in order
   // A clause with a fixed number of parameters: what it was translated from
   // (retranslateFragment).
@@ -58,8 +61,11 @@ Fragment translateFragment(const char* fmt, const FmtArg* args, size_t count, Fr
                            const char* tag);
 // The same for a clause, into F: when F was translated from the same text
 // and first parameter (a keyed lookup repeated with new values), only the
-// values and the T-SQL text are written again, in F's own storage.
+// values are written again, in F's own storage, and the T-SQL text when it
+// is asked for.
 void retranslateFragment(Fragment& f, const char* fmt, const FmtArg* args, size_t count, int firstParam,
                          const char* tag);
+// F's formatted T-SQL text (written from its values first when a refill left it behind).
+const std::string& formattedText(Fragment& f);
 
 }  // namespace mm::db

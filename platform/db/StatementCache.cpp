@@ -48,19 +48,19 @@ void StatementCache::lease(std::list<Entry>::iterator it, Lease& lease, Hint* hi
   m_entries.splice(m_entries.begin(), m_entries, it);
   it->busy = true;
   lease = Lease{it->stmt, &*it, it->trailing, it->drains};
-  if (hint) *hint = Hint{this, m_epoch, &*it};
+  if (hint) *hint = Hint{this, m_epoch, &*it, hint->fixedText};
 }
 
 int StatementCache::acquire(sqlite3* db, const std::string& sql, Lease& lease, Hint* hint) {
   lease = Lease();
   if (hint && hint->cache == this && hint->epoch == m_epoch) {
     Entry* entry = static_cast<Entry*>(hint->entry);
-    if (!entry->busy && entry->sql == sql) {
+    if (!entry->busy && (hint->fixedText || entry->sql == sql)) {
       this->lease(entry->self, lease, hint);
       return SQLITE_OK;
     }
   }
-  if (hint) *hint = Hint();
+  if (hint) *hint = Hint{nullptr, 0, nullptr, hint->fixedText};
   auto found = m_index.find(std::string_view(sql));
   if (found != m_index.end()) {
     if (!found->second->busy) {

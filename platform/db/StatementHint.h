@@ -14,6 +14,11 @@ struct StatementHint {
   const StatementCache* cache = nullptr;
   uint64_t epoch = 0;   // the cache's epoch when the hint was taken
   void* entry = nullptr;  // the cache's entry of the text
+  // Set by an owner that leases one text with this hint and starts a new
+  // hint whenever that text changes: the hinted entry is then taken without
+  // comparing the texts (a long SELECT compared for every keyed read).  The
+  // cache keeps it as it was given.
+  bool fixedText = false;
 };
 
 }  // namespace mm::db::detail

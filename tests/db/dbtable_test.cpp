@@ -103,6 +103,32 @@ TEST_F(DbTableTest, GetOneRowGivesTheRowOrHundred) {
   EXPECT_EQ(getOneRow(&t, false, -1, 0), 100);
 }
 
+// One object read again and again by key, its SELECT changed between reads
+// (new values, another order, another where text): each read runs its own
+// text, never the statement the last one left.
+TEST_F(DbTableTest, RepeatedOneRowReadsFollowTheirChangedSelect) {
+  addThing("a", 1);
+  addThing("b", 2);
+  addThing("c", 3);
+  Thing t;
+  struct Step {
+    const char* order;
+    const char* where;
+    long long value;
+    long long size;  // of the row read
+  };
+  const Step steps[] = {
+      {"id", "size > %lld", 0, 1},       {"id", "size > %lld", 1, 2},   {"id DESC", "size > %lld", 1, 3},
+      {"id DESC", "size < %lld", 3, 2},  {"id", "size < %lld", 3, 1},    {"id", "size > %lld", 2, 3},
+  };
+  for (const Step& step : steps) {
+    t.setOrderBy(step.order);
+    t.setWhere(step.where, step.value);
+    ASSERT_EQ(getOneRow(&t, false, -1, 0), 0) << step.order << " " << step.where << " " << step.value;
+    EXPECT_EQ(t.row.size, step.size) << step.order << " " << step.where << " " << step.value;
+  }
+}
+
 TEST_F(DbTableTest, FixedTextIsCutToWidthLessOneWithNul) {
   struct Case {
     const char* stored;

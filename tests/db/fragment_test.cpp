@@ -160,6 +160,11 @@ TEST(Fragment, RetranslatedClauseEqualsAFreshTranslation) {
       {"MediaId = %lld", {makeFmtArg(10LL)}},
       {"a = '%s%d'", {makeFmtArg("x"), makeFmtArg(4)}},
       {"a = '%s%d'", {makeFmtArg("y"), makeFmtArg(5)}},
+      {"a = 'it''s %s, %u' AND b > %g", {makeFmtArg("o'k"), makeFmtArg(-2), makeFmtArg(2.5)}},
+      {"a = 'it''s %s, %u' AND b > %g", {makeFmtArg(""), makeFmtArg(7), makeFmtArg(-0.125)}},
+      {"a = 'it''s %s, %u' AND b > %g", {makeFmtArg(static_cast<const char*>(nullptr)), makeFmtArg(7), makeFmtArg("x")}},
+      {"x < %f AND y = %llu", {makeFmtArg(1.5), makeFmtArg(~0ULL)}},
+      {"x < %f AND y = %llu", {makeFmtArg(-3), makeFmtArg(1ULL << 63)}},
   };
   for (int firstParam : {1, 3}) {
     Fragment kept;
@@ -169,7 +174,7 @@ TEST(Fragment, RetranslatedClauseEqualsAFreshTranslation) {
           translateFragment(step.fmt, step.args.data(), step.args.size(), FragmentUse::Clause, firstParam, "test");
       EXPECT_EQ(kept.code, fresh.code) << step.fmt;
       EXPECT_EQ(kept.sql, fresh.sql) << step.fmt;
-      EXPECT_EQ(kept.tsql, fresh.tsql) << step.fmt;
+      EXPECT_EQ(formattedText(kept), fresh.tsql) << step.fmt;
       EXPECT_EQ(kept.params, fresh.params) << step.fmt;
     }
   }

@@ -89,3 +89,23 @@ TEST_F(StatementCacheTest, HintedStatementInUseIsNotLentTwice) {
 }
 
 }  // namespace
+
+// A hint whose owner starts a new one for each new text takes its entry
+// without comparing texts; the cache keeps that mark through leases,
+// evictions and clear(), and a stale entry is still never reached.
+TEST_F(StatementCacheTest, FixedTextHintKeepsItsMarkAndFindsItsStatement) {
+  StatementCache cache(2);
+  const std::string a = "SELECT 1";
+  StatementCache::Hint hint;
+  hint.fixedText = true;
+  sqlite3_stmt* first = use(cache, a, &hint);
+  EXPECT_EQ(use(cache, a, &hint), first);
+  use(cache, "SELECT 2", nullptr);
+  use(cache, "SELECT 3", nullptr);  // evicts a
+  use(cache, a, &hint);              // prepared again, found by its text
+  EXPECT_EQ(cache.size(), 2u);
+  cache.clear();
+  use(cache, a, &hint);
+  EXPECT_TRUE(hint.fixedText);
+  EXPECT_EQ(hint.cache, &cache);
+}
