@@ -438,8 +438,9 @@ int DBtable::fillRow(sqlite3_stmt* st) {
   if (putOff) m_valuesBehind = true;
 
   // Everything but the integer written straight below: the codec's fill, the
-  // indicator, and the value object now or what it needs later.
-  auto fillColumn = [&](size_t c, const ColumnValue& v) {
+  // indicator, and the value object now or what it needs later.  Kept out of
+  // the loop below, which then holds its few locals in registers.
+  auto fillColumn = [&](size_t c, const ColumnValue& v) __attribute__((noinline)) {
     const ColumnCodec* codec = codecs[c];
     const int64_t length = codec->fill(base + columns[c].offset, columns[c].width, v);
     lengths[c] = v.isNull() ? -1 : length;
@@ -465,22 +466,22 @@ int DBtable::fillRow(sqlite3_stmt* st) {
     for (; c < count; ++c) {
       sqlite3_value* value = sqlite3_column_value(st, static_cast<int>(c));
       const int type = sqlite3_value_type(value);
-      const IntegerSlot slot = slots[c];
-      // An integer into an integer field (most columns of most rows) is
-      // written here, as the codec's fill would write it.
-      if (type == SQLITE_INTEGER && slot.integerBytes != 0) {
-        const int64_t x = sqlite3_value_int64(value);
-        char* const field = base + slot.offset;
-        if (slot.integerBytes == 4) {
-          const int32_t low = static_cast<int32_t>(x);
-          std::memcpy(field, &low, sizeof low);
-        } else {
-          std::memcpy(field, &x, sizeof x);
-        }
-        lengths[c] = slot.integerBytes;
+      if (type != SQLITE_INTEGER || slots[c].integerBytes == 0) {
+        fillColumn(c, ColumnValue::of(value, type));
         continue;
       }
-      fillColumn(c, ColumnValue::of(value, type));
+      // An integer into an integer field (most columns of most rows) is
+      // written here, as the codec's fill would write it.
+      const int64_t x = sqlite3_value_int64(value);
+      const IntegerSlot slot = slots[c];
+      char* const field = base + slot.offset;
+      if (slot.integerBytes == 4) {
+        const int32_t low = static_cast<int32_t>(x);
+        std::memcpy(field, &low, sizeof low);
+      } else {
+        std::memcpy(field, &x, sizeof x);
+      }
+      lengths[c] = slot.integerBytes;
     }
   } else {
     for (size_t c = 0; c < count; ++c) fillColumn(c, m_cursor->column(static_cast<int>(c)));

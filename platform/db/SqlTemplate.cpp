@@ -498,6 +498,31 @@ Fragment& fill(Fragment& f, const Skeleton& sk, const char* fmt, const FmtArg* a
   return f;
 }
 
+// The refill of a clause whose conversions are all numbers and whose
+// arguments are all numbers (a keyed lookup's "MediaId = %lld"): each value
+// written into its parameter in place, the T-SQL text left behind.  False
+// when another kind of piece or argument is met or a value is refused; F's
+// values are then partly written, and fill() writes them all again (and
+// refuses what it must, with its log lines).
+bool refillNumbers(Fragment& f, const Skeleton& sk, const FmtArg* args, size_t count) {
+  for (size_t a = 0; a < count; ++a) {
+    if (args[a].kind == FmtArg::Text) return false;
+  }
+  size_t next = 0;
+  std::string error;
+  for (const Piece& piece : sk.pieces) {
+    if (piece.kind == Piece::Code || piece.kind == Piece::Literal) continue;
+    if (piece.kind != Piece::Number || next >= count) return false;
+    if (!numberValue(piece.conv, args[next], f.params[next].second, error)) return false;
+    ++next;
+  }
+  f.error.clear();
+  f.tsql.clear();
+  f.tsqlBehind = true;
+  f.inputs.clear();
+  return true;
+}
+
 }  // namespace
 
 Fragment translateFragment(const char* fmt, const FmtArg* args, size_t count, FragmentUse use, int firstParam,
@@ -542,8 +567,10 @@ void retranslateFragment(Fragment& f, const char* fmt, const FmtArg* args, size_
   // The skeleton F keeps is the one of its text: compared by text, never by
   // address, since a fragment may be built at run time in a buffer used again.
   if (fmt && f.skeleton && f.code == kOk && f.firstParam == firstParam && f.skeleton->use == FragmentUse::Clause &&
-      f.skeleton->text == fmt) {
-    fill(f, *f.skeleton, fmt, args, count, FragmentUse::Clause, firstParam, tag, true);
+      std::strcmp(f.skeleton->text.c_str(), fmt) == 0) {
+    if (!refillNumbers(f, *f.skeleton, args, count)) {
+      fill(f, *f.skeleton, fmt, args, count, FragmentUse::Clause, firstParam, tag, true);
+    }
     return;
   }
   f = translateFragment(fmt, args, count, FragmentUse::Clause, firstParam, tag);
