@@ -86,6 +86,7 @@ const MsgClass& recordClass() {
                  mm::msg::findClass(KvEntities::kNamespaceId, KvEntities::MediaSideEntity::kClassValue)},
                 {9, 15, FieldType::IntList, "jobIds", nullptr},
                 {10, 16, FieldType::TextList, "labels", nullptr}};
+    mm::msg::completeClass(k);
     return k;
   }();
   return c;

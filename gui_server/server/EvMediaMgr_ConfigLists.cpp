@@ -3,6 +3,7 @@
 // parameters with their display texts, and the current values of the
 // parameters a request names.  Both only read, and ask for no right.
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,10 +33,11 @@ constexpr unsigned long kMediaManagerCategoryText = 0x400001ca;  // "Service Con
 constexpr unsigned long kDataAgingCategoryText = 0x400001cb;     // "Data Aging"
 constexpr unsigned long kCategoryTextSize = 3971;
 
-// The display text of category ID whose row holds DISPLAYSTRING (null: none).
-std::string displayText(int id, const char* displayString) {
+// The display text of category ID whose row holds DISPLAYSTRING (null: none);
+// for categories 1 and 2 the catalogue's text, written into TEXT.
+std::string_view displayText(int id, const char* displayString, char (&text)[kCategoryTextSize]) {
   if (id == 1 || id == 2) {
-    char text[kCategoryTextSize] = {};
+    text[0] = '\0';
     EvEvent().evPrintf(id == 1 ? kMediaManagerCategoryText : kDataAgingCategoryText, text, sizeof text, 0);
     return text;
   }
@@ -51,12 +53,14 @@ void EvMediaMgr::onMsgGetMMConfigSubSystemList(MessageInfo* /*info*/, std::strin
   categories.setWhere("nConfigSubSystemId != %d ", 0);
   categories.setOrderBy("nConfigSubSystemId ASC");
   EVGui::MMConfigCatagoryResp answer;
+  MessageList& list = *answer.list(1);
   const int code = mm::request::eachRow(categories, [&](const MMConfigCategory_t& row) {
     EVGui::MMConfigSubSystem category;
     category.setInt(1, row.nConfigSubSystemId);
     category.setText(2, row.name);
-    category.setText(3, displayText(static_cast<int>(category.getInt(1)), row.displayString));
-    answer.list(1)->append(std::move(category));
+    char catalogueText[kCategoryTextSize];
+    category.setText(3, displayText(row.nConfigSubSystemId, row.displayString, catalogueText));
+    list.append(std::move(category));
   });
   if (code != 100) {
     responder.failLogged("Error retrieving MMConfigCategory, error = %s", categories.getErrorStr(code));

@@ -75,10 +75,12 @@ class Builder {
       if (d.classRef) refs_.push_back({&c, c.fields.size(), d.classRef});
       c.fields.push_back(std::move(f));
     }
+    completeClass(c);
     if (!r_.byKey.emplace(std::make_pair(nsId_, value), &c).second) fault(qualified, "class value declared twice");
     if (typeCode != 0 && !r_.byTypeCode.emplace(typeCode, &c).second) fault(qualified, "type code declared twice");
     if (!r_.byRoot.emplace(c.rootName, &c).second) fault(qualified, "class name declared twice");
     r_.byName.emplace(c.qualifiedName, &c);
+    c.ordinal = r_.ordered.size();
     r_.ordered.push_back(&c);
   }
 
@@ -167,6 +169,19 @@ const char* fieldTypeName(FieldType type) {
     case FieldType::Password: return "password";
   }
   return "?";
+}
+
+void completeClass(MsgClass& cls) {
+  cls.hasChildFields = false;
+  cls.attributeOpenings.clear();
+  for (MsgField& f : cls.fields) {
+    if (f.xmlName.empty()) f.xmlName = "f" + std::to_string(f.number);
+    cls.attributeOpenings.push_back(" " + f.xmlName + "=\"");
+    if (f.type == FieldType::Object || f.type == FieldType::ObjectList || f.type == FieldType::IntList ||
+        f.type == FieldType::TextList) {
+      cls.hasChildFields = true;
+    }
+  }
 }
 
 const MsgField* MsgClass::byNumber(int number) const {

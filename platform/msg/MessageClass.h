@@ -51,10 +51,21 @@ struct MsgClass {
   std::string qualifiedName;   // "EVGui::IdName"
   std::string rootName;        // "EVGui_IdName"
   std::vector<MsgField> fields;  // in declaration order (ascending numbers)
+  size_t ordinal = 0;            // its place in allClasses(); 0 in a class declared elsewhere
+  // Filled by completeClass: ' <xmlName>="' of each field, by index, and
+  // whether a field is a nested message or a list (child elements in XML).
+  std::vector<std::string> attributeOpenings;
+  bool hasChildFields = false;
 
   const MsgField* byNumber(int number) const;
   const MsgField* byPosition(int position) const;
 };
+
+// Fills in what follows from the fields of CLS for writing its XML form: a
+// field's name where it has none ("f<number>"), attributeOpenings and
+// hasChildFields.  The registry calls it for every
+// declared class; a class built elsewhere (tests) calls it once built.
+void completeClass(MsgClass& cls);
 
 // Lookups; null when nothing is declared under the key.
 const MsgClass* findClass(int namespaceId, int classValue);

@@ -57,10 +57,17 @@ struct VLMessageBase::Fields {
 
   // The store of a message of CLS (null: an untyped or undeclared message,
   // which has no declared slots), made in one allocation with its slots
-  // right after it.
+  // right after it, or one the thread kept from a dropped message of CLS
+  // (see drop).
   static FieldsPtr make(const mm::msg::MsgClass* cls);
   // A deep copy of OTHER.
   static FieldsPtr copy(const Fields& other);
+  // The end of a store: a store of a declared class is cleared and kept by
+  // the thread for its next message of the class while the thread keeps
+  // few enough (a reply's list items are then made without allocating);
+  // otherwise it is destroyed.  Passwords are wiped, and texts and lists
+  // holding much are given back, before a store is kept.
+  static void drop(Fields* fields);
 
   // The slots of the declared fields, by declaration order.
   Slot* declared() { return reinterpret_cast<Slot*>(this + 1); }
@@ -79,5 +86,7 @@ struct VLMessageBase::Fields {
 
  private:
   Fields() = default;
+  static void destroy(Fields* fields);
+  const mm::msg::MsgClass* cls_ = nullptr;  // the class of the declared slots
   size_t count_ = 0;  // slots made so far
 };

@@ -28,9 +28,66 @@ bool isInteger(FieldType t) { return t == FieldType::Int32 || t == FieldType::In
 
 static_assert(sizeof(Fields) % alignof(Slot) == 0, "the slots follow the store");
 
+namespace {
+
+// The stores a thread keeps from dropped messages, by class, for its next
+// messages of the class.  A reply builds and drops a message per listed
+// row; the next reply of its kind then makes none.  What is kept is bounded
+// (kKeptPerClass stores of a class, kKeptBytes of slots in all), so the
+// heap a thread holds does not grow with the requests it serves.
+//
+// Thread-safety: each thread has its own.  A store dropped by another thread
+// than the one that made it joins the dropping thread's stores.
+constexpr size_t kKeptPerClass = 64;
+constexpr size_t kKeptBytes = 256 * 1024;
+// A text or list holding more than this much is given back, not kept (a
+// list of messages by its items: the storage they leave is not known).
+constexpr size_t kKeptTextCapacity = 64;
+constexpr size_t kKeptListCapacity = 16;
+
+size_t storeBytes(size_t slots) { return sizeof(Fields) + slots * sizeof(Slot); }
+
+struct KeptStores {
+  std::vector<std::vector<Fields*>> byClass;  // by MsgClass::ordinal
+  size_t bytes = 0;
+  ~KeptStores();
+};
+
+// Set once the thread's KeptStores is destroyed: a message dropped after it
+// (at thread or process exit) destroys its store.
+thread_local bool t_keptStoresGone = false;
+
+KeptStores& keptStores() {
+  thread_local KeptStores kept;
+  return kept;
+}
+
+// True for a class of the registry, whose ordinal is its own; stores of a
+// class declared elsewhere (tests) are not kept.
+bool keepable(const MsgClass* cls) {
+  if (cls == nullptr) return false;
+  const std::vector<const MsgClass*>& all = mm::msg::allClasses();
+  return cls->ordinal < all.size() && all[cls->ordinal] == cls;
+}
+
+// A kept store of CLS, or null.
+Fields* takeKept(const MsgClass* cls) {
+  if (t_keptStoresGone || !keepable(cls)) return nullptr;
+  KeptStores& kept = keptStores();
+  if (cls->ordinal >= kept.byClass.size() || kept.byClass[cls->ordinal].empty()) return nullptr;
+  Fields* fields = kept.byClass[cls->ordinal].back();
+  kept.byClass[cls->ordinal].pop_back();
+  kept.bytes -= storeBytes(cls->fields.size());
+  return fields;
+}
+
+}  // namespace
+
 VLMessageBase::FieldsPtr Fields::make(const MsgClass* cls) {
+  if (Fields* kept = takeKept(cls)) return FieldsPtr(kept);
   const size_t count = cls ? cls->fields.size() : 0;
-  FieldsPtr fields(new (::operator new(sizeof(Fields) + count * sizeof(Slot))) Fields());
+  FieldsPtr fields(new (::operator new(storeBytes(count))) Fields());
+  fields->cls_ = cls;
   // Making a slot throws nothing, so the count may follow the slots.
   for (size_t i = 0; i < count; ++i) new (&fields->declared()[i]) Slot(cls->fields[i].type, cls->fields[i].cls);
   fields->count_ = count;
@@ -38,12 +95,77 @@ VLMessageBase::FieldsPtr Fields::make(const MsgClass* cls) {
 }
 
 VLMessageBase::FieldsPtr Fields::copy(const Fields& other) {
-  FieldsPtr fields(new (::operator new(sizeof(Fields) + other.count_ * sizeof(Slot))) Fields());
+  if (Fields* kept = takeKept(other.cls_)) {
+    // A kept store of the class: its slots take the values over the storage
+    // they kept.  A failed copy leaves slots of the right types behind, and
+    // the store is dropped as usual.
+    FieldsPtr fields(kept);
+    for (size_t i = 0; i < other.count_; ++i) fields->declared()[i] = other.declared()[i];
+    fields->untyped = other.untyped;
+    return fields;
+  }
+  FieldsPtr fields(new (::operator new(storeBytes(other.count_))) Fields());
+  fields->cls_ = other.cls_;
   fields->untyped = other.untyped;
   // A copy may throw: the count covers the slots made so far.
   for (; fields->count_ < other.count_; ++fields->count_)
     new (&fields->declared()[fields->count_]) Slot(other.declared()[fields->count_]);
   return fields;
+}
+
+void Fields::destroy(Fields* fields) {
+  for (size_t i = 0; i < fields->count_; ++i) fields->declared()[i].~Slot();
+  fields->~Fields();
+  ::operator delete(fields);
+}
+
+void Fields::drop(Fields* fields) {
+  const MsgClass* cls = fields->cls_;
+  const size_t bytes = storeBytes(fields->count_);
+  if (t_keptStoresGone || !keepable(cls) || fields->count_ != cls->fields.size()) return destroy(fields);
+  KeptStores& kept = keptStores();
+  if (kept.bytes + bytes > kKeptBytes ||
+      (cls->ordinal < kept.byClass.size() && kept.byClass[cls->ordinal].size() >= kKeptPerClass)) {
+    return destroy(fields);
+  }
+  for (size_t i = 0; i < fields->count_; ++i) {
+    Slot& s = fields->declared()[i];
+    switch (s.type) {
+      case FieldType::Password:
+        // Kept bytes of a password would outlive the message.
+        std::fill(s.text().begin(), s.text().end(), '\0');
+        [[fallthrough]];
+      case FieldType::Text:
+      case FieldType::Bytes:
+        if (s.text().capacity() > kKeptTextCapacity) std::string().swap(s.text());
+        break;
+      case FieldType::ObjectList:
+        if (s.list().size() > kKeptListCapacity) s.list() = MessageList(s.list().itemClass());
+        break;
+      case FieldType::IntList:
+        if (s.numbers().capacity() > kKeptListCapacity) std::vector<int64_t>().swap(s.numbers());
+        break;
+      case FieldType::TextList:
+        if (s.texts().capacity() > kKeptListCapacity) std::vector<std::string>().swap(s.texts());
+        break;
+      default: break;
+    }
+  }
+  // Nested messages and list items are dropped here, each store by itself.
+  fields->clear(nullptr, 0);
+  try {
+    if (cls->ordinal >= kept.byClass.size()) kept.byClass.resize(mm::msg::allClasses().size());
+    kept.byClass[cls->ordinal].push_back(fields);
+  } catch (...) {
+    return destroy(fields);  // no room to keep it: it is only destroyed
+  }
+  kept.bytes += bytes;
+}
+
+KeptStores::~KeptStores() {
+  t_keptStoresGone = true;
+  for (std::vector<Fields*>& stores : byClass)
+    for (Fields* fields : stores) Fields::drop(fields);
 }
 
 void Fields::clear(std::vector<VLMessageBase>* spares, size_t keep) {
@@ -80,11 +202,7 @@ void Fields::clear(std::vector<VLMessageBase>* spares, size_t keep) {
   untyped.clear();
 }
 
-void VLMessageBase::FieldsDeleter::operator()(Fields* fields) const {
-  for (size_t i = 0; i < fields->declaredCount(); ++i) fields->declared()[i].~Slot();
-  fields->~Fields();
-  ::operator delete(fields);
-}
+void VLMessageBase::FieldsDeleter::operator()(Fields* fields) const { Fields::drop(fields); }
 
 Slot::Slot(FieldType t, const MsgClass* itemClass) : type(t) {
   switch (t) {

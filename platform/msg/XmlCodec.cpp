@@ -7,6 +7,7 @@
 // whole document.
 #include "platform/msg/XmlCodec.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <optional>
@@ -25,6 +26,7 @@ namespace {
 
 using Slot = VLMessageBase::Fields::Slot;
 constexpr const char* kItemValue = "val";
+constexpr std::string_view kItemValueOpening = " val=\"";
 
 std::string fieldLabel(const MsgClass& cls, const MsgField& f) {
   return cls.qualifiedName + " field " + std::to_string(f.number) + " (" + f.xmlName + ")";
@@ -38,19 +40,9 @@ std::string fieldLabel(const MsgClass& cls, const MsgField& f) {
 // start tag ("<Name a=\"1\"/>").  Attribute values escape '&', '<', '"' and
 // every byte below 32 ("&#NN;", two digits); other bytes are copied.
 
-// Bytes as two lowercase hexadecimal digits each, and back: false for a
-// text that is not such digits (an odd count, another character).
-std::string hexOf(const std::string& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(2 * bytes.size());
-  for (unsigned char c : bytes) {
-    out += kDigits[c >> 4];
-    out += kDigits[c & 0xf];
-  }
-  return out;
-}
-
+// Bytes written as two lowercase hexadecimal digits each (putHex below) are
+// read back here: false for a text that is not such digits (an odd count,
+// another character).
 bool bytesOf(const char* hex, std::string& out) {
   auto digit = [](char c) -> int {
     if (c >= '0' && c <= '9') return c - '0';
@@ -70,58 +62,100 @@ bool bytesOf(const char* hex, std::string& out) {
   return true;
 }
 
-// TEXT as an attribute value, escaped as above.
-void appendEscaped(std::string& out, std::string_view text) {
-  size_t plain = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 32 && c != '&' && c != '<' && c != '"') continue;
-    out.append(text.data() + plain, i - plain);
-    plain = i + 1;
+// The text being written: bytes are put at the end of the room already made
+// (the string's size), which grows by doubling; finish() cuts the string to
+// what was written.  Each small put is then a bounds check and a copy.
+class TextOut {
+ public:
+  explicit TextOut(std::string& text) : text_(text) {}
+  void put(char c) { *room(1) = c; ++used_; }
+  void put(std::string_view bytes) {
+    std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
+    used_ += bytes.size();
+  }
+  void put(const char* begin, const char* end) { put(std::string_view(begin, static_cast<size_t>(end - begin))); }
+  void finish() { text_.resize(used_); }
+
+ private:
+  char* room(size_t bytes) {
+    if (text_.size() - used_ < bytes) grow(bytes);
+    return text_.data() + used_;
+  }
+  void grow(size_t bytes) { text_.resize(std::max(used_ + bytes, 2 * text_.size() + 64)); }
+  std::string& text_;
+  size_t used_ = 0;
+};
+
+// The bytes an attribute value cannot carry as they are: '&', '<', '"' and
+// every byte below 32 (NUL among them, which no escape can carry).
+constexpr struct EscapedBytes {
+  bool marks[256] = {};
+  constexpr EscapedBytes() {
+    for (int c = 0; c < 32; ++c) marks[c] = true;
+    marks[static_cast<unsigned char>('&')] = marks[static_cast<unsigned char>('<')] =
+        marks[static_cast<unsigned char>('"')] = true;
+  }
+} kEscaped;
+
+// TEXT as an attribute value, escaped as above; false for a text holding a
+// NUL, which the form cannot carry (OUT then holds part of it).  Runs of
+// plain bytes are copied whole.
+bool putEscaped(TextOut& out, std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (;;) {
+    const char* plain = p;
+    while (p != end && !kEscaped.marks[static_cast<unsigned char>(*p)]) ++p;
+    out.put(plain, p);
+    if (p == end) return true;
+    const unsigned char c = static_cast<unsigned char>(*p++);
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '"': out += "&quot;"; break;
-      default:
-        out += "&#";
-        out += static_cast<char>('0' + c / 10);
-        out += static_cast<char>('0' + c % 10);
-        out += ';';
+      case '&': out.put("&amp;"); break;
+      case '<': out.put("&lt;"); break;
+      case '"': out.put("&quot;"); break;
+      case 0: return false;
+      default: {
+        const char digits[] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
+        out.put(std::string_view(digits, sizeof digits));
+      }
     }
   }
-  out.append(text.data() + plain, text.size() - plain);
 }
 
-void appendNumber(std::string& out, long long value) {
+void putNumber(TextOut& out, long long value) {
   char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
+  out.put(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
-// ' NAME="'; the caller appends the value and the closing quote.
-void openAttribute(std::string& out, std::string_view name) {
-  out += ' ';
-  out += name;
-  out += "=\"";
+void putHex(TextOut& out, const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  for (unsigned char c : bytes) {
+    const char pair[] = {kDigits[c >> 4], kDigits[c & 0xf]};
+    out.put(std::string_view(pair, 2));
+  }
 }
 
-// A text value: false for a text holding a NUL, which the form cannot carry.
-bool appendTextAttribute(std::string& out, std::string_view name, const std::string& text) {
-  if (text.find('\0') != std::string::npos) return false;
-  openAttribute(out, name);
-  appendEscaped(out, text);
-  out += '"';
+// A text value after its opening (' NAME="'): false for a text holding a
+// NUL, which the form cannot carry.
+bool putTextAttribute(TextOut& out, std::string_view opening, const std::string& text) {
+  out.put(opening);
+  if (!putEscaped(out, text)) return false;
+  out.put('"');
   return true;
 }
 
-// Appends the element NAME for M to OUT.
-bool writeNode(const VLMessageBase& m, const std::string& name, std::string& out, std::string& why) {
+// Puts the element NAME for M.
+bool writeNode(const VLMessageBase& m, const std::string& name, TextOut& out, std::string& why) {
   const MsgClass& cls = *m.messageClass();
   const VLMessageBase::Fields* fields = XmlCodec::fields(m);
-  out += '<';
-  out += name;
+  if (cls.attributeOpenings.size() != cls.fields.size()) {
+    why = cls.qualifiedName + " was not completed (completeClass)";
+    return false;
+  }
+  out.put('<');
+  out.put(name);
   if (!fields) {
-    out += "/>";
+    out.put("/>");
     return true;
   }
   const auto nulText = [&](const MsgField& f) {
@@ -135,22 +169,22 @@ bool writeNode(const VLMessageBase& m, const std::string& name, std::string& out
     switch (f.type) {
       case FieldType::Int32:
       case FieldType::Int64:
-        openAttribute(out, f.xmlName);
-        appendNumber(out, static_cast<long long>(s.num()));
-        out += '"';
+        out.put(cls.attributeOpenings[i]);
+        putNumber(out, static_cast<long long>(s.num()));
+        out.put('"');
         break;
       case FieldType::Bool:
-        openAttribute(out, f.xmlName);
-        out += s.num() ? "true\"" : "false\"";
+        out.put(cls.attributeOpenings[i]);
+        out.put(s.num() ? "true\"" : "false\"");
         break;
       case FieldType::Text:
       case FieldType::Password:
-        if (!appendTextAttribute(out, f.xmlName, s.text())) return nulText(f);
+        if (!putTextAttribute(out, cls.attributeOpenings[i], s.text())) return nulText(f);
         break;
       case FieldType::Bytes:
-        openAttribute(out, f.xmlName);
-        out += hexOf(s.text());
-        out += '"';
+        out.put(cls.attributeOpenings[i]);
+        putHex(out, s.text());
+        out.put('"');
         break;
       case FieldType::Object:
       case FieldType::ObjectList:
@@ -158,9 +192,13 @@ bool writeNode(const VLMessageBase& m, const std::string& name, std::string& out
       case FieldType::TextList: break;  // child elements, below
     }
   }
+  if (!cls.hasChildFields) {
+    out.put("/>");
+    return true;
+  }
   bool opened = false;  // the start tag is closed with '>'
   const auto child = [&]() {
-    if (!opened) out += '>';
+    if (!opened) out.put('>');
     opened = true;
   };
   for (size_t i = 0; i < cls.fields.size(); ++i) {
@@ -183,20 +221,20 @@ bool writeNode(const VLMessageBase& m, const std::string& name, std::string& out
       case FieldType::IntList:
         for (int64_t v : s.numbers()) {
           child();
-          out += '<';
-          out += f.xmlName;
-          openAttribute(out, kItemValue);
-          appendNumber(out, static_cast<long long>(v));
-          out += "\"/>";
+          out.put('<');
+          out.put(f.xmlName);
+          out.put(kItemValueOpening);
+          putNumber(out, static_cast<long long>(v));
+          out.put("\"/>");
         }
         break;
       case FieldType::TextList:
         for (const std::string& t : s.texts()) {
           child();
-          out += '<';
-          out += f.xmlName;
-          if (!appendTextAttribute(out, kItemValue, t)) return nulText(f);
-          out += "/>";
+          out.put('<');
+          out.put(f.xmlName);
+          if (!putTextAttribute(out, kItemValueOpening, t)) return nulText(f);
+          out.put("/>");
         }
         break;
       case FieldType::Int32:
@@ -208,12 +246,12 @@ bool writeNode(const VLMessageBase& m, const std::string& name, std::string& out
     }
   }
   if (!opened) {
-    out += "/>";
+    out.put("/>");
     return true;
   }
-  out += "</";
-  out += name;
-  out += '>';
+  out.put("</");
+  out.put(name);
+  out.put('>');
   return true;
 }
 
@@ -491,8 +529,14 @@ bool XmlCodec::write(const VLMessageBase& msg, std::string& out, std::string& wh
     why = "only messages of a declared class are written";
     return false;
   }
-  std::string written;
-  if (!writeNode(msg, msg.messageClass()->rootName, written, why)) return false;
+  // Room for what the thread wrote last: a reply like the one before is
+  // written without growing its text step by step.
+  thread_local size_t lastSize = 0;
+  std::string written(lastSize, '\0');
+  TextOut text(written);
+  if (!writeNode(msg, msg.messageClass()->rootName, text, why)) return false;
+  text.finish();
+  lastSize = written.size();
   out = std::move(written);
   return true;
 }

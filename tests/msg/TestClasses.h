@@ -21,6 +21,7 @@ inline const MsgClass& itemClass() {
     c.fields = {{1, 1, FieldType::Int64, "id", nullptr},
                 {2, 2, FieldType::Text, "name", nullptr},
                 {3, 6, FieldType::Object, "child", &c}};
+    completeClass(c);
     return true;
   }();
   (void)built;
@@ -42,8 +43,7 @@ inline const MsgClass& allTypesClass() {
                 {6, 9, FieldType::ObjectList, "items", &itemClass()},
                 {7, 10, FieldType::IntList, "ids", nullptr},
                 {8, 11, FieldType::TextList, "names", nullptr}};
-    for (MsgField& f : k.fields)
-      if (f.xmlName.empty()) f.xmlName = "f" + std::to_string(f.number);
+    completeClass(k);
     return k;
   }();
   return c;
