@@ -22,10 +22,15 @@ struct FieldDecl {
   const char* classRef;  // "Namespace::Class" of Object / ObjectList fields
 };
 
+// The one number of a namespace id and class value (each 32 bits).
+uint64_t classKey(int namespaceId, int classValue) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(namespaceId)) << 32) | static_cast<uint32_t>(classValue);
+}
+
 struct Registry {
   std::deque<MsgClass> classes;  // stable addresses
   std::vector<const MsgClass*> ordered;
-  std::map<std::pair<int, int>, const MsgClass*> byKey;
+  std::unordered_map<uint64_t, const MsgClass*> byKey;  // by classKey
   std::unordered_map<uint32_t, const MsgClass*> byTypeCode;
   std::map<std::string, const MsgClass*, std::less<>> byRoot;
   std::map<std::string, const MsgClass*, std::less<>> byName;
@@ -76,11 +81,12 @@ class Builder {
       c.fields.push_back(std::move(f));
     }
     completeClass(c);
-    if (!r_.byKey.emplace(std::make_pair(nsId_, value), &c).second) fault(qualified, "class value declared twice");
+    if (!r_.byKey.emplace(classKey(nsId_, value), &c).second) fault(qualified, "class value declared twice");
     if (typeCode != 0 && !r_.byTypeCode.emplace(typeCode, &c).second) fault(qualified, "type code declared twice");
     if (!r_.byRoot.emplace(c.rootName, &c).second) fault(qualified, "class name declared twice");
     r_.byName.emplace(c.qualifiedName, &c);
     c.ordinal = r_.ordered.size();
+    c.registered = true;
     r_.ordered.push_back(&c);
   }
 
@@ -174,8 +180,7 @@ const char* fieldTypeName(FieldType type) {
 void completeClass(MsgClass& cls) {
   cls.hasChildFields = false;
   cls.attributeOpenings.clear();
-  for (MsgField& f : cls.fields) {
-    if (f.xmlName.empty()) f.xmlName = "f" + std::to_string(f.number);
+  for (const MsgField& f : cls.fields) {
     cls.attributeOpenings.push_back(" " + f.xmlName + "=\"");
     if (f.type == FieldType::Object || f.type == FieldType::ObjectList || f.type == FieldType::IntList ||
         f.type == FieldType::TextList) {
@@ -197,7 +202,7 @@ const MsgField* MsgClass::byPosition(int position) const {
 }
 
 const MsgClass* findClass(int namespaceId, int classValue) {
-  return lookup(registry().byKey, std::make_pair(namespaceId, classValue));
+  return lookup(registry().byKey, classKey(namespaceId, classValue));
 }
 const MsgClass* findClassByTypeCode(uint32_t typeCode) {
   return typeCode == 0 ? nullptr : lookup(registry().byTypeCode, typeCode);

@@ -51,7 +51,8 @@ struct MsgClass {
   std::string qualifiedName;   // "EVGui::IdName"
   std::string rootName;        // "EVGui_IdName"
   std::vector<MsgField> fields;  // in declaration order (ascending numbers)
-  size_t ordinal = 0;            // its place in allClasses(); 0 in a class declared elsewhere
+  bool registered = false;       // declared in the registry (not built elsewhere, as tests do)
+  size_t ordinal = 0;            // its place in allClasses(), when registered
   // Filled by completeClass: ' <xmlName>="' of each field, by index, and
   // whether a field is a nested message or a list (child elements in XML).
   std::vector<std::string> attributeOpenings;
@@ -61,9 +62,8 @@ struct MsgClass {
   const MsgField* byPosition(int position) const;
 };
 
-// Fills in what follows from the fields of CLS for writing its XML form: a
-// field's name where it has none ("f<number>"), attributeOpenings and
-// hasChildFields.  The registry calls it for every
+// Fills in what follows from the fields of CLS for writing its XML form:
+// attributeOpenings and hasChildFields.  The registry calls it for every
 // declared class; a class built elsewhere (tests) calls it once built.
 void completeClass(MsgClass& cls);
 

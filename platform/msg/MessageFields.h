@@ -78,9 +78,8 @@ struct VLMessageBase::Fields {
   size_t declaredCount() const { return count_; }
   // Every slot unset and empty, as in a new store, keeping the storage of
   // texts and of number and text lists for the next values.  The nested
-  // messages it drops go, cleared alike, to the back of SPARES while it holds
-  // fewer than KEEP (null SPARES: all are destroyed).
-  void clear(std::vector<VLMessageBase>* spares, size_t keep);
+  // messages and list items it drops end as any message does (drop).
+  void clear();
 
   std::map<int, Slot> untyped;  // an untyped message: by field number
 

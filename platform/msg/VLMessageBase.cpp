@@ -63,12 +63,8 @@ KeptStores& keptStores() {
 }
 
 // True for a class of the registry, whose ordinal is its own; stores of a
-// class declared elsewhere (tests) are not kept.
-bool keepable(const MsgClass* cls) {
-  if (cls == nullptr) return false;
-  const std::vector<const MsgClass*>& all = mm::msg::allClasses();
-  return cls->ordinal < all.size() && all[cls->ordinal] == cls;
-}
+// class built elsewhere (tests) are not kept.
+bool keepable(const MsgClass* cls) { return cls != nullptr && cls->registered; }
 
 // A kept store of CLS, or null.
 Fields* takeKept(const MsgClass* cls) {
@@ -152,7 +148,7 @@ void Fields::drop(Fields* fields) {
     }
   }
   // Nested messages and list items are dropped here, each store by itself.
-  fields->clear(nullptr, 0);
+  fields->clear();
   try {
     if (cls->ordinal >= kept.byClass.size()) kept.byClass.resize(mm::msg::allClasses().size());
     kept.byClass[cls->ordinal].push_back(fields);
@@ -168,13 +164,7 @@ KeptStores::~KeptStores() {
     for (Fields* fields : stores) Fields::drop(fields);
 }
 
-void Fields::clear(std::vector<VLMessageBase>* spares, size_t keep) {
-  // A nested message about to be dropped: kept, cleared, while there is room.
-  const auto keepSpare = [&](VLMessageBase& m) {
-    if (spares == nullptr || spares->size() >= keep) return;
-    if (m.fields_) m.fields_->clear(spares, keep);
-    spares->push_back(std::move(m));
-  };
+void Fields::clear() {
   for (size_t i = 0; i < count_; ++i) {
     // Unset slots too: a caller may have filled a list through a pointer
     // it kept after clearField.
@@ -187,14 +177,8 @@ void Fields::clear(std::vector<VLMessageBase>* spares, size_t keep) {
       case FieldType::Text:
       case FieldType::Bytes:
       case FieldType::Password: s.text().clear(); break;
-      case FieldType::Object:
-        if (s.object()) keepSpare(*s.object());
-        s.object().reset();
-        break;
-      case FieldType::ObjectList:
-        for (size_t k = 0; k < s.list().size(); ++k) keepSpare(s.list().at(k));
-        s.list().clear();
-        break;
+      case FieldType::Object: s.object().reset(); break;
+      case FieldType::ObjectList: s.list().clear(); break;
       case FieldType::IntList: s.numbers().clear(); break;
       case FieldType::TextList: s.texts().clear(); break;
     }

@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -257,11 +259,24 @@ bool writeNode(const VLMessageBase& m, const std::string& name, TextOut& out, st
 
 // --- Parsing -----------------------------------------------------------------
 
+// A decimal integer of type T that is the whole of S: an optional '-' and at
+// least one digit, nothing else (no '+', blank or fraction); false when it
+// does not fit T.
 template <typename T>
 bool parseNumber(const char* s, T& out) {
-  const char* end = s + std::strlen(s);
-  auto [p, ec] = std::from_chars(s, end, out);
-  return ec == std::errc() && p == end && p != s;
+  using Magnitude = std::make_unsigned_t<T>;
+  const bool negative = *s == '-';
+  const char* p = s + (negative ? 1 : 0);
+  if (*p < '0' || *p > '9') return false;
+  Magnitude v = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    if (__builtin_mul_overflow(v, Magnitude{10}, &v) || __builtin_add_overflow(v, Magnitude(*p - '0'), &v))
+      return false;
+  }
+  const Magnitude limit = static_cast<Magnitude>(std::numeric_limits<T>::max()) + (negative ? 1 : 0);
+  if (*p != '\0' || v > limit) return false;
+  out = static_cast<T>(negative ? Magnitude{0} - v : v);
+  return true;
 }
 
 bool parseBool(const char* s, int64_t& out) {
@@ -284,29 +299,6 @@ bool parseScalar(FieldType type, const char* s, int64_t& out) {
     case FieldType::Bool: return parseBool(s, out);
     default: return false;
   }
-}
-
-// Nested messages dropped by the thread's reads, of any class, each with its
-// store cleared: a read takes its nested messages and list items from here
-// before it makes new ones.  At most kKeptSpares are kept.
-constexpr size_t kKeptSpares = 64;
-
-std::vector<VLMessageBase>& spareNested() {
-  thread_local std::vector<VLMessageBase> spares;
-  return spares;
-}
-
-// A message of CLS with no field set: a kept one, else a new one.
-VLMessageBase nestedMessage(const MsgClass* cls) {
-  std::vector<VLMessageBase>& spares = spareNested();
-  for (size_t i = spares.size(); i-- > 0;) {
-    if (spares[i].messageClass() != cls) continue;
-    if (i + 1 != spares.size()) std::swap(spares[i], spares.back());
-    VLMessageBase m = std::move(spares.back());
-    spares.pop_back();
-    return m;
-  }
-  return XmlCodec::make(cls);
 }
 
 // The readers walk the document once and run the document checks
@@ -401,9 +393,9 @@ bool readChild(const MsgClass& cls, const MsgField& f, Slot& slot, pugi::xml_nod
         walk.why = fieldLabel(cls, f) + ": one message given twice";
         return false;
       }
-      return readNode(slot.object().emplace(nestedMessage(f.cls)), child, depth, walk);
+      return readNode(slot.object().emplace(XmlCodec::make(f.cls)), child, depth, walk);
     case FieldType::ObjectList:
-      return readNode(XmlCodec::items(slot.list()).emplace_back(nestedMessage(f.cls)), child, depth, walk);
+      return readNode(XmlCodec::items(slot.list()).emplace_back(XmlCodec::make(f.cls)), child, depth, walk);
     case FieldType::IntList:
     case FieldType::TextList: {
       const auto missing = [&] {
@@ -544,17 +536,17 @@ bool XmlCodec::write(const VLMessageBase& msg, std::string& out, std::string& wh
 namespace {
 
 // The thread's message of the class it last read, kept for its storage: a
-// read writes into it (cleared, the storage of its texts and lists kept, its
-// nested messages handed to spareNested) and swaps it with the caller's
-// message on success, so that a refused document leaves the caller's message
-// as it was and a read makes no new store.  It holds what the last read
-// replaced until the thread's next read.
+// read writes into it (cleared, the storage of its texts and lists kept; its
+// nested messages end as any message does, their stores kept by the thread)
+// and swaps it with the caller's message on success, so that a refused
+// document leaves the caller's message as it was and a read makes no new
+// store.  It holds what the last read replaced until the thread's next read.
 VLMessageBase& spareMessage(const MsgClass* cls) {
   thread_local std::optional<VLMessageBase> spare;
   if (!spare || spare->messageClass() != cls) {
     spare.emplace(XmlCodec::make(cls));
   } else {
-    XmlCodec::fields(*spare).clear(&spareNested(), kKeptSpares);
+    XmlCodec::fields(*spare).clear();
   }
   return *spare;
 }

@@ -169,9 +169,15 @@ bool DocumentChecks::attribute(pugi::xml_node element, pugi::xml_attribute a, co
   const char* name = a.name();
   if (!addName(name)) return repeated(why, element.name());
   value = a.value();
-  // Most values hold neither '<' nor '&' and cost this one scan.
-  const char* mark = std::strpbrk(value, "<&");
-  if (!mark) return true;
+  // Most values are short and hold neither '<' nor '&': they cost this one
+  // scan.
+  static constexpr struct Stops {
+    bool at[256] = {};
+    constexpr Stops() { at[0] = at[static_cast<unsigned char>('<')] = at[static_cast<unsigned char>('&')] = true; }
+  } kStops;
+  const char* mark = value;
+  while (!kStops.at[static_cast<unsigned char>(*mark)]) ++mark;
+  if (*mark == '\0') return true;
   if (*mark == '<' || std::strchr(mark, '<'))
     return refuse(why, std::string("a '<' in the value of attribute ") + name);
   const char* fault = nullptr;

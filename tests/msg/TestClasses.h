@@ -43,6 +43,8 @@ inline const MsgClass& allTypesClass() {
                 {6, 9, FieldType::ObjectList, "items", &itemClass()},
                 {7, 10, FieldType::IntList, "ids", nullptr},
                 {8, 11, FieldType::TextList, "names", nullptr}};
+    for (MsgField& f : k.fields)
+      if (f.xmlName.empty()) f.xmlName = "f" + std::to_string(f.number);
     completeClass(k);
     return k;
   }();
