@@ -86,6 +86,9 @@ struct VLMessageBase::Fields {
  private:
   Fields() = default;
   static void destroy(Fields* fields);
+  // A store of CLS the thread kept, or null.
+  static Fields* takeKept(const mm::msg::MsgClass* cls);
   const mm::msg::MsgClass* cls_ = nullptr;  // the class of the declared slots
+  size_t keptBytes_ = 0;  // while kept by a thread: what it holds (drop)
   size_t count_ = 0;  // slots made so far
 };

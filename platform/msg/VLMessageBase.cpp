@@ -33,8 +33,9 @@ namespace {
 // The stores a thread keeps from dropped messages, by class, for its next
 // messages of the class.  A reply builds and drops a message per listed
 // row; the next reply of its kind then makes none.  What is kept is bounded
-// (kKeptPerClass stores of a class, kKeptBytes of slots in all), so the
-// heap a thread holds does not grow with the requests it serves.
+// (kKeptPerClass stores of a class, kKeptBytes in all: their slots and the
+// storage their texts and lists keep), so the heap a thread holds does not
+// grow with the requests it serves.
 //
 // Thread-safety: each thread has its own.  A store dropped by another thread
 // than the one that made it joins the dropping thread's stores.
@@ -66,18 +67,17 @@ KeptStores& keptStores() {
 // class built elsewhere (tests) are not kept.
 bool keepable(const MsgClass* cls) { return cls != nullptr && cls->registered; }
 
-// A kept store of CLS, or null.
-Fields* takeKept(const MsgClass* cls) {
+}  // namespace
+
+Fields* Fields::takeKept(const MsgClass* cls) {
   if (t_keptStoresGone || !keepable(cls)) return nullptr;
   KeptStores& kept = keptStores();
   if (cls->ordinal >= kept.byClass.size() || kept.byClass[cls->ordinal].empty()) return nullptr;
   Fields* fields = kept.byClass[cls->ordinal].back();
   kept.byClass[cls->ordinal].pop_back();
-  kept.bytes -= storeBytes(cls->fields.size());
+  kept.bytes -= fields->keptBytes_;
   return fields;
 }
-
-}  // namespace
 
 VLMessageBase::FieldsPtr Fields::make(const MsgClass* cls) {
   if (Fields* kept = takeKept(cls)) return FieldsPtr(kept);
@@ -117,13 +117,13 @@ void Fields::destroy(Fields* fields) {
 
 void Fields::drop(Fields* fields) {
   const MsgClass* cls = fields->cls_;
-  const size_t bytes = storeBytes(fields->count_);
   if (t_keptStoresGone || !keepable(cls) || fields->count_ != cls->fields.size()) return destroy(fields);
   KeptStores& kept = keptStores();
-  if (kept.bytes + bytes > kKeptBytes ||
-      (cls->ordinal < kept.byClass.size() && kept.byClass[cls->ordinal].size() >= kKeptPerClass)) {
-    return destroy(fields);
-  }
+  if (cls->ordinal < kept.byClass.size() && kept.byClass[cls->ordinal].size() >= kKeptPerClass) return destroy(fields);
+  // What the store would hold once cleared: its slots and the storage its
+  // texts and lists keep.
+  size_t bytes = storeBytes(fields->count_);
+  const auto heapText = [](const std::string& t) { return t.capacity() > std::string().capacity() ? t.capacity() : 0; };
   for (size_t i = 0; i < fields->count_; ++i) {
     Slot& s = fields->declared()[i];
     switch (s.type) {
@@ -134,19 +134,24 @@ void Fields::drop(Fields* fields) {
       case FieldType::Text:
       case FieldType::Bytes:
         if (s.text().capacity() > kKeptTextCapacity) std::string().swap(s.text());
+        bytes += heapText(s.text());
         break;
       case FieldType::ObjectList:
         if (s.list().size() > kKeptListCapacity) s.list() = MessageList(s.list().itemClass());
+        bytes += s.list().size() * sizeof(VLMessageBase);
         break;
       case FieldType::IntList:
         if (s.numbers().capacity() > kKeptListCapacity) std::vector<int64_t>().swap(s.numbers());
+        bytes += s.numbers().capacity() * sizeof(int64_t);
         break;
       case FieldType::TextList:
         if (s.texts().capacity() > kKeptListCapacity) std::vector<std::string>().swap(s.texts());
+        bytes += s.texts().capacity() * sizeof(std::string);
         break;
       default: break;
     }
   }
+  if (kept.bytes + bytes > kKeptBytes) return destroy(fields);
   // Nested messages and list items are dropped here, each store by itself.
   fields->clear();
   try {
@@ -155,6 +160,7 @@ void Fields::drop(Fields* fields) {
   } catch (...) {
     return destroy(fields);  // no room to keep it: it is only destroyed
   }
+  fields->keptBytes_ = bytes;
   kept.bytes += bytes;
 }
 
