@@ -12,7 +12,12 @@
 // deep.  Pointers returned by the accessors stay valid until the field is
 // replaced or cleared, or the message is unserialized, assigned or destroyed.
 // Thread-safety: a message is a plain value; distinct messages may be used on
-// distinct threads, one message by one thread at a time.
+// distinct threads, one message by one thread at a time.  A message may end
+// on another thread than the one that made it.
+//
+// Storage: the field store of a dropped message of a declared class is kept,
+// cleared, by the thread that drops it, and the thread's next message of the
+// class is made from it (a bounded number per thread; see VLMessageBase.cpp).
 #pragma once
 
 #include <cstddef>
