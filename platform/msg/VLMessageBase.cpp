@@ -119,7 +119,10 @@ void Fields::drop(Fields* fields) {
   const MsgClass* cls = fields->cls_;
   if (t_keptStoresGone || !keepable(cls) || fields->count_ != cls->fields.size()) return destroy(fields);
   KeptStores& kept = keptStores();
-  if (cls->ordinal < kept.byClass.size() && kept.byClass[cls->ordinal].size() >= kKeptPerClass) return destroy(fields);
+  const auto full = [&kept, cls] {
+    return cls->ordinal < kept.byClass.size() && kept.byClass[cls->ordinal].size() >= kKeptPerClass;
+  };
+  if (full()) return destroy(fields);  // the common end of a long list's items
   // What the store would hold once cleared: its slots and the storage its
   // texts and lists keep.
   size_t bytes = storeBytes(fields->count_);
@@ -151,9 +154,10 @@ void Fields::drop(Fields* fields) {
       default: break;
     }
   }
-  if (kept.bytes + bytes > kKeptBytes) return destroy(fields);
-  // Nested messages and list items are dropped here, each store by itself.
+  // Nested messages and list items are dropped here, each store by itself
+  // (and perhaps kept), before the bounds are looked at again.
   fields->clear();
+  if (kept.bytes + bytes > kKeptBytes || full()) return destroy(fields);
   try {
     if (cls->ordinal >= kept.byClass.size()) kept.byClass.resize(mm::msg::allClasses().size());
     kept.byClass[cls->ordinal].push_back(fields);

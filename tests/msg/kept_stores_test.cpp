@@ -3,6 +3,8 @@
 // across threads, for every field type.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <functional>
 #include <ostream>
 #include <string>
@@ -129,6 +131,38 @@ TEST_P(KeptStores, MessagesCrossThreadsAndThreadsEndWithStoresKept) {
   dropper.join();
   VLMessageBase next = c.make();
   EXPECT_EQ(c.make(), next);
+}
+
+// The heap a thread holds in kept stores is bounded, whatever it dropped:
+// dropping a thousand replies of 16 items each (about 6 MB were they all
+// kept) leaves the thread holding less than a megabyte (the 256 KB bound,
+// the thread's index of classes and the C library's own per-thread caches),
+// and dropping as many again adds nothing but the allocator's noise.  (Under
+// the sanitizers mallinfo2 reads 0 and the test says little.)
+TEST(KeptStoresBound, WhatAThreadKeepsIsBoundedAndDoesNotGrow) {
+  size_t afterFirst = 0, afterSecond = 0, before = 0;
+  std::thread worker([&] {
+    before = mallinfo2().uordblks;
+    const auto dropMany = [] {
+      std::vector<EVGui::MMConfigCatagoryResp> replies(1000);
+      for (EVGui::MMConfigCatagoryResp& reply : replies) {
+        for (int i = 0; i < 16; ++i) {
+          EVGui::MMConfigSubSystem item;
+          item.setInt(1, i);
+          item.setText(2, std::string(60, 'n'));
+          item.setText(3, std::string(60, 'd'));
+          reply.list(1)->append(std::move(item));
+        }
+      }
+    };
+    dropMany();
+    afterFirst = mallinfo2().uordblks;
+    dropMany();
+    afterSecond = mallinfo2().uordblks;
+  });
+  worker.join();
+  EXPECT_LT(afterFirst, before + 1024 * 1024) << "held " << afterFirst - before;
+  EXPECT_LE(afterSecond, afterFirst + 4096);
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, KeptStores, testing::ValuesIn(keptCases()),
