@@ -46,6 +46,9 @@ struct VLMessageBase::Fields {
 
     // Set, and for a list holding an item.
     bool present() const;
+    // Unset and empty, as a new slot, keeping the storage of a text or of a
+    // number or text list; a nested message or list item ends.
+    void empty();
     // Same type and value (presence is the caller's to compare).
     bool sameValue(const Slot& other) const { return type == other.type && value_ == other.value_; }
 

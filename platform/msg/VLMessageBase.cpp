@@ -44,7 +44,7 @@ constexpr size_t kKeptBytes = 256 * 1024;
 // A text or list holding more than this much is given back, not kept (a
 // list of messages by its items: the storage they leave is not known).
 constexpr size_t kKeptTextCapacity = 64;
-constexpr size_t kKeptListCapacity = 16;
+constexpr size_t kKeptListCapacity = 64;
 
 size_t storeBytes(size_t slots) { return sizeof(Fields) + slots * sizeof(Slot); }
 
@@ -153,10 +153,11 @@ void Fields::drop(Fields* fields) {
         break;
       default: break;
     }
+    // Nested messages and list items are dropped here, each store by
+    // itself (and perhaps kept), before the bounds are looked at again.
+    s.empty();
   }
-  // Nested messages and list items are dropped here, each store by itself
-  // (and perhaps kept), before the bounds are looked at again.
-  fields->clear();
+  fields->untyped.clear();
   if (kept.bytes + bytes > kKeptBytes || full()) return destroy(fields);
   try {
     if (cls->ordinal >= kept.byClass.size()) kept.byClass.resize(mm::msg::allClasses().size());
@@ -174,25 +175,26 @@ KeptStores::~KeptStores() {
     for (Fields* fields : stores) Fields::drop(fields);
 }
 
-void Fields::clear() {
-  for (size_t i = 0; i < count_; ++i) {
-    // Unset slots too: a caller may have filled a list through a pointer
-    // it kept after clearField.
-    Slot& s = declared()[i];
-    s.set = false;
-    switch (s.type) {
-      case FieldType::Int32:
-      case FieldType::Int64:
-      case FieldType::Bool: s.num() = 0; break;
-      case FieldType::Text:
-      case FieldType::Bytes:
-      case FieldType::Password: s.text().clear(); break;
-      case FieldType::Object: s.object().reset(); break;
-      case FieldType::ObjectList: s.list().clear(); break;
-      case FieldType::IntList: s.numbers().clear(); break;
-      case FieldType::TextList: s.texts().clear(); break;
-    }
+void Slot::empty() {
+  // Unset slots too: a caller may have filled a list through a pointer it
+  // kept after clearField.
+  set = false;
+  switch (type) {
+    case FieldType::Int32:
+    case FieldType::Int64:
+    case FieldType::Bool: num() = 0; break;
+    case FieldType::Text:
+    case FieldType::Bytes:
+    case FieldType::Password: text().clear(); break;
+    case FieldType::Object: object().reset(); break;
+    case FieldType::ObjectList: list().clear(); break;
+    case FieldType::IntList: numbers().clear(); break;
+    case FieldType::TextList: texts().clear(); break;
   }
+}
+
+void Fields::clear() {
+  for (size_t i = 0; i < count_; ++i) declared()[i].empty();
   untyped.clear();
 }
 

@@ -54,7 +54,7 @@ std::vector<KeptCase> keptCases() {
        }},
       {"a_message_list_and_a_number_list", [] { return VLMessageBase(EVGui::MMConfigCatagoryResp()); },
        [](VLMessageBase& m) {
-         for (int i = 0; i < 40; ++i) {
+         for (int i = 0; i < 100; ++i) {
            EVGui::MMConfigSubSystem item;
            item.setInt(1, i);
            item.setText(2, "category");
