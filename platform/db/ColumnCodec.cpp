@@ -228,10 +228,14 @@ int64_t fillText(char* field, uint32_t width, const ColumnValue& v) {
     copyFixed(field, width, text, size);
   } else {
     char*& heap = *reinterpret_cast<char**>(field);
-    delete[] heap;
-    heap = nullptr;
-    if (!v.isNull()) {
-      heap = new char[size + 1];
+    // The text there is the binding's own allocation, at least as long as
+    // the text and its NUL: a new text that fits is written over it.
+    if (v.isNull() || heap == nullptr || std::strlen(heap) < size) {
+      delete[] heap;
+      heap = nullptr;
+      if (!v.isNull()) heap = new char[size + 1];
+    }
+    if (heap != nullptr) {
       std::memcpy(heap, text, size);
       heap[size] = '\0';
     }

@@ -160,6 +160,23 @@ TEST_F(DbTableTest, HeapTextIsReplacedAndNullClearsIt) {
   EXPECT_STREQ(t.row.note, "third");
 }
 
+// A heap text is written over the one before when it fits, else replaced:
+// every row reads its own text whatever the lengths before it (the
+// sanitizer build sees any write past a text's allocation).
+TEST_F(DbTableTest, HeapTextFollowsEveryLengthOfItsRows) {
+  const std::vector<std::string> notes = {"a longer first text", "short", "", "a text longer than every one before it",
+                                          "a text longer than every one before it", "x"};
+  for (size_t i = 0; i < notes.size(); ++i) addThing("n", static_cast<long long>(i), notes[i]);
+  Thing t;
+  int state = 0;
+  for (const std::string& note : notes) {
+    ASSERT_EQ(getNextRow(&t, &state, -1, 0), 0);
+    ASSERT_NE(t.row.note, nullptr);
+    EXPECT_EQ(note, t.row.note);
+  }
+  EXPECT_EQ(getNextRow(&t, &state, -1, 0), 100);
+}
+
 TEST_F(DbTableTest, BrokenStatementGivesAnErrorCodeWithText) {
   Thing t;
   t.setWhere("nosuchcolumn = %d", 1);
