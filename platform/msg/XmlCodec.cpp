@@ -83,7 +83,10 @@ class TextOut {
     if (text_.size() - used_ < bytes) grow(bytes);
     return text_.data() + used_;
   }
-  void grow(size_t bytes) { text_.resize(std::max(used_ + bytes, 2 * text_.size() + 64)); }
+  // Doubles, or takes at once the room reserved for the text.
+  void grow(size_t bytes) {
+    text_.resize(std::max({used_ + bytes, 2 * text_.size() + 64, text_.capacity()}));
+  }
   std::string& text_;
   size_t used_ = 0;
 };
@@ -521,10 +524,13 @@ bool XmlCodec::write(const VLMessageBase& msg, std::string& out, std::string& wh
     why = "only messages of a declared class are written";
     return false;
   }
-  // Room for what the thread wrote last: a reply like the one before is
-  // written without growing its text step by step.
+  // Room for what the thread wrote last, up to kReservedAtMost: a reply like
+  // the one before is written without growing its text step by step, and a
+  // large reply before a small one costs the small one no large block.
+  constexpr size_t kReservedAtMost = 64 * 1024;
   thread_local size_t lastSize = 0;
-  std::string written(lastSize, '\0');
+  std::string written;
+  written.reserve(std::min(lastSize, kReservedAtMost));
   TextOut text(written);
   if (!writeNode(msg, msg.messageClass()->rootName, text, why)) return false;
   text.finish();
