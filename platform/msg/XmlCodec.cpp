@@ -27,7 +27,7 @@ namespace mm::msg {
 namespace {
 
 using Slot = VLMessageBase::Fields::Slot;
-constexpr const char* kItemValue = "val";
+const std::string kItemValueName = "val";
 constexpr std::string_view kItemValueOpening = " val=\"";
 
 std::string fieldLabel(const MsgClass& cls, const MsgField& f) {
@@ -334,10 +334,16 @@ bool isChildField(const MsgField& f) {
   }
 }
 
+// True when NAME is the field name DECLARED; most names that differ do so
+// in their first byte, which is compared without a call.
+bool sameName(const std::string& declared, const char* name) {
+  return declared[0] == name[0] && std::strcmp(declared.c_str(), name) == 0;
+}
+
 // The field that child elements named NAME belong to, or null.
 const MsgField* childField(const MsgClass& cls, const char* name) {
   for (const MsgField& f : cls.fields)
-    if (isChildField(f) && std::strcmp(f.xmlName.c_str(), name) == 0) return &f;
+    if (isChildField(f) && sameName(f.xmlName, name)) return &f;
   return nullptr;
 }
 
@@ -349,7 +355,7 @@ const MsgField* attributeField(const MsgClass& cls, const char* name, size_t& fr
   for (size_t k = 0; k < n; ++k) {
     const size_t i = from + k < n ? from + k : from + k - n;
     const MsgField& f = cls.fields[i];
-    if (isAttributeField(f) && std::strcmp(f.xmlName.c_str(), name) == 0) {
+    if (isAttributeField(f) && sameName(f.xmlName, name)) {
       from = i + 1;
       return &f;
     }
@@ -407,7 +413,7 @@ bool readChild(const MsgClass& cls, const MsgField& f, Slot& slot, pugi::xml_nod
       };
       bool found = false;
       const auto take = [&](pugi::xml_attribute a, const char* value) {
-        if (found || std::strcmp(a.name(), kItemValue) != 0) return true;
+        if (found || !sameName(kItemValueName, a.name())) return true;
         found = true;
         if (f.type == FieldType::TextList) {
           slot.texts().emplace_back(value);
@@ -470,7 +476,7 @@ bool readNode(VLMessageBase& m, pugi::xml_node node, int depth, Walk& walk) {
       continue;
     }
     const char* name = child.name();
-    if (!lastName || std::strcmp(name, lastName) != 0) {
+    if (!lastName || name[0] != lastName[0] || std::strcmp(name, lastName) != 0) {
       lastName = name;
       f = childField(cls, name);
       slot = f ? &fields.of(cls, *f) : nullptr;
