@@ -4,6 +4,7 @@
 // and written as "YYYY-MM-DD HH:MM:SS[.fff]".
 #include "platform/db/ColumnCodec.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -318,10 +319,14 @@ const ColumnCodec kCodecs[] = {
 }  // namespace
 
 const ColumnCodec* codecFor(char letter) {
-  for (const ColumnCodec& codec : kCodecs) {
-    if (codec.letter == letter) return &codec;
-  }
-  return nullptr;
+  // By letter, from a table made once: a binding asks for each of its
+  // columns whenever one is made.
+  static const auto byLetter = [] {
+    std::array<const ColumnCodec*, 256> table{};
+    for (const ColumnCodec& codec : kCodecs) table[static_cast<unsigned char>(codec.letter)] = &codec;
+    return table;
+  }();
+  return byLetter[static_cast<unsigned char>(letter)];
 }
 
 SqlValue inputValue(const KVDBDataTypeBase& value) {

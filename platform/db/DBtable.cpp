@@ -144,7 +144,9 @@ void DBtable::bindColumns(void* row, const ColumnBinding* columns, size_t count)
   m_columns = columns;
   m_columnCount = count;
   m_codecs.clear();
+  m_codecs.reserve(count);
   m_integerSlots.clear();
+  m_integerSlots.reserve(count);
   m_unknownColumn = count;
   for (size_t c = 0; c < count; ++c) {
     const ColumnCodec* codec = codecFor(columns[c].letter);
