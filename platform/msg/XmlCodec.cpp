@@ -347,37 +347,43 @@ const MsgField* childField(const MsgClass& cls, const char* name) {
   return nullptr;
 }
 
-// The field an attribute named NAME belongs to, or null.  Documents
-// usually list attributes in declaration order, as the writer does, so the
-// search starts at *FROM, the field after the last one found, and goes round.
-const MsgField* attributeField(const MsgClass& cls, const char* name, size_t& from) {
+// The index of the field an attribute named NAME belongs to, or -1.
+// Documents usually list attributes in declaration order, as the writer
+// does, so the search starts at *FROM, the field after the last one found,
+// and goes round.
+int attributeField(const MsgClass& cls, const char* name, size_t& from) {
   const size_t n = cls.fields.size();
   for (size_t k = 0; k < n; ++k) {
     const size_t i = from + k < n ? from + k : from + k - n;
     const MsgField& f = cls.fields[i];
     if (isAttributeField(f) && sameName(f.xmlName, name)) {
       from = i + 1;
-      return &f;
+      return static_cast<int>(i);
     }
   }
-  return nullptr;
+  return -1;
 }
 
-// Calls TAKE(attribute, value) for each attribute of NODE (DEPTH levels
+// Calls TAKE(name, key, value) for each attribute of NODE (DEPTH levels
 // below the root), each checked before it is taken, its value with its
-// references replaced; false as soon as a check or TAKE fails (a failing TAKE
-// leaves WHY to the caller).
-template <typename Take>
-bool attributes(pugi::xml_node node, int depth, Walk& walk, Take take) {
+// references replaced; false as soon as a check or TAKE fails (a failing
+// TAKE leaves WHY to the caller).  KEY is FIND(name): a number the reader
+// gives that name and no other, or -1 (DocumentChecks::attribute).
+template <typename Find, typename Take>
+bool attributes(pugi::xml_node node, int depth, Walk& walk, Find find, Take take) {
   if (!walk.checks) {
-    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
-      if (!take(a, a.value())) return false;
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+      const char* name = a.name();
+      if (!take(name, find(name), a.value())) return false;
+    }
     return true;
   }
   if (!walk.checks->open(node, depth, walk.why)) return false;
   for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-    const char* value = nullptr;
-    if (!walk.checks->attribute(node, a, value, walk.why) || !take(a, value)) return false;
+    const char* name = a.name();
+    const char* value = a.value();
+    const int key = find(name);
+    if (!walk.checks->attribute(node, name, key, value, walk.why) || !take(name, key, value)) return false;
   }
   return walk.checks->close(node, walk.why);
 }
@@ -412,8 +418,9 @@ bool readChild(const MsgClass& cls, const MsgField& f, Slot& slot, pugi::xml_nod
         return false;
       };
       bool found = false;
-      const auto take = [&](pugi::xml_attribute a, const char* value) {
-        if (found || !sameName(kItemValueName, a.name())) return true;
+      const auto find = [](const char* name) { return sameName(kItemValueName, name) ? 0 : -1; };
+      const auto take = [&](const char*, int key, const char* value) {
+        if (key != 0 || found) return true;
         found = true;
         if (f.type == FieldType::TextList) {
           slot.texts().emplace_back(value);
@@ -424,7 +431,7 @@ bool readChild(const MsgClass& cls, const MsgField& f, Slot& slot, pugi::xml_nod
         slot.numbers().push_back(n);
         return true;
       };
-      if (!attributes(child, depth, walk, take)) return false;
+      if (!attributes(child, depth, walk, find, take)) return false;
       if (!found) return missing();
       // What the item holds is read by nobody, but checked.
       return unreadChildren(child, depth, walk);
@@ -433,29 +440,35 @@ bool readChild(const MsgClass& cls, const MsgField& f, Slot& slot, pugi::xml_nod
   }
 }
 
+// WHY for VALUE, which field F of CLS cannot hold: it is no WHAT.  Out of
+// the readers' way, as a sound document never needs it.
+[[gnu::cold, gnu::noinline]] bool refuseValue(const MsgClass& cls, const MsgField& f, const char* value,
+                                              const char* what, std::string& why) {
+  why = fieldLabel(cls, f) + ": \"" + value + "\" is no " + what;
+  return false;
+}
+
 // The attributes of NODE, each checked as it is taken; those that name
 // scalar fields are read.
 bool readAttributes(const MsgClass& cls, VLMessageBase::Fields& fields, pugi::xml_node node, int depth,
                     Walk& walk) {
   size_t from = 0;
-  return attributes(node, depth, walk, [&](pugi::xml_attribute a, const char* value) {
-    const MsgField* f = attributeField(cls, a.name(), from);
-    if (!f) return true;
-    Slot& slot = fields.of(cls, *f);
+  const auto find = [&](const char* name) { return attributeField(cls, name, from); };
+  const auto take = [&](const char*, int key, const char* value) {
+    if (key < 0) return true;
+    const MsgField& f = cls.fields[static_cast<size_t>(key)];
+    Slot& slot = fields.declared()[key];
     slot.set = true;
-    if (f->type == FieldType::Text || f->type == FieldType::Password) {
+    if (f.type == FieldType::Text || f.type == FieldType::Password) {
       slot.text() = value;
-    } else if (f->type == FieldType::Bytes) {
-      if (!bytesOf(value, slot.text())) {
-        walk.why = fieldLabel(cls, *f) + ": \"" + value + "\" is no hexadecimal bytes";
-        return false;
-      }
-    } else if (!parseScalar(f->type, value, slot.num())) {
-      walk.why = fieldLabel(cls, *f) + ": \"" + value + "\" is no " + fieldTypeName(f->type);
-      return false;
+    } else if (f.type == FieldType::Bytes) {
+      if (!bytesOf(value, slot.text())) return refuseValue(cls, f, value, "hexadecimal bytes", walk.why);
+    } else if (!parseScalar(f.type, value, slot.num())) {
+      return refuseValue(cls, f, value, fieldTypeName(f.type), walk.why);
     }
     return true;
-  });
+  };
+  return attributes(node, depth, walk, find, take);
 }
 
 // NODE, DEPTH levels below the root, into M.  The readers recurse once per

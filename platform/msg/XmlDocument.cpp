@@ -115,14 +115,17 @@ bool resolveReferences(const char* text, const char* amp, std::string* out, cons
   return true;
 }
 
-bool refuse(std::string& why, const std::string& what) {
+// The refusals are out of the checks' way: a sound document never calls them.
+[[gnu::cold, gnu::noinline]] bool refuse(std::string& why, const std::string& what) {
   why = kBad + what;
   return false;
 }
 
-bool tooDeep(std::string& why) { return refuse(why, "elements nested deeper than " + std::to_string(kMaxXmlDepth)); }
+[[gnu::cold, gnu::noinline]] bool tooDeep(std::string& why) {
+  return refuse(why, "elements nested deeper than " + std::to_string(kMaxXmlDepth));
+}
 
-bool repeated(std::string& why, const char* element) {
+[[gnu::cold, gnu::noinline]] bool repeated(std::string& why, const char* element) {
   return refuse(why, std::string("an attribute given twice on ") + element);
 }
 
@@ -161,14 +164,20 @@ bool DocumentChecks::repeatedAmongMany() {
 bool DocumentChecks::open(pugi::xml_node, int depth, std::string& why) {
   if (depth > kMaxXmlDepth) return tooDeep(why);
   count_ = 0;
+  keysSeen_ = 0;
   many_.clear();
   return true;
 }
 
-bool DocumentChecks::attribute(pugi::xml_node element, pugi::xml_attribute a, const char*& value, std::string& why) {
-  const char* name = a.name();
-  if (!addName(name)) return repeated(why, element.name());
-  value = a.value();
+bool DocumentChecks::attribute(pugi::xml_node element, const char* name, int key, const char*& value,
+                               std::string& why) {
+  if (key >= 0 && key < 64) {
+    const uint64_t bit = uint64_t{1} << key;
+    if (keysSeen_ & bit) return repeated(why, element.name());
+    keysSeen_ |= bit;
+  } else if (!addName(name)) {
+    return repeated(why, element.name());
+  }
   // Most values are short and hold neither '<' nor '&': they cost this one
   // scan.
   static constexpr struct Stops {
@@ -177,7 +186,10 @@ bool DocumentChecks::attribute(pugi::xml_node element, pugi::xml_attribute a, co
   } kStops;
   const char* mark = value;
   while (!kStops.at[static_cast<unsigned char>(*mark)]) ++mark;
-  if (*mark == '\0') return true;
+  return *mark == '\0' || replaceReferences(name, mark, value, why);
+}
+
+bool DocumentChecks::replaceReferences(const char* name, const char* mark, const char*& value, std::string& why) {
   if (*mark == '<' || std::strchr(mark, '<'))
     return refuse(why, std::string("a '<' in the value of attribute ") + name);
   const char* fault = nullptr;
@@ -195,8 +207,8 @@ bool DocumentChecks::close(pugi::xml_node element, std::string& why) {
 bool DocumentChecks::element(pugi::xml_node element, int depth, std::string& why) {
   if (!open(element, depth, why)) return false;
   for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-    const char* value = nullptr;
-    if (!attribute(element, a, value, why)) return false;
+    const char* value = a.value();
+    if (!attribute(element, a.name(), -1, value, why)) return false;
     if (value == value_.c_str()) a.set_value(value);
   }
   return close(element, why);

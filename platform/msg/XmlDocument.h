@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,10 +48,14 @@ class DocumentChecks {
   bool element(pugi::xml_node element, int depth, std::string& why);
   // The same for a reader that takes the values as it checks them: open(),
   // then attribute() for each attribute in turn, then close().  attribute()
+  // takes the attribute's NAME and VALUE as the document holds them and
   // points VALUE at the value with its references replaced (valid until the
-  // next call) and leaves the document as it is.
+  // next call); it leaves the document as it is.  KEY is a number the reader
+  // gives NAME and no other name of the element (the index of the field it
+  // reads), or -1: below 64 it makes the check for a name given twice one
+  // bit, otherwise the name is compared with the element's others.
   bool open(pugi::xml_node element, int depth, std::string& why);
-  bool attribute(pugi::xml_node element, pugi::xml_attribute a, const char*& value, std::string& why);
+  bool attribute(pugi::xml_node element, const char* name, int key, const char*& value, std::string& why);
   bool close(pugi::xml_node element, std::string& why);
   // A child that is not an element: element text holds sound references
   // and no "]]>"; other kinds hold nothing to check.
@@ -67,10 +72,14 @@ class DocumentChecks {
   static constexpr size_t kPairwise = 16;
   bool addName(const char* name);
   bool repeatedAmongMany();
+  // The rest of attribute() for a VALUE of attribute NAME whose first '<' or
+  // '&' is at MARK.
+  [[gnu::noinline]] bool replaceReferences(const char* name, const char* mark, const char*& value, std::string& why);
 
   const char* names_[kPairwise];
   unsigned short heads_[kPairwise];
   size_t count_ = 0;
+  uint64_t keysSeen_ = 0;  // bit KEY of every keyed name of the element
   std::vector<const char*> many_;
   std::string value_;  // a value with its references replaced
 };

@@ -305,6 +305,38 @@ TEST(XmlForm, NestingUpToTheLimitIsRead) {
   EXPECT_NE(0, m.unserialize(nested(64, "unknown")));
 }
 
+// A class of seventy number fields: the reader tells a field given twice
+// by its place among the first sixty-four and by its name beyond them.
+const mm::msg::MsgClass& wideClass() {
+  static const mm::msg::MsgClass c = [] {
+    mm::msg::MsgClass k;
+    k.namespaceId = 0x7f;
+    k.classValue = 3;
+    k.qualifiedName = "Test::Wide";
+    k.rootName = "Test_Wide";
+    for (int i = 0; i < 70; ++i)
+      k.fields.push_back({i, i, mm::msg::FieldType::Int64, "w" + std::to_string(i), nullptr});
+    mm::msg::completeClass(k);
+    return k;
+  }();
+  return c;
+}
+
+TEST(XmlForm, EachOfSeventyAttributesIsReadOnceAndRefusedTwice) {
+  std::string all = "<Test_Wide";
+  for (int i = 69; i >= 0; --i) all += " w" + std::to_string(i) + "=\"" + std::to_string(i * 11) + "\"";
+  VLMessageBase m = mm::msg::XmlCodec::make(&wideClass());
+  ASSERT_EQ(0, m.unserialize(all + "/>"));
+  for (int i = 0; i < 70; ++i) EXPECT_EQ(i * 11, m.getInt(i)) << "w" << i;
+  for (const char* twice : {"w0", "w63", "w64", "w69"}) {
+    mm::log::Capture capture;
+    VLMessageBase again = mm::msg::XmlCodec::make(&wideClass());
+    EXPECT_NE(0, again.unserialize(all + " " + twice + "=\"1\"/>")) << twice;
+    EXPECT_TRUE(capture.contains("an attribute given twice")) << twice;
+    EXPECT_FALSE(again.isSet(0)) << twice;
+  }
+}
+
 TEST(XmlForm, HandWrittenDocumentOfAnotherClassIsRefused) {
   mm::log::Capture capture;
   KVGui::GenericResp resp;
