@@ -22,6 +22,21 @@ std::atomic<bool> g_failNextInitialize{false};
 
 void fault(const char* tag, const std::string& text) { mm::log::write(mm::log::Level::Error, tag, text); }
 
+// The faults of a field that a caller names wrongly, built out of the
+// setters' way (they are called for every field of every reply).
+[[gnu::cold, gnu::noinline]] void fieldFault(const char* tag, const MsgClass& cls, int field, const char* what) {
+  fault(tag, cls.qualifiedName + " field " + std::to_string(field) + what);
+}
+[[gnu::cold, gnu::noinline]] void wrongType(const char* tag, const MsgClass& cls, const MsgField& f) {
+  fieldFault(tag, cls, f.number, (std::string(" is a ") + mm::msg::fieldTypeName(f.type)).c_str());
+}
+[[gnu::cold, gnu::noinline]] void noField(const char* tag, const MsgClass& cls, int field) {
+  fault(tag, cls.qualifiedName + " has no field " + std::to_string(field));
+}
+[[gnu::cold, gnu::noinline]] void notWritable(const char* tag, int field, const std::string& className) {
+  fault(tag, "field " + std::to_string(field) + " cannot be written: " + className);
+}
+
 bool isInteger(FieldType t) { return t == FieldType::Int32 || t == FieldType::Int64 || t == FieldType::Bool; }
 
 }  // namespace
@@ -348,11 +363,11 @@ Slot& slotOf(VLMessageBase::FieldsPtr& fields, const MsgClass& cls, const MsgFie
 
 const MsgField* VLMessageBase::fieldForWrite(int field, const char* tag) const {
   if (!cls_) {
-    fault(tag, "field " + std::to_string(field) + " cannot be written: " + className());
+    notWritable(tag, field, className());
     return nullptr;
   }
   const MsgField* f = cls_->byNumber(field);
-  if (!f) fault(tag, cls_->qualifiedName + " has no field " + std::to_string(field));
+  if (!f) noField(tag, *cls_, field);
   return f;
 }
 
@@ -374,11 +389,11 @@ template <typename Pred>
 const MsgField* readable(const MsgClass* cls, int field, Pred ok, const char* tag) {
   const MsgField* f = cls->byNumber(field);
   if (!f) {
-    fault(tag, cls->qualifiedName + " has no field " + std::to_string(field));
+    noField(tag, *cls, field);
     return nullptr;
   }
   if (!ok(f->type)) {
-    fault(tag, cls->qualifiedName + " field " + std::to_string(field) + " is a " + mm::msg::fieldTypeName(f->type));
+    wrongType(tag, *cls, *f);
     return nullptr;
   }
   return f;
@@ -420,13 +435,11 @@ int VLMessageBase::setInt(int field, int64_t value) {
   const MsgField* f = fieldForWrite(field, "VLMessageBase::setInt");
   if (!f) return -1;
   if (!isInteger(f->type)) {
-    fault("VLMessageBase::setInt", cls_->qualifiedName + " field " + std::to_string(field) + " is a " +
-                                       mm::msg::fieldTypeName(f->type));
+    wrongType("VLMessageBase::setInt", *cls_, *f);
     return -1;
   }
   if (f->type == FieldType::Int32 && (value < INT32_MIN || value > INT32_MAX)) {
-    fault("VLMessageBase::setInt", cls_->qualifiedName + " field " + std::to_string(field) + ": " +
-                                       std::to_string(value) + " does not fit 32 bits");
+    fieldFault("VLMessageBase::setInt", *cls_, field, (": " + std::to_string(value) + " does not fit 32 bits").c_str());
     return -1;
   }
   slotOf(fields_, *cls_, *f).num() = f->type == FieldType::Bool ? (value != 0) : value;
@@ -453,12 +466,11 @@ int VLMessageBase::setText(int field, std::string_view value) {
   const MsgField* f = fieldForWrite(field, "VLMessageBase::setText");
   if (!f) return -1;
   if (f->type != FieldType::Text) {
-    fault("VLMessageBase::setText", cls_->qualifiedName + " field " + std::to_string(field) + " is a " +
-                                        mm::msg::fieldTypeName(f->type));
+    wrongType("VLMessageBase::setText", *cls_, *f);
     return -1;
   }
   if (value.find('\0') != std::string_view::npos) {
-    fault("VLMessageBase::setText", cls_->qualifiedName + " field " + std::to_string(field) + ": text holds a NUL byte");
+    fieldFault("VLMessageBase::setText", *cls_, field, ": text holds a NUL byte");
     return -1;
   }
   slotOf(fields_, *cls_, *f).text().assign(value);
@@ -485,8 +497,7 @@ int VLMessageBase::setBytes(int field, std::string_view value) {
   const MsgField* f = fieldForWrite(field, "VLMessageBase::setBytes");
   if (!f) return -1;
   if (f->type != FieldType::Bytes) {
-    fault("VLMessageBase::setBytes", cls_->qualifiedName + " field " + std::to_string(field) + " is a " +
-                                         mm::msg::fieldTypeName(f->type));
+    wrongType("VLMessageBase::setBytes", *cls_, *f);
     return -1;
   }
   slotOf(fields_, *cls_, *f).text().assign(value);
@@ -496,11 +507,12 @@ int VLMessageBase::setBytes(int field, std::string_view value) {
 int VLMessageBase::setPassword(int field, std::string_view value) {
   const MsgField* f = fieldForWrite(field, "VLMessageBase::setPassword");
   if (!f) return -1;
-  if (f->type != FieldType::Password || value.find('\0') != std::string_view::npos) {
-    fault("VLMessageBase::setPassword", cls_->qualifiedName + " field " + std::to_string(field) +
-                                            (f->type != FieldType::Password
-                                                 ? " is a " + std::string(mm::msg::fieldTypeName(f->type))
-                                                 : std::string(": password holds a NUL byte")));
+  if (f->type != FieldType::Password) {
+    wrongType("VLMessageBase::setPassword", *cls_, *f);
+    return -1;
+  }
+  if (value.find('\0') != std::string_view::npos) {
+    fieldFault("VLMessageBase::setPassword", *cls_, field, ": password holds a NUL byte");
     return -1;
   }
   slotOf(fields_, *cls_, *f).text().assign(value);
@@ -532,8 +544,7 @@ VLMessageBase* VLMessageBase::object(int field) {
   const MsgField* f = fieldForWrite(field, "VLMessageBase::object");
   if (!f) return nullptr;
   if (f->type != FieldType::Object || !f->cls) {
-    fault("VLMessageBase::object", cls_->qualifiedName + " field " + std::to_string(field) + " is a " +
-                                       mm::msg::fieldTypeName(f->type));
+    wrongType("VLMessageBase::object", *cls_, *f);
     return nullptr;
   }
   Slot& s = slotOf(fields_, *cls_, *f);
@@ -572,8 +583,7 @@ Slot* listSlot(const MsgClass* cls, VLMessageBase::FieldsPtr& fields, const MsgF
                const char* tag) {
   if (!f) return nullptr;
   if (f->type != type) {
-    fault(tag, cls->qualifiedName + " field " + std::to_string(f->number) + " is a " +
-                   mm::msg::fieldTypeName(f->type));
+    wrongType(tag, *cls, *f);
     return nullptr;
   }
   return &slotOf(fields, *cls, *f);
