@@ -58,6 +58,16 @@ bool Responder::answerSerialized(const VLMessageBase& answer, std::string& text,
   return !failed;
 }
 
+bool Responder::answerWritten(mm::msg::XmlListWriter& reply, std::string& text, const char* unserializable) {
+  std::string why;
+  if (reply.finish(text, why)) return true;
+  log_.error("%s", why.c_str());
+  log_.error(unserializable, -1);
+  text.clear();
+  markFailure();
+  return false;
+}
+
 void Responder::logUnprocessed(unsigned int type) {
   log_.error("Has received an unprocessed element type [%d-%s]", static_cast<int>(type),
              getMessageName(static_cast<int>(type)).c_str());

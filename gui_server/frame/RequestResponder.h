@@ -11,6 +11,7 @@
 //   return responder.answerOperationFailure(code, 14, "");            // a refusal status of its own
 //   return responder.answerXmlError(text, kTypeCode, 157, why);      // XML: the generic error response
 //   return responder.answerSerialized(answer, text, failed);          // XML: the handler's own answer
+//   return responder.answerWritten(reply, text);                      // XML: a list written row by row
 //   return responder.failLogged("Client [%d] is unknown", id);        // no answer but a log line
 //   return responder.answerOperation(code, 0, responder.loggedText(kMsgFailed, code));  // logged, then answered
 //   default: responder.logUnprocessed(walk.type());                   // an element the request does not use
@@ -28,6 +29,7 @@
 #include "gui_server/frame/RequestIdentity.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/log/EvDebug.h"
+#include "platform/msg/XmlListWriter.h"
 
 class EvMediaMgr;
 class KVMMbase;
@@ -89,6 +91,11 @@ class Responder {
   // holds the answer and it reports no failure.
   bool answerSerialized(const VLMessageBase& answer, std::string& text, bool failed = false,
                         const char* unserializable = "The answer cannot be serialized: error [%d]");
+  // The same for an answer written item by item: TEXT becomes what REPLY
+  // wrote; one that could not be written leaves TEXT empty, logs why and
+  // UNSERIALIZABLE, and counts as a failure.
+  bool answerWritten(mm::msg::XmlListWriter& reply, std::string& text,
+                     const char* unserializable = "The answer cannot be serialized: error [%d]");
   // The failure text of a failed call of OBJECT (a platform object / a
   // data-access object): its own text, logged unless LOGGED is false, then
   // replaced by the localized text of its error code when there is one.

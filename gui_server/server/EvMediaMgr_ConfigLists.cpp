@@ -52,21 +52,23 @@ void EvMediaMgr::onMsgGetMMConfigSubSystemList(MessageInfo* /*info*/, std::strin
   MMConfigCategory categories(nullptr);
   categories.setWhere("nConfigSubSystemId != %d ", 0);
   categories.setOrderBy("nConfigSubSystemId ASC");
-  EVGui::MMConfigCatagoryResp answer;
-  MessageList& list = *answer.list(1);
+  // The reply's list is written as the rows come, from one category
+  // message whose three fields every row sets.
+  const EVGui::MMConfigCatagoryResp answer;
+  mm::msg::XmlListWriter reply(answer, 1);
+  EVGui::MMConfigSubSystem category;
   const int code = mm::request::eachRow(categories, [&](const MMConfigCategory_t& row) {
-    EVGui::MMConfigSubSystem category;
     category.setInt(1, row.nConfigSubSystemId);
     category.setText(2, row.name);
     char catalogueText[kCategoryTextSize];
     category.setText(3, displayText(row.nConfigSubSystemId, row.displayString, catalogueText));
-    list.append(std::move(category));
+    reply.add(category);
   });
   if (code != 100) {
     responder.failLogged("Error retrieving MMConfigCategory, error = %s", categories.getErrorStr(code));
     return;
   }
-  responder.answerSerialized(answer, text, false, "Failed to serialize MMConfigCatagoryResp Message.");
+  responder.answerWritten(reply, text, "Failed to serialize MMConfigCatagoryResp Message.");
 }
 
 void EvMediaMgr::onMsgGetMMConfigsParamList(std::string& text) {

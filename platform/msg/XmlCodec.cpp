@@ -21,6 +21,7 @@
 
 #include "platform/msg/MessageFields.h"
 #include "platform/msg/XmlDocument.h"
+#include "platform/msg/XmlListWriter.h"
 
 namespace mm::msg {
 
@@ -66,10 +67,12 @@ bool bytesOf(const char* hex, std::string& out) {
 
 // The text being written: bytes are put at the end of the room already made
 // (the string's size), which grows by doubling; finish() cuts the string to
-// what was written.  Each small put is then a bounds check and a copy.
+// what was written.  Each small put is then a bounds check and a copy.  A
+// text written in turns is taken up again with the bytes USED so far.
 class TextOut {
  public:
-  explicit TextOut(std::string& text) : text_(text) {}
+  explicit TextOut(std::string& text, size_t used = 0) : text_(text), used_(used) {}
+  size_t used() const { return used_; }
   void put(char c) { *room(1) = c; ++used_; }
   void put(std::string_view bytes) {
     std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
@@ -88,8 +91,20 @@ class TextOut {
     text_.resize(std::max({used_ + bytes, 2 * text_.size() + 64, text_.capacity()}));
   }
   std::string& text_;
-  size_t used_ = 0;
+  size_t used_;
 };
+
+// Room for what the thread wrote last, up to kReservedAtMost: a reply like
+// the one before is written without growing its text step by step, and a
+// large reply before a small one costs the small one no large block.
+thread_local size_t lastReplySize = 0;
+
+std::string replyRoom() {
+  constexpr size_t kReservedAtMost = 64 * 1024;
+  std::string text;
+  text.reserve(std::min(lastReplySize, kReservedAtMost));
+  return text;
+}
 
 // The bytes an attribute value cannot carry as they are: '&', '<', '"' and
 // every byte below 32 (NUL among them, which no escape can carry).
@@ -149,24 +164,27 @@ bool putTextAttribute(TextOut& out, std::string_view opening, const std::string&
   return true;
 }
 
-// Puts the element NAME for M.
-bool writeNode(const VLMessageBase& m, const std::string& name, TextOut& out, std::string& why) {
+bool writeNode(const VLMessageBase& m, const std::string& name, TextOut& out, std::string& why);
+
+// WHY for text field F of CLS, which holds a NUL byte that no XML text can
+// carry.
+bool nulText(const MsgClass& cls, const MsgField& f, std::string& why) {
+  why = fieldLabel(cls, f) + ": text holds a NUL byte";
+  return false;
+}
+
+// Puts the start tag of M as element NAME with its attributes, left open
+// for its children or its end (putEnd).
+bool putStart(const VLMessageBase& m, const std::string& name, TextOut& out, std::string& why) {
   const MsgClass& cls = *m.messageClass();
-  const VLMessageBase::Fields* fields = XmlCodec::fields(m);
   if (cls.attributeOpenings.size() != cls.fields.size()) {
     why = cls.qualifiedName + " was not completed (completeClass)";
     return false;
   }
   out.put('<');
   out.put(name);
-  if (!fields) {
-    out.put("/>");
-    return true;
-  }
-  const auto nulText = [&](const MsgField& f) {
-    why = fieldLabel(cls, f) + ": text holds a NUL byte";
-    return false;
-  };
+  const VLMessageBase::Fields* fields = XmlCodec::fields(m);
+  if (!fields) return true;
   for (size_t i = 0; i < cls.fields.size(); ++i) {
     const Slot& s = fields->declared()[i];
     if (!s.set) continue;
@@ -184,7 +202,7 @@ bool writeNode(const VLMessageBase& m, const std::string& name, TextOut& out, st
         break;
       case FieldType::Text:
       case FieldType::Password:
-        if (!putTextAttribute(out, cls.attributeOpenings[i], s.text())) return nulText(f);
+        if (!putTextAttribute(out, cls.attributeOpenings[i], s.text())) return nulText(cls, f, why);
         break;
       case FieldType::Bytes:
         out.put(cls.attributeOpenings[i]);
@@ -197,16 +215,21 @@ bool writeNode(const VLMessageBase& m, const std::string& name, TextOut& out, st
       case FieldType::TextList: break;  // child elements, below
     }
   }
-  if (!cls.hasChildFields) {
-    out.put("/>");
-    return true;
-  }
-  bool opened = false;  // the start tag is closed with '>'
+  return true;
+}
+
+// Puts the child elements of M's fields FROM to TO (indexes, TO excluded)
+// after its start tag; OPENED tells whether the start tag was closed with
+// '>' for a child already, and is set when a child is put.
+bool putChildren(const VLMessageBase& m, size_t from, size_t to, TextOut& out, bool& opened, std::string& why) {
+  const MsgClass& cls = *m.messageClass();
+  const VLMessageBase::Fields* fields = XmlCodec::fields(m);
+  if (!fields || !cls.hasChildFields) return true;
   const auto child = [&]() {
     if (!opened) out.put('>');
     opened = true;
   };
-  for (size_t i = 0; i < cls.fields.size(); ++i) {
+  for (size_t i = from; i < to; ++i) {
     const Slot& s = fields->declared()[i];
     if (!s.set) continue;
     const MsgField& f = cls.fields[i];
@@ -238,7 +261,7 @@ bool writeNode(const VLMessageBase& m, const std::string& name, TextOut& out, st
           child();
           out.put('<');
           out.put(f.xmlName);
-          if (!putTextAttribute(out, kItemValueOpening, t)) return nulText(f);
+          if (!putTextAttribute(out, kItemValueOpening, t)) return nulText(cls, f, why);
           out.put("/>");
         }
         break;
@@ -250,13 +273,26 @@ bool writeNode(const VLMessageBase& m, const std::string& name, TextOut& out, st
       case FieldType::Bytes: break;  // attributes, above
     }
   }
+  return true;
+}
+
+// Ends element NAME: an empty element when no child was put (OPENED false).
+void putEnd(const std::string& name, TextOut& out, bool opened) {
   if (!opened) {
     out.put("/>");
-    return true;
+    return;
   }
   out.put("</");
   out.put(name);
   out.put('>');
+}
+
+// Puts the element NAME for M.
+bool writeNode(const VLMessageBase& m, const std::string& name, TextOut& out, std::string& why) {
+  if (!putStart(m, name, out, why)) return false;
+  bool opened = false;  // the start tag is closed with '>'
+  if (!putChildren(m, 0, m.messageClass()->fields.size(), out, opened, why)) return false;
+  putEnd(name, out, opened);
   return true;
 }
 
@@ -543,19 +579,67 @@ bool XmlCodec::write(const VLMessageBase& msg, std::string& out, std::string& wh
     why = "only messages of a declared class are written";
     return false;
   }
-  // Room for what the thread wrote last, up to kReservedAtMost: a reply like
-  // the one before is written without growing its text step by step, and a
-  // large reply before a small one costs the small one no large block.
-  constexpr size_t kReservedAtMost = 64 * 1024;
-  thread_local size_t lastSize = 0;
-  std::string written;
-  written.reserve(std::min(lastSize, kReservedAtMost));
+  std::string written = replyRoom();
   TextOut text(written);
   if (!writeNode(msg, msg.messageClass()->rootName, text, why)) return false;
   text.finish();
-  lastSize = written.size();
+  lastReplySize = written.size();
   out = std::move(written);
   return true;
+}
+
+// --- XmlListWriter -----------------------------------------------------------
+
+XmlListWriter::XmlListWriter(const VLMessageBase& message, int listField) : message_(message) {
+  const MsgClass* cls = message.messageClass();
+  list_ = cls ? cls->byNumber(listField) : nullptr;
+  if (!cls) {
+    why_ = "only messages of a declared class are written";
+    return;
+  }
+  if (!list_ || list_->type != FieldType::ObjectList || !list_->cls) {
+    why_ = cls->qualifiedName + " has no list of messages numbered " + std::to_string(listField);
+    return;
+  }
+  listIndex_ = static_cast<size_t>(list_ - cls->fields.data());
+  const VLMessageBase::Fields* fields = XmlCodec::fields(message);
+  if (fields && !fields->declared()[listIndex_].list().empty()) {
+    why_ = fieldLabel(*cls, *list_) + ": the list written item by item already holds items";
+    return;
+  }
+  text_ = replyRoom();
+  TextOut out(text_);
+  if (putStart(message, cls->rootName, out, why_)) putChildren(message, 0, listIndex_, out, opened_, why_);
+  used_ = out.used();
+}
+
+void XmlListWriter::add(const VLMessageBase& item) {
+  if (!why_.empty()) return;
+  if (item.messageClass() != list_->cls) {
+    why_ = fieldLabel(*message_.messageClass(), *list_) + ": an item of another class";
+    return;
+  }
+  TextOut out(text_, used_);
+  if (!opened_) out.put('>');
+  opened_ = true;
+  writeNode(item, list_->xmlName, out, why_);  // a fault stays in why_
+  used_ = out.used();
+}
+
+bool XmlListWriter::finish(std::string& out, std::string& why) {
+  if (why_.empty()) {
+    const MsgClass& cls = *message_.messageClass();
+    TextOut text(text_, used_);
+    if (putChildren(message_, listIndex_ + 1, cls.fields.size(), text, opened_, why_)) {
+      putEnd(cls.rootName, text, opened_);
+      text.finish();
+      lastReplySize = text_.size();
+      out = std::move(text_);
+      return true;
+    }
+  }
+  why = why_;
+  return false;
 }
 
 namespace {

@@ -1,0 +1,53 @@
+// A message written in its XML form with the items of one of its lists
+// given one at a time, for a reply that lists rows as it reads them: the
+// text is what serializing the message with those items in that list would
+// give, and no message is kept per item (one item message can be set again
+// for each row).
+//
+//   EVGui::MMConfigCatagoryResp answer;         // every field but the list
+//   mm::msg::XmlListWriter reply(answer, 1);    // its list field 1
+//   EVGui::MMConfigSubSystem item;               // every field set for each row
+//   for (each row) { item.setText(2, ...); reply.add(item); }
+//   std::string text, why;
+//   if (!reply.finish(text, why)) ...           // WHY tells what failed
+//
+// Thread-safety: a writer belongs to one thread.  REQUIRES: the message
+// lives and stays unchanged until finish(), and its list holds no items.
+// The writing itself is XmlCodec's (XmlCodec.cpp).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/msg/VLMessageBase.h"
+
+namespace mm::msg {
+
+struct MsgField;
+
+class XmlListWriter {
+ public:
+  // Writes MESSAGE up to its list of messages numbered LISTFIELD.
+  XmlListWriter(const VLMessageBase& message, int listField);
+  XmlListWriter(const XmlListWriter&) = delete;
+  XmlListWriter& operator=(const XmlListWriter&) = delete;
+
+  // Writes ITEM as the list's next item.  A fault (an item of another
+  // class, a text holding a NUL) is kept: finish() reports it, and nothing
+  // more is written.
+  void add(const VLMessageBase& item);
+  // The rest of the message, and the whole text into OUT; false with WHY
+  // (OUT unchanged) when any part could not be written.
+  bool finish(std::string& out, std::string& why);
+
+ private:
+  const VLMessageBase& message_;
+  const MsgField* list_ = nullptr;
+  size_t listIndex_ = 0;  // of list_ among the class's fields
+  std::string text_;      // written so far: used_ bytes of it
+  size_t used_ = 0;
+  bool opened_ = false;  // the start tag is closed for a child
+  std::string why_;      // the first fault
+};
+
+}  // namespace mm::msg
