@@ -4,7 +4,8 @@
 // nested message and each list item a child element named after its field
 // (items of number and text lists carry their value in "val").  Unknown
 // attributes and elements are skipped; a wrongly typed value refuses the
-// whole document.
+// whole document.  XmlListWriter writes a message in turns with the same
+// element writer.
 #include "platform/msg/XmlCodec.h"
 
 #include <algorithm>
@@ -635,6 +636,7 @@ bool XmlListWriter::finish(std::string& out, std::string& why) {
       text.finish();
       lastReplySize = text_.size();
       out = std::move(text_);
+      why_ = "the reply was finished already";
       return true;
     }
   }

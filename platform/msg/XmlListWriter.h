@@ -37,7 +37,8 @@ class XmlListWriter {
   // more is written.
   void add(const VLMessageBase& item);
   // The rest of the message, and the whole text into OUT; false with WHY
-  // (OUT unchanged) when any part could not be written.
+  // (OUT unchanged) when any part could not be written.  It ends the
+  // writer: what comes after it is refused.
   bool finish(std::string& out, std::string& why);
 
  private:

@@ -71,6 +71,11 @@ TEST_P(ListWriterShapes, WritesWhatSerializingTheWholeMessageWrites) {
   std::string why;
   ASSERT_TRUE(writer.finish(text, why)) << why;
   EXPECT_EQ(expected, text);
+  // A finished writer writes nothing more.
+  writer.add(reused);
+  std::string again = "kept";
+  EXPECT_FALSE(writer.finish(again, why));
+  EXPECT_EQ("kept", again);
 }
 
 INSTANTIATE_TEST_SUITE_P(
