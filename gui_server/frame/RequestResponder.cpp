@@ -10,6 +10,7 @@
 #include "platform/mmdb/MMS2BaseError.h"
 #include "platform/msg/MessageNames.h"
 #include "platform/msg/VLMessageBase.h"
+#include "platform/msg/XmlListWriter.h"
 
 namespace mm::request {
 

@@ -29,12 +29,14 @@
 #include "gui_server/frame/RequestIdentity.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/log/EvDebug.h"
-#include "platform/msg/XmlListWriter.h"
 
 class EvMediaMgr;
 class KVMMbase;
 class MMS2BaseError;
 class VLMessageBase;
+namespace mm::msg {
+class XmlListWriter;
+}
 
 namespace mm::request {
 

@@ -16,6 +16,7 @@
 #include "platform/log/EvEvent.h"
 #include "platform/mmdb/MMConfigsDB.h"
 #include "platform/msg/MessageClasses.h"
+#include "platform/msg/XmlListWriter.h"
 
 MM_XML_DISPATCH_AREA(ConfigLists) {
   MM_XML_HANDLER(table, 0x0d000899, onMsgGetMMConfigSubSystemList);

@@ -19,7 +19,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/msg/VLMessageBase.h"
+class VLMessageBase;
 
 namespace mm::msg {
 
