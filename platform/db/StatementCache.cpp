@@ -1,11 +1,8 @@
 // The per-connection statement cache.
 #include "platform/db/StatementCache.h"
 
-#include <strings.h>
-
 #include <atomic>
 #include <cctype>
-#include <cstring>
 
 namespace mm::db::detail {
 namespace {
@@ -30,11 +27,22 @@ int prepare(sqlite3* db, const std::string& sql, unsigned flags, sqlite3_stmt*& 
 
 }  // namespace
 
-bool firstWordIs(const char* sql, std::initializer_list<const char*> words) {
+// Runs once or twice for every statement run: the first word is found once
+// and held against each of WORDS by its length first.
+bool firstWordIs(const char* sql, std::initializer_list<std::string_view> words) {
   while (*sql && std::isspace(static_cast<unsigned char>(*sql))) ++sql;
-  for (const char* word : words) {
-    size_t n = std::strlen(word);
-    if (strncasecmp(sql, word, n) == 0 && !std::isalnum(static_cast<unsigned char>(sql[n]))) return true;
+  const auto inWord = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  };
+  const char* end = sql;
+  while (inWord(*end)) ++end;
+  const size_t length = static_cast<size_t>(end - sql);
+  for (std::string_view word : words) {
+    if (word.size() != length) continue;
+    size_t k = 0;
+    // Clearing bit 5 upper-cases a letter and never makes a digit one.
+    while (k < length && (static_cast<unsigned char>(sql[k]) & ~0x20u) == static_cast<unsigned char>(word[k])) ++k;
+    if (k == length) return true;
   }
   return false;
 }

@@ -83,8 +83,8 @@ struct StatementCache::Entry {
 };
 
 // True when SQL's first word (after blanks, compared without regard to case)
-// is one of WORDS.
-bool firstWordIs(const char* sql, std::initializer_list<const char*> words);
+// is one of WORDS.  REQUIRES: each word is in upper-case ASCII letters.
+bool firstWordIs(const char* sql, std::initializer_list<std::string_view> words);
 // True when SQL's first word starts or ends a transaction in a way that open
 // reads must not span (BEGIN, ROLLBACK).
 inline bool endsReadSnapshot(const char* sql) { return firstWordIs(sql, {"BEGIN", "ROLLBACK"}); }

@@ -109,3 +109,33 @@ TEST_F(StatementCacheTest, FixedTextHintKeepsItsMarkAndFindsItsStatement) {
   EXPECT_TRUE(hint.fixedText);
   EXPECT_EQ(hint.cache, &cache);
 }
+
+// The first word decides whether a statement's changes are counted and
+// whether a read-only text may run: it is the whole first run of letters and
+// digits, in any case, after any blanks.
+TEST(FirstWordTest, MatchesTheWholeFirstWordInAnyCase) {
+  using mm::db::detail::firstWordIs;
+  const struct {
+    const char* sql;
+    bool dml;
+  } cases[] = {
+      {"INSERT INTO t VALUES (1)", true},
+      {"  \n\tupdate t SET a = 1", true},
+      {"Delete FROM t", true},
+      {"replace INTO t VALUES (1)", true},
+      {"INSERT(", true},
+      {"INSERTS INTO t", false},
+      {"INSERT2 INTO t", false},
+      {"INSER INTO t", false},
+      {"SELECT 1", false},
+      {"", false},
+      {"   ", false},
+      {"1NSERT INTO t", false},
+      {"\xc9NSERT INTO t", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(firstWordIs(c.sql, {"INSERT", "UPDATE", "DELETE", "REPLACE"}), c.dml) << '"' << c.sql << '"';
+  }
+  EXPECT_TRUE(firstWordIs("with x AS (SELECT 1) SELECT * FROM x", {"SELECT", "WITH", "VALUES"}));
+  EXPECT_FALSE(firstWordIs("WITHOUT", {"SELECT", "WITH", "VALUES"}));
+}
