@@ -27,9 +27,11 @@ std::string_view ElementView::text(size_t offset) const {
 }
 
 ElementWalk::ElementWalk(const MessageInfo& info) {
-  // The walker only reads the body.
-  walker_.setBuffer(const_cast<char*>(info.body), MessageInfo::kBodyCapacity, buffer_, sizeof buffer_,
-                    info.header.elementCount, false);
+  // The walker only reads the body.  No copy buffer: each element is read
+  // where it lies (a copy would cost a zeroed 4 KB per request and a copy
+  // per element), and kElementCapacity still bounds what it hands out.
+  walker_.setBuffer(const_cast<char*>(info.body), MessageInfo::kBodyCapacity, nullptr,
+                    MessageInfo::kElementCapacity, info.header.elementCount, false);
 }
 
 bool ElementWalk::next() {

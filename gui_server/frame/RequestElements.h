@@ -1,7 +1,7 @@
 // Reading the elements of an element request: the walk over the body of a
-// request context (MessageInfo::kBodyCapacity bytes), which owns its copy
-// buffer of one element (MessageInfo::kElementCapacity bytes), and a view of
-// the element it stands on.
+// request context (MessageInfo::kBodyCapacity bytes), which hands out no
+// element longer than MessageInfo::kElementCapacity bytes, and a view of the
+// element it stands on.
 //
 //   mm::request::ElementWalk walk(*info);
 //   while (walk.next()) {
@@ -15,14 +15,14 @@
 //   if (walk.cutShort()) ...answer kMsgWalkCutShort in the request's failure form
 //
 // A walk ends at the element count of the header, at the end of the body, or
-// at an element that does not fit (longer than the copy buffer, or reaching
+// at an element that does not fit (longer than kElementCapacity, or reaching
 // past the body): the last is cutShort(), and the elements after it were
 // never read, so a handler must not answer success for them.  The one
 // answer of such a walk is the text of kMsgWalkCutShort.
 //
-// Ownership: the walk owns its copy buffer (about 4 KB: keep it on the
-// handler's stack); a view points into it and is valid until the next
-// next().  Thread-safety: one walk belongs to one handler call.
+// Ownership: the walk owns nothing; a view points into the request's body,
+// which the handler only reads, and is valid as long as the body is.
+// Thread-safety: one walk belongs to one handler call.
 #pragma once
 
 #include <cstddef>
@@ -90,7 +90,6 @@ class ElementWalk {
   unsigned int length_ = 0;
   bool started_ = false;
   bool over_ = false;
-  char buffer_[MessageInfo::kElementCapacity];
 };
 
 }  // namespace mm::request
