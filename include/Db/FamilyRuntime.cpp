@@ -156,6 +156,7 @@ void FamilyRuntime::constructTable(DBtable& table, const TableFamilyDesc& family
   const FamilyTexts& texts = family.texts();
   table.m_objectKind = 1;
   table.m_columnList = texts.columnList.c_str();
+  table.m_namesOnlyColumnList = table.m_columnList;  // the row struct's field names
   table.m_serialColumnName = family.identity;
   const int identity = identityColumnIndex(family);
   table.m_serialField =
@@ -174,6 +175,7 @@ void FamilyRuntime::constructCall(DBtable& table, const TableFamilyDesc& family,
   const FamilyTexts& texts = family.texts();
   table.m_objectKind = family.kind;
   table.m_columnList = texts.columnList.c_str();
+  table.m_namesOnlyColumnList = table.m_columnList;  // the row struct's field names
   table.m_serialColumnName = nullptr;
   table.m_serialField = nullptr;
   table.m_description = texts.displayName.c_str();
@@ -191,24 +193,26 @@ void FamilyRuntime::destroyTable(DBtable& table) {
 }
 
 void FamilyRuntime::bindColumns(DBtable& table, const TableFamilyDesc& family, void* row) {
-  table.bindColumns(row, family.columns, static_cast<std::size_t>(family.columnCount));
+  table.bindColumns(row, family.columns, static_cast<std::size_t>(family.columnCount), &family.texts().plan);
 }
 
 void FamilyRuntime::clearBinding(DBtable& table) { table.clearResult(); }
 
 void FamilyRuntime::copyRow(void* to, const void* from, const TableFamilyDesc& family) {
   if (to == from) return;
+  const ColumnPlan& plan = family.texts().plan;
   for (int k = 0; k < family.columnCount; ++k) {
     const ColumnBinding& column = family.columns[k];
-    codecOf(column).copy(static_cast<char*>(to) + column.offset, static_cast<const char*>(from) + column.offset,
-                         column.width);
+    plan.codecs[static_cast<std::size_t>(k)]->copy(static_cast<char*>(to) + column.offset,
+                                                   static_cast<const char*>(from) + column.offset, column.width);
   }
 }
 
 void FamilyRuntime::freeHeapTexts(void* row, const TableFamilyDesc& family) {
-  for (int k = 0; k < family.columnCount; ++k) {
+  const ColumnPlan& plan = family.texts().plan;
+  for (std::size_t k : plan.heapTexts) {
     const ColumnBinding& column = family.columns[k];
-    codecOf(column).release(static_cast<char*>(row) + column.offset, column.width);
+    plan.codecs[k]->release(static_cast<char*>(row) + column.offset, column.width);
   }
 }
 

@@ -57,7 +57,8 @@ std::string tableDdl(const TableFamilyDesc& family) {
 
 }  // namespace
 
-FamilyTexts::FamilyTexts(const TableFamilyDesc& family) {
+FamilyTexts::FamilyTexts(const TableFamilyDesc& family)
+    : plan(family.columns, static_cast<std::size_t>(family.columnCount)) {
   for (int k = 0; k < family.columnCount; ++k) {
     if (k > 0) columnList += ", ";
     columnList += family.columns[k].name;

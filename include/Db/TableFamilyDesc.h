@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/db/ColumnBinding.h"
+#include "platform/db/ColumnPlan.h"
 
 class KVDBRowBase;
 
@@ -53,7 +54,7 @@ struct TableFamilyDesc {
   const char* inputText;  // procedures: old-base argument format; queries: the batch; tables: ""
 };
 
-// Texts derived from a description, built once per family.
+// Texts and the column plan derived from a description, built once per family.
 struct FamilyTexts {
   explicit FamilyTexts(const TableFamilyDesc& family);
   std::string columnList;    // "a, b, c"
@@ -61,6 +62,7 @@ struct FamilyTexts {
   std::string orderBy;       // keys joined by ", ", else identity, else ""
   std::string displayName;   // "Table X", "Procedure X", "Cursor X"
   std::string ddl;           // tables: CREATE TABLE for SQLite; "" for other kinds
+  ColumnPlan plan;           // the columns' codecs, shared by every object of the family
   // True once a binding of the family made its row descriptor, which set up
   // the row-descriptor class's statics (FamilyRuntime::constructTable).
   mutable std::atomic<bool> rowClassSetUp{false};

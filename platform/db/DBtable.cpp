@@ -129,7 +129,7 @@ DBtable::~DBtable() {
   }
 }
 
-void DBtable::bindColumns(void* row, const ColumnBinding* columns, size_t count) {
+void DBtable::bindColumns(void* row, const ColumnBinding* columns, size_t count, const ColumnPlan* plan) {
   // Binding the same row again keeps what the last fetch left for the values.
   if (row == m_row && columns == m_columns && count == m_columnCount) return;
   // Another row struct of the same columns (a list read that fills each row
@@ -143,17 +143,13 @@ void DBtable::bindColumns(void* row, const ColumnBinding* columns, size_t count)
   m_row = row;
   m_columns = columns;
   m_columnCount = count;
-  m_codecs.clear();
-  m_codecs.reserve(count);
-  m_integerSlots.clear();
-  m_integerSlots.reserve(count);
-  m_unknownColumn = count;
-  for (size_t c = 0; c < count; ++c) {
-    const ColumnCodec* codec = codecFor(columns[c].letter);
-    m_codecs.push_back(codec);
-    m_integerSlots.push_back(IntegerSlot{columns[c].offset, codec ? codec->integerBytes : uint8_t{0}});
-    if (codec == nullptr && m_unknownColumn == count) m_unknownColumn = c;
+  if (plan == nullptr) {
+    m_ownPlan = std::make_unique<ColumnPlan>(columns, count);
+    plan = m_ownPlan.get();
+  } else {
+    m_ownPlan.reset();
   }
+  m_plan = plan;
   m_lengths.assign(count, -1);
   m_hasWholeText.assign(count, 0);
   m_wholeTexts.clear();
@@ -219,7 +215,7 @@ void DBtable::fillValuesFromRow() {
   const size_t count = std::min(m_rowValues.size(), m_columnCount);
   for (size_t c = 0; c < count; ++c) {
     KVDBDataTypeBase* value = m_rowValues[c];
-    const ColumnCodec* codec = m_codecs[c];
+    const ColumnCodec* codec = m_plan->codecs[c];
     if (value == nullptr || codec == nullptr) continue;
     const int64_t length = m_lengths[c];
     if (length < 0) {
@@ -332,7 +328,8 @@ int DBtable::buildSelect(size_t limit) {
   m_selectHint = detail::StatementHint{nullptr, 0, nullptr, true};
   if (!isIdentifier(m_name.c_str())) return fail(kErrRefused, "not a table name");
   const std::string_view columns = m_columnList && *m_columnList ? std::string_view(m_columnList) : "*";
-  if (!isNameList(columns) || !isOrderBy(m_orderBy)) return fail(kErrRefused, "column list or order-by is not a name list");
+  const bool namesOnly = m_columnList == m_namesOnlyColumnList || isNameList(columns);
+  if (!namesOnly || !isOrderBy(m_orderBy)) return fail(kErrRefused, "column list or order-by is not a name list");
   // Built aside and moved in whole: m_selectSql never holds part of a text.
   std::string sql;
   sql.reserve(columns.size() + m_name.size() + m_where.sql.size() + m_orderBy.size() + 64);
@@ -421,14 +418,14 @@ int DBtable::fillRow(sqlite3_stmt* st) {
                                    std::to_string(m_columnCount));
   }
   const size_t count = m_columnCount;
-  if (m_unknownColumn < count) {
-    return fail(kErrMisuse, std::string("unknown schema letter ") + m_columns[m_unknownColumn].letter);
+  if (m_plan->unknownColumn < count) {
+    return fail(kErrMisuse, std::string("unknown schema letter ") + m_columns[m_plan->unknownColumn].letter);
   }
   // Locals: the row struct may alias anything, so members would be read
   // again for every column.
   char* const base = static_cast<char*>(m_row);
   const ColumnBinding* const columns = m_columns;
-  const ColumnCodec* const* const codecs = m_codecs.data();
+  const ColumnCodec* const* const codecs = m_plan->codecs.data();
   int64_t* const lengths = m_lengths.data();
   // New base: the values filled now, or put off until a caller reads them.
   const bool newBase = b_newDBBase != 0;
@@ -464,7 +461,7 @@ int DBtable::fillRow(sqlite3_stmt* st) {
       sqlite3_value* value = sqlite3_column_value(st, static_cast<int>(c));
       fillColumn(c, ColumnValue::of(value, sqlite3_value_type(value)));
     }
-    const IntegerSlot* const slots = m_integerSlots.data();
+    const ColumnPlan::IntegerSlot* const slots = m_plan->integerSlots.data();
     for (; c < count; ++c) {
       sqlite3_value* value = sqlite3_column_value(st, static_cast<int>(c));
       const int type = sqlite3_value_type(value);
@@ -475,7 +472,7 @@ int DBtable::fillRow(sqlite3_stmt* st) {
       // An integer into an integer field (most columns of most rows) is
       // written here, as the codec's fill would write it.
       const int64_t x = sqlite3_value_int64(value);
-      const IntegerSlot slot = slots[c];
+      const ColumnPlan::IntegerSlot slot = slots[c];
       char* const field = base + slot.offset;
       if (slot.integerBytes == 4) {
         const int32_t low = static_cast<int32_t>(x);
@@ -532,7 +529,7 @@ int DBtable::rowInsert(bool) {
   const char* base = static_cast<const char*>(m_row);
   for (size_t k = 0; k < shape.columns.size(); ++k) {
     const ColumnBinding& col = m_columns[shape.columns[k]];
-    const ColumnCodec* codec = m_codecs[shape.columns[k]];
+    const ColumnCodec* codec = m_plan->codecs[shape.columns[k]];
     if (codec == nullptr) {
       conn->cache().release(lease);
       return fail(kErrMisuse, std::string("unknown schema letter ") + col.letter);

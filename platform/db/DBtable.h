@@ -48,6 +48,7 @@
 
 #include "Db/RowValueSource.h"
 #include "platform/db/ColumnBinding.h"
+#include "platform/db/ColumnPlan.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/FmtArg.h"
 #include "platform/db/RowDescriptorSlot.h"
@@ -95,6 +96,10 @@ class DBtable {
   // Set by binding constructors.
   int m_objectKind = 1;                     // 1 table, 2 stored procedure, 3 ad-hoc query
   const char* m_columnList = "";            // column names joined by ", "
+  // A column list known to hold names only (a binding family's own, built
+  // from its declared columns): when m_columnList is this very text, a
+  // SELECT takes it without reading it through again.
+  const char* m_namesOnlyColumnList = nullptr;
   const char* m_serialColumnName = nullptr;  // identity column of a table ("" or null: none)
   void* m_serialField = nullptr;            // its field in the row struct
   void* m_extraPtr = nullptr;
@@ -103,10 +108,13 @@ class DBtable {
   char m_revision[21] = {};                 // a procedure's revision stamp
   bool m_ownsInputs = false;                // bound inputs are freed by this object
 
-  // The row struct ROW and its COUNT columns (the table must outlive the object).
-  // Bound again with the same columns, fetches fill ROW from then on: a list
-  // read fills each row of its list in place.
-  void bindColumns(void* row, const mm::db::ColumnBinding* columns, size_t count);
+  // The row struct ROW and its COUNT columns (the table must outlive the object),
+  // with PLAN, the columns' plan when the caller keeps one (it must then
+  // outlive the object too), else null.  Bound again with the same columns,
+  // fetches fill ROW from then on: a list read fills each row of its list in
+  // place.
+  void bindColumns(void* row, const mm::db::ColumnBinding* columns, size_t count,
+                   const mm::db::ColumnPlan* plan = nullptr);
   // New base: value objects in column order that each fetch also fills (null
   // state and value).  The objects stay the caller's.  Ends feedRowDescriptor.
   void setRowValues(std::vector<KVDBDataTypeBase*> values);
@@ -237,17 +245,11 @@ class DBtable {
   KVSimpleDBConnObject m_conn;
   void* m_row = nullptr;
   const mm::db::ColumnBinding* m_columns = nullptr;
-  std::vector<const mm::db::ColumnCodec*> m_codecs;  // one per column, null for an unknown letter
   size_t m_columnCount = 0;
-  size_t m_unknownColumn = 0;  // the first column whose letter has no codec; m_columnCount when none
-  // Per column, what a fetch reads of it, side by side (the fetch loop runs
-  // once per column of every row): the field's place and size of an integer
-  // column the loop writes itself (integerBytes 4 or 8), 0 for other kinds.
-  struct IntegerSlot {
-    uint32_t offset;
-    uint8_t integerBytes;
-  };
-  std::vector<IntegerSlot> m_integerSlots;
+  // The plan of m_columns (null while none are bound): a family's own, or
+  // m_ownPlan, made when the columns were bound.
+  const mm::db::ColumnPlan* m_plan = nullptr;
+  std::unique_ptr<mm::db::ColumnPlan> m_ownPlan;
   // The indicator of each column of the row last read (its byte length, -1 for NULL).
   std::vector<int64_t> m_lengths;
 

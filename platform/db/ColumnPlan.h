@@ -1,0 +1,38 @@
+// What reading and writing a row struct needs of each of its columns,
+// worked out once per column table: the column's codec, the field an integer
+// fetch writes without its codec, and which columns hold heap texts.  A
+// binding family keeps one plan for all its objects (FamilyTexts); a
+// DBtable bound to any other column table makes its own.
+//
+// Thread-safety: constant once made.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/db/ColumnBinding.h"
+
+namespace mm::db {
+
+struct ColumnCodec;
+
+struct ColumnPlan {
+  // COUNT columns from COLUMNS (which may be null when COUNT is 0).
+  ColumnPlan(const ColumnBinding* columns, size_t count);
+
+  // The field's place and size of an integer column that the fetch loop
+  // writes itself (integerBytes 4 or 8), integerBytes 0 for other kinds;
+  // side by side, as the loop reads them for every column of every row.
+  struct IntegerSlot {
+    uint32_t offset;
+    uint8_t integerBytes;
+  };
+
+  std::vector<const ColumnCodec*> codecs;  // one per column, null for an unknown letter
+  std::vector<IntegerSlot> integerSlots;   // one per column
+  std::vector<size_t> heapTexts;           // the columns whose field is a char* heap text
+  size_t unknownColumn;                    // the first column without a codec; COUNT when none
+};
+
+}  // namespace mm::db
