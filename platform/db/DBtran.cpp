@@ -142,7 +142,10 @@ int DBtran::open(bool lazy, const char* tag) {
       if (code != kOk) ts.handOnWriterTurn();
     }
   } else {
-    savepoint = "mm_sp" + std::to_string(++ts.savepointSeq);
+    // Named by its depth: open frames form a stack and a frame's end ends
+    // those above it, so no two open frames share a name, and the few texts
+    // stay prepared in the statement cache instead of a new one per frame.
+    savepoint = "mm_sp" + std::to_string(ts.frames.size());
     code = exec(conn->db(), "SAVEPOINT " + savepoint, error);
   }
   if (code != kOk) return fail(code, tag, error);

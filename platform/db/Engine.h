@@ -112,7 +112,6 @@ struct ThreadState {
   // while they follow each other; sessions alive at once each get their own.
   std::vector<std::unique_ptr<ReadLink>> readLinks;
   std::vector<Frame> frames;
-  unsigned savepointSeq = 0;
   std::shared_ptr<WriterQueue> writers;  // the queue of the database MAIN was opened on
   std::shared_ptr<WriterQueue> turn;     // the queue whose turn the thread holds, or null
 

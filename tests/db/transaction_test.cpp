@@ -60,6 +60,38 @@ TEST_F(TransactionTest, NestedRolledBackInsideCommittedOuterLeavesOnlyTheOuterRo
   EXPECT_EQ(db.committedCount("Item", "tag = 'nested'"), 0);
 }
 
+// Nested levels opened one after another at the same depth, and one inside
+// another, each end only their own work.
+TEST_F(TransactionTest, NestedLevelsAtOneDepthInTurnEachEndOnlyTheirOwnWork) {
+  DBtran outer;
+  ASSERT_EQ(outer.startTran(), 0);
+  add("outer");
+  for (int round = 0; round < 3; ++round) {
+    DBtran kept;
+    ASSERT_EQ(kept.startTran(), 0);
+    add("kept");
+    DBtran dropped;
+    ASSERT_EQ(dropped.startTran(), 0);
+    add("dropped");
+    DBtran deeper;
+    ASSERT_EQ(deeper.startTran(), 0);
+    add("deeper");
+    ASSERT_EQ(deeper.commitTran(false), 0);
+    ASSERT_EQ(dropped.rollbackTran(), 0);
+    ASSERT_EQ(kept.commitTran(false), 0);
+    DBtran undone;
+    ASSERT_EQ(undone.startTran(), 0);
+    add("undone");
+    ASSERT_EQ(undone.rollbackTran(), 0);
+  }
+  ASSERT_EQ(outer.commitTran(false), 0);
+  EXPECT_EQ(db.committedCount("Item", "tag = 'outer'"), 1);
+  EXPECT_EQ(db.committedCount("Item", "tag = 'kept'"), 3);
+  EXPECT_EQ(db.committedCount("Item", "tag = 'dropped'"), 0);
+  EXPECT_EQ(db.committedCount("Item", "tag = 'deeper'"), 0);
+  EXPECT_EQ(db.committedCount("Item", "tag = 'undone'"), 0);
+}
+
 TEST_F(TransactionTest, NestedCommittedInsideRolledBackOuterLeavesNothing) {
   DBtran outer;
   ASSERT_EQ(outer.startTran(), 0);
