@@ -74,7 +74,8 @@ int stepToEnd(sqlite3* db, sqlite3_stmt* st, size_t maxRows, SqlResult& out) {
   }
   if (ownTurn) ts.handOnWriterTurn();
   if (rc != SQLITE_DONE && rc != SQLITE_ROW) return setError(out, mapCode(rc), sqlite3_errmsg(db));
-  bool dml = firstWordIs(sqlite3_sql(st), {"INSERT", "UPDATE", "DELETE", "REPLACE"});
+  // A read (most statements) is never one of the four.
+  const bool dml = !sqlite3_stmt_readonly(st) && firstWordIs(sqlite3_sql(st), {"INSERT", "UPDATE", "DELETE", "REPLACE"});
   if (dml) out.changes = sqlite3_changes64(db);
   out.lastInsertId = sqlite3_last_insert_rowid(db);
   out.error.clear();
