@@ -14,6 +14,8 @@ class ArgumentInfo {
   ArgumentInfo() = default;
   ArgumentInfo(const ArgumentInfo&) = default;
   ArgumentInfo& operator=(const ArgumentInfo&) = default;
+  ArgumentInfo(ArgumentInfo&&) noexcept = default;
+  ArgumentInfo& operator=(ArgumentInfo&&) noexcept = default;
   virtual ~ArgumentInfo() = default;
 
   void Clear() { arguments_.clear(); }

@@ -2,6 +2,8 @@
 // value, the arguments and the entities together.
 #include "platform/audit/EvMessageContainer.h"
 
+#include <utility>
+
 EvMessageContainer::EvMessageContainer() { Clear(); }
 
 EvMessageContainer::EvMessageContainer(const EvMessageContainer& other) : ArgumentInfo() { *this = other; }
@@ -13,6 +15,20 @@ EvMessageContainer& EvMessageContainer::operator=(const EvMessageContainer& othe
   secondValue_ = other.secondValue_;
   ArgumentInfo::operator=(other);
   entities_ = other.entities_;
+  return *this;
+}
+
+EvMessageContainer::EvMessageContainer(EvMessageContainer&& other) noexcept : ArgumentInfo() {
+  *this = std::move(other);
+}
+
+EvMessageContainer& EvMessageContainer::operator=(EvMessageContainer&& other) noexcept {
+  if (this == &other) return *this;
+  messageId_ = other.messageId_;
+  secondValue_ = other.secondValue_;
+  ArgumentInfo::operator=(std::move(other));
+  entities_ = other.entities_;
+  other.Clear();
   return *this;
 }
 

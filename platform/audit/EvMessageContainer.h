@@ -20,6 +20,9 @@ class EvMessageContainer : public ArgumentInfo {
   EvMessageContainer();
   EvMessageContainer(const EvMessageContainer& other);
   EvMessageContainer& operator=(const EvMessageContainer& other);
+  // A moved-from container is left as Clear() leaves one.
+  EvMessageContainer(EvMessageContainer&& other) noexcept;
+  EvMessageContainer& operator=(EvMessageContainer&& other) noexcept;
   ~EvMessageContainer() override;
 
   // Empty arguments, message id and second value 0, entities cleared.

@@ -1,8 +1,9 @@
-// Argument kinds, container copies and clearing.
+// Argument kinds, container copies, moves and clearing.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/audit/EvMessageContainer.h"
@@ -61,6 +62,29 @@ TEST(EvMessageContainer, SetMessageIdClearAndCopy) {
   c.Clear();
   EXPECT_EQ(0, c.getMessageId());
   EXPECT_EQ(0, c.entities().entity[2]);
+}
+
+// A move carries the id, arguments and entities whole and leaves the source
+// cleared, so a container reused after it starts empty.
+TEST(EvMessageContainer, MoveCarriesEverythingAndClearsTheSource) {
+  EvMessageContainer c;
+  c.SetMessageID(0x55000004, true);
+  c << 5 << "text";
+  c.entities().entity[1] = 3;
+  const EvMessageContainer expected(c);
+
+  EvMessageContainer moved(std::move(c));
+  EvMessageContainer assigned;
+  assigned << "old";
+  assigned = std::move(moved);
+  EXPECT_EQ(expected.getMessageId(), assigned.getMessageId());
+  EXPECT_EQ(expected.arguments(), assigned.arguments());
+  EXPECT_EQ(expected.entities(), assigned.entities());
+  for (const EvMessageContainer* source : {&c, &moved}) {
+    EXPECT_EQ(0, source->getMessageId());
+    EXPECT_EQ(0u, source->argumentCount());
+    EXPECT_EQ(0, source->entities().entity[1]);
+  }
 }
 
 }  // namespace
