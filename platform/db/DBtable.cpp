@@ -26,12 +26,18 @@ FXCriticalSection DBtable::DBCriticalSection;
 
 namespace {
 
+// A byte of a name: an ASCII letter, digit or '_'.  Inline: the checks
+// below run over every SELECT's table name and order-by.
+bool isNameByte(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
 bool isIdentifier(const char* s) {
   if (s == nullptr || *s == '\0') return false;
   for (const char* p = s; *p; ++p) {
-    if (!std::isalnum(static_cast<unsigned char>(*p)) && *p != '_') return false;
+    if (!isNameByte(*p)) return false;
   }
-  return !std::isdigit(static_cast<unsigned char>(*s));
+  return !(*s >= '0' && *s <= '9');
 }
 
 // The bytes of a column list: ASCII letters, digits and '_', then ',', ' ',
@@ -60,15 +66,23 @@ bool isNameList(std::string_view s) {
 // bit tests, say): names, numbers, "(", ")", "&", "=" and the separators;
 // never a sub-select, so it reads nothing but the row being ordered.
 bool isOrderBy(const std::string& s) {
-  std::string word;
+  // The word ending at I (of LENGTH bytes), without regard to case.
+  const auto wordIs = [&s](size_t i, size_t length, std::string_view upper) {
+    if (length != upper.size()) return false;
+    for (size_t k = 0; k < length; ++k) {
+      if ((static_cast<unsigned char>(s[i - length + k]) & ~0x20u) != static_cast<unsigned char>(upper[k])) return false;
+    }
+    return true;
+  };
+  size_t length = 0;  // of the word before I
   for (size_t i = 0; i <= s.size(); ++i) {
     const char c = i < s.size() ? s[i] : ' ';
-    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
-      word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (isNameByte(c)) {
+      ++length;
       continue;
     }
-    if (word == "SELECT" || word == "FROM") return false;
-    word.clear();
+    if (wordIs(i, length, "SELECT") || wordIs(i, length, "FROM")) return false;
+    length = 0;
     if (c != ',' && c != ' ' && c != '.' && c != '(' && c != ')' && c != '&' && c != '=') return false;
   }
   return true;

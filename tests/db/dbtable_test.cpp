@@ -197,6 +197,44 @@ TEST_F(DbTableTest, RefusedWhereClauseMakesTheReadFail) {
   EXPECT_EQ(getOneRow(&t, false, -1, 0), kErrRefused);
 }
 
+// The order-by and column list go into the SELECT as they are: names and
+// expressions over the row's columns run, anything that could read more is
+// refused before any SQL runs.
+TEST_F(DbTableTest, OrderByAndColumnListOfNamesOnlyRunOthersAreRefused) {
+  addThing("a", 1);
+  const struct {
+    const char* orderBy;
+    const char* columns;
+    bool runs;
+  } cases[] = {
+      {"id", nullptr, true},
+      {"size DESC, name ASC", nullptr, true},
+      {"(size & 4) = 4, id", nullptr, true},
+      {"Selected_id", "id AS Selected_id, name, size, ratio, note, whenAt", true},
+      {"fromage DESC", "id AS fromage, name, size, ratio, note, whenAt", true},
+      {"select", nullptr, false},
+      {"id, (SELECT 1)", nullptr, false},
+      {"id FROM Thing", nullptr, false},
+      {"id; DELETE FROM Thing", nullptr, false},
+      {"id -- x", nullptr, false},
+      {"id", "id, name, size, ratio, note, whenAt", true},
+      {"id", "id, name, size, ratio, note, (SELECT 1)", false},
+      {"id", "id, name, size, ratio, note, whenAt; DELETE FROM Thing", false},
+  };
+  for (const auto& c : cases) {
+    Thing t;
+    if (c.columns) t.m_columnList = c.columns;
+    t.setOrderBy(c.orderBy);
+    const int code = getOneRow(&t, false, -1, 0);
+    if (c.runs) {
+      EXPECT_EQ(code, 0) << c.orderBy;
+    } else {
+      EXPECT_NE(code, 0) << c.orderBy;
+    }
+  }
+  EXPECT_EQ(db.count("Thing"), 1);
+}
+
 TEST_F(DbTableTest, RowInsertWritesTheRowAndReturnsTheIdentity) {
   addThing("a", 1);
   Thing t;
