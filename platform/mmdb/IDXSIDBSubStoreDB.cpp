@@ -22,8 +22,7 @@ int IDXSIDBSubStoreDB::getInfo(int storeId, int partitionId, int /*domionId*/, I
                                DBtran* tran) {
   IdxSIDBSubStore table(tran);
   int code = table.setWhere("SIDBStoreId = %d AND SubStoreId = %d", storeId, partitionId);
-  if (code == mm::db::kOk) code = getOneRow(&table, false, -1, 0);
-  if (code == mm::db::kOk) row = *table.getDataPtr();
+  if (code == mm::db::kOk) code = mm::mmdb::getOneRowInto(table, row);
   return keep("IDXSIDBSubStoreDB::getInfo", code, code == mm::db::kOk ? "" : table.getErrorStr(code),
               "no such partition", partitionWhat(storeId, partitionId));
 }

@@ -17,8 +17,7 @@ int MMDrivePoolDB::getInfoByDeviceControllerID(int deviceControllerId, int clien
       clientId, deviceControllerId);
   table.setOrderBy("DrivePoolId");
   table.setTop(1);
-  if (code == mm::db::kOk) code = getOneRow(&table, false, -1, 0);
-  if (code == mm::db::kOk) row = *table.getDataPtr();
+  if (code == mm::db::kOk) code = mm::mmdb::getOneRowInto(table, row);
   return keep("MMDrivePoolDB::getInfoByDeviceControllerID", code, code == mm::db::kOk ? "" : table.getErrorStr(code),
               "no drive pool of this media agent behind this device controller",
               "device controller [" + std::to_string(deviceControllerId) + "] of media agent [" +

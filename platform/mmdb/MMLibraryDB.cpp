@@ -5,13 +5,13 @@
 #include <string>
 
 #include "platform/db/SqlExec.h"
+#include "platform/mmdb/RowList.h"
 
 int MMLibraryDB::getInfo(int libraryId, MMLibrary_t& row, DBtran* tran) {
   MMLibrary table(tran);
   int code = table.setWhere("LibraryId = %d", libraryId);
-  if (code == mm::db::kOk) code = getOneRow(&table, false, -1, 0);
+  if (code == mm::db::kOk) code = mm::mmdb::getOneRowInto(table, row);
   const std::string what = "library [" + std::to_string(libraryId) + "]";
-  if (code == mm::db::kOk) row = *table.getDataPtr();
   return keep("MMLibraryDB::getInfo", code, code == mm::db::kOk ? "" : table.getErrorStr(code),
               "no library with this id", what);
 }

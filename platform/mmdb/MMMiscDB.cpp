@@ -24,8 +24,7 @@ int MMMiscDB::getInfoByClientName(const char* name, APP_Client_t& row, DBtran* t
   APP_Client table(tran);
   std::string error;
   int code = table.setWhere("name = N'%s'", text.c_str());
-  if (code == mm::db::kOk) code = getOneRow(&table, false, -1, 0);
-  if (code == mm::db::kOk) row = *table.getDataPtr();
+  if (code == mm::db::kOk) code = mm::mmdb::getOneRowInto(table, row);
   if (code != mm::db::kOk && code != mm::db::kNoData) error = table.getErrorStr(code);
   return keep("MMMiscDB::getInfoByClientName", code, error, "no such client", "client [" + text + "]");
 }

@@ -77,14 +77,26 @@ int readList(Binding& binding, typename Binding::Row*& list, int& count, std::at
   return code;
 }
 
+// BINDING's one row (getOneRow) fetched straight into ROW, which is left
+// alone unless a row was read: a wide row is not filled twice, once in the
+// binding's own row struct and once by its copy.  Returns getOneRow's code.
+template <class Binding>
+int getOneRowInto(Binding& binding, typename Binding::Row& row) {
+  const mm::db::TableFamilyDesc& family = Binding::family();
+  const size_t columnCount = static_cast<size_t>(family.columnCount);
+  binding.bindColumns(&row, family.columns, columnCount);
+  const int code = getOneRow(&binding, false, -1, 0);
+  binding.bindColumns(binding.getDataPtr(), family.columns, columnCount);
+  return code;
+}
+
 // One row of BINDING's table picked by WHERE (one %d, filled with ID) into
 // ROW, left alone unless a row was read.  Returns 0, 100 or the error code,
 // whose text goes to ERROR.
 template <class Binding, class Row>
 int readOneRow(Binding& binding, const char* where, int id, Row& row, std::string& error) {
   int code = binding.setWhere(where, id);
-  if (code == mm::db::kOk) code = getOneRow(&binding, false, -1, 0);
-  if (code == mm::db::kOk) row = *binding.getDataPtr();
+  if (code == mm::db::kOk) code = getOneRowInto(binding, row);
   if (code != mm::db::kOk && code != mm::db::kNoData) error = binding.getErrorStr(code);
   return code;
 }

@@ -6,6 +6,7 @@
 // answers.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -13,6 +14,7 @@
 
 #include "platform/db/DbResult.h"
 #include "platform/mmdb/MMDiskHWInfoDB.h"
+#include "platform/mmdb/MMDrivePoolDB.h"
 #include "platform/mmdb/MMEntityActionDB.h"
 #include "platform/mmdb/MMLibraryDB.h"
 #include "platform/mmdb/MMMasterPoolDB.h"
@@ -109,6 +111,46 @@ TEST_F(SharedReadsTest, OneRowReadsByIdAndLibraryByAliasOfAnyCase) {
   ASSERT_EQ(groups.getInfo(9, group), 0);
   EXPECT_EQ(group.SpareGroupType, 2);
   EXPECT_EQ(groups.getInfo(90, group), mm::db::kNoData);
+}
+
+// A one-row read fills the caller's row whole, whatever it held (a longer or
+// shorter heap text, a NULL column over a text), and leaves it as it was
+// when no row is read.
+TEST_F(SharedReadsTest, OneRowReadReplacesTheWholeRowOrLeavesItAlone) {
+  db.insert("MMLibrary", {{"LibraryId", 3}, {"AliasName", "Disk Lib"}, {"LibSvrConfig", "short"}});
+  db.insert("MMLibrary", {{"LibraryId", 4}, {"AliasName", "Other"}});  // LibSvrConfig NULL
+  db.insert("MMLibrary", {{"LibraryId", 5}, {"LibSvrConfig", std::string(300, 'c')}});
+  MMLibraryDB libraries(debug);
+  MMLibrary_t library;
+  const int order[] = {5, 3, 4, 5};
+  for (int id : order) {
+    SCOPED_TRACE(id);
+    ASSERT_EQ(libraries.getInfo(id, library), 0);
+    MMLibrary_t fresh;
+    ASSERT_EQ(libraries.getInfo(id, fresh), 0);
+    EXPECT_EQ(library.LibraryId, id);
+    EXPECT_STREQ(library.AliasName, fresh.AliasName);
+    if (fresh.LibSvrConfig == nullptr) {
+      EXPECT_EQ(library.LibSvrConfig, nullptr);
+    } else {
+      ASSERT_NE(library.LibSvrConfig, nullptr);
+      EXPECT_STREQ(library.LibSvrConfig, fresh.LibSvrConfig);
+    }
+  }
+  library.LibraryId = 77;
+  std::strcpy(library.AliasName, "kept");
+  EXPECT_EQ(libraries.getInfo(6, library), mm::db::kNoData);
+  EXPECT_EQ(library.LibraryId, 77);
+  EXPECT_STREQ(library.AliasName, "kept");
+
+  db.insert("MMDrivePool", {{"DrivePoolId", 7}, {"DrivePoolName", "pool"}, {"Descript", "text"}});
+  MMDrivePoolDB pools(debug);
+  MMDrivePool_t pool;
+  ASSERT_EQ(pools.getInfo(7, pool), 0);
+  EXPECT_STREQ(pool.DrivePoolName, "pool");
+  EXPECT_STREQ(pool.Descript, "text");
+  EXPECT_EQ(pools.getInfo(70, pool), mm::db::kNoData);
+  EXPECT_STREQ(pool.Descript, "text");
 }
 
 TEST_F(SharedReadsTest, MediaOfALibraryAndByBarcode) {
