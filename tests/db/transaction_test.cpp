@@ -63,33 +63,32 @@ TEST_F(TransactionTest, NestedRolledBackInsideCommittedOuterLeavesOnlyTheOuterRo
 // Nested levels opened one after another at the same depth, and one inside
 // another, each end only their own work.
 TEST_F(TransactionTest, NestedLevelsAtOneDepthInTurnEachEndOnlyTheirOwnWork) {
+  // Starts TRAN and adds a row tagged TAG inside it.
+  const auto openWith = [this](DBtran& tran, const char* tag) {
+    ASSERT_EQ(tran.startTran(), 0);
+    add(tag);
+  };
   DBtran outer;
-  ASSERT_EQ(outer.startTran(), 0);
-  add("outer");
+  openWith(outer, "outer");
   for (int round = 0; round < 3; ++round) {
-    DBtran kept;
-    ASSERT_EQ(kept.startTran(), 0);
-    add("kept");
-    DBtran dropped;
-    ASSERT_EQ(dropped.startTran(), 0);
-    add("dropped");
-    DBtran deeper;
-    ASSERT_EQ(deeper.startTran(), 0);
-    add("deeper");
+    DBtran kept, dropped, deeper, undone;
+    openWith(kept, "kept");
+    openWith(dropped, "dropped");
+    openWith(deeper, "deeper");
     ASSERT_EQ(deeper.commitTran(false), 0);
     ASSERT_EQ(dropped.rollbackTran(), 0);
     ASSERT_EQ(kept.commitTran(false), 0);
-    DBtran undone;
-    ASSERT_EQ(undone.startTran(), 0);
-    add("undone");
+    openWith(undone, "undone");
     ASSERT_EQ(undone.rollbackTran(), 0);
   }
   ASSERT_EQ(outer.commitTran(false), 0);
-  EXPECT_EQ(db.committedCount("Item", "tag = 'outer'"), 1);
-  EXPECT_EQ(db.committedCount("Item", "tag = 'kept'"), 3);
-  EXPECT_EQ(db.committedCount("Item", "tag = 'dropped'"), 0);
-  EXPECT_EQ(db.committedCount("Item", "tag = 'deeper'"), 0);
-  EXPECT_EQ(db.committedCount("Item", "tag = 'undone'"), 0);
+  const struct {
+    const char* tag;
+    int64_t rows;
+  } expected[] = {{"outer", 1}, {"kept", 3}, {"dropped", 0}, {"deeper", 0}, {"undone", 0}};
+  for (const auto& e : expected) {
+    EXPECT_EQ(db.committedCount("Item", "tag = '" + std::string(e.tag) + "'"), e.rows) << e.tag;
+  }
 }
 
 TEST_F(TransactionTest, NestedCommittedInsideRolledBackOuterLeavesNothing) {
