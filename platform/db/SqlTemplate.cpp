@@ -10,6 +10,8 @@
 #include <memory>
 #include <mutex>
 #include <regex>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/log/LogSink.h"
@@ -248,15 +250,22 @@ Skeleton parse(const char* fmt, FragmentUse use) {
 }
 
 std::shared_ptr<const Skeleton> skeleton(const char* fmt, FragmentUse use) {
-  // A caller that repeats one fragment (a keyed lookup in a loop) finds it
-  // here without the lock; compared by text, never by address, since a
-  // fragment may be built at run time in a buffer that is used again.
-  thread_local struct {
+  // The few fragments a thread used last (a keyed lookup in a loop, the
+  // clauses of one request's reads and updates in turn) are found here
+  // without the lock; compared by text, never by address, since a fragment
+  // may be built at run time in a buffer that is used again.
+  struct Recent {
     FragmentUse use = FragmentUse::Clause;
     std::string fmt;
     std::shared_ptr<const Skeleton> skeleton;
-  } last;
-  if (last.skeleton && last.use == use && last.fmt == fmt) return last.skeleton;
+  };
+  constexpr size_t kRecent = 4;
+  thread_local Recent recent[kRecent];
+  thread_local size_t replaced = 0;  // the entry the next one taken from the cache goes to
+  const std::string_view text(fmt);
+  for (const Recent& r : recent) {
+    if (r.skeleton && r.use == use && r.fmt == text) return r.skeleton;
+  }
   static std::mutex mutex;
   static std::unordered_map<std::string, std::shared_ptr<const Skeleton>> cache;
   std::string key(1, use == FragmentUse::Clause ? 'C' : 'B');
@@ -276,8 +285,10 @@ std::shared_ptr<const Skeleton> skeleton(const char* fmt, FragmentUse use) {
       cache.emplace(std::move(key), sk);
     }
   }
+  Recent& last = recent[replaced];
+  replaced = (replaced + 1) % kRecent;
   last.use = use;
-  last.fmt = fmt;
+  last.fmt = text;
   last.skeleton = sk;
   return sk;
 }
