@@ -120,6 +120,8 @@ TEST_F(SharedReadsTest, OneRowReadReplacesTheWholeRowOrLeavesItAlone) {
   db.insert("MMLibrary", {{"LibraryId", 3}, {"AliasName", "Disk Lib"}, {"LibSvrConfig", "short"}});
   db.insert("MMLibrary", {{"LibraryId", 4}, {"AliasName", "Other"}});  // LibSvrConfig NULL
   db.insert("MMLibrary", {{"LibraryId", 5}, {"LibSvrConfig", std::string(300, 'c')}});
+  // A heap text as a comparable value: its bytes, or "null".
+  const auto heapText = [](const char* text) { return text ? "[" + std::string(text) + "]" : std::string("null"); };
   MMLibraryDB libraries(debug);
   MMLibrary_t library;
   const int order[] = {5, 3, 4, 5};
@@ -130,12 +132,7 @@ TEST_F(SharedReadsTest, OneRowReadReplacesTheWholeRowOrLeavesItAlone) {
     ASSERT_EQ(libraries.getInfo(id, fresh), 0);
     EXPECT_EQ(library.LibraryId, id);
     EXPECT_STREQ(library.AliasName, fresh.AliasName);
-    if (fresh.LibSvrConfig == nullptr) {
-      EXPECT_EQ(library.LibSvrConfig, nullptr);
-    } else {
-      ASSERT_NE(library.LibSvrConfig, nullptr);
-      EXPECT_STREQ(library.LibSvrConfig, fresh.LibSvrConfig);
-    }
+    EXPECT_EQ(heapText(library.LibSvrConfig), heapText(fresh.LibSvrConfig));
   }
   library.LibraryId = 77;
   std::strcpy(library.AliasName, "kept");
