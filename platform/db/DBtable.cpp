@@ -17,6 +17,7 @@
 #include "platform/db/DBtran.h"
 #include "platform/db/Engine.h"
 #include "platform/db/SqlTemplate.h"
+#include "platform/db/StatementCache.h"
 #include "platform/log/LogSink.h"
 
 using namespace mm::db;
@@ -66,14 +67,6 @@ bool isNameList(std::string_view s) {
 // bit tests, say): names, numbers, "(", ")", "&", "=" and the separators;
 // never a sub-select, so it reads nothing but the row being ordered.
 bool isOrderBy(const std::string& s) {
-  // The word ending at I (of LENGTH bytes), without regard to case.
-  const auto wordIs = [&s](size_t i, size_t length, std::string_view upper) {
-    if (length != upper.size()) return false;
-    for (size_t k = 0; k < length; ++k) {
-      if ((static_cast<unsigned char>(s[i - length + k]) & ~0x20u) != static_cast<unsigned char>(upper[k])) return false;
-    }
-    return true;
-  };
   size_t length = 0;  // of the word before I
   for (size_t i = 0; i <= s.size(); ++i) {
     const char c = i < s.size() ? s[i] : ' ';
@@ -81,7 +74,8 @@ bool isOrderBy(const std::string& s) {
       ++length;
       continue;
     }
-    if (wordIs(i, length, "SELECT") || wordIs(i, length, "FROM")) return false;
+    const std::string_view word(s.data() + i - length, length);
+    if (detail::isWordIgnoringCase(word, "SELECT") || detail::isWordIgnoringCase(word, "FROM")) return false;
     length = 0;
     if (c != ',' && c != ' ' && c != '.' && c != '(' && c != ')' && c != '&' && c != '=') return false;
   }

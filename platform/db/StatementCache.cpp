@@ -28,7 +28,7 @@ int prepare(sqlite3* db, const std::string& sql, unsigned flags, sqlite3_stmt*& 
 }  // namespace
 
 // Runs once or twice for every statement run: the first word is found once
-// and held against each of WORDS by its length first.
+// and held against each of WORDS.
 bool firstWordIs(const char* sql, std::initializer_list<std::string_view> words) {
   while (*sql && std::isspace(static_cast<unsigned char>(*sql))) ++sql;
   const auto inWord = [](char c) {
@@ -36,13 +36,9 @@ bool firstWordIs(const char* sql, std::initializer_list<std::string_view> words)
   };
   const char* end = sql;
   while (inWord(*end)) ++end;
-  const size_t length = static_cast<size_t>(end - sql);
+  const std::string_view first(sql, static_cast<size_t>(end - sql));
   for (std::string_view word : words) {
-    if (word.size() != length) continue;
-    size_t k = 0;
-    // Clearing bit 5 upper-cases a letter and never makes a digit one.
-    while (k < length && (static_cast<unsigned char>(sql[k]) & ~0x20u) == static_cast<unsigned char>(word[k])) ++k;
-    if (k == length) return true;
+    if (isWordIgnoringCase(first, word)) return true;
   }
   return false;
 }

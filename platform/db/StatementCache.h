@@ -82,6 +82,17 @@ struct StatementCache::Entry {
   bool drains = false;
 };
 
+// True when WORD is UPPER without regard to ASCII case.  REQUIRES: UPPER is
+// in upper-case ASCII letters (clearing bit 5 upper-cases a letter and never
+// makes another byte one).
+inline bool isWordIgnoringCase(std::string_view word, std::string_view upper) {
+  if (word.size() != upper.size()) return false;
+  for (size_t k = 0; k < word.size(); ++k) {
+    if ((static_cast<unsigned char>(word[k]) & ~0x20u) != static_cast<unsigned char>(upper[k])) return false;
+  }
+  return true;
+}
+
 // True when SQL's first word (after blanks, compared without regard to case)
 // is one of WORDS.  REQUIRES: each word is in upper-case ASCII letters.
 bool firstWordIs(const char* sql, std::initializer_list<std::string_view> words);
