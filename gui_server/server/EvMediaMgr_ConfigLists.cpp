@@ -53,17 +53,15 @@ void EvMediaMgr::onMsgGetMMConfigSubSystemList(MessageInfo* /*info*/, std::strin
   MMConfigCategory categories(nullptr);
   categories.setWhere("nConfigSubSystemId != %d ", 0);
   categories.setOrderBy("nConfigSubSystemId ASC");
-  // The reply's list is written as the rows come, from one category
-  // message whose three fields every row sets.
+  // The reply's list is written as the rows come: each row's id, name and
+  // display text are the three fields of one MMConfigSubSystem item.
   const EVGui::MMConfigCatagoryResp answer;
   mm::msg::XmlListWriter reply(answer, 1);
-  EVGui::MMConfigSubSystem category;
   const int code = mm::request::eachRow(categories, [&](const MMConfigCategory_t& row) {
-    category.setInt(1, row.nConfigSubSystemId);
-    category.setText(2, row.name);
     char catalogueText[kCategoryTextSize];
-    category.setText(3, displayText(row.nConfigSubSystemId, row.displayString, catalogueText));
-    reply.add(category);
+    reply.addFields({{1, row.nConfigSubSystemId},
+                     {2, row.name},
+                     {3, displayText(row.nConfigSubSystemId, row.displayString, catalogueText)}});
   });
   if (code != 100) {
     responder.failLogged("Error retrieving MMConfigCategory, error = %s", categories.getErrorStr(code));

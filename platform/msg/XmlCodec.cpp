@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -74,9 +75,13 @@ class TextOut {
  public:
   explicit TextOut(std::string& text, size_t used = 0) : text_(text), used_(used) {}
   size_t used() const { return used_; }
-  void put(char c) { *room(1) = c; ++used_; }
-  void put(std::string_view bytes) {
-    std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
+  // Inlined: they are a few instructions each, and a call costs as much.
+  [[gnu::always_inline]] void put(char c) {
+    *room(1) = c;
+    ++used_;
+  }
+  [[gnu::always_inline]] void put(std::string_view bytes) {
+    copy(room(bytes.size()), bytes.data(), bytes.size());
     used_ += bytes.size();
   }
   void put(const char* begin, const char* end) { put(std::string_view(begin, static_cast<size_t>(end - begin))); }
@@ -90,6 +95,27 @@ class TextOut {
   // Doubles, or takes at once the room reserved for the text.
   void grow(size_t bytes) {
     text_.resize(std::max({used_ + bytes, 2 * text_.size() + 64, text_.capacity()}));
+  }
+  // Most puts are a few bytes (a name, a number, a short text): up to 16 are
+  // copied inline, as two stores that may overlap, exactly N bytes.
+  static void copy(char* to, const char* from, size_t n) {
+    if (n > 16) {
+      std::memcpy(to, from, n);
+    } else if (n >= 8) {
+      uint64_t head, tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + n - 8, 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4) {
+      uint32_t head, tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + n - 4, 4);
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + n - 4, &tail, 4);
+    } else {
+      for (size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
   }
   std::string& text_;
   size_t used_;
@@ -118,6 +144,30 @@ constexpr struct EscapedBytes {
   }
 } kEscaped;
 
+// True when one of the eight bytes of WORD is escaped: a byte below 32,
+// '&', '<' or '"'.  (Each test is exact for the word as a whole, which is
+// all that is asked: the bytes of a marked word are then looked at singly.)
+bool anyEscaped(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  const auto below = [](uint64_t w, uint8_t n) { return (w - kOnes * n) & ~w & kHighs; };
+  return (below(word, 32) | below(word ^ (kOnes * '&'), 1) | below(word ^ (kOnes * '<'), 1) |
+          below(word ^ (kOnes * '"'), 1)) != 0;
+}
+
+// The first escaped byte of P to END, or END: eight bytes at a time while
+// none is.
+const char* plainUntil(const char* p, const char* const end) {
+  while (end - p >= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if (anyEscaped(word)) break;
+    p += 8;
+  }
+  while (p != end && !kEscaped.marks[static_cast<unsigned char>(*p)]) ++p;
+  return p;
+}
+
 // TEXT as an attribute value, escaped as above; false for a text holding a
 // NUL, which the form cannot carry (OUT then holds part of it).  Runs of
 // plain bytes are copied whole.
@@ -126,7 +176,7 @@ bool putEscaped(TextOut& out, std::string_view text) {
   const char* const end = p + text.size();
   for (;;) {
     const char* plain = p;
-    while (p != end && !kEscaped.marks[static_cast<unsigned char>(*p)]) ++p;
+    p = plainUntil(p, end);
     out.put(plain, p);
     if (p == end) return true;
     const unsigned char c = static_cast<unsigned char>(*p++);
@@ -158,11 +208,22 @@ void putHex(TextOut& out, const std::string& bytes) {
 
 // A text value after its opening (' NAME="'): false for a text holding a
 // NUL, which the form cannot carry.
-bool putTextAttribute(TextOut& out, std::string_view opening, const std::string& text) {
+bool putTextAttribute(TextOut& out, std::string_view opening, std::string_view text) {
   out.put(opening);
   if (!putEscaped(out, text)) return false;
   out.put('"');
   return true;
+}
+
+// VALUE as the attribute of field I of CLS, an Int32, Int64 or Bool field.
+void putNumberAttribute(TextOut& out, const MsgClass& cls, size_t i, int64_t value) {
+  out.put(cls.attributeOpenings[i]);
+  if (cls.fields[i].type == FieldType::Bool) {
+    out.put(value ? "true\"" : "false\"");
+    return;
+  }
+  putNumber(out, static_cast<long long>(value));
+  out.put('"');
 }
 
 bool writeNode(const VLMessageBase& m, const std::string& name, TextOut& out, std::string& why);
@@ -193,14 +254,7 @@ bool putStart(const VLMessageBase& m, const std::string& name, TextOut& out, std
     switch (f.type) {
       case FieldType::Int32:
       case FieldType::Int64:
-        out.put(cls.attributeOpenings[i]);
-        putNumber(out, static_cast<long long>(s.num()));
-        out.put('"');
-        break;
-      case FieldType::Bool:
-        out.put(cls.attributeOpenings[i]);
-        out.put(s.num() ? "true\"" : "false\"");
-        break;
+      case FieldType::Bool: putNumberAttribute(out, cls, i, s.num()); break;
       case FieldType::Text:
       case FieldType::Password:
         if (!putTextAttribute(out, cls.attributeOpenings[i], s.text())) return nulText(cls, f, why);
@@ -624,6 +678,58 @@ void XmlListWriter::add(const VLMessageBase& item) {
   if (!opened_) out.put('>');
   opened_ = true;
   writeNode(item, list_->xmlName, out, why_);  // a fault stays in why_
+  used_ = out.used();
+}
+
+void XmlListWriter::addFields(const Value* values, size_t count) {
+  if (!why_.empty()) return;
+  const Value* const end = values + count;
+  const MsgClass& cls = *list_->cls;
+  // Every value is checked before any is written, so that a refused item
+  // leaves nothing of itself but its fault (a NUL excepted, which the
+  // writing finds, as add() does).
+  for (const Value* v = values; v != end; ++v) {
+    const MsgField* f = cls.byNumber(v->field);
+    if (!f) {
+      why_ = cls.qualifiedName + " has no field " + std::to_string(v->field);
+      return;
+    }
+    const bool number = f->type == FieldType::Int32 || f->type == FieldType::Int64 || f->type == FieldType::Bool;
+    if (v->isText ? f->type != FieldType::Text : !number) {
+      why_ = fieldLabel(cls, *f) + ": a " + fieldTypeName(f->type) + " field given a " +
+             (v->isText ? "text" : "number");
+      return;
+    }
+    if (f->type == FieldType::Int32 && (v->number < INT32_MIN || v->number > INT32_MAX)) {
+      why_ = fieldLabel(cls, *f) + ": " + std::to_string(v->number) + " does not fit 32 bits";
+      return;
+    }
+    for (const Value* earlier = values; earlier != v; ++earlier) {
+      if (earlier->field == v->field) {
+        why_ = fieldLabel(cls, *f) + ": given twice";
+        return;
+      }
+    }
+  }
+  TextOut out(text_, used_);
+  if (!opened_) out.put('>');
+  opened_ = true;
+  out.put('<');
+  out.put(list_->xmlName);
+  // The attributes in the class's order, as a message's are written.
+  for (size_t i = 0; i < cls.fields.size(); ++i) {
+    const MsgField& f = cls.fields[i];
+    for (const Value* v = values; v != end; ++v) {
+      if (v->field != f.number) continue;
+      if (!v->isText) {
+        putNumberAttribute(out, cls, i, v->number);
+      } else if (!putTextAttribute(out, cls.attributeOpenings[i], v->text)) {
+        nulText(cls, f, why_);
+        return;
+      }
+    }
+  }
+  out.put("/>");
   used_ = out.used();
 }
 

@@ -17,7 +17,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 class VLMessageBase;
 
@@ -36,6 +39,24 @@ class XmlListWriter {
   // class, a text holding a NUL) is kept: finish() reports it, and nothing
   // more is written.
   void add(const VLMessageBase& item);
+  // One field of an item given as a value the caller holds (addFields): a
+  // number for an Int32, Int64 or Bool field, a text for a Text field.
+  struct Value {
+    Value(int number, int64_t value) : field(number), number(value) {}
+    Value(int number, std::string_view value) : field(number), text(value), isText(true) {}
+    int field;
+    int64_t number = 0;
+    std::string_view text;
+    bool isText = false;
+  };
+  // Writes as the list's next item what add() writes for a message of the
+  // list's class with just these fields set, each to its value.  A value
+  // its field cannot take (a field the class lacks, a text for a number or
+  // a number for a text, a number beyond a 32-bit field, a field given
+  // twice, a text holding a NUL) is a fault kept as add() keeps one.  No
+  // message is set: the texts are read where they lie, once.
+  void addFields(std::initializer_list<Value> values) { addFields(values.begin(), values.size()); }
+  void addFields(const Value* values, size_t count);
   // The rest of the message, and the whole text into OUT; false with WHY
   // (OUT unchanged) when any part could not be written.  It ends the
   // writer: what comes after it is refused.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,32 @@ TEST(XmlForm, WrittenFormIsPugixmlsRawPrintOfIt) {
     } printed;
     doc.save(printed, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     EXPECT_EQ(printed.text, xml);
+  }
+}
+
+// Texts are scanned for the bytes to escape several bytes at a time: each
+// such byte, and the bytes just beside them in value, at every place of
+// texts shorter and longer than a scan step, is written as pugixml writes it.
+TEST(XmlForm, EachEscapedByteIsFoundAtEveryPlaceOfAText) {
+  const std::string bytes = {'\x01', '\t', '\x1f', ' ', '!', '"', '#', '%', '&', '\'', ';', '<', '=', '>', '\x7f',
+                             '\x80', '\xa6', '\xbc', '\xdf', '\xe0', '\xff'};
+  for (size_t length : {1, 7, 8, 9, 15, 16, 17, 24}) {
+    for (char c : bytes) {
+      for (size_t at = 0; at < length; ++at) {
+        std::string text(length, 'x');
+        text[at] = c;
+        KVGui::GenericResp m;
+        m.setText(2, text);
+        std::string xml;
+        ASSERT_EQ(0, m.serialize(xml));
+        pugi::xml_document doc;
+        doc.append_child("KVGui_GenericResp").append_attribute("errorMessage").set_value(text.c_str());
+        std::ostringstream printed;
+        doc.save(printed, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+        ASSERT_EQ(printed.str(), xml) << "byte " << static_cast<int>(static_cast<unsigned char>(c)) << " at " << at
+                                      << " of " << length;
+      }
+    }
   }
 }
 

@@ -1,7 +1,8 @@
 // A message written with the items of one list given one at a time: the
 // text is byte for byte the message's own serialized form with those items,
-// whatever the message holds before and after the list, and a fault in any
-// part leaves no text.
+// whatever the message holds before and after the list and whether an item
+// comes as a message or as field values, and a fault in any part leaves no
+// text.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -134,5 +135,113 @@ INSTANTIATE_TEST_SUITE_P(
                     Fault{"an item of another class", kItems, true, false, false, "an item of another class"},
                     Fault{"a text holding a NUL", kItems, false, true, false, "text holds a NUL byte"},
                     Fault{"a list that already holds items", kItems, false, false, true, "already holds items"}));
+
+// A list of items with a field of every type a value can be given to, and
+// a nested message.
+const mm::msg::MsgClass& rowClass() {
+  static const mm::msg::MsgClass c = [] {
+    mm::msg::MsgClass k;
+    k.namespaceId = 0x7f;
+    k.classValue = 3;
+    k.qualifiedName = "Test::Row";
+    k.rootName = "Test_Row";
+    k.fields = {{1, 1, mm::msg::FieldType::Int32, "f1", nullptr},
+                {2, 2, mm::msg::FieldType::Bool, "flag", nullptr},
+                {3, 3, mm::msg::FieldType::Text, "name", nullptr},
+                {4, 7, mm::msg::FieldType::Int64, "big", nullptr},
+                {5, 8, mm::msg::FieldType::Object, "child", &mm::msg::test::itemClass()}};
+    mm::msg::completeClass(k);
+    return k;
+  }();
+  return c;
+}
+
+const mm::msg::MsgClass& rowsClass() {
+  static const mm::msg::MsgClass c = [] {
+    mm::msg::MsgClass k;
+    k.namespaceId = 0x7f;
+    k.classValue = 4;
+    k.qualifiedName = "Test::Rows";
+    k.rootName = "Test_Rows";
+    k.fields = {{1, 1, mm::msg::FieldType::Text, "title", nullptr},
+                {2, 5, mm::msg::FieldType::ObjectList, "rows", &rowClass()}};
+    mm::msg::completeClass(k);
+    return k;
+  }();
+  return c;
+}
+
+using Values = std::vector<XmlListWriter::Value>;
+
+// The message of rowClass() with VALUES set through its setters.
+VLMessageBase rowMessage(const Values& values) {
+  VLMessageBase m = mm::msg::XmlCodec::make(&rowClass());
+  for (const XmlListWriter::Value& v : values) {
+    if (v.isText) m.setText(v.field, v.text);
+    else m.setInt(v.field, v.number);
+  }
+  return m;
+}
+
+TEST(ListWriterValues, WriteWhatTheSameFieldsSetInAMessageWrite) {
+  const std::string escaped = "<a & \"b\">\t\x01";
+  const std::vector<Values> rows = {
+      {},
+      {{1, 7}, {2, 1}, {3, "plain"}, {4, -5}},
+      {{4, INT64_MIN}, {3, escaped}, {1, INT32_MIN}},  // out of order
+      {{2, 0}, {1, INT32_MAX}},
+      {{3, ""}},
+      {{4, INT64_MAX}, {2, 1}},
+  };
+  VLMessageBase head = mm::msg::XmlCodec::make(&rowsClass());
+  head.setText(1, "title");
+  VLMessageBase whole = head;
+  for (const Values& row : rows) whole.list(2)->append(rowMessage(row));
+  std::string expected;
+  ASSERT_EQ(0, whole.serialize(expected));
+
+  XmlListWriter writer(head, 2);
+  for (const Values& row : rows) writer.addFields(row.data(), row.size());
+  std::string text;
+  std::string why;
+  ASSERT_TRUE(writer.finish(text, why)) << why;
+  EXPECT_EQ(expected, text);
+}
+
+struct ValueFault {
+  const char* what;
+  Values values;  // the faulty item
+  const char* why;
+};
+
+void PrintTo(const ValueFault& f, std::ostream* os) { *os << f.what; }
+
+class ListWriterValueFaults : public testing::TestWithParam<ValueFault> {};
+
+TEST_P(ListWriterValueFaults, LeaveNoTextAndSayWhy) {
+  const ValueFault& fault = GetParam();
+  VLMessageBase head = mm::msg::XmlCodec::make(&rowsClass());
+  XmlListWriter writer(head, 2);
+  writer.addFields({{1, 1}, {3, "first"}});
+  writer.addFields(fault.values.data(), fault.values.size());
+  writer.addFields({{1, 3}, {3, "after the fault"}});
+  std::string text = "untouched";
+  std::string why;
+  EXPECT_FALSE(writer.finish(text, why));
+  EXPECT_EQ("untouched", text);
+  EXPECT_NE(std::string::npos, why.find(fault.why)) << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ListWriterValueFaults,
+    testing::Values(
+        ValueFault{"a field the class lacks", {{1, 2}, {9, 1}}, "Test::Row has no field 9"},
+        ValueFault{"a text for a number", {{4, "12"}}, "a 64-bit integer field given a text"},
+        ValueFault{"a number for a text", {{3, 12}}, "a text field given a number"},
+        ValueFault{"a number for a nested message", {{5, 1}}, "a message field given a number"},
+        ValueFault{"beyond 32 bits", {{1, int64_t{INT32_MAX} + 1}}, "2147483648 does not fit 32 bits"},
+        ValueFault{"below 32 bits", {{1, int64_t{INT32_MIN} - 1}}, "-2147483649 does not fit 32 bits"},
+        ValueFault{"a field given twice", {{3, "a"}, {1, 1}, {3, "b"}}, "given twice"},
+        ValueFault{"a text holding a NUL", {{3, std::string_view("a\0b", 3)}}, "text holds a NUL byte"}));
 
 }  // namespace
