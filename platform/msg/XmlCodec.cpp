@@ -102,20 +102,21 @@ class TextOut {
     if (n > 16) {
       std::memcpy(to, from, n);
     } else if (n >= 8) {
-      uint64_t head, tail;
-      std::memcpy(&head, from, 8);
-      std::memcpy(&tail, from + n - 8, 8);
-      std::memcpy(to, &head, 8);
-      std::memcpy(to + n - 8, &tail, 8);
+      copyEnds<uint64_t>(to, from, n);
     } else if (n >= 4) {
-      uint32_t head, tail;
-      std::memcpy(&head, from, 4);
-      std::memcpy(&tail, from + n - 4, 4);
-      std::memcpy(to, &head, 4);
-      std::memcpy(to + n - 4, &tail, 4);
+      copyEnds<uint32_t>(to, from, n);
     } else {
       for (size_t i = 0; i < n; ++i) to[i] = from[i];
     }
+  }
+  // The first and the last sizeof(Word) of N bytes, N at most twice that.
+  template <typename Word>
+  static void copyEnds(char* to, const char* from, size_t n) {
+    Word head, tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
   }
   std::string& text_;
   size_t used_;

@@ -336,15 +336,9 @@ TEST(XmlForm, NestingUpToTheLimitIsRead) {
 // by its place among the first sixty-four and by its name beyond them.
 const mm::msg::MsgClass& wideClass() {
   static const mm::msg::MsgClass c = [] {
-    mm::msg::MsgClass k;
-    k.namespaceId = 0x7f;
-    k.classValue = 3;
-    k.qualifiedName = "Test::Wide";
-    k.rootName = "Test_Wide";
-    for (int i = 0; i < 70; ++i)
-      k.fields.push_back({i, i, mm::msg::FieldType::Int64, "w" + std::to_string(i), nullptr});
-    mm::msg::completeClass(k);
-    return k;
+    std::vector<mm::msg::MsgField> fields;
+    for (int i = 0; i < 70; ++i) fields.push_back({i, i, mm::msg::FieldType::Int64, "w" + std::to_string(i), nullptr});
+    return mm::msg::test::testClass(3, "Wide", std::move(fields));
   }();
   return c;
 }

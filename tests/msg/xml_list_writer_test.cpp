@@ -90,6 +90,15 @@ INSTANTIATE_TEST_SUITE_P(
                     Shape{"children after the items", false, false, true, 1},
                     Shape{"everything", true, true, true, 5}));
 
+// WRITER, which met a fault, finishes with no text and says WHY.
+void expectRefused(XmlListWriter& writer, const char* expectedWhy) {
+  std::string text = "untouched";
+  std::string why;
+  EXPECT_FALSE(writer.finish(text, why));
+  EXPECT_EQ("untouched", text);
+  EXPECT_NE(std::string::npos, why.find(expectedWhy)) << why;
+}
+
 struct Fault {
   const char* what;
   int listField;
@@ -121,11 +130,7 @@ TEST_P(ListWriterFaults, LeaveNoTextAndSayWhy) {
     writer.add(bad);
   }
   writer.add(item(3, "after the fault"));
-  std::string text = "untouched";
-  std::string why;
-  EXPECT_FALSE(writer.finish(text, why));
-  EXPECT_EQ("untouched", text);
-  EXPECT_NE(std::string::npos, why.find(fault.why)) << why;
+  expectRefused(writer, fault.why);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,35 +144,21 @@ INSTANTIATE_TEST_SUITE_P(
 // A list of items with a field of every type a value can be given to, and
 // a nested message.
 const mm::msg::MsgClass& rowClass() {
-  static const mm::msg::MsgClass c = [] {
-    mm::msg::MsgClass k;
-    k.namespaceId = 0x7f;
-    k.classValue = 3;
-    k.qualifiedName = "Test::Row";
-    k.rootName = "Test_Row";
-    k.fields = {{1, 1, mm::msg::FieldType::Int32, "f1", nullptr},
-                {2, 2, mm::msg::FieldType::Bool, "flag", nullptr},
-                {3, 3, mm::msg::FieldType::Text, "name", nullptr},
-                {4, 7, mm::msg::FieldType::Int64, "big", nullptr},
-                {5, 8, mm::msg::FieldType::Object, "child", &mm::msg::test::itemClass()}};
-    mm::msg::completeClass(k);
-    return k;
-  }();
+  static const mm::msg::MsgClass c =
+      mm::msg::test::testClass(5, "Row",
+                               {{1, 1, mm::msg::FieldType::Int32, "f1", nullptr},
+                                {2, 2, mm::msg::FieldType::Bool, "flag", nullptr},
+                                {3, 3, mm::msg::FieldType::Text, "name", nullptr},
+                                {4, 7, mm::msg::FieldType::Int64, "big", nullptr},
+                                {5, 8, mm::msg::FieldType::Object, "child", &mm::msg::test::itemClass()}});
   return c;
 }
 
 const mm::msg::MsgClass& rowsClass() {
-  static const mm::msg::MsgClass c = [] {
-    mm::msg::MsgClass k;
-    k.namespaceId = 0x7f;
-    k.classValue = 4;
-    k.qualifiedName = "Test::Rows";
-    k.rootName = "Test_Rows";
-    k.fields = {{1, 1, mm::msg::FieldType::Text, "title", nullptr},
-                {2, 5, mm::msg::FieldType::ObjectList, "rows", &rowClass()}};
-    mm::msg::completeClass(k);
-    return k;
-  }();
+  static const mm::msg::MsgClass c =
+      mm::msg::test::testClass(6, "Rows",
+                               {{1, 1, mm::msg::FieldType::Text, "title", nullptr},
+                                {2, 5, mm::msg::FieldType::ObjectList, "rows", &rowClass()}});
   return c;
 }
 
@@ -225,11 +216,7 @@ TEST_P(ListWriterValueFaults, LeaveNoTextAndSayWhy) {
   writer.addFields({{1, 1}, {3, "first"}});
   writer.addFields(fault.values.data(), fault.values.size());
   writer.addFields({{1, 3}, {3, "after the fault"}});
-  std::string text = "untouched";
-  std::string why;
-  EXPECT_FALSE(writer.finish(text, why));
-  EXPECT_EQ("untouched", text);
-  EXPECT_NE(std::string::npos, why.find(fault.why)) << why;
+  expectRefused(writer, fault.why);
 }
 
 INSTANTIATE_TEST_SUITE_P(
