@@ -21,6 +21,10 @@
 
 #include <pugixml.hpp>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/msg/MessageFields.h"
 #include "platform/msg/XmlDocument.h"
 #include "platform/msg/XmlListWriter.h"
@@ -67,6 +71,30 @@ bool bytesOf(const char* hex, std::string& out) {
   return true;
 }
 
+// The first and the last sizeof(Word) of N bytes, N at most twice that.
+template <typename Word>
+void copyEnds(char* to, const char* from, size_t n) {
+  Word head, tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+}
+
+// Most copies are a few bytes (a name, a number, a short text): up to 16
+// are copied inline, as two stores that may overlap, exactly N bytes.
+[[gnu::always_inline]] inline void copyBytes(char* to, const char* from, size_t n) {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    copyEnds<uint64_t>(to, from, n);
+  } else if (n >= 4) {
+    copyEnds<uint32_t>(to, from, n);
+  } else {
+    for (size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
 // The text being written: bytes are put at the end of the room already made
 // (the string's size), which grows by doubling; finish() cuts the string to
 // what was written.  Each small put is then a bounds check and a copy.  A
@@ -81,11 +109,13 @@ class TextOut {
     ++used_;
   }
   [[gnu::always_inline]] void put(std::string_view bytes) {
-    copy(room(bytes.size()), bytes.data(), bytes.size());
+    copyBytes(room(bytes.size()), bytes.data(), bytes.size());
     used_ += bytes.size();
   }
   void put(const char* begin, const char* end) { put(std::string_view(begin, static_cast<size_t>(end - begin))); }
   void finish() { text_.resize(used_); }
+  // Drops what was put after the first USED bytes.
+  void rewind(size_t used) { used_ = used; }
 
  private:
   char* room(size_t bytes) {
@@ -95,28 +125,6 @@ class TextOut {
   // Doubles, or takes at once the room reserved for the text.
   void grow(size_t bytes) {
     text_.resize(std::max({used_ + bytes, 2 * text_.size() + 64, text_.capacity()}));
-  }
-  // Most puts are a few bytes (a name, a number, a short text): up to 16 are
-  // copied inline, as two stores that may overlap, exactly N bytes.
-  static void copy(char* to, const char* from, size_t n) {
-    if (n > 16) {
-      std::memcpy(to, from, n);
-    } else if (n >= 8) {
-      copyEnds<uint64_t>(to, from, n);
-    } else if (n >= 4) {
-      copyEnds<uint32_t>(to, from, n);
-    } else {
-      for (size_t i = 0; i < n; ++i) to[i] = from[i];
-    }
-  }
-  // The first and the last sizeof(Word) of N bytes, N at most twice that.
-  template <typename Word>
-  static void copyEnds(char* to, const char* from, size_t n) {
-    Word head, tail;
-    std::memcpy(&head, from, sizeof head);
-    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
-    std::memcpy(to, &head, sizeof head);
-    std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
   }
   std::string& text_;
   size_t used_;
@@ -145,29 +153,37 @@ constexpr struct EscapedBytes {
   }
 } kEscaped;
 
-// True when one of the eight bytes of WORD is escaped: a byte below 32,
-// '&', '<' or '"'.  (Each test is exact for the word as a whole, which is
-// all that is asked: the bytes of a marked word are then looked at singly.)
-bool anyEscaped(uint64_t word) {
-  constexpr uint64_t kOnes = 0x0101010101010101u;
-  constexpr uint64_t kHighs = 0x8080808080808080u;
-  const auto below = [](uint64_t w, uint8_t n) { return (w - kOnes * n) & ~w & kHighs; };
-  return (below(word, 32) | below(word ^ (kOnes * '&'), 1) | below(word ^ (kOnes * '<'), 1) |
-          below(word ^ (kOnes * '"'), 1)) != 0;
+// The first escaped byte of P to END, or END.
+#if defined(__SSE2__)
+// Sixteen bytes at a time: bit I of the mask is set when byte I is escaped.
+unsigned escapedMask(const char* p) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(31)), x);  // below 32
+  const __m128i amp = _mm_cmpeq_epi8(x, _mm_set1_epi8('&'));
+  const __m128i lt = _mm_cmpeq_epi8(x, _mm_set1_epi8('<'));
+  const __m128i quot = _mm_cmpeq_epi8(x, _mm_set1_epi8('"'));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(control, amp), _mm_or_si128(lt, quot))));
 }
 
-// The first escaped byte of P to END, or END: eight bytes at a time while
-// none is.
 const char* plainUntil(const char* p, const char* const end) {
-  while (end - p >= 8) {
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    if (anyEscaped(word)) break;
-    p += 8;
+  for (; end - p >= 16; p += 16) {
+    if (const unsigned mask = escapedMask(p)) return p + __builtin_ctz(mask);
   }
+  if (p == end) return end;
+  // The last few bytes, from a copy (nothing is read past END); the copy's
+  // own padding is not looked at.
+  const size_t n = static_cast<size_t>(end - p) & 15;  // below 16 here
+  char last[16];
+  copyBytes(last, p, n);
+  const unsigned mask = escapedMask(last) & ((1u << n) - 1);
+  return mask ? p + __builtin_ctz(mask) : end;
+}
+#else
+const char* plainUntil(const char* p, const char* const end) {
   while (p != end && !kEscaped.marks[static_cast<unsigned char>(*p)]) ++p;
   return p;
 }
+#endif
 
 // TEXT as an attribute value, escaped as above; false for a text holding a
 // NUL, which the form cannot carry (OUT then holds part of it).  Runs of
@@ -682,55 +698,95 @@ void XmlListWriter::add(const VLMessageBase& item) {
   used_ = out.used();
 }
 
-void XmlListWriter::addFields(const Value* values, size_t count) {
-  if (!why_.empty()) return;
-  const Value* const end = values + count;
-  const MsgClass& cls = *list_->cls;
-  // Every value is checked before any is written, so that a refused item
-  // leaves nothing of itself but its fault (a NUL excepted, which the
-  // writing finds, as add() does).
-  for (const Value* v = values; v != end; ++v) {
-    const MsgField* f = cls.byNumber(v->field);
+namespace {
+
+// The attributes of an item given as values: each value checked as the
+// message setters check it, and written as putStart writes a set field.  A
+// fault goes to WHY; the text written so far is then never used.
+class ValueWriter {
+ public:
+  using Value = XmlListWriter::Value;
+
+  ValueWriter(const MsgClass& cls, TextOut& out, std::string& why) : cls_(cls), out_(out), why_(why) {}
+
+  // The field V names, or null with WHY.
+  const MsgField* field(const Value& v) {
+    const MsgField* f = cls_.byNumber(v.field);
     if (!f) {
-      why_ = cls.qualifiedName + " has no field " + std::to_string(v->field);
-      return;
+      why_ = cls_.qualifiedName + " has no field " + std::to_string(v.field);
+      return nullptr;
     }
     const bool number = f->type == FieldType::Int32 || f->type == FieldType::Int64 || f->type == FieldType::Bool;
-    if (v->isText ? f->type != FieldType::Text : !number) {
-      why_ = fieldLabel(cls, *f) + ": a " + fieldTypeName(f->type) + " field given a " +
-             (v->isText ? "text" : "number");
-      return;
+    if (v.isText ? f->type != FieldType::Text : !number) {
+      why_ = fieldLabel(cls_, *f) + ": a " + fieldTypeName(f->type) + " field given a " + (v.isText ? "text" : "number");
+      return nullptr;
     }
-    if (f->type == FieldType::Int32 && (v->number < INT32_MIN || v->number > INT32_MAX)) {
-      why_ = fieldLabel(cls, *f) + ": " + std::to_string(v->number) + " does not fit 32 bits";
-      return;
+    if (f->type == FieldType::Int32 && (v.number < INT32_MIN || v.number > INT32_MAX)) {
+      why_ = fieldLabel(cls_, *f) + ": " + std::to_string(v.number) + " does not fit 32 bits";
+      return nullptr;
     }
-    for (const Value* earlier = values; earlier != v; ++earlier) {
-      if (earlier->field == v->field) {
-        why_ = fieldLabel(cls, *f) + ": given twice";
-        return;
-      }
-    }
+    return f;
   }
+
+  // V as the attribute of F; false (WHY) for a text holding a NUL.
+  bool put(const Value& v, const MsgField& f) {
+    const size_t i = static_cast<size_t>(&f - cls_.fields.data());
+    if (!v.isText) {
+      putNumberAttribute(out_, cls_, i, v.number);
+      return true;
+    }
+    return putTextAttribute(out_, cls_.attributeOpenings[i], v.text) || nulText(cls_, f, why_);
+  }
+
+ private:
+  const MsgClass& cls_;
+  TextOut& out_;
+  std::string& why_;
+};
+
+}  // namespace
+
+void XmlListWriter::addFields(const Value* values, size_t count) {
+  if (!why_.empty()) return;
+  const MsgClass& cls = *list_->cls;
+  const Value* const end = values + count;
   TextOut out(text_, used_);
   if (!opened_) out.put('>');
-  opened_ = true;
   out.put('<');
   out.put(list_->xmlName);
-  // The attributes in the class's order, as a message's are written.
-  for (size_t i = 0; i < cls.fields.size(); ++i) {
-    const MsgField& f = cls.fields[i];
-    for (const Value* v = values; v != end; ++v) {
-      if (v->field != f.number) continue;
-      if (!v->isText) {
-        putNumberAttribute(out, cls, i, v->number);
-      } else if (!putTextAttribute(out, cls.attributeOpenings[i], v->text)) {
-        nulText(cls, f, why_);
-        return;
+  const size_t attributesAt = out.used();
+  ValueWriter writer(cls, out, why_);
+  // Values given in the class's order (the usual case) are written as they
+  // are checked; a field that comes no later than the one before it sends
+  // the item the long way: every field checked, one given twice refused,
+  // then all written in the class's order over what was written.
+  const MsgField* last = nullptr;
+  const Value* v = values;
+  for (; v != end; ++v) {
+    const MsgField* f = writer.field(*v);
+    if (!f) return;
+    if (last && f <= last) break;
+    if (!writer.put(*v, *f)) return;
+    last = f;
+  }
+  if (v != end) {
+    for (const Value* given = values; given != end; ++given) {
+      const MsgField* f = writer.field(*given);
+      if (!f) return;
+      for (const Value* earlier = values; earlier != given; ++earlier) {
+        if (earlier->field == given->field) {
+          why_ = fieldLabel(cls, *f) + ": given twice";
+          return;
+        }
       }
     }
+    out.rewind(attributesAt);
+    for (const MsgField& f : cls.fields)
+      for (const Value* given = values; given != end; ++given)
+        if (given->field == f.number && !writer.put(*given, f)) return;
   }
   out.put("/>");
+  opened_ = true;
   used_ = out.used();
 }
 
