@@ -169,9 +169,12 @@ const char* plainUntil(const char* p, const char* const end) {
   for (; end - p >= 16; p += 16) {
     if (const unsigned mask = escapedMask(p)) return p + __builtin_ctz(mask);
   }
-  if (p == end) return end;
-  // The last few bytes, from a copy (nothing is read past END); the copy's
-  // own padding is not looked at.
+  // The last few bytes: a handful one by one, more from a copy (nothing is
+  // read past END) whose padding is not looked at.
+  if (end - p < 6) {
+    while (p != end && !kEscaped.marks[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+  }
   const size_t n = static_cast<size_t>(end - p) & 15;  // below 16 here
   char last[16];
   copyBytes(last, p, n);
@@ -225,7 +228,7 @@ void putHex(TextOut& out, const std::string& bytes) {
 
 // A text value after its opening (' NAME="'): false for a text holding a
 // NUL, which the form cannot carry.
-bool putTextAttribute(TextOut& out, std::string_view opening, std::string_view text) {
+[[gnu::always_inline]] inline bool putTextAttribute(TextOut& out, std::string_view opening, std::string_view text) {
   out.put(opening);
   if (!putEscaped(out, text)) return false;
   out.put('"');
@@ -233,7 +236,7 @@ bool putTextAttribute(TextOut& out, std::string_view opening, std::string_view t
 }
 
 // VALUE as the attribute of field I of CLS, an Int32, Int64 or Bool field.
-void putNumberAttribute(TextOut& out, const MsgClass& cls, size_t i, int64_t value) {
+[[gnu::always_inline]] inline void putNumberAttribute(TextOut& out, const MsgClass& cls, size_t i, int64_t value) {
   out.put(cls.attributeOpenings[i]);
   if (cls.fields[i].type == FieldType::Bool) {
     out.put(value ? "true\"" : "false\"");
