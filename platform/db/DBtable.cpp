@@ -125,7 +125,7 @@ const InsertShape& insertShape(const std::string& table, const ColumnBinding* co
 }  // namespace
 
 DBtable::DBtable(const char* name, int, DBtran* tran)
-    : m_name(name ? name : ""), m_tran(tran), m_cursor(std::make_unique<detail::Cursor>()) {}
+    : m_name(name ? name : ""), m_tran(tran) {}
 
 DBtable::~DBtable() {
   feedRowDescriptor(nullptr);
@@ -159,7 +159,7 @@ void DBtable::bindColumns(void* row, const ColumnBinding* columns, size_t count,
   }
   m_plan = plan;
   m_lengths.assign(count, -1);
-  m_hasWholeText.assign(count, 0);
+  m_hasWholeText.clear();
   m_wholeTexts.clear();
   m_valuesBehind = false;
 }
@@ -228,7 +228,7 @@ void DBtable::fillValuesFromRow() {
     const int64_t length = m_lengths[c];
     if (length < 0) {
       codec->fillValue(value, ColumnValue());
-    } else if (m_hasWholeText[c]) {
+    } else if (c < m_hasWholeText.size() && m_hasWholeText[c]) {
       ColumnValue whole;
       whole.type = SQLITE_TEXT;
       whole.text = m_wholeTexts[c].c_str();
@@ -240,8 +240,13 @@ void DBtable::fillValuesFromRow() {
   }
 }
 
+detail::Cursor& DBtable::cursor() {
+  if (!m_cursor) m_cursor = std::make_unique<detail::Cursor>();
+  return *m_cursor;
+}
+
 void DBtable::clearResult() {
-  m_cursor->close();
+  if (m_cursor) m_cursor->close();
   m_xmlParts.clear();
   m_xmlOpen = false;
 }
@@ -324,45 +329,86 @@ int DBtable::joinTran() {
   return kOk;
 }
 
-int DBtable::buildSelect(size_t limit) {
+int DBtable::buildSelect(size_t limit, SelectToRun& toRun) {
   if (m_top > 0 && (limit == 0 || static_cast<size_t>(m_top) < limit)) limit = static_cast<size_t>(m_top);
-  // Built again only when what it is built from changed (a keyed lookup
-  // repeats one text with new values).
-  if (!m_selectSql.empty() && m_selectColumns == m_columnList && m_selectLimit == limit && m_selectWhere == m_where.sql &&
-      m_selectOrderBy == m_orderBy) {
+  // Over a family's own column list (a text that lives as long as the
+  // process), the SELECTs a thread ran last are kept by what they were built
+  // from, with where their statements were leased: the binding objects of
+  // one kind of request each build the same text once per thread.  Only a
+  // text that passed the checks below is kept.
+  struct Shape {
+    const char* columns = nullptr;
+    size_t limit = 0;
+    std::string name, where, orderBy;
+    std::string sql;
+    detail::StatementHint hint{nullptr, 0, nullptr, true};
+  };
+  constexpr size_t kShapes = 8;
+  thread_local Shape shapes[kShapes];
+  thread_local size_t replaced = 0;  // the entry the next new shape goes to
+  const bool familyColumns = m_columnList != nullptr && m_columnList == m_namesOnlyColumnList;
+  if (familyColumns) {
+    for (Shape& shape : shapes) {
+      if (shape.columns == m_columnList && shape.limit == limit && shape.name == m_name &&
+          shape.where == m_where.sql && shape.orderBy == m_orderBy) {
+        toRun = SelectToRun{&shape.sql, &shape.hint};
+        return kOk;
+      }
+    }
+  } else if (!m_selectSql.empty() && m_selectColumns == m_columnList && m_selectLimit == limit &&
+             m_selectWhere == m_where.sql && m_selectOrderBy == m_orderBy) {
+    // Built again only when what it is built from changed (a keyed lookup
+    // repeats one text with new values).
+    toRun = SelectToRun{&m_selectSql, &m_selectHint};
     return kOk;
   }
   m_selectSql.clear();
   m_selectHint = detail::StatementHint{nullptr, 0, nullptr, true};
   if (!isIdentifier(m_name.c_str())) return fail(kErrRefused, "not a table name");
   const std::string_view columns = m_columnList && *m_columnList ? std::string_view(m_columnList) : "*";
-  const bool namesOnly = m_columnList == m_namesOnlyColumnList || isNameList(columns);
+  const bool namesOnly = familyColumns || isNameList(columns);
   if (!namesOnly || !isOrderBy(m_orderBy)) return fail(kErrRefused, "column list or order-by is not a name list");
-  // Built aside and moved in whole: m_selectSql never holds part of a text.
+  // Built aside and moved in whole: a kept text never holds part of one.
   std::string sql;
   sql.reserve(columns.size() + m_name.size() + m_where.sql.size() + m_orderBy.size() + 64);
   sql.append("SELECT ").append(columns).append(" FROM ").append(m_name);
   if (!m_where.sql.empty()) sql.append(" WHERE ").append(m_where.sql);
   if (!m_orderBy.empty()) sql.append(" ORDER BY ").append(m_orderBy);
   if (limit) sql.append(" LIMIT ").append(std::to_string(limit));
+  if (familyColumns) {
+    Shape& shape = shapes[replaced];
+    replaced = (replaced + 1) % kShapes;
+    shape.columns = m_columnList;
+    shape.limit = limit;
+    shape.name = m_name;
+    shape.where = m_where.sql;
+    shape.orderBy = m_orderBy;
+    shape.sql = std::move(sql);
+    // A new text starts a new hint, so the hint's text stays fixed.
+    shape.hint = detail::StatementHint{nullptr, 0, nullptr, true};
+    toRun = SelectToRun{&shape.sql, &shape.hint};
+    return kOk;
+  }
   m_selectSql = std::move(sql);
   m_selectColumns = m_columnList;
   m_selectLimit = limit;
   m_selectWhere = m_where.sql;
   m_selectOrderBy = m_orderBy;
+  toRun = SelectToRun{&m_selectSql, &m_selectHint};
   return kOk;
 }
 
 int DBtable::openTableSelect(size_t limit) {
-  if (int code = buildSelect(limit); code != kOk) return code;
+  SelectToRun select;
+  if (int code = buildSelect(limit, select); code != kOk) return code;
   std::string error;
   detail::Connection* conn = detail::open(detail::Link::Main, error);
   if (conn == nullptr) return fail(kErrNotOpen, error);
   detail::StatementCache::Lease lease;
-  int code = detail::prepareBound(*conn, m_selectSql, {}, m_where.params, true, lease, error, detail::Fit::InOrder, false,
-                                  &m_selectHint);
+  int code = detail::prepareBound(*conn, *select.sql, {}, m_where.params, true, lease, error, detail::Fit::InOrder, false,
+                                  select.hint);
   if (code != kOk) return fail(code, error);
-  m_cursor->open(*conn, lease);
+  cursor().open(*conn, lease);
   return kOk;
 }
 
@@ -371,13 +417,14 @@ int DBtable::readOneFromTable() {
   m_rerun = false;
   if (int code = joinTran(); code != kOk) return code;
   if (m_where.code != kOk) return fail(m_where.code, "the where clause was refused");
-  if (int code = buildSelect(1); code != kOk) return code;
+  SelectToRun select;
+  if (int code = buildSelect(1, select); code != kOk) return code;
   std::string error;
   detail::Connection* conn = detail::open(detail::Link::Main, error);
   if (conn == nullptr) return fail(kErrNotOpen, error);
   detail::StatementCache::Lease lease;
-  int code = detail::prepareBound(*conn, m_selectSql, {}, m_where.params, true, lease, error, detail::Fit::InOrder, false,
-                                  &m_selectHint);
+  int code = detail::prepareBound(*conn, *select.sql, {}, m_where.params, true, lease, error, detail::Fit::InOrder, false,
+                                  select.hint);
   if (code != kOk) return fail(code, error);
   // Nothing runs on the connection between the step and the lease's return,
   // so the one row needs no cursor (no read ahead can be asked of it).
@@ -405,7 +452,7 @@ int DBtable::run(size_t limit) {
   }
   if (m_inputsCode != kOk) return fail(m_inputsCode, "the inputs were refused");
   std::string error;
-  int code = detail::openBody(m_name, bodyInputs(), *m_cursor, error);
+  int code = detail::openBody(m_name, bodyInputs(), cursor(), error);
   if (code != kOk) return fail(code, error);
   return kOk;
 }
@@ -455,11 +502,12 @@ int DBtable::fillRow(sqlite3_stmt* st) {
       if (values[c]) codec->fillValue(values[c], v);
     } else if (putOff && codec->wholeInField) {
       const bool whole = v.isNull() || codec->wholeInField(columns[c].width, length, v);
-      m_hasWholeText[c] = !whole;
-      if (!whole) {
-        if (m_wholeTexts.size() < count) m_wholeTexts.resize(count);
-        m_wholeTexts[c] = v.asText();
+      if (!whole && m_hasWholeText.size() < count) {
+        m_hasWholeText.resize(count);
+        m_wholeTexts.resize(count);
       }
+      if (c < m_hasWholeText.size()) m_hasWholeText[c] = !whole;
+      if (!whole) m_wholeTexts[c] = v.asText();
     }
   };
   if (st) {
@@ -516,7 +564,7 @@ int DBtable::readNext(int* state) {
     if (code != kOk) return code;
     *state = 0;
   }
-  if (!m_cursor->isOpen()) return kNoData;
+  if (!m_cursor || !m_cursor->isOpen()) return kNoData;
   int code = fetch();
   if (code == kOk) ++*state;
   return code;

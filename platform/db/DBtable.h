@@ -205,9 +205,18 @@ class DBtable {
   // Opens the cursor on the object's rows (at most LIMIT of a table: 0 all).
   int run(size_t limit);
   int openTableSelect(size_t limit);
-  // Builds the table's SELECT of at most LIMIT rows into m_selectSql (again
-  // only when what it is built from changed).
-  int buildSelect(size_t limit);
+  // The SELECT buildSelect gave and where its statement was last leased.
+  struct SelectToRun {
+    const std::string* sql = nullptr;
+    mm::db::detail::StatementHint* hint = nullptr;
+  };
+  // Gives the table's SELECT of at most LIMIT rows in TO_RUN, valid until the
+  // next buildSelect of any object of the thread: over a family's own column
+  // list, a SELECT the thread built for any object of the same shape; else
+  // m_selectSql (built again only when what it is built from changed).
+  int buildSelect(size_t limit, SelectToRun& toRun);
+  // The cursor, made at the first read that walks one.
+  mm::db::detail::Cursor& cursor();
   // A table's one-row read, stepped straight on its statement.
   int readOneFromTable();
   // Before any statement: a never-started transaction of the object opens its savepoint.
@@ -265,6 +274,8 @@ class DBtable {
   bool m_feedMadeDescriptor = true;
   // For a value put off: the whole text of a column whose field holds it cut
   // (a fixed text longer than its field, a heap text with a NUL byte in it).
+  // Both sized at the first value put off; a column past their end has no
+  // whole text.
   std::vector<std::string> m_wholeTexts;
   std::vector<uint8_t> m_hasWholeText;
 
@@ -272,7 +283,8 @@ class DBtable {
   mm::db::Fragment m_where;  // the where clause's translation
   int m_isolation = 0;
   int m_top = 0;
-  // The SELECT last built, and what it was built from.
+  // The SELECT last built over a column list that is not the family's own,
+  // and what it was built from.
   std::string m_selectSql;
   std::string m_selectWhere;
   std::string m_selectOrderBy;
@@ -290,7 +302,7 @@ class DBtable {
   std::string m_formatted;
   unsigned long m_sizeHint = 0;
 
-  std::unique_ptr<mm::db::detail::Cursor> m_cursor;
+  std::unique_ptr<mm::db::detail::Cursor> m_cursor;  // null until cursor() first made it
   std::vector<std::string> m_xmlParts;  // the first column of each row, between openCursor and closeCursor
   bool m_xmlOpen = false;
   bool m_rerun = false;  // inputs or where clause changed since the statement last ran

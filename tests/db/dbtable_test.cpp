@@ -235,6 +235,80 @@ TEST_F(DbTableTest, OrderByAndColumnListOfNamesOnlyRunOthersAreRefused) {
   EXPECT_EQ(db.count("Thing"), 1);
 }
 
+// Objects over a family's own column list share the SELECTs their thread
+// built: each object's read, whatever the reads before it (other tables of the
+// same columns, other clauses, orders and limits, more shapes than the thread
+// keeps), runs its own text; a shape refused is refused every time.
+TEST_F(DbTableTest, FamilyColumnReadsShareTheThreadsSelectsByShape) {
+  addThing("a", 1);
+  addThing("b", 2);
+  addThing("c", 3);
+  db.exec("CREATE TABLE OtherThing (id INTEGER PRIMARY KEY, name TEXT, size INTEGER, ratio REAL, note TEXT, "
+          "whenAt TEXT)");
+  db.exec("INSERT INTO OtherThing (id, name, size, ratio) VALUES (1, 'x', 10, 0), (2, 'y', 20, 0), (3, 'z', 30, 0)");
+  static const char* const kFamilyList = "id, name, size, ratio, note, whenAt";
+  struct Step {
+    const char* table;
+    const char* order;
+    const char* where;  // null: none
+    long long value;
+    int top;
+    bool list;  // read with getNextRow, else getOneRow
+    std::vector<long long> sizes;  // of the rows read; empty: the read is refused
+  };
+  const Step steps[] = {
+      {"Thing", "id", "size > %lld", 0, 0, false, {1}},
+      {"OtherThing", "id", "size > %lld", 0, 0, false, {10}},
+      {"Thing", "id", "size > %lld", 1, 0, false, {2}},
+      {"Thing", "id", "size > %lld", 1, 0, true, {2, 3}},
+      {"Thing", "id", "size > %lld", 1, 1, true, {2}},
+      {"Thing", "id DESC", "size > %lld", 1, 0, true, {3, 2}},
+      {"OtherThing", "id DESC", "size > %lld", 1, 0, true, {30, 20, 10}},
+      {"OtherThing", "id DESC", "size < %lld", 25, 0, false, {20}},
+      {"Thing", "id", nullptr, 0, 0, true, {1, 2, 3}},
+      {"Thing", "id", nullptr, 0, 2, true, {1, 2}},
+      {"OtherThing", "id", nullptr, 0, 0, false, {10}},
+      {"Thing", "size", "name = '%s'", 0, 0, false, {}},  // a text for a number: refused
+      {"Thing;", "id", nullptr, 0, 0, false, {}},
+      {"Thing", "id, (SELECT 1)", nullptr, 0, 0, false, {}},
+      {"Thing", "id", "size > %lld", 0, 0, false, {1}},
+      {"OtherThing", "id", "size > %lld", 15, 0, true, {20, 30}},
+      {"Thing;", "id", nullptr, 0, 0, false, {}},
+      {"Thing", "id DESC", "size > %lld", 0, 0, false, {3}},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const Step& step : steps) {
+      const std::string trace = std::string(step.table) + " " + step.order + " " + (step.where ? step.where : "") +
+                                " " + std::to_string(step.value) + " top " + std::to_string(step.top) +
+                                (step.list ? " list" : " one");
+      SCOPED_TRACE(trace);
+      Row row;
+      DBtable t(step.table, 0, nullptr);
+      t.m_columnList = kFamilyList;
+      t.m_namesOnlyColumnList = kFamilyList;
+      t.bindColumns(&row, kColumns, 6);
+      t.setOrderBy(step.order);
+      t.setTop(step.top);
+      if (step.where && step.sizes.empty()) {
+        EXPECT_EQ(t.setWhere(step.where, step.value), kErrRefused);
+      } else if (step.where) {
+        ASSERT_EQ(t.setWhere(step.where, step.value), 0);
+      }
+      mm::log::Capture capture;
+      std::vector<long long> sizes;
+      int code = 0;
+      if (step.list) {
+        int state = 0;
+        while ((code = getNextRow(&t, &state, -1, 0)) == 0) sizes.push_back(row.size);
+      } else if ((code = getOneRow(&t, false, -1, 0)) == 0) {
+        sizes.push_back(row.size);
+      }
+      EXPECT_EQ(sizes, step.sizes);
+      EXPECT_EQ(code, step.sizes.empty() ? kErrRefused : step.list ? 100 : 0);
+    }
+  }
+}
+
 TEST_F(DbTableTest, RowInsertWritesTheRowAndReturnsTheIdentity) {
   addThing("a", 1);
   Thing t;
