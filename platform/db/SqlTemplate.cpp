@@ -53,6 +53,10 @@ struct FragmentSkeleton {
   std::string error;
   std::vector<fragment_parts::Piece> pieces;
   bool hasList = false;  // a bare %s: the number of parameters depends on the arguments
+  // A clause without a bare list: its SQLite text with the parameters
+  // numbered from 1 (the where clause of most reads), and their number.
+  std::string sqlFromOne;
+  size_t paramCount = 0;
 };
 
 namespace {
@@ -249,6 +253,29 @@ Skeleton parse(const char* fmt, FragmentUse use) {
   return sk;
 }
 
+// The decimal digits of V.
+template <typename T>
+std::string decimal(T v) {
+  char buffer[24];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+  return std::string(buffer, static_cast<size_t>(end - buffer));
+}
+
+// The SQLite text of SK, a clause without a bare list, with its parameters
+// numbered from FIRSTPARAM: what a fill writes into Fragment::sql.
+std::string clauseSql(const Skeleton& sk, int firstParam) {
+  std::string sql;
+  int param = firstParam;
+  for (const Piece& piece : sk.pieces) {
+    if (piece.kind == Piece::Code || piece.kind == Piece::Literal) {
+      sql += piece.sql;
+    } else {
+      sql += ":p" + decimal(param++);
+    }
+  }
+  return sql;
+}
+
 std::shared_ptr<const Skeleton> skeleton(const char* fmt, FragmentUse use) {
   // The few fragments a thread used last (a keyed lookup in a loop, the
   // clauses of one request's reads and updates in turn) are found here
@@ -281,6 +308,12 @@ std::shared_ptr<const Skeleton> skeleton(const char* fmt, FragmentUse use) {
       Skeleton parsed = parse(fmt, use);
       parsed.use = use;
       parsed.text = fmt;
+      if (use == FragmentUse::Clause && parsed.code == kOk && !parsed.hasList) {
+        parsed.sqlFromOne = clauseSql(parsed, 1);
+        for (const Piece& piece : parsed.pieces) {
+          if (piece.kind != Piece::Code && piece.kind != Piece::Literal) ++parsed.paramCount;
+        }
+      }
       sk = std::make_shared<const Skeleton>(std::move(parsed));
       cache.emplace(std::move(key), sk);
     }
@@ -291,14 +324,6 @@ std::shared_ptr<const Skeleton> skeleton(const char* fmt, FragmentUse use) {
   last.fmt = text;
   last.skeleton = sk;
   return sk;
-}
-
-// The decimal digits of V.
-template <typename T>
-std::string decimal(T v) {
-  char buffer[24];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
-  return std::string(buffer, static_cast<size_t>(end - buffer));
 }
 
 // A number converted as printf would take it for CONV.
@@ -540,6 +565,22 @@ Fragment translateFragment(const char* fmt, const FmtArg* args, size_t count, Fr
                            const char* tag) {
   Fragment f;
   std::shared_ptr<const Skeleton> sk = fmt ? skeleton(fmt, use) : std::make_shared<const Skeleton>();
+  if (fmt && use == FragmentUse::Clause && sk->code == kOk && !sk->hasList) {
+    // A clause whose text and parameters follow from its skeleton alone:
+    // they are written from it, and the values as a refill writes them (the
+    // T-SQL text left behind for formattedText).  A refused value makes the
+    // refill translate in full, which refuses and logs as a first fill does
+    // and drops the skeleton.
+    f.sql = firstParam == 1 ? sk->sqlFromOne : clauseSql(*sk, firstParam);
+    f.params.reserve(sk->paramCount);
+    for (size_t k = 0; k < sk->paramCount; ++k) {
+      f.params.emplace_back(":p" + decimal(firstParam + static_cast<int>(k)), SqlValue());
+    }
+    f.skeleton = sk;
+    f.firstParam = firstParam;
+    if (!refillNumbers(f, *sk, args, count)) fill(f, *sk, fmt, args, count, use, firstParam, tag, true);
+    return f;
+  }
   fill(f, *sk, fmt, args, count, use, firstParam, tag, false);
   if (f.code == kOk && use == FragmentUse::Clause && !sk->hasList) {
     f.skeleton = std::move(sk);

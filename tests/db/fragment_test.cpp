@@ -51,10 +51,10 @@ TEST(Fragment, ConversionsBecomeBoundParameters) {
        {int64_t{8}, std::string("MediaAgentApplianceType"), int64_t{2}, int64_t{1}}},
       {clause("name = '%b'", name), "name = :p1", "name = 'tape''s'", {std::string("tape's")}},
   };
-  for (const Case& c : cases) {
+  for (Case& c : cases) {
     ASSERT_EQ(c.f.code, kOk) << c.sql << ": " << c.f.error;
     EXPECT_EQ(c.f.sql, c.sql);
-    EXPECT_EQ(c.f.tsql, c.tsql);
+    EXPECT_EQ(formattedText(c.f), c.tsql);
     ASSERT_EQ(c.f.params.size(), c.values.size()) << c.sql;
     for (size_t k = 0; k < c.values.size(); ++k) EXPECT_EQ(c.f.params[k].second, c.values[k]) << c.sql;
   }
@@ -77,7 +77,7 @@ TEST(Fragment, TsqlFormsGoThroughTheRewriteTable) {
     Fragment f = clause(c.fmt);
     ASSERT_EQ(f.code, kOk) << c.fmt << ": " << f.error;
     EXPECT_EQ(f.sql, c.sql) << c.fmt;
-    EXPECT_EQ(f.tsql, c.fmt);
+    EXPECT_EQ(formattedText(f), c.fmt);
   }
 }
 
@@ -119,7 +119,7 @@ TEST(Fragment, NullTextIsTakenAsEmptyAndLogged) {
   Fragment f = clause("name = '%s'", none);
   ASSERT_EQ(f.code, kOk);
   EXPECT_EQ(f.params[0].second, SqlValue(std::string()));
-  EXPECT_EQ(f.tsql, "name = ''");
+  EXPECT_EQ(formattedText(f), "name = ''");
   EXPECT_EQ(capture.count(mm::log::Level::Error, "null text"), 1);
 }
 
@@ -170,12 +170,63 @@ TEST(Fragment, RetranslatedClauseEqualsAFreshTranslation) {
     Fragment kept;
     for (const Step& step : steps) {
       retranslateFragment(kept, step.fmt, step.args.data(), step.args.size(), firstParam, "test");
-      const Fragment fresh =
+      Fragment fresh =
           translateFragment(step.fmt, step.args.data(), step.args.size(), FragmentUse::Clause, firstParam, "test");
       EXPECT_EQ(kept.code, fresh.code) << step.fmt;
       EXPECT_EQ(kept.sql, fresh.sql) << step.fmt;
-      EXPECT_EQ(formattedText(kept), fresh.tsql) << step.fmt;
+      EXPECT_EQ(formattedText(kept), formattedText(fresh)) << step.fmt;
       EXPECT_EQ(kept.params, fresh.params) << step.fmt;
     }
+  }
+}
+
+// A clause's first translation writes its text and parameter names from the
+// parsed form and leaves the T-SQL text to formattedText: for any first
+// parameter, the same as a translation piece by piece gives, and a value
+// refused after the form was parsed (and kept) is refused and logged once.
+TEST(Fragment, FirstTranslationOfAParsedClause) {
+  struct Case {
+    const char* fmt;
+    std::vector<FmtArg> args;
+    int firstParam;
+    int code;
+    const char* sql;
+    const char* tsql;
+    std::vector<std::string> names;
+    int errorLines;  // refusals and null texts logged
+  };
+  const char* none = nullptr;
+  const Case cases[] = {
+      {"DrivePoolId = %d", {makeFmtArg(7)}, 1, kOk, "DrivePoolId = :p1", "DrivePoolId = 7", {":p1"}, 0},
+      {"Descript = '%s'", {makeFmtArg("pool's")}, 2, kOk, "Descript = :p2", "Descript = 'pool''s'", {":p2"}, 0},
+      {"a = %u AND b = N'x%sy' AND c = 'k'", {makeFmtArg(-1), makeFmtArg("'")}, 11, kOk,
+       "a = :p11 AND b = :p12 AND c = 'k'", "a = 4294967295 AND b = N'x''y' AND c = 'k'", {":p11", ":p12"}, 0},
+      {"Descript = '%s'", {makeFmtArg(none)}, 4, kOk, "Descript = :p4", "Descript = ''", {":p4"}, 1},
+      {"DrivePoolId = %d", {makeFmtArg("7")}, 1, kErrRefused, "", "", {}, 1},
+      {"DrivePoolId = %d", {}, 3, kErrRefused, "", "", {}, 1},
+      {"Descript = '%s'", {makeFmtArg(5)}, 2, kErrRefused, "", "", {}, 1},
+      {"a = %d AND b = '%s'", {makeFmtArg(1), makeFmtArg(none), makeFmtArg(2.5)}, 1, kOk, "a = :p1 AND b = :p2",
+       "a = 1 AND b = ''", {":p1", ":p2"}, 1},
+  };
+  for (const Case& c : cases) {
+    mm::log::Capture capture;
+    Fragment f = translateFragment(c.fmt, c.args.data(), c.args.size(), FragmentUse::Clause, c.firstParam, "test");
+    EXPECT_EQ(f.code, c.code) << c.fmt;
+    EXPECT_EQ(f.sql, c.sql) << c.fmt;
+    std::vector<std::string> names;
+    for (const auto& param : f.params) names.push_back(param.first);
+    EXPECT_EQ(names, c.names) << c.fmt;
+    EXPECT_EQ(capture.count(mm::log::Level::Error, ""), c.errorLines) << c.fmt;
+    if (c.code != kOk) {
+      EXPECT_FALSE(f.error.empty()) << c.fmt;
+      EXPECT_EQ(f.skeleton, nullptr) << c.fmt;  // a refused clause is never refilled
+      continue;
+    }
+    EXPECT_EQ(formattedText(f), c.tsql) << c.fmt;
+    // Kept and refilled with the same values, it stays the same.
+    retranslateFragment(f, c.fmt, c.args.data(), c.args.size(), c.firstParam, "test");
+    EXPECT_EQ(f.sql, c.sql) << c.fmt;
+    EXPECT_EQ(formattedText(f), c.tsql) << c.fmt;
+    EXPECT_EQ(capture.count(mm::log::Level::Error, ""), 2 * c.errorLines) << c.fmt;
   }
 }
