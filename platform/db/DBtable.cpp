@@ -617,18 +617,59 @@ int DBtable::updateArgs(const char* setList, const FmtArg* args, size_t count) {
   Fragment set = translateFragment(setList, args, count, FragmentUse::Clause, static_cast<int>(m_where.params.size()) + 1,
                                    "DBtable::rowUpdate");
   if (set.code != kOk) return fail(set.code, set.error);
-  std::string sql = "UPDATE " + m_name + " SET " + set.sql;
-  if (!m_where.sql.empty()) sql += " WHERE " + m_where.sql;
-  // The SET list's parameters come first in the text, then the where clause's.
-  detail::NamedParams params = set.params;
-  params.insert(params.end(), m_where.params.begin(), m_where.params.end());
   if (int code = joinTran(); code != kOk) return code;
   std::string error;
   detail::Connection* conn = detail::open(detail::Link::Main, error);
   if (conn == nullptr) return fail(kErrNotOpen, error);
+  // The UPDATEs a thread ran last, kept by what they were built from, with
+  // where their statements were leased (a request's update of one column
+  // runs one text each time).
+  struct Shape {
+    std::string name, set, where;
+    std::string sql;
+    detail::StatementHint hint{nullptr, 0, nullptr, true};
+  };
+  constexpr size_t kShapes = 4;
+  thread_local Shape shapes[kShapes];
+  thread_local size_t replaced = 0;  // the entry the next new shape goes to
+  Shape* shape = nullptr;
+  for (Shape& kept : shapes) {
+    if (!kept.sql.empty() && kept.name == m_name && kept.set == set.sql && kept.where == m_where.sql) {
+      shape = &kept;
+      break;
+    }
+  }
+  if (shape == nullptr) {
+    std::string sql = "UPDATE " + m_name + " SET " + set.sql;
+    if (!m_where.sql.empty()) sql += " WHERE " + m_where.sql;
+    shape = &shapes[replaced];
+    replaced = (replaced + 1) % kShapes;
+    shape->name = m_name;
+    shape->set = set.sql;
+    shape->where = m_where.sql;
+    shape->sql = std::move(sql);
+    // A new text starts a new hint, so the hint's text stays fixed.
+    shape->hint = detail::StatementHint{nullptr, 0, nullptr, true};
+  }
   detail::StatementCache::Lease lease;
   SqlResult r;
-  r.code = detail::prepareBound(*conn, sql, {}, params, true, lease, r.error, detail::Fit::InOrder);
+  r.code = detail::prepareLease(*conn, shape->sql, lease, r.error, false, &shape->hint);
+  if (r.code == kOk) {
+    // The SET list's parameters come first in the text, then the where
+    // clause's, each list in the order its text names them: bound by number.
+    const int taken = sqlite3_bind_parameter_count(lease.stmt);
+    const size_t given = set.params.size() + m_where.params.size();
+    if (static_cast<size_t>(taken) != given) {
+      conn->cache().release(lease);
+      r.code = kErrRefused;
+      r.error = "statement takes " + std::to_string(taken) + " parameters, " + std::to_string(given) + " given";
+    } else {
+      int index = 0;
+      for (const auto& param : set.params) bindValue(lease.stmt, ++index, param.second);
+      for (const auto& param : m_where.params) bindValue(lease.stmt, ++index, param.second);
+      r.code = detail::startLease(*conn, lease, true, r.error);
+    }
+  }
   if (r.code == kOk) {
     detail::stepToEnd(conn->db(), lease.stmt, 0, r);
     conn->cache().release(lease);

@@ -498,25 +498,26 @@ Fragment& fill(Fragment& f, const Skeleton& sk, const char* fmt, const FmtArg* a
         break;
       }
       case Piece::TextParam: {
+        // A refill leaves the T-SQL text behind: only a first fill writes it.
         std::string value;
         std::string tsql;
         for (const LiteralPart& part : piece.parts) {
           if (!part.isConv) {
             value += undoubleQuotes(part.text);
-            tsql += part.text;
+            if (!keepSql) tsql += part.text;
             continue;
           }
           if (next >= count) return refuse("too few arguments");
           if (part.conv.type == 's') {
             if (args[next].kind != FmtArg::Text) return refuse(std::string("a number given for %") + part.conv.letter);
             value += textOf(next);
-            tsql += doubleQuotes(textOf(next));
+            if (!keepSql) tsql += doubleQuotes(textOf(next));
           } else {
             SqlValue number;
             if (!numberValue(part.conv, args[next], number, error)) return refuse(error);
             const std::string text = numberText(part.conv, number);
             value += text;
-            tsql += text;
+            if (!keepSql) tsql += text;
           }
           ++next;
         }

@@ -349,6 +349,64 @@ TEST_F(DbTableTest, RowUpdateChangesMatchingRowsAndReportsNoRowChanged) {
   EXPECT_STREQ(t.getErrorStr(kErrNoRowChanged), "Thing: no row changed");
 }
 
+// Updates of one thread share their texts by table, SET list and where
+// clause: each runs its own, whatever ran before it (more texts than the
+// thread keeps, the same clauses over another table, no where clause).
+TEST_F(DbTableTest, UpdatesOfOneThreadEachRunTheirOwnText) {
+  addThing("a", 1);
+  addThing("b", 2);
+  db.exec("CREATE TABLE OtherThing (id INTEGER PRIMARY KEY, name TEXT, size INTEGER, ratio REAL, note TEXT, "
+          "whenAt TEXT)");
+  db.exec("INSERT INTO OtherThing (id, name, size) VALUES (1, 'a', 1), (2, 'b', 2)");
+  struct Step {
+    const char* table;
+    const char* set;
+    long long value;  // the SET list's argument, unless it takes TEXT
+    const char* text;
+    const char* where;  // by name; null: every row
+    const char* name;
+    int code;
+    const char* thingRows;  // "size,size" after the step, by id
+    const char* otherRows;
+  };
+  const Step steps[] = {
+      {"Thing", "size = %lld", 5, nullptr, "name = '%s'", "a", 0, "5,2", "1,2"},
+      {"OtherThing", "size = %lld", 6, nullptr, "name = '%s'", "a", 0, "5,2", "6,2"},
+      {"Thing", "size = %lld", 7, nullptr, "name = '%s'", "b", 0, "5,7", "6,2"},
+      {"Thing", "size = size + %lld", 1, nullptr, "name = '%s'", "b", 0, "5,8", "6,2"},
+      {"OtherThing", "size = %lld", 9, nullptr, nullptr, nullptr, 0, "5,8", "9,9"},
+      {"Thing", "size = %lld", 3, nullptr, nullptr, nullptr, 0, "3,3", "9,9"},
+      {"Thing", "note = '%s'", 0, "n", "name = '%s'", "a", 0, "3,3", "9,9"},
+      {"Thing", "size = %lld", 4, nullptr, "name = '%s'", "zzz", kErrNoRowChanged, "3,3", "9,9"},
+      {"OtherThing", "size = %lld", 1, nullptr, "name = '%s'", "b", 0, "3,3", "9,1"},
+      {"Thing", "size = %lld", 2, nullptr, "name = '%s'", "a", 0, "2,3", "9,1"},
+      {"OtherThing", "size = size + %lld", 10, nullptr, "name = '%s'", "b", 0, "2,3", "9,11"},
+      {"Thing", "size = %lld", 0, nullptr, nullptr, nullptr, 0, "0,0", "9,11"},
+  };
+  auto sizes = [&](const char* table) {
+    std::string out;
+    for (const auto& row : db.rows(std::string("SELECT size FROM ") + table + " ORDER BY id")) {
+      out += (out.empty() ? "" : ",") + std::to_string(asInt(row[0]));
+    }
+    return out;
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.table) + " SET " + step.set + " " + std::to_string(step.value) + " WHERE " +
+                 (step.where ? step.name : "-"));
+    Row row;
+    DBtable t(step.table, 0, nullptr);
+    t.m_columnList = "id, name, size, ratio, note, whenAt";
+    t.bindColumns(&row, kColumns, 6);
+    if (step.where) ASSERT_EQ(t.setWhere(step.where, step.name), 0);
+    mm::log::Capture capture;
+    const int code = step.text ? t.rowUpdate(step.set, step.text) : t.rowUpdate(step.set, step.value);
+    EXPECT_EQ(code, step.code);
+    EXPECT_EQ(sizes("Thing"), step.thingRows);
+    EXPECT_EQ(sizes("OtherThing"), step.otherRows);
+  }
+  EXPECT_EQ(db.count("Thing", "name = 'a' AND note = 'n'"), 1);
+}
+
 TEST_F(DbTableTest, GetRowsInTableCountsMatchingRows) {
   addThing("a", 1);
   addThing("b", 1);
