@@ -50,7 +50,7 @@ class Responder {
 
   const Identity& identity() const { return identity_; }
   EvDebug& log() { return log_; }
-  const char* tag() const { return log_.tag().c_str(); }
+  const char* tag() const { return log_.tag(); }
   // The text of message ID in the request's locale.
   template <class... A>
   std::string text(unsigned long id, const A&... args) const {

@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/log/LogSink.h"
@@ -27,8 +28,20 @@ std::string vformat(const char* format, va_list args) {
 
 }  // namespace
 
-EvDebug::EvDebug(const char* tag) : tag_(tag ? tag : "") {}
+EvDebug::EvDebug(const char* tag) { setTag(tag); }
 EvDebug::~EvDebug() = default;
+
+void EvDebug::setTag(const char* tag) {
+  const size_t length = tag ? std::strlen(tag) : 0;
+  if (length < sizeof tag_) {
+    std::memmove(tag_, tag ? tag : "", length);  // TAG may be this object's own
+    tag_[length] = '\0';
+    longTag_.clear();
+  } else {
+    tag_[0] = '\0';
+    longTag_.assign(tag, length);
+  }
+}
 
 #define MM_EVDEBUG_WRITE(level, tag, format)            \
   do {                                                   \
@@ -44,7 +57,7 @@ void EvDebug::Error(const char* tag, const char* format, ...) {
 }
 
 void EvDebug::error(const char* format, ...) {
-  MM_EVDEBUG_WRITE(mm::log::Level::Error, tag_.c_str(), format);
+  MM_EVDEBUG_WRITE(mm::log::Level::Error, tag(), format);
 }
 
 void EvDebug::Debug(const char* tag, const char* format, ...) {
@@ -52,7 +65,7 @@ void EvDebug::Debug(const char* tag, const char* format, ...) {
 }
 
 void EvDebug::debug(const char* format, ...) {
-  MM_EVDEBUG_WRITE(mm::log::Level::Debug, tag_.c_str(), format);
+  MM_EVDEBUG_WRITE(mm::log::Level::Debug, tag(), format);
 }
 
 void EvDebug::DebugLvl(int /*level*/, const char* tag, const char* format, ...) {
@@ -60,5 +73,5 @@ void EvDebug::DebugLvl(int /*level*/, const char* tag, const char* format, ...) 
 }
 
 void EvDebug::debugLvl(int /*level*/, const char* format, ...) {
-  MM_EVDEBUG_WRITE(mm::log::Level::LevelDebug, tag_.c_str(), format);
+  MM_EVDEBUG_WRITE(mm::log::Level::LevelDebug, tag(), format);
 }

@@ -28,9 +28,13 @@ class EvDebug {
       __attribute__((format(printf, 4, 5)));
   void debugLvl(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
-  const std::string& tag() const { return tag_; }
-  void setTag(const char* tag) { tag_ = tag ? tag : ""; }
+  const char* tag() const { return longTag_.empty() ? tag_ : longTag_.c_str(); }
+  void setTag(const char* tag);
 
  private:
-  std::string tag_;
+  // The tag: in TAG_ when it fits (a "Class::method" tag does: objects are
+  // made per request, and their tags cost no allocation), else in LONGTAG_,
+  // which is then not empty.
+  char tag_[64] = {};
+  std::string longTag_;
 };

@@ -31,17 +31,25 @@ Answer answerOf(const mm::db::SqlResult& result, int* errorCode = nullptr) {
 }
 
 // The row of an entity of ENTITYCODE by id, or null for a code whose
-// entities this server does not keep.
-const char* entityRowQuery(int entityCode) {
+// entities this server does not keep.  The texts are made once: every
+// rights question runs one.
+const std::string* entityRowQuery(int entityCode) {
+  static const std::string mediaAgent =
+      "SELECT 1 FROM APP_Client WHERE id = ?1 UNION ALL SELECT 1 FROM MMHost WHERE ClientId = ?1 LIMIT 1";
+  static const std::string client = "SELECT 1 FROM APP_Client WHERE id = ?1";
+  static const std::string library = "SELECT 1 FROM MMLibrary WHERE LibraryId = ?1";
+  static const std::string storagePolicy = "SELECT 1 FROM archGroup WHERE id = ?1";
+  static const std::string exportLocation = "SELECT 1 FROM MMExportLocation WHERE ExportLocationId = ?1";
+  static const std::string movementPolicy = "SELECT 1 FROM HMPolicy WHERE PolicyId = ?1";
+  static const std::string container = "SELECT 1 FROM MMContainer WHERE ContainerId = ?1";
   switch (entityCode) {
-    case kEntityMediaAgent:
-      return "SELECT 1 FROM APP_Client WHERE id = ?1 UNION ALL SELECT 1 FROM MMHost WHERE ClientId = ?1 LIMIT 1";
-    case kEntityClient: return "SELECT 1 FROM APP_Client WHERE id = ?1";
-    case kEntityLibrary: return "SELECT 1 FROM MMLibrary WHERE LibraryId = ?1";
-    case kEntityStoragePolicy: return "SELECT 1 FROM archGroup WHERE id = ?1";
-    case kEntityExportLocation: return "SELECT 1 FROM MMExportLocation WHERE ExportLocationId = ?1";
-    case kEntityMovementPolicy: return "SELECT 1 FROM HMPolicy WHERE PolicyId = ?1";
-    case kEntityContainer: return "SELECT 1 FROM MMContainer WHERE ContainerId = ?1";
+    case kEntityMediaAgent: return &mediaAgent;
+    case kEntityClient: return &client;
+    case kEntityLibrary: return &library;
+    case kEntityStoragePolicy: return &storagePolicy;
+    case kEntityExportLocation: return &exportLocation;
+    case kEntityMovementPolicy: return &movementPolicy;
+    case kEntityContainer: return &container;
     default: return nullptr;
   }
 }
@@ -50,9 +58,9 @@ const char* entityRowQuery(int entityCode) {
 
 Answer entityInDomain(mm::db::ReadSession& session, int entityCode, unsigned long entityId, int* errorCode) {
   if (entityId == 0) return Answer::Yes;
-  const char* sql = entityRowQuery(entityCode);
+  const std::string* sql = entityRowQuery(entityCode);
   if (sql == nullptr) return Answer::No;
-  return answerOf(session.exec(sql, {static_cast<int64_t>(entityId)}), errorCode);
+  return answerOf(session.exec(*sql, {static_cast<int64_t>(entityId)}), errorCode);
 }
 
 Answer holdsEntityRight(mm::db::ReadSession& session, const EntityRightQuestion& q, int* errorCode) {
@@ -60,7 +68,7 @@ Answer holdsEntityRight(mm::db::ReadSession& session, const EntityRightQuestion&
   if (const Answer kept = entityInDomain(session, q.entityCode, q.entityId, errorCode); kept != Answer::Yes)
     return kept;
   if (isAdministrator(q.userId)) return Answer::Yes;
-  const std::string sql =
+  static const std::string sql =
       std::string("SELECT 1 FROM SecEntityRights r"
                   " WHERE r.RightId = :right AND r.EntityCode = :code AND r.DomainId = :domain"
                   " AND (r.EntityId = :entity OR r.EntityId = 0)") +
@@ -77,7 +85,7 @@ Answer holdsCapability(mm::db::ReadSession& session, unsigned long userId, int c
                        unsigned long domainId) {
   if (userId == 0 || !isLocalDomain(domainId)) return Answer::No;
   if (isAdministrator(userId)) return Answer::Yes;
-  const std::string sql =
+  static const std::string sql =
       std::string("SELECT 1 FROM SecCapabilities r WHERE r.Capability = :capability AND r.DomainId = :domain") +
       kPrincipalClause + " LIMIT 1";
   return answerOf(session.exec(sql, {static_cast<int64_t>(capability),
@@ -88,14 +96,14 @@ Answer holdsCapability(mm::db::ReadSession& session, unsigned long userId, int c
 Answer holdsAnyDomainRight(mm::db::ReadSession& session, unsigned long userId, unsigned long domainId) {
   if (userId == 0 || !isLocalDomain(domainId)) return Answer::No;
   if (isAdministrator(userId)) return Answer::Yes;
-  const std::string entitySql =
+  static const std::string entitySql =
       std::string("SELECT 1 FROM SecEntityRights r WHERE r.EntityId = 0 AND r.DomainId = :domain") + kPrincipalClause +
       " LIMIT 1";
   const auto domain = static_cast<int64_t>(effectiveDomain(domainId));
   const auto user = static_cast<int64_t>(userId);
   const Answer entity = answerOf(session.exec(entitySql, {domain, user, int64_t{1}}));
   if (entity != Answer::No) return entity;
-  const std::string capabilitySql =
+  static const std::string capabilitySql =
       std::string("SELECT 1 FROM SecCapabilities r WHERE r.DomainId = :domain") + kPrincipalClause + " LIMIT 1";
   return answerOf(session.exec(capabilitySql, {domain, user, int64_t{1}}));
 }

@@ -148,6 +148,44 @@ TEST(EvDebug, LevelsTagsAndTextsAsData) {
   EXPECT_EQ(mm::log::Level::LevelDebug, lines[3].level);
 }
 
+// A tag of any length, set at construction or again (from the object's own
+// tag too), is written whole on the object's own lines, and a copy keeps it.
+TEST(EvDebug, OwnTagOfAnyLength) {
+  const std::string longTag = "EvMediaMgr::" + std::string(200, 'x');
+  struct Case {
+    const char* tag;
+    std::string written;
+  } cases[] = {
+      {nullptr, ""},
+      {"", ""},
+      {"EvMediaMgr::onMsgDrivePoolControl", "EvMediaMgr::onMsgDrivePoolControl"},
+      {"123456789012345678901234567890123456789012345678901234567890123",
+       "123456789012345678901234567890123456789012345678901234567890123"},
+      {"1234567890123456789012345678901234567890123456789012345678901234",
+       "1234567890123456789012345678901234567890123456789012345678901234"},
+      {longTag.c_str(), longTag},
+  };
+  for (const Case& c : cases) {
+    for (const Case& then : cases) {
+      mm::log::Capture capture;
+      EvDebug log(c.tag);
+      log.error("first");
+      const EvDebug copy(log);
+      log.setTag(then.tag);
+      log.debug("second");
+      log.setTag(log.tag());
+      log.error("third");
+      EXPECT_EQ(c.written, copy.tag());
+      const auto lines = capture.lines();
+      ASSERT_EQ(3u, lines.size());
+      EXPECT_EQ(c.written, lines[0].tag);
+      EXPECT_EQ(then.written, lines[1].tag);
+      EXPECT_EQ(then.written, lines[2].tag);
+      EXPECT_EQ(then.written, log.tag());
+    }
+  }
+}
+
 TEST(EvEvent, LocaleAndArguments) {
   EvEvent ev;
   ev.setLocaleId((0x0409LL << 48) | 99);
