@@ -122,6 +122,27 @@ const InsertShape& insertShape(const std::string& table, const ColumnBinding* co
   return shapes.emplace(std::move(key), std::move(shape)).first->second;
 }
 
+// What the binding objects of a thread leave behind for the next ones: their
+// where clauses' translations (the next object with the same clause, a keyed
+// lookup of the same family in the next request, refills one in place) and
+// their indicator storage.  A clause is kept with its values cleared: only
+// its text and parameter names outlive its object.
+struct Leftovers {
+  static constexpr size_t kKept = 8;
+  std::vector<Fragment> wheres;
+  std::vector<std::vector<int64_t>> lengths;
+};
+
+Leftovers& leftovers() {
+  thread_local Leftovers kept = [] {
+    Leftovers l;
+    l.wheres.reserve(Leftovers::kKept);
+    l.lengths.reserve(Leftovers::kKept);
+    return l;
+  }();
+  return kept;
+}
+
 }  // namespace
 
 DBtable::DBtable(const char* name, int, DBtran* tran)
@@ -130,6 +151,14 @@ DBtable::DBtable(const char* name, int, DBtran* tran)
 DBtable::~DBtable() {
   feedRowDescriptor(nullptr);
   ClearBoundInputs();
+  Leftovers& left = leftovers();
+  if (m_where.skeleton && m_where.code == kOk && m_where.firstParam == 1 && left.wheres.size() < Leftovers::kKept) {
+    for (auto& param : m_where.params) param.second = nullptr;
+    m_where.tsql.clear();
+    m_where.tsqlBehind = false;
+    left.wheres.push_back(std::move(m_where));
+  }
+  if (m_lengths.capacity() > 0 && left.lengths.size() < Leftovers::kKept) left.lengths.push_back(std::move(m_lengths));
   if (m_tran) {
     DBCriticalSection.Lock();
     m_tran->removeObject(this);
@@ -158,6 +187,17 @@ void DBtable::bindColumns(void* row, const ColumnBinding* columns, size_t count,
     m_ownPlan.reset();
   }
   m_plan = plan;
+  if (m_lengths.capacity() < count) {
+    // Storage another object of the thread left, when it is large enough.
+    std::vector<std::vector<int64_t>>& kept = leftovers().lengths;
+    for (size_t k = kept.size(); k-- > 0;) {
+      if (kept[k].capacity() < count) continue;
+      m_lengths.swap(kept[k]);
+      kept[k].swap(kept.back());
+      kept.pop_back();
+      break;
+    }
+  }
   m_lengths.assign(count, -1);
   m_hasWholeText.clear();
   m_wholeTexts.clear();
@@ -261,6 +301,18 @@ void DBtable::resetClauses() {
 }
 
 int DBtable::setWhereArgs(const char* fmt, const FmtArg* args, size_t count) {
+  // A first clause of the same text as one another object left is refilled
+  // from that one (compared by text: a format may be built at run time).
+  std::vector<Fragment>& kept = leftovers().wheres;
+  if (!m_where.skeleton && !kept.empty()) {
+    for (size_t k = kept.size(); k-- > 0;) {
+      if (!refillsInPlace(kept[k], fmt, 1)) continue;
+      m_where = std::move(kept[k]);
+      if (k + 1 != kept.size()) kept[k] = std::move(kept.back());
+      kept.pop_back();
+      break;
+    }
+  }
   // A clause set again from the same text (a keyed lookup) refills its values.
   retranslateFragment(m_where, fmt, args, count, 1, "DBtable::setWhere");
   m_rerun = true;

@@ -615,12 +615,16 @@ const std::string& formattedText(Fragment& f) {
   return f.tsql;
 }
 
-void retranslateFragment(Fragment& f, const char* fmt, const FmtArg* args, size_t count, int firstParam,
-                         const char* tag) {
+bool refillsInPlace(const Fragment& f, const char* fmt, int firstParam) {
   // The skeleton F keeps is the one of its text: compared by text, never by
   // address, since a fragment may be built at run time in a buffer used again.
-  if (fmt && f.skeleton && f.code == kOk && f.firstParam == firstParam && f.skeleton->use == FragmentUse::Clause &&
-      std::strcmp(f.skeleton->text.c_str(), fmt) == 0) {
+  return fmt && f.skeleton && f.code == kOk && f.firstParam == firstParam && f.skeleton->use == FragmentUse::Clause &&
+         std::strcmp(f.skeleton->text.c_str(), fmt) == 0;
+}
+
+void retranslateFragment(Fragment& f, const char* fmt, const FmtArg* args, size_t count, int firstParam,
+                         const char* tag) {
+  if (refillsInPlace(f, fmt, firstParam)) {
     if (!refillNumbers(f, *f.skeleton, args, count)) {
       fill(f, *f.skeleton, fmt, args, count, FragmentUse::Clause, firstParam, tag, true);
     }

@@ -67,5 +67,8 @@ void retranslateFragment(Fragment& f, const char* fmt, const FmtArg* args, size_
                          const char* tag);
 // F's formatted T-SQL text (written from its values first when a refill left it behind).
 const std::string& formattedText(Fragment& f);
+// True when retranslateFragment refills F in place for FMT and FIRSTPARAM
+// (F is a clause translated from the same text with the same numbering).
+bool refillsInPlace(const Fragment& f, const char* fmt, int firstParam);
 
 }  // namespace mm::db

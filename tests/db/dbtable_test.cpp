@@ -407,6 +407,62 @@ TEST_F(DbTableTest, UpdatesOfOneThreadEachRunTheirOwnText) {
   EXPECT_EQ(db.count("Thing", "name = 'a' AND note = 'n'"), 1);
 }
 
+// Objects made one after another on a thread (the reads of successive
+// requests) take over the where clauses and indicator storage the ones before
+// left: each reads, updates, refuses and logs by its own values alone.
+TEST_F(DbTableTest, ObjectsOfOneThreadReadByTheirOwnClauseValues) {
+  addThing("a", 1);
+  addThing("it's", 2);
+  addThing("c", 3);
+  struct Step {
+    const char* where;
+    const char* text;  // the clause's argument when it takes a text, else VALUE
+    long long value;
+    bool update;  // SET size = size, else a one-row read
+    int code;
+    long long size;  // of the row read
+    const char* logged;  // in the one error line logged, or null: none
+  };
+  const Step steps[] = {
+      {"name = '%s'", "a", 0, false, 0, 1, nullptr},
+      {"name = '%s'", "it's", 0, false, 0, 2, nullptr},
+      {"size = %lld", nullptr, 3, false, 0, 3, nullptr},
+      {"name = '%s'", "zzz", 0, false, 100, 0, nullptr},
+      {"name = '%s'", "c", 0, false, 0, 3, nullptr},
+      {"name = '%s'", "o'k", 0, true, kErrNoRowChanged, 0, "WHERE name = 'o''k'"},
+      {"size = %lld", nullptr, 1, false, 0, 1, nullptr},
+      {"size = %lld", "1", 0, false, kErrRefused, 0, "a text given"},
+      {"size = %lld", nullptr, 2, true, 0, 0, nullptr},
+      {"size = %lld", nullptr, 9, true, kErrNoRowChanged, 0, "WHERE size = 9"},
+      {"name = '%s'", "it's", 0, false, 0, 2, nullptr},
+      {"size > %lld AND name <> '%s'", "a", 1, false, 0, 2, nullptr},
+      {"size = %lld", nullptr, 3, false, 0, 3, nullptr},
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (const Step& step : steps) {
+      SCOPED_TRACE(std::string(step.where) + " " + (step.text ? step.text : std::to_string(step.value)));
+      mm::log::Capture capture;
+      {
+        Thing t;
+        const bool both = std::strstr(step.where, "%lld") && std::strstr(step.where, "%s");
+        int code = both        ? t.setWhere(step.where, step.value, step.text)
+                   : step.text ? t.setWhere(step.where, step.text)
+                               : t.setWhere(step.where, step.value);
+        if (code == 0) code = step.update ? t.rowUpdate("size = size") : getOneRow(&t, false, -1, 0);
+        EXPECT_EQ(code, step.code);
+        if (code == 0 && !step.update) EXPECT_EQ(t.row.size, step.size);
+      }
+      const auto lines = capture.lines();
+      if (step.logged == nullptr) {
+        EXPECT_TRUE(lines.empty());
+      } else {
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].text.find(step.logged), std::string::npos) << lines[0].text;
+      }
+    }
+  }
+}
+
 TEST_F(DbTableTest, GetRowsInTableCountsMatchingRows) {
   addThing("a", 1);
   addThing("b", 1);
