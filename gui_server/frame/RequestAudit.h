@@ -23,6 +23,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/audit/EvGuiAudit.h"
@@ -43,7 +44,9 @@ class AuditRecord {
   AuditRecord& param(int messageId, const A&... args) {
     parameter_.SetMessageID(messageId, true);
     (add(args), ...);
-    audit_.addGUIAuditParam(parameter_, 0, 0, nullptr, nullptr);
+    // Handed over whole: a moved-from container is a cleared one, which is
+    // all the next parameter needs before its id and arguments.
+    audit_.addGUIAuditParam(std::move(parameter_), 0, 0, nullptr, nullptr);
     return *this;
   }
   // The same with the value pair OLDVALUE, NEWVALUE.
@@ -52,7 +55,7 @@ class AuditRecord {
                            const A&... args) {
     parameter_.SetMessageID(messageId, true);
     (add(args), ...);
-    audit_.addGUIAuditParam(parameter_, oldValue, newValue);
+    audit_.addGUIAuditParam(std::move(parameter_), oldValue, newValue);
     return *this;
   }
   // Adds the parameter MESSAGEID with TEXTS as its arguments, in order.

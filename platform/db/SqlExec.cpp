@@ -96,6 +96,14 @@ ReadSession::~ReadSession() {
 }
 
 SqlResult ReadSession::exec(const std::string& sql, const std::vector<SqlValue>& params) {
+  return run(sql, params, true);
+}
+
+SqlResult ReadSession::exists(const std::string& sql, const std::vector<SqlValue>& params) {
+  return run(sql, params, false);
+}
+
+SqlResult ReadSession::run(const std::string& sql, const std::vector<SqlValue>& params, bool keepRows) {
   SqlResult r;
   detail::ThreadState& ts = detail::threadState();
   detail::Connection* conn = nullptr;
@@ -123,10 +131,20 @@ SqlResult ReadSession::exec(const std::string& sql, const std::vector<SqlValue>&
     // A read of the main file: the fault hook counts it like any other.
     detail::StatementCache::Lease lease;
     r.code = detail::prepareBound(*conn, sql, params, {}, true, lease, r.error, detail::Fit::Exact, true);
-    if (r.code == kOk) {
+    if (r.code == kOk && keepRows) {
       detail::stepToEnd(conn->db(), lease.stmt, 0, r);
-      conn->cache().release(lease);
+    } else if (r.code == kOk) {
+      // A query (the session refuses anything else): its first step tells.
+      const int rc = sqlite3_step(lease.stmt);
+      if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+        r.code = rc == SQLITE_ROW ? kOk : kNoData;
+        r.lastInsertId = sqlite3_last_insert_rowid(conn->db());
+      } else {
+        r.code = detail::mapCode(rc);
+        r.error = sqlite3_errmsg(conn->db());
+      }
     }
+    if (lease.stmt) conn->cache().release(lease);
   }
   if (!r.ok()) logFailure("mm::db::ReadSession::exec", r, sql);
   return r;

@@ -103,8 +103,14 @@ class ReadSession {
   const std::string& error() const { return m_error; }
 
   SqlResult exec(const std::string& sql, const std::vector<SqlValue>& params = {});
+  // The same for a question answered by whether SQL gives a row: kOk when it
+  // gives one, kNoData when none, else the error (logged as exec logs it).
+  // No row is read: the result's rows stay empty.
+  SqlResult exists(const std::string& sql, const std::vector<SqlValue>& params = {});
 
  private:
+  SqlResult run(const std::string& sql, const std::vector<SqlValue>& params, bool keepRows);
+
   detail::ThreadState* m_thread;
   detail::ReadLink* m_link = nullptr;
   int m_status = kOk;

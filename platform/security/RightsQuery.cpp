@@ -60,7 +60,7 @@ Answer entityInDomain(mm::db::ReadSession& session, int entityCode, unsigned lon
   if (entityId == 0) return Answer::Yes;
   const std::string* sql = entityRowQuery(entityCode);
   if (sql == nullptr) return Answer::No;
-  return answerOf(session.exec(*sql, {static_cast<int64_t>(entityId)}), errorCode);
+  return answerOf(session.exists(*sql, {static_cast<int64_t>(entityId)}), errorCode);
 }
 
 Answer holdsEntityRight(mm::db::ReadSession& session, const EntityRightQuestion& q, int* errorCode) {
@@ -74,7 +74,7 @@ Answer holdsEntityRight(mm::db::ReadSession& session, const EntityRightQuestion&
                   " AND (r.EntityId = :entity OR r.EntityId = 0)") +
       kPrincipalClause + " LIMIT 1";
   // Parameters in order of first appearance: right, code, domain, entity, user, groups.
-  return answerOf(session.exec(sql, {static_cast<int64_t>(q.right), static_cast<int64_t>(q.entityCode),
+  return answerOf(session.exists(sql, {static_cast<int64_t>(q.right), static_cast<int64_t>(q.entityCode),
                                      static_cast<int64_t>(effectiveDomain(q.domainId)),
                                      static_cast<int64_t>(q.entityId), static_cast<int64_t>(q.userId),
                                      static_cast<int64_t>(q.throughGroups ? 1 : 0)}),
@@ -88,7 +88,7 @@ Answer holdsCapability(mm::db::ReadSession& session, unsigned long userId, int c
   static const std::string sql =
       std::string("SELECT 1 FROM SecCapabilities r WHERE r.Capability = :capability AND r.DomainId = :domain") +
       kPrincipalClause + " LIMIT 1";
-  return answerOf(session.exec(sql, {static_cast<int64_t>(capability),
+  return answerOf(session.exists(sql, {static_cast<int64_t>(capability),
                                      static_cast<int64_t>(effectiveDomain(domainId)),
                                      static_cast<int64_t>(userId), int64_t{1}}));
 }
@@ -101,11 +101,11 @@ Answer holdsAnyDomainRight(mm::db::ReadSession& session, unsigned long userId, u
       " LIMIT 1";
   const auto domain = static_cast<int64_t>(effectiveDomain(domainId));
   const auto user = static_cast<int64_t>(userId);
-  const Answer entity = answerOf(session.exec(entitySql, {domain, user, int64_t{1}}));
+  const Answer entity = answerOf(session.exists(entitySql, {domain, user, int64_t{1}}));
   if (entity != Answer::No) return entity;
   static const std::string capabilitySql =
       std::string("SELECT 1 FROM SecCapabilities r WHERE r.DomainId = :domain") + kPrincipalClause + " LIMIT 1";
-  return answerOf(session.exec(capabilitySql, {domain, user, int64_t{1}}));
+  return answerOf(session.exists(capabilitySql, {domain, user, int64_t{1}}));
 }
 
 int grantEntityRights(unsigned long userId, int entityCode, unsigned long entityId, std::initializer_list<int> rights) {

@@ -262,6 +262,52 @@ TEST_F(EngineTest, ReadSessionInsideTheTransactionSeesItsRowsAndCannotEndIt) {
   EXPECT_EQ(asInt(r.rows[0][0]), 1);
 }
 
+// A question answered by whether a query gives a row: the same answer and
+// logged failure as exec gives, inside the request's transaction and outside,
+// with no row kept and the statement given back stopped at its first row.
+TEST_F(EngineTest, ReadSessionExistsAnswersAsExecDoes) {
+  add("a");
+  add("b");
+  struct Case {
+    const char* sql;
+    std::vector<SqlValue> params;
+    int code;  // kOk, kNoData, or an error code: then one error line
+  };
+  const Case cases[] = {
+      {"SELECT 1 FROM Item WHERE tag = ?1", {std::string("a")}, kOk},
+      {"SELECT 1 FROM Item WHERE tag = ?1", {std::string("zzz")}, kNoData},
+      {"SELECT tag FROM Item ORDER BY tag", {}, kOk},
+      {"SELECT 1 FROM Item WHERE tag = ?1 LIMIT 1", {std::string("b")}, kOk},
+      {"SELECT 1 FROM NoSuchTable", {}, kErrStatement},
+      {"SELECT 1 FROM Item WHERE tag = ?1", {}, kErrRefused},
+      {"DELETE FROM Item", {}, kErrWrongConnection},
+  };
+  for (bool inside : {false, true}) {
+    DBtran tran;
+    if (inside) ASSERT_EQ(tran.startTran(), 0);
+    ReadSession session;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.sql) + (inside ? " inside" : " outside"));
+      mm::log::Capture capture;
+      const SqlResult exec = session.exec(c.sql, c.params);
+      const int execLines = static_cast<int>(capture.lines().size());
+      const SqlResult exists = session.exists(c.sql, c.params);
+      EXPECT_EQ(exec.code, c.code) << exec.error;
+      EXPECT_EQ(exists.code, exec.code);
+      EXPECT_EQ(exists.error, exec.error);
+      EXPECT_TRUE(exists.rows.empty());
+      EXPECT_EQ(execLines, c.code == kOk || c.code == kNoData ? 0 : 1);
+      EXPECT_EQ(static_cast<int>(capture.lines().size()), 2 * execLines);
+    }
+    if (inside) {
+      EXPECT_EQ(busyStatements(), 0);
+      ASSERT_EQ(tran.commitTran(false), 0);
+    }
+  }
+  EXPECT_EQ(committed("a"), 1);
+  EXPECT_EQ(committed("b"), 1);
+}
+
 TEST_F(EngineTest, AReopenedDatabaseEndsOpenTransactionsWithItsOwnCode) {
   for (const char* tag : {"a", "b"}) add(tag);
   DBtran tran;
