@@ -122,6 +122,49 @@ const InsertShape& insertShape(const std::string& table, const ColumnBinding* co
   return shapes.emplace(std::move(key), std::move(shape)).first->second;
 }
 
+// The statement texts of one kind a thread built last, each kept with what
+// it was built from (KEY) and where its statement was last leased, so that
+// binding objects of the same shape build a text once per thread.  A new
+// text replaces the oldest and starts a new hint: a hint's text stays fixed.
+template <typename Key, size_t N>
+struct KeptTexts {
+  struct Entry {
+    Key key;
+    std::string sql;  // empty: no text kept here yet
+    detail::StatementHint hint{nullptr, 0, nullptr, true};
+  };
+  Entry entries[N];
+  size_t replaced = 0;  // the entry the next new text goes to
+
+  // The kept entry whose key SAME accepts, or null.
+  template <typename Same>
+  Entry* find(Same same) {
+    for (Entry& e : entries)
+      if (!e.sql.empty() && same(e.key)) return &e;
+    return nullptr;
+  }
+  Entry& keep(Key key, std::string sql) {
+    Entry& e = entries[replaced];
+    replaced = (replaced + 1) % N;
+    e.key = std::move(key);
+    e.sql = std::move(sql);
+    e.hint = detail::StatementHint{nullptr, 0, nullptr, true};
+    return e;
+  }
+};
+
+// What a table's SELECT over a family's own column list is built from.
+struct SelectKey {
+  const char* columns = nullptr;
+  size_t limit = 0;
+  std::string name, where, orderBy;
+};
+
+// What an UPDATE is built from.
+struct UpdateKey {
+  std::string name, set, where;
+};
+
 // What the binding objects of a thread leave behind for the next ones: their
 // where clauses' translations (the next object with the same clause, a keyed
 // lookup of the same family in the next request, refills one in place) and
@@ -385,27 +428,17 @@ int DBtable::buildSelect(size_t limit, SelectToRun& toRun) {
   if (m_top > 0 && (limit == 0 || static_cast<size_t>(m_top) < limit)) limit = static_cast<size_t>(m_top);
   // Over a family's own column list (a text that lives as long as the
   // process), the SELECTs a thread ran last are kept by what they were built
-  // from, with where their statements were leased: the binding objects of
-  // one kind of request each build the same text once per thread.  Only a
-  // text that passed the checks below is kept.
-  struct Shape {
-    const char* columns = nullptr;
-    size_t limit = 0;
-    std::string name, where, orderBy;
-    std::string sql;
-    detail::StatementHint hint{nullptr, 0, nullptr, true};
-  };
-  constexpr size_t kShapes = 8;
-  thread_local Shape shapes[kShapes];
-  thread_local size_t replaced = 0;  // the entry the next new shape goes to
+  // from: the binding objects of one kind of request each build the same
+  // text once per thread.  Only a text that passed the checks below is kept.
+  thread_local KeptTexts<SelectKey, 8> kept;
   const bool familyColumns = m_columnList != nullptr && m_columnList == m_namesOnlyColumnList;
   if (familyColumns) {
-    for (Shape& shape : shapes) {
-      if (shape.columns == m_columnList && shape.limit == limit && shape.name == m_name &&
-          shape.where == m_where.sql && shape.orderBy == m_orderBy) {
-        toRun = SelectToRun{&shape.sql, &shape.hint};
-        return kOk;
-      }
+    if (auto* e = kept.find([&](const SelectKey& k) {
+          return k.columns == m_columnList && k.limit == limit && k.name == m_name && k.where == m_where.sql &&
+                 k.orderBy == m_orderBy;
+        })) {
+      toRun = SelectToRun{&e->sql, &e->hint};
+      return kOk;
     }
   } else if (!m_selectSql.empty() && m_selectColumns == m_columnList && m_selectLimit == limit &&
              m_selectWhere == m_where.sql && m_selectOrderBy == m_orderBy) {
@@ -428,17 +461,8 @@ int DBtable::buildSelect(size_t limit, SelectToRun& toRun) {
   if (!m_orderBy.empty()) sql.append(" ORDER BY ").append(m_orderBy);
   if (limit) sql.append(" LIMIT ").append(std::to_string(limit));
   if (familyColumns) {
-    Shape& shape = shapes[replaced];
-    replaced = (replaced + 1) % kShapes;
-    shape.columns = m_columnList;
-    shape.limit = limit;
-    shape.name = m_name;
-    shape.where = m_where.sql;
-    shape.orderBy = m_orderBy;
-    shape.sql = std::move(sql);
-    // A new text starts a new hint, so the hint's text stays fixed.
-    shape.hint = detail::StatementHint{nullptr, 0, nullptr, true};
-    toRun = SelectToRun{&shape.sql, &shape.hint};
+    auto& e = kept.keep(SelectKey{m_columnList, limit, m_name, m_where.sql, m_orderBy}, std::move(sql));
+    toRun = SelectToRun{&e.sql, &e.hint};
     return kOk;
   }
   m_selectSql = std::move(sql);
@@ -673,35 +697,15 @@ int DBtable::updateArgs(const char* setList, const FmtArg* args, size_t count) {
   std::string error;
   detail::Connection* conn = detail::open(detail::Link::Main, error);
   if (conn == nullptr) return fail(kErrNotOpen, error);
-  // The UPDATEs a thread ran last, kept by what they were built from, with
-  // where their statements were leased (a request's update of one column
-  // runs one text each time).
-  struct Shape {
-    std::string name, set, where;
-    std::string sql;
-    detail::StatementHint hint{nullptr, 0, nullptr, true};
-  };
-  constexpr size_t kShapes = 4;
-  thread_local Shape shapes[kShapes];
-  thread_local size_t replaced = 0;  // the entry the next new shape goes to
-  Shape* shape = nullptr;
-  for (Shape& kept : shapes) {
-    if (!kept.sql.empty() && kept.name == m_name && kept.set == set.sql && kept.where == m_where.sql) {
-      shape = &kept;
-      break;
-    }
-  }
+  // The UPDATEs a thread ran last, kept by what they were built from (a
+  // request's update of one column runs one text each time).
+  thread_local KeptTexts<UpdateKey, 4> kept;
+  auto* shape = kept.find(
+      [&](const UpdateKey& k) { return k.name == m_name && k.set == set.sql && k.where == m_where.sql; });
   if (shape == nullptr) {
     std::string sql = "UPDATE " + m_name + " SET " + set.sql;
     if (!m_where.sql.empty()) sql += " WHERE " + m_where.sql;
-    shape = &shapes[replaced];
-    replaced = (replaced + 1) % kShapes;
-    shape->name = m_name;
-    shape->set = set.sql;
-    shape->where = m_where.sql;
-    shape->sql = std::move(sql);
-    // A new text starts a new hint, so the hint's text stays fixed.
-    shape->hint = detail::StatementHint{nullptr, 0, nullptr, true};
+    shape = &kept.keep(UpdateKey{m_name, set.sql, m_where.sql}, std::move(sql));
   }
   detail::StatementCache::Lease lease;
   SqlResult r;

@@ -397,7 +397,9 @@ TEST_F(DbTableTest, UpdatesOfOneThreadEachRunTheirOwnText) {
     DBtable t(step.table, 0, nullptr);
     t.m_columnList = "id, name, size, ratio, note, whenAt";
     t.bindColumns(&row, kColumns, 6);
-    if (step.where) ASSERT_EQ(t.setWhere(step.where, step.name), 0);
+    if (step.where) {
+      ASSERT_EQ(t.setWhere(step.where, step.name), 0);
+    }
     mm::log::Capture capture;
     const int code = step.text ? t.rowUpdate(step.set, step.text) : t.rowUpdate(step.set, step.value);
     EXPECT_EQ(code, step.code);
@@ -450,7 +452,9 @@ TEST_F(DbTableTest, ObjectsOfOneThreadReadByTheirOwnClauseValues) {
                                : t.setWhere(step.where, step.value);
         if (code == 0) code = step.update ? t.rowUpdate("size = size") : getOneRow(&t, false, -1, 0);
         EXPECT_EQ(code, step.code);
-        if (code == 0 && !step.update) EXPECT_EQ(t.row.size, step.size);
+        if (code == 0 && !step.update) {
+          EXPECT_EQ(t.row.size, step.size);
+        }
       }
       const auto lines = capture.lines();
       if (step.logged == nullptr) {
