@@ -42,7 +42,7 @@ inline constexpr const char* kRawSuffix = "/raw";
 
 // What the report compares a case's results with.
 struct Goal {
-  double rawRatio = 0;  // case time / raw time must stay at or below this (0: none)
+  double rawRatio = 0;  // on one thread, case time / raw time must stay at or below this (0: none)
   int threads = 0;      // run by this many threads ...
   double speedUp = 0;   // ... the case must reach this many times its one-thread throughput
   int shareThreads = 0;    // run by this many threads ...

@@ -110,7 +110,9 @@ std::string PairReport::ratios(const Result& r) const {
     if (const Result* raw = find(r.key, true, r.threads); raw && raw->seconds > 0) {
       const double ratio = r.seconds / raw->seconds;
       out += formatRatio(ratio) + " raw";
-      if (goal && goal->rawRatio > 0)
+      // The ratio's goal is one thread's: several threads share the cores
+      // with each other, and their ratio is only shown.
+      if (goal && goal->rawRatio > 0 && r.threads == 1)
         out += " (goal " + formatRatio(goal->rawRatio) + ": " + (ratio <= goal->rawRatio ? "met" : "missed") + ")";
     }
   }

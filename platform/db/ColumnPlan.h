@@ -21,16 +21,18 @@ struct ColumnPlan {
   // COUNT columns from COLUMNS (which may be null when COUNT is 0).
   ColumnPlan(const ColumnBinding* columns, size_t count);
 
-  // The field's place and size of an integer column that the fetch loop
-  // writes itself (integerBytes 4 or 8), integerBytes 0 for other kinds;
-  // side by side, as the loop reads them for every column of every row.
-  struct IntegerSlot {
+  // What the fetch loop needs to write a column's field itself: its place,
+  // integerBytes 4 or 8 for an integer field (0 for other kinds), textWidth
+  // the size of a fixed text field (0 for other kinds); side by side, as the
+  // loop reads them for every column of every row.
+  struct DirectSlot {
     uint32_t offset;
+    uint32_t textWidth;
     uint8_t integerBytes;
   };
 
   std::vector<const ColumnCodec*> codecs;  // one per column, null for an unknown letter
-  std::vector<IntegerSlot> integerSlots;   // one per column
+  std::vector<DirectSlot> directSlots;     // one per column
   std::vector<size_t> heapTexts;           // the columns whose field is a char* heap text
   size_t unknownColumn;                    // the first column without a codec; COUNT when none
 };

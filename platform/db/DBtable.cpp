@@ -593,18 +593,33 @@ int DBtable::fillRow(sqlite3_stmt* st) {
       sqlite3_value* value = sqlite3_column_value(st, static_cast<int>(c));
       fillColumn(c, ColumnValue::of(value, sqlite3_value_type(value)));
     }
-    const ColumnPlan::IntegerSlot* const slots = m_plan->integerSlots.data();
+    const ColumnPlan::DirectSlot* const slots = m_plan->directSlots.data();
     for (; c < count; ++c) {
       sqlite3_value* value = sqlite3_column_value(st, static_cast<int>(c));
       const int type = sqlite3_value_type(value);
-      if (type != SQLITE_INTEGER || slots[c].integerBytes == 0) {
+      const ColumnPlan::DirectSlot slot = slots[c];
+      if (type == SQLITE_TEXT && slot.textWidth != 0) {
+        // A text that fits its fixed field (most text columns of most rows)
+        // is written here, as the codec's fill would write it; being whole
+        // in the field, it clears a mark an earlier row left.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        const int bytes = sqlite3_value_bytes(value);
+        if (text != nullptr && static_cast<uint32_t>(bytes) < slot.textWidth) {
+          char* const field = base + slot.offset;
+          std::memcpy(field, text, static_cast<size_t>(bytes));
+          field[bytes] = '\0';
+          lengths[c] = bytes;
+          if (putOff && c < m_hasWholeText.size()) m_hasWholeText[c] = 0;
+          continue;
+        }
+      }
+      if (type != SQLITE_INTEGER || slot.integerBytes == 0) {
         fillColumn(c, ColumnValue::of(value, type));
         continue;
       }
       // An integer into an integer field (most columns of most rows) is
       // written here, as the codec's fill would write it.
       const int64_t x = sqlite3_value_int64(value);
-      const ColumnPlan::IntegerSlot slot = slots[c];
       char* const field = base + slot.offset;
       if (slot.integerBytes == 4) {
         const int32_t low = static_cast<int32_t>(x);

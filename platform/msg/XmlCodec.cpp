@@ -113,6 +113,11 @@ class TextOut {
     used_ += bytes.size();
   }
   void put(const char* begin, const char* end) { put(std::string_view(begin, static_cast<size_t>(end - begin))); }
+  bool hasRoom(size_t bytes) const { return text_.size() - used_ >= bytes; }
+  // Room for BYTES more, written through the pointer it returns; advance()
+  // then keeps what was written up to END.
+  char* reserve(size_t bytes) { return room(bytes); }
+  void advance(const char* end) { used_ = static_cast<size_t>(end - text_.data()); }
   void finish() { text_.resize(used_); }
   // Drops what was put after the first USED bytes.
   void rewind(size_t used) { used_ = used; }
@@ -165,7 +170,7 @@ unsigned escapedMask(const char* p) {
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(control, amp), _mm_or_si128(lt, quot))));
 }
 
-const char* plainUntil(const char* p, const char* const end) {
+[[gnu::always_inline]] inline const char* plainUntil(const char* p, const char* const end) {
   for (; end - p >= 16; p += 16) {
     if (const unsigned mask = escapedMask(p)) return p + __builtin_ctz(mask);
   }
@@ -188,29 +193,40 @@ const char* plainUntil(const char* p, const char* const end) {
 }
 #endif
 
-// TEXT as an attribute value, escaped as above; false for a text holding a
-// NUL, which the form cannot carry (OUT then holds part of it).  Runs of
-// plain bytes are copied whole.
-bool putEscaped(TextOut& out, std::string_view text) {
+// Hands PUT the escaped form of TEXT (as above) in pieces: runs of plain
+// bytes whole, then each escape; false at a NUL, which the form cannot
+// carry (PUT then had part of TEXT).
+template <typename Put>
+[[gnu::always_inline]] inline bool escapeRuns(std::string_view text, Put&& put) {
   const char* p = text.data();
   const char* const end = p + text.size();
   for (;;) {
     const char* plain = p;
     p = plainUntil(p, end);
-    out.put(plain, p);
+    put(std::string_view(plain, static_cast<size_t>(p - plain)));
     if (p == end) return true;
     const unsigned char c = static_cast<unsigned char>(*p++);
     switch (c) {
-      case '&': out.put("&amp;"); break;
-      case '<': out.put("&lt;"); break;
-      case '"': out.put("&quot;"); break;
+      case '&': put(std::string_view("&amp;")); break;
+      case '<': put(std::string_view("&lt;")); break;
+      case '"': put(std::string_view("&quot;")); break;
       case 0: return false;
       default: {
         const char digits[] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
-        out.put(std::string_view(digits, sizeof digits));
+        put(std::string_view(digits, sizeof digits));
       }
     }
   }
+}
+
+// The most bytes one byte of a text becomes ("&quot;"), and the longest
+// number attribute value with its closing quote.
+constexpr size_t kEscapedAtMost = 6;
+constexpr size_t kNumberAtMost = 21;  // "-9223372036854775808\""
+
+// TEXT as an attribute value; false for a text holding a NUL.
+bool putEscaped(TextOut& out, std::string_view text) {
+  return escapeRuns(text, [&out](std::string_view run) { out.put(run); });
 }
 
 void putNumber(TextOut& out, long long value) {
@@ -749,8 +765,55 @@ class ValueWriter {
 
 }  // namespace
 
+bool XmlListWriter::addKnown(const Value* values, size_t count) {
+  // An item is written in one piece where the text has room for its longest
+  // form (its texts' escapes may make them six times as long); else, as one
+  // with long texts, piece by piece, which grows the text only as it fills.
+  if (count != knownCount_ || count == 0) return false;
+  size_t room = knownRoom_;
+  for (size_t k = 0; k < count; ++k) {
+    const Value& v = values[k];
+    const KnownField& f = known_[k];
+    if (v.field != f.field || v.isText != f.isText) return false;
+    if (f.isInt32 && (v.number < INT32_MIN || v.number > INT32_MAX)) return false;  // refused the long way
+    room += v.isText ? kEscapedAtMost * v.text.size() : 0;
+  }
+  TextOut out(text_, used_);
+  if (!out.hasRoom(room)) return false;
+  char* p = out.reserve(room);
+  const auto put = [&p](std::string_view bytes) {
+    copyBytes(p, bytes.data(), bytes.size());
+    p += bytes.size();
+  };
+  if (!opened_) *p++ = '>';
+  *p++ = '<';
+  put(list_->xmlName);
+  for (size_t k = 0; k < count; ++k) {
+    const Value& v = values[k];
+    const KnownField& f = known_[k];
+    put(f.opening);
+    if (v.isText) {
+      if (!escapeRuns(v.text, put)) {
+        nulText(*list_->cls, list_->cls->fields[f.index], why_);
+        return true;
+      }
+      *p++ = '"';
+    } else if (f.isBool) {
+      put(v.number ? "true\"" : "false\"");
+    } else {
+      p = std::to_chars(p, p + kNumberAtMost, static_cast<long long>(v.number)).ptr;
+      *p++ = '"';
+    }
+  }
+  put("/>");
+  out.advance(p);
+  opened_ = true;
+  used_ = out.used();
+  return true;
+}
+
 void XmlListWriter::addFields(const Value* values, size_t count) {
-  if (!why_.empty()) return;
+  if (!why_.empty() || addKnown(values, count)) return;
   const MsgClass& cls = *list_->cls;
   const Value* const end = values + count;
   TextOut out(text_, used_);
@@ -765,12 +828,19 @@ void XmlListWriter::addFields(const Value* values, size_t count) {
   // then all written in the class's order over what was written.
   const MsgField* last = nullptr;
   const Value* v = values;
+  knownCount_ = 0;
   for (; v != end; ++v) {
     const MsgField* f = writer.field(*v);
     if (!f) return;
     if (last && f <= last) break;
     if (!writer.put(*v, *f)) return;
     last = f;
+    const size_t k = static_cast<size_t>(v - values);
+    if (k < known_.size()) {
+      const size_t index = static_cast<size_t>(f - cls.fields.data());
+      known_[k] = KnownField{v->field, v->isText, f->type == FieldType::Int32, f->type == FieldType::Bool,
+                             cls.attributeOpenings[index], index};
+    }
   }
   if (v != end) {
     for (const Value* given = values; given != end; ++given) {
@@ -791,6 +861,12 @@ void XmlListWriter::addFields(const Value* values, size_t count) {
   out.put("/>");
   opened_ = true;
   used_ = out.used();
+  if (v == end && count <= known_.size()) {
+    knownCount_ = count;
+    knownRoom_ = list_->xmlName.size() + 4;  // '>', '<', "/>"
+    for (size_t k = 0; k < count; ++k)
+      knownRoom_ += known_[k].opening.size() + (known_[k].isText ? 1 : kNumberAtMost);  // and '"'
+  }
 }
 
 bool XmlListWriter::finish(std::string& out, std::string& why) {

@@ -16,6 +16,7 @@
 // The writing itself is XmlCodec's (XmlCodec.cpp).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -70,6 +71,22 @@ class XmlListWriter {
   size_t used_ = 0;
   bool opened_ = false;  // the start tag is closed for a child
   std::string why_;      // the first fault
+  // The fields of the last item given in the class's order and written (up
+  // to 16 of them), checked: an item that gives the same fields in the same
+  // order, each a number or a text as before, is written without looking
+  // them up again.
+  struct KnownField {
+    int field;
+    bool isText;
+    bool isInt32;  // its values are checked against 32 bits each time
+    bool isBool;
+    std::string_view opening;  // ' NAME="', the class's own text
+    size_t index;              // among the class's fields
+  };
+  std::array<KnownField, 16> known_{};
+  size_t knownCount_ = 0;  // none known
+  size_t knownRoom_ = 0;   // the known item's longest form, less its texts' escaped bytes
+  bool addKnown(const Value* values, size_t count);
 };
 
 }  // namespace mm::msg

@@ -176,9 +176,14 @@ VLMessageBase rowMessage(const Values& values) {
 
 TEST(ListWriterValues, WriteWhatTheSameFieldsSetInAMessageWrite) {
   const std::string escaped = "<a & \"b\">\t\x01";
+  const std::string quotes(1000, '"');
+  const std::string brackets(600, '<');
   const std::vector<Values> rows = {
       {},
       {{1, 7}, {2, 1}, {3, "plain"}, {4, -5}},
+      {{1, INT32_MIN}, {2, 0}, {3, escaped}, {4, INT64_MIN}},  // the fields of the item before
+      {{1, INT32_MAX}, {2, 1}, {3, quotes}, {4, INT64_MAX}},  // too long to write at once
+      {{1, 0}, {2, 1}, {3, brackets}, {4, 0}},
       {{4, INT64_MIN}, {3, escaped}, {1, INT32_MIN}},  // out of order
       {{2, 0}, {1, INT32_MAX}},
       {{3, ""}},
@@ -229,6 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
         ValueFault{"beyond 32 bits", {{1, int64_t{INT32_MAX} + 1}}, "2147483648 does not fit 32 bits"},
         ValueFault{"below 32 bits", {{1, int64_t{INT32_MIN} - 1}}, "-2147483649 does not fit 32 bits"},
         ValueFault{"a field given twice", {{3, "a"}, {1, 1}, {3, "b"}}, "given twice"},
-        ValueFault{"a text holding a NUL", {{3, std::string_view("a\0b", 3)}}, "text holds a NUL byte"}));
+        ValueFault{"a text holding a NUL", {{3, std::string_view("a\0b", 3)}}, "text holds a NUL byte"},
+        // The fields of the item before, which are not looked up again.
+        ValueFault{"beyond 32 bits, as before", {{1, int64_t{INT32_MAX} + 1}, {3, "b"}}, "does not fit 32 bits"},
+        ValueFault{"a NUL, as before", {{1, 2}, {3, std::string_view("b\0", 2)}}, "text holds a NUL byte"}));
 
 }  // namespace
