@@ -15,7 +15,7 @@ ColumnPlan::ColumnPlan(const ColumnBinding* columns, size_t count) : unknownColu
     // As ColumnBinding.h has it: s and u are texts, of width 0 heap texts.
     const bool text = codec != nullptr && (columns[c].letter == 's' || columns[c].letter == 'u');
     directSlots.push_back(DirectSlot{columns[c].offset, text ? columns[c].width : 0,
-                                     codec ? codec->integerBytes : uint8_t{0}});
+                                     codec ? codec->integerBytes : uint8_t{0}, text && columns[c].width == 0});
     if (codec == nullptr && unknownColumn == count) unknownColumn = c;
     if (text && columns[c].width == 0) heapTexts.push_back(c);
   }

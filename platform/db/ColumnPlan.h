@@ -23,12 +23,14 @@ struct ColumnPlan {
 
   // What the fetch loop needs to write a column's field itself: its place,
   // integerBytes 4 or 8 for an integer field (0 for other kinds), textWidth
-  // the size of a fixed text field (0 for other kinds); side by side, as the
-  // loop reads them for every column of every row.
+  // the size of a fixed text field (0 for other kinds), heapText for a char*
+  // heap text; side by side, as the loop reads them for every column of
+  // every row.
   struct DirectSlot {
     uint32_t offset;
     uint32_t textWidth;
     uint8_t integerBytes;
+    bool heapText;
   };
 
   std::vector<const ColumnCodec*> codecs;  // one per column, null for an unknown letter

@@ -555,66 +555,51 @@ int DBtable::fillRow(sqlite3_stmt* st) {
   // Locals: the row struct may alias anything, so members would be read
   // again for every column.
   char* const base = static_cast<char*>(m_row);
-  const ColumnBinding* const columns = m_columns;
-  const ColumnCodec* const* const codecs = m_plan->codecs.data();
   int64_t* const lengths = m_lengths.data();
   // New base: the values filled now, or put off until a caller reads them.
   const bool newBase = b_newDBBase != 0;
-  KVDBDataTypeBase* const* const values = newBase && m_valuesEveryFetch ? m_rowValues.data() : nullptr;
-  const size_t valueCount = values ? std::min(m_rowValues.size(), count) : 0;
+  const size_t valueCount = newBase && m_valuesEveryFetch ? std::min(m_rowValues.size(), count) : 0;
   // A descriptor not made yet is fed these rows once made (RowDescriptorSlot).
   const bool putOff = newBase && !m_valuesEveryFetch &&
                       (!m_rowValues.empty() || (m_feedMadeDescriptor && m_rowDescriptor.pending()));
   if (putOff) m_valuesBehind = true;
 
-  // Everything but the integer written straight below: the codec's fill, the
-  // indicator, and the value object now or what it needs later.  Kept out of
-  // the loop below, which then holds its few locals in registers.
-  auto fillColumn = [&](size_t c, const ColumnValue& v) __attribute__((noinline)) {
-    const ColumnCodec* codec = codecs[c];
-    const int64_t length = codec->fill(base + columns[c].offset, columns[c].width, v);
-    lengths[c] = v.isNull() ? -1 : length;
-    if (c < valueCount) {
-      if (values[c]) codec->fillValue(values[c], v);
-    } else if (putOff && codec->wholeInField) {
-      const bool whole = v.isNull() || codec->wholeInField(columns[c].width, length, v);
-      if (!whole && m_hasWholeText.size() < count) {
-        m_hasWholeText.resize(count);
-        m_wholeTexts.resize(count);
-      }
-      if (c < m_hasWholeText.size()) m_hasWholeText[c] = !whole;
-      if (!whole) m_wholeTexts[c] = v.asText();
-    }
-  };
   if (st) {
     size_t c = 0;
     // Columns whose value objects are filled now go through their codec.
     for (; c < valueCount; ++c) {
       sqlite3_value* value = sqlite3_column_value(st, static_cast<int>(c));
-      fillColumn(c, ColumnValue::of(value, sqlite3_value_type(value)));
+      fillThroughCodec(c, ColumnValue::of(value, sqlite3_value_type(value)), valueCount, putOff);
     }
     const ColumnPlan::DirectSlot* const slots = m_plan->directSlots.data();
     for (; c < count; ++c) {
       sqlite3_value* value = sqlite3_column_value(st, static_cast<int>(c));
       const int type = sqlite3_value_type(value);
       const ColumnPlan::DirectSlot slot = slots[c];
-      if (type == SQLITE_TEXT && slot.textWidth != 0) {
-        // A text that fits its fixed field (most text columns of most rows)
-        // is written here, as the codec's fill would write it; being whole
-        // in the field, it clears a mark an earlier row left.
+      if (type == SQLITE_TEXT && (slot.textWidth != 0 || slot.heapText)) {
+        // A text that fits its fixed field, or the heap text already there
+        // (most text columns of most rows), is written here, as the codec's
+        // fill would write it; being whole in the field (a heap text is read
+        // up to its first NUL), it clears a mark an earlier row left.
         const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-        const int bytes = sqlite3_value_bytes(value);
-        if (text != nullptr && static_cast<uint32_t>(bytes) < slot.textWidth) {
-          char* const field = base + slot.offset;
-          std::memcpy(field, text, static_cast<size_t>(bytes));
+        const size_t bytes = static_cast<size_t>(sqlite3_value_bytes(value));
+        char* field = base + slot.offset;
+        bool fits = text != nullptr && bytes < slot.textWidth;
+        if (slot.heapText && text != nullptr) {
+          std::memcpy(&field, field, sizeof field);
+          fits = field != nullptr && bytes <= std::strlen(field) &&
+                 (!putOff || std::memchr(text, '\0', bytes) == nullptr);
+        }
+        if (fits) {
+          std::memcpy(field, text, bytes);
           field[bytes] = '\0';
-          lengths[c] = bytes;
+          lengths[c] = static_cast<int64_t>(bytes);
           if (putOff && c < m_hasWholeText.size()) m_hasWholeText[c] = 0;
           continue;
         }
       }
       if (type != SQLITE_INTEGER || slot.integerBytes == 0) {
-        fillColumn(c, ColumnValue::of(value, type));
+        fillThroughCodec(c, ColumnValue::of(value, type), valueCount, putOff);
         continue;
       }
       // An integer into an integer field (most columns of most rows) is
@@ -630,10 +615,29 @@ int DBtable::fillRow(sqlite3_stmt* st) {
       lengths[c] = slot.integerBytes;
     }
   } else {
-    for (size_t c = 0; c < count; ++c) fillColumn(c, m_cursor->column(static_cast<int>(c)));
+    for (size_t c = 0; c < count; ++c) fillThroughCodec(c, m_cursor->column(static_cast<int>(c)), valueCount, putOff);
   }
   if (int64_t* indicators = newBase ? m_conn.indicators() : nullptr) std::copy(lengths, lengths + count, indicators);
   return kOk;
+}
+
+// Kept out of fillRow's loop, which then holds its few locals in registers.
+[[gnu::noinline]] void DBtable::fillThroughCodec(size_t c, const ColumnValue& v, size_t valueCount, bool putOff) {
+  const ColumnCodec* codec = m_plan->codecs[c];
+  const ColumnBinding& column = m_columns[c];
+  const int64_t length = codec->fill(static_cast<char*>(m_row) + column.offset, column.width, v);
+  m_lengths[c] = v.isNull() ? -1 : length;
+  if (c < valueCount) {
+    if (m_rowValues[c]) codec->fillValue(m_rowValues[c], v);
+  } else if (putOff && codec->wholeInField) {
+    const bool whole = v.isNull() || codec->wholeInField(column.width, length, v);
+    if (!whole && m_hasWholeText.size() < m_columnCount) {
+      m_hasWholeText.resize(m_columnCount);
+      m_wholeTexts.resize(m_columnCount);
+    }
+    if (c < m_hasWholeText.size()) m_hasWholeText[c] = !whole;
+    if (!whole) m_wholeTexts[c] = v.asText();
+  }
 }
 
 int DBtable::readOne() {

@@ -63,6 +63,7 @@ class KVDBDataTypeBase;
 
 namespace mm::db {
 struct ColumnCodec;
+struct ColumnValue;
 }
 namespace mm::db::detail {
 class Cursor;
@@ -227,6 +228,10 @@ class DBtable {
   int fetch();
   // ST: the statement on the row, or null for the cursor's row in memory.
   int fillRow(sqlite3_stmt* st);
+  // Column C of the row from V through its codec: the field, the indicator,
+  // and the value object (of the first VALUECOUNT, filled at each fetch) or,
+  // with PUTOFF, what filling it later needs.
+  void fillThroughCodec(size_t c, const mm::db::ColumnValue& v, size_t valueCount, bool putOff);
   // The row values from the row struct as the last fetch left it.
   void fillValuesFromRow();
   // The fed descriptor is read: its values catch up and follow every fetch.

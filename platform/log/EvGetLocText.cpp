@@ -46,7 +46,13 @@ unsigned long copyTextCut(std::string_view text, char* buffer, unsigned long siz
 
 char* getLocTextInto(unsigned long id, char* buffer, unsigned long size, unsigned long locale,
                      const EventArguments& args) {
-  copyTextCut(locText(id, locale, args), buffer, size);
+  // A text without markers or conversions is what formatting it gives.
+  const char* text = findLocText(id, locale);
+  if (text != nullptr && text[std::strcspn(text, "^%")] == '\0') {
+    copyTextCut(text, buffer, size);
+  } else {
+    copyTextCut(locText(id, locale, args), buffer, size);
+  }
   return buffer;
 }
 

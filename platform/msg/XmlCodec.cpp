@@ -766,9 +766,11 @@ class ValueWriter {
 }  // namespace
 
 bool XmlListWriter::addKnown(const Value* values, size_t count) {
-  // An item is written in one piece where the text has room for its longest
-  // form (its texts' escapes may make them six times as long); else, as one
-  // with long texts, piece by piece, which grows the text only as it fills.
+  // An item is written in one piece: in place where the text has room for
+  // its longest form (its texts' escapes may make them six times as long),
+  // else on the stack and then put.  One with long texts is written piece
+  // by piece instead.
+  constexpr size_t kStackRoom = 4096;
   if (count != knownCount_ || count == 0) return false;
   size_t room = knownRoom_;
   for (size_t k = 0; k < count; ++k) {
@@ -779,8 +781,11 @@ bool XmlListWriter::addKnown(const Value* values, size_t count) {
     room += v.isText ? kEscapedAtMost * v.text.size() : 0;
   }
   TextOut out(text_, used_);
-  if (!out.hasRoom(room)) return false;
-  char* p = out.reserve(room);
+  const bool inPlace = out.hasRoom(room);
+  if (!inPlace && room > kStackRoom) return false;
+  char stack[kStackRoom];
+  char* const start = inPlace ? out.reserve(room) : stack;
+  char* p = start;
   const auto put = [&p](std::string_view bytes) {
     copyBytes(p, bytes.data(), bytes.size());
     p += bytes.size();
@@ -806,7 +811,11 @@ bool XmlListWriter::addKnown(const Value* values, size_t count) {
     }
   }
   put("/>");
-  out.advance(p);
+  if (inPlace) {
+    out.advance(p);
+  } else {
+    out.put(start, p);
+  }
   opened_ = true;
   used_ = out.used();
   return true;

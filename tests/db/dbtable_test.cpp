@@ -579,7 +579,7 @@ TEST_F(DbTableTest, DescriptorFilledWhenReadHoldsTheRowLastRead) {
   db.exec("INSERT INTO Thing (name, size, ratio, note, whenAt) VALUES "
           "('short', 5, 0.5, 'n', '2024-02-03 04:05:06.789'), "  // every column fits
           "('longer than its field', NULL, NULL, NULL, NULL), "  // a cut name, NULLs
-          "('fits', 3, 1.5, 'n', '2024-02-03 04:05:06'), "  // a name whole again after a cut one
+          "('fits', 3, 1.5, 'a longer note', '2024-02-03 04:05:06'), "  // whole again; room for the next note
           "(12345678901, '77', 2, CAST(X'610062' AS TEXT), '2021-1-2'), "  // numbers as texts, a NUL in a heap text
           "(NULL, 1099511627776, -1.25, '', 'not a time'), "
           "('caf\xC3\xA9\xC3\xA9\xC3\xA9', 0, 0, 'last', '1999-12-31 23:59:59')");
