@@ -172,7 +172,7 @@ bool EvMediaMgr::GetCloudVMPowerManagementInfoForMA(int clientId, App::CloudVMPo
   return true;
 }
 
-bool EvMediaMgr::onMsgGetCloudVMManagementInfoReq(MessageInfo* info, std::string& text) {
+bool EvMediaMgr::onMsgGetCloudVMManagementInfoReq(MessageInfo* /*info*/, std::string& text) {
   mm::request::Responder responder(*this, kReadTag);
   const mm::request::Identity& who = responder.identity();
   EVGui::GetCloudVMManagementInfoReq request;

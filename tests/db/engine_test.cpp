@@ -284,7 +284,9 @@ TEST_F(EngineTest, ReadSessionExistsAnswersAsExecDoes) {
   };
   for (bool inside : {false, true}) {
     DBtran tran;
-    if (inside) ASSERT_EQ(tran.startTran(), 0);
+    if (inside) {
+      ASSERT_EQ(tran.startTran(), 0);
+    }
     ReadSession session;
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.sql) + (inside ? " inside" : " outside"));
