@@ -46,12 +46,15 @@ unsigned long copyTextCut(std::string_view text, char* buffer, unsigned long siz
 
 char* getLocTextInto(unsigned long id, char* buffer, unsigned long size, unsigned long locale,
                      const EventArguments& args) {
-  // A text without markers or conversions is what formatting it gives.
+  // Looked up once; a text without markers or conversions is what
+  // formatting it gives.
   const char* text = findLocText(id, locale);
-  if (text != nullptr && text[std::strcspn(text, "^%")] == '\0') {
+  if (text == nullptr) {
+    copyTextCut(locText(id, locale, args), buffer, size);  // the stand-in naming the id
+  } else if (text[std::strcspn(text, "^%")] == '\0') {
     copyTextCut(text, buffer, size);
   } else {
-    copyTextCut(locText(id, locale, args), buffer, size);
+    copyTextCut(formatArguments(text, args), buffer, size);
   }
   return buffer;
 }
