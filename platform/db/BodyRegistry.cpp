@@ -10,7 +10,6 @@
 #include "platform/db/EmbeddedSql.h"
 #include "platform/db/Engine.h"
 #include "platform/db/NativeBody.h"
-#include "platform/log/LogSink.h"
 
 namespace mm::db {
 namespace {
@@ -57,40 +56,18 @@ int wholeOrNothing(Work work, std::string& error) {
   return code;
 }
 
-// How many reading native bodies the thread is running, one inside another.
-thread_local int t_readingBodies = 0;
-
-// Sets PRAGMA query_only on the thread's write connection to ON.
-int setQueryOnly(bool on, std::string& error) {
-  sqlite3* db = detail::connection(DbFile::Main, error);
-  if (db == nullptr) return kErrNotOpen;
-  if (sqlite3_exec(db, on ? "PRAGMA query_only = 1" : "PRAGMA query_only = 0", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    error = sqlite3_errmsg(db);
-    return detail::mapCode(sqlite3_extended_errcode(db));
-  }
-  return kOk;
-}
-
 // Runs WORK, a reading body, with every write of the thread's write
-// connection refused (SQLite answers SQLITE_READONLY, our kErrWrongConnection):
-// inside the thread's open transaction it sees that transaction's writes;
-// outside one each statement reads on its own.  The outermost reading body
-// sets the refusal and clears it when it ends, an exception included, so one
-// inside another leaves it to the outer one.
+// connection refused (kErrWrongConnection, by the statement layer): inside
+// the thread's open transaction it sees that transaction's writes; outside
+// one each statement reads on its own.  Nothing is set on the connection, so
+// the statements open on it (the rows of a read that runs the body for each
+// of them) go on as they were.  An exception leaves the count as it found it.
 template <typename Work>
-int readingOnly(Work work, std::string& error) {
-  if (t_readingBodies == 0) {
-    if (int code = setQueryOnly(true, error); code != kOk) return code;
-  }
+int readingOnly(Work work) {
   struct Depth {
-    Depth() { ++t_readingBodies; }
-    ~Depth() {
-      if (--t_readingBodies > 0) return;
-      std::string error;
-      if (setQueryOnly(false, error) != kOk) {
-        mm::log::write(mm::log::Level::Error, "mm::db::openBody", "writes stay refused after a reading body: " + error);
-      }
-    }
+    detail::ThreadState& ts = detail::threadState();
+    Depth() { ++ts.readingBodies; }
+    ~Depth() { --ts.readingBodies; }
   } depth;
   return work();
 }
@@ -224,7 +201,7 @@ int openBody(const std::string& name, const std::vector<SqlValue>& inputs, Curso
     };
     // What a writing body does is unknown before it runs: it always runs whole.
     // A reading body needs neither a transaction nor the write turn.
-    int code = body.access == BodyAccess::ReadsOnly ? readingOnly(run, error) : wholeOrNothing(run, error);
+    int code = body.access == BodyAccess::ReadsOnly ? readingOnly(run) : wholeOrNothing(run, error);
     if (code != kOk && code != kNoData) return code;
     cursor.openRows(std::move(call.rows));
     return kOk;

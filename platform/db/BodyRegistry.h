@@ -10,8 +10,9 @@
 // when there is one.  A native body, and a SQL body of several statements that
 // writes, run whole or not at all (a savepoint, or a BEGIN IMMEDIATE of their
 // own); a native body registered as reading only runs as any other read does,
-// without a transaction of its own and so without the write turn, on a
-// connection that refuses every write while it runs (PRAGMA query_only).
+// without a transaction of its own and so without the write turn; every
+// write it tries on the write connection is refused while it runs, and the
+// reads open on that connection go on.
 //
 // Thread-safety: registration and lookup may be called from any thread.
 #pragma once

@@ -102,6 +102,16 @@ sqlite3* openConnection(const std::string& path, int flags, int busyMs, std::str
   return db;
 }
 
+constexpr const char* kReadingBodyRefusal = "a write in a body that only reads is refused";
+
+// True when a statement that writes (or begins or ends a transaction) on
+// CONN must be refused: CONN is the thread's write connection and the thread
+// runs a body that only reads.
+bool writeRefusedInReadingBody(const Connection& conn) {
+  const ThreadState& ts = threadState();
+  return ts.readingBodies > 0 && &conn == &ts.main;
+}
+
 // True when the thread believes it holds a transaction on CONN but SQLite
 // already rolled it back by itself (disk full, I/O error, out of memory).
 // Running on would commit each later statement alone and lose the
@@ -387,6 +397,7 @@ int prepareLease(Connection& conn, const std::string& sql, StatementCache::Lease
   };
   if (lease.stmt == nullptr) return refuse(kErrRefused, "empty statement");
   if (lease.trailing) return refuse(kErrRefused, "more than one statement");
+  if (lease.drains && writeRefusedInReadingBody(conn)) return refuse(kErrWrongConnection, kReadingBodyRefusal);
   if (readsOnly && (!sqlite3_stmt_readonly(lease.stmt) || !firstWordIs(sql.c_str(), {"SELECT", "WITH", "VALUES"}))) {
     return refuse(kErrWrongConnection, "a write through a read-only session is refused");
   }
@@ -477,6 +488,8 @@ int runScript(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& 
       sqlite3_stmt* st;
       ~Finalize() { sqlite3_finalize(st); }
     } finalize{st};
+    if ((!sqlite3_stmt_readonly(st) || endsReadSnapshot(sqlite3_sql(st))) && writeRefusedInReadingBody(*conn))
+      return setError(out, kErrWrongConnection, kReadingBodyRefusal);
     int count = sqlite3_bind_parameter_count(st);
     for (int i = 1; i <= count; ++i) {
       if (static_cast<size_t>(i) > positional.size()) {

@@ -114,6 +114,13 @@ struct ThreadState {
   std::vector<Frame> frames;
   std::shared_ptr<WriterQueue> writers;  // the queue of the database MAIN was opened on
   std::shared_ptr<WriterQueue> turn;     // the queue whose turn the thread holds, or null
+  // How many bodies that only read the thread is running, one inside another:
+  // while it is above 0, every statement on MAIN that writes, or begins or
+  // ends a transaction, is refused (kErrWrongConnection) before it runs.  A
+  // count of the thread's own, not a setting of the connection: changing a
+  // connection setting expires the statements open on it, and a reading body
+  // is often run between the steps of a read on the same connection.
+  int readingBodies = 0;
 
   ~ThreadState();
   // Closes every connection; open frames end with CAUSE (kErrReopened).

@@ -251,6 +251,40 @@ TEST_F(BodyTest, AReadingBodyRunsWhileAnotherThreadHoldsTheWriteTurn) {
   EXPECT_EQ(asInt(rows[0][0]), 2);
 }
 
+// A reading body run for each row of a read on the same connection (a list
+// whose rows each ask a summary body) leaves that read going: every row is
+// read, in a transaction or outside one, and the writes work after it.  The
+// read opens a table again for each row (a correlated subquery, as the
+// views of the lists do): a read that SQLite was told to expire meanwhile
+// fails there ("abort due to ROLLBACK").
+TEST_F(BodyTest, AReadingBodyBetweenTheStepsOfAReadLeavesTheReadGoing) {
+  for (bool inTransaction : {false, true}) {
+    SCOPED_TRACE(inTransaction ? "in a transaction" : "outside a transaction");
+    DBtran tran;
+    if (inTransaction) {
+      ASSERT_EQ(tran.startTran(), 0);
+    }
+    std::vector<std::string> seen;
+    std::string error;
+    const char* read =
+        "SELECT tag FROM Tagged t WHERE (SELECT COUNT(*) FROM Tagged o WHERE o.id = t.id) = 1 ORDER BY id";
+    const int code = queryEach(read, {}, [&](const SqlRowView& row) {
+      std::vector<SqlRow> counted;
+      std::string bodyError;
+      const std::string tag(row.text(0));
+      ASSERT_EQ(runBody("TestCountTagged", {SqlValue(tag)}, 0, counted, bodyError), kOk) << bodyError;
+      seen.push_back(tag + "=" + std::to_string(asInt(counted.at(0)[0])));
+    }, error);
+    EXPECT_EQ(code, kOk) << error;
+    EXPECT_EQ(seen, (std::vector<std::string>{"a=2", "b=1", "it's=1", "a=2"}));
+    EXPECT_EQ(execSql(DbFile::Main, "INSERT INTO Tagged (tag) VALUES ('after')").code, 0);
+    if (inTransaction) {
+      ASSERT_EQ(tran.commitTran(false), 0);
+    }
+    db.exec("DELETE FROM Tagged WHERE tag = 'after'");
+  }
+}
+
 // Whatever way a reading body tries to write, the write is refused and the
 // body's failure reaches the caller; the thread's writes work again after it,
 // in or outside its own transaction.
