@@ -93,12 +93,15 @@ void FuzzDatabase::restore() const {
   for (const char* suffix : {"-wal", "-shm", ".platform-wal", ".platform-shm"}) ::unlink((path_ + suffix).c_str());
 }
 
-// The demo's rows, then FOLDER's, each file into the file it names.
+// The demo's rows, then those of fuzz/ itself, then FOLDER's, each file into
+// the file it names.
 void FuzzDatabase::loadRows(const std::string& folder) const {
   const std::filesystem::path source(MM_SOURCE_DIR);
   for (const bool platform : {false, true}) {
     std::vector<std::filesystem::path> files = sqlFiles(source / "scripts" / "demo", platform);
-    for (const auto& f : sqlFiles(source / "fuzz" / folder, platform)) files.push_back(f);
+    for (const auto& f : sqlFiles(source / "fuzz", platform)) files.push_back(f);
+    if (!folder.empty())
+      for (const auto& f : sqlFiles(source / "fuzz" / folder, platform)) files.push_back(f);
     const std::string target = platform ? path_ + ".platform" : path_;
     sqlite3* db = nullptr;
     if (sqlite3_open(target.c_str(), &db) != SQLITE_OK) failDb("cannot open " + target);

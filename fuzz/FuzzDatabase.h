@@ -1,6 +1,8 @@
 // The demo database of the request fuzz targets (host_call, xml_request):
-// built once per process from scripts/demo/*.sql and the target folder's own
-// *.sql (NAME.platform.sql into the platform file), then put back as built
+// built once per process from scripts/demo/*.sql, the rows of both targets
+// (fuzz/*.sql: users with rights on one library only, and the like) and the
+// target folder's own *.sql (NAME.platform.sql into the platform file), then
+// put back as built
 // before each input, with the host settings mmhost's demo stores (user 1 the
 // administrator, outside commands recorded and never run).
 //
@@ -16,8 +18,9 @@ namespace mm::fuzz {
 
 class FuzzDatabase {
  public:
-  // Builds the database with the rows of fuzz/FOLDER/*.sql after the demo's.
-  // Aborts, with a line on stderr, when any step fails.
+  // Builds the database with the rows of fuzz/*.sql and fuzz/FOLDER/*.sql
+  // after the demo's (FOLDER empty: none of a target's own).  Aborts, with a
+  // line on stderr, when any step fails.
   explicit FuzzDatabase(const std::string& folder);
   ~FuzzDatabase();
   FuzzDatabase(const FuzzDatabase&) = delete;

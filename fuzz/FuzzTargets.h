@@ -25,4 +25,13 @@ std::vector<std::string> hostCallHandlers();
 // inputs name them (byte 0).
 std::vector<unsigned long long> xmlRequestCodes();
 
+// mmhost's arguments (without the program's name) that send the request of
+// a host_call input to the database DB, with *USER set to the input's user;
+// empty for an input too short to name a request.
+std::vector<std::string> hostCallCommandLine(const uint8_t* data, size_t size, const std::string& db, int* user);
+// The same for an xml_request input, whose request text goes in the file
+// REQUESTFILE: *TEXT is set to that text.
+std::vector<std::string> xmlRequestCommandLine(const uint8_t* data, size_t size, const std::string& db,
+                                               const std::string& requestFile, int* user, std::string* text);
+
 }  // namespace mm::fuzz

@@ -4,8 +4,10 @@
 //
 // Input:
 //   byte 0   the handler: its place in kHandlers (modulo the list's size)
-//   byte 1   the requesting user (modulo kUsers: 0 none, 1 to 3 the demo's
-//            administrator, operator and viewer, 4 a user without a row)
+//   byte 1   the requesting user (oracles/RequestUsers.h: the byte modulo
+//            14 is the user id; 0 none, 1 to 3 the demo's administrator,
+//            operator and viewer, users with rights on one library only,
+//            users without a row)
 //   byte 2   the job context value, for handlers that take one
 //   then, for a handler that reads elements, elements of
 //            32-bit type, 16-bit length, that many bytes
@@ -17,7 +19,9 @@
 // set up as mmhost sets one up, so `MM_FUZZ_SHOW=1` printing the mmhost command line of an input reproduces
 // a finding with mmhost on a demo database.  Besides the sanitizers, an
 // input fails when its handler ends by an exception, leaves a transaction
-// open or sends a frame that does not decode.
+// open, sends a frame that does not decode, or changes a row that no right
+// of its user covers (the rights oracle, oracles/RightsOracle.h, over the
+// change record of the request, oracles/ChangeRecord.h).
 //
 // Log lines are dropped unless MM_FUZZ_LOG is set.  Single-threaded: the
 // fuzzer and the corpus replay call the entry from one thread.
@@ -31,6 +35,9 @@
 
 #include "fuzz/FuzzDatabase.h"
 #include "fuzz/FuzzTargets.h"
+#include "fuzz/oracles/ChangeRecord.h"
+#include "fuzz/oracles/RequestUsers.h"
+#include "fuzz/oracles/RightsOracle.h"
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/EvMediaMgr_hostcalls_table.h"
 #include "host/RequestSession.h"
@@ -163,7 +170,6 @@ const Handler kHandlers[] = {
     {"EvMediaMgr::handleCDREndMsg", Form::Elements},
 };
 
-constexpr int kUsers = 5;
 constexpr size_t kHeaderSize = 3;
 constexpr long long kSequenceNumber = 1;
 
@@ -172,6 +178,7 @@ void fail(const std::string& why) { mm::fuzz::fail("host_call", why); }
 const mm::fuzz::FuzzDatabase& database() {
   static const mm::fuzz::FuzzDatabase* db = [] {
     mm::fuzz::quietProcess();
+    mm::oracle::installChangeHook();
     static mm::fuzz::FuzzDatabase built("host_call");
     return &built;
   }();
@@ -221,32 +228,46 @@ bool writeRequest(Form form, const std::vector<Item>& items, MessageInfo& info) 
   return true;
 }
 
-// The mmhost command line that sends the same request.
-void show(const Handler& handler, int user, long long jobContext, bool takesJobContext,
-          const std::vector<Item>& items) {
-  std::string line = "mmhost bin --db DB --user " + std::to_string(user);
-  if (takesJobContext && jobContext) line += " --job-context " + std::to_string(jobContext);
-  if (handler.form == Form::Lookup) line += " --lookup";
-  line += std::string(" ") + (std::strchr(handler.name, ':') + 2);
+// mmhost's arguments (without the program's name) that send the same
+// request to DB as USER.
+std::vector<std::string> commandLine(const Handler& handler, const std::string& db, int user, long long jobContext,
+                                     bool takesJobContext, const std::vector<Item>& items) {
+  std::vector<std::string> args = {"bin", "--db", db, "--user", std::to_string(user)};
+  if (takesJobContext && jobContext) {
+    args.push_back("--job-context");
+    args.push_back(std::to_string(jobContext));
+  }
+  if (handler.form == Form::Lookup) args.push_back("--lookup");
+  args.push_back(std::strchr(handler.name, ':') + 2);
   for (const Item& item : items) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(item.bytes.data());
     if (handler.form == Form::Lookup) {
-      line += " " + std::to_string(read32(bytes));
+      args.push_back(std::to_string(read32(bytes)));
       continue;
     }
-    line += " " + std::to_string(item.type) + "=";
+    std::string text = std::to_string(item.type) + "=";
     if (item.bytes.size() == 4) {
-      line += "i:" + std::to_string(static_cast<int32_t>(read32(bytes)));
+      args.push_back(text + "i:" + std::to_string(static_cast<int32_t>(read32(bytes))));
       continue;
     }
-    line += "x:";
+    text += "x:";
     char hex[3];
     for (uint8_t b : item.bytes) {
       std::snprintf(hex, sizeof hex, "%02x", b);
-      line += hex;
+      text += hex;
     }
+    args.push_back(text);
   }
-  std::fprintf(stderr, "%s\n", line.c_str());
+  return args;
+}
+
+const Handler& handlerOf(const uint8_t* data) { return kHandlers[data[0] % std::size(kHandlers)]; }
+
+mm::hostcalls::Entry entryOf(const Handler& handler) {
+  mm::hostcalls::Entry entry;
+  if (!mm::hostcalls::processTable().find(handler.name, &entry) || entry.kind != mm::hostcalls::CallKind::Binary)
+    fail(std::string(handler.name) + " is not a binary handler the host calls");
+  return entry;
 }
 
 }  // namespace
@@ -257,38 +278,61 @@ std::vector<std::string> mm::fuzz::hostCallHandlers() {
   return names;
 }
 
+std::vector<std::string> mm::fuzz::hostCallCommandLine(const uint8_t* data, size_t size, const std::string& db,
+                                                       int* user) {
+  if (size < kHeaderSize) return {};
+  const Handler& handler = handlerOf(data);
+  const mm::hostcalls::Entry entry = entryOf(handler);
+  *user = mm::oracle::userOfByte(data[1]);
+  return commandLine(handler, db, *user, data[2], entry.takesJobContext,
+                     readItems(handler.form, data + kHeaderSize, size - kHeaderSize));
+}
+
 extern "C" int mm_fuzz_host_call(const uint8_t* data, size_t size) {
   if (size < kHeaderSize) return 0;
   const mm::fuzz::FuzzDatabase& db = database();
-  const Handler& handler = kHandlers[data[0] % std::size(kHandlers)];
-  const int user = data[1] % kUsers;
+  const Handler& handler = handlerOf(data);
+  const int user = mm::oracle::userOfByte(data[1]);
   const long long jobContext = data[2];
-  mm::hostcalls::Entry entry;
-  if (!mm::hostcalls::processTable().find(handler.name, &entry) || entry.kind != mm::hostcalls::CallKind::Binary)
-    fail(std::string(handler.name) + " is not a binary handler the host calls");
+  const mm::hostcalls::Entry entry = entryOf(handler);
 
   const std::vector<Item> items = readItems(handler.form, data + kHeaderSize, size - kHeaderSize);
-  if (std::getenv("MM_FUZZ_SHOW")) show(handler, user, jobContext, entry.takesJobContext, items);
+  if (std::getenv("MM_FUZZ_SHOW")) {
+    std::string line = "mmhost";
+    for (const std::string& arg : commandLine(handler, "DB", user, jobContext, entry.takesJobContext, items))
+      line += " " + arg;
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
 
   db.restore();
   mm::host::RequestSession session;
   if (!writeRequest(handler.form, items, session.info())) return 0;
   std::string error;
-  if (!session.open(db.path(), user, &error)) fail("cannot open the database: " + error);
-
-  EvMediaMgr mgr;
-  long long result = 0;
-  bool returned = false;
+  std::vector<mm::oracle::RowChange> changes;
   {
-    EvMediaMgr::RequestScope scope(mgr, session.info());
-    mm::hostcalls::CallArgs args;
-    args.info = &session.info();
-    args.jobContext = entry.takesJobContext ? jobContext : 0;
-    returned = mgr.HandleHostCall(entry, args, &result);
+    const mm::oracle::ChangeWatch watch(db.path());
+    if (!session.open(db.path(), user, &error)) fail("cannot open the database: " + error);
+
+    EvMediaMgr mgr;
+    long long result = 0;
+    bool returned = false;
+    {
+      EvMediaMgr::RequestScope scope(mgr, session.info());
+      mm::hostcalls::CallArgs args;
+      args.info = &session.info();
+      args.jobContext = entry.takesJobContext ? jobContext : 0;
+      returned = mgr.HandleHostCall(entry, args, &result);
+    }
+    if (!returned) fail(std::string(handler.name) + " ended by an exception");
+    if (mm::db::openTranCount() != 0) fail(std::string(handler.name) + " left a transaction open");
+    std::vector<mm::net::DecodedReply> replies;
+    if (!session.recorder().decode(&replies, &error)) fail(std::string(handler.name) + " sent a bad frame: " + error);
+    changes = watch.changes(error);
+    if (!error.empty()) fail("cannot read the request's changes: " + error);
   }
-  if (!returned) fail(std::string(handler.name) + " ended by an exception");
-  if (mm::db::openTranCount() != 0) fail(std::string(handler.name) + " left a transaction open");
-  std::vector<mm::net::DecodedReply> replies;
-  if (!session.recorder().decode(&replies, &error)) fail(std::string(handler.name) + " sent a bad frame: " + error);
+  const std::vector<std::string> bypasses = mm::oracle::rightsViolations(changes, user, db.path(), &error);
+  if (!error.empty()) fail("the rights oracle cannot read the rights: " + error);
+  if (!bypasses.empty()) fail(std::string(handler.name) + " changed rows no right of user " + std::to_string(user) +
+                              " covers:\n  " + mm::oracle::joinLines(bypasses));
   return 0;
 }

@@ -5,8 +5,10 @@
 // Input:
 //   byte 0   the request type code: its place in kCodes (modulo the list's
 //            size)
-//   byte 1   the requesting user (modulo kUsers: 0 none, 1 to 3 the demo's
-//            administrator, operator and viewer, 4 a user without a row)
+//   byte 1   the requesting user (oracles/RequestUsers.h: the byte modulo
+//            14 is the user id; 0 none, 1 to 3 the demo's administrator,
+//            operator and viewer, users with rights on one library only,
+//            users without a row)
 //   then     the request text, as it stands.
 //
 // The database is the demo's with this folder's rows (FuzzDatabase.h), put
@@ -15,7 +17,10 @@
 // an input, then its request text, which replays it with mmhost on a demo
 // database.  Besides the sanitizers, an input fails when its handler ends
 // by an exception, leaves a transaction open, leaves no response (an empty
-// text and no binary reply) or sends a frame that does not decode.
+// text and no binary reply), sends a frame that does not decode, or changes
+// a row that no right of its user covers (the rights oracle,
+// oracles/RightsOracle.h, over the change record of the request,
+// oracles/ChangeRecord.h).
 //
 // Log lines are dropped unless MM_FUZZ_LOG is set.  Single-threaded: the
 // fuzzer and the corpus replay call the entry from one thread.
@@ -29,6 +34,9 @@
 
 #include "fuzz/FuzzDatabase.h"
 #include "fuzz/FuzzTargets.h"
+#include "fuzz/oracles/ChangeRecord.h"
+#include "fuzz/oracles/RequestUsers.h"
+#include "fuzz/oracles/RightsOracle.h"
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/EvMediaMgr_xmldispatch_table.h"
 #include "host/RequestSession.h"
@@ -54,7 +62,6 @@ const unsigned long long kCodes[] = {
     0x763bf69dULL, 0x766bbc4aULL, 0x769697bfULL,
 };
 
-constexpr int kUsers = 5;
 constexpr size_t kHeaderSize = 2;
 constexpr long long kSequenceNumber = 1;
 constexpr char kDispatcher[] = "EvMediaMgr::HandleMediaMgrXmlMsg";
@@ -64,6 +71,7 @@ void fail(const std::string& why) { mm::fuzz::fail("xml_request", why); }
 const mm::fuzz::FuzzDatabase& database() {
   static const mm::fuzz::FuzzDatabase* db = [] {
     mm::fuzz::quietProcess();
+    mm::oracle::installChangeHook();
     static mm::fuzz::FuzzDatabase built("xml_request");
     return &built;
   }();
@@ -80,11 +88,20 @@ std::string hexCode(unsigned long long code) {
 
 std::vector<unsigned long long> mm::fuzz::xmlRequestCodes() { return {std::begin(kCodes), std::end(kCodes)}; }
 
+std::vector<std::string> mm::fuzz::xmlRequestCommandLine(const uint8_t* data, size_t size, const std::string& db,
+                                                         const std::string& requestFile, int* user, std::string* text) {
+  if (size < kHeaderSize) return {};
+  *user = mm::oracle::userOfByte(data[1]);
+  text->assign(reinterpret_cast<const char*>(data + kHeaderSize), size - kHeaderSize);
+  return {"xml", "--db", db, "--user", std::to_string(*user), hexCode(kCodes[data[0] % std::size(kCodes)]),
+          requestFile};
+}
+
 extern "C" int mm_fuzz_xml_request(const uint8_t* data, size_t size) {
   if (size < kHeaderSize) return 0;
   const mm::fuzz::FuzzDatabase& db = database();
   const unsigned long long code = kCodes[data[0] % std::size(kCodes)];
-  const int user = data[1] % kUsers;
+  const int user = mm::oracle::userOfByte(data[1]);
   mm::xmldispatch::Entry entry;
   if (!mm::xmldispatch::processTable().find(code, &entry)) fail(hexCode(code) + " is not a registered request type code");
   std::string text(reinterpret_cast<const char*>(data + kHeaderSize), size - kHeaderSize);
@@ -95,21 +112,32 @@ extern "C" int mm_fuzz_xml_request(const uint8_t* data, size_t size) {
   mm::host::RequestSession session;
   session.info().header.sequenceNumber = kSequenceNumber;
   std::string error;
-  if (!session.open(db.path(), user, &error)) fail("cannot open the database: " + error);
-
-  EvMediaMgr mgr;
-  mm::log::Capture log;
-  {
-    EvMediaMgr::RequestScope scope(mgr, session.info());
-    mgr.HandleMediaMgrXmlMsg(&session.info(), 0, 0, 0, code, text);
-  }
   const std::string what = std::string(entry.handler) + " (" + hexCode(code) + ")";
-  for (const mm::log::Line& line : log.lines())
-    if (line.tag == kDispatcher && line.text.find(" ended by an exception: ") != std::string::npos)
-      fail(what + " ended by an exception: " + line.text);
-  if (mm::db::openTranCount() != 0) fail(what + " left a transaction open");
-  std::vector<mm::net::DecodedReply> replies;
-  if (!session.recorder().decode(&replies, &error)) fail(what + " sent a bad frame: " + error);
-  if (text.empty() && replies.empty()) fail(what + " left no response");
+  std::vector<mm::oracle::RowChange> changes;
+  {
+    const mm::oracle::ChangeWatch watch(db.path());
+    if (!session.open(db.path(), user, &error)) fail("cannot open the database: " + error);
+
+    EvMediaMgr mgr;
+    mm::log::Capture log;
+    {
+      EvMediaMgr::RequestScope scope(mgr, session.info());
+      mgr.HandleMediaMgrXmlMsg(&session.info(), 0, 0, 0, code, text);
+    }
+    for (const mm::log::Line& line : log.lines())
+      if (line.tag == kDispatcher && line.text.find(" ended by an exception: ") != std::string::npos)
+        fail(what + " ended by an exception: " + line.text);
+    if (mm::db::openTranCount() != 0) fail(what + " left a transaction open");
+    std::vector<mm::net::DecodedReply> replies;
+    if (!session.recorder().decode(&replies, &error)) fail(what + " sent a bad frame: " + error);
+    if (text.empty() && replies.empty()) fail(what + " left no response");
+    changes = watch.changes(error);
+    if (!error.empty()) fail("cannot read the request's changes: " + error);
+  }
+  const std::vector<std::string> bypasses = mm::oracle::rightsViolations(changes, user, db.path(), &error);
+  if (!error.empty()) fail("the rights oracle cannot read the rights: " + error);
+  if (!bypasses.empty())
+    fail(what + " changed rows no right of user " + std::to_string(user) + " covers:\n  " +
+         mm::oracle::joinLines(bypasses));
   return 0;
 }

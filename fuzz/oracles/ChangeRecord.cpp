@@ -1,0 +1,217 @@
+// The change record (ChangeRecord.h): SQLite's pre-update hook notes the
+// first write of each row; changes() reads the noted rows back.
+#define SQLITE_ENABLE_PREUPDATE_HOOK 1
+#include "fuzz/oracles/ChangeRecord.h"
+
+#include <sqlite3.h>
+#include <strings.h>
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+namespace mm::oracle {
+namespace {
+
+using RowKey = std::tuple<DbFileKind, std::string, int64_t>;
+
+// What the hook notes while a watch is alive: each written row's state
+// before its first write.
+struct Record {
+  std::mutex mutex;
+  bool watching = false;
+  std::string mainPath;      // canonical paths of the watched files
+  std::string platformPath;
+  std::map<RowKey, RowState> firstSeen;
+};
+
+Record& record() {
+  static Record r;
+  return r;
+}
+
+mm::db::SqlValue toValue(sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return static_cast<int64_t>(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_NULL: return nullptr;
+    default: {
+      const auto* text = static_cast<const char*>(sqlite3_value_blob(v));
+      return std::string(text ? text : "", static_cast<size_t>(sqlite3_value_bytes(v)));
+    }
+  }
+}
+
+mm::db::SqlValue columnValue(sqlite3_stmt* st, int i) {
+  switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: return static_cast<int64_t>(sqlite3_column_int64(st, i));
+    case SQLITE_FLOAT: return sqlite3_column_double(st, i);
+    case SQLITE_NULL: return nullptr;
+    default: {
+      const auto* text = static_cast<const char*>(sqlite3_column_blob(st, i));
+      return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, i)));
+    }
+  }
+}
+
+std::string canonical(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::weakly_canonical(path, ec);
+  return ec ? path : p.string();
+}
+
+void onPreUpdate(void*, sqlite3* db, int op, const char* schema, const char* table, sqlite3_int64 oldKey,
+                 sqlite3_int64 newKey) {
+  if (std::string_view(schema) != "main" || std::string_view(table).substr(0, 7) == "sqlite_") return;
+  Record& r = record();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  if (!r.watching) return;
+  const char* name = sqlite3_db_filename(db, "main");
+  if (name == nullptr) return;
+  DbFileKind file;
+  if (r.mainPath == name) {
+    file = DbFileKind::Main;
+  } else if (r.platformPath == name) {
+    file = DbFileKind::Platform;
+  } else {
+    return;
+  }
+  if (op == SQLITE_INSERT) {
+    r.firstSeen.try_emplace(RowKey{file, table, newKey});
+    return;
+  }
+  const RowKey key{file, table, oldKey};
+  if (r.firstSeen.find(key) == r.firstSeen.end()) {
+    RowState before;
+    before.present = true;
+    const int count = sqlite3_preupdate_count(db);
+    for (int i = 0; i < count; ++i) {
+      sqlite3_value* v = nullptr;
+      before.values.push_back(sqlite3_preupdate_old(db, i, &v) == SQLITE_OK && v ? toValue(v) : nullptr);
+    }
+    r.firstSeen.emplace(key, std::move(before));
+  }
+  // An update that moves the row to another row id writes that one too.
+  if (op == SQLITE_UPDATE && newKey != oldKey) r.firstSeen.try_emplace(RowKey{file, table, newKey});
+}
+
+int registerHook(sqlite3* db, char**, const sqlite3_api_routines*) {
+  sqlite3_preupdate_hook(db, onPreUpdate, nullptr);
+  return SQLITE_OK;
+}
+
+const mm::db::SqlValue* lookUp(const RowChange& change, const RowState& state, const std::string& column) {
+  if (!state.present) return nullptr;
+  for (size_t i = 0; i < change.columns.size() && i < state.values.size(); ++i)
+    if (strcasecmp(change.columns[i].c_str(), column.c_str()) == 0) return &state.values[i];
+  return nullptr;
+}
+
+std::string render(const mm::db::SqlValue& v) {
+  if (mm::db::isNull(v)) return "NULL";
+  if (const auto* text = std::get_if<std::string>(&v)) return "'" + *text + "'";
+  return mm::db::asText(v);
+}
+
+}  // namespace
+
+const mm::db::SqlValue* RowChange::value(const std::string& column) const {
+  return lookUp(*this, after.present ? after : before, column);
+}
+
+const mm::db::SqlValue* RowChange::valueBefore(const std::string& column) const {
+  return lookUp(*this, before, column);
+}
+
+std::string RowChange::describe() const {
+  std::string text = (file == DbFileKind::Platform ? "platform." : "") + table + "#" + std::to_string(rowid) +
+                     (inserted() ? " (inserted)" : deleted() ? " (deleted)" : " (updated)");
+  const RowState& shown = after.present ? after : before;
+  for (size_t i = 0; i < columns.size() && i < shown.values.size(); ++i) {
+    text += i ? ", " : ": ";
+    text += columns[i] + "=";
+    const bool changed = before.present && after.present && i < before.values.size() &&
+                         !(before.values[i] == after.values[i]);
+    if (changed) text += render(before.values[i]) + "->";
+    text += render(shown.values[i]);
+  }
+  return text;
+}
+
+void installChangeHook() {
+  static const bool installed = [] {
+    return sqlite3_auto_extension(reinterpret_cast<void (*)(void)>(&registerHook)) == SQLITE_OK;
+  }();
+  static_cast<void>(installed);
+}
+
+ChangeWatch::ChangeWatch(const std::string& mainPath) : mainPath_(mainPath) {
+  Record& r = record();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.watching = true;
+  r.mainPath = canonical(mainPath);
+  r.platformPath = canonical(mainPath + ".platform");
+  r.firstSeen.clear();
+}
+
+ChangeWatch::~ChangeWatch() {
+  Record& r = record();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.watching = false;
+  r.firstSeen.clear();
+}
+
+bool ChangeWatch::anyWrite() const {
+  Record& r = record();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  return !r.firstSeen.empty();
+}
+
+std::vector<RowChange> ChangeWatch::changes(std::string& error) const {
+  std::map<RowKey, RowState> seen;
+  {
+    Record& r = record();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    seen = r.firstSeen;
+  }
+  std::vector<RowChange> out;
+  for (const DbFileKind file : {DbFileKind::Main, DbFileKind::Platform}) {
+    const std::string path = file == DbFileKind::Main ? mainPath_ : mainPath_ + ".platform";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      error = "cannot read back " + path + ": " + (db ? sqlite3_errmsg(db) : "no memory");
+      sqlite3_close_v2(db);
+      return {};
+    }
+    for (const auto& [key, before] : seen) {
+      if (std::get<0>(key) != file) continue;
+      RowChange change;
+      change.file = file;
+      change.table = std::get<1>(key);
+      change.rowid = std::get<2>(key);
+      change.before = before;
+      sqlite3_stmt* st = nullptr;
+      const std::string sql = "SELECT * FROM \"" + change.table + "\" WHERE rowid = ?1";
+      if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        error = "cannot read back " + change.table + ": " + sqlite3_errmsg(db);
+        sqlite3_close_v2(db);
+        return {};
+      }
+      sqlite3_bind_int64(st, 1, change.rowid);
+      for (int i = 0; i < sqlite3_column_count(st); ++i) change.columns.emplace_back(sqlite3_column_name(st, i));
+      if (sqlite3_step(st) == SQLITE_ROW) {
+        change.after.present = true;
+        for (int i = 0; i < sqlite3_column_count(st); ++i) change.after.values.push_back(columnValue(st, i));
+      }
+      sqlite3_finalize(st);
+      const bool same = change.before.present == change.after.present &&
+                        (!change.before.present || change.before.values == change.after.values);
+      if (!same) out.push_back(std::move(change));
+    }
+    sqlite3_close_v2(db);
+  }
+  return out;
+}
+
+}  // namespace mm::oracle

@@ -1,0 +1,57 @@
+// Every request the oracles judge: each demo request of scripts/demo
+// (requests/*.sh, read by bash with `request` defined to print its
+// arguments) and each seed of the two request fuzz targets' corpora
+// (fuzz/host_call/corpus, fuzz/xml_request/corpus), as mmhost command lines,
+// and the runs of one of them as any user on its database put back as built.
+//
+// Each kind of request has a database of its own, built once per process
+// (fuzz/FuzzDatabase.h): the demo's rows and the rows of fuzz/*.sql for the
+// demo requests, those and the target folder's rows for a seed.
+//
+// Thread-safety: one thread (the databases are process-wide).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/log/LogSink.h"
+
+namespace mm::test {
+
+enum class CorpusKind { Demo, HostCall, XmlRequest };
+
+struct CorpusRequest {
+  std::string name;       // "demo/47-media-control.sh: pin medium 1", "host_call/libctl_mark_fixed"
+  CorpusKind kind = CorpusKind::Demo;
+  int user = 0;           // the user the request names
+  int expectedStatus = -1;  // a demo request's expected exit status; -1 for a seed
+  // mmhost's arguments, without the program's name; the values of --db and
+  // --user are replaced by each run.
+  std::vector<std::string> args;
+  std::string requestText;  // an XML seed's request text (the run's request file)
+};
+
+// Every request: the demo's in the order scripts/run runs them, then the
+// seeds of each corpus in name order.  A failure to read them is reported
+// to GoogleTest and leaves the list short.
+const std::vector<CorpusRequest>& corpusRequests();
+
+// What one run answered, as mmhost would: its exit status, what it printed
+// on its two streams and the log lines written meanwhile.
+struct CorpusRun {
+  int status = 0;
+  std::string out;
+  std::string err;
+  std::vector<mm::log::Line> log;
+};
+
+// The database REQUEST runs on, put back as built: its main file's path.
+std::string restoredDatabase(const CorpusRequest& request);
+
+// Runs REQUEST as USER on DB (restoredDatabase's) through mmhost's entry.
+CorpusRun runRequest(const CorpusRequest& request, int user, const std::string& db);
+
+// "mmhost ARGS" with USER, for a failure message.
+std::string commandLine(const CorpusRequest& request, int user);
+
+}  // namespace mm::test
