@@ -362,7 +362,7 @@ Cover argumentsCover(const Lookup& look, const std::string& arguments) {
     if (!j.is_object()) return;
     if (j.contains("element") && j.contains("value") && j["value"].is_number_integer()) {
       const int64_t element = j["element"].get<int64_t>(), value = j["value"].get<int64_t>();
-      if (element == 4108 && value) need(one(Kind::Library, value, "the library the task names"));
+      if ((element == 4108 || element == 2049) && value) need(one(Kind::Library, value, "the library the task names"));
       if (element == 4114 && value) need(libraryOf(look, "MMMedia", "MediaId", value, "medium"));
     }
     for (const auto& [key, value] : j.items()) {
@@ -395,10 +395,16 @@ Cover argumentsCover(const Lookup& look, const std::string& arguments) {
   return named ? c : byOthers();
 }
 
+// A scheduled media export (admin task 5775) that names no library exports
+// the media of every library.
+constexpr int64_t kMediaExportTask = 5775;
+
 Cover workRow(const Lookup& look, const RowChange& row) {
   const int64_t type = intOf(row.value("entityType")), id = intOf(row.value("entityId"));
   const mm::db::SqlValue* arguments = row.value("arguments");
   Cover byArgs = argumentsCover(look, arguments ? mm::db::asText(*arguments) : "");
+  if (byArgs.byOthers && type == 0 && intOf(row.value("kind")) == kMediaExportTask && row.table == "Tasks")
+    return one(Kind::Library, 0, "a media export that names no library: every library");
   if (type == 0) return byArgs;
   Cover byEntity = entityOfType(look, type, id);
   return byArgs.byOthers ? byEntity : both(byEntity, byArgs);

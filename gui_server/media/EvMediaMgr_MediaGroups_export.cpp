@@ -5,9 +5,12 @@
 // media that export jobs left.
 //
 // Rights: the search and the job list only read.  The scheduled export
-// needs the administer right on the library of 2049 (without one, on the
-// whole local domain), asked before the task is added; a refusal answers
-// the plain failure reply with the refusal text and stores nothing.
+// needs the administer right on each library its task names (the 2049
+// elements after the schedule item, which alone become task parameters);
+// a task that names none exports the media of every library, so it needs
+// the right on the whole local domain, whatever a 2049 before the schedule
+// item named.  Asked before the task is added; a refusal answers the plain
+// failure reply with the refusal text and stores nothing.
 //
 // The criteria request's failures answer the plain failure reply 0x23000319
 // and raise alert 1001 (condition 1007) with the failure's own text; the
@@ -19,6 +22,7 @@
 #include <list>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/RequestElements.h"
@@ -107,7 +111,10 @@ class CriteriaRequest {
       switch (walk.type()) {
         case kLibraryElement:
           criteria_.library = e.word64(0);
-          if (scheduled()) task().addParameter(kLibraryElement, static_cast<unsigned long>(criteria_.library));
+          if (scheduled()) {
+            task().addParameter(kLibraryElement, static_cast<unsigned long>(criteria_.library));
+            taskLibraries_.push_back(criteria_.library);
+          }
           break;
         case kStoragePolicy:
           if (scheduled()) task().addParameter(kStoragePolicy, static_cast<unsigned int>(e.word(0)));
@@ -206,11 +213,16 @@ class CriteriaRequest {
   }
 
   bool commitSchedule() {
-    if (const mm::request::Refusal refused = mgr_.libraryAdminRefusal(who_, kLocalDomain, criteria_.library)) {
-      responder_.log().error("%s", refused.text().c_str());
-      rollBack();
-      responder_.answerPlain(false, refused.text());
-      return false;
+    // Library 0: the whole domain, for a task that names no library.
+    std::vector<long long> libraries = taskLibraries_;
+    if (libraries.empty()) libraries.push_back(0);
+    for (const long long library : libraries) {
+      if (const mm::request::Refusal refused = mgr_.libraryAdminRefusal(who_, kLocalDomain, library)) {
+        responder_.log().error("%s", refused.text().c_str());
+        rollBack();
+        responder_.answerPlain(false, refused.text());
+        return false;
+      }
     }
     // The alert names the schedule, whose row is stored first: one that
     // cannot be stored fails the request.
@@ -300,6 +312,8 @@ class CriteriaRequest {
   const mm::request::Identity& who_;
   EvAlertEx alert_;
   mediaExportArgs_t criteria_;
+  // The libraries the scheduled task names, in the order given.
+  std::vector<long long> taskLibraries_;
   std::string description_;
   TimeZoneItem zone_;
   mm::request::RequestSchedule schedule_;

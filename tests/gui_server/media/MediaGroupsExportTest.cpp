@@ -77,16 +77,21 @@ TEST_F(MediaExportViews, ScheduledExportAndItsFailures) {
     size_t alerts;
   } cases[] = {
       {"scheduled: later elements become parameters", kOperator,
-       {library64(12), i32(7746, 9), {4060, words({0, 1, 0, 0})}, i32(7746, 6), {4118, std::string("Vault") + '\0'},
+       {i32(7746, 9), {4060, words({0, 1, 0, 0})}, library64(12), i32(7746, 6), {4118, std::string("Vault") + '\0'},
         kRowEnd},
        "plain 1 ", 1, 1},
+      // The library before the schedule item only fills the criteria: the
+      // task would export the media of every library.
+      {"a task that names no library needs the right on every library", kOperator,
+       {library64(12), {4060, words({0, 1, 0, 0})}, i32(7746, 6), kRowEnd},
+       "plain 0 User [2] does not have the right to administer library [0].", 0, 0},
       {"a schedule item of value 0 fails before any task", kOperator, {library64(12), {4060, words({0, 0})}, kRowEnd},
        notScheduled, 0, 1},
       {"elements that end without a row end", kOperator, {library64(12), {4060, words({0, 1})}}, notScheduled, 0, 1},
       {"a second schedule item fails: nothing stored", kOperator,
        {library64(12), {4060, words({0, 1, 0, 0})}, {4060, words({0, 1, 0, 0})}, kRowEnd}, notScheduled, 0, 1},
       {"no right on the library: refused, nothing stored, no alert", kNobody,
-       {library64(12), {4060, words({0, 1})}, kRowEnd},
+       {{4060, words({0, 1})}, library64(12), kRowEnd},
        "plain 0 User [3] does not have the right to administer library [12].", 0, 0},
   };
   for (const auto& c : cases) {

@@ -141,8 +141,9 @@ TEST(MediaGroupsFaultSweep, ScheduledExportByCriteria) {
   const int64_t library = 12;
   mm::test::SweepRequest request;
   request.hostCall = "EvMediaMgr::onMsgGetMediaList";
-  request.binary = mm::test::request({{2049, std::string(reinterpret_cast<const char*>(&library), 8)},
-                                      {4060, words({0, 1, 0, 0})}, i32(7746, 6), i32(2052, 1)});
+  request.binary = mm::test::request({{4060, words({0, 1, 0, 0})},
+                                      {2049, std::string(reinterpret_cast<const char*>(&library), 8)}, i32(7746, 6),
+                                      i32(2052, 1)});
   request.userId = mm::test::kGroupsOperator;
   mm::test::SweepChecks checks;
   checks.normalize = byIds;
