@@ -8,8 +8,11 @@
 //
 // Right: the media movement policy right on the whole domain
 // (movementPolicyRefusal with policy 0), asked first, before any export
-// location is created; the direct export's adapter asks it before calling
-// the export.
+// location is created.  The export through media movement comes after the
+// operation request's manage right on the library; the direct export's
+// adapter asks the media movement right on the library instead
+// (LibraryAccessScope::admitMovement), whose media alone may be exported
+// (each medium is checked to lie in it), both before calling the export.
 //
 // Transaction: the export locations created and the media movement task
 // are one request transaction, committed (with the locations' audit
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/LibraryAccessScope.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
@@ -178,6 +182,14 @@ class Export {
   std::string* text_ = nullptr;
   std::string scratch_;
 };
+
+// The rights of a direct export of LIBRARYID's media: the media movement
+// policy right on the whole domain, then media movement on the library.
+mm::request::Refusal movementRefusal(EvSecurityCheck& check, const mm::request::Identity& who, int libraryId) {
+  if (mm::request::Refusal refused = EvMediaMgr::movementPolicyRefusal(check, who, kDomain, 0)) return refused;
+  LibraryAccessScope scope;
+  return scope.admitMovement(check, who, kDomain, libraryId);
+}
 
 // A location of the export options (KvEntities::LocationEntity): its id and
 // name, or nothing when the field is not set.
@@ -362,7 +374,7 @@ long exportMediaOperationCall(EvMediaMgr& mgr, MessageInfo* /*info*/, std::strin
     return 0;
   }
   EvSecurityCheck check(who.sequence);
-  if (const mm::request::Refusal refused = EvMediaMgr::movementPolicyRefusal(check, who, kDomain, 0)) {
+  if (const mm::request::Refusal refused = movementRefusal(check, who, *libraryId)) {
     responder.log().error("%s", refused.text().c_str());
     refusal.setText(2, EvMediaMgr::MyLocalText(refused.text()));
     responder.answerSerialized(refusal, text, true);

@@ -26,16 +26,22 @@ using mm::test::callTexts;
 constexpr unsigned long long kEdit = 0x0df0eb05;
 constexpr unsigned long long kOperations = 0x0ce28de3;
 
-// User 1 may also manage library 1; user 4 holds the media movement right
-// on the domain; media 23 "B3" (in a drive) and 24 "B4" (outside) join
-// library 1, 25 "B5" is in disk library 2; export locations 5 "Vault" and
-// 6 "Truck".
+// User 1 may also manage library 1; user 4 holds the media movement policy
+// right and media movement on every library of the domain; user 5
+// (kPolicyManager) the media movement policy right alone, which the direct
+// export refuses; media 23 "B3" (in
+// a drive) and 24 "B4" (outside) join library 1, 25 "B5" is in disk library
+// 2; export locations 5 "Vault" and 6 "Truck".
+constexpr int kPolicyManager = 5;
 void addXmlFixture(mm::test::TestDb& db) {
   using namespace mm::security;
   lc::addFixture(db);
+  db.insert("SecUsers", {{"UserId", kPolicyManager}, {"UserName", std::string("policy manager")}});
   const std::pair<int, std::pair<int, int>> grants[] = {{lc::kOperator, {kRightManage, kEntityLibrary}},
                                                         {lc::kDomainAdmin, {kRightManage, kEntityLibrary}},
-                                                        {lc::kDomainAdmin, {kRightManage, kEntityMovementPolicy}}};
+                                                        {lc::kDomainAdmin, {kRightMediaMovement, kEntityLibrary}},
+                                                        {lc::kDomainAdmin, {kRightManage, kEntityMovementPolicy}},
+                                                        {kPolicyManager, {kRightManage, kEntityMovementPolicy}}};
   for (const auto& [user, right] : grants)
     db.insert("SecEntityRights", {{"PrincipalType", kPrincipalUser},
                                   {"PrincipalId", user},
@@ -371,6 +377,8 @@ TEST(LibraryXmlExport, Direct) {
        R"(<x libraryId="1" exportLocation="Dock"/>)", 0, -1, {}, 0, {"5:Vault:1", "6:Truck:2"}},
       {"no media movement right", lc::kOperator, R"(<x libraryId="1" exportLocation="Dock" mediaIds="21"/>)", 0, -1,
        {}, 0, {"5:Vault:1", "6:Truck:2"}},
+      {"the policy right without media movement on the library", kPolicyManager,
+       R"(<x libraryId="1" exportLocation="Dock" mediaIds="21"/>)", 0, -1, {}, 0, {"5:Vault:1", "6:Truck:2"}},
       {"a media id that is no number", lc::kDomainAdmin, R"(<x libraryId="1" exportLocation="Dock" mediaIds="21,x"/>)",
        0, -1, {}, 0, {"5:Vault:1", "6:Truck:2"}},
   };
