@@ -4,7 +4,9 @@
 // BEGIN IMMEDIATE and COMMIT on a plain connection per thread, where only
 // SQLite's busy handler orders the writers.  The counter "lost" sums the
 // transactions that failed (the raw side loses some to the busy time-out
-// when the machine is loaded); the rows are removed after each run.
+// when the machine is loaded); the rows are removed after each run.  The
+// timing of the write turn lives here: the tests prove its order by count
+// (tests/db/writer_turn_test.cpp), never by the clock.
 #include <benchmark/benchmark.h>
 
 #include <string>

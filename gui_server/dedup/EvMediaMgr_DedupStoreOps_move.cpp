@@ -27,6 +27,13 @@
 // request waits for its workers.  The workers write with transactions of
 // their own.
 //
+// Events: a failed tool run, write or hand-over of a copy raises
+// information event 0x4100004c for the partition's current host, with the
+// new path and the failure text (the refusals and failed reads before them
+// raise none); a failed write of the partition's host, before the tool runs
+// or when it is put back, raises it for the target media agent with the
+// failure text alone.  A copy's put-back raises it for the copy's source.
+//
 // Secrets: the access path's password reaches the tool only on its
 // standard input, and is masked in every recorded row and log line.
 #include <cstring>
@@ -278,7 +285,10 @@ bool setHosts(const Partition& p, int storeId, int pathHost, int partitionHost, 
 
 // Puts back the path, credentials and hosts of a partition whose ICL
 // update failed after its media agent changed.  False (after M.fail and
-// the event) when a host could not be written back.
+// the event) when a host could not be written back: the partition's host
+// is reported to the target media agent with the failure text alone, like
+// its write before the tool ran; any other failure to the partition's
+// current host with the new path and the failure text.
 bool restoreHosts(Move& m, const Partition& p) {
   KVMMIdxInfo index;
   index.updateIndexCacheAccessPath(p.accessPathId, p.current.path, p.current.userName, p.current.password);
@@ -288,11 +298,12 @@ bool restoreHosts(Move& m, const Partition& p) {
   if (which == 1) {
     m.log().error("Rollback substore [%d] with hostClientId [%d] Info failed. Error:[%s].", p.id, p.row.ClientId,
                   reason.c_str());
+    raiseMoveEvent(p.targetClientId, {reason});
   } else {
     m.log().error("Rollback Index Access Path [%d] ClientId[%d] Info failed. Error:[%s].", p.accessPathId,
                   p.current.clientId, reason.c_str());
+    raiseMoveEvent(p.current.clientId, {p.newPath, reason});
   }
-  raiseMoveEvent(p.current.clientId, {reason});
   return m.fail(reason);
 }
 

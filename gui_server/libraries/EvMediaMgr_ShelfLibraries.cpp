@@ -2,7 +2,8 @@
 // by barcode, which media movement treats as locations.  The list (reply
 // 1139, opened by the summary page) and the properties (reply 1140) of the
 // shelf libraries share one row writer, lookupShelfLibraries; the control
-// request (install, uninstall, change, create media) is in _control.cpp.
+// request (install, uninstall, change, create media, none of them audited)
+// is in _control.cpp.
 //
 // Rights: the lists read; a row is sent only for a library the user may see
 // (the procedure gives every shelf library).

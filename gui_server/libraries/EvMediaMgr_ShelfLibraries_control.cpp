@@ -20,6 +20,10 @@
 // Answers: the first failure or refusal as one operation reply of status 0
 // with its text; otherwise one operation reply of status 1 with the last
 // operation code (0 when the request held none).
+//
+// Audit: none.  No operation of this request writes an audit record: an
+// installed, changed or uninstalled shelf library and the media created in
+// it leave only their rows.
 #include <cstdio>
 #include <optional>
 #include <string>

@@ -8,6 +8,12 @@
 // answers the operation and ends the request, keeping what was stored
 // before it.
 //
+// The attribute step reads the media agent's attribute word and its host
+// row (MMHost) first.  A media agent without a host row is read as that
+// read failing: the operation is answered "Failed to get the MediaAgent
+// attributes." (status 0) and the request ends before the step stores
+// anything.
+//
 // The steps change the media agent of element 2055 (attributes,
 // description, staging cache path) or of element 4107 (data loss
 // prevention, reservations, data interface), each admitted right before its
@@ -112,6 +118,8 @@ Step Request::setAttributes() {
   MMDebug debug;
   MMHostDB hosts(debug);
   MMHost_t host;
+  // The attribute word lives in the host row: a media agent without one
+  // fails both reads, as an unreadable row does.
   if (KVMMDBMediaAgent().getMediaAgentAttribute(client, current) != 0 || hosts.getInfoByClientId(client, host) != 0) {
     m_responder.log().error("Failed to get the MediaAgent attributes");
     return fail(text(kMsgAttributesUnreadable));

@@ -27,6 +27,13 @@ ProcessDb& processDb() {
   return db;
 }
 
+// The write queue of the process database; none while it is closed.
+std::shared_ptr<WriterQueue> processWriters() {
+  ProcessDb& p = processDb();
+  std::lock_guard<std::mutex> lock(p.mutex);
+  return p.writers;
+}
+
 // SQLite's page cache allocates the first pages of each new cache (every
 // temporary b-tree of a sort, a DISTINCT or a window) as one block of 20
 // pages; freed at the end of each statement, that block lands on top of the
@@ -155,13 +162,14 @@ bool processDatabase(std::string& path) {
 uint64_t databaseGeneration() { return processDb().generation.load(); }
 
 size_t writersWaiting() {
-  ProcessDb& p = processDb();
-  std::shared_ptr<WriterQueue> writers;
-  {
-    std::lock_guard<std::mutex> lock(p.mutex);
-    writers = p.writers;
-  }
+  const std::shared_ptr<WriterQueue> writers = processWriters();
   return writers ? writers->waiting() : 0;
+}
+
+WriterTurnCounts writerTurnCounts() {
+  const std::shared_ptr<WriterQueue> writers = processWriters();
+  if (!writers) return {};
+  return {writers->handedToWaiters(), writers->overtaken()};
 }
 
 void Connection::drainCursors() {

@@ -212,6 +212,15 @@ bool processDatabase(std::string& path);
 uint64_t databaseGeneration();
 // The writers waiting for the write turn of the process database (for tests).
 size_t writersWaiting();
+// What the write queue of the process database counted since it was opened
+// (for tests): the turns handed to a waiting writer, and the waiting writers
+// a grant passed over (WriterQueue::overtaken: 0 while the turn passes in
+// arrival order).
+struct WriterTurnCounts {
+  uint64_t handedToWaiters = 0;
+  uint64_t overtaken = 0;
+};
+WriterTurnCounts writerTurnCounts();
 
 // Runs one statement on the thread's platform-file connection DB; a write
 // counts for the fault hook's platform-file writes.  Fills OUT as

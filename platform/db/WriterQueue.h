@@ -16,6 +16,11 @@
 // transaction its thread leaves open) makes the writers behind it fail as
 // SQLite's own lock would, never wait for ever.
 //
+// The order is counted, not timed: every take draws a ticket in arrival
+// order, and each grant counts the writers still waiting that drew an
+// earlier ticket than the one served (overtaken(): none while the queue is
+// fair), so a test proves the order whatever the machine's speed.
+//
 // Thread-safety: every member may be called from any thread.  A turn is
 // handed on by the thread that took it.
 #pragma once
@@ -43,17 +48,30 @@ class WriterQueue {
   void handOn();
   // The writers waiting now (for tests).
   size_t waiting();
+  // The turns handed to a waiting writer, and the waiting writers passed
+  // over by a grant (a writer served before one that asked earlier), since
+  // the queue was made (for tests).
+  uint64_t handedToWaiters();
+  uint64_t overtaken();
 
  private:
   struct Waiter {
     std::condition_variable woken;
+    uint64_t ticket = 0;
     bool granted = false;
   };
+
+  // Counts the writers of the queue that asked before TICKET, which is
+  // being served now.  REQUIRES: m_mutex held.
+  void countOvertaken(uint64_t ticket);
 
   const int m_timeoutMs;
   std::mutex m_mutex;
   bool m_held = false;
   uint64_t m_moves = 0;  // turns handed on so far
+  uint64_t m_tickets = 0;  // takes asked so far: the next ticket
+  uint64_t m_handedToWaiters = 0;
+  uint64_t m_overtaken = 0;
   std::deque<Waiter*> m_queue;  // in arrival order; each lives on its waiting thread's stack
 };
 

@@ -1,8 +1,9 @@
 // The process's writers on the main file take the write turn in arrival
-// order: many threads of one-row transactions lose none to the busy
-// time-out, autocommit writes queue with transactions, and what a thread
-// holds (a read session, nested transactions, the platform file, a frame left
-// by a misuse, its own end) never leaves another writer waiting for ever.
+// order: many threads of one-row transactions lose none, and the queue
+// counts no writer served before one that asked earlier; autocommit writes
+// queue with transactions, and what a thread holds (a read session, nested
+// transactions, the platform file, a frame left by a misuse, its own end)
+// never leaves another writer waiting for ever.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -53,11 +54,14 @@ int oneRowTransaction(int worker, int round) {
   return code;
 }
 
-// SQLite's busy handler alone let some of these fail with "database is
-// locked" at this time-out: it wakes its waiters in no order.
+// Eight threads of one-row transactions at once, at the product's busy
+// time-out: every transaction lands, and the queue counts that no grant of
+// the turn passed over a writer that asked before the one served.  The
+// order is counted, not timed, so a slow or loaded machine cannot fail it;
+// the throughput and the losses under load at a busy time-out are measured
+// by the fair writers benchmark (bench/db/fair_writers_bench.cpp).
 TEST(WriterTurns, EightThreadsOfOneRowTransactionsLoseNone) {
   mm::test::TestDb db{kDdl};
-  useBusyTimeout(db, 500);
   constexpr int kThreads = 8;
   constexpr int kRounds = 1000;
   std::atomic<int> ready{0};
@@ -75,6 +79,9 @@ TEST(WriterTurns, EightThreadsOfOneRowTransactionsLoseNone) {
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(failures.load(), 0);
   EXPECT_EQ(db.committedCount("Line"), kThreads * kRounds);
+  const detail::WriterTurnCounts counts = detail::writerTurnCounts();
+  EXPECT_GT(counts.handedToWaiters, 0u) << "the writers never met in the queue";
+  EXPECT_EQ(counts.overtaken, 0u) << "a writer was served before one that asked earlier";
 }
 
 // Writers that queue behind an open transaction get the turn in the order

@@ -156,7 +156,9 @@ TEST_F(DedupAdd, PathRules) {
 // its configuration created is cleaned up; the copy is deleted, or the
 // whole storage policy when the copy is its default copy, only when the
 // copy held no store before the add and holds none after the clean-up.
-// Also when it was refused before the configuration ran.
+// Also when it was refused before the configuration ran, and also when the
+// clean-up takes the copy's hold on an earlier store with the new one (a
+// trigger on the new store's removal): what the copy held before decides.
 TEST_F(DedupAdd, AFailedStoreAddUndoesOnlyWhatItMade) {
   constexpr int kFreshPolicy = 50;
   constexpr int kFreshCopy = 51;  // the default copy of policy 50, without a store
@@ -171,6 +173,7 @@ TEST_F(DedupAdd, AFailedStoreAddUndoesOnlyWhatItMade) {
     bool earlierStore;  // copy 12 holds store 33, never used, before the add
     bool copyDeleted;
     bool policyDeleted;
+    bool cleanupUnlinksEarlier = false;  // the clean-up also drops copy 12's link to store 33 (a trigger)
   };
   const std::string inInstallFolder = locText(0x2300093e);
   const std::string notAMediaAgent = "Client [24] is not a media agent.";
@@ -192,6 +195,8 @@ TEST_F(DedupAdd, AFailedStoreAddUndoesOnlyWhatItMade) {
        toolDidNotRun, false, false, false},
       {"a copy with an earlier, never-used store keeps it", false, kSecondCopy, kMA21, "/ddb/new", toolDidNotRun, true,
        false, false},
+      {"a clean-up that also unlinks the earlier store: the copy and its policy stay", false, kSecondCopy, kMA21,
+       "/ddb/new", toolDidNotRun, true, false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,6 +213,11 @@ TEST_F(DedupAdd, AFailedStoreAddUndoesOnlyWhatItMade) {
       db->insert("archCopySIDBStore", {{"CopyId", kSecondCopy}, {"SIDBStoreId", kEarlierStore}, {"DomionId", 2}});
       db->exec("UPDATE archGroupCopy SET SIDBStoreId = ?1 WHERE id = ?2", {kEarlierStore, kSecondCopy});
     }
+    if (c.cleanupUnlinksEarlier) {
+      db->exec("CREATE TRIGGER cleanupTakesTheEarlierStore AFTER DELETE ON IdxSIDBStore WHEN OLD.SIDBStoreId <> 33 "
+               "BEGIN DELETE FROM archCopySIDBStore WHERE CopyId = 12 AND SIDBStoreId = 33; "
+               "UPDATE archGroupCopy SET SIDBStoreId = 0 WHERE id = 12; END");
+    }
     const auto stores = db->rows("SELECT SIDBStoreId, CopyId FROM archCopySIDBStore ORDER BY 1, 2");
     Request r;
     r.copyId = c.copy;
@@ -219,11 +229,20 @@ TEST_F(DedupAdd, AFailedStoreAddUndoesOnlyWhatItMade) {
     const int policy = c.copy == kSecondCopy ? kPolicy : c.copy == kOtherCopy ? kOtherPolicy : kFreshPolicy;
     EXPECT_EQ(count("archGroupCopy", "id = " + std::to_string(c.copy)), c.copyDeleted ? 0 : 1);
     EXPECT_EQ(count("archGroup", "id = " + std::to_string(policy)), c.policyDeleted ? 0 : 1);
-    // The new store went; every store there before stays, linked as it was.
-    EXPECT_EQ(db->rows("SELECT SIDBStoreId, CopyId FROM archCopySIDBStore ORDER BY 1, 2"), stores);
+    // The new store went; every store there before stays, linked as it was
+    // unless the clean-up took the link.
+    auto links = stores;
+    if (c.cleanupUnlinksEarlier)
+      std::erase_if(links, [](const auto& link) { return mm::db::asInt(link[0]) == kEarlierStore; });
+    EXPECT_EQ(db->rows("SELECT SIDBStoreId, CopyId FROM archCopySIDBStore ORDER BY 1, 2"), links);
     EXPECT_EQ(count("IdxSIDBStore"), c.earlierStore ? 3 : 2) << "the new store was not cleaned up";
     EXPECT_EQ(count("IdxAccessPath", "Path = '/ddb/new'"), 0);
-    if (c.earlierStore) EXPECT_EQ(count("archGroupCopy", "id = 12 AND SIDBStoreId = 33"), 1);
+    if (c.earlierStore) {
+      EXPECT_EQ(count("IdxSIDBStore", "SIDBStoreId = 33"), 1);
+      EXPECT_EQ(count("archGroupCopy", c.cleanupUnlinksEarlier ? "id = 12 AND SIDBStoreId = 0"
+                                                               : "id = 12 AND SIDBStoreId = 33"),
+                1);
+    }
   }
 }
 

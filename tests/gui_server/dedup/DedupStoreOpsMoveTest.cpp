@@ -1,9 +1,10 @@
 // The access path move of the deduplication configuration request (codes 4
 // and 9): the refusals made before anything changes, a folder move on the
 // same media agent (skipped, rewritten in place, copied), a move to another
-// media agent with its ICL update and the put-back when that fails, copies
-// on the workers with one failing, the store's copy flag, and the access
-// path's password never shown.
+// media agent with its ICL update and the put-back when that fails (with
+// the events of a host that cannot be written back), copies on the workers
+// with one failing, the store's copy flag, and the access path's password
+// never shown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -310,6 +311,49 @@ TEST_F(DedupMove, AFailedIclUpdatePutsThePartitionBack) {
   EXPECT_EQ(mm::db::asText(db.rows("SELECT Username FROM IdxAccessPath WHERE IdxAccessPathId = 61")[0][0]), "ddbuser");
   EXPECT_EQ(events(), (std::vector<std::string>{"4100004c"}));
   EXPECT_TRUE(log.contains("Execution of MoveDir to update the ICL failed"));
+}
+
+// A failed ICL update on the target media agent puts the partition back;
+// when a host cannot be written back (a trigger refuses it) the request
+// fails with that write's text and reports it: the partition's host to the
+// target media agent with the text alone, the access path's host to the
+// partition's current host with the new path and the text.
+TEST(DedupMoveCases, AFailedWriteBackIsReportedWhereItFailed) {
+  const struct {
+    const char* name;
+    const char* trigger;
+    int eventAgent;
+    bool withNewPath;
+  } cases[] = {
+      {"the partition's host",
+       "CREATE TRIGGER keepPartitionHost BEFORE UPDATE OF ClientId ON IdxSIDBSubStore "
+       "WHEN OLD.ClientId = 22 AND NEW.ClientId = 21 BEGIN SELECT RAISE(ABORT, 'partition host kept'); END",
+       kMA22, false},
+      {"the access path's host",
+       "CREATE TRIGGER keepPathHost BEFORE UPDATE OF ClientId ON IdxAccessPath "
+       "WHEN OLD.ClientId = 22 AND NEW.ClientId = 21 BEGIN SELECT RAISE(ABORT, 'path host kept'); END",
+       kMA21, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Env env;
+    env.db.exec(c.trigger);
+    // No answer configured: the ICL update does not run (-1).
+    MoveRequest r;
+    r.items = {{kMA22, 71, 61, "/ddb/new"}};
+    const Reply reply = env.move(r);
+    EXPECT_EQ(reply.code, 0);
+    EXPECT_NE(reply.reason.find("kept"), std::string::npos) << reply.reason;
+    EXPECT_EQ(env.placeOf(61), "/ddb/p0 22 22") << "the path is back, the hosts stay with the target";
+    const std::string arguments = std::string("[") + (c.withNewPath ? R"({"kind":11,"value":"/ddb/new"},)" : "") +
+                                  R"({"kind":11,"value":")" + reply.reason + R"("}])";
+    const auto rows = env.db.rows("SELECT printf('%x', messageId), mediaAgentId, arguments FROM Events ORDER BY id",
+                                  {}, mm::db::DbFile::Platform);
+    std::vector<std::string> events;
+    for (const auto& row : rows)
+      events.push_back(mm::db::asText(row[0]) + " " + mm::db::asText(row[1]) + " " + mm::db::asText(row[2]));
+    EXPECT_EQ(events, (std::vector<std::string>{"4100004c " + std::to_string(c.eventAgent) + " " + arguments}));
+  }
 }
 
 // The access path keeps its user name and sealed password wherever the

@@ -213,9 +213,10 @@ TEST(ShelfLibraryControl, Cases) {
     if (c.check) c.check(db);
     if (c.refused) {
       EXPECT_EQ(db.committedRows(), before);
-      EXPECT_EQ(mm::test::auditTexts(db), std::vector<std::string>{});
       EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{});
     }
+    // The control writes no audit record and raises no alert, whatever it did.
+    EXPECT_EQ(mm::test::auditTexts(db), std::vector<std::string>{});
     EXPECT_TRUE(mm::test::alertTexts(db).empty());
   }
 }

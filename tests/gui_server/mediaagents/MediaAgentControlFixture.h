@@ -139,7 +139,9 @@ inline void addFixture(TestDb& db) {
 }
 
 // Runs one case of a request table: CASE gives user, elements, the replies,
-// audit records and alerts expected, and optional prepare and check steps.
+// audit records and alerts expected, and optional prepare and check steps;
+// a request answered with a reply of status 0 exits failed (mmhost's status
+// 1).
 // Without a check no row of the main file may change and, when
 // NO_CALLS_WITHOUT_CHECK, no outside call may be recorded.
 template <typename Case>
@@ -153,6 +155,8 @@ void runRequestCase(const Case& c, bool noCallsWithoutCheck) {
   const mm::test::HostCallRun run = mm::test::callHost(mgr, kHandler, c.user, mm::test::request(c.elements));
   ASSERT_TRUE(run.returned);
   EXPECT_EQ(mm::test::repliesOf(run), c.replies);
+  // A reply of status 0 is a failure: mmhost exits with status 1.
+  if (mm::test::anyFailureReply(run)) EXPECT_TRUE(run.exitsFailed()) << "exit status";
   EXPECT_EQ(mm::test::auditTexts(db), c.audits);
   EXPECT_EQ(mm::test::alertTexts(db), c.alerts);
   if (c.check) {

@@ -220,6 +220,18 @@ std::vector<Case> cases() {
        kDomainOperator,
        {i32(4106, 2), i32(4107, kClient), idText(2055, kClient, "client5"), i32(8147, 5), kSet},
        {"15 0 Failed to get the MediaAgent attributes."}},
+      // A client row alone, as mmhost's demo shows with client 3 added: the
+      // missing host row is the failed read, answered alike; nothing changes.
+      {"a media agent named by 4107 and 2055 with a client row and no host row: its attributes cannot be read",
+       kDomainOperator,
+       {i32(4106, 2), i32(4107, 3), idText(2055, 3, "ma3"), i32(8147, 5), kSet},
+       {"15 0 Failed to get the MediaAgent attributes."},
+       {},
+       {},
+       [](TestDb& db) {
+         db.insert("APP_Client",
+                   {{"id", 3}, {"name", std::string("ma3")}, {"net_hostname", std::string("ma3.example.test")}});
+       }},
 
       // Set properties: description, reservations, data interface.
       {"description elements are joined",
