@@ -156,7 +156,9 @@ void runRequestCase(const Case& c, bool noCallsWithoutCheck) {
   ASSERT_TRUE(run.returned);
   EXPECT_EQ(mm::test::repliesOf(run), c.replies);
   // A reply of status 0 is a failure: mmhost exits with status 1.
-  if (mm::test::anyFailureReply(run)) EXPECT_TRUE(run.exitsFailed()) << "exit status";
+  if (mm::test::anyFailureReply(run)) {
+    EXPECT_TRUE(run.exitsFailed()) << "exit status";
+  }
   EXPECT_EQ(mm::test::auditTexts(db), c.audits);
   EXPECT_EQ(mm::test::alertTexts(db), c.alerts);
   if (c.check) {
