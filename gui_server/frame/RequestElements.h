@@ -6,8 +6,8 @@
 //   mm::request::ElementWalk walk(*info);
 //   while (walk.next()) {
 //     const mm::request::ElementView e = walk.element();
-//     if (mm::request::idDoesNotFit(kIdElements, walk.type(), e))  // an id, whole
-//       ...refuse: kMsgIdDoesNotFit naming e.idNamed()
+//     if (mm::request::idDoesNotFit(kIdElements, walk.type(), e))
+//       ...refuse: kMsgIdDoesNotFit naming e.idNamed()   // ids are read whole
 //     switch (walk.type()) {
 //       case kLibraryId: libraryId = e.word(0); break;     // the id, once it fits
 //       case kName: name = std::string(e.text(4)); break;  // the text after an id

@@ -70,7 +70,7 @@ constexpr unsigned int kPropertyCode = 15;
 constexpr unsigned int kOwnRightsCode = 122;  // checks its own right
 // The elements whose data is an id alone (domain, media agent, library,
 // spare group, medium, drive): read whole, never cut.
-constexpr unsigned int kIdElements[] = {kDomain, 4107, kLibraryIdElement, 4109, kMediaId, 4115};
+constexpr unsigned int kIdElements[] = {kDomain, 4107, kLibraryIdElement, kSpareGroup, kMediaId, 4115};
 
 // What an operation code does: nothing, or its body.
 enum class Run { Nothing, Body };

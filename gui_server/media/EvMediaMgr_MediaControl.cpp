@@ -105,7 +105,8 @@ constexpr Kept kKept[] = {
 
 // The elements whose data is an id alone: domain, media agent, library,
 // spare group, target spare group, medium, target library.
-constexpr unsigned int kIdElements[] = {4106, 4107, 4108, 4109, 4111, kMediaId, 8272};
+constexpr unsigned int kIdElements[] = {4106, 4107, common::kLibraryId, common::kSpareGroup, common::kTargetSpareGroup,
+                                        kMediaId, common::kTargetLibrary};
 
 const Kept* findKept(unsigned int type) {
   for (const Kept& k : kKept)
