@@ -525,6 +525,10 @@ hmpolicy_policy_control_operations_2 1 0 onMsgTmPolicyControl 8462=is:1:Weekly 4
 hmpolicy_policy_control_operations_3 2 0 onMsgTmPolicyControl 8462=is:1:Weekly 4001=i:77
 hmrule_rules_control_operations_4 1 0 onMsgTmRuleControl 8465=x:0200000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000500000000000000000000007800 4001=i:9
 printers_retired 1 0 onMsgGetServerPrinters
+mediactl_medium_past_32_bits 2 0 onMsgMediaControl 4108=i:1 4114=l:4294967297 4001=i:2
+mediactl_properties_description 2 0 onMsgMediaControl 4108=i:1 4114=i:1 8158=s:new-description 4001=i:15
+mediactl_erase_medium_of_other_library 2 0 onMsgMediaControl 4108=i:3 4114=i:4 4118=s:Vault 4001=i:15 4108=i:1 4001=i:100
+hmexport_media_without_row 2 0 onMsgPerformExportViaHaulMark 4114=i:4 4114=i:999 4114=i:0 4001=i:5
 EOF
 )
 

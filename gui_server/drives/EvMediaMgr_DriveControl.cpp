@@ -3,7 +3,10 @@
 // operation at each operation element with the values received so far.  It
 // ends with exactly one answer: the first failure (status 0), the label
 // read's own reply (status 6), or after the last element one success reply
-// carrying the last operation code (0 without an operation element).
+// carrying the last operation code (0 without an operation element).  An
+// id element (domain, media agent, library, drive, drive pool) is read
+// whole: one whose number does not fit a 32-bit id is answered as a
+// failure (0x23000730) before it is stored, never cut to its first word.
 //
 // Rights: every operation needs the administer right on the request's
 // library (canAdminLibraryMA; the domain as received, its guard refusing a
@@ -36,6 +39,7 @@
 #include <iterator>
 
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestOperations.h"
 #include "platform/mm/KVMMbase.h"
 #include "platform/mm/KVMMdriveInfo.h"
@@ -60,6 +64,9 @@ constexpr unsigned long kMsgUnknownOperation = 0x4200000a;  // the code
 constexpr unsigned long kMsgAccessRefused = 0x4200000c;     // the refusal
 constexpr unsigned long kFailed = 0;
 constexpr unsigned long kSucceeded = 1;
+
+// The elements whose data is an id alone.
+constexpr unsigned int kIdElements[] = {kDomain, kMediaAgent, kLibraryId, kDriveId, kDrivePool};
 
 struct Operation {
   unsigned int code;
@@ -116,6 +123,9 @@ bool Request::run() {
 }
 
 Step Request::element(unsigned int type, const mm::request::ElementView& data) {
+  // An id is read whole, never cut to its first word.
+  if (mm::request::idDoesNotFit(kIdElements, type, data))
+    return fail(responder_.loggedText(mm::request::kMsgIdDoesNotFit, data.idNamed()));
   switch (type) {
     case kDomain: state_.domainId = data.word(0); break;
     case kMediaAgent: state_.mediaAgentId = data.word(0); break;

@@ -5,7 +5,10 @@
 // until the operation element (4001) uses them; only operation 15 (modify)
 // changes anything.  The request's changes, with their audit records, are
 // one request transaction (they make no outside call), committed when the
-// request succeeds: a failure or refusal leaves none of them.
+// request succeeds: a failure or refusal leaves none of them.  An id
+// element (domain, library, drive pool, master drive pool) is read whole:
+// one whose number does not fit a 32-bit id is answered as a failure
+// (0x23000730), never cut to its first word.
 //
 // Right: administer the library of element 4108 (canAdminLibraryMA, no
 // alert), asked through LibraryAccessScope; the pool changed (element 8261
@@ -23,6 +26,7 @@
 #include "gui_server/frame/LibraryAccessScope.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "gui_server/frame/RequestTransaction.h"
@@ -61,6 +65,9 @@ enum Element : unsigned int {
   kDrivePoolId = 8261,
   kMasterEnabled = 8296,
 };
+
+// The elements of both requests whose data is an id alone.
+constexpr unsigned int kIdElements[] = {kDomain, kLibrary, kMasterPoolId, kDrivePoolId};
 
 constexpr unsigned long kModify = 15;
 constexpr unsigned long kFailed = 0;
@@ -126,6 +133,11 @@ class PoolRequest {
     mm::request::ElementWalk walk(*info_);
     while (walk.next()) {
       const mm::request::ElementView e = walk.element();
+      // An id is read whole, never cut to its first word.
+      if (mm::request::idDoesNotFit(kIdElements, walk.type(), e)) {
+        answer(kFailed, responder_.loggedText(mm::request::kMsgIdDoesNotFit, e.idNamed()));
+        return result_;
+      }
       switch (walk.type()) {
         case kDomain: domainId_ = e.word(0); break;
         case kLibrary: libraryId_ = e.word(0); break;

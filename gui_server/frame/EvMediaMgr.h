@@ -698,7 +698,8 @@ class EvMediaMgr : public EvReturnData {
   // (that of the last medium when none is named), and each medium changed
   // must belong to a library whose right passed.  Operations not built yet
   // answer a failure naming them.  Returns the result of the operation reply
-  // that ended it, 0 after a failure at the end of the walk.
+  // it sent (true when sent, a failure's too), 0 only after the plain reply
+  // of a scheduled request that stored nothing.
   int onMsgMediaControl(MessageInfo* info, long long jobHandle);
   // The refreshing audit record of operation CODE (163 pick, 164 unpick,
   // 165, 166) on MEDIA, written at once by the request's user: the first

@@ -81,15 +81,26 @@ mm::request::Refusal LibraryAccessScope::guardDomain(EvMediaMgr& mgr, const mm::
   return result;
 }
 
-mm::request::Refusal LibraryAccessScope::admitMovementOf(EvSecurityCheck& check, const mm::request::Identity& who,
-                                                         long domainId, Target kind, long id) {
+template <class Admit>
+mm::request::Refusal LibraryAccessScope::admitEach(Target kind, long id, const mm::request::Identity& who,
+                                                   Admit admit) {
   std::vector<int> libraries;
   if (mm::request::Refusal refused = librariesOf(kind, id, who, libraries)) return refused;
   for (int library : libraries) {
     if (covers(library)) continue;
-    if (mm::request::Refusal refused = admitMovement(check, who, domainId, library)) return refused;
+    if (mm::request::Refusal refused = admit(library)) return refused;
   }
   return {};
+}
+
+mm::request::Refusal LibraryAccessScope::admitMovementOf(EvSecurityCheck& check, const mm::request::Identity& who,
+                                                         long domainId, Target kind, long id) {
+  return admitEach(kind, id, who, [&](int library) { return admitMovement(check, who, domainId, library); });
+}
+
+mm::request::Refusal LibraryAccessScope::admitManageOf(EvMediaMgr& mgr, const mm::request::Identity& who,
+                                                       long domainId, Target kind, long id) {
+  return admitEach(kind, id, who, [&](int library) { return admitManage(mgr, who, domainId, library); });
 }
 
 mm::request::Refusal LibraryAccessScope::librariesOf(Target kind, long id, const mm::request::Identity& who,

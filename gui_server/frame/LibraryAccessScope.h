@@ -70,6 +70,12 @@ class LibraryAccessScope {
   // the guard's refusal.
   mm::request::Refusal admitMovementOf(EvSecurityCheck& check, const mm::request::Identity& who, long domainId,
                                        Target kind, long id);
+  // The same with the library management guard (admitManage), for a change
+  // that needs the manage right on the stored library of the entity it
+  // changes (an erase of a medium).  A scope that also holds administer
+  // passes would take them for manage passes: ask it of a scope of its own.
+  mm::request::Refusal admitManageOf(EvMediaMgr& mgr, const mm::request::Identity& who, long domainId, Target kind,
+                                     long id);
   // The domain guard: the administer right on every library of the local
   // domain (no alert).  Its result replaces the access marks; a pass
   // covers every library.
@@ -96,6 +102,12 @@ class LibraryAccessScope {
 
  private:
   void mark(const mm::request::Refusal& result);
+  // ADMIT (a guard's question for one library) on each library of the
+  // entity KIND/ID not covered yet; refused as librariesOf refuses, or with
+  // the first refusal of ADMIT.  (Defined and used in LibraryAccessScope.cpp
+  // only.)
+  template <class Admit>
+  mm::request::Refusal admitEach(Target kind, long id, const mm::request::Identity& who, Admit admit);
   // The refusal of the last guard, of an entity without libraries, or of
   // its first library that ADMITTED refuses; empty when all are admitted.
   // (Defined and used in LibraryAccessScope.cpp only.)

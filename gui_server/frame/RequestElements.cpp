@@ -19,11 +19,27 @@ long long ElementView::word64(size_t offset) const {
   return value;
 }
 
+std::optional<int> ElementView::id() const {
+  if (word(0) < 0) return std::nullopt;
+  for (size_t at = 4; at < size_; ++at)
+    if (data_[at] != 0) return std::nullopt;
+  return word(0);
+}
+
+unsigned long ElementView::idNamed() const {
+  const long long value = size_ <= 4 ? word(0) : word64(0);
+  return static_cast<unsigned long>(value);
+}
+
 std::string_view ElementView::text(size_t offset) const {
   // Never a null pointer, even empty: callers copy the text with memcpy.
   if (offset >= size_) return std::string_view("", 0);
   const std::string_view rest(data_ + offset, size_ - offset);
   return rest.substr(0, rest.find('\0'));
+}
+
+bool idDoesNotFit(std::span<const unsigned int> idTypes, unsigned int type, const ElementView& e) {
+  return std::find(idTypes.begin(), idTypes.end(), type) != idTypes.end() && !e.id();
 }
 
 ElementWalk::ElementWalk(const MessageInfo& info) {

@@ -6,9 +6,11 @@
 //   mm::request::ElementWalk walk(*info);
 //   while (walk.next()) {
 //     const mm::request::ElementView e = walk.element();
+//     if (mm::request::idDoesNotFit(kIdElements, walk.type(), e))
+//       ...refuse: kMsgIdDoesNotFit naming e.idNamed()   // ids are read whole
 //     switch (walk.type()) {
-//       case kLibraryId: libraryId = e.word(0); break;         // the first 4 bytes
-//       case kName: name = std::string(e.text(4)); break;     // the text after an id
+//       case kLibraryId: libraryId = e.word(0); break;     // the id, once it fits
+//       case kName: name = std::string(e.text(4)); break;  // the text after an id
 //       case kRecord: if (!e.fits(kRecordSize)) ...refuse; break;
 //     }
 //   }
@@ -26,6 +28,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <span>
 #include <string_view>
 
 #include "platform/net/MessageInfo.h"
@@ -54,6 +58,20 @@ class ElementView {
   int word(size_t index) const;
   // The 64-bit value at byte OFFSET, read the same way.
   long long word64(size_t offset) const;
+  // The element read whole as an id (a domain, library, medium, drive ...
+  // element whose data is the id alone), whatever its length: nothing when
+  // the number it holds does not fit a 32-bit id (0 to 2^31 - 1), that is
+  // when word(0) is negative or a byte past the first four is not zero.
+  // Never cut: 2^32 + 7 in eight bytes would act as id 7.  A request
+  // refuses such an element in its failure form with the text of
+  // kMsgIdDoesNotFit (RequestIds.h) naming idNamed().  An element whose
+  // layout puts a text or more values after the id ({id; name}) keeps
+  // word(0): its first four bytes are the id.
+  std::optional<int> id() const;
+  // The number an id element names, as a refusal's text shows it (%lu):
+  // word(0) for an element of at most four bytes, else word64(0), each
+  // taken as a signed value (-1 shows as 2^64 - 1).
+  unsigned long idNamed() const;
   // The text at byte OFFSET: up to its first NUL, or to the end of the
   // element when it holds none.  Empty past the end.  Its data() is never
   // null, so it may be copied with memcpy whatever its size.
@@ -63,6 +81,17 @@ class ElementView {
   const char* data_ = nullptr;
   size_t size_ = 0;
 };
+
+// True when E, an element of TYPE, is one of IDTYPES (the elements of the
+// request whose data is one id alone: domain, library, medium ...) and the
+// number it holds does not fit a 32-bit id (ElementView::id): the request
+// refuses it in its failure form, with the text of kMsgIdDoesNotFit
+// (RequestIds.h) naming E.idNamed(), before it is stored.  Once it passed,
+// word(0) is the id.
+//
+//   constexpr unsigned int kIdElements[] = {kDomain, kLibrary, kMedium};
+//   if (mm::request::idDoesNotFit(kIdElements, type, e)) ...refuse
+bool idDoesNotFit(std::span<const unsigned int> idTypes, unsigned int type, const ElementView& e);
 
 class ElementWalk {
  public:

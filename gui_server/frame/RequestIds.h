@@ -5,8 +5,11 @@
 //   const std::optional<int> domain = mm::request::toId32(part->getInt(0));
 //   if (!domain) ...answer the request's failure: the id does not fit
 //
-// Where a request's layout itself fixes how a field is read (the first four
-// bytes of a longer integer element, a 64-bit field read as a 32-bit id),
+// An id element of an element request is read whole, whatever its length,
+// by ElementView::id (RequestElements.h), and refused the same way.
+//
+// Where a request's layout itself fixes how a field is read (the id before
+// the name of an {id; name} element, a 64-bit field read as a 32-bit id),
 // that rule stays: this is for the places where only our code narrows.
 //
 // Thread-safety: pure functions.
@@ -42,7 +45,8 @@ inline std::optional<int> unsignedToId32(unsigned long value) {
 inline std::optional<int> idWord(const MessageInfo& info, size_t n) { return toId32(int64_t{info.parameterWord(n)}); }
 
 // "The request names id [%lu], which does not fit an id.": the answer of a
-// lookup refused for such an id.
+// request refused for such an id (a parameter word, a number of a message,
+// an id element), in the request's failure form.
 inline constexpr unsigned long kMsgIdDoesNotFit = 0x23000730;
 
 }  // namespace mm::request

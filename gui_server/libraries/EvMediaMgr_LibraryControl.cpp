@@ -37,6 +37,7 @@
 #include <iterator>
 
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestOperations.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/EvGetLocText.h"
@@ -67,6 +68,9 @@ constexpr unsigned long kFailed = 0;
 constexpr unsigned long kSucceeded = 1;
 constexpr unsigned int kPropertyCode = 15;
 constexpr unsigned int kOwnRightsCode = 122;  // checks its own right
+// The elements whose data is an id alone (domain, media agent, library,
+// spare group, medium, drive): read whole, never cut.
+constexpr unsigned int kIdElements[] = {kDomain, 4107, kLibraryIdElement, kSpareGroup, kMediaId, 4115};
 
 // What an operation code does: nothing, or its body.
 enum class Run { Nothing, Body };
@@ -132,6 +136,10 @@ int Request::run() {
     if (rule == nullptr) {
       responder_.logUnprocessed(walk.type());
       continue;
+    }
+    if (mm::request::idDoesNotFit(kIdElements, walk.type(), walk.element())) {
+      step = failWalk(responder_.loggedText(mm::request::kMsgIdDoesNotFit, walk.element().idNamed()));
+      break;
     }
     store(*rule, walk.element());
     if (rule->act == nullptr) continue;

@@ -37,6 +37,7 @@
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/frame/LibraryAccessScope.h"
 #include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/audit/EvAlertEx.h"
@@ -75,6 +76,9 @@ enum Element : unsigned int {
   kDriveValue = 9278,
   kValue9705 = 9705,
 };
+
+// The elements whose data is an id alone: read whole, never cut.
+constexpr unsigned int kIdElements[] = {kDomain, kMediaAgent, kLibrary, kMedia, kDrive};
 
 enum Code : unsigned long { kControllers = 38, kExport = 50, kStamp = 116, kDriveValues5 = 146, kDriveValues6 = 148 };
 
@@ -170,6 +174,11 @@ class ScheduledOperations {
     std::optional<std::string> ended;  // the failure that ended the walk
     while (!ended && walk.next()) {
       const mm::request::ElementView e = walk.element();
+      if (mm::request::idDoesNotFit(kIdElements, walk.type(), e)) {
+        ended = mm::request::locText(mm::request::kMsgIdDoesNotFit, 0, e.idNamed());
+        responder_.log().error("%s", ended->c_str());
+        continue;
+      }
       switch (walk.type()) {
         case kTaskDescription: {
           const std::string_view text = e.text();

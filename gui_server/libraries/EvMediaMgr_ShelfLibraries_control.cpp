@@ -32,6 +32,7 @@
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/LibraryAccessScope.h"
 #include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "gui_server/frame/RequestTransaction.h"
@@ -59,6 +60,9 @@ enum Element : unsigned int {
   kShelfMedia = 8181,
   kDestination = 8464,
 };
+
+// The elements whose data is an id alone: read whole, never cut.
+constexpr unsigned int kIdElements[] = {kDomain, kSpareGroup};
 
 enum Code : unsigned long { kUninstall = 2, kChange = 15, kInstall = 16, kCreateMedia = 119 };
 
@@ -106,6 +110,9 @@ class ShelfControl {
     unsigned long code = 0;
     while (walk.next()) {
       const mm::request::ElementView e = walk.element();
+      if (mm::request::idDoesNotFit(kIdElements, walk.type(), e))
+        return responder_.answerOperation(code, kFailed,
+                                          responder_.loggedText(mm::request::kMsgIdDoesNotFit, e.idNamed()));
       switch (walk.type()) {
         case kDomain: domainId_ = e.word(0); break;
         case kShelfLibrary:

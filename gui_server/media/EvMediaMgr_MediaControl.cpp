@@ -3,7 +3,17 @@
 // the values gathered so far.  It answers exactly once: the first failure
 // (the request ends there), or at the end of the walk one operation reply
 // with the last operation code (result 0 with the text of a failure left
-// pending, else result 1).
+// pending, else result 1).  The handler returns the result of that
+// operation reply (1 when it was sent, whatever its status), 0 only after
+// the plain reply of a scheduled request that stored nothing.
+//
+// An element whose data is an id (domain, media agent, library, spare
+// group, target spare group, medium, target library) is read whole: one
+// that does not fit a 32-bit id stops the walk with the failure pending
+// (kMsgIdDoesNotFit), as an element that does not fit the request does.
+// The ids before a name or a second value ({id; name}: slots, drives,
+// containers, locations, prefetch libraries) are their element's first
+// four bytes by layout.
 //
 // Rights: before every operation but the two media movement ones the user
 // needs the administer right on the request's library (the library of the
@@ -42,6 +52,7 @@
 
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestOperations.h"
 #include "platform/external/EvExternal.h"
 #include "platform/jobs/EvJobMgr.h"
@@ -73,7 +84,7 @@ constexpr unsigned long kMsgTaskNotAdded = 0x42000010;
 constexpr unsigned long kMsgNotScheduled = 0x23000319;
 constexpr int kAuditContainerAdded = 0x5400002b;
 constexpr int kParamContainerName = 0x550000bb;
-constexpr int kContainerFlag = 50;
+constexpr int kNewContainerCapacity = 50;
 constexpr int kEntityLibrary = 9;
 constexpr long kRunNow = 4;
 constexpr unsigned long kFailed = 0;
@@ -91,6 +102,11 @@ constexpr Kept kKept[] = {
     {8272, 4},  {8320, 0},  {8351, 4}, {8464, 0},    {8467, 0},  {8497, 4},  {8590, 4}, {9202, 4},
     {9206, 4},  {9207, 0},  {9221, 4}, {9246, 4},    {9678, 0},  {kDisplayAttributes, 4},
 };
+
+// The elements whose data is an id alone: domain, media agent, library,
+// spare group, target spare group, medium, target library.
+constexpr unsigned int kIdElements[] = {4106, 4107, common::kLibraryId, common::kSpareGroup, common::kTargetSpareGroup,
+                                        kMediaId, common::kTargetLibrary};
 
 const Kept* findKept(unsigned int type) {
   for (const Kept& k : kKept)
@@ -196,6 +212,11 @@ int Request::run() {
 }
 
 Step Request::element(unsigned int type, const mm::request::ElementView& e) {
+  // An id is read whole: one that does not fit is never cut to its first
+  // word (the walk stops with the failure pending); past this point word(0)
+  // is the id.
+  if (mm::request::idDoesNotFit(kIdElements, type, e))
+    return failWalk(responder_.loggedText(mm::request::kMsgIdDoesNotFit, e.idNamed()));
   switch (type) {
     case kOperation:
       state_.operationCode = static_cast<unsigned int>(e.word(0));
@@ -226,7 +247,10 @@ Step Request::element(unsigned int type, const mm::request::ElementView& e) {
       state_.barcodesGiven = true;
       return Step::Next;
     case 9563: state_.prefetch[e.word(0)].emplace_back(e.text(4)); return Step::Next;
-    case 8158: state_.description += e.text(); return Step::Next;
+    case 8158:
+      state_.description += e.text();
+      state_.descriptionGiven = true;
+      return Step::Next;
     case 2052: return Step::Next;
     default: break;
   }
@@ -353,7 +377,7 @@ Step Request::created() {
 Step Request::createContainer() {
   MMContainerInfo info;
   mm::log::copyTextCut(state_.containerName, info.containerName, sizeof info.containerName);
-  info.flag = kContainerFlag;
+  info.capacity = kNewContainerCapacity;
   KVMMContainer containers(1);
   if (containers.addContainer(info) != 0) return failWalk(responder_.failureText(containers));
   state_.createContainer = false;
@@ -378,15 +402,15 @@ int Request::closeWalk() {
   // Also a set-up that failed after the transaction began leaves nothing.
   schedule_.end(kTag);
   if (notScheduled) return 0;
+  // The result of the operation reply: true when it was sent, whatever
+  // it reports.
   if (state_.walkFailed) {
     answer(kFailed, state_.failureText);
-    return 0;
-  }
-  if (const int code = requestTran_.commit(); code != 0) {
+  } else if (const int code = requestTran_.commit(); code != 0) {
     answer(kFailed, requestTran_.errorText(code));
-    return 0;
+  } else {
+    answer(kSucceeded, "");
   }
-  answer(kSucceeded, "");
   return result_;
 }
 
@@ -430,7 +454,7 @@ std::vector<MediaIdInfo> Request::mediaRecords(bool withBarcodes, std::vector<Me
   if (withBarcodes) state_.barcodeList.clear();
   if (facts != nullptr) facts->assign(state_.media.size(), MediumFacts{});
   for (size_t i = 0; i < state_.media.size(); ++i) {
-    // Ids are taken as the element's 32-bit value gave them.
+    // Every id fits 32 bits: its element was read whole (Request::element).
     records[i].MediaId = static_cast<int>(state_.media[i]);
     if (!withBarcodes) continue;
     const std::string barcode = barcodeOf(state_.media[i], facts != nullptr ? &(*facts)[i] : nullptr);

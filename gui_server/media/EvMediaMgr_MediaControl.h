@@ -126,6 +126,7 @@ struct RequestState {
   bool barcodesGiven = false;
   std::string slotNames;    // ", "-joined
   std::string description;  // appended, no separator
+  bool descriptionGiven = false;
   std::map<int, std::vector<std::string>> prefetch;  // library id (ascending, unique): its barcodes in order
   // Elements kept as received for the operations that read them.
   std::map<unsigned int, std::string> values;

@@ -5,8 +5,11 @@
 // Rights, asked before the operation's container or locations are created:
 // the right to manage media movement policies on the whole domain (policy
 // 0, which only a grant on the domain answers) instead of the administer
-// right on a library, and for each listed medium the media movement right
-// on its library (an id 0 or a medium without a row is refused).
+// right on a library, the media movement right on the request's library
+// (element 4108, else the last medium's), which the task and its audit
+// record name as the media's source, and each listed medium stored in that
+// library (a medium of another library, an id 0 or a medium without a row
+// is refused), as library control's export through media movement asks.
 //
 // The container and locations the request asks for are made once the right
 // passed, in the request transaction with the task; the task and its audit
@@ -72,15 +75,15 @@ Step Request::admitMovement() {
     responder_.log().error("User [%d]: %s", who().user, refused.text().c_str());
     return answer(0, refused.text());
   }
+  // The task and its audit record name the request's library as the
+  // media's source: the media movement right on it, and every listed
+  // medium stored in it.
+  const long library = static_cast<unsigned int>(state_.libraryId);
   LibraryAccessScope movement;
-  for (long long id : state_.media) {
-    if (const mm::request::Refusal refused = movement.admitMovementOf(
-            check, who(), state_.domainId, LibraryAccessScope::Target::Media, static_cast<long>(id))) {
-      responder_.log().error("%s", refused.text().c_str());
-      return answer(0, refused.text());
-    }
-  }
-  return Step::Next;
+  mm::request::Refusal refused = movement.admitMovement(check, who(), state_.domainId, library);
+  for (auto id = state_.media.begin(); !refused && id != state_.media.end(); ++id)
+    refused = movement.checkWithin(LibraryAccessScope::Target::Media, static_cast<long>(*id), library, who());
+  return answerRefusal(refused);
 }
 
 Step Request::movementTask() {

@@ -80,7 +80,8 @@ Step Request::changeProperties() {
     if (media.updateMediaInfo(static_cast<int>(state_.lastMedium), barcodeGiven ? barcode.c_str() : nullptr,
                               locationGiven ? location.c_str() : nullptr) != 0)
       return failPlatform(media);
-    changed = true;
+    // Two nulls change nothing: no record claims a change.
+    changed = barcodeGiven || locationGiven;
     if (barcodeGiven) audit.param(kParamNewBarcode, barcode);
     if (locationGiven) audit.param(kParamLocation, location);
   } else if (locationGiven) {
@@ -96,7 +97,7 @@ Step Request::changeProperties() {
     changed = true;
     audit.param(kParamContainer, state_.containerName);
   }
-  if (state_.given(8158)) {
+  if (state_.descriptionGiven) {
     KVMMDBMediaInfo mediaInfo;
     if (mediaInfo.setDescription(static_cast<int>(state_.lastMedium), state_.description.c_str(), nullptr) == -1)
       return failData(mediaInfo);

@@ -14,7 +14,9 @@
 // Rights: the administer right on the request's library passed before the
 // operation; the library is checked again right before its call, the
 // medium an erase names against the libraries whose right passed, and an
-// erase asks the manage right on the library first.
+// erase asks the manage right on the request's library first and then on
+// the library the medium is stored in (its row, whatever the request
+// named), at the erase itself.
 #include <string>
 #include <vector>
 
@@ -127,13 +129,19 @@ Step Request::inventoryTask() {
 
 Step Request::eraseTask() {
   const int libraryId = state_.libraryId;
-  if (const mm::request::Refusal refused =
-          mgr_.libraryManageRefusal(who(), state_.domainId, static_cast<unsigned int>(libraryId))) {
-    responder_.log().error("%s", refused.text().c_str());
-    return answer(0, refused.text());
-  }
+  // The manage right of the request's library, then of the library the
+  // erased medium is stored in, which may be another: passes of their own,
+  // apart from the administer passes of the request's scope.
+  LibraryAccessScope manage;
+  if (Step step = answerRefusal(manage.admitManage(mgr_, who(), state_.domainId, static_cast<unsigned int>(libraryId)));
+      step != Step::Next)
+    return step;
   if (state_.lastMedium == 0) return Step::Next;
   if (Step step = admitMedium(state_.lastMedium); step != Step::Next) return step;
+  if (Step step = answerRefusal(manage.admitManageOf(mgr_, who(), state_.domainId, LibraryAccessScope::Target::Media,
+                                                     static_cast<long>(state_.lastMedium)));
+      step != Step::Next)
+    return step;
   if (Step step = notInSchedule("erase media"); step != Step::Next) return step;
   const bool kind2 = state_.operationCode == kEraseKind2Code;
   EraseJobParams params;

@@ -35,6 +35,7 @@
 #include "gui_server/media/EvMediaMgr_MediaGroups_control.h"
 #include "gui_server/frame/LibraryAccessScope.h"
 #include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestIds.h"
 #include "platform/db/DbResult.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/mm/KVMMDBbase.h"
@@ -76,6 +77,9 @@ enum ControlElement : unsigned int {
   kRowEndElement = 2052,
   kOperation = 4001,
 };
+
+// The elements whose data is an id alone.
+constexpr unsigned int kIdElements[] = {kDomain, kMediaAgent, kLibraryIdElement, kGroupId, kTargetGroup, kMediaId};
 
 enum Code : unsigned int {
   kDelete = 2,
@@ -145,6 +149,9 @@ bool SpareGroupControl::run() {
 }
 
 Step SpareGroupControl::element(unsigned int type, const mm::request::ElementView& e) {
+  // An id is read whole, never cut to its first word.
+  if (mm::request::idDoesNotFit(kIdElements, type, e))
+    return failText(responder_.loggedText(mm::request::kMsgIdDoesNotFit, e.idNamed()));
   switch (type) {
     case kDomain:
       domainId_ = e.word(0);

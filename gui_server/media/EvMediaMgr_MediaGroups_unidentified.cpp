@@ -7,12 +7,17 @@
 // asked at each operation element; a refusal answers status 0 and raises no
 // alert.  The group and the move's target must lie in that library (the
 // scope's check: a right on library A never moves media of library B).
+//
+// An id element (domain, media agent, library, group, target) is read
+// whole: one whose number does not fit a 32-bit id is answered status 0
+// (0x23000730) before it is used, never cut to its first word.
 #include <string>
 
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/LibraryAccessScope.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/db/DbResult.h"
 #include "platform/mm/KVMMmedInfo.h"
@@ -35,6 +40,9 @@ enum Element : unsigned int {
   kRowEnd = 2052,
   kOperation = 4001,
 };
+
+// The elements whose data is an id alone.
+constexpr unsigned int kIdElements[] = {kDomain, kMediaAgent, kLibrary, kGroup, kTarget};
 
 enum Code : unsigned int { kExportAll = 6, kNothing = 7, kMove = 18 };
 
@@ -79,6 +87,9 @@ bool EvMediaMgr::onMsgUnidentifiedGroupControl(MessageInfo* info) {
   mm::request::ElementWalk walk(*info);
   while (walk.next()) {
     const mm::request::ElementView e = walk.element();
+    // An id is read whole, never cut to its first word.
+    if (mm::request::idDoesNotFit(kIdElements, walk.type(), e))
+      return answer(0, responder.loggedText(mm::request::kMsgIdDoesNotFit, e.idNamed()));
     switch (walk.type()) {
       case kDomain:
         domainId = e.word(0);

@@ -2,11 +2,12 @@
 // the elements that run an access check or open a credential when the walk
 // meets them.  Values are read through the element view: a value shorter
 // than its width reads its missing bytes as zero, a text part past the
-// element's end as empty.
+// element's end as empty; an id element is read whole (idDoesNotFit).
 #include <algorithm>
 #include <string>
 
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
+#include "gui_server/frame/RequestIds.h"
 #include "platform/clients/KVClient.h"
 #include "platform/clients/KVSimSystemOS.h"
 #include "platform/external/EvExternal.h"
@@ -26,6 +27,9 @@ constexpr int kRecoveryBackupJob = 11;
 // The longest share user name and password kept.
 constexpr size_t kCredentialLength = 1023;
 
+// The elements whose data is an id alone.
+constexpr unsigned int kIdElements[] = {kDomain, kMediaAgentId, kLibraryId};
+
 std::string textOf(const mm::request::ElementView& element, size_t offset = 0) {
   return std::string(element.text(offset));
 }
@@ -36,6 +40,10 @@ IdName idName(const mm::request::ElementView& element) { return {element.word(0)
 
 Step Request::element(unsigned int type, const mm::request::ElementView& element) {
   RequestState& s = m_state;
+  // An id (domain, media agent, library) is read whole, never cut to its
+  // first word: one that does not fit is answered before it is recorded.
+  if (mm::request::idDoesNotFit(kIdElements, type, element))
+    return fail(m_responder.loggedText(mm::request::kMsgIdDoesNotFit, element.idNamed()));
   switch (type) {
     case kRowEnd:
     case kIgnored9427:
@@ -120,7 +128,6 @@ Step Request::element(unsigned int type, const mm::request::ElementView& element
 }
 
 Step Request::mediaAgentIdElement(const mm::request::ElementView& element) {
-  // The first four bytes, whatever the element's length.
   m_state.mediaAgentId = element.word(0);
   m_alert.setMediaAgentId(m_state.mediaAgentId, nullptr);
   if (const mm::request::Refusal refused = guardMediaAgent(m_state.mediaAgentId)) {

@@ -19,9 +19,10 @@
 //
 // The policy request walks its elements in order: elements before an
 // operation element collect values, the operation element runs its
-// operation on them.  A failure is answered at once and ends the request;
-// otherwise one reply after the last element: the last operation with status
-// 15 naming the policy.  The engine's calls (CTMPolicy, CTMRule, the export
+// operation on them; its domain and rule id elements are read whole (one
+// whose number does not fit a 32-bit id is refused, never cut).  A failure
+// is answered at once and ends the request; otherwise one reply after the
+// last element: the last operation with status 15 naming the policy.  The engine's calls (CTMPolicy, CTMRule, the export
 // location store) are each whole by themselves: the handler hands them a
 // transaction it never starts, so nothing of the request is held open while
 // the job manager is asked to start or kill jobs.  This area is one of the
@@ -36,6 +37,7 @@
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/db/DBtran.h"
 #include "platform/jobs/EvJobMgr.h"
@@ -147,6 +149,10 @@ bool PolicyControl::fail(const std::string& text, unsigned long status) {
 
 bool PolicyControl::element(unsigned int type, const mm::request::ElementView& e) {
   PolicyRequest& r = r_;
+  // The elements whose data is an id alone: read whole, never cut.
+  static constexpr unsigned int kIdElements[] = {kDomainId, kRuleId};
+  if (mm::request::idDoesNotFit(kIdElements, type, e))
+    return fail(responder_.loggedText(mm::request::kMsgIdDoesNotFit, e.idNamed()));
   switch (type) {
     case kRowEnd:
       return true;

@@ -13,7 +13,8 @@
 // element, and for a delete or flag edit on every listed container first
 // (one refused: its text is the answer and no container is touched).
 // Names longer than 255 characters, descriptions and tracking ids longer
-// than 3,071 are refused.
+// than 3,071 are refused, and so is a target container element (9201) whose
+// number does not fit a 32-bit id: it is read whole, never cut.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "gui_server/movement/EvMediaMgr_MediaMovementControl.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/mm/MMContainerInfo.h"
 #include "platform/movement/KVMMContainer.h"
@@ -81,8 +83,14 @@ bool EvMediaMgr::onMsgContainerControl(MessageInfo* info) {
   int flagValue = 0;
   unsigned int code = 0;
   mm::request::ElementWalk walk(*info);
+  // The element whose data is an id alone (the target of a move): read
+  // whole, never cut.
+  static constexpr unsigned int kIdElements[] = {kTargetContainer};
   while (walk.next()) {
     const mm::request::ElementView e = walk.element();
+    if (mm::request::idDoesNotFit(kIdElements, walk.type(), e))
+      return responder.answerOperation(code, kFailed,
+                                       responder.loggedText(mm::request::kMsgIdDoesNotFit, e.idNamed()));
     switch (walk.type()) {
       case kRowEnd:
       case kDomainId:

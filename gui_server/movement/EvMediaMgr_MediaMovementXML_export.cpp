@@ -2,11 +2,15 @@
 // calls by name): elements gather the media, the destination and in-transit
 // locations, a container (by id, by a new name, or by a name pattern) and
 // its capacity; each operation element (5, the only operation) checks the
-// right to manage media movement policies in general, creates what was
-// named but does not exist yet (each audited) and adds a media movement
-// task for the export.  An element outside the table below is refused.
+// right to manage media movement policies in general and admits each
+// medium (a medium without a row, id 0 included, or one stored in a
+// library on which the user holds no media movement right is refused, as
+// media control's exports refuse it), creates what was named but does not
+// exist yet (each audited) and adds a media movement task for the export.
+// An element outside the table below is refused; so is a media id element
+// whose number does not fit a 32-bit id (read whole, never cut).
 //
-// The operation code is checked with the right, before anything is
+// The operation code is checked with the rights, before anything is
 // created.  The request's locations, containers and tasks, with their audit
 // records, are one request transaction (no outside call is made), committed
 // when the request succeeds: a failure leaves nothing of the request.
@@ -21,9 +25,11 @@
 #include <vector>
 
 #include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/LibraryAccessScope.h"
 #include "gui_server/movement/EvMediaMgr_MediaMovementControl.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestTransaction.h"
 #include "platform/mm/MMContainerInfo.h"
@@ -40,12 +46,17 @@ using namespace mm::movement;
 
 const char kTag[] = "EvMediaMgr::onMsgPerformExportViaHaulMark";
 
+using Target = LibraryAccessScope::Target;
+
 enum ExportElement : unsigned int {
   kMediaId = 4114,
   kTaskValue = 8497,  // handed to the task unchanged
 };
 
 constexpr unsigned int kExport = 5;
+
+// The element whose data is an id alone.
+constexpr unsigned int kIdElements[] = {kMediaId};
 
 // Container defaults and the container audit.
 constexpr int kDefaultCapacity = 50;
@@ -105,6 +116,8 @@ class ExportRequest {
   mm::request::RequestTransaction tran_{responder_.log()};
   const mm::request::Identity who_;
   EvSecurityCheck check_;
+  // The libraries whose media movement right passed.
+  LibraryAccessScope mediaScope_;
   MMDebug debug_;
   KVMMContainer containers_;
   std::vector<unsigned long> media_;
@@ -151,6 +164,9 @@ bool ExportRequest::element(unsigned int type, const mm::request::ElementView& e
     case kOperation:
       return operation(static_cast<unsigned int>(e.word(0)));
     case kMediaId:
+      // Read whole: an id that does not fit is refused, never cut.
+      if (mm::request::idDoesNotFit(kIdElements, type, e))
+        return fail(responder_.loggedText(mm::request::kMsgIdDoesNotFit, e.idNamed()));
       media_.push_back(static_cast<unsigned int>(e.word(0)));
       return true;
     case kDestination:
@@ -219,6 +235,16 @@ bool ExportRequest::operation(unsigned int code) {
           EvMediaMgr::movementPolicyRefusal(check_, who_, static_cast<long>(check_.getLocalDomionId()), 0)) {
     responder_.log().error("%s", refused.text().c_str());
     return fail(refused.text());
+  }
+  // Each medium as media control's exports admit it: a row of its own, and
+  // the media movement right on the library it is stored in.
+  const long domainId = static_cast<long>(check_.getLocalDomionId());
+  for (unsigned long id : media_) {
+    if (const mm::request::Refusal refused =
+            mediaScope_.admitMovementOf(check_, who_, domainId, Target::Media, static_cast<long>(id))) {
+      responder_.log().error("%s", refused.text().c_str());
+      return fail(refused.text());
+    }
   }
   if (code != kExport) return fail(responder_.loggedText(kMsgUnknownOperation, code));
   if (const int failed = tran_.open(); failed != 0) return fail(tran_.errorText(failed));

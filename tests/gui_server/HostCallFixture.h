@@ -36,6 +36,10 @@ using Element = std::pair<uint32_t, std::string>;
 
 // A 32-bit integer element, and a {32-bit id; NUL-terminated text} element.
 inline Element i32(uint32_t type, int value) { return {type, words({value})}; }
+// A 64-bit integer element (an id past 32 bits, say).
+inline Element i64(uint32_t type, int64_t value) {
+  return {type, std::string(reinterpret_cast<const char*>(&value), sizeof value)};
+}
 inline Element idText(uint32_t type, int id, const std::string& text) { return {type, words({id}) + text + '\0'}; }
 
 // Writes ELEMENTS as the body of an element request.

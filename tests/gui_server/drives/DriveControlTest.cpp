@@ -6,6 +6,7 @@
 // and reservation operations, and the end of the request.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -89,6 +90,11 @@ std::vector<Case> cases() {
        kOperator,
        {kLibrary1, drive(12), i32(2280, 0), op(15), {8157, std::string(5000, 'x')}, op(9)},
        {"15 0 The request holds an element that does not fit it."}},
+
+      {"a drive id past 32 bits is refused, never cut to drive 11",
+       kOperator,
+       {kLibrary1, mm::test::i64(4115, (int64_t{1} << 32) + 11), op(81)},
+       {"0 0 The request names id [4294967307], which does not fit an id."}},
 
       // Rights: the request's library, then each drive changed.
       {"the library is taken from the current drive without a library id element",

@@ -6,6 +6,7 @@
 // each writing path under the fault sweep.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,13 @@ TEST_F(PoolControl, NothingToDoUnsupportedAndRefused) {
       {"viewer, master", kMasterControl, {kLibrary1, i32(8259, 1), i32(8296, 0), op(15)}, kViewer, ""},
       {"viewer, master pool state", kMasterControl, {kLibrary1, i32(8259, 1), i32(8261, 1), i32(8229, 1)}, kViewer,
        ""},
+      // Ids are read whole, never cut to their first word (pool 1).
+      {"a drive pool id past 32 bits", kPoolControl,
+       {kLibrary1, mm::test::i64(8261, (int64_t{1} << 32) + 1), i32(8229, 0), op(15)}, kOperator,
+       "0 0 The request names id [4294967297], which does not fit an id."},
+      {"a master pool id past 32 bits", kMasterControl,
+       {kLibrary1, mm::test::i64(8259, (int64_t{1} << 32) + 1), i32(8296, 0), op(15)}, kOperator,
+       "0 0 The request names id [4294967297], which does not fit an id."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

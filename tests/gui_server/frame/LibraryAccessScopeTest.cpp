@@ -3,6 +3,7 @@
 // entity adds its rows here.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -145,6 +146,23 @@ TEST(ScopeRead, AFailedReadRefuses) {
     EXPECT_EQ(log.count(mm::log::Level::Error, "MMEntityLibraryDB::getLibraries"), 1) << id;
     mm::db::fault::clearFaults();
   }
+}
+
+// The management guard on the library an entity is stored in, whatever
+// library the request named: a library not covered yet is asked, an entity
+// without a row is refused.
+TEST(ScopeManage, AdmitManageOfAsksTheStoredLibrary) {
+  ScopedRequest r(kOperator);
+  r.db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                  {"PrincipalId", int{kOperator}},
+                                  {"RightId", mm::security::kRightManage},
+                                  {"EntityCode", mm::security::kEntityLibrary},
+                                  {"EntityId", 1},
+                                  {"DomainId", int64_t{mm::security::kLocalDomionId}}});
+  EXPECT_FALSE(r.scope.admitManageOf(r.mgr, r.who, 0, Target::Media, 21));
+  EXPECT_EQ(r.scope.admitManageOf(r.mgr, r.who, 0, Target::Media, 23).text(),
+            "User [1] does not have the right to manage library [2].");
+  EXPECT_EQ(r.scope.admitManageOf(r.mgr, r.who, 0, Target::Media, 99).text(), noEntity(kOperator, 99));
 }
 
 TEST(ScopeMarks, EachGuardReplacesTheMarksAndEveryPassStaysCovered) {

@@ -40,6 +40,35 @@ TEST(ElementView, WordsTextsAndFit) {
   EXPECT_EQ(ElementView(six.data(), 6).word(1), 5) << "a partial word reads its bytes over zero";
 }
 
+// An id element is read whole, whatever its length: a number that does not
+// fit a 32-bit id is refused, never cut to its first word.
+TEST(ElementView, IdsAreReadWhole) {
+  const auto view = [](const std::string& bytes) { return ElementView(bytes.data(), bytes.size()); };
+  const auto wide = [](int64_t value) { return std::string(reinterpret_cast<const char*>(&value), 8); };
+  const std::string four = mm::test::words({7});
+  EXPECT_EQ(view(four).id(), 7);
+  EXPECT_EQ(view(mm::test::words({0})).id(), 0) << "0 fits: a request may name none";
+  EXPECT_EQ(view(std::string("\x34\x12", 2)).id(), 0x1234) << "a short element fills the low bytes";
+  EXPECT_EQ(view(wide(7)).id(), 7) << "eight bytes holding a small id";
+  EXPECT_EQ(view(wide(INT32_MAX)).id(), INT32_MAX);
+  EXPECT_EQ(view(wide((int64_t{1} << 32) + 7)).id(), std::nullopt) << "never acts as id 7";
+  EXPECT_EQ(view(wide(int64_t{1} << 32)).id(), std::nullopt) << "never reads as 0";
+  EXPECT_EQ(view(wide(int64_t{INT32_MAX} + 1)).id(), std::nullopt);
+  EXPECT_EQ(view(mm::test::words({-1})).id(), std::nullopt) << "a negative id";
+  EXPECT_EQ(view(wide(-1)).id(), std::nullopt);
+  EXPECT_EQ(view(mm::test::words({5, 0, 0})).id(), 5) << "zero bytes past the id change nothing";
+  EXPECT_EQ(view(mm::test::words({5, 0, 1})).id(), std::nullopt) << "twelve bytes: the whole number counts";
+  EXPECT_EQ(view(wide((int64_t{1} << 32) + 7)).idNamed(), 4294967303ul);
+  EXPECT_EQ(view(mm::test::words({-1})).idNamed(), 18446744073709551615ul);
+  EXPECT_EQ(view(four).idNamed(), 7ul);
+
+  constexpr unsigned int kIds[] = {4108, 4114};
+  EXPECT_TRUE(mm::request::idDoesNotFit(kIds, 4114, view(wide(int64_t{1} << 32))));
+  EXPECT_FALSE(mm::request::idDoesNotFit(kIds, 4114, view(wide(7))));
+  EXPECT_FALSE(mm::request::idDoesNotFit(kIds, 8107, view(wide(int64_t{1} << 32))))
+      << "an element the request does not read as an id alone keeps its own layout";
+}
+
 // Walks the body of INFO; gives "type:length" of each element.
 std::vector<std::string> walked(const MessageInfo& info, bool* cut) {
   std::vector<std::string> out;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -70,6 +71,10 @@ std::vector<Case> cases() {
        {guardAlert(kOperator, 2)},
        nullptr,
        [](TestDb& db) { EXPECT_EQ(broken(db), 0); }},
+      {"a library id past 32 bits acts on no library: never cut to library 1",
+       kOperator,
+       {mm::test::i64(4108, (int64_t{1} << 32) + 1), op(86)},
+       {"0 0 The request names id [4294967297], which does not fit an id."}},
       {"two operations: the reply carries the second code",
        kOperator,
        {kLibrary1, op(86), op(9)},

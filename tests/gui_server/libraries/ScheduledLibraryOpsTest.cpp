@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,9 @@ TEST(ScheduledLibraryOps, Cases) {
        {}, {}, {"2001/12/3: User [3] does not have the right to administer library [1]."}},
       {"a drive of another library", lc::kOperator, {kLibrary1, i32(4115, 13), lc::op(50)},
        {"50 0 The user does not*"}, {}, {}},
+      {"a drive id past 32 bits stores no task: never cut to drive 11", lc::kOperator,
+       {kLibrary1, mm::test::i64(4115, (int64_t{1} << 32) + 11), lc::op(50)},
+       {"0 0 The request names id [4294967307], which does not fit an id."}, {}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -191,6 +191,9 @@ TEST(ShelfLibraryControl, Cases) {
        "119 0 " + kRefusedPrefix +
            "Domain [7] is not the domain of this central server: none of its entities is changed here.",
        nullptr, true},
+      {"a domain id past 32 bits adds no medium: never cut to domain 2", lc::kDomainAdmin,
+       {mm::test::i64(4106, (int64_t{2} << 32) + 2), shelf(9, 1, "Shelf A"), textElement(2251, "N1"), lc::op(119)},
+       "0 0 The request names id [8589934594], which does not fit an id.", nullptr, true},
       {"uninstall", lc::kDomainAdmin, {shelf(9, 1, "Shelf A"), lc::op(2)}, "2 1",
        [](mm::test::TestDb& db) { EXPECT_EQ(db.count("MMLibrary", "LibraryId = 9"), 0); }},
   };

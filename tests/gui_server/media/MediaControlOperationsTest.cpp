@@ -334,6 +334,30 @@ std::vector<RequestCase> cases() {
        {},
        [](TestDb& db) { db.insert("MMExportLocation", {{"ExportLocationId", 3}, {"ExportLocation", std::string("Vault")}}); },
        [](TestDb& db) { EXPECT_EQ(rowsOf(db, "SELECT BarCode, ExportLocationId FROM MMMedia WHERE MediaId = 21"), "N1:3"); }},
+      {"properties of one medium: the description is applied and audited",
+       kOperator,
+       {kLibrary1, media(21), text(8158, "new-"), text(8158, "description"), op(15)},
+       {"15 1"},
+       {"54000037 46/21 55000005[B1] 55000201[]"},
+       {},
+       [](TestDb& db) { db.exec("UPDATE MMMedia SET Descript = 'Weekly full backups'"); },
+       [](TestDb& db) {
+         EXPECT_EQ(rowsOf(db, "SELECT MediaId, Descript FROM MMMedia ORDER BY 1"),
+                   "21:new-description 22:Weekly full backups");
+       }},
+      {"properties that change nothing write no record", kOperator, {kLibrary1, media(21), op(15)}, {"15 1"}},
+      {"properties: a new container by name holds 50 media",
+       kOperator,
+       {kLibrary1, idText(8107, 0, "BOXM"), media(21), op(15)},
+       {"15 1"},
+       {"5400002b 9/1 550000bb[BOXM]", "54000037 46/21 55000005[B1] 550000c7[BOXM]"},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(rowsOf(db, "SELECT ContainerName, Flag, Capacity FROM MMContainer"), "BOXM:0:50");
+         EXPECT_EQ(rowsOf(db, "SELECT m.MediaId FROM MMMedia m JOIN MMContainer c ON m.ContainerId = c.ContainerId"),
+                   "21");
+       }},
       {"properties of one medium: a location name that names none answers the invalid location",
        kOperator,
        {kLibrary1, media(21), text(4118, "Nowhere"), op(15)},

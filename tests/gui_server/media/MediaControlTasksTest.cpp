@@ -233,6 +233,22 @@ std::vector<Case> cases() {
          otherMedium(db);
          grant(db, kOperator, mm::security::kRightManage, mm::security::kEntityLibrary, 1);
        }},
+      // The manage right is asked of the library the erased medium is
+      // stored in, whatever library the request named: a user who
+      // administers libraries 1 and 2 and manages library 1 alone erases
+      // nothing of library 2, and the property change before it is undone.
+      {"100 of a medium of a library the user may not manage is refused",
+       kOperator,
+       {kDomain, i32(4108, 2), medium(23), {4118, std::string("Vault") + '\0'}, op(15), kLibrary1, op(100)},
+       {"100 0 User [1] does not have the right to manage library [2]."},
+       {},
+       {},
+       [](TestDb& db) {
+         otherMedium(db);
+         db.insert("MMExportLocation", {{"ExportLocationId", 3}, {"ExportLocation", std::string("Vault")}});
+         grant(db, kOperator, mm::security::kRightAdminister, mm::security::kEntityLibrary, 2);
+         grant(db, kOperator, mm::security::kRightManage, mm::security::kEntityLibrary, 1);
+       }},
       // Mount and search (76), mount a volume (114).
       {"76 mounts and searches for the export location text",
        kOperator,
@@ -364,6 +380,20 @@ std::vector<Case> cases() {
        [](TestDb& db) {
          mover(db, kViewer);
          otherMedium(db);
+       }},
+      // The task and its audit record name the request's library as the
+      // media's source: a medium of another library is refused, even one
+      // the user may move.
+      {"122 naming a library the user may not move media of is refused", kViewer,
+       {kDomain, i32(4108, 2), medium(21), op(122)},
+       {"122 0 User [3] does not have the right to administer library [2]."}, {}, {},
+       [](TestDb& db) { mover(db, kViewer); }},
+      {"122 of a medium outside the library named is refused", kViewer,
+       {kDomain, i32(4108, 2), medium(21), op(122)},
+       {"122 0 User [3] does not have the right to administer library [1]."}, {}, {},
+       [](TestDb& db) {
+         mover(db, kViewer);
+         grant(db, kViewer, mm::security::kRightMediaMovement, mm::security::kEntityLibrary, 2);
        }},
       {"142 of a medium without a row", kViewer, {kDomain, kLibrary1, medium(99), op(142)},
        {"142 0 User [3] does not have the required right on entity [99]."}, {}, {},

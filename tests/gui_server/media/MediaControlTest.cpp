@@ -1,10 +1,12 @@
 // The media control request, one table on the library control fixture
 // (users 1: administers library 1, 2: library 2, 3: no right; media 21
-// "B1" and 22 "B2" in library 1): the one answer of each request, the
-// audit records it left and the media rows it changed.  Refused and failed
+// "B1" and 22 "B2" in library 1): the one answer of each request with the
+// handler's result, the audit records it left and the media rows it
+// changed.  Refused and failed
 // requests change no medium and leave no audit record or alert.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,20 @@ std::vector<Case> cases() {
        "plain 0 The scheduled request was not completed: nothing was scheduled."},
       {"destination location without flags", kOperator, {i32(4108, 1), {8464, words({3, 0}) + "Vault" + '\0'}, op(140)},
        "0 0 The destination location of the export is not valid."},
+      // A failure pending at the end of the walk: the handler returns the
+      // result of the reply it sent, as for every operation reply.
+      {"a location element without flags before a deletion deletes nothing", kOperator,
+       {i32(4108, 1), kMedium21, {8464, words({0, 0}) + "Loc" + '\0'}, op(2)},
+       "0 0 The destination location of the export is not valid."},
+      // Ids are read whole: one past 32 bits is never cut to its first word.
+      {"a medium id past 32 bits deletes nothing", kOperator,
+       {i32(4108, 1), mm::test::i64(4114, (int64_t{1} << 32) + 21), op(2)},
+       "0 0 The request names id [4294967317], which does not fit an id."},
+      {"a domain id past 32 bits is not served as domain 2", kOperator,
+       {mm::test::i64(4106, (int64_t{2} << 32) + 2), i32(4108, 1), kMedium21, kPin, op(140)},
+       "0 0 The request names id [8589934594], which does not fit an id."},
+      {"library -1 does not fit an id", kOperator, {i32(4108, -1), kMedium21, kPin, op(140)},
+       "0 0 The request names id [18446744073709551615], which does not fit an id."},
       {"new container created once the operation passed its checks", kOperator,
        {i32(4108, 1), idText(8107, 0, "Box 1"), kMedium21, kPin, kPinTime, op(140)}, "140 1",
        {"54000095 46/21 550000c8[" + pinTimeText() + "] 55000005[B1]", "5400002b 9/1 550000bb[Box 1]"},
@@ -117,6 +133,9 @@ TEST_P(MediaControlTest, AnswersOnceAndChangesOnlyWhatItMay) {
   const mm::test::HostCallRun run = mm::test::callHost(mgr, kMediaHandler, c.user, request(c.elements), nullptr, 77);
   ASSERT_TRUE(run.returned);
   EXPECT_EQ(repliesOf(run), std::vector<std::string>{c.reply});
+  // The result of the operation reply sent, whatever its status; 0 only
+  // after the plain reply of a scheduled request that stored nothing.
+  EXPECT_EQ(run.result, c.reply.rfind("plain", 0) == 0 ? 0 : 1) << "the handler's result";
   EXPECT_EQ(mm::test::auditTexts(db), c.audits);
   EXPECT_EQ(mm::test::alertTexts(db), std::vector<std::string>{});
   EXPECT_EQ(mediaState(db), c.media);

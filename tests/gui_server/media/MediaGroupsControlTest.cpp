@@ -4,6 +4,7 @@
 // and the export, rights and groups of another library.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -161,6 +162,10 @@ TEST_F(MediaGroupControl, SpareGroupOperations) {
       {"a group that holds media is not deleted", kOperator, {kLibrary, group(20), op(2)},
        {"2 0 media group [20] still holds media"}, nullptr,
        [](TestDb& db) { EXPECT_EQ(db.count("MMSpareGroup", "SpareGroupId = 20"), 1); }},
+      // Ids are read whole, never cut to their first word (group 20).
+      {"a group id past 32 bits renames nothing", kOperator,
+       {kLibrary, mm::test::i64(4109, (int64_t{1} << 32) + 20), text(4119, "Mine"), op(17)},
+       {"0 0 The request names id [4294967316], which does not fit an id."}, nullptr, refused()},
       {"no right: refused with the condition-12 alert, nothing changed", kNobody,
        {kLibrary, group(20), text(4119, "Mine"), op(17)}, {"17 0 " + refusal}, nullptr,
        [&](TestDb& db) {
@@ -347,6 +352,9 @@ TEST_F(MediaGroupControl, UnidentifiedGroupOperations) {
                                     {"SpareGroupType", 1}});
        },
        refused()},
+      {"a target group id past 32 bits moves nothing", kOperator,
+       {kLibrary, unidentified, mm::test::i64(4111, (int64_t{1} << 32) + 20), op(18)},
+       {"0 0 The request names id [4294967316], which does not fit an id."}, nullptr, refused()},
       {"codes 2 and 2052 are unsupported", kOperator, {kLibrary, op(2)},
        {"2 0 Unsupported operation type [2] specified."}},
       {"no right: refused, no alert", kNobody, {kLibrary, unidentified, i32(4111, 20), op(18)},

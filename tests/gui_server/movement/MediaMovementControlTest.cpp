@@ -4,6 +4,7 @@
 // export locations and the per-container rights of deletes and flag edits.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -220,6 +221,11 @@ TEST_F(MovementControl, Containers) {
 // Emptying a container and moving its media into the target container.
 TEST_F(MovementControl, ContainerMedia) {
   db.insert("MMMedia", {{"MediaId", 41}, {"BarCode", std::string("B41")}, {"ContainerId", kBoxA}});
+  // A target id past 32 bits is refused, never cut to Box B: the media stay.
+  EXPECT_EQ(send(kContainerControl,
+                 {idText(8107, kBoxA, "Box A"), mm::test::i64(9201, (int64_t{1} << 32) + kBoxB), op(136)}),
+            Lines{"0 0 The request names id [4294967328], which does not fit an id."});
+  EXPECT_EQ(lines("SELECT ContainerId FROM MMMedia WHERE MediaId = 41"), Lines{"31"});
   EXPECT_EQ(send(kContainerControl, {idText(8107, kBoxA, "Box A"), i32(9201, kBoxB), op(136)}), Lines{"136 1"});
   EXPECT_EQ(lines("SELECT ContainerId FROM MMMedia WHERE MediaId = 41"), Lines{"32"});
   EXPECT_EQ(send(kContainerControl, {idText(8107, kBoxB, "Box B"), op(129)}), Lines{"129 1"});

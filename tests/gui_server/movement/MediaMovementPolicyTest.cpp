@@ -5,6 +5,7 @@
 // control requests.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -122,6 +123,10 @@ TEST_F(PolicyControl, Operations) {
       {{"run now over several policies where an earlier one is refused",
         {idText(8462, kMonthly, "Monthly"), idText(8462, kWeekly, "Weekly"), op(98)}, kWeeklyOnly,
         {"98 0 User [3] does not have the required right on entity [2]."}, fixture, {}, {}},
+       nullptr},
+      {{"a domain id past 32 bits runs nothing: never cut to domain 2",
+        {mm::test::i64(4106, (int64_t{2} << 32) + 2), idText(8462, kWeekly, "Weekly"), op(98)}, kMover,
+        {"0 0 The request names id [8589934594], which does not fit an id."}, fixture, {}, {}},
        nullptr},
       {{"a copy association before any policy element",
         {i32(8468, 20), idText(8462, kWeekly, "Weekly"), op(2)}, kMover, {"0 0 " + kMissing}, fixture, {}, {}},

@@ -1,6 +1,7 @@
 // The export of media through media movement: one table over the element
 // requests (containers by pattern, by a new name, by id; locations by name,
-// empty, reused by a second operation; refusals), read back from the reply,
+// empty, reused by a second operation; refusals, each medium's among them),
+// read back from the reply,
 // the media movement tasks' arguments, the new rows and the audit records;
 // then the rights table of the area's writing requests and the sweep of
 // each write path.
@@ -9,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,7 @@ TEST(ExportViaMovement, Cases) {
     Lines locations;
     Lines containers;
     Lines audits;
+    std::function<void(mm::test::TestDb&)> prepare = nullptr;  // rows beyond the world
   } cases[] = {
       {"a container pattern with the date token",
        {media(101), media(102), idText(8107, 0, "BOX-<DATE>"), i32(8497, 9), op(5)}, kMover, {"5 1"},
@@ -91,11 +95,27 @@ TEST(ExportViaMovement, Cases) {
       {"a container name of 256 characters", {media(101), idText(8107, 0, std::string(256, 'c')), op(5)}, kMover,
        {"0 0 A text of the request is longer than the 255 characters its field holds."}, {}, {}, {}, {}},
       {"a container name taken", {media(101), idText(8107, 0, "box a"), op(5)}, kMover, {"5 0 "}, {}, {}, {}, {}},
+      // Each medium is admitted as media control's exports admit it: a row
+      // of its own and the media movement right on its stored library,
+      // before anything is created.
+      {"a media id past 32 bits is refused, never cut to medium 101",
+       {mm::test::i64(4114, (int64_t{1} << 32) + 101), op(5)}, kMover,
+       {"0 0 The request names id [4294967397], which does not fit an id."}, {}, {}, {}, {}},
+      {"media without a row, or 0, are refused before anything is created",
+       {media(101), media(999), media(0), location(8464, 0, 0x2, "Depot"), op(5)}, kMover,
+       {"5 0 User [1] does not have the required right on entity [999]."}, {}, {}, {}, {}},
+      {"a medium of a library the user may not move media of",
+       {media(101), media(103), idText(8107, 0, "Crate"), op(5)}, kWeeklyOnly,
+       {"5 0 User [3] does not have the right to administer library [2]."}, {}, {}, {}, {},
+       [](mm::test::TestDb& db) {
+         grant(db, kWeeklyOnly, mm::security::kRightManage, mm::security::kEntityMovementPolicy, 0);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     mm::test::TestDb fresh;
     addXmlWorld(fresh);
+    if (c.prepare) c.prepare(fresh);
     EvMediaMgr mgr;
     const Lines replies = repliesOf(mm::test::callHost(mgr, kExportViaMovement, c.user, request(c.elements)));
     ASSERT_EQ(replies.size(), c.replies.size());
