@@ -139,7 +139,8 @@ inline void addFixture(TestDb& db) {
 }
 
 // Runs one case of a request table: CASE gives user, elements, the replies,
-// audit records and alerts expected, and optional prepare and check steps.
+// audit records and alerts expected, optional prepare and check steps and,
+// when its table has the field, the browser session the request names.
 // Without a check no row of the main file may change and, when
 // NO_CALLS_WITHOUT_CHECK, no outside call may be recorded.
 template <typename Case>
@@ -150,9 +151,14 @@ void runRequestCase(const Case& c, bool noCallsWithoutCheck) {
   const auto before = db.committedRows();
   EvMediaMgr mgr;
   mm::log::Capture capture;
-  const mm::test::HostCallRun run = mm::test::callHost(mgr, kHandler, c.user, mm::test::request(c.elements));
+  const mm::test::HostCallRun run = mm::test::callHost(mgr, kHandler, c.user, [&c](MessageInfo& info) {
+    mm::test::request(c.elements)(info);
+    if constexpr (requires { c.browserSession; }) info.browserSessionId = c.browserSession;
+  });
   ASSERT_TRUE(run.returned);
   EXPECT_EQ(mm::test::repliesOf(run), c.replies);
+  // A request answered by nothing is a failure for mmhost (exit status 1).
+  if (run.replies.empty()) EXPECT_TRUE(run.exitsFailed()) << "exit status";
   EXPECT_EQ(mm::test::auditTexts(db), c.audits);
   EXPECT_EQ(mm::test::alertTexts(db), c.alerts);
   if (c.check) {
