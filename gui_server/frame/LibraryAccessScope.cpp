@@ -144,7 +144,8 @@ mm::request::Refusal LibraryAccessScope::within(Target kind, long id, long libra
   if (library != libraryId) {
     switch (kind) {
       case Target::SpareGroup:
-        return mm::request::Refusal::because(mm::request::locText(kMsgGroupElsewhere, who.locale, entity, asked, holder));
+        return mm::request::Refusal::because(
+            mm::request::locText(kMsgGroupElsewhere, who.locale, entity, asked, holder));
       case Target::Media:
         return mm::request::Refusal::because(
             mm::request::locText(kMsgMediumElsewhere, who.locale, entity, asked, holder));

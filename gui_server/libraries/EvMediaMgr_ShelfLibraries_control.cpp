@@ -15,8 +15,8 @@
 // (the shelf guard: only a library stored with type 8 passes), at every
 // operation element before anything changes; an install asks it of every
 // library of the domain (id 0: only a grant on the whole domain passes),
-// whatever library the element names; no alert.  The spare group that created media go into
-// must be one of that shelf library's.
+// whatever library the element names; no alert.  The spare group that
+// created media go into must be one of that shelf library's.
 //
 // Answers: the first failure or refusal as one operation reply of status 0
 // with its text; otherwise one operation reply of status 1 with the last
