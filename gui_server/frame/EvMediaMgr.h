@@ -347,7 +347,8 @@ class EvMediaMgr : public EvReturnData {
   // flag asks for location elements 8185), which sends only the libraries
   // the user may see and returns true.  The control request installs (16),
   // uninstalls (2), changes (15) and fills with media (119) a shelf
-  // library; right: media movement on it (no alert); one operation reply.
+  // library; right: media movement on it, for an install on every library
+  // of the domain (no alert); one operation reply.
   bool onMsgGetShelfLibraries(MessageInfo* info);
   bool onMsgGetShelfLibraryProperties(MessageInfo* info);
   bool lookupShelfLibraries(unsigned long unused, unsigned long shelfId, bool asLocations);
@@ -885,10 +886,11 @@ class EvMediaMgr : public EvReturnData {
   // The spare group control: delete (2), identify (4), export (5, at once
   // or scheduled as task 5775), properties (15), rename (17), move (18),
   // nothing (19), import (40).  Administer right on the library, or media
-  // movement on a shelf library (type 8); a refusal raises alert 2001 with
-  // condition 12; a deletion or low water mark change leaves its text for
-  // the alert of condition 7 sent at the end.  Returns the last reply's
-  // result; false after a plain failure reply or no reply.
+  // movement on a shelf library (type 8), and the patterns a property
+  // change links used by no other library's group; a refusal raises alert
+  // 2001 with condition 12; a deletion or low water mark change leaves its
+  // text for the alert of condition 7 sent at the end.  Returns the last
+  // reply's result; false after a plain failure reply or no reply.
   bool onMsgSpareMediaGroupControl(MessageInfo* info);
   // The unidentified group control: export every medium of group 4110 to
   // the location of 4118 (6), nothing (7), move media to group 4111 (18).

@@ -15,6 +15,23 @@ namespace {
 
 constexpr unsigned long kMsgNoLibraryRight = 0x23000700;  // user, library
 constexpr unsigned long kMsgNoEntityRight = 0x23000705;   // user, entity
+// An entity that another library holds: the entity, the library asked
+// about, the library that holds it (the pattern's text: the pattern, that
+// library).
+constexpr unsigned long kMsgGroupElsewhere = 0x23000723;
+constexpr unsigned long kMsgMediumElsewhere = 0x23000724;
+constexpr unsigned long kMsgPatternElsewhere = 0x23000725;
+constexpr unsigned long kMsgEntityElsewhere = 0x23000726;
+
+mm::request::Refusal noEntity(const mm::request::Identity& who, long id) {
+  return mm::request::Refusal::because(
+      mm::request::locText(kMsgNoEntityRight, who.locale, static_cast<unsigned long>(who.user), id));
+}
+
+mm::request::Refusal noLibraryRight(const mm::request::Identity& who, int library) {
+  return mm::request::Refusal::because(mm::request::locText(
+      kMsgNoLibraryRight, who.locale, static_cast<unsigned long>(who.user), static_cast<unsigned long>(library)));
+}
 
 }  // namespace
 
@@ -103,40 +120,69 @@ mm::request::Refusal LibraryAccessScope::admitManageOf(EvMediaMgr& mgr, const mm
   return admitEach(kind, id, who, [&](int library) { return admitManage(mgr, who, domainId, library); });
 }
 
+bool LibraryAccessScope::readLibraries(Target kind, long id, std::vector<int>& libraries) {
+  libraries.clear();
+  if (id <= 0 || id > INT_MAX) return false;
+  MMDebug debug;
+  MMEntityLibraryDB parts(debug);
+  if (parts.getLibraries(kind, static_cast<int>(id), libraries) == 0) return true;
+  libraries.clear();
+  return false;
+}
+
 mm::request::Refusal LibraryAccessScope::librariesOf(Target kind, long id, const mm::request::Identity& who,
                                                      std::vector<int>& libraries) {
-  libraries.clear();
-  if (id > 0 && id <= INT_MAX) {
-    MMDebug debug;
-    MMEntityLibraryDB parts(debug);
-    if (parts.getLibraries(kind, static_cast<int>(id), libraries) != 0) libraries.clear();
-  }
-  if (!libraries.empty()) return {};
-  return mm::request::Refusal::because(
-      mm::request::locText(kMsgNoEntityRight, who.locale, static_cast<unsigned long>(who.user), id));
+  if (readLibraries(kind, id, libraries) && !libraries.empty()) return {};
+  return noEntity(who, id);
 }
 
 template <class Admitted>
 mm::request::Refusal LibraryAccessScope::checkLibraries(Target kind, long id, const mm::request::Identity& who,
-                                                        Admitted admitted) const {
+                                                        bool freePasses, Admitted admitted) const {
   if (!granted_) return mm::request::Refusal::because(refusal_);
   std::vector<int> libraries;
-  if (mm::request::Refusal refused = librariesOf(kind, id, who, libraries)) return refused;
-  for (int library : libraries) {
-    if (!admitted(library))
-      return mm::request::Refusal::because(
-          mm::request::locText(kMsgNoLibraryRight, who.locale, static_cast<unsigned long>(who.user), library));
-  }
+  if (!readLibraries(kind, id, libraries) || (libraries.empty() && !freePasses)) return noEntity(who, id);
+  for (int library : libraries)
+    if (mm::request::Refusal refused = admitted(library)) return refused;
   return {};
 }
 
+mm::request::Refusal LibraryAccessScope::within(Target kind, long id, long libraryId, int library,
+                                                const mm::request::Identity& who) const {
+  const unsigned long entity = static_cast<unsigned long>(id);
+  const unsigned long asked = static_cast<unsigned long>(libraryId);
+  const unsigned long holder = static_cast<unsigned long>(library);
+  if (library != libraryId) {
+    switch (kind) {
+      case Target::SpareGroup:
+        return mm::request::Refusal::because(
+            mm::request::locText(kMsgGroupElsewhere, who.locale, entity, asked, holder));
+      case Target::Media:
+        return mm::request::Refusal::because(
+            mm::request::locText(kMsgMediumElsewhere, who.locale, entity, asked, holder));
+      case Target::BarcodePattern:
+        return mm::request::Refusal::because(mm::request::locText(kMsgPatternElsewhere, who.locale, entity, holder));
+      default:
+        return mm::request::Refusal::because(
+            mm::request::locText(kMsgEntityElsewhere, who.locale, entity, asked, holder));
+    }
+  }
+  return covers(library) ? mm::request::Refusal() : noLibraryRight(who, library);
+}
+
 mm::request::Refusal LibraryAccessScope::check(Target kind, long id, const mm::request::Identity& who) const {
-  return checkLibraries(kind, id, who, [this](int library) { return covers(library); });
+  return checkLibraries(kind, id, who, false, [this, &who](int library) {
+    return covers(library) ? mm::request::Refusal() : noLibraryRight(who, library);
+  });
 }
 
 mm::request::Refusal LibraryAccessScope::checkWithin(Target kind, long id, long libraryId,
                                                      const mm::request::Identity& who) const {
-  return checkLibraries(kind, id, who,
-                        [this, libraryId](int library) { return library == libraryId && covers(library); });
+  return checkLibraries(kind, id, who, false,
+                        [&](int library) { return within(kind, id, libraryId, library, who); });
 }
 
+mm::request::Refusal LibraryAccessScope::checkWithinOrFree(Target kind, long id, long libraryId,
+                                                           const mm::request::Identity& who) const {
+  return checkLibraries(kind, id, who, true, [&](int library) { return within(kind, id, libraryId, library, who); });
+}

@@ -96,9 +96,16 @@ class LibraryAccessScope {
   mm::request::Refusal check(Target kind, long id, const mm::request::Identity& who) const;
   // check, where the entity must also lie in LIBRARYID alone (a group that
   // a request moves media into, the media of a request's library): an
-  // entity of another library is refused (0x23000700 naming it) even when a
-  // pass for the whole domain covers that library too.
+  // entity that another library holds is refused, with the text that says
+  // so (a spare group of another library 0x23000723, a medium 0x23000724,
+  // a barcode pattern that a spare group of another library uses
+  // 0x23000725, any other entity 0x23000726), even when a pass for the
+  // whole domain covers that library too.
   mm::request::Refusal checkWithin(Target kind, long id, long libraryId, const mm::request::Identity& who) const;
+  // checkWithin for an entity that may belong to no library yet (a barcode
+  // pattern that no spare group uses): such an entity passes; one that
+  // another library holds is refused as checkWithin refuses it.
+  mm::request::Refusal checkWithinOrFree(Target kind, long id, long libraryId, const mm::request::Identity& who) const;
 
  private:
   void mark(const mm::request::Refusal& result);
@@ -108,12 +115,21 @@ class LibraryAccessScope {
   // only.)
   template <class Admit>
   mm::request::Refusal admitEach(Target kind, long id, const mm::request::Identity& who, Admit admit);
-  // The refusal of the last guard, of an entity without libraries, or of
-  // its first library that ADMITTED refuses; empty when all are admitted.
-  // (Defined and used in LibraryAccessScope.cpp only.)
+  // The refusal of the last guard, of an entity without libraries (unless
+  // FREEPASSES), or the first refusal ADMITTED gives for one of its
+  // libraries; empty when all are admitted.  (Defined and used in
+  // LibraryAccessScope.cpp only.)
   template <class Admitted>
-  mm::request::Refusal checkLibraries(Target kind, long id, const mm::request::Identity& who,
+  mm::request::Refusal checkLibraries(Target kind, long id, const mm::request::Identity& who, bool freePasses,
                                       Admitted admitted) const;
+  // The libraries of KIND/ID into LIBRARIES (none for an entity without a
+  // row or in no library): false for an id that names no entity or
+  // libraries that cannot be read.
+  static bool readLibraries(Target kind, long id, std::vector<int>& libraries);
+  // The refusal of the entity KIND/ID that lies in LIBRARY when LIBRARYID
+  // alone may hold it; empty for LIBRARYID when it is covered.
+  mm::request::Refusal within(Target kind, long id, long libraryId, int library,
+                              const mm::request::Identity& who) const;
   // The libraries of KIND/ID into LIBRARIES, or the refusal of an entity
   // that has none (or whose libraries cannot be read).
   static mm::request::Refusal librariesOf(Target kind, long id, const mm::request::Identity& who,

@@ -149,8 +149,6 @@ struct RequestState {
   std::set<unsigned int> marks;                // by type
   std::map<unsigned int, std::vector<long long>> lists;  // by type
 
-  bool managementRight = false;  // the library management right was granted once
-
   // Locations and container of the exports (destination and export
   // location elements, container element).
   int destinationLocationId = 0;
@@ -246,8 +244,9 @@ class Request {
   // The steps of operation 15, each run only when its elements came.
   Went propertyScope();
   // The seconds the request's minutes, days and hours come to, computed
-  // into the run before the first change: a value that does not fit its
-  // field is refused (answered, the request over) with nothing changed.
+  // into the run before the first change: a value below zero or one that
+  // does not fit its field is refused (answered, the request over) with
+  // nothing changed.
   Went propertyValues();
   Went commonProperties();
   Went typeNineProperties();

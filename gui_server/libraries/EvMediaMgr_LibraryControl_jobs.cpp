@@ -138,14 +138,14 @@ Step Request::inventory() {
 Step Request::erase() {
   const int libraryId = state_.word(kLibraryElement);
   if (libraryId == 0) return Step::Next;
-  if (!state_.managementRight) {
-    if (const mm::request::Refusal refused =
-            mgr_.libraryManageRefusal(who(), state_.word(kDomain), static_cast<unsigned int>(state_.libraryId()))) {
-      responder_.log().error("User has no library management right to run quick or full erase on library [%d]",
-                              state_.libraryId());
-      return answer(kPropertyCode, 0, text(kMsgAccessRefused, refused.text()));
-    }
-    state_.managementRight = true;
+  // The management right is asked at every erase, of the library erased
+  // (the library element's): a right on the library id value's library,
+  // or one an earlier operation was granted, never covers another.
+  if (const mm::request::Refusal refused =
+          mgr_.libraryManageRefusal(who(), state_.word(kDomain), static_cast<unsigned int>(libraryId))) {
+    responder_.log().error("User has no library management right to run quick or full erase on library [%d]",
+                            libraryId);
+    return answer(kPropertyCode, 0, text(kMsgAccessRefused, refused.text()));
   }
   if (Step step = admitOperation(Target::Library, libraryId); step != Step::Next) return step;
   MMS2GetNonMagLibInfo query(nullptr);

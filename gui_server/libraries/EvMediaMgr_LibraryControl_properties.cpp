@@ -10,8 +10,9 @@
 // the run would change, and the labelling pattern it changes or removes,
 // must lie in the request's scope; they are asked before the first change,
 // so a refusal changes nothing.  Option bits 4 and 5 and extended bit 11
-// need the library management right besides (asked after the description,
-// once per request).
+// need the library management right on the library changed besides, asked
+// after the description at every run (a right granted for one library
+// never passes for the library of a later run).
 //
 // Transactions: none of its own; every change commits by itself, so a
 // failure keeps the changes, audit parameters and alert lines before it.
@@ -153,10 +154,14 @@ Went Request::propertyScope() {
 
 Went Request::propertyValues() {
   PropertyRun& run = *properties_;
-  // Word INDEX of ELEMENT times FACTOR into OUT; false once refused.
+  // Word INDEX of ELEMENT times FACTOR into OUT; false once refused.  A
+  // time before zero is no time-out or interval: refused as a value that
+  // does not fit (the setters would store it, the audit would show it as
+  // a huge unsigned number).
   auto seconds = [&](unsigned int element, size_t index, int factor, int& out) {
     const int value = state_.word(element, index);
-    const std::optional<int> product = mm::request::checkedProduct(value, factor);
+    const std::optional<int> product =
+        value < 0 ? std::nullopt : mm::request::checkedProduct(value, factor);
     if (product) {
       out = *product;
       return true;
@@ -212,7 +217,7 @@ Went Request::commonProperties() {
   const unsigned int extendedBits = static_cast<unsigned int>(state_.word(kExtendedBits));
   const bool needsManagement = (state_.given(kOptionBits) && (optionBits & kManagedOptionBits) != 0) ||
                                (state_.given(kExtendedBits) && (extendedBits & kManagedExtendedBits) != 0);
-  if (needsManagement && !state_.managementRight) {
+  if (needsManagement) {
     if (const mm::request::Refusal refused =
             mgr_.libraryManageRefusal(who(), state_.word(kDomain), static_cast<unsigned int>(libraryId))) {
       responder_.log().error("User has no library management right to modify some properties of library [%d]",
@@ -220,7 +225,6 @@ Went Request::commonProperties() {
       answer(kPropertiesCode, 0, text(kMsgAccessRefused, refused.text()));
       return Went::Over;
     }
-    state_.managementRight = true;
   }
 
   int current = run.library.getLibraryAttribute();

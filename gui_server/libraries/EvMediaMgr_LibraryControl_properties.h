@@ -12,8 +12,8 @@
 //
 // One run keeps the rows it reads, the failure flag, the audit record it
 // gathers (written once, by the closing audit) and the two mount path
-// marks.  The request-wide marks (change audited, management right, alert
-// comment) live in the request state.
+// marks.  The request-wide marks (change audited, alert comment) live in
+// the request state.
 //
 // Ownership: a PropertyRun lives for one run of operation 15, owned by the
 // request.  Thread-safety: belongs to the request's thread.

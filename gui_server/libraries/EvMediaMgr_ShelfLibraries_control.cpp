@@ -12,10 +12,11 @@
 // the request did before), and the answer says fewer were created.
 //
 // Right: media movement on the shelf library of the shelf library element
-// (the shelf guard: only a library stored with type 8 passes; id 0, an
-// install, asks it for the whole domain), at every operation element before
-// anything changes; no alert.  The spare group that created media go into
-// must be one of that shelf library's.
+// (the shelf guard: only a library stored with type 8 passes), at every
+// operation element before anything changes; an install asks it of every
+// library of the domain (id 0: only a grant on the whole domain passes),
+// whatever library the element names; no alert.  The spare group that
+// created media go into must be one of that shelf library's.
 //
 // Answers: the first failure or refusal as one operation reply of status 0
 // with its text; otherwise one operation reply of status 1 with the last
@@ -159,13 +160,16 @@ class ShelfControl {
     return responder_.text(id, args...);
   }
 
-  // The right, then the operation: its failure text, or nothing.  Media
-  // created into a spare group go into a group of the shelf library only.
+  // The right, then the operation: its failure text, or nothing.  An
+  // install makes a library that has no row to ask about: the right is
+  // asked of every library of the domain (id 0), whatever library the
+  // shelf library element names.  Media created into a spare group go into
+  // a group of the shelf library only.
   std::optional<std::string> operation(unsigned long code) {
     const mm::request::Identity& who = responder_.identity();
     EvSecurityCheck check(who.sequence);
     LibraryAccessScope scope;
-    const long library = static_cast<unsigned int>(libraryId_);
+    const long library = code == kInstall ? 0 : static_cast<unsigned int>(libraryId_);
     mm::request::Refusal refused = scope.admitShelf(check, who, domainId_, library);
     if (!refused && code == kCreateMedia && spareGroup_.given && spareGroup_.value != 0)
       refused = scope.checkWithin(LibraryAccessScope::Target::SpareGroup, spareGroup_.value, library, who);

@@ -12,7 +12,9 @@
 // operation changes, the target of a move, each medium exported and the
 // library of an identification or import must lie in that library:
 // otherwise the operation is refused the same way (a right on library A
-// never changes a group of library B).
+// never changes a group of library B).  The barcode patterns a property
+// change links to the group must be used by no spare group of another
+// library.
 //
 // The schedule: a schedule item of value 1 (or an export to a library
 // without a barcode reader) opens the request's one schedule
@@ -308,6 +310,14 @@ Step SpareGroupControl::admit(unsigned int code) {
     for (int medium : media_) changed.push_back({Target::Media, medium});
   for (const auto& [kind, id] : changed)
     if ((refused = scope.checkWithin(kind, id, library, who_))) return refuse(refused.text());
+  // Each barcode pattern the property change links to the group is used by
+  // no other library's spare group (one that no group uses yet may be
+  // linked): a link would leave that library's administrator unable to
+  // change the pattern.
+  if (code == kProperties)
+    for (int pattern : patterns_)
+      if ((refused = scope.checkWithinOrFree(Target::BarcodePattern, pattern, library, who_)))
+        return refuse(refused.text());
   return Step::Next;
 }
 

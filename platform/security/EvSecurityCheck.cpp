@@ -39,7 +39,7 @@ bool EvSecurityCheck::canManageHaulMarkContainer(unsigned long userId, unsigned 
 bool EvSecurityCheck::canManageHaulMarkLibrary(unsigned long userId, unsigned long domainId,
                                                unsigned long libraryId) {
   return ask({userId, mm::security::kRightMediaMovement, mm::security::kEntityLibrary, libraryId, domainId, true},
-             mm::security::kMsgNoAdminLibrary);
+             mm::security::kMsgNoMoveMedia);
 }
 
 bool EvSecurityCheck::canManageHaulMarkShelf(unsigned long userId, unsigned long domainId, unsigned long libraryId) {
@@ -56,7 +56,7 @@ bool EvSecurityCheck::canManageHaulMarkShelf(unsigned long userId, unsigned long
         answer = Answer::No;
     }
     if (answer != Answer::Yes) {
-      refuse(answer, mm::security::kMsgNoAdminLibrary, userId, libraryId);
+      refuse(answer, mm::security::kMsgNotShelfLibrary, userId, libraryId);
       return false;
     }
   }

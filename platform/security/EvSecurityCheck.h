@@ -12,9 +12,10 @@
 //   canManageHaulMarkShelf      the same, for a shelf library only: a library
 //                               whose type is not 8 (or that has no row) is
 //                               refused whatever the user holds.
-// A refusal leaves its reason in getResponseString: the library text
-// (0x23000700) for libraries and shelves, the entity text (0x23000705) for
-// the others.
+// A refusal leaves its reason in getResponseString: the media movement text
+// (0x23000721) for libraries and shelves, the shelf text (0x23000722) for a
+// library that is no shelf library, the entity text (0x23000705) for the
+// others.
 //
 // Ownership and thread-safety: as EvSecurityMgr.
 #pragma once

@@ -14,6 +14,10 @@ inline constexpr unsigned long kMsgNoManageStorage = 0x23000703;
 inline constexpr unsigned long kMsgRightsUnreadable = 0x23000704;
 inline constexpr unsigned long kMsgNoRight = 0x23000705;
 inline constexpr unsigned long kMsgNoManageClient = 0x23000720;
+inline constexpr unsigned long kMsgNoMoveMedia = 0x23000721;
+// A shelf library question about a library that is not one (its type is
+// not 8, or it has no row): user id, library id.
+inline constexpr unsigned long kMsgNotShelfLibrary = 0x23000722;
 // A question about a domain other than this central server's (argument:
 // the domain id as a signed long).
 inline constexpr unsigned long kMsgForeignDomain = 0x23000731;

@@ -121,7 +121,8 @@ TEST_F(EntityChecks, PermissionDatabaseFaultIsRefusedWithItsCode) {
 
 TEST_F(EntityChecks, MediaMovementChecks) {
   using Ask = std::function<bool(EvSecurityCheck&)>;
-  const std::string library = "does not have the right to administer library";
+  const std::string library = "does not have the right to move the media of library";
+  const std::string notShelf = "is not a shelf library";
   const std::string entity = "does not have the required right on entity";
   struct Case {
     const char* what;
@@ -145,9 +146,9 @@ TEST_F(EntityChecks, MediaMovementChecks) {
       {"every library by a domain-wide row", [](auto& k) { return k.canManageHaulMarkLibrary(kBob, 0, 0); }, true,
        ""},
       {"shelf on a shelf library", [](auto& k) { return k.canManageHaulMarkShelf(kAlice, 0, 9); }, true, ""},
-      {"shelf on a type-3 library", [](auto& k) { return k.canManageHaulMarkShelf(kAlice, 0, 7); }, false, library},
+      {"shelf on a type-3 library", [](auto& k) { return k.canManageHaulMarkShelf(kAlice, 0, 7); }, false, notShelf},
       {"shelf on a library without a row", [](auto& k) { return k.canManageHaulMarkShelf(kBob, 0, 77); }, false,
-       library},
+       notShelf},
       {"shelf id 0 by a domain-wide row", [](auto& k) { return k.canManageHaulMarkShelf(kBob, 0, 0); }, true, ""},
       {"no rights at all", [](auto& k) { return k.canManageHaulMarkLibrary(kFrank, 0, 7); }, false, library},
   };

@@ -86,7 +86,9 @@ class Scope : public testing::TestWithParam<Case> {};
 
 // Beside the fixture: drives 31 (master pool 1, library 1) and 32 (master
 // pool 2, library 2); device 8 on no mount path; media 23 (library 2) and
-// 24 (in no library); spare groups 41 (library 1) and 42 (library 2).
+// 24 (in no library); spare groups 41 (library 1) and 42 (library 2);
+// barcode patterns 50 (used by group 41), 51 (groups 41 and 42) and 52
+// (no group).
 void addEntityRows(TestDb& db) {
   db.insert("MMDrive", {{"DriveId", 31}, {"MasterPoolId", 1}});
   db.insert("MMDrive", {{"DriveId", 32}, {"MasterPoolId", 2}});
@@ -95,6 +97,10 @@ void addEntityRows(TestDb& db) {
   db.insert("MMMedia", {{"MediaId", 24}, {"BarCode", std::string("B4")}, {"LibraryId", 0}});
   db.insert("MMSpareGroup", {{"SpareGroupId", 41}, {"LibraryId", 1}});
   db.insert("MMSpareGroup", {{"SpareGroupId", 42}, {"LibraryId", 2}});
+  for (int pattern : {50, 51, 52})
+    db.insert("MMBarCodePatterns", {{"PatternId", pattern}, {"PatternName", "P" + std::to_string(pattern)}});
+  for (const auto& [group, pattern] : {std::pair{41, 50}, std::pair{41, 51}, std::pair{42, 51}})
+    db.insert("MMSpareGroupToPatterns", {{"spareGroupId", group}, {"PatternId", pattern}});
 }
 
 // A request of USER under way on the fixture, its scope still empty.
@@ -130,6 +136,61 @@ TEST_P(Scope, Check) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Scope, testing::ValuesIn(kCases), mm::test::CaseName());
+
+// checkWithin and checkWithinOrFree: the entity must lie in the library
+// asked about alone, even when the scope covers the other library too; the
+// refusal says which library holds it.  OrFree also passes an entity that
+// no library holds yet.
+struct WithinCase {
+  const char* name;
+  int user;
+  long guardedLibrary;
+  Target kind;
+  long id;
+  long library;  // the library the entity must lie in
+  bool orFree;
+  std::string refusal;
+  bool allowed = false;
+};
+
+MM_PRINTS_CASE_NAME(WithinCase)
+
+const std::string kGroup42 = "Spare group [42] is not a group of library [1]: it belongs to library [2].";
+const std::string kPattern51 = "Barcode pattern [51] is used by a spare group of another library, library [1].";
+
+const WithinCase kWithinCases[] = {
+    {"spare group of the library", kOperator, 1, Target::SpareGroup, 41, 1, false, "", true},
+    {"spare group of another library the scope covers", kDomainAdmin, 0, Target::SpareGroup, 42, 1, false, kGroup42},
+    {"spare group of another library, or free", kDomainAdmin, 0, Target::SpareGroup, 42, 1, true, kGroup42},
+    {"medium of another library the scope covers", kDomainAdmin, 0, Target::Media, 23, 1, false,
+     "Medium [23] is not in library [1]: it is in library [2]."},
+    {"drive of another library the scope covers", kDomainAdmin, 0, Target::Drive, 32, 1, false,
+     "Entity [32] is not part of library [1]: it belongs to library [2]."},
+    {"pattern of the library's groups alone", kOperator, 1, Target::BarcodePattern, 50, 1, false, "", true},
+    {"pattern a group of another library uses too", kDomainAdmin, 0, Target::BarcodePattern, 51, 2, false, kPattern51},
+    {"pattern a group of another library uses too, or free", kDomainAdmin, 0, Target::BarcodePattern, 51, 2, true,
+     kPattern51},
+    {"pattern no group uses", kOperator, 1, Target::BarcodePattern, 52, 1, false, noEntity(kOperator, 52)},
+    {"pattern no group uses, or free", kOperator, 1, Target::BarcodePattern, 52, 1, true, "", true},
+    {"pattern no group uses, or free, after a refused guard", kViewer, 1, Target::BarcodePattern, 52, 1, true,
+     noRight(kViewer, 1)},
+    {"pattern 0, or free", kOperator, 1, Target::BarcodePattern, 0, 1, true, noEntity(kOperator, 0)},
+    {"spare group of the library, not covered", kOperator, 1, Target::SpareGroup, 42, 2, false, noRight(kOperator, 2)},
+};
+
+class Within : public testing::TestWithParam<WithinCase> {};
+
+TEST_P(Within, Check) {
+  const WithinCase& c = GetParam();
+  ScopedRequest r(c.user);
+  if (c.guardedLibrary >= 0) r.guard(c.guardedLibrary);
+  const mm::request::Refusal refused = c.orFree ? r.scope.checkWithinOrFree(c.kind, c.id, c.library, r.who)
+                                                : r.scope.checkWithin(c.kind, c.id, c.library, r.who);
+  EXPECT_EQ(!refused, c.allowed);
+  EXPECT_EQ(refused.text(), c.refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Within, testing::ValuesIn(kWithinCases), mm::test::CaseName());
 
 // A library read that fails refuses the change, whatever the kind.
 TEST(ScopeRead, AFailedReadRefuses) {

@@ -210,7 +210,7 @@ std::vector<Case> cases() {
       {"35 with a spare group of another library is refused before the call",
        kOperator,
        {kLibrary1, type(1), i32(4109, 9), i32(4117, 2), op(35)},
-       {"35 0 " + kRefused + "User [1] does not have the right to administer library [2]."},
+       {"35 0 " + kRefused + "Spare group [9] is not a group of library [1]: it belongs to library [2]."},
        {},
        {},
        [](TestDb& db) {
@@ -358,7 +358,7 @@ std::vector<Case> cases() {
       {"122 refused answers code 15",
        kOperator,
        {kLibrary1, type(1), media(21), op(122)},
-       {"15 0 " + kRefused + "User [1] does not have the right to administer library [1]."}},
+       {"15 0 " + kRefused + "User [1] does not have the right to move the media of library [1]."}},
       {"122 without media creates the locations and the container and answers nothing",
        kOperator,
        {kLibrary1, type(1), {8464, words({0, 2}) + "Vault" + '\0'}, {8467, words({0, 0}) + "Truck" + '\0'},
@@ -536,6 +536,27 @@ std::vector<Case> cases() {
          EXPECT_EQ(db.count("Schedules"), 0);
        }},
 
+      // The management right is asked at each erase, of the library erased:
+      // the first erase's task, audit record and call stay when a later one
+      // is refused.
+      {"two erases, the second of a library the user does not manage: refused, the first's task stays",
+       kOperator,
+       {kLibrary1, idText(2049, 1, "TapeLib1"), op(100), idText(2049, 2, "DiskLib1"), kLibrary2, op(100)},
+       {"15 0 " + kRefused + "User [1] does not have the right to manage library [2]."},
+       {"54000068 9/1 550000bf[TapeLib1]"},
+       {},
+       [](TestDb& db) {
+         readyLibrary(db);
+         grant(db, kOperator, mm::security::kRightManage, 1);
+         grant(db, kOperator, mm::security::kRightAdminister, 2);
+       },
+       [](TestDb& db) {
+         ASSERT_EQ(db.count("Tasks"), 1);
+         const std::string arguments = mm::db::asText(db.rows("SELECT arguments FROM Tasks")[0][0]);
+         EXPECT_NE(arguments.find("\"libraryId\":1"), std::string::npos) << arguments;
+         EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{"RemoteService convertToTask JobManager"});
+       }},
+
       // Reset (12) and migration (45).
       {"12 whose reset fails answers at once",
        kOperator,
@@ -681,13 +702,13 @@ std::vector<Case> cases() {
       {"16 of a shelf library without the media movement right is refused with its alert",
        kOperator,
        {kLibrary1, type(8), {8182, words({0, 1, 0, 0, 0, 0, 0}) + "Pool A" + '\0'}, op(16)},
-       {"16 0 User [1] does not have the right to administer library [1]."},
+       {"16 0 User [1] is refused: library [1] is not a shelf library."},
        {},
        {"2001/12/1: "},
        nullptr,
        [](TestDb& db) {
          EXPECT_EQ(db.count("MMSpareGroup"), 0);
-         EXPECT_EQ(alertComments(db), std::vector<std::string>{"User [1] does not have the right to administer library [1]."});
+         EXPECT_EQ(alertComments(db), std::vector<std::string>{"User [1] is refused: library [1] is not a shelf library."});
        }},
       {"16 for a pool of another library is refused",
        kOperator,

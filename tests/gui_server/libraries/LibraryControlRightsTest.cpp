@@ -25,12 +25,39 @@ using namespace mm::test::librarycontrol;
 constexpr int kRemoteAdmin = 5;
 // Administers library 1 and holds the media movement right on it.
 constexpr int kMover = 6;
+// Administers libraries 1 and 2 and manages library 1 only.
+constexpr int kManager = 7;
 
 const std::string kRefused = "The user does not have the rights to perform this operation. ";
 
 std::string noLibraryRight(int user, int library) {
   return "User [" + std::to_string(user) + "] does not have the right to administer library [" +
          std::to_string(library) + "].";
+}
+std::string noMovementRight(int user, int library) {
+  return "User [" + std::to_string(user) + "] does not have the right to move the media of library [" +
+         std::to_string(library) + "].";
+}
+std::string noManageRight(int user, int library) {
+  return "User [" + std::to_string(user) + "] does not have the right to manage library [" + std::to_string(library) +
+         "].";
+}
+std::string notShelf(int user, int library) {
+  return "User [" + std::to_string(user) + "] is refused: library [" + std::to_string(library) +
+         "] is not a shelf library.";
+}
+// A spare group, medium or barcode pattern that another library holds.
+std::string groupElsewhere(int group, int library, int holder) {
+  return "Spare group [" + std::to_string(group) + "] is not a group of library [" + std::to_string(library) +
+         "]: it belongs to library [" + std::to_string(holder) + "].";
+}
+std::string mediumElsewhere(int medium, int library, int holder) {
+  return "Medium [" + std::to_string(medium) + "] is not in library [" + std::to_string(library) +
+         "]: it is in library [" + std::to_string(holder) + "].";
+}
+std::string patternElsewhere(int pattern, int holder) {
+  return "Barcode pattern [" + std::to_string(pattern) + "] is used by a spare group of another library, library [" +
+         std::to_string(holder) + "].";
 }
 std::string noEntity(int user, int entity) {
   return "User [" + std::to_string(user) + "] does not have the required right on entity [" + std::to_string(entity) +
@@ -114,9 +141,21 @@ std::vector<Case> cases() {
       {"71 scanning a library id value outside the scope", kOperator, with(kValue2Scope1, {i32(8081, 1), op(71)}),
        "71 0 " + kRefused + noLibraryRight(kOperator, 2), {guard2}},
       {"100 without the management right", kOperator, {kLibrary1, idText(2049, 1, "TapeLib1"), op(100)},
-       "15 0 " + kRefused + "User [1] does not have the right to manage library [1]."},
+       "15 0 " + kRefused + noManageRight(kOperator, 1)},
+      // The management right is asked at each operation, of the library
+      // changed: the erase's library is the library element's, and a right
+      // granted for another library, or to an earlier operation, never
+      // passes for it.
+      {"100 erasing library 2 asks the management right of library 2", kManager,
+       {kLibrary1, idText(2049, 2, "DiskLib1"), op(100)}, "15 0 " + kRefused + noManageRight(kManager, 2)},
+      {"100 after a run of 15 that was granted the management right of library 1", kManager,
+       {kLibrary1, i32(8314, 0x10), op(15), kLibrary2, idText(2049, 2, "DiskLib1"), op(100)},
+       "15 0 " + kRefused + noManageRight(kManager, 2)},
+      {"15 setting option bit 4 on library 2 after a run on library 1", kManager,
+       {kLibrary1, i32(8314, 0x10), op(15), kLibrary2, i32(8081, 1), i32(8314, 0x10), op(15)},
+       "15 0 " + kRefused + noManageRight(kManager, 2)},
       {"122 without the media movement right", kOperator, {kLibrary1, i32(8081, 1), i32(4114, 21), op(122)},
-       "15 0 " + kRefused + noLibraryRight(kOperator, 1)},
+       "15 0 " + kRefused + noMovementRight(kOperator, 1)},
       // The media movement right of 122 is asked by the rights layer, which
       // refuses another domain, at every 122 (the first one here exports
       // nothing: its type is no tape type), and each medium listed must be
@@ -126,35 +165,38 @@ std::vector<Case> cases() {
        {alert(kRemoteAdmin, kForeignDomain)}},
       {"a second 122 on another library asks the right again", kMover,
        {kLibrary1, i32(8081, 6), op(122), kLibrary2, i32(8081, 1), i32(4114, 23), op(122)},
-       "15 0 " + kRefused + noLibraryRight(kMover, 2), {alert(kMover, noLibraryRight(kMover, 2))}},
+       "15 0 " + kRefused + noMovementRight(kMover, 2), {alert(kMover, noLibraryRight(kMover, 2))}},
       {"122 exporting a medium of another library", kMover, {kLibrary1, i32(8081, 1), i32(4114, 23), op(122)},
-       "122 0 " + kRefused + noLibraryRight(kMover, 2)},
+       "122 0 " + kRefused + mediumElsewhere(23, 1, 2)},
       {"122 exporting a medium without a row", kMover, {kLibrary1, i32(8081, 1), i32(4114, 99), op(122)},
        "122 0 " + kRefused + noEntity(kMover, 99)},
       // Media go into a spare group of the request's library only, whatever
       // other library the user administers, and so does the default group.
       {"4 importing into a spare group of another library", kDomainAdmin,
-       {kLibrary1, i32(8081, 1), i32(4109, 8), op(4)}, "4 0 " + kRefused + noLibraryRight(kDomainAdmin, 2)},
+       {kLibrary1, i32(8081, 1), i32(4109, 8), op(4)}, "4 0 " + kRefused + groupElsewhere(8, 1, 2)},
       {"35 identifying into a spare group of another library", kDomainAdmin,
        {kLibrary1, i32(8081, 1), i32(4109, 8), i32(4117, 1), op(35)},
-       "35 0 " + kRefused + noLibraryRight(kDomainAdmin, 2)},
+       "35 0 " + kRefused + groupElsewhere(8, 1, 2)},
       {"15 making a spare group of another library the default", kDomainAdmin,
-       {kLibrary1, i32(8081, 1), i32(4109, 8), op(15)}, "15 0 " + kRefused + noLibraryRight(kDomainAdmin, 2)},
+       {kLibrary1, i32(8081, 1), i32(4109, 8), op(15)}, "15 0 " + kRefused + groupElsewhere(8, 1, 2)},
       // The same when the request named that other library first, so that
       // its guard passed and the request's scope covers both libraries.
       {"4 importing into a spare group of a library the request named before", kDomainAdmin,
-       {kLibrary2, kLibrary1, i32(8081, 1), i32(4109, 8), op(4)}, "4 0 " + kRefused + noLibraryRight(kDomainAdmin, 2)},
+       {kLibrary2, kLibrary1, i32(8081, 1), i32(4109, 8), op(4)}, "4 0 " + kRefused + groupElsewhere(8, 1, 2)},
       {"35 identifying into a spare group of a library the request named before", kDomainAdmin,
        {kLibrary2, kLibrary1, i32(8081, 1), i32(4109, 8), i32(4117, 1), op(35)},
-       "35 0 " + kRefused + noLibraryRight(kDomainAdmin, 2)},
+       "35 0 " + kRefused + groupElsewhere(8, 1, 2)},
       {"15 making a spare group of a library the request named before the default", kDomainAdmin,
        {kLibrary2, kLibrary1, i32(8081, 1), i32(4109, 8), op(15)},
-       "15 0 " + kRefused + noLibraryRight(kDomainAdmin, 2)},
+       "15 0 " + kRefused + groupElsewhere(8, 1, 2)},
       // The labelling pattern that operation 15 changes or removes must be
       // used by a spare group of the library changed.
       {"15 removing the labelling pattern of another library", kOperator,
        {kLibrary1, i32(8081, 1), {8486, words({30, 0, 0, 0, 0}) + "P30" + '\0'}, op(15)},
-       "15 0 " + kRefused + noLibraryRight(kOperator, 2)},
+       "15 0 " + kRefused + patternElsewhere(30, 2)},
+      {"15 removing a pattern that a group of another library the user administers also uses", kManager,
+       {kLibrary2, i32(8081, 1), {8486, words({32, 0, 0, 0, 0}) + "P32" + '\0'}, op(15)},
+       "15 0 " + kRefused + patternElsewhere(32, 1)},
       {"15 renaming a pattern no spare group uses", kOperator,
        {kLibrary1, i32(8081, 1), {8486, words({31, 0, 1, 0, 0}) + "P31" + '\0'}, op(15)},
        "15 0 " + kRefused + noEntity(kOperator, 31)},
@@ -163,7 +205,7 @@ std::vector<Case> cases() {
       // tape library.
       {"16 claiming a tape library is a shelf", kMover,
        {kLibrary1, i32(8081, 8), {8182, words({0, 1, 0, 0, 0, 0, 0}) + "Pool" + '\0'}, op(16)},
-       "16 0 " + noLibraryRight(kMover, 1), {alert(kMover, "")}},  // the refusal is the alert's comment
+       "16 0 " + notShelf(kMover, 1), {alert(kMover, "")}},  // the refusal is the alert's comment
       {"45 without the right on the media agent", kDiskOperator, {kLibrary2, i32(8081, 3), i32(4107, 11), op(45)},
        "15 0 " + kRefused + "User [2] does not have the right to manage MediaAgent [11].",
        {alert(kDiskOperator, "User [2] does not have the right to manage MediaAgent [11].")}},
@@ -196,12 +238,16 @@ TEST_P(LibraryControlRights, RefusedLeavingNothingButTheGuardAlert) {
   addFixture(db);
   db.insert("SecUsers", {{"UserId", kRemoteAdmin}, {"UserName", std::string("remote admin")}});
   db.insert("SecUsers", {{"UserId", kMover}, {"UserName", std::string("mover")}});
+  db.insert("SecUsers", {{"UserId", kManager}, {"UserName", std::string("manager")}});
   const struct {
     int user, right, library, domain;
   } grants[] = {{kRemoteAdmin, mm::security::kRightAdminister, 0, 7},
                 {kRemoteAdmin, mm::security::kRightMediaMovement, 0, 7},
                 {kMover, mm::security::kRightAdminister, 1, 2},
-                {kMover, mm::security::kRightMediaMovement, 1, 2}};
+                {kMover, mm::security::kRightMediaMovement, 1, 2},
+                {kManager, mm::security::kRightAdminister, 1, 2},
+                {kManager, mm::security::kRightAdminister, 2, 2},
+                {kManager, mm::security::kRightManage, 1, 2}};
   for (const auto& g : grants)
     db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
                                   {"PrincipalId", g.user},
@@ -210,11 +256,11 @@ TEST_P(LibraryControlRights, RefusedLeavingNothingButTheGuardAlert) {
                                   {"EntityId", g.library},
                                   {"DomainId", g.domain}});
   // Medium 23 of library 2; pattern 30 used by a spare group of library 2,
-  // pattern 31 by none.
+  // pattern 31 by none, pattern 32 by a group of each library.
   db.insert("MMMedia", {{"MediaId", 23}, {"BarCode", std::string("B3")}, {"LibraryId", 2}});
   db.insert("MMSpareGroup", {{"SpareGroupId", 8}, {"SpareGroupName", std::string("Disk pool")}, {"LibraryId", 2},
                              {"SpareGroupType", 2}, {"ExternalGUID", std::string()}});
-  for (int pattern : {30, 31})
+  for (int pattern : {30, 31, 32})
     db.insert("MMBarCodePatterns", {{"PatternId", pattern}, {"PatternName", "P" + std::to_string(pattern)}});
   db.insert("MMSpareGroupToPatterns", {{"spareGroupId", 8}, {"PatternId", 30}});
   // Library 1 has a barcode reader and its default spare group (the
@@ -222,6 +268,7 @@ TEST_P(LibraryControlRights, RefusedLeavingNothingButTheGuardAlert) {
   db.exec("UPDATE MMLibrary SET BarCodeReaderPresent = 1 WHERE LibraryId = 1");
   db.insert("MMSpareGroup", {{"SpareGroupId", 7}, {"SpareGroupName", std::string("Default")}, {"LibraryId", 1},
                              {"SpareGroupType", 2}, {"ExternalGUID", std::string()}});
+  for (int group : {7, 8}) db.insert("MMSpareGroupToPatterns", {{"spareGroupId", group}, {"PatternId", 32}});
   for (const char* operation : {"setLcpEnabled", "switchControl", "resetController", "markMediaLogicallyExported",
                                 "importMedia", "identifyNewMedia", "doFullScan", "resetLibrary",
                                 "migrateMagneticLibrary", "exportMediaBulk", "addMountPath", "delMountPath"})

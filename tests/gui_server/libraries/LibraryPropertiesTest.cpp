@@ -130,6 +130,27 @@ std::vector<Case> commonCases() {
        {},
        {},
        [](TestDb& db) { db.exec("UPDATE MMLibrary SET ExtendedAttributes = 2048 WHERE LibraryId = 1"); }},
+      // The management right is asked at every run, of the library changed:
+      // a grant for the library of an earlier run does not pass for it.
+      {"option bit 4 on library 2 after a run on library 1: the second run is refused",
+       kOperator,
+       {kLibrary1, type(1), i32(8314, 0x10), kChange, kLibrary2, type(1), i32(8314, 0x10), kChange},
+       {"15 0 " + kRefused + "User [1] does not have the right to manage library [2]."},
+       {kHeader + " 550000fb[]"},
+       {},
+       [](TestDb& db) {
+         grantManage(db, kOperator, 1);
+         db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                       {"PrincipalId", int{kOperator}},
+                                       {"RightId", mm::security::kRightAdminister},
+                                       {"EntityCode", mm::security::kEntityLibrary},
+                                       {"EntityId", 2},
+                                       {"DomainId", int64_t{mm::security::kLocalDomionId}}});
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT LibraryAttribute FROM MMLibrary WHERE LibraryId = 1"), 0x10);
+         EXPECT_EQ(number(db, "SELECT LibraryAttribute FROM MMLibrary WHERE LibraryId = 2"), 0);
+       }},
       {"option bit 5 with the management right is set, told and audited",
        kOperator,
        {kLibrary1, type(1), i32(8314, 0x20), kChange},
@@ -467,6 +488,20 @@ std::vector<Case> tapeCases() {
        nullptr,
        [](TestDb& db) {
          EXPECT_EQ(number(db, "SELECT COUNT(*) FROM MMSpareGroupToPatterns WHERE spareGroupId = 7"), 1);
+       }},
+      {"labelling removed: a pattern that the library's own groups alone use",
+       kOperator,
+       {kLibrary1, type(1), pattern(33, 0, "labels"), kChange},
+       {"15 1"},
+       {},
+       {},
+       [](TestDb& db) {
+         db.insert("MMBarCodePatterns", {{"PatternId", 33}, {"PatternName", std::string("labels")}});
+         db.insert("MMSpareGroupToPatterns", {{"spareGroupId", 7}, {"PatternId", 33}});
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT COUNT(*) FROM MMBarCodePatterns WHERE PatternId = 33"), 0);
+         EXPECT_EQ(number(db, "SELECT COUNT(*) FROM MMSpareGroupToPatterns"), 0);
        }},
       {"labelling with a pattern id and selection flag 2 is an unsupported action",
        kOperator,
@@ -844,10 +879,10 @@ std::vector<Case> scopeCases() {
   };
 }
 
-// Minutes, days and hours taken in seconds: a value whose seconds do not
-// fit their 32-bit field is refused before the first change (the
-// description of the same request stays unwritten); a value the request
-// does not use is not taken.
+// Minutes, days and hours taken in seconds: a value below zero, or whose
+// seconds do not fit their 32-bit field, is refused before the first
+// change (the description of the same request stays unwritten); a value
+// the request does not use is not taken.
 std::vector<Case> valueCases() {
   const std::string refused = "15 0 The value [";
   return {
@@ -867,6 +902,24 @@ std::vector<Case> valueCases() {
        kDiskOperator,
        {kLibrary2, type(3), text(8154, "x"), i32(8324, -40000000), kChange},
        {refused + "-40000000] of element 8324 does not fit its field once taken in seconds."}},
+      // A time before zero is refused the same way: it would be stored and
+      // audited as a huge unsigned number.
+      {"a mount timeout of -5 minutes is refused, nothing changed",
+       kOperator,
+       {kLibrary1, type(1), text(8154, "x"), i32(8323, -5), kChange},
+       {refused + "-5] of element 8323 does not fit its field once taken in seconds."}},
+      {"an unmount timeout of -1 minute on a disk library is refused, nothing changed",
+       kDiskOperator,
+       {kLibrary2, type(3), text(8154, "x"), i32(8324, -1), kChange},
+       {refused + "-1] of element 8324 does not fit its field once taken in seconds."}},
+      {"a drive cleaning interval of -2 days is refused, nothing changed",
+       kOperator,
+       {kLibrary1, type(1), text(8154, "x"), pair(8456, 1, -2), kChange},
+       {refused + "-2] of element 8456 does not fit its field once taken in seconds."}},
+      {"a stand-alone overwrite period of -3 hours is refused, nothing changed",
+       kOperator,
+       {kLibrary1, type(1), text(8154, "x"), pair(9082, 1, -3), kChange},
+       {refused + "-3] of element 9082 does not fit its field once taken in seconds."}},
       {"the largest mount timeout that fits is stored",
        kOperator,
        {kLibrary1, type(1), i32(8323, 35791394), kChange},

@@ -1,7 +1,8 @@
 // The shelf libraries through the host's entries, on the library control
 // fixture (users; tape library 1) with shelf library 9 "Shelf A" (a
 // description), user 4 holding the media movement right on every library
-// and the administer right that lets users see them.
+// and the administer right that lets users see them, user 6 the media
+// movement right on shelf 9 alone, user 7 the host's administrator.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "LibraryControlFixture.h"
 #include "media/MediaListsFixture.h"
+#include "platform/db/Database.h"
 #include "platform/security/SecurityRights.h"
 #include "support/FaultSweep.h"
 
@@ -22,6 +24,10 @@ using mm::test::i32;
 using mm::test::words;
 
 constexpr int kRemoteMover = 5;
+// Moves the media of shelf library 9 only; the administrator (the host's
+// administrator user).
+constexpr int kShelfMover = 6;
+constexpr int kAdministrator = 7;
 const std::string kRefusedPrefix = "The user does not have the rights to perform this operation. ";
 
 void addShelves(mm::test::TestDb& db) {
@@ -47,6 +53,15 @@ void addShelves(mm::test::TestDb& db) {
                                 {"EntityCode", kEntityLibrary},
                                 {"EntityId", 0},
                                 {"DomainId", 7}});
+  db.insert("SecUsers", {{"UserId", kShelfMover}, {"UserName", std::string("shelf mover")}});
+  db.insert("SecEntityRights", {{"PrincipalType", kPrincipalUser},
+                                {"PrincipalId", kShelfMover},
+                                {"RightId", kRightMediaMovement},
+                                {"EntityCode", kEntityLibrary},
+                                {"EntityId", 9},
+                                {"DomainId", int64_t{kLocalDomionId}}});
+  db.insert("SecUsers", {{"UserId", kAdministrator}, {"UserName", std::string("admin")}});
+  ASSERT_EQ(mm::db::setHostSetting(kAdministratorSetting, std::to_string(kAdministrator)), 0);
 }
 
 // The shelf library element of LIBRARY with ENABLED and ALIAS.
@@ -185,7 +200,8 @@ TEST(ShelfLibraryControl, Cases) {
       // in another domain passes for no shelf here.
       {"media into a spare group of another library", lc::kDomainAdmin,
        {shelf(9, 1, "Shelf A"), i32(4109, 95), textElement(2251, "N1"), lc::op(119)},
-       "119 0 " + kRefusedPrefix + "User [4] does not have the right to administer library [1].", nullptr, true},
+       "119 0 " + kRefusedPrefix + "Spare group [95] is not a group of library [9]: it belongs to library [1].",
+       nullptr, true},
       {"a right held in domain 7 only adds no medium", kRemoteMover,
        {i32(4106, 7), shelf(9, 1, "Shelf A"), textElement(2251, "N1"), lc::op(119)},
        "119 0 " + kRefusedPrefix +
@@ -194,6 +210,17 @@ TEST(ShelfLibraryControl, Cases) {
       {"a domain id past 32 bits adds no medium: never cut to domain 2", lc::kDomainAdmin,
        {mm::test::i64(4106, (int64_t{2} << 32) + 2), shelf(9, 1, "Shelf A"), textElement(2251, "N1"), lc::op(119)},
        "0 0 The request names id [8589934594], which does not fit an id.", nullptr, true},
+      // An install makes a library without a row: the right is asked of
+      // every library of the domain, whatever library the element names.
+      {"an install by a user who moves the media of shelf 9 alone installs nothing", kShelfMover,
+       {shelf(9, 1, "ROGUE"), lc::op(16)},
+       "16 0 " + kRefusedPrefix + "User [6] does not have the right to move the media of library [0].",
+       [](mm::test::TestDb& db) { EXPECT_EQ(db.count("MMLibrary", "AliasName = 'ROGUE'"), 0); }, true},
+      {"the administrator installs, whatever library the element names", kAdministrator,
+       {shelf(9, 1, "ROGUE"), lc::op(16)}, "16 1",
+       [](mm::test::TestDb& db) { EXPECT_EQ(db.count("MMLibrary", "AliasName = 'ROGUE' AND LibraryTypeId = 8"), 1); }},
+      {"the user who moves the media of shelf 9 changes it", kShelfMover, {shelf(9, 0, "Shelf A"), lc::op(15)}, "15 1",
+       [](mm::test::TestDb& db) { EXPECT_EQ(db.count("MMLibrary", "LibraryId = 9 AND LibraryEnabled = 0"), 1); }},
       {"uninstall", lc::kDomainAdmin, {shelf(9, 1, "Shelf A"), lc::op(2)}, "2 1",
        [](mm::test::TestDb& db) { EXPECT_EQ(db.count("MMLibrary", "LibraryId = 9"), 0); }},
   };

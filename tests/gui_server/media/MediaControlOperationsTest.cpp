@@ -245,7 +245,7 @@ std::vector<RequestCase> cases() {
       {"move to a spare group of another library",
        kOperator,
        {kLibrary1, media(21), i32(4111, 6), op(18)},
-       {"18 0 User [1] does not have the right to administer library [2]."},
+       {"18 0 Spare group [6] is not a group of library [1]: it belongs to library [2]."},
        {},
        {},
        [](TestDb& db) {
@@ -253,6 +253,17 @@ std::vector<RequestCase> cases() {
          addSpareGroup(db, 6, "disk scratch", 2);
          addVolume(db, 21, 31);
          addJobs(db, 31, 1, 2);
+       }},
+      // The refusal names its reason: the user administers every library.
+      {"move to a spare group of another library by a user who administers every library",
+       kDomainAdmin,
+       {kLibrary1, media(21), i32(4111, 6), op(18)},
+       {"18 0 Spare group [6] is not a group of library [1]: it belongs to library [2]."},
+       {},
+       {},
+       [](TestDb& db) {
+         manager(db, kDomainAdmin, 1);
+         addSpareGroup(db, 6, "disk scratch", 2);
        }},
       {"move to a spare group that does not exist",
        kOperator,
@@ -264,7 +275,7 @@ std::vector<RequestCase> cases() {
       {"move to a spare group with a medium of another library",
        kOperator,
        {kLibrary1, media(21), media(23), i32(4111, 5), op(18)},
-       {"18 0 User [1] does not have the right to administer library [2]."},
+       {"18 0 Medium [23] is not in library [1]: it is in library [2]."},
        {},
        {},
        [](TestDb& db) {
@@ -289,7 +300,7 @@ std::vector<RequestCase> cases() {
       {"move between libraries into a group of another library than the target",
        kDomainAdmin,
        {kLibrary1, media(21), i32(8272, 2), i32(4111, 5), op(145)},
-       {"145 0 User [4] does not have the right to administer library [1]."},
+       {"145 0 Spare group [5] is not a group of library [2]: it belongs to library [1]."},
        {},
        {},
        [](TestDb& db) { addSpareGroup(db, 5, "scratch", 1); }},
@@ -484,14 +495,14 @@ std::vector<RequestCase> cases() {
       {"prevent reuse into a spare group of another library",
        kDomainAdmin,
        {kLibrary1, media(21), i32(4109, 6), op(127)},
-       {"127 0 User [4] does not have the right to administer library [2]."},
+       {"127 0 Spare group [6] is not a group of library [1]: it belongs to library [2]."},
        {},
        {},
        [](TestDb& db) { addSpareGroup(db, 6, "disk scratch", 2); }},
       {"recycle into a spare group of another library",
        kDomainAdmin,
        {kLibrary1, media(21), i32(4109, 6), op(130)},
-       {"130 0 User [4] does not have the right to administer library [2]."},
+       {"130 0 Spare group [6] is not a group of library [1]: it belongs to library [2]."},
        {},
        {},
        [](TestDb& db) { addSpareGroup(db, 6, "disk scratch", 2); }},

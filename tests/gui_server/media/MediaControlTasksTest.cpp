@@ -147,7 +147,7 @@ std::vector<Case> cases() {
       {"35 into a spare group of another library is refused before the call",
        kOperator,
        {kDomain, kLibrary1, idText(2225, 0, "LTO7"), i32(4109, 8), slot(5, "S5"), op(35)},
-       {"35 0 User [1] does not have the right to administer library [2]."},
+       {"35 0 Spare group [8] is not a group of library [1]: it belongs to library [2]."},
        {},
        {},
        [](TestDb& db) {
@@ -376,7 +376,7 @@ std::vector<Case> cases() {
        }},
       {"122 of a medium of a library whose media the user may not move", kViewer,
        {kDomain, kLibrary1, medium(21), medium(23), op(122)},
-       {"122 0 User [3] does not have the right to administer library [2]."}, {}, {},
+       {"122 0 User [3] does not have the right to move the media of library [2]."}, {}, {},
        [](TestDb& db) {
          mover(db, kViewer);
          otherMedium(db);

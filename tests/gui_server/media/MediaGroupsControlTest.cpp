@@ -127,6 +127,7 @@ std::vector<std::string> alerts(TestDb& db) { return mm::test::alertTexts(db); }
 
 TEST_F(MediaGroupControl, SpareGroupOperations) {
   const std::string refusal = "User [3] does not have the right to administer library [12].";
+  const std::string farGroup = "Spare group [90] is not a group of library [12]: it belongs to library [13].";
   runCases(kSpare, {
       {"elements alone answer success with code 0", kOperator, {kLibrary, group(20), text(4119, "New")}, {"0 1"}},
       {"rename then move: both run, two audits, one reply with code 18", kOperator,
@@ -177,9 +178,9 @@ TEST_F(MediaGroupControl, SpareGroupOperations) {
       // The right follows the library's stored type, never element 8081.
       {"a shelf library: the media movement right alone, refused", kOperator,
        {i32(4108, 14), group(40), op(19)},
-       {"19 0 User [2] does not have the right to administer library [14]."},
+       {"19 0 User [2] does not have the right to move the media of library [14]."},
        [](TestDb& db) { shelf(db); },
-       refused({"2001/12/2: User [2] does not have the right to administer library [14]."})},
+       refused({"2001/12/2: User [2] does not have the right to move the media of library [14]."})},
       {"a shelf library: the media movement right on it passes", kMover, {i32(4108, 14), group(40), op(19)},
        {"19 1"}, [](TestDb& db) { shelf(db); }},
       {"8081=8 on a tape library: the media movement right does not pass for it", kMover,
@@ -191,22 +192,22 @@ TEST_F(MediaGroupControl, SpareGroupOperations) {
        {"17 0 " + kForeign}, [](TestDb& db) { remoteGroup(db); }, refused({"2001/12/5: " + kForeign})},
       {"a move into a group of another library is refused", kOperator,
        {kLibrary, group(20), i32(4111, 90), op(18)},
-       {"18 0 User [2] does not have the right to administer library [13]."},
+       {"18 0 " + farGroup},
        [](TestDb& db) {
          db.insert("MMLibrary", {{"LibraryId", 13}, {"AliasName", std::string("Other")}});
          db.insert("MMSpareGroup", {{"SpareGroupId", 90}, {"LibraryId", 13}, {"SpareGroupName", std::string("Far")},
                                     {"SpareGroupType", 1}});
        },
-       refused({"2001/12/2: User [2] does not have the right to administer library [13]."})},
+       refused({"2001/12/2: " + farGroup})},
       {"a group of another library is refused", kOperator,
        {kLibrary, group(90), text(4119, "Taken"), op(17)},
-       {"17 0 User [2] does not have the right to administer library [13]."},
+       {"17 0 " + farGroup},
        [](TestDb& db) {
          db.insert("MMLibrary", {{"LibraryId", 13}, {"AliasName", std::string("Other")}});
          db.insert("MMSpareGroup", {{"SpareGroupId", 90}, {"LibraryId", 13}, {"SpareGroupName", std::string("Far")},
                                     {"SpareGroupType", 1}});
        },
-       refused({"2001/12/2: User [2] does not have the right to administer library [13]."})},
+       refused({"2001/12/2: " + farGroup})},
       {"import with no free slot: status 4 without a slot count", kOperator, {kLibrary, op(40)}, {"40 4"},
        [](TestDb&) { mm::test::answer(mm::effects::Family::LibraryHardware, "importMedia", "", 0); }},
       {"identify while a schedule is open is refused before its call", kOperator,
@@ -257,16 +258,17 @@ TEST_F(MediaGroupControl, SpareGroupOperations) {
        {"plain 0 Could not schedule Media Export"}, nullptr,
        [](TestDb& db) { EXPECT_EQ(db.count("Schedules"), 0); }},
       {"export of a medium of another library is refused", kOperator, {kLibrary, i32(4114, 301), op(5)},
-       {"5 0 User [2] does not have the right to administer library [13]."},
+       {"5 0 Medium [301] is not in library [12]: it is in library [13]."},
        [](TestDb& db) {
          db.insert("MMLibrary", {{"LibraryId", 13}, {"AliasName", std::string("Other")}});
          db.insert("MMMedia", {{"MediaId", 301}, {"LibraryId", 13}, {"BarCode", std::string("B301")}});
        },
-       refused({"2001/12/2: User [2] does not have the right to administer library [13]."})},
+       refused({"2001/12/2: Medium [301] is not in library [12]: it is in library [13]."})},
   });
 }
 
 TEST_F(MediaGroupControl, PropertyChange) {
+  const std::string farPattern = "Barcode pattern [31] is used by a spare group of another library, library [13].";
   const std::string setUpFail = "CREATE TRIGGER noAttributes BEFORE UPDATE OF Attributes ON MMSpareGroup "
                                 "BEGIN SELECT RAISE(FAIL, 'attributes kept'); END";
   runCases(kSpare, {
@@ -313,6 +315,26 @@ TEST_F(MediaGroupControl, PropertyChange) {
                                    "55000185[0,4] 550000b9[P30 ]"}));
          EXPECT_EQ(db.count("MMSpareGroupToPatterns", "spareGroupId = 21 AND PatternId = 30"), 1);
        }},
+      // A pattern that a spare group of another library uses is never
+      // linked: that library's administrator could no longer change it.
+      {"a pattern a group of another library uses is refused, nothing changed", kOperator,
+       {kLibrary, group(20), i32(4116, 3), i32(8487, 30), i32(8487, 31), op(15)}, {"15 0 " + farPattern},
+       [](TestDb& db) {
+         db.insert("MMLibrary", {{"LibraryId", 13}, {"AliasName", std::string("Other")}});
+         db.insert("MMSpareGroup", {{"SpareGroupId", 90}, {"LibraryId", 13}, {"SpareGroupName", std::string("Far")},
+                                    {"SpareGroupType", 1}});
+         db.insert("MMBarCodePatterns", {{"PatternId", 31}, {"PatternName", std::string("P31")}});
+         db.insert("MMSpareGroupToPatterns", {{"SpareGroupId", 90}, {"PatternId", 31}});
+       },
+       refused({"2001/12/2: " + farPattern})},
+      {"a pattern no group uses yet is linked", kOperator,
+       {kLibrary, group(20), i32(8487, 30), i32(8487, 32), op(15)}, {"15 1"},
+       [](TestDb& db) { db.insert("MMBarCodePatterns", {{"PatternId", 32}, {"PatternName", std::string("P32")}}); },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("MMSpareGroupToPatterns", "spareGroupId = 20 AND PatternId = 32"), 1);
+         EXPECT_EQ(audits(db), (std::vector<std::string>{
+                                   "540000af 67/20 550000bf[Tape Lib] 550000c1[Pool A] 550000b9[P32 ] 55000357[]"}));
+       }},
       {"an unknown pattern: its record cannot be read", kOperator,
        {kLibrary, group(20), i32(8487, 30), i32(8487, 99), op(15)}, {"15 0 Failed to get pattern info for sparegroup"},
        nullptr, [](TestDb& db) { EXPECT_EQ(db.count("MMSpareGroupToPatterns", "spareGroupId = 20"), 1); }},
@@ -345,7 +367,7 @@ TEST_F(MediaGroupControl, UnidentifiedGroupOperations) {
        {"18 0 User [2] does not have the required right on entity [0]."}, nullptr, refused()},
       {"a move into a group of another library is refused", kOperator,
        {kLibrary, unidentified, i32(4111, 90), op(18)},
-       {"18 0 User [2] does not have the right to administer library [13]."},
+       {"18 0 Spare group [90] is not a group of library [12]: it belongs to library [13]."},
        [](TestDb& db) {
          db.insert("MMLibrary", {{"LibraryId", 13}, {"AliasName", std::string("Other")}});
          db.insert("MMSpareGroup", {{"SpareGroupId", 90}, {"LibraryId", 13}, {"SpareGroupName", std::string("Far")},

@@ -131,6 +131,7 @@ struct Case {
   std::function<void(TestDb&)> prepare = {};
   int user = kAdmin;
   std::vector<std::string> alerts = {};
+  unsigned int browserSession = 0;  // the console's session the request names (0: none)
 };
 
 MM_PRINTS_CASE_NAME(Case)
@@ -185,6 +186,34 @@ std::vector<Case> cases() {
        {"9097 0 " + mm::request::locText(0x23000737, 0, 127UL)},
        {},
        nullptr},
+      // A browser session serves the user who opened it alone: another
+      // user's open session is answered as a closed one (no reply, nothing
+      // changed).
+      {"AnotherUsersOpenBrowserSessionIsAnsweredAsClosed",
+       {idText(9097, 1, "renamed")},
+       {},
+       {},
+       nullptr,
+       {},
+       {},
+       [](TestDb& db) { db.insert("BrowserSessions", {{"SessionId", 7}, {"UserId", kViewer}, {"Closed", 0}}); },
+       kAdmin,
+       {},
+       7},
+      {"TheUsersOwnOpenBrowserSessionIsServed",
+       {idText(9097, 1, "renamed")},
+       {"0 1"},
+       {},
+       [](TestDb& db) {
+         EXPECT_EQ(column(db, "SELECT Description FROM IdxCache WHERE IdxCacheId = 1"),
+                   std::vector<std::string>{"renamed"});
+       },
+       {},
+       {},
+       [](TestDb& db) { db.insert("BrowserSessions", {{"SessionId", 7}, {"UserId", kAdmin}, {"Closed", 0}}); },
+       kAdmin,
+       {},
+       7},
       {"ANameOfAsManyCharactersAsTheRecordHoldsIsStored",
        {idText(9097, 1, std::string(127, 'n'))},
        {"0 1"},
@@ -399,9 +428,16 @@ TEST_P(IndexCacheControl, Answers) {
   const auto before = db.committedRows();
   EvMediaMgr mgr;
   mm::log::Capture capture;
-  const auto run = mm::test::callHost(mgr, kControl, c.user, mm::test::request(c.elements));
+  const auto run = mm::test::callHost(mgr, kControl, c.user, [&c](MessageInfo& info) {
+    mm::test::request(c.elements)(info);
+    info.browserSessionId = c.browserSession;
+  });
   ASSERT_TRUE(run.returned);
   EXPECT_EQ(mm::test::repliesOf(run), c.replies);
+  // mmhost's exit status follows the answer: 1 for a reply of failure and
+  // for a request answered by nothing but a false result.
+  EXPECT_EQ(run.exitsFailed(), mm::test::anyFailureReply(run) || (run.replies.empty() && run.resultIsFlag))
+      << "exit status";
   EXPECT_EQ(mm::test::auditTexts(db), c.audits);
   EXPECT_EQ(mm::test::alertTexts(db), c.alerts);
   EXPECT_EQ(eventTexts(db), c.events);

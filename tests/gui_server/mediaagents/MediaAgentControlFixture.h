@@ -139,9 +139,10 @@ inline void addFixture(TestDb& db) {
 }
 
 // Runs one case of a request table: CASE gives user, elements, the replies,
-// audit records and alerts expected, and optional prepare and check steps;
-// a request answered with a reply of status 0 exits failed (mmhost's status
-// 1).
+// audit records and alerts expected, optional prepare and check steps and,
+// when its table has the field, the browser session the request names; a
+// request answered with a reply of status 0, or by nothing, exits failed
+// (mmhost's status 1).
 // Without a check no row of the main file may change and, when
 // NO_CALLS_WITHOUT_CHECK, no outside call may be recorded.
 template <typename Case>
@@ -152,11 +153,14 @@ void runRequestCase(const Case& c, bool noCallsWithoutCheck) {
   const auto before = db.committedRows();
   EvMediaMgr mgr;
   mm::log::Capture capture;
-  const mm::test::HostCallRun run = mm::test::callHost(mgr, kHandler, c.user, mm::test::request(c.elements));
+  const mm::test::HostCallRun run = mm::test::callHost(mgr, kHandler, c.user, [&c](MessageInfo& info) {
+    mm::test::request(c.elements)(info);
+    if constexpr (requires { c.browserSession; }) info.browserSessionId = c.browserSession;
+  });
   ASSERT_TRUE(run.returned);
   EXPECT_EQ(mm::test::repliesOf(run), c.replies);
-  // A reply of status 0 is a failure: mmhost exits with status 1.
-  if (mm::test::anyFailureReply(run)) {
+  // A reply of status 0, or none at all, is a failure: mmhost exits with status 1.
+  if (mm::test::anyFailureReply(run) || run.replies.empty()) {
     EXPECT_TRUE(run.exitsFailed()) << "exit status";
   }
   EXPECT_EQ(mm::test::auditTexts(db), c.audits);

@@ -50,6 +50,7 @@ struct Case {
   std::vector<std::string> alerts = {};
   std::function<void(TestDb&)> prepare = nullptr;  // rows and answers beyond the fixture
   std::function<void(TestDb&)> check = nullptr;    // rows and calls; none: no row of the main file changed
+  unsigned int browserSession = 0;                 // the console's session the request names (0: none)
 };
 
 MM_PRINTS_CASE_NAME(Case)
@@ -246,6 +247,28 @@ std::vector<Case> cases() {
        {},
        nullptr,
        [](TestDb& db) { EXPECT_EQ(text(db, "SELECT clientDescription FROM APP_Client WHERE id = 1"), "abc"); }},
+      // A browser session serves the user who opened it alone: another
+      // user's open session is answered as a closed one.
+      {"another user's open browser session: no reply, nothing changed",
+       kOperator,
+       withMediaAgent1({{8153, std::string("other-session") + '\0'}, kSet}),
+       {},
+       {},
+       {},
+       [](TestDb& db) { db.insert("BrowserSessions", {{"SessionId", 7}, {"UserId", kViewer}, {"Closed", 0}}); },
+       nullptr,
+       7},
+      {"the user's own open browser session is served",
+       kOperator,
+       withMediaAgent1({{8153, std::string("other-session") + '\0'}, kSet}),
+       {"15 1"},
+       {"5400007a 11/1 550001cb[old] 550001cc[other-session]"},
+       {},
+       [](TestDb& db) { db.insert("BrowserSessions", {{"SessionId", 7}, {"UserId", kOperator}, {"Closed", 0}}); },
+       [](TestDb& db) {
+         EXPECT_EQ(text(db, "SELECT clientDescription FROM APP_Client WHERE id = 1"), "other-session");
+       },
+       7},
       {"an unchanged description writes and audits nothing",
        kOperator,
        withMediaAgent1({{8153, "old"}, kSet}),

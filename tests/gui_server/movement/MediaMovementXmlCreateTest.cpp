@@ -195,7 +195,7 @@ TEST_F(CreatePolicyXml, Refusals) {
   policyOf(request)->object(3)->list(1)->append(second);
   const auto before = db.committedRows();
   EXPECT_EQ(outcome(ask(kCreatePolicy, request, kWeeklyOnly)),
-            std::make_pair(1LL, std::string("User [3] does not have the right to administer library [2].")));
+            std::make_pair(1LL, std::string("User [3] does not have the right to move the media of library [2].")));
   EXPECT_EQ(db.committedRows(), before);
   EXPECT_TRUE(audits().empty());
 }
