@@ -374,9 +374,9 @@ std::vector<Case> cases() {
                                          {"EntityId", 0},
                                          {"DomainId", 7}});
        }},
-      {"122 of a medium of a library whose media the user may not move", kViewer,
+      {"122 of a medium of a library whose media the user may not move: it lies outside the library named", kViewer,
        {kDomain, kLibrary1, medium(21), medium(23), op(122)},
-       {"122 0 User [3] does not have the right to move the media of library [2]."}, {}, {},
+       {"122 0 Medium [23] is not in library [1]: it is in library [2]."}, {}, {},
        [](TestDb& db) {
          mover(db, kViewer);
          otherMedium(db);
@@ -386,11 +386,11 @@ std::vector<Case> cases() {
       // the user may move.
       {"122 naming a library the user may not move media of is refused", kViewer,
        {kDomain, i32(4108, 2), medium(21), op(122)},
-       {"122 0 User [3] does not have the right to administer library [2]."}, {}, {},
+       {"122 0 User [3] does not have the right to move the media of library [2]."}, {}, {},
        [](TestDb& db) { mover(db, kViewer); }},
       {"122 of a medium outside the library named is refused", kViewer,
        {kDomain, i32(4108, 2), medium(21), op(122)},
-       {"122 0 User [3] does not have the right to administer library [1]."}, {}, {},
+       {"122 0 Medium [21] is not in library [2]: it is in library [1]."}, {}, {},
        [](TestDb& db) {
          mover(db, kViewer);
          grant(db, kViewer, mm::security::kRightMediaMovement, mm::security::kEntityLibrary, 2);

@@ -106,7 +106,7 @@ TEST(ExportViaMovement, Cases) {
        {"5 0 User [1] does not have the required right on entity [999]."}, {}, {}, {}, {}},
       {"a medium of a library the user may not move media of",
        {media(101), media(103), idText(8107, 0, "Crate"), op(5)}, kWeeklyOnly,
-       {"5 0 User [3] does not have the right to administer library [2]."}, {}, {}, {}, {},
+       {"5 0 User [3] does not have the right to move the media of library [2]."}, {}, {}, {}, {},
        [](mm::test::TestDb& db) {
          grant(db, kWeeklyOnly, mm::security::kRightManage, mm::security::kEntityMovementPolicy, 0);
        }},
