@@ -12,7 +12,8 @@ cd "$(dirname "$0")"
 export LC_ALL=C
 
 # The seeds: requests of the handler tests, on the ids of the demo database
-# and of rows.sql (users 1 administrator, 2 operator of library 1, 3 viewer).
+# and of rows.sql (users 1 administrator, 2 operator of library 1, 3 viewer, and
+# the users of ../rights.sql: the user column is the user id).
 SEEDS=$(cat <<'EOF'
 libctl_no_elements 3 0 onMsgLibraryControl
 libctl_mark_fixed 2 0 onMsgLibraryControl 4108=i:1 4001=i:86
@@ -529,6 +530,14 @@ mediactl_medium_past_32_bits 2 0 onMsgMediaControl 4108=i:1 4114=l:4294967297 40
 mediactl_properties_description 2 0 onMsgMediaControl 4108=i:1 4114=i:1 8158=s:new-description 4001=i:15
 mediactl_erase_medium_of_other_library 2 0 onMsgMediaControl 4108=i:3 4114=i:4 4118=s:Vault 4001=i:15 4108=i:1 4001=i:100
 hmexport_media_without_row 2 0 onMsgPerformExportViaHaulMark 4114=i:4 4114=i:999 4114=i:0 4001=i:5
+libctl_erase_of_a_library_the_user_does_not_manage 8 0 onMsgLibraryControl 2049=is:3:TapeLib2 4108=i:1 8081=i:1 4001=i:100
+libctl_second_erase_of_a_library_the_user_does_not_manage 8 0 onMsgLibraryControl 4108=i:1 8081=i:1 4001=i:100 2049=is:3:TapeLib2 4108=i:3 4001=i:100
+libctl_option_bit_then_a_library_the_user_does_not_manage 8 0 onMsgLibraryControl 4108=i:1 8081=i:1 8314=i:16 4001=i:15 4108=i:3 8314=i:16 4001=i:15
+libctl_negative_mount_timeout 2 0 onMsgLibraryControl 4108=i:1 8081=i:1 8323=i:-5 4001=i:15
+libctl_pattern_removal_through_library_3 8 0 onMsgLibraryControl 4108=i:3 8081=i:1 8486=x:0200000000000000000000000000000002000000 4001=i:15
+mediactl_122_of_a_medium_outside_the_library_named 11 0 onMsgMediaControl 4108=i:3 4114=i:1 4001=i:122
+shelfctl_install_by_a_mover_of_one_shelf 6 0 onMsgShelfLibraryControl 8180=x:1400000000000000010000000000000000000000000000000000000000000000524f47554500 4001=i:16
+sparectl_link_of_a_pattern_another_library_uses 2 0 onMsgSpareMediaGroupControl 4108=i:1 4109=i:50 8487=i:2 4001=i:15
 EOF
 )
 

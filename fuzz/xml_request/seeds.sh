@@ -13,7 +13,8 @@ cd "$(dirname "$0")"
 export LC_ALL=C
 
 # The seeds: requests of the XML table tests (users 1 administrator,
-# 2 operator of library 1, 3 viewer of the demo database).
+# 2 operator of library 1, 3 viewer of the demo database, and the users of
+# ../rights.sql: the user column is the user id).
 SEEDS=$(cat <<'EOF'
 0d000899_config_lists_atable_of_id_zero_alone_gives_an_an 3 0x0d000899 
 01000bc8_index_cache_control_fault_sweep_catalog_profile_ 1 0x01000bc8 <KVGui_SetCatalogProfileReq f1="OPERATION_CREATE_FILESYSTEM_PROFILE" f2="fs"/>
