@@ -3,19 +3,28 @@
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/frame/EvMediaMgr_hostcalls_table.h"
+#include "gui_server/frame/EvMediaMgr_xmlfailure.h"
+#include "gui_server/frame/RequestFrame.h"
 #include "platform/log/LogSink.h"
 #include "platform/net/MessageInfo.h"
 
 bool EvMediaMgr::HandleHostCall(const mm::hostcalls::Entry& entry, mm::hostcalls::CallArgs& args,
                                 long long* result) {
+  mm::request::RequestFrame frame(*this);
   long long value = 0;
-  if (callContained("EvMediaMgr::HandleHostCall", entry.name, [&] { value = entry.call(*this, args); })) {
-    *result = value;
-    return true;
-  }
-  if (entry.kind == mm::hostcalls::CallKind::Xml && args.text)
-    setXmlFailure(*args.text, 0, args.info ? args.info->header.sequenceNumber : 0);
-  return false;
+  const bool returned =
+      callContained("EvMediaMgr::HandleHostCall", entry.name, [&] { value = entry.call(*this, args); });
+  std::string* xml = entry.kind == mm::hostcalls::CallKind::Xml ? args.text : nullptr;
+  if (!returned && xml) setXmlFailure(*xml, 0, args.info ? args.info->header.sequenceNumber : 0);
+  // Answered as a failure: as the host reads the answer (mmhost's exit status).
+  frame.end(
+      [&] {
+        return !returned || answeredWithFailure() || (entry.resultIsFlag && value == 0) ||
+               (xml && (xml->empty() || mm::xmlfailure::isGenericError(*xml, nullptr, nullptr)));
+      },
+      xml, 0);
+  if (returned) *result = value;
+  return returned;
 }
 
 namespace mm::hostcalls::detail {

@@ -6,6 +6,8 @@
 
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/EvMediaMgr_xmldispatch_table.h"
+#include "gui_server/frame/EvMediaMgr_xmlfailure.h"
+#include "gui_server/frame/RequestFrame.h"
 #include "platform/log/EvEvent.h"
 
 long EvMediaMgr::HandleMediaMgrXmlMsg(MessageInfo* context, unsigned long long, unsigned long long,
@@ -19,8 +21,15 @@ long EvMediaMgr::HandleMediaMgrXmlMsg(MessageInfo* context, unsigned long long, 
   const unsigned long long code = typeCode & 0xFFFFFFFFULL;
   mm::xmldispatch::Entry entry;
   if (mm::xmldispatch::processTable().find(code, &entry)) {
-    if (!callContained(kTag, entry.handler, [&] { entry.call(*this, context, text, code); }))
-      setXmlFailure(text, code, context ? context->header.sequenceNumber : 0);
+    mm::request::RequestFrame frame(*this);
+    const bool returned = callContained(kTag, entry.handler, [&] { entry.call(*this, context, text, code); });
+    if (!returned) setXmlFailure(text, code, context ? context->header.sequenceNumber : 0);
+    frame.end(
+        [&] {
+          return !returned || answeredWithFailure() || text.empty() ||
+                 mm::xmlfailure::isGenericError(text, nullptr, nullptr);
+        },
+        &text, code);
   } else if (code == mm::xmldispatch::kRefusedCode) {
     event.Error(kTag, "%s", "Unsupported XML request [SIDBStoreControlReq], please use ParallelDedupConfigReq");
   }

@@ -45,8 +45,8 @@ bool isGenericError(const std::string& text, long long* code, std::string* messa
   bool generic = false;
   for (const GenericClass& c : kGenericResponses) generic = generic || response->typeCode() == c.typeCode;
   if (!generic || response->getInt(1) == 0) return false;
-  *code = response->getInt(1);
-  *message = response->getText(2);
+  if (code != nullptr) *code = response->getInt(1);
+  if (message != nullptr) *message = response->getText(2);
   return true;
 }
 

@@ -20,7 +20,7 @@ std::string genericError(unsigned long long typeCode, long long code, const std:
 
 // True when TEXT is a generic response (KVGui, EVGui, TMMsg, App or Api)
 // whose error code (field 1) is not 0; *CODE and *MESSAGE (field 2) are then
-// set.  A generic response with code 0 reports no error.
+// set (when not null).  A generic response with code 0 reports no error.
 bool isGenericError(const std::string& text, long long* code, std::string* message);
 
 }  // namespace mm::xmlfailure

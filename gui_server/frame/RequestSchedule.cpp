@@ -5,6 +5,7 @@
 #include <new>
 
 #include "gui_server/frame/RequestTexts.h"
+#include "platform/db/RequestTran.h"
 #include "platform/log/EvDebug.h"
 
 namespace mm::request {
@@ -71,6 +72,9 @@ bool RequestSchedule::commitHeld() {
     error_ = tran_.getErrorStr(code);
     return false;
   }
+  // A named commit point: the stored schedule stays whatever the request
+  // does later, with what the request wrote before it.
+  if (mm::db::commitPoint(error_) != 0) return false;
   release(State::Committed);
   return true;
 }

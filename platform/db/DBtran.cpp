@@ -111,8 +111,12 @@ int DBtran::startTran() {
 int DBtran::useInThreadTransaction() {
   if ((m_tran->bits.load() & 4) || m_tran->endedCode.load() != kOk) return kOk;
   std::string error;
-  if (detail::open(detail::Link::Main, error) == nullptr) return kOk;  // the statement itself reports it
-  if (detail::threadState().frames.empty()) return kOk;  // no transaction open: its writes autocommit
+  detail::Connection* conn = detail::open(detail::Link::Main, error);
+  if (conn == nullptr) return kOk;  // the statement itself reports it
+  detail::ThreadState& ts = detail::threadState();
+  // In a request its work joins the request transaction, as a savepoint.
+  if (int code = detail::openRequestTranIfDue(ts, *conn, error); code != kOk) return fail(code, "DBtran", error);
+  if (ts.frames.empty()) return kOk;  // no transaction open: its writes autocommit
   return open(true, "DBtran");
 }
 
@@ -131,6 +135,9 @@ int DBtran::open(bool lazy, const char* tag) {
     rollbackTransBeyond(i);
     break;
   }
+  // In a request the request transaction is the outermost level: this one
+  // becomes a savepoint inside it.
+  if (int code = detail::openRequestTranIfDue(ts, *conn, error); code != kOk) return fail(code, tag, error);
   std::string savepoint;
   int code;
   if (ts.frames.empty()) {
@@ -181,24 +188,36 @@ int DBtran::end(bool commit, bool counted) {
   auto it = std::find_if(ts.frames.begin(), ts.frames.end(),
                          [this](const detail::Frame& f) { return f.state == m_tran; });
   if (it == ts.frames.end()) return fail(kErrMisuse, tag, "transaction frame lost");
-  size_t index = static_cast<size_t>(it - ts.frames.begin());
-  std::string savepoint = it->savepoint;
-  sqlite3* db = conn->db();
+  const int code = detail::endFrame(ts, static_cast<size_t>(it - ts.frames.begin()), commit, counted, error);
+  if (code == kErrInjected) return fail(kErrInjected, tag, "injected commit failure; rolled back");
+  if (code != kOk) return fail(code, tag, error);
+  return kOk;
+}
+
+namespace mm::db::detail {
+
+int endFrame(ThreadState& ts, size_t index, bool commit, bool counted, std::string& error) {
+  TranState& state = *ts.frames[index].state;
+  const std::string savepoint = ts.frames[index].savepoint;
+  std::string connError;
+  Connection* conn = open(Link::Main, connError);
+  sqlite3* db = conn != nullptr ? conn->db() : nullptr;
 
   // The records of this level and of the nested levels that end with it, in
   // the order they were made (HeldRecords.h).
   std::vector<mm::db::HeldRecord> held = takeHeldFrom(ts, index);
-  detail::HeldRecordBatch records;
-  int code = kOk;
-  bool injected = commit && counted && detail::faultFires(fault::FaultOn::Commit);
-  if (commit && !injected && savepoint.empty() && !held.empty()) code = records.begin(held, error);
+  HeldRecordBatch records;
+  int code = db != nullptr ? kOk : kErrNotOpen;
+  if (db == nullptr) error = connError;
+  const bool injected = commit && counted && faultFires(fault::FaultOn::Commit);
+  if (commit && !injected && code == kOk && savepoint.empty() && !held.empty()) code = records.begin(held, error);
   if (commit && !injected && code == kOk) {
     code = exec(db, savepoint.empty() ? "COMMIT" : "RELEASE " + savepoint, error);
   }
   if (!commit || injected || code != kOk) {
     // Roll back (also after a failed commit, so that nothing is left half done).
     std::string rollbackError;
-    int rc = rollbackFrame(db, savepoint, rollbackError);
+    const int rc = db != nullptr ? rollbackFrame(db, savepoint, rollbackError) : kErrNotOpen;
     if (code == kOk && rc != kOk) {
       code = rc;
       error = rollbackError;
@@ -215,11 +234,16 @@ int DBtran::end(bool commit, bool counted) {
   ts.popFrames(index);  // the outermost one's end hands the write turn on
   state.bits.fetch_and(~4);
   state.owner.store(nullptr);
-  if (injected) return fail(kErrInjected, tag, "injected commit failure; rolled back");
-  if (code != kOk) return fail(code, tag, error);
-  if (commit && savepoint.empty()) detail::afterOutermostCommit();
+  if (injected) {
+    error = "injected commit failure; rolled back";
+    return kErrInjected;
+  }
+  if (code != kOk) return code;
+  if (commit && savepoint.empty()) afterOutermostCommit();
   return kOk;
 }
+
+}  // namespace mm::db::detail
 
 void DBtran::addObject(DBtable* object) {
   if (mm::db::fault::JoinHook hook = mm::db::detail::joinHook()) hook(object);

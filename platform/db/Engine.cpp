@@ -111,6 +111,14 @@ sqlite3* openConnection(const std::string& path, int flags, int busyMs, std::str
 
 constexpr const char* kReadingBodyRefusal = "a write in a body that only reads is refused";
 
+// True when ST writes rows or the schema: a statement that is not read-only
+// and controls no transaction (BEGIN IMMEDIATE, which SQLite counts as a
+// write, opens one).
+bool writesRows(sqlite3_stmt* st) {
+  return !sqlite3_stmt_readonly(st) &&
+         !firstWordIs(sqlite3_sql(st), {"BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE"});
+}
+
 // True when a statement that writes (or begins or ends a transaction) on
 // CONN must be refused: CONN is the thread's write connection and the thread
 // runs a body that only reads.
@@ -419,6 +427,13 @@ int startLease(Connection& conn, StatementCache::Lease& lease, bool counted, std
     return kErrInjected;
   }
   if (lease.drains) conn.drainCursors();
+  // A request's first write opens its transaction (RequestTran.h).
+  if (ThreadState& ts = threadState(); &conn == &ts.main && writesRows(lease.stmt)) {
+    if (int code = openRequestTranIfDue(ts, conn, error); code != kOk) {
+      conn.cache().release(lease);
+      return code;
+    }
+  }
   return kOk;
 }
 
@@ -498,6 +513,10 @@ int runScript(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& 
     } finalize{st};
     if ((!sqlite3_stmt_readonly(st) || endsReadSnapshot(sqlite3_sql(st))) && writeRefusedInReadingBody(*conn))
       return setError(out, kErrWrongConnection, kReadingBodyRefusal);
+    if (ThreadState& ts = threadState(); conn == &ts.main && writesRows(st)) {
+      std::string error;
+      if (int code = openRequestTranIfDue(ts, *conn, error); code != kOk) return setError(out, code, error);
+    }
     int count = sqlite3_bind_parameter_count(st);
     for (int i = 1; i <= count; ++i) {
       if (static_cast<size_t>(i) > positional.size()) {

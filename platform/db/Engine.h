@@ -44,6 +44,7 @@ struct Frame {
   std::shared_ptr<TranState> state;
   std::string savepoint;
   std::vector<HeldRecord> held;
+  bool request = false;  // the request transaction of the thread's request scope
 };
 
 // What a SQL body is, found once per connection: its statements' texts, whether
@@ -121,6 +122,12 @@ struct ThreadState {
   // connection setting expires the statements open on it, and a reading body
   // is often run between the steps of a read on the same connection.
   int readingBodies = 0;
+  // How many request scopes (RequestTran.h) are open on the thread, one
+  // inside another: while it is above 0, the thread's first write opens the
+  // request transaction, the outermost frame, which the outermost scope
+  // ends.  REQUESTTRAN is its state while it is open.
+  int requestScopes = 0;
+  std::shared_ptr<TranState> requestTran;
 
   ~ThreadState();
   // Closes every connection; open frames end with CAUSE (kErrReopened).
@@ -144,6 +151,23 @@ struct ThreadState {
   // A read link not lent to any session (a new one when all are), lent now.
   ReadLink& lendReadLink();
 };
+
+// Ends the level at INDEX of TS's frames with the levels above it: COMMIT
+// commits it (an outermost level with its held records, written in one
+// transaction of the platform file before the main file's COMMIT) or
+// releases its savepoint (its records go to the level around it); otherwise,
+// or when the commit fails, it is rolled back and its records dropped.
+// COUNTED: the commit counts for the fault hook.  Returns 0, or
+// kErrInjected (an injected commit failure, rolled back) or the error code,
+// with ERROR set.
+int endFrame(ThreadState& ts, size_t index, bool commit, bool counted, std::string& error);
+
+// Opens the request transaction of TS (BEGIN IMMEDIATE on the write
+// connection CONN, once the write turn is the thread's) when a request scope
+// is open and no transaction is: 0, also when there is nothing to open;
+// else the error code with ERROR set.  Called before the first write of a
+// request (a statement that writes, a DBtran started, a record held).
+int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error);
 
 ThreadState& threadState();
 // The calling thread's state when it has one (null before its first use and

@@ -85,6 +85,17 @@ RecordFate writeRecord(HeldRecord record, When when, int64_t* rowId) {
     return RecordFate::Failed;
   }
   detail::ThreadState& ts = detail::threadState();
+  if (when == When::WithTransaction && ts.frames.empty() && ts.requestScopes > 0) {
+    // A request's record is held by its transaction, opened for it.
+    detail::Connection* main = detail::open(detail::Link::Main, error);
+    const int code = main == nullptr ? kErrNotOpen : detail::openRequestTranIfDue(ts, *main, error);
+    if (code != kOk) {
+      r.code = code;
+      r.error = error;
+      detail::logFailure(record, r);
+      return RecordFate::Failed;
+    }
+  }
   if (when == When::WithTransaction && !ts.frames.empty()) {
     ts.frames.back().held.push_back(std::move(record));
     return RecordFate::Held;

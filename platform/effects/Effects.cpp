@@ -5,8 +5,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "platform/db/DBtran.h"
+#include "platform/db/RequestTran.h"
 #include "platform/db/Database.h"
 #include "platform/effects/ChildProcess.h"
 #include "platform/effects/InputRules.h"
@@ -27,11 +29,6 @@ Origin masked(const Origin& origin, const std::vector<std::string>& secrets) {
                 maskSecrets(user, secrets), origin.allowance};
 }
 
-// Refused: the thread holds a write transaction and the call names no
-// allowance.
-bool refusedInTransaction(const Origin& origin) {
-  return origin.allowance == Allowance::None && db::openTranCount() > 0;
-}
 
 
 std::vector<std::string> masked(const std::vector<std::string>& words, const std::vector<std::string>& secrets) {
@@ -68,6 +65,22 @@ Answer unanswered(Outcome outcome, int code, std::string detail) {
 
 Answer refusal(int code, std::string detail) { return unanswered(Outcome::Refused, code, std::move(detail)); }
 Answer failed(int code, std::string detail) { return unanswered(Outcome::Failed, code, std::move(detail)); }
+
+// What the thread's transactions make of the call: nothing when it may go
+// (the request transaction, alone open, committed first: what the request
+// wrote so far stays, audited, whatever the call answers); refused while a
+// transaction of the request's own is open and the call names no
+// allowance; failed when the commit failed (the request's writes since its
+// last commit point rolled back).
+std::optional<Answer> heldBack(const Origin& origin) {
+  std::string error;
+  switch (db::beforeOutsideCall(origin.allowance != Allowance::None, error)) {
+    case db::OutsideCall::Go: return std::nullopt;
+    case db::OutsideCall::Refused: return refusal(EPERM, kRefusedInTransaction);
+    case db::OutsideCall::Failed: break;
+  }
+  return failed(EIO, "the request's changes could not be committed before the call: " + error);
+}
 
 // Records ANSWER as the whole story of a call and returns it; a call that
 // cannot be recorded fails instead.
@@ -108,9 +121,9 @@ CallWatch& callWatch() {
 
 Answer serviceCall(const Origin& origin, const std::vector<std::string>& arguments,
                    const std::vector<std::string>& secrets, bool needsAnswer) {
-  const bool refused = refusedInTransaction(origin);
-  if (!refused && callWatch()) callWatch()(origin);
-  Answer answer = refused ? refusal(EPERM, kRefusedInTransaction) : answerFromTable(origin, secrets, needsAnswer);
+  std::optional<Answer> held = heldBack(origin);
+  if (!held && callWatch()) callWatch()(origin);
+  Answer answer = held ? std::move(*held) : answerFromTable(origin, secrets, needsAnswer);
   return recordOnce(masked(origin, secrets), masked(arguments, secrets), std::move(answer));
 }
 
@@ -204,7 +217,7 @@ Answer run(const Origin& origin, const Command& command) {
   Origin shown = masked(origin, secrets);
   std::vector<std::string> shownArgs = masked(command.argv(), secrets);
   if (command.refused()) return recordOnce(shown, shownArgs, refusal(EINVAL, command.refusal()));
-  if (refusedInTransaction(origin)) return recordOnce(shown, shownArgs, refusal(EPERM, kRefusedInTransaction));
+  if (std::optional<Answer> held = heldBack(origin)) return recordOnce(shown, shownArgs, std::move(*held));
   if (callWatch()) callWatch()(origin);
   if (db::hostSetting(kRunCommandsSetting, "0") == "1") return runForReal(shown, shownArgs, command);
   return recordOnce(shown, shownArgs, answerFromTable(origin, secrets, true));

@@ -1,0 +1,34 @@
+// RequestFrame (RequestFrame.h).
+#include "gui_server/frame/RequestFrame.h"
+
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/RequestTexts.h"
+#include "platform/log/EvDebug.h"
+
+namespace mm::request {
+namespace {
+
+constexpr const char* kTag = "EvMediaMgr::RequestFrame";
+// "The information could not be read from or written to the database."
+constexpr unsigned long kMsgDatabaseFailure = 0x230001e3;
+
+}  // namespace
+
+bool RequestFrame::end(const std::function<bool()>& failed, std::string* xmlText, unsigned long long typeCode) {
+  if (!mm::db::requestTranOpen()) return true;
+  std::string error;
+  if (writes_.finish(!failed(), error) == 0) return true;
+  EvDebug(kTag).Error(kTag, "the request's changes could not be committed and are undone: %s", error.c_str());
+  replies_.drop();
+  const Identity who = mgr_.identity();
+  if (xmlText != nullptr) {
+    EvMediaMgr::setXmlFailure(*xmlText, typeCode, who.sequence);
+  } else {
+    const std::string text = locText(kMsgDatabaseFailure, who.locale);
+    sendResponse(who.sequence, &who.connection, 0, text.c_str(), nullptr);
+  }
+  mgr_.markAnsweredWithFailure();
+  return false;
+}
+
+}  // namespace mm::request

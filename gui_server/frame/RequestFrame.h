@@ -1,0 +1,59 @@
+// The frame's hold on one request: its request transaction and its replies.
+//
+// The host-call entry and the XML dispatcher serve every handler inside a
+// RequestFrame.  The request's writes run in the one request transaction
+// (platform/db/RequestTran.h), begun at its first write; its replies sent
+// while that transaction is open are held (platform/net/ReplyHold.h).  When
+// the handler returns, end() commits the writes of a request answered as a
+// success and rolls back those of one answered as a failure, a refusal or
+// by an exception; the held replies are delivered after.  A commit that
+// fails (an audit record that cannot be written, say) undoes the change:
+// the replies held since the last commit point are dropped and the request
+// is answered as failed instead, so no success is answered for a change
+// that did not stay.
+//
+//   mm::request::RequestFrame frame(*this);
+//   const bool returned = callContained(...);
+//   frame.end([&] { return ...answered as a failure...; }, &text, typeCode);  // text null: binary
+//
+// Frames nest (a request carried out as another): the inner one joins the
+// outer, which alone ends the request.
+//
+// Ownership: a value on the entry's stack.  Thread-safety: the thread that
+// serves the request.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/db/RequestTran.h"
+#include "platform/net/ReplyHold.h"
+
+class EvMediaMgr;
+
+namespace mm::request {
+
+class RequestFrame {
+ public:
+  explicit RequestFrame(EvMediaMgr& mgr) : mgr_(mgr) {}
+  RequestFrame(const RequestFrame&) = delete;
+  RequestFrame& operator=(const RequestFrame&) = delete;
+
+  // Ends the request's writes: rolled back when FAILED() answers true, else
+  // committed (FAILED is asked only when the request wrote: a read has
+  // nothing to end).  When the commit fails the request is answered as
+  // failed: XMLTEXT (an XML request's text; null for a binary request)
+  // becomes the failure response of TYPECODE's namespace, a binary request
+  // gets a plain reply of failure with the database's failure text; either
+  // way the request is marked as answered with a failure.  Returns false
+  // then.
+  bool end(const std::function<bool()>& failed, std::string* xmlText, unsigned long long typeCode);
+
+ private:
+  EvMediaMgr& mgr_;
+  // Declared before the writes: the replies are delivered once they ended.
+  mm::net::ReplyHold replies_;
+  mm::db::RequestTranScope writes_;
+};
+
+}  // namespace mm::request

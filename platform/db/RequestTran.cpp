@@ -1,0 +1,110 @@
+// The request transaction (RequestTran.h) on the thread's frames: the
+// outermost frame, marked as the request's, opened by openRequestTranIfDue
+// and ended by endFrame at a commit point or at the end of the request.
+#include "platform/db/RequestTran.h"
+
+#include "platform/db/DBtran.h"
+#include "platform/db/DbResult.h"
+#include "platform/db/Engine.h"
+#include "platform/log/LogSink.h"
+
+namespace mm::db {
+namespace detail {
+namespace {
+
+// The index of the thread's open request transaction among its frames (it
+// is the outermost), or -1 when none is open.
+int requestFrame(const ThreadState& ts) {
+  if (!ts.requestTran || !(ts.requestTran->bits.load() & 4)) return -1;
+  return !ts.frames.empty() && ts.frames.front().state == ts.requestTran ? 0 : -1;
+}
+
+// Commits (or, COMMIT false, rolls back) the open request transaction with
+// whatever is open above it.
+int endRequestTran(ThreadState& ts, bool commit, std::string& error) {
+  const int code = endFrame(ts, 0, commit, true, error);
+  ts.requestTran.reset();
+  return code;
+}
+
+}  // namespace
+
+int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error) {
+  if (ts.requestScopes == 0 || !ts.frames.empty()) return kOk;
+  // The process's own writers queue for the write turn first, in arrival
+  // order; BEGIN IMMEDIATE then waits (busy time-out) only for other processes.
+  if (int code = ts.takeWriterTurn(error); code != kOk) return code;
+  SqlResult r;
+  if (runStatement(conn.db(), "BEGIN IMMEDIATE", {}, {}, 0, false, r) != kOk) {
+    ts.handOnWriterTurn();
+    error = r.error;
+    return r.code;
+  }
+  auto state = std::make_shared<TranState>();
+  state->owner.store(&ts);
+  state->bits.fetch_or(4);
+  ts.requestTran = state;
+  ts.frames.push_back(Frame{std::move(state), std::string(), {}, true});
+  return kOk;
+}
+
+}  // namespace detail
+
+RequestTranScope::RequestTranScope() {
+  detail::ThreadState& ts = detail::threadState();
+  outermost_ = ts.requestScopes == 0;
+  ++ts.requestScopes;
+}
+
+RequestTranScope::~RequestTranScope() {
+  detail::ThreadState& ts = detail::threadState();
+  if (outermost_ && detail::requestFrame(ts) == 0) {
+    std::string error;
+    if (detail::endRequestTran(ts, false, error) != kOk)
+      mm::log::write(mm::log::Level::Error, "mm::db::RequestTranScope", "the request's rollback failed: " + error);
+  }
+  if (outermost_) ts.requestTran.reset();
+  --ts.requestScopes;
+}
+
+int RequestTranScope::finish(bool success, std::string& error) {
+  detail::ThreadState& ts = detail::threadState();
+  if (!outermost_ || detail::requestFrame(ts) != 0) return kOk;
+  if (ts.frames.size() > 1) {
+    // A level of the request's own left open: undone, and no commit.
+    mm::log::write(mm::log::Level::Error, "mm::db::RequestTranScope",
+                   std::to_string(ts.frames.size() - 1) + " transaction(s) of the request left open: rolled back");
+    rollbackTransBeyond(1);
+    if (success) {
+      detail::endRequestTran(ts, false, error);
+      error = "a transaction of the request was left open";
+      return kErrMisuse;
+    }
+  }
+  return detail::endRequestTran(ts, success, error);
+}
+
+bool requestTranOpen() {
+  const detail::ThreadState* ts = detail::threadStateIfAlive();
+  return ts != nullptr && detail::requestFrame(*ts) == 0;
+}
+
+int commitPoint(std::string& error) {
+  detail::ThreadState& ts = detail::threadState();
+  if (detail::requestFrame(ts) != 0) return kOk;
+  if (ts.frames.size() > 1) {
+    error = "a transaction of the request is still open: nothing committed";
+    return kErrMisuse;
+  }
+  return detail::endRequestTran(ts, true, error);
+}
+
+OutsideCall beforeOutsideCall(bool allowed, std::string& error) {
+  detail::ThreadState* ts = detail::threadStateIfAlive();
+  if (ts == nullptr || ts->frames.empty()) return OutsideCall::Go;
+  if (detail::requestFrame(*ts) == 0 && ts->frames.size() == 1)
+    return detail::endRequestTran(*ts, true, error) == kOk ? OutsideCall::Go : OutsideCall::Failed;
+  return allowed ? OutsideCall::Go : OutsideCall::Refused;
+}
+
+}  // namespace mm::db

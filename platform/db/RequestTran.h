@@ -1,0 +1,90 @@
+// The request transaction: the one transaction that holds every write of a
+// request, opened by the request's first write and ended by the frame that
+// serves the request.
+//
+// While a RequestTranScope is alive on a thread, the thread's first write
+// of the main file (a statement that writes, a DBtran started or first
+// used, an audit record, alert or event held with the transaction) begins
+// the request transaction: BEGIN IMMEDIATE on the thread's write connection,
+// once the write turn is the thread's.  Every later write joins it; a
+// DBtran of the request (a platform class's own transaction) becomes a
+// savepoint inside it; records are held by it (HeldRecords.h).  A request
+// that only reads opens nothing and takes no write turn.
+//
+// It ends only at a commit point or at the end of the request:
+//   - before each outside call (beforeOutsideCall, which platform/effects
+//     asks): committed when it is the only level open, so what was written
+//     so far stays, with its records; the next write begins it again.  With
+//     a level of the request's own open above it (a DBtran, the request's
+//     schedule) the call is refused unless it names an allowance;
+//   - at a named commit point of a request that keeps what it did before a
+//     later failure (commitPoint);
+//   - at the end (RequestTranScope::finish): committed when the request was
+//     answered as a success, rolled back when it was answered as a failure,
+//     a refusal or by an exception; a commit whose records cannot be
+//     written rolls the change back and reports it.
+// What reports a failure itself (a refusal alert, a failure's audit record
+// or event) is written at once (When::AtOnce), so the rollback leaves it.
+//
+//   mm::db::RequestTranScope scope;             // the frame, around the handler
+//   ... the handler runs ...
+//   std::string error;
+//   if (scope.finish(answeredAsSuccess, error) != 0) ...answer the failure
+//
+// Scopes nest (a request carried out as another request): only the
+// outermost one opens and ends the request transaction; an inner one joins
+// it and its finish does nothing.
+//
+// Thread-safety: a scope and the request transaction belong to the thread
+// that serves the request.
+#pragma once
+
+#include <string>
+
+namespace mm::db {
+
+class RequestTranScope {
+ public:
+  RequestTranScope();
+  // Rolls back the request transaction when the outermost scope ends with it
+  // still open (finish was not called, or the request threw).
+  ~RequestTranScope();
+  RequestTranScope(const RequestTranScope&) = delete;
+  RequestTranScope& operator=(const RequestTranScope&) = delete;
+
+  // Ends the request transaction of the outermost scope: SUCCESS commits it
+  // (0, or the error code of a failed commit, the transaction then rolled
+  // back, with ERROR set), otherwise rolls it back (0).  Levels still open
+  // above it (a DBtran the request never ended) are rolled back first, with
+  // one error line, and fail a commit.  Nothing to do (no write, an inner
+  // scope): 0.
+  int finish(bool success, std::string& error);
+
+ private:
+  bool outermost_ = false;
+};
+
+// True while the calling thread's request transaction is open: written to,
+// not yet committed or rolled back.
+bool requestTranOpen();
+
+// A named commit point: commits the calling thread's request transaction
+// when it is open, so what the request did so far stays whatever happens
+// later.  0 (also with nothing open); kErrMisuse with ERROR when a level of
+// the request's own is open above it (nothing is committed); else the
+// commit's error code with ERROR, the transaction rolled back.
+int commitPoint(std::string& error);
+
+enum class OutsideCall {
+  Go,       // nothing is open, or the request transaction was committed, or the call is allowed
+  Refused,  // a transaction of the request's own is open and the call names no allowance
+  Failed,   // committing the request transaction failed (rolled back): the call must not be made
+};
+
+// Asked before every outside call of the calling thread (platform/effects):
+// commits the request transaction when it is the only level open; with
+// another level open the call goes only when ALLOWED.  ERROR is set for
+// Failed.
+OutsideCall beforeOutsideCall(bool allowed, std::string& error);
+
+}  // namespace mm::db
