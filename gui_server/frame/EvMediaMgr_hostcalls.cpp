@@ -17,7 +17,7 @@ bool EvMediaMgr::HandleHostCall(const mm::hostcalls::Entry& entry, mm::hostcalls
   std::string* xml = entry.kind == mm::hostcalls::CallKind::Xml ? args.text : nullptr;
   if (!returned && xml) setXmlFailure(*xml, 0, args.info ? args.info->header.sequenceNumber : 0);
   // Answered as a failure: as the host reads the answer (mmhost's exit status).
-  frame.end(
+  frame.settle(
       [&] {
         return !returned || answeredWithFailure() || (entry.resultIsFlag && value == 0) ||
                (xml && (xml->empty() || mm::xmlfailure::isGenericError(*xml, nullptr, nullptr)));

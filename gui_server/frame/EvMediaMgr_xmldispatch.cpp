@@ -24,7 +24,7 @@ long EvMediaMgr::HandleMediaMgrXmlMsg(MessageInfo* context, unsigned long long, 
     mm::request::RequestFrame frame(*this);
     const bool returned = callContained(kTag, entry.handler, [&] { entry.call(*this, context, text, code); });
     if (!returned) setXmlFailure(text, code, context ? context->header.sequenceNumber : 0);
-    frame.end(
+    frame.settle(
         [&] {
           return !returned || answeredWithFailure() || text.empty() ||
                  mm::xmlfailure::isGenericError(text, nullptr, nullptr);

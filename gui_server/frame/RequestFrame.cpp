@@ -14,7 +14,7 @@ constexpr unsigned long kMsgDatabaseFailure = 0x230001e3;
 
 }  // namespace
 
-bool RequestFrame::end(const std::function<bool()>& failed, std::string* xmlText, unsigned long long typeCode) {
+bool RequestFrame::settle(const std::function<bool()>& failed, std::string* xmlText, unsigned long long typeCode) {
   if (!mm::db::requestTranOpen()) return true;
   std::string error;
   if (writes_.finish(!failed(), error) == 0) return true;

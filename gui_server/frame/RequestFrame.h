@@ -4,7 +4,7 @@
 // RequestFrame.  The request's writes run in the one request transaction
 // (platform/db/RequestTran.h), begun at its first write; its replies sent
 // while that transaction is open are held (platform/net/ReplyHold.h).  When
-// the handler returns, end() commits the writes of a request answered as a
+// the handler returns, settle() commits the writes of a request answered as a
 // success and rolls back those of one answered as a failure, a refusal or
 // by an exception; the held replies are delivered after.  A commit that
 // fails (an audit record that cannot be written, say) undoes the change:
@@ -14,7 +14,7 @@
 //
 //   mm::request::RequestFrame frame(*this);
 //   const bool returned = callContained(...);
-//   frame.end([&] { return ...answered as a failure...; }, &text, typeCode);  // text null: binary
+//   frame.settle([&] { return ...answered as a failure...; }, &text, typeCode);  // text null: binary
 //
 // Frames nest (a request carried out as another): the inner one joins the
 // outer, which alone ends the request.
@@ -47,7 +47,7 @@ class RequestFrame {
   // gets a plain reply of failure with the database's failure text; either
   // way the request is marked as answered with a failure.  Returns false
   // then.
-  bool end(const std::function<bool()>& failed, std::string* xmlText, unsigned long long typeCode);
+  bool settle(const std::function<bool()>& failed, std::string* xmlText, unsigned long long typeCode);
 
  private:
   EvMediaMgr& mgr_;

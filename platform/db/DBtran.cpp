@@ -188,7 +188,8 @@ int DBtran::end(bool commit, bool counted) {
   auto it = std::find_if(ts.frames.begin(), ts.frames.end(),
                          [this](const detail::Frame& f) { return f.state == m_tran; });
   if (it == ts.frames.end()) return fail(kErrMisuse, tag, "transaction frame lost");
-  const int code = detail::endFrame(ts, static_cast<size_t>(it - ts.frames.begin()), commit, counted, error);
+  const size_t index = static_cast<size_t>(it - ts.frames.begin());
+  const int code = detail::endFrame(ts, index, commit, counted, error);
   if (code == kErrInjected) return fail(kErrInjected, tag, "injected commit failure; rolled back");
   if (code != kOk) return fail(code, tag, error);
   return kOk;

@@ -519,7 +519,10 @@ class Reader {
   // file sends none) that hands NAME to a text call.
   Outcome carrier(size_t index, const std::string& name, size_t from, size_t to, bool wide, int depth) {
     if (name.empty()) return Outcome::unread("kept in something of no name");
-    const std::string key = sources_[index].path + "#" + name + "#" + std::to_string(from);
+    // The depth is part of the key: a result found near the depth limit may
+    // miss a send that a shallower search finds, so it answers that depth only.
+    const std::string key =
+        sources_[index].path + "#" + name + "#" + std::to_string(from) + "#" + std::to_string(depth);
     if (auto done = carried_.find(key); done != carried_.end()) return done->second;
     if (!inProgress_.insert(key).second) return Outcome::ignored();
     Outcome out = carrierIn(index, name, from, to, depth);
@@ -763,7 +766,7 @@ class Reader {
   const std::map<std::string, Form>& forms_;
   const std::vector<DeclaredForm>& declared_;
   std::set<std::string> inProgress_;
-  std::map<std::string, Outcome> carried_;  // carrier results by file, name and scope
+  std::map<std::string, Outcome> carried_;  // carrier results by file, name, scope and depth
 };
 
 bool parseHex(const std::string& s, size_t at, unsigned long& value, size_t& length) {
