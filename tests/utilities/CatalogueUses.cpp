@@ -519,11 +519,12 @@ class Reader {
   // file sends none) that hands NAME to a text call.
   Outcome carrier(size_t index, const std::string& name, size_t from, size_t to, bool wide, int depth) {
     if (name.empty()) return Outcome::unread("kept in something of no name");
-    // The depth is part of the key: a result found near the depth limit may
-    // miss a send that a shallower search finds, so it answers that depth only.
-    const std::string key =
-        sources_[index].path + "#" + name + "#" + std::to_string(from) + "#" + std::to_string(depth);
-    if (auto done = carried_.find(key); done != carried_.end()) return done->second;
+    const std::string key = sources_[index].path + "#" + name + "#" + std::to_string(from);
+    // A result found with as much depth left as now, or one that sends, holds;
+    // one found nearer the depth limit may have missed a send: searched again.
+    if (auto done = carried_.find(key);
+        done != carried_.end() && (done->second.depth <= depth || !done->second.outcome.sends.empty()))
+      return done->second.outcome;
     if (!inProgress_.insert(key).second) return Outcome::ignored();
     Outcome out = carrierIn(index, name, from, to, depth);
     if (out.sends.empty() && wide)
@@ -535,7 +536,8 @@ class Reader {
     inProgress_.erase(key);
     if (out.sends.empty()) out = Outcome::unread("kept in " + name + ", which no text call takes", name);
     else out.kind = Outcome::Sent;
-    return carried_[key] = out;
+    carried_[key] = Carried{out, depth};
+    return out;
   }
 
   Outcome carrierIn(size_t index, const std::string& name, size_t from, size_t to, int depth) {
@@ -766,7 +768,11 @@ class Reader {
   const std::map<std::string, Form>& forms_;
   const std::vector<DeclaredForm>& declared_;
   std::set<std::string> inProgress_;
-  std::map<std::string, Outcome> carried_;  // carrier results by file, name, scope and depth
+  struct Carried {
+    Outcome outcome;
+    int depth;  // the depth it was found at
+  };
+  std::map<std::string, Carried> carried_;  // carrier results by file, name and scope
 };
 
 bool parseHex(const std::string& s, size_t at, unsigned long& value, size_t& length) {
