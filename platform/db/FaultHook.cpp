@@ -11,6 +11,8 @@ std::atomic<int> g_platformWriteCountdown{0};
 std::atomic<mm::db::fault::JoinHook> g_joinHook{nullptr};
 std::atomic<mm::db::fault::CommitHook> g_commitHook{nullptr};
 std::atomic<void*> g_commitContext{nullptr};
+std::atomic<mm::db::fault::CommitHook> g_commitPointHook{nullptr};
+std::atomic<void*> g_commitPointContext{nullptr};
 
 std::atomic<int>& counter(mm::db::fault::FaultOn on) {
   switch (on) {
@@ -41,6 +43,12 @@ void setCommitHook(CommitHook hook, void* context) {
   g_commitHook.store(hook);
 }
 
+void setCommitPointHook(CommitHook hook, void* context) {
+  g_commitPointHook.store(nullptr);
+  g_commitPointContext.store(context);
+  g_commitPointHook.store(hook);
+}
+
 }  // namespace mm::db::fault
 
 namespace mm::db::detail {
@@ -57,6 +65,10 @@ fault::JoinHook joinHook() { return g_joinHook.load(); }
 
 void afterOutermostCommit() {
   if (fault::CommitHook hook = g_commitHook.load()) hook(g_commitContext.load());
+}
+
+void afterCommitPoint() {
+  if (fault::CommitHook hook = g_commitPointHook.load()) hook(g_commitPointContext.load());
 }
 
 }  // namespace mm::db::detail

@@ -29,6 +29,12 @@ void setJoinHook(JoinHook hook);
 using CommitHook = void (*)(void* context);
 void setCommitHook(CommitHook hook, void* context);
 
+// Called with CONTEXT after each commit of a request transaction
+// (RequestTran.h: before an outside call, at a named commit point, at the
+// end of a request answered as a success), on the committing thread: the
+// commit points of a request.  Null (the default) removes the hook.
+void setCommitPointHook(CommitHook hook, void* context);
+
 }  // namespace mm::db::fault
 
 namespace mm::db::detail {
@@ -37,4 +43,6 @@ bool faultFires(fault::FaultOn on);
 fault::JoinHook joinHook();
 // Runs the commit hook, when one is set.
 void afterOutermostCommit();
+// Runs the commit point hook, when one is set.
+void afterCommitPoint();
 }  // namespace mm::db::detail

@@ -6,6 +6,7 @@
 #include "platform/db/DBtran.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/Engine.h"
+#include "platform/db/FaultHook.h"
 #include "platform/log/LogSink.h"
 
 namespace mm::db {
@@ -24,6 +25,7 @@ int requestFrame(const ThreadState& ts) {
 int endRequestTran(ThreadState& ts, bool commit, std::string& error) {
   const int code = endFrame(ts, 0, commit, true, error);
   ts.requestTran.reset();
+  if (commit && code == kOk) afterCommitPoint();
   return code;
 }
 

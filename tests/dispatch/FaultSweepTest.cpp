@@ -1,16 +1,18 @@
 // The fault sweep of tests/support on a handler that writes three rows in
 // one started transaction, as an XML request and as a binary one: every
-// statement and the commit failed in turn leaves the database as before;
-// with an audit record of the change, the record's write is failed too.
-// The sweep also catches a handler that writes its rows one by one, and one
-// that records its change before making it.  Of a handler that asks the
-// outside world half-way, it holds failures and throws to the part
-// committed before the call, and catches a part committed without its
-// audit record and a mark that a throw leaves set.
+// statement and both commits (the handler's own and the request's) failed
+// in turn leave the database as before; with an audit record of the change,
+// the record's write is failed too.  The sweep also catches a handler whose
+// rows, or whose record of its change, a thread of its own writes outside
+// the request's transaction.  Of a handler that asks the outside world
+// half-way, it holds failures and throws to the commit point before the
+// call, and catches a commit point without its audit record and a mark that
+// a throw leaves set.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
@@ -72,10 +74,10 @@ void addThreeThingsAudited(EvMediaMgr&, MessageInfo*, std::string& text) {
   text = failure ? mm::xmlfailure::genericError(0x0d000001, 4, failure) : "<EVGui_IdName id=\"3\" name=\"things\"/>";
 }
 
-// A faulty handler: it writes the audit record before its transaction, so
-// a change that fails leaves a record of it.
+// A faulty handler: a thread of its own writes the audit record, outside
+// the request's transaction, so a change that fails leaves a record of it.
 void auditThenAddThings(EvMediaMgr&, MessageInfo*, std::string& text) {
-  auditThings(3);
+  std::thread(auditThings, 3).join();
   const char* failure = addThreeThings();
   text = failure ? mm::xmlfailure::genericError(0x0d000001, 4, failure) : "<EVGui_IdName id=\"3\" name=\"things\"/>";
 }
@@ -90,11 +92,14 @@ bool addThreeThingsBinary(EvMediaMgr&, MessageInfo* info) {
   return sendResponse(info->header.sequenceNumber, &info->connection, failure ? 0 : 1, failure, nullptr);
 }
 
-// A faulty handler: each row commits by itself, so a failure half-way
-// leaves the rows before it.
+// A faulty handler: a thread of its own writes the rows, each committing by
+// itself outside the request's transaction, so a failure half-way leaves
+// the rows before it.
 void addThingsOneByOne(EvMediaMgr&, MessageInfo*, std::string& text) {
   bool ok = true;
-  for (const char* name : {"one", "two", "three"}) ok = ok && addThing(name);
+  std::thread([&ok] {
+    for (const char* name : {"one", "two", "three"}) ok = ok && addThing(name);
+  }).join();
   text = ok ? "<EVGui_IdName id=\"3\" name=\"things\"/>" : mm::xmlfailure::genericError(0x0d000001, 4, "failed");
 }
 
@@ -107,7 +112,7 @@ TEST(FaultSweep, ThreeRowsInOneTransactionAsAnXmlRequest) {
   request.text = "<EVGui_AddThingsReq/>";
   const mm::test::SweepCount count = mm::test::faultSweep(kFixture, request);
   EXPECT_EQ(count.statements, 3);
-  EXPECT_EQ(count.commits, 1);
+  EXPECT_EQ(count.commits, 2);
 }
 
 TEST(FaultSweep, ThreeRowsInOneTransactionAsABinaryRequest) {
@@ -117,7 +122,7 @@ TEST(FaultSweep, ThreeRowsInOneTransactionAsABinaryRequest) {
   request.hostCall = "test::addThingsBinary";
   const mm::test::SweepCount count = mm::test::faultSweep(kFixture, request);
   EXPECT_EQ(count.statements, 3);
-  EXPECT_EQ(count.commits, 1);
+  EXPECT_EQ(count.commits, 2);
 }
 
 TEST(FaultSweep, ThreeRowsAndTheirAuditRecordInOneTransaction) {
@@ -128,7 +133,7 @@ TEST(FaultSweep, ThreeRowsAndTheirAuditRecordInOneTransaction) {
   request.text = "<EVGui_AddThingsReq/>";
   const mm::test::SweepCount count = mm::test::faultSweep(kFixture, request);
   EXPECT_EQ(count.statements, 3);
-  EXPECT_EQ(count.commits, 1);
+  EXPECT_EQ(count.commits, 2);
   EXPECT_EQ(count.platformWrites, 1);
 }
 
@@ -153,18 +158,18 @@ int reportsSaying(const mm::xmldispatch::Entry& handler, const char* text, const
 }
 
 TEST(FaultSweep, CatchesTheRecordOfAnUndoneChange) {
-  // Each of the three statements and the commit, failed, leaves the record.
-  EXPECT_EQ(reportsSaying(mm::xmldispatch::entryFor<&auditThenAddThings>("test::auditFirst"), "records changed"), 4);
+  // Each of the three statements and the two commits, failed, leaves the record.
+  EXPECT_EQ(reportsSaying(mm::xmldispatch::entryFor<&auditThenAddThings>("test::auditFirst"), "records changed"), 5);
 }
 
 TEST(FaultSweep, CatchesRowsLeftByAFailureHalfWay) {
   // Failing the second and the third statement leaves one and two rows.
-  EXPECT_EQ(reportsSaying(mm::xmldispatch::entryFor<&addThingsOneByOne>("test::oneByOne"), "rows changed"), 2);
+  EXPECT_EQ(reportsSaying(mm::xmldispatch::entryFor<&addThingsOneByOne>("test::oneByOne"), "rows changed since"), 2);
 }
 
 // Requests that ask the outside world half-way: the row written before the
-// call is committed (with its audit record) before it, the row after it in
-// a transaction of its own.
+// call is committed (with its audit record) at the call, the row after it at
+// the end of the request.
 const mm::test::SweepFixture kCallFixture{kFixture.mainDdl, [](mm::test::TestDb& db) {
                                             kFixture.rows(db);
                                             mm::effects::configureAnswer(mm::effects::Family::RemoteService, "ping",
@@ -209,7 +214,6 @@ void addAroundACall(EvMediaMgr&, MessageInfo*, std::string& text) {
 
 mm::test::SweepChecks stepsAndThrows() {
   mm::test::SweepChecks checks;
-  checks.committedSteps = true;
   checks.throwFromCalls = true;
   checks.marksCleared = [] { return !g_marked; };
   return checks;
@@ -223,11 +227,13 @@ TEST(FaultSweep, CommittedStepsAndThrowingCalls) {
   request.text = "<EVGui_AddThingsReq/>";
   const mm::test::SweepCount count = mm::test::faultSweep(kCallFixture, request, stepsAndThrows());
   EXPECT_EQ(count.outsideCalls, 1);
-  EXPECT_EQ(count.commits, 2);
+  // The two things' own transactions and the request's two commit points.
+  EXPECT_EQ(count.commits, 4);
 }
 
 TEST(FaultSweep, CatchesAStepCommittedWithoutItsAuditRecord) {
-  EXPECT_EQ(reportsSaying(mm::xmldispatch::entryFor<&addAroundACall<false, false>>("test::unaudited"),
+  // Every run that reaches the commit point of the call reports it.
+  EXPECT_GE(reportsSaying(mm::xmldispatch::entryFor<&addAroundACall<false, false>>("test::unaudited"),
                           "without an audit record", stepsAndThrows(), kCallFixture),
             1);
 }

@@ -229,57 +229,48 @@ std::vector<std::string> lacking(const std::vector<std::string>& super, const st
 
 constexpr const char kAlerts[] = "platform.Alerts";
 
-// The default check of a failed run (see the header).
-void checkFailedRun(const Snapshot& before, const Snapshot& served, const Snapshot& after) {
-  const Snapshot was = mainRows(before), kept = mainRows(after);
-  EXPECT_TRUE(kept == was) << "rows changed:\n" << differences(was, kept);
-  checkRecordsOfFailedRun(before, served, after);
-}
-
 constexpr const char kAudits[] = "platform.AuditTrail";
 
-// The check of a failed run of a request that commits before each outside
-// call: the rows and records of the fixture (BEFORE) or of one of its
-// committed STEPS.
-void checkFailedRunOrStep(const Snapshot& before, const std::vector<Snapshot>& steps, const Snapshot& served,
-                          const Snapshot& after) {
-  const Snapshot kept = mainRows(after);
-  const Snapshot* match = kept == mainRows(before) ? &before : nullptr;
-  for (const Snapshot& step : steps)
-    if (match == nullptr && kept == mainRows(step)) match = &step;
-  if (match == nullptr) {
-    ADD_FAILURE() << "rows changed: neither those before the request nor those of a committed step:\n"
-                  << differences(mainRows(before), kept);
-    return;
-  }
-  checkRecordsOfFailedRun(*match, served, after);
-}
-
-// Each committed step that changed rows holds an audit record more than
-// the step before it, when the served run audits at all.
+// Each commit point in STEPS that changed rows holds an audit record more
+// than the point before it (BEFORE for the first), when the served run
+// audits at all.
 void checkStepsAudited(const Snapshot& before, const std::vector<Snapshot>& steps, const Snapshot& served) {
   if (rowsOf(served, kAudits).size() == rowsOf(before, kAudits).size()) return;
   const Snapshot* previous = &before;
   for (size_t i = 0; i < steps.size(); ++i) {
     if (mainRows(steps[i]) != mainRows(*previous) &&
         rowsOf(steps[i], kAudits).size() <= rowsOf(*previous, kAudits).size()) {
-      ADD_FAILURE() << "rows committed before outside call " << i + 1 << " without an audit record:\n"
+      ADD_FAILURE() << "rows committed at commit point " << i + 1 << " without an audit record:\n"
                     << differences(mainRows(*previous), mainRows(steps[i]));
     }
     previous = &steps[i];
   }
 }
 
-// The outside calls of one run (platform/effects): the snapshot at each
-// when STEPS is given, and a throw from the answer of the THROWAT-th (0:
-// none).
+// The snapshot at each commit point of one run (FaultHook.h).
+class CommitPoints {
+ public:
+  explicit CommitPoints(std::function<Snapshot()> snapshot) : snapshot_(std::move(snapshot)) {
+    mm::db::fault::setCommitPointHook([](void* self) { static_cast<CommitPoints*>(self)->taken(); }, this);
+  }
+  ~CommitPoints() { mm::db::fault::setCommitPointHook(nullptr, nullptr); }
+  CommitPoints(const CommitPoints&) = delete;
+  CommitPoints& operator=(const CommitPoints&) = delete;
+  const std::vector<Snapshot>& steps() const { return steps_; }
+
+ private:
+  void taken() { steps_.push_back(snapshot_()); }
+  std::function<Snapshot()> snapshot_;
+  std::vector<Snapshot> steps_;
+};
+
+// The outside calls of one run (platform/effects), and a throw from the
+// answer of the THROWAT-th (0: none).
 class OutsideCalls {
  public:
-  OutsideCalls(std::function<Snapshot()> snapshot, std::vector<Snapshot>* steps, int throwAt) {
-    mm::effects::watchCallsForTest([this, snapshot, steps, throwAt](const mm::effects::Origin&) {
-      ++calls_;
-      if (steps != nullptr) steps->push_back(snapshot());
-      if (calls_ == throwAt) throw OutsideCallThrew();
+  explicit OutsideCalls(int throwAt) {
+    mm::effects::watchCallsForTest([this, throwAt](const mm::effects::Origin&) {
+      if (++calls_ == throwAt) throw OutsideCallThrew();
     });
   }
   ~OutsideCalls() { mm::effects::watchCallsForTest(nullptr); }
@@ -291,17 +282,56 @@ class OutsideCalls {
   int calls_ = 0;
 };
 
-// A failed platform-file write that the run went on past: it answered as
-// the served run did, and left the served rows and records but one record.
-bool lostOneRecord(const Snapshot& served, const Snapshot& after) {
-  if (mainRows(after) != mainRows(served)) return false;
-  size_t lost = 0;
-  for (const auto& [table, rows] : served) {
+// The records of AFTER without those FAILURERECORD names that the commit
+// point STEP lacks: what a failure exit wrote beside the step's records.
+Snapshot withoutFailureRecords(const Snapshot& after, const Snapshot& step, const SweepChecks& checks) {
+  Snapshot kept = after;
+  if (!checks.failureRecord) return kept;
+  for (auto& [table, rows] : kept) {
     if (!isRecords(table)) continue;
-    if (!lacking(rows, rowsOf(after, table)).empty()) return false;
-    lost += lacking(rowsOf(after, table), rows).size();
+    const std::vector<std::string>& had = rowsOf(step, table);
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [&](const std::string& row) {
+                                return checks.failureRecord(table, row) &&
+                                       std::find(had.begin(), had.end(), row) == had.end();
+                              }),
+               rows.end());
   }
-  return lost == 1;
+  return kept;
+}
+
+// The check of a run answered as a failure (see the header): the rows and
+// records of its last commit point, or of BEFORE when it reached none.
+void checkFailedRun(const Snapshot& before, const std::vector<Snapshot>& steps, const Snapshot& served,
+                    const Snapshot& after, const SweepChecks& checks) {
+  if (checks.survivors) {
+    checks.survivors(before, served, after);
+    return;
+  }
+  const Snapshot& last = steps.empty() ? before : steps.back();
+  EXPECT_TRUE(mainRows(after) == mainRows(last))
+      << "rows changed since the last commit point (" << steps.size() << " reached):\n"
+      << differences(mainRows(last), mainRows(after));
+  checkRecordsOfFailedRun(last, served, withoutFailureRecords(after, last, checks));
+  checkStepsAudited(before, steps, served);
+}
+
+// The check of a run answered as a success: the served run's rows and
+// records, whatever fault it went on past.
+void checkSucceededRun(const Snapshot& served, const Snapshot& after) {
+  EXPECT_TRUE(after == served) << "answered as a success, but left other rows or records than the run without "
+                                  "faults:\n"
+                               << differences(served, after);
+}
+
+// Whether ROW, a row of the snapshot's "platform.PlatformRequests"
+// (family|operation|target|arguments|user|result|...), is a call that was
+// made: one refused or failed before it was made is not.
+bool madeCall(const std::string& row) {
+  size_t at = 0;
+  for (int field = 0; field < 5 && at != std::string::npos; ++field) at = row.find('|', at) + 1;
+  const std::string result = at == std::string::npos ? "" : row.substr(at, row.find('|', at) - at);
+  return result != "refused" && result != "failed";
 }
 
 }  // namespace
@@ -318,7 +348,11 @@ void checkRecordsOfFailedRun(const Snapshot& before, const Snapshot& served, con
   }
   was[kAlerts];  // present in both, empty or not
   EXPECT_TRUE(kept == was) << "records changed:\n" << differences(was, kept);
-  const std::vector<std::string> unknown = lacking(rowsOf(served, kCalls), rowsOf(after, kCalls));
+  // A call that was made stays recorded; one that was not (refused, or
+  // failed before it was made) is recorded as such.
+  std::vector<std::string> unknown = lacking(rowsOf(served, kCalls), rowsOf(after, kCalls));
+  unknown.erase(std::remove_if(unknown.begin(), unknown.end(), [](const std::string& row) { return !madeCall(row); }),
+                unknown.end());
   EXPECT_TRUE(unknown.empty()) << "recorded calls that the served run did not make: "
                                << testing::PrintToString(unknown);
 }
@@ -334,11 +368,7 @@ bool absorbedWithSuccessReply(const SweepReply& reply, const Snapshot&, const Sn
   if (!reply.returned || reply.replies.size() != 1) return false;
   const auto* result = reply.replies[0].find(2051);
   if (result == nullptr || result->i32() == 0) return false;
-  if (mainRows(after) != mainRows(served)) return false;
-  const auto kept = rowCounts(records(after));
-  for (const auto& [table, count] : rowCounts(records(served)))
-    if (kept.at(table) > count) return false;
-  return true;
+  return after == served;
 }
 
 Snapshot mainRows(const Snapshot& snapshot) {
@@ -383,32 +413,12 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
     userName = named.userName;
   }
   auto snapshot = [&] { return checks.normalize ? checks.normalize(snapshotOf(db)) : snapshotOf(db); };
-  const Snapshot fixtureRows = snapshot();
-  std::vector<Snapshot> steps;  // the committed state at each outside call
   SweepReply served;
-  // The committed state at each commit (SweepChecks::stepsAtCommits).
-  struct CommitSteps {
-    std::function<Snapshot()> snapshot;
-    std::vector<Snapshot> steps;
-  } atCommits{snapshot, {}};
-  if (checks.committedSteps && checks.stepsAtCommits) {
-    mm::db::fault::setCommitHook(
-        [](void* context) {
-          auto* watch = static_cast<CommitSteps*>(context);
-          watch->steps.push_back(watch->snapshot());
-        },
-        &atCommits);
-  }
   {
-    OutsideCalls watch(snapshot, &steps, 0);
+    OutsideCalls watch(0);
     served = runOnce(mgr, request, target, userName);
     count.outsideCalls = watch.calls();
   }
-  mm::db::fault::setCommitHook(nullptr, nullptr);
-  // What each step must become once the request's marks are cleared.
-  std::vector<Snapshot> settled = steps;
-  if (checks.clearMarks)
-    for (Snapshot& step : settled) step = checks.clearMarks(step);
   auto marksCleared = [&checks] {
     if (checks.marksCleared) {
       EXPECT_TRUE(checks.marksCleared()) << "a mark the request set is left set";
@@ -421,21 +431,7 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
                   << describe(served);
   }
   const Snapshot servedRows = snapshot();
-  if (checks.servedFails) {
-    // Its correct answer being a failure, the served run is held to the
-    // rules of a failed run.
-    SCOPED_TRACE("the run without faults");
-    if (checks.survivors) {
-      checks.survivors(fixtureRows, servedRows, servedRows);
-    } else {
-      checkFailedRun(fixtureRows, servedRows, servedRows);
-    }
-  }
   const std::map<std::string, size_t> servedCounts = rowCounts(mainRows(servedRows));
-  if (checks.committedSteps) checkStepsAudited(fixtureRows, settled, servedRows);
-  std::vector<Snapshot> candidates = steps;
-  if (checks.clearMarks) candidates.insert(candidates.end(), settled.begin(), settled.end());
-  candidates.insert(candidates.end(), atCommits.steps.begin(), atCommits.steps.end());
   // The same request again, on the fixture put back when the failed run
   // kept rows: it answers as the served one did and leaves as many rows.
   auto checkNextRequest = [&](const Snapshot& before, const Snapshot& after) {
@@ -447,7 +443,44 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
     EXPECT_TRUE(rowCounts(mainRows(snapshot())) == servedCounts)
         << "the next request left other rows than a run without faults";
   };
+  // One run that the fault ON (its K-th) or a throw from outside call
+  // THROWAT may break, and its checks; false when the armed fault was never
+  // reached (the run is then not checked).
+  auto breakOnce = [&](const FaultOn* on, int k, int throwAt) -> bool {
+    fixtureFiles.restore();
+    const Snapshot before = snapshot();
+    SweepReply reply;
+    std::vector<Snapshot> steps;
+    {
+      mm::log::Capture quiet;
+      OutsideCalls watch(throwAt);
+      const CommitPoints points(snapshot);
+      if (on != nullptr) mm::db::fault::failNth(*on, k);
+      reply = runOnce(mgr, request, target, userName);
+      steps = points.steps();
+    }
+    if (on != nullptr && stillArmed(*on)) return false;
+    EXPECT_EQ(mm::db::openTranCount(), 0u) << "a transaction was left open";
+    mm::db::rollbackTransBeyond(0);
+    marksCleared();
+    const Snapshot after = snapshot();
+    if (failed(reply)) {
+      checkFailedRun(before, steps, servedRows, after, checks);
+    } else {
+      const bool absorbed = checks.absorbed && checks.absorbed(reply, before, servedRows, after);
+      EXPECT_TRUE(absorbed) << "not a failure reply: " << describe(reply);
+      checkSucceededRun(servedRows, after);
+    }
+    checkNextRequest(before, after);
+    return true;
+  };
 
+  if (checks.servedFails) {
+    // Its correct answer being a failure, the served run is held to the
+    // rules of a failed run.
+    SCOPED_TRACE("the run without faults");
+    breakOnce(nullptr, 0, 0);
+  }
   for (FaultOn on : {FaultOn::Statement, FaultOn::Commit, FaultOn::PlatformWrite}) {
     const char* what = faultName(on);
     for (int k = 1;; ++k) {
@@ -456,69 +489,15 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
         break;
       }
       SCOPED_TRACE(testing::Message() << "failing " << what << " " << k);
-      fixtureFiles.restore();
-      const Snapshot before = snapshot();
-      mm::db::fault::failNth(on, k);
-      const SweepReply reply = runOnce(mgr, request, target, userName);
-      if (stillArmed(on)) {
+      if (!breakOnce(&on, k, 0)) {
         countOf(count, on) = k - 1;
         break;
       }
-      EXPECT_EQ(mm::db::openTranCount(), 0u) << "a transaction was left open";
-      mm::db::rollbackTransBeyond(0);
-      marksCleared();
-      const Snapshot after = snapshot();
-      const bool absorbed = (checks.absorbed && checks.absorbed(reply, before, servedRows, after)) ||
-                            (on == FaultOn::PlatformWrite && failed(reply) == servedFailed &&
-                             lostOneRecord(servedRows, after));
-      if (!absorbed) {
-        EXPECT_TRUE(failed(reply)) << "not a failure reply: " << describe(reply);
-        if (checks.survivors) {
-          checks.survivors(before, servedRows, after);
-        } else if (checks.committedSteps) {
-          checkFailedRunOrStep(before, candidates, servedRows, after);
-        } else {
-          checkFailedRun(before, servedRows, after);
-        }
-      }
-      checkNextRequest(before, after);
     }
   }
-
   for (int k = 1; checks.throwFromCalls && k <= count.outsideCalls; ++k) {
     SCOPED_TRACE(testing::Message() << "throwing from outside call " << k);
-    fixtureFiles.restore();
-    const Snapshot before = snapshot();
-    SweepReply reply;
-    {
-      mm::log::Capture quietThrow;
-      OutsideCalls watch(snapshot, nullptr, k);
-      reply = runOnce(mgr, request, target, userName);
-    }
-    EXPECT_TRUE(failed(reply)) << "not a failure reply: " << describe(reply);
-    EXPECT_EQ(mm::db::openTranCount(), 0u) << "a transaction was left open";
-    mm::db::rollbackTransBeyond(0);
-    marksCleared();
-    const Snapshot after = snapshot();
-    const Snapshot& step = settled[static_cast<size_t>(k - 1)];
-    EXPECT_TRUE(mainRows(after) == mainRows(step))
-        << "rows: not those committed before the call:\n" << differences(mainRows(step), mainRows(after));
-    // The records of the step, and those of the request's failure exit.
-    Snapshot kept = after;
-    if (checks.failureRecord) {
-      for (auto& [table, rows] : kept) {
-        if (!isRecords(table)) continue;
-        const std::vector<std::string>& had = rowsOf(step, table);
-        rows.erase(std::remove_if(rows.begin(), rows.end(),
-                                  [&](const std::string& row) {
-                                    return checks.failureRecord(table, row) &&
-                                           std::find(had.begin(), had.end(), row) == had.end();
-                                  }),
-                   rows.end());
-      }
-    }
-    checkRecordsOfFailedRun(step, servedRows, kept);
-    checkNextRequest(before, after);
+    breakOnce(nullptr, 0, k);
   }
   return count;
 }

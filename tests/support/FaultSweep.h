@@ -1,45 +1,39 @@
 // The fault sweep: proves that a request failing half-way leaves nothing
-// behind.  It runs one request through the entry the host uses
-// (EvMediaMgr::HandleMediaMgrXmlMsg by request type code, or
+// behind since its last commit point.  It runs one request through the entry
+// the host uses (EvMediaMgr::HandleMediaMgrXmlMsg by request type code, or
 // EvMediaMgr::HandleHostCall by name) once without faults (the served run),
 // then once per statement on the main file that the request executes,
 // failing the k-th, then once per commit, then once per write to the
-// platform file (audit records, alerts, recorded outside calls), each run on
-// a fresh fixture; each run ends when the worker threads it started
-// (WorkerThreads) are done.  A snapshot holds the main file's rows and the platform
-// file's records (TestDb::committedRows and committedRecords).  After each
-// failed run it checks:
-//   - the reply is the request's failure reply;
-//   - the main file's rows, audit records and alerts are those before the
-//     request (an access guard's refusal alert, condition 12, excepted: it
-//     tells of the attempt), and every recorded outside call is one the
-//     served run made too (a call that was made stays recorded); or, for a
-//     request that keeps part of its work, what `survivors` accepts;
-//   - no transaction is left open on the thread;
-//   - the same request, run again on the same thread without a fault (on
-//     the fixture put back first when the failed run kept rows of the main
-//     file), answers as the served run did and leaves as many rows in each
-//     table of the main file as it.
-// A failed platform-file write that the request goes on past (a record
-// written at once outside a transaction) is absorbed when the run answers as
-// the served one did and left its rows and records but that one record.  A
-// request may declare other faults it absorbs by design
-// (SweepChecks::absorbed).  Every broken rule is reported to GoogleTest
-// naming the failed statement, commit or platform-file write.
+// platform file (audit records, alerts, recorded outside calls), and, with
+// SweepChecks::throwFromCalls, once throwing from the answer of each outside
+// call; each run on the fixture put back as built, each ending when the
+// worker threads it started (WorkerThreads) are done.  A snapshot holds the
+// main file's rows and the platform file's records (TestDb::committedRows
+// and committedRecords), taken before a run, at each commit point of the
+// run (a commit of the request transaction: before an outside call, at a
+// named commit point; platform/db/RequestTran.h) and after it.
 //
-// A request that commits what it wrote so far before each outside call
-// (SweepChecks::committedSteps) is held to that: the sweep keeps the rows
-// and records as other requests see them at each outside call of the
-// served run (its committed steps; with stepsAtCommits, at each commit
-// too); each step that changed rows must hold
-// an audit record more than the step before it (when the request audits at
-// all), and a failed run must leave the fixture's rows and records or those
-// of one committed step: the committed part stays, the rest is undone.
-// With SweepChecks::throwFromCalls the sweep also throws from the answer
-// of each outside call of the served run in turn: the request must answer
-// its failure form and leave the committed step of that call, with the
-// marks it set for its length cleared (SweepChecks::clearMarks,
-// marksCleared).
+// After a run answered as a failure it checks:
+//   - the main file's rows are those of the run's last commit point (those
+//     before the request when it reached none): nothing made since stays;
+//   - the records are those of that commit point too, but for an access
+//     guard's refusal alert (condition 12) and the records the request
+//     writes on its failure exit (SweepChecks::failureRecord), which tell of
+//     the failure and stay; every recorded outside call is one the served
+//     run made too (a call that was made stays recorded);
+//   - each commit point that changed rows holds an audit record more than
+//     the one before it, when the served run audits at all;
+// or, for a request that keeps part of its work by other rules, what
+// SweepChecks::survivors accepts.  A run answered as a success (a fault the
+// request goes on past by design, SweepChecks::absorbed) must have left
+// exactly the served run's rows and records.  After every run no
+// transaction is left open on the thread, the marks the request holds are
+// cleared (SweepChecks::marksCleared), and the same request, run again on
+// the same thread without a fault (on the fixture put back first when the
+// failed run kept rows), answers as the served run did and leaves as many
+// rows in each table of the main file as it.  Every broken rule is reported
+// to GoogleTest naming the failed statement, commit, platform-file write or
+// throwing call.
 //
 //   mm::test::SweepRequest request;
 //   request.typeCode = 0x0d7ffff3;
@@ -49,8 +43,9 @@
 //
 // Thread-safety: runs on the calling thread; the fault hook is process-wide,
 // so nothing else may run statements meanwhile.  It watches the outside
-// calls (mm::effects::watchCallsForTest) of its runs and removes the watch
-// after each: a test's own watch does not survive a sweep.
+// calls (mm::effects::watchCallsForTest) and the commit points of its runs
+// and removes both watches after each: a test's own watch does not survive
+// a sweep.
 #pragma once
 
 #include <functional>
@@ -119,17 +114,17 @@ struct SweepChecks {
   // threw, or a reply holds a result element (2051) of code 0 or is a plain
   // reply of failure.
   std::function<bool(const SweepReply& reply)> failed;
-  // For a request that keeps part of its work when it fails: checks the
-  // database AFTER a failed run against the one BEFORE it and the one the
-  // served run left (report with EXPECT_*).  Null: the rules above.
+  // For a request that keeps part of its work when it fails by rules of its
+  // own: checks the database AFTER a failed run against the one BEFORE it
+  // and the one the served run left (report with EXPECT_*).  Null: the
+  // rules above.
   std::function<void(const Snapshot& before, const Snapshot& served, const Snapshot& after)> survivors;
   // For a request that goes on past some faults by design (a failed read of
   // a name it only shows, or of a stored value it only compares with): true
-  // when a failed run absorbed its fault as the request must, judged by its
-  // REPLY and the rows BEFORE it, after the run without faults (SERVED) and
-  // AFTER it.  An absorbed run skips the failure-reply and rows checks; the
-  // open transactions and the next request are still checked.  Null: no
-  // fault may be absorbed.
+  // when a run answered its REPLY as it must, judged with the rows BEFORE
+  // it, after the served run (SERVED) and AFTER it.  Such a run, when it
+  // answers success, must also have left the served run's rows and records.
+  // Null: no fault may be absorbed.
   std::function<bool(const SweepReply& reply, const Snapshot& before, const Snapshot& served,
                      const Snapshot& after)>
       absorbed;
@@ -141,27 +136,15 @@ struct SweepChecks {
   // that differs in each run (a sealed password): mask or drop it.  Null:
   // the snapshot as read.
   std::function<Snapshot(Snapshot)> normalize;
-  // The request commits what it wrote so far before each outside call (see
-  // above).  Its failed runs are held to the committed steps unless
-  // `survivors` is given.
-  bool committedSteps = false;
-  // With committedSteps: the rows at each commit of the served run's
-  // outermost transaction count as committed steps too, for a request that
-  // stores a unit of its work (a scheduled task with its schedule) with no
-  // outside call right after it.
-  bool stepsAtCommits = false;
   // Throw from the answer of each outside call of the served run in turn
   // (see above).
   bool throwFromCalls = false;
-  // A committed step as it must be once the request's marks of the main
-  // file (a row's "being moved" bit) are cleared.  Null: the step as it is.
-  std::function<Snapshot(Snapshot)> clearMarks;
   // True when the marks the request holds outside the main file (a
   // process-wide flag, a lock) are all cleared: checked after every run.
   std::function<bool()> marksCleared;
   // True for a record that the request writes on its failure exit (a
-  // failure audit record or event), which a run ended by a throw may leave
-  // beyond those of its committed step.  Null: none.
+  // failure audit record or event), which a failed run may leave beyond
+  // those of its last commit point.  Null: none.
   std::function<bool(const std::string& table, const std::string& row)> failureRecord;
 };
 
@@ -179,9 +162,8 @@ struct SweepCount {
 };
 
 // An `absorbed` check for a binary request that goes on past a fault by
-// design: the run answered one reply of success (result element 2051 not 0),
-// kept the main rows of the run without faults, and holds no more records in
-// any table than that run did (its records may show less).
+// design: the run answered one reply of success (result element 2051 not 0)
+// and left the served run's rows and records.
 bool absorbedWithSuccessReply(const SweepReply& reply, const Snapshot& before, const Snapshot& served,
                               const Snapshot& after);
 
