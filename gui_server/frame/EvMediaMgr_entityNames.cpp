@@ -3,8 +3,10 @@
 // media manager parameter handlers: each reads one row of one
 // table through its binding, on no transaction of its own (so inside the
 // thread's open transaction when there is one), and hands back one value or
-// a fixed fallback text.  The binding objects live on the stack, so they are
-// destroyed when an exception passes through.
+// a fixed fallback text.  A read that fails (not a row that is missing)
+// refuses the request's writes (mm::db::failWrites), so no record is kept
+// that names something by the fallback.  The binding objects live on the
+// stack, so they are destroyed when an exception passes through.
 #include <cstdio>
 #include <cstring>
 
@@ -21,17 +23,24 @@
 #include "gui_server/frame/EvMediaMgr_typeNames.h"
 #include "platform/audit/EvGuiAudit.h"
 #include "platform/db/DbResult.h"
+#include "platform/db/RequestTran.h"
 #include "platform/log/EvDebug.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/mm/KVMMMasterDrivePool.h"
 
 namespace {
 
-// Reads the one row of BINDING that WHERE (with the 32-bit ID) selects.
+// Reads the one row of BINDING that WHERE (with the 32-bit ID) selects.  A
+// row that is not there gives the caller's fallback text; a read that fails
+// gives it too, but then the request's writes may not be kept: a record made
+// with the fallback would misname what it records.
 template <class Binding>
 int readRowById(Binding& binding, const char* where, unsigned long id) {
-  const int code = binding.setWhere(where, static_cast<int>(id));
-  return code == mm::db::kOk ? getOneRow(&binding, false, -1, 0) : code;
+  int code = binding.setWhere(where, static_cast<int>(id));
+  if (code == mm::db::kOk) code = getOneRow(&binding, false, -1, 0);
+  if (code != mm::db::kOk && code != mm::db::kNoData)
+    mm::db::failWrites(std::string("a name could not be read: ") + binding.getErrorStr(code));
+  return code;
 }
 
 // The type name fields fit the type name buffer whole.

@@ -128,6 +128,9 @@ struct ThreadState {
   // ends.  REQUESTTRAN is its state while it is open.
   int requestScopes = 0;
   std::shared_ptr<TranState> requestTran;
+  // Why the request's writes may not be kept (RequestTran.h, failWrites);
+  // empty while they may.  Cleared when the outermost scope ends.
+  std::string writesRefused;
 
   ~ThreadState();
   // Closes every connection; open frames end with CAUSE (kErrReopened).

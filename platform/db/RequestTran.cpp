@@ -23,8 +23,14 @@ int requestFrame(const ThreadState& ts) {
 // Commits (or, COMMIT false, rolls back) the open request transaction with
 // whatever is open above it.
 int endRequestTran(ThreadState& ts, bool commit, std::string& error) {
-  const int code = endFrame(ts, 0, commit, true, error);
+  // A request whose writes may not be kept rolls them back at any commit.
+  const bool refused = commit && !ts.writesRefused.empty();
+  const int code = endFrame(ts, 0, commit && !refused, true, error);
   ts.requestTran.reset();
+  if (refused) {
+    error = ts.writesRefused;
+    return kErrRefused;
+  }
   if (commit && code == kOk) afterCommitPoint();
   return code;
 }
@@ -65,7 +71,10 @@ RequestTranScope::~RequestTranScope() {
     if (detail::endRequestTran(ts, false, error) != kOk)
       mm::log::write(mm::log::Level::Error, "mm::db::RequestTranScope", "the request's rollback failed: " + error);
   }
-  if (outermost_) ts.requestTran.reset();
+  if (outermost_) {
+    ts.requestTran.reset();
+    ts.writesRefused.clear();
+  }
   --ts.requestScopes;
 }
 
@@ -84,6 +93,12 @@ int RequestTranScope::finish(bool success, std::string& error) {
     }
   }
   return detail::endRequestTran(ts, success, error);
+}
+
+void failWrites(const std::string& reason) {
+  detail::ThreadState& ts = detail::threadState();
+  if (ts.requestScopes > 0 && ts.writesRefused.empty())
+    ts.writesRefused = reason.empty() ? std::string("the request's writes may not be kept") : reason;
 }
 
 bool requestTranOpen() {

@@ -75,6 +75,13 @@ bool requestTranOpen();
 // commit's error code with ERROR, the transaction rolled back.
 int commitPoint(std::string& error);
 
+// Marks the calling thread's request as one whose writes may not be kept:
+// something a change or its record depends on could not be read (a name an
+// audit record shows, say).  Every later commit of the request (a commit
+// point, an outside call, its end) rolls back instead and fails with REASON,
+// so the request is answered as failed.  Nothing outside a request scope.
+void failWrites(const std::string& reason);
+
 enum class OutsideCall {
   Go,       // nothing is open, or the request transaction was committed, or the call is allowed
   Refused,  // a transaction of the request's own is open and the call names no allowance

@@ -77,7 +77,6 @@ mm::test::SweepCount sweepControl(const std::vector<Element>& elements,
   mm::test::SweepChecks checks;
   checks.absorbed = mm::test::absorbedWithSuccessReply;
   checks.survivors = survivors;
-  checks.committedSteps = true;
   checks.throwFromCalls = true;
   const mm::test::SweepCount count = mm::test::faultSweep({{}, fixture}, sweepRequest, checks);
   EXPECT_GT(count.statements, 0);

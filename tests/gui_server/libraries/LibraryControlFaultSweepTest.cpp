@@ -280,9 +280,7 @@ TEST(LibraryControlFaultSweep, ScheduledRequestsPastTheirCalls) {
     sweepRequest.jobContext = 5;
     sweepRequest.binary = request(c.elements);
     mm::test::SweepChecks checks;
-    checks.committedSteps = true;
     checks.throwFromCalls = true;
-    checks.stepsAtCommits = true;
     checks.normalize = byIds;
     checks.absorbed = mm::test::absorbedWithSuccessReply;
     const mm::test::SweepFixture fixture{{}, [](mm::test::TestDb& db) {

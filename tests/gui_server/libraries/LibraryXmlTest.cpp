@@ -434,7 +434,6 @@ TEST(LibraryXmlFaultSweep, EditResetAndExport) {
     };
     if (s.absorbsNameRead) {
       checks.absorbed = absorbedName;
-      checks.committedSteps = true;
       checks.throwFromCalls = true;
     }
     const auto rows = [](mm::test::TestDb& db) {

@@ -111,7 +111,6 @@ TEST(MediaControlFaultSweep, TasksMovementAndRefreshing) {
     // is told: a throw from that call leaves them.
     mm::test::SweepChecks checks;
     checks.absorbed = absorbed;
-    checks.committedSteps = true;
     checks.throwFromCalls = true;
     checks.normalize = withoutTimes;
     const auto prepare = sweep.prepare;

@@ -124,7 +124,6 @@ TEST(MediaGroupsFaultSweep, ScheduledExportThenImport) {
       mm::test::request({i32(4108, 12), {4060, words({0, 1, 0, 0})}, i32(4114, 201), i32(4001, 5), i32(4001, 40)});
   request.userId = mm::test::kGroupsOperator;
   mm::test::SweepChecks checks;
-  checks.committedSteps = true;
   checks.throwFromCalls = true;
   checks.normalize = byIds;
   checks.absorbed = mm::test::absorbedWithSuccessReply;

@@ -116,12 +116,6 @@ TEST(MoveChecksFaultSweep, ConfigurationOnlyMove) {
   };
   checks.throwFromCalls = true;
   checks.failureRecord = failureRecord;
-  // The partition's "being moved" mark cleared in a committed step.
-  checks.clearMarks = [](Snapshot snapshot) {
-    for (std::string& row : snapshot["IdxSIDBSubStore"])
-      if (const size_t at = row.find("|1024|"); at != std::string::npos) row.replace(at, 6, "|0|");
-    return snapshot;
-  };
   checks.marksCleared = [] {
     if (mm::movechecks::configMoveFlagTaken()) return false;
     bool free = false;

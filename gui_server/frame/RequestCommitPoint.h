@@ -1,0 +1,30 @@
+// A named commit point: the one place where a request keeps what it did so
+// far, whatever happens to it later.
+//
+// A request's writes are one request transaction that the frame commits
+// when the request is answered as a success and rolls back when it is
+// answered as a failure (platform/db/RequestTran.h); an outside call
+// commits it too.  Where a request's rules keep the work done before a
+// later failure (each entry stored before a failure stays, say), the
+// handler says so here, at that place: what it wrote so far is committed
+// with its records.  gui_server/README.md lists every such place with its
+// reason; nothing else commits a request's writes.
+//
+//   if (mm::request::commitPoint(responder.log(), "each entry stored stays") != 0)
+//     return fail(...);            // the writes since the last commit point are undone
+//
+// Thread-safety: the thread serving the request.
+#pragma once
+
+class EvDebug;
+
+namespace mm::request {
+
+// Commits the calling thread's request transaction (nothing to do when none
+// is open).  REASON names the rule that keeps the work (for the log line of
+// a failure).  0, or the error code, logged under LOG's tag: the writes since
+// the last commit point are then undone.  A transaction of the request's own
+// still open above it fails the commit point (kErrMisuse), committing nothing.
+int commitPoint(EvDebug& log, const char* reason);
+
+}  // namespace mm::request
