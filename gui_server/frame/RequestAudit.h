@@ -84,6 +84,12 @@ class AuditRecord {
   int write() { return audit_.guiAudit(0); }
   // Writes the record also when it holds no parameter (its operation and
   // entity alone tell of the change).
+  // Writes a record that reports the request's own failure: at once, so it
+  // stays when the request's transaction is rolled back.
+  int writeAtOnce() {
+    audit_.writeAtOnce();
+    return audit_.guiAudit(0);
+  }
   int writeEvenWithoutParameters() {
     audit_.writeWithoutParameters();
     return audit_.guiAudit(0);

@@ -22,14 +22,14 @@ nlohmann::json argumentsJson(const mm::log::EventArguments& args) {
   return out;
 }
 
-bool writeAuditRow(const AuditRow& row, int64_t* rowId) {
+bool writeAuditRow(const AuditRow& row, int64_t* rowId, mm::db::When when) {
   return mm::db::writeRecord(
              {"EvGuiAudit::guiAudit", "audit record",
               "INSERT INTO AuditTrail (auditTime, userId, operationId, entityType, entityId, paramCount, params) "
               "VALUES (:time, :user, :operation, :entityType, :entityId, :paramCount, :params)",
               {int64_t{std::time(nullptr)}, int64_t{row.userId}, int64_t{row.operationId},
                int64_t{row.entityType}, int64_t{row.entityId}, int64_t{row.paramCount}, row.params}},
-             mm::db::When::WithTransaction, rowId) != mm::db::RecordFate::Failed;
+             when, rowId) != mm::db::RecordFate::Failed;
 }
 
 bool writeAlertRow(const AlertRow& row, mm::db::When when) {

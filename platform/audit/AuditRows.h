@@ -51,7 +51,8 @@ nlohmann::json argumentsJson(const mm::log::EventArguments& args);
 // thread holds.
 // ROWID, when given, becomes the row's id once it is written (0 while it is
 // held by the thread's transaction).
-bool writeAuditRow(const AuditRow& row, int64_t* rowId = nullptr);
+bool writeAuditRow(const AuditRow& row, int64_t* rowId = nullptr,
+                   mm::db::When when = mm::db::When::WithTransaction);
 bool writeAlertRow(const AlertRow& row, mm::db::When when = mm::db::When::WithTransaction);
 
 }  // namespace mm::audit

@@ -21,7 +21,8 @@ int EvEvent::raise(const char* severity, int messageId, long long value64, int v
        ":ma)",
        {int64_t{std::time(nullptr)}, std::string(severity), int64_t{static_cast<unsigned int>(messageId)}, text,
         mm::text::jsonText(mm::audit::argumentsJson(arguments_)), int64_t{value64}, int64_t{value32}, int64_t{sequenceNumber_},
-        int64_t{driveId_}, int64_t{maClientId_}}});
+        int64_t{driveId_}, int64_t{maClientId_}}},
+      atOnce_ ? mm::db::When::AtOnce : mm::db::When::WithTransaction);
   return fate == mm::db::RecordFate::Failed ? -1 : 0;
 }
 

@@ -84,5 +84,5 @@ int EvGuiAudit::guiAudit(long) {
   row.paramCount = static_cast<int>(params_.size());
   row.params = mm::text::jsonText(params);
   params_.clear();
-  return mm::audit::writeAuditRow(row) ? 0 : -1;
+  return mm::audit::writeAuditRow(row, nullptr, atOnce_ ? mm::db::When::AtOnce : mm::db::When::WithTransaction) ? 0 : -1;
 }

@@ -59,6 +59,10 @@ class EvGuiAudit {
   // argument is accepted as callers pass it (0).
   int guiAudit(long);
   void writeWithoutParameters() { writeEmpty_ = true; }
+  // The records written from here on report the request's own failure (a
+  // failed move, say): written at once, so they stay when the request's
+  // transaction is rolled back (platform/db/HeldRecords.h, When::AtOnce).
+  void writeAtOnce() { atOnce_ = true; }
 
   DBtran* transaction() const { return transaction_; }
   int operationId() const { return operationId_; }
@@ -74,5 +78,6 @@ class EvGuiAudit {
   KvEntities::EntityType entityType_ = KvEntities::EntityType{};
   int entityId_ = 0;
   std::vector<EvGuiParam> params_;
+  bool atOnce_ = false;
   bool writeEmpty_ = false;
 };

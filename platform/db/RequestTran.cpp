@@ -106,6 +106,12 @@ bool requestTranOpen() {
   return ts != nullptr && detail::requestFrame(*ts) == 0;
 }
 
+size_t transactionsAboveRequest() {
+  const detail::ThreadState* ts = detail::threadStateIfAlive();
+  if (ts == nullptr) return 0;
+  return ts->frames.size() - (detail::requestFrame(*ts) == 0 ? 1 : 0);
+}
+
 int commitPoint(std::string& error) {
   detail::ThreadState& ts = detail::threadState();
   if (detail::requestFrame(ts) != 0) return kOk;

@@ -39,6 +39,7 @@
 // that serves the request.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace mm::db {
@@ -67,6 +68,12 @@ class RequestTranScope {
 // True while the calling thread's request transaction is open: written to,
 // not yet committed or rolled back.
 bool requestTranOpen();
+
+// The transactions the calling thread holds besides its request
+// transaction (a DBtran of the request's own, the request's schedule, a
+// caller's transaction around the request): an outside call made now is
+// refused unless it names an allowance.
+size_t transactionsAboveRequest();
 
 // A named commit point: commits the calling thread's request transaction
 // when it is open, so what the request did so far stays whatever happens

@@ -64,11 +64,17 @@ class EvEvent : public EvDebug {
   int MajorEvent(int messageId, long long value64, int value32);
   int CriticalEvent(int messageId, long long value64, int value32);
 
+  // The events raised from here on report the request's own failure (a
+  // failed move, say): written at once, so they stay when the request's
+  // transaction is rolled back.
+  void raiseAtOnce() { atOnce_ = true; }
+
  private:
   int raise(const char* severity, int messageId, long long value64, int value32);
 
   long long sequenceNumber_ = 0;
   int driveId_ = 0;
   int maClientId_ = 0;
+  bool atOnce_ = false;
   mm::log::EventArguments arguments_;
 };
