@@ -15,4 +15,11 @@ int commitPoint(EvDebug& log, const char* reason) {
   return code;
 }
 
+int undoToCommitPoint(EvDebug& log, const char* reason) {
+  std::string error;
+  const int code = mm::db::undoToCommitPoint(error);
+  if (code != 0) log.error("Could not undo what the request did (%s): %s", reason, error.c_str());
+  return code;
+}
+
 }  // namespace mm::request

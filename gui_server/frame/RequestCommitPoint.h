@@ -27,4 +27,10 @@ namespace mm::request {
 // still open above it fails the commit point (kErrMisuse), committing nothing.
 int commitPoint(EvDebug& log, const char* reason);
 
+// Undoes what the request did since its last commit point (the request
+// transaction rolled back with every level above it), for a request that
+// then writes what must stay after its failure (the clearing of a mark it
+// committed), followed by a commit point.  0, or the error code, logged.
+int undoToCommitPoint(EvDebug& log, const char* reason);
+
 }  // namespace mm::request

@@ -122,6 +122,12 @@ int commitPoint(std::string& error) {
   return detail::endRequestTran(ts, true, error);
 }
 
+int undoToCommitPoint(std::string& error) {
+  detail::ThreadState& ts = detail::threadState();
+  if (detail::requestFrame(ts) != 0) return kOk;
+  return detail::endRequestTran(ts, false, error);
+}
+
 OutsideCall beforeOutsideCall(bool allowed, std::string& error) {
   detail::ThreadState* ts = detail::threadStateIfAlive();
   if (ts == nullptr || ts->frames.empty()) return OutsideCall::Go;

@@ -82,6 +82,14 @@ size_t transactionsAboveRequest();
 // commit's error code with ERROR, the transaction rolled back.
 int commitPoint(std::string& error);
 
+// Rolls back the calling thread's request transaction with every level
+// open above it (their DBtran objects ended), so nothing the request did
+// since its last commit point stays: for a request that must write after
+// its failure what stays whatever (clearing a mark it committed, then a
+// commit point).  0 (also with nothing open), or the rollback's error code
+// with ERROR.
+int undoToCommitPoint(std::string& error);
+
 // Marks the calling thread's request as one whose writes may not be kept:
 // something a change or its record depends on could not be read (a name an
 // audit record shows, say).  Every later commit of the request (a commit
