@@ -283,9 +283,9 @@ class MoveStatusWrapperTest : public mm::test::DbTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(mm::db::findBody("MM_getDdbMoveStatusOfSubStore", saved_));
-    mm::db::registerNativeBody("MM_getDdbMoveStatusOfSubStore", &fixedAnswer);
+    mm::db::registerNativeBody("MM_getDdbMoveStatusOfSubStore", &fixedAnswer, saved_.access);
   }
-  void TearDown() override { mm::db::registerNativeBody("MM_getDdbMoveStatusOfSubStore", saved_.native); }
+  void TearDown() override { mm::db::registerNativeBody("MM_getDdbMoveStatusOfSubStore", saved_.native, saved_.access); }
 
   static int fixedAnswer(mm::db::NativeCall& call) {
     call.rows.push_back({mm::db::SqlValue(s_answer)});
@@ -324,7 +324,7 @@ TEST_F(MoveStatusWrapperTest, ReadsTheTextBehindTheDeclarationAskedAndKeepsTheTe
 // close never fails; what a failed close does is shown on a scripted binding
 // in sproc_wrapper_test.cpp.)
 TEST_F(MoveStatusWrapperTest, AFailedRunLeavesTheTextAndHandsOverTheError) {
-  mm::db::registerNativeBody("MM_getDdbMoveStatusOfSubStore", saved_.native);
+  mm::db::registerNativeBody("MM_getDdbMoveStatusOfSubStore", saved_.native, saved_.access);
   MoveStatusWrapper sp("Test::status", nullptr);
   sp.getCursor()->setValues("<EVGui_sidbSubStoreMoveStatusReq storeId=\"1\"/>");
   std::string xml = "untouched";
