@@ -387,12 +387,13 @@ int mapCode(int rc) {
     case SQLITE_OK: return kOk;
     case SQLITE_ROW: return kOk;
     case SQLITE_DONE: return kNoData;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: return kErrBusy;
     case SQLITE_CONSTRAINT: return kErrConstraint;
     case SQLITE_READONLY: return kErrWrongConnection;
-    default: return kErrStatement;
+    default: break;
   }
+  // The database itself failed: the request it serves may not keep its writes.
+  noteStatementFailure(sqlite3_errstr(rc));
+  return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? kErrBusy : kErrStatement;
 }
 
 int prepareLease(Connection& conn, const std::string& sql, StatementCache::Lease& lease, std::string& error,
@@ -424,6 +425,7 @@ int startLease(Connection& conn, StatementCache::Lease& lease, bool counted, std
   if (counted && faultFires(fault::FaultOn::Statement)) {
     conn.cache().release(lease);
     error = "injected statement failure";
+    noteStatementFailure(error);
     return kErrInjected;
   }
   if (lease.drains) conn.drainCursors();
@@ -525,7 +527,10 @@ int runScript(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& 
       }
       bindValue(st, i, positional[static_cast<size_t>(i - 1)]);
     }
-    if (counted && faultFires(fault::FaultOn::Statement)) return setError(out, kErrInjected, "injected statement failure");
+    if (counted && faultFires(fault::FaultOn::Statement)) {
+      noteStatementFailure("injected statement failure");
+      return setError(out, kErrInjected, "injected statement failure");
+    }
     int code = stepToEnd(db, st, maxRows, out);
     if (code != kOk && code != kNoData) return code;
     ranAny = true;

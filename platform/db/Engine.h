@@ -128,9 +128,12 @@ struct ThreadState {
   // ends.  REQUESTTRAN is its state while it is open.
   int requestScopes = 0;
   std::shared_ptr<TranState> requestTran;
-  // Why the request's writes may not be kept (RequestTran.h, failWrites);
-  // empty while they may.  Cleared when the outermost scope ends.
+  // Why the request's writes may not be kept (RequestTran.h, failWrites;
+  // noteStatementFailure); empty while they may.  Cleared when the outermost scope ends.
   std::string writesRefused;
+  // The main connection's count of changed rows when the request
+  // transaction began: a request that changed none has nothing to refuse.
+  int64_t requestTranChangesAtBegin = 0;
 
   ~ThreadState();
   // Closes every connection; open frames end with CAUSE (kErrReopened).
@@ -171,6 +174,14 @@ int endFrame(ThreadState& ts, size_t index, bool commit, bool counted, std::stri
 // else the error code with ERROR set.  Called before the first write of a
 // request (a statement that writes, a DBtran started, a record held).
 int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error);
+
+// Notes on the calling thread that a statement of its request failed in the
+// database (WHAT says how): the request's writes are then not kept
+// (RequestTran.h, failWrites), for what it went on to do may rest on what
+// it could not read or write.  A refusal of the data layer, a constraint, an
+// update that matched no row are answers the request handles, not failures.
+// Nothing outside a request scope.
+void noteStatementFailure(const std::string& what);
 
 ThreadState& threadState();
 // The calling thread's state when it has one (null before its first use and

@@ -13,6 +13,8 @@ std::atomic<mm::db::fault::CommitHook> g_commitHook{nullptr};
 std::atomic<void*> g_commitContext{nullptr};
 std::atomic<mm::db::fault::CommitHook> g_commitPointHook{nullptr};
 std::atomic<void*> g_commitPointContext{nullptr};
+std::atomic<mm::db::fault::AtOnceRecordHook> g_atOnceHook{nullptr};
+std::atomic<void*> g_atOnceContext{nullptr};
 
 std::atomic<int>& counter(mm::db::fault::FaultOn on) {
   switch (on) {
@@ -35,6 +37,8 @@ void clearFaults() {
   g_platformWriteCountdown.store(0);
 }
 
+bool faultPending(FaultOn on) { return counter(on).load() > 0; }
+
 void setJoinHook(JoinHook hook) { g_joinHook.store(hook); }
 
 void setCommitHook(CommitHook hook, void* context) {
@@ -47,6 +51,12 @@ void setCommitPointHook(CommitHook hook, void* context) {
   g_commitPointHook.store(nullptr);
   g_commitPointContext.store(context);
   g_commitPointHook.store(hook);
+}
+
+void setAtOnceRecordHook(AtOnceRecordHook hook, void* context) {
+  g_atOnceHook.store(nullptr);
+  g_atOnceContext.store(context);
+  g_atOnceHook.store(hook);
 }
 
 }  // namespace mm::db::fault
@@ -69,6 +79,10 @@ void afterOutermostCommit() {
 
 void afterCommitPoint() {
   if (fault::CommitHook hook = g_commitPointHook.load()) hook(g_commitPointContext.load());
+}
+
+void afterRecordAtOnce(const char* what, long long rowId) {
+  if (fault::AtOnceRecordHook hook = g_atOnceHook.load()) hook(g_atOnceContext.load(), what, rowId);
 }
 
 }  // namespace mm::db::detail

@@ -15,6 +15,9 @@ enum class FaultOn { Statement, Commit, PlatformWrite };
 // N >= 1: the Nth statement (or commit) from now fails, once.
 void failNth(FaultOn on, int n);
 void clearFaults();
+// True while the failure armed for ON has not fired yet: the work ran out of
+// statements (commits, platform-file writes) before reaching it.
+bool faultPending(FaultOn on);
 
 // Called by DBtran::addObject with the joining object before it joins; an
 // exception the hook throws leaves the object out of the transaction and
@@ -35,6 +38,13 @@ void setCommitHook(CommitHook hook, void* context);
 // commit points of a request.  Null (the default) removes the hook.
 void setCommitPointHook(CommitHook hook, void* context);
 
+// Called with CONTEXT, the record's kind ("audit record", "alert", "event")
+// and its row id after a record of the platform file was written at once
+// (HeldRecords.h, When::AtOnce: one that tells of the request's own refusal
+// or failure), on the writing thread.  Null (the default) removes the hook.
+using AtOnceRecordHook = void (*)(void* context, const char* what, long long rowId);
+void setAtOnceRecordHook(AtOnceRecordHook hook, void* context);
+
 }  // namespace mm::db::fault
 
 namespace mm::db::detail {
@@ -45,4 +55,6 @@ fault::JoinHook joinHook();
 void afterOutermostCommit();
 // Runs the commit point hook, when one is set.
 void afterCommitPoint();
+// Runs the at-once record hook, when one is set.
+void afterRecordAtOnce(const char* what, long long rowId);
 }  // namespace mm::db::detail

@@ -102,6 +102,7 @@ RecordFate writeRecord(HeldRecord record, When when, int64_t* rowId) {
   }
   if (detail::writeOne(db, record, r)) {
     if (rowId != nullptr) *rowId = r.lastInsertId;
+    if (when == When::AtOnce) detail::afterRecordAtOnce(record.what.c_str(), r.lastInsertId);
     return RecordFate::Written;
   }
   detail::logFailure(record, r);

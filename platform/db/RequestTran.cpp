@@ -3,6 +3,8 @@
 // and ended by endFrame at a commit point or at the end of the request.
 #include "platform/db/RequestTran.h"
 
+#include <sqlite3.h>
+
 #include "platform/db/DBtran.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/Engine.h"
@@ -20,11 +22,22 @@ int requestFrame(const ThreadState& ts) {
   return !ts.frames.empty() && ts.frames.front().state == ts.requestTran ? 0 : -1;
 }
 
+// True when the request transaction holds a change: a row written since it
+// began (a statement run inside a savepoint that was undone counts too) or
+// a record held.
+bool holdsChanges(const ThreadState& ts) {
+  if (sqlite3_total_changes64(ts.main.db()) != ts.requestTranChangesAtBegin) return true;
+  for (const Frame& frame : ts.frames)
+    if (!frame.held.empty()) return true;
+  return false;
+}
+
 // Commits (or, COMMIT false, rolls back) the open request transaction with
 // whatever is open above it.
 int endRequestTran(ThreadState& ts, bool commit, std::string& error) {
-  // A request whose writes may not be kept rolls them back at any commit.
-  const bool refused = commit && !ts.writesRefused.empty();
+  // A request whose writes may not be kept rolls them back at any commit;
+  // one that changed nothing has nothing to lose.
+  const bool refused = commit && !ts.writesRefused.empty() && holdsChanges(ts);
   const int code = endFrame(ts, 0, commit && !refused, true, error);
   ts.requestTran.reset();
   if (refused) {
@@ -36,6 +49,12 @@ int endRequestTran(ThreadState& ts, bool commit, std::string& error) {
 }
 
 }  // namespace
+
+void noteStatementFailure(const std::string& what) {
+  ThreadState* ts = threadStateIfAlive();
+  if (ts != nullptr && ts->requestScopes > 0 && ts->writesRefused.empty())
+    ts->writesRefused = "a statement of the request failed (" + what + "): its changes are not kept";
+}
 
 int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error) {
   if (ts.requestScopes == 0 || !ts.frames.empty()) return kOk;
@@ -52,6 +71,7 @@ int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error) 
   state->owner.store(&ts);
   state->bits.fetch_or(4);
   ts.requestTran = state;
+  ts.requestTranChangesAtBegin = sqlite3_total_changes64(conn.db());
   ts.frames.push_back(Frame{std::move(state), std::string(), {}, true});
   return kOk;
 }

@@ -1,0 +1,98 @@
+// The runs of a corpus request that a fault may break (FaultedRun.h).
+#include "oracles/FaultedRun.h"
+
+#include <cstring>
+
+#include "platform/effects/Effects.h"
+
+namespace mm::test {
+namespace {
+
+using mm::db::fault::FaultOn;
+
+// What is thrown from the answer of an outside call.
+struct OutsideCallThrew : std::runtime_error {
+  OutsideCallThrew() : std::runtime_error("the outside call threw") {}
+};
+
+const char* tableOfRecord(const char* what) {
+  if (std::strcmp(what, "audit record") == 0) return "AuditTrail";
+  if (std::strcmp(what, "alert") == 0) return "Alerts";
+  return "Events";
+}
+
+// The hooks of one run: the change record at each commit point, the
+// records written at once, the outside calls (and the throw from one).
+class RunHooks {
+ public:
+  RunHooks(const mm::oracle::ChangeWatch& watch, FaultedRun& out, int throwAt) : watch_(watch), out_(out) {
+    mm::db::fault::setCommitPointHook([](void* self) { static_cast<RunHooks*>(self)->commitPoint(); }, this);
+    mm::db::fault::setAtOnceRecordHook(
+        [](void* self, const char* what, long long rowId) {
+          static_cast<RunHooks*>(self)->out_.atOnce.emplace(tableOfRecord(what), rowId);
+        },
+        this);
+    mm::effects::watchCallsForTest([this, throwAt](const mm::effects::Origin&) {
+      if (++out_.outsideCalls == throwAt) throw OutsideCallThrew();
+    });
+  }
+  ~RunHooks() {
+    mm::effects::watchCallsForTest(nullptr);
+    mm::db::fault::setAtOnceRecordHook(nullptr, nullptr);
+    mm::db::fault::setCommitPointHook(nullptr, nullptr);
+  }
+  RunHooks(const RunHooks&) = delete;
+  RunHooks& operator=(const RunHooks&) = delete;
+
+ private:
+  void commitPoint() {
+    std::string error;
+    out_.commitPoints.push_back(watch_.changes(error));
+    if (!error.empty() && out_.error.empty()) out_.error = "at a commit point: " + error;
+  }
+
+  const mm::oracle::ChangeWatch& watch_;
+  FaultedRun& out_;
+};
+
+const char* faultName(FaultOn on) {
+  switch (on) {
+    case FaultOn::Statement: return "statement";
+    case FaultOn::Commit: return "commit";
+    case FaultOn::PlatformWrite: break;
+  }
+  return "platform-file write";
+}
+
+}  // namespace
+
+std::string RunFault::describe() const {
+  switch (kind) {
+    case Kind::None: return "no fault";
+    case Kind::Fail: return std::string("failing ") + faultName(on) + " " + std::to_string(nth);
+    case Kind::Throw: break;
+  }
+  return "throwing from outside call " + std::to_string(nth);
+}
+
+FaultedRun runWithFault(const CorpusRequest& request, const RunFault& fault) {
+  FaultedRun out;
+  const std::string db = restoredDatabase(request);
+  {
+    const mm::oracle::ChangeWatch watch(db);
+    {
+      const RunHooks hooks(watch, out, fault.kind == RunFault::Kind::Throw ? fault.nth : 0);
+      if (fault.kind == RunFault::Kind::Fail) mm::db::fault::failNth(fault.on, fault.nth);
+      out.run = runRequest(request, request.user, db);
+      if (fault.kind == RunFault::Kind::Fail) out.reached = !mm::db::fault::faultPending(fault.on);
+      mm::db::fault::clearFaults();
+    }
+    out.wrote = watch.anyWrite();
+    std::string error;
+    out.changes = watch.changes(error);
+    if (!error.empty() && out.error.empty()) out.error = error;
+  }
+  return out;
+}
+
+}  // namespace mm::test

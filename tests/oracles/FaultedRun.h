@@ -1,0 +1,56 @@
+// One run of a corpus request (RequestCorpus.h) that a fault may break, with
+// what the run changed at each of its commit points and at its end: the
+// request's own user, on its database put back as built, through mmhost's
+// entry, watched by the change record (fuzz/oracles/ChangeRecord.h).
+//
+// The fault is one of the test hook's (platform/db/FaultHook.h: the N-th
+// statement on the main file, commit, or platform-file write from the start
+// of the run fails) or a throw from the answer of the N-th outside call
+// (platform/effects).  A commit point is a commit of the request
+// transaction (platform/db/RequestTran.h): before an outside call, at a
+// named commit point, at the end of a request answered as a success.
+//
+// Thread-safety: one thread; the hooks are process-wide, so nothing else
+// may run requests meanwhile.  REQUIRES: mm::oracle::installChangeHook()
+// ran before the first run.
+#pragma once
+
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "fuzz/oracles/ChangeRecord.h"
+#include "oracles/RequestCorpus.h"
+#include "platform/db/FaultHook.h"
+
+namespace mm::test {
+
+// What breaks a run.
+struct RunFault {
+  enum class Kind { None, Fail, Throw };
+  Kind kind = Kind::None;
+  mm::db::fault::FaultOn on = mm::db::fault::FaultOn::Statement;  // for Fail
+  int nth = 0;                                                      // 1-based
+  // "failing statement 3", "throwing from outside call 1", "no fault".
+  std::string describe() const;
+};
+
+// A platform-file row by its table and row id.
+using RecordKey = std::tuple<std::string, int64_t>;
+
+struct FaultedRun {
+  CorpusRun run;
+  bool reached = true;  // false: the run ended before the fault could fire
+  bool wrote = false;   // any row of either file was written, even one undone later
+  int outsideCalls = 0;
+  std::vector<mm::oracle::RowChange> changes;                   // at the end of the run
+  std::vector<std::vector<mm::oracle::RowChange>> commitPoints;  // at each commit point, in order
+  std::set<RecordKey> atOnce;  // the records written at once (a refusal's alert, a failure's record)
+  std::string error;           // the change record could not be read back
+};
+
+// Runs REQUEST once as its own user with FAULT.
+FaultedRun runWithFault(const CorpusRequest& request, const RunFault& fault);
+
+}  // namespace mm::test

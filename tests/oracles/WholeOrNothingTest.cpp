@@ -1,0 +1,209 @@
+// Whole or nothing, over every demo request and seed that writes: each is
+// run once without a fault (the served run), then once failing each
+// statement on the main file, each commit and each platform-file write it
+// makes in turn (n from 1 until a run ends before the n-th), then once
+// throwing from the answer of each of its outside calls.  After each run:
+//   - answered as a failure (a non-zero exit status): nothing it changed
+//     since its last commit point stays; only the records written at once
+//     (a refusal's alert, the record of its own failure) and the recorded
+//     outside calls are added beyond that point; each commit point that
+//     changed rows of the main file added an audit record when the served
+//     run audits;
+//   - answered as a success although a fault fired: it left what the served
+//     run left (times aside);
+//   - the marks a request holds in the process (the configuration-only move
+//     flag, the partition move lock) are free.
+// The requests are split into kParts tests, so `ctest -j` spreads them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <thread>
+
+#include "fuzz/oracles/ChangeRecord.h"
+#include "gui_server/storage/EvMediaMgr_MoveChecks.h"
+#include "oracles/FaultedRun.h"
+#include "oracles/RequestCorpus.h"
+#include "platform/log/LogSink.h"
+#include "platform/sys/KvCriticalSection.h"
+
+namespace mm::test {
+namespace {
+
+using mm::db::fault::FaultOn;
+using mm::oracle::DbFileKind;
+using mm::oracle::RowChange;
+
+constexpr int kParts = 24;
+// A request that still reaches a new statement after this many is reported.
+constexpr int kMaxSteps = 20000;
+
+bool isTimeColumn(const std::string& column) {
+  std::string lower(column);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lower.size() >= 4 && lower.compare(lower.size() - 4, 4, "time") == 0;
+}
+
+bool isRecordedCall(const RowChange& change) {
+  return change.file == DbFileKind::Platform && change.table == "PlatformRequests";
+}
+
+// CHANGES as text, each row once, without the recorded calls and the records
+// written at once; MASKTIMES hides the values of time columns.
+std::map<std::string, std::string> kept(const std::vector<RowChange>& changes, const std::set<RecordKey>& atOnce,
+                                        bool maskTimes) {
+  std::map<std::string, std::string> out;
+  for (const RowChange& change : changes) {
+    if (isRecordedCall(change)) continue;
+    if (change.file == DbFileKind::Platform && atOnce.count({change.table, change.rowid})) continue;
+    RowChange shown = change;
+    if (maskTimes) {
+      for (size_t i = 0; i < shown.columns.size(); ++i) {
+        if (!isTimeColumn(shown.columns[i])) continue;
+        if (i < shown.after.values.size()) shown.after.values[i] = std::string("*");
+        if (i < shown.before.values.size()) shown.before.values[i] = std::string("*");
+      }
+    }
+    out[(change.file == DbFileKind::Platform ? "platform." : "") + change.table + "#" +
+        std::to_string(change.rowid)] = shown.describe();
+  }
+  return out;
+}
+
+std::string differences(const std::map<std::string, std::string>& want, const std::map<std::string, std::string>& got) {
+  std::string text;
+  for (const auto& [key, row] : want) {
+    auto it = got.find(key);
+    if (it == got.end()) text += "  missing: " + row + "\n";
+    else if (it->second != row) text += "  differs: " + it->second + "\n    wanted: " + row + "\n";
+  }
+  for (const auto& [key, row] : got)
+    if (!want.count(key)) text += "  extra:   " + row + "\n";
+  return text;
+}
+
+size_t audits(const std::vector<RowChange>& changes, const std::set<RecordKey>& atOnce) {
+  size_t count = 0;
+  for (const RowChange& change : changes)
+    if (change.file == DbFileKind::Platform && change.table == "AuditTrail" && change.inserted() &&
+        !atOnce.count({change.table, change.rowid}))
+      ++count;
+  return count;
+}
+
+std::map<std::string, std::string> mainRows(const std::map<std::string, std::string>& rows) {
+  std::map<std::string, std::string> out;
+  for (const auto& [key, row] : rows)
+    if (key.rfind("platform.", 0) != 0) out.emplace(key, row);
+  return out;
+}
+
+bool marksFree() {
+  if (mm::movechecks::configMoveFlagTaken()) return false;
+  bool free = false;
+  std::thread other([&free] {
+    free = ddbMoveKeyLock.enter(false);
+    if (free) ddbMoveKeyLock.leave();
+  });
+  other.join();
+  return free;
+}
+
+// The problems of RUN (broken by FAULT); SERVEDAUDITS: the served run
+// wrote audit records.  Empty: none.
+std::string judgeFailedRun(const FaultedRun& run, bool servedAudits) {
+  std::string problems;
+  const auto end = kept(run.changes, run.atOnce, false);
+  const auto last = run.commitPoints.empty() ? std::map<std::string, std::string>{}
+                                             : kept(run.commitPoints.back(), run.atOnce, false);
+  if (end != last)
+    problems += "answered as a failure, but changed rows since its last commit point (" +
+                std::to_string(run.commitPoints.size()) + " reached):\n" + differences(last, end);
+  if (servedAudits) {
+    std::map<std::string, std::string> previous;
+    size_t previousAudits = 0;
+    for (size_t i = 0; i < run.commitPoints.size(); ++i) {
+      const auto rows = kept(run.commitPoints[i], run.atOnce, false);
+      const size_t count = audits(run.commitPoints[i], run.atOnce);
+      if (mainRows(rows) != mainRows(previous) && count <= previousAudits)
+        problems += "commit point " + std::to_string(i + 1) + " kept rows without an audit record:\n" +
+                    differences(mainRows(previous), mainRows(rows));
+      previous = rows;
+      previousAudits = count;
+    }
+  }
+  return problems;
+}
+
+class WholeOrNothing : public ::testing::TestWithParam<int> {
+ protected:
+  static void SetUpTestSuite() {
+    mm::oracle::installChangeHook();
+    mm::log::setQuiet(true);
+  }
+};
+
+TEST_P(WholeOrNothing, AFailedRequestLeavesNothingSinceItsLastCommitPoint) {
+  const std::vector<CorpusRequest>& all = corpusRequests();
+  ASSERT_GT(all.size(), 100u);
+  for (size_t i = static_cast<size_t>(GetParam()); i < all.size(); i += kParts) {
+    const CorpusRequest& request = all[i];
+    SCOPED_TRACE(request.name);
+    const FaultedRun served = runWithFault(request, RunFault{});
+    ASSERT_EQ(served.error, "");
+    if (!served.wrote) continue;
+    const bool servedAudits = audits(served.changes, served.atOnce) > 0;
+    const auto servedRows = kept(served.changes, served.atOnce, true);
+
+    // The problems of one run; the first per request is reported.
+    auto judge = [&](const RunFault& fault, const FaultedRun& run) -> std::string {
+      if (!run.error.empty()) return run.error;
+      std::string problems;
+      if (!marksFree()) problems += "a mark the request holds is left set\n";
+      if (run.run.status != 0) {
+        problems += judgeFailedRun(run, servedAudits);
+      } else if (fault.kind != RunFault::Kind::None) {
+        const auto rows = kept(run.changes, run.atOnce, true);
+        if (rows != servedRows)
+          problems += "answered as a success, but left other rows than the run without a fault:\n" +
+                      differences(servedRows, rows);
+      }
+      return problems;
+    };
+    if (std::string problems = judge(RunFault{}, served); !problems.empty()) {
+      ADD_FAILURE() << commandLine(request, request.user) << "\nthe run without a fault: " << problems;
+      continue;
+    }
+    bool reported = false;
+    for (FaultOn on : {FaultOn::Statement, FaultOn::Commit, FaultOn::PlatformWrite}) {
+      for (int k = 1; !reported; ++k) {
+        const RunFault fault{RunFault::Kind::Fail, on, k};
+        if (k > kMaxSteps) {
+          ADD_FAILURE() << commandLine(request, request.user) << "\nstill reaches a new step at " << fault.describe();
+          reported = true;
+          break;
+        }
+        const FaultedRun run = runWithFault(request, fault);
+        if (!run.reached) break;
+        if (std::string problems = judge(fault, run); !problems.empty()) {
+          ADD_FAILURE() << commandLine(request, request.user) << "\n" << fault.describe() << ": " << problems;
+          reported = true;
+        }
+      }
+    }
+    for (int k = 1; !reported && k <= served.outsideCalls; ++k) {
+      const RunFault fault{RunFault::Kind::Throw, FaultOn::Statement, k};
+      const FaultedRun run = runWithFault(request, fault);
+      if (std::string problems = judge(fault, run); !problems.empty()) {
+        ADD_FAILURE() << commandLine(request, request.user) << "\n" << fault.describe() << ": " << problems;
+        reported = true;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, WholeOrNothing, ::testing::Range(0, kParts));
+
+}  // namespace
+}  // namespace mm::test
