@@ -134,6 +134,10 @@ struct ThreadState {
   // The main connection's count of changed rows when the request
   // transaction began: a request that changed none has nothing to refuse.
   int64_t requestTranChangesAtBegin = 0;
+  // A commit of the request transaction failed or was refused: what it held
+  // is undone, so the request cannot end as a success.  Cleared with
+  // writesRefused.
+  bool workLost = false;
 
   ~ThreadState();
   // Closes every connection; open frames end with CAUSE (kErrReopened).

@@ -42,7 +42,14 @@ int endRequestTran(ThreadState& ts, bool commit, std::string& error) {
   ts.requestTran.reset();
   if (refused) {
     error = ts.writesRefused;
+    ts.workLost = true;
     return kErrRefused;
+  }
+  if (commit && code != kOk) {
+    // The work since the last commit point is undone: nothing the request
+    // writes later may be kept, and it cannot end as a success.
+    if (ts.writesRefused.empty()) ts.writesRefused = "the request's changes could not be committed: " + error;
+    ts.workLost = true;
   }
   if (commit && code == kOk) afterCommitPoint();
   return code;
@@ -94,13 +101,21 @@ RequestTranScope::~RequestTranScope() {
   if (outermost_) {
     ts.requestTran.reset();
     ts.writesRefused.clear();
+    ts.workLost = false;
   }
   --ts.requestScopes;
 }
 
 int RequestTranScope::finish(bool success, std::string& error) {
   detail::ThreadState& ts = detail::threadState();
-  if (!outermost_ || detail::requestFrame(ts) != 0) return kOk;
+  if (!outermost_) return kOk;
+  if (detail::requestFrame(ts) != 0) {
+    // Nothing open; a commit of the request that failed earlier undid work
+    // that a success would claim.
+    if (!success || !ts.workLost) return kOk;
+    error = ts.writesRefused;
+    return kErrRefused;
+  }
   if (ts.frames.size() > 1) {
     // A level of the request's own left open: undone, and no commit.
     mm::log::write(mm::log::Level::Error, "mm::db::RequestTranScope",
@@ -112,7 +127,12 @@ int RequestTranScope::finish(bool success, std::string& error) {
       return kErrMisuse;
     }
   }
-  return detail::endRequestTran(ts, success, error);
+  const int code = detail::endRequestTran(ts, success, error);
+  if (code == kOk && success && ts.workLost) {
+    error = ts.writesRefused;
+    return kErrRefused;
+  }
+  return code;
 }
 
 void failWrites(const std::string& reason) {

@@ -57,8 +57,10 @@ class RequestTranScope {
   // (0, or the error code of a failed commit, the transaction then rolled
   // back, with ERROR set), otherwise rolls it back (0).  Levels still open
   // above it (a DBtran the request never ended) are rolled back first, with
-  // one error line, and fail a commit.  Nothing to do (no write, an inner
-  // scope): 0.
+  // one error line, and fail a commit.  A request whose earlier commit
+  // failed or was refused (its work since the commit point before undone)
+  // fails a SUCCESS too (kErrRefused), also with nothing open.  Nothing to
+  // do (no write, an inner scope): 0.
   int finish(bool success, std::string& error);
 
  private:

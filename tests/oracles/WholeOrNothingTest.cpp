@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <regex>
+#include <set>
 #include <thread>
 
 #include "fuzz/oracles/ChangeRecord.h"
@@ -49,24 +51,44 @@ bool isRecordedCall(const RowChange& change) {
   return change.file == DbFileKind::Platform && change.table == "PlatformRequests";
 }
 
-// CHANGES as text, each row once, without the recorded calls and the records
-// written at once; MASKTIMES hides the values of time columns.
+// A secret sealed again by each run (a password in a JSON text or a column
+// of its own) differs between runs that stored the same one.
+std::string maskSecrets(std::string text) {
+  static const std::regex sealed(R"re(("[A-Za-z]*(Pwd|Password|password)"\s*:\s*")[^"]*")re");
+  return std::regex_replace(text, sealed, "$1*\"");
+}
+
+// CHANGES as text, without the recorded calls and the records written at
+// once; MASKTIMES hides the values of time columns and sealed secrets.  A
+// main-file row is known by its table and row id; a record by its table and
+// content (its id aside: a record that failed to be written shifts the ids
+// of the ones after it), counted when the same one was written twice.
 std::map<std::string, std::string> kept(const std::vector<RowChange>& changes, const std::set<RecordKey>& atOnce,
                                         bool maskTimes) {
   std::map<std::string, std::string> out;
   for (const RowChange& change : changes) {
     if (isRecordedCall(change)) continue;
-    if (change.file == DbFileKind::Platform && atOnce.count({change.table, change.rowid})) continue;
+    const bool record = change.file == DbFileKind::Platform;
+    if (record && atOnce.count({change.table, change.rowid})) continue;
     RowChange shown = change;
-    if (maskTimes) {
-      for (size_t i = 0; i < shown.columns.size(); ++i) {
-        if (!isTimeColumn(shown.columns[i])) continue;
-        if (i < shown.after.values.size()) shown.after.values[i] = std::string("*");
-        if (i < shown.before.values.size()) shown.before.values[i] = std::string("*");
-      }
+    for (size_t i = 0; i < shown.columns.size(); ++i) {
+      const bool masked = (maskTimes && isTimeColumn(shown.columns[i])) || (record && i == 0);
+      if (!masked) continue;
+      if (i < shown.after.values.size()) shown.after.values[i] = std::string("*");
+      if (i < shown.before.values.size()) shown.before.values[i] = std::string("*");
     }
-    out[(change.file == DbFileKind::Platform ? "platform." : "") + change.table + "#" +
-        std::to_string(change.rowid)] = shown.describe();
+    std::string text = shown.describe();
+    if (maskTimes) text = maskSecrets(text);
+    if (!record) {
+      out[change.table + "#" + std::to_string(change.rowid)] = text;
+      continue;
+    }
+    const std::string prefix = "platform." + change.table + "#" + std::to_string(change.rowid);
+    if (text.rfind(prefix, 0) == 0) text = "platform." + change.table + text.substr(prefix.size());
+    for (int n = 1;; ++n) {
+      const std::string key = text + " [" + std::to_string(n) + "]";
+      if (out.emplace(key, text).second) break;
+    }
   }
   return out;
 }
