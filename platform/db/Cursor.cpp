@@ -34,7 +34,7 @@ void CursorState::readAhead() {
   int rc;
   while ((rc = sqlite3_step(lease.stmt)) == SQLITE_ROW) rows.push_back(readRow(lease.stmt));
   if (rc != SQLITE_DONE) {
-    code = mapCode(rc);
+    code = mapStepCode(rc, lease.stmt);
     error = sqlite3_errmsg(db);
   }
   releaseStatement();

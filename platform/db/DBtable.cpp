@@ -510,7 +510,7 @@ int DBtable::readOneFromTable() {
   } else if (rc == SQLITE_DONE) {
     code = kNoData;
   } else {
-    code = detail::mapCode(rc);
+    code = detail::mapStepCode(rc, lease.stmt);
     error = sqlite3_errmsg(conn->db());
   }
   conn->cache().release(lease);

@@ -237,7 +237,7 @@ int endFrame(ThreadState& ts, size_t index, bool commit, bool counted, std::stri
   state.owner.store(nullptr);
   if (injected) {
     error = "injected commit failure; rolled back";
-    if (index > 0) noteStatementFailure(error);  // a level of the request's own; the request's is ended already
+    if (index > 0) noteStatementFailure(error, true);  // a level of the request's own; the request's is ended already
     return kErrInjected;
   }
   if (code != kOk) return code;

@@ -80,7 +80,7 @@ int stepToEnd(sqlite3* db, sqlite3_stmt* st, size_t maxRows, SqlResult& out) {
     }
   }
   if (ownTurn) ts.handOnWriterTurn();
-  if (rc != SQLITE_DONE && rc != SQLITE_ROW) return setError(out, mapCode(rc), sqlite3_errmsg(db));
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) return setError(out, mapStepCode(rc, st), sqlite3_errmsg(db));
   // A read (most statements) is never one of the four.
   const bool dml = !sqlite3_stmt_readonly(st) && firstWordIs(sqlite3_sql(st), {"INSERT", "UPDATE", "DELETE", "REPLACE"});
   if (dml) out.changes = sqlite3_changes64(db);
@@ -392,8 +392,16 @@ int mapCode(int rc) {
     default: break;
   }
   // The database itself failed: the request it serves may not keep its writes.
-  noteStatementFailure(sqlite3_errstr(rc));
+  noteStatementFailure(sqlite3_errstr(rc), false);
   return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? kErrBusy : kErrStatement;
+}
+
+int mapStepCode(int rc, sqlite3_stmt* st) {
+  const int code = mapCode(rc);
+  if (code != kOk && code != kNoData && code != kErrConstraint && code != kErrWrongConnection && st != nullptr &&
+      writesRows(st))
+    noteStatementFailure(sqlite3_errstr(rc), true);
+  return code;
 }
 
 int prepareLease(Connection& conn, const std::string& sql, StatementCache::Lease& lease, std::string& error,
@@ -423,9 +431,10 @@ int prepareLease(Connection& conn, const std::string& sql, StatementCache::Lease
 
 int startLease(Connection& conn, StatementCache::Lease& lease, bool counted, std::string& error) {
   if (counted && faultFires(fault::FaultOn::Statement)) {
+    const bool writes = writesRows(lease.stmt);
     conn.cache().release(lease);
     error = "injected statement failure";
-    noteStatementFailure(error);
+    noteStatementFailure(error, writes);
     return kErrInjected;
   }
   if (lease.drains) conn.drainCursors();
@@ -528,7 +537,7 @@ int runScript(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& 
       bindValue(st, i, positional[static_cast<size_t>(i - 1)]);
     }
     if (counted && faultFires(fault::FaultOn::Statement)) {
-      noteStatementFailure("injected statement failure");
+      noteStatementFailure("injected statement failure", writesRows(st));
       return setError(out, kErrInjected, "injected statement failure");
     }
     int code = stepToEnd(db, st, maxRows, out);

@@ -185,7 +185,9 @@ int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error);
 // it could not read or write.  A refusal of the data layer, a constraint, an
 // update that matched no row are answers the request handles, not failures.
 // Nothing outside a request scope.
-void noteStatementFailure(const std::string& what);
+// WROTE: the statement wrote rows (or a commit of the request's failed):
+// the work it did is undone, so the request cannot end as a success.
+void noteStatementFailure(const std::string& what, bool wrote);
 
 ThreadState& threadState();
 // The calling thread's state when it has one (null before its first use and
@@ -204,8 +206,13 @@ bool openOn(Connection& conn, Link link, std::string& error);
 // The thread's connection to FILE (as open()).
 sqlite3* connection(DbFile file, std::string& error);
 
-// Maps an SQLite result code to a layer code.
+// Maps an SQLite result code to a layer code.  A code of the database's own
+// failure (not a constraint, not a read-only refusal) is noted for the
+// request the thread serves (noteStatementFailure).
 int mapCode(int sqliteCode);
+// As mapCode, for the result of stepping ST: a failure of a statement that
+// writes rows also means the request lost work it meant to do.
+int mapStepCode(int sqliteCode, sqlite3_stmt* st);
 
 using NamedParams = std::vector<std::pair<std::string, SqlValue>>;
 

@@ -57,10 +57,12 @@ int endRequestTran(ThreadState& ts, bool commit, std::string& error) {
 
 }  // namespace
 
-void noteStatementFailure(const std::string& what) {
+void noteStatementFailure(const std::string& what, bool wrote) {
   ThreadState* ts = threadStateIfAlive();
-  if (ts != nullptr && ts->requestScopes > 0 && ts->writesRefused.empty())
+  if (ts == nullptr || ts->requestScopes == 0) return;
+  if (ts->writesRefused.empty())
     ts->writesRefused = "a statement of the request failed (" + what + "): its changes are not kept";
+  if (wrote) ts->workLost = true;
 }
 
 int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error) {

@@ -62,7 +62,7 @@ int queryEach(const std::string& sql, const std::vector<SqlValue>& params,
         any = true;
         each(row);
       }
-      r.code = rc == SQLITE_DONE ? (any ? kOk : kNoData) : detail::mapCode(rc);
+      r.code = rc == SQLITE_DONE ? (any ? kOk : kNoData) : detail::mapStepCode(rc, lease.stmt);
       if (rc != SQLITE_DONE) r.error = sqlite3_errmsg(conn->db());
     }
   }
@@ -140,7 +140,7 @@ SqlResult ReadSession::run(const std::string& sql, const std::vector<SqlValue>& 
         r.code = rc == SQLITE_ROW ? kOk : kNoData;
         r.lastInsertId = sqlite3_last_insert_rowid(conn->db());
       } else {
-        r.code = detail::mapCode(rc);
+        r.code = detail::mapStepCode(rc, lease.stmt);
         r.error = sqlite3_errmsg(conn->db());
       }
     }

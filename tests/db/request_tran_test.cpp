@@ -127,6 +127,23 @@ std::vector<Case> cases() {
          item("b");
        },
        true, kErrRefused, {"a"}, {}},
+      {"a write that failed and was passed over: the request cannot end as a success",
+       [] {
+         item("a");
+         ASSERT_EQ(keep(), kOk);
+         fault::failNth(fault::FaultOn::Statement, 1);
+         EXPECT_EQ(execSql(DbFile::Main, "INSERT INTO Item (tag) VALUES ('lost')").code, kErrInjected);
+       },
+       true, kErrRefused, {"a"}, {}},
+      {"a platform class's own commit that failed and was passed over: no success either",
+       [] {
+         DBtran own;
+         ASSERT_EQ(own.startTran(), kOk);
+         item("lost");
+         fault::failNth(fault::FaultOn::Commit, 1);
+         EXPECT_EQ(own.commitTran(), kErrInjected);
+       },
+       true, kErrRefused, {}, {}},
       {"a statement that failed in a request that then changed nothing: its success stands",
        [] { EXPECT_NE(execSql(DbFile::Main, "SELECT * FROM NoSuchTable").code, kOk); }, true, kOk, {}, {}},
       {"a constraint the request handles is no failure of the database",
