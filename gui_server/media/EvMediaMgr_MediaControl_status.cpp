@@ -42,9 +42,7 @@ constexpr int kParamContainer = 0x550000c7;
 constexpr int kParamDescription = 0x55000201;
 constexpr int kPinBit = 0x1000000;  // of the display attributes
 constexpr int kClearedAttribute = 0x10000000;
-constexpr unsigned long kMsgSomeNotReused = 0x2300039a;   // done, listed
 constexpr unsigned long kMsgNoneReused = 0x23000399;
-constexpr unsigned long kMsgSomeRecycled = 0x2300039c;    // done, listed
 constexpr unsigned long kMsgNoneRecycled = 0x2300039b;
 constexpr int kMaxErasableState = 2;
 
@@ -223,20 +221,18 @@ Step Request::preventReuseOrRecycle() {
     if (!barcodes.empty()) barcodes += ", ";
     barcodes += barcode;
   }
-  if (done > 0) {
-    mm::request::AuditRecord(kEntityMedia, static_cast<int>(lastDone), prevent ? kAuditPreventReuse : kAuditRecycle,
-                             who().user)
-        .param(kParamBarcodes, barcodes)
-        .write();
-  }
   const int listed = static_cast<int>(state_.media.size());
-  if (done == listed) return Step::Next;
-  // The answer tells how many were done: those stay, audited (in a
-  // scheduled request the schedule's transaction decides).
-  if (done > 0 && !scheduleOpen())
-    if (const int code = requestTran_.commit(); code != 0) return answer(0, requestTran_.errorText(code));
-  if (done > 0) return answer(0, text(prevent ? kMsgSomeNotReused : kMsgSomeRecycled, done, listed));
-  return answer(0, text(prevent ? kMsgNoneReused : kMsgNoneRecycled));
+  if (done < listed) {
+    // The failure reply undoes the media done too (the request's writes
+    // are one transaction): none stays, and the answer says so.
+    responder_.log().error("%d of %d media were done; the failure leaves none changed", done, listed);
+    return answer(0, text(prevent ? kMsgNoneReused : kMsgNoneRecycled));
+  }
+  mm::request::AuditRecord(kEntityMedia, static_cast<int>(lastDone), prevent ? kAuditPreventReuse : kAuditRecycle,
+                           who().user)
+      .param(kParamBarcodes, barcodes)
+      .write();
+  return Step::Next;
 }
 
 Step Request::pinMedia() {
