@@ -13,7 +13,6 @@
 
 #include "gui_server/media/EvMediaMgr_MediaControl.h"
 #include "gui_server/frame/RequestAudit.h"
-#include "platform/db/DBtran.h"
 #include "platform/log/EvEvent.h"
 #include "platform/mm/KVMMDBMediaInfo.h"
 #include "platform/mm/KVMMlibInfo.h"
@@ -141,19 +140,13 @@ Step Request::setErasableState() {
     return answer(0, "");
   }
   if (Step step = admitMedia(); step != Step::Next) return step;
-  DBtran tran(false);
-  if (const int code = tran.startTran(); code != 0) {
-    const std::string error = tran.getErrorStr(code);
-    responder_.log().error("Unable to start a transaction in order to set Media Erasable due to Error [%s].",
-                           error.c_str());
-    return answer(0, error);
-  }
+  // The sides' states are changes of the request transaction: a failure
+  // answered leaves every side as it was.
   MMMediaSideDB sides(mmDebug_);
   for (long long mediaId : state_.media) {
     MMMediaSide_t* list = nullptr;
     int count = 0;
-    if (sides.getListByMid(static_cast<int>(mediaId), list, count, &tran) != 0) {
-      tran.rollbackTran();
+    if (sides.getListByMid(static_cast<int>(mediaId), list, count) != 0) {
       char error[1024];
       sides.getLastError(error, sizeof error);
       responder_.log().error("Unable to get Meida Side List for Media [%ld] due to Error [%s].",
@@ -161,9 +154,8 @@ Step Request::setErasableState() {
       return answer(0, error);
     }
     for (int i = 0; i < count; ++i) {
-      if (sides.setErasableState(list[i].MediaSideId, static_cast<EraseStateFlags>(state), &tran) != 0) {
+      if (sides.setErasableState(list[i].MediaSideId, static_cast<EraseStateFlags>(state)) != 0) {
         MMMediaSideDB::DeleteList(list);
-        tran.rollbackTran();
         char error[1024];
         sides.getLastError(error, sizeof error);
         responder_.log().error("Unable to set Media Erasable for Media [%ld] due to Error [%s].",
@@ -172,11 +164,6 @@ Step Request::setErasableState() {
       }
     }
     MMMediaSideDB::DeleteList(list);
-  }
-  if (const int code = tran.commitTran(false); code != 0) {
-    const std::string error = tran.getErrorStr(code);
-    responder_.log().error("Unable to commit the Media Erasable state due to Error [%s].", error.c_str());
-    return answer(0, error);
   }
   return Step::Next;
 }
