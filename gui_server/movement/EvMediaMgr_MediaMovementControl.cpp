@@ -328,7 +328,8 @@ bool PolicyControl::keepOperation() {
 }
 
 bool PolicyControl::startTask(long long taskId) {
-  if (mm::request::commitPoint(responder_.log(), "a task added stays") != 0) return fail(responder_.text(kMsgCommitFailed));
+  if (mm::request::commitPoint(responder_.log(), "a task added stays") != 0)
+    return fail(responder_.text(kMsgCommitFailed));
   // What the job manager answers is its own; a notice that was never sent
   // (it could not be recorded) leaves the stored task unstarted.
   if (EvJobMgr().convertToTask(who_.sequence, r_.domainId, 0, static_cast<unsigned long>(who_.user), taskId,
