@@ -11,8 +11,10 @@
 //
 // The control request carries no operation element: each barcode pattern
 // element (8486) holds its operation code and is applied, whole in its own
-// transaction, when it is met, so the elements before a failure stay
-// applied.  A failure or refusal is answered at once and ends the request;
+// transaction (a savepoint of the request transaction), when it is met.  A
+// failure or refusal is answered at once and ends the request, and its
+// reply undoes the elements applied before it (the request's writes are
+// one request transaction, ended by the frame);
 // otherwise one reply at the end: status 13 with the new pattern's id when
 // the request was exactly one add, else status 1, with the operation code
 // of the last pattern element read (0 when none).

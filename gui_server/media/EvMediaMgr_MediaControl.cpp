@@ -26,16 +26,16 @@
 // Media): a medium of another library, or one that does not exist, is
 // refused there and nothing is changed.
 //
-// Transaction: the request's changes, with their audit records, are one
-// request transaction, opened at each operation element once the operation
-// code and the library's right passed, and committed by the closing step
-// when the request succeeds; a failure or refusal rolls back what it holds.
+// Transaction: the request's changes, with their audit records, are the
+// one request transaction the frame holds (RequestTran.h): committed when
+// the closing step answers success, rolled back by a failure or refusal
+// reply, so a failure undoes the earlier operations of the request too.
 // Before an outside call (the library hardware, the job service, ssh) it is
 // committed, so the changes made so far stay, audited, whatever the call
 // answers; a later failure undoes only what came after.  The container and
-// export locations that the elements ask for are made in it once the
-// operation passed its own checks (Request::created), so a refused or
-// failed operation leaves none.
+// export locations that the elements ask for are made once the operation
+// passed its own checks (Request::created), so a refused or failed
+// operation leaves none.
 //
 // A schedule item (second word 1) opens the request's one schedule
 // (RequestSchedule.h): until the scheduled export commits it, every change
@@ -52,6 +52,7 @@
 
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestCommitPoint.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestOperations.h"
 #include "platform/external/EvExternal.h"
@@ -62,6 +63,8 @@
 #include "platform/mmdb/MMS2BaseError.h"
 #include "platform/movement/KVMMContainer.h"
 #include "platform/movement/KVMMDBExportLocation.h"
+#include "platform/db/DbResult.h"
+#include "platform/db/RequestTran.h"
 #include "platform/msg/MessageNames.h"
 
 MM_HOST_CALL_AREA(MediaControl) {
@@ -207,6 +210,12 @@ int Request::run() {
   if (step == Step::Next && walk.cutShort()) {
     responder_.log().error("Element [%u] of length [%u] does not fit the request", walk.type(), walk.length());
     failWalk(text(mm::request::kMsgWalkCutShort));
+  } else if (step == Step::EndWalk && !state_.walkFailed && walk.next()) {
+    // The walk ended before elements it never read (a schedule item that
+    // does not schedule): their operations did not run, so the request
+    // does not answer success.
+    responder_.log().error("The walk ended before element [%u]: the elements from there on were not run", walk.type());
+    failWalk(text(kMsgNotScheduled));
   }
   return closeWalk();
 }
@@ -273,7 +282,11 @@ Step Request::element(unsigned int type, const mm::request::ElementView& e) {
     case common::kTargetSpareGroup: {
       char name[1024];
       EvExternal names(0);
-      names.getSpareGroupName(e.word(0), name, sizeof name);
+      // The name is shown by the move's audit record only: one that could
+      // not be read would misname the group there.
+      if (const int code = names.getSpareGroupName(e.word(0), name, sizeof name);
+          code != mm::db::kOk && code != mm::db::kNoData)
+        mm::db::failWrites("the name of spare group [" + std::to_string(e.word(0)) + "] could not be read");
       state_.targetSpareGroupName = name;
       return Step::Next;
     }
@@ -326,7 +339,6 @@ Step Request::operationElement() {
     return answer(kFailed, text(kMsgUnknownOperation, code));
   }
   if (operation->body == nullptr) return notAvailable(operation->name);
-  if (Step step = openRequestTransaction(); step != Step::Next) return step;
   const Step step = (this->*operation->body)();
   return step == Step::Next ? created() : step;
 }
@@ -355,10 +367,6 @@ Step Request::beforeOperation() {
 
 Step Request::created() {
   if (!state_.createContainer && !state_.createDestination && !state_.createSecondLocation) return Step::Next;
-  // After an outside call of the operation the request transaction is
-  // closed: the creations open it again.
-  if (!scheduleOpen())
-    if (const int code = requestTran_.open(); code != 0) return failWalk(requestTran_.errorText(code));
   if (state_.createContainer)
     if (Step step = createContainer(); step != Step::Next) return step;
   if (state_.createDestination)
@@ -403,14 +411,9 @@ int Request::closeWalk() {
   schedule_.end(kTag);
   if (notScheduled) return 0;
   // The result of the operation reply: true when it was sent, whatever
-  // it reports.
-  if (state_.walkFailed) {
-    answer(kFailed, state_.failureText);
-  } else if (const int code = requestTran_.commit(); code != 0) {
-    answer(kFailed, requestTran_.errorText(code));
-  } else {
-    answer(kSucceeded, "");
-  }
+  // it reports.  The frame commits the request's changes after a success
+  // (a failed commit turns it into a failure reply).
+  answer(state_.walkFailed ? kFailed : kSucceeded, state_.walkFailed ? state_.failureText : std::string());
   return result_;
 }
 
@@ -444,7 +447,14 @@ Step Request::admitMedia() {
 
 std::string Request::barcodeOf(long long mediaId, MediumFacts* facts) {
   MMMedia_t row;
-  if (mediaDB_.getInfo(static_cast<int>(mediaId), row) != 0) return {};
+  if (const int code = mediaDB_.getInfo(static_cast<int>(mediaId), row); code != mm::db::kOk) {
+    // A medium without a row has no barcode to show; a read that failed
+    // would leave the audit records misnaming the media, so the request's
+    // writes may not be kept.
+    if (code != mm::db::kNoData)
+      mm::db::failWrites("the barcode of medium [" + std::to_string(mediaId) + "] could not be read");
+    return {};
+  }
   if (facts != nullptr) *facts = MediumFacts{true, row.IsInMediaGroup, row.MediaTypeId};
   return row.BarCode;
 }
@@ -490,21 +500,8 @@ Step Request::admitTarget(int targetLibrary, int targetGroup) {
 }
 
 Step Request::callsOutside(const char* what) {
-  if (Step step = notInSchedule(what); step != Step::Next) return step;
-  if (const int code = requestTran_.commit(); code != 0) return answer(kFailed, requestTran_.errorText(code));
-  return Step::Next;
-}
-
-Step Request::openRequestTransaction() {
-  if (scheduleOpen()) return Step::Next;
-  if (const int code = requestTran_.open(); code != 0) return answer(kFailed, requestTran_.errorText(code));
-  return Step::Next;
-}
-
-Step Request::notInSchedule(const char* what) {
   // A transaction of the caller's around the request holds the call too.
-  const size_t others = mm::db::openTranCount() - (requestTran_.isOpen() ? 1 : 0);
-  if (!scheduleOpen() && others == 0) return Step::Next;
+  if (!scheduleOpen() && mm::db::transactionsAboveRequest() == 0) return Step::Next;
   const unsigned long code = state_.operationCode;
   responder_.log().error("%s", mm::request::locText(kMsgNotInSchedule, 0, code, what).c_str());
   return answer(kFailed, text(kMsgNotInSchedule, code, what));
@@ -522,10 +519,24 @@ Step Request::taskNotAdded() {
 Step Request::runTask(long long taskId, mm::request::AuditRecord& audit) {
   if (taskId < 1) return taskNotAdded();
   audit.write();
-  if (Step step = callsOutside("run a task"); step != Step::Next) return step;
+  if (Step step = runStoredTask(taskId); step != Step::Next) return step;
   state_.taskSubmitted = true;
+  return Step::Next;
+}
+
+Step Request::runStoredTask(long long taskId) {
+  // The commit's answer is read, so that no task is run (and no success
+  // answered) for a row that did not stay.
+  if (mm::request::commitPoint(responder_.log(), "the job service runs only a stored task") != 0)
+    return answer(kFailed, text(kMsgTaskNotAdded));
+  // What the job service answers is its own; a notice that was never
+  // sent (it could not be recorded) leaves the stored task unrun.
   EvJobMgr jobs;
-  jobs.convertToTask(jobHandle_, state_.domainId, 0, static_cast<unsigned long>(who().user), taskId, kRunNow);
+  if (jobs.convertToTask(jobHandle_, state_.domainId, 0, static_cast<unsigned long>(who().user), taskId, kRunNow) <
+      0) {
+    responder_.log().error("The job service was not told to run task [%lld]", taskId);
+    return answer(kFailed, text(kMsgTaskNotAdded));
+  }
   return Step::Next;
 }
 

@@ -39,7 +39,6 @@
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestSchedule.h"
-#include "gui_server/frame/RequestTransaction.h"
 #include "platform/audit/EvAlertEx.h"
 #include "platform/mm/MediaIdRecords.h"
 #include "platform/mmdb/MMDebug.h"
@@ -243,8 +242,9 @@ class Request {
   // The check of every medium of the media list (ids 0 of slot positions
   // aside): Next, or the first refusal answered.
   Step admitMedia();
-  // The barcode of MEDIAID (empty when it cannot be read); FACTS, when
-  // given, gets what was read of it.
+  // The barcode of MEDIAID (empty when it has no row, or cannot be read:
+  // then the request's writes may not be kept, mm::db::failWrites); FACTS,
+  // when given, gets what was read of it.
   std::string barcodeOf(long long mediaId, MediumFacts* facts = nullptr);
   // The media records of the media list in order, with barcodes (the
   // barcode list rebuilt from them; FACTS gets what was read of each) or
@@ -264,20 +264,15 @@ class Request {
   // TARGETLIBRARY, and TARGETGROUP one of its spare groups: Next, or the
   // refusal answered.
   Step admitTarget(int targetLibrary, int targetGroup);
-  // Before an outside call of the operation (WHAT): the request
-  // transaction committed (what the request wrote so far stays, audited),
-  // then Next.  While the request's schedule (or another transaction of the
-  // caller) is open the operation is answered as refused instead: the
-  // rollback of the schedule could not undo the call.
+  // Asked by an operation that makes an outside call (WHAT), before its
+  // first change: Next when the call may be made.  While the request's
+  // schedule (or a transaction of the caller around the request) is open
+  // the operation is answered as refused instead: the rollback of the
+  // schedule could not undo the call.  The call itself commits what the
+  // request wrote before it (RequestTran.h).
   Step callsOutside(const char* what);
-  // The refusal of callsOutside alone, for an operation that writes before
-  // its outside call: Next unless the schedule's transaction is open.
-  Step notInSchedule(const char* what);
-  // The request transaction opened for an operation's changes, unless the
-  // schedule's transaction holds them: Next, or the failure answered.
-  Step openRequestTransaction();
-  // The request's schedule is open: no outside call, and the request
-  // transaction is not opened (the schedule's holds the changes).
+  // The request's schedule is open: its transaction holds the changes, and
+  // no outside call is made.
   bool scheduleOpen() const { return schedule_.isOpen(); }
   // A failed call of OBJECT: its failure text answered, the request over.
   Step failPlatform(const KVMMbase& object);
@@ -290,9 +285,15 @@ class Request {
   // walk stopped with the failure pending.
   Step inventory(int kind, mm::request::AuditRecord& audit);
   // Task TASKID (0: not added, the walk stopped with the failure pending)
-  // and its AUDIT record are committed, then the job service is told to
-  // run it now; the task counts as submitted.
+  // with its AUDIT record run (runStoredTask); the task counts as
+  // submitted.
   Step runTask(long long taskId, mm::request::AuditRecord& audit);
+  // Commits the request's writes with stored task TASKID (a named commit
+  // point: the job service runs only a stored task), then tells the job
+  // service to run it now: Next, or the failed commit (or a notice that
+  // was not sent) answered.
+  // REQUIRES: callsOutside passed.
+  Step runStoredTask(long long taskId);
   // The alias name of the request's library ("Unknown Library Id [N]"),
   // or of library LIBRARYID.
   std::string libraryName() const;
@@ -313,10 +314,6 @@ class Request {
   MMMediaDB mediaDB_{mmDebug_};
   long long jobHandle_;
   int result_ = 0;
-  // The request transaction: the changes of operations outside the
-  // schedule's transaction.  Declared before the schedule, whose
-  // transaction may run inside it and so must end first.
-  mm::request::RequestTransaction requestTran_{responder_.log()};
   // The request's one schedule (scheduling only) and the item handed to it.
   mm::request::RequestSchedule schedule_;
   ScheduleViewSetItem scheduleItem_;

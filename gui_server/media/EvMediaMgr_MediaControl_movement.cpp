@@ -28,7 +28,6 @@
 
 #include "gui_server/media/EvMediaMgr_MediaControl.h"
 #include "gui_server/frame/RequestAudit.h"
-#include "platform/jobs/EvJobMgr.h"
 #include "platform/jobs/ScheduleRecords.h"
 #include "platform/movement/EvMediaMovement.h"
 #include "platform/security/EvSecurityCheck.h"
@@ -56,7 +55,6 @@ constexpr unsigned int kRecallValue18 = 9206;
 constexpr unsigned int kRecallText = 9207;
 constexpr unsigned int kRecallValue4 = 9246;
 constexpr unsigned long kDefaultCapacity = 50;
-constexpr long kRunNow = 4;
 
 unsigned long asUnsigned(int value) { return static_cast<unsigned long>(static_cast<unsigned int>(value)); }
 
@@ -127,9 +125,7 @@ Step Request::movementTask() {
   audit.write();
   if (scheduleOpen()) return Step::Next;
   if (Step step = callsOutside("run a task"); step != Step::Next) return step;
-  EvJobMgr jobs;
-  jobs.convertToTask(jobHandle_, state_.domainId, 0, user, taskId, kRunNow);
-  return Step::Next;
+  return runStoredTask(taskId);
 }
 
 }  // namespace mm::mediacontrol

@@ -16,6 +16,7 @@
 #include "gui_server/frame/RequestReplyElements.h"
 #include "gui_server/frame/RequestRows.h"
 #include "platform/db/DbResult.h"
+#include "platform/db/RequestTran.h"
 
 namespace mm::mediacontrol {
 namespace {
@@ -98,7 +99,10 @@ int EvMediaMgr::logMediaRefreshingGAT(unsigned int code, const std::vector<long 
   MMDebug debug;
   MMMediaDB mediaDB(debug);
   std::string barcodes;
-  mediaDB.getStringOfBarcodes(media, barcodes);
+  // A list that could not be read would leave the record misnaming the
+  // media: the request's writes may not be kept then.
+  if (const int read = mediaDB.getStringOfBarcodes(media, barcodes); read != mm::db::kOk && read != mm::db::kNoData)
+    mm::db::failWrites("the barcodes of the refreshed media could not be read");
   const int entity = media.empty() ? 0 : static_cast<int>(media.front());
   mm::request::AuditRecord(kEntityMedia, entity, kFirstOperation + static_cast<int>(code) - 163, identity().user)
       .param(kParamBarcodes, barcodes)

@@ -13,7 +13,6 @@
 
 #include "gui_server/media/EvMediaMgr_MediaControl.h"
 #include "gui_server/frame/RequestAudit.h"
-#include "platform/db/DBtran.h"
 #include "platform/log/EvEvent.h"
 #include "platform/mm/KVMMDBMediaInfo.h"
 #include "platform/mm/KVMMlibInfo.h"
@@ -42,9 +41,7 @@ constexpr int kParamContainer = 0x550000c7;
 constexpr int kParamDescription = 0x55000201;
 constexpr int kPinBit = 0x1000000;  // of the display attributes
 constexpr int kClearedAttribute = 0x10000000;
-constexpr unsigned long kMsgSomeNotReused = 0x2300039a;   // done, listed
 constexpr unsigned long kMsgNoneReused = 0x23000399;
-constexpr unsigned long kMsgSomeRecycled = 0x2300039c;    // done, listed
 constexpr unsigned long kMsgNoneRecycled = 0x2300039b;
 constexpr int kMaxErasableState = 2;
 
@@ -143,19 +140,13 @@ Step Request::setErasableState() {
     return answer(0, "");
   }
   if (Step step = admitMedia(); step != Step::Next) return step;
-  DBtran tran(false);
-  if (const int code = tran.startTran(); code != 0) {
-    const std::string error = tran.getErrorStr(code);
-    responder_.log().error("Unable to start a transaction in order to set Media Erasable due to Error [%s].",
-                           error.c_str());
-    return answer(0, error);
-  }
+  // The sides' states are changes of the request transaction: a failure
+  // answered leaves every side as it was.
   MMMediaSideDB sides(mmDebug_);
   for (long long mediaId : state_.media) {
     MMMediaSide_t* list = nullptr;
     int count = 0;
-    if (sides.getListByMid(static_cast<int>(mediaId), list, count, &tran) != 0) {
-      tran.rollbackTran();
+    if (sides.getListByMid(static_cast<int>(mediaId), list, count) != 0) {
       char error[1024];
       sides.getLastError(error, sizeof error);
       responder_.log().error("Unable to get Meida Side List for Media [%ld] due to Error [%s].",
@@ -163,9 +154,8 @@ Step Request::setErasableState() {
       return answer(0, error);
     }
     for (int i = 0; i < count; ++i) {
-      if (sides.setErasableState(list[i].MediaSideId, static_cast<EraseStateFlags>(state), &tran) != 0) {
+      if (sides.setErasableState(list[i].MediaSideId, static_cast<EraseStateFlags>(state)) != 0) {
         MMMediaSideDB::DeleteList(list);
-        tran.rollbackTran();
         char error[1024];
         sides.getLastError(error, sizeof error);
         responder_.log().error("Unable to set Media Erasable for Media [%ld] due to Error [%s].",
@@ -174,11 +164,6 @@ Step Request::setErasableState() {
       }
     }
     MMMediaSideDB::DeleteList(list);
-  }
-  if (const int code = tran.commitTran(false); code != 0) {
-    const std::string error = tran.getErrorStr(code);
-    responder_.log().error("Unable to commit the Media Erasable state due to Error [%s].", error.c_str());
-    return answer(0, error);
   }
   return Step::Next;
 }
@@ -223,20 +208,18 @@ Step Request::preventReuseOrRecycle() {
     if (!barcodes.empty()) barcodes += ", ";
     barcodes += barcode;
   }
-  if (done > 0) {
-    mm::request::AuditRecord(kEntityMedia, static_cast<int>(lastDone), prevent ? kAuditPreventReuse : kAuditRecycle,
-                             who().user)
-        .param(kParamBarcodes, barcodes)
-        .write();
-  }
   const int listed = static_cast<int>(state_.media.size());
-  if (done == listed) return Step::Next;
-  // The answer tells how many were done: those stay, audited (in a
-  // scheduled request the schedule's transaction decides).
-  if (done > 0 && !scheduleOpen())
-    if (const int code = requestTran_.commit(); code != 0) return answer(0, requestTran_.errorText(code));
-  if (done > 0) return answer(0, text(prevent ? kMsgSomeNotReused : kMsgSomeRecycled, done, listed));
-  return answer(0, text(prevent ? kMsgNoneReused : kMsgNoneRecycled));
+  if (done < listed) {
+    // The failure reply undoes the media done too (the request's writes
+    // are one transaction): none stays, and the answer says so.
+    responder_.log().error("%d of %d media were done; the failure leaves none changed", done, listed);
+    return answer(0, text(prevent ? kMsgNoneReused : kMsgNoneRecycled));
+  }
+  mm::request::AuditRecord(kEntityMedia, static_cast<int>(lastDone), prevent ? kAuditPreventReuse : kAuditRecycle,
+                           who().user)
+      .param(kParamBarcodes, barcodes)
+      .write();
+  return Step::Next;
 }
 
 Step Request::pinMedia() {

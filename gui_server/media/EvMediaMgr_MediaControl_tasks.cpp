@@ -4,8 +4,8 @@
 //
 // Inventories and erases are tasks of the task service (EvBlindMedia,
 // EvEraseMedia) that the job service is then told to run, so they count as
-// submitted; the task row and its audit record are committed before the
-// job service is told.  Every one of these operations asks the library
+// submitted; the task row and its audit record are committed (a named
+// commit point) before the job service is told.  Every one of these operations asks the library
 // hardware or the job service, so none runs while the schedule's
 // transaction is open (a scheduled request): each is refused before its
 // first call.  A task that cannot be added stops the walk with the failure
@@ -91,10 +91,9 @@ Step Request::identifyNewMedia() {
       responder_.log().error("%s", mm::request::locText(kMsgInfoNotRead, 0, libraryId, why).c_str());
       return answer(0, text(kMsgInfoNotRead, libraryId, why));
     }
-    if (Step step = notInSchedule("identify new media"); step != Step::Next) return step;
+    if (Step step = callsOutside("identify new media"); step != Step::Next) return step;
     audit.param(kParamSlotNames, state_.slotNames);
     if (query.getDataPtr()->o_barcodeReader == 0) return inventory(kIdentifyJob, audit);
-    if (Step step = callsOutside("identify new media"); step != Step::Next) return step;
     if (libraryObject.identifyNewMediaBySlotId(mediaType, spareGroup, state_.slotIds) != 0)
       return failPlatform(libraryObject);
     audit.write();
@@ -121,7 +120,7 @@ Step Request::inventoryTask() {
   const int libraryId = state_.libraryId;
   if (!state_.slotsGiven || !state_.libraryGiven || libraryId == 0) return Step::Next;
   if (Step step = admit(Target::Library, libraryId); step != Step::Next) return step;
-  if (Step step = notInSchedule("submit a blind media inventory"); step != Step::Next) return step;
+  if (Step step = callsOutside("submit a blind media inventory"); step != Step::Next) return step;
   mm::request::AuditRecord audit(kEntityLibrary, libraryId, kAuditInventory, who().user);
   audit.param(kParamLibraryName, libraryName()).param(kParamSlotNames, state_.slotNames);
   return inventory(kInventoryJob, audit);
@@ -142,7 +141,7 @@ Step Request::eraseTask() {
                                                      static_cast<long>(state_.lastMedium)));
       step != Step::Next)
     return step;
-  if (Step step = notInSchedule("erase media"); step != Step::Next) return step;
+  if (Step step = callsOutside("erase media"); step != Step::Next) return step;
   const bool kind2 = state_.operationCode == kEraseKind2Code;
   EraseJobParams params;
   params.value1 = kEraseJob;

@@ -24,6 +24,8 @@
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
+#include "platform/db/DbResult.h"
+#include "platform/db/RequestTran.h"
 #include "platform/msg/MessageClasses.h"
 #include "platform/policy/AuxCopyPruneManager.h"
 #include "platform/security/EvSecurityCheck.h"
@@ -72,6 +74,13 @@ bool idsFit(const MessageList* jobs, const std::vector<int64_t>& media) {
   for (int64_t id : media)
     if (!mm::request::toId32(id)) return false;
   return true;
+}
+
+// A name the audit record shows that could not be read (CODE, not a row
+// that is missing) would leave the record misnaming what was unaged: the
+// request's writes may not be kept then.
+void refuseWritesOnReadFailure(int code, const char* error) {
+  if (code != mm::db::kNoData) mm::db::failWrites(std::string("a name the record shows could not be read: ") + error);
 }
 
 }  // namespace
@@ -152,6 +161,7 @@ long EvMediaMgr::onMsgUnageJobs(std::string& text) {
         if (const int code = getOneRow(&copy, false, -1, 0)) {
           responder.log().debug("Error fetching row for copyId [%d], ErrorString [%s].", copyId,
                                 copy.getErrorStr(code));
+          refuseWritesOnReadFailure(code, copy.getErrorStr(code));
           lookupFailed = true;
           continue;
         }
@@ -160,6 +170,7 @@ long EvMediaMgr::onMsgUnageJobs(std::string& text) {
         if (const int code = getOneRow(&policy, false, -1, 0)) {
           responder.log().debug("Error fetching row for arch group Id [%d]: Error String [%s].",
                                 copy.getDataPtr()->archGroupId, policy.getErrorStr(code));
+          refuseWritesOnReadFailure(code, policy.getErrorStr(code));
           lookupFailed = true;
           continue;
         }
@@ -182,8 +193,9 @@ long EvMediaMgr::onMsgUnageJobs(std::string& text) {
       for (int64_t id : media) {
         MMMedia medium(nullptr);
         medium.setWhere("MediaId = %d", *mm::request::toId32(id));
-        if (getOneRow(&medium, false, -1, 0) != 0) {
+        if (const int code = getOneRow(&medium, false, -1, 0)) {
           responder.log().error("AuxCopyPruneManager::Invalid Media Id [%d]", *mm::request::toId32(id));
+          refuseWritesOnReadFailure(code, medium.getErrorStr(code));
           lookupFailed = true;
           continue;
         }

@@ -26,7 +26,6 @@
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/clients/KVClient.h"
-#include "platform/db/DBtran.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/SqlExec.h"
 #include "platform/mmdb/MMDebug.h"
@@ -127,20 +126,17 @@ long EvMediaMgr::onMsgMarkMediaToRecatalog(MessageInfo*, std::string& text) {
   MMDebug debug;
   MMMediaDB mediaRows(debug);
   MMSpareGroupDB groups(debug);
+  // The marks and moves are one change of the request: a failure answered
+  // undoes those of the media before it too.
   for (int medium : media) {
-    // Each medium's mark and move are one change: both or neither.
-    DBtran tran;
-    int code = tran.startTran();
-    if (code == 0 && mark) code = mediaRows.setMediaExtAttributes(medium, kRecatalogAttribute, true, nullptr);
+    int code = mark ? mediaRows.setMediaExtAttributes(medium, kRecatalogAttribute, true, nullptr) : 0;
     MMMedia_t row;
     if (code == 0) code = mediaRows.getInfo(medium, row, nullptr);
     MMSpareGroup_t group;
     if (code == 0) code = groups.getInfo(kCatalogGroup, row.LibraryId, group, nullptr);
     if (code == 0)
       code = mediaRows.moveFromSpareGrpToSpareGrp(medium, row.SpareGroupId, group.SpareGroupId, false, nullptr);
-    if (code == 0) code = tran.commitTran(false);
     if (code != 0) {
-      if (tran.getState() & 0x4) tran.rollbackTran();
       responder.log().error("Medium [%d] was not marked for re-cataloguing: error [%d]", medium, code);
       answer.setInt(1, code);
       responder.answerSerialized(answer, text, true);

@@ -70,8 +70,9 @@ class SpareGroupControl {
   // A change of the database's recorded state asked while the schedule is
   // open: refused before its call.
   Step refusedInsideSchedule(const char* what);
-  // Reads group GROUPID's row into ROW: true when read.
-  bool readGroup(int groupId, MMSpareGroup_t& row);
+  // Reads group GROUPID's row into ROW (zeroed when there is none).  A read
+  // that fails refuses the request's writes: the records name the group.
+  void readGroup(int groupId, MMSpareGroup_t& row);
 
   EvMediaMgr& mgr_;
   MessageInfo* info_;

@@ -3,18 +3,18 @@
 // each changed through the platform's spare group interfaces when the
 // request gives a new value, all changes in one audit record.
 //
-// A failing step ends the request with its failure reply after the changes
-// made so far are audited.  The pattern association is whole or nothing: it
-// runs in a transaction of its own, a savepoint of the request's schedule
-// transaction when one is open.
+// A failing step ends the request with its failure reply, which undoes the
+// changes made so far with the rest of the request (its writes are one
+// request transaction): no record is written for them.  The audit record is
+// written once every change is made.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "gui_server/media/EvMediaMgr_MediaGroups_control.h"
 #include "gui_server/frame/RequestAudit.h"
+#include "platform/db/RequestTran.h"
 #include "platform/mm/KVMMDBBarCodePatterns.h"
 #include "platform/mm/KVMMDBSpareGroup.h"
 #include "platform/mm/KVMMspareGroup.h"
@@ -52,16 +52,12 @@ Step SpareGroupControl::changeProperties() {
   mm::request::AuditRecord audit(kEntityMediaGroup, groupId_, kAuditProperties, who_.user);
   audit.param(kParamLibraryName, libraryName_).param(kParamGroupName, std::string(group_.SpareGroupName));
   bool changed = false;
-  // A failure reply: the changes made so far are audited first.
+  // A failure reply undoes the changes made so far.
   auto fail = [&](const std::string& text) {
-    if (changed) audit.write();
     responder_.log().error("%s", text.c_str());
     return answer(0, text);
   };
-  auto failData = [&](const MMS2BaseError& object) {
-    if (changed) audit.write();
-    return answer(0, responder_.failureText(object));
-  };
+  auto failData = [&](const MMS2BaseError& object) { return answer(0, responder_.failureText(object)); };
 
   KVMMspareGroup group(groupId_, 1);
   const char* currentName = group.getName();
@@ -79,10 +75,7 @@ Step SpareGroupControl::changeProperties() {
   if (lowWaterGiven_) {
     const int old = group.getLowWaterMark();
     if (lowWater_ != old) {
-      if (group.setLowWaterMark(lowWater_) == -1 && group.GetErrorCode() != kWaterMarkKept) {
-        if (changed) audit.write();
-        return failPlatform(group);
-      }
+      if (group.setLowWaterMark(lowWater_) == -1 && group.GetErrorCode() != kWaterMarkKept) return failPlatform(group);
       alert_.fmtMsgString("%s", mm::request::locText(kMsgLowWaterMarkChanged, 0, current, int64_t{old}, lowWater_).c_str());
       audit.param(kParamLowWaterMark, int64_t{old}, static_cast<unsigned int>(lowWater_));
       changed = true;
@@ -117,7 +110,10 @@ Step SpareGroupControl::changeProperties() {
   std::vector<MMBarCodePatterns_t> currentPatterns;
   int count = 0;
   if (patternRows.getPatterns(groupId_, currentPatterns, count, nullptr) != 0) {
+    // The change goes on without them, but its record would name the
+    // patterns wrongly: its writes may not be kept.
     responder_.log().error("Failed to get the barcode patterns for scratchPool: %d", groupId_);
+    mm::db::failWrites("the barcode patterns of spare group [" + std::to_string(groupId_) + "] could not be read");
     currentPatterns.clear();
   }
   // The name of pattern ID into NAMES, followed by one blank.
@@ -155,21 +151,12 @@ Step SpareGroupControl::changeProperties() {
     if (changed) audit.param(kParamRemovedPatterns, removed);
   }
 
-  // The association, whole or not at all, in a transaction of its own
-  // (inside an open schedule, a savepoint of the schedule's transaction).
-  DBtran own;
-  int code = own.startTran();
   KVMMDBBarCodePatterns associations;
-  if (code == 0) code = associations.reassociatePatterns(patterns_, groupId_, &own);
-  if (code == 0) code = own.commitTran(false);
-  if (code != 0) {
-    if (changed) audit.write();
+  if (associations.reassociatePatterns(patterns_, groupId_, nullptr) != 0) {
     responder_.log().error("%s", "Unable to add barcode Pattern");
-    if (own.getState() & 0x4) own.rollbackTran();
     schedule_.end(responder_.tag());
     char text[kTextSize] = {};
     associations.getLastError(text, sizeof text);
-    if (text[0] == '\0') std::snprintf(text, sizeof text, "%s", own.getErrorStr(code));
     mgr_.getLocalizedErrorString(associations.getErrorCode(), text, sizeof text);
     responder_.answerPlain(false, responder_.text(kMsgPatternsNotAssociated, groupId_, std::string(text)));
     result_ = false;

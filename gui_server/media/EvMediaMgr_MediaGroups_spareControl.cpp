@@ -39,6 +39,7 @@
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestIds.h"
 #include "platform/db/DbResult.h"
+#include "platform/db/RequestTran.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/mm/KVMMDBbase.h"
 #include "platform/mm/KVMMlibInfo.h"
@@ -246,11 +247,12 @@ Step SpareGroupControl::element(unsigned int type, const mm::request::ElementVie
   }
 }
 
-bool SpareGroupControl::readGroup(int groupId, MMSpareGroup_t& row) {
+void SpareGroupControl::readGroup(int groupId, MMSpareGroup_t& row) {
   MMDebug debug;
   MMSpareGroupDB groups(debug);
   row = MMSpareGroup_t();
-  return groups.getInfo(groupId, row, nullptr) == mm::db::kOk;
+  if (const int read = groups.getInfo(groupId, row, nullptr); read != mm::db::kOk && read != mm::db::kNoData)
+    mm::db::failWrites("spare group [" + std::to_string(groupId) + "] could not be read");
 }
 
 Step SpareGroupControl::operation(unsigned int code) {

@@ -20,6 +20,7 @@
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/db/DbResult.h"
+#include "platform/db/RequestTran.h"
 #include "platform/mm/KVMMmedInfo.h"
 #include "platform/mm/KVMMspareGroup.h"
 #include "platform/mmdb/MMDebug.h"
@@ -58,12 +59,15 @@ struct Group {
   MMSpareGroup_t row;
 };
 
+// Group ID's row (zeroed when there is none).  A read that fails refuses
+// the request's writes: the move's record names the group.
 void readGroup(int id, Group& group) {
   MMDebug debug;
   MMSpareGroupDB groups(debug);
   group.id = id;
   group.row = MMSpareGroup_t();
-  groups.getInfo(id, group.row, nullptr);
+  if (const int read = groups.getInfo(id, group.row, nullptr); read != mm::db::kOk && read != mm::db::kNoData)
+    mm::db::failWrites("spare group [" + std::to_string(id) + "] could not be read");
 }
 
 }  // namespace

@@ -22,12 +22,16 @@
 // operation on them; its domain and rule id elements are read whole (one
 // whose number does not fit a 32-bit id is refused, never cut).  A failure
 // is answered at once and ends the request; otherwise one reply after the
-// last element: the last operation with status 15 naming the policy.  The engine's calls (CTMPolicy, CTMRule, the export
-// location store) are each whole by themselves: the handler hands them a
-// transaction it never starts, so nothing of the request is held open while
-// the job manager is asked to start or kill jobs.  This area is one of the
-// few that keep no request transaction: the engine's changes and the tasks
-// it stores commit one by one, and a failure keeps those made before it.
+// last element: the last operation with status 15 naming the policy.
+//
+// The request's writes are its request transaction (the engine's calls
+// savepoints in it).  An operation that succeeded keeps its effects (engine
+// changes, export locations, tasks, audit records) whatever a later element
+// does: a named commit point ends each one, and each task of a run now is
+// committed as it is added, so the tasks of the policies before a failing
+// one stay.  A failing operation leaves nothing of its own (its new export
+// locations and rule included) but what an outside call it made committed
+// before it (a job kill, the notice of a task).
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -36,10 +40,10 @@
 #include "gui_server/movement/EvMediaMgr_MediaMovementControl.h"
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestCommitPoint.h"
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
-#include "platform/db/DBtran.h"
 #include "platform/jobs/EvJobMgr.h"
 #include "platform/jobs/KVJobQuery.h"
 #include "platform/movement/CTMPolicy.h"
@@ -98,10 +102,18 @@ class PolicyControl {
   bool runNow();
   bool clone();
   bool addScheduledTask();
+  // Commits the request's writes with stored task TASKID (a named commit
+  // point: a task added stays), then has the job manager start it now.
+  // False when answered (the commit failed, or the notice was not sent).
+  bool startTask(long long taskId);
+  // A named commit point at the end of an operation that succeeded: its
+  // effects stay when a later element fails.  False when answered.
+  bool keepOperation();
 
-  // The failure path: the request transaction rolled back when open, then
-  // the operation reply of status 14 (no text) or 0 with TEXT (the pending
-  // text when TEXT is empty).  Returns what sending the reply returned.
+  // The failure path: the operation reply of status 14 (no text) or 0 with
+  // TEXT (the pending text when TEXT is empty), which undoes the request's
+  // writes since its last commit point.  Returns what sending the reply
+  // returned.
   bool fail(const std::string& text, unsigned long status = kFailed);
   bool failWith(unsigned long id) { return fail(responder_.text(id)); }
 
@@ -112,9 +124,6 @@ class PolicyControl {
   EvSecurityCheck check_;
   MMDebug debug_;
   PolicyRequest r_;
-  DBtran engineTran_;
-  DBtran requestTran_;
-  bool ended_ = false;  // the request was answered
   bool result_ = false;
 };
 
@@ -126,21 +135,10 @@ bool PolicyControl::run() {
     responder_.log().error("Element [%u] of length [%u] does not fit the request", walk.type(), walk.length());
     return fail(responder_.text(mm::request::kMsgWalkCutShort));
   }
-  if (r_.taskAdded) {
-    if (const int code = requestTran_.commitTran(false); code != 0) {
-      responder_.log().error("Error committing transaction[%s].", requestTran_.getErrorStr(code));
-      return fail(responder_.text(kMsgCommitFailed));
-    }
-  }
   return responder_.answerOperation(r_.operation, kPolicyNamed, r_.policy.policyName, r_.policy.policyId);
 }
 
 bool PolicyControl::fail(const std::string& text, unsigned long status) {
-  if (requestTran_.getState() & 4) {
-    if (const int code = requestTran_.rollbackTran(); code != 0)
-      responder_.log().error("Problems rolling back transaction. Some data may need to be cleaned up. Error[%s]",
-                             requestTran_.getErrorStr(code));
-  }
   result_ = status == kJobsRunning ? responder_.answerOperationFailure(r_.operation, kJobsRunning, "")
                                    : responder_.answerOperation(r_.operation, kFailed,
                                                                 text.empty() ? r_.pendingText : text);
@@ -295,38 +293,62 @@ bool PolicyControl::operation(unsigned int code) {
     r.policy.inTransitLocationId = id;
     r.newInTransit = false;
   }
+  bool done = false;
   switch (code) {
     case kCreate:
-      return create();
+      done = create();
+      break;
     case kDelete:
-      return remove(false);
+      done = remove(false);
+      break;
     case kChange: {
       std::string failure;
-      if (changePolicy(mgr_, responder_, r, engineTran_, requestTran_, info_, failure)) return true;
-      return fail(failure);
+      if (!changePolicy(mgr_, responder_, r, info_, failure)) return fail(failure);
+      done = true;
+      break;
     }
     case kKillAndDelete:
-      return remove(true);
+      done = remove(true);
+      break;
     case kRunNow:
-      return runNow();
+      done = runNow();
+      break;
     case kClone:
-      return clone();
+      done = clone();
+      break;
     default:
       return fail(responder_.loggedText(kMsgUnknownOperation, code));
   }
+  return done && keepOperation();
+}
+
+bool PolicyControl::keepOperation() {
+  if (mm::request::commitPoint(responder_.log(), "an operation that succeeded keeps its effects") == 0) return true;
+  return fail(responder_.text(kMsgCommitFailed));
+}
+
+bool PolicyControl::startTask(long long taskId) {
+  if (mm::request::commitPoint(responder_.log(), "a task added stays") != 0)
+    return fail(responder_.text(kMsgCommitFailed));
+  // What the job manager answers is its own; a notice that was never sent
+  // (it could not be recorded) leaves the stored task unstarted.
+  if (EvJobMgr().convertToTask(who_.sequence, r_.domainId, 0, static_cast<unsigned long>(who_.user), taskId,
+                               kStartNow) < 0) {
+    responder_.log().error("The job manager was not told to start task [%lld]", taskId);
+    return failWith(kMsgTaskNotAdded);
+  }
+  return true;
 }
 
 bool PolicyControl::addScheduledTask() {
   PolicyRequest& r = r_;
-  if (requestTran_.getState() & 4) requestTran_.rollbackTran();
   EvMediaMovement movement(debug_);
   if (!movement.setScheduleInfo(info_, &r.schedule, &r.timeZone, r.taskDescription.data()))
     return failWith(kMsgScheduleNotSet);
   const long long taskId =
       movement.addTaskToDB(r.policy.policyId, 0, 0, who_.sequence, static_cast<unsigned long>(who_.user));
-  EvJobMgr().convertAllTask(r.domainId, 0, static_cast<unsigned long>(who_.user), who_.sequence, false);
-  if (taskId <= 0) return failWith(kMsgTaskNotAdded);
-  r.taskAdded = true;
+  const bool told = scheduledTasksActivated(responder_, r.domainId);
+  if (taskId <= 0 || !told) return failWith(kMsgTaskNotAdded);
   return true;
 }
 
@@ -338,7 +360,7 @@ bool PolicyControl::create() {
   if (r.policy.ruleId == 0) return fail(responder_.text(kMsgRuleCreate, error));
   if (std::string failure; r.rule.value32 < 0 && !resolveCopies(r, who_.user, false, failure)) return fail(failure);
   CTMPolicy engine(debug_);
-  if (engine.Create(r.policy, &engineTran_) != 0) return fail(responder_.failureText(engine));
+  if (engine.Create(r.policy, nullptr) != 0) return fail(responder_.failureText(engine));
   mm::request::AuditRecord(kEntityPolicy, r.policy.policyId, kAuditPolicyCreated, who_.user)
       .param(kParamPolicyName, std::string(r.policy.policyName))
       .write();
@@ -365,7 +387,7 @@ bool PolicyControl::remove(bool killFirst) {
     }
   }
   CTMPolicy engine(debug_);
-  if (engine.Delete(policyId, who_.locale, killFirst, &engineTran_) != 0) {
+  if (engine.Delete(policyId, who_.locale, killFirst, nullptr) != 0) {
     if (engine.getErrorCode() == mm::movement::kErrJobsRunning) return fail("", kJobsRunning);
     return fail(responder_.failureText(engine));
   }
@@ -388,9 +410,8 @@ bool PolicyControl::runNow() {
     }
     EvMediaMovement movement(debug_);
     const long long taskId = movement.addTaskToDB(id, 0, 0, who_.sequence, static_cast<unsigned long>(who_.user));
-    EvJobMgr().convertToTask(who_.sequence, r.domainId, 0, static_cast<unsigned long>(who_.user), taskId, kStartNow);
     if (taskId < 1) return failWith(kMsgTaskNotAdded);
-    r.taskAdded = true;
+    if (!startTask(taskId)) return false;
   }
   return true;
 }
@@ -446,6 +467,14 @@ int addExportLocationAudited(mm::request::Responder& responder, MMDebug& debug, 
       .param(type == KVMMDBExportLocation::kTypeDestination ? kParamDestinationLocation : kParamInTransitLocation)
       .write();
   return 0;
+}
+
+bool scheduledTasksActivated(mm::request::Responder& responder, int domainId) {
+  const mm::request::Identity& who = responder.identity();
+  if (EvJobMgr().convertAllTask(domainId, 0, static_cast<unsigned long>(who.user), who.sequence, false) >= 0)
+    return true;
+  responder.log().error("%s", "The job manager was not told to activate the scheduled tasks");
+  return false;
 }
 
 tmSourceItem sourceOf(const mm::request::ElementView& e) {

@@ -14,7 +14,6 @@
 #include "platform/jobs/ScheduleRecords.h"
 #include "platform/movement/MovementRecords.h"
 
-class DBtran;
 class EvMediaMgr;
 class MMDebug;
 struct MessageInfo;
@@ -153,7 +152,6 @@ struct PolicyRequest {
   bool scheduleSeen = false;
   bool newDestination = false;
   bool newInTransit = false;
-  bool taskAdded = false;
   std::string pendingText;  // the text of an unexpected element
 };
 
@@ -170,8 +168,15 @@ bool resolveCopies(PolicyRequest& r, int userId, bool defaultEveryStoragePolicy,
 // Operation 3 of the policy control request on R: the schedule alone, or
 // the rule, copies and policy with the change audit.  False with FAILURE
 // (empty: the pending text) on a failure; the caller takes the failure path.
-bool changePolicy(EvMediaMgr& mgr, mm::request::Responder& responder, PolicyRequest& r, DBtran& engineTran,
-                  DBtran& requestTran, MessageInfo* info, std::string& failure);
+// A value the change's record shows that cannot be read refuses the
+// request's writes (mm::db::failWrites).
+bool changePolicy(EvMediaMgr& mgr, mm::request::Responder& responder, PolicyRequest& r, MessageInfo* info,
+                  std::string& failure);
+
+// Has the job manager activate the scheduled tasks of DOMAINID for the
+// request's user (what it answers is its own).  False (logged) when the
+// notice was not sent: it could not be recorded.
+bool scheduledTasksActivated(mm::request::Responder& responder, int domainId);
 
 // Adds the export location NAME of TYPE (KVMMDBExportLocation::
 // kTypeDestination or kTypeInTransit) on no transaction and writes its

@@ -2,7 +2,10 @@
 // request with a schedule item only re-schedules the policy; otherwise,
 // with both a rule and a destination element, the rule is rebuilt, the
 // copies resolved, the policy rewritten by the engine, and one audit record
-// lists what changed against the policy as stored before.
+// lists what changed against the policy as stored before.  Every value that
+// record shows is read: a row that is not there shows as nothing, a read
+// that fails refuses the request's writes (the record would misstate the
+// change).
 #include <cstring>
 #include <string>
 
@@ -14,14 +17,15 @@
 #include "gui_server/movement/EvMediaMgr_MediaMovementControl.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestResponder.h"
-#include "platform/db/DBtran.h"
-#include "platform/jobs/EvJobMgr.h"
+#include "platform/db/DbResult.h"
+#include "platform/db/RequestTran.h"
 #include "platform/mmdb/MMLibraryDB.h"
 #include "platform/movement/CTMLocation.h"
 #include "platform/movement/CTMPolicy.h"
 #include "platform/movement/EvMediaMovement.h"
 #include "platform/movement/MMContainerDB.h"
 #include "platform/movement/MMExportLocationDB.h"
+#include "platform/movement/MovementErrors.h"
 
 namespace {
 
@@ -66,6 +70,20 @@ constexpr int kParamNewCapacity = 0x55000135;
 constexpr int kHMLocationExport = 2;
 constexpr int kShelfLibraryType = 8;
 
+// CODE, the result of a read whose value the change's record shows: a read
+// that failed (not a row that is missing) refuses the request's writes.
+void recordRead(int code) {
+  if (code != mm::db::kOk && code != mm::db::kNoData)
+    mm::db::failWrites("a value the record of the policy change shows could not be read");
+}
+
+// An engine call's failure that was the database's (not a row it did not
+// find) refuses the request's writes the same way.
+void engineRead(int code) {
+  if (code == mm::movement::kErrDatabase)
+    mm::db::failWrites("a value the record of the policy change shows could not be read");
+}
+
 // A destination as the audit names it.
 struct Destination {
   enum Kind { None, ExportLocation, Library } kind = None;
@@ -76,7 +94,10 @@ struct Destination {
 
 std::string exportLocationName(MMDebug& debug, int id, int* readId = nullptr) {
   MMExportLocation_t row;
-  if (MMExportLocationDB(debug).getInfo(id, row, nullptr) != 0) return "";
+  if (const int code = MMExportLocationDB(debug).getInfo(id, row, nullptr); code != 0) {
+    recordRead(code);
+    return "";
+  }
   if (readId) *readId = row.ExportLocationId;
   return row.ExportLocation;
 }
@@ -85,7 +106,9 @@ Destination libraryDestination(MMDebug& debug, int id) {
   Destination d;
   d.kind = Destination::Library;
   MMLibrary_t row;
-  if (MMLibraryDB(debug).getInfo(id, row, nullptr) == 0) {
+  const int code = MMLibraryDB(debug).getInfo(id, row, nullptr);
+  recordRead(code);
+  if (code == 0) {
     d.id = row.LibraryId;
     d.libraryType = row.LibraryTypeId;
     d.name = row.AliasName;
@@ -93,10 +116,14 @@ Destination libraryDestination(MMDebug& debug, int id) {
   return d;
 }
 
-// The HMLocation row LOCATIONID; false when it cannot be read.
+// The HMLocation row LOCATIONID; false when there is none or it cannot be
+// read.
 bool readLocation(int locationId, HMLocation_t& out) {
   HMLocation location(nullptr);
-  if (location.setWhere("LocationId = %d", locationId) != 0 || getOneRow(&location, false, -1, 0) != 0) return false;
+  int code = location.setWhere("LocationId = %d", locationId);
+  if (code == 0) code = getOneRow(&location, false, -1, 0);
+  recordRead(code);
+  if (code != 0) return false;
   out = *location.getDataPtr();
   return true;
 }
@@ -115,7 +142,10 @@ void addDestination(mm::request::AuditRecord& audit, const Destination& d, const
 std::string containerName(MMDebug& debug, int id) {
   if (id < 1) return "";
   MMContainer_t row;
-  if (MMContainerDB(debug).getInfo(id, row, nullptr) != 0) return "";
+  if (const int code = MMContainerDB(debug).getInfo(id, row, nullptr); code != 0) {
+    recordRead(code);
+    return "";
+  }
   return row.containerName;
 }
 
@@ -165,7 +195,7 @@ void auditChange(MMDebug& debug, const HMPolicy_t& stored, const tPolicyInfo& po
     value = policy.destExportLocationId;
   }
   int newLocationId = 0;
-  CTMLocation(debug).GetLocationId(newLocationId, kind, value, nullptr, true);
+  engineRead(CTMLocation(debug).GetLocationId(newLocationId, kind, value, nullptr, true));
   if (newLocationId != stored.DestinationId) {
     addDestination(audit, oldDestination, kOldDestination);
     addDestination(audit, newDestination, kNewDestination);
@@ -194,14 +224,11 @@ void auditChange(MMDebug& debug, const HMPolicy_t& stored, const tPolicyInfo& po
 
 namespace mm::movement {
 
-bool changePolicy(EvMediaMgr& mgr, mm::request::Responder& responder, PolicyRequest& r, DBtran& engineTran,
-                  DBtran& requestTran, MessageInfo* info, std::string& failure) {
+bool changePolicy(EvMediaMgr& mgr, mm::request::Responder& responder, PolicyRequest& r, MessageInfo* info,
+                  std::string& failure) {
   const mm::request::Identity& who = responder.identity();
   MMDebug debug(responder.tag());
   if (r.scheduleSeen) {
-    if ((requestTran.getState() & 4) && requestTran.rollbackTran() != 0)
-      responder.log().error("Problems rolling back transaction. Some data may need to be cleaned up. Error[%s]",
-                            requestTran.getErrorStr(0));
     EvMediaMovement movement(debug);
     if (!movement.setScheduleInfo(info, &r.schedule, &r.timeZone, r.taskDescription.data())) {
       failure = responder.text(kMsgScheduleNotChanged);
@@ -210,22 +237,19 @@ bool changePolicy(EvMediaMgr& mgr, mm::request::Responder& responder, PolicyRequ
     if (r.schedule.word[1] == 1) {
       const long long taskId =
           movement.addTaskToDB(r.policy.policyId, 0, 0, who.sequence, static_cast<unsigned long>(who.user));
-      EvJobMgr().convertAllTask(r.domainId, 0, static_cast<unsigned long>(who.user), who.sequence, false);
-      if (taskId <= 0) {
+      const bool told = scheduledTasksActivated(responder, r.domainId);
+      if (taskId <= 0 || !told) {
         failure = responder.text(kMsgTaskNotAdded);
         return false;
       }
     }
-    // Marked also when no task was added: the request's transaction is
-    // committed at its end.
-    r.taskAdded = true;
     return true;
   }
   // Without the rule or the destination the policy stays as it is.
   if (!r.ruleSeen || !r.destinationSeen) return true;
   CTMPolicy engine(debug);
   HMPolicy_t stored;
-  engine.GetInfo(r.policy.policyId, stored, nullptr);
+  engineRead(engine.GetInfo(r.policy.policyId, stored, nullptr));
   std::string error;
   r.policy.ruleId = static_cast<int>(mgr.performRuleControlFromPolicy(&r.rule, r.sources, 3, error));
   if (r.policy.ruleId == 0) {
@@ -233,7 +257,7 @@ bool changePolicy(EvMediaMgr& mgr, mm::request::Responder& responder, PolicyRequ
     return false;
   }
   if (r.rule.value32 < 0 && !resolveCopies(r, who.user, true, failure)) return false;
-  if (engine.Update(r.policy, &engineTran) != 0) {
+  if (engine.Update(r.policy, nullptr) != 0) {
     failure = responder.failureText(engine);
     return false;
   }

@@ -15,6 +15,10 @@
 // Names longer than 255 characters, descriptions and tracking ids longer
 // than 3,071 are refused, and so is a target container element (9201) whose
 // number does not fit a 32-bit id: it is read whole, never cut.
+//
+// A failure answered undoes the request's earlier operations, and the
+// earlier containers of a delete or flag edit, too (one request
+// transaction).
 #include <cstring>
 #include <string>
 #include <vector>

@@ -6,6 +6,9 @@
 // Rights: the right to manage media movement policies in general (policy 0,
 // asked at domain scope), at each operation element before anything is
 // changed.  Texts longer than their 1,023-character fields are refused.
+//
+// A failure answered undoes the request's earlier operations too (one
+// request transaction).
 #include <string>
 
 #include "gui_server/frame/EvMediaMgr.h"

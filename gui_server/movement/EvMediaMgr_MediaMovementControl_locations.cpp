@@ -10,7 +10,10 @@
 // refused.
 //
 // The store's transaction object is never started here: each store call is
-// whole by itself.
+// whole by itself, a savepoint of the request transaction.  A failure
+// answered undoes the request's earlier operations too.  A rename is
+// audited against the stored name: one that cannot be read refuses the
+// request's writes.
 #include <cstring>
 #include <string>
 
@@ -20,6 +23,8 @@
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/db/DBtran.h"
+#include "platform/db/DbResult.h"
+#include "platform/db/RequestTran.h"
 #include "platform/movement/KVMMDBExportLocation.h"
 #include "platform/movement/MMExportLocationDB.h"
 #include "platform/security/EvSecurityCheck.h"
@@ -98,7 +103,9 @@ bool EvMediaMgr::onMsgExportLocationControl(MessageInfo* info) {
               .write();
         } else if (code == kUpdate) {
           MMExportLocation_t stored;
-          MMExportLocationDB(debug).getInfo(elementId, stored, nullptr);
+          if (const int read = MMExportLocationDB(debug).getInfo(elementId, stored, nullptr);
+              read != mm::db::kOk && read != mm::db::kNoData)
+            mm::db::failWrites("the name of export location [" + std::to_string(elementId) + "] could not be read");
           if (store.updateExportLocation(elementId, name.c_str(), type, description.c_str(), &tran) != 0)
             return responder.answerOperation(code, kFailed, responder.failureText(store));
           if (std::strcmp(stored.ExportLocation, name.c_str()) != 0)

@@ -16,7 +16,9 @@
 #include "platform/hostinfo/KVPlatformInfo.h"
 #include "platform/jobs/KVJobCtrlGUIAPI.h"
 #include "platform/log/EvDebug.h"
+#include "platform/db/RequestTran.h"
 #include "platform/movement/CTMPolicy.h"
+#include "platform/movement/MovementErrors.h"
 #include "platform/msg/MessageClasses.h"
 
 namespace {
@@ -51,11 +53,18 @@ bool EvMediaMgr::isPolicyEnabled(unsigned long policyId, bool& enabled) {
   return true;
 }
 
+// The name is shown by records and texts: a read that fails (not a policy
+// that is missing) refuses the request's writes, as every name look-up
+// does.
 bool EvMediaMgr::getPolicyNameById(unsigned long policyId, char* name) {
   const std::optional<int> id = mm::request::unsignedToId32(policyId);
   MMDebug debug("EvMediaMgr::getPolicyNameById");
   HMPolicy_t row;
-  if (!id || CTMPolicy(debug).GetInfo(*id, row, nullptr) != 0) return false;
+  if (!id) return false;
+  if (const int code = CTMPolicy(debug).GetInfo(*id, row, nullptr); code != 0) {
+    if (code == mm::movement::kErrDatabase) mm::db::failWrites("the name of a media movement policy could not be read");
+    return false;
+  }
   const size_t length = strnlen(row.PolicyName, CTMPolicy::kMaxNameBytes);
   std::memcpy(name, row.PolicyName, length);
   name[length] = '\0';

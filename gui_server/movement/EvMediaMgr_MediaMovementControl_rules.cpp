@@ -23,6 +23,8 @@
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestResponder.h"
+#include "platform/db/DbResult.h"
+#include "platform/db/RequestTran.h"
 #include "platform/movement/CTMRule.h"
 #include "platform/security/EvSecurityCheck.h"
 
@@ -203,10 +205,16 @@ long EvMediaMgr::performRuleControlFromPolicy(const tmRuleItem* item, std::list<
   }
   HMPolicyToRule link(nullptr);
   int policyId = 0;
-  if (link.setWhere("RuleId = %d", rule.ruleId) == 0 && getOneRow(&link, false, -1, 0) == 0)
+  int read = link.setWhere("RuleId = %d", rule.ruleId);
+  if (read == 0) read = getOneRow(&link, false, -1, 0);
+  if (read == 0) {
     policyId = link.getDataPtr()->PolicyId;
-  else
+  } else {
     responder.log().error("unable to get policyId for the ruleId [%d] from the centor database.", rule.ruleId);
+    // The records of the change name the policy: one that could not be
+    // read (not a rule without a policy) may not be kept.
+    if (read != mm::db::kNoData) mm::db::failWrites("the policy of a changed rule could not be read");
+  }
   for (const tRuleToSchema& c : stored.schemaList)
     if (c.schemaType == kCriterionMediaStatus && c.param != item->mediaStatusMask)
       AuditMediaStatus(responder.identity().user, c.param, item->mediaStatusMask, policyId);

@@ -8,9 +8,14 @@
 // Right: canManageHaulMarkPolicy on the policy of every unit, asked before
 // that unit's engine call; a listed history row of a policy the user may not
 // manage refuses the whole list before anything is commanded.  Each unit
-// commanded is audited after the engine confirmed it; the engine's work on
-// earlier units, and their records, stay when a later unit fails.  No
-// transaction is held: each engine call is one outside call.
+// commanded is audited after the engine confirmed it.  Each engine call is
+// an outside call, which commits the request's records so far, so the
+// records of the units before a failing one stay with the engine's work on
+// them; the record of the media a media command did before one failed is
+// written at once (the commands were made, whatever is rolled back).  The
+// engine's update before the first unit must be made: one that fails, or
+// could not be sent, fails the request.  A history whose barcodes the
+// record shows that cannot be read refuses the request's writes.
 //
 // Exactly one operation reply answers a request: the first failure at once
 // (result 0 and its text), else after the walk the last operation code
@@ -28,6 +33,7 @@
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestRows.h"
 #include "platform/db/DbResult.h"
+#include "platform/db/RequestTran.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/movement/CTMEngine.h"
 #include "platform/security/EvSecurityCheck.h"
@@ -123,11 +129,12 @@ class MovementCommand {
   void addHistoryBarcodes(int actionId, bool entity);
   int containerOrZero() const { return containerGiven_ ? containerId_ : 0; }
   // The update of an action request, once per operation, made only after a
-  // unit's right passed: a refused user leaves no outside call.
-  void updateWhenDue() {
-    if (!updateDue_) return;
+  // unit's right passed: a refused user leaves no outside call.  False when
+  // it failed (answered).
+  bool updateWhenDue() {
+    if (!updateDue_) return true;
     updateDue_ = false;
-    engine_.UpdateMediaMovement(2, nullptr);
+    return engine_.UpdateMediaMovement(2, nullptr) == 0 || failEngine();
   }
 
   EvMediaMgr& mgr_;
@@ -189,8 +196,10 @@ void MovementCommand::addHistoryBarcodes(int actionId, bool entity) {
     audit_.param(kParamBarcode, row.BarCode);
     if (entity) audit_.entity(static_cast<KvEntities::EntityType>(kEntityPolicy), row.PolicyId);
   });
-  if (code != mm::db::kNoData)
+  if (code != mm::db::kNoData) {
     responder_.log().error("The history of action [%d] could not be read: %s", actionId, rows.getErrorStr(code));
+    mm::db::failWrites("the history of a commanded action could not be read");
+  }
 }
 
 bool MovementCommand::run() {
@@ -268,8 +277,15 @@ bool MovementCommand::operate(unsigned int code) {
   if (lastHistory_ == 0 && !actions_.empty()) {
     HMHistory probe(nullptr);
     probe.setTop(1);
-    if (probe.setWhere("actionId = %d", lastAction_) != mm::db::kOk || getOneRow(&probe, false, -1, 0) != 0)
-      lastHistory_ = -1;
+    int read = probe.setWhere("actionId = %d", lastAction_);
+    if (read == mm::db::kOk) read = getOneRow(&probe, false, -1, 0);
+    // A probe that failed tells nothing: the wrong units would be commanded.
+    if (read != mm::db::kOk && read != mm::db::kNoData) {
+      const std::string why = probe.getErrorStr(read);
+      responder_.log().error("The history of action [%d] could not be read: %s", lastAction_, why.c_str());
+      return answerFailure(why);
+    }
+    if (read == mm::db::kNoData) lastHistory_ = -1;
   }
   if (lastHistory_ == 0 && !actions_.empty()) return commandActionHistory(*op, true);
   if (!histories_.empty()) {
@@ -292,8 +308,7 @@ bool MovementCommand::commandActionHistory(const CommandRow& op, bool actionRequ
                                   action, policy)
                         : allowed(policy, "User has no right to run command on history of actionId/policy [%lu/%d]",
                                   static_cast<unsigned long>(listed), policy);
-    if (!ok) return false;
-    updateWhenDue();
+    if (!ok || !updateWhenDue()) return false;
     audit_.operation(op.audit, who_.user);
     if (actionRequest)
       audit_.param(kParamAction, action);
@@ -340,7 +355,7 @@ bool MovementCommand::commandMedia(const CommandRow& op) {
   mgr_.getHMPolicyForAction(lastAction_, policy);
   if (!allowed(policy, "User has no right to run command on media of actionId/policy [%d/%d]", lastAction_, policy))
     return false;
-  updateWhenDue();
+  if (!updateWhenDue()) return false;
   audit_.operation(op.audit, who_.user);
   audit_.param(kParamAction, static_cast<unsigned int>(lastAction_));
   if (containerGiven_ && containerId_ != 0) audit_.param(kParamContainer, containerName_);
@@ -353,7 +368,7 @@ bool MovementCommand::commandMedia(const CommandRow& op) {
       if (done > 0) {
         audit_.param(kParamBarcodes, barcodes);
         audit_.entity(static_cast<KvEntities::EntityType>(kEntityMedium), medium);
-        audit_.write();
+        audit_.writeAtOnce();
       }
       return failEngine();
     }
@@ -379,7 +394,7 @@ bool MovementCommand::commandActions(const CommandRow& op) {
     mgr_.getHMPolicyForAction(action, policy);
     if (!allowed(policy, "User has no right to run command on actionId [%d] from policy [%d]", action, policy))
       return false;
-    updateWhenDue();
+    if (!updateWhenDue()) return false;
     if (engine_.RunActionCommand(op.bit, action, 0, containerOrZero(), nullptr) != 0) return failEngine();
     audit_.operation(op.audit, who_.user);
     audit_.param(kParamAction, static_cast<unsigned long>(listed));

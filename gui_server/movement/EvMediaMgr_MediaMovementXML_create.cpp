@@ -2,15 +2,16 @@
 // rule item are read from the request and checked whole first (names,
 // destination, value criterion, ids, the right on every source library);
 // then the export locations named by name only are created (each audited),
-// the rule, and the policy through the media movement engine on a
-// transaction the handler never starts (whatever the engine leaves open is
-// rolled back).  The policy is audited; a schedule task of the request
-// becomes a task of the task manager, whose failure is only logged.
+// the rule, and the policy through the media movement engine.  The policy
+// is audited; a schedule task of the request becomes a task of the task
+// manager.
 //
-// The locations, the rule, the policy and the schedule task are one request
-// transaction (no outside call is made; the engine's transaction is a part
-// of it), committed when the policy was created: a failing step leaves none
-// of them.
+// The locations, the rule, the policy and the schedule task are the
+// request's writes, one request transaction (no outside call is made; each
+// engine call is a savepoint in it), committed by the frame when the
+// request answers success: a failing step leaves none of them.  A schedule
+// task that cannot be made is such a failing step: the request answers
+// failure rather than claim a policy whose task is missing.
 #include <cstring>
 #include <list>
 #include <optional>
@@ -23,8 +24,6 @@
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
-#include "gui_server/frame/RequestTransaction.h"
-#include "platform/db/DBtran.h"
 #include "platform/jobs/EvTask.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/movement/CTMPolicy.h"
@@ -90,7 +89,9 @@ class PolicyCreation {
   std::optional<int> id(int64_t value);
   bool sourcesAllowed(const VLMessageBase* rule, Creation& c);
   bool create(const VLMessageBase& policy, Creation& c);
-  void submitTask(const VLMessageBase& task, const Creation& c);
+  // Makes the task manager's task of the policy's schedule TASK: false
+  // (logged) when it could not be made.
+  bool submitTask(const VLMessageBase& task, const Creation& c);
   // A failure with the text of message ID (ARGS) in the request's locale.
   template <class... A>
   void failWith(long long code, unsigned long id, const A&... args) {
@@ -103,10 +104,6 @@ class PolicyCreation {
   const mm::request::Identity who_;
   EvSecurityCheck check_;
   MMDebug debug_;
-  // The request's; the engine's, which runs inside it, is declared after it
-  // so that it ends first.
-  mm::request::RequestTransaction requestTran_{responder_.log()};
-  DBtran tran_;
   Header header_;
   int user_ = 0;
   GenericAnswer answer_;
@@ -126,12 +123,6 @@ void PolicyCreation::run() {
     Creation c;
     if (requestUser(responder_, header_, user_, answer_) && read(*policy, c)) create(*policy, c);
   }
-  if (tran_.getState() & 4) {
-    if (const int code = tran_.rollbackTran(); code != 0)
-      responder_.log().error("Problems rolling back transaction. Some data may need to be cleaned up. Error[%s]",
-                             tran_.getErrorStr(code));
-  }
-  requestTran_.rollback();
   responder_.answerSerialized(answer_.message(), text_, answer_.failed(),
                               "Error [%d] return from Api::GenericResp::serialize.");
 }
@@ -260,10 +251,6 @@ bool PolicyCreation::sourcesAllowed(const VLMessageBase* rule, Creation& c) {
 bool PolicyCreation::create(const VLMessageBase& policy, Creation& c) {
   tPolicyInfo& p = c.policy;
   std::string failure;
-  if (const int code = requestTran_.open(); code != 0) {
-    answer_.fail(-1, requestTran_.errorText(code));
-    return false;
-  }
   if (c.newDestination) {
     if (const int code = mm::movement::addExportLocationAudited(responder_, debug_, c.destinationName,
                                                                 KVMMDBExportLocation::kTypeDestination,
@@ -292,27 +279,24 @@ bool PolicyCreation::create(const VLMessageBase& policy, Creation& c) {
   }
   p.ruleId = static_cast<int>(ruleId);
   CTMPolicy engine(debug_);
-  if (engine.Create(p, &tran_) != 0) {
+  if (engine.Create(p, nullptr) != 0) {
     const int code = engine.getErrorCode();
     answer_.fail(code != 0 ? code : -1, responder_.failureText(engine));
     return false;
   }
   EvDebug(kDebugTag).debug("Created Haul Mark Policy : [%s] ([%d])", p.policyName, p.policyId);
-  if (const VLMessageBase* task = policy.findObject(8)) submitTask(*task, c);
+  if (const VLMessageBase* task = policy.findObject(8); task != nullptr && !submitTask(*task, c)) {
+    failWith(mm::movement::kMsgTaskNotAdded, mm::movement::kMsgTaskNotAdded);
+    return false;
+  }
   // The policy is audited whether or not a schedule task came with it.
   mm::request::AuditRecord(mm::movement::kEntityPolicy, p.policyId, kAuditPolicyCreated, who_.user)
       .param(mm::movement::kParamPolicyName, c.policyName)
       .write();
-  // What the engine left open is its own to end: undone, never committed.
-  if (tran_.getState() & 4) tran_.rollbackTran();
-  if (const int code = requestTran_.commit(); code != 0) {
-    answer_.fail(-1, requestTran_.errorText(code));
-    return false;
-  }
   return true;
 }
 
-void PolicyCreation::submitTask(const VLMessageBase& task, const Creation& c) {
+bool PolicyCreation::submitTask(const VLMessageBase& task, const Creation& c) {
   EvDebug log(kDebugTag);
   VLMessageBase info(task);
   VLMessageBase association = KvEntities::GenericEntity();
@@ -330,18 +314,21 @@ void PolicyCreation::submitTask(const VLMessageBase& task, const Creation& c) {
   request.setObject(2, info);
   if (VLMessageBase::Initialize() != 0) {
     log.debug("Error: Failed to Initialize CreateTaskReq object. Error:[%d]", kFrameworkNotStarted);
-    return;
+    return false;
   }
   std::string text;
   if (const int code = request.serialize(text); code != 0) {
     log.debug("Error: Failed to serialize CreateTaskReq object. Error:[%d]", code);
-    return;
+    return false;
   }
   std::vector<long long> jobIds;
   int jobCount = 0;
   std::string response;
-  if (EvTask(0, 0, nullptr, false).CreateTask(text, jobIds, jobCount, 1, response, 0, 0, false, false) != 0)
+  if (EvTask(0, 0, nullptr, false).CreateTask(text, jobIds, jobCount, 1, response, 0, 0, false, false) != 0) {
     log.debug("Error: Failed to create task.\nResponse:[%s]", response.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The deletion of a media movement policy in XML: after the right to manage
 // the policy, the running movement jobs are asked for; a plain deletion is
 // refused while they run, a deletion that asks for it kills them first.
-// The policy is then removed by the media movement engine on a transaction
-// the handler never starts (the engine's call is whole by itself; whatever
-// it leaves open is rolled back), and audited.
+// The policy is then removed by the media movement engine (its call is whole
+// by itself, a savepoint of the request transaction) and audited; a failure
+// answered leaves nothing but what the kill of the jobs, an outside call,
+// did.
 #include <optional>
 #include <string>
 
@@ -13,7 +14,6 @@
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
-#include "platform/db/DBtran.h"
 #include "platform/jobs/KVJobQuery.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/movement/CTMPolicy.h"
@@ -39,7 +39,6 @@ long EvMediaMgr::onMsgDeleteHMPolicy(MessageInfo* /*info*/, std::string& text) {
   EvDebug& log = responder.log();
   const mm::request::Identity& who = responder.identity();
   EvSecurityCheck check(who.sequence);
-  DBtran tran;
   MMDebug debug(kTag);
   Api::DeleteHaulMarkPolicyReq request;
   GenericAnswer answer(false);
@@ -100,7 +99,7 @@ long EvMediaMgr::onMsgDeleteHMPolicy(MessageInfo* /*info*/, std::string& text) {
       }
     }
     CTMPolicy engine(debug);
-    if (engine.Delete(policyId, who.locale, operation == kKillAndDelete, &tran) != 0) {
+    if (engine.Delete(policyId, who.locale, operation == kKillAndDelete, nullptr) != 0) {
       if (engine.getErrorCode() == mm::movement::kErrJobsRunning) {
         answer.fail(kNotDeleted, jobsRunningText());
       } else {
@@ -117,11 +116,6 @@ long EvMediaMgr::onMsgDeleteHMPolicy(MessageInfo* /*info*/, std::string& text) {
         .write();
   }();
 
-  if (tran.getState() & 4) {
-    if (const int code = tran.rollbackTran(); code != 0)
-      log.error("Problems rolling back transaction. Some data may need to be cleaned up. Error[%s]",
-                tran.getErrorStr(code));
-  }
   responder.answerSerialized(answer.message(), text, answer.failed(),
                              "Error [%d] return from Api::GenericResp::serialize.");
   return 0;

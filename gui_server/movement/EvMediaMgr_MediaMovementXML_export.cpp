@@ -12,8 +12,9 @@
 //
 // The operation code is checked with the rights, before anything is
 // created.  The request's locations, containers and tasks, with their audit
-// records, are one request transaction (no outside call is made), committed
-// when the request succeeds: a failure leaves nothing of the request.
+// records, are the request transaction (no outside call is made), which
+// the frame commits when the request answers success: a failure leaves
+// nothing of the request.
 //
 // One operation reply: at once on a failure (nothing later runs), else
 // after the last element for the last operation.  A location or container
@@ -31,7 +32,6 @@
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
-#include "gui_server/frame/RequestTransaction.h"
 #include "platform/mm/MMContainerInfo.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/movement/EvMediaMovement.h"
@@ -113,7 +113,6 @@ class ExportRequest {
 
   MessageInfo* info_;
   mm::request::Responder responder_;
-  mm::request::RequestTransaction tran_{responder_.log()};
   const mm::request::Identity who_;
   EvSecurityCheck check_;
   // The libraries whose media movement right passed.
@@ -140,7 +139,6 @@ bool ExportRequest::run() {
   while (walk.next())
     if (!element(walk.type(), walk.element())) return result_;
   if (walk.cutShort()) return answerCutShort(responder_, code_, walk);
-  if (const int code = tran_.commit(); code != 0) return fail(tran_.errorText(code));
   return responder_.answerOperation(code_, kSucceeded, "");
 }
 
@@ -247,7 +245,6 @@ bool ExportRequest::operation(unsigned int code) {
     }
   }
   if (code != kExport) return fail(responder_.loggedText(kMsgUnknownOperation, code));
-  if (const int failed = tran_.open(); failed != 0) return fail(tran_.errorText(failed));
   if (!createLocation(destination_, KVMMDBExportLocation::kTypeDestination) ||
       !createLocation(inTransit_, KVMMDBExportLocation::kTypeInTransit) || !createContainer())
     return false;

@@ -6,9 +6,10 @@
 // the change and answers a code and a text.  A successful update is
 // audited with the request text (KvXmlDiffManagedAudit).
 //
-// The export locations created and the update are one request transaction
-// (no outside call is made), committed when the update procedure answers
-// success: a failure leaves no location and no audit record of one.
+// The export locations created and the update are the request transaction
+// (no outside call is made), which the frame commits when the update
+// procedure answers success: a failure leaves no location and no audit
+// record of one.
 #include <optional>
 #include <string>
 
@@ -18,7 +19,6 @@
 #include "gui_server/movement/EvMediaMgr_MediaMovementXML.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
-#include "gui_server/frame/RequestTransaction.h"
 #include "platform/audit/KvXmlDiffManagedAudit.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/movement/KVMMDBExportLocation.h"
@@ -44,7 +44,6 @@ long EvMediaMgr::onMsgUpdateHMPolicyXML(MessageInfo* /*info*/, std::string& text
   MMDebug debug(kTag);
   Api::UpdateHaulMarkPolicyReq request;
   GenericAnswer answer;
-  mm::request::RequestTransaction tran(log);
 
   [&] {
     if (const int unread = request.unserialize(text); unread != 0) {
@@ -78,10 +77,6 @@ long EvMediaMgr::onMsgUpdateHMPolicyXML(MessageInfo* /*info*/, std::string& text
       log.error("User [%d] has no rights to update haul mark policy [%d]: %s", who.user, policyId,
                 refused.text().c_str());
       answer.fail(kRefused, refused.text());
-      return;
-    }
-    if (const int code = tran.open(); code != 0) {
-      answer.fail(-1, tran.errorText(code));
       return;
     }
     const std::string inTransitName = inTransit != nullptr ? inTransit->getText(1) : "";
@@ -132,9 +127,7 @@ long EvMediaMgr::onMsgUpdateHMPolicyXML(MessageInfo* /*info*/, std::string& text
     const int64_t auditId = KvXmlDiffManagedAudit(kAuditPolicyUpdated, user, "", text, 0, 1, 0);
     EvDebug(kLevelTag).debugLvl(8, "The Audit Operation Id for Updating Haul mark policy [%d]",
                                 static_cast<int>(auditId));
-    if (const int code = tran.commit(); code != 0) answer.fail(-1, tran.errorText(code));
   }();
-  tran.rollback();
 
   responder.answerSerialized(answer.message(), text, answer.failed(),
                              "Error [%d] return from Api::GenericResp::serialize.");

@@ -1,10 +1,9 @@
 // The barcode pattern control request under the fault sweep: an add with
 // its conditions, a change, the two removes, and a request of two adds,
 // each run once per statement, commit and audit write it makes, failing
-// each in turn.  A failed element leaves nothing of itself; the elements
-// applied before it stay (each commits by itself).  An audit record that
-// cannot be written after its change committed is absorbed: the change
-// stands and the reply is the served one.
+// each in turn.  A failed run leaves nothing: the elements applied before
+// the failure are undone with it, and a record that cannot be written
+// undoes the change it records.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -17,29 +16,13 @@ namespace {
 using namespace mm::test::barcodepatterns;
 using mm::test::Element;
 
-mm::test::SweepCount sweep(const std::vector<Element>& elements, bool keepsEarlier = false) {
+mm::test::SweepCount sweep(const std::vector<Element>& elements) {
   mm::test::SweepRequest request;
   request.hostCall = kControl;
   request.userId = kAdmin;
   request.binary = mm::test::request(elements);
-  mm::test::SweepChecks checks;
-  if (keepsEarlier) {
-    // The first add stays when the second fails: its pattern, nothing of
-    // the second.
-    checks.survivors = [](const mm::test::Snapshot& before, const mm::test::Snapshot& served,
-                          const mm::test::Snapshot& after) {
-      const auto rows = mm::test::mainRows(after);
-      const auto kept = mm::test::rowCounts(rows);
-      const auto was = mm::test::rowCounts(mm::test::mainRows(before));
-      const auto all = mm::test::rowCounts(mm::test::mainRows(served));
-      EXPECT_TRUE(rows == mm::test::mainRows(before) ||
-                  kept.at("MMBarCodePatterns") == was.at("MMBarCodePatterns") + 1)
-          << "a failed run leaves at most the first add";
-      EXPECT_LT(kept.at("MMBarCodePatterns"), all.at("MMBarCodePatterns"));
-    };
-  }
   const mm::test::SweepFixture fixture{{}, [](mm::test::TestDb& db) { addFixture(db); }};
-  const mm::test::SweepCount count = mm::test::faultSweep(fixture, request, checks);
+  const mm::test::SweepCount count = mm::test::faultSweep(fixture, request);
   EXPECT_GT(count.statements, 0);
   return count;
 }
@@ -53,7 +36,9 @@ barcodePatternItem ranged(barcodePatternItem i) {
 
 TEST(BarcodePatternsFaultSweep, AddWithConditions) {
   const auto count = sweep({element(ranged(item(1, 0, 16 | 1, "Offsite")))});
-  EXPECT_EQ(count.commits, 1);
+  // The pattern's own transaction (a savepoint of the request's), then the
+  // request's.
+  EXPECT_EQ(count.commits, 2);
   EXPECT_EQ(count.platformWrites, 1);  // the audit record
 }
 
@@ -64,7 +49,8 @@ TEST(BarcodePatternsFaultSweep, RemoveWithAssociations) { sweep({element(item(8,
 TEST(BarcodePatternsFaultSweep, PlainRemove) { sweep({element(item(2, 2, 0, "Vault"))}); }
 
 TEST(BarcodePatternsFaultSweep, TwoAdds) {
-  EXPECT_EQ(sweep({element(item(1, 0, 1, "X")), element(item(1, 0, 1, "Y"))}, true).commits, 2);
+  // Each pattern's own transaction, then the request's.
+  EXPECT_EQ(sweep({element(item(1, 0, 1, "X")), element(item(1, 0, 1, "Y"))}).commits, 3);
 }
 
 }  // namespace

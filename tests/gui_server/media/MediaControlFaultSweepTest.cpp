@@ -1,9 +1,8 @@
 // The media control request under the fault sweep: pinning two media, run
 // once per statement, commit and audit write it makes, failing each in
 // turn.  A failed change answers a failure and leaves both media as they
-// were; a failed read of a barcode the audit record only shows, or a failed
-// audit write after the change, must answer success with the rows of the
-// run without faults (the record may show less).
+// were; so does a failed read of a barcode the audit record shows, or a
+// failed audit write: no change stays without its true record.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,36 +16,22 @@ namespace {
 
 using namespace mm::test::librarycontrol;
 
-bool succeeded(const mm::test::SweepReply& reply) {
-  if (!reply.returned || reply.replies.size() != 1) return false;
-  const auto* result = reply.replies.back().find(2051);
-  return result != nullptr && result->i32() != 0;
-}
-
 TEST(MediaControlFaultSweep, PinMedia) {
   mm::test::SweepRequest sweepRequest;
   sweepRequest.hostCall = "EvMediaMgr::onMsgMediaControl";
   sweepRequest.userId = kOperator;
   sweepRequest.binary = request({i32(4114, 21), i32(4114, 22), i32(8274, 0x1000000), i32(9202, 1700000000), op(140)});
-  mm::test::SweepChecks checks;
-  checks.absorbed = [](const mm::test::SweepReply& reply, const mm::test::Snapshot&,
-                       const mm::test::Snapshot& served, const mm::test::Snapshot& after) {
-    if (!succeeded(reply) || mm::test::mainRows(after) != mm::test::mainRows(served)) return false;
-    const auto counts = mm::test::rowCounts(mm::test::records(after));
-    for (const auto& [table, count] : mm::test::rowCounts(mm::test::records(served)))
-      if (counts.count(table) && counts.at(table) > count) return false;
-    return true;
-  };
   const mm::test::SweepCount count =
-      mm::test::faultSweep({{}, [](mm::test::TestDb& db) { addFixture(db); }}, sweepRequest, checks);
+      mm::test::faultSweep({{}, [](mm::test::TestDb& db) { addFixture(db); }}, sweepRequest);
   EXPECT_GT(count.statements, 0);
   EXPECT_EQ(count.platformWrites, 1);  // the audit record
 }
 
 // The operations that write tasks, pick media or leave records: a fault
-// answers a failure and leaves the rows as they were; a fault in a read or
-// record that only shows something (a name, a barcode, the job service's
-// notice) must answer success with the rows of the run without faults.
+// answers a failure and leaves the rows and records of the last commit
+// point (a task is committed before the job service is told of it); a fault
+// in a read the request does not need is gone past with the rows and
+// records of the run without faults.
 struct WriteSweep {
   const char* name;
   std::vector<Element> elements;
@@ -59,17 +44,6 @@ mm::test::Snapshot withoutTimes(mm::test::Snapshot snapshot) {
   for (const char* table : {"Tasks", "MMMediaRefreshing"})
     for (std::string& row : snapshot[table]) row.erase(row.rfind('|'));
   return snapshot;
-}
-
-// A run that went on past its fault: one reply of success, the rows of the
-// run without faults, no more records than it left.
-bool absorbed(const mm::test::SweepReply& reply, const mm::test::Snapshot&, const mm::test::Snapshot& served,
-              const mm::test::Snapshot& after) {
-  if (!succeeded(reply) || mm::test::mainRows(after) != mm::test::mainRows(served)) return false;
-  const auto counts = mm::test::rowCounts(mm::test::records(after));
-  for (const auto& [table, count] : mm::test::rowCounts(mm::test::records(served)))
-    if (counts.count(table) && counts.at(table) > count) return false;
-  return true;
 }
 
 TEST(MediaControlFaultSweep, TasksMovementAndRefreshing) {
@@ -110,7 +84,7 @@ TEST(MediaControlFaultSweep, TasksMovementAndRefreshing) {
     // The task and its audit record are committed before the job service
     // is told: a throw from that call leaves them.
     mm::test::SweepChecks checks;
-    checks.absorbed = absorbed;
+    checks.absorbed = mm::test::absorbedWithSuccessReply;
     checks.throwFromCalls = true;
     checks.normalize = withoutTimes;
     const auto prepare = sweep.prepare;

@@ -4,15 +4,13 @@
 // movement export after it, a mount and a media movement export while it is
 // open) under the fault sweep, run once per statement, commit and audit write
 // each makes, failing each in turn, and once per outside call, throwing from
-// it.  A failed change answers a failure and leaves the rows as they were
-// before the request or, once the request committed before an outside call
-// (an export now) or stored its schedule, as they were committed there,
-// audited; a failed read of a text the audit record only shows, or a failed
-// audit write after the change, must answer success with the rows of the run
-// without faults (the record may show less).
+// it.  A failed run answers a failure and leaves the rows and records of
+// its last commit point: before the request or, once the request committed
+// before an outside call (an export now), stored its schedule or a task,
+// as they were committed there, audited.  A failed read of a text the audit
+// record shows, or a failed audit write, fails the request too.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,12 +33,6 @@ struct SweepCase {
   std::function<void(TestDb&)> rows = nullptr;  // beyond the fixture
   // The request's correct answer is a failure.
   bool fails = false;
-  // A failed run may keep the schedule the request stored (no outside call
-  // marks that step).
-  bool keepsSchedule = false;
-  // The commit that stores the schedule is a committed step of its own (a
-  // later operation fails before its outside call).
-  bool stepAtCommits = false;
 };
 
 MM_PRINTS_CASE_NAME(SweepCase)
@@ -86,12 +78,12 @@ std::vector<SweepCase> cases() {
       {"scheduled export", kOperator,
        {kLibrary1, {4060, words({0, 1, 0, 0})}, media(21), media(22), i32(8351, 1), op(5)}},
       {"scheduled export then export, which is refused", kOperator,
-       {kLibrary1, {4060, words({0, 1, 0, 0})}, media(21), op(5), media(22), op(5)}, nullptr, true, true},
+       {kLibrary1, {4060, words({0, 1, 0, 0})}, media(21), op(5), media(22), op(5)}, nullptr, true},
       {"scheduled export then a mount", kOperator,
        {kLibrary1, {4060, words({0, 1, 0, 0})}, media(21), op(5), {4118, std::string("N7") + '\0'}, op(76)},
        [](TestDb&) { mm::test::answer(mm::effects::Family::LibraryHardware, "mountAndSearchBlindMedia", "", 0); }},
       {"scheduled export then an erase", kOperator,
-       {kLibrary1, {4060, words({0, 1, 0, 0})}, media(21), op(5), op(100)}, manageRight, false, false, true},
+       {kLibrary1, {4060, words({0, 1, 0, 0})}, media(21), op(5), op(100)}, manageRight},
       {"scheduled mount, refused", kOperator, {kLibrary1, {4060, words({0, 1, 0, 0})}, {4118, std::string("N7") + '\0'}, op(76)},
        nullptr, true},
       {"scheduled media movement export, rolled back", kViewer,
@@ -120,8 +112,7 @@ std::vector<SweepCase> cases() {
                                        {"EntityCode", mm::security::kEntityLibrary},
                                        {"EntityId", 1},
                                        {"DomainId", int64_t{mm::security::kLocalDomionId}}});
-       },
-       false, false, true},
+       }},
       {"export now", kOperator, {media(21), {4118, std::string("Vault") + '\0'}, op(5)},
        [](TestDb&) { mm::test::answer(mm::effects::Family::LibraryHardware, "exportMediaBulk", "", 0); }},
       {"move to a spare group", kOperator, {media(21), i32(4111, 5), op(18)},
@@ -161,24 +152,6 @@ TEST_P(MediaControlOperationsSweep, LeavesNothingHalfDone) {
   mm::test::SweepChecks checks;
   checks.throwFromCalls = true;
   checks.servedFails = c.fails;
-  if (c.keepsSchedule) {
-    // The rows before the request, or its stored schedule with the audit
-    // record written with it (and no other record); a guard refused on a
-    // failed rights read leaves its refusal alert.
-    checks.survivors = [](const mm::test::Snapshot& before, const mm::test::Snapshot& served,
-                          const mm::test::Snapshot& after) {
-      if (mm::test::mainRows(after) == mm::test::mainRows(before)) {
-        mm::test::checkRecordsOfFailedRun(before, served, after);
-        return;
-      }
-      EXPECT_EQ(mm::test::mainRows(after), mm::test::mainRows(served));
-      mm::test::Snapshot kept = mm::test::records(after);
-      std::vector<std::string>& alerts = kept["platform.Alerts"];
-      alerts.erase(std::remove_if(alerts.begin(), alerts.end(), mm::test::isRefusalAlert), alerts.end());
-      // The record may show less where a name it shows could not be read.
-      EXPECT_EQ(mm::test::rowCounts(kept), mm::test::rowCounts(mm::test::records(served)));
-    };
-  }
   checks.absorbed = mm::test::absorbedWithSuccessReply;
   // A stored task and schedule hold the time they were stored: compared by
   // their ids.

@@ -459,11 +459,13 @@ std::vector<RequestCase> cases() {
          addVolume(db, 22, 32);
        },
        [](TestDb& db) { EXPECT_EQ(rowsOf(db, "SELECT VolumeId, VolumeFlags FROM MMVolume ORDER BY 1"), "31:1 32:5"); }},
-      {"recycle four media, one fails",
+      // The failure reply undoes the media done before it: the answer says
+      // none stays, and no record claims them.
+      {"recycle four media, one fails: none stays",
        kOperator,
        {kLibrary1, media(21), media(22), media(25), media(23), i32(4109, 5), op(130)},
-       {"130 0 3 of 4 media were recycled into the spare media group; the others could not be."},
-       {"5400004a 46/23 55000005[B1, B2, C3]"},
+       {"130 0 No medium could be recycled into the spare media group."},
+       {},
        {},
        [](TestDb& db) {
          addMedium(db, 23, "C3", 1);
@@ -471,9 +473,40 @@ std::vector<RequestCase> cases() {
          addSpareGroup(db, 5, "scratch", 1);
          db.exec("CREATE TRIGGER RefuseMedium BEFORE UPDATE ON MMMedia WHEN OLD.MediaId = 25"
                  " BEGIN SELECT RAISE(ABORT, 'refused'); END");
-       },
+       }},
+      {"prevent reuse of two media, the second fails: none stays",
+       kOperator,
+       {kLibrary1, media(21), media(22), i32(4109, 5), op(127)},
+       {"127 0 No medium could be kept from reuse."},
+       {},
+       {},
        [](TestDb& db) {
-         EXPECT_EQ(rowsOf(db, "SELECT MediaId, SpareGroupId FROM MMMedia ORDER BY 1"), "21:5 22:5 23:5 25:0");
+         addSpareGroup(db, 5, "scratch", 1);
+         db.exec("CREATE TRIGGER RefuseMedium BEFORE UPDATE ON MMMedia WHEN OLD.MediaId = 22"
+                 " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+       }},
+      // Scheduled: the schedule's rollback keeps none either.
+      {"scheduled prevent reuse of two media, the second fails: none stays",
+       kOperator,
+       {kLibrary1, kScheduled, i32(4109, 5), media(21), media(22), op(127)},
+       {"127 0 No medium could be kept from reuse."},
+       {},
+       {},
+       [](TestDb& db) {
+         addSpareGroup(db, 5, "scratch", 1);
+         db.exec("CREATE TRIGGER RefuseMedium BEFORE UPDATE ON MMMedia WHEN OLD.MediaId = 22"
+                 " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+       }},
+      {"scheduled recycle of two media, the first fails: none stays",
+       kOperator,
+       {kLibrary1, kScheduled, i32(4109, 5), media(21), media(22), op(130)},
+       {"130 0 No medium could be recycled into the spare media group."},
+       {},
+       {},
+       [](TestDb& db) {
+         addSpareGroup(db, 5, "scratch", 1);
+         db.exec("CREATE TRIGGER RefuseMedium BEFORE UPDATE ON MMMedia WHEN OLD.MediaId = 21"
+                 " BEGIN SELECT RAISE(ABORT, 'refused'); END");
        }},
       {"prevent reuse, none done",
        kOperator,

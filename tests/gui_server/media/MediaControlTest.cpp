@@ -76,8 +76,17 @@ std::vector<Case> cases() {
        {"54000033 9/1 550000bf[Tape library one] 55000005[B1]"}, "22:0:0"},
       {"two operations, the first fails", kOperator, {i32(4108, 1), op(59), kMedium21, kPin, op(140)},
        "59 0 medium [0]: no such medium"},
-      {"schedule item with value 0 ends the walk", kOperator,
-       {i32(4108, 1), kMedium21, kPin, kPinTime, op(140), {4060, words({0, 0})}, kMedium22, op(140)}, "140 1",
+      // A schedule item that does not schedule ends the walk: an operation
+      // after it never runs, so the request answers failure and the
+      // operations before it are undone with it.
+      {"schedule item with value 0 ends the walk before an operation: failure, nothing stays", kOperator,
+       {i32(4108, 1), kMedium21, kPin, kPinTime, op(140), {4060, words({0, 0})}, kMedium22, op(140)},
+       "140 0 The scheduled request was not completed: nothing was scheduled."},
+      {"schedule item with value 0 before the only operation: it is not run", kOperator,
+       {i32(4108, 1), kMedium21, {4060, words({0, 0, 0, 0})}, op(2)},
+       "0 0 The scheduled request was not completed: nothing was scheduled.", {}, "21:0:0 22:0:0"},
+      {"schedule item with value 0 as the last element: the operations before it stand", kOperator,
+       {i32(4108, 1), kMedium21, kPin, kPinTime, op(140), {4060, words({0, 0})}}, "140 1",
        {"54000095 46/21 550000c8[" + pinTimeText() + "] 55000005[B1]"},
        "21:" + std::to_string(kPinBit) + ":1700000000 22:0:0"},
       {"a schedule item and no task submitted: nothing is left", kOperator,

@@ -2,9 +2,8 @@
 // move of media to another library and the unaging of jobs (on copies, on
 // media), each run once per statement, commit and audit write it makes,
 // failing each in turn.  A failed run answers a failure code and leaves
-// every medium where it was and every job unpinned; a failed read of a name
-// that the audit record only shows is absorbed (the change stands, the
-// record may show less).
+// every medium where it was and every job unpinned; so does a failed read
+// of a name that the audit record shows (no record misnames the change).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,18 +34,14 @@ void sweepUnage(const std::string& text) {
   checks.failed = [](const mm::test::SweepReply& reply) {
     return !reply.returned || answerCode<MediaManager::UnageJobsResp>(reply.text) != 0;
   };
-  checks.absorbed = [](const mm::test::SweepReply& reply, const mm::test::Snapshot&, const mm::test::Snapshot& served,
-                       const mm::test::Snapshot& after) {
-    return answerCode<MediaManager::UnageJobsResp>(reply.text) == 0 &&
-           mm::test::mainRows(after) == mm::test::mainRows(served) &&
-           mm::test::rowCounts(mm::test::records(after)) == mm::test::rowCounts(mm::test::records(served));
-  };
   const mm::test::SweepCount count = mm::test::faultSweep({{}, [](mm::test::TestDb& db) {
                                                              addFixture(db);
                                                              addJobs(db);
                                                            }},
                                                           request, checks);
-  EXPECT_EQ(count.commits, 1);
+  // The prune service's own transaction (a savepoint of the request's),
+  // then the request's.
+  EXPECT_EQ(count.commits, 2);
   EXPECT_EQ(count.platformWrites, 1);  // the audit record
 }
 
@@ -85,11 +80,6 @@ TEST(MediaCopyFaultSweep, ChangeLibraryForMedia) {
   sweepRequest.userId = kOperator;
   mm::test::SweepChecks checks;
   checks.failed = [](const mm::test::SweepReply& reply) { return !reply.returned || changeCode(reply.text) != 0; };
-  checks.absorbed = [](const mm::test::SweepReply& reply, const mm::test::Snapshot&, const mm::test::Snapshot& served,
-                       const mm::test::Snapshot& after) {
-    return changeCode(reply.text) == 0 && mm::test::mainRows(after) == mm::test::mainRows(served) &&
-           mm::test::rowCounts(mm::test::records(after)) == mm::test::rowCounts(mm::test::records(served));
-  };
   const mm::test::SweepCount count =
       mm::test::faultSweep({{}, [](mm::test::TestDb& db) { addFixture(db); }}, sweepRequest, checks);
   EXPECT_GT(count.statements, 0);

@@ -178,7 +178,7 @@ TEST_F(TapeCatalogs, RecatalogMarksAndMovesIntoCatalogMedia) {
   }
 }
 
-TEST_F(TapeCatalogs, RecatalogStopsAtALibraryWithoutCatalogGroup) {
+TEST_F(TapeCatalogs, RecatalogStopsAtALibraryWithoutCatalogGroupAndChangesNothing) {
   db.insert("MMLibrary", {{"LibraryId", 13}, {"AliasName", std::string("Other")}});
   db.insert("MMMedia", {{"MediaId", 301}, {"LibraryId", 13}, {"BarCode", std::string("B301")}});
   db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser}, {"PrincipalId", kOperator},
@@ -191,8 +191,9 @@ TEST_F(TapeCatalogs, RecatalogStopsAtALibraryWithoutCatalogGroup) {
   MediaManager::MarkReCatalogMediaResp answer;
   ASSERT_EQ(answer.unserialize(text), 0);
   EXPECT_EQ(answer.getInt(1), 100);
-  EXPECT_EQ(db.count("MMMedia", "MediaId = 201 AND SpareGroupId = 26"), 1);
-  EXPECT_EQ(db.count("MMMedia", "MediaId = 301 AND ExtendedAttributes = 0"), 1);  // undone with its move
+  // The failure undoes the medium marked and moved before it.
+  EXPECT_EQ(db.count("MMMedia", "MediaId = 201 AND SpareGroupId = 20 AND ExtendedAttributes = 0"), 1);
+  EXPECT_EQ(db.count("MMMedia", "MediaId = 301 AND ExtendedAttributes = 0"), 1);
   EXPECT_EQ(db.count("MMMedia", "MediaId = 202 AND SpareGroupId = 23"), 1);
 }
 

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "MediaGroupsFixture.h"
+#include "platform/db/DbResult.h"
+#include "platform/db/SqlExec.h"
 #include "platform/effects/Family.h"
 #include "support/PlatformRecords.h"
 
@@ -145,6 +147,18 @@ TEST_F(MediaGroupControl, SpareGroupOperations) {
          EXPECT_EQ(audits(db).size(), 1u);
          EXPECT_NE(audits(db)[0].find("55000188[2]"), std::string::npos);
        }},
+      // A change whose record cannot be written does not stay.
+      {"a rename whose audit record cannot be written: failure, nothing stays", kOperator,
+       {kLibrary, group(20), text(4119, "renamed-no-audit"), op(17)},
+       {"plain 0 The information could not be read from or written to the database."},
+       [](TestDb&) {
+         ASSERT_EQ(mm::db::execSql(mm::db::DbFile::Platform,
+                                   "CREATE TRIGGER noAudit BEFORE INSERT ON AuditTrail "
+                                   "BEGIN SELECT RAISE(ABORT, 'no audit'); END")
+                       .code,
+                   mm::db::kOk);
+       },
+       refused()},
       {"a rename that fails: status 0, later elements not read", kOperator,
        {kLibrary, group(20), text(4119, "Pool B"), op(17), op(19)},
        {"17 0 spare group [20]: another group of its library is named [Pool B]"}, nullptr,
@@ -272,16 +286,11 @@ TEST_F(MediaGroupControl, PropertyChange) {
   const std::string setUpFail = "CREATE TRIGGER noAttributes BEFORE UPDATE OF Attributes ON MMSpareGroup "
                                 "BEGIN SELECT RAISE(FAIL, 'attributes kept'); END";
   runCases(kSpare, {
-      {"low water mark 5 to 3, then the attributes fail", kOperator,
+      // The failure undoes the change made before it: no record, no alert.
+      {"low water mark 5 to 3, then the attributes fail: nothing stays", kOperator,
        {kLibrary, group(20), i32(4116, 3), i32(8160, 7), op(15)},
        {"15 0 Failed to set the attributes for the Scratch Pool"},
-       [&](TestDb& db) { db.exec(setUpFail); },
-       [](TestDb& db) {
-         EXPECT_EQ(value(db, "SELECT LowWaterMark FROM MMSpareGroup WHERE SpareGroupId = 20"), "3");
-         EXPECT_EQ(audits(db), (std::vector<std::string>{
-                                   "540000af 67/20 550000bf[Tape Lib] 550000c1[Pool A] 55000184[5,3]"}));
-         EXPECT_TRUE(alerts(db).empty());
-       }},
+       [&](TestDb& db) { db.exec(setUpFail); }, refused()},
       {"a name another group of the library holds is refused as the rename refuses it", kOperator,
        {kLibrary, group(20), text(4119, "Catalog Media"), i32(4116, 3), op(15)},
        {"15 0 spare group [20]: another group of its library is named [Catalog Media]"}, nullptr,

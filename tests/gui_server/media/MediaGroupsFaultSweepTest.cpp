@@ -2,12 +2,12 @@
 // spare group control (a rename, a move, property changes, a scheduled
 // export), the unidentified group's move and the re-catalog mark, each run
 // once per statement, commit and platform-file write it makes, failing each
-// in turn.  Operations commit one by one, so a failed run leaves the rows
-// as they were before the request or as the run without faults left them;
-// a scheduled export leaves no schedule or task unless it was committed.
+// in turn.  A failed run leaves the rows and records of its last commit
+// point (before the request, or a stored schedule), a failed read of a name
+// a record shows fails the request too, and a scheduled export leaves no
+// schedule or task unless it was committed.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,25 +22,6 @@ namespace {
 using mm::test::Element;
 using mm::test::i32;
 using mm::test::words;
-
-// A failed run either undid everything (rows and records as before) or
-// failed after its change was kept: then the rows are those of the run
-// without faults, and the records no more than that run's (the audit record
-// of the kept change is written before the failure reply), but for the
-// refusal alert of a guard whose rights read failed.
-void keptOrUndone(const mm::test::Snapshot& before, const mm::test::Snapshot& served,
-                  const mm::test::Snapshot& after) {
-  if (mm::test::mainRows(after) == mm::test::mainRows(before)) {
-    mm::test::checkRecordsOfFailedRun(before, served, after);
-    return;
-  }
-  EXPECT_EQ(mm::test::mainRows(after), mm::test::mainRows(served));
-  mm::test::Snapshot kept = mm::test::records(after);
-  std::vector<std::string>& alerts = kept["platform.Alerts"];
-  alerts.erase(std::remove_if(alerts.begin(), alerts.end(), mm::test::isRefusalAlert), alerts.end());
-  for (const auto& [table, count] : mm::test::rowCounts(kept))
-    EXPECT_LE(count, mm::test::rowCounts(mm::test::records(served))[table]) << table;
-}
 
 // A stored task and schedule hold the time they were stored: compared by
 // their ids.
@@ -61,23 +42,15 @@ mm::test::SweepCount sweepControl(const char* handler, const std::vector<Element
   request.userId = mm::test::kGroupsOperator;
   mm::test::SweepChecks checks;
   if (scheduled) checks.normalize = byIds;
-  checks.survivors = keptOrUndone;
-  // A failed read of a group's current patterns is gone past by design (the
-  // change goes on without them): a success reply with the rows of the run
-  // without faults; its audit record may name the patterns as added.
-  checks.absorbed = [](const mm::test::SweepReply& reply, const mm::test::Snapshot& before,
-                       const mm::test::Snapshot& served, const mm::test::Snapshot& after) {
-    if (mm::test::absorbedWithSuccessReply(reply, before, served, after)) return true;
-    return reply.returned && reply.replies.size() == 1 && reply.replies[0].find(2051) != nullptr &&
-           reply.replies[0].find(2051)->i32() != 0 && mm::test::mainRows(after) == mm::test::mainRows(served);
-  };
+  // A fault in a read the operation does not need (the group object's name
+  // where no change shows it) is gone past: the served run's rows and
+  // records.
+  checks.absorbed = mm::test::absorbedWithSuccessReply;
   return mm::test::faultSweep({{}, mm::test::addMediaGroupsFixture}, request, checks);
 }
 
 const char kSpare[] = "EvMediaMgr::onMsgSpareMediaGroupControl";
 
-// Each sweep runs one change: a request of several operations keeps the
-// ones done before a failure, as it must.
 TEST(MediaGroupsFaultSweep, Rename) {
   sweepControl(kSpare, {i32(4108, 12), i32(4109, 20), {4119, std::string("Renamed") + '\0'}, i32(4001, 17)});
 }
@@ -107,10 +80,11 @@ TEST(MediaGroupsFaultSweep, ScheduledExportThenAnother) {
   request.userId = mm::test::kGroupsOperator;
   mm::test::SweepChecks checks;
   checks.servedFails = true;
-  checks.survivors = keptOrUndone;
   checks.normalize = byIds;
   const mm::test::SweepCount count = mm::test::faultSweep({{}, mm::test::addMediaGroupsFixture}, request, checks);
-  EXPECT_EQ(count.commits, 1);
+  // The schedule's transaction (a savepoint of the request's), then the
+  // commit point that stores it.
+  EXPECT_EQ(count.commits, 2);
 }
 
 // An import after the scheduled export stored the schedule calls out: a
@@ -136,6 +110,8 @@ TEST(MediaGroupsFaultSweep, ScheduledExportThenImport) {
 
 // The scheduled export by criteria stores its task with its schedule or
 // nothing; a failure raises its alert at once, which tells of the failure.
+// Once the schedule is stored (a commit point) it stays, also when the
+// alert that names it cannot be written.
 TEST(MediaGroupsFaultSweep, ScheduledExportByCriteria) {
   const int64_t library = 12;
   mm::test::SweepRequest request;
@@ -146,17 +122,12 @@ TEST(MediaGroupsFaultSweep, ScheduledExportByCriteria) {
   request.userId = mm::test::kGroupsOperator;
   mm::test::SweepChecks checks;
   checks.normalize = byIds;
-  checks.survivors = [](const mm::test::Snapshot& before, const mm::test::Snapshot& served,
-                        const mm::test::Snapshot& after) {
-    mm::test::Snapshot told = after;
-    std::vector<std::string>& alerts = told["platform.Alerts"];
-    alerts.erase(std::remove_if(alerts.begin(), alerts.end(),
-                                [](const std::string& row) { return row.find("|1007|") == row.find('|'); }),
-                 alerts.end());
-    EXPECT_EQ(mm::test::mainRows(told), mm::test::mainRows(before));
-    mm::test::checkRecordsOfFailedRun(before, served, told);
+  checks.failureRecord = [](const std::string& table, const std::string& row) {
+    return table == "platform.Alerts" && row.find("|1007|") == row.find('|');
   };
-  EXPECT_EQ(mm::test::faultSweep({{}, mm::test::addMediaGroupsFixture}, request, checks).commits, 1);
+  // The schedule's transaction (a savepoint of the request's), the commit
+  // point that stores it, and the request's end.
+  EXPECT_EQ(mm::test::faultSweep({{}, mm::test::addMediaGroupsFixture}, request, checks).commits, 3);
 }
 
 TEST(MediaGroupsFaultSweep, UnidentifiedMove) {

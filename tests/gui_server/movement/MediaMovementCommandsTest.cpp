@@ -169,6 +169,22 @@ TEST(MediaMovementCommandTable, Cases) {
   }
 }
 
+// The update that brings the service's actions up to date before the first
+// unit must be made: refused, it fails the request before any unit is
+// commanded or recorded.
+TEST_F(MediaMovementCommands, AnUpdateTheServiceRefusesFailsTheRequest) {
+  serviceAnswers(db);
+  mm::test::answer(Family::RemoteService, "UpdateMediaMovement", "", 1, "busy");
+  const HostCallRun run =
+      mm::test::callHost(mgr, kAction, kAlice, mm::test::request({i32(8460, 7), i32(8460, 9), i32(4001, 93)}));
+  const std::vector<std::string> replies = mm::test::repliesOf(run);
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0].rfind("93 0 ", 0), 0u) << replies[0];
+  EXPECT_TRUE(run.exitsFailed());
+  EXPECT_EQ(mm::test::callTextsWithArguments(db), std::vector<std::string>{kUpdate});
+  EXPECT_TRUE(mm::test::auditTexts(db).empty());
+}
+
 // Operation 128: one 1119 reply with the details of each listed action,
 // then of each listed history row, then the success reply; nothing is
 // commanded.
@@ -189,36 +205,19 @@ TEST_F(MediaMovementCommands, DetailsOperation) {
 }
 
 // Both commands leave no row and no record of a unit the service did not
-// confirm; the records of units confirmed before a failure stay.
+// confirm: a failed run leaves the records of its last outside call (the
+// units confirmed before it) and, for a media command failing part-way, the
+// record of the media it did, written at once.
 class MediaMovementCommandsSweep : public ::testing::Test {};
 
 mm::test::SweepChecks keepsConfirmedUnits() {
   mm::test::SweepChecks checks;
-  checks.survivors = [](const mm::test::Snapshot& before, const mm::test::Snapshot& served,
-                        const mm::test::Snapshot& after) {
-    EXPECT_TRUE(mm::test::mainRows(after) == mm::test::mainRows(before));
-    // Audit records: of units confirmed before the failure, each one the
-    // served run wrote, or (a media command failing part-way) the record of
-    // the media done before it: same user, operation and entity kind.
-    const auto kind = [](const std::string& record) {
-      size_t cut = 0;
-      for (int fields = 0; fields < 3 && cut != std::string::npos; ++fields) cut = record.find('|', cut + 1);
-      return record.substr(0, cut);
-    };
-    const auto& all = served.at("platform.AuditTrail");
-    for (const std::string& kept : after.at("platform.AuditTrail")) {
-      const bool known = std::any_of(all.begin(), all.end(), [&](const std::string& record) {
-        return record == kept || kind(record) == kind(kept);
-      });
-      EXPECT_TRUE(known) << kept;
-    }
-    // Calls: only those the served run made.
-    const auto& calls = served.at("platform.PlatformRequests");
-    for (const std::string& made : after.at("platform.PlatformRequests"))
-      EXPECT_NE(std::find(calls.begin(), calls.end(), made), calls.end()) << made;
+  checks.failureRecord = [](const std::string& table, const std::string& row) {
+    // userId|operationId|entityType|...: a record of media (entity 46).
+    const size_t second = row.find('|', row.find('|') + 1);
+    return table == "platform.AuditTrail" && row.compare(second + 1, 3, "46|") == 0;
   };
-  // A failed read of a barcode only shown in the record, or of a probe
-  // whose answer is the same: the request goes on.
+  // A failed read of a probe whose answer is the same: the request goes on.
   checks.absorbed = mm::test::absorbedWithSuccessReply;
   return checks;
 }

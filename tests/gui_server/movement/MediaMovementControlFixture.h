@@ -173,24 +173,6 @@ class MovementControlTest : public mm::test::DbTest {
   EvMediaMgr mgr;
 };
 
-// Each engine call of these requests is whole by itself and the handler
-// holds no transaction: after a failed run every table holds its rows as
-// before the request or as the run without faults left them (an export
-// location or a rule made before a later step failed stays), and the only
-// records are those the run without faults wrote too.
-inline void tablewiseBeforeOrServed(const mm::test::Snapshot& before, const mm::test::Snapshot& served,
-                                    const mm::test::Snapshot& after) {
-  for (const auto& [table, rows] : mm::test::mainRows(after)) {
-    if (table == "sqlite_sequence") continue;  // the ids handed out, not rows
-    const auto was = before.count(table) ? before.at(table) : std::vector<std::string>{};
-    const auto done = served.count(table) ? served.at(table) : std::vector<std::string>{};
-    EXPECT_TRUE(rows == was || rows == done) << table;
-  }
-  const auto kept = mm::test::rowCounts(mm::test::records(after));
-  for (const auto& [table, count] : mm::test::rowCounts(mm::test::records(served)))
-    EXPECT_LE(kept.count(table) ? kept.at(table) : 0, count) << table;
-}
-
 // The times of rows written in another second than the run without faults
 // (the last column of these tables) do not count.
 inline mm::test::Snapshot withoutTimes(mm::test::Snapshot snapshot) {

@@ -68,15 +68,26 @@ TEST_F(PolicyControl, ANewLocationIsMadeOnce) {
   EXPECT_EQ(all[3], "4|B|0|2:13|-|4");
 }
 
-// A failed creation after a new export location keeps the location (and its
-// record) and makes no policy.
-TEST_F(PolicyControl, FailedCreateKeepsTheNewLocation) {
+// A failed creation leaves nothing of its own: the export location made for
+// it is undone with it, and no record tells of it.
+TEST_F(PolicyControl, FailedCreateLeavesNoNewLocation) {
   EXPECT_EQ(send(kPolicyControl, {idText(8462, 0, "Weekly"), location(8464, 0, 0x2, "Depot"),
                                   plainRule(-1, "dup rule"), op(1)}),
             Lines{"1 0 " + errorText(435)});
-  EXPECT_EQ(lines("SELECT ExportLocation FROM MMExportLocation WHERE ExportLocationId = 13"), Lines{"Depot"});
+  EXPECT_TRUE(lines("SELECT ExportLocation FROM MMExportLocation WHERE ExportLocation = 'Depot'").empty());
   EXPECT_EQ(policies().size(), 2u);
-  EXPECT_EQ(audits(), Lines{"54000099 53/13 55000122[Depot] 55000123[]"});
+  EXPECT_TRUE(audits().empty());
+}
+
+// An operation that succeeded keeps its effects when a later one of the
+// same request fails; the failing one leaves nothing of its own.
+TEST_F(PolicyControl, AnOperationThatSucceededStaysWhenALaterOneFails) {
+  EXPECT_EQ(send(kPolicyControl, {idText(8462, kMonthly, "Monthly"), op(2), idText(8462, 0, "Weekly"),
+                                  location(8464, 0, 0x2, "Depot"), plainRule(-1, "dup rule"), op(1)}),
+            Lines{"1 0 " + errorText(435)});
+  EXPECT_EQ(policies(), Lines{"1|Weekly|1|2:11|-|1"});
+  EXPECT_TRUE(lines("SELECT ExportLocation FROM MMExportLocation WHERE ExportLocation = 'Depot'").empty());
+  EXPECT_EQ(audits(), Lines{"54000097 21/2 55000125[Monthly]"});
 }
 
 struct Case {

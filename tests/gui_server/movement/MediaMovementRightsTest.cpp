@@ -1,5 +1,8 @@
 // The rights and ids of the five media movement control requests (one
-// table), and each writing path under the fault sweep.
+// table), and each writing path under the fault sweep: a failed run leaves
+// the rows and records of its last commit point (a policy operation that
+// succeeded, a run-now task added, an outside call), a run answered as a
+// success those of the run without faults.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -100,7 +103,6 @@ TEST(MediaMovementFaultSweep, WritePaths) {
     sweepRequest.userId = kMover;
     sweepRequest.binary = request(r.elements);
     mm::test::SweepChecks checks;
-    checks.survivors = tablewiseBeforeOrServed;
     checks.absorbed = mm::test::absorbedWithSuccessReply;
     checks.normalize = withoutTimes;
     const mm::test::SweepCount count =

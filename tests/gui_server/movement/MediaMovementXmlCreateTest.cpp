@@ -171,14 +171,16 @@ TEST_F(CreatePolicyXml, ScheduleTask) {
   EXPECT_EQ(option->getText(1), "Nightly");
   EXPECT_EQ(option->getInt(2), 21);
 
-  // The next policy's task is refused by the task manager.
+  // The next policy's task is refused by the task manager: the request
+  // fails and leaves no policy without its task, and no record of one.
   db.exec("CREATE TRIGGER NoTasks BEFORE INSERT ON Tasks BEGIN SELECT RAISE(ABORT, 'no tasks'); END");
   entity(policyOf(request), 1, 0, "Second");
   entity(policyOf(request)->object(5), 3, kVault, "Vault");
-  EXPECT_EQ(outcome(ask(kCreatePolicy, request)), std::make_pair(0LL, std::string()));
-  EXPECT_EQ(lines("SELECT PolicyName FROM HMPolicy WHERE PolicyId = 4"), Lines{"Second"});
+  EXPECT_EQ(outcome(ask(kCreatePolicy, request)),
+            std::make_pair(0x23000315LL, std::string("The media movement task could not be added.")));
+  EXPECT_TRUE(lines("SELECT PolicyName FROM HMPolicy WHERE PolicyName = 'Second'").empty());
   EXPECT_EQ(lines("SELECT count(*) FROM Tasks"), Lines{"1"});
-  EXPECT_EQ(audits().back(), "54000186 21/4 55000125[Second]");
+  EXPECT_EQ(audits().back(), "54000186 21/3 55000125[Nightly]");
 }
 
 // The rights user is the user under way: a header naming another user is

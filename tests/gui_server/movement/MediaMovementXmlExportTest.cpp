@@ -9,14 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "MediaMovementXmlFixture.h"
-#include "gui_server/frame/EvMediaMgr_xmlfailure.h"
 #include "platform/db/DBtran.h"
 
 namespace {
@@ -168,51 +166,6 @@ TEST(MediaMovementXmlRights, RefusedRequestsLeaveNothing) {
   }
 }
 
-// The rows of ROWS not in FROM (as many times as they are missing).
-std::vector<std::string> notIn(std::vector<std::string> rows, std::vector<std::string> from) {
-  std::vector<std::string> out;
-  for (const std::string& row : rows) {
-    auto it = std::find(from.begin(), from.end(), row);
-    if (it == from.end())
-      out.push_back(row);
-    else
-      from.erase(it);
-  }
-  return out;
-}
-
-// These requests make their rows step by step, each step whole by itself
-// (locations, container, rule, policy, task): after a failed run each table
-// holds no row that neither the fixture nor the run without faults had, and
-// lost no row that both had; records are at most those of that run.
-void partOfTheServedWork(const mm::test::Snapshot& before, const mm::test::Snapshot& served,
-                         const mm::test::Snapshot& after) {
-  for (const auto& [table, rows] : mm::test::mainRows(after)) {
-    if (table == "sqlite_sequence") continue;  // the ids handed out, not rows
-    const auto was = before.count(table) ? before.at(table) : std::vector<std::string>{};
-    const auto done = served.count(table) ? served.at(table) : std::vector<std::string>{};
-    std::vector<std::string> either = was;
-    either.insert(either.end(), done.begin(), done.end());
-    EXPECT_TRUE(notIn(rows, either).empty()) << table;
-    EXPECT_TRUE(notIn(notIn(was, notIn(was, done)), rows).empty()) << table;
-  }
-  const auto kept = mm::test::rowCounts(mm::test::records(after));
-  for (const auto& [table, count] : mm::test::rowCounts(mm::test::records(served)))
-    EXPECT_LE(kept.count(table) ? kept.at(table) : 0, count) << table;
-}
-
-// The policy creation goes on past a task that cannot be submitted (and
-// past an audit record that cannot be written): answered with success, it
-// keeps part of what the run without faults made.
-bool succeededWithPartOfTheWork(const mm::test::SweepReply& reply, const mm::test::Snapshot& before,
-                                const mm::test::Snapshot& served, const mm::test::Snapshot& after) {
-  long long code = 0;
-  std::string message;
-  if (reply.text.empty() || mm::xmlfailure::isGenericError(reply.text, &code, &message)) return false;
-  partOfTheServedWork(before, served, after);
-  return true;
-}
-
 // The times of rows written in another second than the run without faults
 // do not count; jobs only count.
 mm::test::Snapshot withoutJobTimes(mm::test::Snapshot snapshot) {
@@ -250,11 +203,9 @@ TEST(MediaMovementXmlFaultSweep, WritePaths) {
   for (const auto& r : xmlRequests) {
     SCOPED_TRACE(r.name);
     mm::test::SweepChecks checks;
-    // The creation and the update are one request transaction each: a
-    // failure leaves nothing.  The deletion keeps what its engine calls did.
-    if (r.code == kDeletePolicy) checks.survivors = partOfTheServedWork;
+    // Each is one request transaction: a failure leaves nothing (a task
+    // that cannot be made fails the creation), a success the served work.
     checks.normalize = withoutJobTimes;
-    if (r.code == kCreatePolicy) checks.absorbed = succeededWithPartOfTheWork;
     mm::test::SweepRequest sweepRequest;
     sweepRequest.typeCode = r.code;
     sweepRequest.text = mm::test::xml(*r.request);
