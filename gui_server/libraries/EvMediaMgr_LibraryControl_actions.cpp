@@ -3,7 +3,10 @@
 // the domain when no guard has run), and the property elements change one
 // setting of a device controller, drive pool, CAP, library or mount path at
 // once, each asking the request's scope right before its platform call or
-// row write.  A failed change answers at once; the changes before it stay.
+// row write.  A failed change answers at once, which undoes the request's
+// changes since its last commit (those before it included).  A schedule
+// item whose second word is not 1 schedules nothing and ends the walk
+// (the request fails when elements follow it).
 #include <algorithm>
 #include <cstring>
 

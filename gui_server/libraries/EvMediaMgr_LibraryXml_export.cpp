@@ -15,10 +15,11 @@
 // (each medium is checked to lie in it), both before calling the export.
 //
 // Transaction: the export locations created and the media movement task
-// are one request transaction, committed (with the locations' audit
-// records) before the job service or the library is asked: an export
-// location created before a later check fails is rolled back with its
-// audit record.
+// are the request transaction, committed (with the locations' audit
+// records) by the outside call that asks the job service or the library:
+// an export location created before a later check fails is rolled back
+// with its audit record.  A job service that does not take the task fails
+// the export (the task stays stored, with its locations).
 #include <pugixml.hpp>
 
 #include <cstdlib>
@@ -31,7 +32,6 @@
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
-#include "gui_server/frame/RequestTransaction.h"
 #include "platform/jobs/EvJobMgr.h"
 #include "platform/mm/KVMMlibInfo.h"
 #include "platform/mm/KVMMmedInfo.h"
@@ -51,6 +51,7 @@ const char kDirectTag[] = "EvMediaMgr::ExportMediaOperation";
 constexpr int kErrNoMedia = 52002;
 constexpr int kErrLibraryDoesNotExport = 389;
 constexpr int kErrMediaNotInLibrary = 400;
+constexpr unsigned long kMsgJobManagerNotReached = 0x23000030;
 // An export location of that name exists already: the export goes on with
 // it.  Our export location store answers kErrExportLocationInUse for it.
 bool locationExists(int code) { return code == 115 || code == mm::movement::kErrExportLocationInUse; }
@@ -222,8 +223,6 @@ long EvMediaMgr::ExportMediaOperationUsingHM(MessageInfo* /*info*/, TMMsg::Libra
     return exporter.fail(0);
   }
 
-  mm::request::RequestTransaction tran(responder.log());
-  if (const int code = tran.open(); code != 0) return exporter.fail(0, tran.errorText(code));
   const VLMessageBase* options = message.findObject(3);
   MMDebug debug(kMovementTag);
   KVMMDBExportLocation locations(debug);
@@ -280,9 +279,11 @@ long EvMediaMgr::ExportMediaOperationUsingHM(MessageInfo* /*info*/, TMMsg::Libra
     responder.log().error("Unable to create task for exporting media VIA Haul mark policy");
     return exporter.fail(0);
   }
-  if (const int code = tran.commit(); code != 0) return exporter.fail(0, tran.errorText(code));
   EvJobMgr jobs;
-  jobs.convertToTask(who.sequence, 2, 0, static_cast<unsigned long>(who.user), taskId, 4);
+  if (jobs.convertToTask(who.sequence, 2, 0, static_cast<unsigned long>(who.user), taskId, 4) != 0) {
+    responder.log().error("The job manager did not take the export task [%lld]", taskId);
+    return exporter.fail(0, responder.text(kMsgJobManagerNotReached));
+  }
   return exporter.succeed();
 }
 
@@ -291,8 +292,6 @@ long EvMediaMgr::ExportMediaOperation(int libraryId, const char* exportLocation,
   Export exporter(*this, kDirectTag, libraryId);
   exporter.answerInto(xml);
   mm::request::Responder& responder = exporter.responder();
-  mm::request::RequestTransaction tran(responder.log());
-  if (const int code = tran.open(); code != 0) return exporter.fail(0, tran.errorText(code));
   MMDebug debug(kDirectTag);
   KVMMDBExportLocation locations(debug);
   int locationId = 0;
@@ -314,7 +313,6 @@ long EvMediaMgr::ExportMediaOperation(int libraryId, const char* exportLocation,
   if (!exporter.mediaInLibrary(ids)) return 0;
   std::vector<MediaIdInfo> records(ids.size());
   for (size_t i = 0; i < ids.size(); ++i) records[i].MediaId = ids[i];
-  if (const int code = tran.commit(); code != 0) return exporter.fail(0, tran.errorText(code));
   KVMMmedInfo medium(1);
   if (medium.exportMediaBulk(records.data(), static_cast<int>(records.size()), exportLocation, -1, false, 0,
                              nullptr) != 0) {

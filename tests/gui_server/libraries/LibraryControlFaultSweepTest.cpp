@@ -325,37 +325,38 @@ TEST(LibraryControlFaultSweep, ScratchPool) {
 
 }  // namespace
 
-// Operation 15: each setting commits by itself, so a failure part-way keeps
-// the settings before it, and its audit record is written with the
-// parameters gathered up to the failure (the closing audit runs after a
-// failure too).  A run under a fault therefore leaves, per table, at least
-// the rows before and at most those of the run without faults (compared by
-// their number), and no more records or calls than that run made.
+// The times of an entity property (created, modified), which each run has
+// its own of: masked.
+mm::test::Snapshot withoutPropertyTimes(mm::test::Snapshot snapshot) {
+  for (std::string& row : snapshot["MMEntityProp"]) {
+    std::vector<std::string> fields;
+    size_t from = 0;
+    for (size_t at = row.find('|'); at != std::string::npos; from = at + 1, at = row.find('|', from))
+      fields.push_back(row.substr(from, at - from));
+    fields.push_back(row.substr(from));
+    if (fields.size() > 8) fields[7] = fields[8] = "time";
+    row.clear();
+    for (size_t i = 0; i < fields.size(); ++i) row += (i == 0 ? "" : "|") + fields[i];
+  }
+  return snapshot;
+}
+
+// Operation 15: its settings are one change of the request transaction,
+// committed with the audit record of what it changed so far before each
+// outside call it makes: a run under a fault leaves the rows and records of
+// its last commit point, each audited.  A host setting that cannot be read
+// reads as one not given (the platform's reader): such a run must answer
+// and leave what the run without faults did.
 void propertiesSweep(int user, const std::vector<Element>& elements, std::function<void(mm::test::TestDb&)> extra) {
-  using mm::test::rowCounts;
-  using mm::test::Snapshot;
   mm::test::SweepRequest sweepRequest;
   sweepRequest.hostCall = kHandler;
   sweepRequest.userId = user;
   sweepRequest.jobContext = 5;
   sweepRequest.binary = request(elements);
-  const auto within = [](const Snapshot& before, const Snapshot& served, const Snapshot& after) {
-    const auto was = rowCounts(mm::test::mainRows(before));
-    const auto full = rowCounts(mm::test::mainRows(served));
-    for (const auto& [table, count] : rowCounts(mm::test::mainRows(after)))
-      if (count < (was.count(table) ? was.at(table) : 0) || count > (full.count(table) ? full.at(table) : 0))
-        return false;
-    const auto servedRecords = rowCounts(mm::test::records(served));
-    for (const auto& [table, count] : rowCounts(mm::test::records(after)))
-      if (count > (servedRecords.count(table) ? servedRecords.at(table) : 0)) return false;
-    return true;
-  };
   mm::test::SweepChecks checks;
-  checks.absorbed = [within](const mm::test::SweepReply& reply, const Snapshot& before, const Snapshot& served,
-                             const Snapshot& after) { return succeeded(reply) && within(before, served, after); };
-  checks.survivors = [within](const Snapshot& before, const Snapshot& served, const Snapshot& after) {
-    EXPECT_TRUE(within(before, served, after));
-  };
+  checks.throwFromCalls = true;
+  checks.normalize = withoutPropertyTimes;
+  checks.absorbed = mm::test::absorbedWithSuccessReply;
   const mm::test::SweepFixture fixture{{}, [extra](mm::test::TestDb& db) {
                                          addFixture(db);
                                          operationsFixture(db);
