@@ -44,6 +44,8 @@
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestOperations.h"
+#include "platform/db/DbResult.h"
+#include "platform/db/RequestTran.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/mm/KVMMbase.h"
@@ -278,6 +280,11 @@ Step Request::answerNewId(int id) {
   // id goes out as the result itself.
   result_ = responder_.answerNewId(state_.operationCode, id) ? 1 : 0;
   return Step::Answered;
+}
+
+void Request::nameNotRead(int code, const std::string& what) {
+  if (code == mm::db::kNoData) return;
+  mm::db::failWrites("a name could not be read: " + what);
 }
 
 Step Request::failWalk(const std::string& text) {

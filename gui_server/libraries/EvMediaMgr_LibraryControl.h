@@ -302,9 +302,7 @@ class Request {
   Went refreshNotice(int entityType);
   // Adds the mount path header to the audit record unless it is there.
   void mountPathHeader();
-  // A read of a name that failed (CODE, neither 0 nor "no row", of WHAT):
-  // the request's writes may not be kept.
-  static void nameNotRead(int code, const std::string& what);
+
 
   // Stores ELEMENT, just read by RULE, as its value; sets its mark and list.
   void store(const ElementRule& rule, const mm::request::ElementView& element);
@@ -380,8 +378,18 @@ class Request {
   // Reads the row of the library id value into ROW: Next, or the failure
   // (logged) answered with the data-access text.
   Step readLibrary(MMLibrary_t& row);
+  // The failed read of the library's row (libraryDB_'s last error), logged
+  // and answered with the data-access text.
+  Step failLibraryRead();
+  // Next when the library of the library id value is ready (not broken,
+  // enabled, in service); else status 3 answered with its alias name (a
+  // library without a row is not ready).  A row that cannot be read fails.
+  Step answerUnlessReady();
   // Records TEXT as the failure that ends the walk.
   Step failWalk(const std::string& text);
+  // A read of a name that a record or alert shows which failed (CODE, 0 and
+  // "no row" excepted, of WHAT): the request's writes may not be kept.
+  static void nameNotRead(int code, const std::string& what);
   // The alias name of the library id value into BUFFER (kTextSize bytes).
   char* lookUpLibraryName(char* buffer) const {
     return EvMediaMgr::getLibraryName(static_cast<unsigned long>(static_cast<unsigned int>(state_.libraryId())),

@@ -98,6 +98,7 @@ Step Request::deviceController(const ElementRule& rule) {
   MMDeviceController_t controller;
   MMDeviceControllerDB controllers(mmDebug_);
   const int read = controllers.getInfo(controllerId, controller, nullptr);
+  if (read != 0 && read != mm::db::kNoData) return failData(controllers);
   if (read != 0) {
     responder_.log().debug(
         "The device controller of library [%s] and device [%s] is not available: controller [%d], error [%d]",
@@ -115,6 +116,10 @@ Step Request::deviceController(const ElementRule& rule) {
       } else {
         responder_.log().debug("The media agent of device controller [%d] is not available: client [%d], error [%d]",
                                 controllerId, controller.ClientId, code);
+        // The record names the media agent: one that cannot be read fails
+        // the request's writes.
+        if (code != mm::db::kNoData) nameNotRead(code, "the media agent of device controller [" +
+                                                         std::to_string(controllerId) + "]");
       }
     }
   }
@@ -184,7 +189,7 @@ Step Request::thresholdVariation(const ElementRule& rule) {
   int percentage = state_.word(kThresholdPercentage);
   if (!state_.given(kThresholdPercentage)) {
     MMLibrary_t row;
-    if (libraryDB_.getInfo(library, row, nullptr) != 0) return Step::Next;
+    if (libraryDB_.getInfo(library, row, nullptr) != 0) return failData(libraryDB_);
     percentage = row.ThresholdPercentage;
   }
   char name[kTextSize];
@@ -204,9 +209,10 @@ Step Request::chunkSize(const ElementRule& rule) {
   if (Step step = admitProperty(Target::MountPath, mountPath); step != Step::Next) return step;
   // The size before the change, and the name, for the audit record.
   MMMountPath_t before{};
-  mountPathDB_.getInfo(mountPath, before, nullptr);
+  if (mountPathDB_.getInfo(mountPath, before, nullptr) != 0) return failData(mountPathDB_);
   std::string mountPathName;
-  EvExternal(0).getMountPathName(mountPath, mountPathName);
+  if (const int code = EvExternal(0).getMountPathName(mountPath, mountPathName); code != 0)
+    nameNotRead(code, "the name of mount path [" + std::to_string(mountPath) + "]");
   if (mountPathDB_.setChunkFileIncrSizeMB(mountPath, size, nullptr) != 0) return failData(mountPathDB_);
   if (state_.given(kLibraryIdElement) && state_.libraryName[0] == '\0') lookUpLibraryName(state_.libraryName);
   mm::request::AuditRecord audit(kEntityMountPath, mountPath, kAuditLibraryChange, who().user);

@@ -113,6 +113,10 @@ Step Request::markExported() {
 
 Step Request::readLibrary(MMLibrary_t& row) {
   if (libraryDB_.getInfo(state_.libraryId(), row, nullptr) == 0) return Step::Next;
+  return failLibraryRead();
+}
+
+Step Request::failLibraryRead() {
   char failure[kTextSize];
   libraryDB_.getLastError(failure, sizeof failure);
   responder_.log().error("Could not get library properties for lib[%d] due to error[%d, %s]", state_.libraryId(),

@@ -28,6 +28,7 @@
 
 #include "gui_server/libraries/EvMediaMgr_LibraryControl.h"
 #include "gui_server/frame/RequestAudit.h"
+#include "platform/db/DbResult.h"
 #include "platform/jobs/EvJobMgr.h"
 #include "platform/mm/KVMMDBbase.h"
 #include "platform/mm/KVMMlibInfo.h"
@@ -78,10 +79,8 @@ using Target = LibraryAccessScope::Target;
 // A text value as the platform takes it: null when empty.
 const char* orNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
-// The library is ready: not broken, enabled and in service.
-bool ready(KVMMlibInfo& library) {
-  return !library.getBroken() && library.getEnabled() && library.getLibraryHardState();
-}
+// The library of ROW is ready: not broken, enabled and in service.
+bool ready(const MMLibrary_t& row) { return row.LibraryBroken == 0 && row.LibraryEnabled != 0 && row.LibrarySoftState > 0; }
 
 }  // namespace
 
@@ -99,6 +98,14 @@ std::string Request::barcodeList() const {
     list += barcode;
   }
   return list;
+}
+
+Step Request::answerUnlessReady() {
+  MMLibrary_t row{};
+  const int read = libraryDB_.getInfo(state_.libraryId(), row, nullptr);
+  if (read != 0 && read != mm::db::kNoData) return failLibraryRead();
+  if (read == 0 && ready(row)) return Step::Next;
+  return answer(state_.operationCode, kStatusNotReady, text(kMsgNotReady, row.AliasName));
 }
 
 Step Request::createDestinationLocation() {
@@ -146,7 +153,7 @@ Step Request::importMedia() {
   library.setLibraryId(state_.libraryId());
   int count = 0;
   if (library.importMedia(nullptr, nullptr) == -1) return failPlatform(library, true);
-  if (!ready(library)) return answer(state_.operationCode, kStatusNotReady, text(kMsgNotReady, library.getLibAliasName(nullptr)));
+  if (Step step = answerUnlessReady(); step != Step::Next) return step;
   IdentifyMediaActions action = kIdentifyNothing;
   if (library.identifyNewMedia(0, action, -1, count) != 0) return failPlatform(library, true);
   if (count == 0) return answer(state_.operationCode, kStatusNoneFound, text(kMsgNoNewMedia));
@@ -166,7 +173,7 @@ Step Request::identifyMedia() {
   KVMMlibInfo library(1);
   library.setLibraryId(state_.libraryId());
   int count = 0;
-  if (!ready(library)) return answer(state_.operationCode, kStatusNotReady, text(kMsgNotReady, library.getLibAliasName(nullptr)));
+  if (Step step = answerUnlessReady(); step != Step::Next) return step;
   IdentifyMediaActions action = kIdentifyNothing;
   if (!state_.given(kIdentifyCount)) {
     // Only asks how many new media there are; the answer ends the request.

@@ -474,9 +474,4 @@ void Request::mountPathHeader() {
   run.mountPathHeader = true;
 }
 
-void Request::nameNotRead(int code, const std::string& what) {
-  if (code == mm::db::kNoData) return;
-  mm::db::failWrites("a name could not be read: " + what);
-}
-
 }  // namespace mm::librarycontrol
