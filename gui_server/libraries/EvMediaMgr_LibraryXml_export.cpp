@@ -117,6 +117,15 @@ class Export {
   bool libraryExports() {
     const int type = library_.getLibraryTypeId();
     if (exportsMedia(type)) return true;
+    if (type == -1 && library_.GetErrorCode() != 0) {
+      // Not read: a failure of its own, never a library that exports nothing.
+      int code = 0;
+      char text[1025] = {};
+      library_.GetLastError(code, text, sizeof text);
+      responder_.log().error("%s", text);
+      fail(0, text);
+      return false;
+    }
     responder_.log().error("Invalid library type [%d] for export. library {[%d][%s]}", type, libraryId_,
                            library_.getLibAliasName(nullptr));
     fail(kErrLibraryDoesNotExport);
@@ -155,12 +164,21 @@ class Export {
 
   // The audit record of the export and the success answer.
   long succeed() {
-    mm::request::AuditRecord(kEntityLibrary, libraryId_, kAuditExport, responder_.identity().user)
-        .param(kParamLibraryName, std::string(library_.getLibAliasName(nullptr)))
-        .param(kParamBarcodes, barcodes_)
-        .write();
+    writeExportRecord();
     return finish();
   }
+  // The audit record of the export (the library's name through the frame's
+  // reader: one that cannot be read fails the request's writes).
+  void writeExportRecord() {
+    char name[EvMediaMgr::kLibraryNameSize];
+    mm::request::AuditRecord(kEntityLibrary, libraryId_, kAuditExport, responder_.identity().user)
+        .param(kParamLibraryName,
+               std::string(EvMediaMgr::getLibraryName(static_cast<unsigned int>(libraryId_), name)))
+        .param(kParamBarcodes, barcodes_)
+        .write();
+  }
+  // The success answer of an export whose record is written.
+  long answerSuccess() { return finish(); }
 
  private:
   long finish() {
@@ -279,12 +297,15 @@ long EvMediaMgr::ExportMediaOperationUsingHM(MessageInfo* /*info*/, TMMsg::Libra
     responder.log().error("Unable to create task for exporting media VIA Haul mark policy");
     return exporter.fail(0);
   }
+  // The record goes with the task: the commit before the job manager is
+  // told keeps both.
+  exporter.writeExportRecord();
   EvJobMgr jobs;
   if (jobs.convertToTask(who.sequence, 2, 0, static_cast<unsigned long>(who.user), taskId, 4) != 0) {
     responder.log().error("The job manager did not take the export task [%lld]", taskId);
     return exporter.fail(0, responder.text(kMsgJobManagerNotReached));
   }
-  return exporter.succeed();
+  return exporter.answerSuccess();
 }
 
 long EvMediaMgr::ExportMediaOperation(int libraryId, const char* exportLocation, std::vector<unsigned int>& mediaIds,
