@@ -80,7 +80,9 @@ using Target = LibraryAccessScope::Target;
 const char* orNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
 // The library of ROW is ready: not broken, enabled and in service.
-bool ready(const MMLibrary_t& row) { return row.LibraryBroken == 0 && row.LibraryEnabled != 0 && row.LibrarySoftState > 0; }
+bool ready(const MMLibrary_t& row) {
+  return row.LibraryBroken == 0 && row.LibraryEnabled != 0 && row.LibrarySoftState > 0;
+}
 
 }  // namespace
 
