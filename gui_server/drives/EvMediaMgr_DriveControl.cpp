@@ -19,16 +19,18 @@
 // before anything reaches it, a drive without a row fails with the drive
 // object's "Invalid drive.".
 //
-// Transaction: the request's changes, with their audit records, are one
-// request transaction, committed when the request ends without a failure
-// and before each outside call (a reset, unmount, cleaning, label read,
-// stamp or SCSI-2 release asks the drive hardware): there the request
+// Transaction: the request's changes, with their audit records, are the
+// frame's request transaction, committed when the request is answered as a
+// success and before each outside call (a reset, unmount, cleaning, label
+// read, stamp or SCSI-2 release asks the drive hardware): there the request
 // audit record is written first when it qualifies and begun anew, so the
 // changes made so far stay, audited, whatever the call answers.  A failure
-// rolls back what came after the last commit, a property change failing
-// part-way included.  The records of single operations (counter reset with
-// audit, mark fixed, cleaning, SCSI-2 release) are written with their
-// change.
+// undoes everything since the last outside call: earlier operations of the
+// request and a property change failing part-way included.  The records of
+// single operations (counter reset with audit, mark fixed, cleaning,
+// SCSI-2 release) are written with their change; those that tell of the
+// request's own failure (a failed cleaning's event, a failed SCSI-2
+// release's record) are written at once and stay.
 //
 // This file holds the set-up, the walk, the table of operation codes, the
 // rights and the end of the request; the operations are in the files of the
@@ -41,6 +43,7 @@
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestOperations.h"
+#include "platform/db/DbResult.h"
 #include "platform/mm/KVMMbase.h"
 #include "platform/mm/KVMMdriveInfo.h"
 #include "platform/mmdb/MMDriveDB.h"
@@ -201,16 +204,11 @@ Step Request::operationElement(unsigned int code) {
     return fail(text(kMsgUnknownOperation, static_cast<unsigned long>(code)));
   }
   if (operation->body == nullptr) return Step::Next;
-  if (Step step = openTransaction(code); step != Step::Next) return step;
   return (this->*operation->body)();
 }
 
 void Request::close() {
   writeRequestAudit();
-  if (const int code = tran_.commit(); code != 0) {
-    fail(tran_.errorText(code));
-    return;
-  }
   answer(state_.operationCode, kSucceeded, "");
 }
 
@@ -218,18 +216,11 @@ void Request::writeRequestAudit() {
   if (audit().params() > 2 || state_.auditPending) audit().write();
 }
 
-Step Request::beforeOutsideCall() {
+void Request::beforeOutsideCall() {
   writeRequestAudit();
   audit_.emplace(KvEntities::EntityType{}, 0, kAuditDriveChange, who().user);
   state_.libraryAndDriveNamed = true;
   state_.auditPending = false;
-  if (const int code = tran_.commit(); code != 0) return fail(tran_.errorText(code));
-  return Step::Next;
-}
-
-Step Request::openTransaction(unsigned long code) {
-  if (const int failed = tran_.open(); failed != 0) return answer(code, kFailed, tran_.errorText(failed));
-  return Step::Next;
 }
 
 Step Request::answer(unsigned long code, unsigned long status, const std::string& text) {
@@ -276,6 +267,17 @@ bool readDrive(int driveId, MMDrive_t& row) {
   MMDebug debug(kTag);
   MMDriveDB drives(debug);
   return drives.getInfo(driveId, row) == 0;
+}
+
+Step Request::auditDriveNames(int driveId) {
+  MMDebug debug(kTag);
+  MMDriveDB drives(debug);
+  MMDrive_t row;
+  const int code = drives.getInfo(driveId, row);
+  if (code == mm::db::kNoData) return Step::Next;
+  if (code != 0) return fail(responder_.failureText(drives));
+  audit().param(kParamDriveAlias, row.AliasName).param(kParamDriveName, row.SerialNumber);
+  return Step::Next;
 }
 
 std::string Request::libraryName() const {

@@ -27,7 +27,6 @@
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestResponder.h"
-#include "gui_server/frame/RequestTransaction.h"
 #include "platform/log/EvDebug.h"
 
 namespace mm::drivecontrol {
@@ -184,13 +183,10 @@ class Request {
   }
 
   // Before an outside call of the operation under way: the request audit
-  // record written when it qualifies and begun anew, then the request
-  // transaction committed, so the changes made so far stay, audited,
-  // whatever the call answers.  Next, or the failed commit answered.
-  Step beforeOutsideCall();
-  // The request transaction opened for a change: Next, or the failure
-  // answered under CODE.
-  Step openTransaction(unsigned long code);
+  // record written when it qualifies and begun anew, so the commit of the
+  // request transaction that the call makes keeps the changes made so far
+  // with their record, whatever the call answers.
+  void beforeOutsideCall();
   // The request audit record written when it qualifies: more than the two
   // names, or an unmount or release of reservations filled it.
   void writeRequestAudit();
@@ -217,6 +213,10 @@ class Request {
   // Names for audit records: the library of the request, a drive.
   std::string libraryName() const;
   static std::string driveName(int driveId);
+  // Adds the alias and serial number of drive DRIVEID to the request audit
+  // record, nothing for a drive without a row: Next, or the failed read
+  // answered (a record must not leave out a drive it could not read).
+  Step auditDriveNames(int driveId);
 
   EvMediaMgr& mgr_;
   MessageInfo* info_;
@@ -225,9 +225,6 @@ class Request {
   // The request audit record (audit()), written at the end (close) and
   // before each outside call, with the changes it tells of.
   std::optional<mm::request::AuditRecord> audit_;
-  // The request's changes: committed at the end and before each outside
-  // call, rolled back by a failure.
-  mm::request::RequestTransaction tran_{responder_.log()};
   bool result_ = false;  // the result of the reply that answered the request
 };
 

@@ -6,9 +6,12 @@
 // reaches the hardware through platform/effects (KVMMreserveMount,
 // KVMMdriveInfo); each drive is asked of the request's scope before
 // anything reaches it, and the medium whose export location is set is asked
-// of it too.  Before the first hardware call of each operation what the
-// request changed so far is committed and audited (beforeOutsideCall); the
-// rows written after a call record what the call did and commit with it.
+// of it too.  Before the first hardware call of each operation the request
+// audit record is written when it qualifies (beforeOutsideCall), so the
+// commit that the call makes keeps what the request changed so far, audited;
+// the rows written after a call record what the call did and commit with
+// the request.  A failed cleaning's event and a failed SCSI-2 release's
+// record tell of the request's own failure: written at once, they stay.
 #include <cstring>
 
 #include "gui_server/drives/EvMediaMgr_DriveControl.h"
@@ -51,16 +54,16 @@ constexpr auto kLibrary = static_cast<KvEntities::EntityType>(kEntityLibrary);
 Step Request::unmountDrives() {
   for (int driveId : state_.drives)
     if (Step step = admitDrive(driveId); step != Step::Next) return step;
-  if (Step step = beforeOutsideCall(); step != Step::Next) return step;
+  beforeOutsideCall();
   DriveFailures failures;
   bool unmounted = false;
   for (int driveId : state_.drives) {
     KVMMreserveMount mount(1);
-    MMDrive_t row;
     if (mount.physicalUnmountFromDrive(driveId, MountFlags{}) == -1) {
       int code = 0;
       char text[kErrorTextSize];
       mount.GetLastError(code, text, sizeof text);
+      MMDrive_t row;
       failures.add(code, readDrive(driveId, row) ? row.AliasName : "", text);
       continue;
     }
@@ -71,7 +74,7 @@ Step Request::unmountDrives() {
       state_.auditPending = true;
       unmounted = true;
     }
-    if (readDrive(driveId, row)) audit().param(kParamDriveAlias, row.AliasName).param(kParamDriveName, row.SerialNumber);
+    if (Step step = auditDriveNames(driveId); step != Step::Next) return step;
   }
   if (failures.empty()) return Step::Next;
   failures.log(mgr_, log());
@@ -86,9 +89,12 @@ Step Request::cleanDrive() {
   const char* host = drive.getHost(state_.drivePoolId);
   if (host == nullptr) return fail(responder_.failureText(drive));
   const std::string hostName(host, strnlen(host, kHostNameLength));
+  // The events name the drive by its alias: one that cannot be read fails
+  // the cleaning before it starts.
   const char* aliasText = drive.getDriveAliasName();
-  const std::string alias = aliasText != nullptr ? aliasText : "";
-  if (Step step = beforeOutsideCall(); step != Step::Next) return step;
+  if (aliasText == nullptr) return fail(responder_.failureText(drive));
+  const std::string alias = aliasText;
+  beforeOutsideCall();
   EvEvent event(kTag);
   event.setLocaleId(who().sequence);
   event.setDriveId(driveId);
@@ -100,6 +106,7 @@ Step Request::cleanDrive() {
     mount.GetLastError(code, nullptr, 0);
     const std::string failure = responder_.failureText(mount);
     event << driveId << alias.c_str() << ErrorTrans::getEvEventErrorCodeID(code);
+    event.raiseAtOnce();
     event.MinorEvent(kEventCleaningFailed, 0, 0);
     return fail(failure);
   }
@@ -114,7 +121,7 @@ Step Request::cleanDrive() {
 
 Step Request::readLabel() {
   if (Step step = admitDrive(state_.currentDrive); step != Step::Next) return step;
-  if (Step step = beforeOutsideCall(); step != Step::Next) return step;
+  beforeOutsideCall();
   KVMMreserveMount mount(1);
   mount.setLocaleId(static_cast<int>(who().locale));
   if (mount.readOML(state_.currentDrive) != 0) return fail(responder_.failureText(mount));
@@ -124,7 +131,7 @@ Step Request::readLabel() {
 
 Step Request::stampMedium() {
   if (Step step = admitDrive(state_.currentDrive); step != Step::Next) return step;
-  if (Step step = beforeOutsideCall(); step != Step::Next) return step;
+  beforeOutsideCall();
   KVMMreserveMount mount(1);
   mount.setLocaleId(static_cast<int>(who().locale));
   if (mount.stampMedia(state_.barcode.c_str(), state_.currentDrive) != 0) return fail(responder_.failureText(mount));
@@ -147,18 +154,16 @@ Step Request::releaseReservations() {
   KVMMDBReserveMount reservations;
   if (reservations.releaseDriveResForJobsNotRunning(driveId, nullptr) == -1)
     return fail(responder_.failureText(reservations));
+  // Running jobs hold some of the reservations: the request fails, and what
+  // it released goes back with the rest of the request.
+  if (reservations.getErrorCode() == KVMMDBReserveMount::kErrReservationsOfRunningJobs)
+    return fail(text(kMsgRunningJobsHoldReservations));
   audit().entity(kLibrary, state_.libraryId)
       .operation(kAuditReservationsReleased, who().user)
       .param(kParamLibraryName, libraryName());
-  MMDrive_t row;
-  if (readDrive(driveId, row)) audit().param(kParamDriveAlias, row.AliasName).param(kParamDriveName, row.SerialNumber);
+  if (Step step = auditDriveNames(driveId); step != Step::Next) return step;
   state_.auditPending = true;
-  if (reservations.getErrorCode() != KVMMDBReserveMount::kErrReservationsOfRunningJobs) return Step::Next;
-  // Released what no running job holds, but running jobs hold the rest:
-  // the answer tells so, and what was released stays, audited.
-  writeRequestAudit();
-  if (const int code = tran_.commit(); code != 0) return fail(tran_.errorText(code));
-  return fail(text(kMsgRunningJobsHoldReservations));
+  return Step::Next;
 }
 
 Step Request::releaseScsi2Reservation() {
@@ -186,7 +191,7 @@ Step Request::releaseScsi2Reservation() {
                 driveId, library.LibraryId);
     return fail(text(kMsgLibraryReserved));
   }
-  if (Step step = beforeOutsideCall(); step != Step::Next) return step;
+  beforeOutsideCall();
   std::string failure;
   KVMMdriveInfo drive(1);
   if (drive.doScsi2ReleaseReset(driveId, 1) != 0) {
@@ -198,12 +203,16 @@ Step Request::releaseScsi2Reservation() {
     mgr_.getLocalizedErrorString(code, text, sizeof text);
     failure = text[0] != '\0' ? text : this->text(kMsgScsi2ReleaseFailed);
   }
-  mm::request::AuditRecord(kLibrary, state_.libraryId, failure.empty() ? kAuditScsi2Released : kAuditScsi2ReleaseFailed,
-                           who().user)
-      .param(kParamLibraryName, libraryName())
-      .param(kParamDriveName, driveName(driveId))
-      .write();
-  return failure.empty() ? Step::Next : fail(failure);
+  mm::request::AuditRecord record(kLibrary, state_.libraryId,
+                                  failure.empty() ? kAuditScsi2Released : kAuditScsi2ReleaseFailed, who().user);
+  record.param(kParamLibraryName, libraryName()).param(kParamDriveName, driveName(driveId));
+  if (failure.empty()) {
+    record.write();
+    return Step::Next;
+  }
+  // The record of the failed release tells of the request's own failure.
+  record.writeAtOnce();
+  return fail(failure);
 }
 
 }  // namespace mm::drivecontrol

@@ -41,7 +41,6 @@ Step Request::controllerEnabled() {
   if (const mm::request::Refusal refused = state_.scope.admit(mgr_, who(), domain, state_.libraryId))
     return refuse(kPropertyChange, refused.text(), true);
   if (Step step = admitDrive(state_.currentDrive, kPropertyChange, true); step != Step::Next) return step;
-  if (Step step = openTransaction(kPropertyChange); step != Step::Next) return step;
   KVMMdriveInfo drive(state_.currentDrive, 1);
   audit().entity(kDrive, state_.currentDrive)
       .param(kParamLibraryName, libraryName())
@@ -60,7 +59,7 @@ Step Request::controllerEnabled() {
 Step Request::resetDrives() {
   for (int driveId : state_.drives)
     if (Step step = admitDrive(driveId); step != Step::Next) return step;
-  if (Step step = beforeOutsideCall(); step != Step::Next) return step;
+  beforeOutsideCall();
   DriveFailures failures;
   for (int driveId : state_.drives) {
     KVMMdriveInfo drive(driveId, 1);

@@ -4,8 +4,11 @@
 // enabled state of its drive pools.  The values of the elements are kept
 // until the operation element (4001) uses them; only operation 15 (modify)
 // changes anything.  The request's changes, with their audit records, are
-// one request transaction (they make no outside call), committed when the
-// request succeeds: a failure or refusal leaves none of them.  An id
+// the frame's request transaction (they make no outside call), committed
+// when the request is answered as a success: a failure or refusal leaves
+// none of them.  A row that names what the audit record shows (library,
+// pool, master pool) and cannot be read fails the request: the record must
+// not misname the change.  An id
 // element (domain, library, drive pool, master drive pool) is read whole:
 // one whose number does not fit a 32-bit id is answered as a failure
 // (0x23000730), never cut to its first word.
@@ -29,7 +32,6 @@
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestTexts.h"
-#include "gui_server/frame/RequestTransaction.h"
 #include "platform/db/DbResult.h"
 #include "platform/mm/KVMMDBDrivePool.h"
 #include "platform/mm/KVMMDBMasterPoolInfo.h"
@@ -160,10 +162,6 @@ class PoolRequest {
       return result_;
     }
     if (audit_.params() > 2) audit_.write();
-    if (const int code = tran_.commit(); code != 0) {
-      answer(kFailed, tran_.errorText(code));
-      return result_;
-    }
     answer(kSucceeded, "");
     return result_;
   }
@@ -208,7 +206,7 @@ class PoolRequest {
   // The modify operation on the pool KIND/ID with the values given since
   // the last operation, which it then forgets; a failure answers.
   void modifyPool(LibraryAccessScope::Target kind, int id) {
-    if (refusedPool(kind, id) || notOpened()) return;
+    if (refusedPool(kind, id)) return;
     const std::string failure = modify();
     name_ = {};
     enabled_ = {};
@@ -218,15 +216,6 @@ class PoolRequest {
   }
   // Runs the changes given; the failure text to answer, or "".
   virtual std::string modify() = 0;
-  // The request transaction opened for a change; true when it could not be
-  // (answered).
-  bool notOpened() {
-    if (const int code = tran_.open(); code != 0) {
-      answer(kFailed, tran_.errorText(code));
-      return true;
-    }
-    return false;
-  }
 
   // Operations other than modify: status 0 with the text of 0x4200000A.
   void unsupported(unsigned long code) {
@@ -239,18 +228,29 @@ class PoolRequest {
   // there is one.
   std::string failureText(const KVMMbase& object) { return responder_.failureText(object); }
   std::string failureText(const MMS2BaseError& object) { return responder_.failureText(object); }
-  std::string libraryAlias() {
+  // Reads a row through OBJECT's CALL: a row that is not there stays
+  // empty; a failed read gives its failure text in FAILURE (false).
+  template <class Object, class Call>
+  bool readRow(Object& object, Call call, std::string& failure) {
+    const int code = call(object);
+    if (code == 0 || code == mm::db::kNoData) return true;
+    failure = failureText(object);
+    return false;
+  }
+  // The library's alias name into ALIAS (empty when it has no row): false
+  // with FAILURE when the row cannot be read.
+  bool libraryAlias(std::string& alias, std::string& failure) {
     MMDebug debug(responder_.tag());
     MMLibraryDB libraries(debug);
     MMLibrary_t row{};
-    libraries.getInfo(libraryId_, row);
-    return row.AliasName;
+    if (!readRow(libraries, [&](MMLibraryDB& db) { return db.getInfo(libraryId_, row); }, failure)) return false;
+    alias = row.AliasName;
+    return true;
   }
 
   EvMediaMgr& mgr_;
   MessageInfo* info_;
   mm::request::Responder responder_;
-  mm::request::RequestTransaction tran_{responder_.log()};
   mm::request::AuditRecord audit_;
   LibraryAccessScope scope_;
   int domainId_ = 0;
@@ -299,9 +299,12 @@ class DrivePoolRequest : public PoolRequest {
     audit_.entity(kLibraryEntity, libraryId_);
     MMDrivePoolDB pools(debug);
     MMDrivePool_t row{};
-    pools.getInfo(poolId_, row);
-    audit_.param(kParamLibraryName, libraryAlias()).param(kParamPoolName, std::string(row.DrivePoolName));
+    std::string alias;
     std::string failure;
+    if (!readRow(pools, [&](MMDrivePoolDB& db) { return db.getInfo(poolId_, row); }, failure) ||
+        !libraryAlias(alias, failure))
+      return failure;
+    audit_.param(kParamLibraryName, alias).param(kParamPoolName, std::string(row.DrivePoolName));
     if (enabled_.given) {
       if (pool.markDrivePoolState(enabled_.value != 0) == 0)
         audit_.param(enabled_.value != 0 ? kParamPoolEnabled : kParamPoolDisabled);
@@ -405,18 +408,22 @@ class MasterPoolRequest : public PoolRequest {
     const int poolId = pendingPool_;
     poolPending_ = false;
     if (refusedOnce()) return;
-    if (refusedPool(LibraryAccessScope::Target::DrivePool, poolId) || notOpened()) return;
+    if (refusedPool(LibraryAccessScope::Target::DrivePool, poolId)) return;
     KVMMdrivePoolInfo pool(poolId, 1);
     if (pool.markDrivePoolState(enable) != 0) return answer(kFailed, failureText(pool));
     MMDebug debug(kMasterTag);
     MMMasterPoolDB masters(debug);
     MMMasterPool_t master{};
-    masters.getInfo(masterPoolId_, master);
     MMDrivePoolDB pools(debug);
     MMDrivePool_t row{};
-    pools.getInfo(poolId, row);
+    std::string alias;
+    std::string failure;
+    if (!readRow(masters, [&](MMMasterPoolDB& db) { return db.getInfo(masterPoolId_, master); }, failure) ||
+        !readRow(pools, [&](MMDrivePoolDB& db) { return db.getInfo(poolId, row); }, failure) ||
+        !libraryAlias(alias, failure))
+      return answer(kFailed, failure);
     mm::request::AuditRecord(kLibraryEntity, libraryId_, kAuditMasterPoolChange, who().user)
-        .param(kParamLibraryName, libraryAlias())
+        .param(kParamLibraryName, alias)
         .param(kParamMasterPoolName, std::string(master.MasterPoolName))
         .param(kParamPoolName, std::string(row.DrivePoolName))
         .param(enable ? kParamPoolEnabled : kParamPoolDisabled)
@@ -436,9 +443,13 @@ class MasterPoolRequest : public PoolRequest {
     KVMMMasterDrivePool pool(masterPoolId_, 1);
     MMMasterPoolDB masters(debug);
     MMMasterPool_t row{};
-    masters.getInfo(masterPoolId_, row);
+    std::string alias;
+    std::string failure;
+    if (!readRow(masters, [&](MMMasterPoolDB& db) { return db.getInfo(masterPoolId_, row); }, failure) ||
+        !libraryAlias(alias, failure))
+      return failure;
     audit_.entity(kLibraryEntity, libraryId_)
-        .param(kParamLibraryName, libraryAlias())
+        .param(kParamLibraryName, alias)
         .param(kParamMasterPoolName, std::string(row.MasterPoolName));
     if (enabled_.given) {
       if (pool.setMasterPoolEnableFlag(enabled_.value) != 0) return failureText(pool);

@@ -8,18 +8,16 @@
 // (canSeeLibrary), the edit and the operations the administer right on it
 // (canAdminLibraryMA in the local domain, no alert on a refusal); a drive in
 // no library is refused either way (its library reads as -1, which no right
-// names).  The edit asks the right before its transaction starts, and the
-// drive's library is read through the request's transaction object before
-// it is started.
+// names).  The edit asks the right before its first change.
 //
 // Status: 1 enables the drive, a negative value leaves it alone and every
 // other value disables it; such a value is logged and reported as
 // "Disable", and on a drive already disabled it writes and audits nothing,
 // like a 0.
 //
-// Transactions: the edit runs its status and attribute changes in one
-// transaction, and its audit record is written with it only when it
-// commits.  The information writes nothing.
+// Transactions: the edit's status and attribute changes and its audit
+// record are the frame's request transaction, kept only when the edit is
+// answered as a success.  The information writes nothing.
 #include <optional>
 #include <string>
 
@@ -58,8 +56,6 @@ constexpr unsigned long kMsgLibraryNotFound = 0x230008b1;
 constexpr unsigned long kMsgLibraryNotRead = 0x23000ab1;
 constexpr unsigned long kMsgDrivePoolsNotRead = 0x230001e3;
 constexpr unsigned long kMsgAccessRefused = 0x4200000c;  // the refusal
-constexpr unsigned long kMsgTransactionNotStarted = 0x3e00005d;
-constexpr unsigned long kMsgTransactionNotCommitted = 0x3e000039;
 constexpr unsigned long kMsgStatusNotSet = 0x23000c3d;      // "Disable"/"Enable", the drive's name
 constexpr unsigned long kMsgAttributesNotSet = 0x23000c3c;  // the drive's name
 
@@ -169,8 +165,8 @@ int EvMediaMgr::EditDriveAttributeValue(int driveId, int requested, int /*curren
 namespace {
 
 // The set drive properties request after its parsing: what it asks of which
-// drive, and the request transaction.  run() answers the failure text, or
-// nothing when the changes were committed.
+// drive.  run() answers the failure text, or nothing when every change was
+// made.
 class DriveEdit {
  public:
   DriveEdit(EvMediaMgr& mgr, mm::request::Responder& responder) : mgr_(mgr), responder_(responder) {}
@@ -181,7 +177,7 @@ class DriveEdit {
     MMLibraryDB libraries(debug);
     MMLibrary_t library;
     int libraryId = kNoLibrary;
-    if (libraries.getInfoByDriveId(driveId, library, &tran_) == 0) {
+    if (libraries.getInfoByDriveId(driveId, library) == 0) {
       libraryId = library.LibraryId;
     } else {
       responder_.log().error("Failed to library info for Drive id [%d]. Error [%s].", driveId,
@@ -211,18 +207,12 @@ class DriveEdit {
     mm::request::AuditRecord audit(kEntityDrive, driveId, kAuditDriveChange, who.user);
     audit.param(kParamDriveName, name);
 
-    if (const int code = tran_.startTran()) {
-      responder_.log().error("Failed to start transaction. Unable to edit drive properties for Drive ID[%d].",
-                             driveId);
-      responder_.log().error("%s", tran_.getErrorStr(code));
-      return responder_.text(kMsgTransactionNotStarted);
-    }
     if (status >= 0) {
       const char* asked = status == 1 ? "Enable" : "Disable";
       responder_.log().debugLvl(3, "Drive properties update - Request to edit Status [%s] for the Drive[%d,%s]. ",
                                 asked, driveId, name.c_str());
       EvMessageContainer statusParam;
-      if (mgr_.EditDriveStatus(driveId, status, drive.getDriveEnabled(), statusParam, &tran_) != 0) {
+      if (mgr_.EditDriveStatus(driveId, status, drive.getDriveEnabled(), statusParam, nullptr) != 0) {
         responder_.log().error("Failed to edit status[%s] for the Drive[%d,%s].", asked, driveId, name.c_str());
         return responder_.text(kMsgStatusNotSet, asked, name);
       }
@@ -241,27 +231,19 @@ class DriveEdit {
                                   "Drive properties update - Request to edit enable drive for restore option for "
                                   "the drive[%d,%s]. Input attribute - [%d].",
                                   driveId, name.c_str(), attribute);
-      if (mgr_.EditDriveAttributeValue(driveId, attribute, current, &tran_) != 0) {
+      if (mgr_.EditDriveAttributeValue(driveId, attribute, current, nullptr) != 0) {
         responder_.log().error("Failed to edit attribute for the drive[%d,%s].", driveId, name.c_str());
         return responder_.text(kMsgAttributesNotSet, name);
       }
       mm::drives::auditAttributeChange(audit, attribute, changed);
     }
     audit.write();
-    if (const int code = tran_.commitTran(false)) {
-      responder_.log().error("Failed to commit the changes of drive [%d]: %s", driveId, tran_.getErrorStr(code));
-      return responder_.text(kMsgTransactionNotCommitted);
-    }
     return std::nullopt;
   }
-
-  // Undoes what a failed run left open (nothing when it was never started).
-  void rollBack() { tran_.rollbackTran(); }
 
  private:
   EvMediaMgr& mgr_;
   mm::request::Responder& responder_;
-  DBtran tran_;
 };
 
 }  // namespace
@@ -286,7 +268,6 @@ long EvMediaMgr::onMsgEditDriveProperties(MessageInfo* /*info*/, std::string& xm
       frame.failText(*failure);
     }
   }
-  if (frame.failed()) edit.rollBack();
   frame.answerStatus(xml);
   return 0;
 }

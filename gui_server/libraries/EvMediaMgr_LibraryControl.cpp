@@ -16,16 +16,21 @@
 // does not exist (id 0 included) is refused there too, so it never reaches
 // a platform call.
 //
-// Transactions: a scheduled request (its schedule item element) opens the
-// request's one schedule (RequestSchedule.h), whose transaction is the
-// request transaction: every change made after it shares that transaction
-// until an operation stores the schedule (a scheduled export, a media
-// movement task) and commits it, or a job takes it over; the end of the walk
-// rolls it back when no operation stored it.  Once stored or taken over, a
-// second scheduled export is refused and the later operations run as in an
-// unscheduled request, whose changes commit one by one, so a failure
-// part-way keeps the changes before it; a failure after the schedule was
-// stored is answered as the request's failure.
+// Transactions: the request's changes are the frame's request transaction,
+// committed before each outside call and when the request is answered as a
+// success; a failure undoes everything since the last commit, the changes
+// of earlier operations and element actions included.  A scheduled request
+// (its schedule item element) opens the request's one schedule
+// (RequestSchedule.h), a level of its own above the request transaction:
+// every change made after it shares that level until an operation stores
+// the schedule (a scheduled export, a media movement task), a named commit
+// point that keeps what the request did so far, or a job takes it over;
+// the end of the walk rolls it back when no operation stored it.  Once
+// stored or taken over, a second scheduled export is refused and the later
+// operations run as in an unscheduled request; a failure after the
+// schedule was stored is answered as the request's failure and undoes what
+// came after the schedule.  A schedule item that schedules nothing ends the
+// walk; elements after it fail the request.
 //
 // This file holds the set-up, the walk, the table of operation codes and the
 // end of the walk; the element table, element actions and operations are in
@@ -39,6 +44,8 @@
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestOperations.h"
+#include "platform/db/DbResult.h"
+#include "platform/db/RequestTran.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/mm/KVMMbase.h"
@@ -152,6 +159,12 @@ int Request::run() {
   if (step == Step::Next && walk.cutShort()) {
     responder_.log().error("Element [%u] of length [%u] does not fit the request", walk.type(), walk.length());
     failWalk(text(mm::request::kMsgWalkCutShort));
+  }
+  // A schedule item that schedules nothing ends the walk: a request that
+  // holds elements after it must not answer success for what they ask.
+  if (step == Step::EndWalk && !state_.walkFailed && (walk.next() || walk.cutShort())) {
+    responder_.log().error("%s", logText(kMsgNotScheduled).c_str());
+    failWalk(text(kMsgNotScheduled));
   }
   return closeWalk();
 }
@@ -267,6 +280,11 @@ Step Request::answerNewId(int id) {
   // id goes out as the result itself.
   result_ = responder_.answerNewId(state_.operationCode, id) ? 1 : 0;
   return Step::Answered;
+}
+
+void Request::nameNotRead(int code, const std::string& what) {
+  if (code == mm::db::kNoData) return;
+  mm::db::failWrites("a name could not be read: " + what);
 }
 
 Step Request::failWalk(const std::string& text) {

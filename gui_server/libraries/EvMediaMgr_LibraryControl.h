@@ -265,7 +265,16 @@ class Request {
   // Reads the library's row into ROW; a failure logged and answered.
   Went readPropertyRow(MMLibrary_t& row);
   Went extendedBitsStep();
-  // The closing audit; the step that ends the run.
+  // Begins the run's audit record: the operation, the user and the library
+  // name, the mount path marks cleared.
+  void beginRunAudit();
+  // Writes the run's audit record when it holds a change (the option and
+  // extended bits compared with the row as it stands, the entity set) and
+  // begins the next: before each outside call of the run, whose commit
+  // keeps the changes so far, and at the end of the run.  A row that cannot
+  // be read fails the run.
+  Went writeRunAudit();
+  // The closing audit; the step that ends a run that did not fail.
   Step closingAudit();
   // Failures of operation 15: TEXT answered; a platform object's localized
   // error; a data-access object's; message ID (logged in locale 0).
@@ -283,12 +292,17 @@ class Request {
     state_.alertComment += text(id, args...);
   }
   // The library's alias name, empty when it has none; or the placeholder.
+  // A name that cannot be read fails the request's writes (it would show in
+  // its alert and record).
   std::string aliasName();
   std::string displayAlias();
-  // The refresh notice of the library's consoles about ENTITYTYPE.
-  void refreshNotice(int entityType);
+  // The refresh notice of the library's consoles about ENTITYTYPE, when
+  // auto refresh is on: the record of the run so far written first (the
+  // notice commits the changes); a notice that is not taken fails the run.
+  Went refreshNotice(int entityType);
   // Adds the mount path header to the audit record unless it is there.
   void mountPathHeader();
+
 
   // Stores ELEMENT, just read by RULE, as its value; sets its mark and list.
   void store(const ElementRule& rule, const mm::request::ElementView& element);
@@ -356,14 +370,26 @@ class Request {
   // refusal recorded (the walk ends).
   Step replaceScheduleWithJob(JobTaskStore& job);
   // The job's task TASKID (below 1: not stored, recorded as the failure
-  // that ends the walk) counts as the request's schedule and is handed to
-  // the job manager.
-  Step handJobOver(long long taskId);
+  // that ends the walk) counts as the request's schedule, gets its audit
+  // record (AUDITOPERATION on library LIBRARYID) and is handed to the job
+  // manager; a job manager that does not take it is recorded as the
+  // failure that ends the walk.
+  Step handJobOver(long long taskId, int auditOperation, int libraryId);
   // Reads the row of the library id value into ROW: Next, or the failure
   // (logged) answered with the data-access text.
   Step readLibrary(MMLibrary_t& row);
+  // The failed read of the library's row (libraryDB_'s last error), logged
+  // and answered with the data-access text.
+  Step failLibraryRead();
+  // Next when the library of the library id value is ready (not broken,
+  // enabled, in service); else status 3 answered with its alias name (a
+  // library without a row is not ready).  A row that cannot be read fails.
+  Step answerUnlessReady();
   // Records TEXT as the failure that ends the walk.
   Step failWalk(const std::string& text);
+  // A read of a name that a record or alert shows which failed (CODE, 0 and
+  // "no row" excepted, of WHAT): the request's writes may not be kept.
+  static void nameNotRead(int code, const std::string& what);
   // The alias name of the library id value into BUFFER (kTextSize bytes).
   char* lookUpLibraryName(char* buffer) const {
     return EvMediaMgr::getLibraryName(static_cast<unsigned long>(static_cast<unsigned int>(state_.libraryId())),

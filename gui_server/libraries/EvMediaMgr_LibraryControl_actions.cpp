@@ -3,7 +3,10 @@
 // the domain when no guard has run), and the property elements change one
 // setting of a device controller, drive pool, CAP, library or mount path at
 // once, each asking the request's scope right before its platform call or
-// row write.  A failed change answers at once; the changes before it stay.
+// row write.  A failed change answers at once, which undoes the request's
+// changes since its last commit (those before it included).  A schedule
+// item whose second word is not 1 schedules nothing and ends the walk
+// (the request fails when elements follow it).
 #include <algorithm>
 #include <cstring>
 
@@ -95,6 +98,7 @@ Step Request::deviceController(const ElementRule& rule) {
   MMDeviceController_t controller;
   MMDeviceControllerDB controllers(mmDebug_);
   const int read = controllers.getInfo(controllerId, controller, nullptr);
+  if (read != 0 && read != mm::db::kNoData) return failData(controllers);
   if (read != 0) {
     responder_.log().debug(
         "The device controller of library [%s] and device [%s] is not available: controller [%d], error [%d]",
@@ -112,6 +116,10 @@ Step Request::deviceController(const ElementRule& rule) {
       } else {
         responder_.log().debug("The media agent of device controller [%d] is not available: client [%d], error [%d]",
                                 controllerId, controller.ClientId, code);
+        // The record names the media agent: one that cannot be read fails
+        // the request's writes.
+        if (code != mm::db::kNoData) nameNotRead(code, "the media agent of device controller [" +
+                                                         std::to_string(controllerId) + "]");
       }
     }
   }
@@ -181,7 +189,7 @@ Step Request::thresholdVariation(const ElementRule& rule) {
   int percentage = state_.word(kThresholdPercentage);
   if (!state_.given(kThresholdPercentage)) {
     MMLibrary_t row;
-    if (libraryDB_.getInfo(library, row, nullptr) != 0) return Step::Next;
+    if (libraryDB_.getInfo(library, row, nullptr) != 0) return failData(libraryDB_);
     percentage = row.ThresholdPercentage;
   }
   char name[kTextSize];
@@ -201,9 +209,10 @@ Step Request::chunkSize(const ElementRule& rule) {
   if (Step step = admitProperty(Target::MountPath, mountPath); step != Step::Next) return step;
   // The size before the change, and the name, for the audit record.
   MMMountPath_t before{};
-  mountPathDB_.getInfo(mountPath, before, nullptr);
+  if (mountPathDB_.getInfo(mountPath, before, nullptr) != 0) return failData(mountPathDB_);
   std::string mountPathName;
-  EvExternal(0).getMountPathName(mountPath, mountPathName);
+  if (const int code = EvExternal(0).getMountPathName(mountPath, mountPathName); code != 0)
+    nameNotRead(code, "the name of mount path [" + std::to_string(mountPath) + "]");
   if (mountPathDB_.setChunkFileIncrSizeMB(mountPath, size, nullptr) != 0) return failData(mountPathDB_);
   if (state_.given(kLibraryIdElement) && state_.libraryName[0] == '\0') lookUpLibraryName(state_.libraryName);
   mm::request::AuditRecord audit(kEntityMountPath, mountPath, kAuditLibraryChange, who().user);

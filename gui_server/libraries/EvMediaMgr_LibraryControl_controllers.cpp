@@ -9,12 +9,11 @@
 // and 87 fail there before anything reaches the hardware and the request's
 // changes roll back: a switched controller cannot be taken back by a
 // rollback.  Marking the library fixed writes its row and its audit record
-// in one request transaction: a failure after the row (its library cannot
-// be read back) leaves neither.
+// in the request transaction: a failure after the row (its library cannot
+// be read back), or a later failure of the request, leaves neither.
 #include "Db/Tbl/MMLibrary.h"
 #include "gui_server/libraries/EvMediaMgr_LibraryControl.h"
 #include "gui_server/frame/RequestAudit.h"
-#include "gui_server/frame/RequestTransaction.h"
 #include "platform/mm/KVMMconfig.h"
 #include "platform/mm/KVMMlcpInfo.h"
 #include "platform/mm/KVMMlibInfo.h"
@@ -83,9 +82,6 @@ Step Request::resetController() {
 Step Request::markFixed() {
   if (!state_.given(kLibraryIdElement)) return Step::Next;
   if (Step step = admitOperation(Target::Library, state_.libraryId()); step != Step::Next) return step;
-  // Inside a scheduled request's transaction this one is a part of it.
-  mm::request::RequestTransaction tran(responder_.log());
-  if (const int code = tran.open(); code != 0) return answer(state_.operationCode, 0, tran.errorText(code));
   KVMMlibInfo libraries(1);
   libraries.setLibraryId(state_.libraryId());
   if (libraries.markLibraryFixed() == -1) return failPlatform(libraries, true);
@@ -95,7 +91,6 @@ Step Request::markFixed() {
       .param(kParamLibraryName, library.AliasName)
       .param(kParamMarkedFixed)
       .write();
-  if (const int code = tran.commit(); code != 0) return answer(state_.operationCode, 0, tran.errorText(code));
   return Step::Next;
 }
 
@@ -118,6 +113,10 @@ Step Request::markExported() {
 
 Step Request::readLibrary(MMLibrary_t& row) {
   if (libraryDB_.getInfo(state_.libraryId(), row, nullptr) == 0) return Step::Next;
+  return failLibraryRead();
+}
+
+Step Request::failLibraryRead() {
   char failure[kTextSize];
   libraryDB_.getLastError(failure, sizeof failure);
   responder_.log().error("Could not get library properties for lib[%d] due to error[%d, %s]", state_.libraryId(),

@@ -7,11 +7,13 @@
 // scheduled request they replace the request's schedule with their own:
 // the request's schedule is handed over (its transaction rolled back while
 // still open) before the job class writes its task and schedule, so a
-// later scheduled export finds it released.  The full scan only asks the
-// library what it holds, so it may run inside the schedule's transaction
-// (the frame's inventory allowance); the reset and the migration change
-// the library and are refused while the schedule is open, before their
-// call.
+// later scheduled export finds it released.  A job's task is committed
+// with its audit record when the job manager is told of it; a job manager
+// that does not take it fails the request (the task stays stored, not
+// run).  The full scan only asks the library what it holds, so it may run
+// inside the schedule's transaction (the frame's inventory allowance); the
+// reset and the migration change the library and are refused while the
+// schedule is open, before their call.
 #include <algorithm>
 #include <cstring>
 
@@ -33,6 +35,7 @@ constexpr unsigned long kMsgEraseInfoNotRead = 0x42000015;   // library id, data
 constexpr unsigned long kMsgRollbackFailed = 0x42000012;     // database text
 constexpr unsigned long kMsgScheduleRefused = 0x42000013;
 constexpr unsigned long kMsgTaskNotAdded = 0x42000010;
+constexpr unsigned long kMsgJobManagerNotReached = 0x23000030;
 constexpr int kAuditFullScan = 0x5400006c;
 constexpr int kAuditInventory1 = 0x54000066;
 constexpr int kAuditInventory2 = 0x54000067;
@@ -82,18 +85,25 @@ Step Request::replaceScheduleWithJob(JobTaskStore& job) {
   return Step::Next;
 }
 
-Step Request::handJobOver(long long taskId) {
+Step Request::handJobOver(long long taskId, int auditOperation, int libraryId) {
   if (taskId < 1) {
     responder_.log().error("%s", logText(kMsgTaskNotAdded).c_str());
     return failWalk(text(kMsgTaskNotAdded));
   }
   state_.scheduleCommitted = true;
+  // The record goes with the task: the commit before the job manager is
+  // told keeps both.
+  mm::request::AuditRecord(kEntityLibrary, libraryId, auditOperation, who().user)
+      .param(kParamLibraryName, state_.libraryName)
+      .write();
   EvJobMgr jobs;
   const unsigned long user = static_cast<unsigned long>(who().user);
-  if (state_.scheduled) {
-    jobs.convertAllTask(state_.word(kDomain), 0, user, jobContext_, false);
-  } else {
-    jobs.convertToTask(jobContext_, state_.word(kDomain), 0, user, taskId, kRunNow);
+  const int told = state_.scheduled ? jobs.convertAllTask(state_.word(kDomain), 0, user, jobContext_, false)
+                                    : jobs.convertToTask(jobContext_, state_.word(kDomain), 0, user, taskId, kRunNow);
+  if (told != 0) {
+    // The task stays stored (the call committed it): it is not run.
+    responder_.log().error("%s", logText(kMsgJobManagerNotReached).c_str());
+    return failWalk(text(kMsgJobManagerNotReached));
   }
   return Step::Next;
 }
@@ -107,32 +117,28 @@ Step Request::inventory() {
     responder_.log().error("%s", logText(kMsgInfoNotRead, libraryId, query.getErrorStr(code)).c_str());
     return answer(state_.operationCode, 0, text(kMsgInfoNotRead, libraryId, query.getErrorStr(code)));
   }
-  int operation = kAuditFullScan;
   if (query.getDataPtr()->o_barcodeReader != 0) {
     if (Step step = admitOperation(Target::Library, state_.libraryId()); step != Step::Next) return step;
     KVMMlibInfo library(1);
     library.setLibraryId(state_.libraryId());
     if (library.doFullScan() == -1) return failPlatform(library, true);
-  } else {
-    state_.scheduleTakenOver = true;
-    const bool mode2 = state_.operationCode == kInventoryMode2;
-    operation = mode2 ? kAuditInventory2 : kAuditInventory1;
-    InventoryJobParams params;
-    params.mode = mode2 ? 2 : 1;
-    params.libraryId = libraryId;
-    params.value3 = params.value4 = params.value5 = -1;
-    params.value6 = params.value7 = -1;
-    params.inventoryFlag = state_.given(kInventoryFlag) ? 1 : 0;
-    EvBlindMedia job;
-    if (Step step = replaceScheduleWithJob(job); step != Step::Next) return step;
-    if (Step step = handJobOver(job.addTaskToDB(&params, jobContext_, static_cast<unsigned long>(who().user)));
-        step != Step::Next)
-      return step;
+    mm::request::AuditRecord(kEntityLibrary, libraryId, kAuditFullScan, who().user)
+        .param(kParamLibraryName, state_.libraryName)
+        .write();
+    return Step::Next;
   }
-  mm::request::AuditRecord(kEntityLibrary, libraryId, operation, who().user)
-      .param(kParamLibraryName, state_.libraryName)
-      .write();
-  return Step::Next;
+  state_.scheduleTakenOver = true;
+  const bool mode2 = state_.operationCode == kInventoryMode2;
+  InventoryJobParams params;
+  params.mode = mode2 ? 2 : 1;
+  params.libraryId = libraryId;
+  params.value3 = params.value4 = params.value5 = -1;
+  params.value6 = params.value7 = -1;
+  params.inventoryFlag = state_.given(kInventoryFlag) ? 1 : 0;
+  EvBlindMedia job;
+  if (Step step = replaceScheduleWithJob(job); step != Step::Next) return step;
+  return handJobOver(job.addTaskToDB(&params, jobContext_, static_cast<unsigned long>(who().user)),
+                     mode2 ? kAuditInventory2 : kAuditInventory1, libraryId);
 }
 
 Step Request::erase() {
@@ -164,13 +170,8 @@ Step Request::erase() {
   params.sequenceNumber = who().sequence;
   EvEraseMedia job;
   if (Step step = replaceScheduleWithJob(job); step != Step::Next) return step;
-  if (Step step = handJobOver(job.addTaskToDB(&params, jobContext_, static_cast<unsigned long>(who().user)));
-      step != Step::Next)
-    return step;
-  mm::request::AuditRecord(kEntityLibrary, libraryId, mode2 ? kAuditErase2 : kAuditErase1, who().user)
-      .param(kParamLibraryName, state_.libraryName)
-      .write();
-  return Step::Next;
+  return handJobOver(job.addTaskToDB(&params, jobContext_, static_cast<unsigned long>(who().user)),
+                     mode2 ? kAuditErase2 : kAuditErase1, libraryId);
 }
 
 Step Request::resetLibrary() {

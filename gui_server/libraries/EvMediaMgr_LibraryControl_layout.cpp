@@ -4,19 +4,19 @@
 //
 // Mount paths are added and removed through the media manager
 // (platform/effects) and so are not run while the request's schedule is
-// open.  The scratch pool is created by itself, then a transaction of its
-// own is started around the association of its barcode patterns: a failed
-// association leaves the pool without patterns and answers the plain
-// failure reply.  Operations 1 and 16 answer with the new object's id and
-// end the request; an open schedule, whose transaction holds the pool, is
-// committed before that answer.
+// open.  The scratch pool and the association of its barcode patterns are
+// one change of the request transaction: a failed association answers the
+// plain failure reply and leaves no pool.  Operations 1 and 16 answer with
+// the new object's id and end the request; an open schedule, whose
+// transaction holds the pool, is committed with the pool's record and
+// alert before that answer (its level must not outlive the request).  A
+// refused scratch pool's alert tells of the attempt: written at once.
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "gui_server/libraries/EvMediaMgr_LibraryControl.h"
 #include "gui_server/frame/RequestAudit.h"
-#include "platform/db/DBtran.h"
 #include "platform/external/EvExternal.h"
 #include "platform/mm/KVMMDBBarCodePatterns.h"
 #include "platform/mm/KVMMDBSpareGroup.h"
@@ -125,7 +125,7 @@ Step Request::createScratchPool() {
     const std::string& refusal = refused.text();
     alert_.setCondition(kRefusalCondition);
     alert_.setComment(refusal);
-    alert_.sendAlert(0, 0, 0);
+    alert_.sendAlertAtOnce();
     responder_.log().error("%s", refusal.c_str());
     return answer(state_.operationCode, 0, refusal);
   }
@@ -148,35 +148,13 @@ Step Request::createScratchPool() {
   if (groups.createSpareGroup(row, newId, nullptr) == -1) return failData(groups);
   responder_.log().debug("Scratch Pool [%s] is created.", name.c_str());
 
-  // The association's own transaction: inside an open schedule, a
-  // savepoint of its transaction.
-  DBtran tran(false);
-  if (const int code = tran.startTran(); code != 0) {
-    const std::string failure = logText(kMsgTransactionFailed, tran.getErrorStr(code));
-    responder_.log().error("%s", failure.c_str());
-    return failWalk(text(kMsgTransactionFailed, tran.getErrorStr(code)));
-  }
   std::vector<int> patterns;
   const auto listed = state_.lists.find(kPatternReference);
   if (listed != state_.lists.end())
     for (long long id : listed->second) patterns.push_back(static_cast<int>(id));
   KVMMDBBarCodePatterns patternStore;
-  const bool linked = patternStore.reassociatePatterns(patterns, newId, &tran) == 0;
-  if (!linked) {
+  if (patternStore.reassociatePatterns(patterns, newId, nullptr) != 0) {
     responder_.log().error("%s", "Unable to add barcode Pattern");
-    if (tran.getState() & 0x4) tran.rollbackTran();
-  } else if (const int code = tran.commitTran(false); code != 0) {
-    responder_.log().error("%s", logText(kMsgCommitFailed, tran.getErrorStr(code)).c_str());
-    return failWalk(text(kMsgCommitFailed, tran.getErrorStr(code)));
-  }
-  // The request ends with this operation's answer: an open schedule's
-  // transaction, which holds the pool, is committed with it, as the answer
-  // reports the pool created.
-  if (schedule_.isOpen() && !schedule_.commitHeld()) {
-    responder_.log().error("%s", logText(kMsgCommitFailed, schedule_.error()).c_str());
-    return failWalk(text(kMsgCommitFailed, schedule_.error()));
-  }
-  if (!linked) {
     responder_.answerPlain(false, text(kMsgPatternsNotLinked, newId, responder_.failureText(patternStore)));
     result_ = 0;  // the handler's answer to a failed association: false
     return Step::Answered;
@@ -188,6 +166,13 @@ Step Request::createScratchPool() {
       .param(kParamPoolName, name)
       .write();
   alert_.sendAlert(0, 0, 0);
+  // The request ends with this operation's answer: an open schedule's
+  // transaction, which holds the pool with its record and alert, is
+  // committed with them, as the answer reports the pool created.
+  if (schedule_.isOpen() && !schedule_.commitHeld()) {
+    responder_.log().error("%s", logText(kMsgCommitFailed, schedule_.error()).c_str());
+    return failWalk(text(kMsgCommitFailed, schedule_.error()));
+  }
   return answerNewId(newId);
 }
 

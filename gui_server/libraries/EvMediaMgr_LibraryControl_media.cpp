@@ -17,12 +17,18 @@
 // is refused.  The media movement task stores a schedule of its own: while
 // the request's schedule is open it joins that transaction, which is
 // committed as soon as the task is stored, so the end of the walk does not
-// roll back a task it reports as scheduled; later it runs on its own.
+// roll back a task it reports as scheduled; otherwise the task, its
+// locations, container and record are committed when the job manager is
+// told of it.  The export through media movement decides first whether it
+// exports anything (the library's type, media listed): when it does not,
+// it creates nothing.  A job manager that does not take the task fails the
+// request; the task stays stored.
 #include <cstring>
 #include <vector>
 
 #include "gui_server/libraries/EvMediaMgr_LibraryControl.h"
 #include "gui_server/frame/RequestAudit.h"
+#include "platform/db/DbResult.h"
 #include "platform/jobs/EvJobMgr.h"
 #include "platform/mm/KVMMDBbase.h"
 #include "platform/mm/KVMMlibInfo.h"
@@ -48,6 +54,7 @@ constexpr unsigned long kMsgEventNotCommitted = 0x4200000f;
 constexpr unsigned long kMsgCommitFailed = 0x4200000e;  // database text
 constexpr unsigned long kMsgScheduleNotStored = 0x23000314;
 constexpr unsigned long kMsgMovementTaskNotAdded = 0x23000315;
+constexpr unsigned long kMsgJobManagerNotReached = 0x23000030;
 constexpr int kAuditLibraryState = 0x540001d3;
 constexpr int kAuditExport = 0x5400002f;
 constexpr int kAuditMovementExport = 0x54000030;
@@ -72,9 +79,9 @@ using Target = LibraryAccessScope::Target;
 // A text value as the platform takes it: null when empty.
 const char* orNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
-// The library is ready: not broken, enabled and in service.
-bool ready(KVMMlibInfo& library) {
-  return !library.getBroken() && library.getEnabled() && library.getLibraryHardState();
+// The library of ROW is ready: not broken, enabled and in service.
+bool ready(const MMLibrary_t& row) {
+  return row.LibraryBroken == 0 && row.LibraryEnabled != 0 && row.LibrarySoftState > 0;
 }
 
 }  // namespace
@@ -93,6 +100,14 @@ std::string Request::barcodeList() const {
     list += barcode;
   }
   return list;
+}
+
+Step Request::answerUnlessReady() {
+  MMLibrary_t row{};
+  const int read = libraryDB_.getInfo(state_.libraryId(), row, nullptr);
+  if (read != 0 && read != mm::db::kNoData) return failLibraryRead();
+  if (read == 0 && ready(row)) return Step::Next;
+  return answer(state_.operationCode, kStatusNotReady, text(kMsgNotReady, row.AliasName));
 }
 
 Step Request::createDestinationLocation() {
@@ -140,7 +155,7 @@ Step Request::importMedia() {
   library.setLibraryId(state_.libraryId());
   int count = 0;
   if (library.importMedia(nullptr, nullptr) == -1) return failPlatform(library, true);
-  if (!ready(library)) return answer(state_.operationCode, kStatusNotReady, text(kMsgNotReady, library.getLibAliasName(nullptr)));
+  if (Step step = answerUnlessReady(); step != Step::Next) return step;
   IdentifyMediaActions action = kIdentifyNothing;
   if (library.identifyNewMedia(0, action, -1, count) != 0) return failPlatform(library, true);
   if (count == 0) return answer(state_.operationCode, kStatusNoneFound, text(kMsgNoNewMedia));
@@ -160,7 +175,7 @@ Step Request::identifyMedia() {
   KVMMlibInfo library(1);
   library.setLibraryId(state_.libraryId());
   int count = 0;
-  if (!ready(library)) return answer(state_.operationCode, kStatusNotReady, text(kMsgNotReady, library.getLibAliasName(nullptr)));
+  if (Step step = answerUnlessReady(); step != Step::Next) return step;
   IdentifyMediaActions action = kIdentifyNothing;
   if (!state_.given(kIdentifyCount)) {
     // Only asks how many new media there are; the answer ends the request.
@@ -270,6 +285,16 @@ Step Request::exportThroughMovement() {
     if ((refused =
              library.checkWithin(Target::Media, static_cast<long>(id), static_cast<unsigned int>(libraryId), who())))
       return refuse(state_.operationCode, refused.text());
+  // Whether anything is exported is decided before anything is made: a
+  // library that exports no media, or no media listed, creates no location
+  // and no container.
+  if (!libraryTypeIn({1, 2, 4, 5})) return Step::Next;
+  const std::vector<long long> media = mediaIds();
+  if (media.empty()) {
+    // Nothing to export: the request ends without a reply.
+    result_ = 0;
+    return Step::Answered;
+  }
   KVMMDBExportLocation locations(mmDebug_);
   if (state_.createExportLocation) {
     int id = 0;
@@ -286,13 +311,6 @@ Step Request::exportThroughMovement() {
     KVMMContainer containers(1);
     if (containers.addContainer(container) != 0) return failWalk(responder_.failureText(containers));
     state_.setWord(kContainer, 0, container.containerId);
-  }
-  if (!libraryTypeIn({1, 2, 4, 5})) return Step::Next;
-  const std::vector<long long> media = mediaIds();
-  if (media.empty()) {
-    // Nothing to export: the request ends without a reply.
-    result_ = 0;
-    return Step::Answered;
   }
   EvMediaMovement movement(mmDebug_);
   std::string description(state_.textAt(kTaskDescription, 0));
@@ -320,29 +338,33 @@ Step Request::exportThroughMovement() {
     responder_.log().error("%s", logText(kMsgMovementTaskNotAdded).c_str());
     return failWalk(text(kMsgMovementTaskNotAdded));
   }
-  mm::request::AuditRecord audit(kEntityLibrary, libraryId, kAuditMovementExport, who().user);
-  audit.param(kParamLibraryName, state_.libraryName).param(kParamBarcodes, barcodeList());
+  // The record goes with the task: the commit before the job manager is
+  // told (or the schedule's) keeps both.
+  mm::request::AuditRecord(kEntityLibrary, libraryId, kAuditMovementExport, who().user)
+      .param(kParamLibraryName, state_.libraryName)
+      .param(kParamBarcodes, barcodeList())
+      .write();
   // While the request's schedule is open the task was stored in its
-  // transaction: its commit stores the schedule (with this record), before
+  // transaction: its commit stores the schedule (with the record), before
   // the request counts as scheduled, so the end of the walk cannot roll
   // back a task it reports as stored.  After an earlier operation stored
   // it, the task went with this operation's own changes.
-  const bool storesSchedule = schedule_.isOpen();
-  if (storesSchedule) {
-    audit.write();
-    if (!schedule_.commitHeld()) {
-      responder_.log().error("%s", logText(kMsgCommitFailed, schedule_.error()).c_str());
-      return failWalk(text(kMsgCommitFailed, schedule_.error()));
-    }
+  if (schedule_.isOpen() && !schedule_.commitHeld()) {
+    responder_.log().error("%s", logText(kMsgCommitFailed, schedule_.error()).c_str());
+    return failWalk(text(kMsgCommitFailed, schedule_.error()));
   }
+  if (state_.scheduled) state_.scheduleCommitted = true;
   EvJobMgr jobs;
-  if (state_.scheduled) {
-    state_.scheduleCommitted = true;
-    jobs.convertAllTask(state_.word(kDomain), 0, static_cast<unsigned long>(who().user), who().sequence, false);
-  } else {
-    jobs.convertToTask(who().sequence, state_.word(kDomain), 0, static_cast<unsigned long>(who().user), taskId, 4);
+  const int told =
+      state_.scheduled
+          ? jobs.convertAllTask(state_.word(kDomain), 0, static_cast<unsigned long>(who().user), who().sequence, false)
+          : jobs.convertToTask(who().sequence, state_.word(kDomain), 0, static_cast<unsigned long>(who().user), taskId,
+                               4);
+  if (told != 0) {
+    // The task stays stored (the call committed it): it is not run.
+    responder_.log().error("%s", logText(kMsgJobManagerNotReached).c_str());
+    return failWalk(text(kMsgJobManagerNotReached));
   }
-  if (!storesSchedule) audit.write();
   return Step::Next;
 }
 

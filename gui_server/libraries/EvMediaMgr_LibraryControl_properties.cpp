@@ -4,7 +4,7 @@
 // applies the description and the two checks every library type goes
 // through, then the path of the library type element (9, the tape types 1,
 // 2, 4 and 5, or a disk library, 3), and ends with the closing audit, which
-// writes the one audit record of the run.
+// writes the audit record of what the run changed since the last record.
 //
 // Rights: the library and every mount path, device, medium and spare group
 // the run would change, and the labelling pattern it changes or removes,
@@ -14,21 +14,28 @@
 // after the description at every run (a right granted for one library
 // never passes for the library of a later run).
 //
-// Transactions: none of its own; every change commits by itself, so a
-// failure keeps the changes, audit parameters and alert lines before it.
-// While the request's schedule is open its transaction would take the
-// changes back while the outside calls stayed: there the operation is
-// refused before its first step (after the schedule was stored it runs).
+// Transactions: the run's changes are the request transaction.  Before
+// each outside call of the run (a refresh notice, the library server, the
+// pruning control) the record of what it changed so far is written, so
+// the commit the call makes keeps those changes audited; a failure undoes
+// what came after the last call, with its record and alert lines.  A read
+// the run depends on (a row it compares with, a name its record or alert
+// shows) that fails fails the run.  While the request's schedule is open
+// its transaction would take the changes back while the outside calls
+// stayed: there the operation is refused before its first step (after the
+// schedule was stored it runs).
 //
 // Ending: success runs the closing audit and the walk goes on; a failure
-// answers at once, runs the closing audit and ends the request (result 1);
-// the management right refused answers and ends the request at once.
+// or the management right refused answers and ends the request at once.
 #include <cstring>
 #include <optional>
 #include <vector>
 
 #include "gui_server/libraries/EvMediaMgr_LibraryControl_properties.h"
 #include "gui_server/frame/RequestArithmetic.h"
+#include "platform/db/DbResult.h"
+#include "platform/db/RequestTran.h"
+#include "platform/db/SqlExec.h"
 #include "platform/external/EvExternal.h"
 #include "platform/mm/BarcodePatternItem.h"
 #include "platform/mm/KVMMDBLibInfo.h"
@@ -51,6 +58,7 @@ constexpr unsigned long kMsgSpareGroupChanged = 0x42000017;     // old name, new
 constexpr unsigned long kMsgLabellingNotAdded = 0x2300018e;     // pattern name, error
 constexpr unsigned long kMsgLabellingNotRemoved = 0x2300018f;   // pattern name, error
 constexpr unsigned long kMsgLabellingNotChanged = 0x23000190;   // pattern name, error
+constexpr unsigned long kMsgNotKept = 0x230001e3;  // the database did not keep or tell the change
 constexpr int kParamDescription = 0x55000201;
 constexpr int kParamAlias = 0x55000011;
 constexpr int kParamEnabled = 0x550000e9;
@@ -93,6 +101,21 @@ constexpr int kExtendedBitMessages[32][2] = {
 // addBitmapAuditParams reads its table through a non-const pointer.
 int (*messages(const int (&table)[32][2]))[2] { return const_cast<int (*)[2]>(table); }
 
+// The name of library LIBRARYID's default spare group (its group of type
+// 2), "" when it has none; a read that fails refuses the request's writes
+// (the name shows in the record and the alert).
+std::string defaultSpareGroupName(int libraryId) {
+  const auto read = mm::db::execSql(mm::db::DbFile::Main,
+                                    "SELECT SpareGroupName FROM MMSpareGroup WHERE LibraryId = :library AND "
+                                    "SpareGroupType = 2 ORDER BY SpareGroupId LIMIT 1",
+                                    {int64_t{libraryId}});
+  if (read.code == mm::db::kOk) return mm::db::asText(read.rows[0][0]);
+  if (read.code != mm::db::kNoData)
+    mm::db::failWrites("a name could not be read: the default spare group of library [" + std::to_string(libraryId) +
+                       "]: " + read.error);
+  return "";
+}
+
 using Target = LibraryAccessScope::Target;
 
 }  // namespace
@@ -117,7 +140,7 @@ Step Request::changeProperties() {
       default: break;
     }
   }
-  if (went == Went::Over) return Step::Answered;
+  if (went != Went::On) return Step::Answered;
   return closingAudit();
 }
 
@@ -198,7 +221,7 @@ Went Request::propertyValues() {
 Went Request::commonProperties() {
   PropertyRun& run = *properties_;
   const int libraryId = state_.libraryId();
-  run.audit.operation(kAuditPropertyChange, who().user).param(kParamLibraryName, state_.libraryName);
+  beginRunAudit();
   if (libraryDB_.getInfo(libraryId, run.start) != 0) return failMessage(kMsgStartRowNotRead, libraryId);
   run.oldOptionBits = static_cast<unsigned int>(run.start.LibraryAttribute);
   run.oldExtendedBits = static_cast<unsigned int>(run.start.ExtendedAttributes);
@@ -208,7 +231,7 @@ Went Request::commonProperties() {
     KVMMDBLibInfo libInfo;
     if (libInfo.setDescription(libraryId, description.c_str(), nullptr) == -1)
       return failMessage(kMsgDescriptionNotSet, libraryId);
-    run.audit.param(kParamDescription);
+    run.audit->param(kParamDescription);
     alertLine(kMsgDescriptionChanged);
     state_.changeAudited = true;
   }
@@ -227,8 +250,8 @@ Went Request::commonProperties() {
     }
   }
 
-  int current = run.library.getLibraryAttribute();
-  if (run.library.GetErrorCode() != 0) current = 0;
+  const int current = run.library.getLibraryAttribute();
+  if (current == -1 && run.library.GetErrorCode() != 0) return failObject(run.library);
   const bool reservationChange =
       (state_.given(kOptionBits) && ((optionBits ^ static_cast<unsigned int>(current)) & kScsiReserveBit) != 0) ||
       (state_.given(kExtendedBits) && ((extendedBits ^ run.oldExtendedBits) & kReservationExtendedBit) != 0);
@@ -264,7 +287,7 @@ Went Request::aliasStep() {
   KVMMDBLibInfo libInfo;
   if (libInfo.setAliasName(state_.libraryId(), alias.c_str(), nullptr) != 0) return failDataObject(libInfo);
   alertLine(kMsgAliasChanged, old, alias);
-  properties_->audit.param(kParamAlias, alias);
+  properties_->audit->param(kParamAlias, alias);
   state_.changeAudited = true;
   return Went::On;
 }
@@ -304,22 +327,22 @@ Went Request::tapeProperties() {
     if (online && run.start.LibraryEnabled == 0) message = kParamEnabled;
     if (!online && run.start.LibraryEnabled >= 1) message = kParamDisabled;
     if ((online ? run.library.enableLibrary() : run.library.disableLibrary()) == -1) return failObject(run.library);
-    refreshNotice(kEntityLibrary);
+    if (message != 0) run.audit->param(message);
+    if (Went went = refreshNotice(kEntityLibrary); went != Went::On) return went;
     alert_.setCondition(kConditionSwitched);
     state_.alertComment += std::string("Library switched ") + (online ? "online" : "offline") + ".\n";
-    if (message != 0) run.audit.param(message);
     state_.changeAudited = true;
   }
 
   if (Went went = aliasStep(); went != Went::On) return went;
 
   if (state_.given(kSpareGroup)) {
-    const std::string old = run.library.getDefaultSpareGrpName();
+    const std::string old = defaultSpareGroupName(state_.libraryId());
     if (run.library.changeDefaultSpareGroup(state_.word(kSpareGroup)) == -1) return failObject(run.library);
-    const std::string now = run.library.getDefaultSpareGrpName();
+    const std::string now = defaultSpareGroupName(state_.libraryId());
     if (now != old) {
       alertLine(kMsgSpareGroupChanged, old, now);
-      run.audit.param(kParamSpareGroup, old, now);
+      run.audit->param(kParamSpareGroup, old, now);
       state_.changeAudited = true;
     }
   }
@@ -362,41 +385,47 @@ Went Request::labelling() {
   return Went::On;
 }
 
-Step Request::closingAudit() {
+void Request::beginRunAudit() {
+  PropertyRun& run = *properties_;
+  run.audit.emplace(kEntityLibrary, 0, kAuditPropertyChange, who().user);
+  run.audit->param(kParamLibraryName, state_.libraryName);
+  run.mountPathEntity = false;
+  run.mountPathHeader = false;
+}
+
+Went Request::writeRunAudit() {
   PropertyRun& run = *properties_;
   const int libraryId = state_.libraryId();
-  MMLibrary_t row;
-  if (libraryDB_.getInfo(libraryId, row) != 0) {
-    responder_.log().debug(
-        "Failed to lookup library information for libraryID [%d]. Skipping GUI Audit trail logging for library "
-        "attributes",
-        libraryId);
-  } else {
+  if (state_.given(kOptionBits) || state_.given(kExtendedBits)) {
+    MMLibrary_t row;
+    if (Went went = readPropertyRow(row); went != Went::On) return went;
     const unsigned int options = static_cast<unsigned int>(row.LibraryAttribute);
     const unsigned int extended = static_cast<unsigned int>(row.ExtendedAttributes);
     if (state_.given(kOptionBits) && options != run.oldOptionBits)
-      EvMediaMgr::addBitmapAuditParams(run.audit.record(), messages(kOptionBitMessages), run.oldOptionBits, options,
+      EvMediaMgr::addBitmapAuditParams(run.audit->record(), messages(kOptionBitMessages), run.oldOptionBits, options,
                                        0xffffffffu);
     if (state_.given(kExtendedBits) && extended != run.oldExtendedBits)
-      EvMediaMgr::addBitmapAuditParams(run.audit.record(), messages(kExtendedBitMessages), run.oldExtendedBits,
+      EvMediaMgr::addBitmapAuditParams(run.audit->record(), messages(kExtendedBitMessages), run.oldExtendedBits,
                                        extended, 0xffffffffu);
+    run.oldOptionBits = options;
+    run.oldExtendedBits = extended;
   }
   if (run.mountPathEntity) {
-    run.audit.entity(static_cast<KvEntities::EntityType>(kEntityMountPath), state_.word(kMountPath));
+    run.audit->entity(static_cast<KvEntities::EntityType>(kEntityMountPath), state_.word(kMountPath));
   } else {
-    run.audit.entity(static_cast<KvEntities::EntityType>(kEntityLibrary), libraryId);
+    run.audit->entity(static_cast<KvEntities::EntityType>(kEntityLibrary), libraryId);
   }
-  if (run.audit.params() > 1) {
+  if (run.audit->params() > 1) {
     state_.changeAudited = true;
-    run.audit.write();
+    run.audit->write();
   }
-  if (!run.failed) return Step::Next;
-  result_ = 1;
-  return Step::Answered;
+  beginRunAudit();
+  return Went::On;
 }
 
+Step Request::closingAudit() { return writeRunAudit() == Went::On ? Step::Next : Step::Answered; }
+
 Went Request::failProperty(const std::string& text) {
-  properties_->failed = true;
   answer(kPropertiesCode, 0, text);
   return Went::Failed;
 }
@@ -408,8 +437,12 @@ Went Request::failObject(const KVMMbase& object, bool logged) {
 Went Request::failDataObject(const MMS2BaseError& object) { return failProperty(responder_.failureText(object)); }
 
 std::string Request::aliasName() {
-  const char* alias = properties_->library.getLibAliasName(nullptr);
-  return alias != nullptr ? alias : "";
+  MMLibrary_t row;
+  if (const int code = libraryDB_.getInfo(state_.libraryId(), row); code != 0) {
+    nameNotRead(code, "the alias of library [" + std::to_string(state_.libraryId()) + "]");
+    return "";
+  }
+  return row.AliasName;
 }
 
 std::string Request::displayAlias() {
@@ -417,21 +450,27 @@ std::string Request::displayAlias() {
   return alias.empty() ? properties_->placeholder : alias;
 }
 
-void Request::refreshNotice(int entityType) {
-  if (!properties_->autoRefresh) return;
+Went Request::refreshNotice(int entityType) {
+  if (!properties_->autoRefresh) return Went::On;
+  if (Went went = writeRunAudit(); went != Went::On) return went;
   EvExternal external(0);
   std::vector<int> mediaAgents;
   external.getMAsforLibrary(state_.libraryId(), mediaAgents);
-  external.sendAutoRefreshUpdateGUM(state_.libraryId(), static_cast<KvEntities::EntityType>(entityType),
-                                    info_->browserSessionId, &mediaAgents);
+  if (external.sendAutoRefreshUpdateGUM(state_.libraryId(), static_cast<KvEntities::EntityType>(entityType),
+                                        info_->browserSessionId, &mediaAgents) != 0) {
+    responder_.log().error("The consoles were not told of the change of library [%d]", state_.libraryId());
+    return failProperty(text(kMsgNotKept));
+  }
+  return Went::On;
 }
 
 void Request::mountPathHeader() {
   PropertyRun& run = *properties_;
   if (run.mountPathHeader) return;
   std::string name;
-  EvExternal(0).getMountPathName(state_.word(kMountPath), name);
-  run.audit.param(kParamMountPathHeader, name);
+  if (const int code = EvExternal(0).getMountPathName(state_.word(kMountPath), name); code != 0)
+    nameNotRead(code, "the name of mount path [" + std::to_string(state_.word(kMountPath)) + "]");
+  run.audit->param(kParamMountPathHeader, name);
   run.mountPathHeader = true;
 }
 

@@ -10,15 +10,16 @@
 //   EvMediaMgr_LibraryControl_properties_magnetic.cpp  a disk library: medium description,
 //                                                      mount path, library settings, device
 //
-// One run keeps the rows it reads, the failure flag, the audit record it
-// gathers (written once, by the closing audit) and the two mount path
-// marks.  The request-wide marks (change audited, alert comment) live in
-// the request state.
+// One run keeps the rows it reads, the audit record it gathers (written
+// before each outside call of the run with what it changed so far, and by
+// the closing audit) and the two mount path marks.  The request-wide marks
+// (change audited, alert comment) live in the request state.
 //
 // Ownership: a PropertyRun lives for one run of operation 15, owned by the
 // request.  Thread-safety: belongs to the request's thread.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "gui_server/libraries/EvMediaMgr_LibraryControl.h"
@@ -85,16 +86,18 @@ inline constexpr int kParamMountPathHeader = 0x550000c4;
 inline constexpr unsigned int kPropertiesCode = 15;
 
 // How a step of operation 15 went: on to the next step; failed (its failure
-// answered, the closing audit follows); over (answered, the request ends at
-// once without the closing audit).
+// answered); over (answered, the request ends at once).  Either of the last
+// two ends the request without the closing audit: the failure undoes what
+// the run changed since its last outside call.
 enum class Went { On, Failed, Over };
 
 struct PropertyRun {
   MMLibrary_t start;  // the library's row when the run began
   MMLibrary_t tape;   // read again at the start of the tape path
+  // The bits the record compares with: as the run began, or as they stood
+  // when the last record was written.
   unsigned int oldOptionBits = 0;
   unsigned int oldExtendedBits = 0;
-  bool failed = false;
   bool mountPathEntity = false;  // the closing record names the mount path
   bool mountPathHeader = false;  // the mount path header is in the record
   // The time-outs, the drive cleaning interval and the stand-alone
@@ -107,7 +110,8 @@ struct PropertyRun {
   std::string placeholder;       // the text of an absent alias
   bool autoRefresh = false;
   KVMMlibInfo library{1};
-  mm::request::AuditRecord audit{kEntityLibrary, 0, kAuditPropertyChange, 0};
+  // The record of the changes since the last one written (Request::beginRunAudit).
+  std::optional<mm::request::AuditRecord> audit;
 };
 
 }  // namespace mm::librarycontrol

@@ -6,10 +6,12 @@
 // data pruning on every mount path), the device behind the mount path, the
 // library's maximum writers, its time-outs and its hybrid cloud link.
 //
-// The pruning control request, the pruner media agents and the refresh
-// notices never fail the request: their failures are only logged.  Every
-// change commits by itself, so the mount paths changed before a failing
-// one in the pruning loop stay changed.
+// The pruning control request and the refresh notices are outside calls:
+// the record of what the run changed so far is written before each, so its
+// commit keeps those changes audited.  A pruning control request, a pruner
+// media agent or a notice that fails fails the run, and so does a read of a
+// row the run compares with; a failure undoes what the run changed since
+// its last outside call (the mount paths of the pruning loop included).
 #include <string>
 
 #include "Db/Proc/MMGetMagLibInfo.h"
@@ -89,6 +91,7 @@ constexpr int kUnlimitedWriters = 1000;
 constexpr int kCloudMountPath = 7;
 constexpr long kConditionSwitched = 2002;
 constexpr int kCredentialSameAsBefore = -3;
+constexpr unsigned long kMsgNotKept = 0x230001e3;  // the database did not keep the change
 
 // "Option to Select MediaAgents for pruning aged data based on the
 // associated copy" with the byte 0x92 the stored texts carry for the
@@ -149,9 +152,10 @@ Went Request::mountPathSettings() {
   PropertyRun& run = *properties_;
   const int mountPathId = state_.word(kMountPath);
   MMMountPath_t old;
-  mountPathDB_.getInfo(mountPathId, old);
+  if (mountPathDB_.getInfo(mountPathId, old) != 0) return failDataObject(mountPathDB_);
   std::string name;
-  EvExternal(0).getMountPathName(mountPathId, name);
+  if (const int code = EvExternal(0).getMountPathName(mountPathId, name); code != 0)
+    nameNotRead(code, "the name of mount path [" + std::to_string(mountPathId) + "]");
 
   const bool record = state_.given(kMediaTypeElement) || state_.given(kMountPathMediaType) ||
                       state_.given(kMountPathWriters) || state_.given(kMountPathValue8270) ||
@@ -164,8 +168,8 @@ Went Request::mountPathSettings() {
     if (path.getMountPathInfo(mountPathId, info) != 0 || info == nullptr) return failObject(path);
     if (state_.given(kEnabledState)) {
       const int enabled = state_.word(kEnabledState);
-      if (enabled == 0 && info->Int4 != 0) run.audit.param(kParamMountPathDisabled, name);
-      if (enabled == 1 && info->Int4 != 1) run.audit.param(kParamMountPathEnabled, name);
+      if (enabled == 0 && info->Int4 != 0) run.audit->param(kParamMountPathDisabled, name);
+      if (enabled == 1 && info->Int4 != 1) run.audit->param(kParamMountPathEnabled, name);
     }
     info->Int1 = mountPathId;
     info->Int2 = -1;
@@ -189,26 +193,26 @@ Went Request::mountPathSettings() {
     if (state_.given(kMountPathMaxWriters) && writers == 0) {
       state_.changeAudited = true;
       state_.alertComment += formatLine("Mount Path [%s] was disabled.\n", name);
-      run.audit.param(kParamMountPathDisabled, name);
+      run.audit->param(kParamMountPathDisabled, name);
       run.mountPathHeader = true;
-      refreshNotice(kEntityMountPath);
+      if (Went went = refreshNotice(kEntityMountPath); went != Went::On) return went;
     }
     if (info->Int9 > 0 && old.MaxConcurrentWriters == 0) {
       state_.changeAudited = true;
-      run.audit.param(kParamMountPathEnabled, name);
+      run.audit->param(kParamMountPathEnabled, name);
       run.mountPathHeader = true;
-      refreshNotice(kEntityMountPath);
+      if (Went went = refreshNotice(kEntityMountPath); went != Went::On) return went;
     }
     if (state_.given(kMountPathMaxWriters) && writers != old.MaxConcurrentWriters) {
       state_.changeAudited = true;
       mountPathHeader();
       const int was = old.MaxConcurrentWriters;
       if (writers >= kUnlimitedWriters && was < kUnlimitedWriters) {
-        run.audit.param(kParamWritersUnlimited, was);
+        run.audit->param(kParamWritersUnlimited, was);
       } else if (writers < kUnlimitedWriters && was >= kUnlimitedWriters) {
-        run.audit.param(kParamWritersLimited, writers);
+        run.audit->param(kParamWritersLimited, writers);
       } else if (writers < kUnlimitedWriters && was < kUnlimitedWriters) {
-        run.audit.param(kParamWritersChanged, was, writers);
+        run.audit->param(kParamWritersChanged, was, writers);
       }
     }
     state_.changeAudited = true;
@@ -238,9 +242,9 @@ Went Request::mountPathSettings() {
     }
     mountPathHeader();
     if (result == 0) {
-      run.audit.param(kParamCredentialNew, credential);
+      run.audit->param(kParamCredentialNew, credential);
     } else if (result > 0) {
-      run.audit.param(kParamCredentialReplaced, credential, association.getDataPtr()->o_oldCredentialName);
+      run.audit->param(kParamCredentialReplaced, credential, association.getDataPtr()->o_oldCredentialName);
     }
     state_.changeAudited = true;
   }
@@ -254,11 +258,11 @@ Went Request::mountPathSettings() {
       state_.changeAudited = true;
       mountPathHeader();
       if (megabytes == -1) {
-        run.audit.param(kParamNoDataLimit, old.MaxDataToWriteMB / 1024);
+        run.audit->param(kParamNoDataLimit, old.MaxDataToWriteMB / 1024);
       } else if (old.MaxDataToWriteMB == -1) {
-        run.audit.param(kParamFirstDataLimit, static_cast<unsigned int>(megabytes / 1024));
+        run.audit->param(kParamFirstDataLimit, static_cast<unsigned int>(megabytes / 1024));
       } else {
-        run.audit.param(kParamDataLimit, old.MaxDataToWriteMB / 1024, static_cast<unsigned int>(megabytes / 1024));
+        run.audit->param(kParamDataLimit, old.MaxDataToWriteMB / 1024, static_cast<unsigned int>(megabytes / 1024));
       }
     }
   }
@@ -270,7 +274,7 @@ Went Request::mountPathSettings() {
     const int megabytes = state_.word(kReserveSpace);
     KVMMmountPath path(1);
     if (path.setMagReserveSpaceMB(mountPathId, megabytes) != 0) return failObject(path);
-    run.audit.param(kParamReserveSpace, old.MagneticSpaceRsrvInMB, static_cast<unsigned int>(megabytes));
+    run.audit->param(kParamReserveSpace, old.MagneticSpaceRsrvInMB, static_cast<unsigned int>(megabytes));
   }
   return Went::On;
 }
@@ -321,7 +325,7 @@ Went Request::mountPathAttribute(const MMMountPath_t& old, const std::string& na
       return failDataObject(mountPathDB_);
     }
   }
-  if ((now & 0x20) != 0) mgr_.setPrunerMAForCloudMP(mountPathId, nullptr);
+  if ((now & 0x20) != 0 && !mgr_.setPrunerMAForCloudMP(mountPathId, nullptr)) return failProperty(text(kMsgNotKept));
 
   const std::string label = name + "(" + std::string(state_.textAt(kDeviceName, 4)) + ")";
   for (const AttributeBit& bit : kAttributeBits) {
@@ -332,11 +336,11 @@ Went Request::mountPathAttribute(const MMMountPath_t& old, const std::string& na
       state_.alertComment += (bit.mask == 0x100 ? std::string(kCopyDatapathsOption) : std::string()) + formatLine(line, name);
     const int* params = set ? bit.setParams : bit.clearParams;
     if (bit.labelled) {
-      run.audit.param(params[0], label);
+      run.audit->param(params[0], label);
     } else {
-      run.audit.param(params[0]);
+      run.audit->param(params[0]);
     }
-    if (params[1] != 0) run.audit.param(params[1]);
+    if (params[1] != 0) run.audit->param(params[1]);
   }
 
   const int action = isCleared(kPruningBit) ? MMStartStopOnGoingPruningReq::kDisablePruning
@@ -354,16 +358,19 @@ Went Request::mountPathAttribute(const MMMountPath_t& old, const std::string& na
     request.operation = action;
     request.mountPathId = old.MountPathId;
     request.origDomainId = old.origYDdomionID;
+    // The pruning control is asked from outside: what the run changed so far
+    // is committed by the call, with its record.
+    if (Went went = writeRunAudit(); went != Went::On) return went;
     KVMMmountPath control(1);
-    if (control.performStartStopPruningConfig(request) == 0) {
-      responder_.log().debug(
-          "Pruning Control - Successfully set Registry key for enable or diable the pruning on the mountpath [%d]",
-          mountPathId);
-    } else {
+    if (control.performStartStopPruningConfig(request) != 0) {
       responder_.log().error(
           "Pruning Control - Unable to set Registry key for enable or diable the pruning on the mountpath [%d]",
           mountPathId);
+      return failObject(control);
     }
+    responder_.log().debug(
+        "Pruning Control - Successfully set Registry key for enable or diable the pruning on the mountpath [%d]",
+        mountPathId);
   } else {
     responder_.log().debug(
         "Pruning Control - Pruning status of aged data was not modified for the mountpath [%d]. Skip to sending start "
@@ -378,12 +385,14 @@ Went Request::mountPathAttribute(const MMMountPath_t& old, const std::string& na
     if (code != mm::db::kOk) {
       responder_.log().error("MMSetPrunerMAForCloudMountPath for MountPathId [%d] failed with error [%d/%s]",
                               mountPathId, code, procedure.getErrorStr(code));
-    } else if (procedure.getDataPtr()->o_retCode != 0) {
+      return failProperty(procedure.getErrorStr(code));
+    }
+    if (procedure.getDataPtr()->o_retCode != 0) {
       responder_.log().error("MMSetPrunerMAForCloudMountPath for MountPathId [%d] returned error code [%d]",
                               mountPathId, procedure.getDataPtr()->o_retCode);
-    } else {
-      responder_.log().debug("Successfully set pruner MA flag on cloud datapaths [%d]", mountPathId);
+      return failProperty(text(kMsgNotKept));
     }
+    responder_.log().debug("Successfully set pruner MA flag on cloud datapaths [%d]", mountPathId);
   }
   return Went::On;
 }
@@ -396,17 +405,17 @@ Went Request::magneticLibrarySettings() {
                      state_.given(kOutOfSpaceAlert);
   if (group) {
     if (state_.given(kEnabledState) && !state_.given(kMountPath)) {
-      const bool was = run.library.getEnabled();
+      const bool was = run.start.LibraryEnabled != 0;
       const bool online = state_.word(kEnabledState) != 0;
       if ((online ? run.library.enableLibrary() : run.library.disableLibrary()) != 0) return failObject(run.library);
-      refreshNotice(kEntityLibrary);
+      if (was != online) {
+        run.audit->param(online ? kParamOnline : kParamOffline);
+        state_.changeAudited = true;
+      }
+      if (Went went = refreshNotice(kEntityLibrary); went != Went::On) return went;
       alert_.setCondition(kConditionSwitched);
       alert_.SetConditionCleared(online);
       state_.alertComment += std::string("Library switched ") + (online ? "online" : "offline") + ".";
-      if (was != online) {
-        run.audit.param(online ? kParamOnline : kParamOffline);
-        state_.changeAudited = true;
-      }
     }
 
     if (Went went = aliasStep(); went != Went::On) return went;
@@ -414,11 +423,12 @@ Went Request::magneticLibrarySettings() {
     if (state_.given(kLowWatermark)) {
       const int value = state_.word(kLowWatermark);
       const int old = run.library.getLowWatermark();
+      if (old == -1 && run.library.GetErrorCode() != 0) return failObject(run.library);
       if (run.library.setLowWatermark(value) != 0) return failObject(run.library);
       const std::string alias = displayAlias();
       if (old != -1) {
         alertLine(kMsgLowWatermark, alias, old, value);
-        run.audit.param(kParamLowWatermark, old, static_cast<unsigned int>(value));
+        run.audit->param(kParamLowWatermark, old, static_cast<unsigned int>(value));
         state_.changeAudited = true;
       } else {
         alertLine(kMsgLowWatermarkFirst, alias, old, value);
@@ -432,7 +442,7 @@ Went Request::magneticLibrarySettings() {
       const std::string alias = displayAlias();
       if (old != -1) {
         alertLine(kMsgWarningWatermark, alias, old, value);
-        run.audit.param(kParamWarningWatermark, old, static_cast<unsigned int>(value));
+        run.audit->param(kParamWarningWatermark, old, static_cast<unsigned int>(value));
         state_.changeAudited = true;
       } else {
         alertLine(kMsgWarningWatermarkFirst, alias, old, value);
@@ -441,7 +451,8 @@ Went Request::magneticLibrarySettings() {
 
     if (state_.given(kOptionBits)) {
       const int current = run.library.getLibraryAttribute();
-      run.oldOptionBits = run.library.GetErrorCode() == 0 ? static_cast<unsigned int>(current) : 0;
+      if (current == -1 && run.library.GetErrorCode() != 0) return failObject(run.library);
+      run.oldOptionBits = static_cast<unsigned int>(current);
       const unsigned int bits = static_cast<unsigned int>(state_.word(kOptionBits));
       if (run.library.setChunkReadOnly((bits & 0x800000) != 0) == -1) return failObject(run.library);
       if (run.library.setSingleInstanceMode((bits & 0x10000000) != 0) == -1) return failObject(run.library);
@@ -456,7 +467,7 @@ Went Request::magneticLibrarySettings() {
       const std::string alias = displayAlias();
       if (old != -1 && old != value) {
         alertLine(kMsgOutOfSpaceAlert, alias, old, value);
-        run.audit.param(kParamOutOfSpaceAlert, old, static_cast<unsigned int>(value));
+        run.audit->param(kParamOutOfSpaceAlert, old, static_cast<unsigned int>(value));
         state_.changeAudited = true;
       }
     }
@@ -482,6 +493,7 @@ Went Request::magneticLibrarySettings() {
     MMMasterPool pool(nullptr);
     int code = pool.setWhere("LibraryId=%d", libraryId);
     if (code == mm::db::kOk) code = getOneRow(&pool, false, -1, 0);
+    if (code != mm::db::kOk && code != mm::db::kNoData) return failProperty(pool.getErrorStr(code));
     const bool haveOld = code == mm::db::kOk;
     const int old = haveOld ? pool.getDataPtr()->MaxSwitchForHost : 0;
     if (!haveOld)
@@ -495,11 +507,11 @@ Went Request::magneticLibrarySettings() {
     if (haveOld) {
       mountPathHeader();
       if (old == -1 && value != -1) {
-        run.audit.param(kParamWritersLimited, static_cast<unsigned int>(value));
+        run.audit->param(kParamWritersLimited, static_cast<unsigned int>(value));
       } else if (old != -1 && value == -1) {
-        run.audit.param(kParamWritersUnlimited, old);
+        run.audit->param(kParamWritersUnlimited, old);
       } else if (old != -1 && value != old) {
-        run.audit.param(kParamLibraryWriters, old, static_cast<unsigned int>(value));
+        run.audit->param(kParamLibraryWriters, old, static_cast<unsigned int>(value));
       }
     }
   }
@@ -511,10 +523,12 @@ Went Request::magneticLibrarySettings() {
     MMGetMagLibInfo current(nullptr);
     current.setIsolationType(4);
     current.setValues(libraryId);
-    if (getOneRow(&current, false, -1, 0) == mm::db::kOk) {
+    if (const int code = getOneRow(&current, false, -1, 0); code == mm::db::kOk) {
       currentMount = current.getDataPtr()->o_mountTimeoutSec / 60;
       currentUnmount = current.getDataPtr()->o_unmountTimeoutSec / 60;
       cacheMount = current.getDataPtr()->o_cacheMountPeriodInSec;
+    } else if (code != mm::db::kNoData) {
+      return failProperty(current.getErrorStr(code));
     }
     const int mount = state_.word(kMountTimeout);
     const int unmount = state_.word(kUnmountTimeout);
@@ -522,12 +536,12 @@ Went Request::magneticLibrarySettings() {
       return failObject(run.library);
     if (state_.given(kMountTimeout) && mount != currentMount) {
       state_.alertComment += logText(kMsgMountTimeout, currentMount, mount);
-      run.audit.param(kParamMountTimeout, currentMount, static_cast<unsigned int>(mount));
+      run.audit->param(kParamMountTimeout, currentMount, static_cast<unsigned int>(mount));
       state_.changeAudited = true;
     }
     if (state_.given(kUnmountTimeout) && unmount != currentUnmount) {
       state_.alertComment += logText(kMsgUnmountTimeout, currentUnmount, unmount);
-      run.audit.param(kParamUnmountTimeout, currentUnmount, static_cast<unsigned int>(unmount));
+      run.audit->param(kParamUnmountTimeout, currentUnmount, static_cast<unsigned int>(unmount));
       state_.changeAudited = true;
     }
   }
@@ -555,7 +569,7 @@ Went Request::pruneAllMountPaths(bool on) {
     if (went == Went::On) {
       const int message = on ? kParamPruningOn : kParamPruningOff;
       alertLine(static_cast<unsigned long>(message));
-      run.audit.param(message);
+      run.audit->param(message);
       state_.changeAudited = true;
     }
   }
@@ -589,6 +603,8 @@ Went Request::magneticDevice() {
   if (const int code = devices.getInfo(deviceId, row); code == 0) {
     changed = state_.given(kDeviceEnabled) && state_.word(kDeviceEnabled) != row.DeviceEnabled;
     oldName = row.DeviceName;
+  } else if (code != mm::db::kNoData) {
+    return failDataObject(devices);
   } else {
     responder_.log().debug(
         "For Library [%s] MountPath [%s]: Device[%s] is not available. Failed to fetch data from MMDeviceDB with return "
@@ -598,12 +614,12 @@ Went Request::magneticDevice() {
   if (rename) {
     if (device.renameDevice(deviceId, alias.data()) != 0) return failObject(device);
     mountPathHeader();
-    run.audit.param(kParamDeviceRenamed, oldName, alias);
+    run.audit->param(kParamDeviceRenamed, oldName, alias);
   }
   if (state_.given(kDeviceEnabled)) {
     const bool enable = state_.word(kDeviceEnabled) != 0;
     if ((enable ? device.enableDevice(deviceId) : device.disableDevice(deviceId)) != 0) return failObject(device);
-    if (changed) run.audit.param(enable ? kParamDeviceEnabled : kParamDeviceDisabled, alias, mountPathName);
+    if (changed) run.audit->param(enable ? kParamDeviceEnabled : kParamDeviceDisabled, alias, mountPathName);
   }
   return Went::On;
 }

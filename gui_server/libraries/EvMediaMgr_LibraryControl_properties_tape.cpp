@@ -6,8 +6,9 @@
 // and the VMS slots (tapeOptions).
 //
 // The configuration string of a library of sub-type 3 belongs to its
-// library server (asked through platform/effects) when the host's registry
-// says so; otherwise it is not stored, though its switches are audited.
+// library server (asked through platform/effects, after the record of what
+// the run changed so far is written) when the host's registry says so;
+// otherwise it is not stored, though its switches are audited.
 // The current settings are read once; when they cannot be read the group
 // that stores them fails before storing anything, so the library's other
 // configuration parameters are never lost to an empty string.
@@ -161,12 +162,14 @@ Went Request::tapeConfiguration() {
   const bool group = std::any_of(std::begin(kSwitches), std::end(kSwitches),
                                  [&](const Switch& s) { return state_.given(s.element); }) ||
                      state_.given(kMountTimeout) || state_.given(kUnmountTimeout) || state_.given(kCacheMount);
+  // The settings as they stand decide what is stored and told: the groups
+  // that read them fail when they cannot be read.
+  if ((group || state_.given(kDriveCleaning)) && readCode != mm::db::kOk) {
+    responder_.log().error("The current settings of library [%d] could not be read: %s", libraryId,
+                            query.getErrorStr(readCode));
+    return failMessage(kMsgSettingsNotRead, libraryId);
+  }
   if (group) {
-    if (readCode != mm::db::kOk) {
-      responder_.log().error("The current settings of library [%d] could not be read: %s", libraryId,
-                              query.getErrorStr(readCode));
-      return failMessage(kMsgSettingsNotRead, libraryId);
-    }
     KVMCConfig config;
     config.SetConfigParm(KVMCConfig::kConfigurationString, stored);
     std::string configuration = stored;
@@ -196,6 +199,9 @@ Went Request::tapeConfiguration() {
           return failProperty(reason);
         }
         const std::string host = server.name;
+        // The library server is asked from outside: what the run changed so
+        // far is committed by the call, with its record.
+        if (Went went = writeRunAudit(); went != Went::On) return went;
         KVLSClientAPI client;
         std::string current;
         int interval = 0;
@@ -217,7 +223,7 @@ Went Request::tapeConfiguration() {
       for (size_t i = 0; i < std::size(kSwitches); ++i) {
         const Switch& s = kSwitches[i];
         const bool on = state_.word(s.element) != 0;
-        if (state_.given(s.element) && on != before[i]) run.audit.param(on ? s.paramOn : s.paramOff);
+        if (state_.given(s.element) && on != before[i]) run.audit->param(on ? s.paramOn : s.paramOff);
       }
     }
 
@@ -233,15 +239,15 @@ Went Request::tapeConfiguration() {
         return failObject(run.library);
     }
     if (state_.given(kCacheMount) && currentCacheMount != state_.word(kCacheMount, 1))
-      run.audit.param(kParamCacheMount, currentCacheMount / 60,
+      run.audit->param(kParamCacheMount, currentCacheMount / 60,
                       static_cast<unsigned int>(state_.word(kCacheMount, 1) / 60));
     if (state_.given(kMountTimeout) && state_.word(kMountTimeout) != currentMount) {
       alertLine(kMsgMountTimeout, currentMount, state_.word(kMountTimeout));
-      run.audit.param(kParamMountTimeout, currentMount, static_cast<unsigned int>(state_.word(kMountTimeout)));
+      run.audit->param(kParamMountTimeout, currentMount, static_cast<unsigned int>(state_.word(kMountTimeout)));
     }
     if (state_.given(kUnmountTimeout) && state_.word(kUnmountTimeout) != currentUnmount) {
       alertLine(kMsgUnmountTimeout, currentUnmount, state_.word(kUnmountTimeout));
-      run.audit.param(kParamUnmountTimeout, currentUnmount, static_cast<unsigned int>(state_.word(kUnmountTimeout)));
+      run.audit->param(kParamUnmountTimeout, currentUnmount, static_cast<unsigned int>(state_.word(kUnmountTimeout)));
     }
     state_.changeAudited = true;
   }
@@ -259,9 +265,9 @@ Went Request::tapeConfiguration() {
     if (on) {
       alertLine(kMsgAppendableOn, period / kSecondsPerDay, aliasName());
       if (run.tape.UseWithinDaysInSec == period) {
-        run.audit.param(kParamAppendableSame, static_cast<unsigned int>(period / kSecondsPerDay));
+        run.audit->param(kParamAppendableSame, static_cast<unsigned int>(period / kSecondsPerDay));
       } else {
-        run.audit.param(kParamAppendable, static_cast<long>(run.tape.UseWithinDaysInSec / kSecondsPerDay),
+        run.audit->param(kParamAppendable, static_cast<long>(run.tape.UseWithinDaysInSec / kSecondsPerDay),
                         static_cast<unsigned int>(period / kSecondsPerDay));
       }
     } else {
@@ -274,7 +280,7 @@ Went Request::tapeConfiguration() {
     const int seconds = run.driveCleanSeconds;
     if (run.library.setLibraryDriveCleanDriveInterval(seconds) == -1) return failObject(run.library);
     if (currentDriveClean != seconds) {
-      run.audit.param(kParamDriveCleaning, currentDriveClean / kSecondsPerDay,
+      run.audit->param(kParamDriveCleaning, currentDriveClean / kSecondsPerDay,
                       static_cast<unsigned int>(seconds / kSecondsPerDay));
       alertLine(kMsgDriveCleaning, aliasName());
       state_.changeAudited = true;
@@ -288,7 +294,8 @@ Went Request::tapeConfiguration() {
     event.setLocaleId(who().sequence);
     if (on) {
       char login[kTextSize];
-      EvExternal(0).getUserLogin(who().user, login);
+      if (const int code = EvExternal(0).getUserLogin(who().user, login); code != 0)
+        nameNotRead(code, "the login of user [" + std::to_string(who().user) + "]");
       event << login;
     }
     const std::string libraryName(state_.textAt(kLibraryElement, 4));
@@ -296,7 +303,7 @@ Went Request::tapeConfiguration() {
     event.CriticalEvent(static_cast<int>(kEventOverwriteStandAlone), 0, 256);
     alert_.setCondition(kConditionOverwrite);
     alertLine(kMsgOverwriteStandAlone);
-    run.audit.param(kParamOverwriteStandAlone);
+    run.audit->param(kParamOverwriteStandAlone);
     state_.changeAudited = true;
   }
   return Went::On;
@@ -323,9 +330,9 @@ Went Request::tapeOptions() {
           result = run.library.setLibraryReadRetry(on, interval, attempts);
           if (result != -1 && state_.given(kReadRetry)) {
             if (bitsRow.ReadRetryAttempts != attempts)
-              run.audit.param(kParamReadRetryAttempts, bitsRow.ReadRetryAttempts, attempts);
+              run.audit->param(kParamReadRetryAttempts, bitsRow.ReadRetryAttempts, attempts);
             if (bitsRow.ReadRetryIntervalInSec != interval)
-              run.audit.param(kParamReadRetryInterval, static_cast<long>(bitsRow.ReadRetryIntervalInSec / 60),
+              run.audit->param(kParamReadRetryInterval, static_cast<long>(bitsRow.ReadRetryIntervalInSec / 60),
                               interval / 60);
           }
           break;
@@ -383,11 +390,11 @@ Went Request::tapeOptions() {
     if (libInfo.setVMSForLib(libraryId, direction != 0 ? start : 0, direction, nullptr) == -1)
       return failDataObject(libInfo);
     if (direction == 0) {
-      run.audit.param(kParamVmsOff);
+      run.audit->param(kParamVmsOff);
     } else if (run.tape.VMSDirection == 0) {
-      run.audit.param(kParamVmsNew, start - top + 1, directionWord(direction));
+      run.audit->param(kParamVmsNew, start - top + 1, directionWord(direction));
     } else {
-      run.audit.param(kParamVmsChanged, run.tape.StartVMSElementAddress - top + 1, start - top + 1,
+      run.audit->param(kParamVmsChanged, run.tape.StartVMSElementAddress - top + 1, start - top + 1,
                       directionWord(run.tape.VMSDirection), directionWord(direction));
     }
   }

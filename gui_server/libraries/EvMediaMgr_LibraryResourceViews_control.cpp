@@ -2,8 +2,11 @@
 // (element 8196) of the export view and operation 124 cancels those
 // exports: each medium is recalled through media movement, then the
 // exports are cancelled in the library and the media's export marks reset.
-// Nothing is rolled back: each step commits (or happens) as it is made, so
-// media recalled before a later one fails stay recalled.
+// Each recall is an outside call (media movement), which commits what the
+// request wrote before it: media recalled before a later one fails stay
+// recalled.  The cancelled exports and the media's reset marks are written
+// in the request transaction after the last recall: a failure of either
+// leaves neither.
 //
 // Right: administer every library of the local domain (canAdminLibrary with
 // library 0, through LibraryAccessScope::guardDomain), asked at the

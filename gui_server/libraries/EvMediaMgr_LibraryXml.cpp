@@ -11,9 +11,11 @@
 // policy 0), the direct export through its host call's adapter before any
 // change.
 //
-// Transactions: the edit runs its three changes in one transaction; its
-// audit record is held with it and written only when it commits.  The
-// operations open none: each platform call commits by itself.
+// Transactions: the edit's three changes and its audit record are the
+// frame's request transaction, kept only when the edit is answered as a
+// success.  The operations' changes are the request transaction too,
+// committed before each outside call and at the end of a request answered
+// as a success.
 #include <optional>
 #include <string>
 
@@ -50,8 +52,6 @@ const char kRenameTag[] = "EvMediaMgr::EditTapeLibraryAliasName";
 
 constexpr unsigned long kMsgRequestNotRead = 0x23000452;
 constexpr unsigned long kMsgAccessRefused = 0x4200000c;          // the refusal
-constexpr unsigned long kMsgTransactionNotStarted = 0x3e00005d;
-constexpr unsigned long kMsgTransactionNotCommitted = 0x3e000039;
 constexpr unsigned long kMsgStatusNotSet = 0x23000c3f;       // "Enable"/"Disable", the library's name
 constexpr unsigned long kMsgMaintenanceNotSet = 0x23000c3e;  // "ON"/"OFF", the library's name
 constexpr unsigned long kMsgNotRenamed = 0x23000df7;         // current name, new name
@@ -71,7 +71,7 @@ constexpr int kParamRenamed = 0x42000016;
 constexpr int kMaintenanceBit = 0x200;
 
 // The edit of one library after its request was read: what it asks, the
-// request transaction, the failure text when a step fails.
+// failure text when a step fails.
 class LibraryEdit {
  public:
   LibraryEdit(EvMediaMgr& mgr, mm::request::Responder& responder) : mgr_(mgr), responder_(responder) {}
@@ -83,19 +83,13 @@ class LibraryEdit {
                              libraryId, refused.text().c_str());
       return responder_.text(kMsgAccessRefused, refused.text());
     }
-    if (const int code = tran_.startTran()) {
-      responder_.log().error("Failed to start transaction. Unable to edit library properties for Library ID[%d].",
-                             libraryId);
-      responder_.log().error("%s", tran_.getErrorStr(code));
-      return responder_.text(kMsgTransactionNotStarted);
-    }
-    // The library as it stands, read on the request's transaction: a read
-    // that fails is a failure, never a library that is disabled or out of
-    // maintenance (the requested state would be taken as reached).
+    // The library as it stands: a read that fails is a failure, never a
+    // library that is disabled or out of maintenance (the requested state
+    // would be taken as reached).
     MMDebug debug(kEditTag);
     MMLibraryDB libraries(debug);
     MMLibrary_t library;
-    if (const int code = libraries.getInfo(libraryId, library, &tran_)) {
+    if (const int code = libraries.getInfo(libraryId, library)) {
       responder_.log().error("Failed to read library [%d]: %s", libraryId, libraries.getErrorText());
       return responder_.text(code == mm::db::kNoData ? kMsgLibraryNotFound : kMsgLibraryNotRead, libraryId);
     }
@@ -109,7 +103,7 @@ class LibraryEdit {
                                 "Tape library properties update - Request to edit Status [%s] for the Library[%d,%s]. ",
                                 word, libraryId, name.c_str());
       EvMessageContainer step;
-      if (mgr_.EditTapeLibraryStatus(libraryId, status, library.LibraryEnabled, step, &tran_) != 0) {
+      if (mgr_.EditTapeLibraryStatus(libraryId, status, library.LibraryEnabled, step, nullptr) != 0) {
         responder_.log().error("Failed to edit status[%s] for the library[%d,%s].", word, libraryId, name.c_str());
         return responder_.text(kMsgStatusNotSet, word, name);
       }
@@ -124,7 +118,7 @@ class LibraryEdit {
       // compared with that bit, never with the library's option bits.
       EvMessageContainer step;
       if (mgr_.EditTapeLibraryMaintenanceMode(libraryId, maintenance & kMaintenanceBit,
-                                              library.ExtendedAttributes & kMaintenanceBit, step, &tran_) != 0) {
+                                              library.ExtendedAttributes & kMaintenanceBit, step, nullptr) != 0) {
         responder_.log().error("Failed to edit maintenance mode [%s] for the library[%d,%s].", word, libraryId,
                                name.c_str());
         return responder_.text(kMsgMaintenanceNotSet, word, name);
@@ -136,7 +130,7 @@ class LibraryEdit {
           3, "Tape library properties update - Request to edit library name to %s for the Library[%d,%s].",
           newName.c_str(), libraryId, name.c_str());
       EvMessageContainer step;
-      if (mgr_.EditTapeLibraryAliasName(libraryId, newName, name, step, &tran_) != 0) {
+      if (mgr_.EditTapeLibraryAliasName(libraryId, newName, name, step, nullptr) != 0) {
         responder_.log().error("Failed to edit library name to %s for the library[%d,%s].", newName.c_str(),
                                libraryId, name.c_str());
         return responder_.text(kMsgNotRenamed, name, newName);
@@ -144,20 +138,12 @@ class LibraryEdit {
       audit.param(step);
     }
     audit.write();
-    if (const int code = tran_.commitTran(false)) {
-      responder_.log().error("Failed to commit the changes of library [%d]: %s", libraryId, tran_.getErrorStr(code));
-      return responder_.text(kMsgTransactionNotCommitted);
-    }
     return std::nullopt;
   }
-
-  // Undoes what a failed run left open (nothing when it was never started).
-  void rollBack() { tran_.rollbackTran(); }
 
  private:
   EvMediaMgr& mgr_;
   mm::request::Responder& responder_;
-  DBtran tran_;
 };
 
 }  // namespace
@@ -226,7 +212,6 @@ long EvMediaMgr::onMsgEditTapeLibraryProperties(MessageInfo* /*info*/, std::stri
       frame.failText(*failure);
     }
   }
-  if (frame.failed()) edit.rollBack();
   frame.answerStatus(xml);
   return 0;
 }

@@ -15,10 +15,11 @@
 // (each medium is checked to lie in it), both before calling the export.
 //
 // Transaction: the export locations created and the media movement task
-// are one request transaction, committed (with the locations' audit
-// records) before the job service or the library is asked: an export
-// location created before a later check fails is rolled back with its
-// audit record.
+// are the request transaction, committed (with the locations' audit
+// records) by the outside call that asks the job service or the library:
+// an export location created before a later check fails is rolled back
+// with its audit record.  A job service that does not take the task fails
+// the export (the task stays stored, with its locations).
 #include <pugixml.hpp>
 
 #include <cstdlib>
@@ -31,7 +32,6 @@
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
-#include "gui_server/frame/RequestTransaction.h"
 #include "platform/jobs/EvJobMgr.h"
 #include "platform/mm/KVMMlibInfo.h"
 #include "platform/mm/KVMMmedInfo.h"
@@ -51,6 +51,7 @@ const char kDirectTag[] = "EvMediaMgr::ExportMediaOperation";
 constexpr int kErrNoMedia = 52002;
 constexpr int kErrLibraryDoesNotExport = 389;
 constexpr int kErrMediaNotInLibrary = 400;
+constexpr unsigned long kMsgJobManagerNotReached = 0x23000030;
 // An export location of that name exists already: the export goes on with
 // it.  Our export location store answers kErrExportLocationInUse for it.
 bool locationExists(int code) { return code == 115 || code == mm::movement::kErrExportLocationInUse; }
@@ -116,6 +117,15 @@ class Export {
   bool libraryExports() {
     const int type = library_.getLibraryTypeId();
     if (exportsMedia(type)) return true;
+    if (type == -1 && library_.GetErrorCode() != 0) {
+      // Not read: a failure of its own, never a library that exports nothing.
+      int code = 0;
+      char text[1025] = {};
+      library_.GetLastError(code, text, sizeof text);
+      responder_.log().error("%s", text);
+      fail(0, text);
+      return false;
+    }
     responder_.log().error("Invalid library type [%d] for export. library {[%d][%s]}", type, libraryId_,
                            library_.getLibAliasName(nullptr));
     fail(kErrLibraryDoesNotExport);
@@ -154,12 +164,21 @@ class Export {
 
   // The audit record of the export and the success answer.
   long succeed() {
-    mm::request::AuditRecord(kEntityLibrary, libraryId_, kAuditExport, responder_.identity().user)
-        .param(kParamLibraryName, std::string(library_.getLibAliasName(nullptr)))
-        .param(kParamBarcodes, barcodes_)
-        .write();
+    writeExportRecord();
     return finish();
   }
+  // The audit record of the export (the library's name through the frame's
+  // reader: one that cannot be read fails the request's writes).
+  void writeExportRecord() {
+    char name[EvMediaMgr::kLibraryNameSize];
+    mm::request::AuditRecord(kEntityLibrary, libraryId_, kAuditExport, responder_.identity().user)
+        .param(kParamLibraryName,
+               std::string(EvMediaMgr::getLibraryName(static_cast<unsigned int>(libraryId_), name)))
+        .param(kParamBarcodes, barcodes_)
+        .write();
+  }
+  // The success answer of an export whose record is written.
+  long answerSuccess() { return finish(); }
 
  private:
   long finish() {
@@ -222,8 +241,6 @@ long EvMediaMgr::ExportMediaOperationUsingHM(MessageInfo* /*info*/, TMMsg::Libra
     return exporter.fail(0);
   }
 
-  mm::request::RequestTransaction tran(responder.log());
-  if (const int code = tran.open(); code != 0) return exporter.fail(0, tran.errorText(code));
   const VLMessageBase* options = message.findObject(3);
   MMDebug debug(kMovementTag);
   KVMMDBExportLocation locations(debug);
@@ -280,10 +297,15 @@ long EvMediaMgr::ExportMediaOperationUsingHM(MessageInfo* /*info*/, TMMsg::Libra
     responder.log().error("Unable to create task for exporting media VIA Haul mark policy");
     return exporter.fail(0);
   }
-  if (const int code = tran.commit(); code != 0) return exporter.fail(0, tran.errorText(code));
+  // The record goes with the task: the commit before the job manager is
+  // told keeps both.
+  exporter.writeExportRecord();
   EvJobMgr jobs;
-  jobs.convertToTask(who.sequence, 2, 0, static_cast<unsigned long>(who.user), taskId, 4);
-  return exporter.succeed();
+  if (jobs.convertToTask(who.sequence, 2, 0, static_cast<unsigned long>(who.user), taskId, 4) != 0) {
+    responder.log().error("The job manager did not take the export task [%lld]", taskId);
+    return exporter.fail(0, responder.text(kMsgJobManagerNotReached));
+  }
+  return exporter.answerSuccess();
 }
 
 long EvMediaMgr::ExportMediaOperation(int libraryId, const char* exportLocation, std::vector<unsigned int>& mediaIds,
@@ -291,8 +313,6 @@ long EvMediaMgr::ExportMediaOperation(int libraryId, const char* exportLocation,
   Export exporter(*this, kDirectTag, libraryId);
   exporter.answerInto(xml);
   mm::request::Responder& responder = exporter.responder();
-  mm::request::RequestTransaction tran(responder.log());
-  if (const int code = tran.open(); code != 0) return exporter.fail(0, tran.errorText(code));
   MMDebug debug(kDirectTag);
   KVMMDBExportLocation locations(debug);
   int locationId = 0;
@@ -314,7 +334,6 @@ long EvMediaMgr::ExportMediaOperation(int libraryId, const char* exportLocation,
   if (!exporter.mediaInLibrary(ids)) return 0;
   std::vector<MediaIdInfo> records(ids.size());
   for (size_t i = 0; i < ids.size(); ++i) records[i].MediaId = ids[i];
-  if (const int code = tran.commit(); code != 0) return exporter.fail(0, tran.errorText(code));
   KVMMmedInfo medium(1);
   if (medium.exportMediaBulk(records.data(), static_cast<int>(records.size()), exportLocation, -1, false, 0,
                              nullptr) != 0) {

@@ -141,8 +141,11 @@ long EvMediaMgr::ResetLibraryOperation(int libraryId, std::string& xml) {
     getLocalizedErrorString(code, text, sizeof text);
     setFailure(answer, text);
   } else {
+    // The library's name through the frame's reader: one that cannot be read
+    // fails the request's writes, never a record without it.
+    char name[kLibraryNameSize];
     mm::request::AuditRecord(kEntityLibrary, libraryId, kAuditReset, responder.identity().user)
-        .param(kParamLibraryName, std::string(library.getLibAliasName(nullptr)))
+        .param(kParamLibraryName, std::string(getLibraryName(static_cast<unsigned int>(libraryId), name)))
         .param(kParamReset)
         .write();
   }

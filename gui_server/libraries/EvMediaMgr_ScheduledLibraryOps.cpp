@@ -19,11 +19,12 @@
 // not schedule Library Operations"; otherwise one operation reply of status
 // 1 with the last operation code.  Tasks stored before a failure stay.
 //
-// Transaction: this request is one of the few that keep no request
-// transaction: each library operation task is stored, with its schedule,
-// by its platform class (EvLibraryOperations) as one entry of its own, and
-// the job manager is told of it at once; an entry stored before a later
-// failure stays.
+// Transaction: each library operation task is stored, with its schedule,
+// by its platform class (EvLibraryOperations) in the request transaction,
+// and a named commit point keeps it there and then: an entry stored before
+// a later failure stays.  The job manager is told of it at once; a notice
+// that does not reach it fails the request (the task stays stored, not
+// run).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,7 @@
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/frame/LibraryAccessScope.h"
+#include "gui_server/frame/RequestCommitPoint.h"
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
@@ -88,6 +90,7 @@ constexpr unsigned long kSucceeded = 1;
 constexpr unsigned long kMsgAccessRefused = 0x4200000c;   // the refusal
 constexpr unsigned long kMsgScheduleRefused = 0x42000013;
 constexpr unsigned long kMsgTaskNotAdded = 0x42000010;
+constexpr unsigned long kMsgJobManagerNotReached = 0x23000030;
 constexpr unsigned long kMsgNoDrive = 0x23000741;        // the operation code
 constexpr unsigned long kMsgNoDriveValue = 0x23000742;   // the operation code, the drive
 const char kNotScheduled[] = "Could not schedule Library Operations";
@@ -333,13 +336,13 @@ class ScheduledOperations {
                                  ? operations_.addTaskToDB(&entries.front(), jobContext_, user)
                                  : operations_.addTaskToDB(entries, jobContext_, user);
     if (taskId <= 0) return logged(mm::request::locText(kMsgTaskNotAdded, 0));
+    if (mm::request::commitPoint(responder_.log(), "each library operation task stored stays") != 0)
+      return logged(mm::request::locText(kMsgTaskNotAdded, 0));
     taskCreated_ = true;
     EvJobMgr jobs;
-    if (g_.scheduled) {
-      jobs.convertAllTask(0, 0, user, jobContext_, false);
-    } else {
-      jobs.convertToTask(jobContext_, 0, 0, user, taskId, kRunNow);
-    }
+    const int told = g_.scheduled ? jobs.convertAllTask(0, 0, user, jobContext_, false)
+                                  : jobs.convertToTask(jobContext_, 0, 0, user, taskId, kRunNow);
+    if (told != 0) return logged(mm::request::locText(kMsgJobManagerNotReached, 0));
     return std::nullopt;
   }
 

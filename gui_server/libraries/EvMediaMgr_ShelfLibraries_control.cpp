@@ -4,12 +4,15 @@
 // from a list of barcodes or from one shelf media element, each with the
 // elements received before it.
 //
-// Transaction: the request's changes are one request transaction (it makes
-// no outside call), opened once an operation's right passed and committed
-// when the request succeeds; a failure rolls back the whole request, the
-// export location made for new media included.  One exception: media
-// created from barcodes when fewer were created than given stay (with what
-// the request did before), and the answer says fewer were created.
+// Transaction: the request's changes are the frame's request transaction
+// (it makes no outside call), committed when the request is answered as a
+// success; a failure undoes the whole request, the export location made
+// for new media included.  One exception, a named commit point: when media
+// were created from barcodes but fewer than given, those created stay (with
+// what the request did before), and the answer says fewer were created.
+// When none was created nothing stays.  An export location for the new
+// media that cannot be made fails the operation: media are never created
+// without the location the request named.
 //
 // Right: media movement on the shelf library of the shelf library element
 // (the shelf guard: only a library stored with type 8 passes), at every
@@ -36,8 +39,7 @@
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestTexts.h"
-#include "gui_server/frame/RequestTransaction.h"
-#include "platform/db/DBtran.h"
+#include "gui_server/frame/RequestCommitPoint.h"
 #include "platform/log/EvEvent.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/mm/KVMMDBLibInfo.h"
@@ -73,6 +75,7 @@ constexpr unsigned long kSucceeded = 1;
 constexpr unsigned long kMsgAccessRefused = 0x4200000c;  // the refusal
 constexpr unsigned long kMsgDescriptionNotSet = 0x230003b2;  // the library id
 constexpr unsigned long kMsgFewerMedia = 0x230002b5;
+constexpr unsigned long kMsgNotStored = 0x230001e3;  // the database did not keep the change
 
 // The new shelf library row.
 constexpr int kShelfLibraryType = 8;
@@ -149,8 +152,6 @@ class ShelfControl {
       }
     }
     if (walk.cutShort()) return responder_.answerOperation(code, kFailed, text(mm::request::kMsgWalkCutShort));
-    if (const int failed = tran_.commit(); failed != 0)
-      return responder_.answerOperation(code, kFailed, tran_.errorText(failed));
     return responder_.answerOperation(code, kSucceeded, "");
   }
 
@@ -177,7 +178,6 @@ class ShelfControl {
       responder_.log().error("%s", mm::request::locText(kMsgAccessRefused, 0, refused.text()).c_str());
       return text(kMsgAccessRefused, refused.text());
     }
-    if (const int failed = tran_.open(); failed != 0) return std::string(tran_.errorText(failed));
     switch (code) {
       case kInstall: return install();
       case kUninstall: return uninstall();
@@ -249,14 +249,14 @@ class ShelfControl {
         MMDebug debug(kTag);
         KVMMDBExportLocation locations(debug);
         int newId = 0;
-        if (locations.addExportLocation(newId, destination_.value.name.c_str(), kDestinationType, "",
-                                        tran_.tran()) != 0) {
+        if (locations.addExportLocation(newId, destination_.value.name.c_str(), kDestinationType, "", nullptr) !=
+            0) {
           char reason[1025] = {};
           locations.getLastError(reason, sizeof reason);
           responder_.log().error("Failed to add export Location %s", reason);
-        } else {
-          locationId = newId;
+          return responder_.failureText(locations);
         }
+        locationId = newId;
       }
     }
     KVMMDBLibInfo libraryData;
@@ -273,8 +273,11 @@ class ShelfControl {
       if (libraryData.createMediaForShelf(libraryId_, spareGroup, barcodes_, locationId, count, nullptr) != 0)
         return responder_.failureText(libraryData);
       if (count >= 0 && static_cast<size_t>(count) < barcodes_.size()) {
-        // The media created stay: the answer tells that fewer were.
-        if (const int failed = tran_.commit(); failed != 0) return std::string(tran_.errorText(failed));
+        // The media created stay: the answer tells that fewer were.  None
+        // created: the failure undoes the request.
+        if (count > 0 &&
+            mm::request::commitPoint(responder_.log(), "media created from fewer barcodes than given stay") != 0)
+          return text(kMsgNotStored);
         char failure[1024] = {};
         EvEvent event;
         event.evPrintf(kMsgFewerMedia, failure, sizeof failure, responder_.identity().sequence);
@@ -293,7 +296,6 @@ class ShelfControl {
   EvMediaMgr& mgr_;
   MessageInfo* info_;
   mm::request::Responder responder_;
-  mm::request::RequestTransaction tran_{responder_.log()};
   int domainId_ = 0;
   int libraryId_ = 0;
   int enabled_ = 0;

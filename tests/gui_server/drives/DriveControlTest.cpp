@@ -424,11 +424,11 @@ std::vector<Case> cases() {
          EXPECT_EQ(db.count("MMResource"), 0);
          EXPECT_EQ(db.count("MMResourceToJob"), 0);
        }},
-      {"reservations that running jobs still hold fail with 0x23000337 once the rest is released and audited",
+      {"reservations that running jobs still hold fail with 0x23000337 and release none of them",
        kOperator,
        {kLibrary1, drive(11), op(121)},
        {"121 0 Running jobs still hold reservations of the drive; those reservations are kept."},
-       {"54000219 9/1 550000bf[Tape library one] 55000456[Drive A] 550000be[SN-A]"},
+       {},
        {},
        [](TestDb& db) {
          db.insert("MMResource", {{"ReservationId", 7}, {"DriveId", 11}, {"MasterPoolId", 1}});
@@ -438,8 +438,9 @@ std::vector<Case> cases() {
          db.insert("JMJobInfo", {{"jobId", 500}, {"domionId", 2}, {"state", 1}});
        },
        [](TestDb& db, const mm::log::Capture&) {
-         EXPECT_EQ(db.rows("SELECT ReservationId FROM MMResource"), (std::vector<SqlRow>{{int64_t{7}}}));
-         EXPECT_EQ(db.count("MMResourceToJob"), 1);
+         EXPECT_EQ(db.rows("SELECT ReservationId FROM MMResource ORDER BY ReservationId"),
+                   (std::vector<SqlRow>{{int64_t{7}}, {int64_t{8}}}));
+         EXPECT_EQ(db.count("MMResourceToJob"), 2);
        }},
 
       // Release the SCSI-2 reservation (125).

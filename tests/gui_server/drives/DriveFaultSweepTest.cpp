@@ -1,13 +1,14 @@
 // The writing paths of the drive requests under the fault sweep: each run
 // once per statement, commit and platform-file write it makes, failing each
-// in turn.  The drive control request holds one request transaction,
-// committed with the request audit record before each hardware call: a
-// failure leaves the rows as they were or as committed before the last
-// call, audited, and so does a throw from each call; a failure that the
-// request goes past (a name read for an audit record) must still answer as
-// the run without faults did, with the record showing less.  The XML edit
-// holds one transaction: any failure leaves nothing.  The XML unload and
-// replace keep their change when only their audit record fails.
+// in turn.  The drive control request's changes are the request
+// transaction, committed with the request audit record before each hardware
+// call: a failure leaves the rows and records as committed before the last
+// call (or as before the request), and so does a throw from each call; a
+// name that an audit record shows and cannot be read fails the request.
+// Only what a failed cleaning or SCSI-2 release writes about its own
+// failure may stay beyond that.  The XML edit, unload and replace leave
+// nothing since their last outside call on any failure: an audit record
+// that cannot be written fails them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,26 +24,13 @@ using namespace mm::test::drives;
 using mm::test::Snapshot;
 using mm::test::SweepReply;
 
-// The events of a cleaning tell of the attempt: a failed run may leave them.
-void beforeOrServedWithEvents(const Snapshot& before, const Snapshot& served, const Snapshot& after) {
-  auto withoutEvents = [](Snapshot snapshot) {
-    snapshot.erase("platform.Events");
-    return snapshot;
-  };
-  mm::test::checkBeforeOrServed(withoutEvents(before), withoutEvents(served), withoutEvents(after));
-}
-
-// A failed SCSI-2 release writes the record of its failure (operation
-// 0x54000065) before it answers: a failed run may leave that record.
-void beforeOrServedWithFailureRecord(const Snapshot& before, const Snapshot& served, const Snapshot& after) {
-  auto withoutFailureRecords = [](Snapshot snapshot) {
-    std::vector<std::string>& rows = snapshot["platform.AuditTrail"];
-    const std::string failure = "|" + std::to_string(0x54000065) + "|";
-    std::erase_if(rows, [&](const std::string& row) { return row.find(failure) != std::string::npos; });
-    return snapshot;
-  };
-  mm::test::checkBeforeOrServed(withoutFailureRecords(before), withoutFailureRecords(served),
-                                withoutFailureRecords(after));
+// What a failed cleaning or a failed SCSI-2 release writes at once about
+// its own failure (the cleaning's minor event 0x23000419, the release's
+// record 0x54000065): a failed run may leave it.
+bool failureRecord(const std::string& table, const std::string& row) {
+  if (table == "platform.Events") return row.find("|" + std::to_string(0x23000419) + "|") != std::string::npos;
+  if (table == "platform.AuditTrail") return row.find("|" + std::to_string(0x54000065) + "|") != std::string::npos;
+  return false;
 }
 
 void answerEveryCall() {
@@ -65,18 +53,14 @@ void addFreeFixture(mm::test::TestDb& db) {
   answerEveryCall();
 }
 
-using Survivors = void (*)(const Snapshot&, const Snapshot&, const Snapshot&);
-
 mm::test::SweepCount sweepControl(const std::vector<Element>& elements,
-                                  void (*fixture)(mm::test::TestDb&) = addSweepFixture,
-                                  Survivors survivors = nullptr) {
+                                  void (*fixture)(mm::test::TestDb&) = addSweepFixture) {
   mm::test::SweepRequest sweepRequest;
   sweepRequest.hostCall = kControlHandler;
   sweepRequest.userId = kOperator;
   sweepRequest.binary = request(elements);
   mm::test::SweepChecks checks;
-  checks.absorbed = mm::test::absorbedWithSuccessReply;
-  checks.survivors = survivors;
+  checks.failureRecord = failureRecord;
   checks.throwFromCalls = true;
   const mm::test::SweepCount count = mm::test::faultSweep({{}, fixture}, sweepRequest, checks);
   EXPECT_GT(count.statements, 0);
@@ -111,10 +95,10 @@ TEST(DriveFaultSweep, ControlRenameThenReset) {
 
 TEST(DriveFaultSweep, ControlMountsAndReservations) {
   sweepControl({kLibrary1, drive(11), drive(12), op(42)});
-  sweepControl({kLibrary1, drive(11), i32(8261, 1), op(53)}, addSweepFixture, beforeOrServedWithEvents);
+  sweepControl({kLibrary1, drive(11), i32(8261, 1), op(53)});
   sweepControl({kLibrary1, drive(11), text(8398, "B41"), text(4118, "Vault"), op(116)});
   sweepControl({kLibrary1, drive(11), op(121)});
-  sweepControl({kLibrary1, drive(13), op(125)}, addFreeFixture, beforeOrServedWithFailureRecord);
+  sweepControl({kLibrary1, drive(13), op(125)}, addFreeFixture);
 }
 
 // "-1" when TEXT is no generic response, else its code.
@@ -123,32 +107,26 @@ long long genericCode(const std::string& text) {
   return answer.unserialize(text) == 0 ? answer.getInt(1) : -1;
 }
 
-mm::test::SweepCount sweepXml(unsigned long long typeCode, const std::string& request, bool keepsChange) {
+mm::test::SweepCount sweepXml(unsigned long long typeCode, const std::string& request) {
   mm::test::SweepRequest sweepRequest;
   sweepRequest.typeCode = typeCode;
   sweepRequest.text = request;
   sweepRequest.userId = kOperator;
   mm::test::SweepChecks checks;
   checks.failed = [](const SweepReply& reply) { return !reply.returned || genericCode(reply.text) != 0; };
-  // A name that only the audit record shows may read as unknown.
-  checks.absorbed = [](const SweepReply& reply, const Snapshot&, const Snapshot& served, const Snapshot& after) {
-    return genericCode(reply.text) == 0 && mm::test::mainRows(after) == mm::test::mainRows(served) &&
-           mm::test::rowCounts(mm::test::records(after)) == mm::test::rowCounts(mm::test::records(served));
-  };
-  if (keepsChange) checks.survivors = mm::test::checkBeforeOrServed;
   const mm::test::SweepCount count = mm::test::faultSweep({{}, addSweepFixture}, sweepRequest, checks);
   EXPECT_GT(count.statements, 0);
   return count;
 }
 
 TEST(DriveFaultSweep, XmlEdit) {
-  const mm::test::SweepCount count = sweepXml(0x0d4c6c54, editRequest(11, 1, 0x180), false);
+  const mm::test::SweepCount count = sweepXml(0x0d4c6c54, editRequest(11, 1, 0x180));
   EXPECT_EQ(count.commits, 1);
   EXPECT_EQ(count.platformWrites, 1);  // the audit record, written with the commit
 }
 
 TEST(DriveFaultSweep, XmlUnloadAndReplace) {
-  for (int operation : {0, 3}) sweepXml(0x0cb7fcb2, operationRequest(11, operation), true);
+  for (int operation : {0, 3}) sweepXml(0x0cb7fcb2, operationRequest(11, operation));
 }
 
 }  // namespace

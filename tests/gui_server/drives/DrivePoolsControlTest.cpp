@@ -187,9 +187,11 @@ TEST_F(PoolControl, MasterPoolChanges) {
                 "540001d4 9/1 550000bf[Tape library one] 5500051a[Master 'one'] 55000514[]"}));
 }
 
-// A master pool change that fails ends the request; the earlier ones stay.
-TEST_F(PoolControl, MasterPoolFailureKeepsEarlierChanges) {
-  const auto replies = send(kMasterControl, {kLibrary1, i32(8259, 1), i32(8296, 0), text(8258, std::string(300, 'n')),
+// A master pool change that fails ends the request and undoes the changes
+// before it: its enabled flag is left as it was.
+TEST_F(PoolControl, MasterPoolFailureLeavesNothing) {
+  ASSERT_EQ(master(1), "Master one|0|2|");
+  const auto replies = send(kMasterControl, {kLibrary1, i32(8259, 1), i32(8296, 1), text(8258, std::string(300, 'n')),
                                              i32(8239, 9), op(15)});
   ASSERT_EQ(replies.size(), 1u);
   EXPECT_EQ(replies[0].rfind("15 0 ", 0), 0u) << replies[0];
@@ -202,9 +204,7 @@ void sweep(const char* handler, const std::vector<Element>& elements) {
   sweepRequest.hostCall = handler;
   sweepRequest.userId = kOperator;
   sweepRequest.binary = request(elements);
-  mm::test::SweepChecks checks;
-  checks.absorbed = mm::test::absorbedWithSuccessReply;
-  EXPECT_GT(mm::test::faultSweep({{}, addPoolFixture}, sweepRequest, checks).statements, 0);
+  EXPECT_GT(mm::test::faultSweep({{}, addPoolFixture}, sweepRequest).statements, 0);
 }
 
 TEST(DrivePoolsFaultSweep, EachChange) {

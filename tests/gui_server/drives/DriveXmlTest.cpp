@@ -199,15 +199,15 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     mm::test::CaseName());
 
-// A commit that fails answers -1 and leaves neither the change nor its
-// audit record.
+// A commit that fails answers the request's failure and leaves neither the
+// change nor its audit record.
 TEST(DriveEditCommit, AFailedCommitAnswersAFailureAndLeavesNothing) {
   TestDb db;
   addFixture(db);
   mm::db::fault::failNth(mm::db::fault::FaultOn::Commit, 1);
   const std::string text = send(db, kEdit, kOperator, editRequest(11, 1, -1));
   mm::db::fault::clearFaults();
-  EXPECT_EQ(genericOf(text), "-1 Database commit transaction failed.");
+  EXPECT_EQ(genericOf(text), "157 Request failed.");
   EXPECT_EQ(number(db, "SELECT DriveEnabled FROM MMDrive WHERE DriveId = 11"), 0);
   EXPECT_TRUE(mm::test::auditTexts(db).empty());
 }

@@ -1,16 +1,12 @@
 // The library control request under the fault sweep: each main write path
 // (the element actions that change a library, mount path, device
-// controller, drive pool or CAP, and operations 73 and 86) run once per
-// statement it executes, failing each in turn.  A failed write answers a
-// failure and leaves the rows; a failed read that the request goes on past
-// by design (a name it only shows in an audit record, the stored row it
-// only audits from) must answer success with the rows of the run without
-// faults.  Operation 86 keeps the library fixed when the read after it
-// fails (its changes commit by themselves).  A scheduled request that
-// schedules nothing is swept too: its correct answer is a failure; those
-// whose later operations call out once the schedule is stored are also
-// thrown at from each call.  Each write of an audit record is failed in
-// turn as well.
+// controller, drive pool or CAP, and the operations) run once per statement,
+// commit and platform-file write it makes, failing each in turn, and thrown
+// at from each outside call.  A failed run leaves the rows and records of
+// its last commit point (an outside call, a stored schedule); a read that a
+// change, its record or alert depends on fails the request.  A scheduled
+// request that schedules nothing is swept too: its correct answer is a
+// failure.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,22 +23,28 @@ namespace {
 using namespace mm::test::librarycontrol;
 using mm::test::words;
 
-bool succeeded(const mm::test::SweepReply& reply) {
-  if (!reply.returned || reply.replies.size() != 1) return false;
-  const auto* result = reply.replies.back().find(2051);
-  return result != nullptr && result->i32() != 0;
+// What every run of the library control request is compared by: a stored
+// task or schedule by its id (its row holds the time it was stored, which
+// each run has its own of), and without the refusal alerts of the guards.
+// A guard refused on a failed rights read leaves its refusal alert, written
+// at once: it tells of the attempt, also when a later guard passes (the
+// library element after the library id element) or the operation needs
+// none (122 asks its own right).
+mm::test::Snapshot comparable(mm::test::Snapshot snapshot) {
+  for (const char* table : {"Tasks", "Schedules"})
+    for (std::string& row : snapshot[table]) row = row.substr(0, row.find('|'));
+  std::vector<std::string>& alerts = snapshot["platform.Alerts"];
+  alerts.erase(std::remove_if(alerts.begin(), alerts.end(), mm::test::isRefusalAlert), alerts.end());
+  return snapshot;
 }
 
-// Sweeps ELEMENTS sent by USER.  With KEEPSSERVED, a failed run may also
-// leave the rows of the run without faults (a change that stays when a
-// later step fails).  With FAILS, the request's correct answer is a failure.
-// EXTRA adds rows and answers to the fixture.  With BYCOUNTS, the rows of
-// two runs are compared by their number in each table: the request stores
-// rows that carry its sequence number, which each run has its own of.
-// Returns what the served run executed.
-mm::test::SweepCount sweep(int user, const std::vector<Element>& elements, bool keepsServed = false,
-                           bool fails = false, std::function<void(mm::test::TestDb&)> extra = nullptr,
-                           bool byCounts = false) {
+// Sweeps ELEMENTS sent by USER; EXTRA adds rows and answers to the fixture.
+// With FAILS, the request's correct answer is a failure.  A run that
+// answers success under a fault (a host setting that reads as not given)
+// must leave what the run without faults left.  Returns what the served
+// run executed.
+mm::test::SweepCount sweep(int user, const std::vector<Element>& elements, bool fails = false,
+                           std::function<void(mm::test::TestDb&)> extra = nullptr) {
   mm::test::SweepRequest sweepRequest;
   sweepRequest.hostCall = kHandler;
   sweepRequest.userId = user;
@@ -50,42 +52,9 @@ mm::test::SweepCount sweep(int user, const std::vector<Element>& elements, bool 
   sweepRequest.binary = request(elements);
   mm::test::SweepChecks checks;
   checks.servedFails = fails;
-  const auto sameRows = [byCounts](const mm::test::Snapshot& a, const mm::test::Snapshot& b) {
-    return byCounts ? mm::test::rowCounts(mm::test::mainRows(a)) == mm::test::rowCounts(mm::test::mainRows(b))
-                    : mm::test::mainRows(a) == mm::test::mainRows(b);
-  };
-  checks.absorbed = [sameRows](const mm::test::SweepReply& reply, const mm::test::Snapshot&,
-                               const mm::test::Snapshot& servedRows, const mm::test::Snapshot& after) {
-    // The change stands; its record may show less, or be left out where
-    // the row it is built from could not be read.
-    if (!succeeded(reply) || !sameRows(after, servedRows)) return false;
-    // A guard refused before another passed (122 needs none) leaves its
-    // refusal alert: it tells of the attempt.
-    mm::test::Snapshot kept = mm::test::records(after);
-    std::vector<std::string>& alerts = kept["platform.Alerts"];
-    alerts.erase(std::remove_if(alerts.begin(), alerts.end(), mm::test::isRefusalAlert), alerts.end());
-    const auto counts = mm::test::rowCounts(kept);
-    for (const auto& [table, count] : mm::test::rowCounts(mm::test::records(servedRows)))
-      if (counts.count(table) && counts.at(table) > count) return false;
-    return true;
-  };
-  if (keepsServed) {
-    checks.survivors = [sameRows, byCounts](const mm::test::Snapshot& before, const mm::test::Snapshot& served,
-                                            const mm::test::Snapshot& after) {
-      if (byCounts) {
-        // Each table keeps at least its rows before and at most the served run's.
-        const auto was = mm::test::rowCounts(mm::test::mainRows(before));
-        const auto full = mm::test::rowCounts(mm::test::mainRows(served));
-        for (const auto& [table, count] : mm::test::rowCounts(mm::test::mainRows(after))) {
-          EXPECT_GE(count, was.count(table) ? was.at(table) : 0) << table;
-          EXPECT_LE(count, full.count(table) ? full.at(table) : 0) << table;
-        }
-      } else {
-        EXPECT_TRUE(sameRows(after, before) || sameRows(after, served));
-      }
-      mm::test::checkRecordsOfFailedRun(before, served, after);
-    };
-  }
+  checks.normalize = comparable;
+  checks.absorbed = mm::test::absorbedWithSuccessReply;
+  checks.throwFromCalls = true;
   const mm::test::SweepFixture fixture{{}, [extra](mm::test::TestDb& db) {
                                          addFixture(db);
                                          mm::test::answer(mm::effects::Family::LibraryHardware, "setLcpEnabled", "", 0);
@@ -107,7 +76,7 @@ TEST(LibraryControlFaultSweep, ThresholdPercentage) {
 // changes back, with the audit record of each: no run leaves either.
 TEST(LibraryControlFaultSweep, ScheduledRequestThatSchedulesNothing) {
   const Element scheduled{4060, words({0, 1, 0, 0})};
-  const mm::test::SweepCount count = sweep(kOperator, {kLibrary1, scheduled, i32(9152, 70), op(8)}, false, true);
+  const mm::test::SweepCount count = sweep(kOperator, {kLibrary1, scheduled, i32(9152, 70), op(8)}, true);
   EXPECT_EQ(count.commits, 0);
   EXPECT_EQ(count.platformWrites, 0);
 }
@@ -169,65 +138,29 @@ void operationsFixture(mm::test::TestDb& db) {
 const Element kScheduled{4060, words({0, 1, 0, 0})};
 
 TEST(LibraryControlFaultSweep, IdentifyIntoSpareGroup) {
-  sweep(kOperator, {kLibrary1, i32(8081, 1), i32(4109, 6), i32(4117, 2), op(35)}, false, false, operationsFixture);
+  sweep(kOperator, {kLibrary1, i32(8081, 1), i32(4109, 6), i32(4117, 2), op(35)}, false, operationsFixture);
 }
 
 TEST(LibraryControlFaultSweep, ExportNow) {
-  sweep(kOperator, {kLibrary1, i32(8081, 1), i32(4114, 21), i32(4114, 22), op(5)}, false, false, operationsFixture);
+  sweep(kOperator, {kLibrary1, i32(8081, 1), i32(4114, 21), i32(4114, 22), op(5)}, false, operationsFixture);
 }
 
 // The first scheduled request that succeeds: its task and schedule commit
-// together or not at all.
+// together or not at all (the schedule's level, then the request
+// transaction at the stored schedule's commit point; nothing after it).
 TEST(LibraryControlFaultSweep, ScheduledExport) {
   const mm::test::SweepCount count =
-      sweep(kOperator, {kLibrary1, kScheduled, i32(8081, 1), i32(4114, 21), op(5)}, false, false, operationsFixture, true);
-  EXPECT_EQ(count.commits, 1);
+      sweep(kOperator, {kLibrary1, kScheduled, i32(8081, 1), i32(4114, 21), op(5)}, false, operationsFixture);
+  EXPECT_EQ(count.commits, 2);
 }
 
 // A scheduled request whose schedule is stored before a later operation
-// fails: a failed run leaves the rows as before (the schedule's transaction
-// rolled back) or, once the schedule was stored, its task and schedule
-// (with their audit record when AUDITED: written with the schedule's
-// commit), and no record the served run did not write; a guard refused on
-// a failed rights read leaves its refusal alert.  Tasks and schedules hold
-// the time they were stored: their rows are compared by their number.
+// that fails or calls out: a failed run leaves the rows before the request
+// or, once the schedule was stored (a commit point), its task and schedule
+// with what came before them, and nothing after the last commit point.
 // FAILS: the request's correct answer is a failure.
-void sweepPastTheSchedule(const std::vector<Element>& elements, bool fails, bool audited = true) {
-  using mm::test::rowCounts;
-  using mm::test::Snapshot;
-  mm::test::SweepRequest sweepRequest;
-  sweepRequest.hostCall = kHandler;
-  sweepRequest.userId = kOperator;
-  sweepRequest.jobContext = 5;
-  sweepRequest.binary = request(elements);
-  mm::test::SweepChecks checks;
-  checks.servedFails = fails;
-  checks.absorbed = [](const mm::test::SweepReply& reply, const Snapshot&, const Snapshot& served,
-                       const Snapshot& after) {
-    return succeeded(reply) && rowCounts(mm::test::mainRows(after)) == rowCounts(mm::test::mainRows(served));
-  };
-  checks.survivors = [audited](const Snapshot& before, const Snapshot& served, const Snapshot& after) {
-    const auto counts = rowCounts(mm::test::mainRows(after));
-    if (counts == rowCounts(mm::test::mainRows(before))) {
-      mm::test::checkRecordsOfFailedRun(before, served, after);
-      return;
-    }
-    EXPECT_EQ(counts, rowCounts(mm::test::mainRows(served))) << "a stored schedule with nothing else";
-    if (audited) {
-      EXPECT_GE(rowCounts(after).at("platform.AuditTrail"), 1u) << "the stored schedule is audited";
-    }
-    Snapshot kept = mm::test::records(after);
-    std::vector<std::string>& alerts = kept["platform.Alerts"];
-    alerts.erase(std::remove_if(alerts.begin(), alerts.end(), mm::test::isRefusalAlert), alerts.end());
-    const auto servedRecords = rowCounts(mm::test::records(served));
-    for (const auto& [table, count] : rowCounts(kept))
-      EXPECT_LE(count, servedRecords.count(table) ? servedRecords.at(table) : 0) << table;
-  };
-  const mm::test::SweepFixture fixture{{}, [](mm::test::TestDb& db) {
-                                         addFixture(db);
-                                         operationsFixture(db);
-                                       }};
-  EXPECT_GT(mm::test::faultSweep(fixture, sweepRequest, checks).commits, 0);
+void sweepPastTheSchedule(const std::vector<Element>& elements, bool fails) {
+  EXPECT_GT(sweep(kOperator, elements, fails, operationsFixture).commits, 0);
 }
 
 // After the scheduled export stored the schedule: a reset runs, a second
@@ -239,30 +172,19 @@ TEST(LibraryControlFaultSweep, ScheduledExportThenAnotherOperation) {
 
 // The media movement task stores the request's schedule; an inventory job
 // takes it over, and an export after that is refused (the job stores its
-// task by itself, and its record after telling the job manager: a failed
-// write of that record loses it, as in an unscheduled inventory).
+// task, and its record with it, before the job manager is told).
 TEST(LibraryControlFaultSweep, ScheduledMovementAndInventory) {
-  sweep(kOperator, {kLibrary1, kScheduled, i32(8081, 1), i32(4114, 21), op(122)}, false, false, operationsFixture,
-        true);
-  sweep(kOperator, {kLibrary1, idText(2049, 1, "TapeLib1"), kScheduled, i32(8081, 1), op(71)}, false, false,
-        operationsFixture, true);
+  sweep(kOperator, {kLibrary1, kScheduled, i32(8081, 1), i32(4114, 21), op(122)}, false, operationsFixture);
+  sweep(kOperator, {kLibrary1, idText(2049, 1, "TapeLib1"), kScheduled, i32(8081, 1), op(71)}, false,
+        operationsFixture);
   sweepPastTheSchedule({kLibrary1, idText(2049, 1, "TapeLib1"), kScheduled, i32(8081, 1), i32(4114, 21), op(71), op(5)},
-                       true, false);
-}
-
-// A stored task and schedule hold the time they were stored: compared by
-// their ids.
-mm::test::Snapshot byIds(mm::test::Snapshot snapshot) {
-  for (const char* table : {"Tasks", "Schedules"})
-    for (std::string& row : snapshot[table]) row = row.substr(0, row.find('|'));
-  return snapshot;
+                       true);
 }
 
 // The scheduled requests whose later operation calls out once the schedule
-// was stored (the commit that stores it is a committed step of its own): a
-// failed statement leaves the rows before the request or those committed
-// before the call, audited; a throw from the call's answer leaves what was
-// committed before it and nothing of the operation.
+// was stored: a failed statement leaves the rows before the request or
+// those committed before the call, audited; a throw from the call's answer
+// leaves what was committed before it and nothing of the operation.
 TEST(LibraryControlFaultSweep, ScheduledRequestsPastTheirCalls) {
   struct Case {
     const char* name;
@@ -274,88 +196,75 @@ TEST(LibraryControlFaultSweep, ScheduledRequestsPastTheirCalls) {
                 {kLibrary1, kScheduled, i32(8081, 1), i32(4114, 21), op(5), op(122)}},
        }) {
     SCOPED_TRACE(c.name);
-    mm::test::SweepRequest sweepRequest;
-    sweepRequest.hostCall = kHandler;
-    sweepRequest.userId = kOperator;
-    sweepRequest.jobContext = 5;
-    sweepRequest.binary = request(c.elements);
-    mm::test::SweepChecks checks;
-    checks.throwFromCalls = true;
-    checks.normalize = byIds;
-    checks.absorbed = mm::test::absorbedWithSuccessReply;
-    const mm::test::SweepFixture fixture{{}, [](mm::test::TestDb& db) {
-                                           addFixture(db);
-                                           operationsFixture(db);
-                                         }};
-    EXPECT_GT(mm::test::faultSweep(fixture, sweepRequest, checks).outsideCalls, 0);
+    EXPECT_GT(sweep(kOperator, c.elements, false, operationsFixture).outsideCalls, 0);
   }
 }
 
 TEST(LibraryControlFaultSweep, ExportThroughMovement) {
-  sweep(kOperator, {kLibrary1, i32(8081, 1), i32(4114, 21), {8464, words({0, 2}) + "Vault" + '\0'}, op(122)}, true,
-        false, operationsFixture, true);
+  sweep(kOperator, {kLibrary1, i32(8081, 1), i32(4114, 21), {8464, words({0, 2}) + "Vault" + '\0'}, op(122)}, false,
+        operationsFixture);
 }
 
 TEST(LibraryControlFaultSweep, InventoryAndErase) {
-  sweep(kOperator, {kLibrary1, i32(8081, 1), op(72)}, false, false, operationsFixture, true);
-  sweep(kOperator, {kLibrary1, op(101)}, false, false, operationsFixture, true);
+  sweep(kOperator, {kLibrary1, i32(8081, 1), op(72)}, false, operationsFixture);
+  sweep(kOperator, {kLibrary1, op(101)}, false, operationsFixture);
 }
 
 TEST(LibraryControlFaultSweep, ScanAndReset) {
-  sweep(kOperator, {kLibrary1, i32(8081, 1), op(71)}, false, false,
+  sweep(kOperator, {kLibrary1, i32(8081, 1), op(71)}, false,
         [](mm::test::TestDb& db) {
           operationsFixture(db);
           db.exec("UPDATE MMLibrary SET BarCodeReaderPresent = 1 WHERE LibraryId = 1");
         });
-  sweep(kOperator, {kLibrary1, i32(8081, 1), op(12)}, false, false, operationsFixture);
+  sweep(kOperator, {kLibrary1, i32(8081, 1), op(12)}, false, operationsFixture);
 }
 
 // The mount paths of the disk library, added and deleted.
 TEST(LibraryControlFaultSweep, MountPaths) {
-  sweep(kDiskOperator, {kLibrary2, i32(8081, 3), idText(8085, 0, "/mnt/new"), op(1)}, false, false, operationsFixture);
-  sweep(kDiskOperator, {kLibrary2, i32(8081, 3), idText(8085, 6, "/mnt/disk6"), op(2)}, false, false,
-        operationsFixture);
+  sweep(kDiskOperator, {kLibrary2, i32(8081, 3), idText(8085, 0, "/mnt/new"), op(1)}, false, operationsFixture);
+  sweep(kDiskOperator, {kLibrary2, i32(8081, 3), idText(8085, 6, "/mnt/disk6"), op(2)}, false, operationsFixture);
 }
 
-// The scratch pool stays when what follows its creation fails.
+// The scratch pool and its patterns: all of it or nothing.
 TEST(LibraryControlFaultSweep, ScratchPool) {
-  sweep(kOperator, {kLibrary1, i32(8081, 1), {8182, words({0, 1, 2, 0x20, 9, 0, 0}) + "Pool A" + '\0'}, op(16)}, true,
-        false, operationsFixture, true);
+  sweep(kOperator, {kLibrary1, i32(8081, 1), {8182, words({0, 1, 2, 0x20, 9, 0, 0}) + "Pool A" + '\0'}, op(16)}, false,
+        operationsFixture);
 }
 
 }  // namespace
 
-// Operation 15: each setting commits by itself, so a failure part-way keeps
-// the settings before it, and its audit record is written with the
-// parameters gathered up to the failure (the closing audit runs after a
-// failure too).  A run under a fault therefore leaves, per table, at least
-// the rows before and at most those of the run without faults (compared by
-// their number), and no more records or calls than that run made.
+// The times of an entity property (created, modified), which each run has
+// its own of: masked.
+mm::test::Snapshot withoutPropertyTimes(mm::test::Snapshot snapshot) {
+  for (std::string& row : snapshot["MMEntityProp"]) {
+    std::vector<std::string> fields;
+    size_t from = 0;
+    for (size_t at = row.find('|'); at != std::string::npos; from = at + 1, at = row.find('|', from))
+      fields.push_back(row.substr(from, at - from));
+    fields.push_back(row.substr(from));
+    if (fields.size() > 8) fields[7] = fields[8] = "time";
+    row.clear();
+    for (size_t i = 0; i < fields.size(); ++i) row += (i == 0 ? "" : "|") + fields[i];
+  }
+  return snapshot;
+}
+
+// Operation 15: its settings are one change of the request transaction,
+// committed with the audit record of what it changed so far before each
+// outside call it makes: a run under a fault leaves the rows and records of
+// its last commit point, each audited.  A host setting that cannot be read
+// reads as one not given (the platform's reader): such a run must answer
+// and leave what the run without faults did.
 void propertiesSweep(int user, const std::vector<Element>& elements, std::function<void(mm::test::TestDb&)> extra) {
-  using mm::test::rowCounts;
-  using mm::test::Snapshot;
   mm::test::SweepRequest sweepRequest;
   sweepRequest.hostCall = kHandler;
   sweepRequest.userId = user;
   sweepRequest.jobContext = 5;
   sweepRequest.binary = request(elements);
-  const auto within = [](const Snapshot& before, const Snapshot& served, const Snapshot& after) {
-    const auto was = rowCounts(mm::test::mainRows(before));
-    const auto full = rowCounts(mm::test::mainRows(served));
-    for (const auto& [table, count] : rowCounts(mm::test::mainRows(after)))
-      if (count < (was.count(table) ? was.at(table) : 0) || count > (full.count(table) ? full.at(table) : 0))
-        return false;
-    const auto servedRecords = rowCounts(mm::test::records(served));
-    for (const auto& [table, count] : rowCounts(mm::test::records(after)))
-      if (count > (servedRecords.count(table) ? servedRecords.at(table) : 0)) return false;
-    return true;
-  };
   mm::test::SweepChecks checks;
-  checks.absorbed = [within](const mm::test::SweepReply& reply, const Snapshot& before, const Snapshot& served,
-                             const Snapshot& after) { return succeeded(reply) && within(before, served, after); };
-  checks.survivors = [within](const Snapshot& before, const Snapshot& served, const Snapshot& after) {
-    EXPECT_TRUE(within(before, served, after));
-  };
+  checks.throwFromCalls = true;
+  checks.normalize = withoutPropertyTimes;
+  checks.absorbed = mm::test::absorbedWithSuccessReply;
   const mm::test::SweepFixture fixture{{}, [extra](mm::test::TestDb& db) {
                                          addFixture(db);
                                          operationsFixture(db);

@@ -341,6 +341,57 @@ std::vector<Case> cases() {
          EXPECT_EQ(db.count("Schedules"), 2);
          EXPECT_EQ(mm::test::callTexts(db), (std::vector<std::string>{"RemoteService convertAllTask JobManager"}));
        }},
+      // The stored schedule is a commit point: what the request did up to it
+      // stays when a later operation fails, and nothing after it does.
+      {"scheduled 5 then 122 whose task cannot be added: the stored schedule stays",
+       kOperator,
+       {kLibrary1, kScheduled, type(1), media(21), op(5), op(122)},
+       {"122 0 The media movement task could not be added."},
+       {"5400002f 9/1 550000bf[Tape library one] 55000005[B1]"},
+       {},
+       [](TestDb& db) {
+         grant(db, kOperator, mm::security::kRightMediaMovement, 1);
+         db.exec("CREATE TRIGGER RefuseMovement BEFORE INSERT ON Tasks WHEN new.kind = 14"
+                 " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(db.rows("SELECT kind FROM Tasks"), (std::vector<SqlRow>{{int64_t{5775}}}));
+         EXPECT_EQ(db.count("Schedules"), 1);
+         EXPECT_TRUE(calls(db).empty());
+       }},
+      {"a change, then scheduled 5 and a 122 whose task cannot be added: the change stays with the schedule",
+       kOperator,
+       {kLibrary1, i32(9152, 70), kScheduled, type(1), media(21), op(5), op(122)},
+       {"122 0 The media movement task could not be added."},
+       {"5400006a 9/1 550000bf[Tape library one] 55000638[70]",
+        "5400002f 9/1 550000bf[Tape library one] 55000005[B1]"},
+       {},
+       [](TestDb& db) {
+         grant(db, kOperator, mm::security::kRightMediaMovement, 1);
+         db.exec("CREATE TRIGGER RefuseMovement BEFORE INSERT ON Tasks WHEN new.kind = 14"
+                 " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT ThresholdPercentage FROM MMLibrary WHERE LibraryId = 1"), 70);
+         EXPECT_EQ(db.rows("SELECT kind FROM Tasks"), (std::vector<SqlRow>{{int64_t{5775}}}));
+         EXPECT_EQ(db.count("Schedules"), 1);
+       }},
+      {"scheduled 5, a change, then a 122 whose task cannot be added: the change is undone",
+       kOperator,
+       {kLibrary1, kScheduled, type(1), media(21), op(5), i32(9152, 70), op(122)},
+       {"122 0 The media movement task could not be added."},
+       {"5400002f 9/1 550000bf[Tape library one] 55000005[B1]"},
+       {},
+       [](TestDb& db) {
+         grant(db, kOperator, mm::security::kRightMediaMovement, 1);
+         db.exec("CREATE TRIGGER RefuseMovement BEFORE INSERT ON Tasks WHEN new.kind = 14"
+                 " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT ThresholdPercentage FROM MMLibrary WHERE LibraryId = 1"), 80);
+         EXPECT_EQ(db.count("Tasks"), 1);
+         EXPECT_EQ(db.count("Schedules"), 1);
+       }},
       {"scheduled 122 then 5: the export finds the schedule stored and is refused",
        kOperator,
        {kLibrary1, kScheduled, type(1), media(21), op(122), op(5)},
@@ -359,18 +410,31 @@ std::vector<Case> cases() {
        kOperator,
        {kLibrary1, type(1), media(21), op(122)},
        {"15 0 " + kRefused + "User [1] does not have the right to move the media of library [1]."}},
-      {"122 without media creates the locations and the container and answers nothing",
+      // 122 decides whether it exports anything before it makes anything.
+      {"122 without media creates no location and no container and answers nothing",
        kOperator,
        {kLibrary1, type(1), {8464, words({0, 2}) + "Vault" + '\0'}, {8467, words({0, 0}) + "Truck" + '\0'},
         idText(8107, 0, ""), op(122)},
        {},
        {},
        {},
-       [](TestDb& db) { grant(db, kOperator, mm::security::kRightMediaMovement, 1); },
+       [](TestDb& db) { grant(db, kOperator, mm::security::kRightMediaMovement, 1); }},
+      {"122 on a library that exports no media creates nothing and goes on",
+       kOperator,
+       {kLibrary1, type(3), media(21), {8464, words({0, 2}) + "REVIEWDEST" + '\0'}, idText(8107, 0, ""), op(122)},
+       {"122 1"},
+       {},
+       {},
+       [](TestDb& db) { grant(db, kOperator, mm::security::kRightMediaMovement, 1); }},
+      {"122 whose task cannot be added leaves no location, container or record",
+       kOperator,
+       {kLibrary1, type(1), media(21), {8464, words({0, 2}) + "REVIEWDEST" + '\0'}, idText(8107, 0, ""), op(122)},
+       {"122 0 The media movement task could not be added."},
+       {},
+       {},
        [](TestDb& db) {
-         EXPECT_EQ(db.rows("SELECT ExportLocation, Type FROM MMExportLocation ORDER BY ExportLocationId"),
-                   (std::vector<SqlRow>{{std::string("Truck"), int64_t{2}}, {std::string("Vault"), int64_t{1}}}));
-         EXPECT_EQ(db.count("MMContainer"), 1);
+         grant(db, kOperator, mm::security::kRightMediaMovement, 1);
+         db.exec("CREATE TRIGGER RefuseTask BEFORE INSERT ON Tasks BEGIN SELECT RAISE(ABORT, 'refused'); END");
        }},
       {"122 without 8108 passes 50 and runs its task now",
        kOperator,
@@ -688,17 +752,10 @@ std::vector<Case> cases() {
          EXPECT_EQ(db.rows("SELECT length(SpareGroupName), MediaTypeId FROM MMSpareGroup"),
                    (std::vector<SqlRow>{{int64_t{256}, int64_t{4}}}));
        }},
-      {"16 whose patterns cannot be attached answers the plain failure and keeps the pool",
+      {"16 whose patterns cannot be attached answers the plain failure and leaves no pool",
        kOperator,
        {kLibrary1, type(1), {8182, words({0, 1, 0, 0, 0, 0, 0}) + "Pool A" + '\0'}, i32(8487, 99), op(16)},
-       {"plain 0 Scratch pool [1] was created, but its barcode patterns could not be attached*"},
-       {},
-       {},
-       nullptr,
-       [](TestDb& db) {
-         EXPECT_EQ(db.count("MMSpareGroup"), 1);
-         EXPECT_EQ(db.count("MMSpareGroupToPatterns"), 0);
-       }},
+       {"plain 0 Scratch pool [1] was created, but its barcode patterns could not be attached*"}},
       {"16 of a shelf library without the media movement right is refused with its alert",
        kOperator,
        {kLibrary1, type(8), {8182, words({0, 1, 0, 0, 0, 0, 0}) + "Pool A" + '\0'}, op(16)},

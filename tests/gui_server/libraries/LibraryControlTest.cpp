@@ -83,6 +83,13 @@ std::vector<Case> cases() {
        {},
        nullptr,
        [](TestDb& db) { EXPECT_EQ(broken(db), 0); }},
+      {"86 on a library the user administers, then 86 on one it does not: refused, the first fix undone",
+       kDiskOperator,
+       {kLibrary2, op(86), kLibrary1, op(86)},
+       {"86 0 " + refusedLibrary(kDiskOperator, 1)},
+       {},
+       {guardAlert(kDiskOperator, 1)},
+       [](TestDb& db) { db.exec("UPDATE MMLibrary SET LibraryBroken = 1 WHERE LibraryId = 2"); }},
       {"operation 0 is unknown and ends the request",
        kOperator,
        {kLibrary1, op(0), op(86)},
@@ -144,10 +151,24 @@ std::vector<Case> cases() {
        {"8 0 " + refusedLibrary(kViewer, 1)},
        {},
        {guardAlert(kViewer, 1)}},
-      {"4060 whose second word is 0 ends the walk",
+      // A schedule item that schedules nothing ends the walk: what follows it
+      // is never run, so the request fails and undoes what came before.
+      {"4060 whose second word is 0 ends the walk: the operation after it fails the request",
        kOperator,
        {kLibrary1, {4060, mm::test::words({0, 0})}, op(86)},
-       {"0 1"}},
+       {"0 0 The scheduled request was not completed: nothing was scheduled."}},
+      {"86, then 4060 whose second word is 2 and an element: the fix is undone",
+       kOperator,
+       {kLibrary1, op(86), {4060, mm::test::words({0, 2})}, i32(9152, 70)},
+       {"86 0 The scheduled request was not completed: nothing was scheduled."}},
+      {"4060 whose second word is 0 as the last element answers success",
+       kOperator,
+       {kLibrary1, i32(9152, 70), {4060, mm::test::words({0, 0})}},
+       {"0 1"},
+       {"5400006a 9/1 550000bf[Tape library one] 55000638[70]"},
+       {},
+       nullptr,
+       [](TestDb& db) { EXPECT_EQ(number(db, "SELECT ThresholdPercentage FROM MMLibrary WHERE LibraryId = 1"), 70); }},
       {"8431 asking for the state the controller has writes no audit",
        kDiskOperator,
        {kLibrary2, {8431, mm::test::words({0, 9})}},
@@ -266,18 +287,14 @@ std::vector<Case> cases() {
        kOperator,
        {idText(2049, 1, "TapeLib1"), {8149, mm::test::words({0, 3}) + "CAP-2" + '\0'}},
        {"15 0 " + kRefused + "User [1] does not have the required right on entity [0]."}},
-      {"an action that fails answers the request's code with the data-access text; earlier changes stay",
+      {"an action that fails answers the request's code with the data-access text; earlier changes are undone",
        kDiskOperator,
        {kLibrary2, i32(9152, 70), op(9), idText(8085, 5, "x"), i32(9211, 5)},
        {"9 0 MMMountPath*"},
-       {"5400006a 9/2 550000bf[Disk library one] 55000638[70]"},
+       {},
        {},
        [](TestDb& db) {
          db.exec("CREATE TRIGGER RefuseChunkSize BEFORE UPDATE ON MMMountPath BEGIN SELECT RAISE(ABORT, 'refused'); END");
-       },
-       [](TestDb& db) {
-         EXPECT_EQ(number(db, "SELECT ThresholdPercentage FROM MMLibrary WHERE LibraryId = 2"), 70);
-         EXPECT_EQ(number(db, "SELECT MagneticChunkFileIncrSizeMB FROM MMMountPath WHERE MountPathId = 5"), 0);
        }},
 
       // Library controllers and library states.

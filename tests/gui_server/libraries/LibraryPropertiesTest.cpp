@@ -112,17 +112,10 @@ std::vector<Case> commonCases() {
          EXPECT_EQ(alertComments(db),
                    (std::vector<std::string>{"The description of the library was changed.\n" + kAudited}));
        }},
-      {"option bit 4 without the management right keeps the new description and is refused",
+      {"option bit 4 without the management right is refused and undoes the new description",
        kOperator,
        {kLibrary1, text(8154, "new"), i32(8314, 0x10), kChange},
-       {"15 0 " + kRefused + "*"},
-       {},
-       {},
-       nullptr,
-       [](TestDb& db) {
-         EXPECT_EQ(textOf(db, "SELECT Descript FROM MMLibrary WHERE LibraryId = 1"), "new");
-         EXPECT_EQ(number(db, "SELECT LibraryAttribute FROM MMLibrary WHERE LibraryId = 1"), 0);
-       }},
+       {"15 0 " + kRefused + "*"}},
       {"extended bit 11 without the management right is refused though the library has it",
        kOperator,
        {kLibrary1, type(9), i32(9129, 0x800), kChange},
@@ -132,11 +125,11 @@ std::vector<Case> commonCases() {
        [](TestDb& db) { db.exec("UPDATE MMLibrary SET ExtendedAttributes = 2048 WHERE LibraryId = 1"); }},
       // The management right is asked at every run, of the library changed:
       // a grant for the library of an earlier run does not pass for it.
-      {"option bit 4 on library 2 after a run on library 1: the second run is refused",
+      {"option bit 4 on library 2 after a run on library 1: the second run is refused, the first undone",
        kOperator,
        {kLibrary1, type(1), i32(8314, 0x10), kChange, kLibrary2, type(1), i32(8314, 0x10), kChange},
        {"15 0 " + kRefused + "User [1] does not have the right to manage library [2]."},
-       {kHeader + " 550000fb[]"},
+       {},
        {},
        [](TestDb& db) {
          grantManage(db, kOperator, 1);
@@ -148,7 +141,7 @@ std::vector<Case> commonCases() {
                                        {"DomainId", int64_t{mm::security::kLocalDomionId}}});
        },
        [](TestDb& db) {
-         EXPECT_EQ(number(db, "SELECT LibraryAttribute FROM MMLibrary WHERE LibraryId = 1"), 0x10);
+         EXPECT_EQ(number(db, "SELECT LibraryAttribute FROM MMLibrary WHERE LibraryId = 1"), 0);
          EXPECT_EQ(number(db, "SELECT LibraryAttribute FROM MMLibrary WHERE LibraryId = 2"), 0);
        }},
       {"option bit 5 with the management right is set, told and audited",
@@ -471,14 +464,10 @@ std::vector<Case> tapeCases() {
        nullptr,
        nullptr,
        [](const mm::test::HostCallRun& run) { EXPECT_EQ(run.result, 1); }},
-      {"a setting failing after the description writes the record with it",
+      {"a setting failing after the description undoes it: no record",
        kOperator,
        {kLibrary1, type(1), text(8154, "d"), pair(8480, 1, 1005), kChange},
-       {"15 0 The information could not be read from or written to the database."},
-       {kHeader + " 55000201[]"},
-       {},
-       nullptr,
-       [](TestDb& db) { EXPECT_EQ(textOf(db, "SELECT Descript FROM MMLibrary WHERE LibraryId = 1"), "d"); }},
+       {"15 0 The information could not be read from or written to the database."}},
       {"labelling with pattern id 0 creates the stand-alone pattern of the default group",
        kOperator,
        {kLibrary1, type(1), pattern(0, 2, "labels"), kChange},
@@ -583,7 +572,7 @@ std::vector<Case> magneticCases() {
        {"15 1"},
        {kDiskHeader + " 55000486[/mnt/disk5(disk7)] 55000498[/mnt/disk5(disk7)]"},
        {"2001/7/2: "},
-       nullptr,
+       [](TestDb&) { mm::test::answer(Family::RemoteService, "performStartStopPruningConfig", "", 0); },
        [](TestDb& db) {
          EXPECT_EQ(number(db, "SELECT Attribute FROM MMMountPath WHERE MountPathId = 5"), 0x28);
          EXPECT_EQ(calls(db), (std::vector<std::string>{
@@ -592,6 +581,20 @@ std::vector<Case> magneticCases() {
                                           "Data Pruning was enabled on the Mount Path [/mnt/disk5].\n"
                                           "Micro Pruning is enabled on the Mount Path [/mnt/disk5].\n" +
                                           kAudited}));
+       }},
+      // The pruning control is asked from outside: the change before it is
+      // committed with its record, and the request fails when it is not
+      // reached.
+      {"pruning set and the pruning control not reached: the run fails, the change stays audited",
+       kDiskOperator,
+       {kLibrary2, type(3), kMountPath5, idText(8409, 7, "disk7"), i32(8191, 0x8), kChange},
+       {"15 0 performStartStopPruningConfig: not reachable"},
+       {kDiskHeader + " 55000486[/mnt/disk5(disk7)]"},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT Attribute FROM MMMountPath WHERE MountPathId = 5"), 0x8);
+         EXPECT_EQ(calls(db).size(), 1u);
        }},
       {"an attribute change on a mount path whose attribute has 0x10 is ignored",
        kDiskOperator,

@@ -396,29 +396,22 @@ TEST(LibraryXmlExport, Direct) {
   }
 }
 
-// The sweeps of the writing paths: the edit (one transaction), the reset
-// and the export through media movement to locations given by id (its task
-// stored by one engine call).  The reads of names that the reset's and the
-// export's audit records only show go on past a failure (absorbed: success,
-// the rows of the run without faults).  The export commits its locations
-// and task, audited, before the job service is told: a failure or a throw
-// after that leaves them, and nothing before it.
+// The sweeps of the writing paths: the edit, the reset and the export
+// through media movement to locations given by id (its task stored by one
+// engine call), each thrown at from its outside calls.  A name that a
+// record shows and cannot be read fails the request.  The export commits
+// its locations and task, audited, before the job service is told: a
+// failure or a throw after that leaves them, and nothing before it.
 TEST(LibraryXmlFaultSweep, EditResetAndExport) {
-  const auto absorbedName = [](const mm::test::SweepReply& reply, const mm::test::Snapshot&,
-                               const mm::test::Snapshot& served, const mm::test::Snapshot& after) {
-    return reply.text.find("errorCode=\"0\"") != std::string::npos &&
-           mm::test::mainRows(after) == mm::test::mainRows(served);
-  };
   struct Sweep {
     std::string text;
     int user;
-    bool absorbsNameRead;
   };
   const Sweep sweeps[] = {
-      {editRequest(1, 0, 0x200, "Renamed"), lc::kOperator, false},
-      {operationRequest(1, 22), lc::kOperator, true},
+      {editRequest(1, 0, 0x200, "Renamed"), lc::kOperator},
+      {operationRequest(1, 22), lc::kOperator},
       {operationRequest(1, 24, exportOf({21, 22}, std::pair{0, std::string("Offsite")}, std::pair{6, std::string("Truck")})),
-       lc::kDomainAdmin, true},
+       lc::kDomainAdmin},
   };
   for (const auto& s : sweeps) {
     mm::test::SweepRequest request;
@@ -432,10 +425,7 @@ TEST(LibraryXmlFaultSweep, EditResetAndExport) {
         for (std::string& row : snapshot[table]) row = row.substr(0, row.rfind('|'));
       return snapshot;
     };
-    if (s.absorbsNameRead) {
-      checks.absorbed = absorbedName;
-      checks.throwFromCalls = true;
-    }
+    checks.throwFromCalls = true;
     const auto rows = [](mm::test::TestDb& db) {
       addXmlFixture(db);
       mm::test::answer(mm::effects::Family::LibraryHardware, "resetLibrary", "1", 0);

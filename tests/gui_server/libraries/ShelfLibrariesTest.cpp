@@ -134,6 +134,7 @@ TEST(ShelfLibraryControl, Cases) {
     std::string reply;
     std::function<void(mm::test::TestDb&)> check;
     bool refused = false;  // a refusal: no row changed, no audit record, no call
+    std::function<void(mm::test::TestDb&)> prepare = nullptr;  // rows beyond the fixture
   } cases[] = {
       {"install with a description", lc::kDomainAdmin,
        {shelf(0, 1, "Shelf B"), textElement(8154, "north "), textElement(8154, "wall"), lc::op(16)}, "16 1",
@@ -182,6 +183,29 @@ TEST(ShelfLibraryControl, Cases) {
        {shelf(9, 1, "Shelf A"), {8464, words({0, 1}) + std::string("Dock") + '\0'}, textElement(2251, "N1"),
         textElement(2251, "S1"), lc::op(119)},
        "119 0*", [](mm::test::TestDb& db) { EXPECT_EQ(media(db), (std::vector<std::string>{"N1@1", "S1@0"})); }},
+      // No medium created: nothing of the request stays, its new location
+      // and an earlier change included.
+      {"a taken barcode alone creates nothing: its new location does not stay", lc::kDomainAdmin,
+       {shelf(9, 0, "Shelf Z"), lc::op(15), {8464, words({0, 2}) + std::string("SHLFDEST") + '\0'},
+        textElement(2251, "S1"), lc::op(119)},
+       "119 0 Fewer media were created in the shelf library than barcodes were given.",
+       [](mm::test::TestDb& db) {
+         EXPECT_EQ(db.count("MMExportLocation", "ExportLocation = 'SHLFDEST'"), 0);
+         EXPECT_EQ(media(db), (std::vector<std::string>{"S1@0"}));
+         EXPECT_EQ(db.count("MMLibrary", "LibraryId = 9 AND LibraryEnabled = 1 AND AliasName = 'Shelf A'"), 1);
+       }},
+      {"a location that cannot be made fails the media it was asked for", lc::kDomainAdmin,
+       {shelf(9, 1, "Shelf A"), {8464, words({0, 1}) + std::string("Dock") + '\0'}, textElement(2251, "N1"),
+        lc::op(119)},
+       "119 0*",
+       [](mm::test::TestDb& db) {
+         EXPECT_EQ(db.count("MMExportLocation", "ExportLocation = 'Dock'"), 0);
+         EXPECT_EQ(media(db), (std::vector<std::string>{"S1@0"}));
+       },
+       false,
+       [](mm::test::TestDb& db) {
+         db.exec("CREATE TRIGGER RefuseLocation BEFORE INSERT ON MMExportLocation BEGIN SELECT RAISE(ABORT, 'x'); END");
+       }},
       {"create media without input", lc::kDomainAdmin, {shelf(9, 1, "Shelf A"), lc::op(119)},
        "119 0 Protocol error. Necessary input is missing t process this operation: 119", nullptr},
       {"change: disable, rename, describe", lc::kDomainAdmin,
@@ -228,6 +252,7 @@ TEST(ShelfLibraryControl, Cases) {
     SCOPED_TRACE(c.name);
     mm::test::TestDb db;
     addShelves(db);
+    if (c.prepare) c.prepare(db);
     const auto before = db.committedRows();
     EvMediaMgr mgr;
     const mm::test::HostCallRun run =
@@ -251,30 +276,30 @@ TEST(ShelfLibraryControl, Cases) {
   }
 }
 
-// The request is one transaction: a failure anywhere leaves nothing.
+// The request is one transaction: a failure anywhere leaves nothing, but
+// for the media created from fewer barcodes than given, which stay with
+// what came before them (the request's correct answer is then a failure).
 TEST(ShelfLibraryControlFaultSweep, CreateMediaDisableRename) {
-  const std::vector<std::vector<Element>> requests = {
-      {shelf(9, 1, "Shelf A"), {8464, words({0, 1}) + std::string("Dock") + '\0'}, textElement(2251, "N1"),
-       textElement(2251, "N2"), lc::op(119)},
-      {shelf(9, 0, "Shelf A"), lc::op(15)},
-      {shelf(9, 0, "Shelf Z"), textElement(8154, "moved"), lc::op(15), textElement(2251, "N1"), lc::op(119)},
+  const struct {
+    std::vector<Element> elements;
+    bool fails;
+  } requests[] = {
+      {{shelf(9, 1, "Shelf A"), {8464, words({0, 1}) + std::string("Dock") + '\0'}, textElement(2251, "N1"),
+        textElement(2251, "N2"), lc::op(119)},
+       false},
+      {{shelf(9, 0, "Shelf A"), lc::op(15)}, false},
+      {{shelf(9, 0, "Shelf Z"), textElement(8154, "moved"), lc::op(15), textElement(2251, "N1"), lc::op(119)}, false},
+      {{shelf(9, 0, "Shelf Z"), lc::op(15), {8464, words({0, 1}) + std::string("Dock") + '\0'},
+        textElement(2251, "N1"), textElement(2251, "S1"), lc::op(119)},
+       true},
   };
-  for (const auto& elements : requests) {
+  for (const auto& r : requests) {
     mm::test::SweepRequest request;
     request.hostCall = "EvMediaMgr::onMsgShelfLibraryControl";
     request.userId = lc::kDomainAdmin;
-    request.binary = mm::test::request(elements);
+    request.binary = mm::test::request(r.elements);
     mm::test::SweepChecks checks;
-    // A location that cannot be made is logged, and the media are made
-    // without one.
-    checks.absorbed = [](const mm::test::SweepReply& reply, const mm::test::Snapshot& before,
-                         const mm::test::Snapshot& served, const mm::test::Snapshot& after) {
-      if (mm::test::absorbedWithSuccessReply(reply, before, served, after)) return true;
-      const auto* result = reply.replies.size() == 1 ? reply.replies[0].find(2051) : nullptr;
-      return result != nullptr && result->i32() != 0 &&
-             after.at("MMExportLocation") == before.at("MMExportLocation") &&
-             after.at("MMMedia").size() == served.at("MMMedia").size();
-    };
+    checks.servedFails = r.fails;
     EXPECT_GT(mm::test::faultSweep({{}, addShelves}, request, checks).statements, 0);
   }
 }
