@@ -14,9 +14,11 @@
 // caller's context and meets the guard of its own handler (this one, or the
 // media agent control request's).  The properties reply only reads.
 //
-// Transactions: none of the request's own; each platform call commits by
-// itself, so changes made before a failure stay, and the directory tool
-// runs with no transaction open.
+// Transactions: the request's writes are one request transaction, undone
+// when the request fails; the directory tool's call (an outside call)
+// commits what the request wrote before it, whose audit record is written
+// first.  A tool that then fails answers the failure; the changes it
+// committed stay.
 //
 // This file holds the registrations, the properties reply, the request's
 // guard, its walk and the element actions; the profile operations are in
@@ -318,9 +320,12 @@ Step Request::retentionDaysElement(int value) {
     return fail(kValueOperationId, messageText(kMsgNotChanged));
   }
   // The user of this request, whoever another request named.
-  mm::request::AuditRecord(KvEntities::EntityType{}, 0, kAuditRetentionDays, m_responder.identity().user)
-      .param(kParamRetentionDays, cacheId, current, value)
-      .write();
+  if (mm::request::AuditRecord(KvEntities::EntityType{}, 0, kAuditRetentionDays, m_responder.identity().user)
+          .param(kParamRetentionDays, cacheId, current, value)
+          .write() != 0) {
+    m_responder.log().error("The audit record of the ageing days of CacheID [%d] could not be written", cacheId);
+    return fail(kValueOperationId, messageText(kMsgNotChanged));
+  }
   return Step::Next;
 }
 

@@ -108,8 +108,10 @@ class Request {
   std::string mediaAgentNames(const IdxAccessPath_t* list, int count, const char* separator, bool leading);
   Step rename();
   // Runs the directory tool on the media agent to overwrite its index
-  // cache location ("-op overwriteicl"; its answer is not looked at).
-  void runOverwrite(int mediaAgentId);
+  // cache location ("-op overwriteicl"): Next, or End answered when the
+  // tool did not run or answered a message id.  Its call commits what the
+  // request wrote before it, with its records.
+  Step runOverwrite(int mediaAgentId);
 
   // ---- Answers ----
   // A failure reply of OPERATIONID with TEXT; the request is over.

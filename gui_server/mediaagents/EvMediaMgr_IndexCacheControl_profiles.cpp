@@ -10,9 +10,10 @@
 // removing one gives the server a private index cache again.  Removal is
 // refused while other media agents use the profile.
 //
-// Each call commits by itself: a failure answers and ends the request, and
-// what was written before it stays.  The directory tool's answers are not
-// looked at; it runs with no transaction open.
+// The request's writes are undone by a failure but for what the directory
+// tool's call committed: every change of the profile, and its audit record,
+// is made before the tool runs, so the call commits the whole change.  A
+// tool that does not run, or answers a message id, answers the failure.
 #include <string>
 
 #include "gui_server/mediaagents/EvMediaMgr_IndexCacheControl.h"
@@ -42,6 +43,8 @@ constexpr unsigned long kMsgShareProfileInUse = 0x23000794;   // the media agent
 constexpr unsigned long kMsgNotRemoved = 0x23000540;
 constexpr unsigned long kMsgPointsAtSharedProfile = 0x23000709;
 constexpr unsigned long kMsgOnNetworkShare = 0x23000816;
+constexpr unsigned long kMsgToolNotRun = 0x2300023f;
+constexpr unsigned int kFirstMessageId = 0x23000000;
 constexpr int kEventProfileCreated = 0x2300079b;  // profile name, media agent name
 constexpr int kEventProfileRemoved = 0x2300079c;  // profile name
 constexpr int kEventServerLeft = 0x230007e9;      // media agent name, profile name
@@ -241,12 +244,17 @@ Step Request::create() {
                               cacheId);
       return fail(kValueOperationId, messageText(kMsgNotChanged));
     }
-    runOverwrite(m_kept.mediaAgentId);
+  }
+  if (mm::request::AuditRecord(kEntityMediaAgent, m_kept.mediaAgentId, kAuditCreated, m_responder.identity().user)
+          .param(kParamCreated, name)
+          .write() != 0) {
+    m_responder.log().error("The audit record of profile [%s] could not be written", name.c_str());
+    return fail(kValueOperationId, messageText(kMsgNotChanged));
+  }
+  if (server) {
+    if (runOverwrite(m_kept.mediaAgentId) == Step::End) return Step::End;
     infoEvent(kEventProfileCreated, name, &clientName);
   }
-  mm::request::AuditRecord(kEntityMediaAgent, m_kept.mediaAgentId, kAuditCreated, m_responder.identity().user)
-      .param(kParamCreated, name)
-      .write();
   return Step::Next;
 }
 
@@ -355,18 +363,23 @@ Step Request::remove() {
       m_responder.log().error("Failed to remove the Index Cache Server profile.");
       return fail(code, lookedUp(kMsgNotRemoved));
     }
-    runOverwrite(m_kept.mediaAgentId);
   }
 
   if (caches.removeIDXCache(m_kept.profileId) != 0 || IDXPoolDB(debug).removeIDXPool(cache.IdxPoolId) != 0) {
     m_responder.log().error("Failed to remove the Index Cache Server profile.");
     return fail(code, lookedUp(kMsgNotRemoved));
   }
+  if (mm::request::AuditRecord(kEntityMediaAgent, m_kept.mediaAgentId, kAuditRemoved, m_responder.identity().user)
+          .param(kParamRemoved, m_kept.profileName)
+          .write() != 0) {
+    m_responder.log().error("The audit record of the profile's removal could not be written");
+    return fail(code, lookedUp(kMsgNotRemoved));
+  }
+  // The server's new private cache, the profile's removal and the record
+  // are committed by the tool's call.
+  if (catalogServer != 0 && runOverwrite(m_kept.mediaAgentId) == Step::End) return Step::End;
   infoEvent(kEventProfileRemoved, m_kept.profileName);
   if (catalogServer != 0) infoEvent(kEventServerLeft, m_kept.mediaAgentName, &m_kept.profileName);
-  mm::request::AuditRecord(kEntityMediaAgent, m_kept.mediaAgentId, kAuditRemoved, m_responder.identity().user)
-      .param(kParamRemoved, m_kept.profileName)
-      .write();
   return Step::Next;
 }
 
@@ -376,16 +389,30 @@ Step Request::rename() {
     m_responder.log().error("Failed to set Index Cache profile name");
     return fail(kValueOperationId, messageText(kMsgNotChanged));
   }
-  mm::request::AuditRecord(kEntityMediaAgent, m_kept.mediaAgentId, kAuditRenamed, m_responder.identity().user)
-      .param(kParamRenamed, m_kept.profileName)
-      .write();
+  if (mm::request::AuditRecord(kEntityMediaAgent, m_kept.mediaAgentId, kAuditRenamed, m_responder.identity().user)
+          .param(kParamRenamed, m_kept.profileName)
+          .write() != 0) {
+    m_responder.log().error("The audit record of the profile's new name could not be written");
+    return fail(kValueOperationId, messageText(kMsgNotChanged));
+  }
   return Step::Next;
 }
 
-void Request::runOverwrite(int mediaAgentId) {
+Step Request::runOverwrite(int mediaAgentId) {
   mm::effects::Command command("MoveDir");
   command.option("-op").option("overwriteicl");
-  EvExternal(0).ExecMoveDir(KVSimOS::kThisPlatformOSId, command, false, mediaAgentId, nullptr);
+  const int result = EvExternal(0).ExecMoveDir(KVSimOS::kThisPlatformOSId, command, false, mediaAgentId, nullptr);
+  if (result == -1) {
+    m_responder.log().error("Execution of MoveDir to overwrite the ICL of MediaAgent [%d] failed.", mediaAgentId);
+    return fail(m_kept.operationCode, messageText(kMsgToolNotRun));
+  }
+  if (static_cast<unsigned int>(result) >= kFirstMessageId) {
+    const std::string reason = messageText(static_cast<unsigned long>(static_cast<unsigned int>(result)));
+    m_responder.log().error("Execution of MoveDir to overwrite the ICL of MediaAgent [%d] returned: %s", mediaAgentId,
+                            reason.c_str());
+    return fail(m_kept.operationCode, reason);
+  }
+  return Step::Next;
 }
 
 }  // namespace mm::indexcachecontrol

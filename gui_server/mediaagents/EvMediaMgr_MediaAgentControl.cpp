@@ -18,8 +18,12 @@
 // renamed or given registry keys that is not a guarded media agent needs
 // the manage right on the client.  A refusal answers and ends the request.
 //
-// Transactions: none of the request's own; each platform call commits by
-// itself, so what was stored before a failure stays.  The rights check's
+// Transactions: the request's writes are one request transaction, kept
+// when the request answers success and undone when it answers a failure;
+// an outside call (the directory tool, a notice to the client) commits
+// what was written before it.  A write that fails, a call that fails and a
+// value a record needs that cannot be read each answer the request as
+// failed: nothing is answered as done that was not.  The rights check's
 // read session stays open for the whole request and blocks no write.
 //
 // This file holds the set-up, the walk, the operation codes, the device
@@ -33,6 +37,7 @@
 #include "platform/audit/KvEntityType.h"
 #include "platform/mm/KVMMmedAgentInfo.h"
 #include "platform/mmdb/MMDebug.h"
+#include "platform/db/RequestTran.h"
 #include "platform/mmdb/MMMiscDB.h"
 #include "platform/security/EvBrowserSession.h"
 
@@ -57,6 +62,7 @@ constexpr unsigned long kMsgUnknownOperation = 0x2300000e;
 constexpr unsigned long kMsgDeviceOperationFailed = 0x230004f9;
 constexpr unsigned long kMsgClientRowUnreadable = 0x2300024c;
 constexpr unsigned long kMsgDirectoryCopied = 0x23000263;  // previous path, new path, client name
+constexpr unsigned long kMsgDatabaseFailure = 0x230001e3;
 
 }  // namespace
 
@@ -89,7 +95,7 @@ bool Request::run() {
     return endOfRequest();
   }
 
-  if (!m_state.propertyDocument.empty()) applyPropertyDocument();
+  if (!m_state.propertyDocument.empty() && applyPropertyDocument() == Step::End) return endOfRequest();
   if (!m_alert.getMsgString().empty()) {
     m_alert.setComment(m_alert.getMsgString());
     m_alert.sendAlert(0, 0, 0);
@@ -162,6 +168,7 @@ Step Request::afterOperation() {
 
 Step Request::detectDevices() {
   if (admitForOperation(m_state.mediaAgentId) == Step::End) return Step::End;
+  if (!writeAuditSoFar()) return fail(text(kMsgDatabaseFailure));
   if (KVMMmedAgentInfo(m_state.mediaAgentId, nullptr, 1).detectDeviceOnMA(m_state.mediaAgentId) != 0) {
     m_responder.log().error("Failed to perform detect devices on Media Agent.");
     return fail(text(kMsgDeviceOperationFailed));
@@ -171,6 +178,7 @@ Step Request::detectDevices() {
 
 Step Request::scanDevices() {
   if (admitForOperation(m_state.mediaAgentId) == Step::End) return Step::End;
+  if (!writeAuditSoFar()) return fail(text(kMsgDatabaseFailure));
   if (KVMMmedAgentInfo(m_state.mediaAgentId, nullptr, 1).PerformOSScanForNewDevices(m_state.mediaAgentId, nullptr) !=
       0) {
     m_responder.log().error("Failed to perform OS Scan for new devices on Media Agent.");
@@ -204,8 +212,22 @@ Step Request::refusePlain(const std::string& text) {
   return Step::End;
 }
 
+Step Request::databaseFailed(const char* line) {
+  m_responder.log().error("%s", line);
+  return fail(text(kMsgDatabaseFailure));
+}
+
+void Request::unreadForRecord(const char* what) {
+  const std::string reason = std::string(what) + " could not be read";
+  m_responder.log().error("%s: the request's changes are not kept", reason.c_str());
+  mm::db::failWrites(reason);
+}
+
 bool Request::endOfRequest() {
-  if (m_audit.params() > 0) m_audit.write();
+  if (m_audit.params() > 0 && m_audit.write() != 0) {
+    m_responder.log().error("The audit record of the request could not be written");
+    return false;
+  }
   return m_result;
 }
 
@@ -213,6 +235,16 @@ void Request::addMediaAgentParam() {
   if (m_auditHoldsMediaAgent) return;
   m_audit.param(kParamMediaAgent, m_state.hostName);
   m_auditHoldsMediaAgent = true;
+}
+
+bool Request::writeAuditSoFar() {
+  if (m_audit.params() == 0) return true;
+  if (m_audit.write() != 0) {
+    m_responder.log().error("The audit record of the request could not be written");
+    return false;
+  }
+  m_auditHoldsMediaAgent = false;
+  return true;
 }
 
 mm::request::Refusal Request::guardMediaAgent(int mediaAgentId) {

@@ -139,6 +139,10 @@ struct RequestState {
   // The result of the last access check made while walking.
   bool lastCheck = false;
   long long mediaAgentOsId = 0;
+  // The media agent's operating system could not be read (a database
+  // failure, or an id that names no operating system): nothing that
+  // depends on it runs (the directory tool, the registry keys).
+  bool mediaAgentOsUnread = false;
   IdName mediaAgentClient;          // 2055
   std::string hostName;             // the media agent's network host name (set properties)
   std::string clientRowHostName;    // of the media agent's client row, read at the operation
@@ -293,7 +297,9 @@ class Request {
   // The path change step of element 8034, the credentials and the sharing
   // switch of element 8447.
   Step shareOrUnshare();
-  // Runs the directory tool on the client of element 2055.
+  // Runs the directory tool on the client of element 2055: its result, -1
+  // when it did not run (also when the media agent's operating system
+  // could not be read).
   int moveDir(const mm::effects::Command& command);
 
   // Retention, cleanup and thresholds (_retention.cpp).
@@ -306,12 +312,15 @@ class Request {
   // Catalog migration (_migration.cpp).
   Step migrateDirectories(mm::request::AuditRecord& audit);
   Step migrateLogsCache(mm::request::AuditRecord& audit);
-  // Suspends the media agent's jobs into CONFIG's field 10, switches its
-  // index cache off and submits the task; End answered on a failure.
-  Step submitMigration(Indexing::IdxDirectoryConfiguration& config, const char* suspendLog, const char* submitLog);
+  // Writes AUDIT (the migration's parameter added) and the request's audit
+  // record, then suspends the media agent's jobs into CONFIG's field 10,
+  // switches its index cache off and submits the task; End answered on a
+  // failure (what was written since the last call undone, records too).
+  Step submitMigration(Indexing::IdxDirectoryConfiguration& config, mm::request::AuditRecord& audit,
+                       const char* suspendLog, const char* submitLog);
 
-  // The end of the call without a reply: false.  Changes made earlier in
-  // the request stay audited.
+  // The end of the call without a reply: false.  The request's changes
+  // since its last commit are undone.
   Step abandon() {
     m_result = false;
     return Step::End;
@@ -340,8 +349,9 @@ class Request {
   // element came).
   Step renameHostElsewhere(const RenameGroup& group, int clientId, const std::string& oldHost);
 
-  // The client property document (_document.cpp).
-  void applyPropertyDocument();
+  // The client property document (_document.cpp): Next, or End answered
+  // (a save or push that failed).
+  Step applyPropertyDocument();
 
   // ---- Answers and the end of the request ----
   // Answers the operation reply of CODE with STATUS and TEXT; the request
@@ -351,6 +361,14 @@ class Request {
   Step fail(const std::string& text) { return answer(m_state.operationCode, kFailed, text); }
   // The plain reply of a refused access check; the request is over.
   Step refusePlain(const std::string& text);
+  // A read or write the request cannot go past (a row, a record): LINE
+  // logged, the operation under way answered as failed with the database's
+  // text; the request is over and keeps nothing since its last commit.
+  Step databaseFailed(const char* line);
+  // WHAT, a value a record of the request shows (a name, a value before
+  // the change), could not be read: logged, and the request's writes are
+  // refused (mm::db::failWrites), so no record tells a wrong value.
+  void unreadForRecord(const char* what);
   // The end of the request: the audit record written when it holds a
   // parameter; the handler's result.
   bool endOfRequest();
@@ -373,8 +391,14 @@ class Request {
   mm::request::Refusal guardMediaAgent(int mediaAgentId);
 
   // Adds the media agent parameter (0x550000c3 with the host name text) to
-  // the request's audit record once.
+  // the request's audit record once (once per record written).
   void addMediaAgentParam();
+  // Before an outside call, which commits what the request wrote so far:
+  // the request's audit record, when it holds parameters, is written now,
+  // so no change is committed without its record; a change audited later
+  // opens a record of its own.  False, logged, when it could not be
+  // written (the call must not be made).
+  bool writeAuditSoFar();
 
   const mm::request::Identity& who() const { return m_responder.identity(); }
   template <class... A>

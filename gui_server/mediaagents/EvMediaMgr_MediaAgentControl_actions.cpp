@@ -5,13 +5,17 @@
 // of its maintenance (9775).  Each acts on the media agent id recorded so
 // far (0 before the media agent id element) and is admitted for it right
 // before its change; a refusal ends the request with the plain reply.  A
-// failed read or store is only logged and the walk goes on.
+// current value that cannot be read counts as none (the value received is
+// stored); a store that fails, or a value the change depends on (the agent
+// it replaces) or a record shows (a name) that cannot be read, answers the
+// request as failed, and its changes are undone.
 #include <string>
 
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
 #include "platform/clients/CKVPatchesUpdateDBServer.h"
 #include "platform/clients/ClientProperties.h"
 #include "platform/clients/KVClient.h"
+#include "platform/db/DbResult.h"
 #include "platform/hostinfo/KVPI_Focus.h"
 #include "platform/hostinfo/KVPlatformInfo.h"
 #include "platform/log/EvEvent.h"
@@ -30,6 +34,7 @@ constexpr int kMediaAgentEntity = 10;
 constexpr int kMaintenanceAction = 16;
 // The central server's own client: the local client of this service.
 constexpr int kLocalClient = 2;
+constexpr int kPropertyMissing = -1;  // ClientProperties: no such property
 
 // True when the cache status of the update agents concerned is to be reset:
 // unless "UpdateFlags"/"nPerformOptimalSyncup" exists and is 0.
@@ -50,9 +55,7 @@ Step Request::patchCachePath(const mm::request::ElementView& element) {
   }
   if (current == location) return Step::Next;
   if (const mm::request::Refusal refused = admitMediaAgent(m_state.mediaAgentId)) return refusePlain(refused.text());
-  if (properties.setPatchLocalLocation(location) != 0) {
-    m_responder.log().error("Error returned from setPatchLocalLocation.");
-  }
+  if (properties.setPatchLocalLocation(location) != 0) return databaseFailed("Error returned from setPatchLocalLocation.");
   return Step::Next;
 }
 
@@ -65,9 +68,7 @@ Step Request::patchCacheFlag(const mm::request::ElementView& element) {
   }
   if (current == flag) return Step::Next;
   if (const mm::request::Refusal refused = admitMediaAgent(m_state.mediaAgentId)) return refusePlain(refused.text());
-  if (properties.setPatchLocationFlag(flag) != 0) {
-    m_responder.log().error("Error returned from setPatchLocationFlag.");
-  }
+  if (properties.setPatchLocationFlag(flag) != 0) return databaseFailed("Error returned from setPatchLocationFlag.");
   return Step::Next;
 }
 
@@ -75,18 +76,23 @@ Step Request::updateCacheAgent(const mm::request::ElementView& element) {
   const int agent = element.word(0);
   ClientProperties properties(m_state.mediaAgentId);
   int previous = 0;
-  properties.getUpdateCacheAgentId(previous);
+  // The agent replaced has its cache status reset: it must be known.
+  if (const int code = properties.getUpdateCacheAgentId(previous); code != 0 && code != kPropertyMissing) {
+    return databaseFailed("The update cache agent of the media agent could not be read.");
+  }
   if (agent == previous) return Step::Next;
   if (const mm::request::Refusal refused = admitMediaAgent(m_state.mediaAgentId)) return refusePlain(refused.text());
-  if (properties.setUpdateCacheAgentId(agent) == 0) {
-    std::string localClient;
-    KVClient(kLocalClient).getName(localClient, nullptr);
-    EvEvent event(kTag);
-    event.setLocaleId(who().sequence);
-    event << localClient.c_str() << agent;
-    event.setMAClientId(m_state.mediaAgentId);
-    event.InfoEvent(kEventUpdateAgentChanged, 0, 0);
+  if (properties.setUpdateCacheAgentId(agent) != 0) return databaseFailed("Error returned from setUpdateCacheAgentId.");
+  std::string localClient;
+  // A central server without a client row of its own is named by nothing.
+  if (const int code = KVClient(kLocalClient).getName(localClient, nullptr); code != 0 && code != mm::db::kNoData) {
+    unreadForRecord("The name of the local client");
   }
+  EvEvent event(kTag);
+  event.setLocaleId(who().sequence);
+  event << localClient.c_str() << agent;
+  event.setMAClientId(m_state.mediaAgentId);
+  event.InfoEvent(kEventUpdateAgentChanged, 0, 0);
   // Agents 0 and 1 are no caches of their own: their status is never reset.
   if (resetCacheStatus()) {
     CKVPatchesUpdateDBServer patches;
@@ -95,14 +101,16 @@ Step Request::updateCacheAgent(const mm::request::ElementView& element) {
                       "Setting the remote cache uaId %d status to invalid as the client is removed from it's "
                       "associated clients.",
                       previous);
-      patches.SetUpdateAgentCacheStatus(previous, 0, CKVPatchesUpdateDBServer::kCacheInvalid, false, false);
+      if (patches.SetUpdateAgentCacheStatus(previous, 0, CKVPatchesUpdateDBServer::kCacheInvalid, false, false) != 0)
+        return databaseFailed("The cache status of the update cache agent replaced could not be reset.");
     }
     if (agent != 0 && agent != 1) {
       EvDebug().Debug("onMsgMediaAgentControl",
                       "Setting the remote cache uaId %d status to invalid as the client is added to it's "
                       "associated clients.",
                       agent);
-      patches.SetUpdateAgentCacheStatus(agent, 0, CKVPatchesUpdateDBServer::kCacheInvalid, false, false);
+      if (patches.SetUpdateAgentCacheStatus(agent, 0, CKVPatchesUpdateDBServer::kCacheInvalid, false, false) != 0)
+        return databaseFailed("The cache status of the new update cache agent could not be reset.");
     }
   }
   return Step::Next;
@@ -116,8 +124,10 @@ Step Request::maintenance(const mm::request::ElementView& element) {
   MMEntityActionDB actions(debug);
   std::string timeBefore, zoneBefore, timeAfter, zoneAfter;
   // Stored as (time zone, time): the second value, then the first.
-  actions.setOrUpdateEnableTime(m_state.mediaAgentId, kMediaAgentEntity, kMaintenanceAction, second, first,
-                                timeBefore, zoneBefore, timeAfter, zoneAfter);
+  if (actions.setOrUpdateEnableTime(m_state.mediaAgentId, kMediaAgentEntity, kMaintenanceAction, second, first,
+                                    timeBefore, zoneBefore, timeAfter, zoneAfter) != 0) {
+    return databaseFailed("The maintenance time of the media agent could not be stored.");
+  }
   addMediaAgentParam();
   if (timeBefore != timeAfter) m_audit.paramChange(kParamMaintenanceTime, timeBefore, timeAfter, kMaintenanceText);
   if (zoneBefore != zoneAfter) m_audit.paramChange(kParamMaintenanceZone, zoneBefore, zoneAfter, kMaintenanceText);

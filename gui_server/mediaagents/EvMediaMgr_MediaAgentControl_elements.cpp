@@ -137,16 +137,19 @@ Step Request::mediaAgentIdElement(const mm::request::ElementView& element) {
   m_state.lastCheck = true;
 
   int systemOsId = 0;
-  if (KVClient(m_state.domainId, m_state.mediaAgentId).getOperatingSystemId(systemOsId, nullptr) != 0) {
-    m_responder.log().error("%s", logText(kMsgNoOperatingSystem).c_str());
-  }
+  const bool osIdRead = KVClient(m_state.domainId, m_state.mediaAgentId).getOperatingSystemId(systemOsId, nullptr) == 0;
+  if (!osIdRead) m_responder.log().error("%s", logText(kMsgNoOperatingSystem).c_str());
   KVSimSystemOS system;
   system.setFocus(KVPI_Focus::getFocus());
-  if (!system.lookupSystemOS(static_cast<unsigned long>(systemOsId)) && systemOsId == 0) {
+  const bool found = system.lookupSystemOS(static_cast<unsigned long>(systemOsId));
+  if (!found && systemOsId == 0) {
     m_responder.log().error("Lookup System OS failed");
   } else {
     m_state.mediaAgentOsId = system.getOSId();
   }
+  // A system id that is not there, or not read, leaves the operating system
+  // unknown: what depends on it is not run for another one.
+  m_state.mediaAgentOsUnread = !osIdRead || (!found && systemOsId != 0);
   return Step::Next;
 }
 

@@ -9,9 +9,10 @@
 // configuration through its client properties and a catalog migration
 // (_retention.cpp, _migration.cpp).
 //
-// No transaction of its own: each platform call commits by itself, so what
-// was written before a failure stays (a step-20 GUID, step-27 deletions, a
-// step-22 audit record).  MoveDir runs are made with no transaction open.
+// No transaction of its own: the request's writes are undone when it
+// fails, but for what an outside call (a MoveDir run, a job control call)
+// committed before it.  MoveDir runs are made with no transaction of the
+// request's own open.
 // Request paths and share credentials reach the tool only as words of an
 // argument vector (a quote, a control character or a leading '-' makes the
 // run a recorded refusal, answered as a tool that could not run); the
@@ -91,6 +92,12 @@ void addCredentials(mm::effects::Command& command, const char* userOption, const
 }
 
 int Request::moveDir(const mm::effects::Command& command) {
+  if (m_state.mediaAgentOsUnread) {
+    m_responder.log().error("The operating system of media agent [%d] is not known: the directory tool is not run",
+                            m_state.mediaAgentId);
+    return -1;
+  }
+  if (!writeAuditSoFar()) return -1;
   return EvExternal(0).ExecMoveDir(static_cast<int>(m_state.mediaAgentOsId), command, false,
                                    m_state.mediaAgentClient.id, nullptr);
 }
@@ -247,7 +254,11 @@ Step Request::changeIndexCachePath() {
   IndexCacheWork& w = m_index;
   if (isMA11OrLater(s.clientRowReleaseId)) {
     std::string current;
-    ClientProperties(s.mediaAgentId).getIdxCachePath(current);
+    if (const int code = ClientProperties(s.mediaAgentId).getIdxCachePath(current); code != 0 && code != -1) {
+      m_responder.log().error("The index cache path of media agent [%d] could not be read: error [%d]",
+                              s.mediaAgentId, code);
+      return abandon();
+    }
     snprintf(w.path.path, sizeof w.path.path, "%s", current.c_str());
   }
   if (s.indexCachePath == w.path.path) {
@@ -518,9 +529,11 @@ Step Request::prepareChange() {
   }
   const bool permitted = (w.copyOptions & kOptionCopyAllowed) != 0;
   if (w.pathGiven && !permitted) {
-    mm::request::AuditRecord(kMediaAgentEntity, s.mediaAgentClient.id, kPathChangeAudit, who().user)
-        .param(kParamPathChange, s.indexCachePath, s.mediaAgentClient.name)
-        .write();
+    if (mm::request::AuditRecord(kMediaAgentEntity, s.mediaAgentClient.id, kPathChangeAudit, who().user)
+            .param(kParamPathChange, s.indexCachePath, s.mediaAgentClient.name)
+            .write() != 0) {
+      return databaseFailed("The audit record of the index cache path change could not be written.");
+    }
   }
   w.path.state = 1;
   w.path.offlineReason = 0;
@@ -708,7 +721,10 @@ bool EvMediaMgr::addIndexTableEntries(IdItem* item) {
   pathRequest.accessPath.cacheId = response.cache.cacheId;
   pathRequest.accessPath.clientId = mediaAgent;
   std::string directory;
-  ClientProperties(mediaAgent).getIdxCachePath(directory);
+  if (const int code = ClientProperties(mediaAgent).getIdxCachePath(directory); code != 0 && code != -1) {
+    log.Error(tag, "The index cache path of MediaAgent [%d] could not be read: error [%d]", mediaAgent, code);
+    return false;
+  }
   snprintf(pathRequest.accessPath.path, sizeof pathRequest.accessPath.path, "%s", directory.c_str());
   log.Debug(tag,
             "Adding entries to the IdxAccess Table for MediaAgent [%d] with values, indexAccesspath = [%s], IdxCacheId "

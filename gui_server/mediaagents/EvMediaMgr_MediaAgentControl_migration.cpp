@@ -4,20 +4,24 @@
 // marked not resumable, its index cache is switched off, and a catalog
 // migration task carrying an index directory configuration is submitted to
 // the task manager.  The changes are added to the client-property audit
-// record of _retention.cpp.
+// record of _retention.cpp, which is written with the request's record
+// before the jobs are suspended: the suspension commits what the request
+// wrote so far, never without its record.
 //
 // A failed suspension resumes the jobs this request suspended.  A failed
-// submission would leave them suspended for good and the index cache off:
-// the jobs are resumed and the enabled switch and disabled reason read
-// before are put back, then the failure is answered.  The media agent
+// switch-off or submission would leave them suspended for good and the
+// index cache off: what the request wrote since its last outside call (the
+// switch, a task stored in part) is undone first, so the calls that resume
+// the jobs commit none of it, then the failure is answered.  The media agent
 // settings request runs its index directory moves through the same
 // procedure (runCatalogMigration).
 //
-// Job control and the task manager are outside calls; no transaction is
-// open here.
+// Job control is an outside call: each commits what the request wrote
+// before it.  No transaction of the request's own is open here.
 #include <string>
 
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
+#include "gui_server/frame/RequestCommitPoint.h"
 #include "platform/clients/ClientProperties.h"
 #include "platform/hostinfo/KVPlatformInfo.h"
 #include "platform/jobs/CatalogMigrationTask.h"
@@ -44,6 +48,10 @@ enum Field : int {
   kSuspendedJobs = 10,
 };
 enum Operation : int { kCopy = 0, kReuse = 2, kPathChanged = 3, kLogsCacheOn = 4, kLogsCacheOff = 5 };
+
+// True when a client property read of code CODE failed: neither read (0)
+// nor missing (-1, the value then stays empty).
+bool unreadable(int code) { return code != 0 && code != -1; }
 
 // Wakes the jobs in JOBS, in order, clearing their not-resumable mark.
 void resume(KVJobCtrlGUIAPI& control, const std::vector<int64_t>& jobs) {
@@ -74,21 +82,14 @@ bool runCatalogMigration(EvDebug& log, int mediaAgent, Indexing::IdxDirectoryCon
   }
 
   ClientProperties properties(mediaAgent);
-  int enabled = 0;
-  int reason = 0;
-  const bool enabledRead = properties.getIdxCacheEnabled(enabled) == 0;
-  const bool reasonRead = properties.getIdxDisabledReason(reason) == 0;
-  properties.setIdxCacheEnabled(0);
-  properties.setIdxDisabledReason(1);
-
   std::string serialized;
-  const int code = config.serialize(serialized);
-  if (code != 0 || CreateCatalogMigrationTaskForJob(mediaAgent, serialized, jobId) != 0) {
+  if (properties.setIdxCacheEnabled(0) != 0 || properties.setIdxDisabledReason(1) != 0 ||
+      config.serialize(serialized) != 0 || CreateCatalogMigrationTaskForJob(mediaAgent, serialized, jobId) != 0) {
     log.error("%s", submitLog);
-    // Nothing will resume these jobs or switch the cache on again.
+    // Nothing will resume these jobs or switch the cache on again: the
+    // switch and any part of the task are undone before the jobs are woken.
+    mm::request::undoToCommitPoint(log, "a catalog migration that was not submitted leaves its media agent as it was");
     resume(control, suspended);
-    if (enabledRead) properties.setIdxCacheEnabled(enabled);
-    if (reasonRead) properties.setIdxDisabledReason(reason);
     return false;
   }
   log.debug("CatalogMigration job launched with id [%lld]", jobId);
@@ -101,8 +102,9 @@ Step Request::migrateDirectories(mm::request::AuditRecord& audit) {
   const int mediaAgent = m_state.mediaAgentId;
   ClientProperties properties(mediaAgent);
   std::string clientGuid, configurationGuid;
-  properties.getGuid(clientGuid);
-  properties.getIdxConfigurationGuid(configurationGuid);
+  if (unreadable(properties.getGuid(clientGuid)) || unreadable(properties.getIdxConfigurationGuid(configurationGuid))) {
+    return databaseFailed("The GUIDs of the media agent could not be read. Abort catalog migration.");
+  }
   Indexing::IdxDirectoryConfiguration config;
   config.setText(kNewDirectory, w.path.path);
   config.setText(kPreviousDirectory, w.loadedPath.path);
@@ -110,12 +112,13 @@ Step Request::migrateDirectories(mm::request::AuditRecord& audit) {
   config.setInt(kOperationField, w.copyDirectory ? kCopy : w.reuse ? kReuse : kPathChanged);
   config.setText(kClientGuid, clientGuid);
   config.setText(kConfigurationGuid, configurationGuid);
-  if (submitMigration(config, "Unable to suspend job %llu. Abort catalog migration.",
+  const std::string previous = w.loadedPath.path;
+  const std::string next = w.path.path;
+  if (next != previous) audit.param(kParamDirectoryMoved, m_state.clientRowName, previous, next);
+  if (submitMigration(config, audit, "Unable to suspend job %llu. Abort catalog migration.",
                       "Execution of CatalogMigration to perform a directory move failed.") == Step::End) {
     return Step::End;
   }
-  const std::string previous = w.loadedPath.path;
-  const std::string next = w.path.path;
   if (next != previous) {
     // The task moves the directory: a directory not stored would leave the
     // media agent's properties naming the old one, unseen.
@@ -124,7 +127,6 @@ Step Request::migrateDirectories(mm::request::AuditRecord& audit) {
                               mediaAgent, properties.getErrorString());
       return fail(text(kMsgPropertiesNotSet));
     }
-    audit.param(kParamDirectoryMoved, m_state.clientRowName, previous, next);
   }
   return Step::Next;
 }
@@ -138,15 +140,16 @@ Step Request::migrateLogsCache(mm::request::AuditRecord& audit) {
   std::string indexDirectory;
   if (m_index.loaded) {
     indexDirectory = m_index.path.path;
-  } else {
-    properties.getIdxCachePath(indexDirectory);
+  } else if (unreadable(properties.getIdxCachePath(indexDirectory))) {
+    return databaseFailed("The index cache directory of the media agent could not be read. Abort logs cache migration.");
   }
   if (s.logsCachePath == indexDirectory) return Step::Next;
 
   std::string current;
   bool on = false;
-  properties.getIdxLogsCachePath(current);
-  properties.getIdxLogsCacheStatus(on);
+  if (unreadable(properties.getIdxLogsCachePath(current)) || unreadable(properties.getIdxLogsCacheStatus(on))) {
+    return databaseFailed("The index logs cache of the media agent could not be read. Abort logs cache migration.");
+  }
   Indexing::IdxDirectoryConfiguration config;
   if (!on && s.logsCache != 0) {
     config.setInt(kOperationField, kLogsCacheOn);
@@ -164,19 +167,21 @@ Step Request::migrateLogsCache(mm::request::AuditRecord& audit) {
     return Step::Next;
   }
   std::string clientGuid;
-  properties.getGuid(clientGuid);
+  if (unreadable(properties.getGuid(clientGuid))) {
+    return databaseFailed("The GUID of the media agent could not be read. Abort logs cache migration.");
+  }
   config.setText(kMediaAgentName, s.clientRowName);
   config.setText(kClientGuid, clientGuid);
-  if (submitMigration(config, "Unable to suspend job %llu. Abort logs cache migration.",
-                      "Execution of CatalogMigration to perform a logs cache directory move failed.") == Step::End) {
-    return Step::End;
-  }
   if (current != s.logsCachePath) audit.param(kParamDirectoryMoved, s.clientRowName, current, s.logsCachePath);
-  return Step::Next;
+  return submitMigration(config, audit, "Unable to suspend job %llu. Abort logs cache migration.",
+                         "Execution of CatalogMigration to perform a logs cache directory move failed.");
 }
 
-Step Request::submitMigration(Indexing::IdxDirectoryConfiguration& config, const char* suspendLog,
-                              const char* submitLog) {
+Step Request::submitMigration(Indexing::IdxDirectoryConfiguration& config, mm::request::AuditRecord& audit,
+                              const char* suspendLog, const char* submitLog) {
+  if ((audit.params() > 0 && audit.write() != 0) || !writeAuditSoFar()) {
+    return databaseFailed("The audit records of the catalog migration could not be written.");
+  }
   long long jobId = -1;
   if (!runCatalogMigration(m_responder.log(), m_state.mediaAgentId, config, suspendLog, submitLog, jobId))
     return answer(m_state.operationCode, kNotValidated, text(kMsgToolNotRun));

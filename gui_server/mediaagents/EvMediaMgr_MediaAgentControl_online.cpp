@@ -7,6 +7,13 @@
 // Rights: the online state changes the media agent of element 4107, the
 // retry settings the client of element 2055; each is admitted right before
 // its change.
+//
+// The consoles' refresh notice and the client's retry notice are outside
+// calls (each commits what was written before it); one that cannot be made
+// answers the request as failed.  Retry values the client does not have
+// yet are not audited; ones that cannot be read (a database failure) would
+// leave the audit record without them: the request's writes are refused
+// then.
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
 #include "platform/clients/ClientProperties.h"
 #include "platform/external/EvExternal.h"
@@ -26,6 +33,7 @@ constexpr int kParamRetryOn = 0x550004fe;
 constexpr int kParamRetryOff = 0x550004ff;
 constexpr int kParamRetryFrequency = 0x55000500;  // old, new
 constexpr int kParamRetryCount = 0x55000501;      // old, new
+constexpr int kPropertyMissing = -1;  // ClientProperties: no such property
 
 }  // namespace
 
@@ -37,15 +45,18 @@ Step Request::setOnlineState() {
   const bool online = m_state.online != 0;
   KVMMmedAgentInfo agent(mediaAgent, nullptr, 1);
   const int result = online ? agent.enableMediaAgent() : agent.disableMediaAgent();
-  // The change is audited whatever its result.
   m_audit.param(online ? kParamOnline : kParamOffline);
   if (result == -1) {
     m_responder.log().error("Failed to put media agent %s", online ? "online" : "offline");
     return fail(text(online ? kMsgOnlineFailed : kMsgOfflineFailed));
   }
-  if (EvExternal(0).isAutoRefreshSet() != 0) {
-    EvExternal(0).sendAutoRefreshUpdateGUM(mediaAgent, static_cast<KvEntities::EntityType>(kMediaAgentEntity),
-                                           m_info->browserSessionId, nullptr);
+  if (EvExternal(0).isAutoRefreshSet() != 0 &&
+      (!writeAuditSoFar() ||
+       EvExternal(0).sendAutoRefreshUpdateGUM(mediaAgent, static_cast<KvEntities::EntityType>(kMediaAgentEntity),
+                                             m_info->browserSessionId, nullptr) != 0)) {
+    m_responder.log().error("The consoles could not be told that media agent [%d] is %s", mediaAgent,
+                            online ? "online" : "offline");
+    return fail(text(online ? kMsgOnlineFailed : kMsgOfflineFailed));
   }
   m_alert.getMsgString() = text(online ? kMsgNowOnline : kMsgNowOffline);
   return Step::Next;
@@ -64,13 +75,19 @@ Step Request::setNetworkRetry() {
   bool oldRetry = false;
   int oldFrequency = -1;
   int oldCount = -1;
-  const bool read = properties.getNetworkErrorRetryFlag(oldRetry) == 0 &&
-                    properties.getNetworkErrorRetryFreq(oldFrequency) == 0 &&
-                    properties.getNetworkErrorRetryCount(oldCount) == 0;
+  // Stops at the first read that does not give a value: -1, a setting the
+  // client does not have yet, or a database error.
+  int readCode = properties.getNetworkErrorRetryFlag(oldRetry);
+  if (readCode == 0) readCode = properties.getNetworkErrorRetryFreq(oldFrequency);
+  if (readCode == 0) readCode = properties.getNetworkErrorRetryCount(oldCount);
+  const bool read = readCode == 0;
   const bool written = properties.setNetworkErrorRetryFlag(wanted[0] != 0) == 0 &&
                        properties.setNetworkErrorRetryFreq(wanted[1]) == 0 &&
                        properties.setNetworkErrorRetryCount(wanted[2]) == 0;
-  if (!read) m_responder.log().debug("Get of existing network error parameters failed, skipping GUI Audit.");
+  if (!read) {
+    m_responder.log().debug("Get of existing network error parameters failed, skipping GUI Audit.");
+    if (readCode != kPropertyMissing) unreadForRecord("The network error retry settings before the change");
+  }
   if (!written) {
     m_responder.log().error("Failed to update network error parameters.");
     return answer(m_state.operationCode, kNetworkRetryFailed, "");
@@ -84,7 +101,11 @@ Step Request::setNetworkRetry() {
     if (frequencyChanged) m_audit.param(kParamRetryFrequency, oldFrequency, wanted[1]);
     if (countChanged) m_audit.param(kParamRetryCount, oldCount, wanted[2]);
   }
-  EvExternal(0).notifyTidorcSetNetworkRetryInterval(client, wanted[0], wanted[1], wanted[2]);
+  if (!writeAuditSoFar() ||
+      EvExternal(0).notifyTidorcSetNetworkRetryInterval(client, wanted[0], wanted[1], wanted[2]) != 0) {
+    m_responder.log().error("Failed to tell client [%d] its network error parameters.", client);
+    return answer(m_state.operationCode, kNetworkRetryFailed, "");
+  }
   return Step::Next;
 }
 

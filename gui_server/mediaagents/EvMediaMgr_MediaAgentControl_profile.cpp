@@ -6,9 +6,10 @@
 // really holds the chosen cache.  When the step succeeds the operation goes
 // on with operation 15's work; a failure answers and ends the request.
 //
-// No transaction of its own: each platform call commits by itself, so
-// what was written before a failure stays (a new profile pool and cache, a
-// removed dedicated cache when its pool cannot be removed).
+// No transaction of its own: the request's writes are undone when it
+// fails, but for what an outside call (the directory tool) committed
+// before it: the profile set before the tool tells the media agent stays
+// when the tool then fails.
 //
 // Rights: the changes are made on the client of element 2055 (not the
 // media agent of 4107), admitted before the first of them.
@@ -227,9 +228,13 @@ Step Request::profileOperation() {
     }
     IdxCache_t lastCacheRow;
     IdxPool_t lastPoolRow;
-    if (caches.getInfo(lastCache, lastCacheRow) == 0 && pools.getInfo(lastPool, lastPoolRow) == 0 &&
-        lastPoolRow.isShared != 0) {
-      previousProfile = std::string(lastCacheRow.Description).substr(0, kProfileNameLength);
+    if (lastCache != 0) {
+      // The profile left is named by the event of a removal.
+      if (caches.getInfo(lastCache, lastCacheRow) != 0 || pools.getInfo(lastPool, lastPoolRow) != 0) {
+        unreadForRecord("The index cache profile the client used");
+      } else if (lastPoolRow.isShared != 0) {
+        previousProfile = std::string(lastCacheRow.Description).substr(0, kProfileNameLength);
+      }
     }
 
     if (create) {
@@ -243,12 +248,23 @@ Step Request::profileOperation() {
       if (!s.given(kIndexCachePath)) {
         mm::effects::Command command("MoveDir");
         command.option("-op").option("overwriteicl");
-        // Its answer is not looked at: the profile is set either way.
-        moveDir(command);
+        const int result = moveDir(command);
+        if (result == -1) {
+          m_responder.log().error("Execution of MoveDir to overwrite the ICL failed.");
+          return answer(m_state.operationCode, kNotValidated, text(kMsgToolNotRun));
+        }
+        if (static_cast<unsigned int>(result) >= kFirstMessageId) {
+          const std::string reason = text(static_cast<unsigned long>(static_cast<unsigned int>(result)));
+          m_responder.log().error("Execution of MoveDir to overwrite the ICL returned the following error: %s",
+                                  reason.c_str());
+          return answer(m_state.operationCode, kNotValidated, reason);
+        }
       } else {
-        mm::request::AuditRecord(kClientEntity, client, kPathChangeAudit, who().user)
-            .param(kParamPathChange, s.indexCachePath, s.mediaAgentClient.name)
-            .write();
+        if (mm::request::AuditRecord(kClientEntity, client, kPathChangeAudit, who().user)
+                .param(kParamPathChange, s.indexCachePath, s.mediaAgentClient.name)
+                .write() != 0) {
+          return databaseFailed("The audit record of the index cache path change could not be written.");
+        }
       }
     }
   }

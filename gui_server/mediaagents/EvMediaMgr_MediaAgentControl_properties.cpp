@@ -5,8 +5,10 @@
 // of its index access path with the notice to its mount service, its
 // maximum number of reservations and its data interface.  Each step runs
 // only when its element came before the operation element; a failing step
-// answers the operation and ends the request, keeping what was stored
-// before it.
+// answers the operation and ends the request, and what the request stored
+// since its last outside call is undone.  The work-queue request that has
+// the client take its new data loss prevention settings is one of the
+// step's writes: one that cannot be stored fails the step.
 //
 // The attribute step reads the media agent's attribute word and its host
 // row (MMHost) first.  A media agent without a host row is read as that
@@ -100,7 +102,9 @@ std::vector<unsigned char> noticeBody(const KVMAUpdateIndexCacheRegistryReq& not
 }  // namespace
 
 Step Request::setProperties() {
-  EvExternal(0).getClientNetHostName(m_state.mediaAgentId, m_state.hostName, nullptr, nullptr);
+  if (EvExternal(0).getClientNetHostName(m_state.mediaAgentId, m_state.hostName, nullptr, nullptr) != 0) {
+    unreadForRecord("The media agent's host name");
+  }
   m_audit.entity(static_cast<KvEntities::EntityType>(kMediaAgentEntity), m_state.mediaAgentId);
   if (m_state.given(kAttributes) && setAttributes() == Step::End) return Step::End;
   if (m_state.given(kDescription) && setDescription() == Step::End) return Step::End;
@@ -161,14 +165,17 @@ Step Request::setDataLossPrevention(unsigned int attributes) {
   ClientProperties properties(m_state.mediaAgentId);
   bool enabled = false;
   bool decryption = false;
+  // The stored switches decide whether a change is audited.
   if (properties.isEnableDLPSet(enabled) != 0) {
     enabled = false;
     m_responder.log().error("Error. Failed to get EnableDLP Properties for client : [%s]", m_state.hostName.c_str());
+    unreadForRecord("The data loss prevention switch of the media agent");
   }
   if (properties.isDlpEnableAutomaticDecryptionSet(decryption) != 0) {
     decryption = false;
     m_responder.log().error("Error. Failed to get DlpEnableAutomaticDecryption Properties for client : [%s]",
                             m_state.hostName.c_str());
+    unreadForRecord("The automatic decryption switch of the media agent");
   }
   if (enabled == decryption && enabled == wanted) {
     m_responder.log().debug(
@@ -184,6 +191,7 @@ Step Request::setDataLossPrevention(unsigned int attributes) {
                                                    false, false)) {
     m_responder.log().error("Failed to insert WORK_TOKEN_REGISTRY WorkQueue request for Client Id [%d].",
                             m_state.mediaAgentId);
+    return fail(text(kMsgDataLossPreventionNotSet, m_state.hostName));
   }
   addMediaAgentParam();
   const int param = wanted ? kParamDataLossPreventionOn : kParamDataLossPreventionOff;
@@ -195,9 +203,11 @@ Step Request::setDataLossPrevention(unsigned int attributes) {
 Step Request::setDescription() {
   const int client = m_state.mediaAgentClient.id;
   KVClient row(m_state.domainId, client);
-  row.lookup(nullptr);
   std::string current;
-  row.getClientDescription(current, nullptr);
+  if (row.lookup(nullptr) != 0 || row.getClientDescription(current, nullptr) != 0) {
+    // The description before the change is the audit record's.
+    unreadForRecord("The media agent's description");
+  }
   if (current == m_state.description) return Step::Next;
   if (admitForOperation(client) == Step::End) return Step::End;
   row.setClientDescription(m_state.description.c_str());
@@ -264,8 +274,7 @@ Step Request::setStagingCachePath() {
     if (!validated.empty() && validated.back() == '/') validated.pop_back();
     mm::effects::Command command("MoveDir");
     command.option("-op").option("validatepath").option("-dst").path(validated);
-    const int result = EvExternal(0).ExecMoveDir(static_cast<int>(m_state.mediaAgentOsId), command, false, client,
-                                                 nullptr);
+    const int result = moveDir(command);
     if (result != 0) {
       const unsigned int id = static_cast<unsigned int>(result);
       const std::string reason = result == -1                ? text(kMsgToolNotRun)
@@ -293,6 +302,7 @@ Step Request::notifyMountService() {
                             names.getErrorString());
     return fail(text(kMsgPropertiesNotSet));
   }
+  if (!writeAuditSoFar()) return fail(text(kMsgPropertiesNotSet));
   CKvNetwork network(m_info->userName);
   bool timedOut = false;
   int code = 0;

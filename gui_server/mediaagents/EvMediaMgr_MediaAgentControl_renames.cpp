@@ -3,9 +3,10 @@
 // by the rename elements before the operation element.
 //
 // The first group (7915 to 7917) tells the client itself first (the remote
-// client update), then writes the client row, renames the host in the data
-// interface pairs and in the proxy host properties, audits a name change and
-// lets the operation go on; it fails with status 14.  The second group (7918
+// client update), then writes the client row (its name, host name and
+// Centor host name), renames the host in the data interface pairs and in
+// the proxy host properties, audits a name change and lets the operation go
+// on; it fails with status 14.  The second group (7918
 // to 7920) writes the client row directly, renames the host alike, answers
 // status 1 and ends the request; it fails with status 0.  A request may
 // carry both; the first runs first.
@@ -14,9 +15,12 @@
 // from the media agent guarded: it needs the manage right on the client
 // unless it is a guarded media agent (refused: status 0 with the refusal,
 // nothing renamed).  A new name longer than its column is refused with the
-// group's failure before anything is told or written.  The host name of the
-// first group is put back when the remote update fails; the other stores
-// keep what they did.
+// group's failure before anything is told or written.
+//
+// The client row changes only once the client took its new names: a remote
+// update that fails leaves the row as it was (the update, an outside call,
+// commits what the request wrote before it, with its audit record).  Any
+// other failure undoes what the request wrote since its last outside call.
 #include <string>
 
 #include "Db/Cursor/NasMANameChange.h"
@@ -146,27 +150,16 @@ Step Request::renameFirstGroup() {
   if (newName != current[0] || newHost != current[1] || newCentor != current[2]) {
     KVRemoteClientUpdate remote(s.given(kRemoteRenameHost) ? newHost : current[1]);
     KVPI_Focus::setFocus(KVPI_Focus::getFocus());
-    if (hostChanged) {
-      remote.setRemoteHostName(newHost);
-      KVClient client(s.domainId, clientId);
-      if (client.setNetworkHostname(newHost.c_str()) != 0 || client.update(nullptr) != 0) return failGroup();
-    }
+    if (hostChanged) remote.setRemoteHostName(newHost);
     if (nameChanged) {
       remote.setOldClientName(current[0]);
       remote.setNewClientName(newName);
     }
     if (centorChanged) remote.setCTHostName(newCentor);
     remote.setClientID(clientId);
+    if (!writeAuditSoFar()) return failGroup();
     if (!remote.update()) {
       m_responder.log().error("failed to update remote client names ");
-      if (hostChanged) {
-        // The client row follows the client: its old host name back.
-        KVClient client(s.domainId, clientId);
-        if (client.lookup(nullptr) != 0 || client.setNetworkHostname(current[1].c_str()) != 0 ||
-            client.update(nullptr) != 0) {
-          return failGroup();
-        }
-      }
       return failGroup();
     }
     m_responder.log().debug(" Remote Client Registry Names Updated successfully ");
@@ -174,8 +167,9 @@ Step Request::renameFirstGroup() {
     KVClient client(s.domainId, clientId);
     if (client.lookup(nullptr) != 0) return failGroup();
     if (nameChanged && client.setName(newName.c_str()) != 0) return failGroup();
+    if (hostChanged && client.setNetworkHostname(newHost.c_str()) != 0) return failGroup();
     if (centorChanged && client.setCTHostname(newCentor.c_str()) != 0) return failGroup();
-    if (nameChanged || centorChanged) {
+    if (nameChanged || hostChanged || centorChanged) {
       if (client.update(nullptr) != 0) return failGroup();
       if (nameChanged) m_audit.param(kParamClientRenamed, current[0], newName);
     }

@@ -130,7 +130,10 @@ Step Request::storeRetention(int& code) {
   IDXCacheDB caches(debug);
   IDXAccessPathDB accessPaths(debug);
   IdxCache_t old;
+  // A cache just changed has no values before; the loaded one's are the
+  // audit record's and the alert's.
   const bool oldKnown = !w.cacheChanged && caches.getInfo(w.cache.cacheId, old) == 0;
+  if (!w.cacheChanged && !oldKnown) unreadForRecord("The free-space thresholds of the index cache");
   struct Threshold {
     unsigned int element;
     int value;
@@ -171,6 +174,8 @@ Step Request::storeRetention(int& code) {
         m_responder.log().error(
             "Failed to set index accesspath free space threshold for index cache [%d] and accesspath [%d]",
             w.cache.cacheId, accessPathId);
+        code = -1;
+        return Step::Next;
       }
     } else {
       previous = old.*t.shared;
@@ -255,7 +260,9 @@ Step Request::clientPropertySettings() {
   }
 
   if (migrateDirectories(audit) == Step::End || migrateLogsCache(audit) == Step::End) return Step::End;
-  if (audit.params() > 0) audit.write();
+  if (audit.params() > 0 && audit.write() != 0) {
+    return databaseFailed("The audit record of the index cache properties could not be written.");
+  }
   return Step::Next;
 }
 

@@ -27,7 +27,6 @@
 #include "gui_server/frame/RequestLookup.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestRows.h"
-#include "platform/db/DBtran.h"
 #include "platform/db/DbResult.h"
 #include "platform/jobs/CWorkQueueRequest.h"
 #include "platform/mm/KVMMDBbase.h"
@@ -49,7 +48,6 @@ constexpr unsigned long kLocalDomion = 2;
 constexpr unsigned long kMsgDatabaseError = 0x230001e3;
 constexpr unsigned long kMsgInvalidId = 0x5500053b;  // the argument text "MediaAgent Id:[%d]"
 constexpr unsigned long kMsgNoManageRight = 0x23000756;
-constexpr unsigned long kMsgTranNotStarted = 0x230002c9;
 
 // 1 when VALUE is above 0, else 0.
 int onOff(int value) { return value > 0 ? 1 : 0; }
@@ -99,7 +97,13 @@ int createFSAgentOnMACall(EvMediaMgr& mgr, MessageInfo* info) {
     responder.answerPlain(false, check.getResponseString());
     return 0;
   }
-  return createFSAgentOnMA(clientId, deconfigureValue);
+  // 0: the client has no file-system agent; what was made and not
+  // committed is undone with the request.
+  if (createFSAgentOnMA(clientId, deconfigureValue) == 0) {
+    responder.failLogged("Media agent [%d] has no file system agent", *checked);
+    return 0;
+  }
+  return 1;
 }
 
 // The content analyzer client id of parameter word 1 of a wake-up the host
@@ -213,7 +217,6 @@ long EvMediaMgr::onMsgSetNFSCacheInfo(MessageInfo* /*info*/, std::string& text) 
   App::UpdateNFSCacheInformationResp reply;
   App::GenericResp status;
   status.setInt(1, 0);
-  DBtran tran;
 
   auto finish = [&]() {
     reply.setObject(1, status);
@@ -248,13 +251,10 @@ long EvMediaMgr::onMsgSetNFSCacheInfo(MessageInfo* /*info*/, std::string& text) 
       return finish();
     }
   }
-  if (const int started = tran.startTran(); started != 0) {
-    log.error("Failed to start transaction, due to Error %s.", tran.getErrorStr(started));
-    failWith(status, responder, kMsgTranNotStarted);
-    return finish();
-  }
+  // The change and its work-queue request are one change: the request
+  // transaction keeps both or neither.
   const std::string directory = wanted.getText(4);
-  MMSetNFSCacheInfo settings(&tran);
+  MMSetNFSCacheInfo settings(nullptr);
   settings.setValues(*clientId, wanted.getInt(2) != 0 ? 1 : 0, directory.c_str(),
                      static_cast<int>(wanted.getInt(8)), static_cast<int>(wanted.getInt(11)));
   const int read = getOneRow(&settings, false, -1, 0);
@@ -264,7 +264,6 @@ long EvMediaMgr::onMsgSetNFSCacheInfo(MessageInfo* /*info*/, std::string& text) 
     log.error("Error updating NFS Cache information for MediaAgent [%d: %s]. DB Error [%s]", *clientId, name.c_str(),
               read == mm::db::kNoData ? "the procedure returned no row" : settings.getErrorStr(read));
     failWith(status, responder, kMsgDatabaseError);
-    tran.rollbackTran();
     return finish();
   }
   log.error("Successfully updated NFS Cache information for MediaAgent [%d: %s]", *clientId, name.c_str());
@@ -275,17 +274,11 @@ long EvMediaMgr::onMsgSetNFSCacheInfo(MessageInfo* /*info*/, std::string& text) 
       log.error("Error submitting work queue request to update NFS Cache information for MediaAgent [%d: %s]. ",
                 *clientId, name.c_str());
       failWith(status, responder, kMsgDatabaseError);
-      tran.rollbackTran();
       return finish();
     }
     log.debug("Submitted work queue request to update NFS Cache information for MediaAgent [%d: %s] to cache "
               "directory [%s]",
               *clientId, name.c_str(), directory.c_str());
-  }
-  if (const int committed = tran.commitTran(false); committed != 0) {
-    log.error("Error updating NFS Cache information for MediaAgent [%d: %s]. DB Error [%s]", *clientId, name.c_str(),
-              tran.getErrorStr(committed));
-    failWith(status, responder, kMsgDatabaseError);
   }
   return finish();
 }

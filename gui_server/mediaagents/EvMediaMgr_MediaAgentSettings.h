@@ -16,10 +16,12 @@
 #include "platform/msg/MessageClasses.h"
 
 // Makes sure the media agent's client CLIENTID has a file-system agent: 1
-// when it has one afterwards (it had one, or one was made and committed),
-// 0 when its operating system allows none or the creation failed.  A made
-// agent is then deconfigured (DeconfigureAgent, DECONFIGUREVALUE passed
-// as it is); a failed deconfiguration still answers 1.
+// when it has one afterwards (it had one, or one was made and deconfigured),
+// 0 when its operating system allows none, the creation failed or the made
+// agent could not be deconfigured (DeconfigureAgent, DECONFIGUREVALUE passed
+// as it is; its call commits the agent, which then stays).  Inside a
+// request its writes join the request transaction: the caller answers 0
+// as a failure, so that what was made and not committed is undone.
 int createFSAgentOnMA(uint64_t clientId, int deconfigureValue);
 // Enters the agent type APPTYPE for CLIENTID on TRAN (a DBtran): 0;
 // 0x230006f7 when the client already has an agent of the type; 0x23000672
@@ -48,24 +50,32 @@ void failWith(App::GenericResp& status, mm::request::Responder& responder, unsig
   status.setText(2, EvMediaMgr::MyLocalText(responder.text(id, args...)));
 }
 
+// The audit parameter that names the media agent: the first of each record
+// of the settings request.
+inline constexpr int kParamMediaAgentName = 0x550000c3;
+
 // The media agent whose index directories move, and what the moves add to
 // the request's answer and audit record.
 struct MoveTarget {
   int mediaAgentId = 0;
   std::string name;             // the media agent's name, as the request gives it
   std::vector<int64_t>* jobIds;  // the answer's job ids, in the order the jobs were made
+  // The request's audit record, opened by the media agent's name: a move
+  // writes it before its job calls (which commit what the request wrote),
+  // opens the next one, and adds its parameter once made.
   mm::request::AuditRecord* audit;
 };
 
 // The index cache move to WANTED: nothing when WANTED is the current
 // location (compared exactly), else the running jobs stopped and a catalog
 // migration job made (its id added, the move audited).  False, logged,
-// when the move failed.  REQUIRES: no transaction open.
+// when the move failed.  REQUIRES: no transaction of the request's own
+// open above the request transaction.
 bool moveIndexCache(mm::request::Responder& responder, const MoveTarget& target, const std::string& wanted);
 // The index logs cache change to WANTEDENABLED at WANTEDPATH: the
 // operation its table chooses, or nothing; the job's id and an audit
 // parameter only when the location changes.  False, logged, when the move
-// failed.  REQUIRES: no transaction open.
+// failed.  REQUIRES: as moveIndexCache.
 bool changeLogsCache(mm::request::Responder& responder, const MoveTarget& target, bool wantedEnabled,
                      const std::string& wantedPath);
 

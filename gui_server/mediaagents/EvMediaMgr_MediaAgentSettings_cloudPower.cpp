@@ -4,12 +4,11 @@
 // powers it.
 //
 // The MMPowerMgmtHost row, the client group procedure and the media
-// agent's bit 0x8000 are written on the request's one transaction (the
-// bindings made without it run on it), so a failed step leaves the row as
-// it was.  The power status refresh and the registry key request are
-// outside calls: they follow the commit, and their failures are only
-// logged.  The audit record follows the commit too; a failed request
-// writes none.
+// agent's bit 0x8000 are written in the request transaction, so a failed
+// step leaves the row as it was.  The power status refresh and the
+// registry key request are outside calls: the audit record is written
+// before them, and the first of them commits the settings with it.  A call
+// that fails answers the request as failed; the settings it committed stay.
 #include <ctime>
 #include <optional>
 #include <string>
@@ -23,7 +22,6 @@
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
-#include "platform/db/DBtran.h"
 #include "platform/db/DbResult.h"
 #include "platform/log/ErrorTrans.h"
 #include "platform/mm/KVMMCloudVMInfo.h"
@@ -48,7 +46,6 @@ constexpr int kPowerManagedAttribute = 0x8000;
 constexpr int kErrRead = 261;
 constexpr int kErrInsert = 288;
 constexpr int kErrUpdate = 289;
-constexpr int kErrTran = 290;
 
 constexpr unsigned long kMsgNoManageRight = 0x23000c4f;  // the user's name
 constexpr unsigned long kMsgNotAllowedNegative = 0x23000daf;
@@ -89,7 +86,9 @@ class PowerSettings {
   bool controllerChecks();
   bool writeRow();
   bool writeAttribute();
-  void afterCommit();
+  // Tells the machine of a change of its power management: false after
+  // ending the request when a call failed.
+  bool tellTheMachine();
 
   mm::request::Responder r_;
   const mm::request::Identity& who_;
@@ -98,7 +97,6 @@ class PowerSettings {
   MMDebug debug_;
   MMMiscDB misc_;
   EVGui::GenericResp answer_;
-  DBtran tran_;
   std::optional<mm::request::AuditRecord> audit_;
 
   int host_ = 0;
@@ -122,7 +120,6 @@ void addPiece(std::string& clause, const std::string& piece) {
 }
 
 bool PowerSettings::end() {
-  tran_.rollbackTran();
   r_.answerSerialized(answer_, text_, true, kUnserializable);
   return false;
 }
@@ -166,7 +163,7 @@ bool PowerSettings::run() {
   audit_.emplace(kMediaAgentType, host_, kAuditOperation, who_.user);
 
   APP_Client_t client;
-  if (misc_.getClientInfo(host_, client, &tran_) != 0) {
+  if (misc_.getClientInfo(host_, client) != 0) {
     log.error("Failed to get client info for host id [%d].", host_);
     return endWith(kErrRead, __LINE__);
   }
@@ -191,14 +188,13 @@ bool PowerSettings::run() {
       return endWith(kErrRead, __LINE__);
     }
   }
-  if (tran_.startTran() != 0) return endWith(kErrTran, __LINE__);
 
   if (!wantManaged_) {
     const int before = flags_;
     flags_ &= ~kManagedFlag;
     if (newRow_ || flags_ != before) {
       audit_->param(kParamUnmanaged);
-      MMSetCGConfigOnMA groups(&tran_);
+      MMSetCGConfigOnMA groups(nullptr);
       groups.setValues(host_);
       if (getOneRow(&groups, false, -1, 0) != 0) {
         log.error("Failed to set clientgroup config for this media agent[%d].", host_);
@@ -230,13 +226,12 @@ bool PowerSettings::run() {
     if (!writeRow() || !writeAttribute()) return false;
   }
 
-  if (const int committed = tran_.commitTran(false); committed != 0) {
-    log.error("Failed to commit the power management settings of host [%d]: %s", host_,
-              tran_.getErrorStr(committed));
+  // The name alone tells of no change.
+  if (audit_->params() > 1 && audit_->write() != 0) {
+    log.error("The audit record of the power management settings of host [%d] could not be written", host_);
     return endWith(kErrUpdate, __LINE__);
   }
-  if (audit_->params() > 1) audit_->write();
-  afterCommit();
+  if (!tellTheMachine()) return false;
   return r_.answerSerialized(answer_, text_, false, kUnserializable);
 }
 
@@ -294,7 +289,7 @@ bool PowerSettings::controllerChecks() {
     }
   }
   APP_Client_t chosen;
-  if (misc_.getClientInfo(controller_, chosen, &tran_) != 0) {
+  if (misc_.getClientInfo(controller_, chosen) != 0) {
     log.error("Failed to get client info for client id [%d].", controller_);
     return endWith(kErrRead, __LINE__);
   }
@@ -330,13 +325,13 @@ bool PowerSettings::writeAttribute() {
   MMHost_t mediaAgent;
   // The other bits are written back as read: a mask that was not read is
   // never written (it would clear them).
-  if (const int read = hosts.getInfoByClientId(host_, mediaAgent, &tran_); read != 0) {
+  if (const int read = hosts.getInfoByClientId(host_, mediaAgent); read != 0) {
     r_.log().error("Failed to read the MMHost attribute of host [%d]; retCode=%d", host_, read);
     return endWith(kErrRead, __LINE__);
   }
   const int attribute = wantEnabled_ ? (mediaAgent.Attribute | kPowerManagedAttribute)
                                      : (mediaAgent.Attribute & ~kPowerManagedAttribute);
-  if (const int written = hosts.setMediaAgentAttribute(host_, attribute, &tran_); written != 0) {
+  if (const int written = hosts.setMediaAgentAttribute(host_, attribute); written != 0) {
     r_.log().error(":%s:%d: Failed to set MMHost attribute, hostId=%d, attribute=%d; retCode=%d", kFile, __LINE__,
                    host_, attribute, written);
     return endWith(kErrUpdate, __LINE__);
@@ -344,8 +339,8 @@ bool PowerSettings::writeAttribute() {
   return true;
 }
 
-void PowerSettings::afterCommit() {
-  if (!enabledChanged_) return;
+bool PowerSettings::tellTheMachine() {
+  if (!enabledChanged_) return true;
   KVMMCloudVMInfo machine(1, host_);
   EvDebug& log = r_.log();
   if (wantEnabled_) {
@@ -355,8 +350,10 @@ void PowerSettings::afterCommit() {
     params.code2 = 0;
     params.value3 = -1;
     int status = -1;
-    if (machine.performCloudVMOperations(params, status) != 0)
-      log.error("Warning - Failed to update power status for this VM[%s].", clientName_.c_str());
+    if (machine.performCloudVMOperations(params, status) != 0) {
+      log.error("Failed to update power status for this VM[%s].", clientName_.c_str());
+      return endWith(kErrUpdate, __LINE__);
+    }
   }
   int ids[1] = {host_};
   MMPowerManagementRegReq request;
@@ -368,14 +365,14 @@ void PowerSettings::afterCommit() {
     request.hostIdsToRemove = ids;
   }
   if (machine.AddOrRemoveRegistryKeyForPowerManagement(request) != 0) {
-    log.error("Cloud VM Management - Warning : Failed to send power management registry update request to the "
-              "VM[%s].",
+    log.error("Cloud VM Management - Failed to send power management registry update request to the VM[%s].",
               clientName_.c_str());
-  } else {
-    log.debug("Cloud VM Management - Successfully sent request to update registry information for power management "
-              "to the VM[%s].",
-              clientName_.c_str());
+    return endWith(kErrUpdate, __LINE__);
   }
+  log.debug("Cloud VM Management - Successfully sent request to update registry information for power management "
+            "to the VM[%s].",
+            clientName_.c_str());
+  return true;
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // The file-system agent of a media agent's client: found by the client's
 // operating system (AppGetFSAppTypeByClientId), made when the client has
-// none (its type entered and its application id made in one transaction),
-// then deconfigured after the commit.  The look-ups before the transaction
-// and the deconfiguration (an outside call) after it run on their own.
+// none (its type entered and its application id made in one transaction:
+// inside a request, a savepoint of the request transaction), then
+// deconfigured.  The deconfiguration is an outside call that commits the
+// agent made: a deconfiguration that fails leaves the agent in place and
+// answers 0, as does a client whose name or operating system cannot be read
+// for it (the request's caller then undoes the agent).  A creation that
+// fails answers 0 and leaves nothing.
 #include <cstdint>
 #include <string>
 
@@ -98,6 +102,7 @@ int createFSAgentOnMA(uint64_t clientId, int deconfigureValue) {
     return 1;
   }
   log.debug("FS Agent doesn't exist. Creating agent for appType [%lu] on MA [%lu]", appType, client);
+  // The type and the application id: both or neither.
   bool created = false;
   if (tran.startTran() == 0) {
     if (insertAppTypeIntoAPPWEXNameTable(clientId, appType, &tran) == 0) {
@@ -122,19 +127,21 @@ int createFSAgentOnMA(uint64_t clientId, int deconfigureValue) {
   KVClient owner(id);
   if (const int found = owner.lookup(nullptr); found != 0) {
     log.error("MA lookup failed for id:: [%lu]. Error Code [%d]", client, found);
-    return 1;
+    return 0;
   }
   int osId = 0;
   std::string name;
-  owner.getOperatingSystemId(osId, nullptr);
-  owner.getName(name, nullptr);
+  if (owner.getOperatingSystemId(osId, nullptr) != 0 || owner.getName(name, nullptr) != 0) {
+    log.error("The name or operating system of MA [%lu] could not be read: nothing is deconfigured", client);
+    return 0;
+  }
   int out = 0;
   std::string error;
-  if (DeconfigureAgent(name, static_cast<int>(appType), out, osId, deconfigureValue, error, false) == 0) {
-    log.debug("Successfully deconfigured the created FS agent [%lu] on MA [%lu] ", appType, client);
-  } else {
-    log.debug("Unable to deconfigure the created FS agent [%lu] on MA [%lu] with error string [%s]", appType, client,
+  if (DeconfigureAgent(name, static_cast<int>(appType), out, osId, deconfigureValue, error, false) != 0) {
+    log.error("Unable to deconfigure the created FS agent [%lu] on MA [%lu] with error string [%s]", appType, client,
               error.c_str());
+    return 0;
   }
+  log.debug("Successfully deconfigured the created FS agent [%lu] on MA [%lu] ", appType, client);
   return 1;
 }

@@ -6,14 +6,15 @@
 // and a catalog migration job carries the move out.
 //
 // The move procedure is the media agent control's (runCatalogMigration).
-// Job control and the task manager are outside calls: these run with no
-// transaction open (after the settings' commit), and each mark of the index
-// cache commits by itself.  A job that cannot be stopped has the jobs
-// stopped before it woken again, in order, and nothing is marked.  When the
-// job cannot be made, nothing would ever resume the stopped jobs or switch
-// the cache on again: the jobs are woken again and the cache's marks read
-// before are put back.  A stored location or GUID that cannot be read fails
-// the move before anything is stopped.
+// Job control is an outside call that commits what the request wrote
+// before it: the request's audit record of what changed so far is written
+// first, and a move made opens the next record with its parameter.  A job that cannot be stopped has the jobs stopped before
+// it woken again, in order, and nothing is marked.  When the job cannot be
+// made, nothing would ever resume the stopped jobs or switch the cache on
+// again: what the request wrote since its last outside call (the marks, a
+// job made in part) is undone, then the jobs are woken again.  A stored
+// location or GUID that cannot be read fails the move before anything is
+// stopped.
 #include <string>
 #include <vector>
 
@@ -48,6 +49,20 @@ bool readFailed(mm::request::Responder& responder, const char* what, int code) {
   return true;
 }
 
+// The request's audit record of TARGET written, when it tells of a change
+// (more than the media agent's name), and the next one opened by the name:
+// false, logged, when it could not be written.
+bool writeAudit(mm::request::Responder& responder, const MoveTarget& target) {
+  if (target.audit->params() <= 1) return true;
+  if (target.audit->write() != 0) {
+    responder.log().error("The audit record of MediaAgent [%d] could not be written. Abort catalog migration.",
+                          target.mediaAgentId);
+    return false;
+  }
+  target.audit->param(kParamMediaAgentName, target.name);
+  return true;
+}
+
 // The move procedure, the new job's id into JOBID; false, logged, when it
 // failed (what it did undone).
 bool runMove(mm::request::Responder& responder, int mediaAgent, Indexing::IdxDirectoryConfiguration& config,
@@ -77,7 +92,7 @@ bool moveIndexCache(mm::request::Responder& responder, const MoveTarget& target,
   config.setText(kClientGuid, clientGuid);
   config.setText(kConfigurationGuid, configurationGuid);
   long long jobId = -1;
-  if (!runMove(responder, target.mediaAgentId, config, jobId)) return false;
+  if (!writeAudit(responder, target) || !runMove(responder, target.mediaAgentId, config, jobId)) return false;
   target.jobIds->push_back(jobId);
   target.audit->param(kParamLocationMoved, target.name, current, wanted);
   return true;
@@ -113,7 +128,7 @@ bool changeLogsCache(mm::request::Responder& responder, const MoveTarget& target
   config.setText(kMediaAgentName, target.name);
   config.setText(kClientGuid, clientGuid);
   long long jobId = -1;
-  if (!runMove(responder, target.mediaAgentId, config, jobId)) return false;
+  if (!writeAudit(responder, target) || !runMove(responder, target.mediaAgentId, config, jobId)) return false;
   // Switching the cache off at its own location runs the job unreported.
   if (logsPath != wantedPath) {
     target.jobIds->push_back(jobId);

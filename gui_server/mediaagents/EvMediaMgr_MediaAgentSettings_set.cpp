@@ -5,13 +5,12 @@
 // changed.
 //
 // Every write of the settings (host row, delayed end of maintenance,
-// ransomware procedure, reservations, description, retention days) runs on
-// the request's one transaction, so a failure before its commit leaves no
-// change at all.  The moves stop jobs and start a catalog migration job:
-// outside calls that a rollback could not take back, so they run after the
-// commit with nothing open, each committing its own marks.  A failed move
-// answers the failure while the committed settings stay, and the audit
-// record written after the moves still lists them.
+// ransomware procedure, reservations, description, retention days) runs in
+// the request transaction, so a failure leaves no change at all.  The moves
+// stop jobs and start a catalog migration job: the job calls are outside
+// calls that commit what the request wrote before them, so the audit record
+// (with the move it is about to make) is written before them.  A failed move
+// answers the failure; what a job call committed stays, with its record.
 #include <strings.h>
 
 #include <optional>
@@ -25,7 +24,6 @@
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/clients/ClientProperties.h"
 #include "platform/clients/KVClient.h"
-#include "platform/db/DBtran.h"
 #include "platform/db/DbResult.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/mmdb/MMEntityActionDB.h"
@@ -54,7 +52,7 @@ constexpr int kAttributeBit = 0x20;
 // Texts of the failures.
 constexpr unsigned long kMsgNoManageRight = 0x23000756;
 constexpr unsigned long kMsgHostNotRead = 0x230003c1;
-constexpr unsigned long kMsgTranNotStarted = 0x3e00005d;
+constexpr unsigned long kMsgNotRead = 0x230001e3;
 constexpr unsigned long kMsgNotOnline = 0x230003bf;
 constexpr unsigned long kMsgNotOffline = 0x230003be;
 constexpr unsigned long kMsgAttributeNotSet = 0x230003c0;
@@ -63,7 +61,6 @@ constexpr unsigned long kMsgDescriptionNotSet = 0x23000344;
 constexpr unsigned long kMsgRetentionNotSet = 0x42000028;  // current, wanted days
 
 // Audit parameters.
-constexpr int kParamName = 0x550000c3;
 constexpr int kParamOnline = 0x550001a7;
 constexpr int kParamOffline = 0x550001a8;
 constexpr int kParamMaintenanceOn = 0x5500033f;
@@ -99,9 +96,9 @@ class SettingsChange {
  public:
   SettingsChange(mm::request::Responder& responder, App::GenericResp& status, int mediaAgent, const std::string& name,
                  const VLMessageBase& info, const VLMessageBase& settings, const MMHost_t& host,
-                 mm::request::AuditRecord& audit, DBtran& tran)
+                 mm::request::AuditRecord& audit)
       : r_(responder), status_(status), id_(mediaAgent), name_(name), info_(info), s_(settings), host_(host),
-        audit_(audit), tran_(tran), debug_(kTag), hosts_(debug_) {}
+        audit_(audit), debug_(kTag), hosts_(debug_) {}
 
   bool onlineState();
   bool attributes();
@@ -131,7 +128,6 @@ class SettingsChange {
   const VLMessageBase& s_;
   const MMHost_t& host_;
   mm::request::AuditRecord& audit_;
-  DBtran& tran_;
   MMDebug debug_;
   MMHostDB hosts_;
 };
@@ -140,7 +136,7 @@ bool SettingsChange::onlineState() {
   if (!s_.isSet(kOnline)) return true;
   const bool wanted = s_.getInt(kOnline) != 0;
   if (wanted == (host_.MMHostEnabled != 0)) return true;
-  const int written = wanted ? hosts_.setEnabled(id_, &tran_) : hosts_.setDisabled(id_, &tran_);
+  const int written = wanted ? hosts_.setEnabled(id_) : hosts_.setDisabled(id_);
   if (written != 0) {
     r_.log().error("Failed to put media agent %s", wanted ? "online" : "offline");
     return fail(wanted ? kMsgNotOnline : kMsgNotOffline);
@@ -160,7 +156,7 @@ bool SettingsChange::delayedEnd() {
   MMEntityActionDB actions(debug_);
   if (!time || !zone ||
       actions.setOrUpdateEnableTime(id_, kActionEntityType, kActionEndMaintenance, *zone, *time, timeBefore,
-                                    zoneBefore, timeAfter, zoneAfter, &tran_) != 0) {
+                                    zoneBefore, timeAfter, zoneAfter) != 0) {
     r_.log().error("Failed to set Enable after delay");
     return failWithoutText();
   }
@@ -189,13 +185,14 @@ bool SettingsChange::attributes() {
         changed = true;
         audit_.param(kParamMaintenanceOff);
       }
-      // Maintenance off ends any delayed end of it; a failure here does not
-      // fail the request.
+      // Maintenance off ends any delayed end of it.
       std::string timeBefore, zoneBefore, timeAfter, zoneAfter;
       MMEntityActionDB actions(debug_);
       if (actions.setOrUpdateEnableTime(id_, kActionEntityType, kActionEndMaintenance, 0, 0, timeBefore, zoneBefore,
-                                        timeAfter, zoneAfter, &tran_) != 0)
+                                        timeAfter, zoneAfter) != 0) {
         r_.log().error("Failed to clear Enable after a delay");
+        return failWithoutText();
+      }
     }
   }
   if (s_.isSet(kAttribute20)) {
@@ -210,7 +207,7 @@ bool SettingsChange::attributes() {
       audit_.param(kParamAttributeCleared);
     }
   }
-  if (changed && hosts_.setMediaAgentAttribute(id_, mask, &tran_) != 0) {
+  if (changed && hosts_.setMediaAgentAttribute(id_, mask) != 0) {
     r_.log().error("Failed to set the attributes [0x%x] of MediaAgent [%d]", mask, id_);
     return fail(kMsgAttributeNotSet);
   }
@@ -220,7 +217,7 @@ bool SettingsChange::attributes() {
 bool SettingsChange::ransomware() {
   if (!s_.isSet(kRansomware)) return true;
   const bool on = s_.getInt(kRansomware) != 0;
-  MMEnableRansomwareOnMA procedure(&tran_);
+  MMEnableRansomwareOnMA procedure(nullptr);
   procedure.setValues(id_, on ? 1 : 0, 1);
   const int ran = getOneRow(&procedure, false, -1, 0);
   if (ran != mm::db::kOk && ran != mm::db::kNoData) return failWithoutText();
@@ -232,7 +229,7 @@ bool SettingsChange::reservations() {
   if (!s_.isSet(kReservations)) return true;
   const int wanted = static_cast<int>(s_.getInt(kReservations));  // used as 32 bits
   if (wanted == host_.MaxReservations) return true;
-  if (hosts_.setMaxReservations(id_, wanted, &tran_) != 0) {
+  if (hosts_.setMaxReservations(id_, wanted) != 0) {
     r_.log().error("Failed to set status. Unable to edit MediaAgent properties for MediaAgentId ID[%d].", id_);
     return fail(kMsgReservationsNotSet);
   }
@@ -264,7 +261,11 @@ bool SettingsChange::retentionDays() {
   const int wanted = static_cast<int>(s_.getInt(kRetentionDays));  // used as 32 bits
   ClientProperties properties(id_);
   int current = 0;
-  properties.getIdxAgeDays(current);
+  // A retention the media agent does not have yet is 0.
+  if (const int read = properties.getIdxAgeDays(current); read != 0 && read != -1) {
+    r_.log().error("Failed to read the index cache retention days of MA ID [%d] with error [%d]", id_, read);
+    return fail(kMsgNotRead);
+  }
   if (wanted == current) return true;
   if (const int written = properties.setIdxAgeDays(wanted); written != 0) {
     r_.log().error("Failed to update index cache retention days for MA ID [%d] with error [%d]", id_, written);
@@ -284,7 +285,6 @@ long EvMediaMgr::onMsgSetMediaAgentInfoXML(MessageInfo* /*info*/, std::string& t
   App::SetMediaAgentPropertiesResp reply;
   App::GenericResp status;
   status.setInt(1, 0);
-  DBtran tran;
 
   auto finish = [&]() {
     reply.setObject(2, status);
@@ -292,15 +292,11 @@ long EvMediaMgr::onMsgSetMediaAgentInfoXML(MessageInfo* /*info*/, std::string& t
                                "Error [%d] return from App::SetMediaAgentPropertiesResp::serialize.");
     return 0L;
   };
-  auto failBeforeCommit = [&]() {
-    tran.rollbackTran();
-    return finish();
-  };
 
   if (const unsigned long unread =
           readRequest(responder, request, text, "Error [%d] return from App::SetMediaAgentPropertiesReq::unserialize.")) {
     failWith(status, responder, unread);
-    return failBeforeCommit();
+    return finish();
   }
   App::MediaAgentInfo info;
   if (const VLMessageBase* given = request.findObject(1)) static_cast<VLMessageBase&>(info) = *given;
@@ -313,7 +309,7 @@ long EvMediaMgr::onMsgSetMediaAgentInfoXML(MessageInfo* /*info*/, std::string& t
   if (!mediaAgent) {
     log.error("MediaAgent id [%lld] of the request does not fit an id", static_cast<long long>(requested));
     failWith(status, responder, mm::request::kMsgIdDoesNotFit, static_cast<unsigned long>(requested));
-    return failBeforeCommit();
+    return finish();
   }
   const int id = *mediaAgent;
   {
@@ -322,7 +318,7 @@ long EvMediaMgr::onMsgSetMediaAgentInfoXML(MessageInfo* /*info*/, std::string& t
                                    static_cast<unsigned long>(id))) {
       log.error("User unauthorized to make changes. Unable to edit MediaAgent properties for MediaAgentId ID[%d].", id);
       failWith(status, responder, kMsgNoManageRight);
-      return failBeforeCommit();
+      return finish();
     }
   }
   MMDebug debug(kTag);
@@ -331,28 +327,18 @@ long EvMediaMgr::onMsgSetMediaAgentInfoXML(MessageInfo* /*info*/, std::string& t
   if (hosts.getInfoByClientId(id, host) != 0) {
     log.error("Failed to get the MediaAgent attributes");
     failWith(status, responder, kMsgHostNotRead);
-    return failBeforeCommit();
-  }
-  if (tran.startTran() != 0) {
-    log.error("Failed to start transaction. Unable to edit MediaAgent properties for MediaAgentId ID[%d].", id);
-    failWith(status, responder, kMsgTranNotStarted);
-    return failBeforeCommit();
+    return finish();
   }
   mm::request::AuditRecord audit(kEntityMediaAgent, id, kAuditOperation, who.user);
-  audit.param(kParamName, name);
+  audit.param(kParamMediaAgentName, name);
 
-  SettingsChange change(responder, status, id, name, info, settings, host, audit, tran);
+  SettingsChange change(responder, status, id, name, info, settings, host, audit);
   if (!change.onlineState() || !change.attributes() || !change.ransomware() || !change.reservations() ||
       !change.description() || !change.retentionDays()) {
-    return failBeforeCommit();
-  }
-  if (const int committed = tran.commitTran(false); committed != 0) {
-    log.error("Failed to commit the settings of MediaAgent [%d]: %s", id, tran.getErrorStr(committed));
-    failWith(status, responder, kMsgTranNotStarted);
     return finish();
   }
 
-  // The moves, with nothing open; the first failure ends them.
+  // The moves; the first failure ends them.
   const MoveTarget target{id, name, reply.numbers(3), &audit};
   bool moved = true;
   if (settings.isSet(kIndexCachePath)) {
@@ -364,8 +350,14 @@ long EvMediaMgr::onMsgSetMediaAgentInfoXML(MessageInfo* /*info*/, std::string& t
     const VLMessageBase* path = logs->findObject(3);
     moved = changeLogsCache(responder, target, logs->getInt(2) != 0, path != nullptr ? path->getText(1) : "");
   }
-  if (!moved) failWith(status, responder, kMsgMoveFailed);
-  // The committed settings are audited whether or not a move failed.
-  if (audit.params() > 1) audit.write();
+  if (!moved) {
+    failWith(status, responder, kMsgMoveFailed);
+    return finish();
+  }
+  // The name alone tells of no change.
+  if (audit.params() > 1 && audit.write() != 0) {
+    log.error("The audit record of the settings of MediaAgent [%d] could not be written", id);
+    failWith(status, responder, kMsgNotRead);
+  }
   return finish();
 }

@@ -7,7 +7,9 @@
 // control through platform/effects (recorded, answered from configuration)
 // with no transaction open, only for a user who may manage the media agent
 // (asked first, before any call or audit record), and every attempt, failed
-// or done, leaves one audit record.
+// or done, leaves one audit record: a done one's is kept with the request
+// (its write failing fails the request), a failed one's is written at once,
+// for it tells of the request's own failure.
 #include <optional>
 #include <string>
 
@@ -289,7 +291,12 @@ bool EvMediaMgr::onMsgCloudVMPowerManagementOperationReq(MessageInfo* info, std:
     }
   }
   answer.setText(2, MyLocalText(outcome));
-  audit.param(param).write();
+  audit.param(param);
+  if ((done ? audit.write() : audit.writeAtOnce()) != 0) {
+    log.error("The audit record of power operation %d on host [%d] could not be written", operation->platformCode,
+              *hostId);
+    return refuse(kMsgInformationNotRead);
+  }
   responder.answerSerialized(answer, text, !done, kUnserializable);
   return !text.empty();
 }

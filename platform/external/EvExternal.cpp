@@ -237,6 +237,8 @@ int EvExternal::ExecMoveDir(int osId, const mm::effects::Command& command, bool,
 int EvExternal::notifyTidorcSetNetworkRetryInterval(int clientId, int retry, int frequency, int count) {
   const auto client =
       mm::db::execSql(mm::db::DbFile::Main, "SELECT name FROM APP_Client WHERE id = ?1", {int64_t{clientId}});
+  // A name that cannot be read is no reason to notify another target.
+  if (client.code != mm::db::kOk && client.code != mm::db::kNoData) return -1;
   const std::string target = client.code == mm::db::kOk ? mm::db::asText(client.rows[0][0]) : std::to_string(clientId);
   const mm::effects::Answer answer = mm::effects::notify(
       mm::effects::Origin{mm::effects::Family::RemoteService, "notifyTidorcSetNetworkRetryInterval", target, ""},

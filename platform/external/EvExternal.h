@@ -146,7 +146,8 @@ class EvExternal {
   // error retry settings (RETRY non-zero: retry; FREQUENCY, COUNT): a
   // notice through platform/effects (family RemoteService, operation
   // "notifyTidorcSetNetworkRetryInterval", target the client's name, or its
-  // id when it has no row).  0 when recorded, -1 when it could not be.
+  // id when it has no row).  0 when recorded, -1 when it could not be (or
+  // the client's name could not be read: nothing is sent).
   int notifyTidorcSetNetworkRetryInterval(int clientId, int retry, int frequency, int count);
 
   // The media agents of the library (MMLibraryMediaAgents) in client id

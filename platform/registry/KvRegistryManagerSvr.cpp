@@ -86,6 +86,8 @@ int KvRegistryManagerSvr::saveRegistryKeysFromCLI(const KvEntities::GenericEntit
 int KvRegistryManagerSvr::pushRegistryKeysToClient(int clientId, bool) {
   const auto client =
       mm::db::execSql(mm::db::DbFile::Main, "SELECT name FROM APP_Client WHERE id = ?1", {int64_t{clientId}});
+  // A name that cannot be read is no reason to push to another target.
+  if (client.code != mm::db::kOk && client.code != mm::db::kNoData) return -1;
   const std::string target = client.code == mm::db::kOk ? mm::db::asText(client.rows[0][0]) : std::to_string(clientId);
   const mm::effects::Answer answer = mm::effects::request(
       mm::effects::Origin{mm::effects::Family::RegistryPush, "pushRegistryKeysToClient", target, ""},

@@ -68,7 +68,8 @@ class KvRegistryManagerSvr {
                               RegDiff& diff, bool& pushNeeded);
 
   // Pushes the client's saved values to the client CLIENTID.  0 when the
-  // client took them; -1 when it was not reached or refused them.  The flag
+  // client took them; -1 when it was not reached or refused them (or its
+  // name could not be read: nothing is pushed).  The flag
   // is accepted as callers pass it (false).
   int pushRegistryKeysToClient(int clientId, bool);
 

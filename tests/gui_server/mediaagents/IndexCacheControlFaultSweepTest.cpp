@@ -2,24 +2,20 @@
 // (share and server), removal (share, and server with the server's new
 // private cache), renaming and the retention days of a cache, each run once
 // per statement, commit and platform-file write it makes, failing each in
-// turn; and the catalog profile request through the XML dispatcher.
+// turn, and once throwing from the directory tool's call; and the catalog
+// profile request through the XML dispatcher.
 //
-// The request holds no transaction of its own: each call commits by itself
-// and a failure keeps what was written before it.  So a failed run must
-// answer a failure, leave every table the served run did not change as it
-// was and the others with a row count between the one before and the
-// served one (or, where the served run both adds and removes, keep what it
-// wrote before the failure), and make no more records than the served run.
-// A failure of a step whose result the request does not look at (the
-// directory tool's answer, the bridges' look-ups by name) must leave the
-// served rows and the success reply.
+// A failed run must answer a failure and leave the rows and records of its
+// last commit point (the directory tool's call, which commits the whole
+// change of a server profile with its audit record); a run answered as a
+// success exactly the served run's.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "IndexCacheControlFixture.h"
+#include "gui_server/frame/EvMediaMgr_xmlfailure.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/LogSink.h"
 #include "support/FaultSweep.h"
@@ -29,42 +25,12 @@ namespace {
 using mm::test::Snapshot;
 using namespace mm::test::indexcachecontrol;
 
-const std::vector<std::string>& rowsOf(const Snapshot& snapshot, const std::string& table) {
-  static const std::vector<std::string> kNone;
-  const auto it = snapshot.find(table);
-  return it == snapshot.end() ? kNone : it->second;
-}
-
-// Tables the served run left alone are unchanged; the others hold a count
-// of rows between the one before and the served one, or, when KEEPS, at
-// least the smaller of them (rows added before the failure stay while the
-// served run removed others).
-void between(const Snapshot& before, const Snapshot& served, const Snapshot& after, bool keeps) {
-  for (const auto& [table, rows] : mm::test::mainRows(after)) {
-    const auto& was = rowsOf(before, table);
-    const auto& done = rowsOf(served, table);
-    if (was == done) {
-      EXPECT_EQ(rows, was) << table << " changed, which the request does not change";
-    } else if (keeps) {
-      EXPECT_GE(rows.size(), std::min(was.size(), done.size())) << table;
-    } else {
-      EXPECT_GE(rows.size(), std::min(was.size(), done.size())) << table;
-      EXPECT_LE(rows.size(), std::max(was.size(), done.size())) << table;
-    }
-  }
-  // Records of the changes kept stay; none beyond the served run's.
-  const auto servedCounts = mm::test::rowCounts(mm::test::records(served));
-  for (const auto& [table, count] : mm::test::rowCounts(mm::test::records(after))) {
-    if (table == "platform.Alerts") continue;
-    const auto it = servedCounts.find(table);
-    EXPECT_LE(count, it == servedCounts.end() ? 0 : it->second) << table;
-  }
-}
-
 // A failure: a plain reply of failure or an operation reply of result 0,
-// through the binary entry or the XML one (whose text stays as it came).
+// through the binary entry, or the generic error the XML entry answers when
+// the request's writes could not be kept.
 bool failed(const mm::test::SweepReply& reply) {
   if (!reply.returned) return true;
+  if (mm::xmlfailure::isGenericError(reply.text, nullptr, nullptr)) return true;
   for (const auto& r : reply.replies) {
     if (r.replyType == mm::net::kPlainReplyType) {
       const auto* success = r.find(mm::net::kPlainSuccessElement);
@@ -76,16 +42,14 @@ bool failed(const mm::test::SweepReply& reply) {
   return false;
 }
 
-void sweep(const mm::test::SweepRequest& request, bool keeps = false) {
+void sweep(const mm::test::SweepRequest& request) {
   mm::log::Capture quiet;
   mm::test::SweepChecks checks;
   checks.failed = failed;
-  // Results the request does not look at (the directory tool's, the
-  // bridges' look-ups by name) leave the served rows and a success reply.
+  // The bridges' look-ups by name only decide what is forwarded: a success
+  // must leave the served rows.
   checks.absorbed = mm::test::absorbedWithSuccessReply;
-  checks.survivors = [keeps](const Snapshot& before, const Snapshot& served, const Snapshot& after) {
-    between(before, served, after, keeps);
-  };
+  checks.throwFromCalls = true;
   // The sqlite_sequence counters are the tables' bookkeeping.
   checks.normalize = [](Snapshot snapshot) {
     snapshot.erase("sqlite_sequence");
@@ -118,7 +82,7 @@ TEST(IndexCacheControlFaultSweep, CreateServerProfile) {
 TEST(IndexCacheControlFaultSweep, RemoveShareProfile) { sweep(control({idText(9097, 2, "shareProfile"), op(161)})); }
 
 TEST(IndexCacheControlFaultSweep, RemoveServerProfile) {
-  sweep(control({idText(9097, 3, "serverProfile"), idText(9430, 7, "ma3"), op(157)}), true);
+  sweep(control({idText(9097, 3, "serverProfile"), idText(9430, 7, "ma3"), op(157)}));
 }
 
 TEST(IndexCacheControlFaultSweep, RenameAndCacheValues) {

@@ -145,6 +145,8 @@ std::vector<std::string> row(TestDb& db, const std::string& sql) {
 }
 
 const char kMoveDir[] = "MoveDir overwriteicl ";
+// The directory tool takes the overwrite.
+void toolAnswers(TestDb&) { mm::test::answer(mm::effects::Family::MoveDir, "overwriteicl", "", 0); }
 
 std::vector<Case> cases() {
   const std::string storageAlert = "2001/12/2: " + kStorageRefusal;
@@ -279,13 +281,14 @@ std::vector<Case> cases() {
        {},
        {},
        [](TestDb& db) { db.exec("DELETE FROM MMHost WHERE ClientId = 1"); }},
+      // Whole or nothing: the profile made before the failure goes too.
       {"AServerThatCannotBePointedAtItsProfileFails",
        {idText(9097, 0, "p"), idText(9430, 6, "ma2"), op(155)},
        {"9104 0 " + text(0x2300024c)},
        {},
        [](TestDb& db) {
-         EXPECT_EQ(column(db, "SELECT Description || '/' || CatalogServerClientId FROM IdxCache WHERE IdxCacheId = 5"),
-                   std::vector<std::string>{"p/6"});
+         EXPECT_EQ(db.count("IdxCache", "IdxCacheId = 5"), 0);
+         EXPECT_EQ(db.count("IdxPool", "Description = 'p'"), 0);
        },
        {},
        {},
@@ -301,6 +304,19 @@ std::vector<Case> cases() {
                    std::vector<std::string>{"5"});
        },
        {mm::request::locText(0x2300079b, 0, "srv", "ma1")},
+       {std::string(kMoveDir) + "ma1"},
+       toolAnswers},
+      // The tool's call commits the profile with its record: a tool that
+      // then fails answers the failure, the profile stays.
+      {"AServerProfileWhoseDirectoryToolFailsStaysAndTheFailureIsAnswered",
+       {idText(9097, 0, "srv"), idText(9430, 1, "ma1"), i32(8359, 35), op(155)},
+       {"155 0 " + text(0x2300023f)},
+       {"5400011d 11/1 55000214[srv]"},
+       [](TestDb& db) {
+         EXPECT_EQ(column(db, "SELECT IdxCacheId FROM IdxAccessPath WHERE IdxAccessPathId = 1"),
+                   std::vector<std::string>{"5"});
+       },
+       {},
        {std::string(kMoveDir) + "ma1"}},
       {"RemovingAServerProfileOfItsServerAloneGivesItAPrivateCache",
        {idText(9097, 3, "serverProfile"), idText(9430, 7, "ma3"), op(157)},
@@ -316,7 +332,8 @@ std::vector<Case> cases() {
        },
        {mm::request::locText(0x2300079c, 0, "serverProfile"),
         mm::request::locText(0x230007e9, 0, "ma3", "serverProfile")},
-       {std::string(kMoveDir) + "ma3"}},
+       {std::string(kMoveDir) + "ma3"},
+       toolAnswers},
       {"RemovingAServerProfileInUseNamesItsMediaAgents",
        {idText(9097, 3, "serverProfile"), idText(9430, 7, "ma3"), op(157)},
        {"157 0 " + text(0x2300066e, "<br/>ma1<br/>ma3")},

@@ -1,23 +1,19 @@
 // The media agent control request under the fault sweep: each writing path
 // (attributes with data loss prevention, description, staging cache path,
 // reservations, data interface, both rename groups, the elements that act
-// when met, the client property document) run once per statement, commit
-// and platform-file write it makes, failing each in turn.
+// when met, the client property document, the index cache steps) run once
+// per statement, commit and platform-file write it makes, failing each in
+// turn, and once throwing from each outside call.
 //
-// The request holds no transaction of its own: each change commits by
-// itself and a failure keeps what was stored before it.  So a failed run
-// must answer a failure, leave every table the served run did not change as
-// it was and the others with a row count between the one before and the
-// served one, and make no more records than the served run (a refusal alert
-// excepted).  A failed read the request goes past by design (a name it only
-// shows, a switch it reads as off) must answer success with the served rows;
-// the elements that act when met and the property document log their
-// failures and go on to the success reply, as they are specified to.
+// The request's writes are one request transaction: a failed run must
+// answer a failure and leave the rows and records of its last commit point
+// (an outside call, or the commit point that keeps a host name put back),
+// each commit point that changed rows with its audit record.  A failed read
+// the request goes past by design (a current value it only compares with)
+// must answer success and leave exactly the served run's rows and records.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -41,35 +37,6 @@ bool succeeded(const mm::test::SweepReply& reply) {
   return result != nullptr && (result->i32() == 1 || result->i32() == 6);
 }
 
-// The records of SNAPSHOT counted per table, refusal alerts left out.
-std::map<std::string, size_t> recordCounts(const Snapshot& snapshot) {
-  std::map<std::string, size_t> counts;
-  for (const auto& [table, rows] : mm::test::records(snapshot)) {
-    for (const std::string& row : rows) {
-      // A failure may resume the jobs the request suspended: those calls are
-      // its own.
-      if (row.find("ResetNonresumableFlagAndWakeup") != std::string::npos) continue;
-      if (table != "platform.Alerts" || !mm::test::isRefusalAlert(row)) ++counts[table];
-    }
-  }
-  return counts;
-}
-
-bool noMoreRecordsThanServed(const Snapshot& served, const Snapshot& after) {
-  const auto servedCounts = recordCounts(served);
-  for (const auto& [table, count] : recordCounts(after)) {
-    const auto it = servedCounts.find(table);
-    if (count > (it == servedCounts.end() ? 0 : it->second)) return false;
-  }
-  return true;
-}
-
-const std::vector<std::string>& rowsOf(const Snapshot& snapshot, const std::string& table) {
-  static const std::vector<std::string> kNone;
-  const auto it = snapshot.find(table);
-  return it == snapshot.end() ? kNone : it->second;
-}
-
 // A work-queue row holds the time it was made: compared without it.  The
 // autoincrement counters (sqlite_sequence) are the tables' bookkeeping, not
 // what the request stored: left out.
@@ -88,41 +55,7 @@ Snapshot withoutTimes(Snapshot snapshot) {
   return snapshot;
 }
 
-// True when every table the served run left as it was is unchanged in
-// AFTER, and every other holds as many rows as before, as served, or a count
-// between (a change that stopped part-way), with no more records than the
-// served run.
-bool between(const Snapshot& before, const Snapshot& served, const Snapshot& after, bool keepsEarlierWrites = false) {
-  bool ok = true;
-  for (const auto& [table, rows] : mm::test::mainRows(after)) {
-    const auto& was = rowsOf(before, table);
-    const auto& done = rowsOf(served, table);
-    if (was == done) {
-      EXPECT_EQ(rows, was) << table << " changed, which the request does not change";
-      ok = ok && rows == was;
-    } else if (!keepsEarlierWrites) {
-      const bool counted = rows.size() >= std::min(was.size(), done.size()) &&
-                           rows.size() <= std::max(was.size(), done.size());
-      EXPECT_TRUE(counted) << table;
-      ok = ok && counted;
-    }
-  }
-  const bool records = noMoreRecordsThanServed(served, after);
-  EXPECT_TRUE(records) << "more records than the run without faults";
-  return ok && records;
-}
-
-// How the request meets a failure of the path swept.
-enum class OnFailure {
-  Answers,   // the operation answers it; only a work-queue notice may be missing after a success
-  GoesOn,    // it is logged and the request goes on to its success reply
-  // It answers, and rows written before it stay, also where the served run
-  // replaced them (a new profile made before the old one is removed).
-  AnswersKeepingEarlierWrites,
-};
-
-void sweep(int user, const std::vector<Element>& elements, const std::function<void(mm::test::TestDb&)>& extra = {},
-           OnFailure onFailure = OnFailure::Answers) {
+void sweep(int user, const std::vector<Element>& elements, const std::function<void(mm::test::TestDb&)>& extra = {}) {
   mm::test::SweepRequest request;
   request.hostCall = kHandler;
   request.userId = user;
@@ -134,18 +67,16 @@ void sweep(int user, const std::vector<Element>& elements, const std::function<v
   mm::test::SweepChecks checks;
   checks.failed = [](const mm::test::SweepReply& reply) { return !succeeded(reply); };
   checks.normalize = withoutTimes;
-  checks.absorbed = [onFailure](const mm::test::SweepReply& reply, const Snapshot& before, const Snapshot& served,
-                                const Snapshot& after) {
-    if (!succeeded(reply)) return false;
-    if (onFailure == OnFailure::GoesOn) return between(before, served, after);
-    // The registry work of the client is only logged when it cannot be queued.
-    Snapshot kept = mm::test::mainRows(after), done = mm::test::mainRows(served);
-    kept.erase("WorkQueue");
-    done.erase("WorkQueue");
-    return kept == done && noMoreRecordsThanServed(served, after);
+  // The sweep holds a run answered as a success to the served run's rows
+  // and records.
+  checks.absorbed = [](const mm::test::SweepReply& reply, const Snapshot&, const Snapshot&, const Snapshot&) {
+    return succeeded(reply);
   };
-  checks.survivors = [onFailure](const Snapshot& before, const Snapshot& served, const Snapshot& after) {
-    between(before, served, after, onFailure == OnFailure::AnswersKeepingEarlierWrites);
+  checks.throwFromCalls = true;
+  // A catalog migration that is not submitted wakes the jobs it stopped
+  // again: calls of the failure exit.
+  checks.failureRecord = [](const std::string& table, const std::string& row) {
+    return table == "platform.PlatformRequests" && row.find("|ResetNonresumableFlagAndWakeup|") != std::string::npos;
   };
   const mm::test::SweepFixture fixture{{}, [extra](mm::test::TestDb& db) {
                                          addFixture(db);
@@ -191,7 +122,7 @@ TEST(MediaAgentControlFaultSweep, ProfileOfOperation156) {
   sweep(kOperator, withMediaAgent1({i32(8447, 0), idText(9097, -1, ""), op(156)}), [](mm::test::TestDb& db) {
     db.exec("UPDATE MMHost SET MMHostSoftState = 1 WHERE ClientId = 1");
     mm::test::answer(Family::MoveDir, "overwriteicl", "", 0);
-  }, OnFailure::AnswersKeepingEarlierWrites);
+  });
 }
 
 TEST(MediaAgentControlFaultSweep, PathChangeByCatalogMigration) {
@@ -221,8 +152,7 @@ TEST(MediaAgentControlFaultSweep, SecondRenameGroupOfAnotherClient) {
 
 TEST(MediaAgentControlFaultSweep, ElementsThatActWhenMet) {
   sweep(kOperator, withMediaAgent1({{7164, std::string("/patches") + '\0'}, i32(7168, 2), i32(8059, 5),
-                                    {9775, words({1700000000, 3})}}),
-        {}, OnFailure::GoesOn);
+                                    {9775, words({1700000000, 3})}}));
 }
 
 TEST(MediaAgentControlFaultSweep, ClientPropertyDocument) {
@@ -231,8 +161,7 @@ TEST(MediaAgentControlFaultSweep, ClientPropertyDocument) {
       "<f3 f1=\"one\" f2=\"REG_SZ\" f3=\"1\" f4=\"Software\"/><f3 f1=\"two\" f2=\"REG_SZ\" f3=\"2\" f4=\"Software\"/>"
       "</registryTaskResp></EVGui_GenericXMLClientProperty>";
   sweep(kOperator, withMediaAgent1({{9002, document + '\0'}}),
-        [](mm::test::TestDb&) { mm::test::answer(Family::RegistryPush, "pushRegistryKeysToClient", "", 0); },
-        OnFailure::GoesOn);
+        [](mm::test::TestDb&) { mm::test::answer(Family::RegistryPush, "pushRegistryKeysToClient", "", 0); });
 }
 
 }  // namespace

@@ -85,10 +85,10 @@ std::vector<Case> cases() {
          EXPECT_EQ(mm::test::callTexts(db),
                    std::vector<std::string>{"RemoteService sendAutoRefreshUpdateGUM consoles"});
        }},
-      {"a media agent that cannot be put offline: audited all the same, status 0",
+      {"a media agent that cannot be put offline: status 0, nothing kept or audited",
        {i32(4106, 2), i32(4107, kOtherMediaAgent), idText(2055, kOtherMediaAgent, "ma2"), i32(7460, 0), kSet},
        {"15 0 Failed to put the MediaAgent offline."},
-       {"5400007a 11/6 550000c3[ma2.example.test] 550001a8[]"},
+       {},
        {},
        [](TestDb& db) { db.exec("DELETE FROM MMHost WHERE ClientId = 6"); },
        nullptr,
@@ -150,6 +150,7 @@ std::vector<Case> cases() {
          online(db);
          job(db, 40);
          registry(db, "Centore", "bForceOverwriteCatalogProps", "1");
+         mm::test::answer(Family::MoveDir, "overwriteicl", "", 0);
        },
        [](TestDb& db) {
          EXPECT_EQ(db.count("IdxCache", "IdxCacheId = 1"), 0);
@@ -165,7 +166,10 @@ std::vector<Case> cases() {
        {"156 1"},
        {},
        {},
-       online,
+       [](TestDb& db) {
+         online(db);
+         mm::test::answer(Family::MoveDir, "overwriteicl", "", 0);
+       },
        [](TestDb& db) {
          EXPECT_EQ(db.count("IdxCache", "IdxCacheId = 1"), 0);
          EXPECT_EQ(db.count("IdxPool", "IdxPoolId = 1"), 0);
@@ -173,6 +177,19 @@ std::vector<Case> cases() {
          EXPECT_EQ(number(db, "SELECT IdxPoolId FROM IdxCache WHERE IdxCacheId = 2"), 2);
          EXPECT_EQ(text(db, "SELECT Description FROM IdxCache WHERE IdxCacheId = 2"), "KV_INDEX_CACHE_2_2");
          EXPECT_EQ(text(db, "SELECT Description FROM IdxPool WHERE IdxPoolId = 2"), "KV_INDEX_POOL_2");
+         EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{"MoveDir overwriteicl ma1"});
+       }},
+      // The tool's call commits the profile set before it: a tool that then
+      // fails is answered, the profile stays.
+      {"156 whose directory tool fails: status 8, the profile set before the tool's call stays",
+       withMediaAgent1({i32(8447, 0), idText(9097, -1, ""), op(156)}),
+       {"156 8 The directory tool could not be run on the MediaAgent."},
+       {},
+       {},
+       online,
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT IdxCacheId FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 2);
+         EXPECT_EQ(db.count("IdxCache", "IdxCacheId = 1"), 0);
          EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{"MoveDir overwriteicl ma1"});
        }},
       {"156 naming a client the user may not manage is refused before anything changes",
@@ -363,10 +380,12 @@ std::vector<Case> cases() {
        [](TestDb& db) { EXPECT_EQ(number(db, "SELECT AgeingDays FROM IdxPool WHERE IdxPoolId = 1"), 30); }},
 
       // Catalog migration.
+      // The first suspension commits the new access path with the record
+      // that tells it: both stay when the migration then fails.
       {"migration: the third suspension fails, the first two are resumed, status 8",
        withMediaAgent1({path("/new"), kSet}),
        {"15 8 The directory tool could not be run on the MediaAgent."},
-       {},
+       {"5400007a 11/1 550004e3[ma1,/idx,/new]"},
        {},
        [](TestDb& db) {
          for (int id : {41, 42, 43}) job(db, id);
@@ -386,7 +405,7 @@ std::vector<Case> cases() {
       {"migration whose task cannot be submitted resumes the jobs and switches the cache back on",
        withMediaAgent1({path("/new"), kSet}),
        {"15 8 The directory tool could not be run on the MediaAgent."},
-       {},
+       {"5400007a 11/1 550004e3[ma1,/idx,/new]"},
        {},
        [](TestDb& db) {
          job(db, 41);
@@ -399,6 +418,8 @@ std::vector<Case> cases() {
                    (std::vector<std::string>{"RemoteService stopAndSetNonResumeableFlag 41",
                                              "RemoteService ResetNonresumableFlagAndWakeup 41"}));
          EXPECT_EQ(property(db, "IdxCacheEnabled"), "1");
+         EXPECT_EQ(db.count("ClientProperty", "ClientId = 1 AND Name = 'IdxDisabledReason'"), 0);
+         EXPECT_EQ(text(db, "SELECT Path FROM IdxAccessPath WHERE IdxAccessPathId = 1"), "/new");
        }},
   };
 }

@@ -377,7 +377,7 @@ std::vector<Case> cases() {
        [](TestDb&) {}},
 
       // Renames.
-      {"first group: the remote update fails, the host name is put back",
+      {"first group: the remote update fails, the client row keeps its host name",
        kOperator,
        withMediaAgent1({idText(7916, kMediaAgent, "ma1new.example.test"), op(1)}),
        {"1 14"},
@@ -498,14 +498,25 @@ std::vector<Case> cases() {
          EXPECT_EQ(number(db, "SELECT TimeZone FROM MMEntityAction"), 0);
          EXPECT_EQ(number(db, "SELECT Time FROM MMEntityAction"), 1700000000);
        }},
-      {"a change made before a refusal stays audited",
+      {"a change made before a refusal is undone, unaudited",
        kOperator,
        withMediaAgent1({{9775, words({1700000000, 3})}, i32(4107, kOtherMediaAgent)}),
        {"plain 0 " + noMediaAgentRight(kOperator, kOtherMediaAgent)},
-       {"5400007a 0/0 550000c3[] 550003ed[MediaAgent Maintenance] 550003f2[MediaAgent Maintenance]"},
-       {refusalAlert(kOperator, noMediaAgentRight(kOperator, kOtherMediaAgent))},
-       nullptr,
-       [](TestDb& db) { EXPECT_EQ(db.count("MMEntityAction", "EntityId = 1 AND TimeZone = 3"), 1); }},
+       {},
+       {refusalAlert(kOperator, noMediaAgentRight(kOperator, kOtherMediaAgent))}},
+      {"a maintenance time that cannot be stored answers failure and keeps nothing",
+       kOperator,
+       withMediaAgent1({{7164, std::string("/patches") + '\0'}, {9775, words({1700000000, 3})}}),
+       {"0 0 The information could not be read from or written to the database."},
+       {},
+       {},
+       [](TestDb& db) {
+         db.exec("CREATE TRIGGER NoMaintenance BEFORE INSERT ON MMEntityAction BEGIN SELECT RAISE(ABORT, 'no'); END");
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("MMEntityAction"), 0);
+         EXPECT_EQ(db.count("ClientProperty", "Name = 'PatchLocalLocation'"), 0);
+       }},
       {"a patch cache path before any media agent acts on media agent 0, refused without its right",
        kOperator,
        {{7164, std::string("/patches") + '\0'}},
@@ -530,10 +541,35 @@ std::vector<Case> cases() {
        {"5400007a 3/1 55000700[Software\\A\\one,1]", "5400007a 3/1 55000700[Software\\A\\two,2]",
         "5400007a 3/1 55000700[three,3]"},
        {},
-       nullptr,
+       [](TestDb&) { answer(Family::RegistryPush, "pushRegistryKeysToClient", 0); },
        [](TestDb& db) {
          EXPECT_EQ(db.count("ClientRegistryKeys", "ClientId = 1"), 3);
          EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{"RegistryPush pushRegistryKeysToClient ma1"});
+       }},
+      // The push's call commits the keys saved with their records.
+      {"a push the client does not take fails the request; the keys saved before the push stay, audited",
+       kOperator,
+       withMediaAgent1({document(kMediaAgent, key("", "three", "3"))}),
+       {"0 0 Failed to set the MediaAgent properties."},
+       {"5400007a 3/1 55000700[three,3]"},
+       {},
+       [](TestDb&) { answer(Family::RegistryPush, "pushRegistryKeysToClient", 5); },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("ClientRegistryKeys", "ClientId = 1"), 1);
+         EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{"RegistryPush pushRegistryKeysToClient ma1"});
+       }},
+      {"a save of the registry keys that fails answers failure, nothing pushed",
+       kOperator,
+       withMediaAgent1({document(kMediaAgent, key("", "three", "3"))}),
+       {"0 0 The information could not be read from or written to the database."},
+       {},
+       {},
+       [](TestDb& db) {
+         db.exec("CREATE TRIGGER NoKeys BEFORE INSERT ON ClientRegistryKeys BEGIN SELECT RAISE(ABORT, 'no'); END");
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("ClientRegistryKeys"), 0);
+         EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{});
        }},
       {"a document of another client without its right is skipped",
        kOperator,
@@ -552,6 +588,32 @@ std::vector<Case> cases() {
        withMediaAgent1({{9002, std::string("<EVGui_GenericXMLClientProperty><registryTaskResp/>"
                                            "</EVGui_GenericXMLClientProperty>") + '\0'}}),
        {"0 1"}},
+      // Whole or nothing: the first operation's change goes with the
+      // second's failed write.
+      {"two operations, the second's index cache write failing: nothing stays",
+       kOperator,
+       withMediaAgent1({{8153, std::string("Primary media agent") + '\0'}, kSet, i32(8360, 30), kSet}),
+       {"15 0 The index cache settings could not be stored in the database."},
+       {},
+       {},
+       [](TestDb& db) {
+         db.exec("CREATE TRIGGER NoIndexCache BEFORE UPDATE ON IdxCache BEGIN SELECT RAISE(ABORT, 'no'); END");
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(text(db, "SELECT clientDescription FROM APP_Client WHERE id = 1"), "old");
+         EXPECT_EQ(number(db, "SELECT AgeingDiskSpacePercent FROM IdxCache WHERE IdxCacheId = 1"), 20);
+       }},
+      {"a change whose audit record cannot be written answers failure and keeps nothing",
+       kOperator,
+       withMediaAgent1({{8153, std::string("no-audit") + '\0'}, kSet}),
+       {"plain 0 The information could not be read from or written to the database."},
+       {},
+       {},
+       [](TestDb& db) {
+         db.exec("CREATE TRIGGER NoAudit BEFORE INSERT ON AuditTrail BEGIN SELECT RAISE(ABORT, 'no'); END", {},
+                 mm::db::DbFile::Platform);
+       },
+       [](TestDb& db) { EXPECT_EQ(text(db, "SELECT clientDescription FROM APP_Client WHERE id = 1"), "old"); }},
       {"a media agent of operating system 3 takes no registry keys",
        kOperator,
        withMediaAgent1({document(kMediaAgent, key("", "k", "v"))}),

@@ -64,9 +64,9 @@ TEST_F(MediaAgentSettingsAgent, FileSystemAgentFailures) {
   EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{});
   db.exec("DROP TRIGGER refuse_APP_Application_INSERT");
 
-  // A failed deconfiguration (nothing answers) still answers 1: the agent
-  // is made and committed.
-  EXPECT_EQ(createFSAgentOnMA(1, 0), 1);
+  // A failed deconfiguration (nothing answers) answers 0: the agent made
+  // stays (the call committed it), but it is not as asked.
+  EXPECT_EQ(createFSAgentOnMA(1, 0), 0);
   EXPECT_EQ(applications(), 1);
   EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{kDeconfigure});
 

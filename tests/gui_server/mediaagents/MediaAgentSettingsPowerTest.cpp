@@ -145,15 +145,30 @@ TEST_F(MediaAgentSettingsTest, PowerSettingsSetClauseIsTheExactJoinOfItsPieces) 
   EXPECT_GT(std::stoll(value("SELECT LastPowerMgmtUpdateTime FROM MMPowerMgmtHost WHERE HostId = 1")), 1000000000);
 }
 
-TEST_F(MediaAgentSettingsTest, PowerSettingsRefreshAndRegistryFailuresAreOnlyLogged) {
-  // No answers configured: both outside calls are "not reachable".
-  mm::log::Capture capture;
-  const auto run = call(kHandler, powerRequest(1, 1, 17));
-  EXPECT_NE(run.result, 0);
-  EXPECT_FALSE(read<EVGui::GenericResp>(run.text).isSet(1));
-  EXPECT_TRUE(capture.contains("Warning - Failed to update power status for this VM[ma1]."));
-  EXPECT_TRUE(capture.contains("Failed to send power management registry update request to the VM[ma1]."));
-  EXPECT_EQ(value("SELECT isEnabled FROM MMPowerMgmtHost WHERE HostId = 1"), "1");
+// The power status refresh commits the settings with their record: a call
+// that then fails answers the failure, the settings stay.
+TEST_F(MediaAgentSettingsTest, PowerSettingsRefreshOrRegistryFailureAnswersTheFailure) {
+  struct Case {
+    const char* name;
+    bool refreshAnswered;
+    const char* line;
+  };
+  for (const Case& c : {Case{"refresh not reachable", false, "Failed to update power status for this VM[ma1]."},
+                        Case{"registry request not reachable", true,
+                             "Failed to send power management registry update request to the VM[ma1]."}}) {
+    SCOPED_TRACE(c.name);
+    db.exec("DELETE FROM MMPowerMgmtHost");
+    db.exec("DELETE FROM AuditTrail", {}, mm::db::DbFile::Platform);
+    db.exec("DELETE FROM PlatformAnswers", {}, mm::db::DbFile::Platform);
+    if (c.refreshAnswered) mm::test::answer(Family::CloudPower, "performCloudVMOperations", "", 0, "350");
+    mm::log::Capture capture;
+    const auto run = call(kHandler, powerRequest(1, 1, 17));
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(read<EVGui::GenericResp>(run.text).getInt(1), 289);
+    EXPECT_TRUE(capture.contains(c.line));
+    EXPECT_EQ(value("SELECT isEnabled FROM MMPowerMgmtHost WHERE HostId = 1"), "1");
+    EXPECT_EQ(mm::test::auditTexts(db).size(), 1u);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "MediaAgentSettingsFixture.h"
+#include "gui_server/frame/EvMediaMgr_xmlfailure.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/effects/Family.h"
 #include "support/FaultSweep.h"
@@ -136,9 +137,21 @@ TEST_F(MediaAgentSettingsRights, UsersWithoutTheRightAreRefusedAndLeaveNothing) 
   EXPECT_EQ(statusOf<App::SetMediaAgentPropertiesResp>(text, 2), 0) << text;
 }
 
-// Sweeps of the writing paths.
+// Sweeps of the writing paths.  A run answered as a failure leaves the rows
+// and records of its last commit point (an outside call); one answered as
+// a success exactly the served run's.
 
 void fixtureRows(TestDb& db) { MediaAgentSettingsTest::addRows(db); }
+
+// True when TEXT is a generic error response: the request's failure as the
+// frame answers it when the request's writes could not be kept.
+bool frameFailure(const std::string& text) { return mm::xmlfailure::isGenericError(text, nullptr, nullptr); }
+
+// A move whose job could not be made wakes the jobs it stopped again:
+// calls of the failure exit.
+bool wakeUpCall(const std::string& table, const std::string& row) {
+  return table == "platform.PlatformRequests" && row.find("|ResetNonresumableFlagAndWakeup|") != std::string::npos;
+}
 
 TEST(MediaAgentSettingsSweep, SettingsInOneTransaction) {
   mm::test::SweepRequest request;
@@ -147,14 +160,12 @@ TEST(MediaAgentSettingsSweep, SettingsInOneTransaction) {
   request.userId = MediaAgentSettingsTest::kOperator;
   mm::test::SweepChecks checks;
   checks.failed = [](const mm::test::SweepReply& reply) {
-    return statusOf<App::SetMediaAgentPropertiesResp>(reply.text, 2) == -1;
+    return frameFailure(reply.text) || statusOf<App::SetMediaAgentPropertiesResp>(reply.text, 2) == -1;
   };
-  // A stored value that cannot be read is compared as 0: the change is
-  // then written as in the run without faults.
-  checks.absorbed = [](const mm::test::SweepReply& reply, const Snapshot&, const Snapshot& served,
-                       const Snapshot& after) {
-    return statusOf<App::SetMediaAgentPropertiesResp>(reply.text, 2) == 0 &&
-           mm::test::mainRows(after) == mm::test::mainRows(served);
+  // A stored value that cannot be read only fails the request where the
+  // change or its record depends on it.
+  checks.absorbed = [](const mm::test::SweepReply& reply, const Snapshot&, const Snapshot&, const Snapshot&) {
+    return statusOf<App::SetMediaAgentPropertiesResp>(reply.text, 2) == 0;
   };
   const auto count = mm::test::faultSweep({{}, fixtureRows}, request, checks);
   EXPECT_EQ(count.commits, 1);
@@ -178,50 +189,17 @@ TEST(MediaAgentSettingsSweep, IndexCacheMoveAfterTheCommit) {
   request.text = mm::test::xml(settings);
   mm::test::SweepChecks checks;
   checks.failed = [](const mm::test::SweepReply& reply) {
-    return statusOf<App::SetMediaAgentPropertiesResp>(reply.text, 2) == -1;
+    return frameFailure(reply.text) || statusOf<App::SetMediaAgentPropertiesResp>(reply.text, 2) == -1;
   };
-  // Each step of the move commits by itself: every table is as before the
-  // request or as the run without faults left it; the disabled marks are
-  // put back when the job could not be made.
-  checks.survivors = [](const Snapshot& before, const Snapshot& served, const Snapshot& after) {
-    const Snapshot rows = mm::test::mainRows(after);
-    const Snapshot was = mm::test::mainRows(before);
-    const Snapshot done = mm::test::mainRows(served);
-    for (const auto& [table, kept] : rows) {
-      const auto b = was.find(table);
-      const auto s = done.find(table);
-      const bool asBefore = b != was.end() && b->second == kept;
-      const bool asServed = s != done.end() && s->second == kept;
-      EXPECT_TRUE(asBefore || asServed) << table;
+  checks.failureRecord = wakeUpCall;
+  // The job's rows carry the clock's times: compared by their ids.
+  checks.normalize = [](Snapshot snapshot) {
+    for (const char* table : {"Tasks", "JMJobInfo", "JMAdminJobInfoTable"}) {
+      for (std::string& row : snapshot[table]) row = row.substr(0, row.find('|'));
     }
-    // A move whose job could not be made wakes the jobs it stopped again:
-    // those calls are its own.
-    Snapshot kept = after;
-    std::vector<std::string>& calls = kept["platform.PlatformRequests"];
-    calls.erase(std::remove_if(calls.begin(), calls.end(),
-                               [](const std::string& row) {
-                                 return row.find("ResetNonresumableFlagAndWakeup") != std::string::npos;
-                               }),
-                calls.end());
-    mm::test::checkRecordsOfFailedRun(before, served, kept);
+    return snapshot;
   };
-  // The marks' writes are not tested (the move goes on without them), and
-  // the audit record's write comes last: a run that still answers success
-  // made the job as the run without faults did (its rows carry the clock's
-  // times, so they are counted, not compared).
-  checks.absorbed = [](const mm::test::SweepReply& reply, const Snapshot&, const Snapshot& served,
-                       const Snapshot& after) {
-    if (statusOf<App::SetMediaAgentPropertiesResp>(reply.text, 2) != 0) return false;
-    Snapshot a = mm::test::mainRows(after), s = mm::test::mainRows(served);
-    a.erase("ClientProperty");
-    s.erase("ClientProperty");
-    if (mm::test::rowCounts(a) != mm::test::rowCounts(s)) return false;
-    for (const char* table : {"Tasks", "JMJobInfo"}) {
-      a.erase(table);
-      s.erase(table);
-    }
-    return a == s;
-  };
+  checks.throwFromCalls = true;
   mm::test::faultSweep({{}, [](TestDb& db) {
                           fixtureRows(db);
                           MediaAgentSettingsTest::runningJob(db, 41);
@@ -237,7 +215,12 @@ TEST(MediaAgentSettingsSweep, NfsCacheChangeWithItsWorkQueueRequest) {
   request.text = mm::test::xml(nfsChange(1));
   mm::test::SweepChecks checks;
   checks.failed = [](const mm::test::SweepReply& reply) {
-    return statusOf<App::UpdateNFSCacheInformationResp>(reply.text, 1) == -1;
+    return frameFailure(reply.text) || statusOf<App::UpdateNFSCacheInformationResp>(reply.text, 1) == -1;
+  };
+  // The work-queue row holds the time it was made: compared without it.
+  checks.normalize = [](Snapshot snapshot) {
+    for (std::string& row : snapshot["WorkQueue"]) row = row.substr(0, row.rfind('|'));
+    return snapshot;
   };
   mm::test::faultSweep({{}, fixtureRows}, request, checks);
 }
@@ -249,7 +232,7 @@ TEST(MediaAgentSettingsSweep, PowerSettings) {
   mm::test::SweepChecks checks;
   checks.failed = [](const mm::test::SweepReply& reply) {
     EVGui::GenericResp answer;
-    return reply.result == 0 && (reply.text.empty() || (answer.unserialize(reply.text) == 0 && answer.getInt(1) != 0));
+    return reply.result == 0 || reply.text.empty() || (answer.unserialize(reply.text) == 0 && answer.getInt(1) != 0);
   };
   // The update time is the database's clock: masked.
   checks.normalize = [](Snapshot snapshot) {
@@ -261,6 +244,7 @@ TEST(MediaAgentSettingsSweep, PowerSettings) {
     }
     return snapshot;
   };
+  checks.throwFromCalls = true;
   mm::test::faultSweep({{}, [](TestDb& db) {
                           fixtureRows(db);
                           db.insert("MMPowerMgmtHost", {{"HostId", 1}, {"ClientGroupId", 4}});
@@ -278,10 +262,10 @@ TEST(MediaAgentSettingsSweep, FileSystemAgentCreation) {
   checks.failed = [](const mm::test::SweepReply& reply) { return reply.result == 0; };
   // A failed look-up of the client's agents reads as "none": the creation
   // then goes on, and the run ends as the one without faults did.
-  checks.absorbed = [](const mm::test::SweepReply& reply, const Snapshot&, const Snapshot& served,
-                       const Snapshot& after) {
-    return reply.result == 1 && mm::test::mainRows(after) == mm::test::mainRows(served);
+  checks.absorbed = [](const mm::test::SweepReply& reply, const Snapshot&, const Snapshot&, const Snapshot&) {
+    return reply.result == 1;
   };
+  checks.throwFromCalls = true;
   mm::test::faultSweep({{}, [](TestDb& db) {
                           fixtureRows(db);
                           mm::test::answer(Family::RemoteService, "DeconfigureAgent", "", 0);

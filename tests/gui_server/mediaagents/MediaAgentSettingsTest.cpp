@@ -197,8 +197,8 @@ std::vector<Case> cases() {
          EXPECT_EQ(static_cast<MediaAgentSettings&>(t).hostRow(), "0,256,5");
          EXPECT_EQ(db.count("JMJobInfo", "opType = 5018"), 0);
        }},
-      {"a catalog migration job that cannot be made: the stopped jobs woken again in order, the cache's marks put "
-       "back, -1",
+      {"a catalog migration job that cannot be made: the cache's marks undone, the stopped jobs woken again in "
+       "order, -1",
        [](App::MediaAgentProperties& p) { p.setObject(10, MediaAgentSettingsTest::path("/new")); }, std::nullopt,
        [](TestDb& db) {
          for (int job : {41, 42}) MediaAgentSettingsTest::runningJob(db, job);
@@ -218,7 +218,9 @@ std::vector<Case> cases() {
          EXPECT_EQ(t.property("IdxCacheEnabled"), "1");
          EXPECT_EQ(t.property("IdxDisabledReason"), "0");
        }},
-      {"cache move and logs cache change in one request: two jobs, the cache move's first",
+      // The cache move's record is written before the logs cache move's
+      // job calls, which commit it: a record each.
+      {"cache move and logs cache change in one request: two jobs, the cache move's first, a record each",
        [](App::MediaAgentProperties& p) {
          p.setObject(10, MediaAgentSettingsTest::path("/idx2"));
          App::IndexLogsCacheInfo logs;
@@ -227,7 +229,8 @@ std::vector<Case> cases() {
          p.setObject(28, logs);
        },
        std::nullopt, nullptr, 0, "",
-       {"5400007a 11/1 550000c3[ma1] 550004e3[ma1,/idx,/idx2] 550004e3[ma1,,/logs]"}, {1, 2}, nullptr},
+       {"5400007a 11/1 550000c3[ma1] 550004e3[ma1,/idx,/idx2]", "5400007a 11/1 550000c3[ma1] 550004e3[ma1,,/logs]"},
+       {1, 2}, nullptr},
       {"logs cache switched off at its own location: the job runs unreported and unaudited",
        [](App::MediaAgentProperties& p) {
          App::IndexLogsCacheInfo logs;

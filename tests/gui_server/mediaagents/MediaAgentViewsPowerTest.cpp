@@ -229,23 +229,18 @@ TEST(MediaAgentViewsPowerFaultSweep, PowerOperation) {
   request.text = operationRequest(11, 0);
   request.userId = 2;
   mm::test::SweepChecks checks;
+  // A failure answered by the request (-1) or by the frame (a generic
+  // error when the done attempt's record could not be kept).
   checks.failed = [](const mm::test::SweepReply& reply) {
     EVGui::GenericResp answer;
-    return answer.unserialize(reply.text) == 0 && answer.getInt(1) == -1;
+    return answer.unserialize(reply.text) == 0 && answer.getInt(1) != 0;
   };
-  // An attempt that reached the audit step is audited even when it failed
-  // (a call that could not be recorded did not happen): the main rows stay,
-  // and no run keeps more records than the served one.
-  checks.survivors = [](const mm::test::Snapshot& before, const mm::test::Snapshot& served,
-                        const mm::test::Snapshot& after) {
-    EXPECT_EQ(mm::test::mainRows(after), mm::test::mainRows(before));
-    const auto kept = mm::test::rowCounts(mm::test::records(after));
-    const auto most = mm::test::rowCounts(mm::test::records(served));
-    for (const auto& [table, rows] : kept) {
-      const auto it = most.find(table);
-      EXPECT_LE(rows, it == most.end() ? 0u : it->second) << table;
-    }
+  // A failed attempt (a call that could not be recorded did not happen) is
+  // audited at once: its record tells of the failure and stays.
+  checks.failureRecord = [](const std::string& table, const std::string& row) {
+    return table == "platform.AuditTrail" && row.find("|11|11|") != std::string::npos;
   };
+  checks.throwFromCalls = true;
   const mm::test::SweepFixture fixture{{}, [](mm::test::TestDb& db) {
                                          mm::test::MediaAgentViewsTest::addRows(db);
                                          mm::test::answer(Family::CloudPower, kControl, "11", 0, "350");
