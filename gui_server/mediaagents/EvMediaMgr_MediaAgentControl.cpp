@@ -37,6 +37,7 @@
 #include "platform/audit/KvEntityType.h"
 #include "platform/mm/KVMMmedAgentInfo.h"
 #include "platform/mmdb/MMDebug.h"
+#include "platform/db/DbResult.h"
 #include "platform/db/RequestTran.h"
 #include "platform/mmdb/MMMiscDB.h"
 #include "platform/security/EvBrowserSession.h"
@@ -63,6 +64,7 @@ constexpr unsigned long kMsgDeviceOperationFailed = 0x230004f9;
 constexpr unsigned long kMsgClientRowUnreadable = 0x2300024c;
 constexpr unsigned long kMsgDirectoryCopied = 0x23000263;  // previous path, new path, client name
 constexpr unsigned long kMsgDatabaseFailure = 0x230001e3;
+constexpr unsigned long kMsgMediaAgentNotFound = 0x23000727;  // the id
 
 }  // namespace
 
@@ -215,6 +217,12 @@ Step Request::refusePlain(const std::string& text) {
 Step Request::databaseFailed(const char* line) {
   m_responder.log().error("%s", line);
   return fail(text(kMsgDatabaseFailure));
+}
+
+Step Request::storeFailed(int code, const char* line) {
+  if (code != mm::db::kNoData) return databaseFailed(line);
+  m_responder.log().error("%s: media agent [%d] has no client row", line, m_state.mediaAgentId);
+  return fail(text(kMsgMediaAgentNotFound, static_cast<unsigned long>(m_state.mediaAgentId)));
 }
 
 void Request::unreadForRecord(const char* what) {

@@ -365,6 +365,10 @@ class Request {
   // logged, the operation under way answered as failed with the database's
   // text; the request is over and keeps nothing since its last commit.
   Step databaseFailed(const char* line);
+  // A store of a setting of the media agent failed with CODE: a media agent
+  // without a client row (none chosen yet is agent 0) is answered as not
+  // found (0x23000727), any other failure as databaseFailed(LINE).
+  Step storeFailed(int code, const char* line);
   // WHAT, a value a record of the request shows (a name, a value before
   // the change), could not be read: logged, and the request's writes are
   // refused (mm::db::failWrites), so no record tells a wrong value.

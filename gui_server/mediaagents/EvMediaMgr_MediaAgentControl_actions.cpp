@@ -55,7 +55,7 @@ Step Request::patchCachePath(const mm::request::ElementView& element) {
   }
   if (current == location) return Step::Next;
   if (const mm::request::Refusal refused = admitMediaAgent(m_state.mediaAgentId)) return refusePlain(refused.text());
-  if (properties.setPatchLocalLocation(location) != 0) return databaseFailed("Error returned from setPatchLocalLocation.");
+  if (const int code = properties.setPatchLocalLocation(location); code != 0) return storeFailed(code, "Error returned from setPatchLocalLocation.");
   return Step::Next;
 }
 
@@ -68,7 +68,7 @@ Step Request::patchCacheFlag(const mm::request::ElementView& element) {
   }
   if (current == flag) return Step::Next;
   if (const mm::request::Refusal refused = admitMediaAgent(m_state.mediaAgentId)) return refusePlain(refused.text());
-  if (properties.setPatchLocationFlag(flag) != 0) return databaseFailed("Error returned from setPatchLocationFlag.");
+  if (const int code = properties.setPatchLocationFlag(flag); code != 0) return storeFailed(code, "Error returned from setPatchLocationFlag.");
   return Step::Next;
 }
 
@@ -82,7 +82,7 @@ Step Request::updateCacheAgent(const mm::request::ElementView& element) {
   }
   if (agent == previous) return Step::Next;
   if (const mm::request::Refusal refused = admitMediaAgent(m_state.mediaAgentId)) return refusePlain(refused.text());
-  if (properties.setUpdateCacheAgentId(agent) != 0) return databaseFailed("Error returned from setUpdateCacheAgentId.");
+  if (const int code = properties.setUpdateCacheAgentId(agent); code != 0) return storeFailed(code, "Error returned from setUpdateCacheAgentId.");
   std::string localClient;
   // A central server without a client row of its own is named by nothing.
   if (const int code = KVClient(kLocalClient).getName(localClient, nullptr); code != 0 && code != mm::db::kNoData) {
