@@ -32,6 +32,7 @@
 #include "Db/Tbl/APP_Domion.h"
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/frame/EvMediaMgr_xmlfailure.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
@@ -149,7 +150,13 @@ bool EvMediaMgr::getCtInfoFromVigilon(MessageInfo*, std::string& text) {
     info.setInt(5, row.o_ChildId);
     list->append(std::move(info));
   });
-  if (code != 100) responder.log().debug("Failed to run store proc  YDM_GRCGetRemoteCentorList error code [%d].", code);
+  // A list cut short by a failed read is not answered as the list.
+  if (code != 100) {
+    responder.log().debug("Failed to run store proc  YDM_GRCGetRemoteCentorList error code [%d].", code);
+    return responder.answerXmlError(text, EVGui::GetDomionListResp::kTypeCode, mm::xmlfailure::kRequestFailed,
+                                    "The known remote central servers cannot be read: " +
+                                        std::string(servers.getErrorStr(code)));
+  }
   responder.answerSerialized(answer, text, false, "Failed to serialize GetDomionListResp object error code[%d].");
   return true;
 }
@@ -239,10 +246,14 @@ int EvMediaMgr::getYDMigrationInfo(EVGui::GetYDMExportInfo message, std::string 
     answer = mediaTypes ? mediaTypes : "";
   }
 
+  // The document is answered only once it is kept: a property that cannot
+  // be stored fails the request with an empty answer.
   std::string error;
   if (remote.setGrcDomionProp(domainId, property, 1, 0, 0, stored, error, nullptr) != 0) {
     infoError(__LINE__, "Failed to set xml in Centore database for Domion [%d:%s]. Error [%s]", domainId,
               row.aliasName, error.c_str());
+    answer.clear();
+    return -1;
   }
   return 0;
 }

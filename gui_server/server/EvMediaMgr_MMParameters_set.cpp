@@ -1,7 +1,8 @@
 // Changing the media manager parameters: one element request whose
-// elements are applied in body order, each change stored by itself (a later
-// failure leaves the earlier ones), audited on one reused audit record, the
-// media and drive threshold changes described in one alert sent at the end.
+// elements are applied in body order, each applied element kept with its
+// audit record at a commit point of its own (a later failure leaves the
+// earlier ones; a failure undoes only its own element), the media and drive
+// threshold changes described in one alert sent at the end.
 //
 // Rights: every change needs the right to manage the storage configuration
 // of the central server.  Threshold and SAN switch changes pass the storage
@@ -13,6 +14,8 @@
 // Elements shorter than their record's fixed part, a walk cut short by an
 // element that does not fit (0x23000707), a switch value longer than its
 // field and a password that does not open are refused with a failure reply.
+// Stored thresholds that cannot be read fail the request too: nothing is
+// compared, stored or audited against values never seen.
 #include <strings.h>
 
 #include <cstdarg>
@@ -25,11 +28,14 @@
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/EvMediaMgr_typeNames.h"
 #include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestCommitPoint.h"
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestRows.h"
 #include "platform/audit/EvAlertEx.h"
 #include "platform/db/DbResult.h"
+#include "platform/db/RequestTran.h"
+#include "platform/effects/Effects.h"
 #include "platform/external/EvExternal.h"
 #include "platform/log/EvDebug.h"
 #include "platform/log/EvGetLocText.h"
@@ -92,6 +98,7 @@ constexpr unsigned long kTextSwitchNotDeleted = 0x230001fd;
 constexpr unsigned long kTextSwitchNotUpdated = 0x230001fe;
 constexpr unsigned long kTextConflictingArrays = 0x23001220;
 constexpr unsigned long kTextNoPropertyInformation = 0x4000009e;
+constexpr unsigned long kTextDatabaseFailure = 0x230001e3;
 
 constexpr long kAlertId = 2001;
 constexpr long kAlertCondition = 7;
@@ -178,8 +185,9 @@ class ParameterChanges {
   Step keepSwitchRecord(const ElementView& record);
   Step switchOperation(const ElementView& password);
   Step parameter(const ElementView& record);
+  Step keepApplied();
   bool multiSiteConflicts(const std::string& name, int& value);
-  void queueConflictingAuxCopyJobs();
+  bool queueConflictingAuxCopyJobs();
   std::string displayName(const std::string& name, MMConfigsDB& configs);
 
   // For each change: its parameter in AUDIT (old value signed, new
@@ -239,6 +247,7 @@ bool ParameterChanges::run() {
       case kParameterElement: step = parameter(element); break;
       default: log().error("Received unknown item [%d]", static_cast<int>(walk.type())); break;
     }
+    if (step == Step::Next) step = keepApplied();
     if (step == Step::End) return false;
   }
   if (walk.cutShort()) {
@@ -249,6 +258,14 @@ bool ParameterChanges::run() {
   if (!alert_.getMsgString().empty()) alert_.sendAlert(0, 0, 0);
   responder_.answerPlain(true, "");
   return true;
+}
+
+// Each element applied stays whatever a later element does: its change and
+// its audit record are committed before the next element is read.  A commit
+// that fails undoes this element alone and ends the request.
+Step ParameterChanges::keepApplied() {
+  if (mm::request::commitPoint(log(), "each parameter element applied stays") == 0) return Step::Next;
+  return refuse(responder_.text(kTextDatabaseFailure));
 }
 
 Step ParameterChanges::refuseShort(unsigned int type, size_t length, unsigned int needed) {
@@ -311,18 +328,10 @@ Step ParameterChanges::media(const ElementView& data) {
   if (config.getMediaThresholds(&list, count) == -1) {
     log().error("Unable to get media thresholds");
     if (!guard()) return Step::End;
-    stored.carried1 = wordAt(data, 0);
-    stored.carried2 = wordAt(data, 24);
-    stored.carried3 = wordAt(data, 20);
-    stored.softErrors = soft;
-    stored.years = years;
-    stored.hardErrors = hard;
-    stored.reuses = reuses;
-    stored.readWriteSessions = sessions;
-  } else {
-    findStored(list, count, &MediaThresholds::mediaTypeId, typeId, stored);
-    KVMMconfig::deleteMediaThresholds(list);
+    return refuse(responder_.text(kTextThresholdsNotSet));
   }
+  findStored(list, count, &MediaThresholds::mediaTypeId, typeId, stored);
+  KVMMconfig::deleteMediaThresholds(list);
   MediaThresholds record = stored;
   std::vector<Change> changes;
   consider(changes, stored.softErrors, soft, 0x550000a6, nullptr, &record.softErrors);
@@ -353,17 +362,17 @@ Step ParameterChanges::drive(const ElementView& data) {
   KVMMconfig config(1);
   DriveThresholds* list = nullptr;
   int count = 0;
-  // Without a stored record (the table unread, or no row for the type) the
-  // values compare with zeros and a cleaning duration of -1.
+  // Without a stored record for the type the values compare with zeros and
+  // a cleaning duration of -1.
   DriveThresholds stored;
   stored.cleaningDuration = -1;
   if (config.getDriveThresholds(&list, count) == -1) {
     if (!guard()) return Step::End;
     log().error("Unable to get drive threshold for set");
-  } else {
-    findStored(list, count, &DriveThresholds::driveTypeId, typeId, stored);
-    KVMMconfig::deleteDriveThresholds(list);
+    return refuse(responder_.text(kTextThresholdsNotSet));
   }
+  findStored(list, count, &DriveThresholds::driveTypeId, typeId, stored);
+  KVMMconfig::deleteDriveThresholds(list);
 
   DriveThresholds record = stored;
   std::vector<Change> changes;
@@ -421,7 +430,7 @@ Step ParameterChanges::library(const ElementView& data) {
   if (config.getLibraryThresholds(&list, count) == -1) {
     if (!guard()) return Step::End;
     log().error("Unable to get library threshold for set");
-    return Step::Next;
+    return refuse(responder_.text(kTextThresholdsNotSet));
   }
   // No stored record for the type: nothing differs.
   LibraryThresholds record;
@@ -538,8 +547,11 @@ bool ParameterChanges::multiSiteConflicts(const std::string& name, int& value) {
 }
 
 // Sets "QueueConflictingAuxCopyJobs" of the central server to 0 through its
-// client-property service.  Failures are logged; they never fail the request.
-void ParameterChanges::queueConflictingAuxCopyJobs() {
+// client-property service.  What the service answers, or its silence, is
+// logged and fails nothing.  False only when this side could not make the
+// call (it could not be recorded or was refused here): the request then
+// cannot say it asked.
+bool ParameterChanges::queueConflictingAuxCopyJobs() {
   App::RegistryKeyInfo key;
   key.setText(1, "QueueConflictingAuxCopyJobs");
   key.setText(2, "INTEGER");
@@ -560,7 +572,7 @@ void ParameterChanges::queueConflictingAuxCopyJobs() {
   if (keys == nullptr || entities == nullptr || client == nullptr || keys->append(key) != 0 ||
       entities->append(entity) != 0 || client->setObject(3, props) != 0 || request.serialize(text) != 0) {
     log().error("Failed to serialize xml request to change additional Settings QueueConflictingAuxCopyJobs");
-    return;
+    return true;
   }
   std::string error;
   const long result = XMLHandler::handleXMLReq(1, responder_.identity().sequence, text, error, "", 0);
@@ -569,13 +581,15 @@ void ParameterChanges::queueConflictingAuxCopyJobs() {
       log().error(
           "Failed to send xml request to change additional Settings QueueConflictingAuxCopyJobs. Error[%ld,%s].",
           result, error.c_str());
-    return;
+    return result != -1 || error == mm::effects::kNotReachable;
   }
   App::SetClientPropertiesResponse response;
-  if (response.unserialize(text) != 0) return;
+  if (response.unserialize(text) != 0) return true;
   const MessageList* answers = response.findList(1);
-  if (answers == nullptr || answers->empty() || !answers->at(0).isSet(3) || answers->at(0).getInt(6) != 0) return;
+  if (answers == nullptr || answers->empty() || !answers->at(0).isSet(3) || answers->at(0).getInt(6) != 0)
+    return true;
   log().error("Additional Settings QueueConflictingAuxCopyJobs set to [%s]", key.getText(3).c_str());
+  return true;
 }
 
 std::string ParameterChanges::displayName(const std::string& name, MMConfigsDB& configs) {
@@ -584,12 +598,16 @@ std::string ParameterChanges::displayName(const std::string& name, MMConfigsDB& 
   if (KVMMDBbase::getConfigPropertyNameAndDescriptionEvEventCodes(name.c_str(), nameId, descriptionId) == 0)
     return responder_.text(static_cast<unsigned long>(nameId));
   MMConfigs_t row;
-  if (configs.getValue(name.c_str(), row, nullptr) == 0) {
+  const int code = configs.getValue(name.c_str(), row, nullptr);
+  if (code == mm::db::kOk) {
     const char* shown = row.fallBackValueName[0] != '\0' ? row.fallBackValueName : row.name;
     return std::string(shown, strnlen(shown, kTextSize));
   }
   log().error("Unable to get config property %s due to error[%d] dberr[%d]", name.c_str(), configs.getErrorCode(),
               configs.getDBError());
+  // A row that is there but cannot be read: the record would name the
+  // parameter wrongly, so the change is not kept with it.
+  if (code != mm::db::kNoData) mm::db::failWrites("the name of parameter " + name + " could not be read");
   return responder_.text(kTextNoPropertyInformation);
 }
 
@@ -623,11 +641,16 @@ Step ParameterChanges::parameter(const ElementView& data) {
     log().error("Unable to set property %s to %d", name.c_str(), value);
     return refuse(kNotSetText);
   }
-  if (strcasecmp(name.c_str(), kAuxCopyParameter) == 0 && value == 1) queueConflictingAuxCopyJobs();
-
   audit(kAuditParameter)
       .param(kParamParameter, displayName(name, configs), stored, static_cast<unsigned int>(value))
       .write();
+  if (strcasecmp(name.c_str(), kAuxCopyParameter) == 0 && value == 1) {
+    // The change is kept with its record before the central server is
+    // asked: the additional setting never fails the request, and a call
+    // made for a change that was then undone would be told nothing of it.
+    if (keepApplied() == Step::End) return Step::End;
+    if (!queueConflictingAuxCopyJobs()) return refuse(responder_.text(kTextDatabaseFailure));
+  }
   return Step::Next;
 }
 

@@ -13,6 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "DomainMigrationFixture.h"
+#include "gui_server/frame/EvMediaMgr_xmlfailure.h"
+#include "platform/db/FaultHook.h"
 #include "support/PlatformRecords.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/LogSink.h"
@@ -48,6 +50,15 @@ std::string exportRequest(int type, const std::string& server = "ct2.example*ct2
   return "<EVGui_GetYDMExportInfo exportMsgType=\"" + std::to_string(type) + "\" remoteCTName=\"" + server +
          "\"><client clientId=\"" + std::to_string(client) + "\" clientName=\"ma12\"/><domain domainId=\"" +
          std::to_string(domain) + "\" domainName=\"migrated\"/></EVGui_GetYDMExportInfo>";
+}
+
+// A list that cannot be read is answered as a failure, never as an empty
+// or partial list.
+TEST_F(DomainMigration, KnownRemoteCentralServersThatCannotBeReadAreAFailure) {
+  mm::db::fault::failNth(mm::db::fault::FaultOn::Statement, 2);
+  const auto call = callXml(mgr, "EvMediaMgr::getCtInfoFromVigilon", "<anything/>");
+  EXPECT_EQ(call.result, 0);
+  EXPECT_TRUE(mm::xmlfailure::isGenericError(call.text, nullptr, nullptr)) << call.text;
 }
 
 TEST_F(DomainMigration, ListsTheKnownRemoteCentralServers) {
@@ -87,6 +98,7 @@ struct InfoCase {
   std::string answer;
   int property;           // the property kept (0: none)
   const char* logged;     // a line the call logs, null for none
+  bool storeFails = false;  // the property cannot be stored
 };
 
 TEST_F(DomainMigration, MigrationInformationByTypeAndRemoteAnswer) {
@@ -111,6 +123,10 @@ TEST_F(DomainMigration, MigrationInformationByTypeAndRemoteAnswer) {
        "Failed to get Centore info for Domion [99:migrated]. Error [100]"},
       {"another type leaves the text", exportRequest(9), "getRemoteDomionTree", "<tree/>", -1, exportRequest(9), 0,
        "Invalid message type [9] received."},
+      {"a tree that cannot be kept is not answered", exportRequest(3), "getRemoteDomionTree", "<tree/>", -1, "", 0,
+       "Failed to set xml in Centore database for Domion [7:ydm7]. Error [", true},
+      {"questions whose document cannot be kept are not answered", exportRequest(1), "getRemoteDomionQuestionXML",
+       questions, -1, "", 0, "Failed to set xml in Centore database for Domion [7:ydm7]. Error [", true},
   };
   for (const InfoCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -118,8 +134,11 @@ TEST_F(DomainMigration, MigrationInformationByTypeAndRemoteAnswer) {
     db.exec("DELETE FROM PlatformAnswers", {}, DbFile::Platform);
     db.exec("DELETE FROM PlatformRequests", {}, DbFile::Platform);
     if (c.operation) answer(Family::RemoteServer, c.operation, "7", 0, c.remote);
+    if (c.storeFails)
+      db.exec("CREATE TRIGGER refuseProperty BEFORE INSERT ON APP_DomionProp BEGIN SELECT RAISE(ABORT, 'refused'); END");
     mm::log::Capture log;
     const auto call = callXml(mgr, "EvMediaMgr::getYDMigrationInfo", c.request);
+    if (c.storeFails) db.exec("DROP TRIGGER refuseProperty");
     EXPECT_TRUE(call.returned);
     EXPECT_EQ(call.result, c.result);
     EXPECT_EQ(call.text, c.answer);

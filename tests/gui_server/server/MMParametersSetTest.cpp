@@ -88,6 +88,7 @@ struct SetCase {
   std::function<void(TestDb&)> prepare = nullptr;                // rows beyond the fixture
   std::function<void(TestDb&, const Outcome&)> check = nullptr;  // rows and lines beyond the above;
                                                                  // none: no row changed
+  int failingStatement = 0;  // N > 0: the request's Nth statement fails
 };
 
 MM_PRINTS_CASE_NAME(SetCase)
@@ -123,6 +124,8 @@ std::string opened(const std::string& sealed) {
 const char kUserRefused[] =
     "User [2] does not have the right to manage the storage configuration of the central server.";
 const char kNotSet[] = "TODO: localise - but could not set property";
+const char kThresholdsNotSet[] = "The thresholds could not be stored in the database.";
+const char kDatabaseFailure[] = "The information could not be read from or written to the database.";
 
 std::vector<SetCase> cases() {
   return {
@@ -186,14 +189,22 @@ std::vector<SetCase> cases() {
          EXPECT_EQ(parameterValue(db, "MMS2_CONFIG_MAX_THREAD_COUNT"), 32);
          EXPECT_EQ(parameterValue(db, "Z_FALLBACK_PARAM"), 6);
        }},
-      {"an audit record that cannot be written lends nothing to the next one", kAdmin,
+      {"an audit record that cannot be written undoes its change and ends the request", kAdmin,
        {parameter(32, "MMS2_CONFIG_MAX_THREAD_COUNT"), parameter(6, "z_fallback_param")},
-       {"+"},
-       {"54000027 550000b8[11:Fallback shown,5:4,6:6]"},
-       {}, [](TestDb&) { mm::db::fault::failNth(mm::db::fault::FaultOn::PlatformWrite, 1); },
+       {std::string("-") + kDatabaseFailure}, {}, {},
+       [](TestDb&) { mm::db::fault::failNth(mm::db::fault::FaultOn::PlatformWrite, 1); },
+       [](TestDb& db, const Outcome&) {
+         EXPECT_EQ(parameterValue(db, "MMS2_CONFIG_MAX_THREAD_COUNT"), 20);
+         EXPECT_EQ(parameterValue(db, "Z_FALLBACK_PARAM"), 4);
+       }},
+      {"an audit record that cannot be written undoes its own element only: the one before stays", kAdmin,
+       {parameter(32, "MMS2_CONFIG_MAX_THREAD_COUNT"), parameter(6, "z_fallback_param")},
+       {std::string("-") + kDatabaseFailure},
+       {"54000027 550000b8[11:Maximum thread count,5:20,6:32]"}, {},
+       [](TestDb&) { mm::db::fault::failNth(mm::db::fault::FaultOn::PlatformWrite, 2); },
        [](TestDb& db, const Outcome&) {
          EXPECT_EQ(parameterValue(db, "MMS2_CONFIG_MAX_THREAD_COUNT"), 32);
-         EXPECT_EQ(parameterValue(db, "Z_FALLBACK_PARAM"), 6);
+         EXPECT_EQ(parameterValue(db, "Z_FALLBACK_PARAM"), 4);
        }},
       {"an unknown parameter is not created", kAdmin, {parameter(1, "MMS2_CONFIG_NOT_THERE")},
        {std::string("-") + kNotSet}, {}, {}, nullptr,
@@ -252,6 +263,14 @@ std::vector<SetCase> cases() {
        [](TestDb&, const Outcome& o) {
          EXPECT_NE(o.log.find("Additional Settings QueueConflictingAuxCopyJobs set to [0]"), std::string::npos) << o.log;
        }},
+      {"aux copy parameter to 1, the call cannot be recorded: the change stays audited, failure reply", kAdmin,
+       {parameter(1, "MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA")}, {std::string("-") + kDatabaseFailure},
+       {"54000027 550000b8[11:MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA,5:0,6:1]"}, {},
+       [](TestDb&) { mm::db::fault::failNth(mm::db::fault::FaultOn::PlatformWrite, 2); },
+       [](TestDb& db, const Outcome&) {
+         EXPECT_EQ(parameterValue(db, "MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA"), 1);
+         EXPECT_EQ(db.count("PlatformRequests", "", {}, DbFile::Platform), 0);
+       }},
       {"aux copy parameter to 0: no request", kAdmin, {parameter(0, "MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA")},
        {"+"}, {"54000027 550000b8[11:MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA,5:1,6:0]"}, {},
        [](TestDb& db) { db.exec("UPDATE MMConfigs SET value = 1 WHERE name LIKE 'MMS2_CONFIG_AUXCOPY%'"); },
@@ -304,6 +323,31 @@ std::vector<SetCase> cases() {
        {switchOperation(-1, 1, "fabricB"), password(kClear)}, {std::string("-") + kUserRefused}, {},
        {std::string("2001/12/2: ") + kUserRefused}, nullptr,
        [](TestDb& db, const Outcome&) { EXPECT_EQ(switches(db).size(), 1u); }},
+      // Stored thresholds that cannot be read (the second statement, after
+      // the user's name) fail the request: nothing compared, stored or
+      // audited.
+      {"stored media thresholds that cannot be read: failure, nothing stored", kAdmin,
+       {{0x1bd4, mediaRecord(4, 11, 3, 2, 300, 9)}}, {std::string("-") + kThresholdsNotSet}, {}, {}, nullptr,
+       [](TestDb& db, const Outcome& o) {
+         EXPECT_EQ(mediaRow(db), ints({10, 2, 300, 30, 9}));
+         EXPECT_NE(o.log.find("Unable to get media thresholds"), std::string::npos);
+       },
+       2},
+      {"stored drive thresholds that cannot be read: failure, nothing stored", kAdmin,
+       {{0x1bd5, driveRecord(6, 1, 2, 3, 4, 600, 6000, 90)}}, {std::string("-") + kThresholdsNotSet}, {}, {}, nullptr,
+       [](TestDb& db, const Outcome& o) {
+         EXPECT_EQ(db.rows("SELECT MtsUsedSinceCleanThreshold FROM MMDriveType"), ints({540}));
+         EXPECT_NE(o.log.find("Unable to get drive threshold for set"), std::string::npos);
+       },
+       2},
+      {"stored library thresholds that cannot be read: failure, nothing stored", kAdmin,
+       {{0x20ab, libraryRecord(3, 11, 12, 15, 16)}}, {std::string("-") + kThresholdsNotSet}, {}, {}, nullptr,
+       [](TestDb& db, const Outcome& o) {
+         EXPECT_EQ(db.rows("SELECT HardErrsSinceFixThreshold, HardErrsLifeTimeThreshold FROM MMLibraryType"),
+                   ints({13, 14}));
+         EXPECT_NE(o.log.find("Unable to get library threshold for set"), std::string::npos);
+       },
+       2},
       {"a short threshold element: failure reply, nothing written", kAdmin,
        {{0x1bd4, words({-1, 11, 2, 2, 300, -1, -1, 9})}},
        {"-Element [7124] is shorter than its record (36 bytes)."}, {}, {}, nullptr,
@@ -344,6 +388,7 @@ TEST_P(SetParameters, RepliesRowsAuditsAndAlerts) {
   const auto before = db.committedRows();
   EvMediaMgr mgr;
   mm::log::Capture capture;
+  if (c.failingStatement > 0) mm::db::fault::failNth(mm::db::fault::FaultOn::Statement, c.failingStatement);
   const mm::test::HostCallRun run = mm::test::callHost(
       mgr, "EvMediaMgr::onMsgSetMediaMgrParameters", c.user,
       [&](MessageInfo& info) {
