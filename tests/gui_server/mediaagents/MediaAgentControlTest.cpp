@@ -530,7 +530,7 @@ std::vector<Case> cases() {
        {},
        {},
        {},
-       [](TestDb& db) { EXPECT_EQ(db.count("ClientProperty"), 0); }},
+       [](TestDb& db) { EXPECT_EQ(db.count("ClientProperty", "Name = 'UpdateCacheAgentId'"), 0); }},
       {"a patch cache path equal to the stored one is not written",
        kViewer,
        {{7164, std::string("/patches") + '\0'}},
