@@ -16,9 +16,9 @@
 //   schedule.end();                               // the request's last step
 //
 // It owns the schedule manager (EvScheduleMgr), the admin task stored
-// beside it (EvSchedAdminTask) and the transaction both are written in,
-// which is the request transaction of a scheduled request: open() starts
-// it, and every row write the request makes while it is open shares it
+// beside it (EvSchedAdminTask) and the transaction both are written in, a
+// level inside the request transaction the frame holds: open() starts it,
+// and every row write the request makes while it is open shares it
 // (platform calls and data-access objects join the thread's open
 // transaction).  No outside call is made while it is open: platform/effects
 // refuses them, and the requests refuse the operations that would make one
@@ -29,6 +29,9 @@
 //               written together, the transaction committed;
 //   commitHeld  the transaction committed with what an operation stored
 //               under a schedule of its own (a media movement task);
+//               both are named commit points of the request: the stored
+//               schedule stays, with what the request wrote before it,
+//               whatever the request does later;
 //   handOver    the transaction rolled back because a job stores the
 //               schedule itself (an inventory or erase job class);
 //   end         the transaction rolled back at the end of a request that
@@ -37,7 +40,7 @@
 // schedule is usable again: an operation that would need it (a second
 // scheduled export) is refused with refusal(), and operations that come
 // later run each as in a request that was never scheduled (outside calls
-// allowed, each operation's changes committed by its own transaction).
+// allowed, their writes in the request transaction).
 // A schedule that is never opened stays NotScheduled and writes nothing.
 //
 // Ownership: a member of the request, on the handler's stack; the manager
