@@ -21,6 +21,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <string_view>
 #include <thread>
 
 #include "fuzz/oracles/ChangeRecord.h"
@@ -44,7 +45,11 @@ constexpr int kMaxSteps = 20000;
 bool isTimeColumn(const std::string& column) {
   std::string lower(column);
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  return lower.size() >= 4 && lower.compare(lower.size() - 4, 4, "time") == 0;
+  const auto endsWith = [&lower](std::string_view end) {
+    return lower.size() >= end.size() && lower.compare(lower.size() - end.size(), end.size(), end) == 0;
+  };
+  return endsWith("time") || endsWith("timestamp") || lower == "created" || lower == "modified" ||
+         lower == "creationdate";
 }
 
 bool isRecordedCall(const RowChange& change) {
