@@ -70,13 +70,14 @@ void setCheckFailure(VLMessageBase& part, int code, const std::string& text, lon
   setFailure(part, code, text.empty() ? codeText(code, sequenceNumber) : text.substr(0, kErrorTextSize));
 }
 
-std::vector<int> ddbBackupApplications() {
+bool ddbBackupApplications(std::vector<int>& applications) {
+  applications.clear();
   APP_SubClientProp properties(nullptr);
-  std::vector<int> applications;
-  if (properties.setWhere("attrName = '%s'", "DDB Backup") == mm::db::kOk)
-    mm::request::eachRow(properties,
-                         [&](const APP_SubClientProp_t& row) { applications.push_back(row.componentNameId); });
-  return applications;
+  int code = properties.setWhere("attrName = '%s'", "DDB Backup");
+  if (code == mm::db::kOk)
+    code = mm::request::eachRow(properties,
+                                [&](const APP_SubClientProp_t& row) { applications.push_back(row.componentNameId); });
+  return code == mm::db::kNoData;
 }
 
 bool readStoreAndPartition(MMDebug& debug, EvDebug& log, int storeId, int partitionId, IdxSIDBStore_t& store,
