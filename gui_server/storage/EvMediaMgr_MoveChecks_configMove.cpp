@@ -10,12 +10,13 @@
 // transaction of the request's (a savepoint inside the request transaction)
 // which the index cache calls made meanwhile share; the subclient deletion
 // request for a source left without partitions is sent only after it
-// (never for a move rolled back).  On success the mark is cleared with the
-// move's writes and the whole is kept at once (a named commit point), so
-// no later failure can leave the mark set.  A failed
-// move undoes everything since the mark was kept, then clears the mark and
-// keeps the clearing (a named commit point), so a mark is never cleared by
-// a write that is then undone and never left set by a failure.
+// (never for a move rolled back), and commits the move with its audit
+// record and event before it goes.  On success the mark is cleared with the
+// move's writes and the whole is kept at once (a named commit point), so no
+// later failure can leave the mark set.  A failed move undoes everything
+// since the last commit point, then clears the mark and keeps the clearing
+// (a named commit point), so a mark is never cleared by a write that is
+// then undone and never left set by a failure.
 //
 // An object owns the mark (MoveMark) and clears it on every exit, an
 // exception included; an exception in the move ends it as a failed move,
@@ -90,10 +91,11 @@ constexpr int kSubclientDeleted = 4;
 
 // The partition's "being moved" mark (0x400), owned for the length of a
 // move.  set() marks the partition and keeps the mark (a named commit
-// point); clearWithMove() clears it with the move's writes (0x440) and
-// keeps them together (a named commit point); clearAfterFailure() undoes the request's writes
-// since the mark was kept, clears the mark and keeps the clearing.  The
-// destructor ends a mark still set as a failure does.
+// point); clearWithMove() clears it (0x440) with the move's writes and
+// keeps them together (a named commit point); clearAfterFailure() undoes
+// the request's writes since the last commit point, clears the mark and
+// keeps the clearing.  The destructor ends a mark still set as a failure
+// does.
 //
 // Thread-safety: the thread serving the request.
 class MoveMark {

@@ -335,6 +335,22 @@ TEST_F(ConfigMoveTest, FailureAtTheSubstoreUpdateRollsBackThenClearsTheMark) {
   expectLockAndFlagFree();
 }
 
+TEST_F(ConfigMoveTest, DeletionRequestRefusedFailsTheMoveThatStaysCommitted) {
+  // The deletion request commits the move before it is sent: a refusal
+  // leaves the move with its records, reports the failure, clears the mark.
+  ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::RemoteService, "handleXMLReq", "", 5, ""), 0);
+  const Answer answer = check(moveRequest(1));
+  EXPECT_EQ(answer.result, 1);
+  EXPECT_EQ(answer.code(), 287);
+  EXPECT_EQ(partitionRow(), "12|60|70|0|12|/ddb/new");
+  EXPECT_EQ(db.count("DDBSubclientView", "clientId = 12"), 1);
+  EXPECT_EQ(audits(0x5400016A), 1);
+  EXPECT_EQ(events(0x42000075), 1);
+  EXPECT_EQ(audits(0x5400016B), 1);
+  EXPECT_EQ(events(0x42000076), 1);
+  expectLockAndFlagFree();
+}
+
 TEST_F(ConfigMoveTest, OnlineSourceWhoseEngineDoesNotStop) {
   ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::DedupEngine, "StopBySubStoreId", "", 5, ""), 0);
   EXPECT_EQ(check(moveRequest(1)).code(), 66006);
