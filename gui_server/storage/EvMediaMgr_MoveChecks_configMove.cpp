@@ -314,8 +314,9 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
 
     MMMovePartition checks(debug, 0);
     std::vector<IdxSIDBSubStore_t> targetPartitions;
-    if (const int code = checks.getSubStoresAtTargetPath(targetId, targetPath, targetPartitions,
-                                                         checks.isOSWindows(target.simOperatingSystemId));
+    bool targetWindows = false;
+    if (!mm::movechecks::isWindowsOs(log, target.simOperatingSystemId, targetWindows)) return fail(kErrDb);
+    if (const int code = checks.getSubStoresAtTargetPath(targetId, targetPath, targetPartitions, targetWindows);
         code != 0) {
       return fail(code);
     }

@@ -394,8 +394,9 @@ long EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks(std::string& text, long long 
         return fail(kErrOffline);
       }
 
-      if (const int refused = checks.canMoveToLocationOnMA(targetId, targetPath, checks.isOSWindows(target.simOperatingSystemId));
-          refused != 0) {
+      bool targetWindows = false;
+      if (!mm::movechecks::isWindowsOs(log, target.simOperatingSystemId, targetWindows)) return fail(kErrDb);
+      if (const int refused = checks.canMoveToLocationOnMA(targetId, targetPath, targetWindows); refused != 0) {
         return fail(refused);
       }
 

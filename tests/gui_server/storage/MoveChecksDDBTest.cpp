@@ -166,6 +166,25 @@ TEST_F(DDBMoveTest, RefusalsInOrder) {
   EXPECT_EQ(platformCount("PlatformRequests", ""), 0);
 }
 
+// A read the check needs that fails is a failure of the check, never taken
+// for "nothing there" (a Unix target, no DDB backup subclient).
+TEST_F(DDBMoveTest, UnreadableInventoryFailsTheCheck) {
+  db.insert("APP_Application", {{"id", 40}, {"clientId", kMa11}});
+  db.insert("APP_SubClientProp", {{"componentNameId", 40}, {"attrName", std::string("DDB Backup")}});
+  for (const char* table : {"simOperatingSystem", "APP_SubClientProp"}) {
+    SCOPED_TRACE(table);
+    db.exec(std::string("ALTER TABLE ") + table + " RENAME TO Unreadable");
+    for (const int flags : {0, 1}) {
+      const Answer answer = check(moveRequest(flags));
+      EXPECT_EQ(answer.result, 1);
+      EXPECT_EQ(answer.code(), 261) << "flags " << flags;
+      EXPECT_EQ(partitionRow(), "11|60|70|0|11|/ddb/p50");
+    }
+    db.exec(std::string("ALTER TABLE Unreadable RENAME TO ") + table);
+  }
+  expectLockAndFlagFree();
+}
+
 TEST_F(DDBMoveTest, SealedStoreIsNotRefusedForJobs) {
   db.exec("UPDATE IdxSIDBStore SET SealedTime = 100");
   addRunningJob(900);

@@ -21,7 +21,7 @@
 namespace mm::test {
 namespace {
 
-std::string configMoveRequest() {
+std::string moveRequest(int flags) {
   MediaManager::CanDDBMoveRunReq request;
   request.setInt(1, 5);
   request.setInt(2, 50);
@@ -29,8 +29,17 @@ std::string configMoveRequest() {
   request.setInt(4, MoveChecksTest::kMa12);
   request.setText(5, "/ddb/p50");
   request.setText(6, "/ddb/new");
-  request.setInt(18, 1);
+  request.setInt(18, flags);
   return xml(request);
+}
+
+// The failure reply of a prerequisite check: an error part of a code other
+// than 0, or no response at all.
+bool checkFailed(const SweepReply& reply) {
+  MediaManager::CanDDBMoveRunResp response;
+  if (reply.text.empty() || response.unserialize(reply.text) != 0) return true;
+  const VLMessageBase* error = response.findObject(7);
+  return error == nullptr || error->getInt(1) != 0;
 }
 
 // True when ROW of TABLE is a record of the failed move: its audit record
@@ -60,14 +69,9 @@ TEST(MoveChecksFaultSweep, ConfigurationOnlyMove) {
   };
   SweepRequest request;
   request.hostCall = "EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks";
-  request.text = configMoveRequest();
+  request.text = moveRequest(1);
   SweepChecks checks;
-  checks.failed = [](const SweepReply& reply) {
-    MediaManager::CanDDBMoveRunResp response;
-    if (reply.text.empty() || response.unserialize(reply.text) != 0) return true;
-    const VLMessageBase* error = response.findObject(7);
-    return error == nullptr || error->getInt(1) != 0;
-  };
+  checks.failed = checkFailed;
   // The being-moved mark is kept by a commit point of its own, which holds
   // no audit record: the rows are checked here against those before the
   // move and those of the move kept whole.
