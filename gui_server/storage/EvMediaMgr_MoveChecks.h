@@ -28,13 +28,20 @@ void setFailure(VLMessageBase& part, long long code, const std::string& text);
 // of CODE in the locale of SEQUENCENUMBER when TEXT is empty.
 void setCheckFailure(VLMessageBase& part, int code, const std::string& text, long long sequenceNumber);
 
+// How an event of a move is written: with the request's other writes
+// (kept or undone with them), or at once, for an event that tells of the
+// request's failure and must stay when its writes are undone.
+enum class EventWrite { WithRequest, AtOnce };
+
 // Raises event ID of a move under TAG, in the locale of SEQUENCENUMBER,
 // with ARGS (numbers and texts) in order and the values 0 and VALUE: an
-// information event, or a major one when MAJOR.
+// information event, or a major one when MAJOR; written as WRITE says.
 template <class... A>
-void raiseMoveEvent(const char* tag, long long sequenceNumber, bool major, int id, int value, const A&... args) {
+void raiseMoveEvent(const char* tag, long long sequenceNumber, EventWrite write, bool major, int id, int value,
+                    const A&... args) {
   EvEvent event(tag);
   event.setLocaleId(sequenceNumber);
+  if (write == EventWrite::AtOnce) event.raiseAtOnce();
   (event << ... << args);
   if (major) {
     event.MajorEvent(id, 0, value);
@@ -44,8 +51,14 @@ void raiseMoveEvent(const char* tag, long long sequenceNumber, bool major, int i
 }
 
 // The application ids of the subclient properties named "DDB Backup" (the
-// DDB backup subclients); none when they cannot be read.
-std::vector<int> ddbBackupApplications();
+// DDB backup subclients) into APPLICATIONS: false when they cannot be read
+// (a failed read is never taken for "none").
+bool ddbBackupApplications(std::vector<int>& applications);
+
+// Whether the operating system OSID is of the Windows family, into WINDOWS
+// (an id the inventory does not know is not): false, logged on LOG, when
+// the inventory cannot be read (never taken for "not Windows").
+bool isWindowsOs(EvDebug& log, int osId, bool& windows);
 
 // The store STOREID and its partition PARTITIONID into STORE and PARTITION;
 // false, with the failure logged on LOG, when either cannot be read.

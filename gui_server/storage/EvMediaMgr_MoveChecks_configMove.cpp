@@ -4,20 +4,26 @@
 // the two media agents brought in line.
 //
 // Order and transaction: the partition is marked as being moved (0x400)
-// and its engine stopped before the transaction, so other requests see the
-// mark; everything from the access path check to the subclient creation is
-// one transaction, which the index cache calls made meanwhile share; the
-// subclient deletion request for a source left without partitions is sent
-// only after the commit (never for a move rolled back); a failure rolls the
-// transaction back first and then clears the marks, so a mark is never
-// cleared inside a transaction that is then undone.
+// and the mark kept at once (a named commit point), so other requests see
+// it while the move runs; the engine is stopped next (an outside call).
+// Everything from the access path check to the subclient creation is one
+// transaction of the request's (a savepoint inside the request transaction)
+// which the index cache calls made meanwhile share; the subclient deletion
+// request for a source left without partitions is sent only after it
+// (never for a move rolled back), and commits the move with its audit
+// record and event before it goes.  On success the mark is cleared with the
+// move's writes and the whole is kept at once (a named commit point), so no
+// later failure can leave the mark set.  A failed move undoes everything
+// since the last commit point, then clears the mark and keeps the clearing
+// (a named commit point), so a mark is never cleared by a write that is
+// then undone and never left set by a failure.
 //
-// The "being moved" mark is the one write of the move made outside its
-// transaction (it must be visible before the transaction starts).  An
-// object owns it (MoveMark) and clears it on every exit, an exception
-// included; an exception in the move ends it as a failed move, with its
-// failure audit record and event, so that the check that ran it goes on
-// (resuming the jobs it suspended) and answers the failure.
+// An object owns the mark (MoveMark) and clears it on every exit, an
+// exception included; an exception in the move ends it as a failed move,
+// with its failure audit record and event, so that the check that ran it
+// goes on (resuming the jobs it suspended) and answers the failure.  The
+// failure's audit record and event are written at once: they tell of the
+// failure and stay when the move's writes are undone.
 #include <exception>
 #include <optional>
 #include <string>
@@ -34,6 +40,7 @@
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/storage/EvMediaMgr_MoveChecks.h"
 #include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestCommitPoint.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestRows.h"
 #include "platform/clients/KVClient.h"
@@ -83,33 +90,65 @@ constexpr int kEntitySubclient = 7;
 constexpr int kSubclientDeleted = 4;
 
 // The partition's "being moved" mark (0x400), owned for the length of a
-// move: set() marks the partition, clear() clears the mark with 0x40, and
-// the destructor clears a mark still set.  Declared before the move's
-// transaction, so that on an exception the transaction is rolled back
-// before the mark is cleared.
+// move.  set() marks the partition and keeps the mark (a named commit
+// point); clearWithMove() clears it (0x440) with the move's writes and
+// keeps them together (a named commit point); clearAfterFailure() undoes
+// the request's writes since the last commit point, clears the mark and
+// keeps the clearing.  The destructor ends a mark still set as a failure
+// does.
+//
+// Thread-safety: the thread serving the request.
 class MoveMark {
  public:
   MoveMark(MMDebug& debug, EvDebug& log, int storeId, int partitionId)
       : substores_(debug), log_(log), storeId_(storeId), partitionId_(partitionId) {}
-  ~MoveMark() { clear(); }
+  ~MoveMark() { clearAfterFailure(); }
   MoveMark(const MoveMark&) = delete;
   MoveMark& operator=(const MoveMark&) = delete;
 
-  // Marks the partition: false, logged, when the mark cannot be written.
+  // Marks the partition and keeps the mark: false, logged, when the mark
+  // cannot be written or kept (nothing of it then stays).
+  // REQUIRES: no transaction of the request's own is open.
   bool set() {
     if (substores_.setSubStoreFlag(storeId_, partitionId_, kFlagBeingMoved) != mm::db::kOk) {
       log_.error("Failed to update DDB Move Flag in IdxSIDBSubStore table for storeId [%d] subStoreId[%d]", storeId_,
                  partitionId_);
       return false;
     }
+    if (mm::request::commitPoint(log_, kMarkKept) != 0) return false;
     set_ = true;
     return true;
   }
-  // Clears a mark this object set: 0, or the error code (logged); the mark
-  // counts as cleared either way.
-  int clear() {
+  // Clears the mark with the move's writes and keeps the whole move (a
+  // named commit point): a commit that failed later, at the request's end,
+  // would leave the mark of the commit point before it set with nothing
+  // left to clear it.  0, or the error code (logged), the mark then still
+  // counted as set for clearAfterFailure.
+  // REQUIRES: the move's own transaction has ended.
+  int clearWithMove() {
     if (!set_) return 0;
+    if (const int code = unset(); code != 0) return code;
+    if (const int code = mm::request::commitPoint(log_, kMoveKept); code != 0) return code;
     set_ = false;
+    return 0;
+  }
+  // For a failed move: the request's writes since the mark was kept undone,
+  // then the mark cleared and the clearing kept.  Nothing when no mark is
+  // set.  Failures are logged: the mark counts as cleared either way.
+  // REQUIRES: the move's own transaction has ended.
+  void clearAfterFailure() {
+    if (!set_) return;
+    set_ = false;
+    mm::request::undoToCommitPoint(log_, kMarkCleared);
+    if (unset() == 0) mm::request::commitPoint(log_, kMarkCleared);
+  }
+
+ private:
+  static constexpr const char* kMarkKept = "the partition's being-moved mark is seen by other requests during the move";
+  static constexpr const char* kMoveKept = "a configuration-only move is kept whole with its being-moved mark cleared";
+  static constexpr const char* kMarkCleared = "the being-moved mark of a failed move is cleared for good";
+
+  int unset() {
     const int code = substores_.unsetSubStoreFlag(storeId_, partitionId_, kFlagsClearedAfterMove);
     if (code != 0)
       log_.error("Failed to update flags on IdxSIDBSubStore table for storeId [%d] subStoreId[%d]. Err[%d]", storeId_,
@@ -117,7 +156,6 @@ class MoveMark {
     return code;
   }
 
- private:
   IDXSIDBSubStoreDB substores_;
   EvDebug& log_;
   int storeId_;
@@ -158,6 +196,21 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
     return false;
   };
 
+  // The move's event: a success goes with the move's writes; a failure is
+  // written at once, so it stays when they are undone.
+  auto raise = [&](bool success) {
+    using mm::movechecks::EventWrite;
+    mm::movechecks::raiseMoveEvent(kMoveTag, sequenceNumber, success ? EventWrite::WithRequest : EventWrite::AtOnce,
+                                   !success, success ? kEventMoved : kEventMoveFailed, 0, storeId, partitionId,
+                                   policyName.c_str(), copyName.c_str());
+  };
+  enum class AuditWrite { WithRequest, AtOnce };
+  auto audit = [&](int operation, int parameter, AuditWrite write) {
+    mm::request::AuditRecord record(kEntityStore, storeId, operation, who.user);
+    record.param(parameter, policyName, copyName, sourceName, sourcePath, targetName, targetPath);
+    return write == AuditWrite::AtOnce ? record.writeAtOnce() : record.write();
+  };
+
   log.debug("Config Only move DB update starts for SubStore Id [%d]..", partitionId);
   const auto move = [&]() -> bool {
     if (!storeIdOk || !partitionIdOk || !sourceIdOk || !targetIdOk) {
@@ -189,7 +242,12 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
       int code = links.setWhere("SIDBStoreId = %d", storeId);
       std::vector<int> copies;
       if (code == mm::db::kOk)
-        mm::request::eachRow(links, [&](const ArchCopySIDBStore_t& link) { copies.push_back(link.CopyId); });
+        code = mm::request::eachRow(links, [&](const ArchCopySIDBStore_t& link) { copies.push_back(link.CopyId); });
+      if (code != mm::db::kNoData) {
+        log.error("Unable to get info from ArchCopySIDBStore for store id[%d]", storeId);
+        failureAudit = false;
+        return fail(kErrDb);
+      }
       if (copies.size() > 1) {
         for (const int candidate : copies) {
           ArchGroupCopy copy(nullptr);
@@ -256,13 +314,15 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
 
     MMMovePartition checks(debug, 0);
     std::vector<IdxSIDBSubStore_t> targetPartitions;
-    if (const int code = checks.getSubStoresAtTargetPath(targetId, targetPath, targetPartitions,
-                                                         checks.isOSWindows(target.simOperatingSystemId));
+    bool targetWindows = false;
+    if (!mm::movechecks::isWindowsOs(log, target.simOperatingSystemId, targetWindows)) return fail(kErrDb);
+    if (const int code = checks.getSubStoresAtTargetPath(targetId, targetPath, targetPartitions, targetWindows);
         code != 0) {
       return fail(code);
     }
 
-    // The mark other requests see while the move runs: before the transaction.
+    // The mark other requests see while the move runs: kept before the
+    // engine stop and the transaction.
     if (!mark.set()) return fail(kErrUpdate);
 
     // The engine stop reaches the media agent: before the transaction.
@@ -419,15 +479,28 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
       return fail(kErrUpdate);
     }
 
+    // The success record and event go with the move's writes (the deletion
+    // request below keeps them together); a record that cannot be written
+    // fails the move, so no move stays without it.
+    if (audit(kAuditMoved, kParamMoved, AuditWrite::WithRequest) != 0) {
+      log.error("The audit record of the configuration-only move of substore [%d] could not be written.", partitionId);
+      return fail(kErrUpdate);
+    }
+    raise(true);
+
+    // The deletion request commits the move with its records before it is
+    // sent; a request that was not carried out fails the move (the move
+    // itself stays, as committed), so that no success is answered for a
+    // move that left the source's subclient behind.
     if (sourceLeftEmpty) {
       if (deleteDDBSubClientForMA(sourceId, nullptr) != 0) {
         log.error("Unable to delete DDB Subclient on media agent [%d].", sourceId);
-      } else {
-        log.debug("DDB SubClient is deleted for media Agent [%d].", sourceId);
+        return fail(kErrRemove);
       }
+      log.debug("DDB SubClient is deleted for media Agent [%d].", sourceId);
     }
 
-    if (mark.clear() != 0) return fail(kErrUpdate);
+    if (mark.clearWithMove() != 0) return fail(kErrUpdate);
     return true;
   };
   bool written = false;
@@ -441,31 +514,20 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
     if (errorCode == 0) errorCode = kErrUpdate;
   }
 
-  auto raise = [&](bool success) {
-    mm::movechecks::raiseMoveEvent(kMoveTag, sequenceNumber, !success, success ? kEventMoved : kEventMoveFailed, 0,
-                                   storeId, partitionId, policyName.c_str(), copyName.c_str());
-  };
-  auto audit = [&](int operation, int parameter) {
-    mm::request::AuditRecord(kEntityStore, storeId, operation, who.user)
-        .param(parameter, policyName, copyName, sourceName, sourcePath, targetName, targetPath)
-        .write();
-  };
-
   if (written) {
     VLMessageBase* error = response.object(7);
     error->setInt(1, 0);
-    audit(kAuditMoved, kParamMoved);
-    raise(true);
     log.debug("Config Only move DB update completed for SubStore Id [%d]..", partitionId);
     return true;
   }
 
-  // A failed move: its transaction undone first, then the marks cleared, so
-  // the clearing is not undone with it.
+  // A failed move: its own transaction undone first, then the request's
+  // writes since the mark was kept, then the mark cleared and kept cleared.
   if (tran.getState() & 0x4) tran.rollbackTran();
-  mark.clear();
+  mark.clearAfterFailure();
   if (errorCode != 0) mm::movechecks::setCheckFailure(*response.object(7), errorCode, errorText, sequenceNumber);
-  if (failureAudit) audit(kAuditMoveFailed, kParamMoveFailed);
+  if (failureAudit && audit(kAuditMoveFailed, kParamMoveFailed, AuditWrite::AtOnce) != 0)
+    log.error("The audit record of the failed move of substore [%d] could not be written.", partitionId);
   raise(false);
   return false;
 }
@@ -482,7 +544,7 @@ int EvMediaMgr::createDDBSubClientForDDBBackup(int mediaAgentId, long long domai
   MMGetDDBHostsWithoutDDBSubClient hosts(tran);
   hosts.setIsolationType(4);
   hosts.setValues(*domain, 0);
-  mm::request::eachRow(hosts, [&](const MMGetDDBHostsWithoutDDBSubClient_t& row) {
+  const int read = mm::request::eachRow(hosts, [&](const MMGetDDBHostsWithoutDDBSubClient_t& row) {
     if (row.o_MAClientId != mediaAgentId) return true;
     named = true;
     log.debug("Configuring DDB Subclient for media agent [%d]", mediaAgentId);
@@ -513,14 +575,25 @@ int EvMediaMgr::createDDBSubClientForDDBBackup(int mediaAgentId, long long domai
     }
     return false;
   });
+  if (read != 0 && read != mm::db::kNoData) {
+    log.error("Unable to read the media agents without a DDB subclient: %s", hosts.getErrorStr(read));
+    return -1;
+  }
   if (!named) log.debug("DDB Subclient is already configured for media agent [%d].", mediaAgentId);
   return result;
 }
 
 int EvMediaMgr::deleteDDBSubClientForMA(int mediaAgentId, DBtran* /*tran*/) {
   EvDebug log(kDeleteTag);
+  // The subclient to delete: 0 when none is found, never for a read that
+  // failed.
   int subclientId = 0;
-  for (const int appId : mm::movechecks::ddbBackupApplications()) {
+  std::vector<int> applications;
+  if (!mm::movechecks::ddbBackupApplications(applications)) {
+    log.error("Unable to read the DDB backup subclient properties.");
+    return -1;
+  }
+  for (const int appId : applications) {
     APP_Application application(nullptr);
     int rc = application.setWhere("clientId = %d AND id = %d AND (subclientStatus & %d) = 0 ", mediaAgentId, appId,
                                   kSubclientDeleted);
@@ -528,6 +601,10 @@ int EvMediaMgr::deleteDDBSubClientForMA(int mediaAgentId, DBtran* /*tran*/) {
     if (rc == mm::db::kOk) {
       subclientId = application.getDataPtr()->id;
       break;
+    }
+    if (rc != mm::db::kNoData) {
+      log.error("Unable to read the DDB backup subclient [%d] of media agent [%d].", appId, mediaAgentId);
+      return -1;
     }
   }
 

@@ -132,10 +132,13 @@ struct FlagHold {
   ~FlagHold() { release(); }
 };
 
-// Raises information event ID of the check with ARGS appended in order.
+using mm::movechecks::EventWrite;
+
+// Raises information event ID of the check with ARGS appended in order,
+// written as WRITE says.
 template <class... A>
-void raiseInfo(long long sequenceNumber, int id, const A&... args) {
-  mm::movechecks::raiseMoveEvent(kTag, sequenceNumber, false, id, 256, args...);
+void raiseInfo(long long sequenceNumber, EventWrite write, int id, const A&... args) {
+  mm::movechecks::raiseMoveEvent(kTag, sequenceNumber, write, false, id, 256, args...);
 }
 
 // The unreadable request that ends a check through the exception exit.
@@ -391,8 +394,9 @@ long EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks(std::string& text, long long 
         return fail(kErrOffline);
       }
 
-      if (const int refused = checks.canMoveToLocationOnMA(targetId, targetPath, checks.isOSWindows(target.simOperatingSystemId));
-          refused != 0) {
+      bool targetWindows = false;
+      if (!mm::movechecks::isWindowsOs(log, target.simOperatingSystemId, targetWindows)) return fail(kErrDb);
+      if (const int refused = checks.canMoveToLocationOnMA(targetId, targetPath, targetWindows); refused != 0) {
         return fail(refused);
       }
 
@@ -417,7 +421,12 @@ long EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks(std::string& text, long long 
           return fail(kErrRefused, responder.text(kMsgReconstructionRunning));
         }
 
-        for (const int appId : mm::movechecks::ddbBackupApplications()) {
+        std::vector<int> backupApplications;
+        if (!mm::movechecks::ddbBackupApplications(backupApplications)) {
+          log.error("Unable to read the DDB backup subclient properties.");
+          return fail(kErrDb);
+        }
+        for (const int appId : backupApplications) {
           APP_Application application(nullptr);
           int rc = application.setWhere("clientId = %d AND id = %d", sourceId, appId);
           if (rc == mm::db::kOk) rc = getOneRow(&application, false, -1, 0);
@@ -447,7 +456,8 @@ long EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks(std::string& text, long long 
                       "Policy and retry the operation. Jobs are [%s]",
                       policyName.c_str(), jobList.c_str());
             response.setInt(1, kBlockedByJobs);
-            raiseInfo(sequenceNumber, kEventJobsRunning, policyName.c_str(), jobList.c_str());
+            // Tells why the check fails: stays when the request's writes are undone.
+            raiseInfo(sequenceNumber, EventWrite::AtOnce, kEventJobsRunning, policyName.c_str(), jobList.c_str());
             return fail(kErrRefused, responder.text(kMsgJobsRunning, policyName, shortList));
           }
           if (configOnly) {
@@ -461,14 +471,15 @@ long EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks(std::string& text, long long 
                         "running to this Storage Policy and retry the operation. Jobs are [%s]",
                         policyName.c_str(), jobList.c_str());
               response.setInt(1, kBlockedByJobs);
-              raiseInfo(sequenceNumber, kEventSuspendFailed, policyName.c_str(), jobList.c_str());
+              // Tells why the check fails: stays when the request's writes are undone.
+              raiseInfo(sequenceNumber, EventWrite::AtOnce, kEventSuspendFailed, policyName.c_str(), jobList.c_str());
               return fail(suspended, responder.text(kMsgJobsNotSuspended, policyName));
             }
             log.DebugLvl(1, kTag,
                          "The running jobs (%s) to the storage policy[%s] are successfully suspended for DDB Move "
                          "partiotion job.",
                          jobList.c_str(), policyName.c_str());
-            raiseInfo(sequenceNumber, kEventSuspended, jobList.c_str(), policyName.c_str());
+            raiseInfo(sequenceNumber, EventWrite::WithRequest, kEventSuspended, jobList.c_str(), policyName.c_str());
           }
         }
       }
@@ -481,6 +492,9 @@ long EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks(std::string& text, long long 
           if (jobs.empty()) {
             log.DebugLvl(1, kTag, "No job(s) are suspended to resume by config only move partition operation.");
           } else {
+            // The resumption is made whatever becomes of the move's writes,
+            // and its events (the failed one asks for the jobs to be resumed
+            // by hand) are written at once, so a failed move keeps them.
             char host[256] = {};
             KVJobCtrlGUIAPI control;
             bool resumed = false;
@@ -495,12 +509,12 @@ long EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks(std::string& text, long long 
                            "The suspended job(s) [%s] to the storage policy[%s] are successfully resumed by config "
                            "only move partition operation.",
                            jobList.c_str(), policyName.c_str());
-              raiseInfo(sequenceNumber, kEventResumed, jobList.c_str(), policyName.c_str());
+              raiseInfo(sequenceNumber, EventWrite::AtOnce, kEventResumed, jobList.c_str(), policyName.c_str());
             } else {
               log.error("Failed to resume jobs which are suspended by config only move partition operation to the "
                         "Storage Policy [%s]. Please resume job(s) [%s].",
                         policyName.c_str(), jobList.c_str());
-              raiseInfo(sequenceNumber, kEventResumeFailed, policyName.c_str(), jobList.c_str());
+              raiseInfo(sequenceNumber, EventWrite::AtOnce, kEventResumeFailed, policyName.c_str(), jobList.c_str());
             }
           }
         }

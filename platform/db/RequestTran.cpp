@@ -115,7 +115,7 @@ int RequestTranScope::finish(bool success, std::string& error) {
     // Nothing open; a commit of the request that failed earlier undid work
     // that a success would claim.
     if (!success || !ts.workLost) return kOk;
-    error = ts.writesRefused;
+    error = ts.writesRefused.empty() ? std::string("the request's work was undone after a failure") : ts.writesRefused;
     return kErrRefused;
   }
   if (ts.frames.size() > 1) {
@@ -131,7 +131,7 @@ int RequestTranScope::finish(bool success, std::string& error) {
   }
   const int code = detail::endRequestTran(ts, success, error);
   if (code == kOk && success && ts.workLost) {
-    error = ts.writesRefused;
+    error = ts.writesRefused.empty() ? std::string("the request's work was undone after a failure") : ts.writesRefused;
     return kErrRefused;
   }
   return code;
@@ -166,8 +166,15 @@ int commitPoint(std::string& error) {
 
 int undoToCommitPoint(std::string& error) {
   detail::ThreadState& ts = detail::threadState();
-  if (detail::requestFrame(ts) != 0) return kOk;
-  return detail::endRequestTran(ts, false, error);
+  const int code = detail::requestFrame(ts) == 0 ? detail::endRequestTran(ts, false, error) : kOk;
+  // The writes a failed statement (or an unreadable value) refused are
+  // undone now: what the request writes next, to stay after its failure,
+  // may be kept; the request itself can no longer end as a success.
+  if (code == kOk && !ts.writesRefused.empty()) {
+    ts.workLost = true;
+    ts.writesRefused.clear();
+  }
+  return code;
 }
 
 OutsideCall beforeOutsideCall(bool allowed, std::string& error) {

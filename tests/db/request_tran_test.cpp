@@ -177,6 +177,19 @@ std::vector<Case> cases() {
          fault::failNth(fault::FaultOn::PlatformWrite, 1);
        },
        true, kErrInjected, {}, {}},
+      {"a statement that failed, then undoing to the commit point: what is written next stays, no success",
+       [] {
+         item("mark");
+         ASSERT_EQ(keep(), kOk);
+         item("undone");
+         fault::failNth(fault::FaultOn::Statement, 1);
+         EXPECT_EQ(execSql(DbFile::Main, "UPDATE Item SET tag = 'lost'").code, kErrInjected);
+         std::string error;
+         ASSERT_EQ(undoToCommitPoint(error), kOk);
+         item("cleared");
+         EXPECT_EQ(keep(), kOk);
+       },
+       true, kErrRefused, {"mark", "cleared"}, {}},
       {"failWrites: a change the request cannot vouch for is not kept",
        [] {
          item("a");

@@ -269,7 +269,12 @@ TEST(MountPathsOperationFaultSweep, ExtendedProperties) {
   const std::string password = "pw";
   request.text = propsRequest(101, "V", "U", &password);
   mm::test::SweepChecks checks;
-  checks.failed = [](const mm::test::SweepReply& reply) { return reply.result == 0; };
+  // The handler fails with 0; a change that cannot be committed is answered
+  // by the frame with a generic response of failure in the text.
+  checks.failed = [](const mm::test::SweepReply& reply) {
+    EVGui::GenericResp answer;
+    return reply.result == 0 || (answer.unserialize(reply.text) == 0 && answer.getInt(1) != 0);
+  };
   // A failed name conversion is no failure of the request.
   checks.absorbed = [](const mm::test::SweepReply& reply, const mm::test::Snapshot&,
                        const mm::test::Snapshot& served, const mm::test::Snapshot& after) {

@@ -166,6 +166,25 @@ TEST_F(DDBMoveTest, RefusalsInOrder) {
   EXPECT_EQ(platformCount("PlatformRequests", ""), 0);
 }
 
+// A read the check needs that fails is a failure of the check, never taken
+// for "nothing there" (a Unix target, no DDB backup subclient).
+TEST_F(DDBMoveTest, UnreadableInventoryFailsTheCheck) {
+  db.insert("APP_Application", {{"id", 40}, {"clientId", kMa11}});
+  db.insert("APP_SubClientProp", {{"componentNameId", 40}, {"attrName", std::string("DDB Backup")}});
+  for (const char* table : {"simOperatingSystem", "APP_SubClientProp"}) {
+    SCOPED_TRACE(table);
+    db.exec(std::string("ALTER TABLE ") + table + " RENAME TO Unreadable");
+    for (const int flags : {0, 1}) {
+      const Answer answer = check(moveRequest(flags));
+      EXPECT_EQ(answer.result, 1);
+      EXPECT_EQ(answer.code(), 261) << "flags " << flags;
+      EXPECT_EQ(partitionRow(), "11|60|70|0|11|/ddb/p50");
+    }
+    db.exec(std::string("ALTER TABLE Unreadable RENAME TO ") + table);
+  }
+  expectLockAndFlagFree();
+}
+
 TEST_F(DDBMoveTest, SealedStoreIsNotRefusedForJobs) {
   db.exec("UPDATE IdxSIDBStore SET SealedTime = 100");
   addRunningJob(900);
@@ -331,6 +350,22 @@ TEST_F(ConfigMoveTest, FailureAtTheSubstoreUpdateRollsBackThenClearsTheMark) {
   EXPECT_EQ(deletionRequests(), 0);
   EXPECT_EQ(audits(0x5400016B), 1);
   EXPECT_EQ(audits(0x5400016A), 0);
+  EXPECT_EQ(events(0x42000076), 1);
+  expectLockAndFlagFree();
+}
+
+TEST_F(ConfigMoveTest, DeletionRequestRefusedFailsTheMoveThatStaysCommitted) {
+  // The deletion request commits the move before it is sent: a refusal
+  // leaves the move with its records, reports the failure, clears the mark.
+  ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::RemoteService, "handleXMLReq", "", 5, ""), 0);
+  const Answer answer = check(moveRequest(1));
+  EXPECT_EQ(answer.result, 1);
+  EXPECT_EQ(answer.code(), 287);
+  EXPECT_EQ(partitionRow(), "12|60|70|0|12|/ddb/new");
+  EXPECT_EQ(db.count("DDBSubclientView", "clientId = 12"), 1);
+  EXPECT_EQ(audits(0x5400016A), 1);
+  EXPECT_EQ(events(0x42000075), 1);
+  EXPECT_EQ(audits(0x5400016B), 1);
   EXPECT_EQ(events(0x42000076), 1);
   expectLockAndFlagFree();
 }
