@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/effects/Effects.h"
+#include "support/FaultSweep.h"
 
 namespace mm::test {
 namespace {
@@ -54,15 +55,6 @@ class RunHooks {
   const mm::oracle::ChangeWatch& watch_;
   FaultedRun& out_;
 };
-
-const char* faultName(FaultOn on) {
-  switch (on) {
-    case FaultOn::Statement: return "statement";
-    case FaultOn::Commit: return "commit";
-    case FaultOn::PlatformWrite: break;
-  }
-  return "platform-file write";
-}
 
 }  // namespace
 

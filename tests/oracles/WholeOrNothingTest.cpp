@@ -22,14 +22,12 @@
 #include <regex>
 #include <set>
 #include <string_view>
-#include <thread>
 
 #include "fuzz/oracles/ChangeRecord.h"
-#include "gui_server/storage/EvMediaMgr_MoveChecks.h"
 #include "oracles/FaultedRun.h"
 #include "oracles/RequestCorpus.h"
 #include "platform/log/LogSink.h"
-#include "platform/sys/KvCriticalSection.h"
+#include "support/FaultSweep.h"
 
 namespace mm::test {
 namespace {
@@ -126,17 +124,6 @@ std::map<std::string, std::string> mainRows(const std::map<std::string, std::str
   return out;
 }
 
-bool marksFree() {
-  if (mm::movechecks::configMoveFlagTaken()) return false;
-  bool free = false;
-  std::thread other([&free] {
-    free = ddbMoveKeyLock.enter(false);
-    if (free) ddbMoveKeyLock.leave();
-  });
-  other.join();
-  return free;
-}
-
 // The problems of RUN (broken by FAULT); SERVEDAUDITS: the served run
 // wrote audit records.  Empty: none.
 std::string judgeFailedRun(const FaultedRun& run, bool servedAudits) {
@@ -187,7 +174,7 @@ TEST_P(WholeOrNothing, AFailedRequestLeavesNothingSinceItsLastCommitPoint) {
     auto judge = [&](const RunFault& fault, const FaultedRun& run) -> std::string {
       if (!run.error.empty()) return run.error;
       std::string problems;
-      if (!marksFree()) problems += "a mark the request holds is left set\n";
+      if (!mm::test::requestMarksFree()) problems += "a mark the request holds is left set\n";
       if (run.run.status != 0) {
         problems += judgeFailedRun(run, servedAudits);
       } else if (fault.kind != RunFault::Kind::None) {

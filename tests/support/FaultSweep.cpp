@@ -7,10 +7,12 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/EvMediaMgr_hostcalls_table.h"
 #include "gui_server/frame/EvMediaMgr_xmlfailure.h"
+#include "gui_server/storage/EvMediaMgr_MoveChecks.h"
 #include "platform/sys/WorkerThreads.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/Database.h"
@@ -19,6 +21,7 @@
 #include "platform/effects/Effects.h"
 #include "platform/log/LogSink.h"
 #include "platform/net/RecordingConnection.h"
+#include "platform/sys/KvCriticalSection.h"
 #include "support/RequestUser.h"
 
 namespace mm::test {
@@ -186,14 +189,6 @@ bool stillArmed(FaultOn on) {
   return armed;
 }
 
-const char* faultName(FaultOn on) {
-  switch (on) {
-    case FaultOn::Statement: return "statement";
-    case FaultOn::Commit: return "commit";
-    case FaultOn::PlatformWrite: break;
-  }
-  return "platform-file write";
-}
 
 int& countOf(SweepCount& count, FaultOn on) {
   switch (on) {
@@ -500,6 +495,27 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
     breakOnce(nullptr, 0, k);
   }
   return count;
+}
+
+const char* faultName(FaultOn on) {
+  switch (on) {
+    case FaultOn::Statement: return "statement";
+    case FaultOn::Commit: return "commit";
+    case FaultOn::PlatformWrite: break;
+  }
+  return "platform-file write";
+}
+
+bool requestMarksFree() {
+  if (mm::movechecks::configMoveFlagTaken()) return false;
+  // The lock is taken by the request's thread: another thread tries it.
+  bool free = false;
+  std::thread other([&free] {
+    free = ddbMoveKeyLock.enter(false);
+    if (free) ddbMoveKeyLock.leave();
+  });
+  other.join();
+  return free;
 }
 
 }  // namespace mm::test

@@ -54,6 +54,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/FaultHook.h"
 #include "platform/net/MessageInfo.h"
 #include "platform/net/ReplyFrame.h"
 #include "support/TestDb.h"
@@ -168,5 +169,13 @@ bool absorbedWithSuccessReply(const SweepReply& reply, const Snapshot& before, c
                               const Snapshot& after);
 
 SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, const SweepChecks& checks = {});
+
+// "statement", "commit" or "platform-file write".
+const char* faultName(mm::db::fault::FaultOn on);
+
+// True when no mark a request holds in the process for its length is left
+// taken: the configuration-only move flag and the partition move lock.  A
+// `marksCleared` check.
+bool requestMarksFree();
 
 }  // namespace mm::test

@@ -9,12 +9,10 @@
 // failure audited.
 #include <algorithm>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "MoveChecksFixture.h"
 #include "gui_server/storage/EvMediaMgr_MoveChecks.h"
-#include "platform/sys/KvCriticalSection.h"
 #include "platform/effects/Effects.h"
 #include "support/FaultSweep.h"
 
@@ -85,16 +83,7 @@ TEST(MoveChecksFaultSweep, ConfigurationOnlyMove) {
   };
   checks.throwFromCalls = true;
   checks.failureRecord = failureRecord;
-  checks.marksCleared = [] {
-    if (mm::movechecks::configMoveFlagTaken()) return false;
-    bool free = false;
-    std::thread other([&free] {
-      free = ddbMoveKeyLock.enter(false);
-      if (free) ddbMoveKeyLock.leave();
-    });
-    other.join();
-    return free;
-  };
+  checks.marksCleared = requestMarksFree;
   const SweepCount counted = faultSweep(fixture, request, checks);
   EXPECT_GE(counted.commits, 1);
   EXPECT_EQ(counted.outsideCalls, 2);  // the engine stop, the subclient deletion
