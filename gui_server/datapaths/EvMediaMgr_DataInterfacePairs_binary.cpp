@@ -25,6 +25,7 @@
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestLookup.h"
+#include "gui_server/frame/RequestCommitPoint.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/clients/ClientProperties.h"
@@ -254,6 +255,12 @@ int EvMediaMgr::onMsgSetPipeline(MessageInfo* info) {
       log.error("The data interface pairs could not be committed: %s", failure.c_str());
       success = false;
     }
+  }
+  // The audit thread writes its records at once, on a connection of its
+  // own: the change it records is committed before it starts.
+  if (success && !changes.empty() &&
+      mm::request::commitPoint(log, "the audit thread of the pairs records a committed change") != 0) {
+    fail("Could not commit data interface pairs");
   }
   if (!success) {
     if (tran.getState() & 4) tran.rollbackTran();

@@ -16,6 +16,7 @@
 
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/datapaths/EvMediaMgr_DataInterfacePairs.h"
+#include "gui_server/frame/RequestCommitPoint.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/clients/KVClient.h"
@@ -274,6 +275,12 @@ bool EvMediaMgr::onMsgSetArchPipeLineListForClients(MessageInfo* /*info*/, std::
       fail(tran.getErrorStr(code));
       log.error("The data interface pairs could not be committed: %s", failure.c_str());
     }
+  }
+  // The audit thread writes its records at once, on a connection of its
+  // own: the change it records is committed before it starts.
+  if (success && !changes.empty() &&
+      mm::request::commitPoint(log, "the audit thread of the pairs records a committed change") != 0) {
+    failed("Could not commit data interface pairs");
   }
   if (success) {
     log.debugLvl(7, "Successfully added the Data Interface Pairs");

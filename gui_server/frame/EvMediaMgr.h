@@ -1535,8 +1535,9 @@ class EvMediaMgr : public EvReturnData {
   // The data interface pairs of a store just added: TEXT, the request as
   // the add serialized it (left unchanged), pairs each data-path media agent
   // of field 10 with each of the store's media agents that names a data
-  // interface, stores the pairs and audits them.  False only when TEXT or
-  // the pair message cannot be read or written; INFO is not read.
+  // interface, stores the pairs and audits them.  False when TEXT or the
+  // pair message cannot be read or written, a data-path client cannot be
+  // read, or the pairs or their record cannot be stored; INFO is not read.
   bool onMsgDataInterfaceConfig(MessageInfo* info, std::string& text);
 
   // dedup/EvMediaMgr_DedupStoreOps.cpp (and _lookup.cpp, _update.cpp): the store
