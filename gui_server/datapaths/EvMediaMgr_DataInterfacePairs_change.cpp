@@ -9,14 +9,13 @@
 // request under way: a header naming another user is refused.  A pair with
 // an interface name longer than 255 bytes refuses the request before any
 // change.  The edit and the delete sort what they deleted and created into
-// the change lists; their audit thread starts once the commit succeeded.
+// the change lists, whose audit records are written with the change.
 // No outside call is made here.
 #include <string>
 #include <vector>
 
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/datapaths/EvMediaMgr_DataInterfacePairs.h"
-#include "gui_server/frame/RequestCommitPoint.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/clients/KVClient.h"
@@ -276,17 +275,11 @@ bool EvMediaMgr::onMsgSetArchPipeLineListForClients(MessageInfo* /*info*/, std::
       log.error("The data interface pairs could not be committed: %s", failure.c_str());
     }
   }
-  // The audit thread writes its records at once, on a connection of its
-  // own: the change it records is committed before it starts.
-  if (success && !changes.empty() &&
-      mm::request::commitPoint(log, "the audit thread of the pairs records a committed change") != 0) {
-    failed("Could not commit data interface pairs");
-  }
+  if (success && !writePairAudit(changes, static_cast<int>(user), log)) failed("Could not audit data interface pairs");
   if (success) {
     log.debugLvl(7, "Successfully added the Data Interface Pairs");
     reply.setInt(1, 0);
     reply.setText(2, "Successful");
-    startPairAudit(changes, static_cast<int>(user), kTag);
   } else {
     if (tran.getState() & 4) tran.rollbackTran();
     log.debugLvl(7, "Adding the  Data Interface Pairs Failed. [%s]", failure.c_str());
