@@ -166,6 +166,10 @@ int commitPoint(std::string& error) {
 
 int undoToCommitPoint(std::string& error) {
   detail::ThreadState& ts = detail::threadState();
+  // What a failed statement or an unreadable name spoiled is undone here:
+  // the writes that follow (the undo of what was committed) may be kept.
+  // The request still cannot end as a success when it lost work.
+  ts.writesRefused.clear();
   if (detail::requestFrame(ts) != 0) return kOk;
   return detail::endRequestTran(ts, false, error);
 }

@@ -88,8 +88,10 @@ int commitPoint(std::string& error);
 // open above it (their DBtran objects ended), so nothing the request did
 // since its last commit point stays: for a request that must write after
 // its failure what stays whatever (clearing a mark it committed, then a
-// commit point).  0 (also with nothing open), or the rollback's error code
-// with ERROR.
+// commit point).  A failed statement or failWrites before it no longer
+// refuses the commits that follow: what they spoiled is undone (the request
+// still cannot end as a success when its work was lost).  0 (also with
+// nothing open), or the rollback's error code with ERROR.
 int undoToCommitPoint(std::string& error);
 
 // Marks the calling thread's request as one whose writes may not be kept:

@@ -49,7 +49,11 @@ Snapshot withoutCounters(Snapshot snapshot) {
 
 // A failed add: the rows and records of the run before it.
 void asBefore(const Snapshot& before, const Snapshot& served, const Snapshot& after) {
-  EXPECT_TRUE(mm::test::mainRows(after) == mm::test::mainRows(before)) << "a failed add left rows behind";
+  const Snapshot was = mm::test::mainRows(before);
+  for (const auto& [table, rows] : mm::test::mainRows(after)) {
+    const auto it = was.find(table);
+    EXPECT_TRUE(it != was.end() && it->second == rows) << "a failed add changed " << table;
+  }
   mm::test::checkRecordsOfFailedRun(before, served, after);
 }
 
