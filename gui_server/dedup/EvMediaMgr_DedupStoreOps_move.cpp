@@ -207,8 +207,11 @@ bool osTypeOf(Move& m, KVClient& client, int clientId, int& osType) {
   }
   KVSimSystemOS system;
   system.setFocus(KVPI_Focus::getFocus());
-  if (!system.lookupSystemOS(static_cast<unsigned long>(osId)) && osId == 0) {
+  if (!system.lookupSystemOS(static_cast<unsigned long>(osId))) {
     m.log().error("%s by Client Id [%d] and os Id [%d].", m.text(kMsgOsNotFound).c_str(), clientId, osId);
+    // An operating system named and not read would run the tool as if the
+    // client had none: the move stops instead.
+    if (osId != 0) return m.fail(m.text(kMsgOsNotFound));
     osType = 0;
   } else {
     osType = system.getOSId();

@@ -63,11 +63,15 @@ bool succeeded(const mm::test::SweepReply& reply, const Snapshot&, const Snapsho
 
 using Survivors = void (*)(const Snapshot& before, const Snapshot& served, const Snapshot& after);
 
+using FailureRecord = std::function<bool(const std::string& table, const std::string& row)>;
+
 // Sweeps the request TEXT, as the administrator, over the fixture's rows
 // and those ROWS adds; a failed run is held to CHECK (null: the rule of
-// every request, the rows and records of its last commit point).
+// every request, the rows and records of its last commit point), beyond
+// which it may leave the records FAILURERECORD admits.
 mm::test::SweepCount sweepText(const std::string& text, Survivors check,
-                               const std::function<void(mm::test::TestDb&)>& rows) {
+                               const std::function<void(mm::test::TestDb&)>& rows,
+                               const FailureRecord& failureRecord = {}) {
   mm::test::SweepRequest sweepRequest;
   sweepRequest.typeCode = kTypeCode;
   sweepRequest.text = text;
@@ -78,6 +82,7 @@ mm::test::SweepCount sweepText(const std::string& text, Survivors check,
   checks.absorbed = succeeded;
   checks.normalize = withoutCounters;
   checks.throwFromCalls = true;
+  checks.failureRecord = failureRecord;
   const mm::test::SweepFixture fixture{{}, [rows](mm::test::TestDb& db) {
                                          addDedupRows(db);
                                          rows(db);
@@ -141,11 +146,11 @@ TEST(DedupConfigFaultSweep, StoreUpdate) {
 }
 
 // An access path move to another media agent (configuration only): the
-// path written at once, the two hosts in their own commit, the ICL update,
-// then the store's copy flag cleared.  A failed step
-// before the hosts commit leaves the partition where it was; one after it
-// leaves the partition moved, as the served run does (the reply says which
-// step failed); so no run holds a row of neither.
+// path and the two hosts, the ICL update (whose call commits them), then
+// the store's copy flag cleared.  A failed step before the call leaves the
+// partition where it was; a failed ICL update puts it back and keeps the
+// put-back.  The information event of a failed move (0x4100004c) reports
+// the failure and stays.
 TEST(DedupConfigFaultSweep, AccessPathMoveToAnotherMediaAgent) {
   EVGui::ParallelDedupConfigReq r;
   r.setInt(2, 2);
@@ -168,6 +173,8 @@ TEST(DedupConfigFaultSweep, AccessPathMoveToAnotherMediaAgent) {
     // Empty credentials as a put-back writes them.
     db.exec("UPDATE IdxAccessPath SET Username = '', Password = ''");
     mm::test::answer(mm::effects::Family::MoveDir, "updateicl", "ma22", 0);
+  }, [](const std::string& table, const std::string& row) {
+    return table == "platform.Events" && row.find("|1090519116|") != std::string::npos;
   });
 }
 
