@@ -16,7 +16,7 @@
 // Files: _binary.cpp (8335, the pipeline set), _lists.cpp (XML lists),
 // _change.cpp (XML changes), _interfaces.cpp (host and media agent
 // interfaces), _configuration.cpp (pipeline configuration, firewall push),
-// _audit.cpp (the change lists and their audit thread).
+// _audit.cpp (the change lists and their audit records).
 #include <optional>
 #include <string>
 

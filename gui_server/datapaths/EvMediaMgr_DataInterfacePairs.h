@@ -1,7 +1,7 @@
 // What the data interface pair requests share: the pair record of a change
 // (PipelinePairSetItem), the four change lists with the rule that sorts a
 // request's deletions and creations into them (PairChanges), and the audit
-// thread that writes their records once the change is committed.
+// records of a change (writePairAudit).
 //
 // A data interface pair (a pipeline) routes data from a network interface of
 // a source end to one of a destination end, each end a client or a client
@@ -12,13 +12,13 @@
 //   - a created pair with the ends and interfaces of a deleted one but
 //     another status: edited (to a non-zero status, or to zero);
 //   - any other created pair: added; what stays deleted: deleted.
-// The audit thread writes one record per non-empty kind, in the order
-// deleted (0x5400021d), added (0x540001c1), edited (0x5400021e).
+// The audit writes one record per non-empty kind, in the order deleted
+// (0x5400021d), added (0x540001c1), edited (0x5400021e), on the request's
+// thread: the records are held by the request transaction, kept with the
+// change or undone with it.
 //
-// Ownership: the thread owns its parameter record; the library counts the
-// running threads (WorkerThreads) and waits for them before EvMediaMgr goes.
-// Thread-safety: records are values; startPairAudit may be called from any
-// thread.
+// Thread-safety: records are values; writePairAudit runs on the thread that
+// serves the request.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +27,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+class EvDebug;
 
 class ArchiveManagerCT;
 class DBtran;
@@ -66,19 +68,6 @@ struct PipelinePairSetItem {
   static void setInterface(char (&field)[kInterfaceSize], std::string_view name);
 };
 
-// The parameter record of the audit thread; the thread frees it.
-struct PipeLineGUIAuditThreadParams {
-  std::vector<PipelinePairSetItem> addedPairs;
-  std::vector<PipelinePairSetItem> deletedPairs;
-  std::vector<PipelinePairSetItem> editedPairsNonZeroStatus;
-  std::vector<PipelinePairSetItem> editedPairsZeroStatus;
-  int userId = 0;
-};
-
-// The audit thread: writes the records of PARAMS (a PipeLineGUIAuditThreadParams
-// it owns and frees) with no transaction, then ends.
-void logDIPOperationsToAuditTrail(void* params);
-
 // The four change lists of one request.
 struct PairChanges {
   std::vector<PipelinePairSetItem> added;
@@ -95,10 +84,11 @@ struct PairChanges {
   }
 };
 
-// Starts the audit thread on copies of CHANGES for USERID, when a list is
-// non-empty; logs at level 7 under TAG.  A thread that cannot be started
-// writes nothing (its record is freed here, one error line).
-void startPairAudit(const PairChanges& changes, int userId, const char* tag);
+// Writes the audit records of CHANGES for USERID, each held by the request
+// transaction.  False (logged under LOG's tag) when the name of an end
+// cannot be read or a record cannot be written: the change must then fail,
+// as a record with a name missing would stand for it.
+bool writePairAudit(const PairChanges& changes, int userId, EvDebug& log);
 
 // Fills the ids of each pair of PAIRS (a list of EVGui::ArchPipeLineInfo)
 // that names an end by reference: a client id of 0 (field 1 or 2) from the

@@ -1,28 +1,22 @@
 // The audit of data interface pair changes: the pair record, the sorting of
 // a request's deletions and creations into the four change lists, and the
-// thread that writes the three audit records of a committed change.
+// three audit records of a change.
 //
-// The thread reads only its own record (copies of the lists) and the names
-// of the ends; its records have no transaction and are written at once.  A
-// name that cannot be read is written empty: the change stands committed
-// whatever the audit finds.
+// The records are written on the request's thread and held by the request
+// transaction: kept with the change, undone with it.  A name of an end
+// that cannot be read fails the audit, and the change with it: a record
+// with the name missing would stand for the change.
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "gui_server/datapaths/EvMediaMgr_DataInterfacePairs.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "platform/clients/KVClient.h"
 #include "platform/clients/KVClientGroup.h"
-#include "platform/db/Database.h"
 #include "platform/log/EvDebug.h"
 #include "platform/msg/MessageClasses.h"
-#include "platform/sys/KvThread.h"
-#include "platform/sys/WorkerThreads.h"
 
 namespace {
-
-const char kThreadTag[] = "logDIPOperationsToAuditTrail";
 
 constexpr int kAuditDeletedPairs = 0x5400021d;
 constexpr int kAuditAddedPairs = 0x540001c1;
@@ -37,30 +31,35 @@ bool sameEnds(const PipelinePairSetItem& a, const PipelinePairSetItem& b) {
          std::strcmp(a.destInterface, b.destInterface) == 0;
 }
 
-// The name of an end: its client group's when GROUPID is non-zero, else its
-// client's; empty when it cannot be read.
-std::string endName(uint64_t clientId, int64_t groupId) {
-  std::string name;
+// The name of an end, its client group's when GROUPID is non-zero, else its
+// client's, into NAME; false (logged) when it cannot be read.
+bool endName(uint64_t clientId, int64_t groupId, std::string& name, EvDebug& log) {
   if (groupId != 0) {
     KVClientGroup group(static_cast<int>(groupId));
-    group.getName(name, nullptr);
-  } else {
-    KVClient client(static_cast<int>(clientId));
-    client.getName(name, nullptr);
+    if (group.getName(name, nullptr) == 0) return true;
+    log.error("The name of client group [%lld] could not be read.", static_cast<long long>(groupId));
+    return false;
   }
-  return name;
+  KVClient client(static_cast<int>(clientId));
+  if (client.getName(name, nullptr) == 0) return true;
+  log.error("The name of client [%llu] could not be read.", static_cast<unsigned long long>(clientId));
+  return false;
 }
 
 // One record of OPERATION for USER with a parameter of MESSAGEID per item of
 // each list (the status as a fifth argument when WITHSTATUS); written only
-// when it holds a parameter.
-void writeRecord(int operation, int user, bool withStatus,
-                 std::initializer_list<std::pair<int, const std::vector<PipelinePairSetItem>*>> lists) {
+// when it holds a parameter.  False (logged) when a name or the record
+// could not be written.
+bool writeRecord(int operation, int user, bool withStatus,
+                 std::initializer_list<std::pair<int, const std::vector<PipelinePairSetItem>*>> lists, EvDebug& log) {
   mm::request::AuditRecord record(KvEntities::EntityType{}, 0, operation, user);
   for (const auto& [messageId, items] : lists) {
     for (const PipelinePairSetItem& item : *items) {
-      const std::string source = endName(item.srcClientId, item.srcGroupId);
-      const std::string destination = endName(item.destClientId, item.destGroupId);
+      std::string source;
+      std::string destination;
+      if (!endName(item.srcClientId, item.srcGroupId, source, log) ||
+          !endName(item.destClientId, item.destGroupId, destination, log))
+        return false;
       if (withStatus) {
         record.param(messageId, source, std::string(item.srcInterface), destination,
                      std::string(item.destInterface), static_cast<unsigned long>(item.status));
@@ -70,7 +69,9 @@ void writeRecord(int operation, int user, bool withStatus,
       }
     }
   }
-  if (record.params() > 0) record.write();
+  if (record.params() == 0 || record.write() == 0) return true;
+  log.error("The audit record [0x%x] of the data interface pair change was not written.", operation);
+  return false;
 }
 
 }  // namespace
@@ -106,36 +107,14 @@ void PairChanges::created(const PipelinePairSetItem& item) {
   added.push_back(item);
 }
 
-void logDIPOperationsToAuditTrail(void* params) {
-  const std::unique_ptr<PipeLineGUIAuditThreadParams> p(static_cast<PipeLineGUIAuditThreadParams*>(params));
-  EvDebug().DebugLvl(7, kThreadTag, "Logging Add/Delete/Edit DIP operations to Audit Trail");
-  writeRecord(kAuditDeletedPairs, p->userId, true, {{kParamPair, &p->deletedPairs}});
-  writeRecord(kAuditAddedPairs, p->userId, true, {{kParamPair, &p->addedPairs}});
-  writeRecord(kAuditEditedPairs, p->userId, false,
-              {{kParamEditedNonZeroStatus, &p->editedPairsNonZeroStatus},
-               {kParamEditedZeroStatus, &p->editedPairsZeroStatus}});
-  mm::db::closeThreadConnections();
-  WorkerThreads::finished();
-}
-
-void startPairAudit(const PairChanges& changes, int userId, const char* tag) {
-  if (changes.empty()) return;
-  auto params = std::make_unique<PipeLineGUIAuditThreadParams>();
-  params->addedPairs = changes.added;
-  params->deletedPairs = changes.deleted;
-  params->editedPairsNonZeroStatus = changes.editedNonZeroStatus;
-  params->editedPairsZeroStatus = changes.editedZeroStatus;
-  params->userId = userId;
-  EvDebug log(tag);
-  log.debugLvl(7, "Creating a separete thread to log DIP operations to Audit Trail");
-  WorkerThreads::started();
-  KvThread thread;
-  if (const int code = thread.createThread(logDIPOperationsToAuditTrail, params.get())) {
-    WorkerThreads::finished();
-    log.error("The audit thread of the data interface pair changes could not be started: error [%d]", code);
-    return;  // PARAMS is still ours and goes here
-  }
-  params.release();  // the thread's now
+bool writePairAudit(const PairChanges& changes, int userId, EvDebug& log) {
+  log.debugLvl(7, "Logging Add/Delete/Edit DIP operations to Audit Trail");
+  return writeRecord(kAuditDeletedPairs, userId, true, {{kParamPair, &changes.deleted}}, log) &&
+         writeRecord(kAuditAddedPairs, userId, true, {{kParamPair, &changes.added}}, log) &&
+         writeRecord(kAuditEditedPairs, userId, false,
+                     {{kParamEditedNonZeroStatus, &changes.editedNonZeroStatus},
+                      {kParamEditedZeroStatus, &changes.editedZeroStatus}},
+                     log);
 }
 
 void convertStructPipelinePairSetItemToClass(std::vector<PipelinePairSetItem>& items, const MessageList& pairs) {

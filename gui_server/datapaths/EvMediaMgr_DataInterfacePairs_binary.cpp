@@ -15,8 +15,9 @@
 // longer than 255 bytes, or a client or client group id that does not fit
 // an id (the get request likewise refuses such ids).  Rights:
 // the central server's (canManageCentore), else the client right on the
-// client of every pair element.  The audit thread starts only once the
-// commit succeeded; no outside call is made here.
+// client of every pair element.  The change's audit records are the
+// request's too: kept with it, or undone with it; no outside call is made
+// here.
 #include <string>
 #include <vector>
 
@@ -255,12 +256,12 @@ int EvMediaMgr::onMsgSetPipeline(MessageInfo* info) {
       success = false;
     }
   }
+  if (success && !writePairAudit(changes, who.user, log)) fail("Could not audit data interface pairs");
   if (!success) {
     if (tran.getState() & 4) tran.rollbackTran();
     responder.answerPlain(false, failure);
     return 1;
   }
-  startPairAudit(changes, who.user, kSetTag);
   responder.answerPlain(true, "");
   return 1;
 }

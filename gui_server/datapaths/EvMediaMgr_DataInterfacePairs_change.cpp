@@ -9,7 +9,7 @@
 // request under way: a header naming another user is refused.  A pair with
 // an interface name longer than 255 bytes refuses the request before any
 // change.  The edit and the delete sort what they deleted and created into
-// the change lists; their audit thread starts once the commit succeeded.
+// the change lists, whose audit records are written with the change.
 // No outside call is made here.
 #include <string>
 #include <vector>
@@ -275,11 +275,11 @@ bool EvMediaMgr::onMsgSetArchPipeLineListForClients(MessageInfo* /*info*/, std::
       log.error("The data interface pairs could not be committed: %s", failure.c_str());
     }
   }
+  if (success && !writePairAudit(changes, static_cast<int>(user), log)) failed("Could not audit data interface pairs");
   if (success) {
     log.debugLvl(7, "Successfully added the Data Interface Pairs");
     reply.setInt(1, 0);
     reply.setText(2, "Successful");
-    startPairAudit(changes, static_cast<int>(user), kTag);
   } else {
     if (tran.getState() & 4) tran.rollbackTran();
     log.debugLvl(7, "Adding the  Data Interface Pairs Failed. [%s]", failure.c_str());

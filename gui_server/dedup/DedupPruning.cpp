@@ -54,12 +54,13 @@ PruningRequest requestPruning(EvDebug& log, int storeId, int domionId, bool enab
   }
   bool running = false;
   bool supported = true;
+  bool read = true;
   MMHostDB hosts(debug);
-  for (int i = 0; i < count && supported; ++i) {
+  for (int i = 0; i < count && supported && read; ++i) {
     MMGetMediaAgentInfo_t agent;
     if (hosts.getMediaAgentInfo(nullptr, list[i].ClientId, agent, nullptr) != 0) {
       log.error("Pruning Control - Failed to get media agent information from DB for clientId [%d].", list[i].ClientId);
-      supported = false;
+      read = false;
     } else if (agent.ReleaseId < kLowestPruningControlRelease) {
       log.debugLvl(0,
                    "Pruning Control - The DDB MediaAgent[%d] version[Release Id - %d] does not support processing "
@@ -71,7 +72,8 @@ PruningRequest requestPruning(EvDebug& log, int storeId, int domionId, bool enab
     }
   }
   IDXSIDBSubStoreDB::DeleteList(list);
-  if (!supported) return PruningRequest::kFailed;
+  if (!read) return PruningRequest::kFailed;
+  if (!supported) return PruningRequest::kNotSupported;
   if (!running) {
     log.error("Pruning Control - SIDB engine [%d] is not running to start or stop active pruning.", storeId);
     return PruningRequest::kNotRunning;

@@ -22,8 +22,9 @@ int findAddRecordJob(int storeId, int& jobId, std::string& error);
 // The outcome of asking a store's engine to start or stop pruning.
 enum class PruningRequest {
   kSent,        // the engine took the request
-  kNotRunning,  // no partition's engine runs: nothing was asked
-  kFailed,      // a read, a media agent below release 16 or the engine failed
+  kNotRunning,    // no partition's engine runs: nothing was asked
+  kNotSupported,  // a partition's media agent is below release 16: nothing was asked
+  kFailed,        // a read or the engine failed
 };
 
 // Walks the partitions of store STOREID (read with DOMIONID) and, when one

@@ -19,13 +19,10 @@
 // read as 32-bit numbers; a request holding one that does not fit is
 // refused before anything is read or changed, never cut.
 //
-// Transactions: the entry's transaction is started for every operation
-// (its failure is the request's), then either committed at once, unwritten,
-// for an operation that shows states, calls the outside world or runs
-// transactions of its own (the add), or kept open around a handler that
-// nests its never-started transactions in it, and committed when it returns
-// (an unknown code too).  The rights checks read in transactions of their
-// own, ended before the entry's starts.
+// Transactions: the handler's writes are the request transaction's, kept
+// when the request answers success and undone when it answers a failure;
+// an outside call of the handler commits what was written before it.  The
+// rights checks only read.
 #include <cstdint>
 #include <string>
 
@@ -48,8 +45,6 @@ namespace {
 constexpr const char* kTag = "EvMediaMgr::onMsgParallelDedupControl";
 constexpr unsigned long kMsgBadRequest = 0x23000452;
 constexpr unsigned long kMsgCopyUnreadable = 0x48000011;
-constexpr unsigned long kMsgTranNotStarted = 0x230002c9;
-constexpr unsigned long kMsgNotCommitted = 0x23000709;
 constexpr unsigned long kMsgNotSupported = 0x2300000e;
 constexpr unsigned long kMsgIncorrectParameter = 0x3e0004e9;
 
@@ -75,18 +70,15 @@ struct OperationRow {
   Operation operation;
 };
 
-// Every operation code the request serves.  The lookup reads with nothing
-// open; the update runs its own transaction and asks the store's engine
-// after its commit; the move commits each partition's host change before
-// the tool runs and waits for its workers with nothing open.
+// Every operation code the request serves.
 const OperationRow kOperations[] = {
-    {kAddStore, {"OPERATION_ADD_SIDB_STORE", &runAdd, EntryTransaction::CommittedFirst}},
-    {kAddPartition, {"OPERATION_ADD_SUBSTORE_PARTITION", &runAdd, EntryTransaction::CommittedFirst}},
-    {kUpdate, {"OPERATION_UPATE_SIDB_STORE", &runUpdate, EntryTransaction::CommittedFirst}},
-    {kUpdateAlso, {"OPERATION_UPATE_SIDB_STORE", &runUpdate, EntryTransaction::CommittedFirst}},
-    {kMove, {"OPERATION_UPDATE_ACCESS_PATH", &runMove, EntryTransaction::CommittedFirst}},
-    {kMoveAlso, {"OPERATION_UPDATE_ACCESS_PATH", &runMove, EntryTransaction::CommittedFirst}},
-    {kLookup, {"OPERATION_LOOKUP_SIDBSTORE", &runLookup, EntryTransaction::CommittedFirst}},
+    {kAddStore, {"OPERATION_ADD_SIDB_STORE", &runAdd}},
+    {kAddPartition, {"OPERATION_ADD_SUBSTORE_PARTITION", &runAdd}},
+    {kUpdate, {"OPERATION_UPATE_SIDB_STORE", &runUpdate}},
+    {kUpdateAlso, {"OPERATION_UPATE_SIDB_STORE", &runUpdate}},
+    {kMove, {"OPERATION_UPDATE_ACCESS_PATH", &runMove}},
+    {kMoveAlso, {"OPERATION_UPDATE_ACCESS_PATH", &runMove}},
+    {kLookup, {"OPERATION_LOOKUP_SIDBSTORE", &runLookup}},
 };
 
 void fillOperations(OperationTable& table) {
@@ -225,40 +217,10 @@ long EvMediaMgr::onMsgParallelDedupControl(MessageInfo* info, std::string& text)
   }
   setError(reply, 1, "");
 
-  DBtran tran(false);
-  if (const int rc = tran.startTran()) {
-    responder.log().error("Failed to start transactionoutMsg, due to Error %s.", tran.getErrorStr(rc));
-    setError(reply, 0, responder.text(kMsgTranNotStarted));
-    answer(responder, reply, text);
-    return 1;
-  }
   Operation operation;
-  if (operations().find(code, &operation)) {
-    if (operation.transaction == EntryTransaction::CommittedFirst) {
-      if (const int rc = tran.commitTran(false)) {
-        responder.log().error("Failed to start transactionoutMsg, due to Error %s.", tran.getErrorStr(rc));
-        setError(reply, 0, responder.text(kMsgTranNotStarted));
-        answer(responder, reply, text);
-        return 1;
-      }
-      return operation.call(*this, info, request, text);
-    }
-    const long result = operation.call(*this, info, request, text);
-    if (const int rc = tran.commitTran(false)) {
-      // What the handler wrote is gone with the transaction: the request
-      // failed, whatever the handler answered.
-      responder.log().error("The changes of operation [%s] could not be committed: %s", operation.name,
-                            tran.getErrorStr(rc));
-      setError(reply, 0, responder.text(kMsgNotCommitted));
-      answer(responder, reply, text);
-      return 0;
-    }
-    return result;
-  }
+  if (operations().find(code, &operation)) return operation.call(*this, info, request, text);
   responder.log().error("Not support operation id [%lld].", code);
   setError(reply, 0, responder.text(kMsgNotSupported));
-  if (const int rc = tran.commitTran(false))
-    responder.log().error("The transaction of the request could not be ended: %s", tran.getErrorStr(rc));
   answer(responder, reply, text);
   return 1;
 }

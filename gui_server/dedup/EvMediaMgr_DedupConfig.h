@@ -3,11 +3,12 @@
 // partition add, which the add's two halves share.
 //
 // The entry (onMsgParallelDedupControl) hands each operation code to the
-// handler its row names.  A row also says how the entry's transaction meets
-// the handler (EntryTransaction).  An area that builds a handler of the
-// request adds its row to kOperations in EvMediaMgr_DedupConfig.cpp:
+// handler its row names; the handler's writes are the request's (one
+// request transaction, committed when the request answers success).  An
+// area that builds a handler of the request adds its row to kOperations in
+// EvMediaMgr_DedupConfig.cpp:
 //
-//   {kMove, {"OPERATION_UPDATE_ACCESS_PATH", &runMove, EntryTransaction::CommittedFirst}},
+//   {kMove, {"OPERATION_UPDATE_ACCESS_PATH", &runMove}},
 //
 // where runMove calls the handler with the request (OperationCall).
 //
@@ -23,7 +24,6 @@
 #include "Db/Tbl/ArchGroup.h"
 #include "Db/Tbl/ArchGroupCopy.h"
 #include "gui_server/frame/EvMediaMgr_handlertable.h"
-#include "platform/db/DBtran.h"
 #include "platform/log/EvDebug.h"
 #include "platform/msg/MessageClasses.h"
 
@@ -41,18 +41,6 @@ inline constexpr long long kUpdateAlso = 14;
 inline constexpr long long kMove = 4;
 inline constexpr long long kMoveAlso = 9;
 
-// How the entry's transaction, started before any handler runs, meets it.
-enum class EntryTransaction {
-  // Committed, with nothing written, before the handler runs: the handler
-  // shows states to other requests, calls the outside world or starts
-  // transactions of its own.
-  CommittedFirst,
-  // Open while the handler runs, committed by the entry when it returns: the
-  // handler's never-started transaction objects are savepoints of it, and
-  // the handler reaches nothing outside.
-  KeptOpen,
-};
-
 // Runs one operation: the handler writes its reply into TEXT and returns
 // the entry's result.
 using OperationCall = long (*)(EvMediaMgr& mgr, MessageInfo* info, EVGui::ParallelDedupConfigReq& request,
@@ -61,7 +49,6 @@ using OperationCall = long (*)(EvMediaMgr& mgr, MessageInfo* info, EVGui::Parall
 struct Operation {
   const char* name = nullptr;  // the operation's name in log lines
   OperationCall call = nullptr;
-  EntryTransaction transaction = EntryTransaction::KeptOpen;
 };
 
 using OperationTable = mm::handlers::KeyedEntries<long long, Operation>;
@@ -94,7 +81,7 @@ struct AddWork {
   MessageInfo* info;
   EVGui::ParallelDedupConfigReq& request;
   std::string& text;      // the request, then the reply
-  bool& storeNotCreated;  // set by the failures after which a store add is undone
+  bool& storeNotCreated;  // set by the failures after which a committed store add is undone
   EVGui::ParallelDedupConfigResp reply;
   EvDebug log;
 
@@ -105,20 +92,16 @@ struct AddWork {
   std::vector<AccessPathClientPair> accessPaths;
   std::set<int> clients;                          // the access paths' media agents
   std::vector<std::pair<int, int>> partitions;    // (store, partition) per configured row
-  std::vector<int> createdSubclients;
   int releaseId = 0;  // of the last media agent examined
-  // A store add's copy held a store before the add (read before its first
-  // step; true when it could not be read): a failed add then keeps the copy.
-  bool copyHeldStore = true;
-  // The store this add created, once its configuration was committed; 0
+  // The store this add created, once the configuration procedure ran; 0
   // before.  The undo of a failed store add removes this store alone.
   int createdStore = 0;
+  // The first folder label was asked for: its call committed the
+  // configuration (and the end of the maintenance), which a failed add then
+  // undoes.
+  bool configurationSent = false;
   ArchGroupCopy_t copy{};
   ArchGroup_t policy{};
-  // The add's transaction: started right before the configuration procedure
-  // and committed after it; committed or rolled back again at the finish,
-  // which then changes nothing.
-  DBtran tran{false};
 
   // The operation's name in log lines.
   const char* operationName() const;
@@ -127,18 +110,22 @@ struct AddWork {
   bool fail(const std::string& text, bool flag);
 };
 
-// Whether copy COPYID holds a deduplication store (a link to one, or an
-// active store of its own) into HOLDS; false, logged, when that could not
-// be read.
-bool copyHoldsStore(int copyId, bool& holds, EvDebug& log);
-
 // The second half of the add: index cache labels, DDB subclients, the
 // suspension flags, the dependent storage policy, the audit record and the
 // data interface pairs; false (after WORK.fail) at the first step that
-// fails.  REQUIRES: nothing open on the thread.
+// fails.  REQUIRES: no transaction of the request's own open (the labels
+// are outside calls).
 bool completeAdd(AddWork& work);
-// The end of every add: commit or roll back, the undo of a failed add, the
-// reply into WORK.text.  Returns 1 when the reply carries success, else 0.
+// The end of every add: a successful add that committed part of its work
+// (through its outside calls) commits the rest at a named commit point, so
+// that a commit that fails can still be undone; a failed add's undo of
+// what it committed; the reply into WORK.text.  Returns 1 when the reply
+// carries success, else 0.
 long finishAdd(AddWork& work);
+// Undoes what the add committed through its outside calls (its store, or
+// its partitions and the store's maintenance) after the rest of its writes
+// were undone, and keeps the undo by a named commit point; nothing when it
+// committed nothing.  Also the add's end when an outside call threw.
+void undoCommitted(AddWork& work);
 
 }  // namespace mm::dedupconfig

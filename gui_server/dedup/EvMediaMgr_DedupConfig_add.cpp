@@ -4,12 +4,13 @@
 // procedure that creates the store, partitions, index caches and access
 // paths.  The second half and the finish are in _complete.cpp.
 //
-// Transactions: the add runs with nothing open.  A partition add puts its
-// store into maintenance and stops its engines before anything else, in
-// autocommit, so other requests see the store in maintenance while it is
-// extended.  The add's own transaction spans the configuration procedure and
-// the end of the maintenance (steps 8 and 9) and is committed before any
-// folder is labelled on a media agent.
+// Transactions: the add's writes are the request transaction's.  A
+// partition add puts its store into maintenance and stops its engines
+// before anything else: the engines' stop, an outside call, commits the
+// maintenance, so other requests see the store in maintenance while it is
+// extended.  The configuration procedure and the end of the maintenance
+// (steps 8 and 9) are committed by the first folder label on a media agent
+// (an outside call too); the finish undoes what a failed add committed.
 //
 // Safety: a partition add checks rights on the copy of field 3; before it
 // puts the store of field 8.1 into maintenance it makes sure that store is
@@ -49,7 +50,6 @@ constexpr unsigned long kMsgFolderRefused = 0x2300077d;  // the folder
 constexpr unsigned long kMsgNoInstallFolder = 0x2300093d;
 constexpr unsigned long kMsgInInstallFolder = 0x2300093e;
 constexpr unsigned long kMsgBadRequest = 0x23000452;
-constexpr unsigned long kMsgTranNotStarted = 0x230002c9;
 constexpr unsigned long kMsgPartitionsUnreadable = 0x23000179;  // the operation code
 constexpr int kMediaAgentPlatform = 2;  // the platform whose installation folder is asked
 
@@ -92,11 +92,7 @@ class Add {
       w_.log.debug("Error [%d] returned from serialization of ParallelDedupConfigReq.", rc);
       return w_.fail(text(kMsgBadRequest), true);
     }
-    if (const int rc = w_.tran.startTran()) {
-      w_.log.error("Failed to start transactionoutMsg, due to Error %s.", w_.tran.getErrorStr(rc));
-      return w_.fail(text(kMsgTranNotStarted), false);
-    }
-    return configure() && endMaintenanceAndCommit();
+    return configure() && endMaintenance();
   }
 
  private:
@@ -211,8 +207,11 @@ class Add {
     }
     KVSimSystemOS system;
     system.setFocus(KVPI_Focus::getFocus());
-    if (!system.lookupSystemOS(static_cast<unsigned long>(found.clientOsId)) && found.clientOsId == 0) {
+    if (!system.lookupSystemOS(static_cast<unsigned long>(found.clientOsId))) {
       w_.log.error("%s by Client Id [%d] and os Id [%d].", text(kMsgOsNotFound).c_str(), found.id, found.clientOsId);
+      // An operating system named and not read would decide the paths as
+      // none: the add stops instead.
+      if (found.clientOsId != 0) return w_.fail(text(kMsgOsNotFound), true);
       found.systemOsId = 0;
     } else {
       found.systemOsId = system.getOSId();
@@ -280,9 +279,9 @@ class Add {
     return true;
   }
 
-  // Step 8: the configuration procedure on the add's transaction.
+  // Step 8: the configuration procedure, in the request transaction.
   bool configure() {
-    MMS2ConfigureSIDBStoreAndSubStoreInfo procedure(&w_.tran);
+    MMS2ConfigureSIDBStoreAndSubStoreInfo procedure(nullptr);
     procedure.setValues(w_.text.c_str(), 0);
     w_.accessPaths.clear();
     int previousPath = 0;
@@ -307,27 +306,20 @@ class Add {
       w_.log.error("error occurred while retreiving substore info error[%d]", code);
       return w_.fail(text(kMsgPartitionsUnreadable, static_cast<unsigned long>(w_.code)), true);
     }
+    // Every row of a store add names the one store it created.
+    if (w_.code == kAddStore && !w_.partitions.empty()) w_.createdStore = w_.partitions.front().first;
     return true;
   }
 
-  // Step 9: the store leaves maintenance with the configuration, which is
-  // committed before any folder is labelled.
-  bool endMaintenanceAndCommit() {
-    if (w_.inMaintenance) {
-      MMDebug debug;
-      if (IDXSIDBStoreDB(debug).SetMaintenanceStatus(w_.storeId, false, false, 0, &w_.tran, nullptr) != 0) {
-        w_.log.error("Cannot reset Maintenance Status for SIDBStoreId[%d]", w_.storeId);
-        return w_.fail(text(kMsgCopySettingsNotUpdated), false);
-      }
+  // Step 9: the store leaves maintenance with the configuration; both are
+  // committed by the first folder label.
+  bool endMaintenance() {
+    if (!w_.inMaintenance) return true;
+    MMDebug debug;
+    if (IDXSIDBStoreDB(debug).SetMaintenanceStatus(w_.storeId, false, false, 0, nullptr, nullptr) != 0) {
+      w_.log.error("Cannot reset Maintenance Status for SIDBStoreId[%d]", w_.storeId);
+      return w_.fail(text(kMsgCopySettingsNotUpdated), false);
     }
-    if (const int rc = w_.tran.commitTran(false)) {
-      // The configuration was rolled back with it: the add failed.
-      w_.log.error("The configuration of the deduplication store could not be committed: %s",
-                   w_.tran.getErrorStr(rc));
-      return w_.fail(text(kMsgPartitionsUnreadable, static_cast<unsigned long>(w_.code)), true);
-    }
-    // Every row of a store add names the one store it created.
-    if (w_.code == kAddStore && !w_.partitions.empty()) w_.createdStore = w_.partitions.front().first;
     return true;
   }
 
@@ -353,13 +345,14 @@ long EvMediaMgr::onMsgAddSIDBStore(MessageInfo* info, EVGui::ParallelDedupConfig
   mm::dedupconfig::AddWork work(*this, info, request, text, storeNotCreated);
   work.code = request.getInt(5);
   work.user = identity().user;
-  // The entry checked the copy id.  Unread, the copy counts as holding a
-  // store: a failed add then deletes nothing.
-  bool held = true;
-  if (work.code == mm::dedupconfig::kAddStore &&
-      mm::dedupconfig::copyHoldsStore(static_cast<int>(request.getInt(3)), held, work.log))
-    work.copyHeldStore = held;
   mm::dedupconfig::setError(work.reply, 1, "");
-  if (mm::dedupconfig::Add(work).run()) mm::dedupconfig::completeAdd(work);
+  try {
+    if (mm::dedupconfig::Add(work).run()) mm::dedupconfig::completeAdd(work);
+  } catch (...) {
+    // An outside call threw: what the add committed before it is undone
+    // before the request's containment answers the failure.
+    mm::dedupconfig::undoCommitted(work);
+    throw;
+  }
   return mm::dedupconfig::finishAdd(work);
 }

@@ -3,18 +3,22 @@
 // (MoveDir), the DDB subclients of the media agents, the suspension flags of
 // an extended store, the dependent storage policy of a storage pool's new
 // store, the audit record and the data interface pairs; then the finish that
-// every add ends with: commit or roll back, the undo of a failed add, the
-// reply.
+// every add ends with: the undo of a failed add, the reply.
 //
-// Transactions: nothing is open here but the transactions this file starts
-// itself (one per DDB subclient, one for the dependent storage policy, one
-// for the deletion of an undone store add's copy), each holding no outside
-// call.  The configuration was committed before the first MoveDir run.
+// Transactions: the add's writes are the request transaction's; the
+// dependent storage policy nests its own in it as a savepoint.  The first
+// MoveDir run (an outside call) commits the configuration; what follows the
+// labels is committed with the request.  Every step's failure fails the
+// add, a subclient, a VSS destination or a data interface pair that could
+// not be made included.
 //
-// The undo of a failed store add removes only what the add made: the store
-// it created, never one the copy held before; and it deletes the copy (or
-// its storage policy) only when the copy held no store before the add and
-// holds none after the clean-up.
+// Whole or nothing: a failed add leaves the database as it was before the
+// request.  What it wrote and did not commit is undone with the request;
+// what the labels' calls committed (the store made, or the partitions and
+// the end of the store's maintenance) and a partition add's maintenance,
+// committed by the engines' stop, are undone here and the undo kept by a
+// named commit point.  The copy and its storage policy are never deleted:
+// they were there before the request.
 #include <cstring>
 #include <string>
 
@@ -26,10 +30,11 @@
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/dedup/EvMediaMgr_DedupConfig.h"
 #include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestCommitPoint.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestTexts.h"
-#include "platform/clients/ApplicationId.h"
 #include "platform/clients/Subclient.h"
+#include "platform/db/DBtran.h"
 #include "platform/effects/Command.h"
 #include "platform/external/EvExternal.h"
 #include "platform/mmdb/IDXAccessPathDB.h"
@@ -48,6 +53,8 @@ constexpr unsigned long kMsgFlagsNotUpdated = 0x42000070;
 constexpr unsigned long kMsgCopySettingsNotUpdated = 0x230001e3;
 constexpr unsigned long kMsgTranNotStarted = 0x230002c9;
 constexpr unsigned long kMsgPolicyNotCreated = 0x230000b8;  // the policy's name
+constexpr unsigned long kMsgSubclientNotCreated = 0x230001e3;
+constexpr unsigned long kMsgPairsNotStored = 0x230001e3;
 constexpr int kAuditAddStore = 0x54000073;
 constexpr int kParamExpandedPartition = 0x55000110;  // the access path's folder
 constexpr int kParamPolicyName = 0x5500001a;
@@ -61,7 +68,6 @@ constexpr unsigned int kFirstMessageId = 0x23000000;
 constexpr unsigned int kNoLabelYet = 0x23000180;
 constexpr unsigned int kNoLabelFile = 0x23000236;
 constexpr int kIndexCacheType = 2;  // the "-ict" value of a label
-constexpr int kApplicationDomain = 2;
 
 template <class... A>
 std::string text(unsigned long id, const A&... args) {
@@ -91,7 +97,7 @@ class Completion {
     for (AccessPathClientPair& entry : w_.accessPaths) {
       if (!label(entry)) return false;
     }
-    if (w_.copy.dedupeFlags & kCopyCreatesSubclients) createSubclients();
+    if ((w_.copy.dedupeFlags & kCopyCreatesSubclients) && !createSubclients()) return false;
     if (w_.inMaintenance) {
       MMDebug debug;
       if (IDXSIDBSubStoreDB(debug).clearSuspendedFlagFromPartitionsNotBeingMoved(w_.storeId, nullptr) != 0) {
@@ -100,8 +106,11 @@ class Completion {
       }
     }
     if (w_.code == kAddStore && (w_.policy.flags & kPolicyOfStoragePool) && !createDependentPolicy()) return false;
-    audit();
-    w_.mgr.onMsgDataInterfaceConfig(w_.info, w_.text);
+    if (!audit()) return false;
+    if (!w_.mgr.onMsgDataInterfaceConfig(w_.info, w_.text)) {
+      w_.log.error("The data interface pairs of the deduplication store could not be stored.");
+      return w_.fail(text(kMsgPairsNotStored), false);
+    }
     return true;
   }
 
@@ -131,6 +140,8 @@ class Completion {
     EvExternal external(0);
     mm::effects::Command ask("MoveDir");
     ask.option("-op").option("getcacheid").optionWithArgument("-dst").path(folder);
+    // The call commits the configuration: from here a failed add undoes it.
+    w_.configurationSent = true;
     const auto asked = static_cast<unsigned int>(external.ExecMoveDir(0, ask, false, entry.clientId, nullptr));
     if (asked == kDidNotRun) {
       w_.log.error("Execution of MoveDir to update the ICL failed");
@@ -188,37 +199,36 @@ class Completion {
     return w_.fail(reason, true);
   }
 
-  // Step 2: a DDB subclient for each media agent that has none, each in a
-  // transaction of its own; a failure only logs.
-  void createSubclients() {
+  // Step 2: a DDB subclient for each media agent that has none, with its
+  // VSS destination; false (after the failure) when one cannot be read or
+  // made.
+  bool createSubclients() {
     for (const int client : w_.clients) {
-      DBtran tran(false);
-      if (const int rc = tran.startTran()) {
-        w_.log.error("Failed to create DDB Subclient for Media Agent[%d]: %s", client, tran.getErrorStr(rc));
-        continue;
-      }
       ArchiveManagerCT manager(nullptr);
       bool configured = false;
       int subclient = 0;
       unsigned long policy = 0;
-      if (manager.isDDBSubClientConfigured(client, configured, subclient, policy, &tran) != 0 || configured) {
+      if (manager.isDDBSubClientConfigured(client, configured, subclient, policy, nullptr) != 0) {
+        w_.log.error("Whether Media Agent[%d] has its DDB Subclient could not be read", client);
+        return w_.fail(text(kMsgSubclientNotCreated), false);
+      }
+      if (configured) {
         w_.log.debug("DDB Subclient is already created on client[%d], skipping subclient creation", client);
         continue;
       }
       w_.log.debug("DDB Subclient not found on client[%d] Creating DDB subclient.", client);
-      if (manager.createDDBSubclient(client, w_.copy.archGroupId, subclient, &tran, 0) != 0 ||
-          tran.commitTran(false) != 0) {
+      if (manager.createDDBSubclient(client, w_.copy.archGroupId, subclient, nullptr, 0) != 0) {
         w_.log.error("Failed to create DDB Subclient for Media Agent[%d]", client);
-        continue;  // an open transaction rolls back with its object
+        return w_.fail(text(kMsgSubclientNotCreated), false);
       }
-      w_.createdSubclients.push_back(subclient);
-      setVssDestination(client, subclient);
+      if (!setVssDestination(client, subclient)) return false;
     }
+    return true;
   }
 
   // The snapshot volume of the last media agent record of CLIENT, its first
   // two characters, as the subclient's VSS destination.
-  void setVssDestination(int client, int subclient) {
+  bool setVssDestination(int client, int subclient) {
     std::string volume;
     const VLMessageBase* config = w_.request.findObject(9);
     if (const MessageList* agents = config ? config->findList(2) : nullptr) {
@@ -227,22 +237,15 @@ class Completion {
         if (idName && idName->getInt(1) == client) volume = agent.getText(2);
       }
     }
-    if (volume.empty()) return;
-    DBtran tran(false);
-    const int rc = Subclient(subclient).setVSSDestination(volume.substr(0, 2).c_str(), &tran);
-    if (rc == 0) {
-      if (const int ended = tran.commitTran(false))
-        w_.log.error("The VSS snapshot destination of subclient[%d] could not be committed: %s", subclient,
-                     tran.getErrorStr(ended));
-    } else {
+    if (volume.empty()) return true;
+    if (const int rc = Subclient(subclient).setVSSDestination(volume.substr(0, 2).c_str(), nullptr)) {
       w_.log.error(" Failed to set the VSS snapshot destination on subclient[%d] with error [%d]", subclient, rc);
-      if (const int ended = tran.rollbackTran())
-        w_.log.error("The VSS snapshot destination of subclient[%d] could not be rolled back: %s", subclient,
-                     tran.getErrorStr(ended));
+      return w_.fail(text(kMsgSubclientNotCreated), false);
     }
+    return true;
   }
 
-  // Step 4: the dependent storage policy, whole in a transaction of its own.
+  // Step 4: the dependent storage policy, whole in a savepoint of its own.
   bool createDependentPolicy() {
     DBtran tran(false);
     if (const int rc = tran.startTran()) {
@@ -266,114 +269,59 @@ class Completion {
   }
 
   // Step 5.
-  void audit() {
+  bool audit() {
     mm::request::AuditRecord record(KvEntities::EntityType{}, 0, kAuditAddStore, w_.user);
     if (w_.code == kAddPartition) {
       for (const AccessPathClientPair& entry : w_.accessPaths) {
         record.param(kParamExpandedPartition, entry.path);
         w_.log.debug("Completed expanding partition[%s] for SIDBStoreId[%d]", entry.path.c_str(), w_.storeId);
       }
-      record.write();
-      return;
-    }
-    const VLMessageBase* store = w_.request.findObject(8);
-    if (store && (store->getInt(36) & kStoreInMemory)) {
+    } else {
+      const VLMessageBase* store = w_.request.findObject(8);
+      if (!store || !(store->getInt(36) & kStoreInMemory)) return true;
       record.param(kParamPolicyName, w_.policy.name).param(kParamCopyName, w_.copy.name).param(kParamInMemoryDedup);
-      record.write();
     }
+    if (record.write() != 0) {
+      w_.log.error("The audit record of the add could not be written.");
+      return w_.fail(text(kMsgCopySettingsNotUpdated), false);
+    }
+    return true;
   }
 
   AddWork& w_;
 };
 
-// Undoes a failed store add, and only what it made: the subclients it
-// created, the store the configuration created (with its partitions and
-// what only they used), then the copy itself, or its storage policy when
-// the copy is the policy's default copy, when the copy held no store before
-// the add and holds none now.  A copy that holds a store keeps it and
-// stays: deleted, its stores would name a copy that no longer exists.
+// Undoes what a failed store add committed, the store the configuration
+// created (with its partitions and what only they used), and keeps the undo.
 void undoStoreAdd(AddWork& w) {
-  for (const int subclient : w.createdSubclients) {
-    ApplicationId application(kApplicationDomain, subclient);
-    if (const int rc = application.getApplicationId(nullptr)) {
-      w.log.error("Error getting Application Id for [%d] due to error[%d]", subclient, rc);
-      continue;
-    }
-    if (const int rc = application.removeApplicationId(nullptr))
-      w.log.error("Error removing applicationId[%d] due to error[%d]", subclient, rc);
-  }
+  mm::request::undoToCommitPoint(w.log, "a store add that failed is undone");
   const int copyId = static_cast<int>(w.request.getInt(3));  // the entry checked it
-  int code = mm::db::kOk;
-  if (w.createdStore != 0) {
-    MMS2CleanupStoreAndSubStoreInfo cleanup(nullptr);
-    cleanup.setIsolationType(4);
-    cleanup.setValues(copyId, w.createdStore);
-    code = getOneRow(&cleanup, false, -1, 0);
-    if (code != mm::db::kOk || cleanup.getDataPtr()->o_errorCode != 0) {
-      w.log.error("Error cleaning Store and Substore info due to error[%d, %s]",
-                  code != mm::db::kOk ? code : cleanup.getDataPtr()->o_errorCode,
-                  code != mm::db::kOk ? cleanup.getErrorStr(code) : cleanup.getDataPtr()->o_errorStr);
-    }
+  MMS2CleanupStoreAndSubStoreInfo cleanup(nullptr);
+  cleanup.setIsolationType(4);
+  cleanup.setValues(copyId, w.createdStore);
+  const int code = getOneRow(&cleanup, false, -1, 0);
+  if (code != mm::db::kOk || cleanup.getDataPtr()->o_errorCode != 0) {
+    w.log.error("Error cleaning Store and Substore info due to error[%d, %s]",
+                code != mm::db::kOk ? code : cleanup.getDataPtr()->o_errorCode,
+                code != mm::db::kOk ? cleanup.getErrorStr(code) : cleanup.getDataPtr()->o_errorStr);
   }
-  bool holds = true;
-  if (w.copyHeldStore || !copyHoldsStore(copyId, holds, w.log) || holds) {
-    w.log.error("Storage policy copy [%d] is kept: it holds a deduplication store that this add did not make.",
-                copyId);
-    return;
-  }
-  ArchGroup policy(nullptr);
-  policy.setIsolationType(4);
-  code = policy.setWhere("id = (SELECT archGroupId FROM archGroupCopy WHERE id = %d)", copyId);
-  if (code == mm::db::kOk) code = getOneRow(&policy, false, -1, 0);
-  if (code != mm::db::kOk) {
-    w.log.error("Error getting storage policy by copyId [%d]: %s.", copyId, policy.getErrorStr(code));
-    return;
-  }
-  const ArchGroup_t row = *policy.getDataPtr();
-  DBtran tran(false);
-  if (const int rc = tran.startTran()) {
-    w.log.error("Failed to start transactionoutMsg, due to Error %s.", tran.getErrorStr(rc));
-    return;
-  }
-  ArchiveManagerCT manager(nullptr);
-  DeleteArchGroupCopyArgs_t args;
-  DeleteArchGroupCopyRet_t ret;
-  args.storagePolicyId = row.id;
-  args.tran = &tran;
-  int deleted;
-  if (row.defaultCopy == copyId) {
-    deleted = manager.deletePolicy(&args, &ret, 0);
-    if (deleted == 0) {
-      w.log.error("Storage policy [%d] has been deleted because the dedup store was not created.", row.id);
-    } else {
-      w.log.error("The dedup store was not created but unable to delete storage policy [%d] due to a db error.",
-                  row.id);
-    }
-  } else {
-    args.copyId = copyId;
-    deleted = manager.deleteCopy(&args, &ret);
-    if (deleted == 0) {
-      w.log.error("Storage policy copy [%d] has been deleted because the dedup store was not created.", copyId);
-    } else {
-      w.log.error("The dedup store was not created but unable to delete storage policy copy [%d] due to a db error.",
-                  copyId);
-    }
-  }
-  const int ended = deleted != 0 ? tran.rollbackTran() : tran.commitTran(false);
-  if (ended != 0) w.log.error("The deletion of copy [%d] could not be ended: %s", copyId, tran.getErrorStr(ended));
+  mm::request::commitPoint(w.log, "a failed store add removes the store its labels committed");
 }
 
-// Undoes a failed partition add: its partitions, the maintenance and the
-// suspension of the store.
+// Undoes what a failed partition add committed: its partitions (when the
+// labels committed them), the maintenance and the suspension of the store;
+// and keeps the undo.
 void undoPartitionAdd(AddWork& w) {
-  for (const auto& [store, partition] : w.partitions) {
-    MMRemoveDDBSubStore remove(nullptr);
-    remove.setValues(store, partition, 0);
-    const int code = getOneRow(&remove, false, -1, 0);
-    const int error = code != mm::db::kOk ? code : remove.getDataPtr()->o_errorCode;
-    if (error != 0) w.log.error(":%s:%d: Could not removeSIDBStore due to error[%d]", __FILE__, __LINE__, error);
+  mm::request::undoToCommitPoint(w.log, "a partition add that failed is undone");
+  if (w.configurationSent) {
+    for (const auto& [store, partition] : w.partitions) {
+      MMRemoveDDBSubStore remove(nullptr);
+      remove.setValues(store, partition, 0);
+      const int code = getOneRow(&remove, false, -1, 0);
+      const int error = code != mm::db::kOk ? code : remove.getDataPtr()->o_errorCode;
+      if (error != 0) w.log.error(":%s:%d: Could not removeSIDBStore due to error[%d]", __FILE__, __LINE__, error);
+    }
   }
-  if (!w.inMaintenance) return;
   MMDebug debug;
   IDXSIDBStoreDB stores(debug);
   if (stores.SetMaintenanceStatus(w.storeId, false, false, 0, nullptr, nullptr) != 0) {
@@ -385,41 +333,29 @@ void undoPartitionAdd(AddWork& w) {
     w.log.error("Failed to update flags on IdxSIDBSubStore table for storeId [%d]", w.storeId);
     setError(w.reply, 0, text(kMsgFlagsNotUpdated, "flags", "IdxSIDBSubStore", "SIDBStoreId", w.storeId));
   }
+  mm::request::commitPoint(w.log, "a failed partition add takes its store out of maintenance");
 }
 
 }  // namespace
 
-bool copyHoldsStore(int copyId, bool& holds, EvDebug& log) {
-  ArchCopySIDBStore links(nullptr);
-  links.setIsolationType(4);
-  int code = links.setWhere("CopyId = %d", copyId);
-  if (code == mm::db::kOk) code = getOneRow(&links, false, -1, 0);
-  if (code == mm::db::kNoData) {
-    ArchGroupCopy active(nullptr);
-    active.setIsolationType(4);
-    code = active.setWhere("id = %d AND SIDBStoreId <> 0", copyId);
-    if (code == mm::db::kOk) code = getOneRow(&active, false, -1, 0);
-    if (code != mm::db::kOk && code != mm::db::kNoData) {
-      log.error("The active store of storage policy copy [%d] could not be read: %s", copyId, active.getErrorStr(code));
-      return false;
-    }
-  } else if (code != mm::db::kOk) {
-    log.error("The stores of storage policy copy [%d] could not be read: %s", copyId, links.getErrorStr(code));
-    return false;
-  }
-  holds = code == mm::db::kOk;
-  return true;
-}
-
 bool completeAdd(AddWork& work) { return Completion(work).run(); }
 
+void undoCommitted(AddWork& work) {
+  if (work.code == kAddStore && work.configurationSent && work.createdStore != 0) undoStoreAdd(work);
+  if (work.code == kAddPartition && work.inMaintenance) undoPartitionAdd(work);
+}
+
 long finishAdd(AddWork& work) {
-  const bool succeeded = errorCode(work.reply) == 1;
-  // Committed after the configuration, or never started: nothing is open.
-  const int ended = succeeded ? work.tran.commitTran(false) : work.tran.rollbackTran();
-  if (ended != 0) work.log.error("The add's transaction could not be ended: %s", work.tran.getErrorStr(ended));
-  if (work.storeNotCreated && work.code == kAddStore) undoStoreAdd(work);
-  if (!succeeded && work.code == kAddPartition) undoPartitionAdd(work);
+  // Committed here rather than by the request's end: a commit that fails
+  // (a record that cannot be written) leaves the add's committed part to
+  // the undo below, as every other failure does.
+  const bool committedPart = work.configurationSent || work.inMaintenance;
+  if (errorCode(work.reply) == 1 && committedPart &&
+      mm::request::commitPoint(work.log, "an add that committed part of its work keeps the rest whole") != 0) {
+    setError(work.reply, 0, text(kMsgCopySettingsNotUpdated));
+  }
+  // A failure before anything was committed is undone with the request.
+  if (errorCode(work.reply) != 1) undoCommitted(work);
 
   mm::request::Responder responder(work.mgr, "EvMediaMgr::onMsgAddSIDBStore");
   const bool answered = responder.answerSerialized(work.reply, work.text, errorCode(work.reply) != 1);

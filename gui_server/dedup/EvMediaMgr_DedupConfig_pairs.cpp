@@ -2,9 +2,11 @@
 // media agent the request names (field 10) is paired with every media agent
 // of the store that names a data interface, each pair a route from the
 // data-path media agent's network host name to the store media agent's
-// interface.  The pairs are stored by one procedure call, in autocommit
-// (nothing is open here), and audited; a failure only logs: the add's reply
-// does not depend on the pairs.
+// interface.  The pairs are stored by one procedure call, with the add's
+// other writes in the request transaction, and audited.  A data-path client
+// that cannot be read (one that does not exist gets no pair), a procedure
+// that fails and a record that cannot be written each answer false: the
+// add then fails, and its pairs with it.
 //
 // Client names are held as the pair records hold them, in 1,024-byte
 // buffers: at most 1,023 bytes, cut at a UTF-8 boundary, never past them.
@@ -68,9 +70,9 @@ std::vector<DataInterface> storeMediaAgents(const EVGui::ParallelDedupConfigReq&
   return list;
 }
 
-// Step 4: the data-path media agents, by id or by name, each once.
-std::vector<DataInterface> dataPathMediaAgents(const EVGui::ParallelDedupConfigReq& request, EvDebug& log) {
-  std::vector<DataInterface> list;
+// Step 4: the data-path media agents, by id or by name, each once; false
+// (logged) when one cannot be read.
+bool dataPathMediaAgents(const EVGui::ParallelDedupConfigReq& request, EvDebug& log, std::vector<DataInterface>& list) {
   const MessageList* interfaces = request.findList(10);
   for (const VLMessageBase& interface : *interfaces) {
     const VLMessageBase* client = interface.findObject(6);
@@ -89,19 +91,23 @@ std::vector<DataInterface> dataPathMediaAgents(const EVGui::ParallelDedupConfigR
       if (looked == 0) looked = byName.getNetworkHostname(hostName, nullptr);
       if (looked == 0) looked = byName.getName(clientName, nullptr);
     }
-    // A client that cannot be read gives no pair: one with an empty name or
-    // interface would be stored as if it were the client's.
-    if (looked != 0) {
-      log.error("The data path MediaAgent [%d] could not be read (error [%d]); it gets no data interface pair.", id,
-                looked);
+    // A client that is not there gives no pair; one that cannot be read
+    // fails the pairs: one with an empty name or interface would be stored
+    // as if it were the client's.
+    if (looked == mm::db::kNoData) {
+      log.error("The data path MediaAgent [%d] does not exist; it gets no data interface pair.", id);
       continue;
+    }
+    if (looked != 0) {
+      log.error("The data path MediaAgent [%d] could not be read (error [%d]).", id, looked);
+      return false;
     }
     if (holds(list, id)) continue;
     DataInterface d{id, bounded(clientName), hostName};
     log.debug("Inserting MA [%s] ipAddress[%s] in data Path MA Vector", d.clientName.c_str(), hostName.c_str());
     list.push_back(d);
   }
-  return list;
+  return true;
 }
 
 App::DataInterface side(uint64_t clientId, const std::string& interfaceName) {
@@ -137,7 +143,8 @@ bool EvMediaMgr::onMsgDataInterfaceConfig(MessageInfo* /*info*/, std::string& te
   if (interfaces == nullptr || interfaces->empty()) return true;
   const std::vector<Agent> storeSide = dc::storeMediaAgents(request);
   if (storeSide.empty() || request.getInt(3) == 0) return true;
-  const std::vector<Agent> dataPath = dc::dataPathMediaAgents(request, log);
+  std::vector<Agent> dataPath;
+  if (!dc::dataPathMediaAgents(request, log, dataPath)) return false;
   if (dataPath.empty()) return true;
 
   std::vector<CreateArchPipelineArgs_t> pairs;
@@ -175,7 +182,6 @@ bool EvMediaMgr::onMsgDataInterfaceConfig(MessageInfo* /*info*/, std::string& te
   log.debug(" Serialized string  XML String for request <CreateOrUpdateDataInterfacePairsReq> :  %s", xml.c_str());
 
   APPStoreDataInterfacePairs procedure(nullptr);
-  procedure.setIsolationType(4);
   procedure.setValues(xml.c_str(), 0);
   const int code = mm::request::eachRow(procedure, [&](const APPStoreDataInterfacePairs_t& row) {
     const std::string sourceName = row.sourceClientName ? row.sourceClientName : "";
@@ -185,8 +191,13 @@ bool EvMediaMgr::onMsgDataInterfaceConfig(MessageInfo* /*info*/, std::string& te
     audit.param(dc::kParamPair, sourceName, std::string(row.sourceClientInterface), destName,
                 std::string(row.destClientInterface));
   });
-  if (code != mm::db::kNoData)
+  if (code != mm::db::kNoData) {
     log.error("Failed to add Data Interface pairs with error [%d]: %s", code, procedure.getErrorStr(code));
-  if (audit.params() > 0 && audit.write() != 0) log.error("The audit record of the data interface pairs was not written.");
+    return false;
+  }
+  if (audit.params() > 0 && audit.write() != 0) {
+    log.error("The audit record of the data interface pairs was not written.");
+    return false;
+  }
   return true;
 }

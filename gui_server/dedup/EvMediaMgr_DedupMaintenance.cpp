@@ -68,7 +68,9 @@ mm::request::Refusal copyRecoveryRefusal(mm::request::Responder& responder, int 
                            "] denied.\n\n" + reason + "\n";
   EvAlertEx alert;
   alert.setComment(text);
-  alert.sendAlert(0, 0, 0);
+  // The alert tells of the refused attempt: it stays whatever the request
+  // leaves.
+  if (alert.sendAlertAtOnce() != 0) responder.log().error("The alert of the refused operation was not written.");
   return mm::request::Refusal::because(text);
 }
 

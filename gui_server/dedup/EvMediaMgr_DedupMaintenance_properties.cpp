@@ -5,10 +5,12 @@
 // change audited, then the store's engine asked to start or stop pruning.
 //
 // Order: rights, then the "Add Record" check of a reconstruction when
-// pruning is being enabled, then the store's flags (committed), then with no
-// transaction open the enable time, the audit record and the engine
-// requests.  Failures after the flags were changed are logged only: the
-// reply keeps code 0.
+// pruning is being enabled, then the store's flags, the enable time and the
+// audit record, all in the request transaction, then the engine request,
+// whose call commits them.  A failure before the call undoes them all; a
+// read or an engine call that failed answers a failure (the change stays
+// committed when the call was made).  An engine that does not run, or that
+// runs on a media agent below release 16, is not asked: logged only.
 #include <string>
 
 #include "Db/Tbl/IdxSIDBStore.h"
@@ -54,17 +56,16 @@ constexpr int kParamEnableTimeZone = 0x550003f2;
 constexpr int kEntityStore = 115;
 
 // Asks the store's engine to start (ENABLE) or stop pruning when it runs.
-// True when the request was sent.  Every failure is logged only.
-bool controlPruning(mm::request::Responder& responder, int storeId, bool enable) {
+// Every failure is logged.
+mm::dedup::PruningRequest controlPruning(mm::request::Responder& responder, int storeId, bool enable) {
   MMDebug debug;
   IDXSIDBStoreDB stores(debug);
   IdxSIDBStore_t store{};
   if (stores.getInfo(storeId, store, nullptr) != 0) {
     responder.log().error("Pruning Control - Failed to get information from DB for storeId [%d].", storeId);
-    return false;
+    return mm::dedup::PruningRequest::kFailed;
   }
-  return mm::dedup::requestPruning(responder.log(), storeId, store.DomionId, enable) ==
-         mm::dedup::PruningRequest::kSent;
+  return mm::dedup::requestPruning(responder.log(), storeId, store.DomionId, enable);
 }
 
 }  // namespace
@@ -185,15 +186,23 @@ bool EvMediaMgr::onMsgSetDedupDatabasePropertiesReq(MessageInfo* info, std::stri
     if (!enable || time <= 0) {
       MMEntityActionDB actions(debug);
       std::string timeBefore, zoneBefore, timeAfter, zoneAfter;
-      actions.setOrUpdateEnableTime(storeId, kEntityActionDelayedEnable, kPruningEnabled, timeZone, time, timeBefore,
-                                    zoneBefore, timeAfter, zoneAfter, nullptr);
+      if (actions.setOrUpdateEnableTime(storeId, kEntityActionDelayedEnable, kPruningEnabled, timeZone, time,
+                                        timeBefore, zoneBefore, timeAfter, zoneAfter, nullptr) != 0) {
+        responder.log().error("The time at which pruning of store [%d] is enabled could not be written.", storeId);
+        return refuse(responder.text(kMsgNotChanged, storeName));
+      }
       if (timeBefore != timeAfter) audit.paramChange(kParamEnableTime, timeBefore, timeAfter, std::string("Data Pruning"));
       if (zoneBefore != zoneAfter)
         audit.paramChange(kParamEnableTimeZone, zoneBefore, zoneAfter, std::string("Data Pruning"));
     }
   }
-  audit.entity(KvEntities::EntityType{kEntityStore}, storeId).write();
+  if (audit.entity(KvEntities::EntityType{kEntityStore}, storeId).write() != 0) {
+    responder.log().error("The audit record of the pruning property of store [%d] could not be written.", storeId);
+    return refuse(responder.text(kMsgNotChanged, storeName));
+  }
 
-  sent = controlPruning(responder, storeId, enable);
+  const mm::dedup::PruningRequest asked = controlPruning(responder, storeId, enable);
+  sent = asked == mm::dedup::PruningRequest::kSent;
+  if (asked == mm::dedup::PruningRequest::kFailed) return refuse(responder.text(kMsgNotChanged, storeName));
   return finish();
 }

@@ -118,9 +118,13 @@ long EvMediaMgr::onMsgValidateAndPruneAgedData(std::string& text) {
   if (stores.SetMaintenanceStatus(storeId, false, true, kMaintenanceValidateAndPrune, &tran, &changed) != 0 ||
       changed.empty())
     return fail(kMsgNotSet);
-  mm::request::AuditRecord(KvEntities::EntityType{}, 0, kAuditStoreChanged, who.user)
-      .param(kParamValidateAndPrune, mm::mmdb::arrayText(store.SIDBStoreName))
-      .write();
+  if (mm::request::AuditRecord(KvEntities::EntityType{}, 0, kAuditStoreChanged, who.user)
+          .param(kParamValidateAndPrune, mm::mmdb::arrayText(store.SIDBStoreName))
+          .write() != 0) {
+    responder.log().error("The audit record of store [%d] set for validation and pruning could not be written.",
+                          storeId);
+    return fail(kMsgNotSet);
+  }
   responder.log().debug("Successfully set DDB Store [%d] for validation and pruning for next DDB Resync", storeId);
   return 0;
 }

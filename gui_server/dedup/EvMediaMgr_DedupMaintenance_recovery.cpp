@@ -220,14 +220,18 @@ bool EvMediaMgr::onMsgDedupOperationReq(MessageInfo* info, std::string& text) {
       return refuse(false, responder.text(kMsgDatabase));
     }
   }
+  // The mark is kept only with its audit record.
+  if (mm::request::AuditRecord(KvEntities::EntityType{115}, storeId, kAuditMarkedForRecovery, who.user)
+          .param(kParamStoragePolicy, std::string(policy.name))
+          .param(kParamCopy, std::string(copy.name))
+          .param(kParamAccessPath, accessPath)
+          .write() != 0) {
+    responder.log().error("The audit record of substore [%d] marked for recovery could not be written.", partitionId);
+    return refuse(false, responder.text(kMsgDatabase));
+  }
   responder.log().debugLvl(0, "Successfully set the substore[%d] corrupted by user[%d, %s]", partitionId, who.user,
                            info != nullptr ? info->userName : "");
   reply.set(0, responder.text(kMsgMarked, std::string(copy.name)));
-  mm::request::AuditRecord(KvEntities::EntityType{115}, storeId, kAuditMarkedForRecovery, who.user)
-      .param(kParamStoragePolicy, std::string(policy.name))
-      .param(kParamCopy, std::string(copy.name))
-      .param(kParamAccessPath, accessPath)
-      .write();
   reply.answer(responder, text);
   return true;
 }
@@ -264,10 +268,11 @@ bool EvMediaMgr::onMsgResyncActiveDedupeEngines(MessageInfo* /*info*/, std::stri
     responder.log().debugLvl(1, "Failed to mark stores for resync. iRet [%d].", rc);
     return finish(-1, responder.text(kMsgResyncMarkFailed));
   }
-  if (count > 0) {
-    mm::request::AuditRecord(KvEntities::EntityType{}, 0, kAuditResync, who.user)
-        .param(static_cast<int>(kMsgResyncMarked), count)
-        .write();
+  if (count > 0 && mm::request::AuditRecord(KvEntities::EntityType{}, 0, kAuditResync, who.user)
+                           .param(static_cast<int>(kMsgResyncMarked), count)
+                           .write() != 0) {
+    responder.log().debugLvl(1, "The audit record of the stores marked for resync could not be written.");
+    return finish(-1, responder.text(kMsgResyncMarkFailed));
   }
   return finish(0, "");
 }

@@ -20,12 +20,14 @@
 // Credentials: an access path keeps its user name and sealed password on
 // its new path and on the path it is put back to.
 //
-// Transactions: the entry ends its own before this handler runs.  Path
-// writes commit at once; the two host writes of a partition whose media
-// agent changes commit together in a transaction started for them, ended
-// before the tool runs.  Nothing is open while the tool runs or while the
-// request waits for its workers.  The workers write with transactions of
-// their own.
+// Transactions: the handler's writes are the request's.  The two host
+// writes of a partition whose media agent changes go together (a savepoint
+// of their own).  Each tool run, an outside call, commits what was written
+// before it: a partition whose ICL update succeeded keeps its new place.
+// A partition put back after its ICL update failed is kept put back by a
+// named commit point, as is a partition handed to a copy worker before the
+// worker starts: the workers write on connections of their own.  A failure
+// undoes what was written since the last of these.
 //
 // Events: a failed tool run, write or hand-over of a copy raises
 // information event 0x4100004c for the partition's current host, with the
@@ -42,6 +44,7 @@
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/dedup/EvMediaMgr_DedupConfig.h"
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
+#include "gui_server/frame/RequestCommitPoint.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/clients/KVClient.h"
 #include "platform/clients/KVSimSystemOS.h"
@@ -126,9 +129,11 @@ std::string clientName(int clientId) {
 }
 
 // Information event 0x4100004c about media agent CLIENTID with TEXTS as its
-// arguments.
+// arguments.  It reports the move's failure, so it is written at once: it
+// stays when the request's writes are undone.
 void raiseMoveEvent(int clientId, std::initializer_list<std::string> texts) {
   EvEvent event("EvMediaMgr::onMsgAccesspathOperation");
+  event.raiseAtOnce();
   event.setMAClientId(clientId);
   for (const std::string& text : texts) event << text.c_str();
   event.InfoEvent(kEventMoveFailed, 0, 0);
@@ -202,8 +207,11 @@ bool osTypeOf(Move& m, KVClient& client, int clientId, int& osType) {
   }
   KVSimSystemOS system;
   system.setFocus(KVPI_Focus::getFocus());
-  if (!system.lookupSystemOS(static_cast<unsigned long>(osId)) && osId == 0) {
+  if (!system.lookupSystemOS(static_cast<unsigned long>(osId))) {
     m.log().error("%s by Client Id [%d] and os Id [%d].", m.text(kMsgOsNotFound).c_str(), clientId, osId);
+    // An operating system named and not read would run the tool as if the
+    // client had none: the move stops instead.
+    if (osId != 0) return m.fail(m.text(kMsgOsNotFound));
     osType = 0;
   } else {
     osType = system.getOSId();
@@ -283,18 +291,39 @@ bool setHosts(const Partition& p, int storeId, int pathHost, int partitionHost, 
   return true;
 }
 
+// Keeps what was put back of a partition whose ICL update failed: the
+// tool's call committed the partition's move, and the request is answered
+// as a failure, which would undo the put-back with it.  False (after
+// M.fail) when the put-back could not be committed.
+bool keepPutBack(Move& m, const Partition& p) {
+  if (mm::request::commitPoint(m.log(), "a partition whose ICL update failed stays put back") == 0) return true;
+  const std::string reason = m.text(kMsgIclNotUpdated, clientName(p.current.clientId));
+  raiseMoveEvent(p.current.clientId, {p.newPath, reason});
+  return m.fail(reason);
+}
+
 // Puts back the path, credentials and hosts of a partition whose ICL
-// update failed after its media agent changed.  False (after M.fail and
-// the event) when a host could not be written back: the partition's host
-// is reported to the target media agent with the failure text alone, like
-// its write before the tool ran; any other failure to the partition's
-// current host with the new path and the failure text.
+// update failed after its media agent changed, and keeps what was put
+// back.  False (after M.fail and the event) when the path or a host could
+// not be written back: the partition's host is reported to the target
+// media agent with the failure text alone, like its write before the tool
+// ran; any other failure to the partition's current host with the new
+// path and the failure text.  The two hosts go back together or not at
+// all; the path put back stays either way.
 bool restoreHosts(Move& m, const Partition& p) {
   KVMMIdxInfo index;
-  index.updateIndexCacheAccessPath(p.accessPathId, p.current.path, p.current.userName, p.current.password);
+  if (index.updateIndexCacheAccessPath(p.accessPathId, p.current.path, p.current.userName, p.current.password) != 0) {
+    const std::string reason = lastErrorText(index);
+    m.log().error("Rollback Index Access Path [%d] Path and User Info failed. Error:[%s].", p.accessPathId,
+                  reason.c_str());
+    raiseMoveEvent(p.current.clientId, {p.newPath, reason});
+    return m.fail(reason);
+  }
   std::string reason;
   int which = 0;
-  if (setHosts(p, m.storeId, p.current.clientId, p.row.ClientId, reason, which)) return true;
+  const bool restored = setHosts(p, m.storeId, p.current.clientId, p.row.ClientId, reason, which);
+  if (!keepPutBack(m, p)) return false;
+  if (restored) return true;
   if (which == 1) {
     m.log().error("Rollback substore [%d] with hostClientId [%d] Info failed. Error:[%s].", p.id, p.row.ClientId,
                   reason.c_str());
@@ -316,8 +345,8 @@ bool moveToAgent(Move& m, Partition& p) {
   std::string reason;
   int which = 0;
   if (!setHosts(p, m.storeId, p.targetClientId, p.targetClientId, reason, which)) {
-    // The path written above goes back with the hosts left as they were.
-    KVMMIdxInfo().updateIndexCacheAccessPath(p.accessPathId, p.current.path, p.current.userName, p.current.password);
+    // The path written above goes back with the request's failure: no
+    // outside call came between.
     if (which == 1) {
       m.log().error("Update substore [%d] with hostClientId [%d] Info failed. Error:[%s].", p.id, p.targetClientId,
                     reason.c_str());
@@ -358,7 +387,13 @@ bool iclFailedInPlace(Move& m, const Partition& p, int result) {
     failure = iclFailureText(m, p, result);
     m.log().error("Execution of MoveDir returned the following error: %s", failure.c_str());
   }
-  KVMMIdxInfo().updateIndexCacheAccessPath(p.accessPathId, p.current.path, p.current.userName, p.current.password);
+  KVMMIdxInfo index;
+  if (index.updateIndexCacheAccessPath(p.accessPathId, p.current.path, p.current.userName, p.current.password) != 0) {
+    m.log().error("Rollback Index Access Path [%d] Path and User Info failed. Error:[%s].", p.accessPathId,
+                  lastErrorText(index).c_str());
+  } else if (!keepPutBack(m, p)) {
+    return false;
+  }
   raiseMoveEvent(p.current.clientId, {p.newPath, failure});
   return m.fail(failure);
 }
@@ -477,6 +512,15 @@ bool handOver(Move& m, const Partition& p, const std::string& destination, int d
   job.osType = p.osType;
   job.storeId = m.storeId;
   job.partitionId = p.id;
+  // A worker writes on a connection of its own (a failed copy puts its
+  // partition back): the store's copy flag and the partition's move are
+  // committed before it starts, so that its writes neither wait for the
+  // request's transaction nor depend on rows it has not committed.
+  if (mm::request::commitPoint(m.log(), "a copy worker puts its partition back on a connection of its own") != 0) {
+    const std::string reason = m.text(kMsgIclNotUpdated, clientName(job.sourceClientId));
+    raiseMoveEvent(p.current.clientId, {p.newPath, reason});
+    return m.fail(reason);
+  }
   int thread = m.pool.doWork(&EvMediaMgr::EvSubmitSIDBCopy, &job);
   if (thread == -1) {
     m.log().error("Waiting to start threads for DDB Copy operation.");
@@ -484,8 +528,9 @@ bool handOver(Move& m, const Partition& p, const std::string& destination, int d
     thread = m.pool.doWork(&EvMediaMgr::EvSubmitSIDBCopy, &job);
   }
   if (thread == -1) {
-    // Never run: the partition goes back to where its data is.
-    EvMediaMgr::rollbackChanges(&job);
+    // Never run: the partition goes back to where its data is, and stays
+    // there (the request answers the failure).
+    if (EvMediaMgr::rollbackChanges(&job) && !keepPutBack(m, p)) return false;
     const std::string reason = m.text(kMsgIclNotUpdated, clientName(job.sourceClientId));
     m.log().error("The copy of substore [%d] could not be handed to a worker.", p.id);
     raiseMoveEvent(p.current.clientId, {p.newPath, reason});

@@ -11,11 +11,12 @@
 // garbage-collection bits 0x4 and 0x8, once they may change) are taken from
 // it; the rest of both words stays as stored.
 //
-// Transactions: the handler's own, started before its first read (the
-// entry commits its own first), holds every write: the store, the
+// Transactions: the handler's own, a savepoint of the request transaction
+// started before its first read, holds every write: the store, the
 // partitions' flags, the index cache thresholds, the delayed enabling of
-// pruning and the audit record.  A failure at any step rolls all of them
-// back; the engine is asked only after the commit, with nothing open.
+// pruning and the audit record.  A failure at any step undoes all of them;
+// the engine is asked once the savepoint ended, and its call commits them.
+// A request whose engine was not told answers a failure.
 //
 // Rights: right 226 on the copy, asked by the entry.  The store is read as
 // the copy's (MMGetSIDBStoreByCopy gives no row for another copy's store),
@@ -48,6 +49,7 @@ constexpr const char* kTag = "EvMediaMgr::onMsgUpdateSIDBStore";
 
 constexpr unsigned long kMsgTranNotStarted = 0x230002c9;
 constexpr unsigned long kMsgNotCommitted = 0x23000709;
+constexpr unsigned long kMsgPruningNotChanged = 0x42000060;  // the store's name
 constexpr unsigned long kMsgDatabaseRead = 0x3e000040;
 constexpr unsigned long kMsgIncorrectParameter = 0x3e0004e9;
 constexpr unsigned long kMsgPartitionNotWritten = 0x42000068;
@@ -382,8 +384,8 @@ bool writeIndexCacheThresholds(Update& u) {
 }
 
 // Step 12: the pruning switch and the time at which pruning is enabled
-// again.
-void recordPruningSwitch(Update& u) {
+// again; false (after U.fail) when the time cannot be written.
+bool recordPruningSwitch(Update& u) {
   const VLMessageBase* delay = u.store.findObject(81);
   int timeZone = delay != nullptr ? static_cast<int>(delay->getInt(1)) : 0;
   int time = delay != nullptr ? static_cast<int>(delay->getInt(2)) : 0;
@@ -399,13 +401,17 @@ void recordPruningSwitch(Update& u) {
   MMDebug debug;
   MMEntityActionDB actions(debug);
   std::string timeBefore, zoneBefore, timeAfter, zoneAfter;
-  actions.setOrUpdateEnableTime(u.storeId, kEntityActionDelayedEnable, kFlagPruningEnabled, timeZone, time, timeBefore,
-                                zoneBefore, timeAfter, zoneAfter, nullptr);
+  if (actions.setOrUpdateEnableTime(u.storeId, kEntityActionDelayedEnable, kFlagPruningEnabled, timeZone, time,
+                                    timeBefore, zoneBefore, timeAfter, zoneAfter, nullptr) != 0) {
+    u.log().error("The time at which pruning of store [%d] is enabled could not be written.", u.storeId);
+    return u.fail(u.responder.text(kMsgDatabaseRead));
+  }
   if (timeBefore != timeAfter)
     u.audit.paramChange(kParamEnableTime, timeBefore, timeAfter, std::string("Data Pruning"));
   if (zoneBefore != zoneAfter)
     u.audit.paramChange(kParamEnableTimeZone, zoneBefore, zoneAfter, std::string("Data Pruning"));
   u.pruningSwitched = true;
+  return true;
 }
 
 // Step 13: the audit parameters of what changed.
@@ -476,7 +482,9 @@ bool update(Update& u) {
       .param(kParamCopyName, u.copyName)
       .param(kParamStoreName, std::string(u.stored.o_SIDBStoreName));
   if (!writeIndexCacheThresholds(u)) return false;
-  if (u.storeId != 0 && ((u.requestedFlags() ^ u.stored.o_flags) & kFlagPruningEnabled) != 0) recordPruningSwitch(u);
+  if (u.storeId != 0 && ((u.requestedFlags() ^ u.stored.o_flags) & kFlagPruningEnabled) != 0 &&
+      !recordPruningSwitch(u))
+    return false;
   auditChanges(u);
   if (u.audit.params() > kNamesOnly && u.audit.write() != 0) {
     u.log().error("The audit record of the change of store [%d] could not be written.", u.storeId);
@@ -492,12 +500,13 @@ long EvMediaMgr::onMsgUpdateSIDBStore(MessageInfo* /*info*/, EVGui::ParallelDedu
                                       std::string& text) {
   Update u(*this, request);
   mm::dedupconfig::setError(u.reply, 1, "");
-  {
-    EvExternal external(0);
-    external.getArchiveGroupAndCopyNameByCopyId(u.copyId, u.policyName, u.copyName, nullptr, nullptr);
-  }
   bool done = false;
-  if (const int rc = u.tran.startTran()) {
+  // The names are the audit record's: unread, the change is not made.
+  if (const int rc = EvExternal(0).getArchiveGroupAndCopyNameByCopyId(u.copyId, u.policyName, u.copyName, nullptr,
+                                                                      nullptr)) {
+    u.log().error("The names of storage policy copy [%d] could not be read: error [%d].", u.copyId, rc);
+    u.fail(u.responder.text(kMsgDatabaseRead));
+  } else if (const int rc = u.tran.startTran()) {
     u.log().error("Failed to start transaction, due to Error %s.", u.tran.getErrorStr(rc));
     u.fail(u.responder.text(kMsgTranNotStarted));
   } else {
@@ -513,9 +522,14 @@ long EvMediaMgr::onMsgUpdateSIDBStore(MessageInfo* /*info*/, EVGui::ParallelDedu
   } else if (u.tran.getState() & 4) {
     u.tran.rollbackTran();
   }
+  // The engine's call commits the change.  An engine that does not run or
+  // cannot take the request (a media agent below release 16) is only
+  // logged; a read or a call that failed fails the request: before the
+  // call the change is undone with it, after it the change stays committed
+  // and the reply says the engine was not told.
   if (done && u.pruningSwitched && !controlPruningAndDVStat(u.storeId, u.pruningToEnable)) {
-    u.log().debugLvl(0, "Pruning Control - Failed to send %s request to SIDB engine [%d].",
-                     u.pruningToEnable ? "enable" : "disable", u.storeId);
+    u.reply.clearField(4);
+    u.fail(u.responder.text(kMsgPruningNotChanged, std::string(u.stored.o_SIDBStoreName)));
   }
   const bool succeeded = mm::dedupconfig::errorCode(u.reply) == 1;
   if (!u.responder.answerSerialized(u.reply, text, !succeeded) && text.empty())
@@ -526,5 +540,9 @@ long EvMediaMgr::onMsgUpdateSIDBStore(MessageInfo* /*info*/, EVGui::ParallelDedu
 bool EvMediaMgr::controlPruningAndDVStat(int storeId, bool enable) {
   EvDebug log("EvMediaMgr::controlPruningAndDVStat");
   // Partitions are read with Domion 2, the local one.
-  return mm::dedup::requestPruning(log, storeId, 2, enable) != mm::dedup::PruningRequest::kFailed;
+  const mm::dedup::PruningRequest asked = mm::dedup::requestPruning(log, storeId, 2, enable);
+  if (asked == mm::dedup::PruningRequest::kSent || asked == mm::dedup::PruningRequest::kNotRunning) return true;
+  log.debugLvl(0, "Pruning Control - Failed to send %s request to SIDB engine [%d].", enable ? "enable" : "disable",
+               storeId);
+  return asked == mm::dedup::PruningRequest::kNotSupported;
 }

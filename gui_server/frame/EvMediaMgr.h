@@ -1515,11 +1515,13 @@ class EvMediaMgr : public EvReturnData {
   // folder on its media agent (MoveDir), creates the DDB subclients and, for
   // a store of a storage pool's policy, the dependent storage policy,
   // audits, stores the data interface pairs, and writes the reply (error
-  // record 1, or 0 and the reason) into TEXT.  A failed store add that set
-  // STORENOTCREATED is undone (its configuration cleaned up, the copy, or
-  // the policy whose default copy it is, deleted); a failed partition add
-  // removes its partitions and takes the store out of maintenance.  Returns
-  // 1 on success, else 0.  REQUIRES: no transaction open on the thread.
+  // record 1, or 0 and the reason) into TEXT.  A failed add leaves the
+  // database as it was: what its labels' calls committed (the store made,
+  // or the partitions and the store's maintenance) is undone and the undo
+  // kept; the copy and its policy stay.  STORENOTCREATED is set by the
+  // failures that mean the store was not made; the undo does not depend on
+  // it.  Returns 1 on success, else 0.
+  // REQUIRES: no transaction of the request's own open on the thread.
   long onMsgAddSIDBStore(MessageInfo* info, EVGui::ParallelDedupConfigReq& request, std::string& text,
                          bool& storeNotCreated);
   // The dependent storage policy of the storage pool's policy POLICYNAME
@@ -1535,8 +1537,9 @@ class EvMediaMgr : public EvReturnData {
   // The data interface pairs of a store just added: TEXT, the request as
   // the add serialized it (left unchanged), pairs each data-path media agent
   // of field 10 with each of the store's media agents that names a data
-  // interface, stores the pairs and audits them.  False only when TEXT or
-  // the pair message cannot be read or written; INFO is not read.
+  // interface, stores the pairs and audits them.  False when TEXT or the
+  // pair message cannot be read or written, a data-path client cannot be
+  // read, or the pairs or their record cannot be stored; INFO is not read.
   bool onMsgDataInterfaceConfig(MessageInfo* info, std::string& text);
 
   // dedup/EvMediaMgr_DedupStoreOps.cpp (and _lookup.cpp, _update.cpp): the store
@@ -1559,14 +1562,15 @@ class EvMediaMgr : public EvReturnData {
   // record (0x54000073, written when something but the names changed).
   // REQUEST's store record becomes the reply's, with the values stored
   // before the update; the reply is written into TEXT.  After the commit, a
-  // switched pruning bit is passed on to the store's engine (failures only
-  // logged).  Returns 1 when error record 1.  REQUIRES: no transaction open
-  // on the thread.
+  // switched pruning bit is passed on to the store's engine (a read or a
+  // call that failed fails the request).  Returns 1 when error record 1.
+  // REQUIRES: no transaction open on the thread.
   long onMsgUpdateSIDBStore(MessageInfo* info, EVGui::ParallelDedupConfigReq& request, std::string& text);
   // Asks the engine of store STOREID to start (ENABLE) or stop pruning when
   // one of its partitions' engines runs.  True when the engine took the
-  // request or none runs; false on any failure (logged), a partition on a
-  // media agent below release 16 included.  REQUIRES: no transaction open.
+  // request, none runs, or a partition's media agent is below release 16
+  // (logged: the engine cannot be asked); false when a read or the engine
+  // failed (logged).  REQUIRES: no transaction open.
   bool controlPruningAndDVStat(int storeId, bool enable);
   // Operation codes 4 and 9 (EvMediaMgr_DedupStoreOps_move.cpp): each
   // partition of REQUEST field 9 moves to the media agent it is listed

@@ -112,6 +112,19 @@ std::vector<Case> cases() {
          ASSERT_EQ(keep(), kOk);
        },
        false, kOk, {"kept", "cleared"}, {}},
+      {"a statement that failed, then undone to the commit point: what is written after it may stay",
+       [] {
+         item("kept");
+         ASSERT_EQ(keep(), kOk);
+         fault::failNth(fault::FaultOn::Statement, 1);
+         EXPECT_EQ(execSql(DbFile::Main, "SELECT count(*) FROM Item").code, kErrInjected);
+         item("undone");
+         std::string error;
+         ASSERT_EQ(undoToCommitPoint(error), kOk);
+         item("cleared");
+         ASSERT_EQ(keep(), kOk);
+       },
+       false, kOk, {"kept", "cleared"}, {}},
       {"a statement that failed before the writes: the success is refused and nothing stays",
        [] {
          EXPECT_NE(execSql(DbFile::Main, "SELECT * FROM NoSuchTable").code, kOk);

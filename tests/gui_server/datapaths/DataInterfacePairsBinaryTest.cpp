@@ -1,7 +1,7 @@
 // The binary pipeline pair requests: the pipelines between two ends with
 // their default interfaces (reply 8335), and the replacement of the
 // pipelines of listed pairs, with the audit of what changed (sorted into
-// deleted, added and edited records by the audit thread after the commit).
+// deleted, added and edited records written with the change).
 #include <gtest/gtest.h>
 
 #include <string>

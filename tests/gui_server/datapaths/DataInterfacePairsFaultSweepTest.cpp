@@ -1,9 +1,9 @@
 // The writing requests of the data interface pair area under the fault
 // sweep: the binary pipeline set, the XML add, edit and delete, the
-// pipeline configuration set and the firewall push.  A failed statement or
-// commit fails the request and leaves no pipeline; the audit thread, which
-// runs after the commit, may only write less (a name it cannot read is
-// written empty, a record it cannot write is lost), never change the rows.
+// pipeline configuration set and the firewall push.  A failed statement,
+// commit or record fails the request and leaves no pipeline and no record
+// of the change: the audit records, a name of an end read for them
+// included, are written with the change or not at all.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,24 +25,6 @@ void storedPairs(mm::test::TestDb& db) {
                 {1, 3, 0, 0, "10.0.0.1", "10.0.0.3", 0}});
 }
 
-// The reply of a success (a plain success reply, or an XML answer of code
-// 0) that kept the served rows and wrote no more records than the served
-// run: the audit thread absorbed its fault.
-bool auditAbsorbed(const SweepReply& reply, const Snapshot&, const Snapshot& served, const Snapshot& after) {
-  bool success = false;
-  if (!reply.text.empty()) {
-    success = genericOf(reply.text) == "0 Successful";
-  } else if (reply.replies.size() == 1) {
-    const auto* flag = reply.replies[0].find(mm::net::kPlainSuccessElement);
-    success = flag && flag->i32() == 1;
-  }
-  if (!success || mm::test::mainRows(after) != mm::test::mainRows(served)) return false;
-  const auto kept = mm::test::rowCounts(mm::test::records(after));
-  for (const auto& [table, count] : mm::test::rowCounts(mm::test::records(served)))
-    if (kept.at(table) > count) return false;
-  return true;
-}
-
 TEST(DataInterfacePairsSweep, TheBinarySet) {
   mm::test::SweepRequest request;
   request.hostCall = "EvMediaMgr::onMsgSetPipeline";
@@ -52,9 +34,7 @@ TEST(DataInterfacePairsSweep, TheBinarySet) {
   request.binary = mm::test::request({end(8336, 1, 0, 0, "10.0.0.1"), end(8337, 2, 0, 0, "10.0.0.2"),
                                       end(8336, 1, 0, 0, "10.0.0.9"), end(8337, 3, 0, 0, "10.0.0.3"),
                                       end(8336, 1, 0, 0, ""), end(8337, 0, 0, kGroup, ""), applyPairs()});
-  mm::test::SweepChecks checks;
-  checks.absorbed = auditAbsorbed;
-  mm::test::faultSweep({{}, storedPairs}, request, checks);
+  mm::test::faultSweep({{}, storedPairs}, request);
 }
 
 void sweepChange(int operation, const std::vector<XmlPair>& pairs) {
@@ -63,9 +43,7 @@ void sweepChange(int operation, const std::vector<XmlPair>& pairs) {
   request.typeCode = 0x0da55482;
   request.userId = kAdmin;
   request.text = changeText(operation, pairs);
-  mm::test::SweepChecks checks;
-  checks.absorbed = auditAbsorbed;
-  mm::test::faultSweep({{}, storedPairs}, request, checks);
+  mm::test::faultSweep({{}, storedPairs}, request);
 }
 
 TEST(DataInterfacePairsSweep, TheXmlChanges) {

@@ -152,14 +152,14 @@ TEST_F(DedupAdd, PathRules) {
   }
 }
 
-// A failed store add (code 1) is undone, and only what it made: the store
-// its configuration created is cleaned up; the copy is deleted, or the
-// whole storage policy when the copy is its default copy, only when the
-// copy held no store before the add and holds none after the clean-up.
-// Also when it was refused before the configuration ran, and also when the
-// clean-up takes the copy's hold on an earlier store with the new one (a
-// trigger on the new store's removal): what the copy held before decides.
-TEST_F(DedupAdd, AFailedStoreAddUndoesOnlyWhatItMade) {
+// A failed store add (code 1) leaves the database as it was: refused
+// before its labels, its writes are undone with the request; once a label's
+// call committed its configuration, the store it created is cleaned up.
+// The copy and its storage policy were there before the request and stay,
+// whether or not they held a store; a clean-up that takes the copy's hold
+// on an earlier store with the new one (a trigger on the new store's
+// removal) changes nothing else.
+TEST_F(DedupAdd, AFailedStoreAddLeavesTheDatabaseAsItWas) {
   constexpr int kFreshPolicy = 50;
   constexpr int kFreshCopy = 51;  // the default copy of policy 50, without a store
   constexpr int kEarlierStore = 33;
@@ -171,32 +171,27 @@ TEST_F(DedupAdd, AFailedStoreAddUndoesOnlyWhatItMade) {
     const char* path;
     std::string reason;
     bool earlierStore;  // copy 12 holds store 33, never used, before the add
-    bool copyDeleted;
-    bool policyDeleted;
     bool cleanupUnlinksEarlier = false;  // the clean-up also drops copy 12's link to store 33 (a trigger)
   };
   const std::string inInstallFolder = locText(0x2300093e);
   const std::string notAMediaAgent = "Client [24] is not a media agent.";
   const std::string toolDidNotRun = locText(0x2300077c, "ma21");
   const Case cases[] = {
-      {"a fresh copy: the configuration procedure refuses", true, kSecondCopy, 24, "/ddb/new", notAMediaAgent, false,
-       true, false},
-      {"a fresh default copy: the whole policy goes", true, kFreshCopy, 24, "/ddb/new", notAMediaAgent, false, true,
-       true},
-      {"a fresh copy: the label tool does not answer", false, kSecondCopy, kMA21, "/ddb/new", toolDidNotRun, false,
-       true, false},
+      {"a fresh copy: the configuration procedure refuses", true, kSecondCopy, 24, "/ddb/new", notAMediaAgent, false},
+      {"a fresh default copy: the configuration procedure refuses", true, kFreshCopy, 24, "/ddb/new", notAMediaAgent,
+       false},
+      {"a fresh copy: the label tool does not answer", false, kSecondCopy, kMA21, "/ddb/new", toolDidNotRun, false},
       {"a fresh default copy: the label tool does not answer", false, kFreshCopy, kMA21, "/ddb/new", toolDidNotRun,
-       false, true, true},
+       false},
       {"a fresh copy: refused before the configuration", true, kSecondCopy, kMA21, "/opt/ma21/ddb", inInstallFolder,
-       false, true, false},
-      {"a copy with a store (used) is kept with it: a path in the installation folder", true, kOtherCopy, kMA21,
-       "/opt/ma21/ddb", inInstallFolder, false, false, false},
-      {"a default copy with a store is kept after the configuration", false, kOtherCopy, kMA21, "/ddb/new",
-       toolDidNotRun, false, false, false},
-      {"a copy with an earlier, never-used store keeps it", false, kSecondCopy, kMA21, "/ddb/new", toolDidNotRun, true,
-       false, false},
+       false},
+      {"a copy with a store (used): a path in the installation folder", true, kOtherCopy, kMA21, "/opt/ma21/ddb",
+       inInstallFolder, false},
+      {"a default copy with a store: the label tool does not answer", false, kOtherCopy, kMA21, "/ddb/new",
+       toolDidNotRun, false},
+      {"a copy with an earlier, never-used store keeps it", false, kSecondCopy, kMA21, "/ddb/new", toolDidNotRun, true},
       {"a clean-up that also unlinks the earlier store: the copy and its policy stay", false, kSecondCopy, kMA21,
-       "/ddb/new", toolDidNotRun, true, false, false, true},
+       "/ddb/new", toolDidNotRun, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -227,8 +222,8 @@ TEST_F(DedupAdd, AFailedStoreAddUndoesOnlyWhatItMade) {
     EXPECT_EQ(reply.reason, c.reason);
     EXPECT_EQ(reply.result, 0);
     const int policy = c.copy == kSecondCopy ? kPolicy : c.copy == kOtherCopy ? kOtherPolicy : kFreshPolicy;
-    EXPECT_EQ(count("archGroupCopy", "id = " + std::to_string(c.copy)), c.copyDeleted ? 0 : 1);
-    EXPECT_EQ(count("archGroup", "id = " + std::to_string(policy)), c.policyDeleted ? 0 : 1);
+    EXPECT_EQ(count("archGroupCopy", "id = " + std::to_string(c.copy)), 1);
+    EXPECT_EQ(count("archGroup", "id = " + std::to_string(policy)), 1);
     // The new store went; every store there before stays, linked as it was
     // unless the clean-up took the link.
     auto links = stores;

@@ -13,6 +13,8 @@
 #include "DedupConfigFixture.h"
 #include "Db/Tbl/MMConfigs.h"
 #include "gui_server/dedup/EvMediaMgr_DedupConfig.h"
+#include "gui_server/frame/EvMediaMgr_xmlfailure.h"
+#include "gui_server/frame/RequestResponder.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/FaultHook.h"
 #include "platform/log/EvGetLocText.h"
@@ -153,37 +155,42 @@ TEST_F(DedupConfigEntry, WhoMayChangeACopy) {
   }
 }
 
-// A handler that keeps the entry's transaction open: its never-started
-// transaction is a savepoint of the entry's, so its commit keeps its rows
-// (the entry commits them), its rollback and a throw leave none.
+// A handler's writes are the request's: its never-started transaction is a
+// savepoint of the request transaction, kept when the request answers
+// success; its rollback, a throw or a failure answered leave none.
 // A code no operation serves, given to a test handler.
 constexpr long long kTestCode = 77;
 
-enum class HandlerEnd { Commit, Rollback, Throw };
+enum class HandlerEnd { Commit, Rollback, Throw, AnswerFailure };
 HandlerEnd g_end = HandlerEnd::Commit;
 
-long keptOpenHandler(EvMediaMgr&, MessageInfo*, EVGui::ParallelDedupConfigReq&, std::string& text) {
+long writingHandler(EvMediaMgr& mgr, MessageInfo*, EVGui::ParallelDedupConfigReq&, std::string& text) {
   DBtran tran(false);
   MMConfigs row(&tran);
   std::strcpy(row.getDataPtr()->name, "WRITTEN_BY_THE_HANDLER");
   row.getDataPtr()->value = 1;
   EXPECT_EQ(row.rowInsert(), 0);
   if (g_end == HandlerEnd::Throw) throw std::runtime_error("handler failed");
-  EXPECT_EQ(g_end == HandlerEnd::Commit ? tran.commitTran(false) : tran.rollbackTran(), 0);
-  text = "<handled/>";
-  return 1;
+  EXPECT_EQ(g_end == HandlerEnd::Rollback ? tran.rollbackTran() : tran.commitTran(false), 0);
+  EVGui::ParallelDedupConfigResp reply;
+  const bool failed = g_end == HandlerEnd::AnswerFailure;
+  mm::dedupconfig::setError(reply, failed ? 0 : 1, "");
+  EXPECT_EQ(mm::request::Responder(mgr, "test").answerSerialized(reply, text, failed), !failed);
+  return failed ? 0 : 1;
 }
 
-TEST_F(DedupConfigEntry, AHandlerKeepingTheTransactionOpen) {
+TEST_F(DedupConfigEntry, AHandlersWritesAreTheRequests) {
   struct Case {
     const char* name;
     HandlerEnd end;
     int rows;
   };
-  const Case cases[] = {{"commit", HandlerEnd::Commit, 1}, {"rollback", HandlerEnd::Rollback, 0},
-                        {"throw", HandlerEnd::Throw, 0}};
+  const Case cases[] = {{"commit", HandlerEnd::Commit, 1},
+                        {"rollback", HandlerEnd::Rollback, 0},
+                        {"throw", HandlerEnd::Throw, 0},
+                        {"a failure answered", HandlerEnd::AnswerFailure, 0}};
   auto& table = mm::dedupconfig::operations();
-  ASSERT_TRUE(table.add(kTestCode, {"test", &keptOpenHandler, mm::dedupconfig::EntryTransaction::KeptOpen}));
+  ASSERT_TRUE(table.add(kTestCode, {"test", &writingHandler}));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     g_end = c.end;
@@ -194,17 +201,17 @@ TEST_F(DedupConfigEntry, AHandlerKeepingTheTransactionOpen) {
     EXPECT_EQ(mm::db::openTranCount(), 0u);
     db.exec("DELETE FROM MMConfigs WHERE name = 'WRITTEN_BY_THE_HANDLER'");
   }
-  // The entry's commit failing after the handler answered: its rows are gone
-  // and the reply says so.  Commits from here: the rights check's, the
-  // handler's savepoint, the entry's.
+  // The request's commit failing after the handler answered success: its
+  // rows are gone and the request is answered as failed.  Commits: the
+  // rights check's, the handler's savepoint, the request's.
   g_end = HandlerEnd::Commit;
   mm::db::fault::failNth(mm::db::fault::FaultOn::Commit, 3);
   Request r;
   r.code = kTestCode;
   const Reply reply = run(mgr, r.text(), kOperator);
   mm::db::fault::clearFaults();
-  EXPECT_EQ(reply.code, 0);
-  EXPECT_EQ(reply.reason, locText(0x23000709));
+  EXPECT_TRUE(mm::xmlfailure::isGenericError(reply.text, nullptr, nullptr)) << reply.text;
+  EXPECT_TRUE(reply.failureMarked);
   EXPECT_EQ(db.committedCount("MMConfigs", "name = 'WRITTEN_BY_THE_HANDLER'"), 0);
   ASSERT_TRUE(table.remove(kTestCode));
 }

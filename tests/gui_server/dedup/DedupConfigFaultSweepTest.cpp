@@ -1,21 +1,16 @@
 // The store and partition add under the fault sweep: a store add with data
 // interface pairs, a storage pool's store add with its dependent storage
 // policy, and a partition add, each run once per statement, commit and
-// platform-file write it makes, failing each in turn.
+// platform-file write it makes, failing each in turn, and once throwing
+// from each outside call.
 //
-// A failed add is undone, not rolled back as one: its configuration commits
-// before the media agents label their folders.  A failure that marks the
-// store as not created runs the clean-up of the store it made and deletes
-// the copy (or the whole policy when the copy is the policy's default) when
-// the copy holds no store, before or after; one that does not (an
-// access path not read back, the dependent policy not created) leaves the
-// committed configuration in place; a partition add's failure removes its
-// partitions.  So a failed run must answer a failure and hold no row that
-// neither the database before it nor the served run had: nothing
-// half-written.  A few failures only log by design and the add answers
-// success: the system operating system not looked up, the entry's empty
-// transaction not committed, the data interface pairs not stored; such a
-// run holds the served rows, the pairs aside.
+// Whole or nothing: a failed add leaves the database as it was before the
+// request.  What it wrote and did not commit goes with the request; what
+// the folder labels' calls committed (the store, or the partitions) and a
+// partition add's maintenance, committed by the engines' stop, the add
+// undoes itself.  So a failed run must answer a failure and leave the
+// rows and records of the run before it (the calls made stay recorded); a
+// run answered as a success must leave exactly the served run's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +18,7 @@
 #include <string>
 
 #include "DedupConfigFixture.h"
+#include "gui_server/frame/EvMediaMgr_xmlfailure.h"
 #include "support/FaultSweep.h"
 
 namespace {
@@ -33,67 +29,60 @@ using mm::test::Snapshot;
 constexpr int kPoolPolicy = 80;
 constexpr int kPoolCopy = 81;
 
+// The request's failure: its own reply of failure, or the generic error the
+// frame answers when its writes could not be kept.
 bool failed(const mm::test::SweepReply& reply) {
   EVGui::ParallelDedupConfigResp answer;
-  if (!reply.returned || reply.text.empty() || answer.unserialize(reply.text) != 0) return true;
+  if (!reply.returned || reply.text.empty()) return true;
+  if (mm::xmlfailure::isGenericError(reply.text, nullptr, nullptr)) return true;
+  if (answer.unserialize(reply.text) != 0) return true;
   const VLMessageBase* error = answer.findObject(2);
   return error == nullptr || error->getInt(1) != 1;
 }
 
-bool has(const Snapshot& snapshot, const std::string& table, const std::string& row) {
-  const auto it = snapshot.find(table);
-  return it != snapshot.end() && std::find(it->second.begin(), it->second.end(), row) != it->second.end();
-}
-
 // The tables' counters (sqlite_sequence) are bookkeeping, not rows of the
 // request.
-bool counted(const std::string& table) { return table != "sqlite_sequence"; }
-
-// Every main row of AFTER was there before the run or after the served one.
-bool nothingHalfWritten(const Snapshot& before, const Snapshot& served, const Snapshot& after) {
-  bool ok = true;
-  for (const auto& [table, rows] : mm::test::mainRows(after)) {
-    if (!counted(table)) continue;
-    for (const std::string& row : rows) {
-      const bool known = has(before, table, row) || has(served, table, row);
-      EXPECT_TRUE(known) << table << " holds a row of neither run: " << row;
-      ok = ok && known;
-    }
-  }
-  return ok;
+Snapshot withoutCounters(Snapshot snapshot) {
+  snapshot.erase("sqlite_sequence");
+  return snapshot;
 }
 
-void survivors(const Snapshot& before, const Snapshot& served, const Snapshot& after) {
-  nothingHalfWritten(before, served, after);
+// A failed add: the rows and records of the run before it.
+void asBefore(const Snapshot& before, const Snapshot& served, const Snapshot& after) {
+  const Snapshot was = mm::test::mainRows(before);
+  for (const auto& [table, rows] : mm::test::mainRows(after)) {
+    const auto it = was.find(table);
+    EXPECT_TRUE(it != was.end() && it->second == rows) << "a failed add changed " << table;
+  }
   mm::test::checkRecordsOfFailedRun(before, served, after);
 }
 
-// A failure the add only logs: success, and the served rows but the pairs.
-bool absorbed(const mm::test::SweepReply& reply, const Snapshot& before, const Snapshot& served,
-              const Snapshot& after) {
-  if (failed(reply) || !nothingHalfWritten(before, served, after)) return false;
-  for (const auto& [table, rows] : mm::test::mainRows(served)) {
-    if (!counted(table) || table == "archPipeline") continue;
-    for (const std::string& row : rows)
-      if (!has(after, table, row)) return false;
-  }
-  return true;
+bool succeeded(const mm::test::SweepReply& reply, const Snapshot&, const Snapshot&, const Snapshot&) {
+  return !failed(reply);
 }
 
 using Survivors = void (*)(const Snapshot& before, const Snapshot& served, const Snapshot& after);
 
+using FailureRecord = std::function<bool(const std::string& table, const std::string& row)>;
+
 // Sweeps the request TEXT, as the administrator, over the fixture's rows
-// and those ROWS adds, checking a failed run with CHECK.
+// and those ROWS adds; a failed run is held to CHECK (null: the rule of
+// every request, the rows and records of its last commit point), beyond
+// which it may leave the records FAILURERECORD admits.
 mm::test::SweepCount sweepText(const std::string& text, Survivors check,
-                               const std::function<void(mm::test::TestDb&)>& rows) {
+                               const std::function<void(mm::test::TestDb&)>& rows,
+                               const FailureRecord& failureRecord = {}) {
   mm::test::SweepRequest sweepRequest;
   sweepRequest.typeCode = kTypeCode;
   sweepRequest.text = text;
   sweepRequest.userId = kAdmin;
   mm::test::SweepChecks checks;
   checks.failed = failed;
-  checks.survivors = check;
-  checks.absorbed = absorbed;
+  if (check) checks.survivors = check;
+  checks.absorbed = succeeded;
+  checks.normalize = withoutCounters;
+  checks.throwFromCalls = true;
+  checks.failureRecord = failureRecord;
   const mm::test::SweepFixture fixture{{}, [rows](mm::test::TestDb& db) {
                                          addDedupRows(db);
                                          rows(db);
@@ -104,9 +93,11 @@ mm::test::SweepCount sweepText(const std::string& text, Survivors check,
   return count;
 }
 
-// A store or partition add, with every media agent's tool answering.
+// A store or partition add, with every media agent's tool answering: its
+// undo keeps what it takes back by a named commit point, so a failed run
+// is held to the database before it.
 mm::test::SweepCount sweep(const Request& request, const std::function<void(mm::test::TestDb&)>& extra = {}) {
-  return sweepText(request.text(), survivors, [extra](mm::test::TestDb& db) {
+  return sweepText(request.text(), asBefore, [extra](mm::test::TestDb& db) {
     answerTheTools();
     if (extra) extra(db);
   });
@@ -135,16 +126,15 @@ TEST(DedupConfigFaultSweep, PartitionAdd) { sweep(partitionAdd({"/ddb/p1", "/ddb
 
 // A store update that writes everything it may: the store before its first
 // backup (partition flags mirrored), the garbage-collection bits, pruning
-// switched on with the engine running, and an index cache threshold.  Every
-// write is in its one transaction: a failed run leaves the database as it
-// was; the engine's request follows the commit and its failures are logged.
+// switched on with the engine running, and an index cache threshold.  The
+// engine's calls commit the update; one that fails answers the failure.
 TEST(DedupConfigFaultSweep, StoreUpdate) {
   UpdateRequest r;
   r.name = "renamed";
   r.flags = 0x20002000;
   r.extended = 0xC;
   r.partitions.push_back({kMA21, 71, 51, 300, 200});
-  sweepText(r.text(), survivors, [](mm::test::TestDb& db) {
+  sweepText(r.text(), nullptr, [](mm::test::TestDb& db) {
     db.exec("UPDATE IdxSIDBStore SET FirstBackupTime = -1");
     db.exec("UPDATE IdxSIDBSubStore SET flags = 4096");
     db.exec("UPDATE APP_Client SET releaseId = 16 WHERE id = 21");
@@ -155,26 +145,12 @@ TEST(DedupConfigFaultSweep, StoreUpdate) {
   });
 }
 
-// A failed move raises its information event (0x4100004c) by design; the
-// other records follow the rule of every failed run.
-void moveSurvivors(const Snapshot& before, const Snapshot& served, const Snapshot& after) {
-  nothingHalfWritten(before, served, after);
-  Snapshot withoutEvents = after;
-  for (auto& [table, rows] : withoutEvents) {
-    if (table.find("Events") == std::string::npos) continue;
-    rows.erase(std::remove_if(rows.begin(), rows.end(),
-                              [](const std::string& row) { return row.find("|1090519116|") != std::string::npos; }),
-               rows.end());
-  }
-  mm::test::checkRecordsOfFailedRun(before, served, withoutEvents);
-}
-
 // An access path move to another media agent (configuration only): the
-// path written at once, the two hosts in their own commit, the ICL update,
-// then the store's copy flag cleared.  A failed step
-// before the hosts commit leaves the partition where it was; one after it
-// leaves the partition moved, as the served run does (the reply says which
-// step failed); so no run holds a row of neither.
+// path and the two hosts, the ICL update (whose call commits them), then
+// the store's copy flag cleared.  A failed step before the call leaves the
+// partition where it was; a failed ICL update puts it back and keeps the
+// put-back.  The information event of a failed move (0x4100004c) reports
+// the failure and stays.
 TEST(DedupConfigFaultSweep, AccessPathMoveToAnotherMediaAgent) {
   EVGui::ParallelDedupConfigReq r;
   r.setInt(2, 2);
@@ -193,10 +169,12 @@ TEST(DedupConfigFaultSweep, AccessPathMoveToAnotherMediaAgent) {
   r.object(9)->list(2)->append(agent);
   std::string text;
   ASSERT_EQ(r.serialize(text), 0);
-  sweepText(text, moveSurvivors, [](mm::test::TestDb& db) {
+  sweepText(text, nullptr, [](mm::test::TestDb& db) {
     // Empty credentials as a put-back writes them.
     db.exec("UPDATE IdxAccessPath SET Username = '', Password = ''");
     mm::test::answer(mm::effects::Family::MoveDir, "updateicl", "ma22", 0);
+  }, [](const std::string& table, const std::string& row) {
+    return table == "platform.Events" && row.find("|1090519116|") != std::string::npos;
   });
 }
 

@@ -4,8 +4,8 @@
 //   - engines marked for resynchronisation: one statement, then the audit;
 //   - the reconstruction job: marks cleared each on its own (they stay when
 //     a later step fails), then the job's rows written together;
-//   - the pruning property: the flags in their own transaction; what
-//     follows (enable time, audit, engine requests) only logs its failures;
+//   - the pruning property: the flags, enable time and audit together,
+//     committed by the engine's call; a failure answers a failure;
 //   - validate-and-prune: the maintenance reason, then the audit;
 //   - the on-demand pruning request: a recorded call alone.
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "DedupMaintenanceFixture.h"
+#include "gui_server/frame/EvMediaMgr_xmlfailure.h"
 #include "support/FaultSweep.h"
 
 namespace {
@@ -149,14 +150,6 @@ TEST(DedupMaintenanceFaultSweep, PruningProperty) {
   checks.failed = [](const SweepReply& r) {
     return errorRecordFailed<EVGui::SetDedupDatabasePropertiesResp>(r, 2, 0);
   };
-  // Past the flags, a failure is logged only: the reply says the flags
-  // changed, and they did.
-  checks.absorbed = [](const SweepReply& r, const Snapshot&, const Snapshot& served, const Snapshot& after) {
-    if (errorRecordFailed<EVGui::SetDedupDatabasePropertiesResp>(r, 2, 0)) return false;
-    const auto stores = [](const Snapshot& s) { return s.count("IdxSIDBStore") ? s.at("IdxSIDBStore") : std::vector<std::string>{}; };
-    return stores(served) == stores(after);
-  };
-  checks.survivors = mm::test::checkBeforeOrServed;
   sweep(request, checks);
 }
 
@@ -165,7 +158,11 @@ TEST(DedupMaintenanceFaultSweep, ValidateAndPrune) {
   request.hostCall = kValidate;
   request.text = validateText(kStore);
   mm::test::SweepChecks checks;
-  checks.failed = [](const SweepReply& r) { return !r.returned || r.result != 0; };
+  // A failure: the handler's result, or the generic error the frame answers
+  // when the request's writes could not be kept.
+  checks.failed = [](const SweepReply& r) {
+    return !r.returned || r.result != 0 || mm::xmlfailure::isGenericError(r.text, nullptr, nullptr);
+  };
   sweep(request, checks);
 }
 

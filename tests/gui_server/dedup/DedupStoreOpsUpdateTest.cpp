@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DedupConfigFixture.h"
+#include "platform/log/EvGetLocText.h"
 #include "platform/log/LogSink.h"
 
 namespace {
@@ -175,20 +176,27 @@ TEST_F(DedupUpdate, EnablingPruningDuringAddRecordIsRefused) {
   EXPECT_EQ(storeColumn("flags"), 0);
 }
 
+// The engine is asked once the change is committed (its call commits it).
+// An engine that does not run, or on a media agent below release 16, is
+// only logged; an engine that fails the request fails the update, whose
+// change stays committed by the call.
 TEST(DedupUpdateCases, PruningSwitchReachesTheEngineAfterTheCommit) {
   const struct {
     const char* name;
     int partitionFlags;
     int release;
     bool asked;
+    int engineAnswer = 0;  // of ControlPruningAndDVStat
   } cases[] = {
       {"engine running", 0x1000, 16, true},
       {"no engine runs", 0, 16, false},
       {"a media agent at release 15", 0x1000, 15, false},
+      {"the engine fails the request", 0x1000, 16, true, 5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Env env;
+    mm::test::answer(mm::effects::Family::DedupEngine, "ControlPruningAndDVStat", "", c.engineAnswer);
     env.db.exec("UPDATE IdxSIDBSubStore SET flags = ?1", {int64_t{c.partitionFlags}});
     env.db.exec("UPDATE APP_Client SET releaseId = ?1 WHERE id = 21", {int64_t{c.release}});
     env.db.exec("INSERT INTO MMEntityAction (EntityId, EntityType, Action, TimeZone, Time) VALUES (31, 3, ?1, 5, 700)",
@@ -199,10 +207,12 @@ TEST(DedupUpdateCases, PruningSwitchReachesTheEngineAfterTheCommit) {
     r.timeZone = 5;
     r.delayTime = 700;  // enabling stores 0 and 0
     const Reply reply = env.update(r);
-    EXPECT_EQ(reply.code, 1) << "engine failures are only logged: " << reply.reason;
+    EXPECT_EQ(reply.code, c.engineAnswer == 0 ? 1 : 0) << reply.reason;
+    if (c.engineAnswer != 0) EXPECT_EQ(reply.reason, mm::log::locText(0x42000060, 0, {mm::log::toArgument(std::string("store31"))}));
     EXPECT_EQ(env.storeColumn("flags"), kPruning);
     EXPECT_EQ(env.engineAsked(1), c.asked);
-    EXPECT_EQ(log.contains("Pruning Control - Failed to send enable request to SIDB engine [31]."), c.release < 16);
+    EXPECT_EQ(log.contains("Pruning Control - Failed to send enable request to SIDB engine [31]."),
+              c.release < 16 || c.engineAnswer != 0);
     EXPECT_EQ(env.value("SELECT COUNT(*) FROM MMEntityAction WHERE EntityId = 31 AND (Time <> 0 OR TimeZone <> 0)"), 0);
     EXPECT_NE(env.audit().find("55000496[store31]"), std::string::npos) << env.audit();
   }
