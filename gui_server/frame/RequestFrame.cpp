@@ -15,7 +15,8 @@ constexpr unsigned long kMsgDatabaseFailure = 0x230001e3;
 }  // namespace
 
 bool RequestFrame::settle(const std::function<bool()>& failed, std::string* xmlText, unsigned long long typeCode) {
-  if (!mm::db::requestTranOpen()) return true;
+  // Nothing to end, unless an earlier commit undid work the request did.
+  if (!mm::db::requestTranOpen() && !mm::db::requestWorkLost()) return true;
   std::string error;
   if (writes_.finish(!failed(), error) == 0) return true;
   EvDebug(kTag).Error(kTag, "the request's changes could not be committed and are undone: %s", error.c_str());

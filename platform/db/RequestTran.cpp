@@ -148,6 +148,11 @@ bool requestTranOpen() {
   return ts != nullptr && detail::requestFrame(*ts) == 0;
 }
 
+bool requestWorkLost() {
+  const detail::ThreadState* ts = detail::threadStateIfAlive();
+  return ts != nullptr && ts->workLost;
+}
+
 size_t transactionsAboveRequest() {
   const detail::ThreadState* ts = detail::threadStateIfAlive();
   if (ts == nullptr) return 0;

@@ -71,6 +71,11 @@ class RequestTranScope {
 // not yet committed or rolled back.
 bool requestTranOpen();
 
+// True when the calling thread's request lost work it did (a write, a
+// nested commit or a commit of the request that failed): the request can no
+// longer end as a success, whether or not its transaction is open.
+bool requestWorkLost();
+
 // The transactions the calling thread holds besides its request
 // transaction (a DBtran of the request's own, the request's schedule, a
 // caller's transaction around the request): an outside call made now is

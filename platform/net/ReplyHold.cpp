@@ -41,7 +41,8 @@ void ReplyHold::drop() { t_holds.frames.clear(); }
 
 bool holdFrame(const std::shared_ptr<ReplyConnection>& connection, const std::string& frame) {
   if (t_holds.depth == 0) return false;
-  if (mm::db::requestTranOpen()) {
+  // A request that lost work may yet be answered as failed instead.
+  if (mm::db::requestTranOpen() || mm::db::requestWorkLost()) {
     t_holds.frames.push_back(Held{connection, frame});
     return true;
   }

@@ -3,7 +3,8 @@
 // A request answers on its connection as it goes, but what it wrote stays
 // only once its request transaction commits (platform/db/RequestTran.h).
 // While a ReplyHold is alive on the thread, a frame sent while the thread's
-// request transaction is open is held instead of delivered; the next frame
+// request transaction is open, or once the request lost work (an earlier
+// commit failed), is held instead of delivered; the next frame
 // sent with none open, and the hold's end, deliver the held frames first,
 // in order.  When the request's last commit fails, drop() discards the
 // frames held since the last delivery, so that a reply of success is never

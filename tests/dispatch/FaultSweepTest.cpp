@@ -7,7 +7,8 @@
 // the request's transaction.  Of a handler that asks the outside world
 // half-way, it holds failures and throws to the commit point before the
 // call, and catches a commit point without its audit record and a mark that
-// a throw leaves set.
+// a throw leaves set.  The frame answers a handler's success as a failure
+// when a commit of the request undid what it did.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "gui_server/frame/EvMediaMgr_xmlfailure.h"
 #include "platform/audit/EvGuiAudit.h"
 #include "platform/db/DBtran.h"
+#include "platform/db/FaultHook.h"
 #include "platform/db/SqlExec.h"
 #include "platform/effects/Effects.h"
 #include "support/FaultSweep.h"
@@ -245,6 +247,35 @@ TEST(FaultSweep, CatchesAMarkLeftByAThrow) {
                           "left set", stepsAndThrows(), kCallFixture),
             1);
   g_marked = false;
+}
+
+// One thing written, then a notice to the outside world whose answer the
+// handler does not need, then a reply of success with nothing left open.
+// When the commit before the notice fails, the thing is gone: the frame
+// answers the failure instead of the handler's success.
+bool addThenNotify(EvMediaMgr&, MessageInfo* info) {
+  const bool added = addThing("one");
+  if (added) ping();
+  return sendResponse(info->header.sequenceNumber, &info->connection, added ? 1 : 0,
+                      added ? nullptr : "cannot add a thing", nullptr);
+}
+
+TEST(RequestFrame, ASuccessAfterAFailedCommitIsAnsweredAsTheFailure) {
+  mm::test::ScopedHostCall handler(mm::hostcalls::entryFor<&addThenNotify>("test::addThenNotify"));
+  ASSERT_TRUE(handler.added());
+  mm::test::TestDb db(kCallFixture.mainDdl);
+  kCallFixture.rows(db);
+  EvMediaMgr mgr;
+  mm::test::SweepRequest request;
+  request.hostCall = "test::addThenNotify";
+  mm::db::fault::failNth(mm::db::fault::FaultOn::Commit, 1);  // the commit before the notice
+  const mm::test::SweepReply reply = mm::test::runRequest(mgr, request);
+  mm::db::fault::clearFaults();
+  EXPECT_EQ(db.count("Thing"), 1);
+  ASSERT_EQ(reply.replies.size(), 1u) << "the handler's success is not delivered beside the failure";
+  const auto* success = reply.replies[0].find(mm::net::kPlainSuccessElement);
+  ASSERT_NE(success, nullptr);
+  EXPECT_EQ(success->i32(), 0);
 }
 
 }  // namespace

@@ -386,6 +386,17 @@ std::map<std::string, size_t> rowCounts(const Snapshot& snapshot) {
   return counts;
 }
 
+SweepReply runRequest(EvMediaMgr& mgr, const SweepRequest& request) {
+  const Target target = targetOf(request);
+  if (!target.found) {
+    ADD_FAILURE() << "no host call is registered as " << request.hostCall;
+    return SweepReply{};
+  }
+  MessageInfo named;
+  setRequestUser(named, request.userId);
+  return runOnce(mgr, request, target, named.userName);
+}
+
 SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, const SweepChecks& checks) {
   SweepCount count;
   const Target target = targetOf(request);

@@ -59,6 +59,8 @@
 #include "platform/net/ReplyFrame.h"
 #include "support/TestDb.h"
 
+class EvMediaMgr;
+
 namespace mm::test {
 
 // The database a run starts from: extra tables, then the rows the request
@@ -167,6 +169,10 @@ struct SweepCount {
 // and left the served run's rows and records.
 bool absorbedWithSuccessReply(const SweepReply& reply, const Snapshot& before, const Snapshot& served,
                               const Snapshot& after);
+
+// Runs REQUEST once on MGR, on the database the caller opened, with the
+// faults the caller armed: what it answered.
+SweepReply runRequest(EvMediaMgr& mgr, const SweepRequest& request);
 
 SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, const SweepChecks& checks = {});
 
