@@ -8,7 +8,7 @@
 //     (a refusal's alert, the record of its own failure) and the recorded
 //     outside calls are added beyond that point; each commit point that
 //     changed rows of the main file added an audit record when the served
-//     run audits;
+//     run audits and the run left a change of the main file;
 //   - answered as a success although a fault fired: it left what the served
 //     run left (times aside);
 //   - the marks a request holds in the process (the configuration-only move
@@ -134,7 +134,9 @@ std::string judgeFailedRun(const FaultedRun& run, bool servedAudits) {
   if (end != last)
     problems += "answered as a failure, but changed rows since its last commit point (" +
                 std::to_string(run.commitPoints.size()) + " reached):\n" + differences(last, end);
-  if (servedAudits) {
+  // What stayed is audited: a commit point that kept rows adds a record,
+  // unless a later one (an undo of the request's own) left nothing of them.
+  if (servedAudits && !mainRows(end).empty()) {
     std::map<std::string, std::string> previous;
     size_t previousAudits = 0;
     for (size_t i = 0; i < run.commitPoints.size(); ++i) {
