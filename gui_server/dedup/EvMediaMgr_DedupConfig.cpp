@@ -10,9 +10,11 @@
 // Rights: every operation but the lookup (code 8, a read) needs right 226
 // (deduplication operations) on the copy of field 3, asked on its storage
 // policy, or, with the media agent rule on ("MMS2_CONFIG_CHECK_USER_MA_RIGHT"),
-// the manage right on a media agent of the copy's storage policy.  A refusal
-// raises no alert.  The add checks that the store it extends is the copy's
-// before it changes anything.
+// the manage right on a media agent of the copy's storage policy.  The add
+// and the access path moves also need the manage right on each media agent
+// they put a partition or access path on (mediaAgentsRefusal), asked before
+// they change anything.  A refusal raises no alert.  The add checks that
+// the store it extends is the copy's before it changes anything.
 //
 // Ids: the copy, Domion, store, media agent, partition, access path, index
 // cache and data interface client ids and the disk performance value are
@@ -24,6 +26,7 @@
 // an outside call of the handler commits what was written before it.  The
 // rights checks only read.
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "gui_server/frame/EvMediaMgr.h"
@@ -33,7 +36,9 @@
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestTexts.h"
+#include "platform/clients/KVClient.h"
 #include "platform/mmdb/MMMiscDB.h"
+#include "platform/security/EvSecurityCheck.h"
 
 MM_XML_DISPATCH_AREA(DedupConfig) {
   MM_XML_HANDLER(table, 0x0dd827c5, onMsgParallelDedupControl);
@@ -167,6 +172,30 @@ void answer(mm::request::Responder& responder, const EVGui::ParallelDedupConfigR
 }  // namespace
 
 OperationTable& operations() { return mm::handlers::filledOnce<OperationTable, &fillOperations>(); }
+
+mm::request::Refusal mediaAgentsRefusal(const mm::request::Identity& who, const EVGui::ParallelDedupConfigReq& request,
+                                        bool byName, EvDebug& log) {
+  const VLMessageBase* config = request.findObject(9);
+  const MessageList* agents = config != nullptr ? config->findList(2) : nullptr;
+  if (agents == nullptr) return {};
+  EvSecurityCheck check(who.sequence);
+  const long domain = static_cast<long>(check.getLocalDomionId());
+  std::set<int> asked;
+  for (const VLMessageBase& agent : *agents) {
+    const VLMessageBase* idName = agent.findObject(1);
+    int id = idName != nullptr ? static_cast<int>(idName->getInt(1)) : 0;
+    if (id == 0 && byName && idName != nullptr && !idName->getText(2).empty()) {
+      KVClient client(idName->getText(2).c_str(), false, 0);
+      client.getClientId(id, nullptr);  // none found: id stays 0
+    }
+    if (id == 0 || !asked.insert(id).second) continue;
+    if (mm::request::Refusal refused = EvMediaMgr::mediaAgentManageRefusal(check, who, domain, id)) {
+      log.error("%s", refused.text().c_str());
+      return refused;
+    }
+  }
+  return {};
+}
 
 void setError(EVGui::ParallelDedupConfigResp& reply, long long code, const std::string& text) {
   VLMessageBase* error = reply.object(2);

@@ -24,6 +24,8 @@
 #include "Db/Tbl/ArchGroup.h"
 #include "Db/Tbl/ArchGroupCopy.h"
 #include "gui_server/frame/EvMediaMgr_handlertable.h"
+#include "gui_server/frame/RequestIdentity.h"
+#include "gui_server/frame/RequestRefusal.h"
 #include "platform/log/EvDebug.h"
 #include "platform/msg/MessageClasses.h"
 
@@ -55,6 +57,17 @@ using OperationTable = mm::handlers::KeyedEntries<long long, Operation>;
 
 // The process's table, filled on first use from kOperations.
 OperationTable& operations();
+
+// May WHO put the partitions and access paths of REQUEST on the media
+// agents its configuration names (field 9.2; with BYNAME, a media agent of
+// id 0 is the client its name names, as a partition add reads it)?  The
+// right on the copy says nothing of them: WHO must manage each
+// (EvMediaMgr::mediaAgentManageRefusal), as the place where a store of the
+// copy is kept and the directory move tool runs.  The first refusal,
+// logged under LOG; a media agent that no id or name gives asks nothing
+// (the request's own checks refuse it).  No alert.
+mm::request::Refusal mediaAgentsRefusal(const mm::request::Identity& who, const EVGui::ParallelDedupConfigReq& request,
+                                        bool byName, EvDebug& log);
 
 // The error record of a reply: CODE (1 success, 0 failure) and TEXT.
 void setError(EVGui::ParallelDedupConfigResp& reply, long long code, const std::string& text);

@@ -15,7 +15,8 @@
 // Safety: a partition add checks rights on the copy of field 3; before it
 // puts the store of field 8.1 into maintenance it makes sure that store is
 // that copy's (the configuration procedure would refuse it only later, after
-// its engines had been stopped).
+// its engines had been stopped).  Before anything, every add asks the
+// manage right on each media agent it puts a partition on.
 #include <algorithm>
 #include <cctype>
 #include <ctime>
@@ -86,6 +87,9 @@ class Add {
       w_.log.error("Operation [OPERATION_ADD_SIDB_STORE] parameter error. No Archive Group Copy Info.");
       return w_.fail(text(kMsgIncorrectParameter), true);
     }
+    if (const mm::request::Refusal refused =
+            mediaAgentsRefusal(w_.mgr.identity(), w_.request, w_.code == kAddPartition, w_.log))
+      return w_.fail(refused.text(), false);
     if (w_.code == kAddPartition && !preparePartitionAdd()) return false;
     if (!checkMediaAgents()) return false;
     if (const int rc = w_.request.serialize(w_.text)) {

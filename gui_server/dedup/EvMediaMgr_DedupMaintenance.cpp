@@ -26,7 +26,6 @@
 #include "gui_server/frame/EvMediaMgr_xmldispatch_entry.h"
 #include "platform/audit/EvAlertEx.h"
 #include "platform/security/EvSecurityCheck.h"
-#include "platform/security/EvSecurityNew.h"
 #include "platform/security/SecurityRights.h"
 
 MM_XML_DISPATCH_AREA(DedupMaintenance) {
@@ -48,13 +47,9 @@ namespace {
 // Whether WHO holds RIGHT on copy COPYID (asked on its storage policy);
 // REASON gets the check's message when not.
 bool holdsCopyRight(const mm::request::Identity& who, int right, int copyId, std::string& reason) {
-  bool allowed = false;
-  // The check's transaction ends with it, before anything else runs.
-  EvSecurityNew security(nullptr, static_cast<int>(who.locale));
-  security.hasPermissionForUserOnEntity(allowed, right, who.user, EvSecurityNew::kTypeStoragePolicyCopy, copyId, 0, 0,
-                                        0, 0, 0, 0, 0, 0);
-  if (!allowed) reason = security.getUTF8ErrorMessage();
-  return allowed;
+  const mm::request::Refusal refused = EvMediaMgr::copyRightRefusal(who, right, copyId);
+  reason = refused.text();
+  return !refused;
 }
 
 }  // namespace

@@ -10,8 +10,9 @@
 // Mode (request field 6): 0 refuses a partition whose data would have to
 // move, 1 copies the data, any other value moves the configuration only.
 //
-// Checks before any change: the store is the copy's (the entry asked the
-// user's right on the copy only), it is not reserved, every path fits its
+// Checks before any change: the user manages every media agent the
+// request moves a partition to (the entry asked the right on the copy
+// only), the store is the copy's, it is not reserved, every path fits its
 // 1,024-byte column, and a copying request names at most kSlots partitions.
 // Each partition's access path must be the one its row names.  The entry
 // refused a request whose ids, mode or disk performance value do not fit 32
@@ -543,6 +544,9 @@ bool handOver(Move& m, const Partition& p, const std::string& destination, int d
 
 // The checks made before anything changes; false after M.fail.
 bool checkRequest(Move& m) {
+  if (const mm::request::Refusal refused =
+          mm::dedupconfig::mediaAgentsRefusal(m.responder.identity(), m.request, false, m.log()))
+    return m.fail(refused.text());
   MMDebug debug;
   IDXSIDBStoreDB stores(debug);
   bool linked = false;

@@ -237,6 +237,25 @@ class EvMediaMgr : public EvReturnData {
                                                     long domainId, long locationId);
   static mm::request::Refusal containerRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
                                                long domainId, long containerId);
+  // The rights on what a media movement rule built from SOURCES takes media
+  // from, asked on CHECK like the media movement guards: media movement on
+  // the library of each source that names one (location flag 0x1 or 0x20)
+  // and the manage right on the export location of each other source
+  // (flag 0x2); the first refusal, CHECK's response text; no alert.
+  static mm::request::Refusal ruleSourcesRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
+                                                 long domainId, const std::list<tmSourceItem>& sources);
+  // A right on the storage policy copy COPYID, asked on its storage policy
+  // (EvSecurityNew, entity type 18): RIGHT 0 to see it (the copies a media
+  // movement policy may cover), 226 for deduplication operations, 4 for
+  // recovery.  A copy without a row is refused; the refusal is the check's
+  // reason in WHO's locale; no alert, no log line.
+  static mm::request::Refusal copyRightRefusal(const mm::request::Identity& who, int right, int copyId);
+  // The manage right on the media agent MEDIAAGENTID (a client id) for a
+  // request that raises no alert and logs its own refusal: a place a
+  // change puts on the media agent (a deduplication partition, an access
+  // path moved there).  A question about another domain refuses.
+  static mm::request::Refusal mediaAgentManageRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
+                                                      long domainId, long mediaAgentId);
   // The forms the handlers' contracts name: true when the user may go on.
   // The storage guard also answers a refusal with a plain failure reply;
   // the library guard leaves the refusal text in REFUSAL for the caller's

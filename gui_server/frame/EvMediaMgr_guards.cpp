@@ -13,7 +13,8 @@
 //
 // Each guard has two forms: the Refusal form (a value; the caller answers)
 // and the OKtoModify form that the handlers' contracts name.  The media
-// movement guards and the library management guard raise no alert; their
+// movement guards (a rule's sources among them), the library management
+// guard and the media agent question without alert raise no alert; their
 // callers raise the alert their request raises, if any.
 #include <string>
 
@@ -21,7 +22,9 @@
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/audit/EvAlertEx.h"
 #include "platform/log/EvDebug.h"
+#include "platform/movement/MovementRecords.h"
 #include "platform/security/EvSecurityCheck.h"
+#include "platform/security/EvSecurityNew.h"
 #include "platform/security/SecurityRights.h"
 
 namespace {
@@ -133,7 +136,12 @@ namespace {
 
 using MovementRight = bool (EvSecurityCheck::*)(unsigned long, unsigned long, unsigned long);
 
-// A media movement right of CHECK on one entity, as a refusal.
+// The location flags of a rule's source (tmSourceItem::locationFlags).
+constexpr unsigned int kSourceLibrary = 0x1;
+constexpr unsigned int kSourceExportLocation = 0x2;
+constexpr unsigned int kSourceShelf = 0x20;
+
+// A right of CHECK on one entity, as a refusal.
 Refusal movementRefusal(EvSecurityCheck& check, MovementRight right, const Identity& who, long domainId, long id) {
   if ((check.*right)(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId),
                      static_cast<unsigned long>(id)))
@@ -163,6 +171,36 @@ Refusal EvMediaMgr::exportLocationRefusal(EvSecurityCheck& check, const Identity
 
 Refusal EvMediaMgr::containerRefusal(EvSecurityCheck& check, const Identity& who, long domainId, long containerId) {
   return movementRefusal(check, &EvSecurityCheck::canManageHaulMarkContainer, who, domainId, containerId);
+}
+
+Refusal EvMediaMgr::ruleSourcesRefusal(EvSecurityCheck& check, const Identity& who, long domainId,
+                                       const std::list<tmSourceItem>& sources) {
+  for (const tmSourceItem& source : sources) {
+    // A library or shelf library source takes the library's media; one of
+    // neither flag, the media at the export location it names.
+    const bool library = (source.locationFlags & (kSourceLibrary | kSourceShelf)) != 0;
+    if (!library && (source.locationFlags & kSourceExportLocation) == 0) continue;
+    const Refusal refused = library ? libraryMovementRefusal(check, who, domainId, source.locationId)
+                                    : exportLocationRefusal(check, who, domainId, source.locationId);
+    if (refused) return refused;
+  }
+  return {};
+}
+
+Refusal EvMediaMgr::copyRightRefusal(const Identity& who, int right, int copyId) {
+  bool allowed = false;
+  // The check's transaction ends with it, before anything else runs.
+  EvSecurityNew security(nullptr, static_cast<int>(who.locale));
+  security.hasPermissionForUserOnEntity(allowed, right, who.user, EvSecurityNew::kTypeStoragePolicyCopy, copyId, 0, 0,
+                                        0, 0, 0, 0, 0, 0);
+  return allowed ? Refusal() : Refusal::because(security.getUTF8ErrorMessage());
+}
+
+Refusal EvMediaMgr::mediaAgentManageRefusal(EvSecurityCheck& check, const Identity& who, long domainId,
+                                            long mediaAgentId) {
+  std::string text;
+  if (foreignDomain(domainId, check.getLocaleId(), text)) return Refusal::because(text);
+  return movementRefusal(check, &EvSecurityCheck::canManageMediaAgent, who, domainId, mediaAgentId);
 }
 
 Refusal EvMediaMgr::libraryRefusal(const Identity& who, EvAlertEx& alert, long domainId, long libraryId) {

@@ -6,7 +6,10 @@
 // (platform/effects) and so are not run while the request's schedule is
 // open.  The scratch pool and the association of its barcode patterns are
 // one change of the request transaction: a failed association answers the
-// plain failure reply and leaves no pool.  Operations 1 and 16 answer with
+// plain failure reply, which says that no pool was created, and leaves
+// none.  Each pattern linked must be free or used by the pool library's
+// spare groups alone (one of another library's groups is refused before
+// the pool is made).  Operations 1 and 16 answer with
 // the new object's id and end the request; an open schedule, whose
 // transaction holds the pool, is committed with the pool's record and
 // alert before that answer (its level must not outlive the request).  A
@@ -31,7 +34,7 @@ constexpr unsigned long kMsgMountPathAdded = 0x53000191;  // mount path name
 constexpr unsigned long kMsgMountPathDeleted = 0x53000192;
 constexpr unsigned long kMsgLibraryUninstalled = 0x53000193;  // library name
 constexpr unsigned long kMsgChangeAudited = 0x230003b5;
-constexpr unsigned long kMsgPatternsNotLinked = 0x23000191;  // pool id, database text
+constexpr unsigned long kMsgPatternsNotLinked = 0x23000728;  // database text
 constexpr unsigned long kMsgCommitFailed = 0x4200000e;       // database text
 constexpr int kAuditMountPathAdded = 0x5400006e;
 constexpr int kAuditMountPathDeleted = 0x5400006f;
@@ -134,6 +137,17 @@ Step Request::createScratchPool() {
   const int poolLibrary = state_.word(kScratchPool, 1);
   const std::string name(state_.textAt(kScratchPool, kPoolNameOffset));
   if (Step step = admitOperation(Target::Library, poolLibrary); step != Step::Next) return step;
+  std::vector<int> patterns;
+  const auto listed = state_.lists.find(kPatternReference);
+  if (listed != state_.lists.end())
+    for (long long id : listed->second) patterns.push_back(static_cast<int>(id));
+  // A pattern linked to the pool is then the pool library's: one that a
+  // spare group of another library uses stays that library's alone.
+  for (int pattern : patterns) {
+    const mm::request::Refusal refused =
+        state_.scope.checkWithinOrFree(Target::BarcodePattern, pattern, poolLibrary, who());
+    if (refused) return refuse(state_.operationCode, refused.text());
+  }
   MMSpareGroup_t row;
   name.copy(row.SpareGroupName, sizeof row.SpareGroupName - 1);
   row.LibraryId = poolLibrary;
@@ -148,14 +162,12 @@ Step Request::createScratchPool() {
   if (groups.createSpareGroup(row, newId, nullptr) == -1) return failData(groups);
   responder_.log().debug("Scratch Pool [%s] is created.", name.c_str());
 
-  std::vector<int> patterns;
-  const auto listed = state_.lists.find(kPatternReference);
-  if (listed != state_.lists.end())
-    for (long long id : listed->second) patterns.push_back(static_cast<int>(id));
   KVMMDBBarCodePatterns patternStore;
   if (patternStore.reassociatePatterns(patterns, newId, nullptr) != 0) {
     responder_.log().error("%s", "Unable to add barcode Pattern");
-    responder_.answerPlain(false, text(kMsgPatternsNotLinked, newId, responder_.failureText(patternStore)));
+    // The failure undoes the pool with its patterns: the answer says no
+    // pool was made.
+    responder_.answerPlain(false, text(kMsgPatternsNotLinked, responder_.failureText(patternStore)));
     result_ = 0;  // the handler's answer to a failed association: false
     return Step::Answered;
   }

@@ -4,11 +4,13 @@
 // client and lists registry keys: they are saved for that client, each
 // change written as an audit record of its own with the save, then pushed
 // to the client when the save changed anything (the push commits the save
-// and its records).  A document that cannot be read, names no client or a
-// client the user may not manage is logged and skipped.  A save or push
+// and its records).  A document that cannot be read or names no client is
+// logged and skipped; one that names a client the user may not manage is
+// refused: the request answers the refusal, and no key is saved.  A save
 // that fails, or a media agent whose operating system is not known (keys
 // are never saved for one of operating system 3), answers the request as
-// failed.
+// failed; a push that fails answers that the keys were stored and not
+// pushed: the push commits them first.
 #include <list>
 #include <optional>
 #include <string>
@@ -28,8 +30,11 @@ constexpr int kAuditOperation = 0x5400007a;
 constexpr int kClientEntity = 3;
 // The operating system whose media agents take no registry keys this way.
 constexpr long long kSkippedOperatingSystem = 3;
-// "Failed to set the MediaAgent properties.": the keys did not reach the client.
+// "Failed to set the MediaAgent properties.": the keys were not saved.
 constexpr unsigned long kMsgRegistryNotPushed = 0x230003c0;
+// The keys were saved, with their records, and the push to the client
+// failed (the client id).
+constexpr unsigned long kMsgStoredNotPushed = 0x23000729;
 
 }  // namespace
 
@@ -61,7 +66,7 @@ Step Request::applyPropertyDocument() {
   if (m_state.mediaAgentOsId == kSkippedOperatingSystem) return Step::Next;
   if (const mm::request::Refusal refused = admitClient(*clientId)) {
     log.error("The registry keys of client [%d] are not saved: %s", *clientId, refused.text().c_str());
-    return Step::Next;
+    return fail(refused.text());
   }
 
   KvEntities::GenericEntity entity;
@@ -89,10 +94,13 @@ Step Request::applyPropertyDocument() {
     m_alert.SetComments(static_cast<unsigned long>(difference.messageId));
     for (const std::string& text : difference.texts) m_alert << text.c_str();
   }
-  if (pushNeeded && (!writeAuditSoFar() || registry.pushRegistryKeysToClient(*clientId, false) != 0)) {
+  if (pushNeeded && !writeAuditSoFar()) return fail(text(kMsgRegistryNotPushed));
+  // The push commits the keys saved with their records: a push that fails
+  // is told as such, never as keys that were not set.
+  if (pushNeeded && registry.pushRegistryKeysToClient(*clientId, false) != 0) {
     log.error("Failed to update the registry keys on the client [clinetid:%lu]",
               static_cast<unsigned long>(static_cast<unsigned int>(*clientId)));
-    return fail(text(kMsgRegistryNotPushed));
+    return fail(text(kMsgStoredNotPushed, static_cast<unsigned long>(*clientId)));
   }
   return Step::Next;
 }

@@ -14,7 +14,8 @@
 // The client renamed is the one the group's elements name, which may differ
 // from the media agent guarded: it needs the manage right on the client
 // unless it is a guarded media agent (refused: status 0 with the refusal,
-// nothing renamed).  A new name longer than its column is refused with the
+// nothing renamed), and so does every other client an element of the group
+// names.  A new name longer than its column is refused with the
 // group's failure before anything is told or written.
 //
 // The client row changes only once the client took its new names: a remote
@@ -100,6 +101,12 @@ Step Request::openRenameGroup(const RenameGroup& group, int& clientId, std::stri
   const RequestState& s = m_state;
   clientId = groupClient(s, group);
   if (const mm::request::Refusal refused = admitClient(clientId)) return fail(refused.text());
+  // Each element of the group names a client: a new name taken from an
+  // element that names another client needs the right on that one too.
+  for (size_t i = 0; i < 3; ++i) {
+    if (!s.given(group.types[i]) || s.renames[i].id == clientId) continue;
+    if (const mm::request::Refusal refused = admitClient(s.renames[i].id)) return fail(refused.text());
+  }
   for (size_t i = 0; i < 3; ++i) {
     if (s.given(group.types[i]) && s.renames[i].name.size() >= KVClient::kNameColumnSize) {
       m_responder.log().error("A new name of client [%d] is longer than %zu bytes", clientId,

@@ -9,7 +9,13 @@
 // Rights, each asked at the operation element before anything is changed,
 // no alert:
 //   policies: manage the media movement policy of the last policy element;
-//     run now (98): every listed policy, before any runs;
+//     run now (98): every listed policy, before any runs; create (1) and
+//     clone (115) make a new policy: manage media movement policies in
+//     general (policy 0) too; a change (3) that rewrites a rule: manage
+//     every policy that uses the rule, and, without the right on policies
+//     in general, move the media of each library the new rule takes media
+//     from (manage each export location it takes them from); create and
+//     change: see the storage policy of each copy an association names;
 //   rules and customer identifiers: manage media movement policies in
 //     general (policy 0, at domain scope);
 //   export locations: manage the export location, else administer every
@@ -19,8 +25,9 @@
 //
 // The policy request walks its elements in order: elements before an
 // operation element collect values, the operation element runs its
-// operation on them; its domain and rule id elements are read whole (one
-// whose number does not fit a 32-bit id is refused, never cut).  A failure
+// operation on them; its domain, rule id and container capacity elements
+// are read whole (one whose number does not fit 32 bits is refused, never
+// cut).  A failure
 // is answered at once and ends the request; otherwise one reply after the
 // last element: the last operation with status 15 naming the policy.
 //
@@ -96,6 +103,12 @@ class PolicyControl {
   // An element; false when it ended the request (answered).
   bool element(unsigned int type, const mm::request::ElementView& e);
   bool operation(unsigned int code);
+  // The rights operation CODE needs beyond the right on its policy, asked
+  // before anything changes: a new policy (create, clone) needs the right
+  // on media movement policies in general, whatever policy the element
+  // names; a change that rewrites a rule, the rights ruleChangeRefusal
+  // asks; the copies a create or change associates, associationsRefusal's.
+  mm::request::Refusal operationRefusal(unsigned int code);
   bool createExportLocation(const std::string& name, int type, int& id);
   bool create();
   bool remove(bool killFirst);
@@ -147,8 +160,9 @@ bool PolicyControl::fail(const std::string& text, unsigned long status) {
 
 bool PolicyControl::element(unsigned int type, const mm::request::ElementView& e) {
   PolicyRequest& r = r_;
-  // The elements whose data is an id alone: read whole, never cut.
-  static constexpr unsigned int kIdElements[] = {kDomainId, kRuleId};
+  // The elements whose data is an id or a count alone: read whole, never
+  // cut.
+  static constexpr unsigned int kIdElements[] = {kDomainId, kRuleId, kContainerCapacity};
   if (mm::request::idDoesNotFit(kIdElements, type, e))
     return fail(responder_.loggedText(mm::request::kMsgIdDoesNotFit, e.idNamed()));
   switch (type) {
@@ -278,6 +292,11 @@ bool PolicyControl::operation(unsigned int code) {
       return false;
     }
   }
+  if (const mm::request::Refusal refused = operationRefusal(code)) {
+    responder_.log().error("%s", refused.text().c_str());
+    result_ = responder_.answerOperation(code, kFailed, refused.text());
+    return false;
+  }
   if (r.newDestination && !r.destinationName.empty()) {
     int id = 0;
     if (!createExportLocation(r.destinationName, KVMMDBExportLocation::kTypeDestination, id)) return false;
@@ -320,6 +339,18 @@ bool PolicyControl::operation(unsigned int code) {
       return fail(responder_.loggedText(kMsgUnknownOperation, code));
   }
   return done && keepOperation();
+}
+
+mm::request::Refusal PolicyControl::operationRefusal(unsigned int code) {
+  if (code == kCreate || code == kClone) {
+    if (mm::request::Refusal refused =
+            EvMediaMgr::movementPolicyRefusal(check_, who_, static_cast<long>(check_.getLocalDomionId()), 0))
+      return refused;
+  }
+  if (code == kChange)
+    if (mm::request::Refusal refused = ruleChangeRefusal(check_, who_, r_)) return refused;
+  if (code == kCreate || code == kChange) return associationsRefusal(who_, r_);
+  return {};
 }
 
 bool PolicyControl::keepOperation() {

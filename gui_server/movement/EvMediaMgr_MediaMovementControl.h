@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "gui_server/frame/RequestIdentity.h"
+#include "gui_server/frame/RequestRefusal.h"
 #include "platform/jobs/ScheduleRecords.h"
 #include "platform/movement/MovementRecords.h"
 
 class EvMediaMgr;
+class EvSecurityCheck;
 class MMDebug;
 struct MessageInfo;
 
@@ -82,6 +85,7 @@ inline constexpr unsigned long kMsgPolicyNotRead = 0x23000322;
 inline constexpr unsigned long kMsgPolicyDisabled = 0x23000222;    // the policy name
 inline constexpr unsigned long kMsgFlagEditFailed = 0x23000b77;    // the container id
 inline constexpr unsigned long kMsgCommitFailed = 0x23000709;
+inline constexpr unsigned long kMsgDatabaseFailure = 0x230001e3;
 // A text longer than the field that holds it: refused, never cut.
 inline constexpr unsigned long kMsgTextTooLong = 0x23000737;       // the field's characters
 
@@ -164,6 +168,30 @@ struct PolicyRequest {
 // serialized (FAILURE empty: the pending text answers) or the rows cannot be
 // read (FAILURE the read's text).
 bool resolveCopies(PolicyRequest& r, int userId, bool defaultEveryStoragePolicy, std::string& failure);
+
+// The rights on what a rule built from SOURCES takes media from, asked of a
+// user who does not manage media movement policies in general (who may
+// build any rule, as the rule control request lets it):
+// EvMediaMgr::ruleSourcesRefusal on CHECK.
+mm::request::Refusal sourcesRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
+                                    const std::list<tmSourceItem>& sources);
+
+// The rights a policy change (operation 3) on R needs beyond its policy's
+// when it rewrites a rule (rule and destination elements, no schedule
+// item), asked on CHECK before anything changes: the manage right on every
+// policy that uses the rule the rule element names, each of which the
+// rewrite changes too (media movement policies in general for a rule no
+// policy uses), then sourcesRefusal of the new rule.  Empty when the
+// change rewrites no rule; a failed read of the rule's policies refuses
+// with the database's text.
+mm::request::Refusal ruleChangeRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
+                                       const PolicyRequest& r);
+
+// The storage policy copies R's copy association elements name: each must
+// be a copy WHO may see (EvMediaMgr::copyRightRefusal, right 0).  An
+// association of every copy (storage policy -1) is the policy's default and
+// asks nothing.
+mm::request::Refusal associationsRefusal(const mm::request::Identity& who, const PolicyRequest& r);
 
 // Operation 3 of the policy control request on R: the schedule alone, or
 // the rule, copies and policy with the change audit.  False with FAILURE

@@ -8,17 +8,22 @@
 // change).
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Db/Tbl/HMLocation.h"
 #include "Db/Tbl/HMPolicy.h"
+#include "Db/Tbl/HMPolicyToRule.h"
 #include "Db/Tbl/MMExportLocation.h"
 #include "Db/Tbl/MMLibrary.h"
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/movement/EvMediaMgr_MediaMovementControl.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestResponder.h"
+#include "gui_server/frame/RequestRows.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/RequestTran.h"
+#include "platform/log/EvDebug.h"
 #include "platform/mmdb/MMLibraryDB.h"
 #include "platform/movement/CTMLocation.h"
 #include "platform/movement/CTMPolicy.h"
@@ -26,6 +31,7 @@
 #include "platform/movement/MMContainerDB.h"
 #include "platform/movement/MMExportLocationDB.h"
 #include "platform/movement/MovementErrors.h"
+#include "platform/security/EvSecurityCheck.h"
 
 namespace {
 
@@ -223,6 +229,28 @@ void auditChange(MMDebug& debug, const HMPolicy_t& stored, const tPolicyInfo& po
 }  // namespace
 
 namespace mm::movement {
+
+mm::request::Refusal ruleChangeRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
+                                       const PolicyRequest& r) {
+  if (r.scheduleSeen || !r.ruleSeen || !r.destinationSeen) return {};
+  const long domain = static_cast<long>(check.getLocalDomionId());
+  // The policies of the rule the rewrite changes, the changed policy's
+  // among them when the rule is its own.
+  std::vector<int> policies;
+  HMPolicyToRule links(nullptr);
+  int read = links.setWhere("RuleId = %d", r.rule.ruleId);
+  if (read == mm::db::kOk)
+    read = mm::request::eachRow(links, [&](const HMPolicyToRule_t& row) { policies.push_back(row.PolicyId); });
+  if (read != mm::db::kNoData) {
+    EvDebug("EvMediaMgr::onMsgTmPolicyControl")
+        .error("The policies of rule [%d] could not be read: %s", r.rule.ruleId, links.getErrorStr(read));
+    return mm::request::Refusal::because(mm::request::locText(kMsgDatabaseFailure, who.locale));
+  }
+  if (policies.empty()) policies.push_back(0);
+  for (int policy : policies)
+    if (mm::request::Refusal refused = EvMediaMgr::movementPolicyRefusal(check, who, domain, policy)) return refused;
+  return sourcesRefusal(check, who, r.sources);
+}
 
 bool changePolicy(EvMediaMgr& mgr, mm::request::Responder& responder, PolicyRequest& r, MessageInfo* info,
                   std::string& failure) {

@@ -10,11 +10,14 @@
 //
 // Rights: the right to manage the container, at each operation element
 // before anything is changed: on the container of the last container
-// element, and for a delete or flag edit on every listed container first
-// (one refused: its text is the answer and no container is touched).
-// Names longer than 255 characters, descriptions and tracking ids longer
-// than 3,071 are refused, and so is a target container element (9201) whose
-// number does not fit a 32-bit id: it is read whole, never cut.
+// element, for a delete or flag edit on every listed container first (one
+// refused: its text is the answer and no container is touched), for a move
+// of media on the target container too; an add needs the right on every
+// container (container 0), whatever container the element names.  Names
+// longer than 255 characters, descriptions and tracking ids longer than
+// 3,071 are refused, and so are a target container element (9201) and a
+// capacity element (8108) whose number does not fit 32 bits: they are read
+// whole, never cut.
 //
 // A failure answered undoes the request's earlier operations, and the
 // earlier containers of a delete or flag edit, too (one request
@@ -87,9 +90,9 @@ bool EvMediaMgr::onMsgContainerControl(MessageInfo* info) {
   int flagValue = 0;
   unsigned int code = 0;
   mm::request::ElementWalk walk(*info);
-  // The element whose data is an id alone (the target of a move): read
-  // whole, never cut.
-  static constexpr unsigned int kIdElements[] = {kTargetContainer};
+  // The elements whose data is an id or a count alone (the target of a
+  // move, the capacity): read whole, never cut.
+  static constexpr unsigned int kIdElements[] = {kTargetContainer, kContainerCapacity};
   while (walk.next()) {
     const mm::request::ElementView e = walk.element();
     if (mm::request::idDoesNotFit(kIdElements, walk.type(), e))
@@ -141,9 +144,13 @@ bool EvMediaMgr::onMsgContainerControl(MessageInfo* info) {
         if (!containerSeen) return responder.answerOperation(code, kFailed, responder.text(kMsgMissingElement));
         code = static_cast<unsigned int>(e.word(0));
         const unsigned long domain = static_cast<unsigned long>(check.getLocalDomionId());
-        // Every container the operation acts on, the last element's first.
-        std::vector<int> checked{elementId};
+        // Every container the operation acts on, the last element's first;
+        // an add makes a new one, which only the right on every container
+        // allows, whatever id the element names; a move of media puts them
+        // in the target container too.
+        std::vector<int> checked{code == kAdd ? 0 : elementId};
         if (code == kDelete || code == kEditFlag) checked.insert(checked.end(), listedIds.begin(), listedIds.end());
+        if (code == kMoveMedia) checked.push_back(targetId);
         for (int id : checked) {
           if (const mm::request::Refusal refused =
                   EvMediaMgr::containerRefusal(check, who, static_cast<long>(domain), static_cast<unsigned int>(id))) {

@@ -3,11 +3,11 @@
 // KVMMDBExportLocation, each change audited on entity 53.
 //
 // Rights: at each operation element, the right to manage the export
-// location (the id of the location element, or of the location added
-// earlier in the request; 0 asks at domain scope), else the right to
-// administer every library of the domain (library 0); both refused: the two
-// refusal texts joined.  Location names longer than 1,023 characters are
-// refused.
+// location the operation changes (the id of the location element; an add
+// asks it of every location, id 0 at domain scope, whatever the element
+// names), else the right to administer every library of the domain
+// (library 0); both refused: the two refusal texts joined.  Location names
+// longer than 1,023 characters are refused.
 //
 // The store's transaction object is never started here: each store call is
 // whole by itself, a savepoint of the request transaction.  A failure
@@ -81,8 +81,12 @@ bool EvMediaMgr::onMsgExportLocationControl(MessageInfo* info) {
       case kOperation: {
         code = static_cast<unsigned int>(e.word(0));
         const unsigned long domain = static_cast<unsigned long>(check.getLocalDomionId());
+        // An add makes a new location, which only the right on every
+        // location allows, whatever id the element names; a change or a
+        // removal acts on the element's location.
+        const int changedId = code == kAdd ? 0 : elementId;
         if (const mm::request::Refusal refused =
-                EvMediaMgr::exportLocationRefusal(check, who, static_cast<long>(domain), currentId)) {
+                EvMediaMgr::exportLocationRefusal(check, who, static_cast<long>(domain), changedId)) {
           const std::string first = refused.text();
           if (!check.canAdminLibrary(static_cast<unsigned long>(who.user), domain, 0)) {
             const std::string both = first + check.getResponseString();

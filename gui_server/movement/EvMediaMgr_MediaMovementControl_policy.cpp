@@ -20,6 +20,7 @@
 #include "platform/movement/CTMPolicy.h"
 #include "platform/movement/MovementErrors.h"
 #include "platform/msg/MessageClasses.h"
+#include "platform/security/EvSecurityCheck.h"
 
 namespace {
 
@@ -34,6 +35,11 @@ constexpr int kMovementJobType = 14;
 // The user whose rights the copy resolution honours when the check is not
 // enforced (1: every copy).
 constexpr int kEveryCopyUser = 1;
+
+// The storage policy of an association of every copy.
+constexpr int kEveryStoragePolicy = -1;
+// The right that asks whether a user may see a copy.
+constexpr int kRightSee = 0;
 
 }  // namespace
 
@@ -118,6 +124,21 @@ bool EvMediaMgr::killJobsByHmPolicyId(int policyId, int userId) {
 
 namespace mm::movement {
 
+mm::request::Refusal sourcesRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
+                                    const std::list<tmSourceItem>& sources) {
+  const long domain = static_cast<long>(check.getLocalDomionId());
+  if (sources.empty() || !EvMediaMgr::movementPolicyRefusal(check, who, domain, 0)) return {};
+  return EvMediaMgr::ruleSourcesRefusal(check, who, domain, sources);
+}
+
+mm::request::Refusal associationsRefusal(const mm::request::Identity& who, const PolicyRequest& r) {
+  for (const PolicyRequest::Association& a : r.associations) {
+    if (a.archGroupId == kEveryStoragePolicy) continue;
+    if (mm::request::Refusal refused = EvMediaMgr::copyRightRefusal(who, kRightSee, a.copyId)) return refused;
+  }
+  return {};
+}
+
 bool resolveCopies(PolicyRequest& r, int userId, bool defaultEveryStoragePolicy, std::string& failure) {
   EvDebug log(kPolicyTag);
   int user = kEveryCopyUser;
@@ -137,7 +158,7 @@ bool resolveCopies(PolicyRequest& r, int userId, bool defaultEveryStoragePolicy,
   };
   for (const PolicyRequest::Association& a : r.associations) addEntry(a.policyId, &a.archGroupId, &a.copyId);
   if (r.associations.empty()) {
-    const int every = -1;
+    const int every = kEveryStoragePolicy;
     addEntry(r.policy.policyId, defaultEveryStoragePolicy ? &every : nullptr, nullptr);
   }
   std::string text;

@@ -7,7 +7,11 @@
 //
 // Right: canManageHaulMarkPolicy on the policy of every unit, asked before
 // that unit's engine call; a listed history row of a policy the user may not
-// manage refuses the whole list before anything is commanded.  Each unit
+// manage refuses the whole list before anything is commanded.  The media a
+// media command names need the media movement right on each one's library
+// too (LibraryAccessScope::admitMovementOf), asked for all before the first
+// is commanded.  The domain, action and history elements are read whole: a
+// number that does not fit a 32-bit id is refused, never cut.  Each unit
 // commanded is audited after the engine confirmed it.  Each engine call is
 // an outside call, which commits the request's records so far, so the
 // records of the units before a failing one stay with the engine's work on
@@ -27,8 +31,10 @@
 
 #include "Db/Tbl/HMHistory.h"
 #include "gui_server/movement/EvMediaMgr_MediaMovementViews.h"
+#include "gui_server/frame/LibraryAccessScope.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestOperations.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestRows.h"
@@ -214,7 +220,11 @@ bool MovementCommand::run() {
 }
 
 bool MovementCommand::take(unsigned int type, const mm::request::ElementView& e) {
-  // Values are read from the first four bytes of their element.
+  // The elements whose data is an id alone are read whole, never cut;
+  // other values are read from the first four bytes of their element.
+  static constexpr unsigned int kIdElements[] = {kDomainId, kAction, kHistory};
+  if (mm::request::idDoesNotFit(kIdElements, type, e))
+    return answerFailure(responder_.loggedText(mm::request::kMsgIdDoesNotFit, e.idNamed()));
   const int value = e.word(0);
   switch (type) {
     case kRowEnd:
@@ -355,6 +365,17 @@ bool MovementCommand::commandMedia(const CommandRow& op) {
   mgr_.getHMPolicyForAction(lastAction_, policy);
   if (!allowed(policy, "User has no right to run command on media of actionId/policy [%d/%d]", lastAction_, policy))
     return false;
+  // The media commanded are named by the request, not by the action: each
+  // needs the media movement right on the library that holds it, asked for
+  // all before any is commanded.
+  LibraryAccessScope libraries;
+  for (unsigned long long listed : media_) {
+    if (const mm::request::Refusal refused = libraries.admitMovementOf(
+            check_, who_, kLocalDomain, LibraryAccessScope::Target::Media, static_cast<long>(listed))) {
+      responder_.log().error("%s", refused.text().c_str());
+      return answerFailure(refused.text());
+    }
+  }
   if (!updateWhenDue()) return false;
   audit_.operation(op.audit, who_.user);
   audit_.param(kParamAction, static_cast<unsigned int>(lastAction_));

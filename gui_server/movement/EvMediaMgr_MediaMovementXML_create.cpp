@@ -235,8 +235,8 @@ bool PolicyCreation::sourcesAllowed(const VLMessageBase* rule, Creation& c) {
     tmSourceItem source;
     source.locationId = *libraryId;
     source.locationFlags = kSourceLibraryFlags;
-    if (const mm::request::Refusal refused = EvMediaMgr::libraryMovementRefusal(
-            check_, who_, static_cast<long>(check_.getLocalDomionId()), static_cast<unsigned int>(*libraryId))) {
+    if (const mm::request::Refusal refused = EvMediaMgr::ruleSourcesRefusal(
+            check_, who_, static_cast<long>(check_.getLocalDomionId()), std::list<tmSourceItem>{source})) {
       responder_.log().error("%s", refused.text().c_str());
       responder_.log().debug("User [%d] has no rights to create haul mark policy [%s] : %s", who_.user,
                              c.policyName.c_str(), refused.text().c_str());

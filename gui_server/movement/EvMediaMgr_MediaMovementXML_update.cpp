@@ -1,7 +1,10 @@
 // The update of a media movement policy in XML: after the right to manage
-// the policy, the destination and in-transit export locations that the
-// request names by name only are created (each audited) and their ids
-// written into the request; the request text then goes, as a bound value,
+// the policy and, for a user who does not manage media movement policies
+// in general, the right to move the media of each source library the rule
+// is to take media from (mm::movement::sourcesRefusal), the destination and
+// in-transit export locations that the request names by name only are
+// created (each audited) and their ids written into the request; the
+// request text then goes, as a bound value,
 // to the update procedure MMS2UpdateHaulMarkPolicyDetails, which applies
 // the change and answers a code and a text.  A successful update is
 // audited with the request text (KvXmlDiffManagedAudit).
@@ -10,6 +13,7 @@
 // (no outside call is made), which the frame commits when the update
 // procedure answers success: a failure leaves no location and no audit
 // record of one.
+#include <list>
 #include <optional>
 #include <string>
 
@@ -33,6 +37,8 @@ const char kLevelTag[] = "onMsgUpdateHMPolicyXML";
 
 constexpr int kAuditPolicyUpdated = 0x54000098;
 constexpr int kKindExportLocation = 2;
+// A source library: a library that is no shelf library.
+constexpr unsigned int kSourceLibraryFlags = 0x11;
 
 }  // namespace
 
@@ -70,9 +76,30 @@ long EvMediaMgr::onMsgUpdateHMPolicyXML(MessageInfo* /*info*/, std::string& text
                   mm::request::locText(mm::request::kMsgIdDoesNotFit, header.locale, static_cast<unsigned long>(id)));
       return;
     }
+    // The libraries the rule is to take media from (their ids read whole).
+    std::list<tmSourceItem> sources;
+    const VLMessageBase* rule = policy != nullptr ? policy->findObject(3) : nullptr;
+    if (const MessageList* libraries = rule != nullptr ? rule->findList(1) : nullptr) {
+      for (const VLMessageBase& library : *libraries) {
+        const std::optional<int> libraryId = mm::request::toId32(library.getInt(0));
+        if (!libraryId) {
+          log.error("Id [%lld] of the request does not fit an id", static_cast<long long>(library.getInt(0)));
+          answer.fail(mm::request::kMsgIdDoesNotFit,
+                      mm::request::locText(mm::request::kMsgIdDoesNotFit, header.locale,
+                                           static_cast<unsigned long>(library.getInt(0))));
+          return;
+        }
+        tmSourceItem source;
+        source.locationId = *libraryId;
+        source.locationFlags = kSourceLibraryFlags;
+        sources.push_back(source);
+      }
+    }
     const int policyId = static_cast<int>(asked);
-    if (const mm::request::Refusal refused = EvMediaMgr::movementPolicyRefusal(
-            check, who, static_cast<long>(check.getLocalDomionId()), static_cast<unsigned int>(policyId))) {
+    mm::request::Refusal refused = EvMediaMgr::movementPolicyRefusal(
+        check, who, static_cast<long>(check.getLocalDomionId()), static_cast<unsigned int>(policyId));
+    if (!refused) refused = mm::movement::sourcesRefusal(check, who, sources);
+    if (refused) {
       log.error("%s", refused.text().c_str());
       log.error("User [%d] has no rights to update haul mark policy [%d]: %s", who.user, policyId,
                 refused.text().c_str());
