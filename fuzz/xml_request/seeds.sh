@@ -157,6 +157,7 @@ SEEDS=$(cat <<'EOF'
 0dcea420_dedup_reports_details_ask_for_one_store_only_whe 1 0x0dcea420 <EVGui_DedupDatabasesReq><entity copyId="11" storagePolicyId="1"/></EVGui_DedupDatabasesReq>
 0df27945_data_path_media_agents_of_a_subclient 1 0x0df27945 <EVGui_GetDataPathMAReq><entity subclientId="1"/></EVGui_GetDataPathMAReq>
 0df27945_data_path_media_agents_no_entity 3 0x0df27945 <EVGui_GetDataPathMAReq/>
+763bf69d_update_policy_xml_taking_media_from_library_3_under_the_right_on_every_policy 2 0x763bf69d <Api_UpdateHaulMarkPolicyReq><policy><policy trackingPolicyId="5801" trackingPolicyName="Weekly vaulting"/><rule><sourceLibraries libraryId="3"/></rule></policy></Api_UpdateHaulMarkPolicyReq>
 EOF
 )
 

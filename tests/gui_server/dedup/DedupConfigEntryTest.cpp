@@ -64,6 +64,11 @@ TEST_F(DedupConfigEntry, RefusalsOfTheEntry) {
   Request unknownCopy = storeAdd();
   unknownCopy.copyId = 99;
   Request refused = storeAdd();
+  Request unmanagedAgent = storeAdd();
+  unmanagedAgent.agents[0] = {kMA23, "ma23", {"/ddb/new"}, "", ""};
+  Request unmanagedByName = partitionAdd();
+  unmanagedByName.agents[0] = {0, "ma23", {"/ddb/p1"}, "", ""};
+  const std::string noAgentRight = "User [5] does not have the right to manage MediaAgent [23].";
   const std::string incorrect = locText(0x3e0004e9);
   const Case cases[] = {
       {"a text that is no request", "<EVGui_Other/>", kAdmin, locText(0x23000452), 0},
@@ -79,6 +84,11 @@ TEST_F(DedupConfigEntry, RefusalsOfTheEntry) {
        "required right on entity [12].",
        0},
       {"an operation code not served", unsupported.text(), kAdmin, locText(0x2300000e), 1},
+      // The right on the copy says nothing of the media agents: a store or
+      // partition goes only on one the user manages, asked before anything
+      // (a partition add's engines stopped, the folder labelled).
+      {"a store add on a media agent the user does not manage", unmanagedAgent.text(), kOperator, noAgentRight, 0},
+      {"a partition add on a media agent named by name alone", unmanagedByName.text(), kOperator, noAgentRight, 0},
   };
   const auto before = db.committedRows();
   for (const Case& c : cases) {

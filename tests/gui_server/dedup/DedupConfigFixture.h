@@ -1,6 +1,7 @@
 // The small database of the deduplication configuration tests, the builder
 // of their requests and the helpers that run them as the host does:
-//   users 1 (administrator), 5 "operator" (right 226 on storage policy 10),
+//   users 1 (administrator), 5 "operator" (right 226 on storage policy 10;
+//   manages media agents 21 and 22, where its partitions may go),
 //   6 "viewer" (no right; manage right on media agent 21 only);
 //   storage policy 10 "SP1" with copies 11 "Primary" (its default copy) and
 //   12 "Secondary"; storage policy 40 "Other" with copy 41;
@@ -63,6 +64,10 @@ inline void addDedupRows(TestDb& db) {
   db.insert("SecEntityRights", {{"PrincipalType", kPrincipalUser}, {"PrincipalId", kViewer},
                                 {"RightId", kRightManage}, {"EntityCode", kEntityMediaAgent},
                                 {"EntityId", kMA21}, {"DomainId", int64_t{kLocalDomionId}}});
+  for (const int agent : {kMA21, kMA22})
+    db.insert("SecEntityRights", {{"PrincipalType", kPrincipalUser}, {"PrincipalId", kOperator},
+                                  {"RightId", kRightManage}, {"EntityCode", kEntityMediaAgent},
+                                  {"EntityId", agent}, {"DomainId", int64_t{kLocalDomionId}}});
   db.insert("archGroup", {{"id", kPolicy}, {"name", std::string("SP1")}, {"defaultCopy", kDefaultCopy}});
   db.insert("archGroupCopy", {{"id", kDefaultCopy}, {"archGroupId", kPolicy}, {"copy", 1},
                               {"name", std::string("Primary")}, {"SIDBStoreId", kStore}});

@@ -179,6 +179,14 @@ TEST(DedupMoveCases, RefusalsChangeNothing) {
        kOperator,
        "Internal Error. Incorrect parameter passed to the SIDB engine."},
       {"no right on the copy", false, kStore, 2, {kMA22, 71, 61, "/ddb/new"}, false, kViewer, ""},
+      {"to a media agent the user does not manage",
+       false,
+       kStore,
+       2,
+       {kMA23, 71, 61, "/ddb/new"},
+       false,
+       kOperator,
+       "User [5] does not have the right to manage MediaAgent [23]."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

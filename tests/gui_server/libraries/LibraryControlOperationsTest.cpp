@@ -755,7 +755,8 @@ std::vector<Case> cases() {
       {"16 whose patterns cannot be attached answers the plain failure and leaves no pool",
        kOperator,
        {kLibrary1, type(1), {8182, words({0, 1, 0, 0, 0, 0, 0}) + "Pool A" + '\0'}, i32(8487, 99), op(16)},
-       {"plain 0 Scratch pool [1] was created, but its barcode patterns could not be attached*"}},
+       {"plain 0 No scratch pool was created: its barcode patterns could not be attached: barcode pattern [99]: "
+        "no such barcode pattern"}},
       {"16 of a shelf library without the media movement right is refused with its alert",
        kOperator,
        {kLibrary1, type(8), {8182, words({0, 1, 0, 0, 0, 0, 0}) + "Pool A" + '\0'}, op(16)},

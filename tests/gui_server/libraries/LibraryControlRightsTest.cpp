@@ -206,6 +206,15 @@ std::vector<Case> cases() {
       {"16 claiming a tape library is a shelf", kMover,
        {kLibrary1, i32(8081, 8), {8182, words({0, 1, 0, 0, 0, 0, 0}) + "Pool" + '\0'}, op(16)},
        "16 0 " + notShelf(kMover, 1), {alert(kMover, "")}},  // the refusal is the alert's comment
+      // A scratch pool's barcode patterns become the pool library's: one
+      // that a spare group of another library uses stays that library's.
+      {"16 linking a pattern that a spare group of another library uses", kOperator,
+       {kLibrary1, i32(8081, 1), {8182, words({0, 1, 0, 0, 0, 0, 0}) + "Pool" + '\0'}, i32(8487, 31),
+        i32(8487, 30), op(16)},
+       "16 0 " + kRefused + patternElsewhere(30, 2)},
+      {"16 linking a pattern that groups of both libraries use", kManager,
+       {kLibrary1, i32(8081, 1), {8182, words({0, 1, 0, 0, 0, 0, 0}) + "Pool" + '\0'}, i32(8487, 32), op(16)},
+       "16 0 " + kRefused + patternElsewhere(32, 2)},
       {"45 without the right on the media agent", kDiskOperator, {kLibrary2, i32(8081, 3), i32(4107, 11), op(45)},
        "15 0 " + kRefused + "User [2] does not have the right to manage MediaAgent [11].",
        {alert(kDiskOperator, "User [2] does not have the right to manage MediaAgent [11].")}},

@@ -555,10 +555,10 @@ std::vector<Case> cases() {
          EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{"RegistryPush pushRegistryKeysToClient ma1"});
        }},
       // The push's call commits the keys saved with their records.
-      {"a push the client does not take fails the request; the keys saved before the push stay, audited",
+      {"a push the client does not take fails the request, saying the keys were stored; they stay, audited",
        kOperator,
        withMediaAgent1({document(kMediaAgent, key("", "three", "3"))}),
-       {"0 0 Failed to set the MediaAgent properties."},
+       {"0 0 The registry keys of client [1] were stored, but could not be pushed to the client."},
        {"5400007a 3/1 55000700[three,3]"},
        {},
        [](TestDb&) { answer(Family::RegistryPush, "pushRegistryKeysToClient", 5); },
@@ -579,10 +579,10 @@ std::vector<Case> cases() {
          EXPECT_EQ(db.count("ClientRegistryKeys"), 0);
          EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{});
        }},
-      {"a document of another client without its right is skipped",
+      {"a document of another client without its right is refused",
        kOperator,
        withMediaAgent1({document(kClient, key("", "k", "v"))}),
-       {"0 1"},
+       {"0 0 " + noClientRight(kOperator, kClient)},
        {},
        {refusalAlert(kOperator, noClientRight(kOperator, kClient)),
         refusalAlert(kOperator, noClientRight(kOperator, kClient))}},

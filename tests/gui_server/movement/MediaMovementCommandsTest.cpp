@@ -69,6 +69,7 @@ TEST(MediaMovementCommandTable, Cases) {
     std::vector<std::string> replies;
     std::vector<std::string> calls;
     std::vector<std::string> audits;
+    const char* setup = nullptr;  // SQL run on the fixture first
   };
   const std::string refused11 = "User [5] does not have the required right on entity [11].";
   const Case cases[] = {
@@ -135,12 +136,22 @@ TEST(MediaMovementCommandTable, Cases) {
        {"93 1"},
        {kUpdate, actionCommand(128, 9, 0, 0), kUpdate, actionCommand(8, 9, 0, 0)},
        {"540000a0 21/10 55000140[9]", "540000a2 21/10 55000140[9]"}},
-      {"an 8-byte action id reads as action 1: policy 0, refused",
+      {"an 8-byte action id is read whole: 2^32 + 1 is refused, never action 1",
        kAction, kAlice, {wideAction(), i32(4001, 2)}, "",
-       {"2 0 User [5] does not have the required right on entity [0]."}, {}, {}},
-      {"an 8-byte action id reads as action 1: commanded for a user of every policy",
+       {"0 0 The request names id [4294967297], which does not fit an id."}, {}, {}},
+      {"the same for a user of every policy",
        kAction, kCarol, {wideAction(), i32(4001, 2)}, "",
-       {"2 1"}, {kUpdate, actionCommand(128, 1, 0, 0)}, {"540000a0 21/0 55000140[1]"}},
+       {"0 0 The request names id [4294967297], which does not fit an id."}, {}, {}},
+      {"an 8-byte history id is read whole",
+       kHistory, kCarol, {{8477, words({70, 1})}, i32(4001, 2)}, "",
+       {"0 0 The request names id [4294967366], which does not fit an id."}, {}, {}},
+      {"a medium of a library whose media the user may not move: nothing commanded",
+       kAction, kAlice, {i32(8460, 9), i32(2250, 201), i32(2250, 204), i32(4001, 2)}, "",
+       {"2 0 User [5] does not have the right to move the media of library [2]."}, {}, {},
+       "INSERT INTO MMMedia (MediaId, LibraryId, BarCode, MediaLocation) VALUES (204, 2, 'B204', 1)"},
+      {"a medium that is no medium: nothing commanded",
+       kAction, kAlice, {i32(8460, 9), i32(2250, 299), i32(4001, 2)}, "",
+       {"2 0 User [5] does not have the required right on entity [299]."}, {}, {}},
       {"nothing collected",
        kAction, kAlice, {i32(4001, 2)}, "",
        {"0 0 An element that the operation needs is missing from the request."}, {}, {}},
@@ -157,12 +168,16 @@ TEST(MediaMovementCommandTable, Cases) {
     SCOPED_TRACE(c.name);
     mm::test::TestDb fresh;
     addMovementFixture(fresh);
+    if (c.setup) fresh.exec(c.setup);
     serviceAnswers(fresh, c.failingTarget);
     EvMediaMgr local;
     const HostCallRun run = mm::test::callHost(local, c.handler, c.user, mm::test::request(c.elements));
     ASSERT_TRUE(run.returned);
     EXPECT_EQ(mm::test::repliesOf(run), c.replies);
     EXPECT_EQ(run.result, 1) << "what sending the one reply returned, a failure's too";
+    // Status 0 after the operation code: a failure, mmhost's exit status 1.
+    const std::string& last = c.replies.back();
+    EXPECT_EQ(run.exitsFailed(), last.compare(last.find(' ') + 1, 2, "0 ") == 0);
     EXPECT_EQ(mm::test::callTextsWithArguments(fresh), c.calls);
     EXPECT_EQ(mm::test::auditTexts(fresh), c.audits);
     EXPECT_TRUE(mm::test::alertTexts(fresh).empty());

@@ -14,6 +14,7 @@
 namespace {
 
 using namespace mm::test::movement;
+using mm::test::i64;
 using Lines = std::vector<std::string>;
 
 // A 64-bit id followed by a NUL-terminated name, as an element whose id
@@ -53,6 +54,101 @@ TEST_F(MovementRights, RefusedRequestsLeaveNothing) {
     EXPECT_TRUE(mm::test::alertTexts(db).empty());
     EXPECT_TRUE(mm::test::callTexts(db).empty());
   }
+}
+
+// The rights each operation needs beyond the entity its element names,
+// asked of users who hold a right on that entity alone: user 3 manages
+// policy 1 and container 31, user 5 export location 11.  Each request is
+// refused before anything changes: exit status 1, no row of either file,
+// no record, no outside call.
+TEST_F(MovementRights, RightsBeyondTheNamedEntity) {
+  constexpr int kVaultOnly = 5;
+  db.insert("SecUsers", {{"UserId", kVaultOnly}, {"UserName", std::string("vault only")}});
+  grant(db, kVaultOnly, mm::security::kRightManage, mm::security::kEntityExportLocation, kVault);
+  const std::string noDomainRight = "User [3] does not have the required right on entity [0].";
+  std::string unscheduled(84, '\0');
+  std::string scheduled = unscheduled;
+  scheduled[4] = 1;
+  const struct {
+    const char* name;
+    int user;
+    const char* setup;  // SQL run first, or null
+    const char* handler;
+    std::vector<Element> elements;
+    std::string reply;
+  } cases[] = {
+      {"create naming a managed policy", kWeeklyOnly, nullptr, kPolicyControl,
+       {idText(8462, kWeekly, "Evil"), location(8464, kVault, 0x2, "Vault"), plainRule(-1, "evil rule"),
+        location(8463, kTape, 0x11, "tape"), op(1)},
+       "1 0 " + noDomainRight},
+      {"create naming a managed policy, scheduled", kWeeklyOnly, nullptr, kPolicyControl,
+       {idText(8462, kWeekly, "Evil"), location(8464, kVault, 0x2, "Vault"), plainRule(-1, "evil rule"),
+        {4060, scheduled}, op(1)},
+       "1 0 " + noDomainRight},
+      {"clone of a managed policy", kWeeklyOnly, nullptr, kPolicyControl, {idText(8462, kWeekly, "Evil"), op(115)},
+       "115 0 " + noDomainRight},
+      {"change rewriting the rule of another policy", kWeeklyOnly, nullptr, kPolicyControl,
+       {idText(8462, kWeekly, "Weekly"), location(8464, kVault, 0x2, "Vault"), plainRule(-1, "evil rule", 2), op(3)},
+       "3 0 User [3] does not have the required right on entity [2]."},
+      {"change taking media from a library", kWeeklyOnly, nullptr, kPolicyControl,
+       {idText(8462, kWeekly, "Weekly"), location(8464, kVault, 0x2, "Vault"), plainRule(-1, "weekly rule", 1),
+        location(8463, kTape, 0x11, "tape"), op(3)},
+       "3 0 User [3] does not have the right to move the media of library [1]."},
+      {"change taking media from an export location", kWeeklyOnly, nullptr, kPolicyControl,
+       {idText(8462, kWeekly, "Weekly"), location(8464, kVault, 0x2, "Vault"), plainRule(-1, "weekly rule", 1),
+        location(8463, kTruck, 0x2, "truck"), op(3)},
+       "3 0 User [3] does not have the required right on entity [12]."},
+      {"change associating a copy", kWeeklyOnly, nullptr, kPolicyControl,
+       {idText(8462, kWeekly, "Weekly"), {8468, words({20, 21})}, location(8464, kVault, 0x2, "Vault"),
+        plainRule(-1, "weekly rule", 1), op(3)},
+       "3 0 User [3] does not have the right to see storage policy copy [21]."},
+      {"change rewriting a rule another policy shares (last: the rule stays shared)", kWeeklyOnly,
+       "INSERT INTO HMPolicyToRule (PolicyId, RuleId) VALUES (2, 1)", kPolicyControl,
+       {idText(8462, kWeekly, "Weekly"), location(8464, kVault, 0x2, "Vault"), plainRule(-1, "evil rule", 1), op(3)},
+       "3 0 User [3] does not have the required right on entity [2]."},
+      {"container add naming a managed container", kWeeklyOnly, nullptr, kContainerControl,
+       {idText(8107, kBoxA, "New box"), i32(8108, 20), op(1)}, "1 0 " + noDomainRight},
+      {"media moved into a container not managed", kWeeklyOnly, nullptr, kContainerControl,
+       {idText(8107, kBoxA, "Box A"), i32(9201, kBoxB), op(136)},
+       "136 0 User [3] does not have the required right on entity [32]."},
+      {"export location add naming a managed location", kVaultOnly, nullptr, kLocationControl,
+       {location(8464, kVault, 0x2, "New location"), op(1)},
+       "1 0 User [5] does not have the required right on entity [0]."
+       "User [5] does not have the right to administer library [0]."},
+      {"container capacity past 32 bits", kMover, nullptr, kContainerControl,
+       {idText(8107, kBoxA, "Box A"), i64(8108, (1LL << 32) + 20), op(3)},
+       "0 0 The request names id [4294967316], which does not fit an id."},
+      {"policy container capacity past 32 bits", kMover, nullptr, kPolicyControl,
+       {idText(8462, kWeekly, "Weekly"), i64(8108, (1LL << 32) + 20), op(3)},
+       "0 0 The request names id [4294967316], which does not fit an id."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.setup) db.exec(c.setup);
+    const auto rows = db.committedRows();
+    const auto records = db.committedRecords();
+    const HostCallRun run = call(c.handler, c.elements, c.user);
+    EXPECT_EQ(repliesOf(run), Lines{c.reply});
+    EXPECT_TRUE(run.exitsFailed());
+    EXPECT_EQ(db.committedRows(), rows);
+    EXPECT_EQ(db.committedRecords(), records);
+  }
+}
+
+// A refused operation leaves what the operations before it kept: the task
+// of a run now stays, with its call to the job manager; the refused
+// creation makes nothing.
+TEST_F(MovementRights, ARefusedOperationLeavesTheOperationsBeforeIt) {
+  const HostCallRun run =
+      call(kPolicyControl, {idText(8462, kWeekly, "Weekly"), op(98), location(8464, kVault, 0x2, "Vault"),
+                            plainRule(-1, "evil rule"), op(1)},
+           kWeeklyOnly);
+  EXPECT_EQ(repliesOf(run), Lines{"1 0 User [3] does not have the required right on entity [0]."});
+  EXPECT_TRUE(run.exitsFailed());
+  EXPECT_EQ(lines("SELECT entityId FROM Tasks"), Lines{"1"});
+  EXPECT_EQ(lines("SELECT count(*) FROM HMPolicy"), Lines{"2"});
+  EXPECT_EQ(mm::test::callTexts(db).size(), 1u);
+  EXPECT_TRUE(audits().empty());
 }
 
 // Ids of policy and container elements are their first four bytes: 2^32 + 1

@@ -1,6 +1,7 @@
 // The small database of the media movement views tests and the helpers that
 // call their requests:
-//   users 5 "alice" (manages policy 10, container 60, export location 5),
+//   users 5 "alice" (manages policy 10, container 60, export location 5;
+//   moves the media of library 1),
 //   6 "bob" (no right), 7 "carol" (manages every policy: entity id 0);
 //   library 1 "Tape%Lib" (type 1), shelf library 2 "Shelf" (type 8);
 //   export locations 5 "Vault" (type 1), 6 "Transit" (type 2);
@@ -61,6 +62,9 @@ inline void addMovementFixture(TestDb& db) {
   grantManage(db, kAlice, mm::security::kEntityContainer, 60);
   grantManage(db, kAlice, mm::security::kEntityExportLocation, 5);
   grantManage(db, kCarol, mm::security::kEntityMovementPolicy, 0);
+  db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser}, {"PrincipalId", kAlice},
+                                {"RightId", mm::security::kRightMediaMovement},
+                                {"EntityCode", mm::security::kEntityLibrary}, {"EntityId", 1}, {"DomainId", 2}});
 
   db.insert("MMLibrary", {{"LibraryId", 1}, {"AliasName", std::string("Tape%Lib")}, {"LibraryTypeId", 1}});
   db.insert("MMLibrary", {{"LibraryId", 2}, {"AliasName", std::string("Shelf")}, {"LibraryTypeId", 8}});

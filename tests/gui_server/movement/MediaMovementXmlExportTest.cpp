@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "MediaMovementXmlFixture.h"
+#include "gui_server/frame/RequestIds.h"
 #include "platform/db/DBtran.h"
 
 namespace {
@@ -163,6 +164,46 @@ TEST(MediaMovementXmlRights, RefusedRequestsLeaveNothing) {
     EXPECT_TRUE(mm::test::auditTexts(fresh).empty());
     EXPECT_TRUE(mm::test::alertTexts(fresh).empty());
     EXPECT_TRUE(mm::test::callTexts(fresh).empty());
+  }
+}
+
+// An update takes media from the libraries its rule names: user 3, who
+// manages policy 1 and moves the media of library 1 alone, may name library
+// 1, not library 2 (nothing changes); a user who manages every policy may
+// name any (as the rule control request lets it).
+TEST(MediaMovementXmlRights, AnUpdateAsksTheRightOnEachSourceLibrary) {
+  const struct {
+    const char* name;
+    int user;
+    std::vector<int> libraries;
+    std::pair<long long, std::string> outcome;
+  } cases[] = {
+      {"a library whose media the user moves", kWeeklyOnly, {kTape}, {0, "The policy was updated."}},
+      {"and one whose media it may not move", kWeeklyOnly, {kTape, kShelf},
+       {1, "User [3] does not have the right to move the media of library [2]."}},
+      {"a source id past 32 bits", kWeeklyOnly, {-1},
+       {mm::request::kMsgIdDoesNotFit, "The request names id [4294967298], which does not fit an id."}},
+      {"any library, for a user of every policy", kMover, {kShelf}, {0, "The policy was updated."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mm::test::TestDb fresh;
+    addXmlWorld(fresh);
+    fresh.exec("DELETE FROM SecEntityRights WHERE PrincipalId = ?1 AND EntityCode = ?2 AND EntityId = 0",
+               {kMover, mm::security::kEntityLibrary});
+    Api::UpdateHaulMarkPolicyReq update;
+    entity(update.object(1), 1, kWeekly, "Weekly");
+    for (int id : c.libraries) {
+      KvEntities::LibraryEntity library;
+      library.setInt(0, id == -1 ? (1LL << 32) + 2 : id);
+      update.object(1)->object(3)->list(1)->append(library);
+    }
+    const auto before = fresh.committedRows();
+    EXPECT_EQ(outcome(ask(kUpdatePolicy, update, c.user)), c.outcome);
+    if (c.outcome.first != 0) {
+      EXPECT_EQ(fresh.committedRows(), before);
+      EXPECT_TRUE(mm::test::auditTexts(fresh).empty());
+    }
   }
 }
 
