@@ -16,7 +16,8 @@
 // agent other than the guarded ones (the client of element 2055, a media
 // agent 0 before any id) runs the media agent guard then, and a client
 // renamed or given registry keys that is not a guarded media agent needs
-// the manage right on the client.  A refusal answers and ends the request.
+// the manage right on the client (a rename group: every client its
+// elements name).  A refusal answers and ends the request.
 //
 // Transactions: the request's writes are one request transaction, kept
 // when the request answers success and undone when it answers a failure;

@@ -10,7 +10,9 @@
 // ...Location on the local Domion); the customer identifiers need
 // canSeeAll.  The two commands are the area's only writers: each asks
 // canManageHaulMarkPolicy on the policy of every unit it commands before
-// the engine is called for it.  No handler here opens a transaction.
+// the engine is called for it, and a media command the media movement
+// right on the library of each medium it names.  No handler here opens a
+// transaction.
 //
 // Ids the request names in its parameter words are refused, with a plain
 // failure reply and nothing read, when they do not fit a 32-bit id; the
