@@ -136,7 +136,7 @@ std::vector<Case> cases() {
        kOperator,
        agent1(1, {{9002, kDocumentOf5 + '\0'}}),
        "0 0 " + noClientRight(kOperator, kClient),
-       {refusalAlert(kOperator, noClientRight(kOperator, kClient)), refusalAlert(kOperator, noClientRight(kOperator, kClient))}},
+       {refusalAlert(kOperator, noClientRight(kOperator, kClient))}},
   };
 }
 

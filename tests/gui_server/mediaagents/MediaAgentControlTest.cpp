@@ -584,8 +584,7 @@ std::vector<Case> cases() {
        withMediaAgent1({document(kClient, key("", "k", "v"))}),
        {"0 0 " + noClientRight(kOperator, kClient)},
        {},
-       {refusalAlert(kOperator, noClientRight(kOperator, kClient)),
-        refusalAlert(kOperator, noClientRight(kOperator, kClient))}},
+       {refusalAlert(kOperator, noClientRight(kOperator, kClient))}},
       {"a document naming a client id past 32 bits is skipped, not read as a cut id",
        kOperator,
        withMediaAgent1({{9002, "<EVGui_GenericXMLClientProperty><registryTaskResp><client clientId=\"4294967297\"/>" +

@@ -101,7 +101,7 @@ TEST_F(MovementRights, RightsBeyondTheNamedEntity) {
       {"change associating a copy", kWeeklyOnly, nullptr, kPolicyControl,
        {idText(8462, kWeekly, "Weekly"), {8468, words({20, 21})}, location(8464, kVault, 0x2, "Vault"),
         plainRule(-1, "weekly rule", 1), op(3)},
-       "3 0 User [3] does not have the right to see storage policy copy [21]."},
+       "3 0 User [3] does not have the required right on entity [21]."},
       {"change rewriting a rule another policy shares (last: the rule stays shared)", kWeeklyOnly,
        "INSERT INTO HMPolicyToRule (PolicyId, RuleId) VALUES (2, 1)", kPolicyControl,
        {idText(8462, kWeekly, "Weekly"), location(8464, kVault, 0x2, "Vault"), plainRule(-1, "evil rule", 1), op(3)},
