@@ -27,9 +27,9 @@
 // operation element collect values, the operation element runs its
 // operation on them; its domain, rule id and container capacity elements
 // are read whole (one whose number does not fit 32 bits is refused, never
-// cut).  A failure
-// is answered at once and ends the request; otherwise one reply after the
-// last element: the last operation with status 15 naming the policy.
+// cut).  A failure is answered at once and ends the request; otherwise one
+// reply after the last element: the last operation with status 15 naming
+// the policy.
 //
 // The request's writes are its request transaction (the engine's calls
 // savepoints in it).  An operation that succeeded keeps its effects (engine
