@@ -6,6 +6,7 @@
 #include <iterator>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -18,6 +19,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/FaultHook.h"
 #include "platform/db/SqlExec.h"
+#include "platform/effects/CallRoles.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/LogSink.h"
 #include "platform/net/RecordingConnection.h"
@@ -264,7 +266,9 @@ class CommitPoints {
 class OutsideCalls {
  public:
   explicit OutsideCalls(int throwAt) {
-    mm::effects::watchCallsForTest([this, throwAt](const mm::effects::Origin&) {
+    mm::effects::watchCallsForTest([this, throwAt](const mm::effects::Origin& origin) {
+      if (mm::effects::onlyInforms(origin))
+        informing_.insert(std::string(mm::effects::familyName(origin.family)) + "|" + origin.operation);
       if (++calls_ == throwAt) throw OutsideCallThrew();
     });
   }
@@ -272,10 +276,29 @@ class OutsideCalls {
   OutsideCalls(const OutsideCalls&) = delete;
   OutsideCalls& operator=(const OutsideCalls&) = delete;
   int calls() const { return calls_; }
+  // "FAMILY|OPERATION" of each call made that only informs.
+  const std::set<std::string>& informing() const { return informing_; }
 
  private:
   int calls_ = 0;
+  std::set<std::string> informing_;
 };
+
+// True when AFTER is SERVED but for one recorded call that only informs
+// (one of INFORMING, "FAMILY|OPERATION"): the row a failed platform-file
+// write did not record.  A call that only informs never fails its request,
+// not even when it cannot be recorded (platform/effects/CallRoles.h).
+bool lostOnlyAnInformingRecord(const Snapshot& served, const Snapshot& after, const std::set<std::string>& informing) {
+  const std::vector<std::string> lost = lacking(rowsOf(after, kCalls), rowsOf(served, kCalls));
+  if (lost.size() != 1) return false;
+  const std::string& row = lost.front();
+  const size_t second = row.find('|', row.find('|') + 1);
+  if (second == std::string::npos || !informing.count(row.substr(0, second))) return false;
+  Snapshot expected = served;
+  std::vector<std::string>& calls = expected[kCalls];
+  calls.erase(std::find(calls.begin(), calls.end(), row));
+  return after == expected;
+}
 
 // The records of AFTER without those FAILURERECORD names that the commit
 // point STEP lacks: what a failure exit wrote beside the step's records.
@@ -457,6 +480,7 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
     const Snapshot before = snapshot();
     SweepReply reply;
     std::vector<Snapshot> steps;
+    std::set<std::string> informing;
     {
       mm::log::Capture quiet;
       OutsideCalls watch(throwAt);
@@ -464,6 +488,7 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
       if (on != nullptr) mm::db::fault::failNth(*on, k);
       reply = runOnce(mgr, request, target, userName);
       steps = points.steps();
+      informing = watch.informing();
     }
     if (on != nullptr && stillArmed(*on)) return false;
     EXPECT_EQ(mm::db::openTranCount(), 0u) << "a transaction was left open";
@@ -472,6 +497,10 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
     const Snapshot after = snapshot();
     if (failed(reply)) {
       checkFailedRun(before, steps, servedRows, after, checks);
+    } else if (on != nullptr && *on == FaultOn::PlatformWrite &&
+               lostOnlyAnInformingRecord(servedRows, after, informing)) {
+      // The write that failed was the record of a call that only informs:
+      // the request went on as served, without that row.
     } else {
       const bool absorbed = checks.absorbed && checks.absorbed(reply, before, servedRows, after);
       EXPECT_TRUE(absorbed) << "not a failure reply: " << describe(reply);
