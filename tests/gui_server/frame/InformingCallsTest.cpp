@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,13 +50,17 @@ struct CallCase {
   const char* operation;
   const char* purpose;
   bool notice;  // a notice: unanswered, it is recorded, which is no failure
+  bool endsChain;  // not taken, it ends a chain of calls: those after it are not made
   const char* handler;
   int user;
   std::function<void(TestDb&)> fixture;     // rows and the answers of the served run
-  std::vector<Element> elements;            // a binary request's elements
-  std::vector<unsigned int> parameterWords;  // a binary request's parameter words
-  std::string text;                          // an XML host call's request text ("" for a binary one)
+  std::vector<Element> elements = {};             // a binary request's elements
+  std::vector<unsigned int> parameterWords = {};  // a binary request's parameter words
+  std::string text = {};                          // an XML host call's request text ("" for a binary one)
+  const char* clock = nullptr;  // sets the columns the clock stamps to 0, so that two runs compare
 };
+
+void PrintTo(const CallCase& c, std::ostream* os) { *os << c.name; }
 
 void answer(Family family, const char* operation, int code = 0, const std::string& output = "") {
   mm::test::answer(family, operation, "", code, output);
@@ -91,6 +96,8 @@ void pruningEngine(TestDb& db) {
     answer(Family::DedupEngine, op);
 }
 
+constexpr char kPowerClock[] = "UPDATE MMPowerMgmtHost SET LastPowerMgmtUpdateTime = 0, LastAccessTime = 0";
+
 void powerSettings(TestDb& db) {
   mm::test::MediaAgentSettingsTest::addRows(db);
   answer(Family::CloudPower, "performCloudVMOperations", 0, "350");
@@ -98,7 +105,7 @@ void powerSettings(TestDb& db) {
 }
 
 CallCase engineCase(const char* operation) {
-  return {"the pruning property told to the engine", Family::DedupEngine, operation, "", false,
+  return {"the pruning property told to the engine", Family::DedupEngine, operation, "", false, true,
           mm::test::dedupmaint::kProperties, mm::test::dedupmaint::kOperator, pruningEngine, {}, {},
           mm::test::dedupmaint::Properties{}.text()};
 }
@@ -109,7 +116,7 @@ std::vector<CallCase> informingCases() {
   namespace mac = mm::test::mediaagentcontrol;
   namespace icc = mm::test::indexcachecontrol;
   return {
-      {"library 1 switched offline, the consoles told", Family::RemoteService, "sendAutoRefreshUpdateGUM", "", true,
+      {"library 1 switched offline, the consoles told", Family::RemoteService, "sendAutoRefreshUpdateGUM", "", true, false,
        lc::kHandler, lc::kOperator,
        [](TestDb& db) {
          libraryRows(db);
@@ -119,7 +126,7 @@ std::vector<CallCase> informingCases() {
        },
        {i32(4108, 1), i32(8081, 1), i32(2223, 0), i32(4001, 15)}},
       {"a mount path's pruning switched on, the media manager told", Family::RemoteService,
-       "performStartStopPruningConfig", "", false, lc::kHandler, lc::kDiskOperator,
+       "performStartStopPruningConfig", "", false, false, lc::kHandler, lc::kDiskOperator,
        [](TestDb& db) {
          libraryRows(db);
          answer(Family::RemoteService, "performStartStopPruningConfig");
@@ -130,35 +137,35 @@ std::vector<CallCase> informingCases() {
       engineCase("ConnectByEngineId"),
       engineCase("ControlPruningAndDVStat"),
       {"power management enabled, the power status refreshed", Family::CloudPower, "performCloudVMOperations",
-       mm::effects::kPurposePowerStatusRefresh, false, "EvMediaMgr::onMsgSetCloudVMManagementInfoReq",
-       mm::test::MediaAgentSettingsTest::kAdmin, powerSettings, {}, {}, powerRequest()},
+       mm::effects::kPurposePowerStatusRefresh, false, false, "EvMediaMgr::onMsgSetCloudVMManagementInfoReq",
+       mm::test::MediaAgentSettingsTest::kAdmin, powerSettings, {}, {}, powerRequest(), kPowerClock},
       {"power management enabled, the registry key added", Family::RegistryPush,
-       "AddOrRemoveRegistryKeyForPowerManagement", "", false, "EvMediaMgr::onMsgSetCloudVMManagementInfoReq",
-       mm::test::MediaAgentSettingsTest::kAdmin, powerSettings, {}, {}, powerRequest()},
-      {"two actions commanded after the service's update", Family::RemoteService, "UpdateMediaMovement", "", false,
+       "AddOrRemoveRegistryKeyForPowerManagement", "", false, false, "EvMediaMgr::onMsgSetCloudVMManagementInfoReq",
+       mm::test::MediaAgentSettingsTest::kAdmin, powerSettings, {}, {}, powerRequest(), kPowerClock},
+      {"two actions commanded after the service's update", Family::RemoteService, "UpdateMediaMovement", "", false, false,
        "EvMediaMgr::onMsgTmActionControl", mm::test::movement::kAlice,
        [](TestDb& db) {
          mm::test::movement::addMovementFixture(db);
          for (const char* op : {"UpdateMediaMovement", "RunHistoryCommand", "RunActionCommand"})
            answer(Family::RemoteService, op);
        },
-       {i32(8460, 7), i32(8460, 9), i32(4001, 93)}},
+       {i32(8460, 7), i32(8460, 9), i32(4001, 93)}, {}, "", "UPDATE HMHistory SET StartTime = NULL, EndTime = NULL"},
       {"the aux copy parameter set, the central server's setting asked", Family::RemoteService, "handleXMLReq", "",
-       false, "EvMediaMgr::onMsgSetMediaMgrParameters", mm::test::kAdmin,
+       false, false, "EvMediaMgr::onMsgSetMediaMgrParameters", mm::test::kAdmin,
        [](TestDb& db) {
          mm::test::addParameterFixture(db);
          answer(Family::RemoteService, "handleXMLReq");
        },
        {{0x23b1, words({1}) + "MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA" + '\0'}}},
       {"an index cache server profile created, its server's location rewritten", Family::MoveDir, "overwriteicl",
-       mm::effects::kPurposeIndexCacheLocation, false, icc::kControl, icc::kAdmin,
+       mm::effects::kPurposeIndexCacheLocation, false, false, icc::kControl, icc::kAdmin,
        [](TestDb& db) {
          icc::addFixture(db);
          answer(Family::MoveDir, "overwriteicl");
        },
        {idText(9097, 0, "srv"), idText(9430, 1, "ma1"), i32(8359, 35), i32(4001, 155)}},
       {"network retry settings changed, the client told", Family::RemoteService,
-       "notifyTidorcSetNetworkRetryInterval", "", true, mac::kHandler, mac::kOperator,
+       "notifyTidorcSetNetworkRetryInterval", "", true, false, mac::kHandler, mac::kOperator,
        [](TestDb& db) {
          mac::addFixture(db);
          for (const auto& [name, value] : {std::pair{"NetworkErrorRetryFlag", "0"}, std::pair{"NetworkErrorRetryFreq", "5"},
@@ -166,7 +173,7 @@ std::vector<CallCase> informingCases() {
            db.insert("ClientProperty", {{"ClientId", 1}, {"Name", std::string(name)}, {"Value", std::string(value)}});
        },
        mac::withMediaAgent1({{15915, words({1, 10, 3})}, i32(4001, 15)})},
-      {"a file system agent made, then deconfigured", Family::RemoteService, "DeconfigureAgent", "", false,
+      {"a file system agent made, then deconfigured", Family::RemoteService, "DeconfigureAgent", "", false, false,
        "EvMediaMgr::createFSAgentOnMA", mm::test::MediaAgentSettingsTest::kAdmin,
        [](TestDb& db) {
          mm::test::MediaAgentSettingsTest::addRows(db);
@@ -198,6 +205,7 @@ Left runCase(const CallCase& c, const std::function<void(TestDb&)>& answers) {
         for (size_t i = 0; i < c.parameterWords.size(); ++i) info.setParameterWord(i + 1, c.parameterWords[i]);
       },
       nullptr, 0, c.text.empty() ? nullptr : &c.text);
+  if (c.clock != nullptr) db.exec(c.clock);
   Left left;
   left.answer = mm::test::repliesOf(run);
   left.answer.push_back("text: " + run.text);
@@ -206,12 +214,12 @@ Left runCase(const CallCase& c, const std::function<void(TestDb&)>& answers) {
   left.rows = db.committedRows();
   for (auto& [table, rows] : db.committedRecords())
     if (table != "platform.PlatformRequests") left.rows[table] = rows;
-  for (const auto& row : db.rows("SELECT family, operation, target, arguments, userName, result FROM PlatformRequests "
-                                 "ORDER BY id",
+  for (const auto& row : db.rows("SELECT family, operation, target, arguments, userName, result, resultCode FROM "
+                                 "PlatformRequests ORDER BY id",
                                  {}, mm::db::DbFile::Platform)) {
     left.calls.push_back(mm::db::asText(row[0]) + " " + mm::db::asText(row[1]) + " " + mm::db::asText(row[2]) + " " +
                          mm::db::asText(row[3]) + " " + mm::db::asText(row[4]));
-    left.results.push_back(mm::db::asText(row[1]) + ": " + mm::db::asText(row[5]));
+    left.results.push_back(mm::db::asText(row[1]) + ": " + mm::db::asText(row[5]) + " " + mm::db::asText(row[6]));
   }
   left.loggedOnlyInforms = log.count(mm::log::Level::Error, "the call only informs") > 0;
   return left;
@@ -259,8 +267,22 @@ TEST_P(InformingCall, NotTakenTheRequestIsAnsweredAsServed) {
     SCOPED_TRACE(f.what);
     const Left failed = runCase(c, f.answers);
     EXPECT_EQ(failed.answer, served.answer);
-    EXPECT_TRUE(failed.rows == served.rows) << "rows or records differ from the served run's";
-    EXPECT_EQ(failed.calls, served.calls);
+    for (const auto& [table, rows] : served.rows) {
+      const auto it = failed.rows.find(table);
+      EXPECT_TRUE(it != failed.rows.end() && it->second == rows)
+          << table << " differs from the served run's: " << testing::PrintToString(rows) << " against "
+          << (it == failed.rows.end() ? std::string("none") : testing::PrintToString(it->second));
+    }
+    EXPECT_EQ(failed.rows.size(), served.rows.size());
+    if (c.endsChain) {
+      // The calls up to the one not taken, which is the last.
+      ASSERT_FALSE(failed.calls.empty());
+      EXPECT_NE(failed.calls.back().find(c.operation), std::string::npos) << failed.calls.back();
+      EXPECT_TRUE(std::equal(failed.calls.begin(), failed.calls.end(), served.calls.begin()))
+          << testing::PrintToString(failed.calls);
+    } else {
+      EXPECT_EQ(failed.calls, served.calls);
+    }
     EXPECT_NE(failed.results, served.results) << "the call's failure is recorded";
     EXPECT_TRUE(failed.loggedOnlyInforms) << "the failure is logged";
   }
@@ -282,13 +304,13 @@ TEST(InformingCalls, ACallThatActsStillFailsItsRequest) {
   powerOn.setInt(1, mm::test::MediaAgentViewsTest::kMediaAgent);
   powerOn.setInt(2, 1);
   const std::vector<CallCase> acting = {
-      {"library 1 reset", Family::LibraryHardware, "resetLibrary", "", false, lc::kHandler, lc::kOperator,
+      {"library 1 reset", Family::LibraryHardware, "resetLibrary", "", false, false, lc::kHandler, lc::kOperator,
        [](TestDb& db) {
          libraryRows(db);
          answer(Family::LibraryHardware, "resetLibrary");
        },
        {i32(4108, 1), i32(8081, 1), i32(4001, 12)}},
-      {"media agent 11 powered on", Family::CloudPower, "performCloudVMOperations", "", false,
+      {"media agent 11 powered on", Family::CloudPower, "performCloudVMOperations", "", false, false,
        "EvMediaMgr::onMsgCloudVMPowerManagementOperationReq", mm::test::MediaAgentViewsTest::kAdmin,
        [](TestDb& db) {
          mm::test::MediaAgentViewsTest::addRows(db);
