@@ -267,8 +267,9 @@ class OutsideCalls {
  public:
   explicit OutsideCalls(int throwAt) {
     mm::effects::watchCallsForTest([this, throwAt](const mm::effects::Origin& origin) {
-      if (mm::effects::onlyInforms(origin))
-        informing_.insert(std::string(mm::effects::familyName(origin.family)) + "|" + origin.operation);
+      const std::string call = std::string(mm::effects::familyName(origin.family)) + "|" + origin.operation;
+      made_.push_back(call);
+      if (mm::effects::onlyInforms(origin)) informing_.insert(call);
       if (++calls_ == throwAt) throw OutsideCallThrew();
     });
   }
@@ -276,28 +277,47 @@ class OutsideCalls {
   OutsideCalls(const OutsideCalls&) = delete;
   OutsideCalls& operator=(const OutsideCalls&) = delete;
   int calls() const { return calls_; }
-  // "FAMILY|OPERATION" of each call made that only informs.
+  // "FAMILY|OPERATION" of each call made, in order, and of each that only
+  // informs.
+  const std::vector<std::string>& made() const { return made_; }
   const std::set<std::string>& informing() const { return informing_; }
 
  private:
   int calls_ = 0;
+  std::vector<std::string> made_;
   std::set<std::string> informing_;
 };
 
-// True when AFTER is SERVED but for one recorded call that only informs
-// (one of INFORMING, "FAMILY|OPERATION"): the row a failed platform-file
-// write did not record.  A call that only informs never fails its request,
-// not even when it cannot be recorded (platform/effects/CallRoles.h).
-bool lostOnlyAnInformingRecord(const Snapshot& served, const Snapshot& after, const std::set<std::string>& informing) {
-  const std::vector<std::string> lost = lacking(rowsOf(after, kCalls), rowsOf(served, kCalls));
-  if (lost.size() != 1) return false;
-  const std::string& row = lost.front();
-  const size_t second = row.find('|', row.find('|') + 1);
-  if (second == std::string::npos || !informing.count(row.substr(0, second))) return false;
-  Snapshot expected = served;
-  std::vector<std::string>& calls = expected[kCalls];
-  calls.erase(std::find(calls.begin(), calls.end(), row));
-  return after == expected;
+// "FAMILY|OPERATION" of a row of the snapshot's "platform.PlatformRequests".
+std::string callOf(const std::string& row) { return row.substr(0, row.find('|', row.find('|') + 1)); }
+
+// True when a run that went on past a failed platform-file write left what
+// the served run left but for recorded calls, and the write that failed was
+// the record of a call that only informs (platform/effects/CallRoles.h),
+// which never fails its request: of the calls MADE (with INFORMING among
+// them) exactly one, a call that only informs, has no new row in AFTER
+// (against BEFORE), and every row of AFTER is one SERVED has too (the
+// calls a request no longer makes after a notice that was not taken are
+// missing, none is added).
+bool lostAnInformingRecord(const Snapshot& before, const Snapshot& served, const Snapshot& after,
+                           const std::vector<std::string>& made, const std::set<std::string>& informing) {
+  Snapshot others = after, servedOthers = served;
+  others.erase(kCalls);
+  servedOthers.erase(kCalls);
+  if (others != servedOthers) return false;
+  if (!lacking(rowsOf(served, kCalls), rowsOf(after, kCalls)).empty()) return false;
+  std::multiset<std::string> recorded;
+  for (const std::string& row : lacking(rowsOf(before, kCalls), rowsOf(after, kCalls))) recorded.insert(callOf(row));
+  std::vector<std::string> unrecorded;
+  for (const std::string& call : made) {
+    const auto it = recorded.find(call);
+    if (it == recorded.end()) {
+      unrecorded.push_back(call);
+    } else {
+      recorded.erase(it);
+    }
+  }
+  return unrecorded.size() == 1 && informing.count(unrecorded.front()) > 0;
 }
 
 // The records of AFTER without those FAILURERECORD names that the commit
@@ -480,6 +500,7 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
     const Snapshot before = snapshot();
     SweepReply reply;
     std::vector<Snapshot> steps;
+    std::vector<std::string> made;
     std::set<std::string> informing;
     {
       mm::log::Capture quiet;
@@ -488,6 +509,7 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
       if (on != nullptr) mm::db::fault::failNth(*on, k);
       reply = runOnce(mgr, request, target, userName);
       steps = points.steps();
+      made = watch.made();
       informing = watch.informing();
     }
     if (on != nullptr && stillArmed(*on)) return false;
@@ -498,7 +520,7 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
     if (failed(reply)) {
       checkFailedRun(before, steps, servedRows, after, checks);
     } else if (on != nullptr && *on == FaultOn::PlatformWrite &&
-               lostOnlyAnInformingRecord(servedRows, after, informing)) {
+               lostAnInformingRecord(before, servedRows, after, made, informing)) {
       // The write that failed was the record of a call that only informs:
       // the request went on as served, without that row.
     } else {
