@@ -1,7 +1,7 @@
 // The "Add Record" job look-up and the engine's pruning request of
 // DedupPruning.h.  A media agent below release 16 cannot take a pruning
-// request: one such partition host fails the whole request before the
-// engine is reached.
+// request: one such partition host stops the request before the engine is
+// reached.
 #include "gui_server/dedup/DedupPruning.h"
 
 #include "Db/Tbl/JMJobInfo.h"
@@ -78,23 +78,28 @@ PruningRequest requestPruning(EvDebug& log, int storeId, int domionId, bool enab
     log.error("Pruning Control - SIDB engine [%d] is not running to start or stop active pruning.", storeId);
     return PruningRequest::kNotRunning;
   }
+  // Each call only informs: one the engine did not take returns 0 with the
+  // code it would have returned in notTaken().
   CSIDBClientApi engine(nullptr);
   engine.IgnoreUnconnectableGroups(true);
   engine.SetResiliencyMode(false);
   const auto engineId = static_cast<unsigned int>(storeId);
-  if (const int rc = engine.InitializeByEngineId(engineId)) {
+  engine.InitializeByEngineId(engineId);
+  if (const int rc = engine.notTaken()) {
     log.error("Pruning Control - Failed to initialize SIDB client for engine [%d], iRet[%d].", storeId, rc);
-    return PruningRequest::kFailed;
+    return PruningRequest::kNotTaken;
   }
-  if (const int rc = engine.ConnectByEngineId(engineId, kEngineTimeoutSeconds)) {
+  engine.ConnectByEngineId(engineId, kEngineTimeoutSeconds);
+  if (const int rc = engine.notTaken()) {
     log.error("Pruning Control - Failed to connect to SIDB Engine [%d], iRet[%d].", storeId, rc);
-    return PruningRequest::kFailed;
+    return PruningRequest::kNotTaken;
   }
-  if (const int rc = engine.ControlPruningAndDVStat(enable ? 1 : 2, 0, kEngineTimeoutSeconds)) {
+  engine.ControlPruningAndDVStat(enable ? 1 : 2, 0, kEngineTimeoutSeconds);
+  if (const int rc = engine.notTaken()) {
     log.error(enable ? "Pruning Control - Failed to start active pruning for SIDB engine [%d], iRet[%d]."
                      : "Pruning Control - Failed to stop active pruning for SIDB engine [%d], iRet[%d].",
               storeId, rc);
-    return PruningRequest::kFailed;
+    return PruningRequest::kNotTaken;
   }
   log.debugLvl(0,
                enable ? "Pruning Control - Pruning enable request sent to SIDB engine [%d]."

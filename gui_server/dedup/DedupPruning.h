@@ -21,15 +21,18 @@ int findAddRecordJob(int storeId, int& jobId, std::string& error);
 
 // The outcome of asking a store's engine to start or stop pruning.
 enum class PruningRequest {
-  kSent,        // the engine took the request
+  kSent,          // the engine took the request
   kNotRunning,    // no partition's engine runs: nothing was asked
   kNotSupported,  // a partition's media agent is below release 16: nothing was asked
-  kFailed,        // a read or the engine failed
+  kNotTaken,      // the engine did not take a call: the calls only inform, so this is only logged
+  kFailed,        // a read failed: the engine was not asked
 };
 
 // Walks the partitions of store STOREID (read with DOMIONID) and, when one
 // of their engines runs (partition flag 0x1000), asks the store's engine to
-// start (ENABLE) or stop pruning.  Every failure is logged on LOG.
+// start (ENABLE) or stop pruning.  The engine's calls only inform
+// (platform/effects/CallRoles.h): the first it does not take ends the
+// request as kNotTaken.  Every failure is logged on LOG.
 // REQUIRES: no transaction open on the thread (the engine may take up to
 // an hour to answer).
 PruningRequest requestPruning(EvDebug& log, int storeId, int domionId, bool enable);

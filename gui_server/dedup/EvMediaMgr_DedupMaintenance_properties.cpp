@@ -7,10 +7,11 @@
 // Order: rights, then the "Add Record" check of a reconstruction when
 // pruning is being enabled, then the store's flags, the enable time and the
 // audit record, all in the request transaction, then the engine request,
-// whose call commits them.  A failure before the call undoes them all; a
-// read or an engine call that failed answers a failure (the change stays
-// committed when the call was made).  An engine that does not run, or that
-// runs on a media agent below release 16, is not asked: logged only.
+// whose call commits them.  A failure before the call undoes them all,
+// a read that failed before it included.  The engine's calls only inform
+// (platform/effects/CallRoles.h): an engine that did not take them is
+// logged and the reply is not changed; an engine that does not run, or
+// that runs on a media agent below release 16, is not asked: logged only.
 #include <string>
 
 #include "Db/Tbl/IdxSIDBStore.h"

@@ -16,7 +16,10 @@
 // partitions' flags, the index cache thresholds, the delayed enabling of
 // pruning and the audit record.  A failure at any step undoes all of them;
 // the engine is asked once the savepoint ended, and its call commits them.
-// A request whose engine was not told answers a failure.
+// The engine's calls only inform (platform/effects/CallRoles.h): an engine
+// that did not take them is logged and the reply is not changed; a read of
+// the partitions or their media agents that failed before the call answers
+// a failure, with the change undone.
 //
 // Rights: right 226 on the copy, asked by the entry.  The store is read as
 // the copy's (MMGetSIDBStoreByCopy gives no row for another copy's store),
@@ -522,11 +525,10 @@ long EvMediaMgr::onMsgUpdateSIDBStore(MessageInfo* /*info*/, EVGui::ParallelDedu
   } else if (u.tran.getState() & 4) {
     u.tran.rollbackTran();
   }
-  // The engine's call commits the change.  An engine that does not run or
-  // cannot take the request (a media agent below release 16) is only
-  // logged; a read or a call that failed fails the request: before the
-  // call the change is undone with it, after it the change stays committed
-  // and the reply says the engine was not told.
+  // The engine's call commits the change.  An engine that does not run,
+  // cannot take the request (a media agent below release 16) or does not
+  // take it (the calls only inform) is only logged; a read that failed
+  // before the call fails the request, and the change is undone with it.
   if (done && u.pruningSwitched && !controlPruningAndDVStat(u.storeId, u.pruningToEnable)) {
     u.reply.clearField(4);
     u.fail(u.responder.text(kMsgPruningNotChanged, std::string(u.stored.o_SIDBStoreName)));
@@ -544,5 +546,5 @@ bool EvMediaMgr::controlPruningAndDVStat(int storeId, bool enable) {
   if (asked == mm::dedup::PruningRequest::kSent || asked == mm::dedup::PruningRequest::kNotRunning) return true;
   log.debugLvl(0, "Pruning Control - Failed to send %s request to SIDB engine [%d].", enable ? "enable" : "disable",
                storeId);
-  return asked == mm::dedup::PruningRequest::kNotSupported;
+  return asked != mm::dedup::PruningRequest::kFailed;
 }

@@ -1587,9 +1587,10 @@ class EvMediaMgr : public EvReturnData {
   long onMsgUpdateSIDBStore(MessageInfo* info, EVGui::ParallelDedupConfigReq& request, std::string& text);
   // Asks the engine of store STOREID to start (ENABLE) or stop pruning when
   // one of its partitions' engines runs.  True when the engine took the
-  // request, none runs, or a partition's media agent is below release 16
-  // (logged: the engine cannot be asked); false when a read or the engine
-  // failed (logged).  REQUIRES: no transaction open.
+  // request, none runs, a partition's media agent is below release 16
+  // (logged: the engine cannot be asked) or the engine did not take it (the
+  // calls only inform: logged); false when a read failed (logged).
+  // REQUIRES: no transaction open.
   bool controlPruningAndDVStat(int storeId, bool enable);
   // Operation codes 4 and 9 (EvMediaMgr_DedupStoreOps_move.cpp): each
   // partition of REQUEST field 9 moves to the media agent it is listed

@@ -298,7 +298,8 @@ class Request {
   std::string displayAlias();
   // The refresh notice of the library's consoles about ENTITYTYPE, when
   // auto refresh is on: the record of the run so far written first (the
-  // notice commits the changes); a notice that is not taken fails the run.
+  // notice commits the changes).  The notice only informs: Went::On unless
+  // the record could not be written.
   Went refreshNotice(int entityType);
   // Adds the mount path header to the audit record unless it is there.
   void mountPathHeader();

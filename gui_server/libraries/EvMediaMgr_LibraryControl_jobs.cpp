@@ -100,8 +100,10 @@ Step Request::handJobOver(long long taskId, int auditOperation, int libraryId) {
   const unsigned long user = static_cast<unsigned long>(who().user);
   const int told = state_.scheduled ? jobs.convertAllTask(state_.word(kDomain), 0, user, jobContext_, false)
                                     : jobs.convertToTask(jobContext_, state_.word(kDomain), 0, user, taskId, kRunNow);
-  if (told != 0) {
-    // The task stays stored (the call committed it): it is not run.
+  if (told < 0) {
+    // The notice could not be made: the task stays stored (the commit
+    // before the call kept it) and is not run.  The job manager's answer
+    // to a notice that was made is not examined (EvJobMgr.h).
     responder_.log().error("%s", logText(kMsgJobManagerNotReached).c_str());
     return failWalk(text(kMsgJobManagerNotReached));
   }

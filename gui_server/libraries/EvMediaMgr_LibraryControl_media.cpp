@@ -360,8 +360,10 @@ Step Request::exportThroughMovement() {
           ? jobs.convertAllTask(state_.word(kDomain), 0, static_cast<unsigned long>(who().user), who().sequence, false)
           : jobs.convertToTask(who().sequence, state_.word(kDomain), 0, static_cast<unsigned long>(who().user), taskId,
                                4);
-  if (told != 0) {
-    // The task stays stored (the call committed it): it is not run.
+  if (told < 0) {
+    // The notice could not be made: the task stays stored (the commit
+    // before the call kept it) and is not run.  The job manager's answer
+    // to a notice that was made is not examined (EvJobMgr.h).
     responder_.log().error("%s", logText(kMsgJobManagerNotReached).c_str());
     return failWalk(text(kMsgJobManagerNotReached));
   }

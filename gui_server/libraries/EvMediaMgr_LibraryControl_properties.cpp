@@ -18,7 +18,9 @@
 // each outside call of the run (a refresh notice, the library server, the
 // pruning control) the record of what it changed so far is written, so
 // the commit the call makes keeps those changes audited; a failure undoes
-// what came after the last call, with its record and alert lines.  A read
+// what came after the last call, with its record and alert lines.  The
+// refresh notices and the pruning control only inform
+// (platform/effects/CallRoles.h): they never fail the run.  A read
 // the run depends on (a row it compares with, a name its record or alert
 // shows) that fails fails the run.  While the request's schedule is open
 // its transaction would take the changes back while the outside calls
@@ -58,7 +60,6 @@ constexpr unsigned long kMsgSpareGroupChanged = 0x42000017;     // old name, new
 constexpr unsigned long kMsgLabellingNotAdded = 0x2300018e;     // pattern name, error
 constexpr unsigned long kMsgLabellingNotRemoved = 0x2300018f;   // pattern name, error
 constexpr unsigned long kMsgLabellingNotChanged = 0x23000190;   // pattern name, error
-constexpr unsigned long kMsgNotKept = 0x230001e3;  // the database did not keep or tell the change
 constexpr int kParamDescription = 0x55000201;
 constexpr int kParamAlias = 0x55000011;
 constexpr int kParamEnabled = 0x550000e9;
@@ -456,11 +457,9 @@ Went Request::refreshNotice(int entityType) {
   EvExternal external(0);
   std::vector<int> mediaAgents;
   external.getMAsforLibrary(state_.libraryId(), mediaAgents);
-  if (external.sendAutoRefreshUpdateGUM(state_.libraryId(), static_cast<KvEntities::EntityType>(entityType),
-                                        info_->browserSessionId, &mediaAgents) != 0) {
-    responder_.log().error("The consoles were not told of the change of library [%d]", state_.libraryId());
-    return failProperty(text(kMsgNotKept));
-  }
+  // The notice only informs (platform/effects/CallRoles.h): the run goes on.
+  external.sendAutoRefreshUpdateGUM(state_.libraryId(), static_cast<KvEntities::EntityType>(entityType),
+                                    info_->browserSessionId, &mediaAgents);
   return Went::On;
 }
 

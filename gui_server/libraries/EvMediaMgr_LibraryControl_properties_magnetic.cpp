@@ -8,10 +8,12 @@
 //
 // The pruning control request and the refresh notices are outside calls:
 // the record of what the run changed so far is written before each, so its
-// commit keeps those changes audited.  A pruning control request, a pruner
-// media agent or a notice that fails fails the run, and so does a read of a
-// row the run compares with; a failure undoes what the run changed since
-// its last outside call (the mount paths of the pruning loop included).
+// commit keeps those changes audited.  Both only inform
+// (platform/effects/CallRoles.h), and the pruner media agent calls are only
+// logged too: none of them fails the run.  A read of a row the run compares
+// with that fails fails the run; a failure undoes what the run changed
+// since its last outside call (the mount paths of the pruning loop
+// included).
 #include <string>
 
 #include "Db/Proc/MMGetMagLibInfo.h"
@@ -91,7 +93,6 @@ constexpr int kUnlimitedWriters = 1000;
 constexpr int kCloudMountPath = 7;
 constexpr long kConditionSwitched = 2002;
 constexpr int kCredentialSameAsBefore = -3;
-constexpr unsigned long kMsgNotKept = 0x230001e3;  // the database did not keep the change
 
 // "Option to Select MediaAgents for pruning aged data based on the
 // associated copy" with the byte 0x92 the stored texts carry for the
@@ -325,7 +326,8 @@ Went Request::mountPathAttribute(const MMMountPath_t& old, const std::string& na
       return failDataObject(mountPathDB_);
     }
   }
-  if ((now & 0x20) != 0 && !mgr_.setPrunerMAForCloudMP(mountPathId, nullptr)) return failProperty(text(kMsgNotKept));
+  // The pruner media agent is only logged (setPrunerMAForCloudMP logs it).
+  if ((now & 0x20) != 0) mgr_.setPrunerMAForCloudMP(mountPathId, nullptr);
 
   const std::string label = name + "(" + std::string(state_.textAt(kDeviceName, 4)) + ")";
   for (const AttributeBit& bit : kAttributeBits) {
@@ -361,16 +363,18 @@ Went Request::mountPathAttribute(const MMMountPath_t& old, const std::string& na
     // The pruning control is asked from outside: what the run changed so far
     // is committed by the call, with its record.
     if (Went went = writeRunAudit(); went != Went::On) return went;
+    // The request only informs: whatever became of it, the run goes on.
     KVMMmountPath control(1);
-    if (control.performStartStopPruningConfig(request) != 0) {
+    control.performStartStopPruningConfig(request);
+    if (!control.notTaken().empty()) {
       responder_.log().error(
           "Pruning Control - Unable to set Registry key for enable or diable the pruning on the mountpath [%d]",
           mountPathId);
-      return failObject(control);
+    } else {
+      responder_.log().debug(
+          "Pruning Control - Successfully set Registry key for enable or diable the pruning on the mountpath [%d]",
+          mountPathId);
     }
-    responder_.log().debug(
-        "Pruning Control - Successfully set Registry key for enable or diable the pruning on the mountpath [%d]",
-        mountPathId);
   } else {
     responder_.log().debug(
         "Pruning Control - Pruning status of aged data was not modified for the mountpath [%d]. Skip to sending start "
@@ -381,18 +385,17 @@ Went Request::mountPathAttribute(const MMMountPath_t& old, const std::string& na
   if (old.MountPathTypeId == kCloudMountPath && (now & 0x100) != 0) {
     MMSetPrunerMAForCloudMountPath procedure(nullptr);
     procedure.setValues(mountPathId);
+    // Only logged: the mount path's change stands either way.
     const int code = getOneRow(&procedure, false, -1, 0);
     if (code != mm::db::kOk) {
       responder_.log().error("MMSetPrunerMAForCloudMountPath for MountPathId [%d] failed with error [%d/%s]",
                               mountPathId, code, procedure.getErrorStr(code));
-      return failProperty(procedure.getErrorStr(code));
-    }
-    if (procedure.getDataPtr()->o_retCode != 0) {
+    } else if (procedure.getDataPtr()->o_retCode != 0) {
       responder_.log().error("MMSetPrunerMAForCloudMountPath for MountPathId [%d] returned error code [%d]",
                               mountPathId, procedure.getDataPtr()->o_retCode);
-      return failProperty(text(kMsgNotKept));
+    } else {
+      responder_.log().debug("Successfully set pruner MA flag on cloud datapaths [%d]", mountPathId);
     }
-    responder_.log().debug("Successfully set pruner MA flag on cloud datapaths [%d]", mountPathId);
   }
   return Went::On;
 }

@@ -301,8 +301,10 @@ long EvMediaMgr::ExportMediaOperationUsingHM(MessageInfo* /*info*/, TMMsg::Libra
   // told keeps both.
   exporter.writeExportRecord();
   EvJobMgr jobs;
-  if (jobs.convertToTask(who.sequence, 2, 0, static_cast<unsigned long>(who.user), taskId, 4) != 0) {
-    responder.log().error("The job manager did not take the export task [%lld]", taskId);
+  // The job manager's answer is not examined (EvJobMgr.h): only a notice
+  // that could not be made leaves the stored task unstarted.
+  if (jobs.convertToTask(who.sequence, 2, 0, static_cast<unsigned long>(who.user), taskId, 4) < 0) {
+    responder.log().error("The job manager was not told to start the export task [%lld]", taskId);
     return exporter.fail(0, responder.text(kMsgJobManagerNotReached));
   }
   return exporter.answerSuccess();

@@ -342,7 +342,9 @@ class ScheduledOperations {
     EvJobMgr jobs;
     const int told = g_.scheduled ? jobs.convertAllTask(0, 0, user, jobContext_, false)
                                   : jobs.convertToTask(jobContext_, 0, 0, user, taskId, kRunNow);
-    if (told != 0) return logged(mm::request::locText(kMsgJobManagerNotReached, 0));
+    // Only a notice that could not be made fails; the job manager's answer
+    // is not examined (EvJobMgr.h).
+    if (told < 0) return logged(mm::request::locText(kMsgJobManagerNotReached, 0));
     return std::nullopt;
   }
 

@@ -107,11 +107,6 @@ class Request {
   // LEADING), "..." for each name past the texts' length.
   std::string mediaAgentNames(const IdxAccessPath_t* list, int count, const char* separator, bool leading);
   Step rename();
-  // Runs the directory tool on the media agent to overwrite its index
-  // cache location ("-op overwriteicl"): Next, or End answered when the
-  // tool did not run or answered a message id.  Its call commits what the
-  // request wrote before it, with its records.
-  Step runOverwrite(int mediaAgentId);
 
   // ---- Answers ----
   // A failure reply of OPERATIONID with TEXT; the request is over.

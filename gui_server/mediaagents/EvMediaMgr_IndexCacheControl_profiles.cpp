@@ -12,15 +12,15 @@
 //
 // The request's writes are undone by a failure but for what the directory
 // tool's call committed: every change of the profile, and its audit record,
-// is made before the tool runs, so the call commits the whole change.  A
-// tool that does not run, or answers a message id, answers the failure.
+// is made before the tool runs, so the call commits the whole change.  The
+// tool's rewrite of the index cache location only informs
+// (platform/effects/CallRoles.h): its result is not looked at.
 #include <string>
 
 #include "gui_server/mediaagents/EvMediaMgr_IndexCacheControl.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/utilities/utilitiesIndexConfig.h"
 #include "platform/clients/KVSimOS.h"
-#include "platform/effects/Command.h"
 #include "platform/external/EvExternal.h"
 #include "platform/jobs/KVJobQuery.h"
 #include "platform/log/EvGetLocText.h"
@@ -43,8 +43,6 @@ constexpr unsigned long kMsgShareProfileInUse = 0x23000794;   // the media agent
 constexpr unsigned long kMsgNotRemoved = 0x23000540;
 constexpr unsigned long kMsgPointsAtSharedProfile = 0x23000709;
 constexpr unsigned long kMsgOnNetworkShare = 0x23000816;
-constexpr unsigned long kMsgToolNotRun = 0x2300023f;
-constexpr unsigned int kFirstMessageId = 0x23000000;
 constexpr int kEventProfileCreated = 0x2300079b;  // profile name, media agent name
 constexpr int kEventProfileRemoved = 0x2300079c;  // profile name
 constexpr int kEventServerLeft = 0x230007e9;      // media agent name, profile name
@@ -252,7 +250,8 @@ Step Request::create() {
     return fail(kValueOperationId, messageText(kMsgNotChanged));
   }
   if (server) {
-    if (runOverwrite(m_kept.mediaAgentId) == Step::End) return Step::End;
+    // The call commits the profile with its record.
+    EvExternal(0).overwriteIndexCacheLocation(KVSimOS::kThisPlatformOSId, m_kept.mediaAgentId);
     infoEvent(kEventProfileCreated, name, &clientName);
   }
   return Step::Next;
@@ -377,7 +376,7 @@ Step Request::remove() {
   }
   // The server's new private cache, the profile's removal and the record
   // are committed by the tool's call.
-  if (catalogServer != 0 && runOverwrite(m_kept.mediaAgentId) == Step::End) return Step::End;
+  if (catalogServer != 0) EvExternal(0).overwriteIndexCacheLocation(KVSimOS::kThisPlatformOSId, m_kept.mediaAgentId);
   infoEvent(kEventProfileRemoved, m_kept.profileName);
   if (catalogServer != 0) infoEvent(kEventServerLeft, m_kept.mediaAgentName, &m_kept.profileName);
   return Step::Next;
@@ -394,23 +393,6 @@ Step Request::rename() {
           .write() != 0) {
     m_responder.log().error("The audit record of the profile's new name could not be written");
     return fail(kValueOperationId, messageText(kMsgNotChanged));
-  }
-  return Step::Next;
-}
-
-Step Request::runOverwrite(int mediaAgentId) {
-  mm::effects::Command command("MoveDir");
-  command.option("-op").option("overwriteicl");
-  const int result = EvExternal(0).ExecMoveDir(KVSimOS::kThisPlatformOSId, command, false, mediaAgentId, nullptr);
-  if (result == -1) {
-    m_responder.log().error("Execution of MoveDir to overwrite the ICL of MediaAgent [%d] failed.", mediaAgentId);
-    return fail(m_kept.operationCode, messageText(kMsgToolNotRun));
-  }
-  if (static_cast<unsigned int>(result) >= kFirstMessageId) {
-    const std::string reason = messageText(static_cast<unsigned long>(static_cast<unsigned int>(result)));
-    m_responder.log().error("Execution of MoveDir to overwrite the ICL of MediaAgent [%d] returned: %s", mediaAgentId,
-                            reason.c_str());
-    return fail(m_kept.operationCode, reason);
   }
   return Step::Next;
 }

@@ -301,6 +301,13 @@ class Request {
   // when it did not run (also when the media agent's operating system
   // could not be read).
   int moveDir(const mm::effects::Command& command);
+  // Asks the directory tool on the client of element 2055 to rewrite its
+  // index cache location after its profile changed: the call only informs,
+  // so its result is not looked at (a media agent whose operating system
+  // could not be read is logged and not asked).  False, logged, only when
+  // the request's record so far could not be written: the call is then not
+  // made.
+  bool overwriteIndexCacheLocation();
 
   // Retention, cleanup and thresholds (_retention.cpp).
   Step editRetention();

@@ -102,6 +102,17 @@ int Request::moveDir(const mm::effects::Command& command) {
                                    m_state.mediaAgentClient.id, nullptr);
 }
 
+bool Request::overwriteIndexCacheLocation() {
+  if (m_state.mediaAgentOsUnread) {
+    m_responder.log().error("The operating system of media agent [%d] is not known: the directory tool is not run",
+                            m_state.mediaAgentId);
+    return true;
+  }
+  if (!writeAuditSoFar()) return false;
+  EvExternal(0).overwriteIndexCacheLocation(static_cast<int>(m_state.mediaAgentOsId), m_state.mediaAgentClient.id);
+  return true;
+}
+
 Step Request::indexCacheSteps() {
   const RequestState& s = m_state;
   IndexCacheWork& w = m_index;

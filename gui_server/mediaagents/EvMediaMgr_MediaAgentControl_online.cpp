@@ -9,8 +9,9 @@
 // its change.
 //
 // The consoles' refresh notice and the client's retry notice are outside
-// calls (each commits what was written before it); one that cannot be made
-// answers the request as failed.  Retry values the client does not have
+// calls (each commits what was written before it, with its record); both
+// only inform (platform/effects/CallRoles.h), so neither fails the request.
+// A record that cannot be written before one does.  Retry values the client does not have
 // yet are not audited; ones that cannot be read (a database failure) would
 // leave the audit record without them: the request's writes are refused
 // then.
@@ -50,13 +51,14 @@ Step Request::setOnlineState() {
     m_responder.log().error("Failed to put media agent %s", online ? "online" : "offline");
     return fail(text(online ? kMsgOnlineFailed : kMsgOfflineFailed));
   }
-  if (EvExternal(0).isAutoRefreshSet() != 0 &&
-      (!writeAuditSoFar() ||
-       EvExternal(0).sendAutoRefreshUpdateGUM(mediaAgent, static_cast<KvEntities::EntityType>(kMediaAgentEntity),
-                                             m_info->browserSessionId, nullptr) != 0)) {
-    m_responder.log().error("The consoles could not be told that media agent [%d] is %s", mediaAgent,
-                            online ? "online" : "offline");
-    return fail(text(online ? kMsgOnlineFailed : kMsgOfflineFailed));
+  if (EvExternal(0).isAutoRefreshSet() != 0) {
+    if (!writeAuditSoFar()) {
+      m_responder.log().error("The record of media agent [%d] put %s could not be written", mediaAgent,
+                              online ? "online" : "offline");
+      return fail(text(online ? kMsgOnlineFailed : kMsgOfflineFailed));
+    }
+    EvExternal(0).sendAutoRefreshUpdateGUM(mediaAgent, static_cast<KvEntities::EntityType>(kMediaAgentEntity),
+                                           m_info->browserSessionId, nullptr);
   }
   m_alert.getMsgString() = text(online ? kMsgNowOnline : kMsgNowOffline);
   return Step::Next;
@@ -101,11 +103,12 @@ Step Request::setNetworkRetry() {
     if (frequencyChanged) m_audit.param(kParamRetryFrequency, oldFrequency, wanted[1]);
     if (countChanged) m_audit.param(kParamRetryCount, oldCount, wanted[2]);
   }
-  if (!writeAuditSoFar() ||
-      EvExternal(0).notifyTidorcSetNetworkRetryInterval(client, wanted[0], wanted[1], wanted[2]) != 0) {
-    m_responder.log().error("Failed to tell client [%d] its network error parameters.", client);
+  if (!writeAuditSoFar()) {
+    m_responder.log().error("The record of the network error parameters of client [%d] could not be written.", client);
     return answer(m_state.operationCode, kNetworkRetryFailed, "");
   }
+  // The notice's result is not looked at.
+  EvExternal(0).notifyTidorcSetNetworkRetryInterval(client, wanted[0], wanted[1], wanted[2]);
   return Step::Next;
 }
 

@@ -8,8 +8,9 @@
 //
 // No transaction of its own: the request's writes are undone when it
 // fails, but for what an outside call (the directory tool) committed
-// before it: the profile set before the tool tells the media agent stays
-// when the tool then fails.
+// before it.  The tool's rewrite of the index cache location after 156
+// only informs (platform/effects/CallRoles.h): whatever became of it, the
+// operation goes on.
 //
 // Rights: the changes are made on the client of element 2055 (not the
 // media agent of 4107), admitted before the first of them.
@@ -246,19 +247,9 @@ Step Request::profileOperation() {
         if (pools.removeIDXPool(dedicatedPool) != 0) return failB("Failed to remove the dedicated IdxPool entry ");
       }
       if (!s.given(kIndexCachePath)) {
-        mm::effects::Command command("MoveDir");
-        command.option("-op").option("overwriteicl");
-        const int result = moveDir(command);
-        if (result == -1) {
-          m_responder.log().error("Execution of MoveDir to overwrite the ICL failed.");
-          return answer(m_state.operationCode, kNotValidated, text(kMsgToolNotRun));
-        }
-        if (static_cast<unsigned int>(result) >= kFirstMessageId) {
-          const std::string reason = text(static_cast<unsigned long>(static_cast<unsigned int>(result)));
-          m_responder.log().error("Execution of MoveDir to overwrite the ICL returned the following error: %s",
-                                  reason.c_str());
-          return answer(m_state.operationCode, kNotValidated, reason);
-        }
+        // The rewrite only informs: its result is not looked at, and the
+        // operation goes on with operation 15's work.
+        if (!overwriteIndexCacheLocation()) return databaseFailed("The record of the profile set could not be written.");
       } else {
         if (mm::request::AuditRecord(kClientEntity, client, kPathChangeAudit, who().user)
                 .param(kParamPathChange, s.indexCachePath, s.mediaAgentClient.name)

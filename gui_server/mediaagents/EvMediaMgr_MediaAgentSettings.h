@@ -16,12 +16,14 @@
 #include "platform/msg/MessageClasses.h"
 
 // Makes sure the media agent's client CLIENTID has a file-system agent: 1
-// when it has one afterwards (it had one, or one was made and deconfigured),
-// 0 when its operating system allows none, the creation failed or the made
-// agent could not be deconfigured (DeconfigureAgent, DECONFIGUREVALUE passed
-// as it is; its call commits the agent, which then stays).  Inside a
-// request its writes join the request transaction: the caller answers 0
-// as a failure, so that what was made and not committed is undone.
+// when it has one afterwards (it had one, or one was made; the made agent
+// is then deconfigured, DeconfigureAgent with DECONFIGUREVALUE passed as it
+// is, a call that commits the agent and only informs: one that fails is
+// logged), 0 when its operating system allows none, the creation failed, or
+// the client's name or operating system could not be read before the
+// deconfiguration.  Inside a request its writes join the request
+// transaction: the caller answers 0 as a failure, so that what was made and
+// not committed is undone.
 int createFSAgentOnMA(uint64_t clientId, int deconfigureValue);
 // Enters the agent type APPTYPE for CLIENTID on TRAN (a DBtran): 0;
 // 0x230006f7 when the client already has an agent of the type; 0x23000672

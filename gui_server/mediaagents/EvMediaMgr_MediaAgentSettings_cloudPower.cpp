@@ -7,8 +7,9 @@
 // agent's bit 0x8000 are written in the request transaction, so a failed
 // step leaves the row as it was.  The power status refresh and the
 // registry key request are outside calls: the audit record is written
-// before them, and the first of them commits the settings with it.  A call
-// that fails answers the request as failed; the settings it committed stay.
+// before them, and the first of them commits the settings with it.  Both
+// only inform (platform/effects/CallRoles.h): a call that was not taken is
+// logged and the request is served.
 #include <ctime>
 #include <optional>
 #include <string>
@@ -59,9 +60,6 @@ constexpr int kParamEnabled = 0x550005f1;
 constexpr int kParamDisabled = 0x550005f0;
 constexpr int kParamController = 0x550005f2;
 
-// The power status refresh asked of the cloud power control.
-constexpr int kOperationRefreshStatus = 5;
-
 class PowerSettings {
  public:
   PowerSettings(EvMediaMgr& mgr, MessageInfo* info, std::string& text)
@@ -86,9 +84,9 @@ class PowerSettings {
   bool controllerChecks();
   bool writeRow();
   bool writeAttribute();
-  // Tells the machine of a change of its power management: false after
-  // ending the request when a call failed.
-  bool tellTheMachine();
+  // Tells the machine of a change of its power management.  Both calls
+  // only inform: what they did not take is logged.
+  void tellTheMachine();
 
   mm::request::Responder r_;
   const mm::request::Identity& who_;
@@ -231,7 +229,7 @@ bool PowerSettings::run() {
     log.error("The audit record of the power management settings of host [%d] could not be written", host_);
     return endWith(kErrUpdate, __LINE__);
   }
-  if (!tellTheMachine()) return false;
+  tellTheMachine();
   return r_.answerSerialized(answer_, text_, false, kUnserializable);
 }
 
@@ -339,21 +337,20 @@ bool PowerSettings::writeAttribute() {
   return true;
 }
 
-bool PowerSettings::tellTheMachine() {
-  if (!enabledChanged_) return true;
+void PowerSettings::tellTheMachine() {
+  if (!enabledChanged_) return;
   KVMMCloudVMInfo machine(1, host_);
   EvDebug& log = r_.log();
   if (wantEnabled_) {
     CloudVMPowerManagementParams params;
     params.hostId = host_;
-    params.operation = kOperationRefreshStatus;
+    params.operation = KVMMCloudVMInfo::kRefreshPowerStatus;
     params.code2 = 0;
     params.value3 = -1;
     int status = -1;
-    if (machine.performCloudVMOperations(params, status) != 0) {
-      log.error("Failed to update power status for this VM[%s].", clientName_.c_str());
-      return endWith(kErrUpdate, __LINE__);
-    }
+    machine.performCloudVMOperations(params, status);
+    if (!machine.notTaken().empty())
+      log.error("Warning - Failed to update power status for this VM[%s].", clientName_.c_str());
   }
   int ids[1] = {host_};
   MMPowerManagementRegReq request;
@@ -364,15 +361,15 @@ bool PowerSettings::tellTheMachine() {
     request.numHostsToRemove = 1;
     request.hostIdsToRemove = ids;
   }
-  if (machine.AddOrRemoveRegistryKeyForPowerManagement(request) != 0) {
-    log.error("Cloud VM Management - Failed to send power management registry update request to the VM[%s].",
+  machine.AddOrRemoveRegistryKeyForPowerManagement(request);
+  if (!machine.notTaken().empty()) {
+    log.error("Cloud VM Management - Warning : Failed to send power management registry update request to the VM[%s].",
               clientName_.c_str());
-    return endWith(kErrUpdate, __LINE__);
+    return;
   }
   log.debug("Cloud VM Management - Successfully sent request to update registry information for power management "
             "to the VM[%s].",
             clientName_.c_str());
-  return true;
 }
 
 }  // namespace

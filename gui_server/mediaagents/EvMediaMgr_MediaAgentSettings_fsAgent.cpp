@@ -3,10 +3,11 @@
 // none (its type entered and its application id made in one transaction:
 // inside a request, a savepoint of the request transaction), then
 // deconfigured.  The deconfiguration is an outside call that commits the
-// agent made: a deconfiguration that fails leaves the agent in place and
-// answers 0, as does a client whose name or operating system cannot be read
-// for it (the request's caller then undoes the agent).  A creation that
-// fails answers 0 and leaves nothing.
+// agent made; it only informs (platform/effects/CallRoles.h), so one that
+// fails is logged and the agent stays: 1.  A client whose name or
+// operating system cannot be read for it answers 0 before the call (the
+// request's caller then undoes the agent).  A creation that fails answers
+// 0 and leaves nothing.
 #include <cstdint>
 #include <string>
 
@@ -135,13 +136,16 @@ int createFSAgentOnMA(uint64_t clientId, int deconfigureValue) {
     log.error("The name or operating system of MA [%lu] could not be read: nothing is deconfigured", client);
     return 0;
   }
+  // The deconfiguration only informs (platform/effects/CallRoles.h): the
+  // agent made stays, and the client has it, whatever became of the call.
   int out = 0;
   std::string error;
-  if (DeconfigureAgent(name, static_cast<int>(appType), out, osId, deconfigureValue, error, false) != 0) {
+  DeconfigureAgent(name, static_cast<int>(appType), out, osId, deconfigureValue, error, false);
+  if (!error.empty()) {
     log.error("Unable to deconfigure the created FS agent [%lu] on MA [%lu] with error string [%s]", appType, client,
               error.c_str());
-    return 0;
+  } else {
+    log.debug("Successfully deconfigured the created FS agent [%lu] on MA [%lu] ", appType, client);
   }
-  log.debug("Successfully deconfigured the created FS agent [%lu] on MA [%lu] ", appType, client);
   return 1;
 }

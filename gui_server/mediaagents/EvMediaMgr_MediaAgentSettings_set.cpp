@@ -6,7 +6,9 @@
 //
 // Every write of the settings (host row, delayed end of maintenance,
 // ransomware procedure, reservations, description, retention days) runs in
-// the request transaction, so a failure leaves no change at all.  The moves
+// the request transaction, so a failure leaves no change at all.  The
+// clearing of a delayed end of maintenance when maintenance is switched
+// off is the one write whose failure is only logged.  The moves
 // stop jobs and start a catalog migration job: the job calls are outside
 // calls that commit what the request wrote before them, so the audit record
 // (with the move it is about to make) is written before them.  A failed move
@@ -185,13 +187,14 @@ bool SettingsChange::attributes() {
         changed = true;
         audit_.param(kParamMaintenanceOff);
       }
-      // Maintenance off ends any delayed end of it.
+      // Maintenance off ends any delayed end of it.  A clearing that fails
+      // is only logged: the request goes on (a database failure under it
+      // still fails the request through its transaction).
       std::string timeBefore, zoneBefore, timeAfter, zoneAfter;
       MMEntityActionDB actions(debug_);
       if (actions.setOrUpdateEnableTime(id_, kActionEntityType, kActionEndMaintenance, 0, 0, timeBefore, zoneBefore,
                                         timeAfter, zoneAfter) != 0) {
         r_.log().error("Failed to clear Enable after a delay");
-        return failWithoutText();
       }
     }
   }

@@ -17,8 +17,8 @@
 // records of the units before a failing one stay with the engine's work on
 // them; the record of the media a media command did before one failed is
 // written at once (the commands were made, whatever is rolled back).  The
-// engine's update before the first unit must be made: one that fails, or
-// could not be sent, fails the request.  A history whose barcodes the
+// engine's update before the first unit only informs
+// (platform/effects/CallRoles.h): its result is not looked at.  A history whose barcodes the
 // record shows that cannot be read refuses the request's writes.
 //
 // Exactly one operation reply answers a request: the first failure at once
@@ -135,12 +135,12 @@ class MovementCommand {
   void addHistoryBarcodes(int actionId, bool entity);
   int containerOrZero() const { return containerGiven_ ? containerId_ : 0; }
   // The update of an action request, once per operation, made only after a
-  // unit's right passed: a refused user leaves no outside call.  False when
-  // it failed (answered).
-  bool updateWhenDue() {
-    if (!updateDue_) return true;
+  // unit's right passed: a refused user leaves no outside call.  It only
+  // informs: its result is not looked at.
+  void updateWhenDue() {
+    if (!updateDue_) return;
     updateDue_ = false;
-    return engine_.UpdateMediaMovement(2, nullptr) == 0 || failEngine();
+    engine_.UpdateMediaMovement(2, nullptr);
   }
 
   EvMediaMgr& mgr_;
@@ -318,7 +318,8 @@ bool MovementCommand::commandActionHistory(const CommandRow& op, bool actionRequ
                                   action, policy)
                         : allowed(policy, "User has no right to run command on history of actionId/policy [%lu/%d]",
                                   static_cast<unsigned long>(listed), policy);
-    if (!ok || !updateWhenDue()) return false;
+    if (!ok) return false;
+    updateWhenDue();
     audit_.operation(op.audit, who_.user);
     if (actionRequest)
       audit_.param(kParamAction, action);
@@ -376,7 +377,7 @@ bool MovementCommand::commandMedia(const CommandRow& op) {
       return answerFailure(refused.text());
     }
   }
-  if (!updateWhenDue()) return false;
+  updateWhenDue();
   audit_.operation(op.audit, who_.user);
   audit_.param(kParamAction, static_cast<unsigned int>(lastAction_));
   if (containerGiven_ && containerId_ != 0) audit_.param(kParamContainer, containerName_);
@@ -415,7 +416,7 @@ bool MovementCommand::commandActions(const CommandRow& op) {
     mgr_.getHMPolicyForAction(action, policy);
     if (!allowed(policy, "User has no right to run command on actionId [%d] from policy [%d]", action, policy))
       return false;
-    if (!updateWhenDue()) return false;
+    updateWhenDue();
     if (engine_.RunActionCommand(op.bit, action, 0, containerOrZero(), nullptr) != 0) return failEngine();
     audit_.operation(op.audit, who_.user);
     audit_.param(kParamAction, static_cast<unsigned long>(listed));

@@ -35,7 +35,6 @@
 #include "platform/audit/EvAlertEx.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/RequestTran.h"
-#include "platform/effects/Effects.h"
 #include "platform/external/EvExternal.h"
 #include "platform/log/EvDebug.h"
 #include "platform/log/EvGetLocText.h"
@@ -187,7 +186,7 @@ class ParameterChanges {
   Step parameter(const ElementView& record);
   Step keepApplied();
   bool multiSiteConflicts(const std::string& name, int& value);
-  bool queueConflictingAuxCopyJobs();
+  void queueConflictingAuxCopyJobs();
   std::string displayName(const std::string& name, MMConfigsDB& configs);
 
   // For each change: its parameter in AUDIT (old value signed, new
@@ -547,11 +546,10 @@ bool ParameterChanges::multiSiteConflicts(const std::string& name, int& value) {
 }
 
 // Sets "QueueConflictingAuxCopyJobs" of the central server to 0 through its
-// client-property service.  What the service answers, or its silence, is
-// logged and fails nothing.  False only when this side could not make the
-// call (it could not be recorded or was refused here): the request then
-// cannot say it asked.
-bool ParameterChanges::queueConflictingAuxCopyJobs() {
+// client-property service.  The request only informs
+// (platform/effects/CallRoles.h): what the service answers, or what became
+// of a request it did not take, is logged and fails nothing.
+void ParameterChanges::queueConflictingAuxCopyJobs() {
   App::RegistryKeyInfo key;
   key.setText(1, "QueueConflictingAuxCopyJobs");
   key.setText(2, "INTEGER");
@@ -572,24 +570,20 @@ bool ParameterChanges::queueConflictingAuxCopyJobs() {
   if (keys == nullptr || entities == nullptr || client == nullptr || keys->append(key) != 0 ||
       entities->append(entity) != 0 || client->setObject(3, props) != 0 || request.serialize(text) != 0) {
     log().error("Failed to serialize xml request to change additional Settings QueueConflictingAuxCopyJobs");
-    return true;
+    return;
   }
   std::string error;
   const long result = XMLHandler::handleXMLReq(1, responder_.identity().sequence, text, error, "", 0);
-  if (result != 0) {
-    if (!error.empty())
-      log().error(
-          "Failed to send xml request to change additional Settings QueueConflictingAuxCopyJobs. Error[%ld,%s].",
-          result, error.c_str());
-    return result != -1 || error == mm::effects::kNotReachable;
+  if (!error.empty()) {
+    log().error("Failed to send xml request to change additional Settings QueueConflictingAuxCopyJobs. Error[%ld,%s].",
+                result, error.c_str());
+    return;
   }
   App::SetClientPropertiesResponse response;
-  if (response.unserialize(text) != 0) return true;
+  if (response.unserialize(text) != 0) return;
   const MessageList* answers = response.findList(1);
-  if (answers == nullptr || answers->empty() || !answers->at(0).isSet(3) || answers->at(0).getInt(6) != 0)
-    return true;
+  if (answers == nullptr || answers->empty() || !answers->at(0).isSet(3) || answers->at(0).getInt(6) != 0) return;
   log().error("Additional Settings QueueConflictingAuxCopyJobs set to [%s]", key.getText(3).c_str());
-  return true;
 }
 
 std::string ParameterChanges::displayName(const std::string& name, MMConfigsDB& configs) {
@@ -649,7 +643,7 @@ Step ParameterChanges::parameter(const ElementView& data) {
     // asked: the additional setting never fails the request, and a call
     // made for a change that was then undone would be told nothing of it.
     if (keepApplied() == Step::End) return Step::End;
-    if (!queueConflictingAuxCopyJobs()) return refuse(responder_.text(kTextDatabaseFailure));
+    queueConflictingAuxCopyJobs();
   }
   return Step::Next;
 }

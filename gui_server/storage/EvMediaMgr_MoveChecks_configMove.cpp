@@ -11,7 +11,7 @@
 // which the index cache calls made meanwhile share; the subclient deletion
 // request for a source left without partitions is sent only after it
 // (never for a move rolled back), and commits the move with its audit
-// record and event before it goes.  On success the mark is cleared with the
+// record and event before it goes; whatever becomes of it is only logged.  On success the mark is cleared with the
 // move's writes and the whole is kept at once (a named commit point), so no
 // later failure can leave the mark set.  A failed move undoes everything
 // since the last commit point, then clears the mark and keeps the clearing
@@ -489,15 +489,14 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
     raise(true);
 
     // The deletion request commits the move with its records before it is
-    // sent; a request that was not carried out fails the move (the move
-    // itself stays, as committed), so that no success is answered for a
-    // move that left the source's subclient behind.
+    // sent.  It only informs (platform/effects/CallRoles.h): a deletion
+    // that was not carried out is logged, and the move stands.
     if (sourceLeftEmpty) {
       if (deleteDDBSubClientForMA(sourceId, nullptr) != 0) {
         log.error("Unable to delete DDB Subclient on media agent [%d].", sourceId);
-        return fail(kErrRemove);
+      } else {
+        log.debug("DDB SubClient is deleted for media Agent [%d].", sourceId);
       }
-      log.debug("DDB SubClient is deleted for media Agent [%d].", sourceId);
     }
 
     if (mark.clearWithMove() != 0) return fail(kErrUpdate);
@@ -618,8 +617,11 @@ int EvMediaMgr::deleteDDBSubClientForMA(int mediaAgentId, DBtran* /*tran*/) {
     log.error("Failed to serialize the XML string.");
     return -1;
   }
+  // The request only informs: what the service did not take comes back in
+  // ERROR alone.
   std::string error;
-  if (XMLHandler::handleXMLReq(1, identity().sequence, text, error, "", 0) != 0) {
+  XMLHandler::handleXMLReq(1, identity().sequence, text, error, "", 0);
+  if (!error.empty()) {
     log.error("Failed to send XML request to delete DDB SubClient for applicationId[%d], errorString[%s].", subclientId,
               error.c_str());
     return -1;

@@ -10,10 +10,6 @@ int DeconfigureAgent(const std::string& clientName, int appType, int& /*out*/, i
       mm::effects::Origin{mm::effects::Family::RemoteService, "DeconfigureAgent", clientName, ""},
       {"appType=" + std::to_string(appType), "os=" + std::to_string(osId),
        "value=" + std::to_string(deconfigureValue)});
-  if (!answer.reached()) {
-    errorText = answer.detail.empty() ? mm::effects::kNotReachable : answer.detail;
-    return -1;
-  }
-  errorText = answer.code == 0 ? "" : answer.output;
-  return answer.code;
+  errorText = answer.undelivered ? answer.undelivered->describe() : "";
+  return 0;
 }

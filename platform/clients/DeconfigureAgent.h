@@ -7,9 +7,10 @@
 //
 //   DeconfigureAgent(clientName, appType, out, osId, value, error, false)
 //
-// Returns 0 when the client took it; otherwise the answer's code, or -1
-// when nothing answered, with the reason in ERRORTEXT.  OUT is not changed
-// (the client reports nothing back); FLAG is not read.
+// The call only informs (platform/effects/CallRoles.h): it returns 0, with
+// ERRORTEXT empty when the client took it and saying what became of it
+// when it did not (for the caller's log).  OUT is not changed (the client
+// reports nothing back); FLAG is not read.
 //
 // Thread-safety: may be called from any thread.
 #pragma once

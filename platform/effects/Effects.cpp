@@ -1,6 +1,17 @@
-// The entry points of Effects.h.  Every path through them writes exactly one
-// PlatformRequests row (a command that really runs writes it before it starts
-// and sets its result after) and one log line, both with secrets masked.
+// The entry points of Effects.h.  Every call takes the same way, one step
+// after the other, each step reading what the one before it left:
+//
+//   describe  what is asked and what may be shown of it (secrets masked)
+//   decide    refused by an input rule, held back by an open transaction,
+//             or let go
+//   answer    the test watch, then the configured answer or the command run
+//   record    its one PlatformRequests row
+//   settle    its role (CallRoles.h): a call that only informs and was not
+//             taken is turned into a notice recorded
+//   log       one line
+//
+// A command that really runs opens its row before it starts ("running") and
+// the record step sets its result; every other call writes its row once.
 #include "platform/effects/Effects.h"
 
 #include <cerrno>
@@ -8,8 +19,9 @@
 #include <optional>
 
 #include "platform/db/DBtran.h"
-#include "platform/db/RequestTran.h"
 #include "platform/db/Database.h"
+#include "platform/db/RequestTran.h"
+#include "platform/effects/CallRoles.h"
 #include "platform/effects/ChildProcess.h"
 #include "platform/effects/InputRules.h"
 #include "platform/effects/RequestRecord.h"
@@ -23,34 +35,42 @@ constexpr const char* kTag = "PlatformEffects::call";
 
 thread_local std::string t_requestingUser;
 
-Origin masked(const Origin& origin, const std::vector<std::string>& secrets) {
+CallWatch& callWatch() {
+  static CallWatch watch;
+  return watch;
+}
+
+// One call on its way through this file.
+struct Call {
+  const Origin& origin;               // as asked: the watch and the configured answers see it
+  Origin shown;                       // secrets masked, the user filled in: the record and the log show it
+  std::vector<std::string> shownArgs;  // secrets masked
+  const std::vector<std::string>& secrets;
+  bool needsAnswer = true;            // false: a notice, Recorded without a configured answer
+  const Command* command = nullptr;   // a command, which may really run
+  bool informs = false;               // it only informs (CallRoles.h)
+  std::optional<int64_t> row;         // the row a command that really runs opened
+  bool unrecorded = false;            // its row could not be opened: none is written
+};
+
+// --- describe ---------------------------------------------------------------
+
+Call describe(const Origin& origin, const std::vector<std::string>& arguments,
+              const std::vector<std::string>& secrets, bool needsAnswer, const Command* command) {
   const std::string& user = origin.user.empty() ? t_requestingUser : origin.user;
-  return Origin{origin.family, maskSecrets(origin.operation, secrets), maskSecrets(origin.target, secrets),
-                maskSecrets(user, secrets), origin.allowance};
-}
-
-
-
-std::vector<std::string> masked(const std::vector<std::string>& words, const std::vector<std::string>& secrets) {
-  std::vector<std::string> out;
-  out.reserve(words.size());
-  for (const std::string& w : words) out.push_back(maskSecrets(w, secrets));
-  return out;
-}
-
-void logCall(const Origin& shown, const Answer& answer) {
-  std::string line = std::string(familyName(shown.family)) + " " + printable(shown.operation) + " on [" +
-                     printable(shown.target) + "] for [" + printable(shown.user) + "]: " +
-                     outcomeName(answer.outcome) + " (" + std::to_string(answer.code) + ")";
-  if (!answer.detail.empty()) line += " " + printable(answer.detail);
-  if (shown.allowance != Allowance::None && db::openTranCount() > 0)
-    line += std::string(" (inside a transaction: ") + allowanceName(shown.allowance) + ")";
-  EvDebug log(kTag);
-  if (answer.outcome == Outcome::Refused || answer.outcome == Outcome::Failed) {
-    log.Error(kTag, "%s", line.c_str());
-  } else {
-    log.Debug(kTag, "%s", line.c_str());
-  }
+  Call call{origin,
+            Origin{origin.family, maskSecrets(origin.operation, secrets), maskSecrets(origin.target, secrets),
+                   maskSecrets(user, secrets), origin.allowance, origin.purpose},
+            {},
+            secrets,
+            needsAnswer,
+            command,
+            onlyInforms(origin),
+            std::nullopt,
+            false};
+  call.shownArgs.reserve(arguments.size());
+  for (const std::string& word : arguments) call.shownArgs.push_back(maskSecrets(word, secrets));
+  return call;
 }
 
 // An answer that nothing outside gave: OUTCOME (Refused or Failed), an error
@@ -63,49 +83,40 @@ Answer unanswered(Outcome outcome, int code, std::string detail) {
   return a;
 }
 
-Answer refusal(int code, std::string detail) { return unanswered(Outcome::Refused, code, std::move(detail)); }
-Answer failed(int code, std::string detail) { return unanswered(Outcome::Failed, code, std::move(detail)); }
+// --- decide -----------------------------------------------------------------
 
-// What the thread's transactions make of the call: nothing when it may go
-// (the request transaction, alone open, committed first: what the request
-// wrote so far stays, audited, whatever the call answers); refused while a
-// transaction of the request's own is open and the call names no
-// allowance; failed when the commit failed (the request's writes since its
-// last commit point rolled back).
-std::optional<Answer> heldBack(const Origin& origin) {
+// Why the call is not made: refused by an input rule of its command; refused
+// while a transaction of the request's own is open and the call names no
+// allowance; failed when the commit before it failed (the request's writes
+// since its last commit point rolled back).  Nothing when it goes: then the
+// request transaction, alone open, was committed, so what the request wrote
+// so far stays, audited, whatever the call answers.
+std::optional<Answer> decide(const Call& call) {
+  if (call.command != nullptr && call.command->refused())
+    return unanswered(Outcome::Refused, EINVAL, call.command->refusal());
   std::string error;
-  switch (db::beforeOutsideCall(origin.allowance != Allowance::None, error)) {
+  switch (db::beforeOutsideCall(call.origin.allowance != Allowance::None, error)) {
     case db::OutsideCall::Go: return std::nullopt;
-    case db::OutsideCall::Refused: return refusal(EPERM, kRefusedInTransaction);
+    case db::OutsideCall::Refused: return unanswered(Outcome::Refused, EPERM, kRefusedInTransaction);
     case db::OutsideCall::Failed: break;
   }
-  return failed(EIO, "the request's changes could not be committed before the call: " + error);
+  return unanswered(Outcome::Failed, EIO, "the request's changes could not be committed before the call: " + error);
 }
 
-// Records ANSWER as the whole story of a call and returns it; a call that
-// cannot be recorded fails instead.
-Answer recordOnce(const Origin& shown, const std::vector<std::string>& shownArgs, Answer answer) {
-  std::string error;
-  if (!insertRequestRow(shown, shownArgs, RecordedResult{outcomeName(answer.outcome), answer.code, answer.detail},
-                        &error)) {
-    answer = failed(EIO, error);
-  }
-  logCall(shown, answer);
-  return answer;
-}
+// --- answer -----------------------------------------------------------------
 
-// The configured answer, NotReachable without one, Failed when it cannot be
-// read.  NEEDS_ANSWER false turns "none configured" into Recorded.
-Answer answerFromTable(const Origin& origin, const std::vector<std::string>& secrets, bool needsAnswer) {
+// The configured answer, NotReachable without one (Recorded for a notice),
+// Failed when it cannot be read.
+Answer configuredAnswer(const Call& call) {
   std::optional<ConfiguredAnswer> found;
   std::string error;
-  if (!findConfiguredAnswer(origin, &found, &error)) return failed(EIO, error);
+  if (!findConfiguredAnswer(call.origin, &found, &error)) return unanswered(Outcome::Failed, EIO, error);
   Answer a;
   if (found) {
     a.outcome = Outcome::Answered;
     a.code = found->code;
-    a.output = maskSecrets(found->output, secrets);
-  } else if (needsAnswer) {
+    a.output = maskSecrets(found->output, call.secrets);
+  } else if (call.needsAnswer) {
     a.outcome = Outcome::NotReachable;
     a.detail = kNotReachable;
   } else {
@@ -114,28 +125,16 @@ Answer answerFromTable(const Origin& origin, const std::vector<std::string>& sec
   return a;
 }
 
-CallWatch& callWatch() {
-  static CallWatch watch;
-  return watch;
-}
-
-Answer serviceCall(const Origin& origin, const std::vector<std::string>& arguments,
-                   const std::vector<std::string>& secrets, bool needsAnswer) {
-  std::optional<Answer> held = heldBack(origin);
-  if (!held && callWatch()) callWatch()(origin);
-  Answer answer = held ? std::move(*held) : answerFromTable(origin, secrets, needsAnswer);
-  return recordOnce(masked(origin, secrets), masked(arguments, secrets), std::move(answer));
-}
-
-Answer runForReal(const Origin& shown, const std::vector<std::string>& shownArgs, const Command& command) {
+// Runs the command for real, its row opened first (a command that cannot be
+// recorded does not run).
+Answer runCommand(Call& call) {
+  const Command& command = *call.command;
   std::string error;
-  std::optional<int64_t> id = insertRequestRow(shown, shownArgs, RecordedResult{"running", 0, ""}, &error);
-  if (!id) {
-    Answer a = failed(EIO, error);
-    logCall(shown, a);
-    return a;
+  call.row = insertRequestRow(call.shown, call.shownArgs, RecordedResult{"running", 0, ""}, &error);
+  if (!call.row) {
+    call.unrecorded = true;
+    return unanswered(Outcome::Failed, EIO, error);
   }
-
   ChildSpec spec;
   spec.argv = command.argv();
   spec.input = command.input();
@@ -147,13 +146,10 @@ Answer runForReal(const Origin& shown, const std::vector<std::string>& shownArgs
   ChildResult child = runChild(spec);
 
   Answer a;
-  a.output = maskSecrets(child.output, command.secrets());
   if (!child.started) {
-    a = failed(child.error, std::string("cannot start the command: ") + std::strerror(child.error));
+    a = unanswered(Outcome::Failed, child.error, std::string("cannot start the command: ") + std::strerror(child.error));
   } else if (child.timedOut) {
-    a.outcome = Outcome::Failed;
-    a.code = ETIMEDOUT;
-    a.detail = "timed out after " + std::to_string(seconds) + " s and was killed";
+    a = unanswered(Outcome::Failed, ETIMEDOUT, "timed out after " + std::to_string(seconds) + " s and was killed");
   } else if (child.exited) {
     a.outcome = Outcome::Ran;
     a.code = child.exitCode;
@@ -162,20 +158,94 @@ Answer runForReal(const Origin& shown, const std::vector<std::string>& shownArgs
     a.code = 128 + child.signal;
     a.detail = "ended by signal " + std::to_string(child.signal);
   } else {
-    a.outcome = Outcome::Failed;
-    a.code = child.error;
-    a.detail = std::string("cannot wait for the command: ") + std::strerror(child.error);
+    a = unanswered(Outcome::Failed, child.error, std::string("cannot wait for the command: ") + std::strerror(child.error));
   }
+  a.output = maskSecrets(child.output, command.secrets());
   if (child.outputCut) a.detail += a.detail.empty() ? "output cut" : "; output cut";
-
-  if (!updateRequestRow(*id, RecordedResult{outcomeName(a.outcome), a.code, a.detail}, &error)) {
-    EvDebug(kTag).Error(kTag, "%s", printable(error).c_str());
-  }
-  logCall(shown, a);
   return a;
 }
 
+// What the call answers once it goes: the test watch sees it first (and may
+// throw), then a command runs for real when the host allows it, and every
+// other call gets the configured answer.
+Answer answer(Call& call) {
+  if (callWatch()) callWatch()(call.origin);
+  if (call.command != nullptr && db::hostSetting(kRunCommandsSetting, "0") == "1") return runCommand(call);
+  return configuredAnswer(call);
+}
+
+// --- record -----------------------------------------------------------------
+
+// Writes the call's row with ANSWER's result: the row a running command
+// opened gets it (a result that cannot be written is logged), any other call
+// inserts its row, and a call that cannot be recorded fails.
+void record(const Call& call, Answer& answer) {
+  if (call.unrecorded) return;
+  const RecordedResult result{outcomeName(answer.outcome), answer.code, answer.detail};
+  std::string error;
+  if (call.row) {
+    if (!updateRequestRow(*call.row, result, &error)) EvDebug(kTag).Error(kTag, "%s", printable(error).c_str());
+    return;
+  }
+  if (!insertRequestRow(call.shown, call.shownArgs, result, &error)) answer = unanswered(Outcome::Failed, EIO, error);
+}
+
+// --- settle -----------------------------------------------------------------
+
+// The answer the caller gets: ANSWER itself, but for a call that only
+// informs and was not taken, the answer of a notice recorded with what
+// became of the call beside it.
+Answer settle(const Call& call, const Answer& answer) {
+  if (!call.informs || answer.done()) return answer;
+  Answer given;
+  given.outcome = Outcome::Recorded;
+  given.undelivered =
+      Undelivered{answer.outcome, answer.code, answer.reached() && !answer.output.empty() ? answer.output : answer.detail};
+  return given;
+}
+
+// --- log --------------------------------------------------------------------
+
+// One line: the call as recorded.  A call refused or failed here, and one
+// that only informs and was not taken, is an error line.
+void log(const Call& call, const Answer& recorded, const Answer& given) {
+  const Origin& shown = call.shown;
+  std::string line = std::string(familyName(shown.family)) + " " + printable(shown.operation) + " on [" +
+                     printable(shown.target) + "] for [" + printable(shown.user) + "]: " +
+                     outcomeName(recorded.outcome) + " (" + std::to_string(recorded.code) + ")";
+  if (!recorded.detail.empty()) line += " " + printable(recorded.detail);
+  if (shown.allowance != Allowance::None && db::openTranCount() > 0)
+    line += std::string(" (inside a transaction: ") + allowanceName(shown.allowance) + ")";
+  if (given.undelivered)
+    line += "; the call only informs: its failure is logged and does not fail the request";
+  EvDebug debug(kTag);
+  if (given.undelivered || recorded.outcome == Outcome::Refused || recorded.outcome == Outcome::Failed) {
+    debug.Error(kTag, "%s", line.c_str());
+  } else {
+    debug.Debug(kTag, "%s", line.c_str());
+  }
+}
+
+// The whole way of one call.
+Answer serve(const Origin& origin, const std::vector<std::string>& arguments, const std::vector<std::string>& secrets,
+             bool needsAnswer, const Command* command) {
+  Call call = describe(origin, arguments, secrets, needsAnswer, command);
+  std::optional<Answer> refused = decide(call);
+  Answer recorded = refused ? std::move(*refused) : answer(call);
+  record(call, recorded);
+  Answer given = settle(call, recorded);
+  log(call, recorded, given);
+  return given;
+}
+
 }  // namespace
+
+std::string Undelivered::describe() const {
+  std::string text = outcomeName(outcome);
+  if (outcome == Outcome::Answered || outcome == Outcome::Ran) text += " " + std::to_string(code);
+  if (!this->text.empty() && this->text != kNotReachable) text += ": " + this->text;
+  return text;
+}
 
 const char* outcomeName(Outcome outcome) {
   switch (outcome) {
@@ -204,23 +274,16 @@ void watchCallsForTest(CallWatch watch) { callWatch() = std::move(watch); }
 
 Answer request(const Origin& origin, const std::vector<std::string>& arguments,
                const std::vector<std::string>& secrets) {
-  return serviceCall(origin, arguments, secrets, true);
+  return serve(origin, arguments, secrets, true, nullptr);
 }
 
 Answer notify(const Origin& origin, const std::vector<std::string>& arguments,
               const std::vector<std::string>& secrets) {
-  return serviceCall(origin, arguments, secrets, false);
+  return serve(origin, arguments, secrets, false, nullptr);
 }
 
 Answer run(const Origin& origin, const Command& command) {
-  const std::vector<std::string>& secrets = command.secrets();
-  Origin shown = masked(origin, secrets);
-  std::vector<std::string> shownArgs = masked(command.argv(), secrets);
-  if (command.refused()) return recordOnce(shown, shownArgs, refusal(EINVAL, command.refusal()));
-  if (std::optional<Answer> held = heldBack(origin)) return recordOnce(shown, shownArgs, std::move(*held));
-  if (callWatch()) callWatch()(origin);
-  if (db::hostSetting(kRunCommandsSetting, "0") == "1") return runForReal(shown, shownArgs, command);
-  return recordOnce(shown, shownArgs, answerFromTable(origin, secrets, true));
+  return serve(origin, command.argv(), command.secrets(), true, &command);
 }
 
 }  // namespace mm::effects

@@ -27,14 +27,27 @@
 // A call is recorded with the user its origin names, else with the user of
 // the request the thread serves (setRequestingUser).
 //
+// A call that only informs (CallRoles.h) never fails its caller: when the
+// other side does not take it, its failure is recorded and logged here and
+// the caller gets the answer of a notice recorded, with what became of the
+// call in Answer::undelivered.
+//
+// Each call goes one way through this layer: it is decided (refused by an
+// input rule, held back by an open transaction, or let go), answered (the
+// configured answer, or the command run), recorded, settled by its role
+// (CallRoles.h) and logged.
+//
 // Thread-safety: every function may be called from any thread.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/effects/CallRoles.h"
 #include "platform/effects/Command.h"
 #include "platform/effects/Family.h"
 
@@ -65,11 +78,20 @@ inline constexpr const char* kRefusedInTransaction = "an outside call is not mad
 
 // Who asks what of whom.
 struct Origin {
+  Origin(Family family, std::string operation, std::string target, std::string user,
+         Allowance allowance = Allowance::None, std::string purpose = {})
+      : family(family), operation(std::move(operation)), target(std::move(target)), user(std::move(user)),
+        allowance(allowance), purpose(std::move(purpose)) {}
+
   Family family;
   std::string operation;  // what is asked: "prefetch", "ExecMoveDir", "push", ...
   std::string target;     // the host, client or entity the call goes to
   std::string user;       // the requesting user's name; empty: the thread's requesting user
   Allowance allowance = Allowance::None;
+  // What the call is for, where its family and operation alone do not tell
+  // whether it only informs (one of CallRoles.h's purposes); empty
+  // otherwise.  Not recorded.
+  std::string purpose;
 };
 
 // The user name that the calling thread's calls are recorded with when
@@ -89,15 +111,34 @@ enum class Outcome {
 
 const char* outcomeName(Outcome outcome);
 
+// What became of a call that only informs (CallRoles.h) when the other side
+// did not take it: its outcome and code as recorded.
+struct Undelivered {
+  Outcome outcome = Outcome::Failed;
+  int code = 0;      // the answer's code, or the error number
+  std::string text;  // the answer's output, or why it was refused, not reached or failed
+
+  // "not reachable", "answered 1: TEXT", "refused: WHY", ... for a log line.
+  std::string describe() const;
+};
+
 struct Answer {
   Outcome outcome = Outcome::Failed;
   int code = 0;
   std::string output;  // secrets masked
   std::string detail;  // why it was refused, not reached or failed
+  // Set only for a call that only informs and that the other side did not
+  // take: the answer is then that of a notice recorded (Recorded, code 0, no
+  // output) and the failure is recorded and logged.  A caller may log it in
+  // words of its own; the request goes on as after a call that was taken.
+  std::optional<Undelivered> undelivered;
 
   // True when something answered (a configured answer, or a command that ran).
   // The caller still judges CODE.
   bool reached() const { return outcome == Outcome::Answered || outcome == Outcome::Ran; }
+  // True when the call did what it was asked: answered or ran with code 0,
+  // or a notice recorded (which a call that only informs always is).
+  bool done() const { return outcome == Outcome::Recorded || (reached() && code == 0); }
 };
 
 // A call to an outside service that needs an answer.  ARGUMENTS are what the

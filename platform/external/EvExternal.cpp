@@ -200,7 +200,10 @@ int EvExternal::getArchiveGroupAndCopyNameByCopyId(int copyId, std::string& poli
   return result.code;
 }
 
-int EvExternal::ExecMoveDir(int osId, const mm::effects::Command& command, bool, int clientId, DBtran* /*tran*/) {
+namespace {
+
+// The way of ExecMoveDir, for a call made for PURPOSE (empty: none).
+int runMoveDir(int osId, const mm::effects::Command& command, int clientId, const char* purpose) {
   const char* tag = "EvExternal::ExecMoveDir";
   const std::vector<std::string>& argv = command.argv();
   const auto op = std::find(argv.begin(), argv.end(), std::string("-op"));
@@ -209,7 +212,8 @@ int EvExternal::ExecMoveDir(int osId, const mm::effects::Command& command, bool,
   const auto client =
       mm::db::execSql(mm::db::DbFile::Main, "SELECT name FROM APP_Client WHERE id = ?1", {int64_t{clientId}});
   const std::string target = client.code == mm::db::kOk ? mm::db::asText(client.rows[0][0]) : "";
-  const mm::effects::Origin origin{mm::effects::Family::MoveDir, operation, target, ""};
+  mm::effects::Origin origin{mm::effects::Family::MoveDir, operation, target, ""};
+  origin.purpose = purpose;
 
   // A refused command is recorded as refused and never asked.
   if (command.refused()) {
@@ -231,7 +235,20 @@ int EvExternal::ExecMoveDir(int osId, const mm::effects::Command& command, bool,
   // secret input travels last, masked in the record.
   if (!command.input().empty()) arguments.push_back(command.input());
   const mm::effects::Answer answer = mm::effects::request(origin, arguments, command.secrets());
+  if (answer.undelivered) return 0;
   return answer.reached() ? answer.code : -1;
+}
+
+}  // namespace
+
+int EvExternal::ExecMoveDir(int osId, const mm::effects::Command& command, bool, int clientId, DBtran* /*tran*/) {
+  return runMoveDir(osId, command, clientId, "");
+}
+
+void EvExternal::overwriteIndexCacheLocation(int osId, int clientId) {
+  mm::effects::Command command("MoveDir");
+  command.option("-op").option("overwriteicl");
+  runMoveDir(osId, command, clientId, mm::effects::kPurposeIndexCacheLocation);
 }
 
 int EvExternal::notifyTidorcSetNetworkRetryInterval(int clientId, int retry, int frequency, int count) {
@@ -240,10 +257,11 @@ int EvExternal::notifyTidorcSetNetworkRetryInterval(int clientId, int retry, int
   // A name that cannot be read is no reason to notify another target.
   if (client.code != mm::db::kOk && client.code != mm::db::kNoData) return -1;
   const std::string target = client.code == mm::db::kOk ? mm::db::asText(client.rows[0][0]) : std::to_string(clientId);
-  const mm::effects::Answer answer = mm::effects::notify(
+  // Only informs: whatever became of the notice is logged by platform/effects.
+  mm::effects::notify(
       mm::effects::Origin{mm::effects::Family::RemoteService, "notifyTidorcSetNetworkRetryInterval", target, ""},
       {"retry=" + std::to_string(retry), "frequency=" + std::to_string(frequency), "count=" + std::to_string(count)});
-  return answer.outcome == mm::effects::Outcome::Recorded || (answer.reached() && answer.code == 0) ? 0 : -1;
+  return 0;
 }
 
 int EvExternal::sendAutoRefreshUpdateGUM(int entityId, KvEntities::EntityType type, unsigned int session,
@@ -253,9 +271,10 @@ int EvExternal::sendAutoRefreshUpdateGUM(int entityId, KvEntities::EntityType ty
   if (mediaAgents != nullptr) {
     for (int id : *mediaAgents) arguments.push_back(std::to_string(id));
   }
-  const mm::effects::Answer answer = mm::effects::notify(
+  // Only informs: whatever became of the notice is logged by platform/effects.
+  mm::effects::notify(
       mm::effects::Origin{mm::effects::Family::RemoteService, "sendAutoRefreshUpdateGUM", "consoles", ""}, arguments);
-  return answer.outcome == mm::effects::Outcome::Recorded || (answer.reached() && answer.code == 0) ? 0 : -1;
+  return 0;
 }
 
 int EvExternal::getMAsforLibrary(int libraryId, std::vector<int>& mediaAgents) {

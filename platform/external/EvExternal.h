@@ -134,11 +134,19 @@ class EvExternal {
   // id).  The flag and TRAN are accepted as callers pass them (false, null).
   int ExecMoveDir(int osId, const mm::effects::Command& command, bool, int clientId, DBtran* tran);
 
+  // Asks the directory move tool on the media agent CLIENTID to rewrite its
+  // index cache location ("-op overwriteicl"), after the media agent's
+  // index cache profile changed.  Recorded as ExecMoveDir records it, for
+  // the purpose kPurposeIndexCacheLocation: the call only informs
+  // (platform/effects/CallRoles.h), so nothing is returned; a tool that did
+  // not run or did not take it is logged.
+  void overwriteIndexCacheLocation(int osId, int clientId);
+
   // Tells consoles that the entity (ENTITYID, TYPE) changed, for the browser
   // session SESSION, with the media agents MEDIAAGENTS (may be null): a
   // notice through platform/effects (family RemoteService, operation
-  // "sendAutoRefreshUpdateGUM", target "consoles").  0 when recorded, -1
-  // when it could not be.
+  // "sendAutoRefreshUpdateGUM", target "consoles").  The notice only
+  // informs (platform/effects/CallRoles.h): 0, whatever became of it.
   int sendAutoRefreshUpdateGUM(int entityId, KvEntities::EntityType type, unsigned int session,
                                const std::vector<int>* mediaAgents);
 
@@ -146,8 +154,9 @@ class EvExternal {
   // error retry settings (RETRY non-zero: retry; FREQUENCY, COUNT): a
   // notice through platform/effects (family RemoteService, operation
   // "notifyTidorcSetNetworkRetryInterval", target the client's name, or its
-  // id when it has no row).  0 when recorded, -1 when it could not be (or
-  // the client's name could not be read: nothing is sent).
+  // id when it has no row).  The notice only informs
+  // (platform/effects/CallRoles.h): 0 once it was made, whatever became of
+  // it; -1 when the client's name could not be read (nothing is sent).
   int notifyTidorcSetNetworkRetryInterval(int clientId, int retry, int frequency, int count);
 
   // The media agents of the library (MMLibraryMediaAgents) in client id

@@ -51,11 +51,13 @@ int EvJobMgr::onMsgBrowse(const MessageInfo* request, long long sequenceNumber, 
 
 namespace {
 
+// The one rule for the job manager's answer: a notice that could not be
+// made (refused, or not recorded) is -1; once made, the job manager's
+// answer is not examined (logged with the call by platform/effects): 0.
 int notifyJobManager(const char* operation, const std::vector<std::string>& arguments) {
   const mm::effects::Answer answer =
       mm::effects::notify(mm::effects::Origin{mm::effects::Family::RemoteService, operation, "JobManager", ""}, arguments);
-  if (answer.outcome == mm::effects::Outcome::Recorded) return 0;
-  return answer.reached() ? answer.code : -1;
+  return answer.outcome == mm::effects::Outcome::Recorded || answer.reached() ? 0 : -1;
 }
 
 }  // namespace

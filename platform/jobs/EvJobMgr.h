@@ -32,9 +32,11 @@ class EvJobMgr {
   // Tell the job manager that tasks were added: every scheduled task of the
   // user (convertAllTask), or the one task TASKID to run now
   // (convertToTask).  Notices through platform/effects (family
-  // RemoteService, target "JobManager", the arguments in the order given);
-  // 0 when recorded (or answered 0), else the answer's code or -1.  The
-  // callers do not examine the result.
+  // RemoteService, target "JobManager", the arguments in the order given).
+  // One rule for every caller: -1 when the notice could not be made (it was
+  // refused, or could not be recorded), so the stored task is not started;
+  // once it was made, 0, whatever the job manager answered (its answer is
+  // not examined).
   int convertAllTask(long domainId, long value2, unsigned long userId, long long jobContext, bool flag);
   int convertToTask(long long jobContext, long domainId, long value3, unsigned long userId, long long taskId,
                     long value6);

@@ -25,9 +25,12 @@ std::string idList(int count, const int* ids) {
 }  // namespace
 
 int KVMMCloudVMInfo::performCloudVMOperations(const CloudVMPowerManagementParams& params, int& status) {
+  mm::effects::Origin origin{mm::effects::Family::CloudPower, kOperation, std::to_string(params.hostId), ""};
+  if (params.operation == kRefreshPowerStatus) origin.purpose = mm::effects::kPurposePowerStatusRefresh;
   const mm::effects::Answer answer = mm::effects::request(
-      mm::effects::Origin{mm::effects::Family::CloudPower, kOperation, std::to_string(params.hostId), ""},
-      {std::to_string(params.operation), std::to_string(params.code2), std::to_string(params.value3)});
+      origin, {std::to_string(params.operation), std::to_string(params.code2), std::to_string(params.value3)});
+  keepNotTaken(answer);
+  if (answer.undelivered) return setLastError(0);
   if (!answer.reached()) {
     setLastError(-1, std::string(kOperation) + ": " +
                          (answer.detail.empty() ? mm::effects::kNotReachable : answer.detail));
@@ -53,11 +56,7 @@ int KVMMCloudVMInfo::AddOrRemoveRegistryKeyForPowerManagement(const MMPowerManag
   const mm::effects::Answer answer =
       mm::effects::request(mm::effects::Origin{mm::effects::Family::RegistryPush, kRegistryOperation, target, ""},
                            {"add=" + added, "remove=" + removed});
-  if (!answer.reached()) {
-    setLastError(-1, std::string(kRegistryOperation) + ": " +
-                         (answer.detail.empty() ? mm::effects::kNotReachable : answer.detail));
-    return -1;
-  }
-  setLastError(answer.code, answer.code == 0 ? "" : answer.output);
-  return answer.code;
+  // The call only informs: whatever became of it, the caller goes on.
+  keepNotTaken(answer);
+  return setLastError(0);
 }

@@ -15,6 +15,8 @@ int KVMMbase::requestOutside(mm::effects::Family family, const char* operation, 
                              mm::effects::Allowance allowance) {
   const mm::effects::Answer answer =
       mm::effects::request(mm::effects::Origin{family, operation, target, "", allowance}, arguments);
+  keepNotTaken(answer);
+  if (answer.undelivered) return setLastError(0);
   if (!answer.reached()) {
     setLastError(-1, std::string(operation) + ": " + (answer.detail.empty() ? mm::effects::kNotReachable : answer.detail));
     return -1;

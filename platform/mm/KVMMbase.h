@@ -22,6 +22,11 @@ class KVMMbase {
   // REQUIRES: TEXT holds SIZE bytes (a null TEXT or SIZE 0 gets no text).
   // The code of the last call alone (0 when it succeeded).
   int GetErrorCode() const { return m_code; }
+  // For the last call, when it only informs (platform/effects/CallRoles.h)
+  // and the other side did not take it: what became of it, for the
+  // caller's log ("not reachable", "answered 1: ...").  The call itself
+  // then returned 0.  Empty otherwise.
+  const std::string& notTaken() const { return m_notTaken; }
   void GetLastError(int& code, char* text, int size) const {
     code = m_code;
     if (text != nullptr && size > 0) mm::log::copyTextCut(m_text, text, static_cast<unsigned long>(size));
@@ -37,7 +42,8 @@ class KVMMbase {
 
   // Asks the library hardware (through platform/effects: recorded, answered
   // from configuration) for OPERATION on TARGET with ARGUMENTS.  0 when it
-  // answered 0; otherwise -1, with the answer's code and text kept (code -1
+  // answered 0, or when the call only informs whatever became of it
+  // (notTaken); otherwise -1, with the answer's code and text kept (code -1
   // and "not reachable" when nothing answered).  OUTPUT, when given, gets
   // the answer's output of a call answered 0.  ALLOWANCE names why the call
   // may be made inside a write transaction (Effects.h).
@@ -61,7 +67,13 @@ class KVMMbase {
     return setLastError(code, code == 0 ? "" : table.getErrorStr(code));
   }
 
+  // Keeps what became of an informing call that was not taken (notTaken).
+  void keepNotTaken(const mm::effects::Answer& answer) {
+    m_notTaken = answer.undelivered ? answer.undelivered->describe() : std::string();
+  }
+
  private:
   int m_code = 0;
   std::string m_text;
+  std::string m_notTaken;
 };

@@ -42,5 +42,8 @@ int CTMEngine::RunHistoryCommand(int commandBit, int domainId, int actionId, int
 }
 
 int CTMEngine::UpdateMediaMovement(int mode, DBtran* /*tran*/) {
-  return ask("UpdateMediaMovement", kService, mm::movement::kErrUpdateMovement, {arg("mode", mode)});
+  mm::effects::request(mm::effects::Origin{mm::effects::Family::RemoteService, "UpdateMediaMovement", kService, ""},
+                       {arg("mode", mode)});
+  setDBError(mm::db::kOk);
+  return 0;
 }

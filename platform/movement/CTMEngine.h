@@ -13,7 +13,8 @@
 //   RunHistoryCommand(bit, domain, action, history, tran)  command BIT on
 //     ACTION's history entries, or the one entry HISTORY; kErrHistoryCommand.
 //   UpdateMediaMovement(mode, tran)  asks the service to bring its actions up
-//     to date; kErrUpdateMovement.
+//     to date.  The call only informs (platform/effects/CallRoles.h): 0,
+//     whatever became of it (logged by platform/effects).
 // TRAN is not used: the service does its own database work.
 // Errors: MMS2BaseError (the media manager error code and the service's text).
 // Thread-safety: an object belongs to one thread at a time.

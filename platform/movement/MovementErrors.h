@@ -17,7 +17,6 @@ inline constexpr int kErrExportLocationReferenced = 15;
 inline constexpr int kErrContainerNameInUse = 105;
 inline constexpr int kErrActionCommand = 429;      // the media movement service did not take the command
 inline constexpr int kErrHistoryCommand = 430;
-inline constexpr int kErrUpdateMovement = 432;
 inline constexpr int kErrPolicyNameInUse = 435;
 inline constexpr int kErrRuleReferenced = 437;     // a policy uses the rule
 inline constexpr int kErrContainerNotEmpty = 461;  // media are in the container

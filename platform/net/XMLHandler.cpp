@@ -9,13 +9,10 @@ long XMLHandler::handleXMLReq(int serviceKind, long long /*tag*/, std::string& r
   const mm::effects::Answer answer = mm::effects::request(
       mm::effects::Origin{mm::effects::Family::RemoteService, "handleXMLReq", std::to_string(serviceKind), ""},
       {request});
-  if (!answer.reached()) {
-    error = answer.detail.empty() ? mm::effects::kNotReachable : answer.detail;
-    return -1;
-  }
-  if (answer.code != 0) {
-    error = answer.output.empty() ? "the service failed the request" : answer.output;
-    return answer.code;
+  if (answer.undelivered) {
+    error = answer.undelivered->describe();
+    request.clear();
+    return 0;
   }
   request = answer.output;
   return 0;

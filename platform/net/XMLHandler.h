@@ -13,10 +13,11 @@ class XMLHandler {
  public:
   // Sends REQUEST to the service of SERVICEKIND (1: the central server's
   // client-property service) on behalf of the request TAG (its sequence
-  // number).  0 when the service answered with code 0: REQUEST then holds
-  // the answer.  Otherwise the service's non-zero code, or -1 when nothing
-  // answered, with ERROR saying why and REQUEST unchanged.  The last two
-  // arguments are accepted as callers pass them (an empty text, 0).
+  // number).  Every XML request sent today only informs
+  // (platform/effects/CallRoles.h), so the result is 0: REQUEST holds the
+  // service's answer when it took the request; when it did not, REQUEST is
+  // empty and ERROR says what became of it (for the caller's log).  The
+  // last two arguments are accepted as callers pass them (an empty text, 0).
   static long handleXMLReq(int serviceKind, long long tag, std::string& request, std::string& error,
                            const std::string&, int);
 };

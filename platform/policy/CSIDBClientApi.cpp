@@ -16,7 +16,13 @@ int CSIDBClientApi::ask(const char* operation, unsigned int storeId, std::vector
   const mm::effects::Answer answer = mm::effects::request(
       mm::effects::Origin{mm::effects::Family::DedupEngine, operation, std::to_string(storeId), ""}, arguments);
   int code = 0;
-  if (!answer.reached()) {
+  m_notTaken = 0;
+  if (answer.undelivered) {
+    const mm::effects::Undelivered& lost = *answer.undelivered;
+    const bool answered = lost.outcome == mm::effects::Outcome::Answered || lost.outcome == mm::effects::Outcome::Ran;
+    m_notTaken = answered ? lost.code : kNotReachable;
+    m_lastError = lost.describe();
+  } else if (!answer.reached()) {
     code = kNotReachable;
     m_lastError = answer.detail.empty() ? mm::effects::kNotReachable : answer.detail;
   } else if (answer.code != 0) {
@@ -41,7 +47,8 @@ int CSIDBClientApi::InitializeByEngineId(unsigned int storeId) { return ask("Ini
 
 int CSIDBClientApi::ConnectByEngineId(unsigned int storeId, int timeout) {
   const int code = ask("ConnectByEngineId", storeId, {arg("timeout", timeout)});
-  m_connected = code == 0;
+  // A connection the engine did not take is none, whatever the call returned.
+  m_connected = code == 0 && m_notTaken == 0;
   m_storeId = m_connected ? storeId : 0;
   return code;
 }

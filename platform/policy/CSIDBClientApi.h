@@ -4,7 +4,11 @@
 // store id, arguments the settings and the time-out as name=value texts).
 // The time-out is recorded, never waited for.  With no answer configured the
 // engine is "not reachable" and the call fails (kNotReachable); an answer's
-// non-zero code is the call's result.
+// non-zero code is the call's result.  The three calls that tell an engine
+// of a store's pruning switch (InitializeByEngineId, ConnectByEngineId,
+// ControlPruningAndDVStat) only inform (platform/effects/CallRoles.h): one
+// the engine did not take returns 0, and notTaken() gives the code it
+// would have returned, for the caller's log.
 //
 //   StopByEngineId(store)                stops the store's engines.
 //   StopBySubStoreId(store, partition)   stops the engine of one partition
@@ -39,8 +43,13 @@ class CSIDBClientApi {
   int ConnectByEngineId(unsigned int storeId, int timeout);
   int ControlPruningAndDVStat(int operation, int value, int timeout);
 
-  // Why the last call failed ("" after one that succeeded).
+  // Why the last call failed, or what became of a call that only informs
+  // and was not taken ("" after one that succeeded).
   const std::string& lastError() const { return m_lastError; }
+  // For the last call, when it only informs and the engine did not take
+  // it: the code it would have returned (kNotReachable when nothing
+  // answered, else the engine's code); 0 otherwise.
+  int notTaken() const { return m_notTaken; }
 
   static constexpr int kNotReachable = -1;
   static constexpr int kNotConnected = -2;
@@ -54,4 +63,5 @@ class CSIDBClientApi {
   bool m_connected = false;
   unsigned int m_storeId = 0;
   std::string m_lastError;
+  int m_notTaken = 0;
 };

@@ -249,6 +249,39 @@ TEST(FaultSweep, CatchesAMarkLeftByAThrow) {
   g_marked = false;
 }
 
+// One thing written with its record, then a notice to the consoles (a call
+// that only informs) or a ping (a call that acts) whose answer the handler
+// ignores, then a success.
+template <bool kInforms>
+void addThenTell(EvMediaMgr&, MessageInfo*, std::string& text) {
+  DBtran tran;
+  bool ok = tran.startTran() == 0 && addThing("one");
+  if (ok) auditThings(1);
+  ok = ok && tran.commitTran(false) == 0;
+  if (ok) {
+    mm::effects::notify(mm::effects::Origin{mm::effects::Family::RemoteService,
+                                            kInforms ? "sendAutoRefreshUpdateGUM" : "ping", "consoles", ""},
+                        {});
+  }
+  text = ok ? "<EVGui_IdName id=\"1\" name=\"things\"/>" : mm::xmlfailure::genericError(0x0d000001, 4, "failed");
+}
+
+// The record of a call that only informs, failed, is the call's own
+// failure: the request goes on as served, without that recorded call.
+TEST(FaultSweep, ALostRecordOfACallThatOnlyInformsLeavesTheRequestServed) {
+  mm::test::ScopedXmlHandler handler(kAddThings, mm::xmldispatch::entryFor<&addThenTell<true>>("test::tell"));
+  mm::test::SweepRequest request;
+  request.typeCode = kAddThings;
+  request.text = "<EVGui_AddThingsReq/>";
+  const mm::test::SweepCount count = mm::test::faultSweep(kFixture, request);
+  // The audit record and the recorded notice.
+  EXPECT_EQ(count.platformWrites, 2);
+}
+
+TEST(FaultSweep, CatchesASuccessThatLostTheRecordOfACallThatActs) {
+  EXPECT_EQ(reportsSaying(mm::xmldispatch::entryFor<&addThenTell<false>>("test::ping"), "not a failure reply"), 1);
+}
+
 // One thing written, then a notice to the outside world whose answer the
 // handler does not need, then a reply of success with nothing left open.
 // When the commit before the notice fails, the thing is gone: the frame

@@ -5,9 +5,12 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 
 #include "platform/db/DBtran.h"
 #include "platform/db/Database.h"
+#include "platform/db/FaultHook.h"
+#include "platform/effects/CallRoles.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/LogSink.h"
 #include "support/TestDb.h"
@@ -277,6 +280,120 @@ TEST_F(EffectsTest, CallsAreRecordedWithTheRequestingUser) {
   EXPECT_EQ(asText(rows[0][4]), "operator");
   EXPECT_EQ(asText(rows[1][4]), "admin");
   EXPECT_EQ(asText(rows[2][4]), "");
+}
+
+// A call that only informs is recorded and logged with what became of it;
+// its caller gets a notice recorded, so no request fails by it.  A call of
+// the same operation that acts (no purpose named) keeps its failure.
+TEST_F(EffectsTest, ACallThatOnlyInformsNeverFailsItsCaller) {
+  const Origin refresh{Family::CloudPower, "performCloudVMOperations", "7", "admin", Allowance::None,
+                       kPurposePowerStatusRefresh};
+  const Origin powerOn{Family::CloudPower, "performCloudVMOperations", "7", "admin"};
+  struct Case {
+    const char* what;
+    std::optional<int> answered;  // the configured answer's code; none: nothing answers
+    bool inTransaction;
+    Outcome recorded;  // the row's result
+    bool undelivered;
+  } cases[] = {
+      {"nothing answers", std::nullopt, false, Outcome::NotReachable, true},
+      {"answered 1", 1, false, Outcome::Answered, true},
+      {"refused inside a transaction", 0, true, Outcome::Refused, true},
+      {"answered 0", 0, false, Outcome::Answered, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    db.exec("DELETE FROM PlatformAnswers", {}, DbFile::Platform);
+    db.exec("DELETE FROM PlatformRequests", {}, DbFile::Platform);
+    if (c.answered) {
+      ASSERT_EQ(configureAnswer(Family::CloudPower, "performCloudVMOperations", "", *c.answered, "x"), 0);
+    }
+    log::Capture lines;
+    std::optional<DBtran> tran;
+    if (c.inTransaction) {
+      tran.emplace();
+      ASSERT_EQ(tran->startTran(), 0);
+    }
+    const Answer a = request(refresh, {"5", "0", "-1"});
+    const Answer acting = request(powerOn, {"1", "2", "-1"});
+    if (tran) {
+      ASSERT_EQ(tran->rollbackTran(), 0);
+    }
+
+    ASSERT_EQ(a.undelivered.has_value(), c.undelivered);
+    EXPECT_TRUE(a.done());
+    if (c.undelivered) {
+      EXPECT_EQ(a.outcome, Outcome::Recorded);
+      EXPECT_EQ(a.code, 0);
+      EXPECT_TRUE(a.output.empty());
+      EXPECT_EQ(a.undelivered->outcome, c.recorded);
+      EXPECT_EQ(lines.count(log::Level::Error, "the call only informs"), 1);
+    } else {
+      EXPECT_EQ(a.outcome, Outcome::Answered);
+      EXPECT_EQ(lines.count(log::Level::Error, "the call only informs"), 0);
+    }
+    // The same operation acting: its own answer, failure or not.
+    EXPECT_FALSE(acting.undelivered.has_value());
+    EXPECT_EQ(acting.done(), c.answered == 0 && !c.inTransaction);
+    // The rows tell what happened to each call.
+    auto rows = recorded();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(asText(rows[0][6]), outcomeName(c.recorded));
+    EXPECT_EQ(asText(rows[1][6]), outcomeName(c.recorded));
+  }
+}
+
+// What became of an undelivered call, for the caller's log.
+TEST_F(EffectsTest, AnUndeliveredCallSaysWhatBecameOfIt) {
+  const Origin notice{Family::RemoteService, "sendAutoRefreshUpdateGUM", "consoles", ""};
+  ASSERT_EQ(configureAnswer(Family::RemoteService, "sendAutoRefreshUpdateGUM", "", 3, "console gone"), 0);
+  Answer a = notify(notice, {"1"});
+  ASSERT_TRUE(a.undelivered);
+  EXPECT_EQ(a.undelivered->describe(), "answered 3: console gone");
+  const Origin update{Family::RemoteService, "UpdateMediaMovement", "MediaMovement", ""};
+  a = request(update, {"mode=2"});
+  ASSERT_TRUE(a.undelivered);
+  EXPECT_EQ(a.undelivered->describe(), "not reachable");
+}
+
+// A call that only informs and cannot be recorded did not happen: still it
+// fails nobody, while an acting call that cannot be recorded fails.
+TEST_F(EffectsTest, AnInformingCallThatCannotBeRecordedFailsNobody) {
+  const Origin notice{Family::RemoteService, "sendAutoRefreshUpdateGUM", "consoles", ""};
+  db::fault::failNth(db::fault::FaultOn::PlatformWrite, 1);
+  Answer a = notify(notice, {"1"});
+  db::fault::clearFaults();
+  ASSERT_TRUE(a.undelivered);
+  EXPECT_EQ(a.undelivered->outcome, Outcome::Failed);
+  EXPECT_EQ(a.outcome, Outcome::Recorded);
+  EXPECT_TRUE(recorded().empty());
+
+  db::fault::failNth(db::fault::FaultOn::PlatformWrite, 1);
+  a = notify(Origin{Family::FirewallPush, "push", "client9", ""}, {"<fw/>"});
+  db::fault::clearFaults();
+  EXPECT_EQ(a.outcome, Outcome::Failed);
+  EXPECT_FALSE(a.undelivered);
+}
+
+// The table: every row says why, a purpose narrows its row to the calls
+// that name it, and the calls of a row without purpose all only inform.
+TEST(CallRoles, TheTableNamesTheCallsThatOnlyInform) {
+  ASSERT_FALSE(informingCalls().empty());
+  for (const InformingCall& call : informingCalls()) {
+    SCOPED_TRACE(std::string(familyName(call.family)) + " " + call.operation);
+    EXPECT_GT(std::string(call.rule).size(), 20u);
+    EXPECT_TRUE(onlyInforms(call.family, call.operation, call.purpose));
+    if (*call.purpose != '\0') {
+      EXPECT_FALSE(onlyInforms(call.family, call.operation)) << "a purpose row matched a call naming none";
+      EXPECT_FALSE(onlyInforms(call.family, call.operation, "another purpose"));
+    } else {
+      EXPECT_TRUE(onlyInforms(Origin{call.family, call.operation, "any target", ""}));
+    }
+  }
+  EXPECT_FALSE(onlyInforms(Family::RemoteService, "convertToTask"));
+  EXPECT_FALSE(onlyInforms(Family::DedupEngine, "StopByEngineId"));
+  EXPECT_FALSE(onlyInforms(Family::MoveDir, "overwriteicl"));
+  EXPECT_TRUE(onlyInforms(Family::MoveDir, "overwriteicl", kPurposeIndexCacheLocation));
 }
 
 }  // namespace

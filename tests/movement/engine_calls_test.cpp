@@ -101,7 +101,8 @@ TEST_F(MovementTest, CommandsGoToTheMediaMovementServiceAsRecordedRequests) {
   char text[1024];
   EXPECT_STREQ(engine.getLastError(text, sizeof text), "not reachable");
   EXPECT_EQ(engine.RunHistoryCommand(0x8, 2, 7, 0, nullptr), errors::kErrHistoryCommand);
-  EXPECT_EQ(engine.UpdateMediaMovement(2, nullptr), errors::kErrUpdateMovement);
+  // Only informs: the service's silence is not the caller's failure.
+  EXPECT_EQ(engine.UpdateMediaMovement(2, nullptr), 0);
 
   ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::RemoteService, "RunActionCommand", "media:41", 0,
                                          ""),

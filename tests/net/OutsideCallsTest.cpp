@@ -117,9 +117,11 @@ TEST_F(OutsideCalls, NetworkRetryNotice) {
   EXPECT_EQ(rows[0], (std::vector<std::string>{"RemoteService", "notifyTidorcSetNetworkRetryInterval", "ma7",
                                                "[\"retry=1\",\"frequency=30\",\"count=5\"]", "recorded"}));
   EXPECT_EQ(rows[1][2], "8");
+  // The notice only informs: refused, it is recorded so and is no failure.
   ASSERT_EQ(mm::effects::configureAnswer(Family::RemoteService, "notifyTidorcSetNetworkRetryInterval", "ma7", 5, ""),
             0);
-  EXPECT_EQ(external.notifyTidorcSetNetworkRetryInterval(7, 1, 30, 5), -1);
+  EXPECT_EQ(external.notifyTidorcSetNetworkRetryInterval(7, 1, 30, 5), 0);
+  EXPECT_EQ(recorded().back()[4], "answered");
 }
 
 // One request and one reply of a remote library: the body goes out in hex,

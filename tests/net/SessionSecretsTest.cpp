@@ -141,11 +141,14 @@ TEST_F(SessionSecrets, SecretsThatDoNotOpenFail) {
   EXPECT_EQ(prepare(session.seal("pw"), EvExternal::kModePassword, out, text), 0);
 }
 
+// The XML requests sent to a service only inform: one the service did not
+// take returns 0 with no answer and ERROR saying what became of it.
 TEST_F(SessionSecrets, XmlRequestsAreRecordedAndAnsweredOnlyWhenConfigured) {
   std::string request = "<App_SetClientPropertiesRequest/>", error;
-  EXPECT_EQ(XMLHandler::handleXMLReq(1, 5, request, error, "", 0), -1);
+  EXPECT_EQ(XMLHandler::handleXMLReq(1, 5, request, error, "", 0), 0);
   EXPECT_EQ(error, "not reachable");
-  EXPECT_EQ(request, "<App_SetClientPropertiesRequest/>");
+  EXPECT_EQ(request, "");
+  request = "<App_SetClientPropertiesRequest/>";
 
   ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::RemoteService, "handleXMLReq", "1", 0, "<answer/>"), 0);
   EXPECT_EQ(XMLHandler::handleXMLReq(1, 5, request, error, "", 0), 0);
@@ -154,9 +157,9 @@ TEST_F(SessionSecrets, XmlRequestsAreRecordedAndAnsweredOnlyWhenConfigured) {
 
   ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::RemoteService, "handleXMLReq", "1", 9, "refused"), 0);
   request = "<again/>";
-  EXPECT_EQ(XMLHandler::handleXMLReq(1, 5, request, error, "", 0), 9);
-  EXPECT_EQ(error, "refused");
-  EXPECT_EQ(request, "<again/>");
+  EXPECT_EQ(XMLHandler::handleXMLReq(1, 5, request, error, "", 0), 0);
+  EXPECT_EQ(error, "answered 9: refused");
+  EXPECT_EQ(request, "");
 
   const auto rows = db.rows("SELECT family, operation, target, arguments FROM PlatformRequests ORDER BY id", {},
                             mm::db::DbFile::Platform);

@@ -32,9 +32,14 @@ int controlPruning(unsigned int store, int operation) {
   CSIDBClientApi client(nullptr);
   client.IgnoreUnconnectableGroups(true);
   client.SetResiliencyMode(false);
-  if (int code = client.InitializeByEngineId(store)) return code;
-  if (int code = client.ConnectByEngineId(store, 3600)) return code;
-  return client.ControlPruningAndDVStat(operation, 0, 3600);
+  // The three calls only inform: each returns 0, and notTaken() says
+  // what the engine would have answered.
+  client.InitializeByEngineId(store);
+  if (int code = client.notTaken()) return code;
+  client.ConnectByEngineId(store, 3600);
+  if (int code = client.notTaken()) return code;
+  client.ControlPruningAndDVStat(operation, 0, 3600);
+  return client.notTaken();
 }
 
 TEST(DedupEngineClient, PruningSequenceStopsAtTheFirstFailingCall) {

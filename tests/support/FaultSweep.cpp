@@ -6,6 +6,7 @@
 #include <iterator>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -18,6 +19,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/FaultHook.h"
 #include "platform/db/SqlExec.h"
+#include "platform/effects/CallRoles.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/LogSink.h"
 #include "platform/net/RecordingConnection.h"
@@ -264,7 +266,10 @@ class CommitPoints {
 class OutsideCalls {
  public:
   explicit OutsideCalls(int throwAt) {
-    mm::effects::watchCallsForTest([this, throwAt](const mm::effects::Origin&) {
+    mm::effects::watchCallsForTest([this, throwAt](const mm::effects::Origin& origin) {
+      const std::string call = std::string(mm::effects::familyName(origin.family)) + "|" + origin.operation;
+      made_.push_back(call);
+      if (mm::effects::onlyInforms(origin)) informing_.insert(call);
       if (++calls_ == throwAt) throw OutsideCallThrew();
     });
   }
@@ -272,10 +277,48 @@ class OutsideCalls {
   OutsideCalls(const OutsideCalls&) = delete;
   OutsideCalls& operator=(const OutsideCalls&) = delete;
   int calls() const { return calls_; }
+  // "FAMILY|OPERATION" of each call made, in order, and of each that only
+  // informs.
+  const std::vector<std::string>& made() const { return made_; }
+  const std::set<std::string>& informing() const { return informing_; }
 
  private:
   int calls_ = 0;
+  std::vector<std::string> made_;
+  std::set<std::string> informing_;
 };
+
+// "FAMILY|OPERATION" of a row of the snapshot's "platform.PlatformRequests".
+std::string callOf(const std::string& row) { return row.substr(0, row.find('|', row.find('|') + 1)); }
+
+// True when a run that went on past a failed platform-file write left what
+// the served run left but for recorded calls, and the write that failed was
+// the record of a call that only informs (platform/effects/CallRoles.h),
+// which never fails its request: of the calls MADE (with INFORMING among
+// them) exactly one, a call that only informs, has no new row in AFTER
+// (against BEFORE), and every row of AFTER is one SERVED has too (the
+// calls a request no longer makes after a notice that was not taken are
+// missing, none is added).
+bool lostAnInformingRecord(const Snapshot& before, const Snapshot& served, const Snapshot& after,
+                           const std::vector<std::string>& made, const std::set<std::string>& informing) {
+  Snapshot others = after, servedOthers = served;
+  others.erase(kCalls);
+  servedOthers.erase(kCalls);
+  if (others != servedOthers) return false;
+  if (!lacking(rowsOf(served, kCalls), rowsOf(after, kCalls)).empty()) return false;
+  std::multiset<std::string> recorded;
+  for (const std::string& row : lacking(rowsOf(before, kCalls), rowsOf(after, kCalls))) recorded.insert(callOf(row));
+  std::vector<std::string> unrecorded;
+  for (const std::string& call : made) {
+    const auto it = recorded.find(call);
+    if (it == recorded.end()) {
+      unrecorded.push_back(call);
+    } else {
+      recorded.erase(it);
+    }
+  }
+  return unrecorded.size() == 1 && informing.count(unrecorded.front()) > 0;
+}
 
 // The records of AFTER without those FAILURERECORD names that the commit
 // point STEP lacks: what a failure exit wrote beside the step's records.
@@ -457,6 +500,8 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
     const Snapshot before = snapshot();
     SweepReply reply;
     std::vector<Snapshot> steps;
+    std::vector<std::string> made;
+    std::set<std::string> informing;
     {
       mm::log::Capture quiet;
       OutsideCalls watch(throwAt);
@@ -464,6 +509,8 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
       if (on != nullptr) mm::db::fault::failNth(*on, k);
       reply = runOnce(mgr, request, target, userName);
       steps = points.steps();
+      made = watch.made();
+      informing = watch.informing();
     }
     if (on != nullptr && stillArmed(*on)) return false;
     EXPECT_EQ(mm::db::openTranCount(), 0u) << "a transaction was left open";
@@ -472,6 +519,10 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
     const Snapshot after = snapshot();
     if (failed(reply)) {
       checkFailedRun(before, steps, servedRows, after, checks);
+    } else if (on != nullptr && *on == FaultOn::PlatformWrite &&
+               lostAnInformingRecord(before, servedRows, after, made, informing)) {
+      // The write that failed was the record of a call that only informs:
+      // the request went on as served, without that row.
     } else {
       const bool absorbed = checks.absorbed && checks.absorbed(reply, before, servedRows, after);
       EXPECT_TRUE(absorbed) << "not a failure reply: " << describe(reply);

@@ -26,7 +26,11 @@
 // or, for a request that keeps part of its work by other rules, what
 // SweepChecks::survivors accepts.  A run answered as a success (a fault the
 // request goes on past by design, SweepChecks::absorbed) must have left
-// exactly the served run's rows and records.  After every run no
+// exactly the served run's rows and records; a failed platform-file write
+// that was the record of a call that only informs
+// (platform/effects/CallRoles.h) is absorbed by the request itself, which
+// then leaves the served run's rows and records but for that one recorded
+// call.  After every run no
 // transaction is left open on the thread, the marks the request holds are
 // cleared (SweepChecks::marksCleared), and the same request, run again on
 // the same thread without a fault (on the fixture put back first when the

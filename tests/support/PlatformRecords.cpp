@@ -68,6 +68,15 @@ std::vector<std::string> callTexts(TestDb& db) {
   return out;
 }
 
+std::vector<std::string> callResults(TestDb& db) {
+  std::vector<std::string> out;
+  for (const auto& row : db.rows("SELECT family, operation, target, result FROM PlatformRequests ORDER BY id", {},
+                                 DbFile::Platform))
+    out.push_back(mm::db::asText(row[0]) + " " + mm::db::asText(row[1]) + " " + mm::db::asText(row[2]) + ": " +
+                  mm::db::asText(row[3]));
+  return out;
+}
+
 std::vector<std::string> callTextsWithArguments(TestDb& db) {
   std::vector<std::string> out;
   for (const auto& row : db.rows("SELECT family, operation, target, arguments FROM PlatformRequests ORDER BY id", {},

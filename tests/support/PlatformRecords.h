@@ -25,6 +25,8 @@ std::vector<std::string> auditTextsWithKinds(TestDb& db);
 std::vector<std::string> alertTexts(TestDb& db);
 // "family operation target" of each recorded call.
 std::vector<std::string> callTexts(TestDb& db);
+// "family operation target: result" ("answered", "not reachable", ...).
+std::vector<std::string> callResults(TestDb& db);
 // "family operation target: arguments", the arguments as a JSON array.
 std::vector<std::string> callTextsWithArguments(TestDb& db);
 // The argument vector of each recorded call (a JSON array of texts).

@@ -139,6 +139,50 @@ TEST_F(DedupProperties, NoEngineRequestUnlessItRunsOnMediaAgentsThatTakeIt) {
   }
 }
 
+// The engine's calls only inform: whichever of them the engine does not
+// take (refused or unanswered), the change stays committed with its record,
+// the chain of calls stops there, and the reply is not changed.
+TEST_F(DedupProperties, AnEngineThatDoesNotTakeTheRequestIsOnlyLogged) {
+  struct Case {
+    const char* operation;
+    bool answered;  // refused with 1, else unanswered
+    std::vector<std::string> calls;
+    const char* line;
+  };
+  const std::vector<std::string> all = {"DedupEngine InitializeByEngineId 31", "DedupEngine ConnectByEngineId 31",
+                                        "DedupEngine ControlPruningAndDVStat 31"};
+  const Case cases[] = {
+      {"InitializeByEngineId", true, {all[0]}, "Pruning Control - Failed to initialize SIDB client for engine [31], iRet[1]."},
+      {"ConnectByEngineId", false, {all[0], all[1]}, "Pruning Control - Failed to connect to SIDB Engine [31], iRet[-1]."},
+      {"ControlPruningAndDVStat", true, all, "Pruning Control - Failed to start active pruning for SIDB engine [31], iRet[1]."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.operation);
+    TestDb fresh;
+    addMaintenanceRows(fresh);
+    fresh.exec("UPDATE IdxSIDBSubStore SET flags = 4096");
+    for (const char* op : {"InitializeByEngineId", "ConnectByEngineId", "ControlPruningAndDVStat"})
+      mm::test::answer(mm::effects::Family::DedupEngine, op, "", 0);
+    if (c.answered) {
+      mm::test::answer(mm::effects::Family::DedupEngine, c.operation, "", 1);
+    } else {
+      fresh.exec("DELETE FROM PlatformAnswers WHERE operation = ?1", {std::string(c.operation)},
+                 mm::db::DbFile::Platform);
+    }
+    EvMediaMgr m;
+    mm::log::Capture log;
+    const Outcome out = runHostCall(m, kProperties, Properties{}.text(), kOperator);
+    EXPECT_EQ(out.result, 1);
+    EXPECT_FALSE(out.failureMarked);
+    EXPECT_EQ(errorOf<EVGui::SetDedupDatabasePropertiesResp>(out.text, 2).first, 0);
+    EXPECT_EQ(mm::db::asInt(fresh.rows("SELECT flags FROM IdxSIDBStore WHERE SIDBStoreId = 31")[0][0]), 0x20000000);
+    EXPECT_EQ(mm::test::auditTexts(fresh).size(), 1u);
+    EXPECT_EQ(mm::test::callTexts(fresh), c.calls);
+    EXPECT_TRUE(log.contains(c.line));
+    EXPECT_TRUE(log.contains(std::string(kNotSent) + "[Flag = 536870912] pruning request to SIDB engine[ID = 31]."));
+  }
+}
+
 TEST_F(DedupProperties, AFailedUpdateChangesNothingAndSendsNothing) {
   // Commits: the rights check's, then the update's.
   mm::db::fault::failNth(mm::db::fault::FaultOn::Commit, 2);

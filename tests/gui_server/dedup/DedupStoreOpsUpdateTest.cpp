@@ -177,9 +177,9 @@ TEST_F(DedupUpdate, EnablingPruningDuringAddRecordIsRefused) {
 }
 
 // The engine is asked once the change is committed (its call commits it).
-// An engine that does not run, or on a media agent below release 16, is
-// only logged; an engine that fails the request fails the update, whose
-// change stays committed by the call.
+// An engine that does not run, on a media agent below release 16, or that
+// does not take the request (the calls only inform) is only logged: the
+// update is served, its change committed and audited.
 TEST(DedupUpdateCases, PruningSwitchReachesTheEngineAfterTheCommit) {
   const struct {
     const char* name;
@@ -191,12 +191,17 @@ TEST(DedupUpdateCases, PruningSwitchReachesTheEngineAfterTheCommit) {
       {"engine running", 0x1000, 16, true},
       {"no engine runs", 0, 16, false},
       {"a media agent at release 15", 0x1000, 15, false},
-      {"the engine fails the request", 0x1000, 16, true, 5},
+      {"the engine refuses the request", 0x1000, 16, true, 5},
+      {"nothing answers the engine's control", 0x1000, 16, true, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Env env;
-    mm::test::answer(mm::effects::Family::DedupEngine, "ControlPruningAndDVStat", "", c.engineAnswer);
+    if (c.engineAnswer >= 0) {
+      mm::test::answer(mm::effects::Family::DedupEngine, "ControlPruningAndDVStat", "", c.engineAnswer);
+    } else {
+      env.db.exec("DELETE FROM PlatformAnswers WHERE operation = 'ControlPruningAndDVStat'", {}, mm::db::DbFile::Platform);
+    }
     env.db.exec("UPDATE IdxSIDBSubStore SET flags = ?1", {int64_t{c.partitionFlags}});
     env.db.exec("UPDATE APP_Client SET releaseId = ?1 WHERE id = 21", {int64_t{c.release}});
     env.db.exec("INSERT INTO MMEntityAction (EntityId, EntityType, Action, TimeZone, Time) VALUES (31, 3, ?1, 5, 700)",
@@ -207,8 +212,7 @@ TEST(DedupUpdateCases, PruningSwitchReachesTheEngineAfterTheCommit) {
     r.timeZone = 5;
     r.delayTime = 700;  // enabling stores 0 and 0
     const Reply reply = env.update(r);
-    EXPECT_EQ(reply.code, c.engineAnswer == 0 ? 1 : 0) << reply.reason;
-    if (c.engineAnswer != 0) EXPECT_EQ(reply.reason, mm::log::locText(0x42000060, 0, {mm::log::toArgument(std::string("store31"))}));
+    EXPECT_EQ(reply.code, 1) << reply.reason;
     EXPECT_EQ(env.storeColumn("flags"), kPruning);
     EXPECT_EQ(env.engineAsked(1), c.asked);
     EXPECT_EQ(log.contains("Pruning Control - Failed to send enable request to SIDB engine [31]."),

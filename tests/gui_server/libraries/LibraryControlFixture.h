@@ -98,6 +98,7 @@ struct RequestCase {
   std::function<void(TestDb&)> prepare = nullptr;  // rows and answers beyond the fixture
   std::function<void(TestDb&)> check = nullptr;
   std::function<void(const mm::test::HostCallRun&)> replyCheck = nullptr;
+  std::function<void(const mm::log::Capture&)> logCheck = nullptr;  // the lines the request logged
 };
 
 inline void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
@@ -124,6 +125,7 @@ inline void runCase(const RequestCase& c, const char* handler = kHandler) {
     }
   }
   if (c.replyCheck) c.replyCheck(run);
+  if (c.logCheck) c.logCheck(capture);
   // mmhost's exit status follows the answer: 1 for a reply of failure, and
   // for no reply at all from a handler whose result is a success flag.
   const bool answeredFailure = mm::test::anyFailureReply(run) || (run.replies.empty() && run.resultIsFlag);

@@ -600,6 +600,38 @@ std::vector<Case> cases() {
          EXPECT_EQ(db.count("Schedules"), 0);
        }},
 
+      // The job manager's answer is not examined: only a notice that could
+      // not be made leaves the stored task unrun.
+      {"100 whose notice the job manager answers 1: served, the task and its record stay",
+       kOperator,
+       {kLibrary1, idText(2049, 1, "TapeLib1"), op(100)},
+       {"100 1"},
+       {"54000068 9/1 550000bf[TapeLib1]"},
+       {},
+       [](TestDb& db) {
+         readyLibrary(db);
+         grant(db, kOperator, mm::security::kRightManage, 1);
+         mm::test::answer(mm::effects::Family::RemoteService, "convertToTask", "JobManager", 1);
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 1);
+         EXPECT_EQ(mm::test::callResults(db),
+                   std::vector<std::string>{"RemoteService convertToTask JobManager: answered"});
+       }},
+      {"100 whose notice cannot be recorded: the job manager was not contacted, the task and its record stay",
+       kOperator,
+       {kLibrary1, idText(2049, 1, "TapeLib1"), op(100)},
+       {"100 0 Unable to contact the Job Manager."},
+       {"54000068 9/1 550000bf[TapeLib1]"},
+       {},
+       [](TestDb& db) {
+         readyLibrary(db);
+         grant(db, kOperator, mm::security::kRightManage, 1);
+         db.exec("CREATE TRIGGER NoCalls BEFORE INSERT ON PlatformRequests BEGIN SELECT RAISE(ABORT, 'no'); END", {},
+                 mm::db::DbFile::Platform);
+       },
+       [](TestDb& db) { EXPECT_EQ(db.count("Tasks"), 1); }},
+
       // The management right is asked at each erase, of the library erased:
       // the first erase's task, audit record and call stay when a later one
       // is refused.

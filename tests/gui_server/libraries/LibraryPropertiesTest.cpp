@@ -242,6 +242,28 @@ std::vector<Case> commonCases() {
          EXPECT_EQ(alertComments(db), (std::vector<std::string>{"Library switched online.\n" + kAudited}));
          EXPECT_EQ(mm::test::callTexts(db), (std::vector<std::string>{"RemoteService sendAutoRefreshUpdateGUM consoles"}));
        }},
+      // The consoles' notice only informs: refused, it is logged and the
+      // switch is served with its record and alert.
+      {"disabling with the consoles refusing the notice: served, audited, alerted",
+       kOperator,
+       {kLibrary1, type(1), i32(2223, 0), kChange},
+       {"15 1"},
+       {kHeader + " 550000ea[]"},
+       {"2001/2002/1: "},
+       [](TestDb& db) {
+         db.exec("UPDATE MMLibrary SET LibraryEnabled = 1 WHERE LibraryId = 1");
+         db.insert("Registry", {{"Section", std::string("MediaManager")}, {"Name", std::string("nAutoRefreshConsole")},
+                                {"Value", std::string("1")}});
+         mm::test::answer(Family::RemoteService, "sendAutoRefreshUpdateGUM", "consoles", 1);
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT LibraryEnabled FROM MMLibrary WHERE LibraryId = 1"), 0);
+         EXPECT_EQ(alertComments(db), (std::vector<std::string>{"Library switched offline.\n" + kAudited}));
+         EXPECT_EQ(mm::test::callResults(db),
+                   (std::vector<std::string>{"RemoteService sendAutoRefreshUpdateGUM consoles: answered"}));
+       },
+       nullptr,
+       [](const mm::log::Capture& log) { EXPECT_TRUE(log.contains("the call only informs")); }},
       {"disabling an enabled library is audited",
        kOperator,
        {kLibrary1, type(2), i32(2223, 0), kChange},
@@ -583,18 +605,28 @@ std::vector<Case> magneticCases() {
                                           kAudited}));
        }},
       // The pruning control is asked from outside: the change before it is
-      // committed with its record, and the request fails when it is not
-      // reached.
-      {"pruning set and the pruning control not reached: the run fails, the change stays audited",
+      // committed with its record.  The request only informs: not reached,
+      // it is logged and the run is served.
+      {"pruning set and the pruning control not reached: served, the change audited and alerted, the failure logged",
        kDiskOperator,
        {kLibrary2, type(3), kMountPath5, idText(8409, 7, "disk7"), i32(8191, 0x8), kChange},
-       {"15 0 performStartStopPruningConfig: not reachable"},
+       {"15 1"},
        {kDiskHeader + " 55000486[/mnt/disk5(disk7)]"},
-       {},
+       {"2001/7/2: "},
        nullptr,
        [](TestDb& db) {
          EXPECT_EQ(number(db, "SELECT Attribute FROM MMMountPath WHERE MountPathId = 5"), 0x8);
-         EXPECT_EQ(calls(db).size(), 1u);
+         EXPECT_EQ(mm::test::callResults(db), (std::vector<std::string>{
+                                                  "RemoteService performStartStopPruningConfig MediaManager: "
+                                                  "not reachable"}));
+         EXPECT_EQ(alertComments(db), (std::vector<std::string>{
+                                          "Data Pruning was enabled on the Mount Path [/mnt/disk5].\n" + kAudited}));
+       },
+       nullptr,
+       [](const mm::log::Capture& log) {
+         EXPECT_TRUE(log.contains("Pruning Control - Unable to set Registry key for enable or diable the pruning on "
+                                  "the mountpath [5]"));
+         EXPECT_TRUE(log.contains("the call only informs"));
        }},
       {"an attribute change on a mount path whose attribute has 0x10 is ignored",
        kDiskOperator,

@@ -306,17 +306,20 @@ std::vector<Case> cases() {
        {mm::request::locText(0x2300079b, 0, "srv", "ma1")},
        {std::string(kMoveDir) + "ma1"},
        toolAnswers},
-      // The tool's call commits the profile with its record: a tool that
-      // then fails answers the failure, the profile stays.
-      {"AServerProfileWhoseDirectoryToolFailsStaysAndTheFailureIsAnswered",
+      // The tool's call commits the profile with its record and only
+      // informs: a tool that does not run is logged, and the profile is
+      // served as when the tool took the call.
+      {"AServerProfileWhoseDirectoryToolDoesNotRunIsServed",
        {idText(9097, 0, "srv"), idText(9430, 1, "ma1"), i32(8359, 35), op(155)},
-       {"155 0 " + text(0x2300023f)},
+       {"155 1"},
        {"5400011d 11/1 55000214[srv]"},
        [](TestDb& db) {
+         EXPECT_EQ(row(db, "SELECT Description, CatalogServerClientId FROM IdxCache WHERE IdxCacheId = 5"),
+                   (std::vector<std::string>{"srv", "1"}));
          EXPECT_EQ(column(db, "SELECT IdxCacheId FROM IdxAccessPath WHERE IdxAccessPathId = 1"),
                    std::vector<std::string>{"5"});
        },
-       {},
+       {mm::request::locText(0x2300079b, 0, "srv", "ma1")},
        {std::string(kMoveDir) + "ma1"}},
       {"RemovingAServerProfileOfItsServerAloneGivesItAPrivateCache",
        {idText(9097, 3, "serverProfile"), idText(9430, 7, "ma3"), op(157)},

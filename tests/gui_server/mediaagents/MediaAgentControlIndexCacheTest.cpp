@@ -85,6 +85,20 @@ std::vector<Case> cases() {
          EXPECT_EQ(mm::test::callTexts(db),
                    std::vector<std::string>{"RemoteService sendAutoRefreshUpdateGUM consoles"});
        }},
+      {"the consoles refusing the online notice: served, the alert text set",
+       withMediaAgent1({i32(7460, 2), kSet}),
+       {"15 1"},
+       {"5400007a 11/1 550000c3[ma1.example.test] 550001a7[]"},
+       {"2000/7/1: The MediaAgent was put online."},
+       [](TestDb& db) {
+         registry(db, "MediaManager", "nAutoRefreshConsole", "1");
+         mm::test::answer(Family::RemoteService, "sendAutoRefreshUpdateGUM", "", 1);
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT MMHostEnabled FROM MMHost WHERE ClientId = 1"), 1);
+         EXPECT_EQ(mm::test::callResults(db),
+                   std::vector<std::string>{"RemoteService sendAutoRefreshUpdateGUM consoles: answered"});
+       }},
       {"a media agent that cannot be put offline: status 0, nothing kept or audited",
        {i32(4106, 2), i32(4107, kOtherMediaAgent), idText(2055, kOtherMediaAgent, "ma2"), i32(7460, 0), kSet},
        {"15 0 Failed to put the MediaAgent offline."},
@@ -126,6 +140,22 @@ std::vector<Case> cases() {
          EXPECT_EQ(property(db, "NetworkErrorRetryFlag"), "1");
          EXPECT_EQ(mm::test::callTexts(db),
                    std::vector<std::string>{"RemoteService notifyTidorcSetNetworkRetryInterval ma1"});
+       }},
+      {"a client that refuses the retry notice: served, the values kept and audited",
+       withMediaAgent1({{15915, words({1, 10, 3})}, kSet}),
+       {"15 1"},
+       {"5400007a 11/1 550000c3[ma1.example.test] 550004fe[] 55000500[5,10]"},
+       {},
+       [](TestDb& db) {
+         for (const auto& [name, value] : {std::pair{"NetworkErrorRetryFlag", "0"}, std::pair{"NetworkErrorRetryFreq", "5"},
+                                           std::pair{"NetworkErrorRetryCount", "3"}})
+           db.insert("ClientProperty", {{"ClientId", 1}, {"Name", std::string(name)}, {"Value", std::string(value)}});
+         mm::test::answer(Family::RemoteService, "notifyTidorcSetNetworkRetryInterval", "", 1);
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(property(db, "NetworkErrorRetryFreq"), "10");
+         EXPECT_EQ(mm::test::callResults(db),
+                   std::vector<std::string>{"RemoteService notifyTidorcSetNetworkRetryInterval ma1: answered"});
        }},
       {"network retry without the media agent client element is ignored",
        {i32(4106, 2), i32(4107, kMediaAgent), {15915, words({1, 5, 3})}, kSet},
@@ -179,18 +209,21 @@ std::vector<Case> cases() {
          EXPECT_EQ(text(db, "SELECT Description FROM IdxPool WHERE IdxPoolId = 2"), "KV_INDEX_POOL_2");
          EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{"MoveDir overwriteicl ma1"});
        }},
-      // The tool's call commits the profile set before it: a tool that then
-      // fails is answered, the profile stays.
-      {"156 whose directory tool fails: status 8, the profile set before the tool's call stays",
+      // The tool's call commits the profile set before it and only informs:
+      // a tool that does not run is logged and the operation goes on, the
+      // new pair named as when the tool took the call.
+      {"156 whose directory tool does not run: served, the new pair named",
        withMediaAgent1({i32(8447, 0), idText(9097, -1, ""), op(156)}),
-       {"156 8 The directory tool could not be run on the MediaAgent."},
+       {"156 1"},
        {},
        {},
        online,
        [](TestDb& db) {
          EXPECT_EQ(number(db, "SELECT IdxCacheId FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 2);
          EXPECT_EQ(db.count("IdxCache", "IdxCacheId = 1"), 0);
-         EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{"MoveDir overwriteicl ma1"});
+         EXPECT_EQ(text(db, "SELECT Description FROM IdxCache WHERE IdxCacheId = 2"), "KV_INDEX_CACHE_2_2");
+         EXPECT_EQ(text(db, "SELECT Description FROM IdxPool WHERE IdxPoolId = 2"), "KV_INDEX_POOL_2");
+         EXPECT_EQ(mm::test::callResults(db), std::vector<std::string>{"MoveDir overwriteicl ma1: not reachable"});
        }},
       {"156 naming a client the user may not manage is refused before anything changes",
        {i32(4106, 2), i32(4107, kMediaAgent), idText(2055, kOtherMediaAgent, "ma2"), i32(8447, 0),

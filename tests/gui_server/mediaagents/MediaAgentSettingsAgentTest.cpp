@@ -64,9 +64,14 @@ TEST_F(MediaAgentSettingsAgent, FileSystemAgentFailures) {
   EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{});
   db.exec("DROP TRIGGER refuse_APP_Application_INSERT");
 
-  // A failed deconfiguration (nothing answers) answers 0: the agent made
-  // stays (the call committed it), but it is not as asked.
-  EXPECT_EQ(createFSAgentOnMA(1, 0), 0);
+  // A deconfiguration that nothing answers only informs: logged, and the
+  // agent made (the call committed it) is the client's: 1.
+  {
+    mm::log::Capture capture;
+    EXPECT_EQ(createFSAgentOnMA(1, 0), 1);
+    EXPECT_TRUE(capture.contains("Unable to deconfigure the created FS agent [29] on MA [1] with error string "
+                                 "[not reachable]"));
+  }
   EXPECT_EQ(applications(), 1);
   EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{kDeconfigure});
 
@@ -82,6 +87,20 @@ TEST_F(MediaAgentSettingsAgent, TypeEntryOfAClientThatHasTheAgent) {
   EXPECT_EQ(insertAppTypeIntoAPPWEXNameTable(1, 33, &tran), 0);
   EXPECT_EQ(tran.rollbackTran(), 0);
   EXPECT_EQ(db.count("APP_WexType", "type = 33"), 0);
+}
+
+// Through the host's entry, as the request runs: a deconfiguration that
+// nothing answers leaves the request served, the agent with its rows and
+// the recorded call.
+TEST_F(MediaAgentSettingsAgent, HostEntryWithTheDeconfigurationUnansweredIsServed) {
+  const auto run = callWords("EvMediaMgr::createFSAgentOnMA", {1, 0, 3});
+  EXPECT_EQ(run.result, 1);
+  EXPECT_TRUE(run.replies.empty());
+  EXPECT_FALSE(run.exitsFailed());
+  EXPECT_EQ(applications(), 1);
+  EXPECT_EQ(typeEntries(), 1);
+  EXPECT_EQ(db.count("APP_BackupSetName"), 1);
+  EXPECT_EQ(mm::test::callResults(db), std::vector<std::string>{std::string(kDeconfigure) + ": not reachable"});
 }
 
 TEST_F(MediaAgentSettingsAgent, HostEntryReadsTheIdFromTwoWordsAndTheValueFromTheThird) {

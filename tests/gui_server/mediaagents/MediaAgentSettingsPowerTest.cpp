@@ -145,29 +145,40 @@ TEST_F(MediaAgentSettingsTest, PowerSettingsSetClauseIsTheExactJoinOfItsPieces) 
   EXPECT_GT(std::stoll(value("SELECT LastPowerMgmtUpdateTime FROM MMPowerMgmtHost WHERE HostId = 1")), 1000000000);
 }
 
-// The power status refresh commits the settings with their record: a call
-// that then fails answers the failure, the settings stay.
-TEST_F(MediaAgentSettingsTest, PowerSettingsRefreshOrRegistryFailureAnswersTheFailure) {
+// The power status refresh commits the settings with their record.  Both
+// calls only inform: one that is not taken is logged with its own line, the
+// next is still made and the request is served with the settings and
+// their record.
+TEST_F(MediaAgentSettingsTest, PowerSettingsRefreshOrRegistryNotTakenIsOnlyLogged) {
   struct Case {
     const char* name;
     bool refreshAnswered;
+    bool registryAnswered;
     const char* line;
   };
-  for (const Case& c : {Case{"refresh not reachable", false, "Failed to update power status for this VM[ma1]."},
-                        Case{"registry request not reachable", true,
-                             "Failed to send power management registry update request to the VM[ma1]."}}) {
+  for (const Case& c :
+       {Case{"refresh not reachable", false, true, "Warning - Failed to update power status for this VM[ma1]."},
+        Case{"registry request not reachable", true, false,
+             "Cloud VM Management - Warning : Failed to send power management registry update request to the "
+             "VM[ma1]."}}) {
     SCOPED_TRACE(c.name);
     db.exec("DELETE FROM MMPowerMgmtHost");
+    db.exec("UPDATE MMHost SET Attribute = 0x100 WHERE ClientId = 1");
     db.exec("DELETE FROM AuditTrail", {}, mm::db::DbFile::Platform);
+    db.exec("DELETE FROM PlatformRequests", {}, mm::db::DbFile::Platform);
     db.exec("DELETE FROM PlatformAnswers", {}, mm::db::DbFile::Platform);
     if (c.refreshAnswered) mm::test::answer(Family::CloudPower, "performCloudVMOperations", "", 0, "350");
+    if (c.registryAnswered) mm::test::answer(Family::RegistryPush, "AddOrRemoveRegistryKeyForPowerManagement", "", 0);
     mm::log::Capture capture;
     const auto run = call(kHandler, powerRequest(1, 1, 17));
-    EXPECT_EQ(run.result, 0);
-    EXPECT_EQ(read<EVGui::GenericResp>(run.text).getInt(1), 289);
+    EXPECT_NE(run.result, 0);
+    EXPECT_FALSE(read<EVGui::GenericResp>(run.text).isSet(1));
     EXPECT_TRUE(capture.contains(c.line));
-    EXPECT_EQ(value("SELECT isEnabled FROM MMPowerMgmtHost WHERE HostId = 1"), "1");
-    EXPECT_EQ(mm::test::auditTexts(db).size(), 1u);
+    EXPECT_EQ(value("SELECT isEnabled || ',' || ControllerNode FROM MMPowerMgmtHost WHERE HostId = 1"), "1,17");
+    EXPECT_EQ(value("SELECT Attribute FROM MMHost WHERE ClientId = 1"), std::to_string(0x8100));
+    EXPECT_EQ(mm::test::auditTexts(db),
+              std::vector<std::string>{"5400007a 11/1 550000c3[ma1] 55000637[] 550005f1[] 550005f2[,vc17]"});
+    EXPECT_EQ(mm::test::callTexts(db), (std::vector<std::string>{kRefresh, kRegistry}));
   }
 }
 

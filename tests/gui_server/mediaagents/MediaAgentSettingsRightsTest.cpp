@@ -259,7 +259,16 @@ TEST(MediaAgentSettingsSweep, FileSystemAgentCreation) {
   request.hostCall = "EvMediaMgr::createFSAgentOnMA";
   request.binary = [](MessageInfo& info) { info.setParameterWord(1, 1); };
   mm::test::SweepChecks checks;
-  checks.failed = [](const mm::test::SweepReply& reply) { return reply.result == 0; };
+  // A failure: the entry's result 0, or the frame's plain reply of failure
+  // when a commit of the request undid what it did.
+  checks.failed = [](const mm::test::SweepReply& reply) {
+    if (reply.result == 0) return true;
+    for (const mm::net::DecodedReply& r : reply.replies) {
+      const auto* success = r.find(mm::net::kPlainSuccessElement);
+      if (r.replyType == mm::net::kPlainReplyType && success != nullptr && success->i32() == 0) return true;
+    }
+    return false;
+  };
   // A failed look-up of the client's agents reads as "none": the creation
   // then goes on, and the run ends as the one without faults did.
   checks.absorbed = [](const mm::test::SweepReply& reply, const Snapshot&, const Snapshot&, const Snapshot&) {

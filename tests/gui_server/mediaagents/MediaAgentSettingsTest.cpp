@@ -116,6 +116,22 @@ std::vector<Case> cases() {
          EXPECT_EQ(static_cast<MediaAgentSettings&>(t).delayedEnd(), "<none>");
          EXPECT_EQ(static_cast<MediaAgentSettings&>(t).hostRow(), "1,256,5");
        }},
+      // The clearing of the delayed end is the one write whose failure is
+      // only logged: maintenance goes off, audited, and the request is served.
+      {"maintenance off whose delayed end cannot be cleared: logged, the rest served",
+       [](App::MediaAgentProperties& p) { p.setInt(4, 0); }, std::nullopt,
+       [](TestDb& db) {
+         db.exec("UPDATE MMHost SET Attribute = 0x110 WHERE ClientId = 1");
+         db.insert("MMEntityAction", {{"EntityType", 10}, {"EntityId", 1}, {"Action", 16}, {"TimeZone", 2},
+                                      {"Time", 90}});
+         db.exec("CREATE TRIGGER keep_delayed_end BEFORE DELETE ON MMEntityAction BEGIN SELECT RAISE(ABORT, "
+                 "'refused by the test'); END");
+       },
+       0, "", {"5400007a 11/1 550000c3[ma1] 55000340[]"}, {},
+       [](MediaAgentSettingsTest& t, TestDb&) {
+         EXPECT_EQ(static_cast<MediaAgentSettings&>(t).delayedEnd(), "2,90");
+         EXPECT_EQ(static_cast<MediaAgentSettings&>(t).hostRow(), "1,256,5");
+       }},
       {"offline, bit 0x20, reservations and description: each written and audited, other bits kept",
        [](App::MediaAgentProperties& p) {
          p.setInt(1, 0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "MediaMovementViewsFixture.h"
+#include "platform/log/LogSink.h"
 #include "support/FaultSweep.h"
 #include "support/PlatformRecords.h"
 
@@ -70,6 +71,7 @@ TEST(MediaMovementCommandTable, Cases) {
     std::vector<std::string> calls;
     std::vector<std::string> audits;
     const char* setup = nullptr;  // SQL run on the fixture first
+    bool updateUnanswered = false;  // nothing answers the update (it only informs)
   };
   const std::string refused11 = "User [5] does not have the required right on entity [11].";
   const Case cases[] = {
@@ -94,6 +96,12 @@ TEST(MediaMovementCommandTable, Cases) {
        {"93 1"},
        {kUpdate, actionCommand(8, 7, 0, 60), actionCommand(8, 9, 0, 60)},
        {"540000a2 21/10 55000140[7] 550000bb[Box 1]", "540000a2 21/10 55000140[9] 550000bb[Box 1]"}},
+      {"the update not answered only informs: the actions are commanded and recorded as served",
+       kAction, kAlice, {i32(8460, 7), i32(8460, 9), mm::test::idText(8107, 60, "Box 1"), i32(4001, 93)}, "",
+       {"93 1"},
+       {kUpdate, actionCommand(8, 7, 0, 60), actionCommand(8, 9, 0, 60)},
+       {"540000a2 21/10 55000140[7] 550000bb[Box 1]", "540000a2 21/10 55000140[9] 550000bb[Box 1]"},
+       nullptr, true},
       {"media of the last action (C)",
        kAction, kAlice,
        {i32(8460, 9), i32(2250, 201), i32(2250, 202), mm::test::idText(8107, 60, "Box 1"), i32(4001, 93)}, "",
@@ -170,6 +178,8 @@ TEST(MediaMovementCommandTable, Cases) {
     addMovementFixture(fresh);
     if (c.setup) fresh.exec(c.setup);
     serviceAnswers(fresh, c.failingTarget);
+    if (c.updateUnanswered)
+      fresh.exec("DELETE FROM PlatformAnswers WHERE operation = 'UpdateMediaMovement'", {}, mm::db::DbFile::Platform);
     EvMediaMgr local;
     const HostCallRun run = mm::test::callHost(local, c.handler, c.user, mm::test::request(c.elements));
     ASSERT_TRUE(run.returned);
@@ -185,19 +195,22 @@ TEST(MediaMovementCommandTable, Cases) {
 }
 
 // The update that brings the service's actions up to date before the first
-// unit must be made: refused, it fails the request before any unit is
-// commanded or recorded.
-TEST_F(MediaMovementCommands, AnUpdateTheServiceRefusesFailsTheRequest) {
+// unit only informs: refused, it is logged and the units are commanded and
+// recorded as when it was taken.
+TEST_F(MediaMovementCommands, AnUpdateTheServiceRefusesOnlyInforms) {
   serviceAnswers(db);
   mm::test::answer(Family::RemoteService, "UpdateMediaMovement", "", 1, "busy");
+  mm::log::Capture log;
   const HostCallRun run =
       mm::test::callHost(mgr, kAction, kAlice, mm::test::request({i32(8460, 7), i32(8460, 9), i32(4001, 93)}));
-  const std::vector<std::string> replies = mm::test::repliesOf(run);
-  ASSERT_EQ(replies.size(), 1u);
-  EXPECT_EQ(replies[0].rfind("93 0 ", 0), 0u) << replies[0];
-  EXPECT_TRUE(run.exitsFailed());
-  EXPECT_EQ(mm::test::callTextsWithArguments(db), std::vector<std::string>{kUpdate});
-  EXPECT_TRUE(mm::test::auditTexts(db).empty());
+  EXPECT_EQ(mm::test::repliesOf(run), std::vector<std::string>{"93 1"});
+  EXPECT_FALSE(run.exitsFailed());
+  EXPECT_EQ(mm::test::callTextsWithArguments(db),
+            (std::vector<std::string>{kUpdate, actionCommand(8, 7, 0, 0), actionCommand(8, 9, 0, 0)}));
+  EXPECT_EQ(mm::test::auditTexts(db),
+            (std::vector<std::string>{"540000a2 21/10 55000140[7]", "540000a2 21/10 55000140[9]"}));
+  EXPECT_TRUE(log.contains("UpdateMediaMovement on [MediaMovement]"));
+  EXPECT_TRUE(log.contains("the call only informs"));
 }
 
 // Operation 128: one 1119 reply with the details of each listed action,

@@ -248,7 +248,7 @@ std::vector<SetCase> cases() {
                                   "f6=\"1\"", "f7=\"0\""})
            EXPECT_NE(request.find(part), std::string::npos) << part << " in " << request;
          EXPECT_NE(o.log.find("Failed to send xml request to change additional Settings QueueConflictingAuxCopyJobs. "
-                              "Error[-1,not reachable]."),
+                              "Error[0,not reachable]."),
                    std::string::npos);
        }},
       {"aux copy parameter to 1, answered: the setting's value logged", kAdmin,
@@ -263,8 +263,10 @@ std::vector<SetCase> cases() {
        [](TestDb&, const Outcome& o) {
          EXPECT_NE(o.log.find("Additional Settings QueueConflictingAuxCopyJobs set to [0]"), std::string::npos) << o.log;
        }},
-      {"aux copy parameter to 1, the call cannot be recorded: the change stays audited, failure reply", kAdmin,
-       {parameter(1, "MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA")}, {std::string("-") + kDatabaseFailure},
+      // The additional setting only informs: not even a call that cannot be
+      // recorded fails the request.
+      {"aux copy parameter to 1, the call cannot be recorded: the change stays audited, served", kAdmin,
+       {parameter(1, "MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA")}, {"+"},
        {"54000027 550000b8[11:MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA,5:0,6:1]"}, {},
        [](TestDb&) { mm::db::fault::failNth(mm::db::fault::FaultOn::PlatformWrite, 2); },
        [](TestDb& db, const Outcome&) {

@@ -13,6 +13,7 @@
 #include "gui_server/frame/RequestTexts.h"
 #include "gui_server/storage/EvMediaMgr_MoveChecks.h"
 #include "platform/effects/Effects.h"
+#include "platform/log/LogSink.h"
 #include "platform/sys/KvCriticalSection.h"
 
 namespace mm::test {
@@ -354,21 +355,34 @@ TEST_F(ConfigMoveTest, FailureAtTheSubstoreUpdateRollsBackThenClearsTheMark) {
   expectLockAndFlagFree();
 }
 
-TEST_F(ConfigMoveTest, DeletionRequestRefusedFailsTheMoveThatStaysCommitted) {
-  // The deletion request commits the move before it is sent: a refusal
-  // leaves the move with its records, reports the failure, clears the mark.
-  ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::RemoteService, "handleXMLReq", "", 5, ""), 0);
+// The deletion request commits the move before it is sent and only
+// informs: refused or unanswered, it is logged and the move is served, with
+// one success record and event and no failure record.
+class ConfigMoveDeletionNotTaken : public ConfigMoveTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(ConfigMoveDeletionNotTaken, LeavesTheMoveServed) {
+  const bool refused = GetParam();
+  db.exec("DELETE FROM PlatformAnswers WHERE operation = 'handleXMLReq'", {}, mm::db::DbFile::Platform);
+  if (refused) {
+    ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::RemoteService, "handleXMLReq", "", 5, ""), 0);
+  }
+  mm::log::Capture log;
   const Answer answer = check(moveRequest(1));
   EXPECT_EQ(answer.result, 1);
-  EXPECT_EQ(answer.code(), 287);
+  EXPECT_EQ(answer.code(), 0);
   EXPECT_EQ(partitionRow(), "12|60|70|0|12|/ddb/new");
   EXPECT_EQ(db.count("DDBSubclientView", "clientId = 12"), 1);
+  EXPECT_EQ(deletionRequests(), 1);
   EXPECT_EQ(audits(0x5400016A), 1);
   EXPECT_EQ(events(0x42000075), 1);
-  EXPECT_EQ(audits(0x5400016B), 1);
-  EXPECT_EQ(events(0x42000076), 1);
+  EXPECT_EQ(audits(0x5400016B), 0);
+  EXPECT_EQ(events(0x42000076), 0);
+  EXPECT_TRUE(log.contains("Unable to delete DDB Subclient on media agent [11]."));
+  EXPECT_TRUE(log.contains("the call only informs"));
   expectLockAndFlagFree();
 }
+
+INSTANTIATE_TEST_SUITE_P(RefusedOrUnanswered, ConfigMoveDeletionNotTaken, testing::Bool());
 
 TEST_F(ConfigMoveTest, OnlineSourceWhoseEngineDoesNotStop) {
   ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::DedupEngine, "StopBySubStoreId", "", 5, ""), 0);
