@@ -12,7 +12,11 @@
 // request answers success.  Each export location created stays, with its
 // audit record, whatever the request does later: a named commit point
 // after it, so a later failing step (the other location, the rule, the
-// policy) leaves it in place.  A schedule task that cannot be made does
+// policy) leaves it in place.  Only for a user who may make export
+// locations by themselves: the right of this request is on the source
+// libraries, and a location it made for a policy that failed would stand
+// under no right; for any other user it goes with the failure.  A schedule
+// task that cannot be made does
 // not fail the request: the failure is logged, the task leaves nothing,
 // and the policy stands, audited, without it.
 #include <cstring>
@@ -94,9 +98,16 @@ class PolicyCreation {
   bool sourcesAllowed(const VLMessageBase* rule, Creation& c);
   bool create(const VLMessageBase& policy, Creation& c);
   // Adds the export location NAME of TYPE (its id into ID), audited, and
-  // keeps it whatever the request does later (a named commit point): false
-  // when it was not added or not kept (answered).
+  // for a user who may make export locations by themselves keeps it
+  // whatever the request does later (a named commit point): false when it
+  // was not added or not kept (answered).
   bool addLocation(const std::string& name, int type, int& id);
+  // May the user make export locations by themselves, as the export
+  // location control asks (manage the export locations of the whole domain,
+  // else administer every library)?  Otherwise a location the creation
+  // makes stands or falls with the policy that the right on the source
+  // libraries covers: kept alone, it would be made under no right of its own.
+  bool makesLocationsAlone();
   // Makes the task manager's task of the policy's schedule TASK; one that
   // cannot be made is logged and leaves nothing.
   void submitTask(const VLMessageBase& task, const Creation& c);
@@ -263,11 +274,18 @@ bool PolicyCreation::addLocation(const std::string& name, int type, int& id) {
     answer_.fail(code, failure);
     return false;
   }
+  if (!makesLocationsAlone()) return true;
   if (mm::request::commitPoint(responder_.log(), "an export location created stays with its record") != 0) {
     failWith(mm::movement::kMsgCommitFailed, mm::movement::kMsgCommitFailed);
     return false;
   }
   return true;
+}
+
+bool PolicyCreation::makesLocationsAlone() {
+  const long domain = static_cast<long>(check_.getLocalDomionId());
+  if (!EvMediaMgr::exportLocationRefusal(check_, who_, domain, 0)) return true;
+  return check_.canAdminLibrary(static_cast<unsigned long>(who_.user), static_cast<unsigned long>(domain), 0);
 }
 
 bool PolicyCreation::create(const VLMessageBase& policy, Creation& c) {

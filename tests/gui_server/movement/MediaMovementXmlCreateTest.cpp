@@ -189,6 +189,20 @@ TEST_F(CreatePolicyXml, ScheduleTask) {
             (Lines{"54000099 53/14 55000122[Annex] 55000123[]", "54000186 21/4 55000125[Second]"}));
 }
 
+// A user whose right is the media movement on the source library alone may
+// not make export locations by themselves: the location the creation made
+// goes with a later failure, leaving nothing made under no right.
+TEST_F(CreatePolicyXml, ALocationIsKeptOnlyForAUserWhoMayMakeItAlone) {
+  Api::CreateHaulMarkPolicyReq request = baseRequest();
+  header(request, kWeeklyOnly);
+  entity(policyOf(request), 4, 0, "vault");  // the in-transit name is taken: its step fails
+  const auto before = db.committedRows();
+  const auto [code, text] = outcome(ask(kCreatePolicy, request, kWeeklyOnly));
+  EXPECT_EQ(code, 14) << text;
+  EXPECT_EQ(db.committedRows(), before);
+  EXPECT_TRUE(audits().empty());
+}
+
 // The rights user is the user under way: a header naming another user is
 // refused, and a user without the right on the second source library is
 // refused before anything is made.
