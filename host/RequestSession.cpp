@@ -19,6 +19,12 @@ bool RequestSession::open(const std::string& db, int userId, std::string* error)
   info_->userId = userId;
   const mm::db::SqlResult r =
       mm::db::execSql(mm::db::DbFile::Main, "SELECT UserName FROM SecUsers WHERE UserId = ?1", {int64_t{userId}});
+  // A user the rights tables do not know has no name; a read that fails is
+  // no unknown user: the request does not run under a name it lacks.
+  if (r.code != mm::db::kOk && r.code != mm::db::kNoData) {
+    if (error != nullptr) *error = "the name of user [" + std::to_string(userId) + "] could not be read: " + r.error;
+    return false;
+  }
   if (r.code == mm::db::kOk && !r.rows.empty() && !mm::db::isNull(r.rows[0][0]))
     info_->setUserName(mm::db::asText(r.rows[0][0]).c_str());
   return true;

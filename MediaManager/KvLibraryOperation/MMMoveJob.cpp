@@ -171,7 +171,22 @@ int MMMoveJob::pathCompare(std::string first, std::string second, bool windows) 
   return 0;
 }
 
-bool MMMoveJob::isOSWindows(int osId) { return KVSimDb().getOSType(osId) == 1; }
+int MMMoveJob::isOSWindows(int osId, bool& windows) {
+  static const char kTag[] = "isOSWindows";
+  constexpr int kWindowsFamily = 1;
+  windows = false;
+  KVSimDb inventory;
+  int family = 0;
+  const int code = inventory.readOSType(osId, family);
+  // An operating system the inventory does not know is no failed read.
+  if (code != mm::db::kOk && code != mm::db::kNoData) {
+    m_debug.DebugMM(-1, 0, kTag, m_jobId, -1, "The family of operating system [%d] could not be read: %s", osId,
+                    inventory.getErrorString());
+    return kDbFailure;
+  }
+  windows = family == kWindowsFamily;
+  return kOk;
+}
 
 int MMMoveJob::getServicePackofMA(int clientId, int& servicePack) {
   static const char kTag[] = "getServicePackofMA";

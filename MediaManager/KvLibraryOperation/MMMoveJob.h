@@ -58,8 +58,10 @@ class MMMoveJob {
   // segments are resolved first (by text alone).
   int pathCompare(std::string first, std::string second, bool windows);
 
-  // True when the operating system OSID is of the Windows family.
-  bool isOSWindows(int osId);
+  // WINDOWS: the operating system OSID is of the Windows family (false for
+  // an id the inventory does not know).  0, or 261 when the inventory
+  // cannot be read (WINDOWS false).
+  int isOSWindows(int osId, bool& windows);
 
   // The service pack of the media agent software on CLIENTID (of the active
   // physical machine of a virtual media agent) into SERVICEPACK (-1 unless

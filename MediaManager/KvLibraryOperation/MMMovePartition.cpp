@@ -176,11 +176,20 @@ int MMMovePartition::checkIfMaxPartitionLimitIsExceedingOnTargetMA(int sourceCli
       static_cast<int>(static_cast<unsigned int>(m_jobId & 0xffffffffLL)), targetClientId, targetClientId);
   int moving = 0;
   std::string movingJobs;
+  // The moves under way to the target: the end of the rows is "none more",
+  // a read that fails is no count at all.
   if (code == mm::db::kOk) {
-    for (int state = 0; getNextRow(&streams, &state, -1, 0) == mm::db::kOk;) {
+    int state = 0;
+    while ((code = getNextRow(&streams, &state, -1, 0)) == mm::db::kOk) {
       ++moving;
       movingJobs += std::to_string(streams.getDataPtr()->JobId) + ",";
     }
+  }
+  if (code != mm::db::kNoData) {
+    m_debug.DebugMM(-1, 0, kTag, m_jobId, -1,
+                    "Error while fetching the moves to client [%d] from MMSIDBSubStoreToTransferStream: %s",
+                    targetClientId, streams.getErrorStr(code));
+    return kDbFailure;
   }
   if (hosted + moving >= limit) {
     m_debug.DebugMM(-1, 0, kTag, m_jobId, -1,

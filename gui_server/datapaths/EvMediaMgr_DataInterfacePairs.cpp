@@ -46,6 +46,7 @@ int pushFwConfigCall(EvMediaMgr& mgr, MessageInfo* info) {
   if (!check.canManageCentore(user, domain)) {
     std::string refusal = check.getResponseString();
     if (!check.canManageClient(user, domain, static_cast<unsigned long>(*clientId))) {
+      refusal += ' ';
       refusal += check.getResponseString();
       responder.log().error("%s", refusal.c_str());
       responder.answerPlain(false, refusal);

@@ -5,7 +5,8 @@
 // The records are written on the request's thread and held by the request
 // transaction: kept with the change, undone with it.  A name of an end
 // that cannot be read fails the audit, and the change with it: a record
-// with the name missing would stand for the change.
+// with the name missing would stand for the change.  A client or client
+// group without a row is no failed read: its name is empty.
 #include <cstring>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "gui_server/frame/RequestAudit.h"
 #include "platform/clients/KVClient.h"
 #include "platform/clients/KVClientGroup.h"
+#include "platform/db/DbResult.h"
 #include "platform/log/EvDebug.h"
 #include "platform/msg/MessageClasses.h"
 
@@ -32,17 +34,24 @@ bool sameEnds(const PipelinePairSetItem& a, const PipelinePairSetItem& b) {
 }
 
 // The name of an end, its client group's when GROUPID is non-zero, else its
-// client's, into NAME; false (logged) when it cannot be read.
+// client's, into NAME: empty for a group or client without a row (no read
+// failed; the pair is recorded with an empty name); false (logged) when it
+// cannot be read.
 bool endName(uint64_t clientId, int64_t groupId, std::string& name, EvDebug& log) {
+  name.clear();
   if (groupId != 0) {
     KVClientGroup group(static_cast<int>(groupId));
-    if (group.getName(name, nullptr) == 0) return true;
-    log.error("The name of client group [%lld] could not be read.", static_cast<long long>(groupId));
+    const int code = group.getName(name, nullptr);
+    if (code == 0 || code == mm::db::kNoData) return true;
+    log.error("The name of client group [%lld] could not be read: %s", static_cast<long long>(groupId),
+              group.getErrorString());
     return false;
   }
   KVClient client(static_cast<int>(clientId));
-  if (client.getName(name, nullptr) == 0) return true;
-  log.error("The name of client [%llu] could not be read.", static_cast<unsigned long long>(clientId));
+  const int code = client.getName(name, nullptr);
+  if (code == 0 || code == mm::db::kNoData) return true;
+  log.error("The name of client [%llu] could not be read: %s", static_cast<unsigned long long>(clientId),
+            client.getErrorString());
   return false;
 }
 

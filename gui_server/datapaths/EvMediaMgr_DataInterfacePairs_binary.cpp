@@ -233,6 +233,7 @@ int EvMediaMgr::onMsgSetPipeline(MessageInfo* info) {
         if (everyClient && !check.canManageClient(static_cast<unsigned long>(who.user), domain, clientId)) {
           const std::string refusal = check.getResponseString();
           log.error("%s", refusal.c_str());
+          if (!failure.empty()) failure += ' ';
           failure += refusal;
           success = false;
         }

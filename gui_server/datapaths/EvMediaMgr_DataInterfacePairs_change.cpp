@@ -247,7 +247,7 @@ bool EvMediaMgr::onMsgSetArchPipeLineListForClients(MessageInfo* /*info*/, std::
         if (!check.canManageClient(user, domain, static_cast<unsigned long>(clientId))) {
           const std::string refusal = check.getResponseString();
           log.error("%s", refusal.c_str());
-          fail(failure + refusal);
+          fail(failure + " " + refusal);
           break;
         }
       }

@@ -208,15 +208,22 @@ bool osTypeOf(Move& m, KVClient& client, int clientId, int& osType) {
   }
   KVSimSystemOS system;
   system.setFocus(KVPI_Focus::getFocus());
-  if (!system.lookupSystemOS(static_cast<unsigned long>(osId))) {
-    m.log().error("%s by Client Id [%d] and os Id [%d].", m.text(kMsgOsNotFound).c_str(), clientId, osId);
-    // An operating system named and not read would run the tool as if the
-    // client had none: the move stops instead.
-    if (osId != 0) return m.fail(m.text(kMsgOsNotFound));
-    osType = 0;
-  } else {
+  if (system.lookupSystemOS(static_cast<unsigned long>(osId))) {
     osType = system.getOSId();
+    return true;
   }
+  // An inventory that could not be read would run the tool as if the
+  // client had no operating system: the move stops instead.
+  if (system.readFailed()) {
+    m.log().error("%s by Client Id [%d] and os Id [%d]: the inventory could not be read.",
+                  m.text(kMsgOsNotFound).c_str(), clientId, osId);
+    return m.fail(m.text(kMsgOsNotFound));
+  }
+  // No row for the id: the move goes on with the type the look-up gives
+  // (none), logged when the client names no operating system at all.
+  if (osId == 0)
+    m.log().error("%s by Client Id [%d] and os Id [%d].", m.text(kMsgOsNotFound).c_str(), clientId, osId);
+  osType = system.getOSId();
   return true;
 }
 

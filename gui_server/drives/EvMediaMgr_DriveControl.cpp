@@ -24,13 +24,16 @@
 // success and before each outside call (a reset, unmount, cleaning, label
 // read, stamp or SCSI-2 release asks the drive hardware): there the request
 // audit record is written first when it qualifies and begun anew, so the
-// changes made so far stay, audited, whatever the call answers.  A failure
-// undoes everything since the last outside call: earlier operations of the
-// request and a property change failing part-way included.  The records of
-// single operations (counter reset with audit, mark fixed, cleaning,
-// SCSI-2 release) are written with their change; those that tell of the
-// request's own failure (a failed cleaning's event, a failed SCSI-2
-// release's record) are written at once and stay.
+// changes made so far stay, audited, whatever the call answers.  The
+// operations that write a record of their own (counter reset with audit,
+// mark fixed, cleaning, SCSI-2 release) keep their result and record
+// whatever the request does later: each ends at a named commit point
+// (keepDone), so a later failure leaves them, and what came before them,
+// in place.  A failure undoes everything since the last of these points:
+// earlier operations of the request and a property change failing
+// part-way included.  The records that tell of the request's own failure
+// (a failed cleaning's event, a failed SCSI-2 release's record) are
+// written at once and stay.
 //
 // This file holds the set-up, the walk, the table of operation codes, the
 // rights and the end of the request; the operations are in the files of the
@@ -41,6 +44,7 @@
 #include <iterator>
 
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/frame/RequestCommitPoint.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestOperations.h"
 #include "platform/db/DbResult.h"
@@ -65,6 +69,7 @@ namespace {
 constexpr unsigned long kMsgUnknownElement = 0x42000009;    // element type, its name
 constexpr unsigned long kMsgUnknownOperation = 0x4200000a;  // the code
 constexpr unsigned long kMsgAccessRefused = 0x4200000c;     // the refusal
+constexpr unsigned long kMsgNotStored = 0x230001e3;         // a commit point that failed
 constexpr unsigned long kFailed = 0;
 constexpr unsigned long kSucceeded = 1;
 
@@ -221,6 +226,12 @@ void Request::beforeOutsideCall() {
   audit_.emplace(KvEntities::EntityType{}, 0, kAuditDriveChange, who().user);
   state_.libraryAndDriveNamed = true;
   state_.auditPending = false;
+}
+
+Step Request::keepDone(const char* reason) {
+  beforeOutsideCall();
+  if (mm::request::commitPoint(log(), reason) != 0) return fail(text(kMsgNotStored));
+  return Step::Next;
 }
 
 Step Request::answer(unsigned long code, unsigned long status, const std::string& text) {

@@ -187,6 +187,13 @@ class Request {
   // request transaction that the call makes keeps the changes made so far
   // with their record, whatever the call answers.
   void beforeOutsideCall();
+  // After an operation whose result stays whatever the request does later
+  // (a counter reset with its record, a drive marked fixed, a cleaning, a
+  // SCSI-2 release, each with the record of its own): what the request did
+  // so far is committed at a named commit point, the request audit record
+  // first as before an outside call.  Next, or the failed commit answered
+  // (the work since the last commit point is undone).
+  Step keepDone(const char* reason);
   // The request audit record written when it qualifies: more than the two
   // names, or an unmount or release of reservations filled it.
   void writeRequestAudit();

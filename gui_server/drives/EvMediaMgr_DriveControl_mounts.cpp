@@ -10,8 +10,11 @@
 // audit record is written when it qualifies (beforeOutsideCall), so the
 // commit that the call makes keeps what the request changed so far, audited;
 // the rows written after a call record what the call did and commit with
-// the request.  A failed cleaning's event and a failed SCSI-2 release's
-// record tell of the request's own failure: written at once, they stay.
+// the request.  A cleaning and a SCSI-2 release that were done keep their
+// record (and the cleaning its "done" event) whatever the request does
+// later: each ends at a named commit point (Request::keepDone).  A failed
+// cleaning's event and a failed SCSI-2 release's record tell of the
+// request's own failure: written at once, they stay.
 #include <cstring>
 
 #include "gui_server/drives/EvMediaMgr_DriveControl.h"
@@ -116,7 +119,7 @@ Step Request::cleanDrive() {
       .param(kParamLibraryName, libraryName())
       .param(kParamDriveName, driveName(driveId))
       .write();
-  return Step::Next;
+  return keepDone("a cleaning done keeps its record and event");
 }
 
 Step Request::readLabel() {
@@ -208,7 +211,7 @@ Step Request::releaseScsi2Reservation() {
   record.param(kParamLibraryName, libraryName()).param(kParamDriveName, driveName(driveId));
   if (failure.empty()) {
     record.write();
-    return Step::Next;
+    return keepDone("a SCSI-2 release done keeps its record");
   }
   // The record of the failed release tells of the request's own failure.
   record.writeAtOnce();

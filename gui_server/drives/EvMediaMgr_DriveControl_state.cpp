@@ -5,7 +5,9 @@
 // (131).  Each asks the request's scope about every drive it changes before
 // anything reaches it (Request::admitDrive).  A reset asks the drive
 // hardware: what the request changed before it is committed and audited
-// first (Request::beforeOutsideCall).
+// first (Request::beforeOutsideCall).  The counter reset with audit and the
+// mark fixed write records of their own and stay whatever the request does
+// later (Request::keepDone).
 #include <utility>
 
 #include "gui_server/drives/DriveAttributeChange.h"
@@ -144,7 +146,7 @@ Step Request::resetCountersAudited() {
       .param(kParamLibraryName, libraryName())
       .param(kParamDriveName, driveName(state_.currentDrive))
       .write();
-  return Step::Next;
+  return keepDone("a counter reset with its record stays");
 }
 
 Step Request::markFixed() {
@@ -155,7 +157,7 @@ Step Request::markFixed() {
       .param(kParamLibraryName, libraryName())
       .param(kParamDriveName, driveName(state_.currentDrive))
       .write();
-  return Step::Next;
+  return keepDone("a drive marked fixed with its record stays");
 }
 
 Step Request::makeAccessible() {

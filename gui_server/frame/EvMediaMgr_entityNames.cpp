@@ -5,7 +5,8 @@
 // thread's open transaction when there is one), and hands back one value or
 // a fixed fallback text.  A read that fails (not a row that is missing)
 // refuses the request's writes (mm::db::failWrites), so no record is kept
-// that names something by the fallback.  The binding objects live on the
+// that names something by the fallback; the type name lookups also answer
+// it (null), so that their callers tell it from a type without a row.  The binding objects live on the
 // stack, so they are destroyed when an exception passes through.
 #include <cstdio>
 #include <cstring>
@@ -47,6 +48,12 @@ int readRowById(Binding& binding, const char* where, unsigned long id) {
 static_assert(sizeof(MMLibraryType_t::LibraryTypeName) <= kTypeNameBufferSize);
 static_assert(sizeof(MMMediaType_t::MediaTypeName) <= kTypeNameBufferSize);
 static_assert(sizeof(MMDriveType_t::DriveTypeName) == 17);
+
+// BUFFER when CODE is a row or no row (the fallback written), null when the
+// read failed.
+char* typeNameResult(int code, char* buffer) {
+  return code == mm::db::kOk || code == mm::db::kNoData ? buffer : nullptr;
+}
 
 }  // namespace
 
@@ -134,27 +141,30 @@ long EvMediaMgr::getArchGroupCopyInfo(unsigned long archGroupId, const char* cop
 
 char* getLibraryTypeName(unsigned long libraryTypeId, char* buffer) {
   MMLibraryType type(nullptr);
-  if (readRowById(type, "LibraryTypeId = %d", libraryTypeId) == mm::db::kOk) {
+  const int code = readRowById(type, "LibraryTypeId = %d", libraryTypeId);
+  if (code == mm::db::kOk) {
     std::memcpy(buffer, type.getDataPtr()->LibraryTypeName, sizeof type.getDataPtr()->LibraryTypeName);
   } else {
     std::snprintf(buffer, kTypeNameBufferSize, "Unknown Library Type [%lu]", libraryTypeId);
   }
-  return buffer;
+  return typeNameResult(code, buffer);
 }
 
 char* getMMS2MediaTypeName(unsigned long mediaTypeId, char* buffer) {
   MMMediaType type(nullptr);
-  if (readRowById(type, "MediaTypeId = %d", mediaTypeId) == mm::db::kOk) {
+  const int code = readRowById(type, "MediaTypeId = %d", mediaTypeId);
+  if (code == mm::db::kOk) {
     std::memcpy(buffer, type.getDataPtr()->MediaTypeName, sizeof type.getDataPtr()->MediaTypeName);
   } else {
     std::snprintf(buffer, kTypeNameBufferSize, "Unknown Media Type [%lu]", mediaTypeId);
   }
-  return buffer;
+  return typeNameResult(code, buffer);
 }
 
 char* getMMS2DriveTypeName(unsigned long driveTypeId, char* buffer) {
   MMDriveType type(nullptr);
-  if (readRowById(type, "DriveTypeId = %d", driveTypeId) == mm::db::kOk) {
+  const int code = readRowById(type, "DriveTypeId = %d", driveTypeId);
+  if (code == mm::db::kOk) {
     // Bytes 0 to 15 as a bounded copy writes them; byte 16 keeps the caller's NUL.
     const char* name = type.getDataPtr()->DriveTypeName;
     const size_t length = strnlen(name, 16);
@@ -163,5 +173,5 @@ char* getMMS2DriveTypeName(unsigned long driveTypeId, char* buffer) {
   } else {
     std::snprintf(buffer, kTypeNameBufferSize, "Unknown Drive Type [%lu]", driveTypeId);
   }
-  return buffer;
+  return typeNameResult(code, buffer);
 }

@@ -3,8 +3,11 @@
 // or a fallback text naming the id when the type has no row.  Defined with
 // the other name lookups in EvMediaMgr_entityNames.cpp.
 //
-// Each writes into BUFFER and returns it.  REQUIRES: BUFFER holds at least
-// kTypeNameBufferSize bytes.
+// Each writes into BUFFER and returns it; a type without a row is no
+// failure (the fallback text), while a read that fails returns null
+// (BUFFER holds the fallback text, and the request's writes are refused):
+// a caller never shows the fallback for a name it could not read.
+// REQUIRES: BUFFER holds at least kTypeNameBufferSize bytes.
 // Thread-safety: no state; each call reads on the calling thread.
 #pragma once
 

@@ -83,6 +83,7 @@ void LibraryAccessScope::cover(const mm::request::Refusal& result, long libraryI
       domain_ = true;
     } else {
       libraries_.insert(libraryId);
+      lastLibrary_ = libraryId;
     }
   }
 }
@@ -171,9 +172,20 @@ mm::request::Refusal LibraryAccessScope::within(Target kind, long id, long libra
 }
 
 mm::request::Refusal LibraryAccessScope::check(Target kind, long id, const mm::request::Identity& who) const {
-  return checkLibraries(kind, id, who, false, [this, &who](int library) {
-    return covers(library) ? mm::request::Refusal() : noLibraryRight(who, library);
-  });
+  if (!granted_) return mm::request::Refusal::because(refusal_);
+  std::vector<int> libraries;
+  if (!readLibraries(kind, id, libraries) || libraries.empty()) return noEntity(who, id);
+  bool inCovered = false;
+  for (int library : libraries) inCovered = inCovered || covers(library);
+  for (int library : libraries) {
+    if (covers(library)) continue;
+    // Outside every library the request was admitted for: said so, never
+    // taken for a right the user lacks (it was not asked).  An entity in
+    // no library (0) needs the right on the whole domain.
+    if (!inCovered && lastLibrary_ != 0 && library != 0) return within(kind, id, lastLibrary_, library, who);
+    return noLibraryRight(who, library);
+  }
+  return {};
 }
 
 mm::request::Refusal LibraryAccessScope::checkWithin(Target kind, long id, long libraryId,

@@ -90,8 +90,14 @@ class LibraryAccessScope {
   // refused (its text), when no entity KIND/ID exists, belongs to no
   // library or its libraries cannot be read (0x23000705 naming WHO's user
   // and the entity; a failed read is logged), or when one of its libraries is
-  // not covered (0x23000700 naming WHO's user and that library); texts in
-  // WHO's locale.  Id 0 names no entity: refused, so it never reaches a
+  // not covered; texts in WHO's locale.  An entity none of whose libraries
+  // is covered lies outside the libraries the request was admitted for:
+  // refused with the text that says so (as checkWithin's, below: 0x23000726
+  // for most kinds), naming the entity, the library of the last guard that
+  // passed and the entity's library (whatever rights the user holds there,
+  // which were never asked); an entity that also lies in a covered library, or in
+  // no library (0), is refused for the library not covered (0x23000700
+  // naming WHO's user and that library).  Id 0 names no entity: refused, so it never reaches a
   // platform call.
   mm::request::Refusal check(Target kind, long id, const mm::request::Identity& who) const;
   // check, where the entity must also lie in LIBRARYID alone (a group that
@@ -143,4 +149,6 @@ class LibraryAccessScope {
   std::string refusal_;
   bool domain_ = false;
   std::set<long> libraries_;
+  // The library of the last guard that passed for one library (0: none).
+  long lastLibrary_ = 0;
 };

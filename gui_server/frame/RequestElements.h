@@ -68,9 +68,9 @@ class ElementView {
   // layout puts a text or more values after the id ({id; name}) keeps
   // word(0): its first four bytes are the id.
   std::optional<int> id() const;
-  // The number an id element names, as a refusal's text shows it (%lu):
-  // word(0) for an element of at most four bytes, else word64(0), each
-  // taken as a signed value (-1 shows as 2^64 - 1).
+  // The number an id element names, for a refusal's text: word(0) for an
+  // element of at most four bytes, else word64(0), each taken as a signed
+  // value; the text (%ld) shows it as given (-1 as -1).
   unsigned long idNamed() const;
   // The text at byte OFFSET: up to its first NUL, or to the end of the
   // element when it holds none.  Empty past the end.  Its data() is never

@@ -68,6 +68,11 @@ namespace mm::request {
 inline constexpr unsigned long kMsgScheduleReleased = 0x2300070f;
 // Message 0x23000711: a second schedule item (open() answered Again).
 inline constexpr unsigned long kMsgScheduleAgain = 0x23000711;
+// Message 0x2300074b: a schedule item that does not schedule the request
+// (its second word is not 1) ended the walk before elements that follow
+// it: their operations were not run, so the request is answered as a
+// failure that says so.
+inline constexpr unsigned long kMsgItemDoesNotSchedule = 0x2300074b;
 
 class RequestSchedule {
  public:

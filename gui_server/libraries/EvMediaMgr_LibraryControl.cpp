@@ -19,7 +19,10 @@
 // Transactions: the request's changes are the frame's request transaction,
 // committed before each outside call and when the request is answered as a
 // success; a failure undoes everything since the last commit, the changes
-// of earlier operations and element actions included.  A scheduled request
+// of earlier operations and element actions included.  Before an operation
+// that calls outside, the alert of what the request changed so far is sent
+// (held with those changes), so it stays with them when the call's failure
+// ends the request; the closing alert tells of the rest.  A scheduled request
 // (its schedule item element) opens the request's one schedule
 // (RequestSchedule.h), a level of its own above the request transaction:
 // every change made after it shares that level until an operation stores
@@ -30,7 +33,7 @@
 // operations run as in an unscheduled request; a failure after the
 // schedule was stored is answered as the request's failure and undoes what
 // came after the schedule.  A schedule item that schedules nothing ends the
-// walk; elements after it fail the request.
+// walk; elements after it fail the request, answered as never run.
 //
 // This file holds the set-up, the walk, the table of operation codes and the
 // end of the walk; the element table, element actions and operations are in
@@ -40,6 +43,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/frame/RequestIds.h"
@@ -163,8 +167,8 @@ int Request::run() {
   // A schedule item that schedules nothing ends the walk: a request that
   // holds elements after it must not answer success for what they ask.
   if (step == Step::EndWalk && !state_.walkFailed && (walk.next() || walk.cutShort())) {
-    responder_.log().error("%s", logText(kMsgNotScheduled).c_str());
-    failWalk(text(kMsgNotScheduled));
+    responder_.log().error("%s", logText(mm::request::kMsgItemDoesNotSchedule).c_str());
+    failWalk(text(mm::request::kMsgItemDoesNotSchedule));
   }
   return closeWalk();
 }
@@ -256,7 +260,16 @@ Step Request::failData(const MMS2BaseError& object) {
 }
 
 Step Request::callsOutside(const char* operation) {
-  if (!schedule_.isOpen()) return Step::Next;
+  if (!schedule_.isOpen()) {
+    // The commit before the call keeps what the request changed so far,
+    // audited: the alert of those changes is held with them and written by
+    // that commit, so a failure of the call, which ends the request, still
+    // leaves it (the closing alert tells only of what came after).
+    sendClosingAlert(alert_, std::move(state_.alertComment), state_.changeAudited, who().locale);
+    state_.alertComment.clear();
+    state_.changeAudited = false;
+    return Step::Next;
+  }
   responder_.log().error("Operation [%u] (%s) is not run in a scheduled request: %s", state_.operationCode, operation,
                           mm::effects::kRefusedInTransaction);
   return failWalk(mm::effects::kRefusedInTransaction);

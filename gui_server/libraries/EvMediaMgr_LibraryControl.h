@@ -349,8 +349,9 @@ class Request {
   Step failData(const MMS2BaseError& object);
   // While the request's schedule is open nothing asks OPERATION of the
   // outside world: the rollback at its end could not take the change back.
-  // Next when the schedule is not open; else the refusal recorded (the
-  // walk ends).
+  // Next when the schedule is not open, the alert of what the request
+  // changed so far sent (held with those changes, which the call's commit
+  // keeps); else the refusal recorded (the walk ends).
   Step callsOutside(const char* operation);
   // An operation (CODE's NAME) that would use the request's schedule after
   // it was stored or handed over: the refusal answered; the request is over.

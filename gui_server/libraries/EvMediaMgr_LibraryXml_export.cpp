@@ -32,6 +32,7 @@
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
+#include "platform/db/DbResult.h"
 #include "platform/jobs/EvJobMgr.h"
 #include "platform/mm/KVMMlibInfo.h"
 #include "platform/mm/KVMMmedInfo.h"
@@ -52,6 +53,7 @@ constexpr int kErrNoMedia = 52002;
 constexpr int kErrLibraryDoesNotExport = 389;
 constexpr int kErrMediaNotInLibrary = 400;
 constexpr unsigned long kMsgJobManagerNotReached = 0x23000030;
+constexpr unsigned long kMsgNoSuchMedium = 0x2300074a;  // the media id
 // An export location of that name exists already: the export goes on with
 // it.  Our export location store answers kErrExportLocationInUse for it.
 bool locationExists(int code) { return code == 115 || code == mm::movement::kErrExportLocationInUse; }
@@ -149,7 +151,13 @@ class Export {
         char text[1025] = {};
         medium.GetLastError(code, text, sizeof text);
         responder_.log().error("%s", text);
-        fail(code, text);
+        // A medium without a row is no failed read: said as such, never as
+        // the text of the "no row" code.
+        if (code == mm::db::kNoData) {
+          fail(0, responder_.text(kMsgNoSuchMedium, static_cast<long>(mediaId)));
+        } else {
+          fail(code, text);
+        }
         return false;
       }
       if (info.LibraryId != libraryId_) {

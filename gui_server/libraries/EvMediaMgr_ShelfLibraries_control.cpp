@@ -5,14 +5,15 @@
 // elements received before it.
 //
 // Transaction: the request's changes are the frame's request transaction
-// (it makes no outside call), committed when the request is answered as a
-// success; a failure undoes the whole request, the export location made
-// for new media included.  One exception, a named commit point: when media
-// were created from barcodes but fewer than given, those created stay (with
-// what the request did before), and the answer says fewer were created.
-// When none was created nothing stays.  An export location for the new
-// media that cannot be made fails the operation: media are never created
-// without the location the request named.
+// (it makes no outside call), with a named commit point after each
+// operation that succeeded: a later failure leaves the earlier operations
+// done and undoes what the failing one began, the export location made for
+// its new media included.  One more commit point: when media were created
+// from barcodes but fewer than given, those created stay, and the answer
+// says fewer were created.  When none was created nothing of that
+// operation stays.  An export location for the new media that cannot be
+// made fails the operation: media are never created without the location
+// the request named.
 //
 // Right: media movement on the shelf library of the shelf library element
 // (the shelf guard: only a library stored with type 8 passes), at every
@@ -144,6 +145,8 @@ class ShelfControl {
           code = static_cast<unsigned int>(e.word(0));
           if (std::optional<std::string> failure = operation(code))
             return responder_.answerOperation(code, kFailed, *failure);
+          if (mm::request::commitPoint(responder_.log(), "an operation that succeeded stays") != 0)
+            return responder_.answerOperation(code, kFailed, text(kMsgNotStored));
           break;
         }
         default:

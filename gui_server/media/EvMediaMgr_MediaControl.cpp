@@ -210,12 +210,12 @@ int Request::run() {
   if (step == Step::Next && walk.cutShort()) {
     responder_.log().error("Element [%u] of length [%u] does not fit the request", walk.type(), walk.length());
     failWalk(text(mm::request::kMsgWalkCutShort));
-  } else if (step == Step::EndWalk && !state_.walkFailed && walk.next()) {
+  } else if (step == Step::EndWalk && !state_.walkFailed && (walk.next() || walk.cutShort())) {
     // The walk ended before elements it never read (a schedule item that
     // does not schedule): their operations did not run, so the request
-    // does not answer success.
+    // does not answer success, and says why.
     responder_.log().error("The walk ended before element [%u]: the elements from there on were not run", walk.type());
-    failWalk(text(kMsgNotScheduled));
+    failWalk(text(mm::request::kMsgItemDoesNotSchedule));
   }
   return closeWalk();
 }

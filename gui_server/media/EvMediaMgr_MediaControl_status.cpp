@@ -8,11 +8,15 @@
 // changed.  Every operation here changes rows only, in the request
 // transaction: a refusal or a failure part-way leaves every medium as it
 // was (the properties' export location, container and description are one
-// change).  Audit records are written after the change, held with it.
+// change).  Audit records are written after the change, held with it.  One
+// exception: prevent reuse and recycle go on past a medium that is not
+// done, and when some are done they stay, with their record, at a named
+// commit point before the failure answer counts them.
 #include <string>
 
 #include "gui_server/media/EvMediaMgr_MediaControl.h"
 #include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestCommitPoint.h"
 #include "platform/log/EvEvent.h"
 #include "platform/mm/KVMMDBMediaInfo.h"
 #include "platform/mm/KVMMlibInfo.h"
@@ -43,6 +47,8 @@ constexpr int kPinBit = 0x1000000;  // of the display attributes
 constexpr int kClearedAttribute = 0x10000000;
 constexpr unsigned long kMsgNoneReused = 0x23000399;
 constexpr unsigned long kMsgNoneRecycled = 0x2300039b;
+constexpr unsigned long kMsgSomeReused = 0x2300039a;    // done, listed
+constexpr unsigned long kMsgSomeRecycled = 0x2300039c;  // done, listed
 constexpr int kMaxErasableState = 2;
 
 // The status each marking code sets and its audit operation.
@@ -209,17 +215,23 @@ Step Request::preventReuseOrRecycle() {
     barcodes += barcode;
   }
   const int listed = static_cast<int>(state_.media.size());
-  if (done < listed) {
-    // The failure reply undoes the media done too (the request's writes
-    // are one transaction): none stays, and the answer says so.
-    responder_.log().error("%d of %d media were done; the failure leaves none changed", done, listed);
-    return answer(0, text(prevent ? kMsgNoneReused : kMsgNoneRecycled));
+  if (done > 0)
+    mm::request::AuditRecord(kEntityMedia, static_cast<int>(lastDone), prevent ? kAuditPreventReuse : kAuditRecycle,
+                             who().user)
+        .param(kParamBarcodes, barcodes)
+        .write();
+  if (done == listed) return Step::Next;
+  // Some media done: they keep their change with their record at a named
+  // commit point, and the failure answer counts them.  In a scheduled
+  // request the schedule's transaction holds them, which the failure rolls
+  // back: then, as when the commit fails, none stays and the answer says so.
+  if (done > 0 && !scheduleOpen() &&
+      mm::request::commitPoint(responder_.log(), "the media done keep their change and record") == 0) {
+    responder_.log().error("%d of %d media were done; those done stay changed", done, listed);
+    return answer(0, text(prevent ? kMsgSomeReused : kMsgSomeRecycled, done, listed));
   }
-  mm::request::AuditRecord(kEntityMedia, static_cast<int>(lastDone), prevent ? kAuditPreventReuse : kAuditRecycle,
-                           who().user)
-      .param(kParamBarcodes, barcodes)
-      .write();
-  return Step::Next;
+  responder_.log().error("%d of %d media were done; the failure leaves none changed", done, listed);
+  return answer(0, text(prevent ? kMsgNoneReused : kMsgNoneRecycled));
 }
 
 Step Request::pinMedia() {

@@ -116,6 +116,10 @@ class SpareGroupControl {
   mm::request::RequestSchedule schedule_;
   bool scheduled_ = false;
   bool failedWithoutSchedule_ = false;
+  // Why a schedule item ended the walk early: answered as the failure when
+  // elements after it were never run.
+  enum class ItemEnd { None, NotScheduling, Again };
+  ItemEnd walkEndedBy_ = ItemEnd::None;
 };
 
 }  // namespace mm::mediagroups

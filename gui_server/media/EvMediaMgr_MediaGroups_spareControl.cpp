@@ -25,7 +25,11 @@
 // rolled back, no schedule or task row).  Changes of the other operations
 // share the transaction; audit records and alerts go with it.  Once the
 // export stored the schedule, a second export is refused, naming it, and
-// the other operations run as in an unscheduled request.
+// the other operations run as in an unscheduled request.  A schedule item
+// of another value, or a second one, ends the walk: when elements follow it
+// the request is answered as a failure that says their operations were not
+// run (an item of value 0 that ends a request with nothing after it is
+// answered as the walk stood).
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -141,7 +145,12 @@ bool SpareGroupControl::run() {
       schedule_.end(kTag);
       return result_;
     }
-    if (step == Step::EndWalk) return endStep();
+    if (step == Step::EndWalk) {
+      // A schedule item ended the walk before elements it never read:
+      // their operations were not run, so the request is no success.
+      if (walkEndedBy_ == ItemEnd::None || !(walk.next() || walk.cutShort())) walkEndedBy_ = ItemEnd::None;
+      return endStep();
+    }
   }
   if (walk.cutShort()) {
     schedule_.end(kTag);
@@ -445,9 +454,13 @@ Step SpareGroupControl::exportMedia() {
 Step SpareGroupControl::scheduleItem(const mm::request::ElementView& e) {
   scheduleItem_ = ScheduleViewSetItem();
   std::memcpy(&scheduleItem_, e.data(), std::min({e.size(), kScheduleItemBytes, sizeof scheduleItem_}));
-  if (e.word(1) != kScheduledWord) return Step::EndWalk;
+  if (e.word(1) != kScheduledWord) {
+    walkEndedBy_ = ItemEnd::NotScheduling;
+    return Step::EndWalk;
+  }
   if (schedule_.state() != mm::request::RequestSchedule::State::NotScheduled) {
     responder_.log().error("%s", "A second schedule item: the walk ends");
+    walkEndedBy_ = ItemEnd::Again;
     return Step::EndWalk;
   }
   if (Step step = startSchedule(); step != Step::Next) return step;
@@ -513,6 +526,11 @@ bool SpareGroupControl::endStep() {
   // open scheduled and exported nothing: never answered as a success.
   if (failedWithoutSchedule_) {
     answer(0, responder_.text(kMsgNotScheduled));
+    return result_;
+  }
+  if (walkEndedBy_ != ItemEnd::None) {
+    answer(0, walkEndedBy_ == ItemEnd::Again ? responder_.loggedText(mm::request::kMsgScheduleAgain)
+                                             : responder_.loggedText(mm::request::kMsgItemDoesNotSchedule));
     return result_;
   }
   if (!alert_.getMsgString().empty()) {

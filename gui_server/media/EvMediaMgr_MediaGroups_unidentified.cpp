@@ -144,6 +144,9 @@ bool EvMediaMgr::onMsgUnidentifiedGroupControl(MessageInfo* info) {
       KVMMspareGroup media(group.id, 1);
       int count = 0;
       MediaIdInfo* list = media.getMediaList(count);
+      // A group without media exports nothing; a list that cannot be read
+      // is a failure, never taken for an empty group.
+      if (list == nullptr && media.GetErrorCode() != 0) return answer(0, responder.failureText(media));
       int failed = 0;
       KVMMmedInfo exporter(1);
       if (count > 0 && located) failed = exporter.exportMediaBulk(list, count, location.c_str(), -1, true, 0, nullptr);

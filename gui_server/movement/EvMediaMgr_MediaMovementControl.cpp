@@ -486,6 +486,12 @@ bool answerCutShort(mm::request::Responder& responder, unsigned int code, const 
   return responder.answerOperation(code, kFailed, responder.text(mm::request::kMsgWalkCutShort));
 }
 
+std::optional<bool> keepDone(mm::request::Responder& responder, unsigned int code) {
+  if (mm::request::commitPoint(responder.log(), "an operation done keeps its effects and records") == 0)
+    return std::nullopt;
+  return responder.answerOperation(code, kFailed, responder.text(kMsgCommitFailed));
+}
+
 int addExportLocationAudited(mm::request::Responder& responder, MMDebug& debug, const std::string& name, int type,
                              int& id, std::string& failure) {
   KVMMDBExportLocation store(debug);

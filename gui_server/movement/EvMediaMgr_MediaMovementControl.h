@@ -8,6 +8,7 @@
 #pragma once
 
 #include <list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,13 @@ bool answerUnknownOperation(mm::request::Responder& responder, unsigned int code
 bool answerTooLong(mm::request::Responder& responder, unsigned int code, size_t chars);
 // The walk stopped at an element that does not fit the request.
 bool answerCutShort(mm::request::Responder& responder, unsigned int code, const mm::request::ElementWalk& walk);
+// Keeps what the export location, container and customer identifier
+// requests did so far, with its records, whatever they do later: a named
+// commit point after each operation (and after each container of a delete
+// or flag edit).  Nothing when kept; else the commit failed (the work since
+// the last commit point is undone), the failure of operation CODE was
+// answered (0x23000709) and the result is what sending it returned.
+std::optional<bool> keepDone(mm::request::Responder& responder, unsigned int code);
 
 }  // namespace mm::movement
 

@@ -19,10 +19,13 @@
 // capacity element (8108) whose number does not fit 32 bits: they are read
 // whole, never cut.
 //
-// A failure answered undoes the request's earlier operations, and the
-// earlier containers of a delete or flag edit, too (one request
-// transaction).
+// The request's writes are the request transaction, with a named commit
+// point after each operation and after each container of a delete or flag
+// edit (keepDone): a failure answered leaves the earlier operations, and
+// the earlier containers of a delete or flag edit, done with their records,
+// and undoes only what the failing step began.
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -173,6 +176,7 @@ bool EvMediaMgr::onMsgContainerControl(MessageInfo* info) {
               mm::request::AuditRecord(kEntityContainer, listedIds[i], kAuditDeleted, who.user)
                   .param(kParamContainerName, listedNames[i])
                   .write();
+              if (const std::optional<bool> answered = keepDone(responder, code)) return *answered;
             }
             break;
           case kUpdate: {
@@ -211,11 +215,13 @@ bool EvMediaMgr::onMsgContainerControl(MessageInfo* info) {
                 mm::request::AuditRecord(KvEntities::EntityType{}, 0, kAuditChanged, who.user)
                     .param(flagValue != 0 ? kParamFlagSet : kParamFlagCleared, listedNames[i])
                     .write();
+              if (const std::optional<bool> answered = keepDone(responder, code)) return *answered;
             }
             break;
           default:
             return answerUnknownOperation(responder, code);
         }
+        if (const std::optional<bool> answered = keepDone(responder, code)) return *answered;
         break;
       }
       default:

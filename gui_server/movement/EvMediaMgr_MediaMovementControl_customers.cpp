@@ -7,8 +7,10 @@
 // asked at domain scope), at each operation element before anything is
 // changed.  Texts longer than their 1,023-character fields are refused.
 //
-// A failure answered undoes the request's earlier operations too (one
-// request transaction).
+// Each operation done is kept with its record at a named commit point
+// (keepDone): a failure answered leaves the request's earlier operations
+// in place and undoes only what the failing one began.
+#include <optional>
 #include <string>
 
 #include "gui_server/frame/EvMediaMgr.h"
@@ -100,6 +102,7 @@ bool EvMediaMgr::onMsgHaulMarkCustomerIDControl(MessageInfo* info) {
         }
         if (result != 0) return responder.answerOperation(code, kFailed, responder.loggedText(failure, identifier));
         mm::request::AuditRecord(kEntityPolicy, 0, audit, who.user).param(kParamCustomerId, identifier).write();
+        if (const std::optional<bool> answered = keepDone(responder, code)) return *answered;
         break;
       }
       default:

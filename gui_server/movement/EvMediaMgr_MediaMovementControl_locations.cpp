@@ -6,15 +6,17 @@
 // location the operation changes (the id of the location element; an add
 // asks it of every location, id 0 at domain scope, whatever the element
 // names), else the right to administer every library of the domain
-// (library 0); both refused: the two refusal texts joined.  Location names
-// longer than 1,023 characters are refused.
+// (library 0); both refused: the two refusal texts joined by a blank.
+// Location names longer than 1,023 characters are refused.
 //
 // The store's transaction object is never started here: each store call is
-// whole by itself, a savepoint of the request transaction.  A failure
-// answered undoes the request's earlier operations too.  A rename is
-// audited against the stored name: one that cannot be read refuses the
-// request's writes.
+// whole by itself, a savepoint of the request transaction.  Each operation
+// done is kept with its record at a named commit point (keepDone): a
+// failure answered leaves the request's earlier operations in place.  A
+// rename is audited against the stored name: one that cannot be read
+// refuses the request's writes.
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "gui_server/frame/EvMediaMgr.h"
@@ -89,7 +91,7 @@ bool EvMediaMgr::onMsgExportLocationControl(MessageInfo* info) {
                 EvMediaMgr::exportLocationRefusal(check, who, static_cast<long>(domain), changedId)) {
           const std::string first = refused.text();
           if (!check.canAdminLibrary(static_cast<unsigned long>(who.user), domain, 0)) {
-            const std::string both = first + check.getResponseString();
+            const std::string both = first + " " + check.getResponseString();
             responder.log().error("%s", both.c_str());
             return responder.answerOperation(code, kFailed, both);
           }
@@ -129,6 +131,7 @@ bool EvMediaMgr::onMsgExportLocationControl(MessageInfo* info) {
               .param(kParamLocationName, name)
               .write();
         }
+        if (const std::optional<bool> answered = keepDone(responder, code)) return *answered;
         break;
       }
       default:

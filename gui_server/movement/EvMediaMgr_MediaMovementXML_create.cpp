@@ -9,9 +9,16 @@
 // The locations, the rule, the policy and the schedule task are the
 // request's writes, one request transaction (no outside call is made; each
 // engine call is a savepoint in it), committed by the frame when the
-// request answers success: a failing step leaves none of them.  A schedule
-// task that cannot be made is such a failing step: the request answers
-// failure rather than claim a policy whose task is missing.
+// request answers success.  Each export location created stays, with its
+// audit record, whatever the request does later: a named commit point
+// after it, so a later failing step (the other location, the rule, the
+// policy) leaves it in place.  Only for a user who may make export
+// locations by themselves: the right of this request is on the source
+// libraries, and a location it made for a policy that failed would stand
+// under no right; for any other user it goes with the failure.  A schedule
+// task that cannot be made does
+// not fail the request: the failure is logged, the task leaves nothing,
+// and the policy stands, audited, without it.
 #include <cstring>
 #include <list>
 #include <optional>
@@ -22,6 +29,7 @@
 #include "gui_server/movement/EvMediaMgr_MediaMovementControl.h"
 #include "gui_server/movement/EvMediaMgr_MediaMovementXML.h"
 #include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestCommitPoint.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/jobs/EvTask.h"
@@ -89,9 +97,20 @@ class PolicyCreation {
   std::optional<int> id(int64_t value);
   bool sourcesAllowed(const VLMessageBase* rule, Creation& c);
   bool create(const VLMessageBase& policy, Creation& c);
-  // Makes the task manager's task of the policy's schedule TASK: false
-  // (logged) when it could not be made.
-  bool submitTask(const VLMessageBase& task, const Creation& c);
+  // Adds the export location NAME of TYPE (its id into ID), audited, and
+  // for a user who may make export locations by themselves keeps it
+  // whatever the request does later (a named commit point): false when it
+  // was not added or not kept (answered).
+  bool addLocation(const std::string& name, int type, int& id);
+  // May the user make export locations by themselves, as the export
+  // location control asks (manage the export locations of the whole domain,
+  // else administer every library)?  Otherwise a location the creation
+  // makes stands or falls with the policy that the right on the source
+  // libraries covers: kept alone, it would be made under no right of its own.
+  bool makesLocationsAlone();
+  // Makes the task manager's task of the policy's schedule TASK; one that
+  // cannot be made is logged and leaves nothing.
+  void submitTask(const VLMessageBase& task, const Creation& c);
   // A failure with the text of message ID (ARGS) in the request's locale.
   template <class... A>
   void failWith(long long code, unsigned long id, const A&... args) {
@@ -248,27 +267,34 @@ bool PolicyCreation::sourcesAllowed(const VLMessageBase* rule, Creation& c) {
   return true;
 }
 
+bool PolicyCreation::addLocation(const std::string& name, int type, int& id) {
+  std::string failure;
+  if (const int code = mm::movement::addExportLocationAudited(responder_, debug_, name, type, id, failure);
+      code != 0) {
+    answer_.fail(code, failure);
+    return false;
+  }
+  if (!makesLocationsAlone()) return true;
+  if (mm::request::commitPoint(responder_.log(), "an export location created stays with its record") != 0) {
+    failWith(mm::movement::kMsgCommitFailed, mm::movement::kMsgCommitFailed);
+    return false;
+  }
+  return true;
+}
+
+bool PolicyCreation::makesLocationsAlone() {
+  const long domain = static_cast<long>(check_.getLocalDomionId());
+  if (!EvMediaMgr::exportLocationRefusal(check_, who_, domain, 0)) return true;
+  return check_.canAdminLibrary(static_cast<unsigned long>(who_.user), static_cast<unsigned long>(domain), 0);
+}
+
 bool PolicyCreation::create(const VLMessageBase& policy, Creation& c) {
   tPolicyInfo& p = c.policy;
-  std::string failure;
-  if (c.newDestination) {
-    if (const int code = mm::movement::addExportLocationAudited(responder_, debug_, c.destinationName,
-                                                                KVMMDBExportLocation::kTypeDestination,
-                                                                p.destExportLocationId, failure);
-        code != 0) {
-      answer_.fail(code, failure);
-      return false;
-    }
-  }
-  if (c.newInTransit) {
-    if (const int code = mm::movement::addExportLocationAudited(responder_, debug_, c.inTransitName,
-                                                                KVMMDBExportLocation::kTypeInTransit,
-                                                                p.inTransitLocationId, failure);
-        code != 0) {
-      answer_.fail(code, failure);
-      return false;
-    }
-  }
+  if (c.newDestination &&
+      !addLocation(c.destinationName, KVMMDBExportLocation::kTypeDestination, p.destExportLocationId))
+    return false;
+  if (c.newInTransit && !addLocation(c.inTransitName, KVMMDBExportLocation::kTypeInTransit, p.inTransitLocationId))
+    return false;
   std::string error;
   const long ruleId = mgr_.performRuleControlFromPolicy(&c.rule, c.sources, 1, error);
   if (ruleId == 0) {
@@ -285,10 +311,9 @@ bool PolicyCreation::create(const VLMessageBase& policy, Creation& c) {
     return false;
   }
   EvDebug(kDebugTag).debug("Created Haul Mark Policy : [%s] ([%d])", p.policyName, p.policyId);
-  if (const VLMessageBase* task = policy.findObject(8); task != nullptr && !submitTask(*task, c)) {
-    failWith(mm::movement::kMsgTaskNotAdded, mm::movement::kMsgTaskNotAdded);
-    return false;
-  }
+  // A schedule task that cannot be made does not fail the request: the
+  // policy stands without it.
+  if (const VLMessageBase* task = policy.findObject(8); task != nullptr) submitTask(*task, c);
   // The policy is audited whether or not a schedule task came with it.
   mm::request::AuditRecord(mm::movement::kEntityPolicy, p.policyId, kAuditPolicyCreated, who_.user)
       .param(mm::movement::kParamPolicyName, c.policyName)
@@ -296,7 +321,7 @@ bool PolicyCreation::create(const VLMessageBase& policy, Creation& c) {
   return true;
 }
 
-bool PolicyCreation::submitTask(const VLMessageBase& task, const Creation& c) {
+void PolicyCreation::submitTask(const VLMessageBase& task, const Creation& c) {
   EvDebug log(kDebugTag);
   VLMessageBase info(task);
   VLMessageBase association = KvEntities::GenericEntity();
@@ -314,21 +339,18 @@ bool PolicyCreation::submitTask(const VLMessageBase& task, const Creation& c) {
   request.setObject(2, info);
   if (VLMessageBase::Initialize() != 0) {
     log.debug("Error: Failed to Initialize CreateTaskReq object. Error:[%d]", kFrameworkNotStarted);
-    return false;
+    return;
   }
   std::string text;
   if (const int code = request.serialize(text); code != 0) {
     log.debug("Error: Failed to serialize CreateTaskReq object. Error:[%d]", code);
-    return false;
+    return;
   }
   std::vector<long long> jobIds;
   int jobCount = 0;
   std::string response;
-  if (EvTask(0, 0, nullptr, false).CreateTask(text, jobIds, jobCount, 1, response, 0, 0, false, false) != 0) {
+  if (EvTask(0, 0, nullptr, false).CreateTask(text, jobIds, jobCount, 1, response, 0, 0, false, false) != 0)
     log.debug("Error: Failed to create task.\nResponse:[%s]", response.c_str());
-    return false;
-  }
-  return true;
 }
 
 }  // namespace

@@ -288,7 +288,13 @@ bool ParameterChanges::startChanges(AuditRecord& audit, char* (*lookup)(unsigned
                                     int parameter, const std::vector<Change>& changes) {
   // Zeroed for each name: the drive type name writes only its first 16 bytes.
   std::memset(typeName_, 0, sizeof typeName_);
-  lookup(static_cast<unsigned long>(typeId), typeName_);
+  // A type without a row shows its fallback name; a name that could not be
+  // read is no name at all: the request fails before anything changes.
+  if (lookup(static_cast<unsigned long>(typeId), typeName_) == nullptr) {
+    log().error("The name of type [%d] could not be read", typeId);
+    refuse(responder_.text(kTextDatabaseFailure));
+    return false;
+  }
   audit.param(parameter, typeName_);
   if (!guard()) return false;
   applyChanges(audit, typeName_, changes);

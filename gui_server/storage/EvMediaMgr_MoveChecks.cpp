@@ -28,7 +28,6 @@
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestRows.h"
-#include "platform/db/SqlExec.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "gui_server/frame/XmlViewFrame.h"
 #include "gui_server/utilities/utilitiesDevicePath.h"
@@ -79,20 +78,6 @@ bool ddbBackupApplications(std::vector<int>& applications) {
     code = mm::request::eachRow(properties,
                                 [&](const APP_SubClientProp_t& row) { applications.push_back(row.componentNameId); });
   return code == mm::db::kNoData;
-}
-
-bool isWindowsOs(EvDebug& log, int osId, bool& windows) {
-  constexpr int64_t kWindowsFamily = 1;
-  windows = false;
-  const mm::db::SqlResult r =
-      mm::db::execSql(mm::db::DbFile::Main, "SELECT OSType FROM simOperatingSystem WHERE id = :id", {int64_t{osId}});
-  if (r.code == mm::db::kNoData) return true;
-  if (r.code != mm::db::kOk) {
-    log.error("Unable to read the family of operating system [%d]: %s", osId, r.error.c_str());
-    return false;
-  }
-  windows = mm::db::asInt(r.rows[0][0]) == kWindowsFamily;
-  return true;
 }
 
 bool readStoreAndPartition(MMDebug& debug, EvDebug& log, int storeId, int partitionId, IdxSIDBStore_t& store,

@@ -55,11 +55,6 @@ void raiseMoveEvent(const char* tag, long long sequenceNumber, EventWrite write,
 // (a failed read is never taken for "none").
 bool ddbBackupApplications(std::vector<int>& applications);
 
-// Whether the operating system OSID is of the Windows family, into WINDOWS
-// (an id the inventory does not know is not): false, logged on LOG, when
-// the inventory cannot be read (never taken for "not Windows").
-bool isWindowsOs(EvDebug& log, int osId, bool& windows);
-
 // The store STOREID and its partition PARTITIONID into STORE and PARTITION;
 // false, with the failure logged on LOG, when either cannot be read.
 bool readStoreAndPartition(MMDebug& debug, EvDebug& log, int storeId, int partitionId, IdxSIDBStore_t& store,

@@ -315,7 +315,7 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
     MMMovePartition checks(debug, 0);
     std::vector<IdxSIDBSubStore_t> targetPartitions;
     bool targetWindows = false;
-    if (!mm::movechecks::isWindowsOs(log, target.simOperatingSystemId, targetWindows)) return fail(kErrDb);
+    if (checks.isOSWindows(target.simOperatingSystemId, targetWindows) != 0) return fail(kErrDb);
     if (const int code = checks.getSubStoresAtTargetPath(targetId, targetPath, targetPartitions, targetWindows);
         code != 0) {
       return fail(code);

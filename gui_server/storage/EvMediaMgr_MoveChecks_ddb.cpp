@@ -395,7 +395,7 @@ long EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks(std::string& text, long long 
       }
 
       bool targetWindows = false;
-      if (!mm::movechecks::isWindowsOs(log, target.simOperatingSystemId, targetWindows)) return fail(kErrDb);
+      if (checks.isOSWindows(target.simOperatingSystemId, targetWindows) != 0) return fail(kErrDb);
       if (const int refused = checks.canMoveToLocationOnMA(targetId, targetPath, targetWindows); refused != 0) {
         return fail(refused);
       }

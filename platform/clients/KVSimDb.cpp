@@ -8,15 +8,21 @@ int KVSimDb::fail(int code, const std::string& error) {
   return code;
 }
 
-int KVSimDb::getOSType(int osId) {
+int KVSimDb::readOSType(int osId, int& type) {
+  type = 0;
   const auto r =
       mm::db::execSql(mm::db::DbFile::Main, "SELECT OSType FROM simOperatingSystem WHERE id = ?1", {int64_t{osId}});
-  if (r.code != mm::db::kOk) {
-    fail(r.code, r.code == mm::db::kNoData ? "no operating system has the id [" + std::to_string(osId) + "]" : r.error);
-    return 0;
-  }
-  fail(0, "");
-  return static_cast<int>(mm::db::asInt(r.rows[0][0]));
+  if (r.code != mm::db::kOk)
+    return fail(r.code, r.code == mm::db::kNoData ? "no operating system has the id [" + std::to_string(osId) + "]"
+                                                   : r.error);
+  type = static_cast<int>(mm::db::asInt(r.rows[0][0]));
+  return fail(0, "");
+}
+
+int KVSimDb::getOSType(int osId) {
+  int type = 0;
+  readOSType(osId, type);
+  return type;
 }
 
 int KVSimDb::GetVersionInfo(int clientId, int packageId, int /*flags*/, std::string& release,

@@ -20,7 +20,11 @@ class KVSimDb {
   KVSimDb& operator=(const KVSimDb&) = delete;
 
   // The family of the operating system OSID (simOperatingSystem.OSType: 1
-  // Windows, 2 Unix); 0 when the inventory does not know it or cannot be read.
+  // Windows, 2 Unix) into TYPE: 0; 100 when the inventory does not know it
+  // (TYPE 0); another code when it cannot be read (TYPE 0).
+  int readOSType(int osId, int& type);
+  // The same family as a value: 0 when the inventory does not know it or
+  // cannot be read (readOSType tells the two apart).
   int getOSType(int osId);
 
   // The client's release (APP_Client.releaseId) into RELEASE and the highest

@@ -19,8 +19,11 @@ class KVSimSystemOS : public KVSimOS {
 
   // Looks the system operating system SYSTEMOSID up: true when it exists,
   // its ids then set; false (ids unchanged) when it does not or cannot be
-  // read (a database failure is logged).
+  // read (a database failure is logged), which readFailed() tells apart.
   bool lookupSystemOS(unsigned long systemOsId);
+  // True when the last look-up could not read the inventory; false when it
+  // found the system operating system or found that it has no row.
+  bool readFailed() const { return m_readFailed; }
 
   // The hardware id; 0 before a successful look-up.
   int getHardwareId() const { return m_hardwareId; }
@@ -30,4 +33,5 @@ class KVSimSystemOS : public KVSimOS {
  private:
   int m_hardwareId = 0;
   std::string m_hardwareName;
+  bool m_readFailed = false;
 };

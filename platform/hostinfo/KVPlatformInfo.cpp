@@ -11,19 +11,17 @@
 #include "platform/hostinfo/KVPI_Focus.h"
 #include "platform/log/EvDebug.h"
 
-namespace {
-
-bool readValue(const char* section, const char* key, std::string& value) {
+bool KVPlatformInfo::readValue(const char* section, const char* key, std::string& value) {
+  readFailed_ = false;
   if (section == nullptr || key == nullptr) return false;
   const auto r = mm::db::execSql(mm::db::DbFile::Main,
                                  "SELECT Value FROM Registry WHERE Section = :section AND Name = :name",
                                  {std::string(section), std::string(key)});
+  readFailed_ = r.code != mm::db::kOk && r.code != mm::db::kNoData;
   if (r.code != mm::db::kOk || r.rows.empty()) return false;
   value = mm::db::asText(r.rows[0][0]);
   return true;
 }
-
-}  // namespace
 
 bool KVPlatformInfo::getString(const char* section, const char* key, std::string* value) {
   std::string text;

@@ -15,14 +15,20 @@ class KVPlatformInfo {
   KVPlatformInfo& operator=(const KVPlatformInfo&) = delete;
 
   // Sets *VALUE to the text of SECTION/KEY; false (VALUE unchanged) when the
-  // value does not exist or cannot be read.
+  // value does not exist or cannot be read (readFailed tells which).
   // REQUIRES: SECTION, KEY and VALUE are not null.
   bool getString(const char* section, const char* key, std::string* value);
 
   // Sets *VALUE to the low 32 bits of the number SECTION/KEY; false (VALUE
-  // unchanged) when the value does not exist or is not a whole number.
+  // unchanged) when the value does not exist, cannot be read (readFailed
+  // tells these two apart) or is not a whole number (logged).
   // REQUIRES: SECTION, KEY and VALUE are not null.
   bool getNumber(const char* section, const char* key, unsigned long* value);
+
+  // True when the last getString, getNumber or getDirectory could not read
+  // the table (a database failure, logged by the data layer); false when it
+  // found the value or found that there is none.
+  bool readFailed() const { return readFailed_; }
 
   // Copies the folder SECTION/KEY (the installation's base folder is
   // "Base"/"dORVEXHOME") into BUFFER, NUL-terminated: true.  False, BUFFER
@@ -44,4 +50,11 @@ class KVPlatformInfo {
   // (KVPI_Focus): false, focus unchanged, for an instance this host does not
   // have.
   bool setFocus(int instance);
+
+ private:
+  // Reads SECTION/KEY into VALUE: true when found; false when there is
+  // none or the read failed (readFailed_ set).
+  bool readValue(const char* section, const char* key, std::string& value);
+
+  bool readFailed_ = false;
 };

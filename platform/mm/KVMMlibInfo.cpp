@@ -95,7 +95,12 @@ bool KVMMlibInfo::readState() {
                                  "SELECT LibraryBroken, LibraryEnabled, LibrarySoftState, AliasName FROM MMLibrary"
                                  " WHERE LibraryId = ?1",
                                  {int64_t{m_libraryId}});
-  if (r.code != mm::db::kOk) return false;
+  if (r.code != mm::db::kOk) {
+    // A library without a row is no failed read: its defaults stand.
+    setLastError(r.code == mm::db::kNoData ? 0 : r.code, r.error);
+    return false;
+  }
+  setLastError(0);
   m_broken = static_cast<int>(mm::db::asInt(r.rows[0][0]));
   m_enabled = static_cast<int>(mm::db::asInt(r.rows[0][1]));
   m_softState = static_cast<int>(mm::db::asInt(r.rows[0][2]));
@@ -403,5 +408,7 @@ std::string KVMMlibInfo::getDefaultSpareGrpName() {
                                  "SELECT SpareGroupName FROM MMSpareGroup WHERE LibraryId = ?1 AND SpareGroupType = 2"
                                  " ORDER BY SpareGroupId LIMIT 1",
                                  {int64_t{m_libraryId}});
+  // No default spare group is no failed read.
+  setLastError(r.code == mm::db::kOk || r.code == mm::db::kNoData ? 0 : r.code, r.error);
   return r.code == mm::db::kOk ? mm::db::asText(r.rows[0][0]) : std::string();
 }

@@ -122,12 +122,15 @@ class KVMMlibInfo : public KVMMbase {
   // changed") that group, and the library's former default groups scratch
   // groups (type 0x22), in one statement.
   int changeDefaultSpareGroup(int spareGroupId);
-  // The name of the default spare group; "" when there is none.
+  // The name of the default spare group; "" when there is none or it
+  // cannot be read, which GetErrorCode tells apart (0: none; the read's
+  // code: it failed).
   std::string getDefaultSpareGrpName();
 
   // Reads of the library's row.  A library without a row (or one that
-  // cannot be read) counts as broken, disabled, not ready, with no free
-  // slot and an empty alias name.
+  // cannot be read) counts as broken, disabled, not ready and with an empty
+  // alias name; GetErrorCode tells a read that failed (its code, with its
+  // text) from a library without a row (0).
   // The number of empty storage slots in the library's bays.
   int getNumFreeSlots();
   bool getBroken();
@@ -182,7 +185,8 @@ class KVMMlibInfo : public KVMMbase {
   int setOptionBit(unsigned int mask, bool on);
   // Writes the library's entity property NAME: 0 or -1.
   int setProperty(const char* name, const std::string& value);
-  // Reads the library's row into the fields below: false without one.
+  // Reads the library's row into the fields below: false without one, or
+  // when the read failed (kept as the last error; no row is no error).
   bool readState();
 
   int m_libraryId = 0;

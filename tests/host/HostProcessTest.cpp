@@ -257,6 +257,26 @@ TEST_F(HostProcess, XmlDirectHandlerOutcomes) {
   EXPECT_TRUE(has(seq, "id=\"42\"")) << seq.output;
 }
 
+// The requesting user's name from the rights tables: a user they do not
+// know runs without a name; a name that cannot be read runs nothing.
+TEST_F(HostProcess, TheUsersNameUnknownOrUnreadable) {
+  init();
+  execute(db_, "INSERT INTO SecUsers (UserId, UserName) VALUES (2, 'operator')");
+  const Outcome known = runHost(kTestHost, {"xml", "--db", db_, "--user", "2", "test::answerXml"}, "<ask/>");
+  EXPECT_EQ(known.status, 0) << known.output;
+  EXPECT_TRUE(has(known, "<EVGui_IdName id=\"2\" name=\"operator\"/>")) << known.output;
+  const Outcome unknown = runHost(kTestHost, {"xml", "--db", db_, "--user", "5", "test::answerXml"}, "<ask/>");
+  EXPECT_EQ(unknown.status, 0) << unknown.output;
+  EXPECT_TRUE(has(unknown, "<EVGui_IdName id=\"5\"")) << unknown.output;
+  EXPECT_FALSE(has(unknown, "name=\"operator\"")) << unknown.output;
+  // Its name column gone: the read fails (views are not checked by a drop).
+  execute(db_, "DROP TABLE SecUsers; CREATE TABLE SecUsers (UserId INTEGER PRIMARY KEY, Name TEXT)");
+  const Outcome unreadable = runHost(kTestHost, {"xml", "--db", db_, "--user", "2", "test::answerXml"}, "<ask/>");
+  EXPECT_NE(unreadable.status, 0) << unreadable.output;
+  EXPECT_TRUE(has(unreadable, "the name of user [2] could not be read")) << unreadable.output;
+  EXPECT_FALSE(has(unreadable, "EVGui_IdName")) << unreadable.output;
+}
+
 TEST_F(HostProcess, MalformedElementListExitsTwoAndWritesNothing) {
   init();
   const auto before = snapshot();

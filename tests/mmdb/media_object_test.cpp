@@ -70,6 +70,42 @@ TEST_F(MediaObject, FactsOfOneMedium) {
   EXPECT_EQ(lib.getLibraryAttribute(), -1);
 }
 
+// The reads of a library's row and of its default spare group: a library
+// or group without a row answers the defaults with no error; a read that
+// fails answers the same defaults, told apart by the error it keeps.
+TEST(LibraryObjectReads, NoneIsToldFromAFailedRead) {
+  const struct {
+    const char* name;
+    const char* prepare;
+    int libraryId;
+    bool enabled;
+    std::string alias;
+    std::string defaultGroup;
+    bool failed;
+  } cases[] = {
+      {"a library with its default group", "", 3, true, "Tape Lib", "Scratch", false},
+      {"no library and no group", "", 4, false, "", "", false},
+      {"the library cannot be read", "DROP TABLE MMLibrary", 3, false, "", "Scratch", true},
+      {"the groups cannot be read", "DROP TABLE MMSpareGroup", 3, true, "Tape Lib", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mm::test::TestDb db;
+    db.insert("MMLibrary", {{"LibraryId", 3}, {"AliasName", "Tape Lib"}, {"LibraryEnabled", 1}});
+    db.insert("MMSpareGroup", {{"SpareGroupId", 8}, {"LibraryId", 3}, {"SpareGroupName", "Scratch"},
+                               {"SpareGroupType", 2}});
+    if (*c.prepare != '\0') db.exec(c.prepare);
+    KVMMlibInfo library(1);
+    library.setLibraryId(c.libraryId);
+    const bool tableOfLibraries = std::string(c.prepare).find("MMLibrary") != std::string::npos;
+    EXPECT_EQ(library.getEnabled(), c.enabled);
+    EXPECT_EQ(library.GetErrorCode() != 0, c.failed && tableOfLibraries);
+    EXPECT_EQ(std::string(library.getLibAliasName(nullptr)), c.alias);
+    EXPECT_EQ(library.getDefaultSpareGrpName(), c.defaultGroup);
+    EXPECT_EQ(library.GetErrorCode() != 0, c.failed && !tableOfLibraries);
+  }
+}
+
 // Setting an export location is all or nothing: an unknown name or a medium
 // without a row writes nothing.
 TEST_F(MediaObject, ExportLocationOfAListOfMedia) {

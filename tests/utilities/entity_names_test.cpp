@@ -73,6 +73,32 @@ TEST_F(EntityNames, NamesAndFallbackTexts) {
   for (const auto& c : cases) EXPECT_EQ(c.lookup(c.id), c.expected) << c.what;
 }
 
+// A type without a row is named by its fallback, and the lookup answers its
+// buffer; a table that cannot be read gives the fallback too, but the lookup
+// answers null so that its caller never shows it as a name.
+TEST_F(EntityNames, TypeNamesTellAMissingRowFromAFailedRead) {
+  using Lookup = char* (*)(unsigned long, char*);
+  const struct {
+    const char* table;
+    Lookup lookup;
+    std::string fallback;
+  } cases[] = {
+      {"MMLibraryType", &getLibraryTypeName, "Unknown Library Type [8]"},
+      {"MMMediaType", &getMMS2MediaTypeName, "Unknown Media Type [8]"},
+      {"MMDriveType", &getMMS2DriveTypeName, "Unknown Drive Type [8]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    char buffer[kTypeNameBufferSize] = {};
+    EXPECT_EQ(c.lookup(8, buffer), buffer);
+    EXPECT_EQ(std::string(buffer), c.fallback);
+    db.exec(std::string("DROP TABLE ") + c.table);
+    char failed[kTypeNameBufferSize] = {};
+    EXPECT_EQ(c.lookup(8, failed), nullptr);
+    EXPECT_EQ(std::string(failed), c.fallback);
+  }
+}
+
 TEST_F(EntityNames, DriveNameIsCutToTheCallersBufferAtACharacterBoundary) {
   char small[9];
   std::memset(small, 'x', sizeof small);

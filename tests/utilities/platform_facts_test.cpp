@@ -1,11 +1,15 @@
 // Registry values, client and instance facts, cloud laptop caching and the
-// default number of backup streams.
+// default number of backup streams; the look-ups that tell a missing row
+// from a read that failed.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "gui_server/utilities/utilitiesAgentTypes.h"
 #include "gui_server/utilities/utilitiesAppMgrShm.h"
+#include "platform/clients/KVSimDb.h"
+#include "platform/clients/KVSimSystemOS.h"
+#include "platform/db/DbResult.h"
 #include "platform/hostinfo/KVPlatformInfo.h"
 #include "platform/log/LogSink.h"
 #include "support/TestDb.h"
@@ -46,6 +50,57 @@ TEST_F(PlatformFactsTest, RegistryValues) {
   EXPECT_EQ(n, 7u);
   // A section or name that looks like SQL is only ever a value.
   EXPECT_FALSE(info.getString("Base' OR '1'='1", "x' OR '1'='1", &text));
+}
+
+// A value or row that is missing is no read that failed: each look-up
+// answers "none" for the one and tells the other apart (its table dropped).
+TEST(PlatformLookups, NoneIsToldFromAFailedRead) {
+  for (const bool dropped : {false, true}) {
+    SCOPED_TRACE(dropped ? "the tables cannot be read" : "no row");
+    mm::test::TestDb db;
+    if (dropped) {
+      db.exec("DROP TABLE Registry");
+      db.exec("DROP TABLE simOperatingSystem");
+    }
+    KVPlatformInfo info;
+    unsigned long number = 7;
+    EXPECT_FALSE(info.getNumber("MediaManager", "nAbsent", &number));
+    EXPECT_EQ(number, 7u);
+    EXPECT_EQ(info.readFailed(), dropped);
+    std::string text = "unchanged";
+    EXPECT_FALSE(info.getString("Base", "sAbsent", &text));
+    EXPECT_EQ(info.readFailed(), dropped);
+
+    KVSimSystemOS system;
+    EXPECT_FALSE(system.lookupSystemOS(42));
+    EXPECT_EQ(system.readFailed(), dropped);
+    EXPECT_EQ(system.getOSId(), 0);
+
+    KVSimDb inventory;
+    int family = 9;
+    const int code = inventory.readOSType(42, family);
+    EXPECT_EQ(code == mm::db::kNoData, !dropped) << code;
+    EXPECT_NE(code, mm::db::kOk);
+    EXPECT_EQ(family, 0);
+    EXPECT_EQ(inventory.getOSType(42), 0);
+  }
+  // And a row found: its values, nothing failed.
+  mm::test::TestDb db;
+  db.insert("Registry", {{"Section", std::string("MediaManager")}, {"Name", std::string("nSet")},
+                         {"Value", std::string("3")}});
+  db.insert("simOperatingSystem", {{"id", 42}, {"OSId", 6}, {"OSType", 2}});
+  KVPlatformInfo info;
+  unsigned long number = 0;
+  EXPECT_TRUE(info.getNumber("MediaManager", "nSet", &number));
+  EXPECT_EQ(number, 3u);
+  EXPECT_FALSE(info.readFailed());
+  KVSimSystemOS system;
+  EXPECT_TRUE(system.lookupSystemOS(42));
+  EXPECT_FALSE(system.readFailed());
+  EXPECT_EQ(system.getOSId(), 6);
+  int family = 0;
+  EXPECT_EQ(KVSimDb().readOSType(42, family), mm::db::kOk);
+  EXPECT_EQ(family, 2);
 }
 
 TEST_F(PlatformFactsTest, CloudLaptopCaching) {

@@ -116,6 +116,59 @@ TEST_F(PipelinePairs, ChangesAreSortedIntoTheirAuditRecords) {
   }
 }
 
+// The names a record shows of a pair's ends: a client or client group that
+// has no row is no failed read (its name is empty); a name that cannot be
+// read fails the change, which then leaves nothing.
+TEST(PipelinePairNames, EndsWithoutRowsAndNamesThatCannotBeRead) {
+  const struct {
+    const char* name;
+    std::vector<Pipe> stored;
+    std::vector<Element> request;
+    const char* prepare;
+    bool served;
+    std::vector<std::string> pipesAfter;
+    std::vector<std::string> audits;
+  } cases[] = {
+      {"a client without a row: an empty name",
+       {{1, 99, 0, 0, "10.0.0.1", "10.0.0.9", 1}},
+       {end(8336, 1, 0, 0, ""), end(8337, 99, 0, 0, "10.0.0.9"), applyPairs()},
+       "",
+       true,
+       {},
+       {"5400021d 0/0 550005df[ma1,10.0.0.1,,10.0.0.9,1]"}},
+      {"a client group without a row: an empty name",
+       {{1, 3, 0, 77, "10.0.0.1", "proxy", 1}},
+       {end(8336, 1, 0, 0, ""), end(8337, 3, 0, 77, "proxy"), applyPairs()},
+       "",
+       true,
+       {},
+       {"5400021d 0/0 550005df[ma1,10.0.0.1,,proxy,1]"}},
+      {"a client group name that cannot be read fails the change",
+       {{1, 3, 0, kGroup, "10.0.0.1", "proxy", 1}},
+       {end(8336, 1, 0, 0, ""), end(8337, 3, 0, kGroup, "proxy"), applyPairs()},
+       "DROP TABLE APP_ClientGroup",
+       false,
+       {"1/0:10.0.0.1-3/7:proxy=1"},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDb fresh;
+    addRows(fresh);
+    addPipes(fresh, c.stored);
+    if (*c.prepare != '\0') fresh.exec(c.prepare);
+    EvMediaMgr m;
+    const auto run = mm::test::callHost(m, kSet, kAdmin, mm::test::request(c.request));
+    const std::vector<std::string> replies = mm::test::repliesOf(run);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].rfind(c.served ? "plain 1" : "plain 0", 0), 0u) << replies[0];
+    EXPECT_EQ(run.exitsFailed(), !c.served);
+    EXPECT_EQ(pipes(fresh), c.pipesAfter);
+    EXPECT_EQ(mm::test::auditTexts(fresh), c.audits);
+    EXPECT_EQ(mm::test::callTexts(fresh), std::vector<std::string>{});
+  }
+}
+
 TEST_F(PipelinePairs, TheListShowsDefaultsThenEachPipeline) {
   db.insert("ClientProperty", {{"clientId", 1}, {"name", std::string("DataPipeInterface")},
                                {"value", std::string("ma1.example.test")}});
@@ -235,11 +288,11 @@ TEST_F(PipelinePairs, RefusedRequestsChangeNothing) {
       {"the operator may not manage client 3, named second", kOperator,
        {end(8336, 1, 0, 0, ""), end(8337, 2, 0, 0, "b"), applyPairs(), end(8336, 3, 0, 0, "a"),
         end(8337, 2, 0, 0, "b"), applyPairs()},
-       "plain 0 User [2] does not have the right to manage the storage configuration of the central server."
+       "plain 0 User [2] does not have the right to manage the storage configuration of the central server. "
        "User [2] does not have the right to manage client [3]."},
       {"the viewer may not manage the first client", kViewer,
        {end(8336, 1, 0, 0, "a"), end(8337, 2, 0, 0, "b"), applyPairs()},
-       "plain 0 " + centralRefusal + "User [3] does not have the right to manage client [1]."},
+       "plain 0 " + centralRefusal + " User [3] does not have the right to manage client [1]."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -48,7 +48,7 @@ TEST(DataInterfacePairsRights, RefusedRequestsLeaveNothing) {
          return binary(m, "EvMediaMgr::onMsgSetPipeline", kViewer,
                        {end(8336, 1, 0, 0, "a"), end(8337, 2, 0, 0, "b"), applyPairs()});
        },
-       "plain 0 " + kNoCentral + "User [3] does not have the right to manage client [1]."},
+       "plain 0 " + kNoCentral + " User [3] does not have the right to manage client [1]."},
       {"binary set, a client id that does not fit", kAdmin,
        [](EvMediaMgr& m) {
          return binary(m, "EvMediaMgr::onMsgSetPipeline", kAdmin,
@@ -56,10 +56,10 @@ TEST(DataInterfacePairsRights, RefusedRequestsLeaveNothing) {
        },
        "plain 0 The request names id [4294967294], which does not fit an id."},
       {"XML change", kViewer, [](EvMediaMgr& m) { return change(m, kViewer, 1); },
-       "1 " + kNoCentral + "User [3] does not have the right to manage client [1]."},
+       "1 " + kNoCentral + " User [3] does not have the right to manage client [1]."},
       // 2^32 + 3 is read as client 3, which the operator may not manage.
       {"XML change, a pair end of 2^32 + 3", kOperator, [](EvMediaMgr& m) { return change(m, kOperator, (int64_t{1} << 32) + 3); },
-       "1 User [2] does not have the right to manage the storage configuration of the central server.User [2] does "
+       "1 User [2] does not have the right to manage the storage configuration of the central server. User [2] does "
        "not have the right to manage client [3]."},
       {"configuration set", kViewer,
        [](EvMediaMgr& m) {
@@ -72,7 +72,7 @@ TEST(DataInterfacePairsRights, RefusedRequestsLeaveNothing) {
          return plainOf(mm::test::callHost(m, "EvMediaMgr::pushFwConfig", kViewer,
                                            [](MessageInfo& info) { info.setParameterWord(1, 1); }));
        },
-       "plain 0 " + kNoCentral + "User [3] does not have the right to manage client [1]."},
+       "plain 0 " + kNoCentral + " User [3] does not have the right to manage client [1]."},
       {"firewall push, a client id that does not fit", kAdmin,
        [](EvMediaMgr& m) {
          return plainOf(mm::test::callHost(m, "EvMediaMgr::pushFwConfig", kAdmin,

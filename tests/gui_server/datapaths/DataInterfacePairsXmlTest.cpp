@@ -167,11 +167,11 @@ TEST_F(PairsXml, FailuresLeaveNothing) {
        "1 The operation failed: Invalid Operation Type."},
       {"type 4 by the viewer: the rights come first", changeText(4, std::vector<XmlPair>{{1, "a", 2, "b", 0, 0, 0}}),
        kViewer,
-       "1 User [3] does not have the right to manage the storage configuration of the central server.User [3] does "
+       "1 User [3] does not have the right to manage the storage configuration of the central server. User [3] does "
        "not have the right to manage client [1]."},
       {"the operator on client 3, second pair",
        changeText(1, std::vector<XmlPair>{{1, "a", 2, "b", 0, 0, 0}, {2, "c", 3, "d", 0, 0, 0}}), kOperator,
-       "1 User [2] does not have the right to manage the storage configuration of the central server.User [2] does "
+       "1 User [2] does not have the right to manage the storage configuration of the central server. User [2] does "
        "not have the right to manage client [3]."},
       {"a header naming another user", changeText(1, std::vector<XmlPair>{{1, "a", 2, "b", 0, 0, 0}}, 2), kAdmin,
        "1 The request names user [2], not the user [1] it runs for."},
@@ -210,7 +210,7 @@ TEST_F(PairsXml, PairEndIdsAreUnsigned32BitValues) {
   EXPECT_EQ(change(1, {{(int64_t{1} << 32) + 1, "a", 2, "b", 0, 0, 0}}, kOperator), "0 Successful");
   EXPECT_EQ(pipes(db), std::vector<std::string>{"1/0:a-2/0:b=0"});
   EXPECT_EQ(change(1, {{(int64_t{1} << 32) + 3, "a", 2, "b", 0, 0, 0}}, kOperator),
-            "1 User [2] does not have the right to manage the storage configuration of the central server.User [2] "
+            "1 User [2] does not have the right to manage the storage configuration of the central server. User [2] "
             "does not have the right to manage client [3].");
 }
 

@@ -307,6 +307,46 @@ TEST_F(DedupMove, ToAnotherMediaAgent) {
   EXPECT_EQ(storeFlags(), 0);
 }
 
+// The operating system of the target media agent, for the tool: a row
+// gives its type; an id without a row is no failed read, and the move goes
+// on with the type the look-up gives (none, 0); an inventory that cannot be
+// read stops the move before anything changes.
+TEST(DedupMoveCases, TheTargetsOperatingSystem) {
+  const std::string notLookedUp = mm::log::locText(0x42000024, 0, {});
+  const struct {
+    const char* name;
+    const char* prepare;
+    long long code;
+    std::vector<std::string> osOfCalls;
+    std::string place;
+  } cases[] = {
+      {"a row: its type", "", 1, {"os=2"}, "/ddb/new 22 22"},
+      {"an id without a row: the type the look-up gives", "UPDATE APP_Client SET simOperatingSystemId = 99 WHERE id = 22",
+       1, {"os=0"}, "/ddb/new 22 22"},
+      {"no operating system named: type 0", "UPDATE APP_Client SET simOperatingSystemId = 0 WHERE id = 22", 1,
+       {"os=0"}, "/ddb/new 22 22"},
+      {"an inventory that cannot be read stops the move", "DROP TABLE simOperatingSystem", 0, {}, "/ddb/p0 21 21"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Env env;
+    if (*c.prepare != '\0') env.db.exec(c.prepare);
+    mm::test::answer(mm::effects::Family::MoveDir, "updateicl", "ma22", 0);
+    MoveRequest r;
+    r.items = {{kMA22, 71, 61, "/ddb/new"}};
+    const Reply reply = env.move(r);
+    EXPECT_EQ(reply.code, c.code) << reply.reason;
+    if (c.code == 0) {
+      EXPECT_EQ(reply.reason, notLookedUp);
+    }
+    std::vector<std::string> os;
+    for (const auto& args : callArguments(env.db))
+      if (args.size() > 1 && args[1] == "MoveDir") os.push_back(args[0].get<std::string>());
+    EXPECT_EQ(os, c.osOfCalls);
+    EXPECT_EQ(env.placeOf(61), c.place);
+  }
+}
+
 TEST_F(DedupMove, AFailedIclUpdatePutsThePartitionBack) {
   // No answer configured: the tool does not run (-1).
   mm::log::Capture log;

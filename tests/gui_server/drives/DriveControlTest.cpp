@@ -112,10 +112,16 @@ std::vector<Case> cases() {
       {"a drive of another library is refused before any call",
        kOperator,
        {kLibrary1, drive(11), drive(21), kPool1, op(12)},
-       {"12 0 " + noAdminRight(kOperator, 2)},
+       {"12 0 Entity [21] is not part of library [1]: it belongs to library [2]."},
        {},
        {},
        [](TestDb&) { hardware("resetDrive", "", 0); }},
+      // The request names library 1: a drive of library 2 is outside it, and
+      // the answer says so rather than deny a right the user holds.
+      {"the administrator of every library changing a drive of another library than the request's",
+       kDomainAdmin,
+       {kLibrary1, drive(21), text(8157, "x"), op(15)},
+       {"15 0 Entity [21] is not part of library [1]: it belongs to library [2]."}},
       {"the right on the whole domain passes with domain 0",
        kDomainAdmin,
        {i32(4106, 0), drive(21), op(81)},
@@ -272,6 +278,32 @@ std::vector<Case> cases() {
                            "WHERE DriveId = 11"),
                    (std::vector<SqlRow>{{int64_t{0}, int64_t{0}, int64_t{0}}}));
        }},
+      // A counter reset with audit and a drive marked fixed keep their
+      // change and record whatever the request does later; what the request
+      // changed before them stays too, with its record.
+      {"39 and then an unknown code: the reset stays with its record",
+       kOperator,
+       {kLibrary1, drive(11), op(39), op(99)},
+       {"99 0 Unknown drive operation [99]."},
+       {"54000062 51/11 550000bf[Tape library one] 550000be[Drive A]"},
+       {},
+       nullptr,
+       [](TestDb& db, const mm::log::Capture&) {
+         EXPECT_EQ(column(db, "NumMountsLifeTime", 11), 0);
+         EXPECT_EQ(column(db, "MinutesUsedSinceClean", 11), 0);
+       }},
+      {"a rename, 81 and then an unknown code: both stay, each with its record",
+       kOperator,
+       {kLibrary1, drive(11), text(8252, "renamed-alias"), op(15), op(81), op(99)},
+       {"99 0 Unknown drive operation [99]."},
+       {"54000063 51/11 550000bf[Tape library one] 550000be[renamed-alias]",
+        "54000155 51/11 550000bf[Tape library one] 550000be[Drive A] 55000520[Drive A,renamed-alias]"},
+       {},
+       nullptr,
+       [](TestDb& db, const mm::log::Capture&) {
+         EXPECT_EQ(textOf(db, "SELECT AliasName FROM MMDrive WHERE DriveId = 11"), "renamed-alias");
+         EXPECT_EQ(column(db, "DriveBroken", 11), 0);
+       }},
       {"131 makes the drive accessible through the stored controller",
        kOperator,
        {kLibrary1, drive(12), idText(8365, 102, "ctl B"), op(131)},
@@ -364,6 +396,17 @@ std::vector<Case> cases() {
          EXPECT_EQ(eventTexts(db),
                    (std::vector<std::string>{"info 23000116 11: Cleaning of drive [11] (Drive A) has started.",
                                              "minor 23000419 11: Cleaning of drive [11] (Drive A) failed (message 0x3e000004)."}));
+       }},
+      {"a cleaning and then an unknown code: the cleaning keeps its record and its done event",
+       kOperator,
+       {kLibrary1, drive(11), kPool1, op(53), op(99)},
+       {"99 0 Unknown drive operation [99]."},
+       {"54000061 51/11 550000bf[Tape library one] 550000be[Drive A]"},
+       {"autoCleanDrive ma5: [\"ma5\",\"11\",\"0\"]"},
+       [](TestDb&) { hardware("autoCleanDrive", "", 0); },
+       [](TestDb& db, const mm::log::Capture&) {
+         EXPECT_EQ(eventTexts(db), (std::vector<std::string>{"info 23000116 11: Cleaning of drive [11] (Drive A) has started.",
+                                                             "info 23000117 11: Cleaning of drive [11] (Drive A) is done."}));
        }},
       {"cleaning without a controller in the pool fails before any event",
        kOperator,
@@ -462,6 +505,13 @@ std::vector<Case> cases() {
        {"54000064 9/1 550000bf[Tape library one] 550000be[Drive A]"},
        {"doScsi2ReleaseReset 11: [\"11\"]"},
        [](TestDb&) { hardware("doScsi2ReleaseReset", "", 0); }},
+      {"a SCSI-2 release and then an unknown code: the release keeps its record",
+       kOperator,
+       {kLibrary1, drive(11), op(125), op(99)},
+       {"99 0 Unknown drive operation [99]."},
+       {"54000064 9/1 550000bf[Tape library one] 550000be[Drive A]"},
+       {"doScsi2ReleaseReset 11: [\"11\"]"},
+       [](TestDb&) { hardware("doScsi2ReleaseReset", "", 0); }},
       {"a SCSI-2 release failing without a text audits the failure, then answers 0x42000034",
        kOperator,
        {kLibrary1, drive(11), op(125)},
@@ -485,6 +535,8 @@ TEST_P(DriveControl, RepliesAuditsCallsAndRows) {
   const mm::test::HostCallRun run = mm::test::callHost(mgr, kControlHandler, c.user, request(c.elements));
   ASSERT_TRUE(run.returned);
   EXPECT_EQ(repliesOf(run), c.replies);
+  // mmhost's exit status: 1 exactly when the request was answered with a failure.
+  EXPECT_EQ(run.exitsFailed(), mm::test::anyFailureReply(run)) << "exit status";
   EXPECT_EQ(mm::test::auditTexts(db), c.audits);
   std::vector<std::string> calls = mm::test::callTextsWithArguments(db);
   for (std::string& call : calls) call.erase(0, std::string("LibraryHardware ").size());

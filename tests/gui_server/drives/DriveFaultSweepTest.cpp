@@ -2,8 +2,10 @@
 // once per statement, commit and platform-file write it makes, failing each
 // in turn.  The drive control request's changes are the request
 // transaction, committed with the request audit record before each hardware
-// call: a failure leaves the rows and records as committed before the last
-// call (or as before the request), and so does a throw from each call; a
+// call and after each operation that keeps its own record (39, 81, 53,
+// 125): a failure leaves the rows and records as committed at the last of
+// these points (or as before the request), and so does a throw from each
+// call; a
 // name that an audit record shows and cannot be read fails the request.
 // Only what a failed cleaning or SCSI-2 release writes about its own
 // failure may stay beyond that.  The XML edit, unload and replace leave
@@ -84,6 +86,15 @@ TEST(DriveFaultSweep, ControlCountersFixedAndAccessible) {
   EXPECT_EQ(sweepControl({kLibrary1, drive(11), op(39)}).platformWrites, 1);  // its audit record
   sweepControl({kLibrary1, drive(11), op(81)});
   sweepControl({kLibrary1, drive(12), idText(8365, 102, "ctl B"), op(131)});
+}
+
+// The rename and the counter reset stay, each with its record, at the reset's
+// commit point; the later change of state is undone by a failure after it.
+TEST(DriveFaultSweep, ControlKeptResetThenChange) {
+  EXPECT_EQ(sweepControl({kLibrary1, drive(12), text(8252, "renamed-alias"), op(15), op(39), i32(2280, 0), op(15)},
+                         addFreeFixture)
+                .commits,
+            2);
 }
 
 // The rename is committed, audited, before the reset asks the hardware.

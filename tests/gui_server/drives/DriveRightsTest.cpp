@@ -26,6 +26,8 @@ struct RightsCase {
   std::vector<Element> elements;  // a drive control request, or
   unsigned long long xmlCode = 0;  // an XML request of this type code
   std::string xmlText = "";
+  // What the refusal of a drive control request says.
+  std::string refusal = "does not have the right";
 };
 
 MM_PRINTS_CASE_NAME(RightsCase)
@@ -53,10 +55,14 @@ std::vector<RightsCase> cases() {
   };
   for (const auto& [name, elements] : operations) {
     out.push_back({name, kViewer, elements});
-    // The administrator of library 2 naming library 2 about a drive of library 1.
+    // The administrator of library 2 naming library 2 about a drive of
+    // library 1: the drive is not part of the library the request names.
     std::vector<Element> foreign = elements;
     foreign[0] = i32(4108, 2);
-    out.push_back({name, kLibraryTwo, foreign});
+    out.push_back({name, kLibraryTwo, foreign, 0, "",
+                   std::string(name) == "controller enabled"
+                       ? "does not have the right"
+                       : "Entity [11] is not part of library [2]: it belongs to library [1]."});
     // ... or naming no library at all: the drive's library decides.
     out.push_back({name, kLibraryTwo, std::vector<Element>(elements.begin() + 1, elements.end())});
   }
@@ -88,7 +94,7 @@ TEST_P(DriveRights, RefusedLeavingNothing) {
     const std::vector<std::string> replies = repliesOf(run);
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_NE(replies[0].find(" 0 "), std::string::npos) << replies[0];
-    EXPECT_NE(replies[0].find("does not have the right"), std::string::npos) << replies[0];
+    EXPECT_NE(replies[0].find(c.refusal), std::string::npos) << replies[0];
   } else {
     std::string text = c.xmlText;
     EXPECT_EQ(mm::test::dispatchXml(mgr, c.xmlCode, c.user, text), 0);

@@ -36,27 +36,32 @@ std::string noRight(int user, int library) {
   return "User [" + std::to_string(user) + "] does not have the right to administer library [" +
          std::to_string(library) + "].";
 }
-// The entity as the catalogue text shows it: an unsigned number.
+// The entity as the catalogue text shows it: the number as given.
 std::string noEntity(int user, long entity) {
   return "User [" + std::to_string(user) + "] does not have the required right on entity [" +
-         std::to_string(static_cast<unsigned long>(entity)) + "].";
+         std::to_string(entity) + "].";
+}
+// An entity outside the library the request was admitted for.
+std::string elsewhere(long entity, int asked, int holder) {
+  return "Entity [" + std::to_string(entity) + "] is not part of library [" + std::to_string(asked) +
+         "]: it belongs to library [" + std::to_string(holder) + "].";
 }
 
 const Case kCases[] = {
     {"library in scope", kOperator, 1, Target::Library, 1, "", true},
-    {"library out of scope", kOperator, 1, Target::Library, 2, noRight(kOperator, 2)},
+    {"library out of scope", kOperator, 1, Target::Library, 2, elsewhere(2, 1, 2)},
     {"library 0", kOperator, 1, Target::Library, 0, noEntity(kOperator, 0)},
     {"library without a row", kOperator, 1, Target::Library, 99, noEntity(kOperator, 99)},
     {"negative id", kOperator, 1, Target::Library, -1, noEntity(kOperator, -1)},
     {"drive pool in scope", kOperator, 1, Target::DrivePool, 1, "", true},
-    {"drive pool out of scope", kOperator, 1, Target::DrivePool, 2, noRight(kOperator, 2)},
+    {"drive pool out of scope", kOperator, 1, Target::DrivePool, 2, elsewhere(2, 1, 2)},
     {"drive pool without a row", kOperator, 1, Target::DrivePool, 99, noEntity(kOperator, 99)},
-    {"device controller out of scope", kOperator, 1, Target::DeviceController, 9, noRight(kOperator, 2)},
+    {"device controller out of scope", kOperator, 1, Target::DeviceController, 9, elsewhere(9, 1, 2)},
     {"device controller in scope", kDiskOperator, 2, Target::DeviceController, 9, "", true},
-    {"mount path out of scope", kOperator, 1, Target::MountPath, 5, noRight(kOperator, 2)},
+    {"mount path out of scope", kOperator, 1, Target::MountPath, 5, elsewhere(5, 1, 2)},
     {"mount path in scope", kDiskOperator, 2, Target::MountPath, 6, "", true},
     {"library controller in scope", kOperator, 1, Target::LibraryController, 3, "", true},
-    {"library controller out of scope", kOperator, 1, Target::LibraryController, 8, noRight(kOperator, 2)},
+    {"library controller out of scope", kOperator, 1, Target::LibraryController, 8, elsewhere(8, 1, 2)},
     {"library controller 0", kOperator, 1, Target::LibraryController, 0, noEntity(kOperator, 0)},
     {"the whole domain covers every library", kDomainAdmin, 0, Target::Library, 2, "", true},
     {"the whole domain covers no library without a row", kDomainAdmin, 0, Target::Library, 99,
@@ -64,20 +69,28 @@ const Case kCases[] = {
     {"the whole domain covers no controller 0", kDomainAdmin, 0, Target::LibraryController, 0,
      noEntity(kDomainAdmin, 0)},
     {"drive in scope", kOperator, 1, Target::Drive, 31, "", true},
-    {"drive of another library", kOperator, 1, Target::Drive, 32, noRight(kOperator, 2)},
+    {"drive of another library", kOperator, 1, Target::Drive, 32, elsewhere(32, 1, 2)},
     {"drive without a row", kOperator, 1, Target::Drive, 39, noEntity(kOperator, 39)},
     {"master drive pool in scope", kOperator, 1, Target::MasterDrivePool, 1, "", true},
-    {"master drive pool of another library", kOperator, 1, Target::MasterDrivePool, 2, noRight(kOperator, 2)},
+    {"master drive pool of another library", kOperator, 1, Target::MasterDrivePool, 2, elsewhere(2, 1, 2)},
     {"device in scope", kDiskOperator, 2, Target::Device, 7, "", true},
-    {"device of another library", kOperator, 1, Target::Device, 7, noRight(kOperator, 2)},
+    {"device of another library", kOperator, 1, Target::Device, 7, elsewhere(7, 1, 2)},
     {"device on no mount path", kDomainAdmin, 0, Target::Device, 8, noEntity(kDomainAdmin, 8)},
     {"medium in scope", kOperator, 1, Target::Media, 21, "", true},
-    {"medium of another library", kOperator, 1, Target::Media, 23, noRight(kOperator, 2)},
+    {"medium of another library", kOperator, 1, Target::Media, 23, "Medium [23] is not in library [1]: it is in library [2]."},
     {"medium in no library", kOperator, 1, Target::Media, 24, noRight(kOperator, 0)},
     {"medium in no library, the whole domain", kDomainAdmin, 0, Target::Media, 24, "", true},
     {"spare group in scope", kOperator, 1, Target::SpareGroup, 41, "", true},
-    {"spare group of another library", kOperator, 1, Target::SpareGroup, 42, noRight(kOperator, 2)},
+    {"spare group of another library", kOperator, 1, Target::SpareGroup, 42,
+     "Spare group [42] is not a group of library [1]: it belongs to library [2]."},
     {"spare group without a row", kOperator, 1, Target::SpareGroup, 49, noEntity(kOperator, 49)},
+    // Outside the library the request was admitted for: said so, also to a
+    // user who holds the right there (it was never asked); an entity that
+    // lies in that library and another one needs the right on the other.
+    {"drive of another library, to the administrator of every library", kDomainAdmin, 1, Target::Drive, 32,
+     elsewhere(32, 1, 2)},
+    {"pattern of groups of the library and of another", kOperator, 1, Target::BarcodePattern, 51,
+     noRight(kOperator, 2)},
     {"no guard ran: refused without a text", kOperator, -1, Target::Library, 1, ""},
     {"the last guard refused: its text", kViewer, 1, Target::Library, 1, noRight(kViewer, 1)},
 };
@@ -238,7 +251,7 @@ TEST(ScopeMarks, EachGuardReplacesTheMarksAndEveryPassStaysCovered) {
   EXPECT_EQ(scope.refusal(), noRight(kOperator, 2));
   r.guard(1);
   EXPECT_FALSE(scope.check(Target::DrivePool, 1, who));
-  EXPECT_EQ(scope.check(Target::DrivePool, 2, who).text(), noRight(kOperator, 2));
+  EXPECT_EQ(scope.check(Target::DrivePool, 2, who).text(), elsewhere(2, 1, 2));
 }
 
 }  // namespace

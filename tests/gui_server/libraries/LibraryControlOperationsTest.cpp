@@ -251,7 +251,7 @@ std::vector<Case> cases() {
       {"5 of a medium of another library is refused",
        kOperator,
        {kLibrary1, type(1), media(23), op(5)},
-       {"5 0 " + kRefused + "User [1] does not have the right to administer library [2]."},
+       {"5 0 " + kRefused + "Medium [23] is not in library [1]: it is in library [2]."},
        {},
        {},
        [](TestDb& db) {
@@ -803,7 +803,7 @@ std::vector<Case> cases() {
       {"16 for a pool of another library is refused",
        kOperator,
        {kLibrary1, type(1), {8182, words({0, 2, 0, 0, 0, 0, 0}) + "Pool A" + '\0'}, op(16)},
-       {"16 0 " + kRefused + "User [1] does not have the right to administer library [2]."}},
+       {"16 0 " + kRefused + "Entity [2] is not part of library [1]: it belongs to library [2]."}},
   };
 }
 

@@ -59,6 +59,11 @@ std::string patternElsewhere(int pattern, int holder) {
   return "Barcode pattern [" + std::to_string(pattern) + "] is used by a spare group of another library, library [" +
          std::to_string(holder) + "].";
 }
+// An entity outside the library the request was admitted for.
+std::string elsewhere(int entity, int library, int holder) {
+  return "Entity [" + std::to_string(entity) + "] is not part of library [" + std::to_string(library) +
+         "]: it belongs to library [" + std::to_string(holder) + "].";
+}
 std::string noEntity(int user, int entity) {
   return "User [" + std::to_string(user) + "] does not have the required right on entity [" + std::to_string(entity) +
          "].";
@@ -95,20 +100,20 @@ std::vector<Case> cases() {
        {alert(kViewer, noLibraryRight(kViewer, 1))}},
       // Changes of a library other than the ones whose guard passed.
       {"9152 on another library", kOperator, with(kValue2Scope1, {i32(9152, 70)}),
-       "15 0 " + kRefused + noLibraryRight(kOperator, 2), {guard2}},
+       "15 0 " + kRefused + elsewhere(2, 1, 2), {guard2}},
       {"9153 on another library", kOperator, with(kValue2Scope1, {i32(9153, 5)}),
-       "15 0 " + kRefused + noLibraryRight(kOperator, 2), {guard2}},
+       "15 0 " + kRefused + elsewhere(2, 1, 2), {guard2}},
       {"8149 on another library", kOperator, with(kValue2Scope1, {{8149, words({0, 3}) + "CAP-2" + '\0'}}),
-       "15 0 " + kRefused + noLibraryRight(kOperator, 2), {guard2}},
+       "15 0 " + kRefused + elsewhere(2, 1, 2), {guard2}},
       {"8118 renames a drive pool of another library", kOperator,
-       {kLibrary1, idText(8061, 2, "pool X"), i32(8118, 0)}, "15 0 " + kRefused + noLibraryRight(kOperator, 2)},
+       {kLibrary1, idText(8061, 2, "pool X"), i32(8118, 0)}, "15 0 " + kRefused + elsewhere(2, 1, 2)},
       {"73 on a controller of another library", kOperator,
        {kLibrary1, i32(8081, 1), idText(8215, 8, "lcp8"), i32(8349, 1), op(73)},
-       "73 0 " + kRefused + noLibraryRight(kOperator, 2)},
+       "73 0 " + kRefused + elsewhere(8, 1, 2)},
       {"86 on another library", kOperator, with(kValue2Scope1, {op(86)}),
-       "86 0 " + kRefused + noLibraryRight(kOperator, 2), {guard2}},
+       "86 0 " + kRefused + elsewhere(2, 1, 2), {guard2}},
       {"87 on another library", kOperator, with(kValue2Scope1, {kVault, op(87)}),
-       "87 0 " + kRefused + noLibraryRight(kOperator, 2), {guard2}},
+       "87 0 " + kRefused + elsewhere(2, 1, 2), {guard2}},
       // A domain element names the domain the guard asks about: only the
       // local one holds the libraries here.
       {"a right held only in domain 7 does not pass for a local library", kRemoteAdmin,
@@ -133,13 +138,13 @@ std::vector<Case> cases() {
       // Library operations: the library they act on must be covered; their
       // own rights answer with code 15.
       {"40 on another library", kOperator, with(kValue2Scope1, {i32(8081, 4), op(40)}),
-       "40 0 " + kRefused + noLibraryRight(kOperator, 2), {guard2}},
+       "40 0 " + kRefused + elsewhere(2, 1, 2), {guard2}},
       {"5 on another library", kOperator, with(kValue2Scope1, {i32(8081, 1), i32(4114, 21), op(5)}),
-       "5 0 " + kRefused + noLibraryRight(kOperator, 2), {guard2}},
+       "5 0 " + kRefused + elsewhere(2, 1, 2), {guard2}},
       {"12 on another library", kOperator, with(kValue2Scope1, {i32(8081, 1), op(12)}),
-       "12 0 " + kRefused + noLibraryRight(kOperator, 2), {guard2}},
+       "12 0 " + kRefused + elsewhere(2, 1, 2), {guard2}},
       {"71 scanning a library id value outside the scope", kOperator, with(kValue2Scope1, {i32(8081, 1), op(71)}),
-       "71 0 " + kRefused + noLibraryRight(kOperator, 2), {guard2}},
+       "71 0 " + kRefused + elsewhere(2, 1, 2), {guard2}},
       {"100 without the management right", kOperator, {kLibrary1, idText(2049, 1, "TapeLib1"), op(100)},
        "15 0 " + kRefused + noManageRight(kOperator, 1)},
       // The management right is asked at each operation, of the library
@@ -219,15 +224,15 @@ std::vector<Case> cases() {
        "15 0 " + kRefused + "User [2] does not have the right to manage MediaAgent [11].",
        {alert(kDiskOperator, "User [2] does not have the right to manage MediaAgent [11].")}},
       {"1 on another library", kOperator, with(kValue2Scope1, {i32(8081, 3), idText(8085, 0, "/mnt/x"), op(1)}),
-       "1 0 " + kRefused + noLibraryRight(kOperator, 2), {guard2}},
+       "1 0 " + kRefused + elsewhere(2, 1, 2), {guard2}},
       {"2 deleting a mount path of another library", kOperator,
-       {kLibrary1, i32(8081, 3), idText(8085, 5, "/mnt/disk5"), op(2)}, "2 0 " + kRefused + noLibraryRight(kOperator, 2)},
+       {kLibrary1, i32(8081, 3), idText(8085, 5, "/mnt/disk5"), op(2)}, "2 0 " + kRefused + elsewhere(5, 1, 2)},
       {"16 in a library the user does not administer", kOperator,
        with(kValue2Scope1, {i32(8081, 1), {8182, words({0, 1, 0, 0, 0, 0, 0}) + "Pool" + '\0'}, op(16)}),
        "16 0 " + noLibraryRight(kOperator, 2), {guard2, guard2}},
       {"16 of a pool in another library", kOperator,
        {kLibrary1, i32(8081, 1), {8182, words({0, 2, 0, 0, 0, 0, 0}) + "Pool" + '\0'}, op(16)},
-       "16 0 " + kRefused + noLibraryRight(kOperator, 2)},
+       "16 0 " + kRefused + elsewhere(2, 1, 2)},
       // Operations that change the library through the hardware are not run
       // in a scheduled request, whose end may roll back what it recorded.
       {"scheduled 40", kOperator, {kLibrary1, {4060, words({0, 1, 0, 0})}, i32(8081, 4), op(40)},

@@ -33,6 +33,11 @@ std::string refusedLibrary(int user, int library) {
   return kRefused + "User [" + std::to_string(user) + "] does not have the right to administer library [" +
          std::to_string(library) + "].";
 }
+// An entity outside the library the request was admitted for.
+std::string elsewhere(int entity, int library, int holder) {
+  return "Entity [" + std::to_string(entity) + "] is not part of library [" + std::to_string(library) +
+         "]: it belongs to library [" + std::to_string(holder) + "].";
+}
 std::string guardAlert(int user, int library) {
   return "2001/12/" + std::to_string(user) + ": User [" + std::to_string(user) +
          "] does not have the right to administer library [" + std::to_string(library) + "].";
@@ -111,25 +116,25 @@ std::vector<Case> cases() {
       {"a library guard passed for one library does not let an operation act on another",
        kDiskOperator,
        {kLibrary1, idText(2049, 2, "DiskLib1"), op(86)},
-       {"86 0 " + refusedLibrary(kDiskOperator, 1)},
+       {"86 0 " + kRefused + elsewhere(1, 2, 1)},
        {},
        {guardAlert(kDiskOperator, 1)}},
       {"a drive pool of another library is refused",
        kOperator,
        {kLibrary1, {8124, mm::test::words({2, 5})}},
-       {"15 0 " + refusedLibrary(kOperator, 2)}},
+       {"15 0 " + kRefused + elsewhere(2, 1, 2)}},
       {"a mount path of another library is refused",
        kOperator,
        {kLibrary1, idText(8085, 5, "x"), i32(9211, 64)},
-       {"15 0 " + refusedLibrary(kOperator, 2)}},
+       {"15 0 " + kRefused + elsewhere(5, 1, 2)}},
       {"a device controller of another library is refused",
        kOperator,
        {kLibrary1, {8431, mm::test::words({1, 9})}},
-       {"15 0 " + refusedLibrary(kOperator, 2)}},
+       {"15 0 " + kRefused + elsewhere(9, 1, 2)}},
       {"a library controller of another library is refused",
        kOperator,
        {kLibrary1, idText(8215, 8, "lcp8"), op(77)},
-       {"77 0 " + refusedLibrary(kOperator, 2)}},
+       {"77 0 " + kRefused + elsewhere(8, 1, 2)}},
       {"a drive pool that belongs to no library is refused",
        kOperator,
        {kLibrary1, {8124, mm::test::words({99, 5})}},
@@ -156,11 +161,11 @@ std::vector<Case> cases() {
       {"4060 whose second word is 0 ends the walk: the operation after it fails the request",
        kOperator,
        {kLibrary1, {4060, mm::test::words({0, 0})}, op(86)},
-       {"0 0 The scheduled request was not completed: nothing was scheduled."}},
+       {"0 0 The schedule item does not schedule the request: the elements after it were not run."}},
       {"86, then 4060 whose second word is 2 and an element: the fix is undone",
        kOperator,
        {kLibrary1, op(86), {4060, mm::test::words({0, 2})}, i32(9152, 70)},
-       {"86 0 The scheduled request was not completed: nothing was scheduled."}},
+       {"86 0 The schedule item does not schedule the request: the elements after it were not run."}},
       {"4060 whose second word is 0 as the last element answers success",
        kOperator,
        {kLibrary1, i32(9152, 70), {4060, mm::test::words({0, 0})}},
@@ -335,7 +340,7 @@ std::vector<Case> cases() {
       {"75 to a controller of another library is refused",
        kOperator,
        {kLibrary1, i32(8353, 3), i32(8354, 8), op(75)},
-       {"75 0 " + refusedLibrary(kOperator, 2)}},
+       {"75 0 " + kRefused + elsewhere(8, 1, 2)}},
       {"77 resets a controller and audits it",
        kOperator,
        {kLibrary1, idText(8215, 3, "lcp3"), op(77)},

@@ -112,6 +112,21 @@ std::vector<Case> commonCases() {
          EXPECT_EQ(alertComments(db),
                    (std::vector<std::string>{"The description of the library was changed.\n" + kAudited}));
        }},
+      // The reset's call commits the description with its record: its
+      // alert goes with them, though the reset then fails the request.
+      {"the description, then a reset that cannot reach the library: the description stays, audited and told",
+       kOperator,
+       {kLibrary1, text(8154, "Robot in room 4"), kChange, type(1), op(12)},
+       {"12 0 resetLibrary: not reachable"},
+       {kHeader + " 55000201[]"},
+       {"2001/7/1: "},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(textOf(db, "SELECT Descript FROM MMLibrary WHERE LibraryId = 1"), "Robot in room 4");
+         EXPECT_EQ(alertComments(db),
+                   (std::vector<std::string>{"The description of the library was changed.\n" + kAudited}));
+         EXPECT_EQ(calls(db), (std::vector<std::string>{"LibraryHardware resetLibrary 1: [\"1\"]"}));
+       }},
       {"option bit 4 without the management right is refused and undoes the new description",
        kOperator,
        {kLibrary1, text(8154, "new"), i32(8314, 0x10), kChange},

@@ -317,6 +317,12 @@ TEST(LibraryXmlExport, ThroughMediaMovement) {
       {"a medium of another library after new locations: none stays", lc::kDomainAdmin,
        exportOf({21, 25}, P{0, "Offsite"}, P{0, "Van"}), -1, "The device door is open, or the medium is not in the library.", {}, kLocations, 0},
       {"no media", lc::kDomainAdmin, exportOf({}, P{5, "Vault"}, {}), -1, "", {}, kLocations, 0},
+      // A medium without a row is said to be missing, never answered with
+      // the text of the "no row" code.
+      {"a medium that does not exist", lc::kDomainAdmin, exportOf({21, 999}, P{5, "Vault"}, {}), -1,
+       "Medium [999] does not exist.", {}, kLocations, 0},
+      {"medium 0", lc::kDomainAdmin, exportOf({0}, P{5, "Vault"}, {}), -1, "Medium [0] does not exist.", {},
+       kLocations, 0},
       {"no media movement right: nothing created", lc::kOperator, exportOf({21}, P{0, "Offsite"}, P{0, "Van"}), -1,
        "", {}, kLocations, 0},
   };
@@ -333,6 +339,8 @@ TEST(LibraryXmlExport, ThroughMediaMovement) {
     EXPECT_EQ(auditTexts(db), c.audits);
     EXPECT_EQ(locationRows(db), c.locations);
     EXPECT_EQ(db.count("Tasks"), c.tasks);
+    // The job service is asked to run each task stored, and nothing else.
+    EXPECT_EQ(static_cast<int64_t>(callTexts(db).size()), c.tasks) << "recorded calls";
   }
 }
 

@@ -165,26 +165,26 @@ TEST(ShelfLibraryControl, Cases) {
       {"a shelf media element of a taken barcode", lc::kDomainAdmin,
        {shelf(9, 1, "Shelf A"), {8181, words({4}) + std::string("S1") + '\0'}, lc::op(119)},
        "119 0 Failed to add media for shelf. Reason: There are duplicate barcodes present.", nullptr},
-      // One request transaction: the location made for the media goes with
-      // their failure, and so does an earlier operation's change.
+      // The location made for the media goes with their failure; an earlier
+      // operation that succeeded stays.
       {"a new location for media that fail: no location stays", lc::kDomainAdmin,
        {shelf(9, 1, "Shelf A"), {8464, words({0, 1}) + std::string("Dock") + '\0'},
         {8181, words({4}) + std::string("S1") + '\0'}, lc::op(119)},
        "119 0 Failed to add media for shelf. Reason: There are duplicate barcodes present.",
        [](mm::test::TestDb& db) { EXPECT_EQ(db.count("MMExportLocation", "ExportLocation = 'Dock'"), 0); }},
-      {"a change, then media that fail: the change is undone", lc::kDomainAdmin,
+      {"a change, then media that fail: the change stays", lc::kDomainAdmin,
        {shelf(9, 0, "Shelf Z"), lc::op(15), lc::op(119)},
        "119 0 Protocol error. Necessary input is missing t process this operation: 119",
        [](mm::test::TestDb& db) {
          const auto rows = db.rows("SELECT LibraryEnabled, AliasName FROM MMLibrary WHERE LibraryId = 9");
-         EXPECT_EQ(mm::db::asText(rows[0][0]) + "|" + mm::db::asText(rows[0][1]), "1|Shelf A");
+         EXPECT_EQ(mm::db::asText(rows[0][0]) + "|" + mm::db::asText(rows[0][1]), "0|Shelf Z");
        }},
       {"fewer media than barcodes: those created stay, with their new location", lc::kDomainAdmin,
        {shelf(9, 1, "Shelf A"), {8464, words({0, 1}) + std::string("Dock") + '\0'}, textElement(2251, "N1"),
         textElement(2251, "S1"), lc::op(119)},
        "119 0*", [](mm::test::TestDb& db) { EXPECT_EQ(media(db), (std::vector<std::string>{"N1@1", "S1@0"})); }},
-      // No medium created: nothing of the request stays, its new location
-      // and an earlier change included.
+      // No medium created: nothing of that operation stays, its new location
+      // included; the earlier change stays.
       {"a taken barcode alone creates nothing: its new location does not stay", lc::kDomainAdmin,
        {shelf(9, 0, "Shelf Z"), lc::op(15), {8464, words({0, 2}) + std::string("SHLFDEST") + '\0'},
         textElement(2251, "S1"), lc::op(119)},
@@ -192,7 +192,7 @@ TEST(ShelfLibraryControl, Cases) {
        [](mm::test::TestDb& db) {
          EXPECT_EQ(db.count("MMExportLocation", "ExportLocation = 'SHLFDEST'"), 0);
          EXPECT_EQ(media(db), (std::vector<std::string>{"S1@0"}));
-         EXPECT_EQ(db.count("MMLibrary", "LibraryId = 9 AND LibraryEnabled = 1 AND AliasName = 'Shelf A'"), 1);
+         EXPECT_EQ(db.count("MMLibrary", "LibraryId = 9 AND LibraryEnabled = 0 AND AliasName = 'Shelf Z'"), 1);
        }},
       {"a location that cannot be made fails the media it was asked for", lc::kDomainAdmin,
        {shelf(9, 1, "Shelf A"), {8464, words({0, 1}) + std::string("Dock") + '\0'}, textElement(2251, "N1"),
@@ -276,9 +276,9 @@ TEST(ShelfLibraryControl, Cases) {
   }
 }
 
-// The request is one transaction: a failure anywhere leaves nothing, but
-// for the media created from fewer barcodes than given, which stay with
-// what came before them (the request's correct answer is then a failure).
+// Each operation that succeeded is kept at a commit point, and so are the
+// media created from fewer barcodes than given (the request's correct
+// answer is then a failure): a failure leaves what the last of these kept.
 TEST(ShelfLibraryControlFaultSweep, CreateMediaDisableRename) {
   const struct {
     std::vector<Element> elements;
@@ -292,6 +292,7 @@ TEST(ShelfLibraryControlFaultSweep, CreateMediaDisableRename) {
       {{shelf(9, 0, "Shelf Z"), lc::op(15), {8464, words({0, 1}) + std::string("Dock") + '\0'},
         textElement(2251, "N1"), textElement(2251, "S1"), lc::op(119)},
        true},
+      {{shelf(9, 0, "Shelf Z"), lc::op(15), lc::op(119)}, true},
   };
   for (const auto& r : requests) {
     mm::test::SweepRequest request;

@@ -7,7 +7,8 @@
 // it.  A failed run answers a failure and leaves the rows and records of
 // its last commit point: before the request or, once the request committed
 // before an outside call (an export now), stored its schedule or a task,
-// as they were committed there, audited.  A failed read of a text the audit
+// or kept the media a prevent reuse or recycle did before one failed, as
+// they were committed there, audited.  A failed read of a text the audit
 // record shows, or a failed audit write, fails the request too.
 #include <gtest/gtest.h>
 
@@ -134,6 +135,15 @@ std::vector<SweepCase> cases() {
       {"scratch", kOperator, {kLibrary1, {2251, std::string("B1") + '\0'}, op(123)}, volumes},
       {"prevent reuse", kOperator, {media(21), i32(4109, 5), op(127)}, spareGroups},
       {"recycle", kOperator, {media(21), i32(4109, 5), op(130)}, spareGroups},
+      // The first medium stays recycled, with its record, at the commit
+      // point before the answer that counts it.
+      {"recycle two, the second refused", kOperator, {media(21), media(22), i32(4109, 5), op(130)},
+       [](TestDb& db) {
+         spareGroups(db);
+         db.exec("CREATE TRIGGER RefuseMedium BEFORE UPDATE ON MMMedia WHEN OLD.MediaId = 22"
+                 " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+       },
+       true},
       {"clear attribute", kOperator, {media(21), op(151)}},
       {"job state", kOperator, {media(21), op(102)}, jobs},
       {"recopy", kOperator, {media(21), op(144)}, jobs},

@@ -95,7 +95,7 @@ std::vector<RequestCase> cases() {
       {"a medium of another library is refused before any change",
        kOperator,
        {kLibrary1, media(21), media(23), op(2)},
-       {"2 0 User [1] does not have the right to administer library [2]."},
+       {"2 0 Medium [23] is not in library [1]: it is in library [2]."},
        {},
        {},
        [](TestDb& db) { addMedium(db, 23, "C3", 2); },
@@ -459,13 +459,13 @@ std::vector<RequestCase> cases() {
          addVolume(db, 22, 32);
        },
        [](TestDb& db) { EXPECT_EQ(rowsOf(db, "SELECT VolumeId, VolumeFlags FROM MMVolume ORDER BY 1"), "31:1 32:5"); }},
-      // The failure reply undoes the media done before it: the answer says
-      // none stays, and no record claims them.
-      {"recycle four media, one fails: none stays",
+      // The media done stay, with the record naming them, and the failure
+      // answer counts them; the medium that failed is left as it was.
+      {"recycle four media, one fails: the three done stay with their record",
        kOperator,
        {kLibrary1, media(21), media(22), media(25), media(23), i32(4109, 5), op(130)},
-       {"130 0 No medium could be recycled into the spare media group."},
-       {},
+       {"130 0 3 of 4 media were recycled into the spare media group; the others could not be."},
+       {"5400004a 46/23 55000005[B1, B2, C3]"},
        {},
        [](TestDb& db) {
          addMedium(db, 23, "C3", 1);
@@ -473,17 +473,35 @@ std::vector<RequestCase> cases() {
          addSpareGroup(db, 5, "scratch", 1);
          db.exec("CREATE TRIGGER RefuseMedium BEFORE UPDATE ON MMMedia WHEN OLD.MediaId = 25"
                  " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(rowsOf(db, "SELECT MediaId, SpareGroupId FROM MMMedia ORDER BY 1"), "21:5 22:5 23:5 25:0");
        }},
-      {"prevent reuse of two media, the second fails: none stays",
+      {"recycle two media, the second fails: the first stays with its record",
        kOperator,
-       {kLibrary1, media(21), media(22), i32(4109, 5), op(127)},
-       {"127 0 No medium could be kept from reuse."},
-       {},
+       {kLibrary1, media(21), media(22), i32(4109, 5), op(130)},
+       {"130 0 1 of 2 media were recycled into the spare media group; the others could not be."},
+       {"5400004a 46/21 55000005[B1]"},
        {},
        [](TestDb& db) {
          addSpareGroup(db, 5, "scratch", 1);
          db.exec("CREATE TRIGGER RefuseMedium BEFORE UPDATE ON MMMedia WHEN OLD.MediaId = 22"
                  " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+       },
+       [](TestDb& db) { EXPECT_EQ(rowsOf(db, "SELECT MediaId, SpareGroupId FROM MMMedia ORDER BY 1"), "21:5 22:0"); }},
+      {"prevent reuse of two media, the second fails: the first stays with its record",
+       kOperator,
+       {kLibrary1, media(21), media(22), i32(4109, 5), op(127)},
+       {"127 0 1 of 2 media were kept from reuse; the others could not be."},
+       {"54000049 46/21 55000005[B1]"},
+       {},
+       [](TestDb& db) {
+         addSpareGroup(db, 5, "scratch", 1);
+         db.exec("CREATE TRIGGER RefuseMedium BEFORE UPDATE ON MMMedia WHEN OLD.MediaId = 22"
+                 " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(rowsOf(db, "SELECT MediaId, SpareGroupId FROM MMMedia ORDER BY 1"), "21:5 22:0");
        }},
       // Scheduled: the schedule's rollback keeps none either.
       {"scheduled prevent reuse of two media, the second fails: none stays",

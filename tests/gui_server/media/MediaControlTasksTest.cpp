@@ -226,7 +226,7 @@ std::vector<Case> cases() {
       {"101 of a medium of another library is refused",
        kOperator,
        {kLibrary1, medium(23), op(101)},
-       {"101 0 User [1] does not have the right to administer library [2]."},
+       {"101 0 Medium [23] is not in library [1]: it is in library [2]."},
        {},
        {},
        [](TestDb& db) {
@@ -295,7 +295,7 @@ std::vector<Case> cases() {
        kOperator,
        {kLibrary1, {2058, std::string("mnt") + '\0'}, idText(8221, 0, "C1_A"), idText(2240, 31, "drive"),
         idText(8061, 1, "pool A"), op(114)},
-       {"114 0 User [1] does not have the right to administer library [2]."},
+       {"114 0 Entity [53] is not part of library [1]: it belongs to library [2]."},
        {},
        {},
        [](TestDb& db) {
@@ -310,7 +310,7 @@ std::vector<Case> cases() {
        kOperator,
        {kLibrary1, {2058, std::string("mnt") + '\0'}, idText(8221, 0, "B1_A"), idText(2240, 32, "drive"),
         idText(8061, 1, "pool A"), op(114)},
-       {"114 0 User [1] does not have the right to administer library [2]."},
+       {"114 0 Entity [32] is not part of library [1]: it belongs to library [2]."},
        {},
        {},
        [](TestDb& db) {
@@ -422,7 +422,7 @@ std::vector<Case> cases() {
       {"scheduled 5 then a refused 2: the refusal is answered, the export stays stored",
        kOperator,
        {kLibrary1, kScheduled, medium(21), op(5), medium(23), op(2)},
-       {"2 0 User [1] does not have the right to administer library [2]."},
+       {"2 0 Medium [23] is not in library [1]: it is in library [2]."},
        {"5400002e 9/1 " + kLibraryOne + " 55000005[B1]"},
        {},
        otherMedium,

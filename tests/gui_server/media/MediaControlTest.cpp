@@ -65,7 +65,7 @@ std::vector<Case> cases() {
       {"no admin right, library from the medium", kViewer, {kMedium21, kPin, op(140)},
        "140 0 " + refusal(kViewer, 1)},
       {"right on library 2, medium of library 1", kDiskOperator, {i32(4108, 2), kMedium21, kPin, op(140)},
-       "140 0 User [2] does not have the right to administer library [1]."},
+       "140 0 Medium [21] is not in library [2]: it is in library [1]."},
       {"right on library 1, one medium missing", kOperator, {i32(4108, 1), kMedium21, i32(4114, 99), kPin, op(140)},
        "140 0 User [1] does not have the required right on entity [99]."},
       {"code 1 unknown", kOperator, {i32(4108, 1), op(1)}, "1 0 Unknown library operation [1]."},
@@ -77,14 +77,15 @@ std::vector<Case> cases() {
       {"two operations, the first fails", kOperator, {i32(4108, 1), op(59), kMedium21, kPin, op(140)},
        "59 0 medium [0]: no such medium"},
       // A schedule item that does not schedule ends the walk: an operation
-      // after it never runs, so the request answers failure and the
-      // operations before it are undone with it.
+      // after it never runs, so the request answers a failure that says so
+      // (it was never a scheduled request), and the operations before it
+      // are undone with it.
       {"schedule item with value 0 ends the walk before an operation: failure, nothing stays", kOperator,
        {i32(4108, 1), kMedium21, kPin, kPinTime, op(140), {4060, words({0, 0})}, kMedium22, op(140)},
-       "140 0 The scheduled request was not completed: nothing was scheduled."},
+       "140 0 The schedule item does not schedule the request: the elements after it were not run."},
       {"schedule item with value 0 before the only operation: it is not run", kOperator,
        {i32(4108, 1), kMedium21, {4060, words({0, 0, 0, 0})}, op(2)},
-       "0 0 The scheduled request was not completed: nothing was scheduled.", {}, "21:0:0 22:0:0"},
+       "0 0 The schedule item does not schedule the request: the elements after it were not run.", {}, "21:0:0 22:0:0"},
       {"schedule item with value 0 as the last element: the operations before it stand", kOperator,
        {i32(4108, 1), kMedium21, kPin, kPinTime, op(140), {4060, words({0, 0})}}, "140 1",
        {"54000095 46/21 550000c8[" + pinTimeText() + "] 55000005[B1]"},
@@ -107,7 +108,7 @@ std::vector<Case> cases() {
        {mm::test::i64(4106, (int64_t{2} << 32) + 2), i32(4108, 1), kMedium21, kPin, op(140)},
        "0 0 The request names id [8589934594], which does not fit an id."},
       {"library -1 does not fit an id", kOperator, {i32(4108, -1), kMedium21, kPin, op(140)},
-       "0 0 The request names id [18446744073709551615], which does not fit an id."},
+       "0 0 The request names id [-1], which does not fit an id."},
       {"new container created once the operation passed its checks", kOperator,
        {i32(4108, 1), idText(8107, 0, "Box 1"), kMedium21, kPin, kPinTime, op(140)}, "140 1",
        {"54000095 46/21 550000c8[" + pinTimeText() + "] 55000005[B1]", "5400002b 9/1 550000bb[Box 1]"},

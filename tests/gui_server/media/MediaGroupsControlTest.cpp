@@ -232,8 +232,22 @@ TEST_F(MediaGroupControl, SpareGroupOperations) {
          EXPECT_EQ(db.count("Schedules"), 0);
          EXPECT_EQ(db.count("Tasks"), 0);
        }},
-      {"a schedule item of value 0 ends the walk with success", kOperator,
-       {kLibrary, {4060, words({0, 0})}, op(7)}, {"0 1"}},
+      // A schedule item of value 0 ends the walk: a rename after it never
+      // runs, and the answer says so instead of claiming success.
+      {"a schedule item of value 0 before a rename: the rename is not run, a failure", kOperator,
+       {kLibrary, {4060, words({0, 0})}, group(20), text(4119, "after-item"), op(17)},
+       {"0 0 The schedule item does not schedule the request: the elements after it were not run."}, nullptr,
+       refused()},
+      {"a rename, then a schedule item of value 0 and an operation: nothing stays", kOperator,
+       {kLibrary, group(20), text(4119, "Renamed"), op(17), {4060, words({0, 0})}, op(7)},
+       {"17 0 The schedule item does not schedule the request: the elements after it were not run."}, nullptr,
+       refused()},
+      {"a schedule item of value 0 as the last element: what came before stands", kOperator,
+       {kLibrary, group(20), text(4119, "Renamed"), op(17), {4060, words({0, 0})}}, {"17 1"}, nullptr,
+       [&](TestDb& db) {
+         EXPECT_EQ(value(db, "SELECT SpareGroupName FROM MMSpareGroup WHERE SpareGroupId = 20"), "Renamed");
+         EXPECT_EQ(audits(db).size(), 1u);
+       }},
       {"scheduled export: one task with each medium, then the option", kOperator,
        {kLibrary, kScheduled, i32(4114, 201), i32(4114, 202), i32(8351, 1), op(5)}, {"5 1"}, nullptr,
        [](TestDb& db) {
@@ -371,6 +385,14 @@ TEST_F(MediaGroupControl, UnidentifiedGroupOperations) {
        }},
       {"export all without a location: nothing exported, success", kOperator, {kLibrary, unidentified, op(6)},
        {"6 1"}, nullptr, [](TestDb& db) { EXPECT_TRUE(mm::test::callTexts(db).empty()); }},
+      // A group without media is no failed read of its media: nothing to
+      // export; media that cannot be read fail the export.
+      {"export all of a group without media: nothing exported, success", kOperator,
+       {kLibrary, unidentified, {4118, std::string("Vault") + '\0'}, op(6)}, {"6 1"}, nullptr,
+       [](TestDb& db) { EXPECT_TRUE(mm::test::callTexts(db).empty()); }},
+      {"export all whose media cannot be read: a failure, nothing exported", kOperator,
+       {kLibrary, unidentified, {4118, std::string("Vault") + '\0'}, op(6)}, {"6 0 no such table: MMMedia"},
+       [](TestDb& db) { db.exec("DROP TABLE MMMedia"); }, refused()},
       {"element 4109 is not read: the move has no group, refused", kOperator,
        {kLibrary, group(22), i32(4111, 20), op(18)},
        {"18 0 User [2] does not have the required right on entity [0]."}, nullptr, refused()},

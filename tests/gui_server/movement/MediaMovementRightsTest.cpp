@@ -1,8 +1,9 @@
 // The rights and ids of the five media movement control requests (one
 // table), and each writing path under the fault sweep: a failed run leaves
 // the rows and records of its last commit point (a policy operation that
-// succeeded, a run-now task added, an outside call), a run answered as a
-// success those of the run without faults.
+// succeeded, a run-now task added, an export location, container or
+// customer identifier operation done, an outside call), a run answered as
+// a success those of the run without faults.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,7 +42,7 @@ TEST_F(MovementRights, RefusedRequestsLeaveNothing) {
        {"98 0 User [2] does not have the required right on entity [1]."}},
       {kRuleControl, {plainRule(-1, "r"), location(8463, kTape, 0x11, "t"), op(1)}, {"0 0 " + noRight}},
       {kLocationControl, {location(8464, 0, 0x6, "Depot"), op(1)},
-       {"1 0 " + noRight + "User [2] does not have the right to administer library [0]."}},
+       {"1 0 " + noRight + " User [2] does not have the right to administer library [0]."}},
       {kContainerControl, {idText(8107, 0, "Box C"), op(1)}, {"1 0 " + noRight}},
       {kCustomerControl, {idText(8115, 0, "C-1"), op(16)}, {"16 0 " + noRight}},
   };
@@ -191,6 +192,13 @@ TEST(MediaMovementFaultSweep, WritePaths) {
       {"container flag edit", kContainerControl, {idText(8107, kBoxB, "Box B"), i32(9734, 2), i32(9735, 1), op(9736)}},
       {"customer identifier delete", kCustomerControl, {idText(8115, 7, "C-7"), op(2)}},
       {"customer identifier create", kCustomerControl, {idText(8115, 0, "C-1"), op(16)}},
+      // Each operation done is kept, with its record, before the next runs.
+      {"export location add, then remove", kLocationControl,
+       {location(8464, 0, 0x6, "Depot"), op(1), location(8464, kTruck, 0xa, "Truck"), op(2)}},
+      {"container add, then delete", kContainerControl,
+       {idText(8107, 0, "Box C"), op(1), idText(8107, kBoxB, "Box B"), op(2)}},
+      {"customer identifier create, then delete", kCustomerControl,
+       {idText(8115, 0, "C-1"), op(16), idText(8115, 7, "C-7"), op(2)}},
   };
   for (const auto& r : requests) {
     SCOPED_TRACE(r.name);

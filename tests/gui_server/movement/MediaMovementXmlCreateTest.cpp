@@ -126,10 +126,12 @@ TEST(CreatePolicyXmlTable, Cases) {
          library.setInt(0, (1LL << 32) + kTape);
          policyOf(r)->object(3)->list(1)->append(library);
        }, 0x23000730, {}, {}, {}},
-      // Failures after the destination was made: it is undone, with its
-      // record.
-      {"in-transit name taken", [](auto& r) { entity(policyOf(r), 4, 0, "vault"); }, 14, {}, {}, {}},
-      {"policy name taken", [](auto& r) { entity(policyOf(r), 1, 0, "weekly"); }, 435, {}, {}, {}},
+      // Failures after the destination was made: it stays, with its
+      // record; nothing of the failed step does.
+      {"in-transit name taken", [](auto& r) { entity(policyOf(r), 4, 0, "vault"); }, 14, {}, {"13|Depot|1"},
+       {locationAudit}},
+      {"policy name taken", [](auto& r) { entity(policyOf(r), 1, 0, "weekly"); }, 435, {}, {"13|Depot|1"},
+       {locationAudit}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -171,16 +173,34 @@ TEST_F(CreatePolicyXml, ScheduleTask) {
   EXPECT_EQ(option->getText(1), "Nightly");
   EXPECT_EQ(option->getInt(2), 21);
 
-  // The next policy's task is refused by the task manager: the request
-  // fails and leaves no policy without its task, and no record of one.
+  // The next policy's task is refused by the task manager: the request is
+  // served all the same, the policy and its new destination stay with their
+  // records, and the refused task leaves nothing.
   db.exec("CREATE TRIGGER NoTasks BEFORE INSERT ON Tasks BEGIN SELECT RAISE(ABORT, 'no tasks'); END");
   entity(policyOf(request), 1, 0, "Second");
-  entity(policyOf(request)->object(5), 3, kVault, "Vault");
-  EXPECT_EQ(outcome(ask(kCreatePolicy, request)),
-            std::make_pair(0x23000315LL, std::string("The media movement task could not be added.")));
-  EXPECT_TRUE(lines("SELECT PolicyName FROM HMPolicy WHERE PolicyName = 'Second'").empty());
+  entity(policyOf(request)->object(5), 3, 0, "Annex");
+  EXPECT_EQ(outcome(ask(kCreatePolicy, request)), std::make_pair(0LL, std::string()));
+  EXPECT_EQ(lines("SELECT PolicyName FROM HMPolicy WHERE PolicyId > 2 ORDER BY PolicyId"),
+            (Lines{"Nightly", "Second"}));
   EXPECT_EQ(lines("SELECT count(*) FROM Tasks"), Lines{"1"});
-  EXPECT_EQ(audits().back(), "54000186 21/3 55000125[Nightly]");
+  const Lines records = audits();
+  ASSERT_GE(records.size(), 2u);
+  EXPECT_EQ(Lines(records.end() - 2, records.end()),
+            (Lines{"54000099 53/14 55000122[Annex] 55000123[]", "54000186 21/4 55000125[Second]"}));
+}
+
+// A user whose right is the media movement on the source library alone may
+// not make export locations by themselves: the location the creation made
+// goes with a later failure, leaving nothing made under no right.
+TEST_F(CreatePolicyXml, ALocationIsKeptOnlyForAUserWhoMayMakeItAlone) {
+  Api::CreateHaulMarkPolicyReq request = baseRequest();
+  header(request, kWeeklyOnly);
+  entity(policyOf(request), 4, 0, "vault");  // the in-transit name is taken: its step fails
+  const auto before = db.committedRows();
+  const auto [code, text] = outcome(ask(kCreatePolicy, request, kWeeklyOnly));
+  EXPECT_EQ(code, 14) << text;
+  EXPECT_EQ(db.committedRows(), before);
+  EXPECT_TRUE(audits().empty());
 }
 
 // The rights user is the user under way: a header naming another user is

@@ -244,8 +244,9 @@ TEST(MediaMovementXmlFaultSweep, WritePaths) {
   for (const auto& r : xmlRequests) {
     SCOPED_TRACE(r.name);
     mm::test::SweepChecks checks;
-    // Each is one request transaction: a failure leaves nothing (a task
-    // that cannot be made fails the creation), a success the served work.
+    // Each is one request transaction but for the create's new export
+    // locations, each kept with its record at a commit point: a failure
+    // leaves what the last commit point kept, a success the served work.
     checks.normalize = withoutJobTimes;
     mm::test::SweepRequest sweepRequest;
     sweepRequest.typeCode = r.code;

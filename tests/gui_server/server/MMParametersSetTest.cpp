@@ -350,6 +350,17 @@ std::vector<SetCase> cases() {
          EXPECT_NE(o.log.find("Unable to get library threshold for set"), std::string::npos);
        },
        2},
+      // The type's name, read next (the third statement): a type without a
+      // row is named by its fallback, a name that cannot be read fails the
+      // request before anything is stored.
+      {"a type name that cannot be read: failure, nothing stored", kAdmin,
+       {{0x20ab, libraryRecord(3, 11, 12, 15, 16)}}, {std::string("-") + kDatabaseFailure}, {}, {}, nullptr,
+       [](TestDb& db, const Outcome& o) {
+         EXPECT_EQ(db.rows("SELECT HardErrsSinceFixThreshold, HardErrsLifeTimeThreshold FROM MMLibraryType"),
+                   ints({13, 14}));
+         EXPECT_NE(o.log.find("The name of type [3] could not be read"), std::string::npos);
+       },
+       3},
       {"a short threshold element: failure reply, nothing written", kAdmin,
        {{0x1bd4, words({-1, 11, 2, 2, 300, -1, -1, 9})}},
        {"-Element [7124] is shorter than its record (36 bytes)."}, {}, {}, nullptr,

@@ -183,6 +183,39 @@ TEST_F(MoveChecksTest, PartitionLimit) {
   EXPECT_EQ(checks.checkIfMaxPartitionLimitIsExceedingOnTargetMA(kMa11, kMa12), MMMoveJob::kDbFailure);
 }
 
+// A row that is missing is no read that failed: each look-up of the checks
+// answers "none" for the one and an error for the other.
+TEST(MoveChecksLookups, NoneIsToldFromAFailedRead) {
+  const struct {
+    const char* name;
+    const char* prepare;
+    int limitResult;    // checkIfMaxPartitionLimitIsExceedingOnTargetMA(ma11, ma12)
+    int windowsResult;  // isOSWindows(OS id 7)
+    bool windows;
+  } cases[] = {
+      {"rows for both", "INSERT INTO simOperatingSystem (id, OSType) VALUES (7, 1)", 0, 0, true},
+      {"no move under way and an operating system of another family",
+       "INSERT INTO simOperatingSystem (id, OSType) VALUES (7, 2)", 0, 0, false},
+      {"no limit parameter (the default) and no operating system row", "", 0, 0, false},
+      {"the moves under way cannot be read", "DROP TABLE MMSIDBSubStoreToTransferStream", MMMoveJob::kDbFailure, 0,
+       false},
+      {"the inventory cannot be read", "DROP TABLE simOperatingSystem", 0, MMMoveJob::kDbFailure, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mm::test::TestDb db;
+    if (*c.prepare != '\0') db.exec(c.prepare);
+    MMDebug debug;
+    MMMovePartition checks(debug, 500);
+    EXPECT_EQ(checks.checkIfMaxPartitionLimitIsExceedingOnTargetMA(mm::test::MoveChecksTest::kMa11,
+                                                                   mm::test::MoveChecksTest::kMa12),
+              c.limitResult);
+    bool windows = !c.windows;
+    EXPECT_EQ(checks.isOSWindows(7, windows), c.windowsResult);
+    EXPECT_EQ(windows, c.windows);
+  }
+}
+
 TEST_F(MoveChecksTest, PartitionsInTheTargetFolder) {
   db.insert("IdxAccessPath", {{"IdxAccessPathId", 1}, {"ClientId", kMa12}, {"Path", std::string("/ddb/one/")}});
   db.insert("IdxAccessPath", {{"IdxAccessPathId", 3}, {"ClientId", kMa12}, {"Path", std::string("/ddb/two")}});
