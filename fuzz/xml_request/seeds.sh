@@ -173,11 +173,27 @@ codeByte() {
   exit 1
 }
 
+# The user byte that names a user id: its place among kUserChoices of
+# ../oracles/RequestUsers.h.
+users=()
+while IFS= read -r id; do users+=("$id"); done < <(
+  sed -n '/kUserChoices\[\] = {/,/};/p' ../oracles/RequestUsers.h | sed 's/.*{//; s/}.*//' | tr ',' '\n' |
+    grep -o '[0-9][0-9]*')
+
+userByte() {
+  local i
+  for i in "${!users[@]}"; do
+    if [ "${users[$i]}" -eq "$1" ]; then echo "$i"; return; fi
+  done
+  echo "seeds.sh: user $1 is not in kUserChoices of ../oracles/RequestUsers.h" >&2
+  exit 1
+}
+
 mkdir -p corpus
 while read -r name user code text; do
   [ -n "$name" ] || continue
   {
-    printf "\\x$(printf %02x "$(codeByte "$code")")\\x$(printf %02x "$user")"
+    printf "\\x$(printf %02x "$(codeByte "$code")")\\x$(printf %02x "$(userByte "$user")")"
     printf '%s' "$text"
   } > "corpus/$name"
 done <<< "$SEEDS"

@@ -75,7 +75,7 @@ TEST_P(CorpusOracle, EveryRequestAnswersAndChangesOnlyWhatItsUserMay) {
       }
       if (dumpFile.is_open())
         for (const mm::oracle::RowChange& change : changes)
-          dumpFile << request.name << "\t" << user << "\t" << change.describe() << "\n";
+          dumpFile << request.name << "\t" << request.handler << "\t" << user << "\t" << change.describe() << "\n";
       const std::vector<std::string> bypasses = mm::oracle::rightsViolations(changes, user, db, &error);
       ASSERT_EQ(error, "");
       EXPECT_TRUE(bypasses.empty()) << commandLine(request, user) << "\nchanged rows no right of user " << user

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include <unistd.h>
@@ -93,6 +94,20 @@ std::vector<CorpusRequest> demoRequests() {
   return out;
 }
 
+// The registration ARGS reach: the first word after mmhost's options.
+std::string handlerOf(const std::vector<std::string>& args) {
+  static const std::set<std::string> withValue = {"--db", "--user", "--type", "--job-context"};
+  for (size_t k = 1; k < args.size(); ++k) {
+    if (withValue.count(args[k])) {
+      ++k;
+      continue;
+    }
+    if (args[k].rfind("--", 0) == 0) continue;
+    return args[0] + " " + args[k];
+  }
+  return args.empty() ? "" : args[0];
+}
+
 std::vector<CorpusRequest> seedRequests(CorpusKind kind) {
   const char* folder = kind == CorpusKind::HostCall ? "host_call" : "xml_request";
   std::vector<std::filesystem::path> files;
@@ -136,6 +151,7 @@ const std::vector<CorpusRequest>& corpusRequests() {
       std::vector<CorpusRequest> seeds = seedRequests(kind);
       std::move(seeds.begin(), seeds.end(), std::back_inserter(list));
     }
+    for (CorpusRequest& request : list) request.handler = handlerOf(request.args);
     return list;
   }();
   return all;

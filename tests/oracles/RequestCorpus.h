@@ -29,6 +29,9 @@ struct CorpusRequest {
   // --user are replaced by each run.
   std::vector<std::string> args;
   std::string requestText;  // an XML seed's request text (the run's request file)
+  // The registration it reaches: "bin NAME" for a handler the host calls by
+  // name, "xml CODE" (or "xml NAME") for an XML request.
+  std::string handler;
 };
 
 // Every request: the demo's in the order scripts/run runs them, then the
