@@ -12,6 +12,7 @@
 --   13 every right, all in domain 7 (another central server's)
 --   14 administers library 1 only
 --   15 manages library 1 only
+--   16 administers disk library 5 only (its mount paths 51 and 52)
 --   24 the deduplication right (226) on storage policy 6 only
 --   27 manages export location 5801 only
 --   28 manages container 1 only
@@ -24,7 +25,7 @@
 -- Users 7, 9 and 10 have no row.
 INSERT INTO SecUsers (UserId, UserName) VALUES
   (4, 'library1admin'), (5, 'library1mover'), (6, 'shelfmover'), (8, 'library13admin'),
-  (11, 'policymover'), (12, 'policyonly'), (13, 'otherdomain'), (14, 'library1only'), (15, 'library1manager'),
+  (11, 'policymover'), (12, 'policyonly'), (13, 'otherdomain'), (14, 'library1only'), (15, 'library1manager'), (16, 'disk5admin'),
   (24, 'sp6dedup'), (27, 'loc5801'), (28, 'cont1'), (29, 'pol5801'), (32, 'ma1mgr'), (33, 'client1mgr'),
   (34, 'sp1dedup'), (35, 'sp6recovery'), (36, 'storageonly');
 INSERT INTO SecEntityRights (PrincipalType, PrincipalId, RightId, EntityCode, EntityId, DomainId) VALUES
@@ -37,6 +38,7 @@ INSERT INTO SecEntityRights (PrincipalType, PrincipalId, RightId, EntityCode, En
   (1, 13, 1, 2049, 0, 7), (1, 13, 10, 2049, 0, 7), (1, 13, 20, 2049, 0, 7), (1, 13, 10, 2052, 0, 7),
   (1, 14, 1, 2049, 1, 2),
   (1, 15, 10, 2049, 1, 2),
+  (1, 16, 1, 2049, 5, 2),
   (1, 24, 226, 2050, 6, 2),
   (1, 27, 10, 2051, 5801, 2),
   (1, 28, 10, 2053, 1, 2),
@@ -51,3 +53,8 @@ INSERT INTO MMContainer (ContainerId, ContainerName, Capacity) VALUES (1, 'Box-m
 UPDATE MMMedia SET ContainerId = 1 WHERE MediaId IN (1, 2);
 -- Barcode pattern 2 is also used by spare group 3 of library 3.
 INSERT INTO MMSpareGroupToPatterns (spareGroupId, PatternId) VALUES (3, 2);
+-- An action of policy 5802 (5801's is the demo's), so that a command naming
+-- an action of another policy shows.
+INSERT INTO HMAction (ActionId, PolicyId, JobId_l, UserId, InTransitId, SourceId, DestinationId, ActionStartTime,
+                      ActionState, ActionType) VALUES
+  (5803, 5802, 5803, 2, 5803, 5801, 5802, 1767225600, 3, 1);

@@ -40,7 +40,8 @@ libctl_cap_for_action 2 0 onMsgLibraryControl 4108=i:1 8149=x:000000000300000043
 libctl_enable_controller 2 0 onMsgLibraryControl 4108=i:1 8081=i:1 8215=is:1:lcp1 8349=i:1 4001=i:73
 libctl_switch_control 2 0 onMsgLibraryControl 4108=i:1 8353=i:1 8354=i:2 4001=i:75
 libctl_reset_controller 2 0 onMsgLibraryControl 4108=i:1 8215=is:1:lcp1 4001=i:77
-libctl_mark_exported 2 0 onMsgLibraryControl 4108=i:1 4118=s:Vault 8107=is:12:box 4001=i:87
+libctl_mark_exported 2 0 onMsgLibraryControl 4108=i:1 4118=s:Vault 8107=is:0:box 4001=i:87
+libctl_mark_exported_into_a_container 2 0 onMsgLibraryControl 4108=i:1 4118=s:Vault 8107=is:1:box 4001=i:87
 libctl_scheduled_threshold 2 0 onMsgLibraryControl 4108=i:1 4060=x:00000000010000000000000000000000 9152=i:70 4001=i:8
 libctl_scheduled_controller 2 0 onMsgLibraryControl 4108=i:1 4060=x:00000000010000000000000000000000 9152=i:70 8081=i:1 8215=is:1:lcp1 8349=i:1 4001=i:73
 libctl_bad_destination 2 0 onMsgLibraryControl 4108=i:1 8464=x:000000000200000000 4001=i:86
@@ -273,6 +274,7 @@ unidentified_control_export 2 0 onMsgUnidentifiedGroupControl 4108=i:1 4110=i:61
 export_criteria 1 0 onMsgGetMediaList 2049=l:1 2052=i:1
 export_criteria_scheduled 1 0 onMsgGetMediaList 2049=l:1 4060=x:0000000001000000 7746=i:1 2052=i:1
 export_criteria_no_row_end 1 0 onMsgGetMediaList 2049=l:1
+export_criteria_scheduled_for_one_library 14 0 onMsgGetMediaList 4060=x:0000000001000000 2049=l:1 7746=i:1 2052=i:1
 export_jobs 1 0 onMsgGetMediaListForExportJob 0 0
 hmexport_pattern 2 0 onMsgPerformExportViaHaulMark 4106=i:2 4114=i:1 8107=is:0:BOX-<DATE> 8108=i:5 8497=i:1 4001=i:5
 hmexport_create 2 0 onMsgPerformExportViaHaulMark 4114=i:1 8464=x:00000000020000004465706f7400 8467=x:0000000002000000526f616400 8107=is:0:Crate 4001=i:5 4114=i:2 4001=i:5

@@ -158,11 +158,10 @@ Cover argumentsCover(const Lookup& look, int64_t kind, const std::string& argume
         need(mediaAgentCover(id, "the media agent the task names"));
       else if (key == "mediaId")
         need(libraryOfMedium(look, id, libraryRights));
+      // A container media are put into changes; a location they are sent
+      // to does not.
       else if (key == "containerId")
         need(one(Kind::Container, id, kManageOnly, "the container the task names"));
-      else if (key == "exportLocationId" || key == "destinationLocationId" || key == "sourceLocationId")
-        need(either(one(Kind::ExportLocation, id, kManageOnly, "a location the task names"),
-                    one(Kind::MovementPolicy, 0, kManageOnly, "media movement in general")));
     }
     if (j.contains("mediaIds") && j["mediaIds"].is_array()) {
       for (const auto& id : j["mediaIds"])

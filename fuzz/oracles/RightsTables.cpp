@@ -105,11 +105,18 @@ Cover mediumRow(const Lookup& l, const RowChange& r) {
     } else if (column == "ExportLocationId" || column == "MediaLocation" || column == "LastExportTime") {
       c = both(c, libraryCover(l, library, kAdminOrMovement, "the medium's library (an export)"));
     } else if (column == "ContainerId") {
-      Cover containers;
-      for (int64_t container : {intOf(r.valueBefore("ContainerId")), intOf(r.value("ContainerId"))})
-        if (container != 0)
-          containers = both(containers, one(Kind::Container, container, kManageOnly, "a container the medium leaves or enters"));
-      c = both(c, either(libraryCover(l, library, kAdminOrMovement, "the medium's library (its container)"), containers));
+      // Into a container: the medium's library with the container entered
+      // (an export, a placement), or both containers (a move between them).
+      const int64_t left = intOf(r.valueBefore("ContainerId")), entered = intOf(r.value("ContainerId"));
+      Cover byLibrary = libraryCover(l, library, kAdminOrMovement, "the medium's library (its container)");
+      Cover byContainers;
+      if (entered != 0) {
+        const Cover target = one(Kind::Container, entered, kManageOnly, "the container the medium enters");
+        byLibrary = both(byLibrary, target);
+        byContainers = target;
+      }
+      if (left != 0) byContainers = both(byContainers, one(Kind::Container, left, kManageOnly, "the container the medium leaves"));
+      c = both(c, either(byLibrary, byContainers));
     } else {
       administer = true;
     }

@@ -1,0 +1,29 @@
+// Variants of a corpus request that name other entities: for each element
+// of a binary request, attribute of an XML request or parameter word of a
+// writing lookup handler that names an entity (a library, medium, drive,
+// group, pool, mount path, controller, media agent, client, index cache,
+// store, copy, storage policy, media movement policy, action, rule,
+// location, container, barcode pattern or domain), the request naming
+// another entity of the same kind that belongs to another library or owner
+// in the oracles' databases, and the request naming 0, -1 and an id past
+// 32 bits instead.
+//
+// Thread-safety: pure functions of the request.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "oracles/RequestCorpus.h"
+
+namespace mm::test {
+
+struct RequestVariant {
+  CorpusRequest request;  // the varied request (name: the original's and what changed)
+  bool otherEntity = false;  // names another entity (else 0, -1 or an id past 32 bits)
+};
+
+// The variants of REQUEST, without duplicates and without the request itself.
+std::vector<RequestVariant> variantsOf(const CorpusRequest& request);
+
+}  // namespace mm::test
