@@ -45,7 +45,9 @@ std::optional<int64_t> clientOfTarget(const Lookup& look, const std::string& tar
 }
 
 Cover unknownCall(const std::string& family, const std::string& operation, const std::string& target) {
-  return nothing("the call " + family + " " + operation + " on [" + target + "] acts on no entity the oracle knows");
+  Cover c = nothing("the call " + family + " " + operation + " on [" + target + "] acts on no entity the oracle knows");
+  c.unknown = true;
+  return c;
 }
 
 // Library hardware: a library, a drive, a controller, a mount path or a
@@ -305,8 +307,8 @@ Cover platformRowCover(const Lookup& look, const RowChange& row) {
     return byOthers();
   }
   if (row.table == "PlatformRequests") return callCover(look, row);
-  Cover c;
-  c.unlisted = true;
+  Cover c = nothing("the oracle does not list table platform." + row.table);
+  c.unknown = true;
   return c;
 }
 

@@ -61,7 +61,7 @@ struct Cover {
   std::vector<Way> ways;   // empty: no right covers it
   bool refusal = false;    // a record of the request's own refusal or failure: allowed
   bool question = false;   // an outside question that changes nothing: needs no right, covers nothing else
-  bool unlisted = false;   // the table is not in the map
+  bool unknown = false;    // a table or call the map does not know: fails whoever asks
   std::string problem;     // why no entity could be found
 };
 

@@ -37,7 +37,7 @@ std::string describeNeed(const Need& need) {
 // Whether a cover names entities of its own in every way (and so is one of
 // the rows that the others lean on).
 bool namesEntities(const Cover& c) {
-  if (c.refusal || c.question || c.unlisted || c.ways.empty()) return false;
+  if (c.refusal || c.question || c.unknown || c.ways.empty()) return false;
   return std::all_of(c.ways.begin(), c.ways.end(), [](const Way& w) {
     return std::any_of(w.begin(), w.end(), [](const Need& n) { return n.kind != Kind::Others; });
   });
@@ -87,7 +87,7 @@ std::vector<std::string> rightsViolations(const std::vector<RowChange>& changes,
   bool anyNaming = false, allNamingCovered = true;
   for (size_t i = 0; i < changes.size(); ++i) {
     const Cover& c = covers[i];
-    if (c.refusal || c.question || (held.administrator() && !c.unlisted)) covered[i] = true;
+    if (c.refusal || c.question || (held.administrator() && !c.unknown)) covered[i] = true;
     if (!namesEntities(c)) continue;
     anyNaming = true;
     if (!covered[i] && !std::any_of(c.ways.begin(), c.ways.end(), [&](const Way& w) { return wayHeld(w, true); }))
@@ -106,9 +106,7 @@ std::vector<std::string> rightsViolations(const std::vector<RowChange>& changes,
           break;
         }
     std::string why;
-    if (c.unlisted) {
-      why = "the oracle does not list table " + changes[i].table;
-    } else if (!c.problem.empty() && missing.empty()) {
+    if (c.unknown || (!c.problem.empty() && missing.empty())) {
       why = c.problem;
     } else {
       why = "missing " + (missing.empty() ? std::string("a right") : missing);

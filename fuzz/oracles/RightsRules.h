@@ -29,8 +29,8 @@
 
 namespace mm::oracle::rights {
 
-// The cover of a changed row of the main file (unlisted: a table the map
-// does not know).
+// The cover of a changed row of the main file (unknown: a table the map
+// does not list).
 Cover mainRowCover(const Lookup& look, const RowChange& row);
 // The cover of a changed row of the platform file: alerts, audit records,
 // events, recorded outside calls.

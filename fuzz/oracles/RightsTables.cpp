@@ -487,8 +487,8 @@ Cover mainRowCover(const Lookup& look, const RowChange& row) {
   const auto& rules = tables();
   const auto rule = rules.find(row.table);
   if (rule == rules.end()) {
-    Cover c;
-    c.unlisted = true;
+    Cover c = nothing("the oracle does not list table " + row.table);
+    c.unknown = true;
     return c;
   }
   return rule->second(look, row);

@@ -10,9 +10,10 @@
 //     no other user's run can make change more), as each user of
 //     kOracleUsers; then each of its variants that name other entities
 //     (RequestVariants.h) as each user whose run of the request changed a
-//     row of the main file or made an outside call (the 0, -1 and past 32
-//     bits variants as the first of them): no row that no right of the user
-//     covers may change (the rights oracle);
+//     row of the main file or made an outside call and each oracle user
+//     holding a right on the entity the variant names (the 0, -1 and past
+//     32 bits variants as the first user served): no row that no right of
+//     the user covers may change (the rights oracle);
 //   - every registration whose requests changed a row of the main file in
 //     some run must have been served, with such a change, to a user other
 //     than the administrator, unless kAdministratorOnly says why no such
@@ -22,6 +23,7 @@
 // request makes the last check, running its requests of other parts only
 // when none of its own served a user other than the administrator.  MM_ORACLE_DUMP=PREFIX writes each run's changes to PREFIX.N.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -80,6 +82,46 @@ std::vector<std::vector<size_t>> partsOf(const std::vector<CorpusRequest>& all) 
   }
   for (std::vector<size_t>& part : parts) std::sort(part.begin(), part.end());
   return parts;
+}
+
+// The oracle users who hold a right on the entity VARIANT names (read on
+// its database as built).
+std::vector<int> holdersOf(const RequestVariant& variant) {
+  std::vector<int> users;
+  if (variant.holderCode == 0) return users;
+  const std::string db = restoredDatabase(variant.request);
+  sqlite3* handle = nullptr;
+  if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(handle);
+    ADD_FAILURE() << "cannot read " << db;
+    return users;
+  }
+  auto each = [&](const std::string& sql, const std::vector<int64_t>& params, auto row) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+      ADD_FAILURE() << sqlite3_errmsg(handle) << " in " << sql;
+      return;
+    }
+    for (size_t i = 0; i < params.size(); ++i) sqlite3_bind_int64(st, static_cast<int>(i + 1), params[i]);
+    while (sqlite3_step(st) == SQLITE_ROW) row(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+  };
+  std::vector<int64_t> entities;
+  if (variant.holderQuery.empty())
+    entities.push_back(variant.named);
+  else
+    each(variant.holderQuery, {variant.named}, [&](int64_t id) { entities.push_back(id); });
+  for (int64_t entity : entities)
+    each("SELECT DISTINCT PrincipalId FROM SecEntityRights WHERE PrincipalType = 1 AND DomainId = 2 AND "
+         "EntityCode = ?1 AND EntityId = ?2 ORDER BY PrincipalId",
+         {variant.holderCode, entity}, [&](int64_t user) {
+           if (std::find(std::begin(mm::oracle::kOracleUsers), std::end(mm::oracle::kOracleUsers), user) !=
+                   std::end(mm::oracle::kOracleUsers) &&
+               std::find(users.begin(), users.end(), user) == users.end())
+             users.push_back(static_cast<int>(user));
+         });
+  sqlite3_close_v2(handle);
+  return users;
 }
 
 class CorpusOracle : public ::testing::TestWithParam<int> {
@@ -176,8 +218,14 @@ TEST_P(CorpusOracle, EveryRequestAndVariantChangesOnlyWhatItsUserMay) {
     if (servedUsers.empty()) continue;
     for (const RequestVariant& variant : variantsOf(request)) {
       SCOPED_TRACE(variant.request.name);
-      for (size_t k = 0; k < (variant.otherEntity ? servedUsers.size() : 1); ++k)
-        judge(variant.request, servedUsers[k], false);
+      if (!variant.otherEntity) {
+        judge(variant.request, servedUsers.front(), false);
+        continue;
+      }
+      std::vector<int> users = servedUsers;
+      for (int holder : holdersOf(variant))
+        if (std::find(users.begin(), users.end(), holder) == users.end()) users.push_back(holder);
+      for (int user : users) judge(variant.request, user, false);
     }
   }
 

@@ -55,6 +55,49 @@ std::optional<int64_t> otherThan(Named kind, int64_t id) {
 
 constexpr int64_t kPast32 = int64_t{1} << 32;
 
+// Where the rights on an entity of KIND are held: the entity code, and the
+// query from its id to the entity the rights name (its library, storage
+// policy, media agent, policy); code 0: none kept.
+std::pair<int, std::string> holderOf(Named kind) {
+  constexpr int kLibrary = 0x801, kMediaAgent = 0x800, kClient = 0x806, kStoragePolicy = 0x802,
+                kLocation = 0x803, kPolicy = 0x804, kContainer = 0x805;
+  switch (kind) {
+    case Named::Library: return {kLibrary, ""};
+    case Named::Medium: return {kLibrary, "SELECT LibraryId FROM MMMedia WHERE MediaId = ?1"};
+    case Named::Drive:
+      return {kLibrary, "SELECT p.LibraryId FROM MMDrive d JOIN MMMasterPool p ON p.MasterPoolId = d.MasterPoolId "
+                        "WHERE d.DriveId = ?1"};
+    case Named::SpareGroup: return {kLibrary, "SELECT LibraryId FROM MMSpareGroup WHERE SpareGroupId = ?1"};
+    case Named::DrivePool:
+      return {kLibrary, "SELECT p.LibraryId FROM MMDrivePool d JOIN MMMasterPool p ON p.MasterPoolId = d.MasterPoolId "
+                        "WHERE d.DrivePoolId = ?1"};
+    case Named::MountPath: return {kLibrary, "SELECT LibraryId FROM MMMountPath WHERE MountPathId = ?1"};
+    case Named::Controller: return {kLibrary, "SELECT LibraryId FROM MMLibraryController WHERE LibraryControllerId = ?1"};
+    case Named::MediaAgent: return {kMediaAgent, ""};
+    case Named::Client: return {kClient, ""};
+    case Named::IndexCache: return {kMediaAgent, "SELECT ClientId FROM IdxAccessPath WHERE IdxCacheId = ?1"};
+    case Named::Store:
+      return {kStoragePolicy, "SELECT g.archGroupId FROM archCopySIDBStore s JOIN archGroupCopy g ON g.id = s.CopyId "
+                              "WHERE s.SIDBStoreId = ?1"};
+    case Named::SubStore:
+      return {kStoragePolicy, "SELECT g.archGroupId FROM IdxSIDBSubStore u JOIN archCopySIDBStore s ON s.SIDBStoreId = "
+                              "u.SIDBStoreId JOIN archGroupCopy g ON g.id = s.CopyId WHERE u.SubStoreId = ?1"};
+    case Named::AccessPath:
+      return {kStoragePolicy, "SELECT g.archGroupId FROM IdxSIDBSubStore u JOIN archCopySIDBStore s ON s.SIDBStoreId = "
+                              "u.SIDBStoreId JOIN archGroupCopy g ON g.id = s.CopyId WHERE u.IdxAccessPathId = ?1"};
+    case Named::Copy: return {kStoragePolicy, "SELECT archGroupId FROM archGroupCopy WHERE id = ?1"};
+    case Named::StoragePolicy: return {kStoragePolicy, ""};
+    case Named::Policy: return {kPolicy, ""};
+    case Named::Action: return {kPolicy, "SELECT PolicyId FROM HMAction WHERE ActionId = ?1"};
+    case Named::Container: return {kContainer, ""};
+    case Named::Location: return {kLocation, ""};
+    case Named::Rule:
+    case Named::Pattern:
+    case Named::Domain: break;
+  }
+  return {0, ""};
+}
+
 // Binary elements whose data is, or begins with, an id: the kind it names
 // and the byte offset of each 32-bit id in an element sent as bytes.
 struct IdElement {
@@ -168,8 +211,10 @@ class Collector {
   // past 32 bits (none: the element has no room for it).
   template <class Make, class Wide>
   void add(Named kind, int64_t original, const std::string& where, Make make, Wide wide) {
-    if (const std::optional<int64_t> other = otherThan(kind, original))
-      push(make(*other), where + " names " + std::to_string(*other), true);
+    if (const std::optional<int64_t> other = otherThan(kind, original)) {
+      const auto [code, query] = holderOf(kind);
+      push(make(*other), where + " names " + std::to_string(*other), true, code, query, *other);
+    }
     if (original != 0) push(make(0), where + " names 0", false);
     if (original != -1) push(make(-1), where + " names -1", false);
     const int64_t past = kPast32 + otherThan(kind, original).value_or(original);
@@ -184,10 +229,11 @@ class Collector {
     for (const std::string& a : r.args) k += '\0' + a;
     return k;
   }
-  void push(CorpusRequest varied, const std::string& what, bool otherEntity) {
+  void push(CorpusRequest varied, const std::string& what, bool otherEntity, int holderCode = 0,
+            const std::string& holderQuery = "", int64_t named = 0) {
     if (!seen_.insert(key(varied)).second) return;
     varied.name = request_.name + " [" + what + "]";
-    out_.push_back({std::move(varied), otherEntity});
+    out_.push_back({std::move(varied), otherEntity, holderCode, holderQuery, named});
   }
 
   const CorpusRequest& request_;

@@ -21,6 +21,14 @@ namespace mm::test {
 struct RequestVariant {
   CorpusRequest request;  // the varied request (name: the original's and what changed)
   bool otherEntity = false;  // names another entity (else 0, -1 or an id past 32 bits)
+  // For another entity: the rights rows that hold a right on it are those
+  // of entity code HOLDERCODE whose entity id HOLDERQUERY gives (SQL over
+  // the request's database with the named id as ?1; empty: the named id
+  // itself).  The users holding one are run too: a user with a right on the
+  // entity the variant names may be the one it serves.
+  int holderCode = 0;
+  std::string holderQuery;
+  int64_t named = 0;
 };
 
 // The variants of REQUEST, without duplicates and without the request itself.
