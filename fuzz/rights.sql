@@ -13,6 +13,7 @@
 --   14 administers library 1 only
 --   15 manages library 1 only
 --   16 administers disk library 5 only (its mount paths 51 and 52)
+--   17 manages libraries 1 and 3 (a move of media between them)
 --   24 the deduplication right (226) on storage policy 6 only
 --   27 manages export location 5801 only
 --   28 manages container 1 only
@@ -25,7 +26,7 @@
 -- Users 7, 9 and 10 have no row.
 INSERT INTO SecUsers (UserId, UserName) VALUES
   (4, 'library1admin'), (5, 'library1mover'), (6, 'shelfmover'), (8, 'library13admin'),
-  (11, 'policymover'), (12, 'policyonly'), (13, 'otherdomain'), (14, 'library1only'), (15, 'library1manager'), (16, 'disk5admin'),
+  (11, 'policymover'), (12, 'policyonly'), (13, 'otherdomain'), (14, 'library1only'), (15, 'library1manager'), (16, 'disk5admin'), (17, 'library13manager'),
   (24, 'sp6dedup'), (27, 'loc5801'), (28, 'cont1'), (29, 'pol5801'), (32, 'ma1mgr'), (33, 'client1mgr'),
   (34, 'sp1dedup'), (35, 'sp6recovery'), (36, 'storageonly');
 INSERT INTO SecEntityRights (PrincipalType, PrincipalId, RightId, EntityCode, EntityId, DomainId) VALUES
@@ -39,6 +40,7 @@ INSERT INTO SecEntityRights (PrincipalType, PrincipalId, RightId, EntityCode, En
   (1, 14, 1, 2049, 1, 2),
   (1, 15, 10, 2049, 1, 2),
   (1, 16, 1, 2049, 5, 2),
+  (1, 17, 10, 2049, 1, 2), (1, 17, 10, 2049, 3, 2),
   (1, 24, 226, 2050, 6, 2),
   (1, 27, 10, 2051, 5801, 2),
   (1, 28, 10, 2053, 1, 2),

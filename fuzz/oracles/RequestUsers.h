@@ -17,7 +17,7 @@
 namespace mm::oracle {
 
 inline constexpr int kUserChoices[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
-                                       13, 14, 15, 16, 24, 27, 28, 29, 32, 33, 34, 35, 36};
+                                       13, 14, 15, 16, 17, 24, 27, 28, 29, 32, 33, 34, 35, 36};
 
 // The user an input's user byte names.
 inline int userOfByte(uint8_t byte) { return kUserChoices[byte % std::size(kUserChoices)]; }
@@ -34,13 +34,13 @@ inline int byteOfUser(int user) {
 // with rights on one entity or one kind of entity only (fuzz/rights.sql):
 // each library right alone on library 1 (administer 14, manage 15, media
 // movement 5), both on library 1 (4), administer on libraries 1 and 3 with
-// manage on 1 (8), administer the disk library 5 (16), media movement on a
-// shelf library (6), manage one media agent (32), one client (33), the
-// deduplication right 226 on one storage policy (34, 24), the recovery
-// right 4 on one (35), one media movement policy (29), one export location
-// (27), one container (28), media movement policies of the domain (12, and
-// 11 with media movement on library 1), the storage configuration
-// capability (36).
-inline constexpr int kOracleUsers[] = {3, 13, 4, 5, 6, 11, 12, 8, 14, 15, 16, 24, 27, 28, 29, 32, 33, 34, 35, 36};
+// manage on 1 (8), administer the disk library 5 (16), manage libraries 1
+// and 3 (17), media movement on a shelf library (6), manage one media
+// agent (32), one client (33), the deduplication right 226 on one storage
+// policy (34, 24), the recovery right 4 on one (35), one media movement
+// policy (29), one export location (27), one container (28), media
+// movement policies of the domain (12, and 11 with media movement on
+// library 1), the storage configuration capability (36).
+inline constexpr int kOracleUsers[] = {3, 13, 4, 5, 6, 11, 12, 8, 14, 15, 16, 17, 24, 27, 28, 29, 32, 33, 34, 35, 36};
 
 }  // namespace mm::oracle

@@ -56,6 +56,8 @@ SEEDS=$(cat <<'EOF'
 1e9a84f3_media_agent_views_request_list_mode_describes_ev 2 0x1e9a84f3 <App_GetMediaAgentsRequest requestKind="0"><header><locale localeId="0"/></header></App_GetMediaAgentsRequest>
 0d51930b_dedup_maintenance_partition_marked_for_recovery 1 0x0d51930b <EVGui_IdxSIDBSubStoreOpReq><operation SIDBStoreId="690" subStoreId="6901" operation="1"/></EVGui_IdxSIDBSubStoreOpReq>
 760beafb_media_movement_xml_rights_refused_requests_leave 2 0x760beafb <Api_DeleteHaulMarkPolicyReq><policy trackingPolicyId="1" trackingPolicyName="Weekly"/></Api_DeleteHaulMarkPolicyReq>
+0d00089e_move_of_medium_2_to_library_3 17 0x0d00089e <EVGui_MMChangeLibraryForMediaReq f1="3"><f2 val="2"/></EVGui_MMChangeLibraryForMediaReq>
+0d00089e_move_of_a_medium_of_a_library_the_user_does_not_manage 15 0x0d00089e <EVGui_MMChangeLibraryForMediaReq f1="1"><f2 val="4"/></EVGui_MMChangeLibraryForMediaReq>
 0d00089e_aprocedureerroranswersitscodeandtextwithoutaudit 1 0x0d00089e <EVGui_MMChangeLibraryForMediaReq f1="1"><f2 val="21"/></EVGui_MMChangeLibraryForMediaReq>
 0d27012f_library_views_xml_hybrid_cloud_mode 3 0x0d27012f <EVGui_GetLibraryListWCReq libraryType="Cloud" hybridCloudMode="1"><library libraryId="3"/></EVGui_GetLibraryListWCReq>
 0d9c6d79_dedup_maintenance_fault_sweep_engines_marked_for_2 2 0x0d9c6d79 <EVGui_SyncActiveDeduplicationEnginesReq resync="1"/>

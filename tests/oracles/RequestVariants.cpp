@@ -130,8 +130,13 @@ const std::map<std::string, std::pair<size_t, Named>>& idWords() {
   return words;
 }
 
-// XML attributes that name an entity ("id" by its element's name).
-std::optional<Named> attributeKind(const std::string& element, const std::string& attribute) {
+// XML attributes that name an entity ("id" by its element's name; the
+// numbered fields of a few requests by their request's root element).
+std::optional<Named> attributeKind(const std::string& root, const std::string& element, const std::string& attribute) {
+  if (root == "EVGui_MMChangeLibraryForMediaReq") {
+    if (element == root && attribute == "f1") return Named::Library;
+    if (element == "f2" && attribute == "val") return Named::Medium;
+  }
   static const std::map<std::string, Named> byName = {
       {"libraryId", Named::Library},      {"mediaId", Named::Medium},         {"driveId", Named::Drive},
       {"spareGroupId", Named::SpareGroup}, {"drivePoolId", Named::DrivePool}, {"mountPathId", Named::MountPath},
@@ -327,14 +332,16 @@ void binaryVariants(const CorpusRequest& request, Collector& collect) {
 void xmlVariants(const CorpusRequest& request, const std::string& text, Collector& collect,
                  const std::function<CorpusRequest(const std::string&)>& withText) {
   // Each attribute of each element, by its place in the text.
-  static const std::regex tag(R"(<(\w+)([^<>]*)>)");
+  static const std::regex tag(R"(<(\w+)([^<>]*?)/?>)");
   static const std::regex attr(R"re(\s(\w+)="(-?\d+)")re");
+  std::string root;
   for (auto t = std::sregex_iterator(text.begin(), text.end(), tag); t != std::sregex_iterator(); ++t) {
     const std::string element = (*t)[1];
+    if (root.empty()) root = element;
     const size_t attrsAt = static_cast<size_t>(t->position(2));
     const std::string attrs = (*t)[2];
     for (auto a = std::sregex_iterator(attrs.begin(), attrs.end(), attr); a != std::sregex_iterator(); ++a) {
-      const std::optional<Named> kind = attributeKind(element, (*a)[1]);
+      const std::optional<Named> kind = attributeKind(root, element, (*a)[1]);
       if (!kind || !wholeNumber((*a)[2])) continue;
       const size_t valueAt = attrsAt + static_cast<size_t>(a->position(2));
       const size_t valueLength = static_cast<size_t>(a->length(2));
