@@ -540,6 +540,11 @@ libctl_pattern_removal_through_library_3 8 0 onMsgLibraryControl 4108=i:3 8081=i
 mediactl_122_of_a_medium_outside_the_library_named 11 0 onMsgMediaControl 4108=i:3 4114=i:1 4001=i:122
 shelfctl_install_by_a_mover_of_one_shelf 6 0 onMsgShelfLibraryControl 8180=x:1400000000000000010000000000000000000000000000000000000000000000524f47554500 4001=i:16
 sparectl_link_of_a_pattern_another_library_uses 2 0 onMsgSpareMediaGroupControl 4108=i:1 4109=i:50 8487=i:2 4001=i:15
+hmpolicy_clone_by_a_user_managing_the_source_policy_only 29 0 onMsgTmPolicyControl 8462=x:a91600005765656b6c7920636f707900 4001=i:115
+hmpolicy_change_rewriting_a_rule_another_policy_shares 29 0 onMsgTmPolicyControl 8462=x:a91600005765656b6c79207661756c74696e6700 8464=x:591b00000200000000 8465=x:a91600000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000ffffffff00000000000000006576696c2d72756c6500 8463=x:0300000011000000546170654c69623200 4001=i:3
+hmcontainer_media_moved_into_a_container_the_user_does_not_manage 28 0 onMsgContainerControl 8107=is:1:Box-mine 9201=i:2 4001=i:136
+hmlocation_add_by_a_user_managing_one_location 27 0 onMsgExportLocationControl 8464=x:a9160000020000004e65774c6f6300 4001=i:1
+mactl_second_rename_group_taking_another_clients_host_name 32 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 7919=is:1:ma2.example.test 4001=i:2
 EOF
 )
 

@@ -126,6 +126,8 @@ class Lookup {
   std::optional<int64_t> scalar(const std::string& sql, const std::vector<int64_t>& params) const;
   // The id of the client whose name or host name is NAME.
   std::optional<int64_t> clientNamed(const std::string& name) const;
+  // A client other than EXCEPT whose COLUMN (name or net_hostname) is VALUE.
+  std::optional<int64_t> otherClientWith(const std::string& column, const std::string& value, int64_t except) const;
   // The media whose barcode is BARCODE.
   std::vector<int64_t> mediaWithBarcode(const std::string& barcode) const;
   // Whether LIBRARY is stored as a shelf library (its type decides, never a request).

@@ -179,6 +179,20 @@ Cover indexCacheRow(const Lookup& l, int64_t cache) {
   return agents.ways.empty() ? c : either(c, agents);
 }
 
+// A client: manage it (or it as a media agent); a name or host name it takes
+// that another client holds names that client too.
+Cover clientRow(const Lookup& l, const RowChange& r) {
+  const int64_t client = intOf(r.value("id"));
+  Cover c = clientCover(client, "the client");
+  const std::set<std::string> columns = changedColumns(r);
+  for (const char* column : {"name", "net_hostname"}) {
+    if (!columns.count(column)) continue;
+    if (const std::optional<int64_t> holder = l.otherClientWith(column, textOf(r.value(column)), client))
+      c = both(c, clientCover(*holder, std::string("the client whose ") + column + " it takes"));
+  }
+  return c;
+}
+
 using Rule = std::function<Cover(const Lookup&, const RowChange&)>;
 
 Cover libraryColumn(const Lookup& l, const RowChange& r, const char* what) { return librariesOfRow(l, r, kAdmin, what); }
@@ -286,7 +300,7 @@ const std::map<std::string, Rule, std::less<>>& tables() {
        [](const Lookup& l, const RowChange& r) { return patternRow(l, intOf(r.value("PatternId"))); }},
       // Media agents and clients: manage them.
       {"MMHost", [](const Lookup&, const RowChange& r) { return mediaAgentCover(intOf(r.value("ClientId")), "the media agent"); }},
-      {"APP_Client", [](const Lookup&, const RowChange& r) { return clientCover(intOf(r.value("id")), "the client"); }},
+      {"APP_Client", clientRow},
       {"APP_ClientProp",
        [](const Lookup&, const RowChange& r) { return clientCover(intOf(r.value("componentNameId")), "the client"); }},
       {"ClientProperty", [](const Lookup&, const RowChange& r) { return clientCover(intOf(r.value("ClientId")), "the client"); }},
