@@ -252,7 +252,12 @@ std::vector<int64_t> Lookup::mediaWithBarcode(const std::string& barcode) const 
 
 bool Lookup::shelf(int64_t library) const {
   constexpr int64_t kShelfLibraryType = 8;
-  return library != 0 && column("MMLibrary", "LibraryId", library, "LibraryTypeId") == kShelfLibraryType;
+  if (library == 0) return false;
+  const auto known = shelves_.find(library);
+  if (known != shelves_.end()) return known->second;
+  const bool isShelf = column("MMLibrary", "LibraryId", library, "LibraryTypeId") == kShelfLibraryType;
+  shelves_.emplace(library, isShelf);
+  return isShelf;
 }
 
 bool Lookup::created(Kind kind, int64_t id) const {

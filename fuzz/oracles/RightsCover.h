@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -145,6 +146,7 @@ class Lookup {
   sqlite3* main_;
   const std::vector<RowChange>& changes_;
   std::string* error_;
+  mutable std::map<int64_t, bool> shelves_;  // libraries asked of shelf(), by id
 };
 
 }  // namespace mm::oracle::rights
