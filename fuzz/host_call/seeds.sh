@@ -40,7 +40,8 @@ libctl_cap_for_action 2 0 onMsgLibraryControl 4108=i:1 8149=x:000000000300000043
 libctl_enable_controller 2 0 onMsgLibraryControl 4108=i:1 8081=i:1 8215=is:1:lcp1 8349=i:1 4001=i:73
 libctl_switch_control 2 0 onMsgLibraryControl 4108=i:1 8353=i:1 8354=i:2 4001=i:75
 libctl_reset_controller 2 0 onMsgLibraryControl 4108=i:1 8215=is:1:lcp1 4001=i:77
-libctl_mark_exported 2 0 onMsgLibraryControl 4108=i:1 4118=s:Vault 8107=is:12:box 4001=i:87
+libctl_mark_exported 2 0 onMsgLibraryControl 4108=i:1 4118=s:Vault 8107=is:0:box 4001=i:87
+libctl_mark_exported_into_a_container 2 0 onMsgLibraryControl 4108=i:1 4118=s:Vault 8107=is:1:box 4001=i:87
 libctl_scheduled_threshold 2 0 onMsgLibraryControl 4108=i:1 4060=x:00000000010000000000000000000000 9152=i:70 4001=i:8
 libctl_scheduled_controller 2 0 onMsgLibraryControl 4108=i:1 4060=x:00000000010000000000000000000000 9152=i:70 8081=i:1 8215=is:1:lcp1 8349=i:1 4001=i:73
 libctl_bad_destination 2 0 onMsgLibraryControl 4108=i:1 8464=x:000000000200000000 4001=i:86
@@ -273,6 +274,7 @@ unidentified_control_export 2 0 onMsgUnidentifiedGroupControl 4108=i:1 4110=i:61
 export_criteria 1 0 onMsgGetMediaList 2049=l:1 2052=i:1
 export_criteria_scheduled 1 0 onMsgGetMediaList 2049=l:1 4060=x:0000000001000000 7746=i:1 2052=i:1
 export_criteria_no_row_end 1 0 onMsgGetMediaList 2049=l:1
+export_criteria_scheduled_for_one_library 14 0 onMsgGetMediaList 4060=x:0000000001000000 2049=l:1 7746=i:1 2052=i:1
 export_jobs 1 0 onMsgGetMediaListForExportJob 0 0
 hmexport_pattern 2 0 onMsgPerformExportViaHaulMark 4106=i:2 4114=i:1 8107=is:0:BOX-<DATE> 8108=i:5 8497=i:1 4001=i:5
 hmexport_create 2 0 onMsgPerformExportViaHaulMark 4114=i:1 8464=x:00000000020000004465706f7400 8467=x:0000000002000000526f616400 8107=is:0:Crate 4001=i:5 4114=i:2 4001=i:5
@@ -547,6 +549,11 @@ movement_history_id_past_32_bits 2 0 onMsgTmHistoryControl 8477=l:4294973097 400
 libctl_scratch_pool_linking_a_pattern_another_library_uses 2 0 onMsgLibraryControl 4108=i:1 8081=i:1 8182=x:00000000010000000a000000010000006400000000000000010000005265766965772d706f6f6c00 8487=i:2 4001=i:16
 mactl_rename_second_host_of_another_client 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 7918=is:1:ma1 7919=is:2:ma2.example.test 4001=i:2
 mactl_document_of_another_client_refused 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 9002=x:3c45564775695f47656e65726963584d4c436c69656e7450726f70657274793e3c72656769737472795461736b526573703e3c636c69656e7420636c69656e7449643d2232222f3e3c66332066313d226b222066323d225245475f535a222066333d2276222066343d22536f667477617265222f3e3c2f72656769737472795461736b526573703e3c2f45564775695f47656e65726963584d4c436c69656e7450726f70657274793e00
+hmpolicy_clone_by_a_user_managing_the_source_policy_only 29 0 onMsgTmPolicyControl 8462=x:a91600005765656b6c7920636f707900 4001=i:115
+hmpolicy_change_rewriting_a_rule_another_policy_shares 29 0 onMsgTmPolicyControl 8462=x:a91600005765656b6c79207661756c74696e6700 8464=x:591b00000200000000 8465=x:a91600000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000ffffffff00000000000000006576696c2d72756c6500 8463=x:0300000011000000546170654c69623200 4001=i:3
+hmcontainer_media_moved_into_a_container_the_user_does_not_manage 28 0 onMsgContainerControl 8107=is:1:Box-mine 9201=i:2 4001=i:136
+hmlocation_add_by_a_user_managing_one_location 27 0 onMsgExportLocationControl 8464=x:a9160000020000004e65774c6f6300 4001=i:1
+mactl_second_rename_group_taking_another_clients_host_name 32 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 7919=is:1:ma2.example.test 4001=i:2
 EOF
 )
 
@@ -561,6 +568,22 @@ handlerByte() {
     if [ "${handlers[$i]}" = "$1" ]; then echo "$i"; return; fi
   done
   echo "seeds.sh: $1 is not in kHandlers of target.cpp" >&2
+  exit 1
+}
+
+# The user byte that names a user id: its place among kUserChoices of
+# ../oracles/RequestUsers.h.
+users=()
+while IFS= read -r id; do users+=("$id"); done < <(
+  sed -n '/kUserChoices\[\] = {/,/};/p' ../oracles/RequestUsers.h | sed 's/.*{//; s/}.*//' | tr ',' '\n' |
+    grep -o '[0-9][0-9]*')
+
+userByte() {
+  local i
+  for i in "${!users[@]}"; do
+    if [ "${users[$i]}" -eq "$1" ]; then echo "$i"; return; fi
+  done
+  echo "seeds.sh: user $1 is not in kUserChoices of ../oracles/RequestUsers.h" >&2
   exit 1
 }
 
@@ -595,7 +618,7 @@ while read -r name user job handler items; do
   out=corpus/$name
   {
     le "$(handlerByte "$handler")" 1
-    le "$user" 1
+    le "$(userByte "$user")" 1
     le "$job" 1
     for item in $items; do
       if [[ "$item" == *=* ]]; then

@@ -7,7 +7,8 @@
 # left as they are.  A name that ends in _db_failure marks a seed that the
 # demo database answers with the database failure ("The information could
 # not be read from or written to the database."), a row it names being
-# missing there: tests/oracles accepts that answer of no other seed.
+# missing there or out of its user's sight (and its name says which):
+# tests/oracles accepts that answer of no other seed.
 set -euo pipefail
 cd "$(dirname "$0")"
 export LC_ALL=C
@@ -53,8 +54,10 @@ SEEDS=$(cat <<'EOF'
 0d00064f_media_contents_media_of_ajob_through_the_dispatc 2 0x0d00064f <EVGui_GetMediaByJobReq jobId="5"/>
 01000bc8_index_cache_bridge_dispatch_arefused_or_ignored_ 3 0x01000bc8 <KVGui_SetCatalogProfileReq f1="OPERATION_RENAME" f2="cache1"/>
 1e9a84f3_media_agent_views_request_list_mode_describes_ev 2 0x1e9a84f3 <App_GetMediaAgentsRequest requestKind="0"><header><locale localeId="0"/></header></App_GetMediaAgentsRequest>
-0d51930b_dedup_maintenance_fault_sweep_partition_marked_f_db_failure 1 0x0d51930b <EVGui_IdxSIDBSubStoreOpReq><operation SIDBStoreId="31" subStoreId="71" operation="1"/></EVGui_IdxSIDBSubStoreOpReq>
+0d51930b_dedup_maintenance_partition_marked_for_recovery 1 0x0d51930b <EVGui_IdxSIDBSubStoreOpReq><operation SIDBStoreId="690" subStoreId="6901" operation="1"/></EVGui_IdxSIDBSubStoreOpReq>
 760beafb_media_movement_xml_rights_refused_requests_leave 2 0x760beafb <Api_DeleteHaulMarkPolicyReq><policy trackingPolicyId="1" trackingPolicyName="Weekly"/></Api_DeleteHaulMarkPolicyReq>
+0d00089e_move_of_medium_2_to_library_3 17 0x0d00089e <EVGui_MMChangeLibraryForMediaReq f1="3"><f2 val="2"/></EVGui_MMChangeLibraryForMediaReq>
+0d00089e_move_of_a_medium_of_a_library_the_user_does_not_manage 15 0x0d00089e <EVGui_MMChangeLibraryForMediaReq f1="1"><f2 val="4"/></EVGui_MMChangeLibraryForMediaReq>
 0d00089e_aprocedureerroranswersitscodeandtextwithoutaudit 1 0x0d00089e <EVGui_MMChangeLibraryForMediaReq f1="1"><f2 val="21"/></EVGui_MMChangeLibraryForMediaReq>
 0d27012f_library_views_xml_hybrid_cloud_mode 3 0x0d27012f <EVGui_GetLibraryListWCReq libraryType="Cloud" hybridCloudMode="1"><library libraryId="3"/></EVGui_GetLibraryListWCReq>
 0d9c6d79_dedup_maintenance_fault_sweep_engines_marked_for_2 2 0x0d9c6d79 <EVGui_SyncActiveDeduplicationEnginesReq resync="1"/>
@@ -88,7 +91,7 @@ SEEDS=$(cat <<'EOF'
 1e2fe3c8_retentiondayschangedstoredandauditedwiththenamea 1 0x1e2fe3c8 <App_SetMediaAgentPropertiesReq><mediaAgentInfo><mediaAgent mediaAgentId="1" mediaAgentName="ma1"/><mediaAgentProps indexRetentionDays="30"/></mediaAgentInfo></App_SetMediaAgentPropertiesReq>
 76198eb6_locations_xml_lists_every_location_with_its_tran_2 3 0x76198eb6 <Api_GetLocationsReq/>
 0da829cf_dedup_reports_engines_are_those_the_requester_se 1 0x0da829cf <EVGui_DDBEnginesReq flags="7"><request propertyLevel="1"/><copy copyId="0"/><store sidbStoreId="0"/></EVGui_DDBEnginesReq>
-0dd827c5_dedup_config_entry_codes_not_served_are_refused_db_failure 3 0x0dd827c5 <EVGui_ParallelDedupConfigReq domionId="2" copyId="12" operation="2" diskPerformance="0"><store storeId="0" storeName="new store" flags="0"/><config/></EVGui_ParallelDedupConfigReq>
+0dd827c5_dedup_config_entry_codes_not_served_are_refused 1 0x0dd827c5 <EVGui_ParallelDedupConfigReq domionId="2" copyId="7" operation="2" diskPerformance="0"><store storeId="0" storeName="new store" flags="0"/><config/></EVGui_ParallelDedupConfigReq>
 1e01fa09_media_agent_views_storage_policies_failures 3 0x1e01fa09 <App_GetStoragePoliciesForMediaAgentReq/>
 0d0003f7_dedup_media_agent_list_one_record_per_media_agen 2 0x0d0003f7 <EVGui_GetMAListOfWinAndUnixReq domionId="2" storeId="31"/>
 0d4c6c54_therightonthewholedomainpasseswithdomain0_8 1 0x0d4c6c54 <EVGui_SetDrivePropertiesRequest><properties status="0" attribute="-1"><drive driveId="21"/></properties></EVGui_SetDrivePropertiesRequest>
@@ -106,7 +109,7 @@ SEEDS=$(cat <<'EOF'
 0d0003f7_dedup_media_agent_list_refused_requests 3 0x0d0003f7 <EVGui_GetMAListOfWinAndUnixReq
 0d00064f_media_contents_media_of_ajob_through_the_dispatc_2 3 0x0d00064f <EVGui_GetMediaByJobReq jobId="x"/>
 0dba1686_host_interfaces_the_xml_request_and_its_failures_4 1 0x0dba1686 <EVGui_GetHostInterfacesReq><client clientId="1"/></EVGui_GetHostInterfacesReq>
-0db6a1fd_storage_pool_details_one_node_of_ascale_out_pool_db_failure 1 0x0db6a1fd <EVGui_GetStoragePoolDetailsReq><storagePool storagePoolId="20" storagePoolName=""/></EVGui_GetStoragePoolDetailsReq>
+0db6a1fd_storage_pool_details_of_ascale_out_pool 1 0x0db6a1fd <EVGui_GetStoragePoolDetailsReq><storagePool storagePoolId="60" storagePoolName=""/></EVGui_GetStoragePoolDetailsReq>
 0db6a1fd_storage_pool_details_how_the_request_names_the_p_2 1 0x0db6a1fd <EVGui_GetStoragePoolDetailsReq><storagePool storagePoolId="0" storagePoolName="Scale Pool"/></EVGui_GetStoragePoolDetailsReq>
 1e9a84f3_media_agent_views_request_kinds_other_than_zero_ 1 0x1e9a84f3 <App_GetMediaAgentsRequest
 0d5d004f_dedup_reports_engines_are_those_the_requester_se 2 0x0d5d004f <EVGui_DDBEnginesReq flags="7"><request propertyLevel="1"/><copy copyId="0"/><store sidbStoreId="0"/></EVGui_DDBEnginesReq>
@@ -122,7 +125,7 @@ SEEDS=$(cat <<'EOF'
 0ce28de3_library_xml_export_through_media_movement_3 1 0x0ce28de3 <TMMsg_LibraryOperationRequest libraryId="1" operation="24"><exportOptions><media mediaId="21"/><exportLocation locationId="0" locationName="Truck"/></exportOptions></TMMsg_LibraryOperationRequest>
 0d000899_config_lists_atable_of_id_zero_alone_gives_an_an_2 1 0x0d000899 
 0ce28de3_library_xml_operations_codes_rights_and_reset_2 3 0x0ce28de3 <TMMsg_LibraryOperationRequest libraryId="1" operation="0"/>
-0dcf4495_dedup_information_astore_the_user_does_not_see_o_db_failure 2 0x0dcf4495 <EVGui_GetDedupDatabaseInformationReq><store storeId="102"/></EVGui_GetDedupDatabaseInformationReq>
+0dcf4495_dedup_information_astore_the_user_does_not_see_db_failure 2 0x0dcf4495 <EVGui_GetDedupDatabaseInformationReq><store storeId="690"/></EVGui_GetDedupDatabaseInformationReq>
 763bf69d_media_movement_xml_rights_refused_requests_leave 1 0x763bf69d <Api_UpdateHaulMarkPolicyReq><policy><policy trackingPolicyId="1" trackingPolicyName="Weekly"/><destination kind="2"><exportLocation locationId="0" locationName="Depot"/></destination></policy></Api_UpdateHaulMarkPolicyReq>
 0dba1686_host_interfaces_the_xml_request_and_its_failures_5 1 0x0dba1686 <EVGui_GetHostInterfacesReq><client clientId="9"/></EVGui_GetHostInterfacesReq>
 1e2fe3c8_amediaagentwithoutahostrow1itstextnothingdone_14_2 3 0x1e2fe3c8 <App_SetMediaAgentPropertiesReq><mediaAgentInfo><mediaAgent mediaAgentId="1" mediaAgentName="ma1"/><mediaAgentProps enableMA="0"/></mediaAgentInfo></App_SetMediaAgentPropertiesReq>
@@ -134,7 +137,7 @@ SEEDS=$(cat <<'EOF'
 0df0eb05_library_xml_edit_cases_5 1 0x0df0eb05 <EVGui_SetTapeLibraryPropertiesRequest><properties maintenance="512"><library libraryId="1"/></properties></EVGui_SetTapeLibraryPropertiesRequest>
 0a67c3a2_config_lists_amalformed_parameter_request_is_lef 3 0x0a67c3a2 <EVGui_IdName id="1"/>
 0d1d6114_global_storage_pools_request_selects_pools_and_d 2 0x0d1d6114 <EVGui_GetGSPStoragePoolsReq noDevicePaths="0"/>
-0de2a2ad_media_agent_views_system_text_splits_at_the_firs_db_failure 1 0x0de2a2ad <EVGui_GetMediaAgentInfoWCReq mediaAgentName="ma11"/>
+0de2a2ad_media_agent_views_one_media_agent_by_name 1 0x0de2a2ad <EVGui_GetMediaAgentInfoWCReq mediaAgentName="ma1"/>
 0db6a1fd_storage_pool_libraries_disk_pool_with_its_mount_ 2 0x0db6a1fd <EVGui_GetStoragePoolDetailsReq><storagePool storagePoolId="0" storagePoolName="Bare"/></EVGui_GetStoragePoolDetailsReq>
 0d27012f_library_views_xml_other_library_types_are_refuse 2 0x0d27012f <EVGui_GetLibraryListWCReq libraryType=""/>
 1e38c282_media_agent_settings_nfs_change_table 3 0x1e38c282 <App_UpdateNFSCacheInformationReq><nfsCacheInfo enabled="1" cacheDirectory="/nfs" pruneHighWaterMark="80" cacheFlags="3"><mediaAgent mediaAgentId="-3" mediaAgentName="ma1"/></nfsCacheInfo></App_UpdateNFSCacheInformationReq>
@@ -147,10 +150,10 @@ SEEDS=$(cat <<'EOF'
 0dd76ef7_media_agent_views_library_by_id_above_zero_else_ 3 0x0dd76ef7 <EVGui_GetMediaAgentListForLibraryReq><library libraryName="Lib5"/></EVGui_GetMediaAgentListForLibraryReq>
 760beafb_media_movement_xml_rights_refused_requests_leave_2 3 0x760beafb <Api_DeleteHaulMarkPolicyReq><policy trackingPolicyId="1" trackingPolicyName="Weekly"/></Api_DeleteHaulMarkPolicyReq>
 0db6a1fd_storage_pool_details_unknown_names_and_quotes 1 0x0db6a1fd <EVGui_GetStoragePoolDetailsReq><storagePool storagePoolId="0" storagePoolName="&apos;"/></EVGui_GetStoragePoolDetailsReq>
-0d27012f_library_views_xml_hybrid_cloud_mode_2_db_failure 1 0x0d27012f <EVGui_GetLibraryListWCReq libraryType="Cloud" hybridCloudMode="1"><library libraryId="99"/></EVGui_GetLibraryListWCReq>
+0d27012f_library_views_xml_hybrid_cloud_mode_of_a_library_without_a_row_db_failure 1 0x0d27012f <EVGui_GetLibraryListWCReq libraryType="Cloud" hybridCloudMode="1"><library libraryId="99"/></EVGui_GetLibraryListWCReq>
 1e9a84f3_media_agent_views_request_single_mode_refusals_2 2 0x1e9a84f3 <App_GetMediaAgentsRequest requestKind="0"><header><locale localeId="0"/></header><associations/></App_GetMediaAgentsRequest>
 0df0eb05_library_xml_edit_cases_6 3 0x0df0eb05 <EVGui_SetTapeLibraryPropertiesRequest><properties><library libraryId="1"/></properties></EVGui_SetTapeLibraryPropertiesRequest>
-0dd827c5_dedup_add_afailed_store_add_deletes_the_copy_or_db_failure 1 0x0dd827c5 <EVGui_ParallelDedupConfigReq domionId="2" copyId="41" operation="1" diskPerformance="0"><store storeId="0" storeName="new store" flags="0"/><config><mediaAgents><mediaAgent id="24" name=""/><subStores><accessPath path="/ddb/new"/></subStores></mediaAgents></config></EVGui_ParallelDedupConfigReq>
+0dd827c5_dedup_add_on_a_media_agent_without_a_row_fails 1 0x0dd827c5 <EVGui_ParallelDedupConfigReq domionId="2" copyId="1" operation="1" diskPerformance="0"><store storeId="0" storeName="new store" flags="0"/><config><mediaAgents><mediaAgent id="24" name=""/><subStores><accessPath path="/ddb/new"/></subStores></mediaAgents></config></EVGui_ParallelDedupConfigReq>
 766bbc4a_create_policy_xml_table_cases_4 1 0x766bbc4a <Api_CreateHaulMarkPolicyReq><policy f2="1" f6="1"><policy trackingPolicyId="0" trackingPolicyName="Nightly"/><rule><sourceLibraries libraryId="1"/><criteria><mediaState f6="1"/><valueCriterion kind="1" value="7"/></criteria></rule><destination kind="2"><exportLocation locationId="0" locationName="Depot"/></destination></policy></Api_CreateHaulMarkPolicyReq>
 766bbc4a_create_policy_xml_table_cases_5 1 0x766bbc4a <Api_CreateHaulMarkPolicyReq><policy f2="1" f6="1"><policy trackingPolicyId="0" trackingPolicyName="Nightly"/><rule><sourceLibraries libraryId="1"/><criteria f2="1"><mediaState f6="1"/><valueCriterion kind="1" value="7"/></criteria></rule><inTransitLocation locationId="0" locationName="vault"/><destination kind="2"><exportLocation locationId="0" locationName="Depot"/></destination></policy></Api_CreateHaulMarkPolicyReq>
 0d3d96a1_dedup_reports_partitions_carry_their_state_flags 3 0x0d3d96a1 <EVGui_SubStoreListReq storeId="101"/>
@@ -174,11 +177,27 @@ codeByte() {
   exit 1
 }
 
+# The user byte that names a user id: its place among kUserChoices of
+# ../oracles/RequestUsers.h.
+users=()
+while IFS= read -r id; do users+=("$id"); done < <(
+  sed -n '/kUserChoices\[\] = {/,/};/p' ../oracles/RequestUsers.h | sed 's/.*{//; s/}.*//' | tr ',' '\n' |
+    grep -o '[0-9][0-9]*')
+
+userByte() {
+  local i
+  for i in "${!users[@]}"; do
+    if [ "${users[$i]}" -eq "$1" ]; then echo "$i"; return; fi
+  done
+  echo "seeds.sh: user $1 is not in kUserChoices of ../oracles/RequestUsers.h" >&2
+  exit 1
+}
+
 mkdir -p corpus
 while read -r name user code text; do
   [ -n "$name" ] || continue
   {
-    printf "\\x$(printf %02x "$(codeByte "$code")")\\x$(printf %02x "$user")"
+    printf "\\x$(printf %02x "$(codeByte "$code")")\\x$(printf %02x "$(userByte "$user")")"
     printf '%s' "$text"
   } > "corpus/$name"
 done <<< "$SEEDS"

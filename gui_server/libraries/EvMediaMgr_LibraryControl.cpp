@@ -80,8 +80,9 @@ constexpr unsigned long kSucceeded = 1;
 constexpr unsigned int kPropertyCode = 15;
 constexpr unsigned int kOwnRightsCode = 122;  // checks its own right
 // The elements whose data is an id alone (domain, media agent, library,
-// spare group, medium, drive): read whole, never cut.
-constexpr unsigned int kIdElements[] = {kDomain, 4107, kLibraryIdElement, kSpareGroup, kMediaId, 4115};
+// spare group, medium, drive, barcode pattern): read whole, never cut.
+constexpr unsigned int kIdElements[] = {kDomain, 4107, kLibraryIdElement, kSpareGroup, kMediaId, 4115,
+                                        kPatternReference};
 
 // What an operation code does: nothing, or its body.
 enum class Run { Nothing, Body };

@@ -3,7 +3,8 @@
 // reset a controller, mark the library fixed and mark media logically
 // exported.  Each runs only when the elements it needs came (else it does
 // nothing and the walk goes on), asks the request's scope right before its
-// platform call, and answers its failure at once; the controller calls
+// platform call (87 also the manage right on a container it names by id),
+// and answers its failure at once; the controller calls
 // reach the hardware through platform/effects.  Inside a scheduled request
 // (its transaction open) platform/effects refuses those calls, so 73, 75, 77
 // and 87 fail there before anything reaches the hardware and the request's
@@ -17,6 +18,7 @@
 #include "platform/mm/KVMMconfig.h"
 #include "platform/mm/KVMMlcpInfo.h"
 #include "platform/mm/KVMMlibInfo.h"
+#include "platform/security/EvSecurityCheck.h"
 
 namespace mm::librarycontrol {
 namespace {
@@ -99,6 +101,14 @@ Step Request::markExported() {
   if (Step step = admitOperation(Target::Library, state_.libraryId()); step != Step::Next) return step;
   const std::string location(state_.textAt(kExportLocationText, 0));
   const int containerId = state_.given(kContainer) ? state_.word(kContainer) : 0;
+  // Media marked exported into a container named by its id change it: the
+  // user must manage it.
+  if (containerId != 0) {
+    EvSecurityCheck check(who().sequence);
+    if (const mm::request::Refusal refused =
+            EvMediaMgr::containerRefusal(check, who(), state_.word(kDomain), static_cast<unsigned int>(containerId)))
+      return refuse(state_.operationCode, refused.text());
+  }
   KVMMconfig config(1);
   if (config.markMediaLogicallyExported(location.c_str(), state_.libraryId(), containerId) == -1) {
     responder_.log().error("%s", "Failed to perform the operation mark media exported");

@@ -5,8 +5,8 @@
 //
 // The export through media movement asks its own right, at every operation
 // element that runs it: media movement on the library (not the administer
-// right of the request's scope), and each listed medium must lie in that
-// library.
+// right of the request's scope), each listed medium must lie in that
+// library, and a container named by its id must be one the user manages.
 //
 // Imports, identifications and the immediate export ask the library
 // hardware (platform/effects); while the request's schedule is open (its
@@ -285,6 +285,12 @@ Step Request::exportThroughMovement() {
     if ((refused =
              library.checkWithin(Target::Media, static_cast<long>(id), static_cast<unsigned int>(libraryId), who())))
       return refuse(state_.operationCode, refused.text());
+  // Media exported into a container named by its id change it: the user
+  // must manage it (an id that names no container is refused so too).
+  if (state_.given(kContainer) && state_.word(kContainer) != 0 &&
+      (refused = EvMediaMgr::containerRefusal(check, who(), state_.word(kDomain),
+                                              static_cast<unsigned int>(state_.word(kContainer)))))
+    return refuse(state_.operationCode, refused.text());
   // Whether anything is exported is decided before anything is made: a
   // library that exports no media, or no media listed, creates no location
   // and no container.

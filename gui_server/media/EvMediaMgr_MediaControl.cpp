@@ -24,7 +24,10 @@
 // right passed joins the request's scope, and each medium is checked
 // against that scope right before it is changed (LibraryAccessScope, target
 // Media): a medium of another library, or one that does not exist, is
-// refused there and nothing is changed.
+// refused there and nothing is changed.  Media put into a container that
+// the container element names by its id (a property change, an export or
+// recall through media movement) change it: the manage right on that
+// container is asked before anything of the operation is made.
 //
 // Transaction: the request's changes, with their audit records, are the
 // one request transaction the frame holds (RequestTran.h): committed when
@@ -63,6 +66,7 @@
 #include "platform/mmdb/MMS2BaseError.h"
 #include "platform/movement/KVMMContainer.h"
 #include "platform/movement/KVMMDBExportLocation.h"
+#include "platform/security/EvSecurityCheck.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/RequestTran.h"
 #include "platform/msg/MessageNames.h"
@@ -295,6 +299,7 @@ Step Request::element(unsigned int type, const mm::request::ElementView& e) {
       const std::string_view name = e.text(4);
       const bool pattern = id == 0 && !name.empty() && isNamePattern(name);
       state_.containerId = id;
+      state_.containerNamed = id > 0;
       state_.containerName = name;
       state_.containerPattern = pattern ? std::string(name) : std::string();
       state_.createContainer = id == 0 && !name.empty() && !pattern;
@@ -485,6 +490,12 @@ Step Request::answerRefusal(const mm::request::Refusal& refused) {
   if (!refused) return Step::Next;
   responder_.log().error("%s", refused.text().c_str());
   return answer(kFailed, refused.text());
+}
+
+Step Request::admitContainer() {
+  if (!state_.containerNamed) return Step::Next;
+  EvSecurityCheck check(who().sequence);
+  return answerRefusal(EvMediaMgr::containerRefusal(check, who(), state_.domainId, state_.containerId));
 }
 
 Step Request::admitOwnGroup(long groupId) {

@@ -136,6 +136,7 @@ struct RequestState {
   bool createSecondLocation = false;
   // What the container and location elements name.
   int containerId = 0;
+  bool containerNamed = false;  // the container element named one by its id
   std::string containerPattern;
   int destinationLocationId = 0;
   int recallLocationId = 0;
@@ -257,6 +258,10 @@ class Request {
   Step admit(LibraryAccessScope::Target kind, long id);
   // REFUSED answered (Next when empty).
   Step answerRefusal(const mm::request::Refusal& refused);
+  // A container the container element named by its id, which the
+  // operation puts media into: the user must manage it.  Next, or the
+  // refusal answered.
+  Step admitContainer();
   // A spare group that the operation's media go into: one of the request's
   // library's own groups, in the scope.  Next, or the refusal answered.
   Step admitOwnGroup(long groupId);

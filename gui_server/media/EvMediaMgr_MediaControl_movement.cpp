@@ -88,6 +88,7 @@ Step Request::movementTask() {
   if (state_.media.empty()) return Step::Next;
   const bool exporting = state_.operationCode == kExportCode;
   const unsigned long user = static_cast<unsigned long>(who().user);
+  if (Step step = admitContainer(); step != Step::Next) return step;
   if (Step step = created(); step != Step::Next) return step;
   mm::request::AuditRecord audit(kEntityLibrary, state_.libraryId, exporting ? kAuditExport : kAuditRecall,
                                  who().user);

@@ -67,6 +67,8 @@ bool refusedForSpare(int status) { return status == 2 || status == 7; }
 
 Step Request::changeProperties() {
   if (Step step = admitMedia(); step != Step::Next) return step;
+  if (state_.given(kContainer))
+    if (Step step = admitContainer(); step != Step::Next) return step;
   // The container the request names may be a new one.
   if (Step step = created(); step != Step::Next) return step;
   std::vector<MediaIdInfo> records = mediaRecords(true);

@@ -18,7 +18,8 @@
 // run a recorded refusal, answered as a tool that could not run); the
 // password travels as the command's secret input, masked in every record.
 //
-// Rights: every change here is made on the media agent of element 4107,
+// Rights: every change here is made on the media agent of element 4107 and
+// on the client of element 2055 (where the directory tool runs), both
 // admitted before the configuration is loaded.
 #include <uuid/uuid.h>
 
@@ -123,6 +124,9 @@ Step Request::indexCacheSteps() {
   for (unsigned int type : kLoadingElements) loads = loads || s.given(type);
   if (loads) {
     if (admitForOperation(s.mediaAgentId) == Step::End) return Step::End;
+    // The directory tool runs, and the path change is recorded, on the
+    // client of 2055: it is changed too.
+    if (s.given(kMediaAgentClient) && admitForOperation(s.mediaAgentClient.id) == Step::End) return Step::End;
     if (!w.loaded && loadIndexConfiguration() == Step::End) return Step::End;
   }
   w.copyOptions |= s.copyOptions;

@@ -11,7 +11,7 @@
 // whose number does not fit a 32-bit id (read whole, never cut).
 //
 // The operation code is checked with the rights, before anything is
-// created.  The request's locations, containers and tasks, with their audit
+// created; a container named by its id must be one the user manages.  The request's locations, containers and tasks, with their audit
 // records, are the request transaction (no outside call is made), which
 // the frame commits when the request answers success: a failure leaves
 // nothing of the request.
@@ -125,6 +125,7 @@ class ExportRequest {
   unsigned int containerId_ = 0;
   std::string containerName_;
   bool containerSeen_ = false;
+  bool containerNamed_ = false;  // an existing container named by its id
   bool containerPattern_ = false;
   bool createContainer_ = false;
   unsigned long capacity_ = kDefaultCapacity;
@@ -174,6 +175,7 @@ bool ExportRequest::element(unsigned int type, const mm::request::ElementView& e
     case kContainer: {
       if (e.size() > kPayload) return tooLong(kPayload - 5);
       containerId_ = static_cast<unsigned int>(e.word(0));
+      containerNamed_ = containerId_ != 0;
       containerName_ = std::string(e.text(4));
       containerSeen_ = true;
       if (containerId_ == 0 && !containerName_.empty()) {
@@ -240,6 +242,15 @@ bool ExportRequest::operation(unsigned int code) {
   for (unsigned long id : media_) {
     if (const mm::request::Refusal refused =
             mediaScope_.admitMovementOf(check_, who_, domainId, Target::Media, static_cast<long>(id))) {
+      responder_.log().error("%s", refused.text().c_str());
+      return fail(refused.text());
+    }
+  }
+  // Media exported into a container named by its id change it: the user
+  // must manage it (an id that names no container is refused so too).
+  if (containerNamed_) {
+    if (const mm::request::Refusal refused =
+            EvMediaMgr::containerRefusal(check_, who_, domainId, static_cast<long>(containerId_))) {
       responder_.log().error("%s", refused.text().c_str());
       return fail(refused.text());
     }

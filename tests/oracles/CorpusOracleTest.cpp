@@ -1,32 +1,127 @@
 // Every demo request and every seed of the request fuzz targets, run against
-// the real bodies and procedures on its database put back as built, as its
-// own user and as each user of kOracleUsers:
-//   - no row that no right of that user covers may change (the rights
-//     oracle);
-//   - as its own user, it must not answer the database's failure ("The
+// the real bodies and procedures on its database put back as built:
+//   - as its own user: it must not answer the database's failure ("The
 //     information could not be read from or written to the database.") nor
 //     log "statement failed", unless its name says it should (a name holding
 //     "db_failure" or "database failure"), and a demo request ends with the
-//     exit status scripts/run expects of it.
-// The requests are split into kParts tests, so `ctest -j` spreads them.
+//     exit status scripts/run expects of it;
+//   - as its own user and, when that run or the administrator's changed
+//     anything (a request that changes nothing for either is a read, which
+//     no other user's run can make change more), as each user of
+//     kOracleUsers; then each of its variants that name other entities
+//     (RequestVariants.h) as each user whose run of the request changed a
+//     row of the main file or made an outside call and each oracle user
+//     holding a right on the entity the variant names (the 0, -1 and past
+//     32 bits variants as the first user served): no row that no right of
+//     the user covers may change (the rights oracle);
+//   - every registration whose requests changed a row of the main file in
+//     some run must have been served, with such a change, to a user other
+//     than the administrator, unless kAdministratorOnly says why no such
+//     user can exist.
+// The requests run in kParts tests, each registration's in runs of a few in
+// a part, so `ctest -j` spreads them; the part of a registration's first
+// request makes the last check, running its requests of other parts only
+// when none of its own served a user other than the administrator.  MM_ORACLE_DUMP=PREFIX writes each run's changes to PREFIX.N.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <set>
 
 #include "fuzz/oracles/ChangeRecord.h"
 #include "fuzz/oracles/RequestUsers.h"
 #include "fuzz/oracles/RightsOracle.h"
 #include "oracles/RequestCorpus.h"
+#include "oracles/RequestVariants.h"
 
 namespace mm::test {
 namespace {
 
-constexpr int kParts = 24;
+constexpr int kParts = 40;
+constexpr int kAdministrator = 1;
 constexpr const char* kDatabaseFailure = "The information could not be read from or written to the database.";
+
+// Registrations that only the administrator can be served by, and why.
+const std::map<std::string, std::string>& administratorOnly() {
+  static const std::map<std::string, std::string> rows = {};
+  return rows;
+}
 
 bool nameAllowsDatabaseFailure(const std::string& name) {
   return name.find("db_failure") != std::string::npos || name.find("database failure") != std::string::npos;
+}
+
+// What one run changed.
+struct Outcome {
+  bool any = false;     // a row of either file
+  bool main = false;    // a row of the main file
+  bool served = false;  // a row of the main file or a recorded outside call
+};
+
+// The parts: each registration's requests, in runs of at most kChunk, go to
+// the part with the fewest requests so far, the longest runs first.  The
+// part of a registration's first request answers for it (below).
+constexpr size_t kChunk = 6;
+
+std::vector<std::vector<size_t>> partsOf(const std::vector<CorpusRequest>& all) {
+  std::map<std::string, std::vector<size_t>> byHandler;
+  for (size_t i = 0; i < all.size(); ++i) byHandler[all[i].handler].push_back(i);
+  std::vector<std::vector<size_t>> chunks;
+  for (const auto& [handler, indexes] : byHandler)
+    for (size_t at = 0; at < indexes.size(); at += kChunk)
+      chunks.emplace_back(indexes.begin() + static_cast<long>(at),
+                          indexes.begin() + static_cast<long>(std::min(at + kChunk, indexes.size())));
+  std::stable_sort(chunks.begin(), chunks.end(), [](auto& a, auto& b) { return a.size() > b.size(); });
+  std::vector<std::vector<size_t>> parts(kParts);
+  for (const std::vector<size_t>& chunk : chunks) {
+    auto smallest = std::min_element(parts.begin(), parts.end(), [](auto& a, auto& b) { return a.size() < b.size(); });
+    smallest->insert(smallest->end(), chunk.begin(), chunk.end());
+  }
+  for (std::vector<size_t>& part : parts) std::sort(part.begin(), part.end());
+  return parts;
+}
+
+// The oracle users who hold a right on the entity VARIANT names (read on
+// its database as built).
+std::vector<int> holdersOf(const RequestVariant& variant) {
+  std::vector<int> users;
+  if (variant.holderCode == 0) return users;
+  const std::string db = restoredDatabase(variant.request);
+  sqlite3* handle = nullptr;
+  if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(handle);
+    ADD_FAILURE() << "cannot read " << db;
+    return users;
+  }
+  auto each = [&](const std::string& sql, const std::vector<int64_t>& params, auto row) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+      ADD_FAILURE() << sqlite3_errmsg(handle) << " in " << sql;
+      return;
+    }
+    for (size_t i = 0; i < params.size(); ++i) sqlite3_bind_int64(st, static_cast<int>(i + 1), params[i]);
+    while (sqlite3_step(st) == SQLITE_ROW) row(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+  };
+  std::vector<int64_t> entities;
+  if (variant.holderQuery.empty())
+    entities.push_back(variant.named);
+  else
+    each(variant.holderQuery, {variant.named}, [&](int64_t id) { entities.push_back(id); });
+  for (int64_t entity : entities)
+    each("SELECT DISTINCT PrincipalId FROM SecEntityRights WHERE PrincipalType = 1 AND DomainId = 2 AND "
+         "EntityCode = ?1 AND EntityId = ?2 ORDER BY PrincipalId",
+         {variant.holderCode, entity}, [&](int64_t user) {
+           if (std::find(std::begin(mm::oracle::kOracleUsers), std::end(mm::oracle::kOracleUsers), user) !=
+                   std::end(mm::oracle::kOracleUsers) &&
+               std::find(users.begin(), users.end(), user) == users.end())
+             users.push_back(static_cast<int>(user));
+         });
+  sqlite3_close_v2(handle);
+  return users;
 }
 
 class CorpusOracle : public ::testing::TestWithParam<int> {
@@ -35,52 +130,129 @@ class CorpusOracle : public ::testing::TestWithParam<int> {
     mm::oracle::installChangeHook();
     mm::log::setQuiet(true);
   }
+
+  // Runs REQUEST as USER and judges its changes; SERVEDRUN: the checks of
+  // the request's own run too.
+  Outcome judge(const CorpusRequest& request, int user, bool servedRun) {
+    const std::string db = restoredDatabase(request);
+    std::vector<mm::oracle::RowChange> changes;
+    std::string error;
+    CorpusRun run;
+    {
+      const mm::oracle::ChangeWatch watch(db);
+      run = runRequest(request, user, db);
+      changes = watch.changes(error);
+    }
+    EXPECT_EQ(error, "");
+    if (servedRun) {
+      if (!nameAllowsDatabaseFailure(request.name)) {
+        EXPECT_EQ(run.out.find(kDatabaseFailure), std::string::npos)
+            << commandLine(request, user) << " answered the database failure:\n" << run.out;
+        for (const mm::log::Line& line : run.log)
+          EXPECT_EQ(line.text.find("statement failed"), std::string::npos)
+              << commandLine(request, user) << " logged: " << line.tag << " " << line.text;
+      }
+      if (request.expectedStatus >= 0) {
+        EXPECT_EQ(run.status, request.expectedStatus) << commandLine(request, user) << "\n" << run.out << run.err;
+      }
+    }
+    if (dump_.is_open()) {
+      for (const mm::oracle::RowChange& change : changes)
+        dump_ << request.name << "\t" << request.handler << "\t" << user << "\t" << change.describe() << "\n";
+    }
+    const std::vector<std::string> bypasses = mm::oracle::rightsViolations(changes, user, db, &error);
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(bypasses.empty()) << commandLine(request, user) << "\nchanged rows no right of user " << user
+                                  << " covers:\n  " << mm::oracle::joinLines(bypasses);
+    Outcome outcome;
+    for (const mm::oracle::RowChange& change : changes) {
+      outcome.any = true;
+      if (change.file == mm::oracle::DbFileKind::Main) outcome.main = outcome.served = true;
+      if (change.table == "PlatformRequests") outcome.served = true;
+    }
+    return outcome;
+  }
+
+  std::ofstream dump_;
 };
 
-TEST_P(CorpusOracle, EveryRequestAnswersAndChangesOnlyWhatItsUserMay) {
+TEST_P(CorpusOracle, EveryRequestAndVariantChangesOnlyWhatItsUserMay) {
   const std::vector<CorpusRequest>& all = corpusRequests();
   ASSERT_GT(all.size(), 100u);
-  const char* dump = std::getenv("MM_ORACLE_DUMP");
-  std::ofstream dumpFile;
-  if (dump) dumpFile.open(std::string(dump) + "." + std::to_string(GetParam()), std::ios::trunc);
-  for (size_t i = static_cast<size_t>(GetParam()); i < all.size(); i += kParts) {
+  if (const char* dump = std::getenv("MM_ORACLE_DUMP"))
+    dump_.open(std::string(dump) + "." + std::to_string(GetParam()), std::ios::trunc);
+
+  struct Served {
+    bool writes = false;        // some run changed a row of the main file
+    bool byOtherUser = false;   // some run of a user but the administrator did
+  };
+  std::map<std::string, Served> handlers;
+  auto note = [&](const CorpusRequest& request, int user, const Outcome& outcome) {
+    Served& served = handlers[request.handler];
+    served.writes = served.writes || outcome.main;
+    if (user != kAdministrator && outcome.main) served.byOtherUser = true;
+  };
+
+  const std::vector<std::vector<size_t>> parts = partsOf(all);
+  const std::vector<size_t>& mine = parts[static_cast<size_t>(GetParam())];
+  for (size_t i : mine) {
     const CorpusRequest& request = all[i];
     SCOPED_TRACE(request.name);
-    // Its own user first (the served run), then each oracle user.
-    std::vector<int> users = {request.user};
-    users.insert(users.end(), std::begin(mm::oracle::kOracleUsers), std::end(mm::oracle::kOracleUsers));
-    for (size_t k = 0; k < users.size(); ++k) {
-      const int user = users[k];
-      const std::string db = restoredDatabase(request);
-      std::vector<mm::oracle::RowChange> changes;
-      std::string error;
-      CorpusRun run;
-      {
-        const mm::oracle::ChangeWatch watch(db);
-        run = runRequest(request, user, db);
-        changes = watch.changes(error);
-      }
-      ASSERT_EQ(error, "");
-      if (k == 0) {
-        if (!nameAllowsDatabaseFailure(request.name)) {
-          EXPECT_EQ(run.out.find(kDatabaseFailure), std::string::npos)
-              << commandLine(request, user) << " answered the database failure:\n" << run.out;
-          for (const mm::log::Line& line : run.log)
-            EXPECT_EQ(line.text.find("statement failed"), std::string::npos)
-                << commandLine(request, user) << " logged: " << line.tag << " " << line.text;
-        }
-        if (request.expectedStatus >= 0) {
-          EXPECT_EQ(run.status, request.expectedStatus) << commandLine(request, user) << "\n" << run.out << run.err;
-        }
-      }
-      if (dumpFile.is_open())
-        for (const mm::oracle::RowChange& change : changes)
-          dumpFile << request.name << "\t" << user << "\t" << change.describe() << "\n";
-      const std::vector<std::string> bypasses = mm::oracle::rightsViolations(changes, user, db, &error);
-      ASSERT_EQ(error, "");
-      EXPECT_TRUE(bypasses.empty()) << commandLine(request, user) << "\nchanged rows no right of user " << user
-                                    << " covers:\n  " << mm::oracle::joinLines(bypasses);
+    const Outcome own = judge(request, request.user, true);
+    note(request, request.user, own);
+    bool changes = own.any;
+    if (!changes && request.user != kAdministrator) {
+      const Outcome admin = judge(request, kAdministrator, false);
+      note(request, kAdministrator, admin);
+      changes = admin.any;
     }
+    if (!changes) continue;
+    std::vector<int> servedUsers;
+    if (own.served && request.user != kAdministrator && request.user != 0) servedUsers.push_back(request.user);
+    for (int user : mm::oracle::kOracleUsers) {
+      if (user == request.user) continue;
+      const Outcome outcome = judge(request, user, false);
+      note(request, user, outcome);
+      if (outcome.served) servedUsers.push_back(user);
+    }
+    if (servedUsers.empty()) continue;
+    for (const RequestVariant& variant : variantsOf(request)) {
+      SCOPED_TRACE(variant.request.name);
+      if (!variant.otherEntity) {
+        judge(variant.request, servedUsers.front(), false);
+        continue;
+      }
+      std::vector<int> users = servedUsers;
+      for (int holder : holdersOf(variant))
+        if (std::find(users.begin(), users.end(), holder) == users.end()) users.push_back(holder);
+      for (int user : users) judge(variant.request, user, false);
+    }
+  }
+
+  // Each registration whose first request is this part's: served to a user
+  // other than the administrator?  When not yet, its requests of other
+  // parts run (as their own user, the administrator and the oracle users)
+  // until one is.
+  for (const auto& [handler, seen] : handlers) {
+    const auto first = std::find_if(all.begin(), all.end(), [&](const CorpusRequest& r) { return r.handler == handler; });
+    if (std::find(mine.begin(), mine.end(), static_cast<size_t>(first - all.begin())) == mine.end()) continue;
+    Served served = seen;
+    for (size_t i = 0; i < all.size() && !served.byOtherUser; ++i) {
+      if (all[i].handler != handler || std::find(mine.begin(), mine.end(), i) != mine.end()) continue;
+      SCOPED_TRACE(all[i].name);
+      std::vector<int> users = {all[i].user, kAdministrator};
+      users.insert(users.end(), std::begin(mm::oracle::kOracleUsers), std::end(mm::oracle::kOracleUsers));
+      for (int user : users) {
+        const Outcome outcome = judge(all[i], user, false);
+        served.writes = served.writes || outcome.main;
+        if (user != kAdministrator && outcome.main) served.byOtherUser = true;
+        if (served.byOtherUser || (user == kAdministrator && !outcome.any)) break;
+      }
+    }
+    if (!served.writes || served.byOtherUser || administratorOnly().count(handler)) continue;
+    ADD_FAILURE() << handler << " changed rows of the main file only for the administrator: no other user was "
+                  << "served by it (add a user or seed that may use it, or a row of administratorOnly saying why "
+                  << "none can exist)";
   }
 }
 

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include <unistd.h>
@@ -93,6 +94,20 @@ std::vector<CorpusRequest> demoRequests() {
   return out;
 }
 
+// The registration ARGS reach: the first word after mmhost's options.
+std::string handlerOf(const std::vector<std::string>& args) {
+  static const std::set<std::string> withValue = {"--db", "--user", "--type", "--job-context"};
+  for (size_t k = 1; k < args.size(); ++k) {
+    if (withValue.count(args[k])) {
+      ++k;
+      continue;
+    }
+    if (args[k].rfind("--", 0) == 0) continue;
+    return args[0] + " " + args[k];
+  }
+  return args.empty() ? "" : args[0];
+}
+
 std::vector<CorpusRequest> seedRequests(CorpusKind kind) {
   const char* folder = kind == CorpusKind::HostCall ? "host_call" : "xml_request";
   std::vector<std::filesystem::path> files;
@@ -108,7 +123,7 @@ std::vector<CorpusRequest> seedRequests(CorpusKind kind) {
     request.name = std::string(folder) + "/" + file.filename().string();
     request.args = kind == CorpusKind::HostCall
                        ? mm::fuzz::hostCallCommandLine(data, bytes.size(), kDbMark, &request.user)
-                       : mm::fuzz::xmlRequestCommandLine(data, bytes.size(), kDbMark, "@REQUEST@", &request.user,
+                       : mm::fuzz::xmlRequestCommandLine(data, bytes.size(), kDbMark, kRequestFileMark, &request.user,
                                                          &request.requestText);
     if (!request.args.empty()) out.push_back(std::move(request));
   }
@@ -136,6 +151,7 @@ const std::vector<CorpusRequest>& corpusRequests() {
       std::vector<CorpusRequest> seeds = seedRequests(kind);
       std::move(seeds.begin(), seeds.end(), std::back_inserter(list));
     }
+    for (CorpusRequest& request : list) request.handler = handlerOf(request.args);
     return list;
   }();
   return all;
@@ -156,7 +172,7 @@ std::vector<std::string> argumentsOf(const CorpusRequest& request, int user, con
   std::vector<std::string> args = request.args;
   for (size_t k = 0; k < args.size(); ++k) {
     if (args[k] == kDbMark) args[k] = db;
-    if (args[k] == "@REQUEST@") args[k] = requestFile;
+    if (args[k] == kRequestFileMark) args[k] = requestFile;
     if (k > 0 && args[k - 1] == "--user") args[k] = std::to_string(user);
   }
   return args;
@@ -166,7 +182,7 @@ std::vector<std::string> argumentsOf(const CorpusRequest& request, int user, con
 
 CorpusRun runRequest(const CorpusRequest& request, int user, const std::string& db) {
   const std::string requestFile = db + ".request";
-  if (request.kind == CorpusKind::XmlRequest) {
+  if (!request.requestText.empty() || request.kind == CorpusKind::XmlRequest) {
     std::ofstream out(requestFile, std::ios::binary | std::ios::trunc);
     out << request.requestText;
   }
@@ -185,13 +201,21 @@ CorpusRun runRequest(const CorpusRequest& request, int user, const std::string& 
   return run;
 }
 
+std::string readRequestFile(const CorpusRequest& request) {
+  if (request.args.size() < 2 || request.args[0] != "xml") return "";
+  const std::filesystem::path file(request.args.back());
+  if (file.extension() != ".xml" || !std::filesystem::is_regular_file(file)) return "";
+  return readFile(file);
+}
+
 std::string commandLine(const CorpusRequest& request, int user) {
   std::string line = "mmhost";
   for (const std::string& arg : argumentsOf(request, user, "DB", "REQUEST_FILE")) {
     const bool plain = !arg.empty() && arg.find_first_of(" \"'$\\") == std::string::npos;
     line += " " + (plain ? arg : "'" + arg + "'");
   }
-  if (request.kind == CorpusKind::XmlRequest) line += "   # REQUEST_FILE: " + request.requestText;
+  if (!request.requestText.empty() || request.kind == CorpusKind::XmlRequest)
+    line += "   # REQUEST_FILE: " + request.requestText;
   return line;
 }
 

@@ -28,8 +28,20 @@ struct CorpusRequest {
   // mmhost's arguments, without the program's name; the values of --db and
   // --user are replaced by each run.
   std::vector<std::string> args;
-  std::string requestText;  // an XML seed's request text (the run's request file)
+  // An XML request's text, written to the run's request file, which the
+  // argument kRequestFileMark names (an XML seed's, a varied demo request's).
+  std::string requestText;
+  // The registration it reaches: "bin NAME" for a handler the host calls by
+  // name, "xml CODE" (or "xml NAME") for an XML request.
+  std::string handler;
 };
+
+// The argument that stands for the run's request file.
+inline constexpr const char* kRequestFileMark = "@REQUEST@";
+
+// The text of the request file a demo XML request names (its last
+// argument); empty when it names none or it cannot be read.
+std::string readRequestFile(const CorpusRequest& request);
 
 // Every request: the demo's in the order scripts/run runs them, then the
 // seeds of each corpus in name order.  A failure to read them is reported

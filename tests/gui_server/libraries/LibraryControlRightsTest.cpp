@@ -64,7 +64,7 @@ std::string elsewhere(int entity, int library, int holder) {
   return "Entity [" + std::to_string(entity) + "] is not part of library [" + std::to_string(library) +
          "]: it belongs to library [" + std::to_string(holder) + "].";
 }
-std::string noEntity(int user, int entity) {
+std::string noEntity(int user, long long entity) {
   return "User [" + std::to_string(user) + "] does not have the required right on entity [" + std::to_string(entity) +
          "].";
 }
@@ -175,6 +175,16 @@ std::vector<Case> cases() {
        "122 0 " + kRefused + mediumElsewhere(23, 1, 2)},
       {"122 exporting a medium without a row", kMover, {kLibrary1, i32(8081, 1), i32(4114, 99), op(122)},
        "122 0 " + kRefused + noEntity(kMover, 99)},
+      // Media put into a container named by its id change it: the manage
+      // right on it, whatever right on the library.
+      {"122 exporting into a container the user does not manage", kMover,
+       {kLibrary1, i32(8081, 1), i32(4114, 21), idText(8107, 5, "box"), op(122)},
+       "122 0 " + kRefused + noEntity(kMover, 5)},
+      {"122 exporting into a container id without a row", kMover,
+       {kLibrary1, i32(8081, 1), i32(4114, 21), idText(8107, -1, ""), op(122)},
+       "122 0 " + kRefused + noEntity(kMover, 4294967295)},
+      {"87 marking media exported into a container the user does not manage", kMover,
+       {kLibrary1, kVault, idText(8107, 5, "box"), op(87)}, "87 0 " + kRefused + noEntity(kMover, 5)},
       // Media go into a spare group of the request's library only, whatever
       // other library the user administers, and so does the default group.
       {"4 importing into a spare group of another library", kDomainAdmin,
@@ -269,6 +279,7 @@ TEST_P(LibraryControlRights, RefusedLeavingNothingButTheGuardAlert) {
                                   {"EntityCode", mm::security::kEntityLibrary},
                                   {"EntityId", g.library},
                                   {"DomainId", g.domain}});
+  db.insert("MMContainer", {{"ContainerId", 5}, {"ContainerName", std::string("Box")}});
   // Medium 23 of library 2; pattern 30 used by a spare group of library 2,
   // pattern 31 by none, pattern 32 by a group of each library.
   db.insert("MMMedia", {{"MediaId", 23}, {"BarCode", std::string("B3")}, {"LibraryId", 2}});

@@ -80,6 +80,10 @@ std::vector<Case> cases() {
        kOperator,
        {mm::test::i64(4108, (int64_t{1} << 32) + 1), op(86)},
        {"0 0 The request names id [4294967297], which does not fit an id."}},
+      {"a barcode pattern id past 32 bits links no pattern: never cut to pattern 1",
+       kOperator,
+       {kLibrary1, mm::test::i64(8487, (int64_t{1} << 32) + 1), op(16)},
+       {"0 0 The request names id [4294967297], which does not fit an id."}},
       {"two operations: the reply carries the second code",
        kOperator,
        {kLibrary1, op(86), op(9)},
@@ -381,7 +385,7 @@ std::vector<Case> cases() {
        }},
       {"87 that fails answers the platform's text",
        kOperator,
-       {kLibrary1, {4118, std::string("Vault") + '\0'}, idText(8107, 12, "box"), op(87)},
+       {kLibrary1, {4118, std::string("Vault") + '\0'}, idText(8107, 0, "box"), op(87)},
        {"87 0 markMediaLogicallyExported: not reachable"}},
 
       // The end of the walk.

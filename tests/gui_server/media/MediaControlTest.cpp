@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "libraries/LibraryControlFixture.h"
+#include "platform/security/SecurityRights.h"
 #include "platform/text/KvTime.h"
 #include "support/CaseNames.h"
 
@@ -23,6 +25,8 @@ using namespace mm::test::librarycontrol;
 
 constexpr char kMediaHandler[] = "EvMediaMgr::onMsgMediaControl";
 constexpr int kPinBit = 0x1000000;
+// Manages every media movement policy and moves the media of library 1.
+constexpr int kMover = 6;
 
 struct Case {
   const char* name;
@@ -113,6 +117,14 @@ std::vector<Case> cases() {
        {i32(4108, 1), idText(8107, 0, "Box 1"), kMedium21, kPin, kPinTime, op(140)}, "140 1",
        {"54000095 46/21 550000c8[" + pinTimeText() + "] 55000005[B1]", "5400002b 9/1 550000bb[Box 1]"},
        "21:" + std::to_string(kPinBit) + ":1700000000 22:0:0"},
+      // Media put into a container named by its id change it: the manage
+      // right on it, whatever right on the library.
+      {"a property change into a container the user does not manage", kOperator,
+       {i32(4108, 1), kMedium21, idText(8107, 5, "Box"), op(15)},
+       "15 0 User [1] does not have the required right on entity [5]."},
+      {"an export through media movement into a container the user does not manage", kMover,
+       {i32(4108, 1), kMedium21, idText(8107, 5, "Box"), op(122)},
+       "122 0 User [6] does not have the required right on entity [5]."},
       {"container name pattern creates nothing", kOperator,
        {i32(4108, 1), idText(8107, 0, "Box <DATE>"), kMedium21, kPin, kPinTime, op(140)}, "140 1",
        {"54000095 46/21 550000c8[" + pinTimeText() + "] 55000005[B1]"},
@@ -138,6 +150,17 @@ TEST_P(MediaControlTest, AnswersOnceAndChangesOnlyWhatItMay) {
   TestDb db;
   addFixture(db);
   db.exec("UPDATE MMMedia SET Attributes = 0, PinMediaExpireTime = 0");
+  // Container 5, which no user of the table manages.
+  db.insert("MMContainer", {{"ContainerId", 5}, {"ContainerName", std::string("Box")}});
+  db.insert("SecUsers", {{"UserId", kMover}, {"UserName", std::string("mover")}});
+  for (const auto& [right, code, entity] : {std::tuple{mm::security::kRightManage, mm::security::kEntityMovementPolicy, 0},
+                                            std::tuple{mm::security::kRightMediaMovement, mm::security::kEntityLibrary, 1}})
+    db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                  {"PrincipalId", kMover},
+                                  {"RightId", right},
+                                  {"EntityCode", code},
+                                  {"EntityId", entity},
+                                  {"DomainId", int64_t{mm::security::kLocalDomionId}}});
   EvMediaMgr mgr;
   mm::log::Capture capture;
   const mm::test::HostCallRun run = mm::test::callHost(mgr, kMediaHandler, c.user, request(c.elements), nullptr, 77);
@@ -149,6 +172,8 @@ TEST_P(MediaControlTest, AnswersOnceAndChangesOnlyWhatItMay) {
   EXPECT_EQ(mm::test::auditTexts(db), c.audits);
   EXPECT_EQ(mm::test::alertTexts(db), std::vector<std::string>{});
   EXPECT_EQ(mediaState(db), c.media);
+  EXPECT_EQ(db.rows("SELECT MediaId FROM MMMedia WHERE ContainerId <> 0", {}).size(), 0u) << "no medium in a container";
+  EXPECT_EQ(db.rows("SELECT id FROM Tasks", {}).size(), 0u) << "no task";
   EXPECT_EQ(mm::db::openTranCount(), 0u);
 }
 

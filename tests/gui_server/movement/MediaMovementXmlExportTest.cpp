@@ -68,6 +68,20 @@ TEST(ExportViaMovement, Cases) {
        {"33|Crate|50"}, {"5400009c 130/33 550000bb[Crate]"}},
       {"a container by id: handed over unchanged", {media(101), idText(8107, kBoxA, "Box A"), op(5)}, kMover,
        {"5 1"}, {"0/0 101 31 '' 50 5 0"}, {}, {}, {}},
+      {"a container by id that the user does not manage is refused before anything is created",
+       {media(101), location(8464, 0, 0x2, "Depot"), idText(8107, kBoxB, "Box B"), op(5)}, kWeeklyOnly,
+       {"5 0 User [3] does not have the required right on entity [32]."}, {}, {}, {}, {},
+       [](mm::test::TestDb& db) {
+         grant(db, kWeeklyOnly, mm::security::kRightManage, mm::security::kEntityMovementPolicy, 0);
+       }},
+      {"a container by id that the user manages", {media(101), idText(8107, kBoxA, "Box A"), op(5)}, kWeeklyOnly,
+       {"5 1"}, {"0/0 101 31 '' 50 5 0"}, {}, {}, {},
+       [](mm::test::TestDb& db) {
+         grant(db, kWeeklyOnly, mm::security::kRightManage, mm::security::kEntityMovementPolicy, 0);
+       }},
+      {"a negative container id names no container: refused, never stored as a huge id",
+       {media(101), idText(8107, -1, ""), op(5)}, kMover,
+       {"5 0 User [1] does not have the required right on entity [4294967295]."}, {}, {}, {}, {}},
       {"locations by name; an empty name creates nothing",
        {i32(4106, 2), media(101), location(8464, 0, 0x2, "Depot"), location(8467, 0, 0x2, ""), op(5)}, kMover,
        {"5 1"}, {"13/0 101 0 '' 50 5 0"}, {"13|Depot|1"}, {}, {"54000099 53/13 55000122[Depot] 55000123[]"}},

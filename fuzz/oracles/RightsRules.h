@@ -1,0 +1,71 @@
+// The rights oracle's map: for a changed row of the main file
+// (RightsTables.cpp) or of the platform file, a recorded outside call among
+// them (RightsCalls.cpp), the entities that cover it and which right of
+// each may change it, as the product's own checks ask them:
+//   - a library's rows: administer it (its management option bits, an
+//     erase: manage it; a move of media between libraries, the edit of its
+//     name, status and maintenance mode: administer or manage; exports:
+//     administer or media movement); a shelf library's: media movement on
+//     it (the stored type decides);
+//   - a media agent's and its index caches': manage it (index caches also
+//     the storage configuration); a client's: manage the client (or it as
+//     a media agent);
+//   - a deduplication store's: the deduplication right (226) on its storage
+//     policy, the recovery right (4) for recovery marks, or the storage
+//     configuration; a store's access path also the media agent it is on;
+//   - media movement: manage the policy, location or container; rules,
+//     customer identifiers and new policies media movement in general or
+//     media movement on each source library;
+//   - server-wide settings: the storage configuration.
+// Each recorded outside call is judged by the entity it acts on; a call
+// the map cannot tie to an entity fails the oracle, except the questions
+// that change nothing (listed in RightsCalls.cpp) and the notices that name
+// no entity, which the request's other rows must cover.
+//
+// Thread-safety: pure functions of one oracle call.
+#pragma once
+
+#include "fuzz/oracles/RightsCover.h"
+
+namespace mm::oracle::rights {
+
+// The cover of a changed row of the main file (unknown: a table the map
+// does not list).
+Cover mainRowCover(const Lookup& look, const RowChange& row);
+// The cover of a changed row of the platform file: alerts, audit records,
+// events, recorded outside calls.
+Cover platformRowCover(const Lookup& look, const RowChange& row);
+
+// COVER with each need on an entity the request created replaced by what
+// covers creating it (a new policy has no right of its own yet).
+Cover expandCreated(const Cover& cover, const Lookup& look);
+
+// Shared by both files.
+// The library LIBRARY with one of RIGHTS (media movement for a shelf library).
+Cover libraryCover(const Lookup& look, int64_t library, const std::vector<int>& rights, const std::string& why);
+// The library of the row of TABLE whose KEY is ID, with one of RIGHTS.
+Cover libraryOf(const Lookup& look, const std::string& table, const std::string& key, int64_t id,
+                const std::vector<int>& rights, const std::string& what);
+Cover libraryOfDrive(const Lookup& look, int64_t drive, const std::vector<int>& rights);
+Cover libraryOfMedium(const Lookup& look, int64_t medium, const std::vector<int>& rights);
+// The libraries of the mount path PATH, each with one of RIGHTS.
+Cover librariesOfMountPath(const Lookup& look, int64_t path, const std::vector<int>& rights);
+// The client or media agent CLIENT: manage it as either.
+Cover clientCover(int64_t client, const std::string& why);
+// The media agent AGENT: manage it.
+Cover mediaAgentCover(int64_t agent, const std::string& why);
+// A deduplication store: one of RIGHTS on its copy's storage policy, or the
+// storage configuration.
+Cover storeCover(const Lookup& look, int64_t store, const std::vector<int>& rights);
+// The entity an audit record, an entity property or a work row names by
+// its entity type (the console's numbering) and id, with the rights that
+// may change it.
+Cover entityOfType(const Lookup& look, int64_t type, int64_t id);
+// A task, schedule or work queue row: the entities it names.
+Cover workRow(const Lookup& look, const RowChange& row);
+// What covers creating a media movement policy, rule or location: media
+// movement in general, or media movement on each source library of the new
+// rules.
+Cover creationCover(const Lookup& look);
+
+}  // namespace mm::oracle::rights

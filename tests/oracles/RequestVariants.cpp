@@ -1,0 +1,389 @@
+// Variants of a corpus request that name other entities (RequestVariants.h).
+#include "oracles/RequestVariants.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+
+namespace mm::test {
+namespace {
+
+// The kinds of entity a request names.
+enum class Named {
+  Library, Medium, Drive, SpareGroup, DrivePool, MountPath, Controller, MediaAgent, Client, IndexCache,
+  Store, SubStore, AccessPath, Copy, StoragePolicy, Policy, Action, Rule, Container, Location, Pattern, Domain
+};
+
+// Another entity of the same kind that belongs to another library or owner
+// in the oracles' databases (scripts/demo/*.sql, fuzz/*.sql): ID's partner,
+// else the kind's first entity; nothing when the kind has no other.
+std::optional<int64_t> otherThan(Named kind, int64_t id) {
+  static const std::map<Named, std::pair<std::map<int64_t, int64_t>, int64_t>> partners = {
+      {Named::Library, {{{1, 3}, {3, 1}, {2, 5}, {5, 2}, {20, 1}}, 3}},
+      {Named::Medium, {{{1, 4}, {2, 4}, {3, 4}, {4, 1}, {51, 1}, {52, 1}, {200, 1}}, 4}},
+      {Named::Drive, {{{1, 3}, {2, 3}, {3, 1}}, 3}},
+      {Named::SpareGroup, {{{1, 3}, {50, 3}, {61, 3}, {62, 3}, {63, 3}, {3, 1}}, 3}},
+      {Named::DrivePool, {{{1, 2}, {2, 1}, {51, 1}, {52, 1}, {621, 1}, {622, 1}}, 1}},
+      {Named::MountPath, {{{1, 51}, {2, 51}, {51, 1}, {52, 1}}, 51}},
+      {Named::Controller, {{{1, 3}, {2, 3}, {3, 1}}, 3}},
+      {Named::MediaAgent, {{{1, 2}, {2, 1}}, 2}},
+      {Named::Client, {{{1, 2}, {2, 1}}, 2}},
+      {Named::IndexCache, {{{1, 20}, {20, 1}}, 20}},
+      {Named::Store, {{{560, 690}, {690, 560}}, 690}},
+      {Named::SubStore, {{{5601, 6901}, {6901, 5601}}, 6901}},
+      {Named::AccessPath, {{{560, 690}, {690, 560}}, 690}},
+      {Named::Copy, {{{1, 7}, {7, 1}, {160, 1}, {162, 1}}, 1}},
+      {Named::StoragePolicy, {{{1, 6}, {6, 1}, {60, 1}, {62, 1}}, 1}},
+      {Named::Policy, {{{5801, 5802}, {5802, 5801}}, 5801}},
+      {Named::Action, {{{5801, 5803}, {5803, 5801}}, 5801}},
+      {Named::Rule, {{}, 5801}},
+      {Named::Container, {{{1, 2}, {2, 1}}, 1}},
+      {Named::Location, {{{5801, 5802}, {5802, 5801}, {1, 5801}, {7001, 7002}, {7002, 7001}}, 5801}},
+      {Named::Pattern, {{{1, 2}, {2, 1}}, 2}},
+      {Named::Domain, {{{2, 7}, {0, 7}}, 2}},
+  };
+  const auto& [pairs, first] = partners.at(kind);
+  const auto it = pairs.find(id);
+  const int64_t other = it != pairs.end() ? it->second : first;
+  if (other == id) return std::nullopt;
+  return other;
+}
+
+constexpr int64_t kPast32 = int64_t{1} << 32;
+
+// Where the rights on an entity of KIND are held: the entity code, and the
+// query from its id to the entity the rights name (its library, storage
+// policy, media agent, policy); code 0: none kept.
+std::pair<int, std::string> holderOf(Named kind) {
+  constexpr int kLibrary = 0x801, kMediaAgent = 0x800, kClient = 0x806, kStoragePolicy = 0x802,
+                kLocation = 0x803, kPolicy = 0x804, kContainer = 0x805;
+  switch (kind) {
+    case Named::Library: return {kLibrary, ""};
+    case Named::Medium: return {kLibrary, "SELECT LibraryId FROM MMMedia WHERE MediaId = ?1"};
+    case Named::Drive:
+      return {kLibrary, "SELECT p.LibraryId FROM MMDrive d JOIN MMMasterPool p ON p.MasterPoolId = d.MasterPoolId "
+                        "WHERE d.DriveId = ?1"};
+    case Named::SpareGroup: return {kLibrary, "SELECT LibraryId FROM MMSpareGroup WHERE SpareGroupId = ?1"};
+    case Named::DrivePool:
+      return {kLibrary, "SELECT p.LibraryId FROM MMDrivePool d JOIN MMMasterPool p ON p.MasterPoolId = d.MasterPoolId "
+                        "WHERE d.DrivePoolId = ?1"};
+    case Named::MountPath: return {kLibrary, "SELECT LibraryId FROM MMMountPath WHERE MountPathId = ?1"};
+    case Named::Controller: return {kLibrary, "SELECT LibraryId FROM MMLibraryController WHERE LibraryControllerId = ?1"};
+    case Named::MediaAgent: return {kMediaAgent, ""};
+    case Named::Client: return {kClient, ""};
+    case Named::IndexCache: return {kMediaAgent, "SELECT ClientId FROM IdxAccessPath WHERE IdxCacheId = ?1"};
+    case Named::Store:
+      return {kStoragePolicy, "SELECT g.archGroupId FROM archCopySIDBStore s JOIN archGroupCopy g ON g.id = s.CopyId "
+                              "WHERE s.SIDBStoreId = ?1"};
+    case Named::SubStore:
+      return {kStoragePolicy, "SELECT g.archGroupId FROM IdxSIDBSubStore u JOIN archCopySIDBStore s ON s.SIDBStoreId = "
+                              "u.SIDBStoreId JOIN archGroupCopy g ON g.id = s.CopyId WHERE u.SubStoreId = ?1"};
+    case Named::AccessPath:
+      return {kStoragePolicy, "SELECT g.archGroupId FROM IdxSIDBSubStore u JOIN archCopySIDBStore s ON s.SIDBStoreId = "
+                              "u.SIDBStoreId JOIN archGroupCopy g ON g.id = s.CopyId WHERE u.IdxAccessPathId = ?1"};
+    case Named::Copy: return {kStoragePolicy, "SELECT archGroupId FROM archGroupCopy WHERE id = ?1"};
+    case Named::StoragePolicy: return {kStoragePolicy, ""};
+    case Named::Policy: return {kPolicy, ""};
+    case Named::Action: return {kPolicy, "SELECT PolicyId FROM HMAction WHERE ActionId = ?1"};
+    case Named::Container: return {kContainer, ""};
+    case Named::Location: return {kLocation, ""};
+    case Named::Rule:
+    case Named::Pattern:
+    case Named::Domain: break;
+  }
+  return {0, ""};
+}
+
+// Binary elements whose data is, or begins with, an id: the kind it names
+// and the byte offset of each 32-bit id in an element sent as bytes.
+struct IdElement {
+  Named kind;
+  size_t offset;
+};
+const std::multimap<int, IdElement>& idElements() {
+  static const std::multimap<int, IdElement> elements = {
+      {4108, {Named::Library, 0}},    {2049, {Named::Library, 0}},     {8272, {Named::Library, 0}},
+      {8463, {Named::Library, 0}},    {4114, {Named::Medium, 0}},      {2250, {Named::Medium, 0}},
+      {4115, {Named::Drive, 0}},      {4109, {Named::SpareGroup, 0}},  {4111, {Named::SpareGroup, 0}},
+      {8061, {Named::DrivePool, 0}},  {8261, {Named::DrivePool, 0}},   {8085, {Named::MountPath, 0}},
+      {8215, {Named::Controller, 0}}, {4107, {Named::MediaAgent, 0}},  {2055, {Named::Client, 0}},
+      {7915, {Named::Client, 0}},     {7916, {Named::Client, 0}},      {7917, {Named::Client, 0}},
+      {7918, {Named::Client, 0}},     {7919, {Named::Client, 0}},      {7920, {Named::Client, 0}},
+      {9097, {Named::IndexCache, 0}}, {8462, {Named::Policy, 0}},      {8460, {Named::Action, 0}},
+      {8475, {Named::Rule, 0}},       {8107, {Named::Container, 0}},   {9201, {Named::Container, 0}},
+      {8464, {Named::Location, 0}},   {8467, {Named::Location, 0}},    {8487, {Named::Pattern, 0}},
+      {4106, {Named::Domain, 0}},     {8468, {Named::StoragePolicy, 0}}, {8468, {Named::Copy, 4}},
+  };
+  return elements;
+}
+
+// The parameter words of the writing lookup handlers that name an entity.
+const std::map<std::string, std::pair<size_t, Named>>& idWords() {
+  static const std::map<std::string, std::pair<size_t, Named>> words = {
+      {"pushFwConfig", {0, Named::Client}},
+      {"doEEWakeup", {0, Named::MediaAgent}},
+  };
+  return words;
+}
+
+// XML attributes that name an entity ("id" by its element's name; the
+// numbered fields of a few requests by their request's root element).
+std::optional<Named> attributeKind(const std::string& root, const std::string& element, const std::string& attribute) {
+  if (root == "EVGui_MMChangeLibraryForMediaReq") {
+    if (element == root && attribute == "f1") return Named::Library;
+    if (element == "f2" && attribute == "val") return Named::Medium;
+  }
+  static const std::map<std::string, Named> byName = {
+      {"libraryId", Named::Library},      {"mediaId", Named::Medium},         {"driveId", Named::Drive},
+      {"spareGroupId", Named::SpareGroup}, {"drivePoolId", Named::DrivePool}, {"mountPathId", Named::MountPath},
+      {"mediaAgentId", Named::MediaAgent}, {"hostId", Named::MediaAgent},     {"clientId", Named::Client},
+      {"storeId", Named::Store},          {"SIDBStoreId", Named::Store},      {"subStoreId", Named::SubStore},
+      {"accessPathId", Named::AccessPath}, {"copyId", Named::Copy},           {"storagePolicyId", Named::StoragePolicy},
+      {"trackingPolicyId", Named::Policy}, {"locationId", Named::Location},   {"containerId", Named::Container},
+      {"domionId", Named::Domain},
+  };
+  static const std::map<std::string, Named> idOf = {
+      {"mediaAgent", Named::MediaAgent}, {"client", Named::Client}, {"source", Named::Client},
+      {"destination", Named::Client},    {"library", Named::Library}, {"media", Named::Medium},
+  };
+  if (attribute == "id") {
+    const auto it = idOf.find(element);
+    if (it != idOf.end()) return it->second;
+    return std::nullopt;
+  }
+  const auto it = byName.find(attribute);
+  if (it != byName.end()) return it->second;
+  return std::nullopt;
+}
+
+bool wholeNumber(const std::string& text) {
+  if (text.empty() || text.size() > 19) return false;
+  const size_t start = text[0] == '-' ? 1 : 0;
+  return start < text.size() && text.find_first_not_of("0123456789", start) == std::string::npos;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The little-endian 32-bit word at byte OFFSET of HEX, or nothing.
+std::optional<int64_t> hexWord(const std::string& hex, size_t offset) {
+  if (hex.size() < (offset + 4) * 2) return std::nullopt;
+  uint32_t value = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    const int hi = hexDigit(hex[(offset + i) * 2]), lo = hexDigit(hex[(offset + i) * 2 + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    value |= static_cast<uint32_t>(hi * 16 + lo) << (8 * i);
+  }
+  return static_cast<int32_t>(value);
+}
+
+std::string withHexWord(std::string hex, size_t offset, int64_t value) {
+  static const char* digits = "0123456789abcdef";
+  const auto word = static_cast<uint32_t>(value);
+  for (size_t i = 0; i < 4; ++i) {
+    const uint8_t b = static_cast<uint8_t>(word >> (8 * i));
+    hex[(offset + i) * 2] = digits[b >> 4];
+    hex[(offset + i) * 2 + 1] = digits[b & 15];
+  }
+  return hex;
+}
+
+std::string hexOf64(int64_t value) {
+  static const char* digits = "0123456789abcdef";
+  std::string hex;
+  for (size_t i = 0; i < 8; ++i) {
+    const uint8_t b = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
+    hex += digits[b >> 4];
+    hex += digits[b & 15];
+  }
+  return hex;
+}
+
+class Collector {
+ public:
+  explicit Collector(const CorpusRequest& request) : request_(request) { seen_.insert(key(request)); }
+
+  // A variant that names VALUE instead of an entity of KIND whose id was
+  // ORIGINAL, made by MAKE (the request for a value); WIDE makes the one
+  // past 32 bits (none: the element has no room for it).
+  template <class Make, class Wide>
+  void add(Named kind, int64_t original, const std::string& where, Make make, Wide wide) {
+    if (const std::optional<int64_t> other = otherThan(kind, original)) {
+      const auto [code, query] = holderOf(kind);
+      push(make(*other), where + " names " + std::to_string(*other), true, code, query, *other);
+    }
+    if (original != 0) push(make(0), where + " names 0", false);
+    if (original != -1) push(make(-1), where + " names -1", false);
+    const int64_t past = kPast32 + otherThan(kind, original).value_or(original);
+    if (std::optional<CorpusRequest> w = wide(past)) push(*w, where + " names " + std::to_string(past), false);
+  }
+
+  std::vector<RequestVariant> take() { return std::move(out_); }
+
+ private:
+  static std::string key(const CorpusRequest& r) {
+    std::string k = r.requestText;
+    for (const std::string& a : r.args) k += '\0' + a;
+    return k;
+  }
+  void push(CorpusRequest varied, const std::string& what, bool otherEntity, int holderCode = 0,
+            const std::string& holderQuery = "", int64_t named = 0) {
+    if (!seen_.insert(key(varied)).second) return;
+    varied.name = request_.name + " [" + what + "]";
+    out_.push_back({std::move(varied), otherEntity, holderCode, holderQuery, named});
+  }
+
+  const CorpusRequest& request_;
+  std::set<std::string> seen_;
+  std::vector<RequestVariant> out_;
+};
+
+// The place of the handler among ARGS (after mmhost's options), or npos.
+size_t handlerPlace(const std::vector<std::string>& args) {
+  static const std::set<std::string> withValue = {"--db", "--user", "--type", "--job-context"};
+  for (size_t k = 1; k < args.size(); ++k) {
+    if (withValue.count(args[k])) {
+      ++k;
+      continue;
+    }
+    if (args[k].rfind("--", 0) == 0) continue;
+    return k;
+  }
+  return std::string::npos;
+}
+
+void binaryVariants(const CorpusRequest& request, Collector& collect) {
+  const size_t handler = handlerPlace(request.args);
+  if (handler == std::string::npos) return;
+  const bool lookup = std::find(request.args.begin(), request.args.end(), "--lookup") != request.args.end();
+  if (lookup) {
+    const auto word = idWords().find(request.args[handler]);
+    if (word == idWords().end()) return;
+    const size_t at = handler + 1 + word->second.first;
+    if (at >= request.args.size() || !wholeNumber(request.args[at])) return;
+    collect.add(
+        word->second.second, std::stoll(request.args[at]), "word " + std::to_string(word->second.first + 1),
+        [&](int64_t v) {
+          CorpusRequest r = request;
+          r.args[at] = std::to_string(static_cast<int32_t>(v));
+          return r;
+        },
+        [](int64_t) { return std::optional<CorpusRequest>(); });
+    return;
+  }
+  static const std::regex element(R"(^(\d+)=(i|l|is|x):(.*)$)");
+  for (size_t at = handler + 1; at < request.args.size(); ++at) {
+    std::smatch m;
+    if (!std::regex_match(request.args[at], m, element)) continue;
+    const int type = std::stoi(m[1]);
+    const std::string form = m[2], value = m[3];
+    const auto [first, last] = idElements().equal_range(type);
+    for (auto it = first; it != last; ++it) {
+      const IdElement id = it->second;
+      const std::string where = "element " + std::to_string(type) + (id.offset ? " word 2" : "");
+      auto with = [&](const std::string& text) {
+        CorpusRequest r = request;
+        r.args[at] = text;
+        return r;
+      };
+      if ((form == "i" || form == "l") && wholeNumber(value) && id.offset == 0) {
+        collect.add(
+            id.kind, std::stoll(value), where,
+            [&](int64_t v) { return with(m[1].str() + "=" + form + ":" + std::to_string(form == "i" ? static_cast<int32_t>(v) : v)); },
+            [&](int64_t v) { return std::optional<CorpusRequest>(with(m[1].str() + "=l:" + std::to_string(v))); });
+      } else if (form == "is" && id.offset == 0) {
+        const size_t colon = value.find(':');
+        if (colon == std::string::npos || !wholeNumber(value.substr(0, colon))) continue;
+        const std::string text = value.substr(colon);
+        collect.add(
+            id.kind, std::stoll(value.substr(0, colon)), where,
+            [&](int64_t v) { return with(m[1].str() + "=is:" + std::to_string(static_cast<int32_t>(v)) + text); },
+            [](int64_t) { return std::optional<CorpusRequest>(); });
+      } else if (form == "x") {
+        // An id element sent as its 8 bytes: a 64-bit id; else a record
+        // whose 32-bit id stands at the offset.
+        const bool wide = value.size() == 16 && id.offset == 0 &&
+                          (type == 4108 || type == 4114 || type == 4115 || type == 4107 || type == 8460 ||
+                           type == 4109 || type == 4111 || type == 8272 || type == 9201 || type == 8487 ||
+                           type == 8261 || type == 4106);
+        const std::optional<int64_t> original = hexWord(value, id.offset);
+        if (!original) continue;
+        collect.add(
+            id.kind, *original, where,
+            [&](int64_t v) {
+              return with(m[1].str() + "=x:" + (wide ? hexOf64(v) : withHexWord(value, id.offset, v)));
+            },
+            [&](int64_t v) {
+              return wide ? std::optional<CorpusRequest>(with(m[1].str() + "=x:" + hexOf64(v))) : std::nullopt;
+            });
+      }
+    }
+  }
+}
+
+void xmlVariants(const CorpusRequest& request, const std::string& text, Collector& collect,
+                 const std::function<CorpusRequest(const std::string&)>& withText) {
+  // Each attribute of each element, by its place in the text.
+  static const std::regex tag(R"(<(\w+)([^<>]*?)/?>)");
+  static const std::regex attr(R"re(\s(\w+)="(-?\d+)")re");
+  std::string root;
+  for (auto t = std::sregex_iterator(text.begin(), text.end(), tag); t != std::sregex_iterator(); ++t) {
+    const std::string element = (*t)[1];
+    if (root.empty()) root = element;
+    const size_t attrsAt = static_cast<size_t>(t->position(2));
+    const std::string attrs = (*t)[2];
+    for (auto a = std::sregex_iterator(attrs.begin(), attrs.end(), attr); a != std::sregex_iterator(); ++a) {
+      const std::optional<Named> kind = attributeKind(root, element, (*a)[1]);
+      if (!kind || !wholeNumber((*a)[2])) continue;
+      const size_t valueAt = attrsAt + static_cast<size_t>(a->position(2));
+      const size_t valueLength = static_cast<size_t>(a->length(2));
+      auto varied = [&](int64_t v) {
+        std::string t2 = text;
+        t2.replace(valueAt, valueLength, std::to_string(v));
+        return withText(t2);
+      };
+      collect.add(*kind, std::stoll((*a)[2]), element + "@" + (*a)[1].str(), varied,
+                  [&](int64_t v) { return std::optional<CorpusRequest>(varied(v)); });
+    }
+  }
+  (void)request;
+}
+
+}  // namespace
+
+std::vector<RequestVariant> variantsOf(const CorpusRequest& request) {
+  Collector collect(request);
+  if (request.args.empty()) return {};
+  if (request.args[0] == "bin") {
+    binaryVariants(request, collect);
+  } else if (request.args[0] == "xml") {
+    if (request.kind == CorpusKind::XmlRequest) {
+      xmlVariants(request, request.requestText, collect, [&](const std::string& t) {
+        CorpusRequest r = request;
+        r.requestText = t;
+        return r;
+      });
+    } else if (!request.requestText.empty() || !request.args.empty()) {
+      // A demo request's text is in its file, the last argument.
+      const std::string text = readRequestFile(request);
+      if (!text.empty())
+        xmlVariants(request, text, collect, [&](const std::string& t) {
+          CorpusRequest r = request;
+          r.args.back() = kRequestFileMark;
+          r.requestText = t;
+          return r;
+        });
+    }
+  }
+  return collect.take();
+}
+
+}  // namespace mm::test
