@@ -259,6 +259,9 @@ void moveRows(ThreadState& ts, PendingBatch& batch) {
   if (!openOn(ts.platform, Link::Platform, error)) return logStay(error);
   Connection& platform = ts.platform;
   platform.drainCursors();
+  // A read still open on the main connection would keep the state it began
+  // in: what is pending is read from the latest one.
+  ts.main.drainCursors();
   if (run(platform, kBegin, {}, error) != SQLITE_DONE)
     return logStay("cannot open a transaction of the platform file: " + error);
   PlatformTransaction transaction{platform};
