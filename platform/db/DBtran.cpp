@@ -213,7 +213,7 @@ int endFrame(ThreadState& ts, size_t index, bool commit, bool counted, std::stri
   if (db == nullptr) error = connError;
   const bool injected = commit && counted && faultFires(fault::FaultOn::Commit);
   const bool holdsRecords = commit && !injected && code == kOk && savepoint.empty() && !held.empty();
-  if (holdsRecords) code = holdPending(*conn, std::move(held), records, error);
+  if (holdsRecords) code = holdPending(ts, std::move(held), records, error);
   if (commit && !injected && code == kOk) {
     code = exec(db, savepoint.empty() ? "COMMIT" : "RELEASE " + savepoint, error);
   }

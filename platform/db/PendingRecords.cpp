@@ -31,10 +31,12 @@ const std::string kAllPending =
     "SELECT id, tag, what, statement, params, "
     "(SELECT seq FROM sqlite_sequence WHERE name = 'PendingPlatformRecords') "
     "FROM PendingPlatformRecords ORDER BY id";
-const std::string kStillPending = "SELECT id FROM PendingPlatformRecords WHERE id BETWEEN :low AND :high";
+const std::string kAnyPending = "SELECT 1 FROM PendingPlatformRecords LIMIT 1";
 const std::string kDeletePending = "DELETE FROM PendingPlatformRecords WHERE id BETWEEN :low AND :high";
 const std::string kMovedIds = "SELECT id FROM MovedPlatformRecords";
-const std::string kInsertMoved = "INSERT INTO MovedPlatformRecords (id) VALUES (:id)";
+// An id is noted only when it is not noted yet; OR IGNORE keeps the statement
+// one that may run again without an error.
+const std::string kInsertMoved = "INSERT OR IGNORE INTO MovedPlatformRecords (id) VALUES (:id)";
 const std::string kForgetMoved = "DELETE FROM MovedPlatformRecords WHERE id = :id";
 const std::string kForgetMovedBelow = "DELETE FROM MovedPlatformRecords WHERE id < :bound";
 const std::string kBegin = "BEGIN IMMEDIATE";
@@ -207,17 +209,22 @@ void logStay(const std::string& why) {
   mm::log::write(mm::log::Level::Error, kTag, "records stay pending in the main file, to be moved later: " + why);
 }
 
-// Rolls the platform file's transaction back on every way out but its commit.
-struct PlatformTransaction {
-  Connection& conn;
-  bool open = true;
-  ~PlatformTransaction() {
-    if (open && !sqlite3_get_autocommit(conn.db())) {
-      std::string ignored;
-      run(conn, kRollback, {}, ignored);
-    }
-  }
-};
+void rollback(Connection& conn) {
+  if (sqlite3_get_autocommit(conn.db())) return;
+  std::string ignored;
+  run(conn, kRollback, {}, ignored);
+}
+
+// Opens the platform file's transaction of BATCH (its write lock) on TS's
+// connection; a failure is logged and leaves the records pending.
+void lockPlatform(ThreadState& ts, PendingBatch& batch) {
+  std::string error;
+  if (!openOn(ts.platform, Link::Platform, error)) return logStay(error);
+  ts.platform.drainCursors();
+  if (run(ts.platform, kBegin, {}, error) != SQLITE_DONE)
+    return logStay("cannot open a transaction of the platform file: " + error);
+  batch.platform = &ts.platform;
+}
 
 // Deletes the pending rows of IDS (moved: committed in the platform file) on
 // MAIN.  Another mover may have deleted some already, so a row not found is
@@ -251,48 +258,37 @@ void deletePending(Connection& main, std::vector<int64_t> ids) {
                      error);
 }
 
-// Moves BATCH (see the header).  REQUIRES: TS holds the write turn and no
-// transaction is open on its main connection.
+// Moves BATCH in the platform file's transaction it holds (see the header).
+// REQUIRES: TS holds the write turn and no transaction is open on its main
+// connection; BATCH's rows were read while the main file's write lock was
+// held, and the platform file's was taken before it was let go, so no other
+// mover moved or forgot one of them since.
 void moveRows(ThreadState& ts, PendingBatch& batch) {
+  Connection& platform = *batch.platform;
   std::string error;
-  if (batch.rows.empty()) return;
-  if (!openOn(ts.platform, Link::Platform, error)) return logStay(error);
-  Connection& platform = ts.platform;
-  platform.drainCursors();
-  // A read still open on the main connection would keep the state it began
-  // in: what is pending is read from the latest one.
-  ts.main.drainCursors();
-  if (run(platform, kBegin, {}, error) != SQLITE_DONE)
-    return logStay("cannot open a transaction of the platform file: " + error);
-  PlatformTransaction transaction{platform};
-
-  // Under the platform file's write lock: which records are moved already,
-  // and which are still pending (another mover may have moved and deleted
-  // some of an earlier read's rows since).
-  std::set<int64_t> moved, rows, pending;
-  if (run(platform, kMovedIds, {}, error, [&](sqlite3_stmt* st) { moved.insert(sqlite3_column_int64(st, 0)); }) !=
-      SQLITE_DONE)
-    return logStay("cannot read the moved records: " + error);
+  std::set<int64_t> rows, moved;
   for (const PendingRecord& row : batch.rows) rows.insert(row.id);
-  if (run(ts.main, kStillPending, {*rows.begin(), *rows.rbegin()}, error,
-          [&](sqlite3_stmt* st) { pending.insert(sqlite3_column_int64(st, 0)); }) != SQLITE_DONE)
-    return logStay("cannot read the pending records: " + error);
-
-  // Moved ids below the bound whose rows are gone are forgotten.
-  if (batch.bound > 0) {
+  const bool earlier = batch.bound == 0 || *rows.begin() < batch.bound;
+  if (!earlier) {
+    // Only the commit's own records, which no mover saw yet; the moved ids
+    // below them belong to rows that are gone.
+    if (run(platform, kForgetMovedBelow, {batch.bound}, error) != SQLITE_DONE)
+      return logStay("cannot forget the moved records: " + error);
+  } else {
+    // Records left pending: which of them are moved already (their pending
+    // rows are to be deleted), and which moved ids below the bound belong to
+    // rows that are gone.
+    if (run(platform, kMovedIds, {}, error, [&](sqlite3_stmt* st) { moved.insert(sqlite3_column_int64(st, 0)); }) !=
+        SQLITE_DONE)
+      return logStay("cannot read the moved records: " + error);
     bool ok = true;
-    if (*rows.begin() >= batch.bound) {
-      ok = run(platform, kForgetMovedBelow, {batch.bound}, error) == SQLITE_DONE;
-    } else {
-      for (auto it = moved.begin(); ok && it != moved.end() && *it < batch.bound; ++it)
-        if (!rows.count(*it)) ok = run(platform, kForgetMoved, {*it}, error) == SQLITE_DONE;
-    }
+    for (auto it = moved.begin(); ok && batch.bound > 0 && it != moved.end() && *it < batch.bound; ++it)
+      if (!rows.count(*it)) ok = run(platform, kForgetMoved, {*it}, error) == SQLITE_DONE;
     if (!ok) return logStay("cannot forget the moved records: " + error);
   }
 
   std::vector<int64_t> done;  // rows whose records the platform file holds
   for (const PendingRecord& row : batch.rows) {
-    if (!pending.count(row.id)) continue;  // moved and deleted by another mover
     if (moved.count(row.id)) {
       done.push_back(row.id);
       continue;
@@ -319,7 +315,7 @@ void moveRows(ThreadState& ts, PendingBatch& batch) {
   }
   atRecordStep(fault::RecordStep::RecordsCopied);
   if (run(platform, kCommit, {}, error) != SQLITE_DONE) return logStay("the platform file did not commit: " + error);
-  transaction.open = false;
+  batch.platform = nullptr;
   atRecordStep(fault::RecordStep::PlatformCommitted);
   if (!done.empty()) deletePending(ts.main, std::move(done));
   atRecordStep(fault::RecordStep::PendingRemoved);
@@ -334,7 +330,12 @@ int logRecordFailure(const HeldRecord& record, const SqlResult& r) {
   return r.code == kOk ? kErrNoRowChanged : r.code;
 }
 
-int holdPending(Connection& main, std::vector<HeldRecord> records, PendingBatch& batch, std::string& error) {
+PendingBatch::~PendingBatch() {
+  if (platform != nullptr) rollback(*platform);
+}
+
+int holdPending(ThreadState& ts, std::vector<HeldRecord> records, PendingBatch& batch, std::string& error) {
+  Connection& main = ts.main;
   main.drainCursors();
   std::vector<PendingRecord> own;
   own.reserve(records.size());
@@ -372,31 +373,45 @@ int holdPending(Connection& main, std::vector<HeldRecord> records, PendingBatch&
     }
   }
   for (PendingRecord& row : own) batch.rows.push_back(std::move(row));
+  // Taken before the main file's COMMIT lets its write lock go: no other
+  // mover can move these rows before this one does.
+  lockPlatform(ts, batch);
   atRecordStep(fault::RecordStep::PendingWritten);
   return kOk;
 }
 
 void movePending(ThreadState& ts, PendingBatch& batch) {
   atRecordStep(fault::RecordStep::MainCommitted);
-  moveRows(ts, batch);
+  if (batch.platform != nullptr) moveRows(ts, batch);
 }
 
 void moveStrandedRecords() {
   std::string error;
   Connection* main = open(Link::Main, error);
   if (main == nullptr) return logStay(error);
-  PendingBatch batch;
-  int64_t highest = 0;
-  if (run(*main, kAllPending, {}, error, [&](sqlite3_stmt* st) {
-        batch.rows.push_back(readPending(st));
-        highest = sqlite3_column_int64(st, 5);
-      }) != SQLITE_DONE)
+  bool any = false;
+  if (run(*main, kAnyPending, {}, error, [&](sqlite3_stmt*) { any = true; }) != SQLITE_DONE)
     return logStay("cannot read the pending records: " + error);
-  if (batch.rows.empty()) return;
-  batch.bound = std::max(highest, batch.rows.back().id) + 1;
+  if (!any) return;
   ThreadState& ts = threadState();
   if (ts.takeWriterTurn(error) != kOk) return logStay(error);
-  moveRows(ts, batch);
+  // Read under the main file's write lock, as a commit reads them.
+  PendingBatch batch;
+  int64_t highest = 0;
+  if (run(*main, kBegin, {}, error) != SQLITE_DONE ||
+      run(*main, kAllPending, {}, error, [&](sqlite3_stmt* st) {
+        batch.rows.push_back(readPending(st));
+        highest = sqlite3_column_int64(st, 5);
+      }) != SQLITE_DONE) {
+    logStay("cannot read the pending records: " + error);
+    batch.rows.clear();
+  }
+  if (!batch.rows.empty()) {
+    batch.bound = std::max(highest, batch.rows.back().id) + 1;
+    lockPlatform(ts, batch);
+  }
+  rollback(*main);  // nothing was written
+  if (batch.platform != nullptr) moveRows(ts, batch);
   ts.handOnWriterTurn();
 }
 

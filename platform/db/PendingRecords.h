@@ -6,8 +6,9 @@
 // pending table inside the transaction it commits (holdPending): a record
 // that cannot be written there fails the commit, which rolls the change back.
 // Right after the main file's COMMIT they move (movePending): one
-// transaction of the platform file writes the records and their pending ids
-// into its table of moved ids, and then the pending rows are deleted.  A move
+// transaction of the platform file, opened before that COMMIT, writes the
+// records and their pending ids into its table of moved ids, and then the
+// pending rows are deleted.  A move
 // that fails (or a process that dies half-way) leaves them pending: the next
 // move of any thread or process moves them first, and so does the next open
 // of the database (moveStrandedRecords).  So every committed record reaches
@@ -18,12 +19,16 @@
 //     platform file's commit leaves only pending rows to delete;
 //   - pending ids are never given out again (AUTOINCREMENT), and a commit's
 //     ids are above every id committed before it;
+//   - a move reads the rows it handles while it holds the main file's write
+//     lock (inside the committing transaction, or a transaction of its own at
+//     an open) and takes the platform file's write lock before it lets that
+//     one go, so no other mover moves, deletes or forgets one of them before
+//     this move has written them or found them moved;
 //   - a move forgets (deletes) moved ids below a bound only when their
 //     pending rows are gone: it reads every pending row below the bound
-//     from a state in which no row below it can still be added (inside the
-//     committing transaction, the bound its first own id; or one read of the
-//     table, the bound its counter), and a pending row is deleted only after
-//     its id was committed as moved.
+//     (inside the committing transaction, the bound its first own id; at an
+//     open, the bound the table's counter), and a pending row is deleted
+//     only after its id was committed as moved.
 // The moves of one process's threads follow each other: a commit moves its
 // records before it hands the write turn on.
 //
@@ -54,21 +59,33 @@ struct PendingRecord {
 // the commit's own, oldest first.  BOUND: every pending row below it that was
 // ever committed is in ROWS or deleted (0: nothing is known, nothing is
 // forgotten).
+// PLATFORM: the connection whose transaction holds the platform file's write
+// lock for the move, taken before the main file's write lock was let go (null
+// when it could not be taken: the records stay pending); rolled back by the
+// batch's end unless the move committed it.
 struct PendingBatch {
+  PendingBatch() = default;
+  ~PendingBatch();
+  PendingBatch(const PendingBatch&) = delete;
+  PendingBatch& operator=(const PendingBatch&) = delete;
+
   std::vector<PendingRecord> rows;
   int64_t bound = 0;
+  Connection* platform = nullptr;
 };
 
-// Writes RECORDS into the pending table in the transaction open on MAIN, in
-// order (each counts as a platform-file write for the fault hook), and reads
-// the rows left pending before them into BATCH.  Returns 0, or the code of
-// the first record that could not be written, with ERROR set and one error
-// line under the record's writer's tag.  REQUIRES: MAIN holds the thread's
+// Writes RECORDS into the pending table in the transaction open on TS's main
+// connection, in order (each counts as a platform-file write for the fault
+// hook), reads the rows left pending before them into BATCH and opens the
+// platform file's transaction of the move.  Returns 0 (also when that
+// transaction could not be opened: logged, the records stay pending), or the
+// code of the first record that could not be written, with ERROR set and one
+// error line under the record's writer's tag.  REQUIRES: TS holds its
 // outermost transaction, to be committed next.
-int holdPending(Connection& main, std::vector<HeldRecord> records, PendingBatch& batch, std::string& error);
+int holdPending(ThreadState& ts, std::vector<HeldRecord> records, PendingBatch& batch, std::string& error);
 
-// Moves BATCH to the platform file after the main file committed it (see
-// above).  A failure is logged and leaves the records pending; nothing is
+// Moves BATCH to the platform file in its transaction after the main file
+// committed it (see above).  A failure is logged and leaves the records pending; nothing is
 // reported to the caller, whose change stays committed with its records.
 // REQUIRES: TS holds the write turn and no transaction is open on its main
 // connection.
