@@ -242,11 +242,25 @@ void deletePending(Connection& main, std::vector<int64_t> ids) {
   }
   main.drainCursors();
   std::string error;
+  // The deletion need not reach the disk before the move returns: rows that
+  // come back after a power loss are found moved by the next move, which
+  // deletes them.  So it commits without waiting for the disk, and the next
+  // commit that does takes it there too.
+  static const std::string kSynchronous[] = {"PRAGMA synchronous = 0", "PRAGMA synchronous = 1",
+                                             "PRAGMA synchronous = 2", "PRAGMA synchronous = 3"};
+  int synchronous = -1;
+  run(main, "PRAGMA synchronous", {}, error, [&](sqlite3_stmt* st) { synchronous = sqlite3_column_int(st, 0); });
+  const bool relaxed = synchronous > 1 && synchronous <= 3 && run(main, kSynchronous[1], {}, error) == SQLITE_DONE;
   const bool several = ranges.size() > 1;
   bool ok = !several || run(main, kBegin, {}, error) == SQLITE_DONE;
   for (size_t i = 0; ok && i < ranges.size(); ++i)
     ok = run(main, kDeletePending, {ranges[i].first, ranges[i].second}, error) == SQLITE_DONE;
   if (ok && several) ok = run(main, kCommit, {}, error) == SQLITE_DONE;
+  if (relaxed) {
+    std::string restoreError;
+    if (run(main, kSynchronous[synchronous], {}, restoreError) != SQLITE_DONE)
+      mm::log::write(mm::log::Level::Error, kTag, "cannot set the main file's synchronous mode back: " + restoreError);
+  }
   if (ok) return;
   if (!sqlite3_get_autocommit(main.db())) {
     std::string ignored;
