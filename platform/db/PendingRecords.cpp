@@ -249,8 +249,9 @@ void deletePending(Connection& main, std::vector<int64_t> ids) {
   static const std::string kSynchronous[] = {"PRAGMA synchronous = 0", "PRAGMA synchronous = 1",
                                              "PRAGMA synchronous = 2", "PRAGMA synchronous = 3"};
   int synchronous = -1;
-  run(main, "PRAGMA synchronous", {}, error, [&](sqlite3_stmt* st) { synchronous = sqlite3_column_int(st, 0); });
-  const bool relaxed = synchronous > 1 && synchronous <= 3 && run(main, kSynchronous[1], {}, error) == SQLITE_DONE;
+  std::string ignored;
+  run(main, "PRAGMA synchronous", {}, ignored, [&](sqlite3_stmt* st) { synchronous = sqlite3_column_int(st, 0); });
+  const bool relaxed = synchronous > 1 && synchronous <= 3 && run(main, kSynchronous[1], {}, ignored) == SQLITE_DONE;
   const bool several = ranges.size() > 1;
   bool ok = !several || run(main, kBegin, {}, error) == SQLITE_DONE;
   for (size_t i = 0; ok && i < ranges.size(); ++i)
@@ -262,10 +263,7 @@ void deletePending(Connection& main, std::vector<int64_t> ids) {
       mm::log::write(mm::log::Level::Error, kTag, "cannot set the main file's synchronous mode back: " + restoreError);
   }
   if (ok) return;
-  if (!sqlite3_get_autocommit(main.db())) {
-    std::string ignored;
-    run(main, kRollback, {}, ignored);
-  }
+  rollback(main);
   mm::log::write(mm::log::Level::Error, kTag,
                  "the records are in the platform file, but their pending rows could not be deleted (the next move "
                  "deletes them): " +
@@ -344,9 +342,7 @@ int logRecordFailure(const HeldRecord& record, const SqlResult& r) {
   return r.code == kOk ? kErrNoRowChanged : r.code;
 }
 
-PendingBatch::~PendingBatch() {
-  if (platform != nullptr) rollback(*platform);
-}
+PendingBatch::~PendingBatch() { endMove(); }
 
 int holdPending(ThreadState& ts, std::vector<HeldRecord> records, PendingBatch& batch, std::string& error) {
   Connection& main = ts.main;
@@ -397,6 +393,12 @@ int holdPending(ThreadState& ts, std::vector<HeldRecord> records, PendingBatch& 
 void movePending(ThreadState& ts, PendingBatch& batch) {
   atRecordStep(fault::RecordStep::MainCommitted);
   if (batch.platform != nullptr) moveRows(ts, batch);
+  batch.endMove();
+}
+
+void PendingBatch::endMove() {
+  if (platform != nullptr) rollback(*platform);
+  platform = nullptr;
 }
 
 void moveStrandedRecords() {
@@ -426,6 +428,7 @@ void moveStrandedRecords() {
   }
   rollback(*main);  // nothing was written
   if (batch.platform != nullptr) moveRows(ts, batch);
+  batch.endMove();
   ts.handOnWriterTurn();
 }
 

@@ -68,6 +68,8 @@ struct PendingBatch {
   ~PendingBatch();
   PendingBatch(const PendingBatch&) = delete;
   PendingBatch& operator=(const PendingBatch&) = delete;
+  // Rolls the platform file's transaction back when a move left it open.
+  void endMove();
 
   std::vector<PendingRecord> rows;
   int64_t bound = 0;
