@@ -11,6 +11,8 @@
 #include <mutex>
 #include <tuple>
 
+#include "platform/db/HeldRecords.h"
+
 namespace mm::oracle {
 namespace {
 
@@ -74,6 +76,9 @@ void onPreUpdate(void*, sqlite3* db, int op, const char* schema, const char* tab
     file = DbFileKind::Main;
   } else if (r.platformPath == name) {
     file = DbFileKind::Platform;
+    // The ids of the records moved from the main file's pending records:
+    // the data layer's bookkeeping; the records are seen in their own tables.
+    if (std::string_view(table) == mm::db::kMovedRecordsTable) return;
   } else {
     return;
   }

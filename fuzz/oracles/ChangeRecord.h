@@ -12,6 +12,11 @@
 // the request's net change.  What a rollback (of a savepoint or of the
 // whole transaction) undid reads back as it was and is dropped, so the
 // record equals the rows that differ between before and after the request.
+// A record committed with a change passes through the main file's
+// PendingPlatformRecords and is gone from there once it moved: a row left
+// there shows (its move failed); the platform file's table of moved ids
+// (mm::db::kMovedRecordsTable), which holds nothing of the records, is not
+// watched.
 // Nothing in the request path changes: only the hook is added.
 //
 // Thread-safety: the hook runs on whichever thread writes (a request's

@@ -8,6 +8,7 @@
 #include "platform/db/DBtable.h"
 #include "platform/db/Engine.h"
 #include "platform/db/FaultHook.h"
+#include "platform/db/PendingRecords.h"
 #include "platform/log/LogSink.h"
 
 using namespace mm::db;
@@ -207,11 +208,12 @@ int endFrame(ThreadState& ts, size_t index, bool commit, bool counted, std::stri
   // The records of this level and of the nested levels that end with it, in
   // the order they were made (HeldRecords.h).
   std::vector<mm::db::HeldRecord> held = takeHeldFrom(ts, index);
-  HeldRecordBatch records;
+  PendingBatch records;
   int code = db != nullptr ? kOk : kErrNotOpen;
   if (db == nullptr) error = connError;
   const bool injected = commit && counted && faultFires(fault::FaultOn::Commit);
-  if (commit && !injected && code == kOk && savepoint.empty() && !held.empty()) code = records.begin(held, error);
+  const bool holdsRecords = commit && !injected && code == kOk && savepoint.empty() && !held.empty();
+  if (holdsRecords) code = holdPending(ts, std::move(held), records, error);
   if (commit && !injected && code == kOk) {
     code = exec(db, savepoint.empty() ? "COMMIT" : "RELEASE " + savepoint, error);
   }
@@ -223,9 +225,8 @@ int endFrame(ThreadState& ts, size_t index, bool commit, bool counted, std::stri
       code = rc;
       error = rollbackError;
     }
-    records.end(false);
   } else if (savepoint.empty()) {
-    records.end(true);
+    if (holdsRecords) movePending(ts, records);
   } else {
     // A released savepoint's records wait for the level around it.
     std::vector<mm::db::HeldRecord>& outer = ts.frames[index - 1].held;

@@ -11,6 +11,7 @@
 #include "platform/db/EmbeddedSql.h"
 #include "platform/db/Engine.h"
 #include "platform/db/HostSettingCache.h"
+#include "platform/db/PendingRecords.h"
 #include "platform/db/SqlExec.h"
 #include "platform/log/LogSink.h"
 
@@ -143,6 +144,9 @@ int openDatabase(const std::string& path, std::string* error) {
     }
   }
   detail::setProcessDatabase(path, busyMs);
+  // Records committed with their change but not moved to the platform file
+  // (a move that failed, a process that ended half-way) move now.
+  detail::moveStrandedRecords();
   return kOk;
 }
 

@@ -6,7 +6,8 @@
 // db/sqlite/schema/platform/*.sql, each file in name order and in one
 // transaction.  openDatabase makes the pair the process database: from then
 // on each thread opens its own connections to it (WAL mode, busy time-out from
-// the host setting "DbBusyTimeoutMs", default 5000 ms).
+// the host setting "DbBusyTimeoutMs", default 5000 ms), and the records left
+// pending in the main file (HeldRecords.h) move to the platform file.
 //
 // Host settings (HostSettings table of the platform file) are read with
 // hostSetting, from a copy cached per database generation, and in SQL with

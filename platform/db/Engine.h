@@ -163,10 +163,11 @@ struct ThreadState {
 };
 
 // Ends the level at INDEX of TS's frames with the levels above it: COMMIT
-// commits it (an outermost level with its held records, written in one
-// transaction of the platform file before the main file's COMMIT) or
-// releases its savepoint (its records go to the level around it); otherwise,
-// or when the commit fails, it is rolled back and its records dropped.
+// commits it (an outermost level with its held records, written into the
+// main file's pending records before its COMMIT and moved to the platform
+// file right after it: PendingRecords.h) or releases its savepoint (its
+// records go to the level around it); otherwise, or when the commit fails,
+// it is rolled back and its records dropped.
 // COUNTED: the commit counts for the fault hook.  Returns 0, or
 // kErrInjected (an injected commit failure, rolled back) or the error code,
 // with ERROR set.
@@ -275,25 +276,6 @@ WriterTurnCounts writerTurnCounts();
 // counts for the fault hook's platform-file writes.  Fills OUT as
 // runStatement does and returns OUT.code.
 int runPlatformStatement(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& params, SqlResult& out);
-
-// The platform-file side of an outermost commit that holds records: begin()
-// opens a transaction of the platform file and writes RECORDS in it (the
-// first that fails stops it: its code, with its text in ERROR, and one error
-// line under its writer's tag); end() commits it (COMMIT true, once the main
-// file committed) or rolls it back.  Destroyed while begun, it rolls back.
-class HeldRecordBatch {
- public:
-  HeldRecordBatch() = default;
-  ~HeldRecordBatch() { end(false); }
-  HeldRecordBatch(const HeldRecordBatch&) = delete;
-  HeldRecordBatch& operator=(const HeldRecordBatch&) = delete;
-
-  int begin(const std::vector<HeldRecord>& records, std::string& error);
-  void end(bool commit);
-
- private:
-  sqlite3* m_db = nullptr;
-};
 
 // The text of a code for logs: "<fixed text>: <detail>".
 std::string describe(int code, const std::string& detail);

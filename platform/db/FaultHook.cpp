@@ -15,6 +15,8 @@ std::atomic<mm::db::fault::CommitHook> g_commitPointHook{nullptr};
 std::atomic<void*> g_commitPointContext{nullptr};
 std::atomic<mm::db::fault::AtOnceRecordHook> g_atOnceHook{nullptr};
 std::atomic<void*> g_atOnceContext{nullptr};
+std::atomic<mm::db::fault::RecordStepHook> g_recordStepHook{nullptr};
+std::atomic<void*> g_recordStepContext{nullptr};
 
 std::atomic<int>& counter(mm::db::fault::FaultOn on) {
   switch (on) {
@@ -59,6 +61,12 @@ void setAtOnceRecordHook(AtOnceRecordHook hook, void* context) {
   g_atOnceHook.store(hook);
 }
 
+void setRecordStepHook(RecordStepHook hook, void* context) {
+  g_recordStepHook.store(nullptr);
+  g_recordStepContext.store(context);
+  g_recordStepHook.store(hook);
+}
+
 }  // namespace mm::db::fault
 
 namespace mm::db::detail {
@@ -83,6 +91,10 @@ void afterCommitPoint() {
 
 void afterRecordAtOnce(const char* what, long long rowId) {
   if (fault::AtOnceRecordHook hook = g_atOnceHook.load()) hook(g_atOnceContext.load(), what, rowId);
+}
+
+void atRecordStep(fault::RecordStep step) {
+  if (fault::RecordStepHook hook = g_recordStepHook.load()) hook(g_recordStepContext.load(), step);
 }
 
 }  // namespace mm::db::detail

@@ -1,9 +1,12 @@
 // Test-only hook: makes the Nth statement on the main file, the Nth commit,
-// or the Nth write to the platform file (an audit record, an alert, a
-// recorded outside call, written at once or by a commit), counted from the
-// call, fail with kErrInjected (a failing commit rolls its transaction back),
-// so tests can prove that work failing half-way leaves no rows behind.
-// Counts are process-wide.
+// or the Nth write of a platform-file row (an audit record, an alert or an
+// event written at once, or by a commit into the main file's pending records;
+// a recorded outside call), counted from the call, fail with kErrInjected (a
+// failing commit rolls its transaction back), so tests can prove that work
+// failing half-way leaves no rows behind.  The move of committed records to
+// the platform file (PendingRecords.h) counts for none of them: a record
+// counts once, where it is written with its change.  Counts are
+// process-wide.
 #pragma once
 
 class DBtable;
@@ -45,6 +48,22 @@ void setCommitPointHook(CommitHook hook, void* context);
 using AtOnceRecordHook = void (*)(void* context, const char* what, long long rowId);
 void setAtOnceRecordHook(AtOnceRecordHook hook, void* context);
 
+// The steps of an outermost commit that holds records and of their move to
+// the platform file (PendingRecords.h), in the order they run.  The move of
+// records left pending, when a database is opened, runs from RecordsCopied on.
+enum class RecordStep {
+  PendingWritten,     // the records are written in the main file's transaction, not yet committed
+  MainCommitted,      // the main file committed the change and its pending records
+  RecordsCopied,      // the platform file's transaction holds the records, not yet committed
+  PlatformCommitted,  // the platform file committed them; their pending rows are still there
+  PendingRemoved,     // the pending rows are deleted: the move is done
+};
+// Called with CONTEXT and the step just reached, on the thread that runs it,
+// so that a test can end the process there.  Null (the default) removes the
+// hook.
+using RecordStepHook = void (*)(void* context, RecordStep step);
+void setRecordStepHook(RecordStepHook hook, void* context);
+
 }  // namespace mm::db::fault
 
 namespace mm::db::detail {
@@ -57,4 +76,6 @@ void afterOutermostCommit();
 void afterCommitPoint();
 // Runs the at-once record hook, when one is set.
 void afterRecordAtOnce(const char* what, long long rowId);
+// Runs the record step hook, when one is set.
+void atRecordStep(fault::RecordStep step);
 }  // namespace mm::db::detail

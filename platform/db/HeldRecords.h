@@ -8,13 +8,16 @@
 //   - a level that rolls back (by itself, or with the level around it, or
 //     because its commit failed, the database was reopened or the thread
 //     ended) drops its records: nothing records a change that was undone;
-//   - the outermost commit writes them, in the order they were made, in one
-//     transaction of the platform file opened before the main file's COMMIT
-//     and committed after it.  A record that cannot be written fails the
-//     commit: the main file's transaction is rolled back with it, so no
-//     change stays without its record.  (Only a failure of the platform
-//     file's own COMMIT after the main file committed can lose records; it
-//     is logged as an error.)
+//   - the outermost commit writes them, in the order they were made, into
+//     the main file's table of pending records inside the transaction it
+//     commits, so they are committed with the change, or not at all: a
+//     record that cannot be written there fails the commit, and the change
+//     is rolled back with it.  Right after the COMMIT they move to their
+//     tables in the platform file, once (PendingRecords.h); a move that fails,
+//     or a process that ends before it is done, leaves them pending (logged),
+//     and the next move of any thread or process, or the next open of the
+//     database, moves them.  The commit and the request it ends succeed
+//     either way.
 // A record made with no transaction open is written at once, in autocommit,
 // as is a record written with When::AtOnce (one about the request itself,
 // such as a refused attempt, which stands whatever becomes of the work).
@@ -22,8 +25,8 @@
 // Recorded outside calls (platform/effects) never go through here: a call
 // happened, so its row is written at once.
 //
-// A new kind of record needs nothing here: build its INSERT and call
-// writeRecord.
+// A new kind of record needs nothing here: build its INSERT (one INSERT INTO
+// a table of the platform file) and call writeRecord.
 //
 // Thread-safety: every function works on the calling thread's transactions;
 // records never move between threads.
@@ -62,5 +65,11 @@ RecordFate writeRecord(HeldRecord record, When when = When::WithTransaction, int
 
 // The number of records held by the calling thread's open transactions.
 size_t heldRecordCount();
+
+// The table of the platform file in which the move keeps the ids of the
+// records it wrote: bookkeeping of this layer, with nothing of the records
+// themselves.  (The main file's PendingPlatformRecords is empty again once a
+// commit's records moved.)
+inline constexpr const char* kMovedRecordsTable = "MovedPlatformRecords";
 
 }  // namespace mm::db

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/db/DBtran.h"
+#include "platform/db/Database.h"
 #include "platform/db/FaultHook.h"
 #include "platform/db/HeldRecords.h"
 #include "platform/log/LogSink.h"
@@ -158,6 +159,22 @@ std::vector<Case> cases() {
          EXPECT_EQ(t.commitTran(), kErrInjected);
          EXPECT_EQ(capture.count(mm::log::Level::Error, "failed to write the note"), 1);
          EXPECT_EQ(t.getState() & 4, 0);
+       },
+       {},
+       {}},
+      {"a record that would write the host settings is refused at the commit, which it fails",
+       [] {
+         DBtran t;
+         ASSERT_EQ(t.startTran(), 0);
+         item("x");
+         note("a");
+         EXPECT_EQ(writeRecord({"test::note", "note", "INSERT INTO HostSettings (name, value) VALUES (:n, :v)",
+                                {std::string("AdminUserId"), std::string("7")}}),
+                   RecordFate::Held);
+         mm::log::Capture capture;
+         EXPECT_EQ(t.commitTran(), kErrRefused);
+         EXPECT_EQ(capture.count(mm::log::Level::Error, "failed to write the note: not an INSERT of a record"), 1);
+         EXPECT_EQ(hostSetting("AdminUserId", "none"), "none");
        },
        {},
        {}},

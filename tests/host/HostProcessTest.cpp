@@ -319,6 +319,20 @@ TEST_F(HostProcess, BinPrintsTheDecodedReplyOfARegisteredHandler) {
   EXPECT_EQ(column(db_, "SELECT Value FROM Registry WHERE Section = 'Test'"), (std::vector<std::string>{"3"}));
 }
 
+// A record that a commit left pending in the main file (its process ended
+// before the move) reaches the platform file when mmhost next starts.
+TEST_F(HostProcess, StartMovesTheRecordsACommitLeftPending) {
+  init();
+  execute(db_,
+          "INSERT INTO PendingPlatformRecords (tag, what, statement, params) VALUES ('test', 'event', "
+          "'INSERT INTO Events (eventTime, severity, messageId, message, arguments, value64, value32, sequenceNumber, "
+          "driveId, mediaAgentId) VALUES (1, ''info'', 5, ''left pending'', ''[]'', 0, 0, 0, 0, 0)', X'')");
+  const Outcome r = runHost(kTestHost, {"bin", "--db", db_, "--user", "2", "test::echoElements", "4001=i:5"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(column(db_ + ".platform", "SELECT message FROM Events"), (std::vector<std::string>{"left pending"}));
+  EXPECT_EQ(column(db_, "SELECT count(*) FROM PendingPlatformRecords"), (std::vector<std::string>{"0"}));
+}
+
 TEST_F(HostProcess, BinJobContextAndLookupWords) {
   init();
   execute(db_, "INSERT INTO SecUsers (UserId, UserName) VALUES (2, 'operator')");

@@ -93,6 +93,14 @@ std::vector<nlohmann::json> callArguments(TestDb& db) {
   return out;
 }
 
+void refuseRecords(TestDb& db, const std::string& what) {
+  std::string name = "Refuse_" + what;
+  for (char& c : name)
+    if (c == ' ') c = '_';
+  db.exec("CREATE TRIGGER " + name + " BEFORE INSERT ON PendingPlatformRecords WHEN NEW.what = '" + what +
+          "' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+}
+
 void answer(mm::effects::Family family, const std::string& operation, const std::string& target, int code,
             const std::string& output) {
   std::string error;

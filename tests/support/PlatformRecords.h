@@ -32,6 +32,11 @@ std::vector<std::string> callTextsWithArguments(TestDb& db);
 // The argument vector of each recorded call (a JSON array of texts).
 std::vector<nlohmann::json> callArguments(TestDb& db);
 
+// Makes every record of kind WHAT ("audit record", "alert", "event") that a
+// commit holds impossible to write with its change (a trigger on the main
+// file's pending records): the commit fails and its change is rolled back.
+void refuseRecords(TestDb& db, const std::string& what);
+
 // Makes platform/effects answer calls of FAMILY and OPERATION on TARGET (""
 // for every target without an answer of its own) with CODE and OUTPUT;
 // a failure to configure it fails the test.

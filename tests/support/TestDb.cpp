@@ -114,7 +114,11 @@ void readCommitted(const std::string& path, const std::vector<std::pair<std::str
   if (all.empty()) {
     each("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name", [&](sqlite3_stmt* st) {
       const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-      all.emplace_back(name, "SELECT * FROM \"" + name + "\"");
+      // The counter of the pending records' ids grows with every record a
+      // commit makes: the data layer's bookkeeping, not a row of the data.
+      all.emplace_back(name, name == "sqlite_sequence"
+                                 ? "SELECT * FROM sqlite_sequence WHERE name <> 'PendingPlatformRecords'"
+                                 : "SELECT * FROM \"" + name + "\"");
     });
   }
   for (const auto& [name, sql] : all) {

@@ -47,7 +47,9 @@ class TestDb {
   int64_t committedCount(const std::string& table, const std::string& where = "");
   // Every committed row of every table of the main file, read through a
   // connection of its own: table name -> its rows, each row its values
-  // joined by '|' (NULL as "NULL"), sorted.
+  // joined by '|' (NULL as "NULL"), sorted.  The counter of the pending
+  // records' ids (platform/db/PendingRecords.h) is left out of
+  // sqlite_sequence; a pending record left in the main file shows.
   std::map<std::string, std::vector<std::string>> committedRows();
   // The records of the platform file in the same form, under the names
   // "platform.AuditTrail", "platform.Alerts", "platform.Events" and

@@ -151,13 +151,7 @@ TEST_F(MediaGroupControl, SpareGroupOperations) {
       {"a rename whose audit record cannot be written: failure, nothing stays", kOperator,
        {kLibrary, group(20), text(4119, "renamed-no-audit"), op(17)},
        {"plain 0 The information could not be read from or written to the database."},
-       [](TestDb&) {
-         ASSERT_EQ(mm::db::execSql(mm::db::DbFile::Platform,
-                                   "CREATE TRIGGER noAudit BEFORE INSERT ON AuditTrail "
-                                   "BEGIN SELECT RAISE(ABORT, 'no audit'); END")
-                       .code,
-                   mm::db::kOk);
-       },
+       [](TestDb& db) { mm::test::refuseRecords(db, "audit record"); },
        refused()},
       {"a rename that fails: status 0, later elements not read", kOperator,
        {kLibrary, group(20), text(4119, "Pool B"), op(17), op(19)},

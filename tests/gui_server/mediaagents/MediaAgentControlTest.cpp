@@ -14,6 +14,7 @@
 #include "platform/effects/Effects.h"
 #include "platform/log/LogSink.h"
 #include "support/CaseNames.h"
+#include "support/PlatformRecords.h"
 
 namespace {
 
@@ -616,10 +617,7 @@ std::vector<Case> cases() {
        {"plain 0 The information could not be read from or written to the database."},
        {},
        {},
-       [](TestDb& db) {
-         db.exec("CREATE TRIGGER NoAudit BEFORE INSERT ON AuditTrail BEGIN SELECT RAISE(ABORT, 'no'); END", {},
-                 mm::db::DbFile::Platform);
-       },
+       [](TestDb& db) { mm::test::refuseRecords(db, "audit record"); },
        [](TestDb& db) { EXPECT_EQ(text(db, "SELECT clientDescription FROM APP_Client WHERE id = 1"), "old"); }},
       {"a media agent of operating system 3 takes no registry keys",
        kOperator,
