@@ -36,7 +36,7 @@
 #include "platform/mmdb/MMMiscDB.h"
 
 MM_XML_DISPATCH_AREA(DedupConfig) {
-  MM_XML_HANDLER(table, 0x0dd827c5, onMsgParallelDedupControl);
+  MM_XML_HANDLER(table, 0x0dd827c5, onMsgParallelDedupControl, Writes);
 }
 
 namespace mm::dedupconfig {

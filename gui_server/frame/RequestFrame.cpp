@@ -14,6 +14,14 @@ constexpr unsigned long kMsgDatabaseFailure = 0x230001e3;
 
 }  // namespace
 
+bool RequestFrame::begin(std::string* xmlText, unsigned long long typeCode) {
+  if (writes_.beginCode() == 0) return true;
+  EvDebug(kTag).Error(kTag, "the request's transaction could not begin; the request is not run: %s",
+                      writes_.beginError().c_str());
+  answerFailure(xmlText, typeCode);
+  return false;
+}
+
 bool RequestFrame::settle(const std::function<bool()>& failed, std::string* xmlText, unsigned long long typeCode) {
   // Nothing to end, unless an earlier commit undid work the request did.
   if (!mm::db::requestTranOpen() && !mm::db::requestWorkLost()) return true;
@@ -21,6 +29,11 @@ bool RequestFrame::settle(const std::function<bool()>& failed, std::string* xmlT
   if (writes_.finish(!failed(), error) == 0) return true;
   EvDebug(kTag).Error(kTag, "the request's changes could not be committed and are undone: %s", error.c_str());
   replies_.drop();
+  answerFailure(xmlText, typeCode);
+  return false;
+}
+
+void RequestFrame::answerFailure(std::string* xmlText, unsigned long long typeCode) {
   const Identity who = mgr_.identity();
   if (xmlText != nullptr) {
     EvMediaMgr::setXmlFailure(*xmlText, typeCode, who.sequence);
@@ -29,7 +42,6 @@ bool RequestFrame::settle(const std::function<bool()>& failed, std::string* xmlT
     sendResponse(who.sequence, &who.connection, 0, text.c_str(), nullptr);
   }
   mgr_.markAnsweredWithFailure();
-  return false;
 }
 
 }  // namespace mm::request

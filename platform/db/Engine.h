@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/db/HeldRecords.h"
+#include "platform/db/RequestAccess.h"
 #include "platform/db/SqlExec.h"
 #include "platform/db/StatementCache.h"
 #include "platform/db/WriterQueue.h"
@@ -123,11 +124,30 @@ struct ThreadState {
   // is often run between the steps of a read on the same connection.
   int readingBodies = 0;
   // How many request scopes (RequestTran.h) are open on the thread, one
-  // inside another: while it is above 0, the thread's first write opens the
-  // request transaction, the outermost frame, which the outermost scope
-  // ends.  REQUESTTRAN is its state while it is open.
+  // inside another, and what the outermost one declared (REQUESTACCESS).
+  // A writing request holds the request transaction, the outermost frame,
+  // from the scope's start, and opens it again at its first statement on
+  // MAIN after each commit; the outermost scope ends it.  REQUESTTRAN is its
+  // state while it is open.
   int requestScopes = 0;
+  RequestAccess requestAccess = RequestAccess::Writes;
   std::shared_ptr<TranState> requestTran;
+  // A reading request's read transaction (a deferred BEGIN) is open on MAIN:
+  // its one snapshot, from its first statement to the end of its scope.
+  bool snapshot = false;
+  // Above 0 while a writing request waits for work it handed to threads with
+  // connections of their own (RequestTran.h, OwnWorkersAwaited): it neither
+  // holds nor takes the write turn meanwhile.
+  int awaitingWorkers = 0;
+  // True while the layer runs a statement of its own on MAIN for the request
+  // (the BEGIN of its transaction or snapshot, the snapshot's end): not a
+  // statement of the request, so neither refused as a reading request's write
+  // nor the cause of another begin.
+  bool layerStatement = false;
+  // The read transactions the thread began on the main file (a statement
+  // run outside a transaction begins one; a transaction, at its first read):
+  // what readTransactionsBegun() (LayerCounts.h) reports.
+  uint64_t readTransactions = 0;
   // Why the request's writes may not be kept (RequestTran.h, failWrites;
   // noteStatementFailure); empty while they may.  Cleared when the outermost scope ends.
   std::string writesRefused;
@@ -173,11 +193,27 @@ struct ThreadState {
 int endFrame(ThreadState& ts, size_t index, bool commit, bool counted, std::string& error);
 
 // Opens the request transaction of TS (BEGIN IMMEDIATE on the write
-// connection CONN, once the write turn is the thread's) when a request scope
-// is open and no transaction is: 0, also when there is nothing to open;
-// else the error code with ERROR set.  Called before the first write of a
-// request (a statement that writes, a DBtran started, a record held).
+// connection CONN, once the write turn is the thread's) when a writing
+// request's scope is open, no transaction is and the request does not wait
+// for its own workers: 0, also when there is nothing to open; else the error
+// code with ERROR set.  Called at the scope's start and before a request's
+// statement, DBtran or held record finds none open.
 int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error);
+
+// Before a statement runs on CONN: when CONN is the thread's write
+// connection and a request scope is open with no transaction, a writing
+// request takes its transaction again (openRequestTranIfDue) and a reading
+// one opens its snapshot.  0, or the error code of the begin with ERROR set.
+int enterRequestStatement(ThreadState& ts, Connection& conn, std::string& error);
+
+// True while the thread serves a request registered as reading and the
+// statement about to run on CONN is the request's own (not the layer's):
+// a write it tries there is refused.
+bool readingRequestOn(const ThreadState& ts, const Connection& conn);
+
+// Ends a reading request's snapshot on TS's write connection, reading its
+// open cursors ahead first.  Nothing when none is open.
+void endSnapshot(ThreadState& ts);
 
 // Notes on the calling thread that a statement of its request failed in the
 // database (WHAT says how): the request's writes are then not kept
