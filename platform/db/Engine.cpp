@@ -164,6 +164,8 @@ const char* writeRefusal(const ThreadState& ts, const Connection& conn, sqlite3_
   g_readingRequestWritesRefused.fetch_add(1, std::memory_order_relaxed);
   mm::log::write(mm::log::Level::Error, "mm::db::RequestTranScope",
                  std::string(kReadingRequestRefusal) + ": " + std::string(sqlite3_sql(st)).substr(0, 120));
+  // The request meant to change a row and could not: it cannot end as a success.
+  noteStatementFailure(kReadingRequestRefusal, true);
   return kReadingRequestRefusal;
 }
 
@@ -227,7 +229,7 @@ size_t writersWaiting() {
 WriterTurnCounts writerTurnCounts() {
   const std::shared_ptr<WriterQueue> writers = processWriters();
   if (!writers) return {};
-  return {writers->handedToWaiters(), writers->overtaken()};
+  return {writers->handedToWaiters(), writers->overtaken(), writers->taken()};
 }
 
 void Connection::drainCursors() {

@@ -298,12 +298,13 @@ uint64_t databaseGeneration();
 // The writers waiting for the write turn of the process database (for tests).
 size_t writersWaiting();
 // What the write queue of the process database counted since it was opened
-// (for tests): the turns handed to a waiting writer, and the waiting writers
-// a grant passed over (WriterQueue::overtaken: 0 while the turn passes in
-// arrival order).
+// (for tests): the turns asked for, the turns handed to a waiting writer,
+// and the waiting writers a grant passed over (WriterQueue::overtaken: 0
+// while the turn passes in arrival order).
 struct WriterTurnCounts {
   uint64_t handedToWaiters = 0;
   uint64_t overtaken = 0;
+  uint64_t taken = 0;
 };
 WriterTurnCounts writerTurnCounts();
 

@@ -468,7 +468,8 @@ TEST(RequestTranScopes, OutsideARequestEachStatementTakesTheReadLock) {
 
 // A write of a reading request is refused, counted and logged, whether it
 // is a statement, a write through a transaction of its own (which opens
-// nothing) or an inner writing request; its records are written at once.
+// nothing) or an inner writing request, and the request cannot end as a
+// success; its records are written at once.
 TEST(RequestTranScopes, AReadingRequestsWritesAreRefused) {
   mm::test::TestDb db({"CREATE TABLE Item (id INTEGER PRIMARY KEY, tag TEXT)"});
   db.exec("CREATE TABLE Notes (id INTEGER PRIMARY KEY, text TEXT NOT NULL)", {}, DbFile::Platform);
@@ -489,6 +490,9 @@ TEST(RequestTranScopes, AReadingRequestsWritesAreRefused) {
     }
     EXPECT_EQ(note("refused"), RecordFate::Written);
     EXPECT_EQ(itemCount(), 0);
+    // The request meant to write and could not: it cannot end as a success.
+    std::string error;
+    EXPECT_EQ(scope.finish(true, error), kErrRefused);
   }
   EXPECT_EQ(readingRequestWritesRefused() - refused, 3u);
   EXPECT_EQ(log.count(mm::log::Level::Error, "request registered as reading is refused: "), 3);

@@ -7,7 +7,10 @@
 //     information could not be read from or written to the database.") nor
 //     log "statement failed", unless its name says it should (a name holding
 //     "db_failure" or "database failure"), and a demo request ends with the
-//     exit status scripts/run expects of it.
+//     exit status scripts/run expects of it;
+//   - as any user, a handler registered as reading writes no row of the main
+//     file: the data layer refuses such a write (and fails the request), and
+//     its count of refused writes must not move.
 // The requests are split into kParts tests, so `ctest -j` spreads them.
 #include <gtest/gtest.h>
 
@@ -18,6 +21,7 @@
 #include "fuzz/oracles/RequestUsers.h"
 #include "fuzz/oracles/RightsOracle.h"
 #include "oracles/RequestCorpus.h"
+#include "platform/db/LayerCounts.h"
 
 namespace mm::test {
 namespace {
@@ -55,12 +59,15 @@ TEST_P(CorpusOracle, EveryRequestAnswersAndChangesOnlyWhatItsUserMay) {
       std::vector<mm::oracle::RowChange> changes;
       std::string error;
       CorpusRun run;
+      const uint64_t refusedBefore = mm::db::readingRequestWritesRefused();
       {
         const mm::oracle::ChangeWatch watch(db);
         run = runRequest(request, user, db);
         changes = watch.changes(error);
       }
       ASSERT_EQ(error, "");
+      EXPECT_EQ(mm::db::readingRequestWritesRefused(), refusedBefore)
+          << commandLine(request, user) << "\nwrote the main file, but its handler is registered as reading";
       if (k == 0) {
         if (!nameAllowsDatabaseFailure(request.name)) {
           EXPECT_EQ(run.out.find(kDatabaseFailure), std::string::npos)
