@@ -22,7 +22,6 @@ long EvMediaMgr::HandleMediaMgrXmlMsg(MessageInfo* context, unsigned long long, 
   mm::xmldispatch::Entry entry;
   if (mm::xmldispatch::processTable().find(code, &entry)) {
     mm::request::RequestFrame frame(*this, entry.access);
-    if (!frame.begin(&text, code)) return 0;
     const bool returned = callContained(kTag, entry.handler, [&] { entry.call(*this, context, text, code); });
     if (!returned) setXmlFailure(text, code, context ? context->header.sequenceNumber : 0);
     frame.settle(

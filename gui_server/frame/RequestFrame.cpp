@@ -14,14 +14,6 @@ constexpr unsigned long kMsgDatabaseFailure = 0x230001e3;
 
 }  // namespace
 
-bool RequestFrame::begin(std::string* xmlText, unsigned long long typeCode) {
-  if (writes_.beginCode() == 0) return true;
-  EvDebug(kTag).Error(kTag, "the request's transaction could not begin; the request is not run: %s",
-                      writes_.beginError().c_str());
-  answerFailure(xmlText, typeCode);
-  return false;
-}
-
 bool RequestFrame::settle(const std::function<bool()>& failed, std::string* xmlText, unsigned long long typeCode) {
   // Nothing to end, unless an earlier commit undid work the request did.
   if (!mm::db::requestTranOpen() && !mm::db::requestWorkLost()) return true;

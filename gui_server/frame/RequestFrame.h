@@ -16,7 +16,6 @@
 // that did not stay.
 //
 //   mm::request::RequestFrame frame(*this, entry.access);
-//   if (!frame.begin(&text, typeCode)) return ...;   // answered as failed, the handler not run
 //   const bool returned = callContained(...);
 //   frame.settle([&] { return ...answered as a failure...; }, &text, typeCode);  // text null: binary
 //
@@ -43,13 +42,6 @@ class RequestFrame {
   RequestFrame(EvMediaMgr& mgr, mm::db::RequestAccess access) : mgr_(mgr), writes_(access) {}
   RequestFrame(const RequestFrame&) = delete;
   RequestFrame& operator=(const RequestFrame&) = delete;
-
-  // True when the handler may run.  False when a writing request's
-  // transaction could not begin (the database stayed locked for the whole
-  // busy time-out, say): the request is then answered as failed, as settle
-  // answers a failed commit (XMLTEXT, TYPECODE alike), and nothing was read
-  // or written.
-  bool begin(std::string* xmlText, unsigned long long typeCode);
 
   // Ends the request's writes: rolled back when FAILED() answers true, else
   // committed (FAILED is asked only when the request wrote: a read has

@@ -59,7 +59,7 @@ MM_HOST_CALL_AREA(MediaMovementControl) {
   MM_HOST_CALL(table, onMsgExportLocationControl, Writes);
   MM_HOST_CALL(table, onMsgContainerControl, Writes);
   MM_HOST_CALL(table, onMsgHaulMarkCustomerIDControl, Writes);
-  MM_HOST_CALL_ADAPTER(table, onGetScheduleViewForPolicy, mm::movement::onGetScheduleViewForPolicyCall, Reads);
+  MM_HOST_CALL_ADAPTER(table, onGetScheduleViewForPolicy, mm::movement::onGetScheduleViewForPolicyCall, Writes);
 }
 
 namespace {

@@ -158,7 +158,9 @@ bool writesRows(sqlite3_stmt* st) {
 // A reading request's refused write is counted and logged: it fails the
 // request, and the registration that let it run is wrong.
 const char* writeRefusal(const ThreadState& ts, const Connection& conn, sqlite3_stmt* st) {
-  if (&conn != &ts.main) return nullptr;
+  // The layer's own begin of a request's transaction or snapshot may come
+  // at a reading body's first statement.
+  if (&conn != &ts.main || ts.layerStatement) return nullptr;
   if (ts.readingBodies > 0) return kReadingBodyRefusal;
   if (!readingRequestOn(ts, conn) || !writesRows(st)) return nullptr;
   g_readingRequestWritesRefused.fetch_add(1, std::memory_order_relaxed);

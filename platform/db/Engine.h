@@ -139,6 +139,12 @@ struct ThreadState {
   // connections of their own (RequestTran.h, OwnWorkersAwaited): it neither
   // holds nor takes the write turn meanwhile.
   int awaitingWorkers = 0;
+  // The writing request's transaction could not begin at its scope's start
+  // (the write turn or the database's lock did not come within the busy
+  // time-out): every later begin of the request fails at once with this
+  // code and text, so its statements fail instead of each waiting again.
+  int beginFailedCode = 0;
+  std::string beginFailedError;
   // True while the layer runs a statement of its own on MAIN for the request
   // (the BEGIN of its transaction or snapshot, the snapshot's end): not a
   // statement of the request, so neither refused as a reading request's write

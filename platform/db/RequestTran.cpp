@@ -79,6 +79,10 @@ int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error) 
   if (ts.requestScopes == 0 || ts.requestAccess != RequestAccess::Writes || ts.awaitingWorkers > 0 ||
       !ts.frames.empty())
     return kOk;
+  if (ts.beginFailedCode != kOk) {
+    error = ts.beginFailedError;
+    return ts.beginFailedCode;
+  }
   // The process's own writers queue for the write turn first, in arrival
   // order; BEGIN IMMEDIATE then waits (busy time-out) only for other processes.
   if (int code = ts.takeWriterTurn(error); code != kOk) return code;
@@ -155,7 +159,13 @@ RequestTranScope::RequestTranScope(RequestAccess access) {
   // No database open: nothing to begin, the handler's statements fail by themselves.
   std::string ignored;
   detail::Connection* conn = detail::open(detail::Link::Main, ignored);
-  if (conn != nullptr) beginCode_ = detail::openRequestTranIfDue(ts, *conn, beginError_);
+  if (conn == nullptr) return;
+  beginCode_ = detail::openRequestTranIfDue(ts, *conn, beginError_);
+  if (beginCode_ == kOk) return;
+  mm::log::write(mm::log::Level::Error, "mm::db::RequestTranScope",
+                 "the request's transaction could not begin; each of its statements fails: " + beginError_);
+  ts.beginFailedCode = beginCode_;
+  ts.beginFailedError = "the request's transaction could not begin: " + beginError_;
 }
 
 RequestTranScope::~RequestTranScope() {
@@ -171,6 +181,8 @@ RequestTranScope::~RequestTranScope() {
     ts.writesRefused.clear();
     ts.workLost = false;
     ts.requestAccess = RequestAccess::Writes;
+    ts.beginFailedCode = kOk;
+    ts.beginFailedError.clear();
   }
   --ts.requestScopes;
 }

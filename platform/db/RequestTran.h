@@ -45,7 +45,6 @@
 // what it decides on afterwards is read again inside the transaction.
 //
 //   mm::db::RequestTranScope scope(access);     // the frame, around the handler
-//   if (scope.beginCode() != 0) ...answer the failure, the handler not run
 //   ... the handler runs ...
 //   std::string error;
 //   if (scope.finish(answeredAsSuccess, error) != 0) ...answer the failure
@@ -89,12 +88,14 @@ class RequestTranScope {
   // do (no write, an inner scope): 0.
   int finish(bool success, std::string& error);
 
-  // 0 when the request may run: it reads, joins an outer scope or a
-  // transaction of the caller's, no database is open (its statements fail
-  // by themselves), or its transaction began.  Else the error code of the
-  // begin (the write turn or the database lock did not come within the busy
-  // time-out, say), with its text in beginError(): nothing was begun, and
-  // the request must be answered as failed without running.
+  // 0 when the request's transaction began, or there was none to begin
+  // (the request reads, joins an outer scope or a transaction of the
+  // caller's, or no database is open).  Else the error code of the begin
+  // (the write turn or the database's lock did not come within the busy
+  // time-out, say), with its text in beginError(), logged: every statement,
+  // transaction and held record of the request then fails at once with it
+  // (nothing waits again), so the handler answers the failure as it answers
+  // any failed read, and nothing is written.
   int beginCode() const { return beginCode_; }
   const std::string& beginError() const { return beginError_; }
 

@@ -409,7 +409,8 @@ TEST(RequestTranScopes, ARequestWaitingForItsOwnWorkersHoldsNoTurn) {
 }
 
 // A writing request whose turn does not come within the busy time-out
-// begins nothing and says so: the frame then answers it as failed.
+// begins nothing and says so; each of its statements then fails at once
+// with that error (none waits for the turn again), and nothing is written.
 TEST(RequestTranScopes, AWritingRequestWhoseTurnDoesNotComeBeginsNothing) {
   mm::test::TestDb db({"CREATE TABLE Item (id INTEGER PRIMARY KEY, tag TEXT)"});
   ASSERT_EQ(setHostSetting("DbBusyTimeoutMs", "200"), 0);
@@ -425,12 +426,19 @@ TEST(RequestTranScopes, AWritingRequestWhoseTurnDoesNotComeBeginsNothing) {
   while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   mm::log::Capture quiet;
   {
+    const uint64_t turns = detail::writerTurnCounts().taken;
     RequestTranScope scope(RequestAccess::Writes);
     EXPECT_EQ(scope.beginCode(), kErrBusy) << scope.beginError();
     EXPECT_FALSE(requestTranOpen());
+    EXPECT_EQ(execSql(DbFile::Main, "SELECT count(*) FROM Item").code, kErrBusy);
+    EXPECT_EQ(execSql(DbFile::Main, "INSERT INTO Item (tag) VALUES ('lost')").code, kErrBusy);
+    DBtran own;
+    EXPECT_EQ(own.startTran(), kErrBusy);
+    EXPECT_EQ(detail::writerTurnCounts().taken - turns, 1u);
   }
   done = true;
   holder.join();
+  EXPECT_EQ(db.committedCount("Item"), 0);
 }
 
 // A reading request reads one snapshot from its first statement to its end,

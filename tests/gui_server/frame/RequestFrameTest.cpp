@@ -3,7 +3,7 @@
 // commits between its two reads is in neither), takes the read lock once
 // and no write turn, and fails when it writes; a writing request takes one
 // write turn, also when it is refused, and one whose transaction cannot
-// begin is answered as failed without running.
+// begin has each statement fail at once and answers its failure.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -70,6 +70,18 @@ int readThenWrite(EvMediaMgr& mgr, MessageInfo*) {
   count("SELECT count(*) FROM Item");
   execSql(DbFile::Main, "INSERT INTO Item (tag) VALUES ('written')");
   mm::request::Responder(mgr, "test::readThenWrite").answerOperation(15, 1, "");
+  return 1;
+}
+
+// Reads, then writes a row and answers success; answers the failure when
+// the read fails.
+int readOrFail(EvMediaMgr& mgr, MessageInfo*) {
+  ++g_handlerRuns;
+  mm::request::Responder responder(mgr, "test::readOrFail");
+  if (execSql(DbFile::Main, "SELECT count(*) FROM Item").code != 0 ||
+      execSql(DbFile::Main, "INSERT INTO Item (tag) VALUES ('written')").code != 0)
+    return responder.answerOperation(15, 0, "read failed"), 1;
+  responder.answerOperation(15, 1, "");
   return 1;
 }
 
@@ -145,13 +157,13 @@ TEST_F(RequestFrame, ARefusedWritingRequestCostsOneWriteTurnAndAReadNone) {
 }
 
 // A writing request whose turn does not come within the busy time-out (a
-// writer of the process keeps it) is answered with the database's failure,
-// its handler never run.
-TEST_F(RequestFrame, AWritingRequestThatCannotBeginIsAnsweredAsFailedWithoutRunning) {
+// writer of the process keeps it): its first read fails at once with that
+// error, with no second wait for the turn, and it answers its failure.
+TEST_F(RequestFrame, AWritingRequestThatCannotBeginAnswersTheFailureOfItsFirstRead) {
   ASSERT_EQ(mm::db::setHostSetting("DbBusyTimeoutMs", "200"), 0);
   ASSERT_EQ(mm::db::openDatabase(db.path()), 0);
   const mm::test::ScopedHostCall handler(
-      mm::hostcalls::entryFor<&readThenWrite>("test::readThenWrite", RequestAccess::Writes));
+      mm::hostcalls::entryFor<&readOrFail>("test::readOrFail", RequestAccess::Writes));
   std::atomic<bool> holding{false}, done{false};
   std::thread holder([&] {
     DBtran tran;
@@ -162,15 +174,15 @@ TEST_F(RequestFrame, AWritingRequestThatCannotBeginIsAnsweredAsFailedWithoutRunn
   });
   while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   mm::log::Capture log;
-  const mm::test::HostCallRun run = mm::test::callHost(mgr, "test::readThenWrite", 1, [](MessageInfo&) {});
+  const uint64_t turns = mm::db::detail::writerTurnCounts().taken;
+  const mm::test::HostCallRun run = mm::test::callHost(mgr, "test::readOrFail", 1, [](MessageInfo&) {});
+  EXPECT_EQ(mm::db::detail::writerTurnCounts().taken - turns, 1u);
   done = true;
   holder.join();
-  EXPECT_EQ(g_handlerRuns, 0);
-  EXPECT_TRUE(run.returned);
+  EXPECT_EQ(g_handlerRuns, 1);
   EXPECT_TRUE(run.exitsFailed());
-  EXPECT_EQ(mm::test::repliesOf(run),
-            std::vector<std::string>{"plain 0 The information could not be read from or written to the database."});
-  EXPECT_EQ(log.count(mm::log::Level::Error, "could not begin"), 1);
+  EXPECT_EQ(mm::test::repliesOf(run), std::vector<std::string>{"15 0 read failed"});
+  EXPECT_EQ(log.count(mm::log::Level::Error, "could not begin; each of its statements fails"), 1);
   EXPECT_EQ(db.committedCount("Item"), 0);
 }
 
