@@ -150,6 +150,9 @@ struct ThreadState {
   // statement of the request, so neither refused as a reading request's write
   // nor the cause of another begin.
   bool layerStatement = false;
+  // How many times the thread's request transaction ended (RequestTran.h,
+  // requestTransactionEnds): each end lets other writers in.
+  uint64_t requestTranEnds = 0;
   // The read transactions the thread began on the main file (a statement
   // run outside a transaction begins one; a transaction, at its first read):
   // what readTransactionsBegun() (LayerCounts.h) reports.

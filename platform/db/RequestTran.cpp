@@ -40,6 +40,7 @@ bool holdsChanges(const ThreadState& ts) {
 // commit, no commit point, nothing for the fault hook to count; the turn is
 // handed on all the same.
 int endRequestTran(ThreadState& ts, bool commit, std::string& error) {
+  ++ts.requestTranEnds;
   if (!holdsChanges(ts)) {
     const int code = endFrame(ts, 0, false, false, error);
     ts.requestTran.reset();
@@ -246,6 +247,11 @@ void failWrites(const std::string& reason) {
 bool requestTranOpen() {
   const detail::ThreadState* ts = detail::threadStateIfAlive();
   return ts != nullptr && detail::requestFrame(*ts) == 0;
+}
+
+uint64_t requestTransactionEnds() {
+  const detail::ThreadState* ts = detail::threadStateIfAlive();
+  return ts != nullptr ? ts->requestTranEnds : 0;
 }
 
 bool requestWorkLost() {

@@ -60,6 +60,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/db/RequestAccess.h"
@@ -129,6 +130,13 @@ class OwnWorkersAwaited {
 // a writing request, from its start and again after each commit at its next
 // statement), not yet committed or rolled back.
 bool requestTranOpen();
+
+// How many times the calling thread's request transaction has ended (an
+// outside call's commit, a commit point, an end with nothing changed), as a
+// count that only grows.  A value a request read while the count was N and
+// decides on while it is no longer N may have been changed by another
+// writer in between: read it again first.
+uint64_t requestTransactionEnds();
 
 // True when the calling thread's request lost work it did (a write, a
 // nested commit or a commit of the request that failed): the request can no
