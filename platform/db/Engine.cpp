@@ -278,6 +278,16 @@ const ScriptPlan& Connection::plan(const std::string& sql) {
   return m_plans.emplace(sql, std::move(plan)).first->second;
 }
 
+int Connection::stepOwn(sqlite3_stmt*& st, const char* sql) {
+  if (st == nullptr) {
+    const int rc = sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+  }
+  const int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  return rc;
+}
+
 void Connection::close(int cause) {
   // Open cursors keep what they had to read, as a write would leave them;
   // at the thread's end (CAUSE 0) nobody reads them any more.
@@ -286,6 +296,9 @@ void Connection::close(int cause) {
   m_cursors.clear();
   m_plans.clear();
   m_cache.clear();
+  sqlite3_finalize(m_beginRead);
+  sqlite3_finalize(m_commitRead);
+  m_beginRead = m_commitRead = nullptr;
   if (m_db) sqlite3_close_v2(m_db);
   m_db = nullptr;
 }

@@ -78,13 +78,23 @@ class Connection {
   void removeCursor(const CursorState* cursor);
   // The plan of SQL, made on its first use on this connection.
   const ScriptPlan& plan(const std::string& sql);
+  // Begins (a deferred BEGIN) or commits a read transaction of the layer's
+  // own, through two statements kept prepared for it outside the cache: the
+  // snapshot of a reading request, begun and ended once per request.  An
+  // SQLite code (SQLITE_DONE when it ran).
+  int beginRead() { return stepOwn(m_beginRead, "BEGIN"); }
+  int commitRead() { return stepOwn(m_commitRead, "COMMIT"); }
   // Reads open cursors ahead (CAUSE non-zero: a reopen or close of the
   // database) or just ends them (0: the thread's end), finalizes every
   // statement and closes the connection.
   void close(int cause);
 
  private:
+  int stepOwn(sqlite3_stmt*& st, const char* sql);
+
   sqlite3* m_db = nullptr;
+  sqlite3_stmt* m_beginRead = nullptr;
+  sqlite3_stmt* m_commitRead = nullptr;
   StatementCache m_cache;
   std::vector<std::shared_ptr<CursorState>> m_cursors;
   std::unordered_map<std::string, ScriptPlan> m_plans;
@@ -146,9 +156,9 @@ struct ThreadState {
   int beginFailedCode = 0;
   std::string beginFailedError;
   // True while the layer runs a statement of its own on MAIN for the request
-  // (the BEGIN of its transaction or snapshot, the snapshot's end): not a
-  // statement of the request, so neither refused as a reading request's write
-  // nor the cause of another begin.
+  // (the BEGIN IMMEDIATE of its transaction): not a statement of the
+  // request, so neither refused as a reading request's write nor the cause
+  // of another begin.
   bool layerStatement = false;
   // How many times the thread's request transaction ended (RequestTran.h,
   // requestTransactionEnds): each end lets other writers in.

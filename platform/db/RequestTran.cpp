@@ -110,14 +110,12 @@ int enterRequestStatement(ThreadState& ts, Connection& conn, std::string& error)
   if (ts.requestAccess == RequestAccess::Writes) return openRequestTranIfDue(ts, conn, error);
   if (ts.snapshot) return kOk;
   // A deferred BEGIN: the first read after it takes the snapshot, which the
-  // request's later statements share.
-  SqlResult r;
-  ts.layerStatement = true;
-  const int code = runStatement(conn.db(), "BEGIN", {}, {}, 0, false, r);
-  ts.layerStatement = false;
-  if (code != kOk) {
-    error = r.error;
-    return code;
+  // request's later statements share.  A cursor still open on the
+  // connection keeps what it read, as before any BEGIN.
+  conn.drainCursors();
+  if (const int rc = conn.beginRead(); rc != SQLITE_DONE) {
+    error = sqlite3_errmsg(conn.db());
+    return mapCode(rc);
   }
   ts.snapshot = true;
   return kOk;
@@ -134,13 +132,11 @@ void endSnapshot(ThreadState& ts) {
   if (db == nullptr || sqlite3_get_autocommit(db)) return;
   // A cursor still open keeps the rows it had to read.
   ts.main.drainCursors();
-  SqlResult r;
-  ts.layerStatement = true;
-  if (runStatement(db, "COMMIT", {}, {}, 0, false, r) != kOk) {
-    mm::log::write(mm::log::Level::Error, "mm::db::RequestTranScope", "the request's snapshot did not end: " + r.error);
-    runStatement(db, "ROLLBACK", {}, {}, 0, false, r);
+  if (ts.main.commitRead() != SQLITE_DONE) {
+    mm::log::write(mm::log::Level::Error, "mm::db::RequestTranScope",
+                   std::string("the request's snapshot did not end: ") + sqlite3_errmsg(db));
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
   }
-  ts.layerStatement = false;
 }
 
 }  // namespace detail
