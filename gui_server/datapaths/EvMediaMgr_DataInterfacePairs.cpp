@@ -59,20 +59,20 @@ int pushFwConfigCall(EvMediaMgr& mgr, MessageInfo* info) {
 }  // namespace
 
 MM_XML_DISPATCH_AREA(DataInterfacePairs) {
-  MM_XML_HANDLER(table, 0x0d000672, onMsgGetArchPipeLineListForClient);
-  MM_XML_HANDLER(table, 0x0dfec43c, onMsgGetArchPipeLineListForPair);
-  MM_XML_HANDLER(table, 0x0da55482, onMsgSetArchPipeLineListForClients);
-  MM_XML_HANDLER(table, 0x0dba1686, onXMLMsgGetHostInterfaces);
+  MM_XML_HANDLER(table, 0x0d000672, onMsgGetArchPipeLineListForClient, Reads);
+  MM_XML_HANDLER(table, 0x0dfec43c, onMsgGetArchPipeLineListForPair, Reads);
+  MM_XML_HANDLER(table, 0x0da55482, onMsgSetArchPipeLineListForClients, Writes);
+  MM_XML_HANDLER(table, 0x0dba1686, onXMLMsgGetHostInterfaces, Reads);
 }
 
 MM_HOST_CALL_AREA(DataInterfacePairs) {
-  MM_HOST_CALL(table, onMsgGetPipelinePairs);
-  MM_HOST_CALL(table, onMsgSetPipeline);
-  MM_HOST_CALL(table, onMsgGetHostInterfaces);
-  MM_HOST_CALL(table, onXMLMsgGetHostInterfaces);
-  MM_HOST_CALL(table, onMsgGetMediaAgentInterfaces);
-  MM_HOST_CALL(table, onMsgGetClientMediaAgentInterfaces);
-  MM_HOST_CALL(table, onMsgGetPipelineConfiguration);
-  MM_HOST_CALL(table, onMsgSetPipelineConfiguration);
-  MM_HOST_CALL_ADAPTER(table, pushFwConfig, pushFwConfigCall);
+  MM_HOST_CALL(table, onMsgGetPipelinePairs, Reads);
+  MM_HOST_CALL(table, onMsgSetPipeline, Writes);
+  MM_HOST_CALL(table, onMsgGetHostInterfaces, Reads);
+  MM_HOST_CALL(table, onXMLMsgGetHostInterfaces, Reads);
+  MM_HOST_CALL(table, onMsgGetMediaAgentInterfaces, Reads);
+  MM_HOST_CALL(table, onMsgGetClientMediaAgentInterfaces, Reads);
+  MM_HOST_CALL(table, onMsgGetPipelineConfiguration, Reads);
+  MM_HOST_CALL(table, onMsgSetPipelineConfiguration, Writes);
+  MM_HOST_CALL_ADAPTER(table, pushFwConfig, pushFwConfigCall, Writes);
 }

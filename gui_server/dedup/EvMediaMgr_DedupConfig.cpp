@@ -41,7 +41,7 @@
 #include "platform/security/EvSecurityCheck.h"
 
 MM_XML_DISPATCH_AREA(DedupConfig) {
-  MM_XML_HANDLER(table, 0x0dd827c5, onMsgParallelDedupControl);
+  MM_XML_HANDLER(table, 0x0dd827c5, onMsgParallelDedupControl, Writes);
 }
 
 namespace mm::dedupconfig {

@@ -29,15 +29,15 @@
 #include "platform/security/SecurityRights.h"
 
 MM_XML_DISPATCH_AREA(DedupMaintenance) {
-  MM_XML_HANDLER(table, 0x0c7d6120, onMsgDedupSyncTask);
-  MM_XML_HANDLER(table, 0x0d51930b, onMsgDedupOperationReq);
-  MM_XML_HANDLER(table, 0x0d9c6d79, onMsgResyncActiveDedupeEngines);
+  MM_XML_HANDLER(table, 0x0c7d6120, onMsgDedupSyncTask, Writes);
+  MM_XML_HANDLER(table, 0x0d51930b, onMsgDedupOperationReq, Writes);
+  MM_XML_HANDLER(table, 0x0d9c6d79, onMsgResyncActiveDedupeEngines, Writes);
 }
 
 MM_HOST_CALL_AREA(DedupMaintenance) {
-  MM_HOST_CALL(table, onMsgSetDedupDatabasePropertiesReq);
-  MM_HOST_CALL(table, onMsgValidateAndPruneAgedData);
-  MM_HOST_CALL(table, onMsgInitiatePruningReq);
+  MM_HOST_CALL(table, onMsgSetDedupDatabasePropertiesReq, Writes);
+  MM_HOST_CALL(table, onMsgValidateAndPruneAgedData, Writes);
+  MM_HOST_CALL(table, onMsgInitiatePruningReq, Writes);
 }
 
 namespace mm::dedupmaintenance {

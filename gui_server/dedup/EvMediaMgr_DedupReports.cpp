@@ -32,14 +32,14 @@
 #include "platform/msg/MessageClasses.h"
 
 MM_XML_DISPATCH_AREA(DedupReports) {
-  MM_XML_HANDLER(table, 0x0da829cf, onMsgDedupReportReq);
-  MM_XML_HANDLER(table, 0x0d5d004f, onMsgDedupReportReq);
-  MM_XML_HANDLER(table, 0x0d8fb804, onMsgDedupReportReq);
-  MM_XML_HANDLER(table, 0x0dcea420, onMsgDedupReportReq);
-  MM_XML_HANDLER(table, 0x0d1bdd3f, onMsgDedupReportReq);
-  MM_XML_HANDLER(table, 0x0d3d96a1, onMsgDedupReportReq);
-  MM_XML_HANDLER(table, 0x0dcf4495, onMsgGetDDBInformation);
-  MM_XML_HANDLER(table, 0x0d4a5886, onMsgSidbSubStoreMoveStatus);
+  MM_XML_HANDLER(table, 0x0da829cf, onMsgDedupReportReq, Reads);
+  MM_XML_HANDLER(table, 0x0d5d004f, onMsgDedupReportReq, Reads);
+  MM_XML_HANDLER(table, 0x0d8fb804, onMsgDedupReportReq, Reads);
+  MM_XML_HANDLER(table, 0x0dcea420, onMsgDedupReportReq, Reads);
+  MM_XML_HANDLER(table, 0x0d1bdd3f, onMsgDedupReportReq, Reads);
+  MM_XML_HANDLER(table, 0x0d3d96a1, onMsgDedupReportReq, Reads);
+  MM_XML_HANDLER(table, 0x0dcf4495, onMsgGetDDBInformation, Reads);
+  MM_XML_HANDLER(table, 0x0d4a5886, onMsgSidbSubStoreMoveStatus, Reads);
 }
 
 namespace {

@@ -26,7 +26,7 @@
 #include "platform/policy/ArchiveManagerCT.h"
 
 MM_XML_DISPATCH_AREA(DedupStoreOps) {
-  MM_XML_HANDLER(table, 0x0d0003f7, onMsgGetMAListOfWinAndUnixForSIDB);
+  MM_XML_HANDLER(table, 0x0d0003f7, onMsgGetMAListOfWinAndUnixForSIDB, Reads);
 }
 
 namespace {

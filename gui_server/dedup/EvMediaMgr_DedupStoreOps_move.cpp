@@ -28,7 +28,9 @@
 // A partition put back after its ICL update failed is kept put back by a
 // named commit point, as is a partition handed to a copy worker before the
 // worker starts: the workers write on connections of their own.  A failure
-// undoes what was written since the last of these.
+// undoes what was written since the last of these.  The request holds no
+// write turn while it waits for its workers (their put-backs need it), a
+// failed request undoing its writes first; it reads the store again after.
 //
 // Events: a failed tool run, write or hand-over of a copy raises
 // information event 0x4100004c for the partition's current host, with the
@@ -51,6 +53,7 @@
 #include "platform/clients/KVSimSystemOS.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/Database.h"
+#include "platform/db/RequestTran.h"
 #include "platform/effects/Command.h"
 #include "platform/external/EvExternal.h"
 #include "platform/hostinfo/KVPI_Focus.h"
@@ -532,7 +535,10 @@ bool handOver(Move& m, const Partition& p, const std::string& destination, int d
   int thread = m.pool.doWork(&EvMediaMgr::EvSubmitSIDBCopy, &job);
   if (thread == -1) {
     m.log().error("Waiting to start threads for DDB Copy operation.");
-    m.pool.waitForAllThreads(false, true, true, -1);
+    {
+      const mm::db::OwnWorkersAwaited waiting;
+      m.pool.waitForAllThreads(false, true, true, -1);
+    }
     thread = m.pool.doWork(&EvMediaMgr::EvSubmitSIDBCopy, &job);
   }
   if (thread == -1) {
@@ -616,7 +622,12 @@ bool move(Move& m) {
     for (const VLMessageBase& partition : *partitions)
       if (!movePartition(m, target, partition)) return false;
   }
-  m.pool.waitForAllThreads(true, true, true, -1);
+  {
+    // The request holds no write turn while its workers may still put a
+    // partition back; the store's flags are read again after the wait.
+    const mm::db::OwnWorkersAwaited waiting;
+    m.pool.waitForAllThreads(true, true, true, -1);
+  }
   for (int i = 0; i < m.handed; ++i) {
     const SIDBCopyJob& job = m.jobs[i];
     if (job.result == 0) continue;
@@ -645,9 +656,16 @@ long EvMediaMgr::onMsgAccesspathOperation(MessageInfo* /*info*/, EVGui::Parallel
                                           std::string& text) {
   Move m(*this, request);
   mm::dedupconfig::setError(m.reply, 1, "");
-  move(m);
+  // A failed move is answered as failed: what it wrote since its last
+  // commit point is undone before it waits for the workers still copying,
+  // which need the write turn to put a partition back.
+  if (!move(m) && m.handed > 0)
+    mm::request::undoToCommitPoint(m.log(), "a failed move waits for its copy workers");
   // Every worker has ended before the reply is written.
-  m.pool.waitForAllThreads(true, true, true, -1);
+  {
+    const mm::db::OwnWorkersAwaited waiting;
+    m.pool.waitForAllThreads(true, true, true, -1);
+  }
   const bool succeeded = mm::dedupconfig::errorCode(m.reply) != 0;
   if (!m.responder.answerSerialized(m.reply, text, !succeeded) && text.empty())
     m.log().error("Error [%d] return from EVGui::ParallelDedupControlResp::serialize.", -1);

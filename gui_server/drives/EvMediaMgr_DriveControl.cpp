@@ -55,7 +55,7 @@
 #include "platform/msg/MessageNames.h"
 
 MM_HOST_CALL_AREA(DriveControl) {
-  MM_HOST_CALL(table, onMsgDriveControl);
+  MM_HOST_CALL(table, onMsgDriveControl, Writes);
 }
 
 bool EvMediaMgr::onMsgDriveControl(MessageInfo* info) {

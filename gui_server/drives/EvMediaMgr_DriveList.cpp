@@ -31,9 +31,9 @@
 #include "platform/mm/KVMMmedInfo.h"
 
 MM_HOST_CALL_AREA(DriveList) {
-  MM_HOST_CALL(table, onMsgGetDrives);
-  MM_HOST_CALL(table, onMsgGetDriveProperties);
-  MM_HOST_CALL(table, onMsgGetDriveThtoughPut);
+  MM_HOST_CALL(table, onMsgGetDrives, Reads);
+  MM_HOST_CALL(table, onMsgGetDriveProperties, Reads);
+  MM_HOST_CALL(table, onMsgGetDriveThtoughPut, Reads);
 }
 
 namespace el = mm::request::elements;

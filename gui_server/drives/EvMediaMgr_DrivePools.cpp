@@ -44,19 +44,19 @@
 #include "platform/msg/MessageClasses.h"
 
 MM_HOST_CALL_AREA(DrivePools) {
-  MM_HOST_CALL(table, onMsgGetMasterDrivePools);
-  MM_HOST_CALL(table, onMsgGetMasterDrivePoolProperty);
-  MM_HOST_CALL(table, onMsgGetDrivePools);
-  MM_HOST_CALL(table, onMsgGetDrivePoolProperty);
-  MM_HOST_CALL(table, onMsgGetDrivePoolMAsForLibrary);
-  MM_HOST_CALL(table, onMsgDrivePoolControl);
-  MM_HOST_CALL(table, onMsgMasterDrivePoolControl);
-  MM_HOST_CALL(table, onMsgMagLibMaintenance);
-  MM_HOST_CALL(table, onMsgGetDrivePoolListForLibrary);
+  MM_HOST_CALL(table, onMsgGetMasterDrivePools, Reads);
+  MM_HOST_CALL(table, onMsgGetMasterDrivePoolProperty, Reads);
+  MM_HOST_CALL(table, onMsgGetDrivePools, Reads);
+  MM_HOST_CALL(table, onMsgGetDrivePoolProperty, Reads);
+  MM_HOST_CALL(table, onMsgGetDrivePoolMAsForLibrary, Reads);
+  MM_HOST_CALL(table, onMsgDrivePoolControl, Writes);
+  MM_HOST_CALL(table, onMsgMasterDrivePoolControl, Writes);
+  MM_HOST_CALL(table, onMsgMagLibMaintenance, Reads);
+  MM_HOST_CALL(table, onMsgGetDrivePoolListForLibrary, Reads);
 }
 
 MM_XML_DISPATCH_AREA(DrivePools) {
-  MM_XML_HANDLER(table, 0x01000bc3, onMsgGetStdAlnDrivesForEZTapeRotate);
+  MM_XML_HANDLER(table, 0x01000bc3, onMsgGetStdAlnDrivesForEZTapeRotate, Reads);
 }
 
 namespace el = mm::request::elements;

@@ -40,9 +40,9 @@
 #include "platform/security/EvVisibilityCheck.h"
 
 MM_XML_DISPATCH_AREA(DriveXml) {
-  MM_XML_HANDLER(table, 0x0cb7fcb2, onMsgRunDriveOperations);
-  MM_XML_HANDLER(table, 0x0d4c6c54, onMsgEditDriveProperties);
-  MM_XML_HANDLER(table, 0x0decb8b0, onMsgGetDriveInfoXML);
+  MM_XML_HANDLER(table, 0x0cb7fcb2, onMsgRunDriveOperations, Writes);
+  MM_XML_HANDLER(table, 0x0d4c6c54, onMsgEditDriveProperties, Writes);
+  MM_XML_HANDLER(table, 0x0decb8b0, onMsgGetDriveInfoXML, Reads);
 }
 
 namespace {

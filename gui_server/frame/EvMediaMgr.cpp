@@ -2,13 +2,12 @@
 // error texts and the two process text conversions.
 #include "gui_server/frame/EvMediaMgr.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <thread>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/sys/WorkerThreads.h"
 #include "platform/effects/Effects.h"
@@ -33,40 +32,52 @@ size_t cutText(const char* text, size_t max) {
 
 }  // namespace
 
-// The stream state of each host thread that is serving a request.
+// The manager's identity for the reply states its requests leave on the
+// threads that serve them.
 struct EvMediaMgr::ThreadStates {
   // Never reused, unlike the address of a manager destroyed and made again:
-  // a thread's CurrentState of an earlier manager never matches a later one.
+  // a thread's state of an earlier manager never matches a later one.
   const uint64_t id = nextId();
   static uint64_t nextId() {
     static std::atomic<uint64_t> last{0};
     return ++last;
   }
-  std::mutex mutex;
-  std::unordered_map<std::thread::id, std::unique_ptr<mm::net::ReplyState>> byThread;
 };
 
 namespace {
 
-// The state of the request this thread serves, found without the map's
-// lock: every element a reply adds asks for it, and a lock taken by each
-// element of every host thread makes the threads wait on each other.  Set
-// by startRequest and cleared by finishRequest on the same thread; the
-// state it names is the map's entry of this thread, which only this
-// thread's finishRequest removes.
-struct CurrentState {
-  uint64_t owner = 0;  // the ThreadStates id of the manager serving the request
-  mm::net::ReplyState* state = nullptr;
+// The reply state of each request the calling thread serves, by the id of
+// its manager: it belongs to the thread that serves the request, so no lock
+// is taken and no thread waits on another to start, answer or end a
+// request.  A thread serves one request of a manager at a time, and seldom
+// works for more than one manager: a short list, searched from its end.
+// CURRENT names the entry of the request started last, which every element
+// a reply adds asks for.  An entry left by a manager's request that never
+// finished goes with the thread (ids are never reused, so none is found
+// again).
+struct ThreadReplies {
+  struct Entry {
+    uint64_t owner = 0;
+    std::unique_ptr<mm::net::ReplyState> state;
+  };
+  std::vector<Entry> entries;
+  uint64_t currentOwner = 0;
+  mm::net::ReplyState* current = nullptr;
+
+  Entry* find(uint64_t owner) {
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+      if (it->owner == owner) return &*it;
+    return nullptr;
+  }
 };
-thread_local CurrentState t_current;
+thread_local ThreadReplies t_replies;
 
 }  // namespace
 
 mm::net::ReplyState* EvMediaMgr::currentState() {
-  if (t_current.owner == states_->id) return t_current.state;
-  std::lock_guard<std::mutex> guard(states_->mutex);
-  auto it = states_->byThread.find(std::this_thread::get_id());
-  return it != states_->byThread.end() ? it->second.get() : nullptr;
+  if (t_replies.currentOwner == states_->id) return t_replies.current;
+  ThreadReplies::Entry* entry = t_replies.find(states_->id);
+  return entry != nullptr ? entry->state.get() : nullptr;
 }
 
 EvMediaMgr::EvMediaMgr() : states_(std::make_unique<ThreadStates>()) {}
@@ -84,25 +95,29 @@ void EvMediaMgr::startRequest(long long sequenceNumber, int userId, const CZuSoc
   state->connection = connection;
   state->requestSequence = sequenceNumber;
   state->requestUserId = userId;
-  std::lock_guard<std::mutex> guard(states_->mutex);
-  auto& slot = states_->byThread[std::this_thread::get_id()];
-  if (slot && slot->frame)
+  ThreadReplies::Entry* entry = t_replies.find(states_->id);
+  if (entry == nullptr) {
+    t_replies.entries.push_back(ThreadReplies::Entry{states_->id, nullptr});
+    entry = &t_replies.entries.back();
+  } else if (entry->state && entry->state->frame) {
     EvDebug().Error("EvMediaMgr::startRequest", "reply of type %lu of the previous request was never ended",
-                    slot->replyType);
-  slot = std::move(state);
-  t_current = CurrentState{states_->id, slot.get()};
+                    entry->state->replyType);
+  }
+  entry->state = std::move(state);
+  t_replies.currentOwner = states_->id;
+  t_replies.current = entry->state.get();
 }
 
 void EvMediaMgr::finishRequest() {
   mm::effects::setRequestingUser("");
-  std::unique_ptr<mm::net::ReplyState> state;
-  {
-    std::lock_guard<std::mutex> guard(states_->mutex);
-    auto it = states_->byThread.find(std::this_thread::get_id());
-    if (it == states_->byThread.end()) return;
-    state = std::move(it->second);
-    states_->byThread.erase(it);
-    if (t_current.owner == states_->id) t_current = CurrentState{};
+  auto it = std::find_if(t_replies.entries.begin(), t_replies.entries.end(),
+                         [this](const ThreadReplies::Entry& e) { return e.owner == states_->id; });
+  if (it == t_replies.entries.end()) return;
+  std::unique_ptr<mm::net::ReplyState> state = std::move(it->state);
+  t_replies.entries.erase(it);
+  if (t_replies.currentOwner == states_->id) {
+    t_replies.currentOwner = 0;
+    t_replies.current = nullptr;
   }
   if (state && state->frame)
     EvDebug().Error("EvMediaMgr::finishRequest", "reply of type %lu was never ended; it is dropped",
@@ -110,11 +125,10 @@ void EvMediaMgr::finishRequest() {
 }
 
 unsigned long EvMediaMgr::dropOpenReply() noexcept {
-  std::lock_guard<std::mutex> guard(states_->mutex);
-  auto it = states_->byThread.find(std::this_thread::get_id());
-  if (it == states_->byThread.end() || !it->second || !it->second->frame) return 0;
-  it->second->frame.reset();
-  return it->second->replyType;
+  mm::net::ReplyState* state = currentState();
+  if (state == nullptr || !state->frame) return 0;
+  state->frame.reset();
+  return state->replyType;
 }
 
 mm::request::Identity EvMediaMgr::identity() {

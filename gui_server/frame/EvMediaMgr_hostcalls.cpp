@@ -10,7 +10,7 @@
 
 bool EvMediaMgr::HandleHostCall(const mm::hostcalls::Entry& entry, mm::hostcalls::CallArgs& args,
                                 long long* result) {
-  mm::request::RequestFrame frame(*this);
+  mm::request::RequestFrame frame(*this, entry.access);
   long long value = 0;
   const bool returned =
       callContained("EvMediaMgr::HandleHostCall", entry.name, [&] { value = entry.call(*this, args); });

@@ -2,8 +2,14 @@
 // calls directly, one line per handler:
 //
 //   MM_HOST_CALL_AREA(DriveInfo) {
-//     MM_HOST_CALL(table, onMsgGetDrives);
+//     MM_HOST_CALL(table, onMsgGetDrives, Reads);
 //   }
+//
+// The last argument of every registration line says what the handler may do
+// to the main file (platform/db/RequestAccess.h): Writes for every control
+// request, edit, move or operation, Reads for a request that only reads.
+// The frame serves the request so, and the data layer refuses a write of a
+// reading one.
 //
 // The area macro must start its line: the build finds areas by scanning
 // gui_server/*.cpp for it and calls each from one generated function.  The
@@ -32,16 +38,16 @@
 // Two more registration forms, each a host call line of its own (tests read
 // them as MM_HOST_CALL lines naming the handler):
 //
-//   MM_HOST_CALL_AS(table, onMsgGetMediaContents, GetMediaContentsXml);
+//   MM_HOST_CALL_AS(table, onMsgGetMediaContents, GetMediaContentsXml, Reads);
 //     one overload of an overloaded member, chosen by a member-pointer alias
 //     declared beside the line:
 //     using GetMediaContentsXml = int (EvMediaMgr::*)(std::string&, unsigned long);
-//   MM_HOST_CALL_ADAPTER(table, pushFwConfig, pushFwConfigCall);
+//   MM_HOST_CALL_ADAPTER(table, pushFwConfig, pushFwConfigCall, Writes);
 //     a member whose parameters are not a host call form, reached through a
 //     free function of one of the forms above (first parameter EvMediaMgr&)
 //     that reads the member's arguments from the request and calls it; it is
 //     registered under the member's own name ("EvMediaMgr::pushFwConfig").
-//   MM_HOST_CALL_FLAG(table, onMsgLibraryControl);
+//   MM_HOST_CALL_FLAG(table, onMsgLibraryControl, Writes);
 //     a member whose number result is a success flag, as a bool result is:
 //     0 tells the host the request failed (Entry::resultIsFlag), also when
 //     the handler answered nothing.
@@ -124,10 +130,11 @@ bool accepts(const std::string& text, std::string* why) {
 }  // namespace detail
 
 template <auto Fn>
-Entry entryFor(const char* name) {
+Entry entryFor(const char* name, mm::db::RequestAccess access = mm::db::RequestAccess::Writes) {
   using Args = typename detail::Signature<decltype(Fn)>::Args;
   Entry entry;
   entry.name = name;
+  entry.access = access;
   entry.resultIsFlag = std::is_same_v<typename detail::Signature<decltype(Fn)>::Result, bool>;
   if constexpr (detail::isForm<Args, MessageInfo*> || detail::isForm<Args, const MessageInfo*>) {
     entry.kind = CallKind::Binary;
@@ -182,10 +189,10 @@ Entry entryFor(const char* name) {
   return entry;
 }
 
-// entryFor<Fn>(NAME), its result read as a success flag.
+// entryFor<Fn>(NAME, ACCESS), its result read as a success flag.
 template <auto Fn>
-Entry flagEntryFor(const char* name) {
-  Entry entry = entryFor<Fn>(name);
+Entry flagEntryFor(const char* name, mm::db::RequestAccess access = mm::db::RequestAccess::Writes) {
+  Entry entry = entryFor<Fn>(name, access);
   entry.resultIsFlag = true;
   return entry;
 }
@@ -194,14 +201,15 @@ Entry flagEntryFor(const char* name) {
 
 #define MM_HOST_CALL_AREA(area) void mmHostCallArea_##area([[maybe_unused]] ::mm::hostcalls::Table& table)
 
-#define MM_HOST_CALL(tbl, method) \
-  (tbl).add(::mm::hostcalls::entryFor<&EvMediaMgr::method>("EvMediaMgr::" #method))
+#define MM_HOST_CALL(tbl, method, access) \
+  (tbl).add(::mm::hostcalls::entryFor<&EvMediaMgr::method>("EvMediaMgr::" #method, ::mm::db::RequestAccess::access))
 
-#define MM_HOST_CALL_AS(tbl, method, Alias) \
-  (tbl).add(::mm::hostcalls::entryFor<static_cast<Alias>(&EvMediaMgr::method)>("EvMediaMgr::" #method))
+#define MM_HOST_CALL_AS(tbl, method, Alias, access)                                                 \
+  (tbl).add(::mm::hostcalls::entryFor<static_cast<Alias>(&EvMediaMgr::method)>("EvMediaMgr::" #method, \
+                                                                               ::mm::db::RequestAccess::access))
 
-#define MM_HOST_CALL_ADAPTER(tbl, name, adapter) \
-  (tbl).add(::mm::hostcalls::entryFor<&adapter>("EvMediaMgr::" #name))
+#define MM_HOST_CALL_ADAPTER(tbl, name, adapter, access) \
+  (tbl).add(::mm::hostcalls::entryFor<&adapter>("EvMediaMgr::" #name, ::mm::db::RequestAccess::access))
 
-#define MM_HOST_CALL_FLAG(tbl, method) \
-  (tbl).add(::mm::hostcalls::flagEntryFor<&EvMediaMgr::method>("EvMediaMgr::" #method))
+#define MM_HOST_CALL_FLAG(tbl, method, access) \
+  (tbl).add(::mm::hostcalls::flagEntryFor<&EvMediaMgr::method>("EvMediaMgr::" #method, ::mm::db::RequestAccess::access))

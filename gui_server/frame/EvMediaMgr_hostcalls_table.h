@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "gui_server/frame/EvMediaMgr_handlertable.h"
+#include "platform/db/RequestAccess.h"
 
 class EvMediaMgr;
 struct MessageInfo;
@@ -53,6 +54,9 @@ struct Entry {
   // Set for handlers that take a parsed request: the host refuses a text
   // that does not read before it opens the database.
   AcceptsFn accepts = nullptr;
+  // What the handler may do to the main file, as its registration line says
+  // (the frame serves it so: platform/db/RequestAccess.h).
+  mm::db::RequestAccess access = mm::db::RequestAccess::Writes;
 };
 
 // One entry per (name, kind): a handler may have a binary and an XML

@@ -21,7 +21,7 @@ long EvMediaMgr::HandleMediaMgrXmlMsg(MessageInfo* context, unsigned long long, 
   const unsigned long long code = typeCode & 0xFFFFFFFFULL;
   mm::xmldispatch::Entry entry;
   if (mm::xmldispatch::processTable().find(code, &entry)) {
-    mm::request::RequestFrame frame(*this);
+    mm::request::RequestFrame frame(*this, entry.access);
     const bool returned = callContained(kTag, entry.handler, [&] { entry.call(*this, context, text, code); });
     if (!returned) setXmlFailure(text, code, context ? context->header.sequenceNumber : 0);
     frame.settle(

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gui_server/frame/EvMediaMgr_handlertable.h"
+#include "platform/db/RequestAccess.h"
 
 class EvMediaMgr;
 struct MessageInfo;
@@ -27,11 +28,13 @@ namespace mm::xmldispatch {
 using CallFn = void (*)(EvMediaMgr&, MessageInfo* context, std::string& text, unsigned long long code);
 
 // One handler: its name, the arguments it takes ("context, text", "text"
-// or "context, text, code") and its call.
+// or "context, text, code"), its call and what it may do to the main file
+// (its registration line says; platform/db/RequestAccess.h).
 struct Entry {
   const char* handler = nullptr;  // "EvMediaMgr::onMsg..."
   const char* arguments = nullptr;
   CallFn call = nullptr;
+  mm::db::RequestAccess access = mm::db::RequestAccess::Writes;
 };
 
 // The refused code: logged by the dispatcher, never registered.

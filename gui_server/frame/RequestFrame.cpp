@@ -21,6 +21,11 @@ bool RequestFrame::settle(const std::function<bool()>& failed, std::string* xmlT
   if (writes_.finish(!failed(), error) == 0) return true;
   EvDebug(kTag).Error(kTag, "the request's changes could not be committed and are undone: %s", error.c_str());
   replies_.drop();
+  answerFailure(xmlText, typeCode);
+  return false;
+}
+
+void RequestFrame::answerFailure(std::string* xmlText, unsigned long long typeCode) {
   const Identity who = mgr_.identity();
   if (xmlText != nullptr) {
     EvMediaMgr::setXmlFailure(*xmlText, typeCode, who.sequence);
@@ -29,7 +34,6 @@ bool RequestFrame::settle(const std::function<bool()>& failed, std::string* xmlT
     sendResponse(who.sequence, &who.connection, 0, text.c_str(), nullptr);
   }
   mgr_.markAnsweredWithFailure();
-  return false;
 }
 
 }  // namespace mm::request

@@ -1,9 +1,12 @@
 // The frame's hold on one request: its request transaction and its replies.
 //
 // The host-call entry and the XML dispatcher serve every handler inside a
-// RequestFrame.  The request's writes run in the one request transaction
-// (platform/db/RequestTran.h), begun at its first write; its replies sent
-// while that transaction is open are held (platform/net/ReplyHold.h).  When
+// RequestFrame, made with the access the handler's registration declares
+// (platform/db/RequestAccess.h).  A writing request's writes run in the one
+// request transaction (platform/db/RequestTran.h), begun before the handler
+// runs, so all it reads and decides on is read inside it; a reading
+// request reads one snapshot and takes no write turn.  Replies sent while
+// the request transaction is open are held (platform/net/ReplyHold.h).  When
 // the handler returns, settle() commits the writes of a request answered as a
 // success and rolls back those of one answered as a failure, a refusal or
 // by an exception; the held replies are delivered after.  A commit that
@@ -12,7 +15,7 @@
 // is answered as failed instead, so no success is answered for a change
 // that did not stay.
 //
-//   mm::request::RequestFrame frame(*this);
+//   mm::request::RequestFrame frame(*this, entry.access);
 //   const bool returned = callContained(...);
 //   frame.settle([&] { return ...answered as a failure...; }, &text, typeCode);  // text null: binary
 //
@@ -26,6 +29,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/db/RequestAccess.h"
 #include "platform/db/RequestTran.h"
 #include "platform/net/ReplyHold.h"
 
@@ -35,7 +39,7 @@ namespace mm::request {
 
 class RequestFrame {
  public:
-  explicit RequestFrame(EvMediaMgr& mgr) : mgr_(mgr) {}
+  RequestFrame(EvMediaMgr& mgr, mm::db::RequestAccess access) : mgr_(mgr), writes_(access) {}
   RequestFrame(const RequestFrame&) = delete;
   RequestFrame& operator=(const RequestFrame&) = delete;
 
@@ -50,6 +54,9 @@ class RequestFrame {
   bool settle(const std::function<bool()>& failed, std::string* xmlText, unsigned long long typeCode);
 
  private:
+  // Answers the request as failed with the database's failure.
+  void answerFailure(std::string* xmlText, unsigned long long typeCode);
+
   EvMediaMgr& mgr_;
   // Declared before the writes: the replies are delivered once they ended.
   mm::net::ReplyHold replies_;

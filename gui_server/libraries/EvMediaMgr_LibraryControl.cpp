@@ -58,7 +58,7 @@
 // The handler's result is the sent reply's result, 0 when the request
 // failed or answered nothing (122 without media): a success flag.
 MM_HOST_CALL_AREA(LibraryControl) {
-  MM_HOST_CALL_FLAG(table, onMsgLibraryControl);
+  MM_HOST_CALL_FLAG(table, onMsgLibraryControl, Writes);
 }
 
 int EvMediaMgr::onMsgLibraryControl(MessageInfo* info, long long jobContext) {

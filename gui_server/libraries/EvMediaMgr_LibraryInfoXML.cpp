@@ -37,7 +37,7 @@
 #include "platform/security/EvVisibilityCheck.h"
 
 MM_XML_DISPATCH_AREA(LibraryInfoXML) {
-  MM_XML_HANDLER(table, 0x0d86571f, onMsgGetLibraryInfoXML);
+  MM_XML_HANDLER(table, 0x0d86571f, onMsgGetLibraryInfoXML, Reads);
 }
 
 namespace {

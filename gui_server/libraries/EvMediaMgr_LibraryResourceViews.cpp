@@ -29,10 +29,10 @@
 #include "platform/mmdb/MMS2BaseError.h"
 
 MM_HOST_CALL_AREA(LibraryResourceViews) {
-  MM_HOST_CALL(table, onMsgGetResourceViewForLibrary);
-  MM_HOST_CALL(table, onMsgGetExportViewForLibrary);
-  MM_HOST_CALL(table, onMsgGetSlotViewForLibrary);
-  MM_HOST_CALL(table, onMsgExportViewControl);
+  MM_HOST_CALL(table, onMsgGetResourceViewForLibrary, Reads);
+  MM_HOST_CALL(table, onMsgGetExportViewForLibrary, Reads);
+  MM_HOST_CALL(table, onMsgGetSlotViewForLibrary, Reads);
+  MM_HOST_CALL(table, onMsgExportViewControl, Writes);
 }
 
 namespace el = mm::request::elements;

@@ -21,14 +21,14 @@
 #include "platform/security/EvBrowserSession.h"
 
 MM_XML_DISPATCH_AREA(LibraryViews) {
-  MM_XML_HANDLER(table, 0x0d27012f, onMsgGetLibraryListXML);
+  MM_XML_HANDLER(table, 0x0d27012f, onMsgGetLibraryListXML, Reads);
 }
 
 MM_HOST_CALL_AREA(LibraryViews) {
-  MM_HOST_CALL(table, onMsgGetLibraryProperties);
-  MM_HOST_CALL(table, onMsgGetLibraries);
-  MM_HOST_CALL(table, onMsgGetLibrarySpaceInfoReq);
-  MM_HOST_CALL(table, onMsgGetCloudVendorListXML);
+  MM_HOST_CALL(table, onMsgGetLibraryProperties, Reads);
+  MM_HOST_CALL(table, onMsgGetLibraries, Reads);
+  MM_HOST_CALL(table, onMsgGetLibrarySpaceInfoReq, Reads);
+  MM_HOST_CALL(table, onMsgGetCloudVendorListXML, Reads);
 }
 
 namespace mm::libraryviews {

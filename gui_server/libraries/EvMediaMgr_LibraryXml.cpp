@@ -37,12 +37,12 @@
 long exportMediaOperationCall(EvMediaMgr& mgr, MessageInfo* info, std::string& text);
 
 MM_XML_DISPATCH_AREA(LibraryXml) {
-  MM_XML_HANDLER(table, 0x0ce28de3, onMsgRunLibraryOperations);
-  MM_XML_HANDLER(table, 0x0df0eb05, onMsgEditTapeLibraryProperties);
+  MM_XML_HANDLER(table, 0x0ce28de3, onMsgRunLibraryOperations, Writes);
+  MM_XML_HANDLER(table, 0x0df0eb05, onMsgEditTapeLibraryProperties, Writes);
 }
 
 MM_HOST_CALL_AREA(LibraryXml) {
-  MM_HOST_CALL_ADAPTER(table, ExportMediaOperation, exportMediaOperationCall);
+  MM_HOST_CALL_ADAPTER(table, ExportMediaOperation, exportMediaOperationCall, Writes);
 }
 
 namespace {

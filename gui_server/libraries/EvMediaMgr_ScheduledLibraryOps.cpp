@@ -48,7 +48,7 @@
 #include "platform/jobs/ScheduleRecords.h"
 
 MM_HOST_CALL_AREA(ScheduledLibraryOps) {
-  MM_HOST_CALL(table, onMsgScheduledLibraryOperations);
+  MM_HOST_CALL(table, onMsgScheduledLibraryOperations, Writes);
 }
 
 namespace {

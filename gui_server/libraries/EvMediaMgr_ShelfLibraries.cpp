@@ -23,9 +23,9 @@
 #include "platform/security/EvVisibilityCheck.h"
 
 MM_HOST_CALL_AREA(ShelfLibraries) {
-  MM_HOST_CALL(table, onMsgGetShelfLibraries);
-  MM_HOST_CALL(table, onMsgGetShelfLibraryProperties);
-  MM_HOST_CALL(table, onMsgShelfLibraryControl);
+  MM_HOST_CALL(table, onMsgGetShelfLibraries, Reads);
+  MM_HOST_CALL(table, onMsgGetShelfLibraryProperties, Reads);
+  MM_HOST_CALL(table, onMsgShelfLibraryControl, Writes);
 }
 
 namespace el = mm::request::elements;

@@ -32,8 +32,8 @@
 #include "platform/security/EvSecurityCheck.h"
 
 MM_HOST_CALL_AREA(BarcodePatterns) {
-  MM_HOST_CALL(table, onMsgBarcodePatternControl);
-  MM_HOST_CALL(table, onMsgGetBarCodePatternsList);
+  MM_HOST_CALL(table, onMsgBarcodePatternControl, Writes);
+  MM_HOST_CALL(table, onMsgGetBarCodePatternsList, Reads);
 }
 
 namespace {

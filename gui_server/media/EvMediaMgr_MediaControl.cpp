@@ -72,7 +72,7 @@
 #include "platform/msg/MessageNames.h"
 
 MM_HOST_CALL_AREA(MediaControl) {
-  MM_HOST_CALL(table, onMsgMediaControl);
+  MM_HOST_CALL(table, onMsgMediaControl, Writes);
 }
 
 int EvMediaMgr::onMsgMediaControl(MessageInfo* info, long long jobHandle) {

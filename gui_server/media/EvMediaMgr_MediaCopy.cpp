@@ -44,16 +44,16 @@ bool doTape2TapeCopyValidationCall(EvMediaMgr& mgr, MessageInfo* info, std::stri
 }  // namespace
 
 MM_HOST_CALL_AREA(MediaCopy) {
-  MM_HOST_CALL(table, onMsgGetLibraryListForTape2TapeCopy);
-  MM_HOST_CALL(table, onMsgGetCompatibleMediaListForTape2TapeCopy);
-  MM_HOST_CALL_ADAPTER(table, onMsgDoTape2TapeCopyValidation, doTape2TapeCopyValidationCall);
-  MM_HOST_CALL(table, onMsgGetArchiveJobPresence);
-  MM_HOST_CALL(table, onMsgUnageJobs);
+  MM_HOST_CALL(table, onMsgGetLibraryListForTape2TapeCopy, Reads);
+  MM_HOST_CALL(table, onMsgGetCompatibleMediaListForTape2TapeCopy, Reads);
+  MM_HOST_CALL_ADAPTER(table, onMsgDoTape2TapeCopyValidation, doTape2TapeCopyValidationCall, Reads);
+  MM_HOST_CALL(table, onMsgGetArchiveJobPresence, Reads);
+  MM_HOST_CALL(table, onMsgUnageJobs, Writes);
 }
 
 MM_XML_DISPATCH_AREA(MediaCopy) {
-  MM_XML_HANDLER(table, 0x0d00089b, onMsgMMGetCompatibleLibrariesForMediaList);
-  MM_XML_HANDLER(table, 0x0d00089e, onMsgMMChangeLibraryForMedia);
+  MM_XML_HANDLER(table, 0x0d00089b, onMsgMMGetCompatibleLibrariesForMediaList, Reads);
+  MM_XML_HANDLER(table, 0x0d00089e, onMsgMMChangeLibraryForMedia, Writes);
 }
 
 namespace {

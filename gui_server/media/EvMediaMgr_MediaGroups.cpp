@@ -39,32 +39,32 @@ long isTapeImportAllowedCall(EvMediaMgr& mgr, MessageInfo* info, std::string& te
 }  // namespace
 
 MM_HOST_CALL_AREA(MediaGroups) {
-  MM_HOST_CALL(table, onMsgGetSpareMediaGroups);
-  MM_HOST_CALL(table, onMsgGetSpareGroupListForLibOrDP);
-  MM_HOST_CALL(table, onMsgGetSpareMediaGroupProperties);
-  MM_HOST_CALL(table, onMsgGetCleaningGroup);
-  MM_HOST_CALL(table, onMsgGetCleaningGroupChildren);
-  MM_HOST_CALL(table, onMsgGetDeprecatedGroup);
-  MM_HOST_CALL(table, onMsgGetDeprecatedGroupChildren);
-  MM_HOST_CALL(table, onMsgGetAgedGroupForLibrary);
-  MM_HOST_CALL(table, onMsgGetAgedGroupChildren);
-  MM_HOST_CALL(table, onMsgGetCatalogGroups);
-  MM_HOST_CALL(table, onMsgGetCatalogGroupChildren);
-  MM_HOST_CALL(table, onMsgGetUnidentifieds);
-  MM_HOST_CALL(table, onMsgGetUnidentifiedGroupChildren);
-  MM_HOST_CALL(table, onMsgGetUnidentifiedProperties);
-  MM_HOST_CALL(table, onMsgGetLibraryChildren);
-  MM_HOST_CALL(table, onMsgGetAGCListByLibId);
-  MM_HOST_CALL(table, onMsgSpareMediaGroupControl);
-  MM_HOST_CALL(table, onMsgUnidentifiedGroupControl);
-  MM_HOST_CALL(table, onMsgGetMediaList);
-  MM_HOST_CALL(table, onMsgGetMediaListForExportJob);
-  MM_HOST_CALL_ADAPTER(table, isTapeImportAllowed, isTapeImportAllowedCall);
+  MM_HOST_CALL(table, onMsgGetSpareMediaGroups, Reads);
+  MM_HOST_CALL(table, onMsgGetSpareGroupListForLibOrDP, Reads);
+  MM_HOST_CALL(table, onMsgGetSpareMediaGroupProperties, Reads);
+  MM_HOST_CALL(table, onMsgGetCleaningGroup, Reads);
+  MM_HOST_CALL(table, onMsgGetCleaningGroupChildren, Reads);
+  MM_HOST_CALL(table, onMsgGetDeprecatedGroup, Reads);
+  MM_HOST_CALL(table, onMsgGetDeprecatedGroupChildren, Reads);
+  MM_HOST_CALL(table, onMsgGetAgedGroupForLibrary, Reads);
+  MM_HOST_CALL(table, onMsgGetAgedGroupChildren, Reads);
+  MM_HOST_CALL(table, onMsgGetCatalogGroups, Reads);
+  MM_HOST_CALL(table, onMsgGetCatalogGroupChildren, Reads);
+  MM_HOST_CALL(table, onMsgGetUnidentifieds, Reads);
+  MM_HOST_CALL(table, onMsgGetUnidentifiedGroupChildren, Reads);
+  MM_HOST_CALL(table, onMsgGetUnidentifiedProperties, Reads);
+  MM_HOST_CALL(table, onMsgGetLibraryChildren, Reads);
+  MM_HOST_CALL(table, onMsgGetAGCListByLibId, Reads);
+  MM_HOST_CALL(table, onMsgSpareMediaGroupControl, Writes);
+  MM_HOST_CALL(table, onMsgUnidentifiedGroupControl, Writes);
+  MM_HOST_CALL(table, onMsgGetMediaList, Writes);
+  MM_HOST_CALL(table, onMsgGetMediaListForExportJob, Reads);
+  MM_HOST_CALL_ADAPTER(table, isTapeImportAllowed, isTapeImportAllowedCall, Reads);
 }
 
 MM_XML_DISPATCH_AREA(MediaGroups) {
-  MM_XML_HANDLER(table, 0x0a00002b, onMsgMarkMediaToRecatalog);
-  MM_XML_HANDLER(table, 0x0a000029, onMsgViewCatalogContents);
+  MM_XML_HANDLER(table, 0x0a00002b, onMsgMarkMediaToRecatalog, Writes);
+  MM_XML_HANDLER(table, 0x0a000029, onMsgViewCatalogContents, Reads);
 }
 
 namespace {

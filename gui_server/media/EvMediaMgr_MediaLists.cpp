@@ -29,24 +29,24 @@ using XmlContents = int (EvMediaMgr::*)(std::string&, unsigned long);
 }  // namespace
 
 MM_HOST_CALL_AREA(MediaLists) {
-  MM_HOST_CALL(table, onMsgGetLibraryAssignedMedia);
-  MM_HOST_CALL(table, onMsgGetLibraryExportedMedia);
-  MM_HOST_CALL(table, onMsgGetSpareMediaGroupChildren);
-  MM_HOST_CALL(table, onMsgGetDriveChildren);
-  MM_HOST_CALL(table, onMsgGetMediaForGroup);
-  MM_HOST_CALL(table, onMsgGetMediaProperties);
-  MM_HOST_CALL(table, onMsgGetExtendedMediaProperties);
-  MM_HOST_CALL(table, onMsgSearchMedia);
-  MM_HOST_CALL(table, onMsgGetMediaForJob);
-  MM_HOST_CALL(table, onMsgGetErasableMediaList);
-  MM_HOST_CALL(table, onMsgGetMediaListByDriveRecFmt);
-  MM_HOST_CALL(table, onMsgMediaPrediction);
-  MM_HOST_CALL_AS(table, onMsgGetMediaContents, BinaryContents);
-  MM_HOST_CALL_AS(table, onMsgGetMediaContents, XmlContents);
+  MM_HOST_CALL(table, onMsgGetLibraryAssignedMedia, Reads);
+  MM_HOST_CALL(table, onMsgGetLibraryExportedMedia, Reads);
+  MM_HOST_CALL(table, onMsgGetSpareMediaGroupChildren, Reads);
+  MM_HOST_CALL(table, onMsgGetDriveChildren, Reads);
+  MM_HOST_CALL(table, onMsgGetMediaForGroup, Reads);
+  MM_HOST_CALL(table, onMsgGetMediaProperties, Reads);
+  MM_HOST_CALL(table, onMsgGetExtendedMediaProperties, Reads);
+  MM_HOST_CALL(table, onMsgSearchMedia, Reads);
+  MM_HOST_CALL(table, onMsgGetMediaForJob, Reads);
+  MM_HOST_CALL(table, onMsgGetErasableMediaList, Reads);
+  MM_HOST_CALL(table, onMsgGetMediaListByDriveRecFmt, Reads);
+  MM_HOST_CALL(table, onMsgMediaPrediction, Reads);
+  MM_HOST_CALL_AS(table, onMsgGetMediaContents, BinaryContents, Reads);
+  MM_HOST_CALL_AS(table, onMsgGetMediaContents, XmlContents, Reads);
 }
 
 MM_XML_DISPATCH_AREA(MediaLists) {
-  MM_XML_HANDLER(table, 0x0d00064f, onMsgGetMediaByJob);
+  MM_XML_HANDLER(table, 0x0d00064f, onMsgGetMediaByJob, Reads);
 }
 
 using mm::request::answerLookup;

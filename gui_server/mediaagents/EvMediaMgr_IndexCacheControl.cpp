@@ -42,13 +42,13 @@
 #include "platform/security/EvSecurityCheck.h"
 
 MM_HOST_CALL_AREA(IndexCacheControl) {
-  MM_HOST_CALL(table, onMsgGetIndexCacheProperties);
-  MM_HOST_CALL(table, onMsgIndexCacheControl);
+  MM_HOST_CALL(table, onMsgGetIndexCacheProperties, Reads);
+  MM_HOST_CALL(table, onMsgIndexCacheControl, Writes);
 }
 
 MM_XML_DISPATCH_AREA(IndexCacheControl) {
-  MM_XML_HANDLER(table, 0x01000bc8, onMsgSetCatalogProfileReq);
-  MM_XML_HANDLER(table, 0x01000bca, onMsgSetMediaAgentIndexCacheReq);
+  MM_XML_HANDLER(table, 0x01000bc8, onMsgSetCatalogProfileReq, Writes);
+  MM_XML_HANDLER(table, 0x01000bca, onMsgSetMediaAgentIndexCacheReq, Writes);
 }
 
 namespace {

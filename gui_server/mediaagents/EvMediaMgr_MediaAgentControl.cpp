@@ -44,7 +44,7 @@
 #include "platform/security/EvBrowserSession.h"
 
 MM_HOST_CALL_AREA(MediaAgentControl) {
-  MM_HOST_CALL(table, onMsgMediaAgentControl);
+  MM_HOST_CALL(table, onMsgMediaAgentControl, Writes);
 }
 
 bool EvMediaMgr::onMsgMediaAgentControl(MessageInfo* info) {

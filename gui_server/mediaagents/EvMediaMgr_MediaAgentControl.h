@@ -194,6 +194,9 @@ struct RequestState {
 // flags keep their values from the earlier run.
 struct IndexCacheWork {
   bool loaded = false;
+  // The request transaction's end count when the configuration was loaded
+  // (mm::db::requestTransactionEnds): a tool run since let other writers in.
+  uint64_t loadedAt = 0;
   // As loaded, and the copies the steps edit.
   MMIndexPoolInfo loadedPool, pool;
   MMIndexCacheInfo loadedCache, cache;
@@ -288,6 +291,10 @@ class Request {
   Step changeIndexCachePath();
   Step findCacheAtTarget();
   Step prepareChange();
+  // After a tool run or job call (each commits the request's work and lets
+  // other writers in): the media agent's configuration read again, Next when
+  // it is still the one loaded, else End with the failure answered.
+  Step configurationAsLoaded();
   Step changeDatabase();
   Step updateDatabase();
   Step tellOlderMediaAgent();

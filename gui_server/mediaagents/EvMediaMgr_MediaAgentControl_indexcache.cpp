@@ -12,7 +12,10 @@
 // No transaction of its own: the request's writes are undone when it
 // fails, but for what an outside call (a MoveDir run, a job control call)
 // committed before it.  MoveDir runs are made with no transaction of the
-// request's own open.
+// request's own open.  The database changes rest on the configuration as
+// loaded: when an outside call came after the load, the configuration is
+// read again first, and one another writer changed meanwhile fails the
+// request (nothing of the change is written).
 // Request paths and share credentials reach the tool only as words of an
 // argument vector (a quote, a control character or a leading '-' makes the
 // run a recorded refusal, answered as a tool that could not run); the
@@ -23,6 +26,7 @@
 // admitted before the configuration is loaded.
 #include <uuid/uuid.h>
 
+#include <cstring>
 #include <string>
 
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
@@ -36,6 +40,7 @@
 #include "platform/hostinfo/KVPlatformInfo.h"
 #include "platform/jobs/KVJobQuery.h"
 #include "platform/mm/KVMMDBIdxInfo.h"
+#include "platform/db/RequestTran.h"
 #include "platform/mm/KVMMIdxInfo.h"
 
 namespace mm::mediaagentcontrol {
@@ -144,6 +149,7 @@ Step Request::indexCacheSteps() {
     if ((w.cacheChanged || w.targetEmpty || w.pathChanged || w.reuse) && prepareChange() == Step::End) {
       return Step::End;
     }
+    if (configurationAsLoaded() == Step::End) return Step::End;
     if (changeDatabase() == Step::End) return Step::End;
     if (w.databaseUpdate && updateDatabase() == Step::End) return Step::End;
   } else if (editRetention() == Step::End) {
@@ -220,7 +226,40 @@ Step Request::loadIndexConfiguration() {
   w.cachePaths.assign(paths, paths + pathCount);
   KVMMIdxInfo::freeExtendedIndexAPInfoList(paths);
   w.loaded = true;
+  w.loadedAt = mm::db::requestTransactionEnds();
   return Step::Next;
+}
+
+Step Request::configurationAsLoaded() {
+  IndexCacheWork& w = m_index;
+  if (mm::db::requestTransactionEnds() == w.loadedAt) return Step::Next;
+  KVMMIdxInfo index(1);
+  MMIndexPoolCompInfo* pools = nullptr;
+  int count = 0;
+  const int read = index.getIndexCacheListByClientId(m_state.mediaAgentId, kRegularCache, pools, count);
+  bool same = read == 0 && count == 1 && pools[0].caches.size() == 1 && pools[0].caches[0].accessPaths.size() == 1;
+  if (same) {
+    const MMIndexPoolInfo& pool = pools[0].pool;
+    const MMIndexCacheInfo& cache = pools[0].caches[0].cache;
+    const MMIndexAccessInfo& path = pools[0].caches[0].accessPaths[0];
+    same = pool.poolId == w.loadedPool.poolId && pool.isShared == w.loadedPool.isShared &&
+           pool.retentionDays == w.loadedPool.retentionDays && cache.cacheId == w.loadedCache.cacheId &&
+           std::strcmp(cache.cacheName, w.loadedCache.cacheName) == 0 && cache.enabled == w.loadedCache.enabled &&
+           cache.timestamp == w.loadedCache.timestamp && path.accessPathId == w.loadedPath.accessPathId &&
+           path.cacheId == w.loadedPath.cacheId && std::strcmp(path.path, w.loadedPath.path) == 0 &&
+           std::strcmp(path.userName, w.loadedPath.userName) == 0 && path.enabled == w.loadedPath.enabled &&
+           path.state == w.loadedPath.state;
+  }
+  KVMMIdxInfo::freeIndexCacheList(pools);
+  if (same) return Step::Next;
+  if (read != 0) {
+    m_responder.log().error("The index configuration of media agent [%d] could not be read again.",
+                            m_state.mediaAgentId);
+  } else {
+    m_responder.log().error("The index configuration of media agent [%d] changed while the request ran; not updated.",
+                            m_state.mediaAgentId);
+  }
+  return fail(text(kMsgDatabaseNotUpdated));
 }
 
 Step Request::selectIndexCache() {

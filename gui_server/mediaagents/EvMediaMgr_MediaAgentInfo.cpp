@@ -32,13 +32,13 @@
 #include "platform/security/EvVisibilityCheck.h"
 
 MM_HOST_CALL_AREA(MediaAgentInfo) {
-  MM_HOST_CALL(table, onMsgGetMediaAgents);
-  MM_HOST_CALL(table, onMsgGetMediaAgentProperty);
-  MM_HOST_CALL(table, onMsgGetMediaAgentChildren);
-  MM_HOST_CALL(table, onMsgGetCompatMediaAgentList);
-  MM_HOST_CALL(table, onMsgGetMediaAgentsForMagLib);
-  MM_HOST_CALL(table, onMsgGetMediaAgentPropertyFromClient);
-  MM_HOST_CALL(table, onMsgGetCatalogServers);
+  MM_HOST_CALL(table, onMsgGetMediaAgents, Reads);
+  MM_HOST_CALL(table, onMsgGetMediaAgentProperty, Reads);
+  MM_HOST_CALL(table, onMsgGetMediaAgentChildren, Reads);
+  MM_HOST_CALL(table, onMsgGetCompatMediaAgentList, Reads);
+  MM_HOST_CALL(table, onMsgGetMediaAgentsForMagLib, Reads);
+  MM_HOST_CALL(table, onMsgGetMediaAgentPropertyFromClient, Reads);
+  MM_HOST_CALL(table, onMsgGetCatalogServers, Reads);
 }
 
 namespace el = mm::request::elements;

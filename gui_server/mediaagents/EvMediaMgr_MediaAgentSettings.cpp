@@ -127,15 +127,15 @@ int doEEWakeupCall(EvMediaMgr& mgr, MessageInfo* info) {
 }  // namespace
 
 MM_XML_DISPATCH_AREA(MediaAgentSettings) {
-  MM_XML_HANDLER(table, 0x1e5e4d0f, onMsgGetNFSCacheInfo);
-  MM_XML_HANDLER(table, 0x1e38c282, onMsgSetNFSCacheInfo);
-  MM_XML_HANDLER(table, 0x1e2fe3c8, onMsgSetMediaAgentInfoXML);
+  MM_XML_HANDLER(table, 0x1e5e4d0f, onMsgGetNFSCacheInfo, Reads);
+  MM_XML_HANDLER(table, 0x1e38c282, onMsgSetNFSCacheInfo, Writes);
+  MM_XML_HANDLER(table, 0x1e2fe3c8, onMsgSetMediaAgentInfoXML, Writes);
 }
 
 MM_HOST_CALL_AREA(MediaAgentSettings) {
-  MM_HOST_CALL(table, onMsgSetCloudVMManagementInfoReq);
-  MM_HOST_CALL_ADAPTER(table, doEEWakeup, doEEWakeupCall);
-  MM_HOST_CALL_ADAPTER(table, createFSAgentOnMA, createFSAgentOnMACall);
+  MM_HOST_CALL(table, onMsgSetCloudVMManagementInfoReq, Writes);
+  MM_HOST_CALL_ADAPTER(table, doEEWakeup, doEEWakeupCall, Writes);
+  MM_HOST_CALL_ADAPTER(table, createFSAgentOnMA, createFSAgentOnMACall, Writes);
 }
 
 namespace mm::mediaagentsettings {

@@ -32,18 +32,18 @@
 #include "platform/text/FXString.h"
 
 MM_XML_DISPATCH_AREA(MediaAgentViews) {
-  MM_XML_HANDLER(table, 0x0de2a2ad, onMsgGetMediaAgentInfoXML);
-  MM_XML_HANDLER(table, 0x0d834cbd, onMsgGetMediaAgentListXML);
-  MM_XML_HANDLER(table, 0x0dd76ef7, onMsgGetMediaAgentListForLibraryXML);
-  MM_XML_HANDLER(table, 0x0df27945, onMsgGetDatapathMediaAgents);
-  MM_XML_HANDLER(table, 0x1e01fa09, onMsgGetStoragePolicyInfoAssociatedToMA);
-  MM_XML_HANDLER(table, 0x1e9a84f3, onMsgGetMediaAgentsXML);
+  MM_XML_HANDLER(table, 0x0de2a2ad, onMsgGetMediaAgentInfoXML, Reads);
+  MM_XML_HANDLER(table, 0x0d834cbd, onMsgGetMediaAgentListXML, Reads);
+  MM_XML_HANDLER(table, 0x0dd76ef7, onMsgGetMediaAgentListForLibraryXML, Reads);
+  MM_XML_HANDLER(table, 0x0df27945, onMsgGetDatapathMediaAgents, Reads);
+  MM_XML_HANDLER(table, 0x1e01fa09, onMsgGetStoragePolicyInfoAssociatedToMA, Reads);
+  MM_XML_HANDLER(table, 0x1e9a84f3, onMsgGetMediaAgentsXML, Reads);
 }
 
 MM_HOST_CALL_AREA(MediaAgentViews) {
-  MM_HOST_CALL(table, getMediaAgentsForRobo);
-  MM_HOST_CALL(table, onMsgGetCloudVMManagementInfoReq);
-  MM_HOST_CALL(table, onMsgCloudVMPowerManagementOperationReq);
+  MM_HOST_CALL(table, getMediaAgentsForRobo, Reads);
+  MM_HOST_CALL(table, onMsgGetCloudVMManagementInfoReq, Reads);
+  MM_HOST_CALL(table, onMsgCloudVMPowerManagementOperationReq, Writes);
 }
 
 namespace mm::mediaagentviews {

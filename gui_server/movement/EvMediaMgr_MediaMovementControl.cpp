@@ -61,12 +61,12 @@
 #include "platform/security/EvSecurityCheck.h"
 
 MM_HOST_CALL_AREA(MediaMovementControl) {
-  MM_HOST_CALL(table, onMsgTmPolicyControl);
-  MM_HOST_CALL(table, onMsgTmRuleControl);
-  MM_HOST_CALL(table, onMsgExportLocationControl);
-  MM_HOST_CALL(table, onMsgContainerControl);
-  MM_HOST_CALL(table, onMsgHaulMarkCustomerIDControl);
-  MM_HOST_CALL_ADAPTER(table, onGetScheduleViewForPolicy, mm::movement::onGetScheduleViewForPolicyCall);
+  MM_HOST_CALL(table, onMsgTmPolicyControl, Writes);
+  MM_HOST_CALL(table, onMsgTmRuleControl, Writes);
+  MM_HOST_CALL(table, onMsgExportLocationControl, Writes);
+  MM_HOST_CALL(table, onMsgContainerControl, Writes);
+  MM_HOST_CALL(table, onMsgHaulMarkCustomerIDControl, Writes);
+  MM_HOST_CALL_ADAPTER(table, onGetScheduleViewForPolicy, mm::movement::onGetScheduleViewForPolicyCall, Writes);
 }
 
 namespace {

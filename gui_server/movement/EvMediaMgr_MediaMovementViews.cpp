@@ -33,22 +33,22 @@
 #include "platform/text/KvTime.h"
 
 MM_HOST_CALL_AREA(MediaMovementViews) {
-  MM_HOST_CALL(table, onMsgGetMovementActions);
-  MM_HOST_CALL(table, onMsgGetMovementHistory);
-  MM_HOST_CALL(table, onMsgGetActionDetails);
-  MM_HOST_CALL(table, onMsgGetMovementPolicyList);
-  MM_HOST_CALL(table, onMsgGetPolicyDetails);
-  MM_HOST_CALL(table, onMsgGetTmRules);
-  MM_HOST_CALL(table, onMsgGetTmComprehensiveDropDownLists);
-  MM_HOST_CALL(table, onMsgGetTmRuleDetails);
-  MM_HOST_CALL(table, onMsgGetTmMediaForPolicyRule);
-  MM_HOST_CALL(table, onMsgGetTmPolicyToCopyAssociations);
-  MM_HOST_CALL(table, onMSgGetExportLocations);
-  MM_HOST_CALL(table, onMsgGetContainersList);
-  MM_HOST_CALL(table, onMsgGetMediaForContainer);
-  MM_HOST_CALL(table, onMsgGetHaulMarkCustomerID);
-  MM_HOST_CALL(table, onMsgTmActionControl);
-  MM_HOST_CALL(table, onMsgTmHistoryControl);
+  MM_HOST_CALL(table, onMsgGetMovementActions, Reads);
+  MM_HOST_CALL(table, onMsgGetMovementHistory, Reads);
+  MM_HOST_CALL(table, onMsgGetActionDetails, Reads);
+  MM_HOST_CALL(table, onMsgGetMovementPolicyList, Reads);
+  MM_HOST_CALL(table, onMsgGetPolicyDetails, Reads);
+  MM_HOST_CALL(table, onMsgGetTmRules, Reads);
+  MM_HOST_CALL(table, onMsgGetTmComprehensiveDropDownLists, Reads);
+  MM_HOST_CALL(table, onMsgGetTmRuleDetails, Reads);
+  MM_HOST_CALL(table, onMsgGetTmMediaForPolicyRule, Reads);
+  MM_HOST_CALL(table, onMsgGetTmPolicyToCopyAssociations, Reads);
+  MM_HOST_CALL(table, onMSgGetExportLocations, Reads);
+  MM_HOST_CALL(table, onMsgGetContainersList, Reads);
+  MM_HOST_CALL(table, onMsgGetMediaForContainer, Reads);
+  MM_HOST_CALL(table, onMsgGetHaulMarkCustomerID, Reads);
+  MM_HOST_CALL(table, onMsgTmActionControl, Writes);
+  MM_HOST_CALL(table, onMsgTmHistoryControl, Writes);
 }
 
 using mm::request::answerLookup;

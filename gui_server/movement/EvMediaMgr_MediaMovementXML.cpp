@@ -25,15 +25,15 @@
 #include "platform/security/RequestUser.h"
 
 MM_XML_DISPATCH_AREA(MediaMovementXML) {
-  MM_XML_HANDLER(table, 0x766bbc4a, onMsgHMPolicyControl);
-  MM_XML_HANDLER(table, 0x76198eb6, onMsgGetLocations);
-  MM_XML_HANDLER(table, 0x763bf69d, onMsgUpdateHMPolicyXML);
-  MM_XML_HANDLER(table, 0x760beafb, onMsgDeleteHMPolicy);
-  MM_XML_HANDLER(table, 0x76246670, getHMPolicyDetailsXML);
+  MM_XML_HANDLER(table, 0x766bbc4a, onMsgHMPolicyControl, Writes);
+  MM_XML_HANDLER(table, 0x76198eb6, onMsgGetLocations, Reads);
+  MM_XML_HANDLER(table, 0x763bf69d, onMsgUpdateHMPolicyXML, Writes);
+  MM_XML_HANDLER(table, 0x760beafb, onMsgDeleteHMPolicy, Writes);
+  MM_XML_HANDLER(table, 0x76246670, getHMPolicyDetailsXML, Reads);
 }
 
 MM_HOST_CALL_AREA(MediaMovementXML) {
-  MM_HOST_CALL(table, onMsgPerformExportViaHaulMark);
+  MM_HOST_CALL(table, onMsgPerformExportViaHaulMark, Writes);
 }
 
 namespace mm::movement::xml {

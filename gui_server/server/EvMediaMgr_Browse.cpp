@@ -40,10 +40,10 @@
 #include "platform/sys/ZuSleep.h"
 
 MM_HOST_CALL_AREA(Browse) {
-  MM_HOST_CALL(table, onMsgBrowseReq);
-  MM_HOST_CALL(table, handleCDRBeginMsg);
-  MM_HOST_CALL(table, handleCDRDataMsg);
-  MM_HOST_CALL(table, handleCDREndMsg);
+  MM_HOST_CALL(table, onMsgBrowseReq, Reads);
+  MM_HOST_CALL(table, handleCDRBeginMsg, Reads);
+  MM_HOST_CALL(table, handleCDRDataMsg, Reads);
+  MM_HOST_CALL(table, handleCDREndMsg, Reads);
 }
 
 namespace {

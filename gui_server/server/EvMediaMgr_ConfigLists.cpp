@@ -19,8 +19,8 @@
 #include "platform/msg/XmlListWriter.h"
 
 MM_XML_DISPATCH_AREA(ConfigLists) {
-  MM_XML_HANDLER(table, 0x0d000899, onMsgGetMMConfigSubSystemList);
-  MM_XML_HANDLER(table, 0x0a67c3a2, onMsgGetMMConfigsParamList);
+  MM_XML_HANDLER(table, 0x0d000899, onMsgGetMMConfigSubSystemList, Reads);
+  MM_XML_HANDLER(table, 0x0a67c3a2, onMsgGetMMConfigsParamList, Reads);
 }
 
 namespace {

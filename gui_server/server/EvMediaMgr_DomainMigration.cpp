@@ -45,11 +45,11 @@
 #include "platform/net/ODSYDMClientForRemoteCT.h"
 
 MM_HOST_CALL_AREA(DomainMigration) {
-  MM_HOST_CALL(table, getCtInfoFromVigilon);
-  MM_HOST_CALL(table, onMsgYDMExportHandle);
-  MM_HOST_CALL(table, getYDMigrationInfo);
-  MM_HOST_CALL(table, onMsgCheckHubdomionConnectivity);
-  MM_HOST_CALL(table, GetYDMRoboDumpinfo);
+  MM_HOST_CALL(table, getCtInfoFromVigilon, Reads);
+  MM_HOST_CALL(table, onMsgYDMExportHandle, Writes);
+  MM_HOST_CALL(table, getYDMigrationInfo, Writes);
+  MM_HOST_CALL(table, onMsgCheckHubdomionConnectivity, Reads);
+  MM_HOST_CALL(table, GetYDMRoboDumpinfo, Reads);
 }
 
 namespace {

@@ -28,8 +28,8 @@
 #include "platform/mmdb/MMConfigsDB.h"
 
 MM_HOST_CALL_AREA(MMParameters) {
-  MM_HOST_CALL(table, onMsgGetMediaMgrParameters);
-  MM_HOST_CALL(table, onMsgSetMediaMgrParameters);
+  MM_HOST_CALL(table, onMsgGetMediaMgrParameters, Reads);
+  MM_HOST_CALL(table, onMsgSetMediaMgrParameters, Writes);
 }
 
 namespace {

@@ -5,7 +5,7 @@
 #include "platform/log/EvDebug.h"
 
 MM_HOST_CALL_AREA(Printers) {
-  MM_HOST_CALL(table, onMsgGetServerPrinters);
+  MM_HOST_CALL(table, onMsgGetServerPrinters, Reads);
 }
 
 int EvMediaMgr::onMsgGetServerPrinters(const MessageInfo* /*info*/) {

@@ -35,7 +35,7 @@
 #include "platform/sys/FXFile.h"
 
 MM_HOST_CALL_AREA(RoboExport) {
-  MM_HOST_CALL(table, onMsgScheduleRoboExport);
+  MM_HOST_CALL(table, onMsgScheduleRoboExport, Writes);
 }
 
 namespace {

@@ -29,8 +29,8 @@
 #include "platform/msg/MessageClasses.h"
 
 MM_XML_DISPATCH_AREA(GlobalStoragePools) {
-  MM_XML_HANDLER(table, 0x0d1d6114, onMsgGetGSPStoragePools);
-  MM_XML_HANDLER(table, 0x0d87f245, onMsgGetGSPStoragePoolDetails);
+  MM_XML_HANDLER(table, 0x0d1d6114, onMsgGetGSPStoragePools, Reads);
+  MM_XML_HANDLER(table, 0x0d87f245, onMsgGetGSPStoragePoolDetails, Reads);
 }
 
 namespace {

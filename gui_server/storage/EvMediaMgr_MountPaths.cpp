@@ -53,17 +53,17 @@
 #include "platform/mmdb/MMMountPathDB.h"
 
 MM_HOST_CALL_AREA(MountPaths) {
-  MM_HOST_CALL(table, onMsgGetMountPaths);
-  MM_HOST_CALL(table, onMsgGetMountPathProperties);
-  MM_HOST_CALL(table, onMsgGetDevicePathsForMountpoint);
-  MM_HOST_CALL(table, onMsgGetScaleOutApplianceSummaryInfo);
-  MM_HOST_CALL(table, onMsgGetScaleOutStorageHealthInfo);
-  MM_HOST_CALL(table, onMsgDoMountpathOperation);
-  MM_HOST_CALL(table, onMsgSetMountPathExPropsReq);
+  MM_HOST_CALL(table, onMsgGetMountPaths, Reads);
+  MM_HOST_CALL(table, onMsgGetMountPathProperties, Reads);
+  MM_HOST_CALL(table, onMsgGetDevicePathsForMountpoint, Reads);
+  MM_HOST_CALL(table, onMsgGetScaleOutApplianceSummaryInfo, Reads);
+  MM_HOST_CALL(table, onMsgGetScaleOutStorageHealthInfo, Reads);
+  MM_HOST_CALL(table, onMsgDoMountpathOperation, Writes);
+  MM_HOST_CALL(table, onMsgSetMountPathExPropsReq, Writes);
 }
 
 MM_XML_DISPATCH_AREA(MountPaths) {
-  MM_XML_HANDLER(table, 0x0d1dd520, onMsgGetDeviceInfoForMPXML);
+  MM_XML_HANDLER(table, 0x0d1dd520, onMsgGetDeviceInfoForMPXML, Reads);
 }
 
 namespace el = mm::request::elements;

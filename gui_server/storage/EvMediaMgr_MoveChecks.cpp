@@ -46,10 +46,10 @@
 #include "platform/net/EvReturnData.h"
 
 MM_HOST_CALL_AREA(MoveChecks) {
-  MM_HOST_CALL(table, onMsgGetMountPathMoveMediaAgentInfo);
-  MM_HOST_CALL(table, onMsgMountPathMovePrerequisiteChecks);
-  MM_HOST_CALL(table, onMsgIsDDBMoveJobRunning);
-  MM_HOST_CALL(table, onMsgGetDDBMovePrerequisiteChecks);
+  MM_HOST_CALL(table, onMsgGetMountPathMoveMediaAgentInfo, Reads);
+  MM_HOST_CALL(table, onMsgMountPathMovePrerequisiteChecks, Reads);
+  MM_HOST_CALL(table, onMsgIsDDBMoveJobRunning, Reads);
+  MM_HOST_CALL(table, onMsgGetDDBMovePrerequisiteChecks, Writes);
 }
 
 namespace mm::movechecks {

@@ -26,8 +26,8 @@
 #include "platform/msg/MessageClasses.h"
 
 MM_XML_DISPATCH_AREA(StoragePools) {
-  MM_XML_HANDLER(table, 0x769697bf, onMsgGetStoragePoolList);
-  MM_XML_HANDLER(table, 0x0db6a1fd, onMsgGetStoragePoolDetails);
+  MM_XML_HANDLER(table, 0x769697bf, onMsgGetStoragePoolList, Reads);
+  MM_XML_HANDLER(table, 0x0db6a1fd, onMsgGetStoragePoolDetails, Reads);
 }
 
 using namespace mm::storagepools;

@@ -136,6 +136,9 @@ int DBtran::open(bool lazy, const char* tag) {
     rollbackTransBeyond(i);
     break;
   }
+  // A request registered as reading opens no transaction: it reads in its
+  // snapshot, and a write through this one is refused like any other.
+  if (ts.frames.empty() && detail::readingRequestOn(ts, *conn)) return kOk;
   // In a request the request transaction is the outermost level: this one
   // becomes a savepoint inside it.
   if (int code = detail::openRequestTranIfDue(ts, *conn, error); code != kOk) return fail(code, tag, error);

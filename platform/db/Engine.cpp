@@ -9,6 +9,8 @@
 #include "platform/db/Cursor.h"
 #include "platform/db/FaultHook.h"
 #include "platform/db/HostSettingCache.h"
+#include "platform/db/LayerCounts.h"
+#include "platform/log/LogSink.h"
 
 namespace mm::db::detail {
 namespace {
@@ -96,6 +98,34 @@ int stepToEnd(sqlite3* db, sqlite3_stmt* st, size_t maxRows, SqlResult& out) {
 
 namespace {
 
+std::atomic<uint64_t> g_busyWaits{0};
+std::atomic<uint64_t> g_readingRequestWritesRefused{0};
+
+// SQLite's busy handler under the busy time-out TIMEOUTMS: it sleeps as
+// SQLite's own handler does (1, 2, 5, ... 100 ms, then 100 ms a try) until
+// the time-out is spent, and counts each sleep (busyWaits(), LayerCounts.h),
+// so a test can let another writer go on once a connection of ours waits
+// for it.
+int waitWhileBusy(void* timeoutMs, int count) {
+  static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+  static constexpr int kTotals[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
+  constexpr int kSteps = static_cast<int>(sizeof kDelays / sizeof kDelays[0]);
+  const int timeout = static_cast<int>(reinterpret_cast<intptr_t>(timeoutMs));
+  int delay = kDelays[kSteps - 1];
+  int spent = kTotals[kSteps - 1] + delay * (count - (kSteps - 1));
+  if (count < kSteps) {
+    delay = kDelays[count];
+    spent = kTotals[count];
+  }
+  if (spent + delay > timeout) {
+    delay = timeout - spent;
+    if (delay <= 0) return 0;
+  }
+  g_busyWaits.fetch_add(1, std::memory_order_relaxed);
+  sqlite3_sleep(delay);
+  return 1;
+}
+
 sqlite3* openConnection(const std::string& path, int flags, int busyMs, std::string& error) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -105,11 +135,12 @@ sqlite3* openConnection(const std::string& path, int flags, int busyMs, std::str
     sqlite3_close_v2(db);
     return nullptr;
   }
-  sqlite3_busy_timeout(db, busyMs);
+  sqlite3_busy_handler(db, waitWhileBusy, reinterpret_cast<void*>(static_cast<intptr_t>(busyMs)));
   return db;
 }
 
 constexpr const char* kReadingBodyRefusal = "a write in a body that only reads is refused";
+constexpr const char* kReadingRequestRefusal = "a write of a request registered as reading is refused";
 
 // True when ST writes rows or the schema: a statement that is not read-only
 // and controls no transaction (BEGIN IMMEDIATE, which SQLite counts as a
@@ -119,12 +150,35 @@ bool writesRows(sqlite3_stmt* st) {
          !firstWordIs(sqlite3_sql(st), {"BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE"});
 }
 
-// True when a statement that writes (or begins or ends a transaction) on
-// CONN must be refused: CONN is the thread's write connection and the thread
-// runs a body that only reads.
-bool writeRefusedInReadingBody(const Connection& conn) {
-  const ThreadState& ts = threadState();
-  return ts.readingBodies > 0 && &conn == &ts.main;
+// Why the statement ST, which writes or begins or ends a transaction
+// (StatementCache::Lease::drains), may not run on CONN, or null when it may:
+// in a body that only reads nothing of the kind runs on the thread's write
+// connection; in a request registered as reading no statement that writes
+// rows does (a savepoint of a caller's transaction around it still ends).
+// A reading request's refused write is counted and logged: it fails the
+// request, and the registration that let it run is wrong.
+const char* writeRefusal(const ThreadState& ts, const Connection& conn, sqlite3_stmt* st) {
+  // The layer's own begin of a request's transaction or snapshot may come
+  // at a reading body's first statement.
+  if (&conn != &ts.main || ts.layerStatement) return nullptr;
+  if (ts.readingBodies > 0) return kReadingBodyRefusal;
+  if (!readingRequestOn(ts, conn) || !writesRows(st)) return nullptr;
+  g_readingRequestWritesRefused.fetch_add(1, std::memory_order_relaxed);
+  mm::log::write(mm::log::Level::Error, "mm::db::RequestTranScope",
+                 std::string(kReadingRequestRefusal) + ": " + std::string(sqlite3_sql(st)).substr(0, 120));
+  // The request meant to change a row and could not: it cannot end as a success.
+  noteStatementFailure(kReadingRequestRefusal, true);
+  return kReadingRequestRefusal;
+}
+
+// Counts a read transaction that ST begins on CONN: a statement that reads
+// or writes while the connection has none open, but not a deferred BEGIN,
+// which opens one only at the next statement's first read.
+void noteReadTransaction(ThreadState& ts, const Connection& conn, sqlite3_stmt* st) {
+  if (&conn == &ts.platform || sqlite3_txn_state(conn.db(), nullptr) != SQLITE_TXN_NONE) return;
+  if (sqlite3_stmt_readonly(st) && firstWordIs(sqlite3_sql(st), {"BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE"}))
+    return;
+  ++ts.readTransactions;
 }
 
 // True when the thread believes it holds a transaction on CONN but SQLite
@@ -177,7 +231,7 @@ size_t writersWaiting() {
 WriterTurnCounts writerTurnCounts() {
   const std::shared_ptr<WriterQueue> writers = processWriters();
   if (!writers) return {};
-  return {writers->handedToWaiters(), writers->overtaken()};
+  return {writers->handedToWaiters(), writers->overtaken(), writers->taken()};
 }
 
 void Connection::drainCursors() {
@@ -224,6 +278,16 @@ const ScriptPlan& Connection::plan(const std::string& sql) {
   return m_plans.emplace(sql, std::move(plan)).first->second;
 }
 
+int Connection::stepOwn(sqlite3_stmt*& st, const char* sql) {
+  if (st == nullptr) {
+    const int rc = sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+  }
+  const int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  return rc;
+}
+
 void Connection::close(int cause) {
   // Open cursors keep what they had to read, as a write would leave them;
   // at the thread's end (CAUSE 0) nobody reads them any more.
@@ -232,6 +296,9 @@ void Connection::close(int cause) {
   m_cursors.clear();
   m_plans.clear();
   m_cache.clear();
+  sqlite3_finalize(m_beginRead);
+  sqlite3_finalize(m_commitRead);
+  m_beginRead = m_commitRead = nullptr;
   if (m_db) sqlite3_close_v2(m_db);
   m_db = nullptr;
 }
@@ -245,6 +312,7 @@ ThreadState::~ThreadState() {
 
 void ThreadState::closeAll(int cause) {
   main.close(cause);  // rolls back what is open before the frames hand the turn on
+  snapshot = false;
   dropFramesFrom(0, cause);
   platform.close(cause);
   for (const std::unique_ptr<ReadLink>& link : readLinks) {
@@ -406,6 +474,9 @@ int mapStepCode(int rc, sqlite3_stmt* st) {
 
 int prepareLease(Connection& conn, const std::string& sql, StatementCache::Lease& lease, std::string& error,
                  bool readsOnly, StatementCache::Hint* hint) {
+  ThreadState& ts = threadState();
+  // A request's statement runs inside its transaction or its snapshot.
+  if (int code = enterRequestStatement(ts, conn, error); code != kOk) return code;
   if (transactionLost(conn)) {
     error = "the database rolled the open transaction back; statement refused";
     return kErrTranEnded;
@@ -422,7 +493,9 @@ int prepareLease(Connection& conn, const std::string& sql, StatementCache::Lease
   };
   if (lease.stmt == nullptr) return refuse(kErrRefused, "empty statement");
   if (lease.trailing) return refuse(kErrRefused, "more than one statement");
-  if (lease.drains && writeRefusedInReadingBody(conn)) return refuse(kErrWrongConnection, kReadingBodyRefusal);
+  if (lease.drains) {
+    if (const char* refusal = writeRefusal(ts, conn, lease.stmt)) return refuse(kErrWrongConnection, refusal);
+  }
   if (readsOnly && (!sqlite3_stmt_readonly(lease.stmt) || !firstWordIs(sql.c_str(), {"SELECT", "WITH", "VALUES"}))) {
     return refuse(kErrWrongConnection, "a write through a read-only session is refused");
   }
@@ -438,13 +511,15 @@ int startLease(Connection& conn, StatementCache::Lease& lease, bool counted, std
     return kErrInjected;
   }
   if (lease.drains) conn.drainCursors();
-  // A request's first write opens its transaction (RequestTran.h).
-  if (ThreadState& ts = threadState(); &conn == &ts.main && writesRows(lease.stmt)) {
+  ThreadState& ts = threadState();
+  // A request's write with no transaction open opens it (RequestTran.h).
+  if (&conn == &ts.main && writesRows(lease.stmt)) {
     if (int code = openRequestTranIfDue(ts, conn, error); code != kOk) {
       conn.cache().release(lease);
       return code;
     }
   }
+  noteReadTransaction(ts, conn, lease.stmt);
   return kOk;
 }
 
@@ -507,6 +582,9 @@ int runScript(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& 
               bool counted, SqlResult& out) {
   Connection* conn = threadState().find(db);
   if (conn == nullptr) return setError(out, kErrMisuse, "not a connection of this thread");
+  ThreadState& ts = threadState();
+  std::string entered;
+  if (int code = enterRequestStatement(ts, *conn, entered); code != kOk) return setError(out, code, entered);
   if (transactionLost(*conn)) return setError(out, kErrTranEnded, "the database rolled the open transaction back; statement refused");
   conn->drainCursors();
   const char* next = sql.c_str();
@@ -522,9 +600,10 @@ int runScript(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& 
       sqlite3_stmt* st;
       ~Finalize() { sqlite3_finalize(st); }
     } finalize{st};
-    if ((!sqlite3_stmt_readonly(st) || endsReadSnapshot(sqlite3_sql(st))) && writeRefusedInReadingBody(*conn))
-      return setError(out, kErrWrongConnection, kReadingBodyRefusal);
-    if (ThreadState& ts = threadState(); conn == &ts.main && writesRows(st)) {
+    if (!sqlite3_stmt_readonly(st) || endsReadSnapshot(sqlite3_sql(st))) {
+      if (const char* refusal = writeRefusal(ts, *conn, st)) return setError(out, kErrWrongConnection, refusal);
+    }
+    if (conn == &ts.main && writesRows(st)) {
       std::string error;
       if (int code = openRequestTranIfDue(ts, *conn, error); code != kOk) return setError(out, code, error);
     }
@@ -540,6 +619,7 @@ int runScript(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& 
       noteStatementFailure("injected statement failure", writesRows(st));
       return setError(out, kErrInjected, "injected statement failure");
     }
+    noteReadTransaction(ts, *conn, st);
     int code = stepToEnd(db, st, maxRows, out);
     if (code != kOk && code != kNoData) return code;
     ranAny = true;
@@ -555,3 +635,16 @@ std::string describe(int code, const std::string& detail) {
 }
 
 }  // namespace mm::db::detail
+
+namespace mm::db {
+
+uint64_t readTransactionsBegun() {
+  const detail::ThreadState* ts = detail::threadStateIfAlive();
+  return ts != nullptr ? ts->readTransactions : 0;
+}
+
+uint64_t busyWaits() { return detail::g_busyWaits.load(std::memory_order_relaxed); }
+
+uint64_t readingRequestWritesRefused() { return detail::g_readingRequestWritesRefused.load(std::memory_order_relaxed); }
+
+}  // namespace mm::db

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/db/HeldRecords.h"
+#include "platform/db/RequestAccess.h"
 #include "platform/db/SqlExec.h"
 #include "platform/db/StatementCache.h"
 #include "platform/db/WriterQueue.h"
@@ -77,13 +78,23 @@ class Connection {
   void removeCursor(const CursorState* cursor);
   // The plan of SQL, made on its first use on this connection.
   const ScriptPlan& plan(const std::string& sql);
+  // Begins (a deferred BEGIN) or commits a read transaction of the layer's
+  // own, through two statements kept prepared for it outside the cache: the
+  // snapshot of a reading request, begun and ended once per request.  An
+  // SQLite code (SQLITE_DONE when it ran).
+  int beginRead() { return stepOwn(m_beginRead, "BEGIN"); }
+  int commitRead() { return stepOwn(m_commitRead, "COMMIT"); }
   // Reads open cursors ahead (CAUSE non-zero: a reopen or close of the
   // database) or just ends them (0: the thread's end), finalizes every
   // statement and closes the connection.
   void close(int cause);
 
  private:
+  int stepOwn(sqlite3_stmt*& st, const char* sql);
+
   sqlite3* m_db = nullptr;
+  sqlite3_stmt* m_beginRead = nullptr;
+  sqlite3_stmt* m_commitRead = nullptr;
   StatementCache m_cache;
   std::vector<std::shared_ptr<CursorState>> m_cursors;
   std::unordered_map<std::string, ScriptPlan> m_plans;
@@ -123,11 +134,39 @@ struct ThreadState {
   // is often run between the steps of a read on the same connection.
   int readingBodies = 0;
   // How many request scopes (RequestTran.h) are open on the thread, one
-  // inside another: while it is above 0, the thread's first write opens the
-  // request transaction, the outermost frame, which the outermost scope
-  // ends.  REQUESTTRAN is its state while it is open.
+  // inside another, and what the outermost one declared (REQUESTACCESS).
+  // A writing request holds the request transaction, the outermost frame,
+  // from the scope's start, and opens it again at its first statement on
+  // MAIN after each commit; the outermost scope ends it.  REQUESTTRAN is its
+  // state while it is open.
   int requestScopes = 0;
+  RequestAccess requestAccess = RequestAccess::Writes;
   std::shared_ptr<TranState> requestTran;
+  // A reading request's read transaction (a deferred BEGIN) is open on MAIN:
+  // its one snapshot, from its first statement to the end of its scope.
+  bool snapshot = false;
+  // Above 0 while a writing request waits for work it handed to threads with
+  // connections of their own (RequestTran.h, OwnWorkersAwaited): it neither
+  // holds nor takes the write turn meanwhile.
+  int awaitingWorkers = 0;
+  // The writing request's transaction could not begin at its scope's start
+  // (the write turn or the database's lock did not come within the busy
+  // time-out): every later begin of the request fails at once with this
+  // code and text, so its statements fail instead of each waiting again.
+  int beginFailedCode = 0;
+  std::string beginFailedError;
+  // True while the layer runs a statement of its own on MAIN for the request
+  // (the BEGIN IMMEDIATE of its transaction): not a statement of the
+  // request, so neither refused as a reading request's write nor the cause
+  // of another begin.
+  bool layerStatement = false;
+  // How many times the thread's request transaction ended (RequestTran.h,
+  // requestTransactionEnds): each end lets other writers in.
+  uint64_t requestTranEnds = 0;
+  // The read transactions the thread began on the main file (a statement
+  // run outside a transaction begins one; a transaction, at its first read):
+  // what readTransactionsBegun() (LayerCounts.h) reports.
+  uint64_t readTransactions = 0;
   // Why the request's writes may not be kept (RequestTran.h, failWrites;
   // noteStatementFailure); empty while they may.  Cleared when the outermost scope ends.
   std::string writesRefused;
@@ -174,11 +213,27 @@ struct ThreadState {
 int endFrame(ThreadState& ts, size_t index, bool commit, bool counted, std::string& error);
 
 // Opens the request transaction of TS (BEGIN IMMEDIATE on the write
-// connection CONN, once the write turn is the thread's) when a request scope
-// is open and no transaction is: 0, also when there is nothing to open;
-// else the error code with ERROR set.  Called before the first write of a
-// request (a statement that writes, a DBtran started, a record held).
+// connection CONN, once the write turn is the thread's) when a writing
+// request's scope is open, no transaction is and the request does not wait
+// for its own workers: 0, also when there is nothing to open; else the error
+// code with ERROR set.  Called at the scope's start and before a request's
+// statement, DBtran or held record finds none open.
 int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error);
+
+// Before a statement runs on CONN: when CONN is the thread's write
+// connection and a request scope is open with no transaction, a writing
+// request takes its transaction again (openRequestTranIfDue) and a reading
+// one opens its snapshot.  0, or the error code of the begin with ERROR set.
+int enterRequestStatement(ThreadState& ts, Connection& conn, std::string& error);
+
+// True while the thread serves a request registered as reading and the
+// statement about to run on CONN is the request's own (not the layer's):
+// a write it tries there is refused.
+bool readingRequestOn(const ThreadState& ts, const Connection& conn);
+
+// Ends a reading request's snapshot on TS's write connection, reading its
+// open cursors ahead first.  Nothing when none is open.
+void endSnapshot(ThreadState& ts);
 
 // Notes on the calling thread that a statement of its request failed in the
 // database (WHAT says how): the request's writes are then not kept
@@ -263,12 +318,13 @@ uint64_t databaseGeneration();
 // The writers waiting for the write turn of the process database (for tests).
 size_t writersWaiting();
 // What the write queue of the process database counted since it was opened
-// (for tests): the turns handed to a waiting writer, and the waiting writers
-// a grant passed over (WriterQueue::overtaken: 0 while the turn passes in
-// arrival order).
+// (for tests): the turns asked for, the turns handed to a waiting writer,
+// and the waiting writers a grant passed over (WriterQueue::overtaken: 0
+// while the turn passes in arrival order).
 struct WriterTurnCounts {
   uint64_t handedToWaiters = 0;
   uint64_t overtaken = 0;
+  uint64_t taken = 0;
 };
 WriterTurnCounts writerTurnCounts();
 

@@ -1,6 +1,9 @@
 // The request transaction (RequestTran.h) on the thread's frames: the
 // outermost frame, marked as the request's, opened by openRequestTranIfDue
-// and ended by endFrame at a commit point or at the end of the request.
+// (at a writing request's start and at its first statement after each
+// commit) and ended by endFrame at a commit point or at the end of the
+// request; and a reading request's snapshot, a read transaction on the
+// thread's write connection outside the frames.
 #include "platform/db/RequestTran.h"
 
 #include <sqlite3.h>
@@ -33,8 +36,16 @@ bool holdsChanges(const ThreadState& ts) {
 }
 
 // Commits (or, COMMIT false, rolls back) the open request transaction with
-// whatever is open above it.
+// whatever is open above it.  One that holds no change only ends: no
+// commit, no commit point, nothing for the fault hook to count; the turn is
+// handed on all the same.
 int endRequestTran(ThreadState& ts, bool commit, std::string& error) {
+  ++ts.requestTranEnds;
+  if (!holdsChanges(ts)) {
+    const int code = endFrame(ts, 0, false, false, error);
+    ts.requestTran.reset();
+    return code;
+  }
   // A request whose writes may not be kept rolls them back at any commit;
   // one that changed nothing has nothing to lose.
   const bool refused = commit && !ts.writesRefused.empty() && holdsChanges(ts);
@@ -66,12 +77,21 @@ void noteStatementFailure(const std::string& what, bool wrote) {
 }
 
 int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error) {
-  if (ts.requestScopes == 0 || !ts.frames.empty()) return kOk;
+  if (ts.requestScopes == 0 || ts.requestAccess != RequestAccess::Writes || ts.awaitingWorkers > 0 ||
+      !ts.frames.empty())
+    return kOk;
+  if (ts.beginFailedCode != kOk) {
+    error = ts.beginFailedError;
+    return ts.beginFailedCode;
+  }
   // The process's own writers queue for the write turn first, in arrival
   // order; BEGIN IMMEDIATE then waits (busy time-out) only for other processes.
   if (int code = ts.takeWriterTurn(error); code != kOk) return code;
   SqlResult r;
-  if (runStatement(conn.db(), "BEGIN IMMEDIATE", {}, {}, 0, false, r) != kOk) {
+  ts.layerStatement = true;
+  const int code = runStatement(conn.db(), "BEGIN IMMEDIATE", {}, {}, 0, false, r);
+  ts.layerStatement = false;
+  if (code != kOk) {
     ts.handOnWriterTurn();
     error = r.error;
     return r.code;
@@ -85,12 +105,64 @@ int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error) 
   return kOk;
 }
 
+int enterRequestStatement(ThreadState& ts, Connection& conn, std::string& error) {
+  if (ts.requestScopes == 0 || ts.layerStatement || &conn != &ts.main || !ts.frames.empty()) return kOk;
+  if (ts.requestAccess == RequestAccess::Writes) return openRequestTranIfDue(ts, conn, error);
+  if (ts.snapshot) return kOk;
+  // A deferred BEGIN: the first read after it takes the snapshot, which the
+  // request's later statements share.  A cursor still open on the
+  // connection keeps what it read, as before any BEGIN.
+  conn.drainCursors();
+  if (const int rc = conn.beginRead(); rc != SQLITE_DONE) {
+    error = sqlite3_errmsg(conn.db());
+    return mapCode(rc);
+  }
+  ts.snapshot = true;
+  return kOk;
+}
+
+bool readingRequestOn(const ThreadState& ts, const Connection& conn) {
+  return ts.requestScopes > 0 && ts.requestAccess == RequestAccess::Reads && !ts.layerStatement && &conn == &ts.main;
+}
+
+void endSnapshot(ThreadState& ts) {
+  if (!ts.snapshot) return;
+  ts.snapshot = false;
+  sqlite3* db = ts.main.db();
+  if (db == nullptr || sqlite3_get_autocommit(db)) return;
+  // A cursor still open keeps the rows it had to read.
+  ts.main.drainCursors();
+  if (ts.main.commitRead() != SQLITE_DONE) {
+    mm::log::write(mm::log::Level::Error, "mm::db::RequestTranScope",
+                   std::string("the request's snapshot did not end: ") + sqlite3_errmsg(db));
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+}
+
 }  // namespace detail
 
-RequestTranScope::RequestTranScope() {
+RequestTranScope::RequestTranScope(RequestAccess access) {
   detail::ThreadState& ts = detail::threadState();
   outermost_ = ts.requestScopes == 0;
   ++ts.requestScopes;
+  if (!outermost_) {
+    if (access == RequestAccess::Writes && ts.requestAccess == RequestAccess::Reads)
+      mm::log::write(mm::log::Level::Error, "mm::db::RequestTranScope",
+                     "a request that writes runs inside one registered as reading: its writes are refused");
+    return;
+  }
+  ts.requestAccess = access;
+  if (access != RequestAccess::Writes) return;
+  // No database open: nothing to begin, the handler's statements fail by themselves.
+  std::string ignored;
+  detail::Connection* conn = detail::open(detail::Link::Main, ignored);
+  if (conn == nullptr) return;
+  beginCode_ = detail::openRequestTranIfDue(ts, *conn, beginError_);
+  if (beginCode_ == kOk) return;
+  mm::log::write(mm::log::Level::Error, "mm::db::RequestTranScope",
+                 "the request's transaction could not begin; each of its statements fails: " + beginError_);
+  ts.beginFailedCode = beginCode_;
+  ts.beginFailedError = "the request's transaction could not begin: " + beginError_;
 }
 
 RequestTranScope::~RequestTranScope() {
@@ -101,11 +173,36 @@ RequestTranScope::~RequestTranScope() {
       mm::log::write(mm::log::Level::Error, "mm::db::RequestTranScope", "the request's rollback failed: " + error);
   }
   if (outermost_) {
+    detail::endSnapshot(ts);
     ts.requestTran.reset();
     ts.writesRefused.clear();
     ts.workLost = false;
+    ts.requestAccess = RequestAccess::Writes;
+    ts.beginFailedCode = kOk;
+    ts.beginFailedError.clear();
   }
   --ts.requestScopes;
+}
+
+OwnWorkersAwaited::OwnWorkersAwaited() {
+  detail::ThreadState& ts = detail::threadState();
+  if (ts.requestScopes == 0) return;
+  inRequest_ = true;
+  ++ts.awaitingWorkers;
+  if (detail::requestFrame(ts) != 0) return;
+  std::string error;
+  if (ts.frames.size() == 1 && !detail::holdsChanges(ts)) {
+    if (detail::endRequestTran(ts, false, error) != kOk)
+      mm::log::write(mm::log::Level::Error, "mm::db::OwnWorkersAwaited", "the request's transaction did not end: " + error);
+    return;
+  }
+  mm::log::write(mm::log::Level::Error, "mm::db::OwnWorkersAwaited",
+                 "the request waits for its workers holding the write turn with changes or a transaction of its own "
+                 "open: their writes wait for it");
+}
+
+OwnWorkersAwaited::~OwnWorkersAwaited() {
+  if (inRequest_) --detail::threadState().awaitingWorkers;
 }
 
 int RequestTranScope::finish(bool success, std::string& error) {
@@ -146,6 +243,11 @@ void failWrites(const std::string& reason) {
 bool requestTranOpen() {
   const detail::ThreadState* ts = detail::threadStateIfAlive();
   return ts != nullptr && detail::requestFrame(*ts) == 0;
+}
+
+uint64_t requestTransactionEnds() {
+  const detail::ThreadState* ts = detail::threadStateIfAlive();
+  return ts != nullptr ? ts->requestTranEnds : 0;
 }
 
 bool requestWorkLost() {

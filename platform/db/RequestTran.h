@@ -1,54 +1,80 @@
 // The request transaction: the one transaction that holds every write of a
-// request, opened by the request's first write and ended by the frame that
-// serves the request.
+// request, and the one snapshot a reading request reads, kept by the frame
+// that serves the request.
 //
-// While a RequestTranScope is alive on a thread, the thread's first write
-// of the main file (a statement that writes, a DBtran started or first
-// used, an audit record, alert or event held with the transaction) begins
-// the request transaction: BEGIN IMMEDIATE on the thread's write connection,
-// once the write turn is the thread's.  Every later write joins it; a
-// DBtran of the request (a platform class's own transaction) becomes a
-// savepoint inside it; records are held by it (HeldRecords.h).  A request
-// that only reads opens nothing and takes no write turn.
+// The frame opens a RequestTranScope around each handler with the access its
+// registration declares (RequestAccess.h):
+//   - Writes: the scope begins the request transaction at once (the write
+//     turn, then BEGIN IMMEDIATE on the thread's write connection), before
+//     the handler runs, so every read the handler makes (rights, stored
+//     values, the old values its records show, the library an entity belongs
+//     to) is inside the transaction that writes.  Every write joins it; a
+//     DBtran of the request (a platform class's own transaction) becomes a
+//     savepoint inside it; records are held by it (HeldRecords.h).  After
+//     each commit below, the request's next statement on the main file takes
+//     the write turn and begins it again, so the request reads again inside
+//     it before it decides; no outside call is made while the turn is held.
+//   - Reads: the request takes no write turn.  Its first statement on the
+//     main file opens one read transaction (a deferred BEGIN) that lasts to
+//     the scope's end, so a reply built from several statements, its rights
+//     checks included (SqlExec.h, ReadSession), shows one state, and the
+//     database's read lock is taken once.  A write it tries on the main file
+//     is refused (kErrWrongConnection, one error line, LayerCounts.h counts
+//     it), which fails the request: its registration is wrong.
 //
-// It ends only at a commit point or at the end of the request:
+// The request transaction ends only at a commit point or at the end:
 //   - before each outside call (beforeOutsideCall, which platform/effects
 //     asks): committed when it is the only level open, so what was written
-//     so far stays, with its records; the next write begins it again.  With
-//     a level of the request's own open above it (a DBtran, the request's
-//     schedule) the call is refused unless it names an allowance;
+//     so far stays, with its records.  With a level of the request's own
+//     open above it (a DBtran, the request's schedule) the call is refused
+//     unless it names an allowance;
 //   - at a named commit point of a request that keeps what it did before a
 //     later failure (commitPoint);
 //   - at the end (RequestTranScope::finish): committed when the request was
 //     answered as a success, rolled back when it was answered as a failure,
 //     a refusal or by an exception; a commit whose records cannot be
 //     written rolls the change back and reports it.
+// One that holds no change (nothing written, no record held) ends without a
+// commit, is no commit point and counts as none for the fault hook.
 // What reports a failure itself (a refusal alert, a failure's audit record
 // or event) is written at once (When::AtOnce), so the rollback leaves it.
 //
-//   mm::db::RequestTranScope scope;             // the frame, around the handler
+// A request that hands work to threads with connections of their own waits
+// for them inside an OwnWorkersAwaited, so it does not hold the write turn
+// they need; its next statement after the wait takes the turn again, and
+// what it decides on afterwards is read again inside the transaction.
+//
+//   mm::db::RequestTranScope scope(access);     // the frame, around the handler
 //   ... the handler runs ...
 //   std::string error;
 //   if (scope.finish(answeredAsSuccess, error) != 0) ...answer the failure
 //
 // Scopes nest (a request carried out as another request): only the
-// outermost one opens and ends the request transaction; an inner one joins
-// it and its finish does nothing.
+// outermost one opens and ends the request transaction and decides the
+// access; an inner one joins it and its finish does nothing.  An inner scope
+// that writes inside an outer one registered as reading has its writes
+// refused (one error line): the outer registration must say Writes.
 //
-// Thread-safety: a scope and the request transaction belong to the thread
-// that serves the request.
+// Thread-safety: a scope, the request transaction and the snapshot belong to
+// the thread that serves the request.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+
+#include "platform/db/RequestAccess.h"
 
 namespace mm::db {
 
 class RequestTranScope {
  public:
-  RequestTranScope();
+  // The outermost scope of the thread serves a request of ACCESS: for
+  // Writes it begins the request transaction now (see beginCode).
+  explicit RequestTranScope(RequestAccess access);
   // Rolls back the request transaction when the outermost scope ends with it
-  // still open (finish was not called, or the request threw).
+  // still open (finish was not called, or the request threw), and ends a
+  // reading request's snapshot.
   ~RequestTranScope();
   RequestTranScope(const RequestTranScope&) = delete;
   RequestTranScope& operator=(const RequestTranScope&) = delete;
@@ -63,13 +89,54 @@ class RequestTranScope {
   // do (no write, an inner scope): 0.
   int finish(bool success, std::string& error);
 
+  // 0 when the request's transaction began, or there was none to begin
+  // (the request reads, joins an outer scope or a transaction of the
+  // caller's, or no database is open).  Else the error code of the begin
+  // (the write turn or the database's lock did not come within the busy
+  // time-out, say), with its text in beginError(), logged: every statement,
+  // transaction and held record of the request then fails at once with it
+  // (nothing waits again), so the handler answers the failure as it answers
+  // any failed read, and nothing is written.
+  int beginCode() const { return beginCode_; }
+  const std::string& beginError() const { return beginError_; }
+
  private:
   bool outermost_ = false;
+  int beginCode_ = 0;
+  std::string beginError_;
 };
 
-// True while the calling thread's request transaction is open: written to,
-// not yet committed or rolled back.
+// While alive, the calling thread's writing request waits for work it handed
+// to threads with connections of their own (a pool of copy workers, say):
+// it neither holds nor takes the write turn, which those threads need to
+// write.  Made with the request transaction open and holding no change, it
+// ends that transaction (no commit point); the request's next statement
+// after it takes the turn again.  Made while the request holds a change or
+// a level of its own is open, it logs an error and the turn stays held (the
+// workers' writes then wait for the busy time-out): commit or undo first.
+// Nothing outside a request.
+class OwnWorkersAwaited {
+ public:
+  OwnWorkersAwaited();
+  ~OwnWorkersAwaited();
+  OwnWorkersAwaited(const OwnWorkersAwaited&) = delete;
+  OwnWorkersAwaited& operator=(const OwnWorkersAwaited&) = delete;
+
+ private:
+  bool inRequest_ = false;
+};
+
+// True while the calling thread's request transaction is open: begun (for
+// a writing request, from its start and again after each commit at its next
+// statement), not yet committed or rolled back.
 bool requestTranOpen();
+
+// How many times the calling thread's request transaction has ended (an
+// outside call's commit, a commit point, an end with nothing changed), as a
+// count that only grows.  A value a request read while the count was N and
+// decides on while it is no longer N may have been changed by another
+// writer in between: read it again first.
+uint64_t requestTransactionEnds();
 
 // True when the calling thread's request lost work it did (a write, a
 // nested commit or a commit of the request that failed): the request can no

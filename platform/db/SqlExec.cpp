@@ -115,8 +115,9 @@ SqlResult ReadSession::run(const std::string& sql, const std::vector<SqlValue>& 
     r.error = "session used on another thread";
   } else if ((conn = detail::open(detail::Link::Main, r.error)) == nullptr) {
     r.code = kErrNotOpen;
-  } else if (ts.frames.empty()) {
-    // Outside a write transaction: the session's own snapshot, started by its first read.
+  } else if (ts.frames.empty() && ts.requestScopes == 0) {
+    // Outside a request and a write transaction: the session's own snapshot,
+    // started by its first read.
     if (m_link == nullptr) m_link = &ts.lendReadLink();
     conn = &m_link->conn;
     if (!detail::openOn(*conn, detail::Link::ReadOnly, r.error)) {
@@ -126,7 +127,9 @@ SqlResult ReadSession::run(const std::string& sql, const std::vector<SqlValue>& 
       m_link->snapshot = true;
     }
   }
-  // Inside the thread's write transaction CONN is its connection: its own writes are seen.
+  // Inside the thread's write transaction or request CONN is its write
+  // connection: the request's own writes are seen, a writing request takes
+  // its transaction again after a commit, a reading one reads its snapshot.
   if (conn && r.ok()) {
     // A read of the main file: the fault hook counts it like any other.
     detail::StatementCache::Lease lease;

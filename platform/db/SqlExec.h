@@ -9,13 +9,16 @@
 //   DbFile::Platform  the thread's connection to the platform file, always in
 //                     autocommit: neither blocked by nor part of the main
 //                     file's transaction.
-//   ReadSession       rights checks: when the thread holds a write transaction,
-//                     that connection inside it (so a request sees the rights
-//                     it has just written); otherwise a read-only connection
-//                     to the main file from the thread's pool (one serves
-//                     every session while they follow each other), holding one
-//                     read transaction from the session's first read to its
-//                     end.  Anything but a query is refused at once.
+//   ReadSession       rights checks: when the thread holds a write transaction
+//                     or serves a request (RequestTran.h), the write
+//                     connection, inside the request's transaction or its
+//                     snapshot (so a request sees the rights it has just
+//                     written, and decides on what it then changes);
+//                     otherwise a read-only connection to the main file from
+//                     the thread's pool (one serves every session while they
+//                     follow each other), holding one read transaction from
+//                     the session's first read to its end.  Anything but a
+//                     query is refused at once.
 //
 // Parameters: PARAMS bind to the statement's parameters in index order
 // (?1, ?2, ... or named :name parameters, numbered by first appearance).

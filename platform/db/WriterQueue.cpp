@@ -49,6 +49,11 @@ size_t WriterQueue::waiting() {
   return m_queue.size();
 }
 
+uint64_t WriterQueue::taken() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_tickets;
+}
+
 uint64_t WriterQueue::handedToWaiters() {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_handedToWaiters;

@@ -48,9 +48,11 @@ class WriterQueue {
   void handOn();
   // The writers waiting now (for tests).
   size_t waiting();
-  // The turns handed to a waiting writer, and the waiting writers passed
-  // over by a grant (a writer served before one that asked earlier), since
-  // the queue was made (for tests).
+  // The turns taken (each take, granted or not), the turns handed to a
+  // waiting writer, and the waiting writers passed over by a grant (a writer
+  // served before one that asked earlier), since the queue was made (for
+  // tests).
+  uint64_t taken();
   uint64_t handedToWaiters();
   uint64_t overtaken();
 

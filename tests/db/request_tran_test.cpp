@@ -1,17 +1,27 @@
 // The request transaction (platform/db/RequestTran.h), shown on a request
 // of the test's own inside a RequestTranScope: what its writes, records,
 // commit points, failed statements and failed commits leave once the scope
-// is finished as a success or a failure.
+// is finished as a success or a failure; when a writing request holds the
+// write turn (from its start, and again from its first statement after each
+// commit, but not while it waits for its own workers); and that a reading
+// request reads one snapshot, takes the read lock once and no write turn,
+// and has its writes refused.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/db/DBtran.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbResult.h"
+#include "platform/db/Engine.h"
 #include "platform/db/FaultHook.h"
 #include "platform/db/HeldRecords.h"
+#include "platform/db/LayerCounts.h"
 #include "platform/db/RequestTran.h"
 #include "platform/db/SqlExec.h"
 #include "platform/log/LogSink.h"
@@ -47,10 +57,11 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 std::vector<Case> cases() {
   return {
-      {"a request that only reads opens nothing",
+      {"a writing request holds its transaction from before its first read; reads alone commit nothing",
        [] {
+         EXPECT_TRUE(requestTranOpen());
          EXPECT_EQ(execSql(DbFile::Main, "SELECT count(*) FROM Item").code, kOk);
-         EXPECT_FALSE(requestTranOpen());
+         EXPECT_TRUE(requestTranOpen());
        },
        true, kOk, {}, {}},
       {"the first write opens it; a success commits the writes with their records",
@@ -220,7 +231,7 @@ TEST_P(RequestTran, LeavesWhatTheRequestKept) {
   db.exec("CREATE TABLE Notes (id INTEGER PRIMARY KEY, text TEXT NOT NULL)", {}, DbFile::Platform);
   mm::log::Capture quiet;
   {
-    RequestTranScope scope;
+    RequestTranScope scope(RequestAccess::Writes);
     c.request();  // a fault it arms and does not reach is for the finish
     std::string error;
     EXPECT_EQ(scope.finish(c.answeredSuccess, error), c.finishCode) << error;
@@ -243,14 +254,14 @@ TEST(RequestTranScopes, TheNextRequestStartsClean) {
   mm::test::TestDb db({"CREATE TABLE Item (id INTEGER PRIMARY KEY, tag TEXT)"});
   mm::log::Capture quiet;
   {
-    RequestTranScope scope;
+    RequestTranScope scope(RequestAccess::Writes);
     item("a");
     failWrites("refused");
     std::string error;
     EXPECT_EQ(scope.finish(true, error), kErrRefused);
   }
   {
-    RequestTranScope scope;
+    RequestTranScope scope(RequestAccess::Writes);
     item("b");
     std::string error;
     EXPECT_EQ(scope.finish(true, error), kOk) << error;
@@ -264,9 +275,9 @@ TEST(RequestTranScopes, AnInnerScopeJoinsTheOuterOne) {
   mm::test::TestDb db({"CREATE TABLE Item (id INTEGER PRIMARY KEY, tag TEXT)"});
   mm::log::Capture quiet;
   {
-    RequestTranScope outer;
+    RequestTranScope outer(RequestAccess::Writes);
     {
-      RequestTranScope inner;
+      RequestTranScope inner(RequestAccess::Writes);
       item("a");
       std::string error;
       EXPECT_EQ(inner.finish(true, error), kOk);
@@ -276,6 +287,226 @@ TEST(RequestTranScopes, AnInnerScopeJoinsTheOuterOne) {
     EXPECT_EQ(outer.finish(false, error), kOk);
   }
   EXPECT_EQ(db.committedCount("Item"), 0);
+}
+
+// Waits until N writers of the process wait for the write turn (a failure
+// after ten seconds, so a writer that never queues cannot hang the test).
+void awaitWriters(size_t n) {
+  for (int k = 0; k < 10000 && detail::writersWaiting() != n; ++k)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(detail::writersWaiting(), n);
+}
+
+int64_t itemCount() { return asInt(execSql(DbFile::Main, "SELECT count(*) FROM Item").rows.at(0).at(0)); }
+
+// One row written by another thread in a transaction of its own: 0 or the
+// first failing code.
+int otherThreadWrites(const std::string& tag) {
+  int code = -99;
+  std::thread([&] {
+    DBtran tran;
+    code = tran.startTran();
+    if (code == kOk) code = execSql(DbFile::Main, "INSERT INTO Item (tag) VALUES (?1)", {tag}).code;
+    if (code == kOk) code = tran.commitTran(false);
+  }).join();
+  return code;
+}
+
+// A writing request holds the write turn before it reads anything: a writer
+// of another thread that asks meanwhile waits for the request's end, so
+// what the request read still holds when it writes.
+TEST(RequestTranScopes, AWritingRequestHoldsTheTurnFromBeforeItsFirstRead) {
+  mm::test::TestDb db({"CREATE TABLE Item (id INTEGER PRIMARY KEY, tag TEXT)"});
+  int other = -99;
+  std::thread writer;
+  {
+    RequestTranScope scope(RequestAccess::Writes);
+    ASSERT_EQ(scope.beginCode(), kOk);
+    EXPECT_TRUE(requestTranOpen());
+    writer = std::thread([&] { other = otherThreadWrites("other"); });
+    awaitWriters(1);
+    // Decided on the count it read: the other writer cannot change it meanwhile.
+    item("after " + std::to_string(itemCount()));
+    std::string error;
+    EXPECT_EQ(scope.finish(true, error), kOk) << error;
+  }
+  writer.join();
+  EXPECT_EQ(other, kOk);
+  std::vector<std::string> tags;
+  for (const SqlRow& row : db.rows("SELECT tag FROM Item ORDER BY id")) tags.push_back(asText(row[0]));
+  EXPECT_EQ(tags, (std::vector<std::string>{"after 0", "other"}));
+}
+
+// After a commit the request holds no turn (another writer goes on at once,
+// no outside call waits behind it); its next statement, a read, takes the
+// turn again and sees what the other writer committed.
+TEST(RequestTranScopes, AfterACommitTheNextStatementTakesTheTurnAgain) {
+  mm::test::TestDb db({"CREATE TABLE Item (id INTEGER PRIMARY KEY, tag TEXT)"});
+  RequestTranScope scope(RequestAccess::Writes);
+  item("a");
+  ASSERT_EQ(keep(), kOk);
+  EXPECT_FALSE(requestTranOpen());
+  EXPECT_EQ(otherThreadWrites("other"), kOk);
+  EXPECT_EQ(itemCount(), 2);
+  EXPECT_TRUE(requestTranOpen());
+  std::string error;
+  EXPECT_EQ(scope.finish(true, error), kOk) << error;
+}
+
+// A request transaction that changed nothing ends without a commit: an
+// outside call and the request's end are then no commit points, and a commit
+// fault armed for them stays pending.
+TEST(RequestTranScopes, ATransactionThatChangedNothingEndsWithoutACommit) {
+  mm::test::TestDb db({"CREATE TABLE Item (id INTEGER PRIMARY KEY, tag TEXT)"});
+  int points = 0;
+  fault::setCommitPointHook([](void* count) { ++*static_cast<int*>(count); }, &points);
+  fault::failNth(fault::FaultOn::Commit, 1);
+  {
+    RequestTranScope scope(RequestAccess::Writes);
+    EXPECT_EQ(itemCount(), 0);
+    std::string error;
+    EXPECT_EQ(beforeOutsideCall(false, error), OutsideCall::Go);
+    EXPECT_FALSE(requestTranOpen());
+    EXPECT_EQ(itemCount(), 0);
+    EXPECT_TRUE(requestTranOpen());
+    EXPECT_EQ(scope.finish(true, error), kOk) << error;
+  }
+  EXPECT_TRUE(fault::faultPending(fault::FaultOn::Commit));
+  fault::clearFaults();
+  fault::setCommitPointHook(nullptr, nullptr);
+  EXPECT_EQ(points, 0);
+  EXPECT_EQ(openTranCount(), 0u);
+}
+
+// A writing request that waits for workers of its own (threads with their
+// own connections) holds no turn meanwhile, so the workers write at once;
+// its next statement after the wait takes the turn again and reads what
+// they wrote.  Holding a change at the wait is a misuse: logged, the turn
+// kept.
+TEST(RequestTranScopes, ARequestWaitingForItsOwnWorkersHoldsNoTurn) {
+  mm::test::TestDb db({"CREATE TABLE Item (id INTEGER PRIMARY KEY, tag TEXT)"});
+  {
+    RequestTranScope scope(RequestAccess::Writes);
+    EXPECT_EQ(itemCount(), 0);
+    {
+      const OwnWorkersAwaited waiting;
+      EXPECT_FALSE(requestTranOpen());
+      EXPECT_EQ(otherThreadWrites("worker"), kOk);
+    }
+    EXPECT_EQ(itemCount(), 1);
+    EXPECT_TRUE(requestTranOpen());
+    item("decided");
+    mm::log::Capture log;
+    {
+      const OwnWorkersAwaited waiting;
+      EXPECT_TRUE(requestTranOpen());
+    }
+    EXPECT_EQ(log.count(mm::log::Level::Error, "waits for its workers"), 1);
+    std::string error;
+    EXPECT_EQ(scope.finish(true, error), kOk) << error;
+  }
+  EXPECT_EQ(db.committedCount("Item"), 2);
+}
+
+// A writing request whose turn does not come within the busy time-out
+// begins nothing and says so; each of its statements then fails at once
+// with that error (none waits for the turn again), and nothing is written.
+TEST(RequestTranScopes, AWritingRequestWhoseTurnDoesNotComeBeginsNothing) {
+  mm::test::TestDb db({"CREATE TABLE Item (id INTEGER PRIMARY KEY, tag TEXT)"});
+  ASSERT_EQ(setHostSetting("DbBusyTimeoutMs", "200"), 0);
+  ASSERT_EQ(openDatabase(db.path()), 0);
+  std::atomic<bool> holding{false}, done{false};
+  std::thread holder([&] {
+    DBtran tran;
+    ASSERT_EQ(tran.startTran(), kOk);
+    holding = true;
+    while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    tran.rollbackTran();
+  });
+  while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  mm::log::Capture quiet;
+  {
+    const uint64_t turns = detail::writerTurnCounts().taken;
+    RequestTranScope scope(RequestAccess::Writes);
+    EXPECT_EQ(scope.beginCode(), kErrBusy) << scope.beginError();
+    EXPECT_FALSE(requestTranOpen());
+    EXPECT_EQ(execSql(DbFile::Main, "SELECT count(*) FROM Item").code, kErrBusy);
+    EXPECT_EQ(execSql(DbFile::Main, "INSERT INTO Item (tag) VALUES ('lost')").code, kErrBusy);
+    DBtran own;
+    EXPECT_EQ(own.startTran(), kErrBusy);
+    EXPECT_EQ(detail::writerTurnCounts().taken - turns, 1u);
+  }
+  done = true;
+  holder.join();
+  EXPECT_EQ(db.committedCount("Item"), 0);
+}
+
+// A reading request reads one snapshot from its first statement to its end,
+// its rights reads included: a row another thread commits meanwhile, while
+// the request runs and without waiting for it, is not seen; the read lock
+// is taken once; the next request sees the row.
+TEST(RequestTranScopes, AReadingRequestReadsOneSnapshotAndTakesNoTurn) {
+  mm::test::TestDb db({"CREATE TABLE Item (id INTEGER PRIMARY KEY, tag TEXT)"});
+  item("a");
+  {
+    RequestTranScope scope(RequestAccess::Reads);
+    const uint64_t locks = readTransactionsBegun();
+    EXPECT_EQ(itemCount(), 1);
+    EXPECT_EQ(otherThreadWrites("b"), kOk);
+    EXPECT_EQ(itemCount(), 1);
+    ReadSession rights;
+    EXPECT_EQ(asInt(rights.exec("SELECT count(*) FROM Item").rows.at(0).at(0)), 1);
+    EXPECT_EQ(readTransactionsBegun() - locks, 1u);
+    EXPECT_FALSE(requestTranOpen());
+    std::string error;
+    EXPECT_EQ(scope.finish(true, error), kOk);
+  }
+  EXPECT_EQ(itemCount(), 2);
+}
+
+// Outside a request each statement reads on its own: the count the test
+// above holds to one grows with every statement.
+TEST(RequestTranScopes, OutsideARequestEachStatementTakesTheReadLock) {
+  mm::test::TestDb db({"CREATE TABLE Item (id INTEGER PRIMARY KEY, tag TEXT)"});
+  const uint64_t locks = readTransactionsBegun();
+  itemCount();
+  itemCount();
+  EXPECT_EQ(readTransactionsBegun() - locks, 2u);
+}
+
+// A write of a reading request is refused, counted and logged, whether it
+// is a statement, a write through a transaction of its own (which opens
+// nothing) or an inner writing request, and the request cannot end as a
+// success; its records are written at once.
+TEST(RequestTranScopes, AReadingRequestsWritesAreRefused) {
+  mm::test::TestDb db({"CREATE TABLE Item (id INTEGER PRIMARY KEY, tag TEXT)"});
+  db.exec("CREATE TABLE Notes (id INTEGER PRIMARY KEY, text TEXT NOT NULL)", {}, DbFile::Platform);
+  const uint64_t refused = readingRequestWritesRefused();
+  mm::log::Capture log;
+  {
+    RequestTranScope scope(RequestAccess::Reads);
+    EXPECT_EQ(execSql(DbFile::Main, "INSERT INTO Item (tag) VALUES ('a')").code, kErrWrongConnection);
+    {
+      DBtran own;
+      EXPECT_EQ(own.startTran(), kOk);
+      EXPECT_EQ(execSql(DbFile::Main, "UPDATE Item SET tag = 'b'").code, kErrWrongConnection);
+      EXPECT_EQ(own.commitTran(), kOk);
+    }
+    {
+      RequestTranScope inner(RequestAccess::Writes);
+      EXPECT_EQ(execSql(DbFile::Main, "DELETE FROM Item").code, kErrWrongConnection);
+    }
+    EXPECT_EQ(note("refused"), RecordFate::Written);
+    EXPECT_EQ(itemCount(), 0);
+    // The request meant to write and could not: it cannot end as a success.
+    std::string error;
+    EXPECT_EQ(scope.finish(true, error), kErrRefused);
+  }
+  EXPECT_EQ(readingRequestWritesRefused() - refused, 3u);
+  EXPECT_EQ(log.count(mm::log::Level::Error, "request registered as reading is refused: "), 3);
+  EXPECT_EQ(log.count(mm::log::Level::Error, "runs inside one registered as reading"), 1);
+  EXPECT_EQ(db.committedCount("Item"), 0);
+  EXPECT_EQ(db.count("Notes", "", {}, DbFile::Platform), 1);
 }
 
 }  // namespace

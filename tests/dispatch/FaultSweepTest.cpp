@@ -22,6 +22,7 @@
 #include "platform/audit/EvGuiAudit.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/FaultHook.h"
+#include "platform/db/RequestTran.h"
 #include "platform/db/SqlExec.h"
 #include "platform/effects/Effects.h"
 #include "support/FaultSweep.h"
@@ -96,12 +97,16 @@ bool addThreeThingsBinary(EvMediaMgr&, MessageInfo* info) {
 
 // A faulty handler: a thread of its own writes the rows, each committing by
 // itself outside the request's transaction, so a failure half-way leaves
-// the rows before it.
+// the rows before it.  (It waits for its thread as a request waits for its
+// own workers, holding no write turn: the thread needs it.)
 void addThingsOneByOne(EvMediaMgr&, MessageInfo*, std::string& text) {
   bool ok = true;
-  std::thread([&ok] {
-    for (const char* name : {"one", "two", "three"}) ok = ok && addThing(name);
-  }).join();
+  {
+    const mm::db::OwnWorkersAwaited waiting;
+    std::thread([&ok] {
+      for (const char* name : {"one", "two", "three"}) ok = ok && addThing(name);
+    }).join();
+  }
   text = ok ? "<EVGui_IdName id=\"3\" name=\"things\"/>" : mm::xmlfailure::genericError(0x0d000001, 4, "failed");
 }
 

@@ -137,7 +137,7 @@ TEST(XmlDispatchTable, RegistrationsMatchTheTable) {
 void ignoreText(EvMediaMgr&, std::string&) {}
 
 // Every registration line of every area file reaches the process table,
-// with the code and handler the line names.
+// with the code, handler and access the line names.
 TEST(XmlDispatchTable, EveryRegistrationOfTheAreaFilesIsInTheProcessTable) {
   for (const auto& r : mm::test::registrationsIn("MM_XML_HANDLER")) {
     ASSERT_EQ(r.arguments.size(), 2u) << r.file;
@@ -145,6 +145,9 @@ TEST(XmlDispatchTable, EveryRegistrationOfTheAreaFilesIsInTheProcessTable) {
     ASSERT_TRUE(mm::xmldispatch::processTable().find(std::stoull(r.arguments[0], nullptr, 0), &entry))
         << r.arguments[0] << " of " << r.file;
     EXPECT_EQ(std::string(entry.handler), "EvMediaMgr::" + r.arguments[1]) << r.file;
+    ASSERT_TRUE(r.access == "Reads" || r.access == "Writes") << r.arguments[1] << " of " << r.file;
+    EXPECT_EQ(entry.access, r.access == "Reads" ? mm::db::RequestAccess::Reads : mm::db::RequestAccess::Writes)
+        << r.arguments[1] << " of " << r.file;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
@@ -209,8 +210,8 @@ long adapterCall(EvMediaMgr&, MessageInfo* info, std::string& text) {
 
 TEST(HostCallTable, AliasAndAdapterLinesRegisterUnderTheHandlersName) {
   mm::hostcalls::Table table;
-  EXPECT_TRUE(MM_HOST_CALL_AS(table, onMsgGetServerPrinters, PrintersForm));
-  EXPECT_TRUE(MM_HOST_CALL_ADAPTER(table, pushFwConfig, adapterCall));
+  EXPECT_TRUE(MM_HOST_CALL_AS(table, onMsgGetServerPrinters, PrintersForm, Reads));
+  EXPECT_TRUE(MM_HOST_CALL_ADAPTER(table, pushFwConfig, adapterCall, Writes));
   Entry printers;
   ASSERT_TRUE(table.find("onMsgGetServerPrinters", CallKind::Binary, &printers));
   EXPECT_STREQ(printers.name, "EvMediaMgr::onMsgGetServerPrinters");
@@ -239,29 +240,29 @@ TEST(HostCallTable, SourceScanReadsAliasAndAdapterLinesAsHostCalls) {
   {
     std::ofstream out(folder / "EvMediaMgr_Sample.cpp");
     out << "MM_HOST_CALL_AREA(Sample) {\n"
-           "  MM_HOST_CALL(table, onMsgPlain);\n"
-           "  MM_HOST_CALL_AS(table, onMsgGetMediaContents, GetMediaContentsXml);\n"
-           "  MM_HOST_CALL_ADAPTER(table, pushFwConfig, pushFwConfigCall);\n"
-           "  MM_HOST_CALL_FLAG(table, onMsgFlagged);\n"
-           "  MM_XML_HANDLER(table, 0x0a000001, onMsgOther);\n"
+           "  MM_HOST_CALL(table, onMsgPlain, Reads);\n"
+           "  MM_HOST_CALL_AS(table, onMsgGetMediaContents, GetMediaContentsXml, Reads);\n"
+           "  MM_HOST_CALL_ADAPTER(table, pushFwConfig, pushFwConfigCall, Writes);\n"
+           "  MM_HOST_CALL_FLAG(table, onMsgFlagged, Writes);\n"
+           "  MM_XML_HANDLER(table, 0x0a000001, onMsgOther, Reads);\n"
            "}\n";
   }
-  std::vector<std::pair<std::string, std::vector<std::string>>> seen;
+  std::vector<std::tuple<std::string, std::vector<std::string>, std::string>> seen;
   for (const auto& r : mm::test::registrationsIn("MM_HOST_CALL", folder.string()))
-    seen.push_back({r.macro, r.arguments});
+    seen.emplace_back(r.macro, r.arguments, r.access);
   std::filesystem::remove_all(folder);
-  EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::vector<std::string>>>{
-                      {"MM_HOST_CALL", {"onMsgPlain"}},
-                      {"MM_HOST_CALL_AS", {"onMsgGetMediaContents"}},
-                      {"MM_HOST_CALL_ADAPTER", {"pushFwConfig"}},
-                      {"MM_HOST_CALL_FLAG", {"onMsgFlagged"}}}));
+  EXPECT_EQ(seen, (std::vector<std::tuple<std::string, std::vector<std::string>, std::string>>{
+                      {"MM_HOST_CALL", {"onMsgPlain"}, "Reads"},
+                      {"MM_HOST_CALL_AS", {"onMsgGetMediaContents"}, "Reads"},
+                      {"MM_HOST_CALL_ADAPTER", {"pushFwConfig"}, "Writes"},
+                      {"MM_HOST_CALL_FLAG", {"onMsgFlagged"}, "Writes"}}));
 }
 
 // A number result registered as a success flag is read as a bool result
 // is; the same handler registered plainly is not.
 TEST(HostCallTable, FlagLinesReadANumberResultAsASuccessFlag) {
   mm::hostcalls::Table table;
-  EXPECT_TRUE(MM_HOST_CALL_FLAG(table, onMsgLibraryControl));
+  EXPECT_TRUE(MM_HOST_CALL_FLAG(table, onMsgLibraryControl, Writes));
   Entry flagged;
   ASSERT_TRUE(table.find("onMsgLibraryControl", CallKind::Binary, &flagged));
   EXPECT_TRUE(flagged.resultIsFlag);
@@ -286,6 +287,14 @@ TEST(HostCallTable, EveryRegistrationOfTheAreaFilesIsInTheProcessTable) {
     Entry found;
     EXPECT_TRUE(mm::hostcalls::processTable().find("EvMediaMgr::" + r.arguments[0], &found))
         << r.arguments[0] << " of " << r.file;
+    // An overloaded member's two lines each give their own entry's access.
+    ASSERT_TRUE(r.access == "Reads" || r.access == "Writes") << r.arguments[0] << " of " << r.file;
+    const auto access = r.access == "Reads" ? mm::db::RequestAccess::Reads : mm::db::RequestAccess::Writes;
+    Entry binary, xml;
+    const bool asBinary = mm::hostcalls::processTable().find(r.arguments[0], CallKind::Binary, &binary);
+    const bool asXml = mm::hostcalls::processTable().find(r.arguments[0], CallKind::Xml, &xml);
+    EXPECT_TRUE((asBinary && binary.access == access) || (asXml && xml.access == access))
+        << r.arguments[0] << " of " << r.file << " is not registered as " << r.access;
   }
 }
 

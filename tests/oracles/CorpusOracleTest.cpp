@@ -17,7 +17,10 @@
 //   - every registration whose requests changed a row of the main file in
 //     some run must have been served, with such a change, to a user other
 //     than the administrator, unless kAdministratorOnly says why no such
-//     user can exist.
+//     user can exist;
+//   - as any user, a handler registered as reading writes no row of the main
+//     file: the data layer refuses such a write (and fails the request), and
+//     its count of refused writes must not move.
 // The requests run in kParts tests, each registration's in runs of a few in
 // a part, so `ctest -j` spreads them; the part of a registration's first
 // request makes the last check, running its requests of other parts only
@@ -36,6 +39,7 @@
 #include "fuzz/oracles/RightsOracle.h"
 #include "oracles/RequestCorpus.h"
 #include "oracles/RequestVariants.h"
+#include "platform/db/LayerCounts.h"
 
 namespace mm::test {
 namespace {
@@ -138,12 +142,15 @@ class CorpusOracle : public ::testing::TestWithParam<int> {
     std::vector<mm::oracle::RowChange> changes;
     std::string error;
     CorpusRun run;
+    const uint64_t refusedBefore = mm::db::readingRequestWritesRefused();
     {
       const mm::oracle::ChangeWatch watch(db);
       run = runRequest(request, user, db);
       changes = watch.changes(error);
     }
     EXPECT_EQ(error, "");
+    EXPECT_EQ(mm::db::readingRequestWritesRefused(), refusedBefore)
+        << commandLine(request, user) << "\nwrote the main file, but its handler is registered as reading";
     if (servedRun) {
       if (!nameAllowsDatabaseFailure(request.name)) {
         EXPECT_EQ(run.out.find(kDatabaseFailure), std::string::npos)

@@ -41,7 +41,9 @@ std::vector<Registration> registrationsIn(const std::string& macro, const std::s
     while (std::getline(in, line)) {
       std::smatch m;
       if (!std::regex_search(line, m, call)) continue;
-      Registration r{e.path().filename().string(), m[1].str(), splitArguments(m[2].str())};
+      Registration r{e.path().filename().string(), m[1].str(), splitArguments(m[2].str()), ""};
+      r.access = r.arguments.back();
+      r.arguments.pop_back();
       if (hostCall) r.arguments.resize(1);
       found.push_back(r);
     }

@@ -10,12 +10,15 @@
 
 namespace mm::test {
 
-// One registration line: the file, the macro it calls and the arguments of
-// the macro after its first one (the table), split at commas and trimmed.
+// One registration line: the file, the macro it calls, the arguments of
+// the macro between its first one (the table) and its last one, split at
+// commas and trimmed, and that last one: what the handler may do to the
+// main file ("Reads" or "Writes").
 struct Registration {
   std::string file;
   std::string macro;
   std::vector<std::string> arguments;
+  std::string access;
 };
 
 // Every line of gui_server/*.cpp (or of the .cpp files of FOLDER) that calls

@@ -169,10 +169,10 @@ TEST(BarcodePatterns, ChangeOfALabellingPatternTakesANewGeneratedName) {
 }
 
 // While another thread holds the write turn past the busy time-out, a
-// plain remove cannot start its transaction: that is a failure with the
-// transaction's reason, not the answer that a spare group still uses the
-// pattern.
-TEST(BarcodePatterns, ARemoveThatCannotStartItsTransactionSaysSo) {
+// plain remove cannot begin its transaction, so its first read (the rights
+// it needs) fails: that is a failure with the read's reason, not the answer
+// that a spare group still uses the pattern, and nothing changes.
+TEST(BarcodePatterns, ARemoveWhoseTransactionCannotBeginFailsAtItsFirstRead) {
   TestDb db;
   addFixture(db);
   ASSERT_EQ(mm::db::setHostSetting("DbBusyTimeoutMs", "200"), 0);
@@ -193,8 +193,8 @@ TEST(BarcodePatterns, ARemoveThatCannotStartItsTransactionSaysSo) {
   holder.join();
   const std::vector<std::string> replies = mm::test::repliesOf(run);
   ASSERT_EQ(replies.size(), 1u);
-  EXPECT_EQ(replies[0].rfind("2 0 Unable to remove barcode pattern [Vault]: ", 0), 0u) << replies[0];
-  EXPECT_GT(replies[0].size(), std::string("2 0 Unable to remove barcode pattern [Vault]: ").size());
+  EXPECT_EQ(replies[0], "2 0 The rights of user [1] could not be read.");
+  EXPECT_TRUE(run.exitsFailed());
   EXPECT_EQ(patternsOf(db), kFixturePatterns);
   EXPECT_TRUE(mm::test::auditTexts(db).empty());
 }

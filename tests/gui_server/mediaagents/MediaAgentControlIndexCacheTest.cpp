@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MediaAgentControlFixture.h"
@@ -464,6 +465,39 @@ TEST_P(MediaAgentControlIndexCache, RepliesAuditsAlertsCallsAndRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, MediaAgentControlIndexCache, testing::ValuesIn(cases()), mm::test::CaseName());
+
+// The database changes of a path change rest on the index configuration
+// loaded before the tool ran; the tool's run let other writers in, so it is
+// read again first.  Another writer moves the access path while the tool
+// checks the target: the request fails and writes nothing over it.
+TEST(MediaAgentControlIndexCacheTool, AConfigurationChangedDuringTheToolRunIsNotWrittenOver) {
+  TestDb db;
+  addFixture(db);
+  older(db);
+  answer(Family::MoveDir, "getcacheid", 0x23000236);
+  for (const char* step : {"cancopy", "updateicl", "safecopy"}) answer(Family::MoveDir, step, 0);
+  int calls = 0;
+  mm::effects::watchCallsForTest([&calls](const mm::effects::Origin&) {
+    if (++calls == 1)
+      std::thread([] {
+        EXPECT_EQ(mm::db::execSql(mm::db::DbFile::Main,
+                                  "UPDATE IdxAccessPath SET Path = '/elsewhere' WHERE IdxAccessPathId = 1")
+                      .code,
+                  0);
+      }).join();
+  });
+  EvMediaMgr mgr;
+  mm::log::Capture capture;
+  const mm::test::HostCallRun run =
+      mm::test::callHost(mgr, kHandler, kOperator, mm::test::request(withMediaAgent1({path("/new"), kSet})));
+  mm::effects::watchCallsForTest(nullptr);
+  EXPECT_EQ(mm::test::repliesOf(run),
+            std::vector<std::string>{"15 0 The index cache configuration could not be updated in the database."});
+  EXPECT_TRUE(run.exitsFailed());
+  EXPECT_EQ(mm::test::callTexts(db), (std::vector<std::string>{"MoveDir getcacheid ma1", "MoveDir cancopy ma1"}));
+  EXPECT_EQ(text(db, "SELECT Path FROM IdxAccessPath WHERE IdxAccessPathId = 1"), "/elsewhere");
+  EXPECT_EQ(capture.count(mm::log::Level::Error, "changed while the request ran"), 1);
+}
 
 // Share credentials reach the directory tool as words of its argument
 // vector, the password (the form prepared for storage) after "-p" and

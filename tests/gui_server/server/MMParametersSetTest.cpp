@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -426,6 +427,47 @@ TEST_P(SetParameters, RepliesRowsAuditsAndAlerts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, SetParameters, testing::ValuesIn(cases()), mm::test::CaseName());
+
+// The aux copy parameter's call to the client-property service commits what
+// came before it and lets other writers in: the right a later parameter
+// needs is asked again, not taken from before the call.  Here the user's
+// right is taken away while the call runs: the first parameter stays with
+// its record, the second is refused.
+TEST(SetParametersAfterACall, TheRightIsAskedAgainAfterTheCall) {
+  TestDb db;
+  mm::test::addParameterFixture(db);
+  int calls = 0;
+  mm::effects::watchCallsForTest([&calls](const mm::effects::Origin&) {
+    if (++calls == 1)
+      std::thread([] {
+        EXPECT_EQ(mm::db::execSql(DbFile::Main, "DELETE FROM SecCapabilities WHERE PrincipalId = ?1",
+                                  {int64_t{kAdmin}})
+                      .code,
+                  0);
+      }).join();
+  });
+  EvMediaMgr mgr;
+  mm::log::Capture capture;
+  const mm::test::HostCallRun run = mm::test::callHost(
+      mgr, "EvMediaMgr::onMsgSetMediaMgrParameters", kAdmin,
+      [](MessageInfo& info) {
+        ElementRequestWriter writer(info, 41, 0);
+        for (const Element& e : {parameter(1, "MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA"),
+                                 parameter(40, "MMS2_CONFIG_MAX_THREAD_COUNT")})
+          ASSERT_TRUE(writer.add(e.first, e.second.data(), e.second.size()));
+      },
+      &session());
+  mm::effects::watchCallsForTest(nullptr);
+  const Outcome o = outcomeOf(db, run, capture);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(o.replies,
+            std::vector<std::string>{
+                "-User [1] does not have the right to manage the storage configuration of the central server."});
+  EXPECT_TRUE(run.exitsFailed());
+  EXPECT_EQ(o.audits, std::vector<std::string>{"54000027 550000b8[11:MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA,5:0,6:1]"});
+  EXPECT_EQ(parameterValue(db, "MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA"), 1);
+  EXPECT_EQ(parameterValue(db, "MMS2_CONFIG_MAX_THREAD_COUNT"), 20);
+}
 
 // The rights of the set request, one table: every change needs the right to
 // manage the storage configuration.  Each request below, by a user without
