@@ -33,8 +33,9 @@ bool holdsChanges(const ThreadState& ts) {
 }
 
 // Commits (or, COMMIT false, rolls back) the open request transaction with
-// whatever is open above it.
-int endRequestTran(ThreadState& ts, bool commit, std::string& error) {
+// whatever is open above it; a commit is reported to the commit point hook
+// as POINT.
+int endRequestTran(ThreadState& ts, bool commit, std::string& error, const fault::CommitPoint& point = {}) {
   // A request whose writes may not be kept rolls them back at any commit;
   // one that changed nothing has nothing to lose.
   const bool refused = commit && !ts.writesRefused.empty() && holdsChanges(ts);
@@ -51,7 +52,7 @@ int endRequestTran(ThreadState& ts, bool commit, std::string& error) {
     if (ts.writesRefused.empty()) ts.writesRefused = "the request's changes could not be committed: " + error;
     ts.workLost = true;
   }
-  if (commit && code == kOk) afterCommitPoint();
+  if (commit && code == kOk) afterCommitPoint(point);
   return code;
 }
 
@@ -159,14 +160,15 @@ size_t transactionsAboveRequest() {
   return ts->frames.size() - (detail::requestFrame(*ts) == 0 ? 1 : 0);
 }
 
-int commitPoint(std::string& error) {
+int commitPoint(std::string& error, const std::source_location& where) {
   detail::ThreadState& ts = detail::threadState();
   if (detail::requestFrame(ts) != 0) return kOk;
   if (ts.frames.size() > 1) {
     error = "a transaction of the request is still open: nothing committed";
     return kErrMisuse;
   }
-  return detail::endRequestTran(ts, true, error);
+  return detail::endRequestTran(ts, true, error,
+                                {fault::CommitPoint::Kind::Named, where.file_name(), where.function_name()});
 }
 
 int undoToCommitPoint(std::string& error) {
@@ -186,7 +188,9 @@ OutsideCall beforeOutsideCall(bool allowed, std::string& error) {
   detail::ThreadState* ts = detail::threadStateIfAlive();
   if (ts == nullptr || ts->frames.empty()) return OutsideCall::Go;
   if (detail::requestFrame(*ts) == 0 && ts->frames.size() == 1)
-    return detail::endRequestTran(*ts, true, error) == kOk ? OutsideCall::Go : OutsideCall::Failed;
+    return detail::endRequestTran(*ts, true, error, {fault::CommitPoint::Kind::OutsideCall}) == kOk
+               ? OutsideCall::Go
+               : OutsideCall::Failed;
   return allowed ? OutsideCall::Go : OutsideCall::Refused;
 }
 
