@@ -17,10 +17,15 @@ bool RequestSession::open(const std::string& db, int userId, std::string* error)
   opened_ = true;
   info_->connection = recording_.socket;
   info_->userId = userId;
+  // A user without a row has no name; a read that failed is no answer, and
+  // the request, whose calls and records carry the name, does not run.
   const mm::db::SqlResult r =
       mm::db::execSql(mm::db::DbFile::Main, "SELECT UserName FROM SecUsers WHERE UserId = ?1", {int64_t{userId}});
-  if (r.code == mm::db::kOk && !r.rows.empty() && !mm::db::isNull(r.rows[0][0]))
-    info_->setUserName(mm::db::asText(r.rows[0][0]).c_str());
+  if (!r.ok()) {
+    *error = "the requesting user's name could not be read: " + r.error;
+    return false;
+  }
+  if (!r.rows.empty() && !mm::db::isNull(r.rows[0][0])) info_->setUserName(mm::db::asText(r.rows[0][0]).c_str());
   return true;
 }
 

@@ -28,7 +28,8 @@ class RequestSession {
   // Opens DB as the process database and fills the fixed part of the
   // context: USERID (trusted as given), that user's name from the rights
   // tables when the user is known there, and the recording connection.
-  // False, with the reason in *ERROR, when the database cannot be opened.
+  // False, with the reason in *ERROR, when the database cannot be opened or
+  // the user's name cannot be read (a user without a row is no failure).
   bool open(const std::string& db, int userId, std::string* error);
 
   // The reply frames sent on the request's connection so far.
