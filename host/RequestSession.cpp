@@ -17,6 +17,8 @@ bool RequestSession::open(const std::string& db, int userId, std::string* error)
   opened_ = true;
   info_->connection = recording_.socket;
   info_->userId = userId;
+  // A user without a row has no name; a read that failed is no answer, and
+  // the request, whose calls and records carry the name, does not run.
   const mm::db::SqlResult r =
       mm::db::execSql(mm::db::DbFile::Main, "SELECT UserName FROM SecUsers WHERE UserId = ?1", {int64_t{userId}});
   // A user the rights tables do not know has no name; a read that fails is

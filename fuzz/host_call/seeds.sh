@@ -21,6 +21,7 @@ libctl_mark_fixed_job_context 2 1 onMsgLibraryControl 4108=i:1 4001=i:86
 libctl_guard_refused 3 0 onMsgLibraryControl 2049=is:1:TapeLib1 4001=i:86
 libctl_library_id_after_refused 2 0 onMsgLibraryControl 4108=i:2 4108=i:1 4001=i:86
 libctl_two_operations 2 0 onMsgLibraryControl 4108=i:1 4001=i:86 4001=i:9
+libctl_mark_fixed_then_threshold 2 0 onMsgLibraryControl 4108=i:1 4001=i:86 9152=i:70
 libctl_unknown_operation 2 0 onMsgLibraryControl 4108=i:1 4001=i:123 9152=i:50
 libctl_not_available 2 0 onMsgLibraryControl 4108=i:1 4001=i:12
 libctl_pool_of_other_library 2 0 onMsgLibraryControl 4108=i:1 8124=x:0200000005000000

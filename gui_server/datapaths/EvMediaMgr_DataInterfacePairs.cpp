@@ -53,7 +53,11 @@ int pushFwConfigCall(EvMediaMgr& mgr, MessageInfo* info) {
       return 0;
     }
   }
-  return mgr.pushFwConfig(*clientId);
+  // The result is a success flag: 0, a push that was not made, is a failure
+  // the host is told of.
+  const int pushed = mgr.pushFwConfig(*clientId);
+  if (pushed == 0) responder.failLogged("The firewall configuration was not pushed to client [%d]", *clientId);
+  return pushed;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/clients/ApplicationId.h"
 #include "platform/clients/ClientProperties.h"
 #include "platform/clients/KVClient.h"
+#include "platform/db/DbResult.h"
 #include "platform/external/EvExternal.h"
 #include "platform/hostinfo/KVPI_Focus.h"
 #include "platform/hostinfo/KVPlatformInfo.h"
@@ -55,6 +56,8 @@ constexpr unsigned long kMsgNoSuchClient = 0x23000708;
 constexpr unsigned long kMsgUnreachable = 0x2300095c;
 constexpr unsigned long kMsgNotResolved = 0x23000156;
 constexpr unsigned long kMsgOtherUser = 0x23000732;
+// "The information could not be read from or written to the database."
+constexpr unsigned long kMsgDatabaseFailure = 0x230001e3;
 
 // The name under which the services of CLIENTID are reached ("" when the
 // client has none).
@@ -64,18 +67,33 @@ std::string serviceName(int clientId) {
   return name;
 }
 
+// What became of the live host of a client (clientAddresses).
+enum class LiveHost {
+  NotAsked,    // the recorded addresses were found
+  Answered,
+  NotAnswered,
+  NameUnread,  // its service name could not be read: not asked
+};
+
 // The addresses of CLIENTID: the recorded ones unless the switch turns them
-// off, else (none recorded) the live host's.  ASKED tells whether the host
-// was asked, ANSWERED whether it answered.
-std::vector<std::string> clientAddresses(int clientId, bool& asked, bool& answered) {
+// off, else (none recorded) the live host's; HOST tells what became of it.
+// A client without a row has an empty service name, which no host answers;
+// a name that could not be read is no name, and its host is not asked.
+std::vector<std::string> clientAddresses(int clientId, LiveHost& host) {
   std::vector<std::string> addresses;
   unsigned long disabled = 0;
   KVPlatformInfo platform;
   platform.getNumber("Centore", "nDisableDbIpFetch", &disabled);
   if (disabled == 0) ClientProperties(clientId).getIPAddresses(addresses, nullptr);
-  asked = addresses.empty();
-  answered = false;
-  if (asked) answered = GetRemoteIPs(serviceName(clientId).c_str(), addresses) == 1;
+  host = LiveHost::NotAsked;
+  if (!addresses.empty()) return addresses;
+  std::string name;
+  const int code = EvExternal(0).getTidorcMangledName(clientId, name);
+  if (code != 0 && code != mm::db::kNoData) {
+    host = LiveHost::NameUnread;
+    return addresses;
+  }
+  host = GetRemoteIPs(name.c_str(), addresses) == 1 ? LiveHost::Answered : LiveHost::NotAnswered;
   return addresses;
 }
 
@@ -96,11 +114,15 @@ bool eachAddress(const std::string& name, int mode, Add add) {
 int EvMediaMgr::onMsgGetHostInterfaces(MessageInfo* info) {
   const bool answered = mm::request::answerLookup(*this, info, kHostTag, kHostReply, {2}, [&] {
     const int clientId = static_cast<int>(info->parameterWord(2));
-    bool asked = false;
-    bool hostAnswered = false;
-    for (const std::string& address : clientAddresses(clientId, asked, hostAnswered)) {
+    LiveHost host = LiveHost::NotAsked;
+    for (const std::string& address : clientAddresses(clientId, host)) {
       mm::request::elements::addIdText(*this, kHostAddress, clientId, address);
     }
+    // The reply then lists no address: it is no answer, and the host is
+    // told the request failed.
+    if (host == LiveHost::NameUnread)
+      mm::request::Responder(*this, kHostTag)
+          .failLogged("The service name of client [%d] could not be read: its live host was not asked", clientId);
     return true;
   });
   return answered ? 1 : 0;
@@ -151,10 +173,13 @@ int EvMediaMgr::onXMLMsgGetHostInterfaces(std::string& text) {
     log.error("Unable to fetch Interfaces for ClientId [%d], Invalid ClientId is specified.", *clientId);
     return fail(true, responder.text(kMsgNoSuchClient, std::to_string(*clientId)));
   }
-  bool asked = false;
-  bool answered = false;
-  const std::vector<std::string> addresses = clientAddresses(*clientId, asked, answered);
-  if (asked && !answered) {
+  LiveHost host = LiveHost::NotAsked;
+  const std::vector<std::string> addresses = clientAddresses(*clientId, host);
+  if (host == LiveHost::NameUnread) {
+    log.error("The service name of client [%d] could not be read: its live host was not asked", *clientId);
+    return fail(true, responder.text(kMsgDatabaseFailure));
+  }
+  if (host == LiveHost::NotAnswered) {
     log.error("Unable to fetch Interfaces for ClientId ,Client [%d] is unreachable or the services are down.",
               *clientId);
     return fail(true, responder.text(kMsgUnreachable, std::to_string(*clientId)));

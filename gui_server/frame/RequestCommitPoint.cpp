@@ -8,9 +8,9 @@
 
 namespace mm::request {
 
-int commitPoint(EvDebug& log, const char* reason) {
+int commitPoint(EvDebug& log, const char* reason, const std::source_location& where) {
   std::string error;
-  const int code = mm::db::commitPoint(error);
+  const int code = mm::db::commitPoint(error, where);
   if (code != 0) log.error("Could not keep what the request did (%s): %s", reason, error.c_str());
   return code;
 }

@@ -8,13 +8,17 @@
 // later failure (each entry stored before a failure stays, say), the
 // handler says so here, at that place: what it wrote so far is committed
 // with its records.  gui_server/README.md lists every such place with its
-// reason; nothing else commits a request's writes.
+// reason, and RequestCommitPoints.h lists the same places (file and
+// function) for the tests that hold each commit a request makes to that
+// list; nothing else commits a request's writes.
 //
 //   if (mm::request::commitPoint(responder.log(), "each entry stored stays") != 0)
 //     return fail(...);            // the writes since the last commit point are undone
 //
 // Thread-safety: the thread serving the request.
 #pragma once
+
+#include <source_location>
 
 class EvDebug;
 
@@ -25,7 +29,8 @@ namespace mm::request {
 // a failure).  0, or the error code, logged under LOG's tag: the writes since
 // the last commit point are then undone.  A transaction of the request's own
 // still open above it fails the commit point (kErrMisuse), committing nothing.
-int commitPoint(EvDebug& log, const char* reason);
+// WHERE, the caller's function, is the commit point's name.
+int commitPoint(EvDebug& log, const char* reason, const std::source_location& where = std::source_location::current());
 
 // Undoes what the request did since its last commit point (the request
 // transaction rolled back with every level above it), for a request that

@@ -121,7 +121,12 @@ int doEEWakeupCall(EvMediaMgr& mgr, MessageInfo* info) {
     responder.answerPlain(false, check.getResponseString());
     return -1;
   }
-  return mgr.doEEWakeup(*clientId);
+  // The wake-up's status is the host's answer; one other than 0 is a
+  // failure the host is told of.
+  const int status = mgr.doEEWakeup(*clientId);
+  if (status != 0)
+    responder.failLogged("The entity extraction service of client [%d] was not woken: status [%d]", *clientId, status);
+  return status;
 }
 
 }  // namespace

@@ -141,6 +141,10 @@ sqlite3* openConnection(const std::string& path, int flags, int busyMs, std::str
 
 constexpr const char* kReadingBodyRefusal = "a write in a body that only reads is refused";
 constexpr const char* kReadingRequestRefusal = "a write of a request registered as reading is refused";
+// The text of a constraint abort the test hook injects (FaultHook.h): the
+// statement does not run, the transaction stays open, as after a trigger's
+// RAISE(ABORT).
+constexpr const char* kInjectedConstraint = "injected constraint failed";
 
 // True when ST writes rows or the schema: a statement that is not read-only
 // and controls no transaction (BEGIN IMMEDIATE, which SQLite counts as a
@@ -518,6 +522,11 @@ int startLease(Connection& conn, StatementCache::Lease& lease, bool counted, std
       conn.cache().release(lease);
       return code;
     }
+    if (counted && faultFires(fault::FaultOn::Constraint)) {
+      conn.cache().release(lease);
+      error = kInjectedConstraint;
+      return kErrConstraint;
+    }
   }
   noteReadTransaction(ts, conn, lease.stmt);
   return kOk;
@@ -606,6 +615,7 @@ int runScript(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& 
     if (conn == &ts.main && writesRows(st)) {
       std::string error;
       if (int code = openRequestTranIfDue(ts, *conn, error); code != kOk) return setError(out, code, error);
+      if (counted && faultFires(fault::FaultOn::Constraint)) return setError(out, kErrConstraint, kInjectedConstraint);
     }
     int count = sqlite3_bind_parameter_count(st);
     for (int i = 1; i <= count; ++i) {

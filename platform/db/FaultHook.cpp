@@ -8,10 +8,11 @@ namespace {
 std::atomic<int> g_statementCountdown{0};
 std::atomic<int> g_commitCountdown{0};
 std::atomic<int> g_platformWriteCountdown{0};
+std::atomic<int> g_constraintCountdown{0};
 std::atomic<mm::db::fault::JoinHook> g_joinHook{nullptr};
 std::atomic<mm::db::fault::CommitHook> g_commitHook{nullptr};
 std::atomic<void*> g_commitContext{nullptr};
-std::atomic<mm::db::fault::CommitHook> g_commitPointHook{nullptr};
+std::atomic<mm::db::fault::CommitPointHook> g_commitPointHook{nullptr};
 std::atomic<void*> g_commitPointContext{nullptr};
 std::atomic<mm::db::fault::AtOnceRecordHook> g_atOnceHook{nullptr};
 std::atomic<void*> g_atOnceContext{nullptr};
@@ -22,6 +23,7 @@ std::atomic<int>& counter(mm::db::fault::FaultOn on) {
   switch (on) {
     case mm::db::fault::FaultOn::Statement: return g_statementCountdown;
     case mm::db::fault::FaultOn::Commit: return g_commitCountdown;
+    case mm::db::fault::FaultOn::Constraint: return g_constraintCountdown;
     case mm::db::fault::FaultOn::PlatformWrite: break;
   }
   return g_platformWriteCountdown;
@@ -37,6 +39,7 @@ void clearFaults() {
   g_statementCountdown.store(0);
   g_commitCountdown.store(0);
   g_platformWriteCountdown.store(0);
+  g_constraintCountdown.store(0);
 }
 
 bool faultPending(FaultOn on) { return counter(on).load() > 0; }
@@ -49,7 +52,7 @@ void setCommitHook(CommitHook hook, void* context) {
   g_commitHook.store(hook);
 }
 
-void setCommitPointHook(CommitHook hook, void* context) {
+void setCommitPointHook(CommitPointHook hook, void* context) {
   g_commitPointHook.store(nullptr);
   g_commitPointContext.store(context);
   g_commitPointHook.store(hook);
@@ -85,8 +88,8 @@ void afterOutermostCommit() {
   if (fault::CommitHook hook = g_commitHook.load()) hook(g_commitContext.load());
 }
 
-void afterCommitPoint() {
-  if (fault::CommitHook hook = g_commitPointHook.load()) hook(g_commitPointContext.load());
+void afterCommitPoint(const fault::CommitPoint& point) {
+  if (fault::CommitPointHook hook = g_commitPointHook.load()) hook(g_commitPointContext.load(), point);
 }
 
 void afterRecordAtOnce(const char* what, long long rowId) {

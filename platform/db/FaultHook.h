@@ -5,17 +5,21 @@
 // failing commit rolls its transaction back), so tests can prove that work
 // failing half-way leaves no rows behind.  The move of committed records to
 // the platform file (PendingRecords.h) counts for none of them: a record
-// counts once, where it is written with its change.  Counts are
-// process-wide.
+// counts once, where it is written with its change.  Or it
+// makes the Nth statement that writes rows of the main file fail as a
+// constraint or trigger abort would (kErrConstraint, the statement undone,
+// the transaction left open), a failure the request goes on past unless its
+// handler looks at it.  Counts are process-wide.
 #pragma once
 
 class DBtable;
 
 namespace mm::db::fault {
 
-enum class FaultOn { Statement, Commit, PlatformWrite };
+enum class FaultOn { Statement, Commit, PlatformWrite, Constraint };
 
-// N >= 1: the Nth statement (or commit) from now fails, once.
+// N >= 1: the Nth statement (or commit, platform-file write, statement that
+// writes) from now fails, once.
 void failNth(FaultOn on, int n);
 void clearFaults();
 // True while the failure armed for ON has not fired yet: the work ran out of
@@ -35,11 +39,25 @@ void setJoinHook(JoinHook hook);
 using CommitHook = void (*)(void* context);
 void setCommitHook(CommitHook hook, void* context);
 
-// Called with CONTEXT after each commit of a request transaction
-// (RequestTran.h: before an outside call, at a named commit point, at the
-// end of a request answered as a success), on the committing thread: the
-// commit points of a request.  Null (the default) removes the hook.
-void setCommitPointHook(CommitHook hook, void* context);
+// What a commit of a request transaction was (RequestTran.h).
+struct CommitPoint {
+  enum class Kind {
+    OutsideCall,  // before an outside call (platform/effects)
+    Named,        // a named commit point of the request's rules
+    End,          // the end of the request: no commit point
+  };
+  Kind kind = Kind::End;
+  // Named: the source file and the function (as the compiler names it)
+  // that named it.
+  const char* file = "";
+  const char* function = "";
+};
+
+// Called with CONTEXT and what was committed after each commit of a request
+// transaction, on the committing thread: the commit points of a request and
+// its end.  Null (the default) removes the hook.
+using CommitPointHook = void (*)(void* context, const CommitPoint& point);
+void setCommitPointHook(CommitPointHook hook, void* context);
 
 // Called with CONTEXT, the record's kind ("audit record", "alert", "event")
 // and its row id after a record of the platform file was written at once
@@ -73,7 +91,7 @@ fault::JoinHook joinHook();
 // Runs the commit hook, when one is set.
 void afterOutermostCommit();
 // Runs the commit point hook, when one is set.
-void afterCommitPoint();
+void afterCommitPoint(const fault::CommitPoint& point);
 // Runs the at-once record hook, when one is set.
 void afterRecordAtOnce(const char* what, long long rowId);
 // Runs the record step hook, when one is set.

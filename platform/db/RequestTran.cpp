@@ -36,10 +36,11 @@ bool holdsChanges(const ThreadState& ts) {
 }
 
 // Commits (or, COMMIT false, rolls back) the open request transaction with
-// whatever is open above it.  One that holds no change only ends: no
-// commit, no commit point, nothing for the fault hook to count; the turn is
-// handed on all the same.
-int endRequestTran(ThreadState& ts, bool commit, std::string& error) {
+// whatever is open above it; a commit is reported to the commit point hook
+// as POINT.  One that holds no change only ends: no commit, no commit
+// point, nothing for the fault hook to count; the turn is handed on all the
+// same.
+int endRequestTran(ThreadState& ts, bool commit, std::string& error, const fault::CommitPoint& point = {}) {
   ++ts.requestTranEnds;
   if (!holdsChanges(ts)) {
     const int code = endFrame(ts, 0, false, false, error);
@@ -62,7 +63,7 @@ int endRequestTran(ThreadState& ts, bool commit, std::string& error) {
     if (ts.writesRefused.empty()) ts.writesRefused = "the request's changes could not be committed: " + error;
     ts.workLost = true;
   }
-  if (commit && code == kOk) afterCommitPoint();
+  if (commit && code == kOk) afterCommitPoint(point);
   return code;
 }
 
@@ -261,14 +262,15 @@ size_t transactionsAboveRequest() {
   return ts->frames.size() - (detail::requestFrame(*ts) == 0 ? 1 : 0);
 }
 
-int commitPoint(std::string& error) {
+int commitPoint(std::string& error, const std::source_location& where) {
   detail::ThreadState& ts = detail::threadState();
   if (detail::requestFrame(ts) != 0) return kOk;
   if (ts.frames.size() > 1) {
     error = "a transaction of the request is still open: nothing committed";
     return kErrMisuse;
   }
-  return detail::endRequestTran(ts, true, error);
+  return detail::endRequestTran(ts, true, error,
+                                {fault::CommitPoint::Kind::Named, where.file_name(), where.function_name()});
 }
 
 int undoToCommitPoint(std::string& error) {
@@ -288,7 +290,9 @@ OutsideCall beforeOutsideCall(bool allowed, std::string& error) {
   detail::ThreadState* ts = detail::threadStateIfAlive();
   if (ts == nullptr || ts->frames.empty()) return OutsideCall::Go;
   if (detail::requestFrame(*ts) == 0 && ts->frames.size() == 1)
-    return detail::endRequestTran(*ts, true, error) == kOk ? OutsideCall::Go : OutsideCall::Failed;
+    return detail::endRequestTran(*ts, true, error, {fault::CommitPoint::Kind::OutsideCall}) == kOk
+               ? OutsideCall::Go
+               : OutsideCall::Failed;
   return allowed ? OutsideCall::Go : OutsideCall::Refused;
 }
 

@@ -176,6 +176,17 @@ std::vector<Case> cases() {
          EXPECT_EQ(execSql(DbFile::Main, "INSERT INTO Item (id, tag) VALUES (1, 'again')").code, kErrConstraint);
        },
        true, kOk, {"a"}, {}},
+      {"an injected constraint abort fails the n-th write alone, as a trigger's would",
+       [] {
+         item("a");
+         fault::failNth(fault::FaultOn::Constraint, 2);
+         EXPECT_EQ(execSql(DbFile::Main, "SELECT count(*) FROM Item").code, kOk);  // reads are not counted
+         item("b");
+         EXPECT_EQ(execSql(DbFile::Main, "INSERT INTO Item (tag) VALUES ('aborted')").code, kErrConstraint);
+         EXPECT_FALSE(fault::faultPending(fault::FaultOn::Constraint));
+         item("c");
+       },
+       true, kOk, {"a", "b", "c"}, {}},
       {"a commit point that failed: the request cannot end as a success, even with nothing open",
        [] {
          item("a");
@@ -267,6 +278,45 @@ TEST(RequestTranScopes, TheNextRequestStartsClean) {
     EXPECT_EQ(scope.finish(true, error), kOk) << error;
   }
   EXPECT_EQ(db.committedCount("Item"), 1);
+}
+
+// Each commit of the request transaction is told to the commit point hook
+// with what it was: a named commit point with the function that named it,
+// the commit before an outside call, the request's own end (no commit
+// point).
+TEST(RequestTranScopes, EachCommitIsToldWithWhatItWas) {
+  mm::test::TestDb db({"CREATE TABLE Item (id INTEGER PRIMARY KEY, tag TEXT)"});
+  mm::log::Capture quiet;
+  std::vector<std::string> seen;
+  fault::setCommitPointHook(
+      [](void* context, const fault::CommitPoint& point) {
+        auto& out = *static_cast<std::vector<std::string>*>(context);
+        switch (point.kind) {
+          case fault::CommitPoint::Kind::Named:
+            out.push_back(std::string("named ") + (std::string(point.function).find("keep()") != std::string::npos &&
+                                                           std::string(point.file).ends_with("request_tran_test.cpp")
+                                                       ? "keep"
+                                                       : point.function));
+            break;
+          case fault::CommitPoint::Kind::OutsideCall: out.push_back("outside call"); break;
+          case fault::CommitPoint::Kind::End: out.push_back("end"); break;
+        }
+      },
+      &seen);
+  {
+    RequestTranScope scope;
+    item("a");
+    ASSERT_EQ(keep(), kOk);
+    EXPECT_EQ(keep(), kOk);  // nothing written since: no commit
+    item("b");
+    std::string error;
+    EXPECT_EQ(beforeOutsideCall(false, error), OutsideCall::Go) << error;
+    item("c");
+    EXPECT_EQ(scope.finish(true, error), kOk) << error;
+  }
+  fault::setCommitPointHook(nullptr, nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{"named keep", "outside call", "end"}));
+  EXPECT_EQ(db.committedCount("Item"), 3);
 }
 
 // A request carried out inside another joins it: the inner scope's finish

@@ -457,6 +457,18 @@ TEST_F(HostProcess, UnreadableParsedRequestIsRefusedBeforeTheDatabaseOpens) {
   EXPECT_FALSE(fs::exists(db_));
 }
 
+// The requesting user's name goes into the request's records and recorded
+// calls: a read of it that fails is not read as a user without a name, and
+// the request does not run.
+TEST_F(HostProcess, AnUnreadableUserNameFailsTheRequestBeforeItRuns) {
+  init();
+  execute(db_, "DROP TABLE SecUsers");
+  const Outcome r = runHost(kTestHost, {"bin", "--db", db_, "--user", "2", "test::echoElements", "4001=i:5"});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_TRUE(has(r, "the requesting user's name could not be read")) << r.output;
+  EXPECT_TRUE(column(db_, "SELECT Value FROM Registry WHERE Section = 'Test'").empty());
+}
+
 TEST_F(HostProcess, MissingDatabaseFails) {
   const Outcome r = runHost(kHost, {"xml", "--db", db_, "--user", "1", "0x1", "-"}, "<x/>");
   EXPECT_EQ(r.status, 1) << r.output;

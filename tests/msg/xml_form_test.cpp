@@ -167,36 +167,6 @@ TEST(XmlForm, ReferencesAreReplacedInEveryAttribute) {
   EXPECT_EQ("a&b", m.findTexts(8)->at(0));
 }
 
-struct Refusal {
-  const char* what;
-  std::string doc;
-  // A document that is not well-formed: the reason given, on the typed
-  // path and on the untyped one alike.
-  const char* reason = nullptr;
-};
-
-void PrintTo(const Refusal& r, std::ostream* os) { *os << r.what; }
-
-class RefusedDocument : public testing::TestWithParam<Refusal> {};
-
-TEST_P(RefusedDocument, IsRefusedAndChangesNothing) {
-  const Refusal& r = GetParam();
-  mm::log::Capture capture;
-  VLMessageBase m = makeAllTypes();
-  m.setText(4, "before");
-  const VLMessageBase before = m;
-  EXPECT_NE(0, m.unserialize(r.doc));
-  EXPECT_EQ(before, m);
-  if (!r.reason) return;
-  EXPECT_TRUE(capture.contains(r.reason));
-  XMLDecoder decoder;
-  KvXMLContextInfo untyped;
-  EXPECT_EQ(nullptr, decoder.unSerialize(r.doc, &untyped));
-  EXPECT_NE(std::string::npos, untyped.error().find(r.reason)) << untyped.error();
-}
-
-constexpr const char* kBad = "not well-formed";
-
 // The root, one <item> and DEPTH levels of NAME below it.
 std::string nested(int depth, const std::string& name = "child") {
   std::string text = "<Test_AllTypes><item>";
@@ -205,6 +175,45 @@ std::string nested(int depth, const std::string& name = "child") {
   for (int i = 0; i < depth; ++i) text += "</" + name + ">";
   return text + "</item></Test_AllTypes>";
 }
+
+// A document refused.  A deeply nested one is made when its test runs (by
+// DEPTH and NAME), not when the tests are listed: the parameters are copied
+// as every test program starts, and a document of megabytes copied so made
+// each start of test_msg slow.
+struct Refusal {
+  const char* what;
+  std::string doc;
+  // A document that is not well-formed: the reason given, on the typed
+  // path and on the untyped one alike.
+  const char* reason = nullptr;
+  int depth = 0;  // above 0: the document is nested(depth, name)
+  const char* name = "child";
+
+  std::string document() const { return depth > 0 ? nested(depth, name) : doc; }
+};
+
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.what; }
+
+class RefusedDocument : public testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusedDocument, IsRefusedAndChangesNothing) {
+  const Refusal& r = GetParam();
+  const std::string doc = r.document();
+  mm::log::Capture capture;
+  VLMessageBase m = makeAllTypes();
+  m.setText(4, "before");
+  const VLMessageBase before = m;
+  EXPECT_NE(0, m.unserialize(doc));
+  EXPECT_EQ(before, m);
+  if (!r.reason) return;
+  EXPECT_TRUE(capture.contains(r.reason));
+  XMLDecoder decoder;
+  KvXMLContextInfo untyped;
+  EXPECT_EQ(nullptr, decoder.unSerialize(doc, &untyped));
+  EXPECT_NE(std::string::npos, untyped.error().find(r.reason)) << untyped.error();
+}
+
+constexpr const char* kBad = "not well-formed";
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, RefusedDocument,
@@ -236,10 +245,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{"number item without value", "<Test_AllTypes><ids/></Test_AllTypes>"},
                     Refusal{"number item not a number", "<Test_AllTypes><ids val=\"z\"/></Test_AllTypes>"},
                     Refusal{"text item without value", "<Test_AllTypes><names/></Test_AllTypes>"},
-                    Refusal{"nested too deep", nested(70), "elements nested deeper than 64"},
-                    Refusal{"undeclared elements nested too deep", nested(72, "unknown"), "elements nested deeper than 64"},
-                    Refusal{"nested ten thousand deep", nested(10000, "u"), "elements nested deeper than 64"},
-                    Refusal{"nested a million deep", nested(1000000, "u"), "elements nested deeper than 64"},
+                    Refusal{"nested too deep", "", "elements nested deeper than 64", 70},
+                    Refusal{"undeclared elements nested too deep", "", "elements nested deeper than 64", 72, "unknown"},
+                    Refusal{"nested ten thousand deep", "", "elements nested deeper than 64", 10000, "u"},
+                    Refusal{"nested a million deep", "", "elements nested deeper than 64", 1000000, "u"},
                     Refusal{"'<' in an attribute value", "<Test_AllTypes text=\"a<b\"/>", kBad},
                     Refusal{"'<' in an unknown attribute", "<Test_AllTypes other=\"a<b\"/>", kBad},
                     Refusal{"undeclared entity", "<Test_AllTypes text=\"&bogus;\"/>", kBad},

@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "gui_server/frame/RequestCommitPoints.h"
 #include "platform/effects/Effects.h"
+#include "platform/effects/Family.h"
 #include "support/FaultSweep.h"
 
 namespace mm::test {
@@ -27,13 +29,22 @@ const char* tableOfRecord(const char* what) {
 class RunHooks {
  public:
   RunHooks(const mm::oracle::ChangeWatch& watch, FaultedRun& out, int throwAt) : watch_(watch), out_(out) {
-    mm::db::fault::setCommitPointHook([](void* self) { static_cast<RunHooks*>(self)->commitPoint(); }, this);
+    mm::db::fault::setCommitPointHook(
+        [](void* self, const mm::db::fault::CommitPoint& point) { static_cast<RunHooks*>(self)->commitPoint(point); },
+        this);
     mm::db::fault::setAtOnceRecordHook(
         [](void* self, const char* what, long long rowId) {
           static_cast<RunHooks*>(self)->out_.atOnce.emplace(tableOfRecord(what), rowId);
         },
         this);
-    mm::effects::watchCallsForTest([this, throwAt](const mm::effects::Origin&) {
+    mm::effects::watchCallsForTest([this, throwAt](const mm::effects::Origin& origin) {
+      // The commit before the call (if the request had written) is named
+      // after it.
+      if (callPending_) {
+        out_.commitPoints.back().name = "call " + std::string(mm::effects::familyName(origin.family)) + "." +
+                                        origin.operation;
+        callPending_ = false;
+      }
       if (++out_.outsideCalls == throwAt) throw OutsideCallThrew();
     });
   }
@@ -46,14 +57,33 @@ class RunHooks {
   RunHooks& operator=(const RunHooks&) = delete;
 
  private:
-  void commitPoint() {
+  void commitPoint(const mm::db::fault::CommitPoint& point) {
+    using Kind = mm::db::fault::CommitPoint::Kind;
+    callPending_ = false;
+    if (point.kind == Kind::End) {
+      out_.endCommitted = true;
+      return;
+    }
+    SeenCommitPoint seen;
+    if (point.kind == Kind::OutsideCall) {
+      seen.name = "call (refused before it was made)";
+      callPending_ = true;
+    } else if (const mm::request::ListedCommitPoint* listed =
+                   mm::request::listedCommitPoint(point.file, point.function)) {
+      seen.name = "point " + std::string(listed->function);
+    } else {
+      seen.name = "unlisted " + std::string(point.function);
+      out_.unlistedCommits.push_back(std::string(point.function) + " in " + point.file);
+    }
     std::string error;
-    out_.commitPoints.push_back(watch_.changes(error));
+    seen.changes = watch_.changes(error);
     if (!error.empty() && out_.error.empty()) out_.error = "at a commit point: " + error;
+    out_.commitPoints.push_back(std::move(seen));
   }
 
   const mm::oracle::ChangeWatch& watch_;
   FaultedRun& out_;
+  bool callPending_ = false;  // the last commit point waits for the name of its outside call
 };
 
 }  // namespace
@@ -70,6 +100,7 @@ std::string RunFault::describe() const {
 FaultedRun runWithFault(const CorpusRequest& request, const RunFault& fault) {
   FaultedRun out;
   const std::string db = restoredDatabase(request);
+  out.db = db;
   {
     const mm::oracle::ChangeWatch watch(db);
     {

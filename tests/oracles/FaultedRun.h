@@ -5,10 +5,12 @@
 //
 // The fault is one of the test hook's (platform/db/FaultHook.h: the N-th
 // statement on the main file, commit, or platform-file write from the start
-// of the run fails) or a throw from the answer of the N-th outside call
-// (platform/effects).  A commit point is a commit of the request
-// transaction (platform/db/RequestTran.h): before an outside call, at a
-// named commit point, at the end of a request answered as a success.
+// of the run fails, or the N-th statement that writes rows of the main file
+// is aborted as a constraint or trigger would abort it) or a throw from the
+// answer of the N-th outside call (platform/effects).  A commit point is a
+// commit of the request transaction (platform/db/RequestTran.h) before an
+// outside call or at a named commit point; the commit of the request's end
+// is none, and is noted apart.
 //
 // Thread-safety: one thread; the hooks are process-wide, so nothing else
 // may run requests meanwhile.  REQUIRES: mm::oracle::installChangeHook()
@@ -17,11 +19,11 @@
 
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "fuzz/oracles/ChangeRecord.h"
 #include "oracles/RequestCorpus.h"
+#include "oracles/RunTexts.h"
 #include "platform/db/FaultHook.h"
 
 namespace mm::test {
@@ -36,18 +38,28 @@ struct RunFault {
   std::string describe() const;
 };
 
-// A platform-file row by its table and row id.
-using RecordKey = std::tuple<std::string, int64_t>;
+// One commit point of a run and what the request had changed by then.
+struct SeenCommitPoint {
+  // "call Family.operation" (the outside call it was committed for) or
+  // "point Class::function" (a named commit point of
+  // gui_server/frame/RequestCommitPoints.h).
+  std::string name;
+  std::vector<mm::oracle::RowChange> changes;
+};
 
 struct FaultedRun {
   CorpusRun run;
   bool reached = true;  // false: the run ended before the fault could fire
   bool wrote = false;   // any row of either file was written, even one undone later
   int outsideCalls = 0;
-  std::vector<mm::oracle::RowChange> changes;                   // at the end of the run
-  std::vector<std::vector<mm::oracle::RowChange>> commitPoints;  // at each commit point, in order
+  std::vector<mm::oracle::RowChange> changes;  // at the end of the run
+  std::vector<SeenCommitPoint> commitPoints;   // in order
+  bool endCommitted = false;                   // the request's end committed writes of its own
   std::set<RecordKey> atOnce;  // the records written at once (a refusal's alert, a failure's record)
-  std::string error;           // the change record could not be read back
+  // Commits that were neither an outside call's nor a listed commit point.
+  std::vector<std::string> unlistedCommits;
+  std::string db;     // the main file the run wrote, as the run left it until the next run
+  std::string error;  // the change record could not be read back
 };
 
 // Runs REQUEST once as its own user with FAULT.

@@ -219,4 +219,14 @@ std::string commandLine(const CorpusRequest& request, int user) {
   return line;
 }
 
+std::string handlerOf(const CorpusRequest& request) {
+  // args[0] is the command (bin, xml); options take a value but --lookup.
+  for (size_t k = 1; k < request.args.size(); ++k) {
+    const std::string& arg = request.args[k];
+    if (arg.rfind("--", 0) != 0) return arg;
+    if (arg != "--lookup") ++k;
+  }
+  return "";
+}
+
 }  // namespace mm::test

@@ -66,4 +66,8 @@ CorpusRun runRequest(const CorpusRequest& request, int user, const std::string& 
 // "mmhost ARGS" with USER, for a failure message.
 std::string commandLine(const CorpusRequest& request, int user);
 
+// The handler REQUEST names (mmhost's word after its options: a handler's
+// name, or an XML request type code).
+std::string handlerOf(const CorpusRequest& request);
+
 }  // namespace mm::test

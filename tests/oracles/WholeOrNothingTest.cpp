@@ -1,31 +1,43 @@
 // Whole or nothing, over every demo request and seed that writes: each is
 // run once without a fault (the served run), then once failing each
 // statement on the main file, each commit and each platform-file write it
-// makes in turn (n from 1 until a run ends before the n-th), then once
-// throwing from the answer of each of its outside calls.  After each run:
-//   - answered as a failure (a non-zero exit status): nothing it changed
-//     since its last commit point stays; only the records written at once
-//     (a refusal's alert, the record of its own failure) and the recorded
-//     outside calls are added beyond that point; each commit point that
-//     changed rows of the main file added an audit record when the served
-//     run audits and the run left a change of the main file;
-//   - answered as a success although a fault fired: it left what the served
-//     run left (times aside);
+// makes in turn, then once aborting each statement that writes rows of the
+// main file as a constraint or trigger would (a failure the frame does not
+// see by itself, which a handler may pass over), each with n from 1 until a
+// run ends before the n-th, then once throwing from the answer of each of
+// its outside calls.  After each run:
+//   - every commit it made is one before an outside call or a named commit
+//     point of gui_server/frame/RequestCommitPoints.h, or its own end;
+//   - answered as a failure (a non-zero exit status): its end committed
+//     nothing; nothing it changed since its last commit point stays; only
+//     the records written at once (a refusal's alert, the record of its own
+//     failure) and the recorded outside calls are added beyond that point;
+//     when a change of the main file stays, the last commit point is one
+//     that KeptAfterFailure.h lists for the request, and the reply says what
+//     that table says;
+//   - answered as a success: it wrote no record at once but a refusal's
+//     alert, and, when a fault fired, it left the rows, records and outside
+//     calls the served run left (clock columns aside);
+//   - every change of the main file that stays has the audit record the
+//     audit map (fuzz/oracles/AuditMap.h) asks for, whatever the served run
+//     wrote;
 //   - the marks a request holds in the process (the configuration-only move
 //     flag, the partition move lock) are free.
 // The requests are split into kParts tests, so `ctest -j` spreads them.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <map>
-#include <regex>
-#include <set>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "fuzz/oracles/AuditMap.h"
 #include "fuzz/oracles/ChangeRecord.h"
+#include "fuzz/oracles/RightsOracle.h"
 #include "oracles/FaultedRun.h"
+#include "oracles/KeptAfterFailure.h"
 #include "oracles/RequestCorpus.h"
+#include "oracles/RunTexts.h"
 #include "platform/log/LogSink.h"
 #include "support/FaultSweep.h"
 
@@ -40,116 +52,91 @@ constexpr int kParts = 24;
 // A request that still reaches a new statement after this many is reported.
 constexpr int kMaxSteps = 20000;
 
-bool isTimeColumn(const std::string& column) {
-  std::string lower(column);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  const auto endsWith = [&lower](std::string_view end) {
-    return lower.size() >= end.size() && lower.compare(lower.size() - end.size(), end.size(), end) == 0;
-  };
-  return endsWith("time") || endsWith("timestamp") || lower == "created" || lower == "modified" ||
-         lower == "creationdate";
-}
-
-bool isRecordedCall(const RowChange& change) {
-  return change.file == DbFileKind::Platform && change.table == "PlatformRequests";
-}
-
-// A secret sealed again by each run (a password in a JSON text or a column
-// of its own) differs between runs that stored the same one.
-std::string maskSecrets(std::string text) {
-  static const std::regex sealed(R"re(("[A-Za-z]*(Pwd|Password|password)"\s*:\s*")[^"]*")re");
-  return std::regex_replace(text, sealed, "$1*\"");
-}
-
-// CHANGES as text, without the recorded calls and the records written at
-// once; MASKTIMES hides the values of time columns and sealed secrets.  A
-// main-file row is known by its table and row id; a record by its table and
-// content (its id aside: a record that failed to be written shifts the ids
-// of the ones after it), counted when the same one was written twice.
-std::map<std::string, std::string> kept(const std::vector<RowChange>& changes, const std::set<RecordKey>& atOnce,
-                                        bool maskTimes) {
-  std::map<std::string, std::string> out;
-  for (const RowChange& change : changes) {
-    if (isRecordedCall(change)) continue;
-    const bool record = change.file == DbFileKind::Platform;
-    if (record && atOnce.count({change.table, change.rowid})) continue;
-    RowChange shown = change;
-    for (size_t i = 0; i < shown.columns.size(); ++i) {
-      const bool masked = (maskTimes && isTimeColumn(shown.columns[i])) || (record && i == 0);
-      if (!masked) continue;
-      if (i < shown.after.values.size()) shown.after.values[i] = std::string("*");
-      if (i < shown.before.values.size()) shown.before.values[i] = std::string("*");
-    }
-    std::string text = shown.describe();
-    if (maskTimes) text = maskSecrets(text);
-    if (!record) {
-      out[change.table + "#" + std::to_string(change.rowid)] = text;
-      continue;
-    }
-    const std::string prefix = "platform." + change.table + "#" + std::to_string(change.rowid);
-    if (text.rfind(prefix, 0) == 0) text = "platform." + change.table + text.substr(prefix.size());
-    for (int n = 1;; ++n) {
-      const std::string key = text + " [" + std::to_string(n) + "]";
-      if (out.emplace(key, text).second) break;
-    }
-  }
-  return out;
-}
-
-std::string differences(const std::map<std::string, std::string>& want, const std::map<std::string, std::string>& got) {
-  std::string text;
-  for (const auto& [key, row] : want) {
-    auto it = got.find(key);
-    if (it == got.end()) text += "  missing: " + row + "\n";
-    else if (it->second != row) text += "  differs: " + it->second + "\n    wanted: " + row + "\n";
-  }
-  for (const auto& [key, row] : got)
-    if (!want.count(key)) text += "  extra:   " + row + "\n";
-  return text;
-}
-
-size_t audits(const std::vector<RowChange>& changes, const std::set<RecordKey>& atOnce) {
-  size_t count = 0;
+// The changes of RUN without the records it wrote at once.
+std::vector<RowChange> withoutAtOnce(const std::vector<RowChange>& changes, const FaultedRun& run) {
+  std::vector<RowChange> out;
   for (const RowChange& change : changes)
-    if (change.file == DbFileKind::Platform && change.table == "AuditTrail" && change.inserted() &&
-        !atOnce.count({change.table, change.rowid}))
-      ++count;
-  return count;
-}
-
-std::map<std::string, std::string> mainRows(const std::map<std::string, std::string>& rows) {
-  std::map<std::string, std::string> out;
-  for (const auto& [key, row] : rows)
-    if (key.rfind("platform.", 0) != 0) out.emplace(key, row);
+    if (change.file == DbFileKind::Main || !run.atOnce.count({change.table, change.rowid})) out.push_back(change);
   return out;
 }
 
-// The problems of RUN (broken by FAULT); SERVEDAUDITS: the served run
-// wrote audit records.  Empty: none.
-std::string judgeFailedRun(const FaultedRun& run, bool servedAudits) {
+// The problems of the changes RUN kept (its end): each change of the main
+// file has the audit record the audit map asks for.
+std::string judgeAudits(const FaultedRun& run, const std::string& db) {
+  std::string error;
+  const std::vector<std::string> missing = mm::oracle::unauditedChanges(withoutAtOnce(run.changes, run), db, &error);
+  if (!error.empty()) return "the audit map could not read the database: " + error + "\n";
+  if (missing.empty()) return "";
+  return "changes without the audit record the audit map asks for:\n  " + mm::oracle::joinLines(missing) + "\n";
+}
+
+// True when OUT, what mmhost printed of a reply, holds one of TEXTS.
+bool saysOneOf(const std::string& out, const std::vector<std::string_view>& texts) {
+  for (std::string_view text : texts)
+    if (out.find(text) != std::string::npos) return true;
+  return false;
+}
+
+// The problems of RUN, answered as a failure (by FAULT), of the request of
+// HANDLER.
+std::string judgeFailedRun(const RunFault& fault, const FaultedRun& run, const std::string& handler) {
   std::string problems;
-  const auto end = kept(run.changes, run.atOnce, false);
+  if (run.endCommitted) problems += "answered as a failure, but its end committed writes of the request\n";
+  const auto end = runTexts(run.changes, run.atOnce, Texts::RowsAndRecords);
   const auto last = run.commitPoints.empty() ? std::map<std::string, std::string>{}
-                                             : kept(run.commitPoints.back(), run.atOnce, false);
+                                             : runTexts(run.commitPoints.back().changes, run.atOnce,
+                                                        Texts::RowsAndRecords);
   if (end != last)
-    problems += "answered as a failure, but changed rows since its last commit point (" +
+    problems += "answered as a failure, but changed rows or records since its last commit point (" +
                 std::to_string(run.commitPoints.size()) + " reached):\n" + differences(last, end);
-  // What stayed is audited: a commit point that kept rows adds a record,
-  // unless a later one (an undo of the request's own) left nothing of them.
-  if (servedAudits && !mainRows(end).empty()) {
-    std::map<std::string, std::string> previous;
-    size_t previousAudits = 0;
-    for (size_t i = 0; i < run.commitPoints.size(); ++i) {
-      const auto rows = kept(run.commitPoints[i], run.atOnce, false);
-      const size_t count = audits(run.commitPoints[i], run.atOnce);
-      if (mainRows(rows) != mainRows(previous) && count <= previousAudits)
-        problems += "commit point " + std::to_string(i + 1) + " kept rows without an audit record:\n" +
-                    differences(mainRows(previous), mainRows(rows));
-      previous = rows;
-      previousAudits = count;
-    }
+  if (mainRows(end).empty() || run.commitPoints.empty()) return problems;
+  // A change stays: the request keeps it at its last commit point, and its
+  // reply must say what the table says.
+  const std::string& point = run.commitPoints.back().name;
+  const KeptAfterFailure* kept = keptAfterFailure(handler, point);
+  if (kept == nullptr) {
+    problems += "answered as a failure, keeping changes of the main file at a commit point KeptAfterFailure.h "
+                "does not list: {\"" + handler + "\", \"" + point + "\"}; the reply:\n" + run.run.out + "\n";
+  } else if (fault.kind != RunFault::Kind::Throw && !saysOneOf(run.run.out, kept->replies)) {
+    problems += "answered as a failure after " + point +
+                " kept changes, but the reply says none of what KeptAfterFailure.h lists:\n" + run.run.out + "\n";
   }
   return problems;
+}
+
+// The problems of RUN, answered as a success.
+std::string judgeSucceededRun(const FaultedRun& run) {
+  std::string problems;
+  for (const RowChange& change : run.changes) {
+    if (change.file != DbFileKind::Platform || !run.atOnce.count({change.table, change.rowid})) continue;
+    if (!isRefusalAlert(change))
+      problems += "answered as a success, but wrote a record at once (one that tells of a refusal or a failure): " +
+                  change.describe() + "\n";
+  }
+  return problems;
+}
+
+// True when FAULT, the failed write of the record of one of RUN's outside
+// calls, made that call fail (a call that cannot be recorded is not made)
+// and RUN differs from the served run by that call's record alone: whether
+// the call's failure may leave the request a success is the rule of the
+// calls that only inform.
+bool failedCallAlone(const RunFault& fault, const FaultedRun& run, const FaultedRun& served,
+                     const std::map<std::string, std::string>& servedTexts,
+                     const std::map<std::string, std::string>& texts) {
+  if (fault.kind != RunFault::Kind::Fail || fault.on != FaultOn::PlatformWrite) return false;
+  if (run.outsideCalls != served.outsideCalls || servedTexts.size() != texts.size() + 1) return false;
+  for (const auto& [key, row] : texts) {
+    const auto it = servedTexts.find(key);
+    if (it == servedTexts.end() || it->second != row) return false;
+  }
+  size_t missingCalls = 0;
+  for (const auto& [key, row] : servedTexts) {
+    if (texts.count(key)) continue;
+    if (key.rfind("platform.PlatformRequests", 0) != 0) return false;
+    ++missingCalls;
+  }
+  return missingCalls == 1;
 }
 
 class WholeOrNothing : public ::testing::TestWithParam<int> {
@@ -160,31 +147,38 @@ class WholeOrNothing : public ::testing::TestWithParam<int> {
   }
 };
 
-TEST_P(WholeOrNothing, AFailedRequestLeavesNothingSinceItsLastCommitPoint) {
+TEST_P(WholeOrNothing, EachRunLeavesWhatItsCommitPointsKeptAndSaysSo) {
   const std::vector<CorpusRequest>& all = corpusRequests();
   ASSERT_GT(all.size(), 100u);
   for (size_t i = static_cast<size_t>(GetParam()); i < all.size(); i += kParts) {
     const CorpusRequest& request = all[i];
     SCOPED_TRACE(request.name);
+    const std::string handler = handlerOf(request);
     const FaultedRun served = runWithFault(request, RunFault{});
     ASSERT_EQ(served.error, "");
     if (!served.wrote) continue;
-    const bool servedAudits = audits(served.changes, served.atOnce) > 0;
-    const auto servedRows = kept(served.changes, served.atOnce, true);
+    const auto servedTexts = runTexts(served.changes, served.atOnce, Texts::RowsRecordsAndCalls);
 
     // The problems of one run; the first per request is reported.
     auto judge = [&](const RunFault& fault, const FaultedRun& run) -> std::string {
       if (!run.error.empty()) return run.error;
       std::string problems;
       if (!mm::test::requestMarksFree()) problems += "a mark the request holds is left set\n";
+      for (const std::string& commit : run.unlistedCommits)
+        problems += "committed at a commit point gui_server/frame/RequestCommitPoints.h does not list: " + commit + "\n";
       if (run.run.status != 0) {
-        problems += judgeFailedRun(run, servedAudits);
-      } else if (fault.kind != RunFault::Kind::None) {
-        const auto rows = kept(run.changes, run.atOnce, true);
-        if (rows != servedRows)
-          problems += "answered as a success, but left other rows than the run without a fault:\n" +
-                      differences(servedRows, rows);
+        problems += judgeFailedRun(fault, run, handler);
+      } else {
+        problems += judgeSucceededRun(run);
+        if (fault.kind != RunFault::Kind::None) {
+          const auto texts = runTexts(run.changes, run.atOnce, Texts::RowsRecordsAndCalls);
+          if (texts != servedTexts && !failedCallAlone(fault, run, served, servedTexts, texts))
+            problems += "answered as a success, but left other rows, records or outside calls than the run without "
+                        "a fault:\n" +
+                        differences(servedTexts, texts);
+        }
       }
+      if (problems.empty()) problems = judgeAudits(run, run.db);
       return problems;
     };
     if (std::string problems = judge(RunFault{}, served); !problems.empty()) {
@@ -192,7 +186,7 @@ TEST_P(WholeOrNothing, AFailedRequestLeavesNothingSinceItsLastCommitPoint) {
       continue;
     }
     bool reported = false;
-    for (FaultOn on : {FaultOn::Statement, FaultOn::Commit, FaultOn::PlatformWrite}) {
+    for (FaultOn on : {FaultOn::Statement, FaultOn::Commit, FaultOn::PlatformWrite, FaultOn::Constraint}) {
       for (int k = 1; !reported; ++k) {
         const RunFault fault{RunFault::Kind::Fail, on, k};
         if (k > kMaxSteps) {

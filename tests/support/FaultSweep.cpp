@@ -13,6 +13,7 @@
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/EvMediaMgr_hostcalls_table.h"
 #include "gui_server/frame/EvMediaMgr_xmlfailure.h"
+#include "gui_server/frame/RequestCommitPoints.h"
 #include "gui_server/storage/EvMediaMgr_MoveChecks.h"
 #include "platform/sys/WorkerThreads.h"
 #include "platform/db/DBtran.h"
@@ -186,6 +187,9 @@ bool stillArmed(FaultOn on) {
       armed = mm::db::execSql(mm::db::DbFile::Platform, "DELETE FROM PlatformAnswers WHERE 0").code ==
               mm::db::kErrInjected;
       break;
+    case FaultOn::Constraint:
+      armed = mm::db::fault::faultPending(on);
+      break;
   }
   mm::db::fault::clearFaults();
   return armed;
@@ -194,7 +198,8 @@ bool stillArmed(FaultOn on) {
 
 int& countOf(SweepCount& count, FaultOn on) {
   switch (on) {
-    case FaultOn::Statement: return count.statements;
+    case FaultOn::Statement:
+    case FaultOn::Constraint: return count.statements;  // an aborted write is a statement
     case FaultOn::Commit: return count.commits;
     case FaultOn::PlatformWrite: break;
   }
@@ -244,11 +249,16 @@ void checkStepsAudited(const Snapshot& before, const std::vector<Snapshot>& step
   }
 }
 
-// The snapshot at each commit point of one run (FaultHook.h).
+// The snapshot at each commit point of one run (FaultHook.h): before an
+// outside call, or a named commit point of gui_server/README.md's list; the
+// request's own end is none (a failure that commits its end is held to the
+// commit point before it).
 class CommitPoints {
  public:
   explicit CommitPoints(std::function<Snapshot()> snapshot) : snapshot_(std::move(snapshot)) {
-    mm::db::fault::setCommitPointHook([](void* self) { static_cast<CommitPoints*>(self)->taken(); }, this);
+    mm::db::fault::setCommitPointHook(
+        [](void* self, const mm::db::fault::CommitPoint& point) { static_cast<CommitPoints*>(self)->taken(point); },
+        this);
   }
   ~CommitPoints() { mm::db::fault::setCommitPointHook(nullptr, nullptr); }
   CommitPoints(const CommitPoints&) = delete;
@@ -256,7 +266,14 @@ class CommitPoints {
   const std::vector<Snapshot>& steps() const { return steps_; }
 
  private:
-  void taken() { steps_.push_back(snapshot_()); }
+  void taken(const mm::db::fault::CommitPoint& point) {
+    using Kind = mm::db::fault::CommitPoint::Kind;
+    if (point.kind == Kind::End) return;
+    if (point.kind == Kind::Named && mm::request::listedCommitPoint(point.file, point.function) == nullptr)
+      ADD_FAILURE() << "a commit point that gui_server/README.md does not list: " << point.function << " in "
+                    << point.file;
+    steps_.push_back(snapshot_());
+  }
   std::function<Snapshot()> snapshot_;
   std::vector<Snapshot> steps_;
 };
@@ -563,6 +580,7 @@ const char* faultName(FaultOn on) {
   switch (on) {
     case FaultOn::Statement: return "statement";
     case FaultOn::Commit: return "commit";
+    case FaultOn::Constraint: return "write (constraint abort)";
     case FaultOn::PlatformWrite: break;
   }
   return "platform-file write";

@@ -11,7 +11,10 @@
 // main file's rows and the platform file's records (TestDb::committedRows
 // and committedRecords), taken before a run, at each commit point of the
 // run (a commit of the request transaction: before an outside call, at a
-// named commit point; platform/db/RequestTran.h) and after it.
+// named commit point; platform/db/RequestTran.h) and after it.  A named
+// commit point that gui_server/frame/RequestCommitPoints.h does not list
+// fails the sweep; the commit of the request's own end is no commit point,
+// so a failure that commits its end is held to the one before it.
 //
 // After a run answered as a failure it checks:
 //   - the main file's rows are those of the run's last commit point (those

@@ -87,11 +87,21 @@ TEST_F(HostInterfaces, RecordedAddressesOrTheLiveHost) {
   ASSERT_EQ(run.replies.size(), 1u);
   EXPECT_EQ(elementsOf(run, 8332), std::vector<std::string>{});
   EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{"RemoteService GetRemoteIPs ma2.example.test*ma2"});
+  EXPECT_FALSE(run.failureMarked);
   // The switch on: the recorded addresses are never read.
   switchOff(1);
   mm::test::answer(Family::RemoteService, "GetRemoteIPs", "ma1.example.test*ma1", 0, "10.9.0.1\n10.9.0.2");
   run = lookup(handler, {0, 1});
   EXPECT_EQ(elementsOf(run, 8332), (std::vector<std::string>{"8333 1:10.9.0.1", "8333 1:10.9.0.2"}));
+  // A service name that cannot be read is no name: the host is not asked,
+  // and the empty reply is answered as the failure it is.
+  db.exec("ALTER TABLE APP_Client RENAME TO APP_ClientAway");
+  mm::log::Capture capture;
+  run = lookup(handler, {0, 1});
+  EXPECT_EQ(elementsOf(run, 8332), std::vector<std::string>{});
+  EXPECT_TRUE(run.failureMarked);
+  EXPECT_TRUE(capture.contains("The service name of client [1] could not be read"));
+  EXPECT_EQ(mm::test::callTexts(db).size(), 2u);
 }
 
 TEST_F(HostInterfaces, TheXmlRequestAndItsFailures) {
@@ -287,6 +297,7 @@ TEST_F(HostInterfaces, TheFirewallPush) {
       info.setParameterWord(1, static_cast<unsigned>(c.client));
     });
     EXPECT_EQ(run.result, c.result);
+    EXPECT_EQ(run.failureMarked, c.result == 0);  // a push not made is told to the host
     EXPECT_EQ(run.replies.size(), 0u);
     EXPECT_EQ(mm::test::callTexts(fresh), c.calls);
     if (c.result == 0) {

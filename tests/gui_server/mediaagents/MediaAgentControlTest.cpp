@@ -270,6 +270,19 @@ std::vector<Case> cases() {
          EXPECT_EQ(text(db, "SELECT clientDescription FROM APP_Client WHERE id = 1"), "other-session");
        },
        7},
+      // A trigger refusing the update (a constraint the frame does not
+      // see): a failure, the description as it was and no record of a change.
+      {"a description a trigger refuses answers failure and audits nothing",
+       kOperator,
+       withMediaAgent1({{8153, std::string("Primary media agent") + '\0'}, kSet}),
+       {"15 0 Failed to set the description of the MediaAgent."},
+       {},
+       {},
+       [](TestDb& db) {
+         db.exec("CREATE TRIGGER NoDescription BEFORE UPDATE OF clientDescription ON APP_Client "
+                 "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+       },
+       [](TestDb& db) { EXPECT_EQ(text(db, "SELECT clientDescription FROM APP_Client WHERE id = 1"), "old"); }},
       {"an unchanged description writes and audits nothing",
        kOperator,
        withMediaAgent1({{8153, "old"}, kSet}),

@@ -164,7 +164,14 @@ TEST_F(MediaAgentSettingsAgent, WakeupWithoutAHostNameMakesNoNetworkCall) {
   mm::test::answer(Family::RemoteService, "Attach_RemoteDLL", "", 0);
   mm::test::answer(Family::RemoteService, "SendXDRMessage", "", 0);
   mm::test::answer(Family::RemoteService, "ReceiveXDRMessage", "", 0, "0x0e000918 00000000");
-  EXPECT_EQ(callWords("EvMediaMgr::doEEWakeup", {1}).result, 0);
+  const auto woken = callWords("EvMediaMgr::doEEWakeup", {1});
+  EXPECT_EQ(woken.result, 0);
+  EXPECT_FALSE(woken.failureMarked);
+  // A status other than 0 is a failure the host is told of.
+  mm::test::answer(Family::RemoteService, "ReceiveXDRMessage", "", 0, "0x0e000918 05000000");
+  const auto refused = callWords("EvMediaMgr::doEEWakeup", {1});
+  EXPECT_EQ(refused.result, 5);
+  EXPECT_TRUE(refused.failureMarked);
 }
 
 }  // namespace

@@ -1,0 +1,80 @@
+// The named commit points: the list of gui_server/frame/RequestCommitPoints.h
+// is the table of gui_server/README.md, place for place, and a place is
+// known by its file and by its function as the compiler names it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "gui_server/frame/RequestCommitPoints.h"
+
+namespace {
+
+using Place = std::pair<std::string, std::string>;  // file below gui_server/, function
+
+// The places of the README's commit point table: each row's file and each
+// function its second column names.
+std::set<Place> readmePlaces() {
+  std::ifstream in(std::filesystem::path(MM_SOURCE_DIR) / "gui_server" / "README.md");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::set<Place> places;
+  bool inTable = false;
+  std::string line;
+  static const std::regex name("`([^`]+)`");
+  while (std::getline(text, line)) {
+    if (line.rfind("| where | function | what stays |", 0) == 0) {
+      inTable = true;
+      continue;
+    }
+    if (!inTable || line.rfind("|---", 0) == 0) continue;
+    if (line.rfind("| ", 0) != 0) break;  // the table ended
+    const size_t second = line.find(" | ", 2);
+    const size_t third = line.find(" | ", second + 3);
+    std::smatch file;
+    const std::string where = line.substr(2, second - 2);
+    if (!std::regex_search(where, file, name)) continue;
+    const std::string functions = line.substr(second + 3, third - second - 3);
+    for (auto it = std::sregex_iterator(functions.begin(), functions.end(), name); it != std::sregex_iterator(); ++it)
+      places.emplace(file[1], (*it)[1]);
+  }
+  return places;
+}
+
+TEST(RequestCommitPoints, TheListIsTheReadmeTable) {
+  std::set<Place> listed;
+  for (const auto& point : mm::request::kCommitPoints) listed.emplace(point.file, point.function);
+  const std::set<Place> readme = readmePlaces();
+  ASSERT_FALSE(readme.empty()) << "the README's commit point table was not found";
+  EXPECT_EQ(listed, readme);
+  for (const auto& [file, function] : listed)
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(MM_SOURCE_DIR) / "gui_server" / file)) << file;
+}
+
+TEST(RequestCommitPoints, APlaceIsKnownByItsFileAndFunction) {
+  const char* file = "/src/gui_server/media/EvMediaMgr_MediaControl.cpp";
+  struct Case {
+    const char* file;
+    const char* function;
+    bool listed;
+  };
+  const Case cases[] = {
+      {file, "Step {anonymous}::Request::runStoredTask(long long int)", true},
+      {file, "{anonymous}::Request::runStoredTask(long long int)::<lambda()>", true},  // a lambda inside it
+      {"../../gui_server/media/EvMediaMgr_MediaControl.cpp", "Step Request::runStoredTask(long long)", true},
+      {file, "Step {anonymous}::Request::runStoredTaskAgain(long long int)", false},
+      {file, "Step {anonymous}::OtherRequest::runStoredTask(long long int)", false},
+      {"/src/gui_server/media/EvMediaMgr_MediaControl_other.cpp", "Step Request::runStoredTask(long long int)", false},
+      {"/src/other/media/EvMediaMgr_MediaControl.cpp", "Step Request::runStoredTask(long long int)", false},
+      {"/src/gui_server/dedup/EvMediaMgr_DedupConfig_complete.cpp", "void {anonymous}::undoStoreAdd(AddWork&)", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(mm::request::listedCommitPoint(c.file, c.function) != nullptr, c.listed) << c.file << " " << c.function;
+}
+
+}  // namespace

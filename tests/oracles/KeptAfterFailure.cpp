@@ -1,0 +1,55 @@
+// The failures that keep part of a request's work (KeptAfterFailure.h).
+#include "oracles/KeptAfterFailure.h"
+
+namespace mm::test {
+namespace {
+
+// "The information could not be read from or written to the database.": a
+// failed write or commit after the commit point, the frame's or the
+// handler's answer.
+constexpr std::string_view kDatabase = "could not be read from or written to the database";
+
+const std::vector<KeptAfterFailure>& rows() {
+  static const std::vector<KeptAfterFailure> kRows = {
+      // The access path move of a deduplication store: the directory move
+      // tool updated the index cache location, a later step failed.
+      {"0x0dd827c5", "call MoveDir.updateicl", {"<error errorCode=\"0\"", "errorMessage=\"Request failed.\""}},
+      {"0x0dd827c5", "point keepPutBack", {"The directory move tool did not run on MediaAgent ["}},
+      {"createFSAgentOnMA", "call RemoteService.DeconfigureAgent", {"no reply was sent"}},
+      // The scheduled media export by criteria, its schedule stored.
+      {"onMsgGetMediaList", "point RequestSchedule::commitHeld", {kDatabase}},
+      {"onMsgIndexCacheControl", "call MoveDir.overwriteicl",
+       {kDatabase, "The directory tool could not be run on the MediaAgent."}},
+      {"onMsgLibraryControl", "call RemoteService.convertAllTask", {"Unable to contact the Job Manager."}},
+      // A later operation of the request refused: the task of the earlier
+      // one stays.
+      {"onMsgLibraryControl", "call RemoteService.convertToTask",
+       {"Unable to contact the Job Manager.", "The user does not have the rights to perform this operation."}},
+      // The index cache steps of operation 156: the new index cache is kept
+      // with the directory tool's run; a later step fails (or, when the
+      // configuration cannot be read, the call answers false alone).
+      {"onMsgMediaAgentControl", "call MoveDir.overwriteicl",
+       {"The index cache configuration could not be updated in the database.",
+        "The index cache settings could not be stored in the database.", kDatabase,
+        "The directory tool could not be run on the MediaAgent.", "no reply was sent"}},
+      {"onMsgMediaAgentControl", "call MoveDir.validatepath", {"The directory tool could not be run on the MediaAgent."}},
+      {"onMsgMediaAgentControl", "call RegistryPush.pushRegistryKeysToClient", {"Failed to set the MediaAgent properties."}},
+      {"onMsgMediaAgentControl", "call RemoteService.notifyTidorcSetNetworkRetryInterval", {kDatabase, "i64 14"}},
+      {"onMsgMediaControl", "point Request::runStoredTask", {"Failed to add the task."}},
+      {"onMsgScheduledLibraryOperations", "point ScheduledOperations::operation", {"Unable to contact the Job Manager."}},
+      {"onMsgSetMediaMgrParameters", "point ParameterChanges::keepApplied",
+       {kDatabase, "The thresholds could not be stored in the database."}},
+      {"onMsgTmPolicyControl", "call RemoteService.convertAllTask", {"The media movement task could not be added."}},
+  };
+  return kRows;
+}
+
+}  // namespace
+
+const KeptAfterFailure* keptAfterFailure(std::string_view handler, std::string_view commitPoint) {
+  for (const KeptAfterFailure& row : rows())
+    if (row.handler == handler && row.commitPoint == commitPoint) return &row;
+  return nullptr;
+}
+
+}  // namespace mm::test
