@@ -238,7 +238,7 @@ TEST_P(ARefusedMove, LeavesTheRecordsPendingUntilALaterMove) {
   refusal.start(*this);
   {
     mm::log::Capture capture;
-    RequestTranScope request;
+    RequestTranScope request(RequestAccess::Writes);
     ASSERT_EQ(execSql(DbFile::Main, "INSERT INTO Item (tag) VALUES ('x')").code, kOk);
     EXPECT_EQ(note("a"), RecordFate::Held);
     EXPECT_EQ(note("b"), RecordFate::Held);

@@ -304,7 +304,7 @@ TEST(RequestTranScopes, EachCommitIsToldWithWhatItWas) {
       },
       &seen);
   {
-    RequestTranScope scope;
+    RequestTranScope scope(RequestAccess::Writes);
     item("a");
     ASSERT_EQ(keep(), kOk);
     EXPECT_EQ(keep(), kOk);  // nothing written since: no commit
@@ -409,7 +409,7 @@ TEST(RequestTranScopes, AfterACommitTheNextStatementTakesTheTurnAgain) {
 TEST(RequestTranScopes, ATransactionThatChangedNothingEndsWithoutACommit) {
   mm::test::TestDb db({"CREATE TABLE Item (id INTEGER PRIMARY KEY, tag TEXT)"});
   int points = 0;
-  fault::setCommitPointHook([](void* count) { ++*static_cast<int*>(count); }, &points);
+  fault::setCommitPointHook([](void* count, const fault::CommitPoint&) { ++*static_cast<int*>(count); }, &points);
   fault::failNth(fault::FaultOn::Commit, 1);
   {
     RequestTranScope scope(RequestAccess::Writes);
