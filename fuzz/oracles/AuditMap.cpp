@@ -160,7 +160,11 @@ const std::map<std::string, Rule, std::less<>>& tables() {
       // A library installed as a shelf library, and media entered into one
       // by barcode, are not audited (no record of the shelf library control).
       {"MMLibrary", auditsChanges(ownColumn(Owner::Library, "LibraryId"), true)},
-      {"MMMedia", auditsChanges(ownColumn(Owner::Library, "LibraryId"))},
+      // The XML move of media to another library audits the move by one
+      // record that names no entity.
+      {"MMMedia", auditsChanges(ownColumn(Owner::Library, "LibraryId"), true)},
+      {"MMSlot", unaudited("a slot is emptied by the procedure that moves its medium to another library, with the "
+                           "medium's record")},
       // Drive control audits the alias, the enabled and broken states and
       // the attribute bits; a description, counters without audit and the
       // accessible controller are written without a record.
@@ -240,7 +244,10 @@ const std::map<std::string, Rule, std::less<>>& tables() {
       // Media movement: a policy and what it owns by its id; its rules and
       // locations are made with it and shared by policies.
       {"HMPolicy", audits(ownColumn(Owner::Policy, "PolicyId"))},
-      {"HMPolicyToRule", audits(ownColumn(Owner::Policy, "PolicyId"))},
+      // The XML policy update audits its changes (a shared rule copied for
+      // the policy among them) by one record of the request's text that
+      // names no entity.
+      {"HMPolicyToRule", audits(ownColumn(Owner::Policy, "PolicyId"), true)},
       {"HMPolicyToCopy", audits(ownColumn(Owner::Policy, "PolicyId"))},
       {"HMRule", unaudited("a rule is made with the policy whose record names it, and shared by policies")},
       {"HMRuleToSchema", unaudited("as the rule it belongs to")},

@@ -32,9 +32,6 @@ constexpr int kClientEntity = 3;
 constexpr long long kSkippedOperatingSystem = 3;
 // "Failed to set the MediaAgent properties.": the keys were not saved.
 constexpr unsigned long kMsgRegistryNotPushed = 0x230003c0;
-// The keys were saved, with their records, and the push to the client
-// failed (the client id).
-constexpr unsigned long kMsgStoredNotPushed = 0x23000729;
 
 }  // namespace
 
@@ -95,12 +92,12 @@ Step Request::applyPropertyDocument() {
     for (const std::string& text : difference.texts) m_alert << text.c_str();
   }
   if (pushNeeded && !writeAuditSoFar()) return fail(text(kMsgRegistryNotPushed));
-  // The push commits the keys saved with their records: a push that fails
-  // is told as such, never as keys that were not set.
+  // The push commits the keys saved with their records; it only informs
+  // the client (platform/effects/CallRoles.h): a push that fails is logged
+  // and the request goes on with the keys stored.
   if (pushNeeded && registry.pushRegistryKeysToClient(*clientId, false) != 0) {
     log.error("Failed to update the registry keys on the client [clinetid:%lu]",
               static_cast<unsigned long>(static_cast<unsigned int>(*clientId)));
-    return fail(text(kMsgStoredNotPushed, static_cast<unsigned long>(*clientId)));
   }
   return Step::Next;
 }

@@ -15,8 +15,10 @@
 // from the media agent guarded: it needs the manage right on the client
 // unless it is a guarded media agent (refused: status 0 with the refusal,
 // nothing renamed), and so does every other client an element of the group
-// names.  A new name longer than its column is refused with the
-// group's failure before anything is told or written.
+// names, and every other client that already holds a new name or host name
+// the group gives (two clients under one name or host name: the renamed one
+// would take the other's traffic).  A new name longer than its column is
+// refused with the group's failure before anything is told or written.
 //
 // The client row changes only once the client took its new names: a remote
 // update that fails leaves the row as it was (the update, an outside call,
@@ -29,6 +31,7 @@
 #include "platform/clients/KVClient.h"
 #include "platform/clients/KVRemoteClientUpdate.h"
 #include "platform/db/DBtable.h"
+#include "platform/db/SqlExec.h"
 #include "platform/hostinfo/KVPI_Focus.h"
 #include "platform/policy/ArchiveManagerCT.h"
 
@@ -62,6 +65,19 @@ int groupClient(const RequestState& s, const RenameGroup& g) {
   if (s.given(g.types[0])) return s.renames[0].id;
   if (s.given(g.types[1])) return s.renames[1].id;
   return s.renames[2].id;
+}
+
+// The other client that holds VALUE as its name (COLUMN 0) or network host
+// name (COLUMN 1), compared as the clients' lookups compare them (case
+// aside): its id, 0 when none does, or -1 when it cannot be read.
+int clientHolding(size_t column, const std::string& value, int except) {
+  static constexpr const char* kQueries[2] = {
+      "SELECT id FROM APP_Client WHERE id <> :except AND name = :value COLLATE NOCASE ORDER BY id LIMIT 1",
+      "SELECT id FROM APP_Client WHERE id <> :except AND net_hostname = :value COLLATE NOCASE ORDER BY id LIMIT 1"};
+  const auto read = mm::db::execSql(mm::db::DbFile::Main, kQueries[column], {int64_t{except}, value});
+  if (read.code == mm::db::kNoData) return 0;
+  if (read.code != mm::db::kOk) return -1;
+  return static_cast<int>(mm::db::asInt(read.rows[0][0]));
 }
 
 // Opens the client and reads its names (name, host name, Centor host name):
@@ -106,6 +122,16 @@ Step Request::openRenameGroup(const RenameGroup& group, int& clientId, std::stri
   for (size_t i = 0; i < 3; ++i) {
     if (!s.given(group.types[i]) || s.renames[i].id == clientId) continue;
     if (const mm::request::Refusal refused = admitClient(s.renames[i].id)) return fail(refused.text());
+  }
+  for (size_t i = 0; i < 2; ++i) {
+    if (!s.given(group.types[i]) || s.renames[i].name.empty()) continue;
+    const int holder = clientHolding(i, s.renames[i].name, clientId);
+    if (holder < 0) {
+      m_responder.log().error("The client holding a new name of client [%d] could not be read", clientId);
+      return answer(m_state.operationCode, group.failStatus, "");
+    }
+    if (holder == 0) continue;
+    if (const mm::request::Refusal refused = admitClient(holder)) return fail(refused.text());
   }
   for (size_t i = 0; i < 3; ++i) {
     if (s.given(group.types[i]) && s.renames[i].name.size() >= KVClient::kNameColumnSize) {

@@ -32,6 +32,9 @@ const std::vector<InformingCall>& informingCalls() {
        "looked at"},
       {Family::RemoteService, "notifyTidorcSetNetworkRetryInterval", "",
        "the client told its new network retry settings after they were stored: its answer is not looked at"},
+      {Family::RegistryPush, "pushRegistryKeysToClient", "",
+       "the registry keys of a media agent's client pushed after they were saved and audited: the saved keys "
+       "stand, a push that fails is logged and the request goes on"},
       {Family::RemoteService, "DeconfigureAgent", "",
        "the deconfiguration of a file system agent just created: the agent stays whether or not it is "
        "deconfigured"},

@@ -169,7 +169,13 @@ Answer runCommand(Call& call) {
 // throw), then a command runs for real when the host allows it, and every
 // other call gets the configured answer.
 Answer answer(Call& call) {
-  if (callWatch()) callWatch()(call.origin);
+  if (callWatch()) {
+    try {
+      callWatch()(call.origin);
+    } catch (const FailedByTestWatch&) {
+      return unanswered(Outcome::Failed, EIO, "failed by the test watch");
+    }
+  }
   if (call.command != nullptr && db::hostSetting(kRunCommandsSetting, "0") == "1") return runCommand(call);
   return configuredAnswer(call);
 }

@@ -160,8 +160,12 @@ Answer run(const Origin& origin, const Command& command);
 // (a refused one excepted), so that a test can look at the database as
 // other requests see it at the moment of the call, or throw from the call.
 // Not for concurrent use with calls on other threads.
+// A watch that throws FailedByTestWatch makes the call fail as one that
+// could not be made (recorded as failed, then settled as any failure: a
+// call that only informs still answers as a notice recorded).
 using CallWatch = std::function<void(const Origin& origin)>;
 void watchCallsForTest(CallWatch watch);
+struct FailedByTestWatch {};
 
 // Sets the answer that calls of FAMILY and OPERATION on TARGET get (an empty
 // target: every target without an answer of its own).  For tests and the host

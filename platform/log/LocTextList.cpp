@@ -237,7 +237,6 @@ constexpr LocText kOwnTexts[] = {
     {0x23000726, "Entity [%lu] is not part of library [%lu]: it belongs to library [%lu]."},
     {0x23000727, "Media agent [%lu] was not found: none of its settings was changed."},
     {0x23000728, "No scratch pool was created: its barcode patterns could not be attached: %s"},
-    {0x23000729, "The registry keys of client [%lu] were stored, but could not be pushed to the client."},
     {0x23000730, "The request names id [%ld], which does not fit an id."},
     {0x23000731, "Domain [%ld] is not the domain of this central server: none of its entities is changed here."},
     {0x23000732, "The request names user [%lu], not the user [%lu] it runs for."},

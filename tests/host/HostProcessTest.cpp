@@ -465,7 +465,7 @@ TEST_F(HostProcess, AnUnreadableUserNameFailsTheRequestBeforeItRuns) {
   execute(db_, "DROP TABLE SecUsers");
   const Outcome r = runHost(kTestHost, {"bin", "--db", db_, "--user", "2", "test::echoElements", "4001=i:5"});
   EXPECT_EQ(r.status, 1) << r.output;
-  EXPECT_TRUE(has(r, "the requesting user's name could not be read")) << r.output;
+  EXPECT_TRUE(has(r, "the name of user [2] could not be read")) << r.output;
   EXPECT_TRUE(column(db_, "SELECT Value FROM Registry WHERE Section = 'Test'").empty());
 }
 

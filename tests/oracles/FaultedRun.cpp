@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gui_server/frame/RequestCommitPoints.h"
+#include "platform/effects/CallRoles.h"
 #include "platform/effects/Effects.h"
 #include "platform/effects/Family.h"
 #include "support/FaultSweep.h"
@@ -25,10 +26,12 @@ const char* tableOfRecord(const char* what) {
 }
 
 // The hooks of one run: the change record at each commit point, the
-// records written at once, the outside calls (and the throw from one).
+// records written at once, the outside calls (and the throw from one, or
+// its failure).
 class RunHooks {
  public:
-  RunHooks(const mm::oracle::ChangeWatch& watch, FaultedRun& out, int throwAt) : watch_(watch), out_(out) {
+  RunHooks(const mm::oracle::ChangeWatch& watch, FaultedRun& out, int throwAt, int failAt)
+      : watch_(watch), out_(out) {
     mm::db::fault::setCommitPointHook(
         [](void* self, const mm::db::fault::CommitPoint& point) { static_cast<RunHooks*>(self)->commitPoint(point); },
         this);
@@ -37,7 +40,7 @@ class RunHooks {
           static_cast<RunHooks*>(self)->out_.atOnce.emplace(tableOfRecord(what), rowId);
         },
         this);
-    mm::effects::watchCallsForTest([this, throwAt](const mm::effects::Origin& origin) {
+    mm::effects::watchCallsForTest([this, throwAt, failAt](const mm::effects::Origin& origin) {
       // The commit before the call (if the request had written) is named
       // after it.
       if (callPending_) {
@@ -45,7 +48,9 @@ class RunHooks {
                                         origin.operation;
         callPending_ = false;
       }
+      out_.callsInform.push_back(mm::effects::onlyInforms(origin));
       if (++out_.outsideCalls == throwAt) throw OutsideCallThrew();
+      if (out_.outsideCalls == failAt) throw mm::effects::FailedByTestWatch();
     });
   }
   ~RunHooks() {
@@ -93,6 +98,7 @@ std::string RunFault::describe() const {
     case Kind::None: return "no fault";
     case Kind::Fail: return std::string("failing ") + faultName(on) + " " + std::to_string(nth);
     case Kind::Throw: break;
+    case Kind::FailCall: return "failing outside call " + std::to_string(nth);
   }
   return "throwing from outside call " + std::to_string(nth);
 }
@@ -104,7 +110,8 @@ FaultedRun runWithFault(const CorpusRequest& request, const RunFault& fault) {
   {
     const mm::oracle::ChangeWatch watch(db);
     {
-      const RunHooks hooks(watch, out, fault.kind == RunFault::Kind::Throw ? fault.nth : 0);
+      const RunHooks hooks(watch, out, fault.kind == RunFault::Kind::Throw ? fault.nth : 0,
+                           fault.kind == RunFault::Kind::FailCall ? fault.nth : 0);
       if (fault.kind == RunFault::Kind::Fail) mm::db::fault::failNth(fault.on, fault.nth);
       out.run = runRequest(request, request.user, db);
       if (fault.kind == RunFault::Kind::Fail) out.reached = !mm::db::fault::faultPending(fault.on);

@@ -7,7 +7,8 @@
 // statement on the main file, commit, or platform-file write from the start
 // of the run fails, or the N-th statement that writes rows of the main file
 // is aborted as a constraint or trigger would abort it) or a throw from the
-// answer of the N-th outside call (platform/effects).  A commit point is a
+// answer of the N-th outside call (platform/effects), or that call failed as
+// one that could not be made.  A commit point is a
 // commit of the request transaction (platform/db/RequestTran.h) before an
 // outside call or at a named commit point; the commit of the request's end
 // is none, and is noted apart.
@@ -30,11 +31,12 @@ namespace mm::test {
 
 // What breaks a run.
 struct RunFault {
-  enum class Kind { None, Fail, Throw };
+  enum class Kind { None, Fail, Throw, FailCall };
   Kind kind = Kind::None;
   mm::db::fault::FaultOn on = mm::db::fault::FaultOn::Statement;  // for Fail
   int nth = 0;                                                      // 1-based
-  // "failing statement 3", "throwing from outside call 1", "no fault".
+  // "failing statement 3", "throwing from outside call 1", "failing outside
+  // call 2", "no fault".
   std::string describe() const;
 };
 
@@ -52,6 +54,7 @@ struct FaultedRun {
   bool reached = true;  // false: the run ended before the fault could fire
   bool wrote = false;   // any row of either file was written, even one undone later
   int outsideCalls = 0;
+  std::vector<bool> callsInform;  // per outside call, in order: it only informs (platform/effects/CallRoles.h)
   std::vector<mm::oracle::RowChange> changes;  // at the end of the run
   std::vector<SeenCommitPoint> commitPoints;   // in order
   bool endCommitted = false;                   // the request's end committed writes of its own

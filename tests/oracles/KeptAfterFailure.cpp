@@ -18,6 +18,19 @@ const std::vector<KeptAfterFailure>& rows() {
       {"createFSAgentOnMA", "call RemoteService.DeconfigureAgent", {"no reply was sent"}},
       // The scheduled media export by criteria, its schedule stored.
       {"onMsgGetMediaList", "point RequestSchedule::commitHeld", {kDatabase}},
+      // Export location, container and customer identifier control: each
+      // operation done stays with its records; a later one fails.
+      {"onMsgContainerControl", "point keepDone",
+       {"The changes were not made", "could not be made", "Undefined software error occurred.", kDatabase}},
+      {"onMsgExportLocationControl", "point keepDone",
+       {"Invalid export location.", "could not be made", "Undefined software error occurred.", kDatabase}},
+      {"onMsgHaulMarkCustomerIDControl", "point keepDone",
+       {"could not be made", "Undefined software error occurred.", kDatabase}},
+      // The XML media movement policy creation: an export location it made
+      // stays with its record; a later step fails.
+      {"0x766bbc4a", "point PolicyCreation::addLocation",
+       {"could not be created", "Duplicate export location.", "could not be added", "Undefined software error occurred.", "Request failed.",
+        kDatabase}},
       {"onMsgIndexCacheControl", "call MoveDir.overwriteicl",
        {kDatabase, "The directory tool could not be run on the MediaAgent."}},
       {"onMsgLibraryControl", "call RemoteService.convertAllTask", {"Unable to contact the Job Manager."}},
@@ -33,7 +46,10 @@ const std::vector<KeptAfterFailure>& rows() {
         "The index cache settings could not be stored in the database.", kDatabase,
         "The directory tool could not be run on the MediaAgent.", "no reply was sent"}},
       {"onMsgMediaAgentControl", "call MoveDir.validatepath", {"The directory tool could not be run on the MediaAgent."}},
-      {"onMsgMediaAgentControl", "call RegistryPush.pushRegistryKeysToClient", {"Failed to set the MediaAgent properties."}},
+      // The registry keys saved and audited are committed by their push;
+      // a later step fails.
+      {"onMsgMediaAgentControl", "call RegistryPush.pushRegistryKeysToClient",
+       {"Failed to set the MediaAgent properties.", kDatabase}},
       {"onMsgMediaAgentControl", "call RemoteService.notifyTidorcSetNetworkRetryInterval", {kDatabase, "i64 14"}},
       {"onMsgMediaControl", "point Request::runStoredTask", {"Failed to add the task."}},
       {"onMsgScheduledLibraryOperations", "point ScheduledOperations::operation", {"Unable to contact the Job Manager."}},
@@ -44,7 +60,22 @@ const std::vector<KeptAfterFailure>& rows() {
   return kRows;
 }
 
+const std::vector<OutlivedFailure>& outlived() {
+  static const std::vector<OutlivedFailure> kRows = {
+      // The XML media movement policy creation: a schedule task that cannot
+      // be added fails nothing; the policy stands without it.
+      {"0x766bbc4a", {"Tasks", "JMJobInfo"}},
+  };
+  return kRows;
+}
+
 }  // namespace
+
+const OutlivedFailure* outlivedFailure(std::string_view handler) {
+  for (const OutlivedFailure& row : outlived())
+    if (row.handler == handler) return &row;
+  return nullptr;
+}
 
 const KeptAfterFailure* keptAfterFailure(std::string_view handler, std::string_view commitPoint) {
   for (const KeptAfterFailure& row : rows())

@@ -27,4 +27,15 @@ struct KeptAfterFailure {
 // The row of HANDLER and COMMITPOINT, or null.
 const KeptAfterFailure* keptAfterFailure(std::string_view handler, std::string_view commitPoint);
 
+// A step whose failure its request outlives: a run of HANDLER answered as a
+// success after a fault may lack rows of TABLES that the run without a fault
+// made, and differ in nothing else.
+struct OutlivedFailure {
+  std::string_view handler;
+  std::vector<std::string_view> tables;
+};
+
+// The row of HANDLER, or null.
+const OutlivedFailure* outlivedFailure(std::string_view handler);
+
 }  // namespace mm::test

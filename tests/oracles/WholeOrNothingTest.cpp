@@ -5,7 +5,8 @@
 // main file as a constraint or trigger would (a failure the frame does not
 // see by itself, which a handler may pass over), each with n from 1 until a
 // run ends before the n-th, then once throwing from the answer of each of
-// its outside calls.  After each run:
+// its outside calls, and once failing each of its calls that only inform
+// (platform/effects/CallRoles.h).  After each run:
 //   - every commit it made is one before an outside call or a named commit
 //     point of gui_server/frame/RequestCommitPoints.h, or its own end;
 //   - answered as a failure (a non-zero exit status): its end committed
@@ -17,15 +18,19 @@
 //     that table says;
 //   - answered as a success: it wrote no record at once but a refusal's
 //     alert, and, when a fault fired, it left the rows, records and outside
-//     calls the served run left (clock columns aside);
+//     calls the served run left (clock columns aside), but for the rows of a
+//     step whose failure the request outlives (KeptAfterFailure.h);
 //   - every change of the main file that stays has the audit record the
 //     audit map (fuzz/oracles/AuditMap.h) asks for, whatever the served run
 //     wrote;
+//   - failing a call that only informs: the exit status, the reply, the
+//     rows and the records (the recorded calls aside) are the served run's;
 //   - the marks a request holds in the process (the configuration-only move
 //     flag, the partition move lock) are free.
 // The requests are split into kParts tests, so `ctest -j` spreads them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <string_view>
@@ -139,6 +144,49 @@ bool failedCallAlone(const RunFault& fault, const FaultedRun& run, const Faulted
   return missingCalls == 1;
 }
 
+// TEXTS without the recorded outside calls.
+std::map<std::string, std::string> withoutCalls(std::map<std::string, std::string> texts) {
+  std::erase_if(texts, [](const auto& entry) { return entry.first.rfind("platform.PlatformRequests", 0) == 0; });
+  return texts;
+}
+
+// The problems of RUN, in which a call that only informs failed: it must
+// give the served run's exit status, reply, rows and records.
+std::string judgeInformingFailed(const FaultedRun& run, const FaultedRun& served,
+                                 const std::map<std::string, std::string>& servedTexts) {
+  if (!run.error.empty()) return run.error;
+  std::string problems;
+  if (!mm::test::requestMarksFree()) problems += "a mark the request holds is left set\n";
+  if (run.run.status != served.run.status || run.run.out != served.run.out)
+    problems += "a call that only informs failed, and the reply is not the served run's (exit " +
+                std::to_string(run.run.status) + ", served " + std::to_string(served.run.status) + "):\n" +
+                run.run.out + "\nserved:\n" + served.run.out + "\n";
+  const auto texts = withoutCalls(runTexts(run.changes, run.atOnce, Texts::RowsRecordsAndCalls));
+  const auto expected = withoutCalls(servedTexts);
+  if (texts != expected)
+    problems += "a call that only informs failed, and the rows or records are not the served run's:\n" +
+                differences(expected, texts);
+  return problems;
+}
+
+// True when TEXTS lacks only rows of the tables whose step's failure the
+// request of HANDLER outlives (KeptAfterFailure.h), beside SERVEDTEXTS.
+bool onlyOutlivedMissing(const std::string& handler, const std::map<std::string, std::string>& servedTexts,
+                         const std::map<std::string, std::string>& texts) {
+  const OutlivedFailure* outlived = outlivedFailure(handler);
+  if (outlived == nullptr) return false;
+  for (const auto& [key, row] : texts) {
+    const auto it = servedTexts.find(key);
+    if (it == servedTexts.end() || it->second != row) return false;
+  }
+  for (const auto& [key, row] : servedTexts) {
+    if (texts.count(key)) continue;
+    const std::string_view table = std::string_view(key).substr(0, key.find('#'));
+    if (std::find(outlived->tables.begin(), outlived->tables.end(), table) == outlived->tables.end()) return false;
+  }
+  return true;
+}
+
 class WholeOrNothing : public ::testing::TestWithParam<int> {
  protected:
   static void SetUpTestSuite() {
@@ -172,7 +220,8 @@ TEST_P(WholeOrNothing, EachRunLeavesWhatItsCommitPointsKeptAndSaysSo) {
         problems += judgeSucceededRun(run);
         if (fault.kind != RunFault::Kind::None) {
           const auto texts = runTexts(run.changes, run.atOnce, Texts::RowsRecordsAndCalls);
-          if (texts != servedTexts && !failedCallAlone(fault, run, served, servedTexts, texts))
+          if (texts != servedTexts && !failedCallAlone(fault, run, served, servedTexts, texts) &&
+              !onlyOutlivedMissing(handler, servedTexts, texts))
             problems += "answered as a success, but left other rows, records or outside calls than the run without "
                         "a fault:\n" +
                         differences(servedTexts, texts);
@@ -206,6 +255,15 @@ TEST_P(WholeOrNothing, EachRunLeavesWhatItsCommitPointsKeptAndSaysSo) {
       const RunFault fault{RunFault::Kind::Throw, FaultOn::Statement, k};
       const FaultedRun run = runWithFault(request, fault);
       if (std::string problems = judge(fault, run); !problems.empty()) {
+        ADD_FAILURE() << commandLine(request, request.user) << "\n" << fault.describe() << ": " << problems;
+        reported = true;
+      }
+    }
+    for (int k = 1; !reported && k <= served.outsideCalls; ++k) {
+      if (!served.callsInform[static_cast<size_t>(k - 1)]) continue;
+      const RunFault fault{RunFault::Kind::FailCall, FaultOn::Statement, k};
+      if (std::string problems = judgeInformingFailed(runWithFault(request, fault), served, servedTexts);
+          !problems.empty()) {
         ADD_FAILURE() << commandLine(request, request.user) << "\n" << fault.describe() << ": " << problems;
         reported = true;
       }

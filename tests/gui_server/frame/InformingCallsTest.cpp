@@ -173,6 +173,17 @@ std::vector<CallCase> informingCases() {
            db.insert("ClientProperty", {{"ClientId", 1}, {"Name", std::string(name)}, {"Value", std::string(value)}});
        },
        mac::withMediaAgent1({{15915, words({1, 10, 3})}, i32(4001, 15)})},
+      {"a client's registry keys saved from a property document, then pushed", Family::RegistryPush,
+       "pushRegistryKeysToClient", "", false, false, mac::kHandler, mac::kOperator,
+       [](TestDb& db) {
+         mac::addFixture(db);
+         answer(Family::RegistryPush, "pushRegistryKeysToClient");
+       },
+       mac::withMediaAgent1({{9002, std::string("<EVGui_GenericXMLClientProperty><registryTaskResp><client "
+                                                "clientName=\"c\" _type_=\"3\" clientId=\"1\" /><f3 f1=\"three\" "
+                                                "f2=\"REG_SZ\" f3=\"3\" f4=\"\"/></registryTaskResp>"
+                                                "</EVGui_GenericXMLClientProperty>") +
+                                        '\0'}})},
       {"a file system agent made, then deconfigured", Family::RemoteService, "DeconfigureAgent", "", false, false,
        "EvMediaMgr::createFSAgentOnMA", mm::test::MediaAgentSettingsTest::kAdmin,
        [](TestDb& db) {

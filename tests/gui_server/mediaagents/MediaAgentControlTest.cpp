@@ -569,10 +569,10 @@ std::vector<Case> cases() {
          EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{"RegistryPush pushRegistryKeysToClient ma1"});
        }},
       // The push's call commits the keys saved with their records.
-      {"a push the client does not take fails the request, saying the keys were stored; they stay, audited",
+      {"a push the client does not take is logged: the request is served, the keys stay, audited",
        kOperator,
        withMediaAgent1({document(kMediaAgent, key("", "three", "3"))}),
-       {"0 0 The registry keys of client [1] were stored, but could not be pushed to the client."},
+       {"0 1"},
        {"5400007a 3/1 55000700[three,3]"},
        {},
        [](TestDb&) { answer(Family::RegistryPush, "pushRegistryKeysToClient", 5); },

@@ -114,7 +114,7 @@ TEST_F(MovementRights, RightsBeyondTheNamedEntity) {
        "136 0 User [3] does not have the required right on entity [32]."},
       {"export location add naming a managed location", kVaultOnly, nullptr, kLocationControl,
        {location(8464, kVault, 0x2, "New location"), op(1)},
-       "1 0 User [5] does not have the required right on entity [0]."
+       "1 0 User [5] does not have the required right on entity [0]. "
        "User [5] does not have the right to administer library [0]."},
       {"container capacity past 32 bits", kMover, nullptr, kContainerControl,
        {idText(8107, kBoxA, "Box A"), i64(8108, (1LL << 32) + 20), op(3)},
