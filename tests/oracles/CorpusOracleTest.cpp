@@ -15,9 +15,10 @@
 //     32 bits variants as the first user served): no row that no right of
 //     the user covers may change (the rights oracle);
 //   - every registration whose requests changed a row of the main file in
-//     some run must have been served, with such a change, to a user other
-//     than the administrator, unless kAdministratorOnly says why no such
-//     user can exist;
+//     some run, or that says its handler writes, must have been served, with
+//     such a change, to a user other than the administrator, unless
+//     kAdministratorOnly says why no such user can exist; and every
+//     registration that says it writes is reached by some request;
 //   - as any user, a handler registered as reading writes no row of the main
 //     file: the data layer refuses such a write (and fails the request), and
 //     its count of refused writes must not move.
@@ -34,12 +35,15 @@
 #include <map>
 #include <set>
 
+#include <strings.h>
+
 #include "fuzz/oracles/ChangeRecord.h"
 #include "fuzz/oracles/RequestUsers.h"
 #include "fuzz/oracles/RightsOracle.h"
 #include "oracles/RequestCorpus.h"
 #include "oracles/RequestVariants.h"
 #include "platform/db/LayerCounts.h"
+#include "support/AreaSources.h"
 
 namespace mm::test {
 namespace {
@@ -52,6 +56,36 @@ constexpr const char* kDatabaseFailure = "The information could not be read from
 const std::map<std::string, std::string>& administratorOnly() {
   static const std::map<std::string, std::string> rows = {};
   return rows;
+}
+
+// The registrations that say their handler writes, each by the names a
+// corpus request reaches it by: the host call's name, or the XML request's
+// code and handler name.
+std::vector<std::vector<std::string>> writingRegistrations() {
+  std::vector<std::vector<std::string>> out;
+  for (const Registration& r : registrationsIn("MM_HOST_CALL"))
+    if (r.access == "Writes") out.push_back({r.arguments.at(0)});
+  for (const Registration& r : registrationsIn("MM_XML_HANDLER"))
+    if (r.access == "Writes") out.push_back(r.arguments);
+  return out;
+}
+
+// True when the corpus request handler HANDLER ("bin NAME", "xml CODE",
+// "xml NAME": mmhost's way, then the name) reaches a registration by one of
+// NAMES.
+bool reaches(const std::string& handler, const std::vector<std::string>& names) {
+  const size_t space = handler.find(' ');
+  const std::string name = space == std::string::npos ? handler : handler.substr(space + 1);
+  return std::any_of(names.begin(), names.end(),
+                     [&](const std::string& n) { return strcasecmp(n.c_str(), name.c_str()) == 0; });
+}
+
+// True when HANDLER (a corpus request's) reaches a registration that says
+// its handler writes.
+bool registeredWriting(const std::string& handler) {
+  static const std::vector<std::vector<std::string>> writing = writingRegistrations();
+  return std::any_of(writing.begin(), writing.end(),
+                     [&](const std::vector<std::string>& names) { return reaches(handler, names); });
 }
 
 bool nameAllowsDatabaseFailure(const std::string& name) {
@@ -189,15 +223,28 @@ TEST_P(CorpusOracle, EveryRequestAndVariantChangesOnlyWhatItsUserMay) {
   if (const char* dump = std::getenv("MM_ORACLE_DUMP"))
     dump_.open(std::string(dump) + "." + std::to_string(GetParam()), std::ios::trunc);
 
+  // What a registration's runs did: a registration that says it writes is
+  // served by a change of the main file or by an outside call it made (some
+  // only act through the calls they record).
   struct Served {
     bool writes = false;        // some run changed a row of the main file
     bool byOtherUser = false;   // some run of a user but the administrator did
+    bool acts = false;          // some run changed a row of the main file or made an outside call
+    bool actsForOther = false;  // some run of a user but the administrator did
+    void note(int user, const Outcome& outcome) {
+      writes = writes || outcome.main;
+      acts = acts || outcome.served;
+      if (user != kAdministrator && outcome.main) byOtherUser = true;
+      if (user != kAdministrator && outcome.served) actsForOther = true;
+    }
+    // Judged: no user but the administrator needs to be served by it.
+    bool done(const std::string& handler) const {
+      return byOtherUser || (!writes && (!registeredWriting(handler) || actsForOther));
+    }
   };
   std::map<std::string, Served> handlers;
   auto note = [&](const CorpusRequest& request, int user, const Outcome& outcome) {
-    Served& served = handlers[request.handler];
-    served.writes = served.writes || outcome.main;
-    if (user != kAdministrator && outcome.main) served.byOtherUser = true;
+    handlers[request.handler].note(user, outcome);
   };
 
   const std::vector<std::vector<size_t>> parts = partsOf(all);
@@ -244,19 +291,24 @@ TEST_P(CorpusOracle, EveryRequestAndVariantChangesOnlyWhatItsUserMay) {
     const auto first = std::find_if(all.begin(), all.end(), [&](const CorpusRequest& r) { return r.handler == handler; });
     if (std::find(mine.begin(), mine.end(), static_cast<size_t>(first - all.begin())) == mine.end()) continue;
     Served served = seen;
-    for (size_t i = 0; i < all.size() && !served.byOtherUser; ++i) {
+    for (size_t i = 0; i < all.size() && !served.done(handler); ++i) {
       if (all[i].handler != handler || std::find(mine.begin(), mine.end(), i) != mine.end()) continue;
       SCOPED_TRACE(all[i].name);
       std::vector<int> users = {all[i].user, kAdministrator};
       users.insert(users.end(), std::begin(mm::oracle::kOracleUsers), std::end(mm::oracle::kOracleUsers));
       for (int user : users) {
         const Outcome outcome = judge(all[i], user, false);
-        served.writes = served.writes || outcome.main;
-        if (user != kAdministrator && outcome.main) served.byOtherUser = true;
-        if (served.byOtherUser || (user == kAdministrator && !outcome.any)) break;
+        served.note(user, outcome);
+        if (served.done(handler) || (user == kAdministrator && !outcome.any)) break;
       }
     }
-    if (!served.writes || served.byOtherUser || administratorOnly().count(handler)) continue;
+    if (served.done(handler) || administratorOnly().count(handler)) continue;
+    if (!served.writes) {
+      ADD_FAILURE() << handler << " is registered as writing, but no run of its requests by a user other than the "
+                    << "administrator changed a row of the main file or made an outside call (add a seed or user "
+                    << "that reaches its change, or a row of administratorOnly saying why none can exist)";
+      continue;
+    }
     ADD_FAILURE() << handler << " changed rows of the main file only for the administrator: no other user was "
                   << "served by it (add a user or seed that may use it, or a row of administratorOnly saying why "
                   << "none can exist)";
@@ -264,6 +316,18 @@ TEST_P(CorpusOracle, EveryRequestAndVariantChangesOnlyWhatItsUserMay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, CorpusOracle, ::testing::Range(0, kParts));
+
+// Every registration that says its handler writes is reached by a demo
+// request or a seed, so the parts above judge it.
+TEST(CorpusOracleReach, EveryWritingRegistrationHasARequest) {
+  std::set<std::string> reached;
+  for (const CorpusRequest& request : corpusRequests()) reached.insert(request.handler);
+  for (const std::vector<std::string>& names : writingRegistrations()) {
+    const bool found =
+        std::any_of(reached.begin(), reached.end(), [&](const std::string& h) { return reaches(h, names); });
+    EXPECT_TRUE(found) << names.front() << " is registered as writing, but no demo request or seed reaches it";
+  }
+}
 
 }  // namespace
 }  // namespace mm::test
