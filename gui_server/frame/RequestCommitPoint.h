@@ -18,7 +18,7 @@
 // Thread-safety: the thread serving the request.
 #pragma once
 
-#include <source_location>
+#include "platform/db/SourcePlace.h"
 
 class EvDebug;
 
@@ -30,7 +30,7 @@ namespace mm::request {
 // the last commit point are then undone.  A transaction of the request's own
 // still open above it fails the commit point (kErrMisuse), committing nothing.
 // WHERE, the caller's function, is the commit point's name.
-int commitPoint(EvDebug& log, const char* reason, const std::source_location& where = std::source_location::current());
+int commitPoint(EvDebug& log, const char* reason, const mm::db::SourcePlace& where = mm::db::SourcePlace::current());
 
 // Undoes what the request did since its last commit point (the request
 // transaction rolled back with every level above it), for a request that

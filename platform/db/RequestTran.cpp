@@ -262,7 +262,7 @@ size_t transactionsAboveRequest() {
   return ts->frames.size() - (detail::requestFrame(*ts) == 0 ? 1 : 0);
 }
 
-int commitPoint(std::string& error, const std::source_location& where) {
+int commitPoint(std::string& error, const SourcePlace& where) {
   detail::ThreadState& ts = detail::threadState();
   if (detail::requestFrame(ts) != 0) return kOk;
   if (ts.frames.size() > 1) {

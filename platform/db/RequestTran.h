@@ -61,10 +61,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
 #include <string>
 
 #include "platform/db/RequestAccess.h"
+#include "platform/db/SourcePlace.h"
 
 namespace mm::db {
 
@@ -157,7 +157,7 @@ size_t transactionsAboveRequest();
 // (also with nothing open); kErrMisuse with ERROR when a level of the
 // request's own is open above it (nothing is committed); else the commit's
 // error code with ERROR, the transaction rolled back.
-int commitPoint(std::string& error, const std::source_location& where = std::source_location::current());
+int commitPoint(std::string& error, const SourcePlace& where = SourcePlace::current());
 
 // Rolls back the calling thread's request transaction with every level
 // open above it (their DBtran objects ended), so nothing the request did
