@@ -23,8 +23,6 @@ namespace mm::test {
 namespace {
 
 const std::filesystem::path kSource(MM_SOURCE_DIR);
-// What the demo files' "$DB" reads as: the run puts its database there.
-constexpr const char* kDbMark = "@DB@";
 
 std::string readFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -36,6 +36,10 @@ struct CorpusRequest {
   std::string handler;
 };
 
+// The argument that stands for the run's database (what the demo files'
+// "$DB" reads as).
+inline constexpr const char* kDbMark = "@DB@";
+
 // The argument that stands for the run's request file.
 inline constexpr const char* kRequestFileMark = "@REQUEST@";
 
