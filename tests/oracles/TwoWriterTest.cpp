@@ -9,7 +9,8 @@
 //     change it answers as made is lost, and no decision rests on the state
 //     before the commit.  Its change record is judged by the rights oracle
 //     against a copy of the database taken at its write turn (as the second
-//     writer left it), not as the request left it;
+//     writer left it), not as the request left it (unless its served run
+//     already changes what its user may not: the corpus oracle reports that);
 //   - in pairs: two writing requests whose served runs changed the same row
 //     (table and row id) run at once, one in a child process, on one
 //     database.  What they leave (the rows of every table either changed,
@@ -115,9 +116,12 @@ struct BesideResult {
 };
 
 // Runs REQUEST as USER beside a second writer making WRITE, after it alone on
-// the state WRITE leaves; the problems of the run beside the writer.
+// the state WRITE leaves; the problems of the run beside the writer.  With
+// JUDGERIGHTS false the rights oracle is not asked (the run alone already
+// changes what the user may not, which the corpus oracle reports).
 // REQUIRES: WRITE changes a row of REQUEST's database as built.
-BesideResult judgeBesideWriter(const CorpusRequest& request, int user, const OtherWrite& write) {
+BesideResult judgeBesideWriter(const CorpusRequest& request, int user, const OtherWrite& write,
+                               bool judgeRights = true) {
   BesideResult out;
   std::string error;
   const std::string db = restoredDatabase(request);
@@ -146,7 +150,8 @@ BesideResult judgeBesideWriter(const CorpusRequest& request, int user, const Oth
     problems += "left other rows, records or outside calls than run alone after the second writer's commit "
                 "(a decision or old value read before it):\n" +
                 differences(want, got);
-  const std::vector<std::string> violations = mm::oracle::rightsViolations(beside.changes, user, turn, &error);
+  const std::vector<std::string> violations =
+      judgeRights ? mm::oracle::rightsViolations(beside.changes, user, turn, &error) : std::vector<std::string>{};
   if (!error.empty()) problems += "the rights oracle could not read the copy at the write turn: " + error + "\n";
   if (!violations.empty())
     problems += "changed rows no right of the user covers at its write turn:\n  " + mm::oracle::joinLines(violations) +
@@ -174,18 +179,20 @@ TEST_P(TwoWriters, EachRequestBesideASecondWriterDoesWhatItDoesAfterItsCommit) {
     const FaultedRun served = runWithFault(request, RunFault{});
     ASSERT_EQ(served.error, "");
     if (!served.wrote) continue;
+    std::string error;
+    const bool servedCovered = mm::oracle::rightsViolations(served.changes, request.user, served.db, &error).empty();
+    ASSERT_EQ(error, "");
     // The first move another writer can make (a value a constraint refuses
     // is passed over).
     std::optional<OtherWrite> move;
     for (const OtherWrite& candidate : movesOf(served.changes)) {
-      std::string error;
       if (commitOtherWrite(restoredDatabase(request), candidate, error)) {
         move = candidate;
         break;
       }
     }
     if (!move) continue;  // it changed no row that was there before it, or none another writer can move
-    const BesideResult result = judgeBesideWriter(request, request.user, *move);
+    const BesideResult result = judgeBesideWriter(request, request.user, *move, servedCovered);
     if (!result.problems.empty())
       ADD_FAILURE() << commandLine(request, request.user) << "\nbeside a second writer committing "
                     << move->describe() << ":\n"
