@@ -202,6 +202,160 @@ TEST_P(TwoWriters, EachRequestBesideASecondWriterDoesWhatItDoesAfterItsCommit) {
 
 INSTANTIATE_TEST_SUITE_P(Parts, TwoWriters, ::testing::Range(0, kBesideParts));
 
+// The requests of the corpus paired to run at once (see the file's head),
+// with whether each one's served run is covered by the rights oracle.
+struct ChosenPair {
+  size_t first = 0, second = 0;
+  bool firstCovered = true, secondCovered = true;
+};
+
+std::vector<ChosenPair> chosenPairs() {
+  const std::vector<CorpusRequest>& all = corpusRequests();
+  std::map<std::tuple<CorpusKind, std::string, int64_t>, std::vector<size_t>> byRow;
+  std::map<size_t, bool> covered;
+  for (size_t i = 0; i < all.size(); ++i) {
+    const FaultedRun served = runWithFault(all[i], RunFault{});
+    if (!served.wrote || served.run.status != 0) continue;
+    std::string error;
+    covered[i] = mm::oracle::rightsViolations(served.changes, all[i].user, served.db, &error).empty() && error.empty();
+    for (const RowChange& change : served.changes)
+      if (change.file == DbFileKind::Main && change.before.present && change.after.present)
+        byRow[{all[i].kind, change.table, change.rowid}].push_back(i);
+  }
+  std::set<std::pair<size_t, size_t>> taken;
+  std::vector<ChosenPair> out;
+  for (const auto& [row, requests] : byRow) {
+    std::vector<size_t> picked;
+    std::set<std::string> handlers;
+    for (size_t i : requests)
+      if (handlers.insert(all[i].handler).second) picked.push_back(i);
+    int made = 0;
+    const auto take = [&](size_t x, size_t y) {
+      if (made < kPairsPerRow && taken.insert({x, y}).second) {
+        out.push_back({x, y, covered[x], covered[y]});
+        ++made;
+      }
+    };
+    // Requests of two registrations first, then two of one (a request and
+    // the next on the row).
+    for (size_t k = 0; k + 1 < picked.size(); k += 2) take(picked[k], picked[k + 1]);
+    for (size_t k = 0; k + 1 < requests.size(); ++k)
+      if (all[requests[k]].handler == all[requests[k + 1]].handler) take(requests[k], requests[k + 1]);
+  }
+  return out;
+}
+
+// FIRST then SECOND run alone on their database as built.
+struct SerialOrder {
+  WatchedRun first, second;
+  std::string turnOfSecond;  // a copy of the database as FIRST left it
+  std::string end;           // a copy as SECOND left it
+};
+
+SerialOrder runInOrder(const CorpusRequest& first, const CorpusRequest& second, const std::string& name,
+                       std::string& error) {
+  SerialOrder out;
+  const std::string db = restoredDatabase(first);
+  out.turnOfSecond = db + "." + name + ".turn";
+  out.end = db + "." + name + ".end";
+  out.first = runWatched(first, first.user, db);
+  if (!snapshotDatabase(db, out.turnOfSecond, error)) return out;
+  out.second = runWatched(second, second.user, db);
+  if (!snapshotDatabase(db, out.end, error)) return out;
+  if (!out.first.error.empty()) error = out.first.error;
+  if (!out.second.error.empty()) error = out.second.error;
+  return out;
+}
+
+void addTables(const std::vector<RowChange>& changes, std::set<std::pair<DbFileKind, std::string>>& tables) {
+  for (const RowChange& change : changes) tables.insert({change.file, change.table});
+}
+
+// The problems of A and B run at once, against their two serial orders.
+std::string judgePair(const CorpusRequest& a, const CorpusRequest& b, bool aCovered, bool bCovered) {
+  std::string error;
+  const SerialOrder ab = runInOrder(a, b, "ab", error);
+  const SerialOrder ba = error.empty() ? runInOrder(b, a, "ba", error) : SerialOrder{};
+  if (!error.empty()) return error;
+  std::set<std::pair<DbFileKind, std::string>> tableSet;
+  for (const SerialOrder* order : {&ab, &ba}) {
+    addTables(order->first.changes, tableSet);
+    addTables(order->second.changes, tableSet);
+  }
+  const std::vector<std::pair<DbFileKind, std::string>> tables(tableSet.begin(), tableSet.end());
+  const std::string db = restoredDatabase(a);
+  int statusA = 0, statusB = 0;
+  if (!runPairAtOnce(a, b, db, statusA, statusB, error)) return error;
+  const auto textsOf = [&](const std::string& file) {
+    return runTexts(rowsOf(file, tables, error), {}, Texts::RowsRecordsAndCalls);
+  };
+  const auto atOnce = textsOf(db);
+  const auto afterAb = textsOf(ab.end);
+  const auto afterBa = textsOf(ba.end);
+  if (!error.empty()) return error;
+  std::string problems;
+  const SerialOrder* matched = nullptr;
+  const CorpusRequest* second = nullptr;
+  bool secondCovered = true;
+  if (atOnce == afterAb && statusA == ab.first.run.status && statusB == ab.second.run.status) {
+    matched = &ab;
+    second = &b;
+    secondCovered = bCovered;
+  } else if (atOnce == afterBa && statusA == ba.second.run.status && statusB == ba.first.run.status) {
+    matched = &ba;
+    second = &a;
+    secondCovered = aCovered;
+  } else {
+    problems += "run at once (exit statuses " + std::to_string(statusA) + ", " + std::to_string(statusB) +
+                ") they left what neither serial order leaves (a change lost, or a record whose old value is not "
+                "the value the other left);\nagainst the first then the second (" +
+                std::to_string(ab.first.run.status) + ", " + std::to_string(ab.second.run.status) + "):\n" +
+                differences(afterAb, atOnce) + "against the second then the first (" +
+                std::to_string(ba.second.run.status) + ", " + std::to_string(ba.first.run.status) + "):\n" +
+                differences(afterBa, atOnce);
+  }
+  if (matched != nullptr && secondCovered) {
+    const std::vector<std::string> violations =
+        mm::oracle::rightsViolations(matched->second.changes, second->user, matched->turnOfSecond, &error);
+    if (!error.empty()) problems += "the rights oracle could not read the copy at the write turn: " + error + "\n";
+    if (!violations.empty())
+      problems += "run after the other, " + second->name + " changed rows no right of its user covers at its turn:\n  " +
+                  mm::oracle::joinLines(violations) + "\n";
+  }
+  for (const SerialOrder* order : {&ab, &ba})
+    for (const std::string& file : {order->turnOfSecond, order->end}) {
+      std::error_code ec;
+      std::filesystem::remove(file, ec);
+      std::filesystem::remove(file + ".platform", ec);
+    }
+  return problems;
+}
+
+class TwoWriterPairs : public ::testing::TestWithParam<int> {
+ protected:
+  static void SetUpTestSuite() {
+    mm::oracle::installChangeHook();
+    mm::log::setQuiet(true);
+  }
+};
+
+TEST_P(TwoWriterPairs, TwoRequestsAtOnceLeaveWhatOneSerialOrderLeaves) {
+  const std::vector<CorpusRequest>& all = corpusRequests();
+  ASSERT_GT(all.size(), 100u);
+  const std::vector<ChosenPair> pairs = chosenPairs();
+  ASSERT_FALSE(pairs.empty());
+  std::cerr << "PAIRS " << pairs.size() << "\n"; for (auto& p : pairs) std::cerr << all[p.first].name << " | " << all[p.second].name << "\n";
+  for (size_t k = static_cast<size_t>(GetParam()); k < pairs.size(); k += kPairParts) {
+    const CorpusRequest& a = all[pairs[k].first];
+    const CorpusRequest& b = all[pairs[k].second];
+    SCOPED_TRACE(a.name + " with " + b.name);
+    if (std::string problems = judgePair(a, b, pairs[k].firstCovered, pairs[k].secondCovered); !problems.empty())
+      ADD_FAILURE() << commandLine(a, a.user) << "\nat once with\n" << commandLine(b, b.user) << "\n" << problems;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, TwoWriterPairs, ::testing::Range(0, kPairParts));
+
 // A request with the second writer's change given, and what it must leave.
 struct IssueRow {
   const char* name;
