@@ -190,18 +190,58 @@ WatchedRun runBesideWriter(const CorpusRequest& request, int user, const std::st
   return out;
 }
 
-bool runPairAtOnce(const CorpusRequest& a, const CorpusRequest& b, const std::string& db, int& statusA,
-                   int& statusB, std::string& error) {
-  // The child must not carry this thread's connections across the fork.
-  mm::db::closeThreadConnections();
-  int go[2], done[2];
-  if (::pipe(go) != 0) {
-    error = "no pipe";
-    return false;
+namespace {
+
+// Waits until the process's busy handler slept (a connection of it waits
+// for a lock) or DONE is set; true for the former.
+bool awaitBusyWait(uint64_t before, const std::atomic<bool>& done) {
+  const auto until = std::chrono::steady_clock::now() + kLongest;
+  while (!done.load() && std::chrono::steady_clock::now() < until) {
+    if (mm::db::busyWaits() > before) return true;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
-  if (::pipe(done) != 0) {
-    ::close(go[0]);
-    ::close(go[1]);
+  return false;
+}
+
+// B's run in the forked child: once told to go, runs B and writes to WAITED
+// one byte when it first waits for the lock (or ends without waiting), then
+// its exit status to DONE.  Never returns.
+[[noreturn]] void childRun(const CorpusRequest& b, const std::string& db, int go, int waited, int done) {
+  char byte = 0;
+  int status = -1;
+  if (::read(go, &byte, 1) == 1) {
+    std::atomic<bool> ended{false};
+    const uint64_t before = mm::db::busyWaits();
+    std::thread watcher([&] {
+      const char sign = awaitBusyWait(before, ended) ? 'w' : 'e';
+      if (::write(waited, &sign, 1) != 1) return;
+    });
+    status = runRequest(b, b.user, db, db + ".second.request").status;
+    ended = true;
+    watcher.join();
+  }
+  const ssize_t wrote = ::write(done, &status, sizeof status);
+  ::_exit(wrote == sizeof status ? 0 : 1);
+}
+
+bool readWithin(int fd, void* into, size_t size) {
+  pollfd wait{fd, POLLIN, 0};
+  return ::poll(&wait, 1, static_cast<int>(std::chrono::milliseconds(kLongest).count())) == 1 &&
+         ::read(fd, into, size) == static_cast<ssize_t>(size);
+}
+
+}  // namespace
+
+bool runPairAtOnce(const CorpusRequest& a, const CorpusRequest& b, const std::string& db, PairRun& out,
+                   std::string& error) {
+  // No connection may cross the fork (SQLite's locks are the process's: the
+  // child would take a lock held by one it carries as its own), so this
+  // thread's are closed and the gate is opened after it.
+  mm::db::closeThreadConnections();
+  int go[2] = {-1, -1}, waited[2] = {-1, -1}, done[2] = {-1, -1};
+  if (::pipe(go) != 0 || ::pipe(waited) != 0 || ::pipe(done) != 0) {
+    for (int fd : {go[0], go[1], waited[0], waited[1], done[0], done[1]})
+      if (fd >= 0) ::close(fd);
     error = "no pipe";
     return false;
   }
@@ -209,34 +249,54 @@ bool runPairAtOnce(const CorpusRequest& a, const CorpusRequest& b, const std::st
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(go[1]);
+    ::close(waited[0]);
     ::close(done[0]);
-    char byte = 0;
-    int status = -1;
-    if (::read(go[0], &byte, 1) == 1) status = runRequest(b, b.user, db).status;
-    const ssize_t wrote = ::write(done[1], &status, sizeof status);
-    ::_exit(wrote == sizeof status ? 0 : 1);
+    childRun(b, db, go[0], waited[1], done[1]);
   }
   ::close(go[0]);
+  ::close(waited[1]);
   ::close(done[1]);
   if (child < 0) {
-    ::close(go[1]);
-    ::close(done[0]);
+    for (int fd : {go[1], waited[0], done[0]}) ::close(fd);
     error = "cannot fork";
     return false;
   }
+  // The gate: a connection of the test's own holds the write lock until both
+  // requests wait for it, so each begins while the other runs.  Without it
+  // the child is told to end at once.
+  sqlite3* gate = openOwn(db, SQLITE_OPEN_READWRITE, error);
+  if (gate != nullptr && !exec(gate, "BEGIN IMMEDIATE", error)) {
+    sqlite3_close(gate);
+    gate = nullptr;
+  }
+  if (gate == nullptr) {
+    for (int fd : {go[1], waited[0], done[0]}) ::close(fd);
+    ::waitpid(child, nullptr, 0);
+    return false;
+  }
+  std::atomic<bool> aEnded{false};
+  const uint64_t before = mm::db::busyWaits();
+  std::thread opener([&] {
+    out.firstWaited = awaitBusyWait(before, aEnded);
+    char sign = 0;
+    out.secondWaited = readWithin(waited[0], &sign, 1) && sign == 'w';
+    std::string ignored;
+    exec(gate, "ROLLBACK", ignored);
+  });
   const char byte = 'g';
   const bool started = ::write(go[1], &byte, 1) == 1;
   ::close(go[1]);
-  statusA = runRequest(a, a.user, db).status;
-  bool ok = started;
-  pollfd wait{done[0], POLLIN, 0};
-  if (ok && ::poll(&wait, 1, static_cast<int>(std::chrono::milliseconds(kLongest).count())) != 1) ok = false;
-  if (ok && ::read(done[0], &statusB, sizeof statusB) != sizeof statusB) ok = false;
+  out.statusA = runRequest(a, a.user, db).status;
+  aEnded = true;
+  opener.join();
+  sqlite3_close(gate);
+  const bool reported = started && readWithin(done[0], &out.statusB, sizeof out.statusB);
+  ::close(waited[0]);
   ::close(done[0]);
-  if (!ok) ::kill(child, SIGKILL);
+  if (!reported) ::kill(child, SIGKILL);
   int childStatus = 0;
   ::waitpid(child, &childStatus, 0);
-  if (!ok || !WIFEXITED(childStatus) || WEXITSTATUS(childStatus) != 0) {
+  if (!reported || !WIFEXITED(childStatus) || WEXITSTATUS(childStatus) != 0) {
     error = "the child that ran " + b.name + " did not report its status";
     return false;
   }

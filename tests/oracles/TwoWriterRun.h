@@ -59,12 +59,21 @@ WatchedRun runWatched(const CorpusRequest& request, int user, const std::string&
 // with WRITE, committed once the request waits for it.
 WatchedRun runBesideWriter(const CorpusRequest& request, int user, const std::string& db, const OtherWrite& write);
 
-// The exit statuses of A and B run at once on DB, A in this process and B in
-// a child process of its own (mmhost's entry holds one process database per
-// process); both start once the child is ready.  False, with ERROR, when the
-// child cannot be made or does not report.
-bool runPairAtOnce(const CorpusRequest& a, const CorpusRequest& b, const std::string& db, int& statusA,
-                   int& statusB, std::string& error);
+// A and B run at once on one database.
+struct PairRun {
+  int statusA = -1, statusB = -1;
+  // Each waited for the lock while a connection of the test held it, so
+  // both had begun when the first of them was let in.
+  bool firstWaited = false, secondWaited = false;
+};
+
+// Runs A and B at once on DB, A in this process and B in a child process of
+// its own (mmhost's entry holds one process database per process).  A
+// connection of the test holds the write lock until both wait for it (each
+// process's busy handler slept) or ended, then lets them in.  False, with
+// ERROR, when the lock, the child or its report fails.
+bool runPairAtOnce(const CorpusRequest& a, const CorpusRequest& b, const std::string& db, PairRun& out,
+                   std::string& error);
 
 // The rows of TABLES (both files) of DB as they stand, each as a row that
 // the change record would show as inserted, for runTexts (RunTexts.h).

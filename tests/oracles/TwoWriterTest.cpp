@@ -284,8 +284,9 @@ std::string judgePair(const CorpusRequest& a, const CorpusRequest& b, bool aCove
   }
   const std::vector<std::pair<DbFileKind, std::string>> tables(tableSet.begin(), tableSet.end());
   const std::string db = restoredDatabase(a);
-  int statusA = 0, statusB = 0;
-  if (!runPairAtOnce(a, b, db, statusA, statusB, error)) return error;
+  PairRun pair;
+  if (!runPairAtOnce(a, b, db, pair, error)) return error;
+  const int statusA = pair.statusA, statusB = pair.statusB;
   const auto textsOf = [&](const std::string& file) {
     return runTexts(rowsOf(file, tables, error), {}, Texts::RowsRecordsAndCalls);
   };
@@ -294,6 +295,10 @@ std::string judgePair(const CorpusRequest& a, const CorpusRequest& b, bool aCove
   const auto afterBa = textsOf(ba.end);
   if (!error.empty()) return error;
   std::string problems;
+  if (!pair.firstWaited || !pair.secondWaited)
+    problems += std::string("did not both wait for the write lock the test held (") +
+                (pair.firstWaited ? "" : "the first did not; ") + (pair.secondWaited ? "" : "the second did not; ") +
+                "each should wait from its start)\n";
   const SerialOrder* matched = nullptr;
   const CorpusRequest* second = nullptr;
   bool secondCovered = true;
@@ -344,7 +349,6 @@ TEST_P(TwoWriterPairs, TwoRequestsAtOnceLeaveWhatOneSerialOrderLeaves) {
   ASSERT_GT(all.size(), 100u);
   const std::vector<ChosenPair> pairs = chosenPairs();
   ASSERT_FALSE(pairs.empty());
-  std::cerr << "PAIRS " << pairs.size() << "\n"; for (auto& p : pairs) std::cerr << all[p.first].name << " | " << all[p.second].name << "\n";
   for (size_t k = static_cast<size_t>(GetParam()); k < pairs.size(); k += kPairParts) {
     const CorpusRequest& a = all[pairs[k].first];
     const CorpusRequest& b = all[pairs[k].second];
