@@ -13,7 +13,8 @@
 //     already changes what its user may not: the corpus oracle reports that);
 //   - in pairs: two writing requests whose served runs changed the same row
 //     (table and row id) run at once, one in a child process, on one
-//     database.  What they leave (the rows of every table either changed,
+//     database, let in together once both wait at a write lock the test
+//     holds, so each begins while the other runs.  What they leave (the rows of every table either changed,
 //     and the records) and their exit statuses must be those of one of the
 //     two serial orders, so each change answered as made stays unless the
 //     other's later change replaced it, and the records chain from one old
@@ -23,11 +24,12 @@
 // (the cases the frame's write turn from the first read mends), each with
 // the row it leaves, the old value its record shows, and its exit status.
 //
-// Pairs are bounded: a served run with a commit before its end (an outside
-// call, a named commit point) lets the other request in between, so it is
-// left out; per row (kind of database, table, row id) the requests are
-// taken one per registration, in corpus order, and paired in turn, at most
-// kPairsPerRow pairs per row and each pair once.
+// Pairs are bounded: per row (kind of database, table, row id) updated by
+// served runs that answered success, the requests are taken one per
+// registration in corpus order and paired in turn, then a request with the
+// next one on the row of its own registration, at most kPairsPerRow pairs
+// per row and each pair once.  Each part finds the pairs again (one served
+// run of each request) and runs its share.
 #include <gtest/gtest.h>
 
 #include <strings.h>
