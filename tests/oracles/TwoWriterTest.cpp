@@ -58,7 +58,7 @@ using mm::oracle::RowChange;
 using mm::db::SqlValue;
 
 constexpr int kBesideParts = 12;
-constexpr int kPairParts = 4;
+constexpr int kPairParts = 2;
 constexpr int kPairsPerRow = 2;
 
 std::string quoted(const std::string& name) {
