@@ -1,6 +1,6 @@
 // Two writers, over every demo request and seed that writes:
-//   - beside a second writer: each request whose run alone changed a row
-//     (the served run) runs again while a connection of the test holds the
+//   - beside a second writer: each request whose run alone updated or
+//     deleted a row (the served run) runs again while a connection of the test holds the
 //     write turn with that row moved on (a column the served run changed set
 //     to another value), committed once the request waits for the turn.  It
 //     must do exactly what it does run alone on the state after that commit
@@ -92,20 +92,23 @@ std::optional<SqlValue> movedValue(const SqlValue& before, const SqlValue& after
 
 // The changes another writer could make to a row SERVED (a served run's
 // change record) changed: each column it changed (the clock's aside) set to
-// a value it neither held nor was given.
+// a value it neither held nor was given; of a row it deleted, each column
+// but the first (its key).  Updated rows come first.
 std::vector<OtherWrite> movesOf(const std::vector<RowChange>& served) {
   std::vector<OtherWrite> out;
-  for (const RowChange& change : served) {
-    if (change.file != DbFileKind::Main || !change.before.present || !change.after.present) continue;
-    for (size_t i = 0; i < change.columns.size(); ++i) {
-      const SqlValue& before = change.before.values[i];
-      const SqlValue& after = change.after.values[i];
-      if (before == after || isClock(change.table, change.columns[i])) continue;
-      const std::optional<SqlValue> moved = movedValue(before, after);
-      if (!moved) continue;
-      out.push_back({"UPDATE " + quoted(change.table) + " SET " + quoted(change.columns[i]) +
-                         " = :value WHERE rowid = :rowid",
-                     {{":value", *moved}, {":rowid", SqlValue{change.rowid}}}});
+  for (const bool deleted : {false, true}) {
+    for (const RowChange& change : served) {
+      if (change.file != DbFileKind::Main || !change.before.present || change.after.present != !deleted) continue;
+      for (size_t i = deleted ? 1 : 0; i < change.columns.size(); ++i) {
+        const SqlValue& before = change.before.values[i];
+        const SqlValue after = deleted ? SqlValue{nullptr} : change.after.values[i];
+        if (before == after || isClock(change.table, change.columns[i])) continue;
+        const std::optional<SqlValue> moved = movedValue(before, after);
+        if (!moved) continue;
+        out.push_back({"UPDATE " + quoted(change.table) + " SET " + quoted(change.columns[i]) +
+                           " = :value WHERE rowid = :rowid",
+                       {{":value", *moved}, {":rowid", SqlValue{change.rowid}}}});
+      }
     }
   }
   return out;
