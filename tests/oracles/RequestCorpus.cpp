@@ -23,8 +23,6 @@ namespace mm::test {
 namespace {
 
 const std::filesystem::path kSource(MM_SOURCE_DIR);
-// What the demo files' "$DB" reads as: the run puts its database there.
-constexpr const char* kDbMark = "@DB@";
 
 std::string readFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -180,8 +178,8 @@ std::vector<std::string> argumentsOf(const CorpusRequest& request, int user, con
 
 }  // namespace
 
-CorpusRun runRequest(const CorpusRequest& request, int user, const std::string& db) {
-  const std::string requestFile = db + ".request";
+CorpusRun runRequest(const CorpusRequest& request, int user, const std::string& db, const std::string& file) {
+  const std::string requestFile = file.empty() ? db + ".request" : file;
   if (!request.requestText.empty() || request.kind == CorpusKind::XmlRequest) {
     std::ofstream out(requestFile, std::ios::binary | std::ios::trunc);
     out << request.requestText;

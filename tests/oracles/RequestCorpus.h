@@ -36,6 +36,10 @@ struct CorpusRequest {
   std::string handler;
 };
 
+// The argument that stands for the run's database (what the demo files'
+// "$DB" reads as).
+inline constexpr const char* kDbMark = "@DB@";
+
 // The argument that stands for the run's request file.
 inline constexpr const char* kRequestFileMark = "@REQUEST@";
 
@@ -61,7 +65,10 @@ struct CorpusRun {
 std::string restoredDatabase(const CorpusRequest& request);
 
 // Runs REQUEST as USER on DB (restoredDatabase's) through mmhost's entry.
-CorpusRun runRequest(const CorpusRequest& request, int user, const std::string& db);
+// Its request text goes to REQUESTFILE, DB + ".request" when empty (two
+// requests run at once on one database name files of their own).
+CorpusRun runRequest(const CorpusRequest& request, int user, const std::string& db,
+                     const std::string& requestFile = "");
 
 // "mmhost ARGS" with USER, for a failure message.
 std::string commandLine(const CorpusRequest& request, int user);
