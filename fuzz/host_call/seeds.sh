@@ -161,6 +161,7 @@ views_export 1 0 onMsgGetExportViewForLibrary 0 1
 views_slot_selector 1 0 onMsgGetSlotViewForLibrary 0 1 1
 views_export_control 1 0 onMsgExportViewControl 8196=x:01000000e90300000b000000010000000100000000 4001=i:124
 views_export_control_no_record 1 0 onMsgExportViewControl 4001=i:124
+views_export_control_cancel_by_every_library_admin 37 0 onMsgExportViewControl 8196=x:01000000e90300000b000000010000000100000000 4001=i:124
 schedops_drive_values 2 1 onMsgScheduledLibraryOperations 4108=i:1 4115=i:1 4115=i:2 9278=i:7 9278=i:9 4001=i:146
 schedops_scheduled_unsupported 2 1 onMsgScheduledLibraryOperations 4108=i:1 4060=x:00000000010000000000000000000000 4001=i:77
 shelf_list 1 0 onMsgGetShelfLibraries 0
@@ -272,6 +273,7 @@ spare_control_schedule 2 0 onMsgSpareMediaGroupControl 4108=i:1 4060=x:000000000
 spare_control_unsupported 2 0 onMsgSpareMediaGroupControl 4108=i:1 4001=i:7
 unidentified_control_move 2 0 onMsgUnidentifiedGroupControl 4108=i:1 4110=i:61 4111=i:1 4001=i:18
 unidentified_control_export 2 0 onMsgUnidentifiedGroupControl 4108=i:1 4110=i:61 4118=s:Vault 4001=i:6
+unidentified_control_move_medium_to_scratch_by_library_admin 14 0 onMsgUnidentifiedGroupControl 4108=i:1 4110=i:61 4111=i:1 4001=i:18
 export_criteria 1 0 onMsgGetMediaList 2049=l:1 2052=i:1
 export_criteria_scheduled 1 0 onMsgGetMediaList 2049=l:1 4060=x:0000000001000000 7746=i:1 2052=i:1
 export_criteria_no_row_end 1 0 onMsgGetMediaList 2049=l:1

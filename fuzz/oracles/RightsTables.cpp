@@ -294,6 +294,9 @@ const std::map<std::string, Rule, std::less<>>& tables() {
       {"MMMediaType", [](const Lookup&, const RowChange&) { return storage(); }},
       {"MMLibraryType", [](const Lookup&, const RowChange&) { return storage(); }},
       {"MMSanSwitch", [](const Lookup&, const RowChange&) { return storage(); }},
+      // A document fetched from another domain's central server and kept
+      // as a property of that domain: the storage configuration.
+      {"APP_DomionProp", [](const Lookup&, const RowChange&) { return storage(); }},
       {"archFile", [](const Lookup&, const RowChange&) { return storage(); }},
       {"MMBarCodePatterns", [](const Lookup& l, const RowChange& r) { return patternRow(l, intOf(r.value("PatternId"))); }},
       {"MMBarCodePatternConditions",
@@ -309,6 +312,9 @@ const std::map<std::string, Rule, std::less<>>& tables() {
       // it follows the change of the client's own row.
       {"UpdateAgentCacheStatus", [](const Lookup&, const RowChange&) { return byOthers(); }},
       {"MMNFSCache", [](const Lookup&, const RowChange& r) { return mediaAgentCover(intOf(r.value("ClientId")), "the media agent"); }},
+      // A media agent's power management as a cloud virtual machine: manage
+      // the media agent.
+      {"MMPowerMgmtHost", [](const Lookup&, const RowChange& r) { return mediaAgentCover(intOf(r.value("HostId")), "the media agent's power management"); }},
       {"APP_Application",
        [](const Lookup&, const RowChange& r) { return clientCover(intOf(r.value("clientId")), "the application's client"); }},
       {"APP_BackupSetName", [](const Lookup&, const RowChange&) { return byOthers(); }},
