@@ -1,7 +1,10 @@
 -- Rows beyond the demo database that the seeds name: a second controller of
 -- TapeLib1 and one of DiskLib1, a second mount path (chunk size 256 MB), a
--- device with a disabled device controller under mount path 1, and a drive
--- pool of DiskLib1 and a medium of TapeLib1's unidentified media group (61).
+-- device with a disabled device controller under mount path 1, a drive
+-- pool of DiskLib1, a medium of TapeLib1's unidentified media group (61),
+-- an application of client ma1 (a subclient whose pipeline configuration
+-- is set), and a schedule of a media movement task that is gone (the schedule
+-- view marks it deleted).
 UPDATE MMLibraryController SET LibraryControllerName = 'lcp1' WHERE LibraryControllerId = 1;
 INSERT INTO MMLibraryController (LibraryControllerId, LibraryId, ClientId, LibraryControllerName) VALUES
   (2, 1, 1, 'lcp2'), (3, 2, 2, 'lcp3');
@@ -17,3 +20,7 @@ INSERT INTO MMDrivePool (DrivePoolId, DrivePoolName, DrivePoolEnabled, ClientId,
   (2, 'DiskLib1 pool on ma2', 1, 2, 2);
 INSERT INTO MMMedia (MediaId, UniqueId, BarCode, MediaTypeId, LibraryId, SpareGroupId, MediaLocation) VALUES
   (61, 'UID-000061', '000061L8', 1, 1, 61, 1);
+INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, appNumber, dataArchGrpID) VALUES
+  (101, 1, 13, 1, 1, 1, 6);
+INSERT INTO Schedules (id, kind, type, taskType, status, flags, templateId, description, arguments, time) VALUES
+  (901, 14, 1, 14, 0, 0, 0, 'schedule of a removed media movement task', '{"taskId":9901}', 1000);

@@ -297,6 +297,9 @@ const std::map<std::string, Rule, std::less<>>& tables() {
       // A document fetched from another domain's central server and kept
       // as a property of that domain: the storage configuration.
       {"APP_DomionProp", [](const Lookup&, const RowChange&) { return storage(); }},
+      // The pipeline configuration value of an application: the storage
+      // configuration.
+      {"archPipelineConfig", [](const Lookup&, const RowChange&) { return storage(); }},
       {"archFile", [](const Lookup&, const RowChange&) { return storage(); }},
       {"MMBarCodePatterns", [](const Lookup& l, const RowChange& r) { return patternRow(l, intOf(r.value("PatternId"))); }},
       {"MMBarCodePatternConditions",
