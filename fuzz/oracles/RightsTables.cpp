@@ -500,6 +500,20 @@ const std::map<std::string, Rule, std::less<>>& tables() {
        }},
       {"WorkQueue", workRow},
       {"JMJobInfo", [](const Lookup&, const RowChange&) { return byOthers(); }},
+      // A job's administrative row: the storage policy of the copy it works
+      // on (the deduplication or recovery right), or the storage
+      // configuration; without a copy, the request's other rows.
+      {"JMAdminJobInfoTable",
+       [](const Lookup& l, const RowChange& r) {
+         const int64_t copy = intOf(r.value("archGrpCopyID"));
+         if (copy == 0) return byOthers();
+         Cover c = storage();
+         if (const std::optional<int64_t> policy = l.column("archGroupCopy", "id", copy, "archGroupId"))
+           c = either(c, one(Kind::StoragePolicy, *policy, kDedupOrRecovery, "the storage policy of the job's copy"));
+         return c;
+       }},
+      // The options of a job: as the job's other rows.
+      {"TM_JobOptions", [](const Lookup&, const RowChange&) { return byOthers(); }},
   };
   return rules;
 }
