@@ -200,7 +200,6 @@ hmrule_create_by_policy_manager 12 0 onMsgTmRuleControl 8465=x:00000000000000000
 hmlocation_add_rename_remove 1 0 onMsgExportLocationControl 8464=x:00000000060000005600 8476=s:north 4001=i:1 4001=i:3 4001=i:2
 hmcontainer_ops 1 0 onMsgContainerControl 8107=is:0:Box 8108=i:4 9304=s:T 4001=i:1 4001=i:3 9734=i:2 9735=i:1 4001=i:9736 4001=i:129 4001=i:2
 hmschedule_view 2 0 onGetScheduleViewForPolicy 1128 1
-hmschedule_view_marks_schedule_of_removed_task_deleted 12 0 onGetScheduleViewForPolicy 1128 1
 hmcustomer_ops 1 0 onMsgHaulMarkCustomerIDControl 8115=is:0:C-1 9703=s:desc 4001=i:16 4001=i:3 4001=i:2
 mediactl_scheduled_export 2 0 onMsgMediaControl 2333=s:weekly 4060=x:0000000001000000 4114=i:2 4001=i:5
 mediactl_recycle 2 0 onMsgMediaControl 4114=i:1 4114=i:2 4109=i:1 4001=i:130
