@@ -1,7 +1,9 @@
 -- Rows beyond the demo database that the seeds name: a second controller of
 -- TapeLib1 and one of DiskLib1, a second mount path (chunk size 256 MB), a
--- device with a disabled device controller under mount path 1, and a drive
--- pool of DiskLib1.
+-- device with a disabled device controller under mount path 1, a drive
+-- pool of DiskLib1, a medium of TapeLib1's unidentified media group (61),
+-- and an application of client ma1 (a subclient whose pipeline configuration
+-- is set).
 UPDATE MMLibraryController SET LibraryControllerName = 'lcp1' WHERE LibraryControllerId = 1;
 INSERT INTO MMLibraryController (LibraryControllerId, LibraryId, ClientId, LibraryControllerName) VALUES
   (2, 1, 1, 'lcp2'), (3, 2, 2, 'lcp3');
@@ -15,3 +17,7 @@ INSERT INTO MMDeviceController (DeviceControllerId, DeviceId, ClientId, DeviceCo
   (9, 7, 2, 0, '/srv/d7', '', '');
 INSERT INTO MMDrivePool (DrivePoolId, DrivePoolName, DrivePoolEnabled, ClientId, MasterPoolId) VALUES
   (2, 'DiskLib1 pool on ma2', 1, 2, 2);
+INSERT INTO MMMedia (MediaId, UniqueId, BarCode, MediaTypeId, LibraryId, SpareGroupId, MediaLocation) VALUES
+  (61, 'UID-000061', '000061L8', 1, 1, 61, 1);
+INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, appNumber, dataArchGrpID) VALUES
+  (101, 1, 13, 1, 1, 1, 6);

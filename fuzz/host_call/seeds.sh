@@ -161,6 +161,7 @@ views_export 1 0 onMsgGetExportViewForLibrary 0 1
 views_slot_selector 1 0 onMsgGetSlotViewForLibrary 0 1 1
 views_export_control 1 0 onMsgExportViewControl 8196=x:01000000e90300000b000000010000000100000000 4001=i:124
 views_export_control_no_record 1 0 onMsgExportViewControl 4001=i:124
+views_export_control_cancel_by_every_library_admin 37 0 onMsgExportViewControl 8196=x:01000000e90300000b000000010000000100000000 4001=i:124
 schedops_drive_values 2 1 onMsgScheduledLibraryOperations 4108=i:1 4115=i:1 4115=i:2 9278=i:7 9278=i:9 4001=i:146
 schedops_scheduled_unsupported 2 1 onMsgScheduledLibraryOperations 4108=i:1 4060=x:00000000010000000000000000000000 4001=i:77
 shelf_list 1 0 onMsgGetShelfLibraries 0
@@ -180,6 +181,7 @@ interfaces_client_media_agent 1 0 onMsgGetClientMediaAgentInterfaces 2 1 13 1 1 
 configuration_get 1 0 onMsgGetPipelineConfiguration 2 1 13 1 1 1 6
 configuration_set 1 0 onMsgSetPipelineConfiguration 4100=x:02000000010000000d000000010000000100000001000000 4102=i:3 2052=x:
 configuration_set_before_application 1 0 onMsgSetPipelineConfiguration 2052=x: 4165=i:3
+configuration_set_by_storage_manager 36 0 onMsgSetPipelineConfiguration 4100=x:02000000010000000d000000010000000100000001000000 4102=i:3 2052=x:
 push_firewall 1 0 pushFwConfig 1
 push_firewall_refused 3 0 pushFwConfig 2
 fs_agent_create 1 0 createFSAgentOnMA 1 0 3
@@ -194,6 +196,7 @@ hmpolicy_bad_destination 1 0 onMsgTmPolicyControl 8462=is:0:P 8464=x:00000000040
 hmpolicy_change_schedule 1 0 onMsgTmPolicyControl 8462=is:1:P 4060=x:0000000000000000 2333=s:night 4106=i:2 4001=i:3
 hmpolicy_run_now_clone 1 0 onMsgTmPolicyControl 8462=is:1:P 4001=i:98 8462=is:1:P2 4001=i:115
 hmrule_create 1 0 onMsgTmRuleControl 8465=x:000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000ffffffff00000000000000006e696768746c792072756c6500 8463=x:0100000011000000546170654c69623100 4001=i:1 4001=i:2
+hmrule_create_by_policy_manager 12 0 onMsgTmRuleControl 8465=x:000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000ffffffff00000000000000006e696768746c792072756c6500 8463=x:0100000011000000546170654c69623100 4001=i:1
 hmlocation_add_rename_remove 1 0 onMsgExportLocationControl 8464=x:00000000060000005600 8476=s:north 4001=i:1 4001=i:3 4001=i:2
 hmcontainer_ops 1 0 onMsgContainerControl 8107=is:0:Box 8108=i:4 9304=s:T 4001=i:1 4001=i:3 9734=i:2 9735=i:1 4001=i:9736 4001=i:129 4001=i:2
 hmschedule_view 2 0 onGetScheduleViewForPolicy 1128 1
@@ -272,6 +275,7 @@ spare_control_schedule 2 0 onMsgSpareMediaGroupControl 4108=i:1 4060=x:000000000
 spare_control_unsupported 2 0 onMsgSpareMediaGroupControl 4108=i:1 4001=i:7
 unidentified_control_move 2 0 onMsgUnidentifiedGroupControl 4108=i:1 4110=i:61 4111=i:1 4001=i:18
 unidentified_control_export 2 0 onMsgUnidentifiedGroupControl 4108=i:1 4110=i:61 4118=s:Vault 4001=i:6
+unidentified_control_move_medium_to_scratch_by_library_admin 14 0 onMsgUnidentifiedGroupControl 4108=i:1 4110=i:61 4111=i:1 4001=i:18
 export_criteria 1 0 onMsgGetMediaList 2049=l:1 2052=i:1
 export_criteria_scheduled 1 0 onMsgGetMediaList 2049=l:1 4060=x:0000000001000000 7746=i:1 2052=i:1
 export_criteria_no_row_end 1 0 onMsgGetMediaList 2049=l:1

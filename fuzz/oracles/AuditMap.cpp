@@ -216,6 +216,10 @@ const std::map<std::string, Rule, std::less<>>& tables() {
       {"MMEntityAction", audits(ownColumn(Owner::Client, "EntityId"), true)},
       {"UpdateAgentCacheStatus", unaudited("the state of an update cache agent follows the client change beside it")},
       {"MMNFSCache", unaudited("the NFS cache settings are stored without a record")},
+      // A media agent's power management settings: the record of the media
+      // agent.
+      {"MMPowerMgmtHost", audits(ownColumn(Owner::Client, "HostId"), true)},
+      {"APP_DomionProp", unaudited("a document fetched from another domain's central server is kept without a record")},
       {"APP_Application", unaudited("a media agent's file-system agent is created without a record")},
       {"APP_BackupSetName", unaudited("as the file-system agent it is made for")},
       {"APP_WexType", unaudited("as the file-system agent it is made for")},
@@ -224,6 +228,7 @@ const std::map<std::string, Rule, std::less<>>& tables() {
                  "write no record of their own; index cache control audits its profiles")},
       {"IdxCache", unaudited("as the index cache access paths")},
       {"IdxPool", unaudited("as the index cache access paths")},
+      {"archPipelineConfig", unaudited("the pipeline configuration value of an application is set without a record")},
       {"archPipeline",
        unaudited("a data interface pair deleted and made again as it was, and a pair the XML request adds, are audited "
                  "nowhere; the other pair changes are audited by their thread")},
@@ -264,6 +269,8 @@ const std::map<std::string, Rule, std::less<>>& tables() {
       {"Schedules", unaudited("work stored for the task service")},
       {"WorkQueue", unaudited("work handed to the platform's work queue")},
       {"JMJobInfo", unaudited("the job service's own rows")},
+      {"JMAdminJobInfoTable", unaudited("the job service's own rows")},
+      {"TM_JobOptions", unaudited("the job service's own rows")},
   };
   return rules;
 }

@@ -17,7 +17,7 @@
 namespace mm::oracle {
 
 inline constexpr int kUserChoices[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
-                                       13, 14, 15, 16, 17, 24, 27, 28, 29, 32, 33, 34, 35, 36};
+                                       13, 14, 15, 16, 17, 24, 27, 28, 29, 32, 33, 34, 35, 36, 37};
 
 // The user an input's user byte names.
 inline int userOfByte(uint8_t byte) { return kUserChoices[byte % std::size(kUserChoices)]; }
@@ -40,7 +40,9 @@ inline int byteOfUser(int user) {
 // policy (34, 24), the recovery right 4 on one (35), one media movement
 // policy (29), one export location (27), one container (28), media
 // movement policies of the domain (12, and 11 with media movement on
-// library 1), the storage configuration capability (36).
-inline constexpr int kOracleUsers[] = {3, 13, 4, 5, 6, 11, 12, 8, 14, 15, 16, 17, 24, 27, 28, 29, 32, 33, 34, 35, 36};
+// library 1), the storage configuration capability (36), administer every
+// library of the domain (37: a right on library 0).
+inline constexpr int kOracleUsers[] = {3,  13, 4,  5,  6,  11, 12, 8,  14, 15, 16,
+                                       17, 24, 27, 28, 29, 32, 33, 34, 35, 36, 37};
 
 }  // namespace mm::oracle

@@ -212,7 +212,8 @@ Cover remoteServiceCall(const Lookup& look, const std::string& operation,
 // name; the suite's command-line tools (the scheduled export) by the
 // storage configuration.
 Cover processCall(const Lookup& look, const std::string& program, const std::vector<std::string>& args) {
-  static const std::set<std::string> suiteTools = {"qlogin", "qlogout", "zuoperation", "qoperation"};
+  static const std::set<std::string> suiteTools = {"qlogin",  "qlogout",  "qoperation",
+                                                    "zulogin", "zulogout", "zuoperation"};
   if (suiteTools.count(program)) return storage();
   if (program == "ssh") {
     const auto prefetch = std::find(args.begin(), args.end(), "prefetch");

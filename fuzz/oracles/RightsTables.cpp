@@ -294,6 +294,12 @@ const std::map<std::string, Rule, std::less<>>& tables() {
       {"MMMediaType", [](const Lookup&, const RowChange&) { return storage(); }},
       {"MMLibraryType", [](const Lookup&, const RowChange&) { return storage(); }},
       {"MMSanSwitch", [](const Lookup&, const RowChange&) { return storage(); }},
+      // A document fetched from another domain's central server and kept
+      // as a property of that domain: the storage configuration.
+      {"APP_DomionProp", [](const Lookup&, const RowChange&) { return storage(); }},
+      // The pipeline configuration value of an application: the storage
+      // configuration.
+      {"archPipelineConfig", [](const Lookup&, const RowChange&) { return storage(); }},
       {"archFile", [](const Lookup&, const RowChange&) { return storage(); }},
       {"MMBarCodePatterns", [](const Lookup& l, const RowChange& r) { return patternRow(l, intOf(r.value("PatternId"))); }},
       {"MMBarCodePatternConditions",
@@ -309,6 +315,9 @@ const std::map<std::string, Rule, std::less<>>& tables() {
       // it follows the change of the client's own row.
       {"UpdateAgentCacheStatus", [](const Lookup&, const RowChange&) { return byOthers(); }},
       {"MMNFSCache", [](const Lookup&, const RowChange& r) { return mediaAgentCover(intOf(r.value("ClientId")), "the media agent"); }},
+      // A media agent's power management as a cloud virtual machine: manage
+      // the media agent.
+      {"MMPowerMgmtHost", [](const Lookup&, const RowChange& r) { return mediaAgentCover(intOf(r.value("HostId")), "the media agent's power management"); }},
       {"APP_Application",
        [](const Lookup&, const RowChange& r) { return clientCover(intOf(r.value("clientId")), "the application's client"); }},
       {"APP_BackupSetName", [](const Lookup&, const RowChange&) { return byOthers(); }},
@@ -491,6 +500,20 @@ const std::map<std::string, Rule, std::less<>>& tables() {
        }},
       {"WorkQueue", workRow},
       {"JMJobInfo", [](const Lookup&, const RowChange&) { return byOthers(); }},
+      // A job's administrative row: the storage policy of the copy it works
+      // on (the deduplication or recovery right), or the storage
+      // configuration; without a copy, the request's other rows.
+      {"JMAdminJobInfoTable",
+       [](const Lookup& l, const RowChange& r) {
+         const int64_t copy = intOf(r.value("archGrpCopyID"));
+         if (copy == 0) return byOthers();
+         Cover c = storage();
+         if (const std::optional<int64_t> policy = l.column("archGroupCopy", "id", copy, "archGroupId"))
+           c = either(c, one(Kind::StoragePolicy, *policy, kDedupOrRecovery, "the storage policy of the job's copy"));
+         return c;
+       }},
+      // The options of a job: as the job's other rows.
+      {"TM_JobOptions", [](const Lookup&, const RowChange&) { return byOthers(); }},
   };
   return rules;
 }

@@ -1,0 +1,6 @@
+-- Rows beyond the demo database that the seeds name: partition 5602 of
+-- deduplication store Gold_Maintenance_DDB (560), marked for recovery, so
+-- that a reconstruction of the store has a corrupted partition to rebuild.
+INSERT INTO IdxSIDBSubStore (SubStoreId, SIDBStoreId, domionId, ClientId, IdxCacheId, IdxAccessPathId,
+                             FirstBackupTime, Version, Status)
+  VALUES (5602, 560, 2, 1, 560, 560, 1700000000, 11, 1);
