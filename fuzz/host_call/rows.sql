@@ -2,8 +2,9 @@
 -- TapeLib1 and one of DiskLib1, a second mount path (chunk size 256 MB), a
 -- device with a disabled device controller under mount path 1, a drive
 -- pool of DiskLib1, a medium of TapeLib1's unidentified media group (61),
--- and an application of client ma1 (a subclient whose pipeline configuration
--- is set).
+-- an application of client ma1 (a subclient whose pipeline configuration
+-- is set), and a schedule of a media movement task that is gone (the schedule
+-- view marks it deleted).
 UPDATE MMLibraryController SET LibraryControllerName = 'lcp1' WHERE LibraryControllerId = 1;
 INSERT INTO MMLibraryController (LibraryControllerId, LibraryId, ClientId, LibraryControllerName) VALUES
   (2, 1, 1, 'lcp2'), (3, 2, 2, 'lcp3');
@@ -21,3 +22,5 @@ INSERT INTO MMMedia (MediaId, UniqueId, BarCode, MediaTypeId, LibraryId, SpareGr
   (61, 'UID-000061', '000061L8', 1, 1, 61, 1);
 INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, appNumber, dataArchGrpID) VALUES
   (101, 1, 13, 1, 1, 1, 6);
+INSERT INTO Schedules (id, kind, type, taskType, status, flags, templateId, description, arguments, time) VALUES
+  (901, 14, 1, 14, 0, 0, 0, 'schedule of a removed media movement task', '{"taskId":9901}', 1000);

@@ -560,6 +560,7 @@ hmcontainer_media_moved_into_a_container_the_user_does_not_manage 28 0 onMsgCont
 hmlocation_add_by_a_user_managing_one_location 27 0 onMsgExportLocationControl 8464=x:a9160000020000004e65774c6f6300 4001=i:1
 mactl_second_rename_group_taking_another_clients_host_name 32 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 7919=is:1:ma2.example.test 4001=i:2
 hmlocation_rename_by_the_user_managing_it 27 0 onMsgExportLocationControl 8464=x:a9160000020000005661756c742072656e616d656400 4001=i:3
+hmschedule_view_marks_schedule_of_removed_task_deleted 3 0 onGetScheduleViewForPolicy 1128 1
 EOF
 )
 

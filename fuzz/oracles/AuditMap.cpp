@@ -102,6 +102,8 @@ struct Rule {
   // The columns whose change is audited (empty: every change); an insert
   // or delete is audited unless AUDITSINSERTS (DELETES) is false.
   std::set<std::string_view> columns;
+  // Columns whose change alone is not audited (an update of none but these).
+  std::set<std::string_view> unauditedColumns;
   bool auditsInserts = true;
   bool auditsDeletes = true;
   // A record of the request that names no entity audits the change too.
@@ -161,8 +163,15 @@ const std::map<std::string, Rule, std::less<>>& tables() {
       // by barcode, are not audited (no record of the shelf library control).
       {"MMLibrary", auditsChanges(ownColumn(Owner::Library, "LibraryId"), true)},
       // The XML move of media to another library audits the move by one
-      // record that names no entity.
-      {"MMMedia", auditsChanges(ownColumn(Owner::Library, "LibraryId"), true)},
+      // record that names no entity.  A medium marked for recatalog (its
+      // extended attribute bit) is put into the catalog group without a
+      // record: a change of these two alone is not audited.
+      {"MMMedia",
+       [] {
+         Rule r = auditsChanges(ownColumn(Owner::Library, "LibraryId"), true);
+         r.unauditedColumns = {"SpareGroupId", "ExtendedAttributes"};
+         return r;
+       }()},
       {"MMSlot", unaudited("a slot is emptied by the procedure that moves its medium to another library, with the "
                            "medium's record")},
       // Drive control audits the alias, the enabled and broken states and
@@ -279,9 +288,11 @@ const std::map<std::string, Rule, std::less<>>& tables() {
 bool audited(const Rule& rule, const RowChange& change) {
   if (change.inserted()) return rule.auditsInserts;
   if (change.deleted()) return rule.auditsDeletes;
-  if (rule.columns.empty()) return true;
+  if (rule.columns.empty() && rule.unauditedColumns.empty()) return true;
   for (size_t i = 0; i < change.columns.size(); ++i) {
-    if (!rule.columns.count(change.columns[i])) continue;
+    if (rule.columns.empty() ? rule.unauditedColumns.count(change.columns[i]) != 0
+                             : rule.columns.count(change.columns[i]) == 0)
+      continue;
     const bool differs = i < change.before.values.size() && i < change.after.values.size() &&
                          !(change.before.values[i] == change.after.values[i]);
     if (differs) return true;

@@ -296,7 +296,9 @@ Cover platformRowCover(const Lookup& look, const RowChange& row) {
   }
   if (row.table == "AuditTrail") {
     const int64_t type = intOf(row.value("entityType")), id = intOf(row.value("entityId"));
-    if (type == 0 || id == 0) return either(byOthers(), storage());
+    // A record of no entity, or of an id no entity has (a request's -1
+    // kept as given), is covered as the request's other rows are.
+    if (type == 0 || id <= 0) return either(byOthers(), storage());
     return entityOfType(look, type, id);
   }
   if (row.table == "Events") {

@@ -486,6 +486,17 @@ const std::map<std::string, Rule, std::less<>>& tables() {
       {"Tasks", workRow},
       {"Schedules",
        [](const Lookup& l, const RowChange& r) {
+         // A schedule whose task is gone marked deleted (status -2) by the
+         // schedule view: the schedules' own upkeep, which any user's view
+         // does and which names no live entity.
+         const nlohmann::json stored = nlohmann::json::parse(textOf(r.value("arguments")), nullptr, false);
+         if (!r.inserted() && !r.deleted() && changedColumns(r) == std::set<std::string>{"status"} && intOf(r.value("status")) == -2 &&
+             stored.is_object() && stored.contains("taskId") && stored["taskId"].is_number_integer() &&
+             !l.column("Tasks", "id", stored["taskId"].get<int64_t>(), "id")) {
+           Cover upkeep;
+           upkeep.refusal = true;  // allowed whoever asks, as a request's own record is
+           return upkeep;
+         }
          Cover c = workRow(l, r);
          // The task stored beside it names what it runs.
          const nlohmann::json args = nlohmann::json::parse(textOf(r.value("arguments")), nullptr, false);

@@ -65,6 +65,9 @@ const std::vector<OutlivedFailure>& outlived() {
       // The XML media movement policy creation: a schedule task that cannot
       // be added fails nothing; the policy stands without it.
       {"0x766bbc4a", {"Tasks", "JMJobInfo"}},
+      // The schedule view marks the schedules of removed tasks deleted on
+      // the way; a mark that fails leaves the view served.
+      {"onGetScheduleViewForPolicy", {"Schedules"}},
   };
   return kRows;
 }

@@ -109,6 +109,14 @@ std::string judgeFailedRun(const RunFault& fault, const FaultedRun& run, const s
   return problems;
 }
 
+// True when RUN was answered as a failure.  A host call whose success
+// leaves its XML text as it came is one mmhost still exits 1 for ("the
+// handler left the request text unchanged"); the frame answered it as
+// served and kept its work, and so does the oracle.
+bool answeredAsFailure(const CorpusRun& run) {
+  return run.status != 0 && run.err.find("the handler left the request text unchanged") == std::string::npos;
+}
+
 // The problems of RUN, answered as a success.
 std::string judgeSucceededRun(const FaultedRun& run) {
   std::string problems;
@@ -214,7 +222,7 @@ TEST_P(WholeOrNothing, EachRunLeavesWhatItsCommitPointsKeptAndSaysSo) {
       if (!mm::test::requestMarksFree()) problems += "a mark the request holds is left set\n";
       for (const std::string& commit : run.unlistedCommits)
         problems += "committed at a commit point gui_server/frame/RequestCommitPoints.h does not list: " + commit + "\n";
-      if (run.run.status != 0) {
+      if (answeredAsFailure(run.run)) {
         problems += judgeFailedRun(fault, run, handler);
       } else {
         problems += judgeSucceededRun(run);
