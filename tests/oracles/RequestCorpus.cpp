@@ -20,6 +20,19 @@
 #include "host/Commands.h"
 
 namespace mm::test {
+
+size_t handlerPlace(const std::vector<std::string>& args) {
+  static const std::set<std::string> withValue = {"--db", "--user", "--type", "--job-context"};
+  for (size_t k = 1; k < args.size(); ++k) {
+    if (withValue.count(args[k])) {
+      ++k;
+      continue;
+    }
+    if (args[k].rfind("--", 0) == 0) continue;
+    return k;
+  }
+  return std::string::npos;
+}
 namespace {
 
 const std::filesystem::path kSource(MM_SOURCE_DIR);
@@ -94,15 +107,8 @@ std::vector<CorpusRequest> demoRequests() {
 
 // The registration ARGS reach: the first word after mmhost's options.
 std::string handlerOf(const std::vector<std::string>& args) {
-  static const std::set<std::string> withValue = {"--db", "--user", "--type", "--job-context"};
-  for (size_t k = 1; k < args.size(); ++k) {
-    if (withValue.count(args[k])) {
-      ++k;
-      continue;
-    }
-    if (args[k].rfind("--", 0) == 0) continue;
-    return args[0] + " " + args[k];
-  }
+  const size_t place = handlerPlace(args);
+  if (place != std::string::npos) return args[0] + " " + args[place];
   return args.empty() ? "" : args[0];
 }
 

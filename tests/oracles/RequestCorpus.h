@@ -77,4 +77,8 @@ std::string commandLine(const CorpusRequest& request, int user);
 // name, or an XML request type code).
 std::string handlerOf(const CorpusRequest& request);
 
+// The place of the handler among ARGS (mmhost's words: the first after its
+// options), or npos.
+size_t handlerPlace(const std::vector<std::string>& args);
+
 }  // namespace mm::test

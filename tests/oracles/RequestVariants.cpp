@@ -246,20 +246,6 @@ class Collector {
   std::vector<RequestVariant> out_;
 };
 
-// The place of the handler among ARGS (after mmhost's options), or npos.
-size_t handlerPlace(const std::vector<std::string>& args) {
-  static const std::set<std::string> withValue = {"--db", "--user", "--type", "--job-context"};
-  for (size_t k = 1; k < args.size(); ++k) {
-    if (withValue.count(args[k])) {
-      ++k;
-      continue;
-    }
-    if (args[k].rfind("--", 0) == 0) continue;
-    return k;
-  }
-  return std::string::npos;
-}
-
 void binaryVariants(const CorpusRequest& request, Collector& collect) {
   const size_t handler = handlerPlace(request.args);
   if (handler == std::string::npos) return;
