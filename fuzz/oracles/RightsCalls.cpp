@@ -297,8 +297,18 @@ Cover platformRowCover(const Lookup& look, const RowChange& row) {
   if (row.table == "AuditTrail") {
     const int64_t type = intOf(row.value("entityType")), id = intOf(row.value("entityId"));
     // A record of no entity, or of an id no entity has (a request's -1
-    // kept as given), is covered as the request's other rows are.
-    if (type == 0 || id <= 0) return either(byOthers(), storage());
+    // kept as given), is covered as the request's other rows are; beside no
+    // change of the main file it tells of a request that changed nothing (an
+    // update that found nothing to change), and changes nothing a right is
+    // asked for.
+    if (type == 0 || id <= 0) {
+      const bool changedRows = std::any_of(look.changes().begin(), look.changes().end(),
+                                           [](const RowChange& change) { return change.file == DbFileKind::Main; });
+      if (changedRows) return either(byOthers(), storage());
+      Cover told;
+      told.refusal = true;  // allowed whoever asks, as a record of the request's own refusal is
+      return told;
+    }
     return entityOfType(look, type, id);
   }
   if (row.table == "Events") {
