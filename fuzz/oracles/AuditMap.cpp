@@ -313,6 +313,7 @@ std::vector<std::string> unauditedChanges(const std::vector<RowChange>& changes,
     sqlite3_close_v2(main);
     return {};
   }
+  sqlite3_busy_timeout(main, 10000);  // a lock held a moment longer elsewhere
   const Lookup look(main, changes, error);
   // What the request's audit records name.
   std::set<OwnerKey> named;

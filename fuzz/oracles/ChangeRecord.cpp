@@ -189,6 +189,10 @@ std::vector<RowChange> ChangeWatch::changes(std::string& error) const {
       sqlite3_close_v2(db);
       return {};
     }
+    // Another connection may hold the file's lock a moment longer (a second
+    // writer of the tests committing as the request ends): wait for it as
+    // the data layer's connections do.
+    sqlite3_busy_timeout(db, 10000);
     for (const auto& [key, before] : seen) {
       if (std::get<0>(key) != file) continue;
       RowChange change;

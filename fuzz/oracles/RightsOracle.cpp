@@ -64,6 +64,10 @@ std::vector<std::string> rightsViolations(const std::vector<RowChange>& changes,
     *error = "cannot open " + db + " to read the rights";
     return {};
   }
+  // Wait for a lock another connection holds a moment longer, as the data
+  // layer's connections do.
+  sqlite3_busy_timeout(main, 10000);
+  sqlite3_busy_timeout(platform, 10000);
   const rights::Rights held(main, platform, user, error);
   const rights::Lookup look(main, changes, error);
 
