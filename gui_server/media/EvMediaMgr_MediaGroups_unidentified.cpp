@@ -11,6 +11,7 @@
 // An id element (domain, media agent, library, group, target) is read
 // whole: one whose number does not fit a 32-bit id is answered status 0
 // (0x23000730) before it is used, never cut to its first word.
+#include <memory>
 #include <string>
 
 #include "gui_server/frame/EvMediaMgr.h"
@@ -143,14 +144,17 @@ bool EvMediaMgr::onMsgUnidentifiedGroupControl(MessageInfo* info) {
     if (code == kExportAll) {
       KVMMspareGroup media(group.id, 1);
       int count = 0;
-      MediaIdInfo* list = media.getMediaList(count);
+      // Freed on every way out, an exception from the export's outside
+      // calls included.
+      const std::unique_ptr<MediaIdInfo[], void (*)(MediaIdInfo*)> list(media.getMediaList(count),
+                                                                         &KVMMspareGroup::deleteMediaList);
       // A group without media exports nothing; a list that cannot be read
       // is a failure, never taken for an empty group.
       if (list == nullptr && media.GetErrorCode() != 0) return answer(0, responder.failureText(media));
       int failed = 0;
       KVMMmedInfo exporter(1);
-      if (count > 0 && located) failed = exporter.exportMediaBulk(list, count, location.c_str(), -1, true, 0, nullptr);
-      KVMMspareGroup::deleteMediaList(list);
+      if (count > 0 && located)
+        failed = exporter.exportMediaBulk(list.get(), count, location.c_str(), -1, true, 0, nullptr);
       if (failed != 0) return answer(0, responder.failureText(exporter));
       continue;
     }
