@@ -183,21 +183,8 @@ codeByte() {
   exit 1
 }
 
-# The user byte that names a user id: its place among kUserChoices of
-# ../oracles/RequestUsers.h.
-users=()
-while IFS= read -r id; do users+=("$id"); done < <(
-  sed -n '/kUserChoices\[\] = {/,/};/p' ../oracles/RequestUsers.h | sed 's/.*{//; s/}.*//' | tr ',' '\n' |
-    grep -o '[0-9][0-9]*')
-
-userByte() {
-  local i
-  for i in "${!users[@]}"; do
-    if [ "${users[$i]}" -eq "$1" ]; then echo "$i"; return; fi
-  done
-  echo "seeds.sh: user $1 is not in kUserChoices of ../oracles/RequestUsers.h" >&2
-  exit 1
-}
+# The user byte that names a user id (userByte).
+source ../seed_users.sh
 
 mkdir -p corpus
 while read -r name user code text; do
