@@ -234,6 +234,19 @@ bool readWithin(int fd, void* into, size_t size) {
 
 bool runPairAtOnce(const CorpusRequest& a, const CorpusRequest& b, const std::string& db, PairRun& out,
                    std::string& error) {
+  // The later of the two waits for the earlier's whole run, which under the
+  // sanitizers on a loaded machine outlasts the default busy time-out; its
+  // refusal for that time-out says nothing of what the pair changes.
+  if (sqlite3* settings = openOwn(db + ".platform", SQLITE_OPEN_READWRITE, error)) {
+    const bool set = exec(settings,
+                          "INSERT OR REPLACE INTO HostSettings (name, value) VALUES ('DbBusyTimeoutMs', '" +
+                              std::to_string(std::chrono::milliseconds(kLongest).count()) + "')",
+                          error);
+    sqlite3_close(settings);
+    if (!set) return false;
+  } else {
+    return false;
+  }
   // No connection may cross the fork (SQLite's locks are the process's: the
   // child would take a lock held by one it carries as its own), so this
   // thread's are closed and the gate is opened after it.

@@ -70,8 +70,9 @@ struct PairRun {
 // Runs A and B at once on DB, A in this process and B in a child process of
 // its own (mmhost's entry holds one process database per process).  A
 // connection of the test holds the write lock until both wait for it (each
-// process's busy handler slept) or ended, then lets them in.  False, with
-// ERROR, when the lock, the child or its report fails.
+// process's busy handler slept) or ended, then lets them in.  Both wait for
+// the lock up to a minute (DB's host setting), as long as the child may take.
+// False, with ERROR, when the lock, the child or its report fails.
 bool runPairAtOnce(const CorpusRequest& a, const CorpusRequest& b, const std::string& db, PairRun& out,
                    std::string& error);
 
