@@ -561,6 +561,9 @@ hmlocation_add_by_a_user_managing_one_location 27 0 onMsgExportLocationControl 8
 mactl_second_rename_group_taking_another_clients_host_name 32 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 7919=is:1:ma2.example.test 4001=i:2
 hmlocation_rename_by_the_user_managing_it 27 0 onMsgExportLocationControl 8464=x:a9160000020000005661756c742072656e616d656400 4001=i:3
 hmschedule_view_marks_schedule_of_removed_task_deleted 3 0 onGetScheduleViewForPolicy 1128 1
+spare_control_rename_stays_when_a_later_delete_is_refused 2 0 onMsgSpareMediaGroupControl 4108=i:1 4109=i:1 4119=s:Renamed 4001=i:17 4109=i:999 4001=i:2
+spare_control_low_water_mark_stays_when_a_pattern_is_unknown 2 0 onMsgSpareMediaGroupControl 4108=i:1 4109=i:1 4116=i:3 8487=i:999 4001=i:15
+unidentified_control_move_stays_when_a_later_move_is_refused 2 0 onMsgUnidentifiedGroupControl 4108=i:1 4110=i:61 4111=i:1 4117=i:1 4001=i:18 4111=i:3 4001=i:18
 EOF
 )
 

@@ -23,7 +23,7 @@ struct ListedCommitPoint {
   std::string_view function;  // qualified as far as its class
 };
 
-inline constexpr std::array<ListedCommitPoint, 20> kCommitPoints{{
+inline constexpr std::array<ListedCommitPoint, 23> kCommitPoints{{
     {"frame/RequestSchedule.cpp", "RequestSchedule::commitHeld"},
     {"drives/EvMediaMgr_DriveControl.cpp", "Request::keepDone"},
     {"libraries/EvMediaMgr_ScheduledLibraryOps.cpp", "ScheduledOperations::operation"},
@@ -31,6 +31,9 @@ inline constexpr std::array<ListedCommitPoint, 20> kCommitPoints{{
     {"libraries/EvMediaMgr_ShelfLibraries_control.cpp", "ShelfControl::createMedia"},
     {"media/EvMediaMgr_MediaControl.cpp", "Request::runStoredTask"},
     {"media/EvMediaMgr_MediaControl_status.cpp", "Request::preventReuseOrRecycle"},
+    {"media/EvMediaMgr_MediaGroups_spareControl.cpp", "SpareGroupControl::keepOperation"},
+    {"media/EvMediaMgr_MediaGroups_properties.cpp", "SpareGroupControl::keepStepsDone"},
+    {"media/EvMediaMgr_MediaGroups_unidentified.cpp", "keepDone"},
     {"movement/EvMediaMgr_MediaMovementControl.cpp", "PolicyControl::keepOperation"},
     {"movement/EvMediaMgr_MediaMovementControl.cpp", "PolicyControl::startTask"},
     {"movement/EvMediaMgr_MediaMovementControl.cpp", "keepDone"},

@@ -9,6 +9,13 @@
 // before it.  A step says whether the walk goes on, ends early (the end
 // step still answers) or the request has been answered already.
 //
+// Each operation that succeeded keeps its effect with its records whatever a
+// later operation of the request does: a named commit point after it
+// (keepOperation), and, in a property change whose step fails, after the
+// steps done before it with the operation's record (keepStepsDone).  While
+// the request's schedule is open its transaction holds them instead: they
+// stay when the schedule is stored, and go with it when it is not.
+//
 // Ownership: lives on the handler's stack.  Thread-safety: belongs to the
 // thread serving the request.
 #pragma once
@@ -18,6 +25,7 @@
 
 #include "Db/Tbl/MMSpareGroup.h"
 #include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestSchedule.h"
@@ -53,6 +61,15 @@ class SpareGroupControl {
   Step import();
   Step exportMedia();
   Step changeProperties();  // _properties.cpp
+  // The named commit point after an operation that succeeded: Next, or the
+  // failure answered when the commit failed (the operation's work undone).
+  Step keepOperation();
+  // The named commit point of a property change whose step failed: AUDIT
+  // written when RECORDED (the steps before it changed what it records),
+  // then what the steps before it did kept.  Next, or the failure answered
+  // when the commit failed.  KEPT tells whether the commit kept them (no
+  // schedule open).  _properties.cpp
+  Step keepStepsDone(mm::request::AuditRecord& audit, bool recorded, bool& kept);
 
   Step scheduleItem(const mm::request::ElementView& e);
   // Opens the request's schedule: Next, or the walk ended (logged).

@@ -3,10 +3,17 @@
 // each changed through the platform's spare group interfaces when the
 // request gives a new value, all changes in one audit record.
 //
-// A failing step ends the request with its failure reply, which undoes the
-// changes made so far with the rest of the request (its writes are one
-// request transaction): no record is written for them.  The audit record is
-// written once every change is made.
+// A failing step ends the request with its failure reply after the steps
+// before it were kept (keepStepsDone, a named commit point), with the
+// record of the changes they made: a failure never undoes them, as each
+// platform call keeps its change by itself.  The association of the
+// barcode patterns runs in a savepoint of its own, so one that fails leaves
+// the links as they were, and the record then shows no pattern.  The
+// record is written once: at the end, or before the failure reply; only
+// when a change it shows was made (the default media type has no
+// parameter).  While the request's schedule is open its transaction holds
+// the steps, and the failure undoes them with it: the association's reply
+// says the other changes stay only when they were kept.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -14,6 +21,8 @@
 
 #include "gui_server/media/EvMediaMgr_MediaGroups_control.h"
 #include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestCommitPoint.h"
+#include "platform/db/DBtran.h"
 #include "platform/db/RequestTran.h"
 #include "platform/mm/KVMMDBBarCodePatterns.h"
 #include "platform/mm/KVMMDBSpareGroup.h"
@@ -38,7 +47,9 @@ constexpr int kParamRemovedPatterns = 0x55000357;
 
 constexpr unsigned long kMsgNameChanged = 0x4200002b;
 constexpr unsigned long kMsgLowWaterMarkChanged = 0x4200002c;
-constexpr unsigned long kMsgPatternsNotAssociated = 0x23000191;
+constexpr unsigned long kMsgPatternsNotChanged = 0x23000191;  // group id, error text
+constexpr unsigned long kMsgOtherChangesStay = 0x2300075e;
+constexpr unsigned long kMsgNotStored = 0x230001e3;  // the database did not keep the steps done
 
 // The spare group interfaces' answer for a water mark they keep as it is:
 // no failure.
@@ -51,13 +62,22 @@ constexpr int kTextSize = 1024;
 Step SpareGroupControl::changeProperties() {
   mm::request::AuditRecord audit(kEntityMediaGroup, groupId_, kAuditProperties, who_.user);
   audit.param(kParamLibraryName, libraryName_).param(kParamGroupName, std::string(group_.SpareGroupName));
-  bool changed = false;
-  // A failure reply undoes the changes made so far.
-  auto fail = [&](const std::string& text) {
-    responder_.log().error("%s", text.c_str());
+  // A change the record shows was made (name, water marks, attributes),
+  // and, beside them, whether the default media type was set (no record).
+  bool recorded = false;
+  bool mediaTypeSet = false;
+  // A failing step keeps the steps before it with their record, then
+  // answers TEXT.
+  auto failWith = [&](const std::string& text) {
+    bool kept = false;
+    if (Step step = keepStepsDone(audit, recorded, kept); step != Step::Next) return step;
     return answer(0, text);
   };
-  auto failData = [&](const MMS2BaseError& object) { return answer(0, responder_.failureText(object)); };
+  auto fail = [&](const std::string& text) {
+    responder_.log().error("%s", text.c_str());
+    return failWith(text);
+  };
+  auto failData = [&](const MMS2BaseError& object) { return failWith(responder_.failureText(object)); };
 
   KVMMspareGroup group(groupId_, 1);
   const char* currentName = group.getName();
@@ -69,16 +89,17 @@ Step SpareGroupControl::changeProperties() {
     responder_.log().error("%s", mm::request::locText(kMsgNameChanged, 0, current, newName_).c_str());
     current = newName_;
     audit.param(kParamNewName, newName_);
-    changed = true;
+    recorded = true;
   }
 
   if (lowWaterGiven_) {
     const int old = group.getLowWaterMark();
     if (lowWater_ != old) {
-      if (group.setLowWaterMark(lowWater_) == -1 && group.GetErrorCode() != kWaterMarkKept) return failPlatform(group);
+      if (group.setLowWaterMark(lowWater_) == -1 && group.GetErrorCode() != kWaterMarkKept)
+        return failWith(responder_.failureText(group));
       alert_.fmtMsgString("%s", mm::request::locText(kMsgLowWaterMarkChanged, 0, current, int64_t{old}, lowWater_).c_str());
       audit.param(kParamLowWaterMark, int64_t{old}, static_cast<unsigned int>(lowWater_));
-      changed = true;
+      recorded = true;
     }
   }
 
@@ -87,7 +108,7 @@ Step SpareGroupControl::changeProperties() {
         groups.getDBError() != kWaterMarkKept)
       return failData(groups);
     audit.param(kParamHighWaterMark, group_.HighWaterMark, static_cast<unsigned int>(highWater_));
-    changed = true;
+    recorded = true;
   }
 
   if (attributesGiven_ && attributes_ != group_.Attributes) {
@@ -96,13 +117,16 @@ Step SpareGroupControl::changeProperties() {
       return fail("Failed to set the attributes for the Scratch Pool");
     }
     audit.param(kParamAttributes, group_.Attributes, static_cast<unsigned int>(attributes_));
-    changed = true;
+    recorded = true;
   }
 
-  if (mediaTypeGiven_ && groups.setMediaType(groupId_, defaultMediaType_, nullptr) == -1) {
-    responder_.log().error("Failed to set the default media type for the Scratch Pool: %u",
-                           static_cast<unsigned>(groupId_));
-    return fail("Failed to set the default media type for the Scratch Pool");
+  if (mediaTypeGiven_) {
+    if (groups.setMediaType(groupId_, defaultMediaType_, nullptr) == -1) {
+      responder_.log().error("Failed to set the default media type for the Scratch Pool: %u",
+                             static_cast<unsigned>(groupId_));
+      return fail("Failed to set the default media type for the Scratch Pool");
+    }
+    mediaTypeSet = true;
   }
 
   MMDebug debug;
@@ -134,35 +158,68 @@ Step SpareGroupControl::changeProperties() {
     return std::any_of(currentPatterns.begin(), currentPatterns.end(),
                        [id](const MMBarCodePatterns_t& p) { return p.patternId == id; });
   };
+  // The pattern names the record shows once the association is made: the
+  // added ones when a change was recorded or a pattern is added, then the
+  // removed ones when the group had patterns and a change was recorded, or
+  // a pattern is added or removed.
+  bool anyAdded = false;
+  bool anyRemoved = false;
   std::string added;
   for (int id : patterns_) {
     if (isCurrent(id)) continue;
     if (!appendName(id, added)) return fail("Failed to get pattern info for sparegroup");
-    changed = true;
+    anyAdded = true;
   }
-  if (changed) audit.param(kParamAddedPatterns, added);
-  if (!currentPatterns.empty()) {
-    std::string removed;
-    for (const MMBarCodePatterns_t& p : currentPatterns) {
-      if (std::find(patterns_.begin(), patterns_.end(), p.patternId) != patterns_.end()) continue;
-      if (!appendName(p.patternId, removed)) return fail("Failed to get pattern info for sparegroup");
-      changed = true;
-    }
-    if (changed) audit.param(kParamRemovedPatterns, removed);
+  std::string removed;
+  for (const MMBarCodePatterns_t& p : currentPatterns) {
+    if (std::find(patterns_.begin(), patterns_.end(), p.patternId) != patterns_.end()) continue;
+    if (!appendName(p.patternId, removed)) return fail("Failed to get pattern info for sparegroup");
+    anyRemoved = true;
   }
 
+  // The association in a savepoint of its own: one that fails puts back
+  // the links it removed, and the steps before it stay.
   KVMMDBBarCodePatterns associations;
-  if (associations.reassociatePatterns(patterns_, groupId_, nullptr) != 0) {
-    responder_.log().error("%s", "Unable to add barcode Pattern");
-    schedule_.end(responder_.tag());
+  DBtran links;
+  std::string linkError;
+  int linked = links.startTran();
+  if (linked != 0) {
+    linkError = links.getErrorStr(linked);
+  } else if ((linked = associations.reassociatePatterns(patterns_, groupId_, &links)) != 0) {
     char text[kTextSize] = {};
     associations.getLastError(text, sizeof text);
     mgr_.getLocalizedErrorString(associations.getErrorCode(), text, sizeof text);
-    responder_.answerPlain(false, responder_.text(kMsgPatternsNotAssociated, groupId_, std::string(text)));
+    linkError = text;
+    links.rollbackTran();
+  } else if ((linked = links.commitTran()) != 0) {
+    linkError = links.getErrorStr(linked);
+  }
+  if (linked != 0) {
+    responder_.log().error("%s", "Unable to add barcode Pattern");
+    // The record tells of the changes made before the patterns alone.
+    bool kept = false;
+    if (Step step = keepStepsDone(audit, recorded, kept); step != Step::Next) return step;
+    schedule_.end(responder_.tag());
+    std::string reply = responder_.text(kMsgPatternsNotChanged, groupId_, linkError);
+    if (kept && (recorded || mediaTypeSet)) reply += " " + responder_.text(kMsgOtherChangesStay);
+    responder_.answerPlain(false, reply);
     result_ = false;
     return Step::Answered;
   }
-  if (changed) audit.write();
+  if (recorded || anyAdded) audit.param(kParamAddedPatterns, added);
+  if (!currentPatterns.empty() && (recorded || anyAdded || anyRemoved)) audit.param(kParamRemovedPatterns, removed);
+  if (recorded || anyAdded || anyRemoved) audit.write();
+  return Step::Next;
+}
+
+Step SpareGroupControl::keepStepsDone(mm::request::AuditRecord& audit, bool recorded, bool& kept) {
+  if (recorded) audit.write();
+  // Inside the open schedule its transaction holds the steps, and the
+  // failure undoes them with it.
+  if (schedule_.isOpen()) return Step::Next;
+  if (mm::request::commitPoint(responder_.log(), "the steps of a property change done before a failing one stay") != 0)
+    return answer(0, responder_.text(kMsgNotStored));
+  kept = true;
   return Step::Next;
 }
 

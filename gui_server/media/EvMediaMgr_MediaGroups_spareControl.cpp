@@ -16,6 +16,17 @@
 // change links to the group must be used by no spare group of another
 // library.
 //
+// What stays after a failure: each operation that succeeded (rename,
+// delete, move, an immediate export, a property change) is kept with its
+// audit records at a named commit point (keepOperation) before the next
+// element is read, so a later operation that fails or is refused leaves it
+// in place and answers its own failure alone; a property change whose step
+// fails keeps the steps before it with its record (_properties.cpp).  Only
+// the operations run while the schedule is open share its transaction: they
+// stay once the export stores it, and a failure before that undoes them
+// with the schedule.  A commit that fails answers 0x230001e3 and undoes the
+// operation that succeeded last, the earlier ones staying.
+//
 // The schedule: a schedule item of value 1 (or an export to a library
 // without a barcode reader) opens the request's one schedule
 // (RequestSchedule.h): a schedule manager and an admin task on its
@@ -41,6 +52,7 @@
 #include "gui_server/media/EvMediaMgr_MediaGroups_control.h"
 #include "gui_server/frame/LibraryAccessScope.h"
 #include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestCommitPoint.h"
 #include "gui_server/frame/RequestIds.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/RequestTran.h"
@@ -119,6 +131,7 @@ constexpr unsigned long kMsgGroupDeleted = 0x4200002a;
 constexpr unsigned long kMsgExportNotScheduled = 0x4200002e;
 constexpr unsigned long kMsgIdentifyStarted = 0x23000029;
 constexpr unsigned long kMsgNotScheduled = 0x23000319;
+constexpr unsigned long kMsgNotStored = 0x230001e3;  // the database did not keep the operation
 
 constexpr int kScheduledWord = 1;       // the schedule item's second word: schedule
 constexpr long kExportTaskType = 5775;  // admin task: media export
@@ -274,24 +287,40 @@ Step SpareGroupControl::operation(unsigned int code) {
     return answer(0, text);
   }
   if (Step step = admit(code); step != Step::Next) return step;
+  Step step = Step::Next;
   switch (code) {
     case kDelete:
-      return remove();
+      step = remove();
+      break;
     case kIdentify:
       return identify();
     case kExport:
-      return exportMedia();
+      step = exportMedia();
+      break;
     case kProperties:
-      return changeProperties();
+      step = changeProperties();
+      break;
     case kRename:
-      return rename();
+      step = rename();
+      break;
     case kMove:
-      return move();
+      step = move();
+      break;
     case kImport:
       return import();
     default:
       return Step::Next;  // 19: nothing
   }
+  return step == Step::Next ? keepOperation() : step;
+}
+
+Step SpareGroupControl::keepOperation() {
+  // Inside the open schedule its transaction holds the operation: a commit
+  // here would store the schedule's half-made rows (and is refused).
+  if (schedule_.isOpen()) return Step::Next;
+  if (mm::request::commitPoint(responder_.log(), "an operation that succeeded keeps its effect and records") == 0)
+    return Step::Next;
+  return answer(0, responder_.text(kMsgNotStored));
 }
 
 Step SpareGroupControl::admit(unsigned int code) {

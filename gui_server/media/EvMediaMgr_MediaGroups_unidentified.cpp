@@ -11,12 +11,20 @@
 // An id element (domain, media agent, library, group, target) is read
 // whole: one whose number does not fit a 32-bit id is answered status 0
 // (0x23000730) before it is used, never cut to its first word.
+//
+// Each operation that succeeded (a move with its audit record, an export
+// with the export requests it stored) is kept at a named commit point
+// (keepDone) before the next element is read: an operation that fails or is
+// refused later answers its own failure alone and leaves the earlier ones in
+// place.  A commit that fails answers 0x230001e3 and undoes the operation
+// that succeeded last.
 #include <memory>
 #include <string>
 
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/LibraryAccessScope.h"
 #include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestCommitPoint.h"
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
@@ -55,6 +63,8 @@ constexpr int kParamGroupName = 0x550000c1;
 constexpr int kParamTargetName = 0x550000c2;
 constexpr int kParamMediaCount = 0x55000188;
 
+constexpr unsigned long kMsgNotStored = 0x230001e3;  // the database did not keep the operation
+
 struct Group {
   int id = 0;
   MMSpareGroup_t row;
@@ -69,6 +79,13 @@ void readGroup(int id, Group& group) {
   group.row = MMSpareGroup_t();
   if (const int read = groups.getInfo(id, group.row, nullptr); read != mm::db::kOk && read != mm::db::kNoData)
     mm::db::failWrites("spare group [" + std::to_string(id) + "] could not be read");
+}
+
+// Keeps what the operation that succeeded did, with its record, whatever
+// a later operation of the request does.  False when the commit failed
+// (logged): the operation's work is undone.
+bool keepDone(mm::request::Responder& responder) {
+  return mm::request::commitPoint(responder.log(), "an operation that succeeded keeps its effect and record") == 0;
 }
 
 }  // namespace
@@ -156,6 +173,7 @@ bool EvMediaMgr::onMsgUnidentifiedGroupControl(MessageInfo* info) {
       if (count > 0 && located)
         failed = exporter.exportMediaBulk(list.get(), count, location.c_str(), -1, true, 0, nullptr);
       if (failed != 0) return answer(0, responder.failureText(exporter));
+      if (!keepDone(responder)) return answer(0, responder.text(kMsgNotStored));
       continue;
     }
     if (code == kMove) {
@@ -167,6 +185,7 @@ bool EvMediaMgr::onMsgUnidentifiedGroupControl(MessageInfo* info) {
           .param(kParamTargetName, std::string(target.row.SpareGroupName));
       if (mediaCount != 0) audit.param(kParamMediaCount, static_cast<unsigned int>(mediaCount));
       audit.write();
+      if (!keepDone(responder)) return answer(0, responder.text(kMsgNotStored));
       continue;
     }
     const std::string text = "Unsupported operation type [" + std::to_string(code) + "] specified.";

@@ -62,7 +62,7 @@ constexpr LocText kOwnTexts[] = {
     {0x2300018e, "Unable to add barcode pattern [%s]: %s"},
     {0x2300018f, "Unable to remove barcode pattern [%s]: %s"},
     {0x23000190, "Unable to change barcode pattern [%s]: %s"},
-    {0x23000191, "Scratch pool [%d] was created, but its barcode patterns could not be attached: %s"},
+    {0x23000191, "The barcode patterns of scratch pool [%d] were left as they were (%s)."},
     {0x230001c3, "The request does not name what the operation works on (a drive, an index cache), or holds an element the operation does not take."},
     {0x230001e2, "The library type of the request is not one of DISK, TAPE, RPSTORE and All."},
     {0x230001e3, "The information could not be read from or written to the database."},  // several lookups
@@ -255,6 +255,7 @@ constexpr LocText kOwnTexts[] = {
     {0x2300074b, "The schedule item does not schedule the request: the elements after it were not run."},
     {0x23000750, "The value [%lld] of element %lu does not fit its field once taken in %s."},
     {0x23000756, "The user does not have the right to change the properties of the MediaAgent."},
+    {0x2300075e, "Its other properties keep the changes made before."},
     {0x23000766, "The request with its new export locations could not be written: the policy was not updated."},
     {0x23000771, "Copy [%s] of storage policy [%s] could not be created for the storage pool."},
     {0x2300077b, "The intermediate cache directory path is not valid on the MediaAgent."},

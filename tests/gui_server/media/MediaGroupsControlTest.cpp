@@ -106,6 +106,18 @@ class MediaGroupControl : public ::testing::Test {
     const auto rows = on.rows(sql);
     return rows.empty() ? "(no row)" : mm::db::asText(rows[0][0]);
   }
+  // The tables of the main file other than CHANGED are as they were
+  // before the case's request.
+  void onlyChanged(TestDb& db, const std::vector<std::string>& changed) {
+    std::map<std::string, std::vector<std::string>> after = db.committedRows();
+    std::map<std::string, std::vector<std::string>> before = before_;
+    for (const std::string& table : changed) {
+      EXPECT_NE(after[table], before[table]) << table << " is unchanged";
+      after.erase(table);
+      before.erase(table);
+    }
+    EXPECT_EQ(after, before);
+  }
   // The check of a refusal: no row changed, no audit record, no recorded
   // call, and the alerts ALERTS.
   std::function<void(TestDb&)> refused(std::vector<std::string> alerts = {}) {
@@ -147,10 +159,11 @@ TEST_F(MediaGroupControl, SpareGroupOperations) {
          EXPECT_EQ(audits(db).size(), 1u);
          EXPECT_NE(audits(db)[0].find("55000188[2]"), std::string::npos);
        }},
-      // A change whose record cannot be written does not stay.
+      // A change whose record cannot be written does not stay: the commit
+      // point that would keep it fails, and the operation answers so.
       {"a rename whose audit record cannot be written: failure, nothing stays", kOperator,
        {kLibrary, group(20), text(4119, "renamed-no-audit"), op(17)},
-       {"plain 0 The information could not be read from or written to the database."},
+       {"17 0 The information could not be read from or written to the database."},
        [](TestDb& db) { mm::test::refuseRecords(db, "audit record"); },
        refused()},
       {"a rename that fails: status 0, later elements not read", kOperator,
@@ -232,10 +245,55 @@ TEST_F(MediaGroupControl, SpareGroupOperations) {
        {kLibrary, {4060, words({0, 0})}, group(20), text(4119, "after-item"), op(17)},
        {"0 0 The schedule item does not schedule the request: the elements after it were not run."}, nullptr,
        refused()},
-      {"a rename, then a schedule item of value 0 and an operation: nothing stays", kOperator,
-       {kLibrary, group(20), text(4119, "Renamed"), op(17), {4060, words({0, 0})}, op(7)},
+      {"a rename, then a schedule item of value 0 and an operation: the rename stays, the rest is not run",
+       kOperator, {kLibrary, group(20), text(4119, "Renamed"), op(17), {4060, words({0, 0})}, op(7)},
        {"17 0 The schedule item does not schedule the request: the elements after it were not run."}, nullptr,
-       refused()},
+       [&](TestDb& db) {
+         EXPECT_EQ(value(db, "SELECT SpareGroupName FROM MMSpareGroup WHERE SpareGroupId = 20"), "Renamed");
+         EXPECT_EQ(audits(db), (std::vector<std::string>{
+                                   "540000ae 67/20 550000bf[Tape Lib] 550000c1[Pool A] 55000011[Renamed]"}));
+         onlyChanged(db, {"MMSpareGroup"});
+       }},
+      // Each operation that succeeded keeps its effect and record when a
+      // later one of the same request is refused or fails; the failure is
+      // answered alone.
+      {"a rename, then the delete of a group with no row refused: the rename stays with its record", kOperator,
+       {kLibrary, group(20), text(4119, "Renamed"), op(17), group(999), op(2)},
+       {"2 0 User [2] does not have the required right on entity [999]."}, nullptr,
+       [&](TestDb& db) {
+         EXPECT_EQ(value(db, "SELECT SpareGroupName FROM MMSpareGroup WHERE SpareGroupId = 20"), "Renamed");
+         onlyChanged(db, {"MMSpareGroup"});
+         EXPECT_EQ(audits(db), (std::vector<std::string>{
+                                   "540000ae 67/20 550000bf[Tape Lib] 550000c1[Pool A] 55000011[Renamed]"}));
+         EXPECT_EQ(alerts(db), (std::vector<std::string>{
+                                   "2001/12/2: User [2] does not have the required right on entity [999]."}));
+         EXPECT_TRUE(mm::test::callTexts(db).empty());
+       }},
+      {"a move, then a rename that fails: the move stays with its record", kOperator,
+       {kLibrary, group(20), i32(4111, 21), op(18), text(4119, "Pool B"), op(17)},
+       {"17 0 spare group [20]: another group of its library is named [Pool B]"}, nullptr,
+       [&](TestDb& db) {
+         EXPECT_EQ(value(db, "SELECT SpareGroupId FROM MMMedia WHERE MediaId = 201"), "21");
+         onlyChanged(db, {"MMMedia"});
+         EXPECT_EQ(audits(db), (std::vector<std::string>{
+                                   "540000ad 67/20 550000bf[Tape Lib] 550000c1[Pool A] 550000c2[Pool B]"}));
+         EXPECT_TRUE(alerts(db).empty());
+       }},
+      // Inside an open schedule the operations share its transaction: a
+      // failure before the export stores it undoes them with it.
+      {"a scheduled request's rename, then a refusal: nothing stays", kOperator,
+       {kLibrary, kScheduled, group(20), text(4119, "Renamed"), op(17), group(999), op(2)},
+       {"2 0 User [2] does not have the required right on entity [999]."}, nullptr,
+       refused({"2001/12/2: User [2] does not have the required right on entity [999]."})},
+      {"a rename, a scheduled export, then a refusal: the rename and the stored export stay", kOperator,
+       {kLibrary, group(20), text(4119, "Renamed"), op(17), kScheduled, i32(4114, 201), op(5), group(999), op(2)},
+       {"2 0 User [2] does not have the required right on entity [999]."}, nullptr,
+       [&](TestDb& db) {
+         EXPECT_EQ(value(db, "SELECT SpareGroupName FROM MMSpareGroup WHERE SpareGroupId = 20"), "Renamed");
+         EXPECT_EQ(db.count("Tasks"), 1);
+         EXPECT_EQ(db.count("Schedules"), 1);
+         EXPECT_EQ(audits(db).size(), 1u);
+       }},
       {"a schedule item of value 0 as the last element: what came before stands", kOperator,
        {kLibrary, group(20), text(4119, "Renamed"), op(17), {4060, words({0, 0})}}, {"17 1"}, nullptr,
        [&](TestDb& db) {
@@ -294,11 +352,57 @@ TEST_F(MediaGroupControl, PropertyChange) {
   const std::string setUpFail = "CREATE TRIGGER noAttributes BEFORE UPDATE OF Attributes ON MMSpareGroup "
                                 "BEGIN SELECT RAISE(FAIL, 'attributes kept'); END";
   runCases(kSpare, {
-      // The failure undoes the change made before it: no record, no alert.
-      {"low water mark 5 to 3, then the attributes fail: nothing stays", kOperator,
+      // A failing step leaves the steps before it with their record; the
+      // end step does not run, so no alert.
+      {"low water mark 5 to 3, then the attributes fail: the low water mark stays with its record", kOperator,
        {kLibrary, group(20), i32(4116, 3), i32(8160, 7), op(15)},
        {"15 0 Failed to set the attributes for the Scratch Pool"},
-       [&](TestDb& db) { db.exec(setUpFail); }, refused()},
+       [&](TestDb& db) { db.exec(setUpFail); },
+       [&](TestDb& db) {
+         EXPECT_EQ(value(db, "SELECT LowWaterMark || '/' || Attributes FROM MMSpareGroup WHERE SpareGroupId = 20"),
+                   "3/3");
+         onlyChanged(db, {"MMSpareGroup"});
+         EXPECT_EQ(audits(db), (std::vector<std::string>{
+                                   "540000af 67/20 550000bf[Tape Lib] 550000c1[Pool A] 55000184[5,3]"}));
+         EXPECT_TRUE(alerts(db).empty());
+       }},
+      {"a new name, then an unknown pattern: the name stays with its record", kOperator,
+       {kLibrary, group(20), text(4119, "Pool Z"), i32(8487, 99), op(15)},
+       {"15 0 Failed to get pattern info for sparegroup"}, nullptr,
+       [&](TestDb& db) {
+         EXPECT_EQ(value(db, "SELECT SpareGroupName FROM MMSpareGroup WHERE SpareGroupId = 20"), "Pool Z");
+         onlyChanged(db, {"MMSpareGroup"});
+         EXPECT_EQ(audits(db), (std::vector<std::string>{
+                                   "540000af 67/20 550000bf[Tape Lib] 550000c1[Pool A] 55000011[Pool Z]"}));
+       }},
+      // The association fails: the links stay as they were (nothing was
+      // created), the low water mark change stays with its record, which
+      // names no pattern, and the reply says both.
+      {"low water mark 5 to 3, then the pattern link fails: the low water mark stays, the links as they were",
+       kOperator, {kLibrary, group(20), i32(4116, 3), i32(8487, 30), op(15)},
+       {"plain 0 The barcode patterns of scratch pool [20] were left as they were (spare group [20], barcode "
+        "pattern [30]: link refused). Its other properties keep the changes made before."},
+       [](TestDb& db) {
+         db.exec("CREATE TRIGGER noLink BEFORE INSERT ON MMSpareGroupToPatterns "
+                 "BEGIN SELECT RAISE(ABORT, 'link refused'); END");
+       },
+       [&](TestDb& db) {
+         EXPECT_EQ(value(db, "SELECT LowWaterMark FROM MMSpareGroup WHERE SpareGroupId = 20"), "3");
+         EXPECT_EQ(db.count("MMSpareGroupToPatterns", "spareGroupId = 20 AND PatternId = 30"), 1);
+         onlyChanged(db, {"MMSpareGroup"});
+         EXPECT_EQ(audits(db), (std::vector<std::string>{
+                                   "540000af 67/20 550000bf[Tape Lib] 550000c1[Pool A] 55000184[5,3]"}));
+         EXPECT_TRUE(alerts(db).empty());
+       }},
+      {"in an open schedule the pattern link fails: nothing stays, the reply says the patterns alone", kOperator,
+       {kLibrary, kScheduled, group(20), i32(4116, 3), i32(8487, 30), op(15)},
+       {"plain 0 The barcode patterns of scratch pool [20] were left as they were (spare group [20], barcode "
+        "pattern [30]: links kept)."},
+       [](TestDb& db) {
+         db.exec("CREATE TRIGGER noLinks BEFORE INSERT ON MMSpareGroupToPatterns "
+                 "BEGIN SELECT RAISE(FAIL, 'links kept'); END");
+       },
+       refused()},
       {"a name another group of the library holds is refused as the rename refuses it", kOperator,
        {kLibrary, group(20), text(4119, "Catalog Media"), i32(4116, 3), op(15)},
        {"15 0 spare group [20]: another group of its library is named [Catalog Media]"}, nullptr,
@@ -356,8 +460,9 @@ TEST_F(MediaGroupControl, PropertyChange) {
        {kLibrary, group(20), i32(8487, 30), i32(8487, 99), op(15)}, {"15 0 Failed to get pattern info for sparegroup"},
        nullptr, [](TestDb& db) { EXPECT_EQ(db.count("MMSpareGroupToPatterns", "spareGroupId = 20"), 1); }},
       {"a failed association leaves the group's patterns as they were", kOperator,
-       {kLibrary, group(20), i32(8487, 30), op(15)}, {"plain 0 Scratch pool [20] was created, but its barcode patterns could not be attached: spare group [20], "
-        "barcode pattern [30]: links kept"},
+       {kLibrary, group(20), i32(8487, 30), op(15)},
+       {"plain 0 The barcode patterns of scratch pool [20] were left as they were (spare group [20], barcode "
+        "pattern [30]: links kept)."},
        [](TestDb& db) {
          db.exec("CREATE TRIGGER noLinks BEFORE INSERT ON MMSpareGroupToPatterns "
                  "BEGIN SELECT RAISE(FAIL, 'links kept'); END");
@@ -376,6 +481,25 @@ TEST_F(MediaGroupControl, UnidentifiedGroupOperations) {
          EXPECT_EQ(db.count("MMMedia", "SpareGroupId = 22"), 0);
          EXPECT_EQ(audits(db), (std::vector<std::string>{
                                    "540000ad 67/22 550000bf[Tape Lib] 550000c1[Unidentified] 550000c2[Pool A]"}));
+       }},
+      // A move that succeeded stays with its record when a later operation
+      // of the request is refused; the refusal is answered alone.
+      {"a move, then a move into a group of another library refused: the first move stays", kOperator,
+       {kLibrary, unidentified, i32(4111, 20), i32(4117, 1), op(18), i32(4111, 90), op(18)},
+       {"18 0 Spare group [90] is not a group of library [12]: it belongs to library [13]."},
+       [](TestDb& db) {
+         db.exec("UPDATE MMMedia SET SpareGroupId = 22 WHERE MediaId = 203");
+         db.insert("MMLibrary", {{"LibraryId", 13}, {"AliasName", std::string("Other")}});
+         db.insert("MMSpareGroup", {{"SpareGroupId", 90}, {"LibraryId", 13}, {"SpareGroupName", std::string("Far")},
+                                    {"SpareGroupType", 1}});
+       },
+       [&](TestDb& db) {
+         EXPECT_EQ(value(db, "SELECT SpareGroupId FROM MMMedia WHERE MediaId = 203"), "20");
+         onlyChanged(db, {"MMMedia"});
+         EXPECT_EQ(audits(db), (std::vector<std::string>{"540000ad 67/22 550000bf[Tape Lib] 550000c1[Unidentified] "
+                                                         "550000c2[Pool A] 55000188[1]"}));
+         EXPECT_TRUE(alerts(db).empty());
+         EXPECT_TRUE(mm::test::callTexts(db).empty());
        }},
       {"export all without a location: nothing exported, success", kOperator, {kLibrary, unidentified, op(6)},
        {"6 1"}, nullptr, [](TestDb& db) { EXPECT_TRUE(mm::test::callTexts(db).empty()); }},

@@ -1,13 +1,16 @@
 // The writing requests of the media groups area under the fault sweep: the
 // spare group control (a rename, a move, property changes, a scheduled
-// export), the unidentified group's move and the re-catalog mark, each run
-// once per statement, commit and platform-file write it makes, failing each
-// in turn.  A failed run leaves the rows and records of its last commit
-// point (before the request, or a stored schedule), a failed read of a name
-// a record shows fails the request too, and a scheduled export leaves no
-// schedule or task unless it was committed.
+// export, operations kept before a later one fails), the unidentified
+// group's move and the re-catalog mark, each run once per statement, commit
+// and platform-file write it makes, failing each in turn.  A failed run
+// leaves the rows and records of its last commit point (before the request,
+// a stored schedule, or an operation or property step that succeeded before
+// a later one failed, with its record), a failed read of a name a record
+// shows fails the request too, and a scheduled export leaves no schedule or
+// task unless it was committed.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -128,6 +131,76 @@ TEST(MediaGroupsFaultSweep, ScheduledExportByCriteria) {
   // The schedule's transaction (a savepoint of the request's), the commit
   // point that stores it, and the request's end.
   EXPECT_EQ(mm::test::faultSweep({{}, mm::test::addMediaGroupsFixture}, request, checks).commits, 3);
+}
+
+// A request whose later operation fails or is refused after an earlier
+// one succeeded: the served run keeps the earlier operation with its record
+// at its commit point and answers the failure; a faulted run keeps the rows
+// and records of its last commit point, and each commit point that changed
+// rows adds the record of its change.  EXTRA: rows and triggers beyond the
+// area's fixture.
+void sweepKeptAfterFailure(const char* handler, const std::vector<Element>& elements,
+                           const std::function<void(mm::test::TestDb&)>& extra = nullptr) {
+  mm::test::SweepRequest request;
+  request.hostCall = handler;
+  request.binary = mm::test::request(elements);
+  request.userId = mm::test::kGroupsOperator;
+  mm::test::SweepChecks checks;
+  checks.servedFails = true;
+  const mm::test::SweepFixture fixture{{}, [&extra](mm::test::TestDb& db) {
+                                         mm::test::addMediaGroupsFixture(db);
+                                         if (extra) extra(db);
+                                       }};
+  const mm::test::SweepCount count = mm::test::faultSweep(fixture, request, checks);
+  EXPECT_GE(count.commits, 1) << "the operation that succeeded was not kept at a commit point";
+}
+
+TEST(MediaGroupsFaultSweep, EarlierOperationsStayWhenALaterOneFails) {
+  {
+    SCOPED_TRACE("a rename, then the delete of a group with no row refused");
+    sweepKeptAfterFailure(kSpare, {i32(4108, 12), i32(4109, 20), {4119, std::string("Renamed") + '\0'},
+                                   i32(4001, 17), i32(4109, 999), i32(4001, 2)});
+  }
+  {
+    SCOPED_TRACE("a move, then a rename that fails");
+    sweepKeptAfterFailure(kSpare, {i32(4108, 12), i32(4109, 20), i32(4111, 21), i32(4001, 18),
+                                   {4119, std::string("Pool B") + '\0'}, i32(4001, 17)});
+  }
+  {
+    SCOPED_TRACE("an unidentified group's move, then a move into a group of another library refused");
+    sweepKeptAfterFailure("EvMediaMgr::onMsgUnidentifiedGroupControl",
+                          {i32(4108, 12), i32(4110, 22), i32(4111, 20), i32(4117, 1), i32(4001, 18), i32(4111, 90),
+                           i32(4001, 18)},
+                          [](mm::test::TestDb& db) {
+                            db.exec("UPDATE MMMedia SET SpareGroupId = 22 WHERE MediaId = 203");
+                            db.insert("MMLibrary", {{"LibraryId", 13}, {"AliasName", std::string("Other")}});
+                            db.insert("MMSpareGroup", {{"SpareGroupId", 90},
+                                                       {"LibraryId", 13},
+                                                       {"SpareGroupName", std::string("Far")},
+                                                       {"SpareGroupType", 1}});
+                          });
+  }
+}
+
+// A property change whose step fails keeps the steps before it with their
+// record.
+TEST(MediaGroupsFaultSweep, PropertyStepsBeforeAFailingOneStay) {
+  {
+    SCOPED_TRACE("the low water mark, then the attributes fail");
+    sweepKeptAfterFailure(kSpare, {i32(4108, 12), i32(4109, 20), i32(4116, 3), i32(8160, 7), i32(4001, 15)},
+                          [](mm::test::TestDb& db) {
+                            db.exec("CREATE TRIGGER noAttributes BEFORE UPDATE OF Attributes ON MMSpareGroup "
+                                    "BEGIN SELECT RAISE(FAIL, 'attributes kept'); END");
+                          });
+  }
+  {
+    SCOPED_TRACE("the low water mark, then the pattern link fails");
+    sweepKeptAfterFailure(kSpare, {i32(4108, 12), i32(4109, 20), i32(4116, 3), i32(8487, 30), i32(4001, 15)},
+                          [](mm::test::TestDb& db) {
+                            db.exec("CREATE TRIGGER noLink BEFORE INSERT ON MMSpareGroupToPatterns "
+                                    "BEGIN SELECT RAISE(ABORT, 'link refused'); END");
+                          });
+  }
 }
 
 TEST(MediaGroupsFaultSweep, UnidentifiedMove) {
