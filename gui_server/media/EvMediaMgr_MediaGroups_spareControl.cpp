@@ -131,7 +131,8 @@ constexpr unsigned long kMsgGroupDeleted = 0x4200002a;
 constexpr unsigned long kMsgExportNotScheduled = 0x4200002e;
 constexpr unsigned long kMsgIdentifyStarted = 0x23000029;
 constexpr unsigned long kMsgNotScheduled = 0x23000319;
-constexpr unsigned long kMsgNotStored = 0x230001e3;  // the database did not keep the operation
+// The database could not be read, or did not keep the operation.
+constexpr unsigned long kMsgDatabase = 0x230001e3;
 
 constexpr int kScheduledWord = 1;       // the schedule item's second word: schedule
 constexpr long kExportTaskType = 5775;  // admin task: media export
@@ -320,7 +321,7 @@ Step SpareGroupControl::keepOperation() {
   if (schedule_.isOpen()) return Step::Next;
   if (mm::request::commitPoint(responder_.log(), "an operation that succeeded keeps its effect and records") == 0)
     return Step::Next;
-  return answer(0, responder_.text(kMsgNotStored));
+  return answer(0, responder_.text(kMsgDatabase));
 }
 
 Step SpareGroupControl::admit(unsigned int code) {
@@ -331,9 +332,14 @@ Step SpareGroupControl::admit(unsigned int code) {
   MMDebug debug;
   MMLibraryDB libraries(debug);
   MMLibrary_t row;
-  // A row that cannot be read decides no right: the request fails there.
+  // A row that cannot be read decides no right: the request fails there
+  // (the database's own text logged).
   const int read = libraries.getInfo(libraryId_, row);
-  if (read != mm::db::kOk && read != mm::db::kNoData) return answer(0, responder_.failureText(libraries));
+  if (read != mm::db::kOk && read != mm::db::kNoData) {
+    responder_.log().error("Library [%d] could not be read: %s", libraryId_,
+                           mm::request::lastErrorText(libraries).c_str());
+    return answer(0, responder_.text(kMsgDatabase));
+  }
   const bool shelf = read == mm::db::kOk && row.LibraryTypeId == kShelfLibrary;
   LibraryAccessScope scope;
   const long library = static_cast<unsigned int>(libraryId_);

@@ -53,6 +53,20 @@ const std::vector<KeptAfterFailure>& rows() {
       {"onMsgMediaAgentControl", "call RemoteService.notifyTidorcSetNetworkRetryInterval", {kDatabase, "i64 14"}},
       {"onMsgMediaControl", "point Request::runStoredTask", {"Failed to add the task."}},
       {"onMsgScheduledLibraryOperations", "point ScheduledOperations::operation", {"Unable to contact the Job Manager."}},
+      // Spare and unidentified group control: each operation that succeeded
+      // stays with its records; a later one is refused (its rights or
+      // entities unreadable too) or fails, or the request's closing alert
+      // cannot be written.
+      {"onMsgSpareMediaGroupControl", "point SpareGroupControl::keepOperation",
+       {"does not have the required right on entity", "could not be read.", kDatabase}},
+      // A property change whose step fails keeps the steps before it: the
+      // step's own text, or the database's when it refused the step's write
+      // (a constraint failed).
+      {"onMsgSpareMediaGroupControl", "point SpareGroupControl::keepStepsDone",
+       {"Failed to get pattern info for sparegroup", "Failed to set the", "constraint failed",
+        "were left as they were", kDatabase}},
+      {"onMsgUnidentifiedGroupControl", "point keepDone",
+       {"is not a group of library", "does not have the required right on entity", "could not be read.", kDatabase}},
       {"onMsgSetMediaMgrParameters", "point ParameterChanges::keepApplied",
        {kDatabase, "The thresholds could not be stored in the database."}},
       {"onMsgTmPolicyControl", "call RemoteService.convertAllTask", {"The media movement task could not be added."}},
