@@ -561,6 +561,19 @@ hmlocation_add_by_a_user_managing_one_location 27 0 onMsgExportLocationControl 8
 mactl_second_rename_group_taking_another_clients_host_name 32 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 7919=is:1:ma2.example.test 4001=i:2
 hmlocation_rename_by_the_user_managing_it 27 0 onMsgExportLocationControl 8464=x:a9160000020000005661756c742072656e616d656400 4001=i:3
 hmschedule_view_marks_schedule_of_removed_task_deleted 3 0 onGetScheduleViewForPolicy 1128 1
+movement_action_into_a_container_the_user_does_not_manage_refused 12 0 onMsgTmActionControl 8460=i:5803 8107=is:2:Box-mine 4001=i:93
+movement_action_media_into_a_container_the_user_does_not_manage_refused 11 0 onMsgTmActionControl 8460=i:5803 2250=is:1:000001L8 8107=is:2:Box-mine 4001=i:2
+movement_action_container_by_its_first_four_bytes_asked 12 0 onMsgTmActionControl 8460=i:5803 8107=l:4294967298 4001=i:93
+movement_action_media_into_a_container_served_with_its_stored_name 1 0 onMsgTmActionControl 8460=i:5803 2250=is:1:000001L8 8107=is:1:Box 4001=i:2
+movement_action_container_without_row_said_not_to_exist 1 0 onMsgTmActionControl 8460=i:5803 8107=is:99:None 4001=i:93
+movement_action_container_id_negative_refused 12 0 onMsgTmActionControl 8460=i:5803 8107=is:-1:neg 4001=i:93
+movement_action_medium_id_negative_refused 11 0 onMsgTmActionControl 8460=i:5803 2250=i:-1 4001=i:2
+movement_action_medium_by_its_first_four_bytes_admitted 11 0 onMsgTmActionControl 8460=i:5803 2250=l:4294967297 4001=i:2
+movement_action_in_another_domain_refused 29 0 onMsgTmActionControl 8460=i:5801 4106=i:7 4001=i:2
+movement_history_in_another_domain_refused 29 0 onMsgTmHistoryControl 8477=i:5801 4106=i:7 4001=i:2
+movement_action_without_row_said_not_to_exist 12 0 onMsgTmActionControl 8460=i:9999 4001=i:93
+movement_history_without_row_said_not_to_exist 12 0 onMsgTmHistoryControl 8477=i:9999 4001=i:2
+hmcontainer_id_negative_refused 2 0 onMsgContainerControl 8107=is:-1:neg 4001=i:2
 EOF
 )
 
