@@ -246,7 +246,9 @@ TEST(MediaMovementCommandTable, Cases) {
     SCOPED_TRACE(c.name);
     mm::test::TestDb fresh;
     addMovementFixture(fresh);
-    if (c.user == kAdmin) ASSERT_EQ(mm::db::setHostSetting(mm::security::kAdministratorSetting, "1"), 0);
+    if (c.user == kAdmin) {
+      ASSERT_EQ(mm::db::setHostSetting(mm::security::kAdministratorSetting, "1"), 0);
+    }
     if (c.setup) fresh.exec(c.setup);
     serviceAnswers(fresh, c.failingTarget);
     if (c.updateUnanswered)
@@ -377,7 +379,10 @@ TEST_F(MediaMovementCommandsSweep, ActionCommandOfMediaStoppedPartWay) {
   mm::test::SweepChecks checks = keepsConfirmedUnits();
   checks.servedFails = true;
   const mm::test::SweepCount counted = mm::test::faultSweep(fixture, request, checks);
-  EXPECT_GT(counted.commits, 2);
+  // The outside calls commit nothing (the engine writes no row here): the
+  // one commit is the commit point that keeps the record.
+  EXPECT_EQ(counted.commits, 1);
+  EXPECT_EQ(counted.outsideCalls, 4);
 }
 
 TEST_F(MediaMovementCommandsSweep, HistoryCommandOfRowsAndActions) {
