@@ -564,6 +564,19 @@ hmschedule_view_marks_schedule_of_removed_task_deleted 3 0 onGetScheduleViewForP
 spare_control_rename_stays_when_a_later_delete_is_refused 2 0 onMsgSpareMediaGroupControl 4108=i:1 4109=i:1 4119=s:Renamed 4001=i:17 4109=i:999 4001=i:2
 spare_control_low_water_mark_stays_when_a_pattern_is_unknown 2 0 onMsgSpareMediaGroupControl 4108=i:1 4109=i:1 4116=i:3 8487=i:999 4001=i:15
 unidentified_control_move_stays_when_a_later_move_is_refused 2 0 onMsgUnidentifiedGroupControl 4108=i:1 4110=i:61 4111=i:1 4117=i:1 4001=i:18 4111=i:3 4001=i:18
+movement_action_into_a_container_the_user_does_not_manage_refused 12 0 onMsgTmActionControl 8460=i:5803 8107=is:2:Box-mine 4001=i:93
+movement_action_media_into_a_container_the_user_does_not_manage_refused 11 0 onMsgTmActionControl 8460=i:5803 2250=is:1:000001L8 8107=is:2:Box-mine 4001=i:2
+movement_action_container_by_its_first_four_bytes_asked 12 0 onMsgTmActionControl 8460=i:5803 8107=l:4294967298 4001=i:93
+movement_action_media_into_a_container_served_with_its_stored_name 1 0 onMsgTmActionControl 8460=i:5803 2250=is:1:000001L8 8107=is:1:Box 4001=i:2
+movement_action_container_without_row_said_not_to_exist 1 0 onMsgTmActionControl 8460=i:5803 8107=is:99:None 4001=i:93
+movement_action_container_id_negative_refused 12 0 onMsgTmActionControl 8460=i:5803 8107=is:-1:neg 4001=i:93
+movement_action_medium_id_negative_refused 11 0 onMsgTmActionControl 8460=i:5803 2250=i:-1 4001=i:2
+movement_action_medium_by_its_first_four_bytes_admitted 11 0 onMsgTmActionControl 8460=i:5803 2250=l:4294967297 4001=i:2
+movement_action_in_another_domain_refused 29 0 onMsgTmActionControl 8460=i:5801 4106=i:7 4001=i:2
+movement_history_in_another_domain_refused 29 0 onMsgTmHistoryControl 8477=i:5801 4106=i:7 4001=i:2
+movement_action_without_row_said_not_to_exist 12 0 onMsgTmActionControl 8460=i:9999 4001=i:93
+movement_history_without_row_said_not_to_exist 12 0 onMsgTmHistoryControl 8477=i:9999 4001=i:2
+hmcontainer_id_negative_refused 2 0 onMsgContainerControl 8107=is:-1:neg 4001=i:2
 EOF
 )
 

@@ -23,7 +23,7 @@ struct ListedCommitPoint {
   std::string_view function;  // qualified as far as its class
 };
 
-inline constexpr std::array<ListedCommitPoint, 23> kCommitPoints{{
+inline constexpr std::array<ListedCommitPoint, 24> kCommitPoints{{
     {"frame/RequestSchedule.cpp", "RequestSchedule::commitHeld"},
     {"drives/EvMediaMgr_DriveControl.cpp", "Request::keepDone"},
     {"libraries/EvMediaMgr_ScheduledLibraryOps.cpp", "ScheduledOperations::operation"},
@@ -38,6 +38,7 @@ inline constexpr std::array<ListedCommitPoint, 23> kCommitPoints{{
     {"movement/EvMediaMgr_MediaMovementControl.cpp", "PolicyControl::startTask"},
     {"movement/EvMediaMgr_MediaMovementControl.cpp", "keepDone"},
     {"movement/EvMediaMgr_MediaMovementXML_create.cpp", "PolicyCreation::addLocation"},
+    {"movement/EvMediaMgr_MediaMovementViews_commands.cpp", "MovementCommand::keepCommanded"},
     {"server/EvMediaMgr_MMParameters_set.cpp", "ParameterChanges::keepApplied"},
     {"storage/EvMediaMgr_MoveChecks_configMove.cpp", "MoveMark::set"},
     {"storage/EvMediaMgr_MoveChecks_configMove.cpp", "MoveMark::clearWithMove"},

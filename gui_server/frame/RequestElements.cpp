@@ -31,6 +31,13 @@ unsigned long ElementView::idNamed() const {
   return static_cast<unsigned long>(value);
 }
 
+std::optional<int> ElementView::leadingId() const {
+  if (word(0) < 0) return std::nullopt;
+  return word(0);
+}
+
+unsigned long ElementView::leadingIdNamed() const { return static_cast<unsigned long>(static_cast<long>(word(0))); }
+
 std::string_view ElementView::text(size_t offset) const {
   // Never a null pointer, even empty: callers copy the text with memcpy.
   if (offset >= size_) return std::string_view("", 0);
@@ -40,6 +47,10 @@ std::string_view ElementView::text(size_t offset) const {
 
 bool idDoesNotFit(std::span<const unsigned int> idTypes, unsigned int type, const ElementView& e) {
   return std::find(idTypes.begin(), idTypes.end(), type) != idTypes.end() && !e.id();
+}
+
+bool leadingIdDoesNotFit(std::span<const unsigned int> leadingIdTypes, unsigned int type, const ElementView& e) {
+  return std::find(leadingIdTypes.begin(), leadingIdTypes.end(), type) != leadingIdTypes.end() && !e.leadingId();
 }
 
 ElementWalk::ElementWalk(const MessageInfo& info) {

@@ -72,6 +72,16 @@ class ElementView {
   // element of at most four bytes, else word64(0), each taken as a signed
   // value; the text (%ld) shows it as given (-1 as -1).
   unsigned long idNamed() const;
+  // The id of an element whose layout puts a text or further values after
+  // a 32-bit id ({id; name}, {id; barcode}): word(0), as the layout fixes it
+  // (the bytes after it are the text, never the high half of a wider id),
+  // or nothing when it is negative: -1 names no entity.  A request refuses
+  // such an element with the text of kMsgIdDoesNotFit naming
+  // leadingIdNamed(), as it refuses an id element that id() refuses.
+  std::optional<int> leadingId() const;
+  // The number a leading id names, for a refusal's text: word(0) taken as a
+  // signed value (-1 as -1).
+  unsigned long leadingIdNamed() const;
   // The text at byte OFFSET: up to its first NUL, or to the end of the
   // element when it holds none.  Empty past the end.  Its data() is never
   // null, so it may be copied with memcpy whatever its size.
@@ -92,6 +102,14 @@ class ElementView {
 //   constexpr unsigned int kIdElements[] = {kDomain, kLibrary, kMedium};
 //   if (mm::request::idDoesNotFit(kIdElements, type, e)) ...refuse
 bool idDoesNotFit(std::span<const unsigned int> idTypes, unsigned int type, const ElementView& e);
+// The same for the elements of LEADINGIDTYPES, whose id is followed by a
+// text or further values ({id; name}): true when E is one of them and its
+// leading id does not fit (ElementView::leadingId); refused naming
+// E.leadingIdNamed().
+//
+//   constexpr unsigned int kLeadingIdElements[] = {kContainer, kMedium};
+//   if (mm::request::leadingIdDoesNotFit(kLeadingIdElements, type, e)) ...refuse
+bool leadingIdDoesNotFit(std::span<const unsigned int> leadingIdTypes, unsigned int type, const ElementView& e);
 
 class ElementWalk {
  public:

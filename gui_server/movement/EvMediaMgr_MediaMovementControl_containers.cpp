@@ -17,7 +17,8 @@
 // longer than 255 characters, descriptions and tracking ids longer than
 // 3,071 are refused, and so are a target container element (9201) and a
 // capacity element (8108) whose number does not fit 32 bits: they are read
-// whole, never cut.
+// whole, never cut; and a container element whose id (its first four
+// bytes) is negative.
 //
 // The request's writes are the request transaction, with a named commit
 // point after each operation and after each container of a delete or flag
@@ -94,13 +95,19 @@ bool EvMediaMgr::onMsgContainerControl(MessageInfo* info) {
   unsigned int code = 0;
   mm::request::ElementWalk walk(*info);
   // The elements whose data is an id or a count alone (the target of a
-  // move, the capacity): read whole, never cut.
+  // move, the capacity): read whole, never cut.  The container element's id
+  // is its first four bytes (a name follows): a negative one names no
+  // container and is refused, never asked about as a container of its own.
   static constexpr unsigned int kIdElements[] = {kTargetContainer, kContainerCapacity};
+  static constexpr unsigned int kLeadingIdElements[] = {kContainer};
   while (walk.next()) {
     const mm::request::ElementView e = walk.element();
     if (mm::request::idDoesNotFit(kIdElements, walk.type(), e))
       return responder.answerOperation(code, kFailed,
                                        responder.loggedText(mm::request::kMsgIdDoesNotFit, e.idNamed()));
+    if (mm::request::leadingIdDoesNotFit(kLeadingIdElements, walk.type(), e))
+      return responder.answerOperation(code, kFailed,
+                                       responder.loggedText(mm::request::kMsgIdDoesNotFit, e.leadingIdNamed()));
     switch (walk.type()) {
       case kRowEnd:
       case kDomainId:

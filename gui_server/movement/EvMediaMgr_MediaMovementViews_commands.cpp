@@ -5,20 +5,44 @@
 // actions themselves.  Operation 128 of the action request answers the
 // action details (1119) instead.
 //
-// Right: canManageHaulMarkPolicy on the policy of every unit, asked before
-// that unit's engine call; a listed history row of a policy the user may not
-// manage refuses the whole list before anything is commanded.  The media a
-// media command names need the media movement right on each one's library
-// too (LibraryAccessScope::admitMovementOf), asked for all before the first
-// is commanded.  The domain, action and history elements are read whole: a
-// number that does not fit a 32-bit id is refused, never cut.  Each unit
-// commanded is audited after the engine confirmed it.  Each engine call is
-// an outside call, which commits the request's records so far, so the
-// records of the units before a failing one stay with the engine's work on
-// them; the record of the media a media command did before one failed is
-// written at once (the commands were made, whatever is rolled back).  The
-// engine's update before the first unit only informs
-// (platform/effects/CallRoles.h): its result is not looked at.  A history whose barcodes the
+// Rights, each asked in the write turn of the engine call it lets through
+// (an engine call is an outside call: it commits the request transaction and
+// lets other writers in, so nothing asked before one is taken as still
+// true after it):
+//   - canManageHaulMarkPolicy on the policy of every unit, right before that
+//     unit's call; a listed history row of a policy the user may not manage
+//     refuses the whole list before anything is commanded;
+//   - for each medium of a media command: the action's policy, the media
+//     movement right on the library the medium is stored in
+//     (LibraryAccessScope::admitMovementOf, a scope of its own per medium)
+//     and the container, asked for all media before the first is commanded
+//     and again for each right before its own call;
+//   - the container a command hands the engine (element 8107 with an id):
+//     the right to manage it (EvMediaMgr::containerRefusal, as container
+//     control asks it), with each call that names it; the record names it
+//     by its stored name, read in that turn, never by the element's text.
+// A domain element other than this central server's (0 or the local Domion)
+// is refused at the operation, before anything is asked or commanded; the
+// engine and the details lookup are given the local Domion, never the
+// element's value.  An action, history row or container id with no row is
+// answered as such to a user who may manage every policy (every container),
+// and refused as the right refuses it to anyone else; it is never commanded.
+//
+// Ids: the domain, action and history elements are read whole, the medium
+// and container elements ({id; text}) by their first four bytes; an id that
+// does not fit (a negative leading id among them) is refused, never cut.
+//
+// Records and what stays: each unit commanded is audited after the engine
+// confirmed it, and the record is kept with the command at a named commit
+// point (keepCommanded): a later refusal or failure of the same request
+// answers as a failure, which must not take back the record of a command
+// that ran.  A media command stopped at a medium (refused there, or the
+// engine failing it) keeps the record of the media commanded before it,
+// naming the medium it stopped at, and its reply names the media done and
+// the medium not; a failure after other commands were kept says that they
+// stay.  The engine's update before the first unit only informs
+// (platform/effects/CallRoles.h): its result is not looked at; it is made
+// only once the first unit was let through.  A history whose barcodes the
 // record shows that cannot be read refuses the request's writes.
 //
 // Exactly one operation reply answers a request: the first failure at once
@@ -26,13 +50,16 @@
 // with result 1 (operation 0 when the request had none).  The handlers
 // return what sending that reply returned, a failure's reply included.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Db/Tbl/HMAction.h"
 #include "Db/Tbl/HMHistory.h"
 #include "gui_server/movement/EvMediaMgr_MediaMovementViews.h"
 #include "gui_server/frame/LibraryAccessScope.h"
 #include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestCommitPoint.h"
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestOperations.h"
@@ -42,7 +69,10 @@
 #include "platform/db/RequestTran.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/movement/CTMEngine.h"
+#include "platform/movement/MMContainerDB.h"
 #include "platform/security/EvSecurityCheck.h"
+#include "platform/security/SecurityMessages.h"
+#include "platform/security/SecurityRights.h"
 
 using namespace mm::movementviews;
 
@@ -71,6 +101,14 @@ static_assert(mm::request::operationsInCodeOrder(kHistoryOperations), "history o
 
 constexpr unsigned long kMsgNothingToCommand = 0x23000321;
 constexpr unsigned long kMsgUnknownOperation = 0x23000318;  // the code
+constexpr unsigned long kMsgDatabase = 0x230001e3;
+constexpr unsigned long kMsgNoSuchAction = 0x23000767;     // the action id
+constexpr unsigned long kMsgNoSuchHistory = 0x23000768;    // the history id
+constexpr unsigned long kMsgNoSuchContainer = 0x23000769;  // the container id
+// The action, the barcodes commanded, the medium stopped at, why.
+constexpr unsigned long kMsgMediaPartlyCommanded = 0x2300076a;
+// Why the request stopped after commands that stay.
+constexpr unsigned long kMsgEarlierCommandsStay = 0x2300076b;
 
 // Audit parameters.
 constexpr int kParamAction = 0x55000140;
@@ -82,12 +120,30 @@ constexpr int kParamBarcodes = 0x55000005;
 constexpr int kEntityPolicy = 21;
 constexpr int kEntityMedium = 46;
 
-// One history row: its action, policy and barcode.
+// One history row: its action, policy and barcode; FOUND false when the
+// row does not exist (or could not be read).
 struct HistoryEntry {
   int actionId = 0;
   int policyId = 0;
   std::string barcode;
+  bool found = false;
 };
+
+// What a unit names, when its look-up found no row: an action (HMAction)
+// or a history row (HMHistory).
+enum class Named { Action, History };
+
+// Whether the row of BINDING that WHERE selects for ID exists: kOk, kNoData,
+// or the failed read's code with WHY its text.
+template <class Binding>
+int presence(const char* where, int id, std::string& why) {
+  Binding rows(nullptr);
+  rows.setTop(1);
+  int read = rows.setWhere(where, id);
+  if (read == mm::db::kOk) read = getOneRow(&rows, false, -1, 0);
+  if (read != mm::db::kOk && read != mm::db::kNoData) why = rows.getErrorStr(read);
+  return read;
+}
 
 // The state and steps of one command request.
 class MovementCommand {
@@ -100,6 +156,7 @@ class MovementCommand {
         who_(responder_.identity()),
         debug_(responder_.tag()),
         engine_(debug_),
+        containers_(debug_),
         check_(who_.sequence),
         audit_(KvEntities::EntityType{}, 0, 0, who_.user) {}
 
@@ -116,26 +173,57 @@ class MovementCommand {
   bool commandActions(const CommandRow& op);
   void detailsReply();
 
-  // The rights check of one unit: true when allowed, else the failure
-  // answered with the refusal text after DEBUGLINE.
+  // The refusal of one unit, asked in the write turn of its engine call:
+  // the right on POLICYID (what the unit's look-up found; 0 when it FOUND no
+  // row), logged after DEBUGLINE; then, for a unit whose look-up found no
+  // row (and whose user, passing on policy 0, may manage every policy),
+  // whether NAMED/ID exists at all.  Empty when the unit may be commanded.
   template <class... A>
-  bool allowed(int policyId, const char* debugLine, const A&... args);
+  std::optional<std::string> unitRefusal(int policyId, bool found, Named named, int id, const char* debugLine,
+                                         const A&... args);
+  // The refusal of NAMED/ID, which a look-up found no row of: that it does
+  // not exist, or the failed read's text.  Empty when it exists after all
+  // (a row with no policy).
+  std::optional<std::string> missingRefusal(Named named, int id);
+  // The refusal of the container handed to the engine, asked in the write
+  // turn of each call that names it: its right, and its stored name read
+  // for the record.  Empty when none is handed over or it passes.
+  std::optional<std::string> containerRefusal();
+  // The refusal of medium MEDIUM of the last action, asked right before its
+  // own call: the action's policy, the medium's stored library, the
+  // container.
+  std::optional<std::string> mediumRefusal(int medium);
+
   // A failure with catalogue text ID (logged in locale 0, answered in the
   // request's).
   template <class... A>
   bool fail(unsigned long id, const A&... args);
   bool failEngine();
-  // Answers TEXT as the request's failure; false, so that the walk ends
+  // Answers TEXT as the request's failure, saying first that the commands
+  // kept before stay when there are such; false, so that the walk ends
   // (sent_ keeps what sending returned).
   bool answerFailure(const std::string& text);
+  // Answers TEXT, which says itself what was done, as the failure.
+  bool answerFailureAsIs(const std::string& text);
+
+  // Keeps the commands the engine took so far with their records: a named
+  // commit point.  False when it could not (answered).
+  bool keepCommanded();
+  // The record of the media of the last action commanded (BARCODES, joined)
+  // by operation OP, naming MEDIUM, written with the request transaction.
+  void writeMediaRecord(const CommandRow& op, const std::string& barcodes, int medium);
+  // A media command stopped at MEDIUM for WHY after DONE media (BARCODES):
+  // those done stay with their record, the reply names them and MEDIUM.
+  bool stopMedia(const CommandRow& op, const std::string& barcodes, int done, int medium, const std::string& why);
 
   HistoryEntry historyEntry(int historyId);
   // Adds the barcode of every history row of ACTIONID (and, with ENTITY, its
   // policy as the record's entity).
   void addHistoryBarcodes(int actionId, bool entity);
   int containerOrZero() const { return containerGiven_ ? containerId_ : 0; }
+  bool containerNamed() const { return containerOrZero() != 0; }
   // The update of an action request, once per operation, made only after a
-  // unit's right passed: a refused user leaves no outside call.  It only
+  // unit was let through: a refused user leaves no outside call.  It only
   // informs: its result is not looked at.
   void updateWhenDue() {
     if (!updateDue_) return;
@@ -150,6 +238,7 @@ class MovementCommand {
   const mm::request::Identity who_;
   MMDebug debug_;
   CTMEngine engine_;
+  MMContainerDB containers_;
   EvSecurityCheck check_;
   mm::request::AuditRecord audit_;
 
@@ -158,23 +247,75 @@ class MovementCommand {
   int lastHistory_ = 0;
   bool containerGiven_ = false;
   int containerId_ = 0;
+  // The container's stored name, read with its right in the turn of the
+  // last call that named it.
   std::string containerName_;
-  // The domain of the engine's history commands and the details lookups;
-  // the local Domion unless the request names one.
-  unsigned long domainId_ = kLocalDomain;
+  // The domain the request names (0: none, the local Domion): asked at
+  // each operation, never handed on.
+  unsigned long domainId_ = 0;
   unsigned int code_ = 0;
   bool updateDue_ = false;
+  bool commandsKept_ = false;  // a command of the request was kept with its record
   bool sent_ = false;  // what sending the failure reply returned
 };
 
 template <class... A>
-bool MovementCommand::allowed(int policyId, const char* debugLine, const A&... args) {
-  const mm::request::Refusal refused = EvMediaMgr::movementPolicyRefusal(check_, who_, kLocalDomain, policyId);
-  if (!refused) return true;
-  responder_.log().debug(debugLine, args...);
-  const std::string& refusal = refused.text();
-  responder_.log().error("%s", refusal.c_str());
-  return answerFailure(refusal);
+std::optional<std::string> MovementCommand::unitRefusal(int policyId, bool found, Named named, int id,
+                                                        const char* debugLine, const A&... args) {
+  if (const mm::request::Refusal refused = EvMediaMgr::movementPolicyRefusal(check_, who_, kLocalDomain, policyId)) {
+    responder_.log().debug(debugLine, args...);
+    responder_.log().error("%s", refused.text().c_str());
+    return refused.text();
+  }
+  if (found) return std::nullopt;
+  return missingRefusal(named, id);
+}
+
+std::optional<std::string> MovementCommand::missingRefusal(Named named, int id) {
+  std::string why;
+  const int read = named == Named::History ? presence<HMHistory>("historyId = %d", id, why)
+                                           : presence<HMAction>("actionId = %d", id, why);
+  if (read == mm::db::kOk) return std::nullopt;
+  if (read == mm::db::kNoData)
+    return responder_.loggedText(named == Named::History ? kMsgNoSuchHistory : kMsgNoSuchAction, static_cast<long>(id));
+  responder_.log().error("Media movement %s [%d] could not be read: %s", named == Named::History ? "history" : "action",
+                         id, why.c_str());
+  return why;
+}
+
+std::optional<std::string> MovementCommand::containerRefusal() {
+  if (!containerNamed()) return std::nullopt;
+  MMContainer_t stored{};
+  const int read = containers_.getInfo(containerId_, stored, nullptr);
+  if (read != mm::db::kOk && read != mm::db::kNoData) return responder_.failureText(containers_);
+  // Whether a container exists is told only to a user who may manage every
+  // container; anyone else is refused as the right refuses it.
+  if (read == mm::db::kNoData && !EvMediaMgr::containerRefusal(check_, who_, kLocalDomain, 0))
+    return responder_.loggedText(kMsgNoSuchContainer, static_cast<long>(containerId_));
+  if (const mm::request::Refusal refused = EvMediaMgr::containerRefusal(check_, who_, kLocalDomain, containerId_)) {
+    responder_.log().error("%s", refused.text().c_str());
+    return refused.text();
+  }
+  containerName_ = stored.containerName;
+  return std::nullopt;
+}
+
+std::optional<std::string> MovementCommand::mediumRefusal(int medium) {
+  int policy = 0;
+  const bool found = mgr_.getHMPolicyForAction(lastAction_, policy);
+  if (std::optional<std::string> refused =
+          unitRefusal(policy, found, Named::Action, lastAction_,
+                      "User has no right to run command on media of actionId/policy [%d/%d]", lastAction_, policy))
+    return refused;
+  // The medium's library as stored now, asked of a scope of its own: a
+  // library admitted for an earlier medium is asked again.
+  LibraryAccessScope libraries;
+  if (const mm::request::Refusal refused =
+          libraries.admitMovementOf(check_, who_, kLocalDomain, LibraryAccessScope::Target::Media, medium)) {
+    responder_.log().error("%s", refused.text().c_str());
+    return refused.text();
+  }
+  return containerRefusal();
 }
 
 template <class... A>
@@ -185,13 +326,42 @@ bool MovementCommand::fail(unsigned long id, const A&... args) {
 bool MovementCommand::failEngine() { return answerFailure(responder_.failureText(engine_)); }
 
 bool MovementCommand::answerFailure(const std::string& text) {
+  return answerFailureAsIs(commandsKept_ ? responder_.text(kMsgEarlierCommandsStay, text) : text);
+}
+
+bool MovementCommand::answerFailureAsIs(const std::string& text) {
   sent_ = responder_.answerOperation(code_, 0, text);
   return false;
 }
 
+bool MovementCommand::keepCommanded() {
+  commandsKept_ = true;
+  if (mm::request::commitPoint(responder_.log(), "a command the engine took stays with its record") == 0) return true;
+  // The commands stand; the reply says so, and that the rest did not run.
+  return answerFailure(responder_.text(kMsgDatabase));
+}
+
+void MovementCommand::writeMediaRecord(const CommandRow& op, const std::string& barcodes, int medium) {
+  audit_.operation(op.audit, who_.user);
+  audit_.param(kParamAction, static_cast<unsigned int>(lastAction_));
+  if (containerNamed()) audit_.param(kParamContainer, containerName_);
+  audit_.param(kParamBarcodes, barcodes);
+  audit_.entity(static_cast<KvEntities::EntityType>(kEntityMedium), medium);
+  audit_.write();
+}
+
+bool MovementCommand::stopMedia(const CommandRow& op, const std::string& barcodes, int done, int medium,
+                                const std::string& why) {
+  if (done == 0) return answerFailure(why);
+  writeMediaRecord(op, barcodes, medium);
+  if (!keepCommanded()) return false;
+  return answerFailureAsIs(responder_.text(kMsgMediaPartlyCommanded, static_cast<unsigned long>(lastAction_),
+                                           barcodes, static_cast<long>(medium), why));
+}
+
 HistoryEntry MovementCommand::historyEntry(int historyId) {
   HistoryEntry entry;
-  mgr_.getHMHistoryByHistoryId(historyId, entry.actionId, entry.policyId, entry.barcode);
+  entry.found = mgr_.getHMHistoryByHistoryId(historyId, entry.actionId, entry.policyId, entry.barcode);
   return entry;
 }
 
@@ -220,11 +390,16 @@ bool MovementCommand::run() {
 }
 
 bool MovementCommand::take(unsigned int type, const mm::request::ElementView& e) {
-  // The elements whose data is an id alone are read whole, never cut;
-  // other values are read from the first four bytes of their element.
+  // The elements whose data is an id alone are read whole, never cut; the
+  // medium and container elements carry a text after the id, which their
+  // first four bytes are; other values are read from the first four bytes
+  // of their element.
   static constexpr unsigned int kIdElements[] = {kDomainId, kAction, kHistory};
+  static constexpr unsigned int kLeadingIdElements[] = {kMedium, kContainer};
   if (mm::request::idDoesNotFit(kIdElements, type, e))
     return answerFailure(responder_.loggedText(mm::request::kMsgIdDoesNotFit, e.idNamed()));
+  if (actionRequest_ && mm::request::leadingIdDoesNotFit(kLeadingIdElements, type, e))
+    return answerFailure(responder_.loggedText(mm::request::kMsgIdDoesNotFit, e.leadingIdNamed()));
   const int value = e.word(0);
   switch (type) {
     case kRowEnd:
@@ -253,7 +428,6 @@ bool MovementCommand::take(unsigned int type, const mm::request::ElementView& e)
       if (!actionRequest_) break;
       containerGiven_ = true;
       containerId_ = value;
-      containerName_ = std::string(e.text(4));
       return true;
     default:
       break;
@@ -265,6 +439,11 @@ bool MovementCommand::take(unsigned int type, const mm::request::ElementView& e)
 bool MovementCommand::operate(unsigned int code) {
   if (actions_.empty() && histories_.empty()) return fail(kMsgNothingToCommand);
   code_ = code;
+  // Every entity commanded here is this central server's: a request naming
+  // another domain is refused before anything is asked or commanded (the
+  // rights layer's domain rule), and no other domain reaches the engine.
+  if (!mm::security::isLocalDomain(domainId_))
+    return fail(mm::security::kMsgForeignDomain, static_cast<long>(static_cast<int>(domainId_)));
   if (!actionRequest_) {
     const CommandRow* op = mm::request::findOperation(kHistoryOperations, code);
     if (op == nullptr) return fail(kMsgUnknownOperation, static_cast<unsigned long>(code));
@@ -285,13 +464,10 @@ bool MovementCommand::operate(unsigned int code) {
   // Has the last action a history?  None: -1, so that its media or the
   // action itself are commanded.
   if (lastHistory_ == 0 && !actions_.empty()) {
-    HMHistory probe(nullptr);
-    probe.setTop(1);
-    int read = probe.setWhere("actionId = %d", lastAction_);
-    if (read == mm::db::kOk) read = getOneRow(&probe, false, -1, 0);
+    std::string why;
+    const int read = presence<HMHistory>("actionId = %d", lastAction_, why);
     // A probe that failed tells nothing: the wrong units would be commanded.
     if (read != mm::db::kOk && read != mm::db::kNoData) {
-      const std::string why = probe.getErrorStr(read);
       responder_.log().error("The history of action [%d] could not be read: %s", lastAction_, why.c_str());
       return answerFailure(why);
     }
@@ -312,13 +488,15 @@ bool MovementCommand::commandActionHistory(const CommandRow& op, bool actionRequ
   for (unsigned long long listed : actions_) {
     const int action = static_cast<int>(listed);
     int policy = 0;
-    mgr_.getHMHistoryByActionId(action, policy);
-    const bool ok = actionRequest
-                        ? allowed(policy, "User has no right to run command on history of actionId/policy [%d/%d]",
-                                  action, policy)
-                        : allowed(policy, "User has no right to run command on history of actionId/policy [%lu/%d]",
-                                  static_cast<unsigned long>(listed), policy);
-    if (!ok) return false;
+    const bool found = mgr_.getHMHistoryByActionId(action, policy);
+    const std::optional<std::string> refused =
+        actionRequest ? unitRefusal(policy, found, Named::Action, action,
+                                    "User has no right to run command on history of actionId/policy [%d/%d]", action,
+                                    policy)
+                      : unitRefusal(policy, found, Named::Action, action,
+                                    "User has no right to run command on history of actionId/policy [%lu/%d]",
+                                    static_cast<unsigned long>(listed), policy);
+    if (refused) return answerFailure(*refused);
     updateWhenDue();
     audit_.operation(op.audit, who_.user);
     if (actionRequest)
@@ -326,22 +504,29 @@ bool MovementCommand::commandActionHistory(const CommandRow& op, bool actionRequ
     else
       audit_.param(kParamAction, static_cast<unsigned long>(listed));
     addHistoryBarcodes(action, actionRequest);
-    if (engine_.RunHistoryCommand(op.bit, static_cast<int>(domainId_), action, 0, nullptr) != 0) return failEngine();
+    if (engine_.RunHistoryCommand(op.bit, static_cast<int>(kLocalDomain), action, 0, nullptr) != 0)
+      return failEngine();
     if (!actionRequest) audit_.entity(static_cast<KvEntities::EntityType>(kEntityPolicy), policy);
     audit_.write();
+    if (!keepCommanded()) return false;
   }
   return true;
 }
 
-// The listed history rows.  Every row's policy is checked before any row is
-// commanded: the rows may belong to several policies.
+// The listed history rows.  Every row's policy is checked, and every row
+// found to exist, before any row is commanded: the rows may belong to
+// several policies.
 bool MovementCommand::commandHistoryRows(const CommandRow& op) {
   std::vector<int> checked;
   for (unsigned long long listed : histories_) {
-    const int policy = historyEntry(static_cast<int>(listed)).policyId;
-    if (std::find(checked.begin(), checked.end(), policy) != checked.end()) continue;
-    if (!allowed(policy, "User has no right to run command on history of HM policy [%d]", policy)) return false;
-    checked.push_back(policy);
+    const int history = static_cast<int>(listed);
+    const HistoryEntry entry = historyEntry(history);
+    if (entry.found && std::find(checked.begin(), checked.end(), entry.policyId) != checked.end()) continue;
+    if (const std::optional<std::string> refused =
+            unitRefusal(entry.policyId, entry.found, Named::History, history,
+                        "User has no right to run command on history of HM policy [%d]", entry.policyId))
+      return answerFailure(*refused);
+    checked.push_back(entry.policyId);
   }
   const HistoryEntry first = historyEntry(static_cast<int>(histories_.front()));
   audit_.operation(op.audit, who_.user);
@@ -353,59 +538,42 @@ bool MovementCommand::commandHistoryRows(const CommandRow& op) {
     const HistoryEntry entry = historyEntry(history);
     audit_.param(kParamBarcode, entry.barcode);
     lastPolicy = entry.policyId;
-    if (engine_.RunHistoryCommand(op.bit, static_cast<int>(domainId_), 0, history, nullptr) != 0) return failEngine();
+    if (engine_.RunHistoryCommand(op.bit, static_cast<int>(kLocalDomain), 0, history, nullptr) != 0)
+      return failEngine();
   }
   if (actionRequest_) audit_.entity(static_cast<KvEntities::EntityType>(kEntityPolicy), lastPolicy);
   audit_.write();
-  return true;
+  return keepCommanded();
 }
 
-// The listed media of the last action.
+// The listed media of the last action, each let through in the write turn
+// of its own call.
 bool MovementCommand::commandMedia(const CommandRow& op) {
-  int policy = 0;
-  mgr_.getHMPolicyForAction(lastAction_, policy);
-  if (!allowed(policy, "User has no right to run command on media of actionId/policy [%d/%d]", lastAction_, policy))
-    return false;
-  // The media commanded are named by the request, not by the action: each
-  // needs the media movement right on the library that holds it, asked for
-  // all before any is commanded.
-  LibraryAccessScope libraries;
-  for (unsigned long long listed : media_) {
-    if (const mm::request::Refusal refused = libraries.admitMovementOf(
-            check_, who_, kLocalDomain, LibraryAccessScope::Target::Media, static_cast<long>(listed))) {
-      responder_.log().error("%s", refused.text().c_str());
-      return answerFailure(refused.text());
-    }
-  }
-  updateWhenDue();
-  audit_.operation(op.audit, who_.user);
-  audit_.param(kParamAction, static_cast<unsigned int>(lastAction_));
-  if (containerGiven_ && containerId_ != 0) audit_.param(kParamContainer, containerName_);
+  // All are asked first, so that a request naming a medium the user may not
+  // command commands none; each is asked again right before its own call,
+  // as the calls before it let other writers in.
+  for (unsigned long long listed : media_)
+    if (const std::optional<std::string> refused = mediumRefusal(static_cast<int>(listed)))
+      return answerFailure(*refused);
   std::string barcodes;
   int done = 0;
   int lastMedium = 0;
   for (unsigned long long listed : media_) {
     const int medium = static_cast<int>(listed);
-    if (engine_.RunActionCommand(op.bit, lastAction_, medium, containerOrZero(), nullptr) != 0) {
-      if (done > 0) {
-        audit_.param(kParamBarcodes, barcodes);
-        audit_.entity(static_cast<KvEntities::EntityType>(kEntityMedium), medium);
-        audit_.writeAtOnce();
-      }
-      return failEngine();
-    }
+    if (const std::optional<std::string> refused = mediumRefusal(medium))
+      return stopMedia(op, barcodes, done, medium, *refused);
+    updateWhenDue();
+    if (engine_.RunActionCommand(op.bit, lastAction_, medium, containerOrZero(), nullptr) != 0)
+      return stopMedia(op, barcodes, done, medium, responder_.failureText(engine_));
     char barcode[EvMediaMgr::kMediaBarcodeSize];
     if (done > 0) barcodes += ", ";
     barcodes += EvMediaMgr::getMediaBarcode(static_cast<uint32_t>(medium), barcode);
     ++done;
     lastMedium = medium;
   }
-  if (done > 0) {
-    audit_.param(kParamBarcodes, barcodes);
-    audit_.entity(static_cast<KvEntities::EntityType>(kEntityMedium), lastMedium);
-    audit_.write();
-  }
-  return true;
+  if (done == 0) return true;
+  writeMediaRecord(op, barcodes, lastMedium);
+  return keepCommanded();
 }
 
 // The listed actions themselves.
@@ -413,16 +581,20 @@ bool MovementCommand::commandActions(const CommandRow& op) {
   for (unsigned long long listed : actions_) {
     const int action = static_cast<int>(listed);
     int policy = 0;
-    mgr_.getHMPolicyForAction(action, policy);
-    if (!allowed(policy, "User has no right to run command on actionId [%d] from policy [%d]", action, policy))
-      return false;
+    const bool found = mgr_.getHMPolicyForAction(action, policy);
+    std::optional<std::string> refused =
+        unitRefusal(policy, found, Named::Action, action,
+                    "User has no right to run command on actionId [%d] from policy [%d]", action, policy);
+    if (!refused) refused = containerRefusal();
+    if (refused) return answerFailure(*refused);
     updateWhenDue();
     if (engine_.RunActionCommand(op.bit, action, 0, containerOrZero(), nullptr) != 0) return failEngine();
     audit_.operation(op.audit, who_.user);
     audit_.param(kParamAction, static_cast<unsigned long>(listed));
-    if (containerGiven_ && containerId_ != 0) audit_.param(kParamContainer, containerName_);
+    if (containerNamed()) audit_.param(kParamContainer, containerName_);
     audit_.entity(static_cast<KvEntities::EntityType>(kEntityPolicy), policy);
     audit_.write();
+    if (!keepCommanded()) return false;
   }
   return true;
 }
@@ -431,8 +603,8 @@ bool MovementCommand::commandActions(const CommandRow& op) {
 // history row, in one 1119 reply.
 void MovementCommand::detailsReply() {
   mgr_.begin(kActionDetailsReply, info_.header.sequenceNumber, &info_.connection, true);
-  for (unsigned long long action : actions_) mgr_.lookupActionDetails(domainId_, action, 0, who_.locale);
-  for (unsigned long long history : histories_) mgr_.lookupActionDetails(domainId_, 0, history, who_.locale);
+  for (unsigned long long action : actions_) mgr_.lookupActionDetails(kLocalDomain, action, 0, who_.locale);
+  for (unsigned long long history : histories_) mgr_.lookupActionDetails(kLocalDomain, 0, history, who_.locale);
   mgr_.end(0);
 }
 

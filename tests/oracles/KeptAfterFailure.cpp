@@ -70,6 +70,11 @@ const std::vector<KeptAfterFailure>& rows() {
       {"onMsgSetMediaMgrParameters", "point ParameterChanges::keepApplied",
        {kDatabase, "The thresholds could not be stored in the database."}},
       {"onMsgTmPolicyControl", "call RemoteService.convertAllTask", {"The media movement task could not be added."}},
+      // The action and history commands: each unit the media movement
+      // engine took stays with its record; a later unit is refused or fails
+      // (a media command stopped at a medium names the media done and not).
+      {"onMsgTmActionControl", "point MovementCommand::keepCommanded", {"not commanded", kDatabase}},
+      {"onMsgTmHistoryControl", "point MovementCommand::keepCommanded", {"not commanded", kDatabase}},
   };
   return kRows;
 }

@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MediaMovementViewsFixture.h"
+#include "platform/db/Database.h"
+#include "platform/db/SqlExec.h"
+#include "platform/effects/Effects.h"
 #include "platform/log/LogSink.h"
 #include "support/FaultSweep.h"
 #include "support/PlatformRecords.h"
@@ -22,7 +26,11 @@ using mm::test::i32;
 using mm::test::words;
 using Family = mm::effects::Family;
 
+constexpr int kAdmin = 1;  // named by the host setting in the cases that use it
 constexpr const char* kAction = "EvMediaMgr::onMsgTmActionControl";
+// A container alice does not manage.
+constexpr const char* kSecondContainer =
+    "INSERT INTO MMContainer (ContainerId, ContainerName, Capacity) VALUES (61, 'Box 2', 20)";
 constexpr const char* kHistory = "EvMediaMgr::onMsgTmHistoryControl";
 
 // The media movement service takes every command, except those of TARGET
@@ -91,8 +99,8 @@ TEST(MediaMovementCommandTable, Cases) {
        {"2 1"},
        {kUpdate, historyCommand(128, 9, 0), historyCommand(128, 7, 0)},
        {"540000a0 0/0 55000140[9]", "540000a0 21/10 55000140[7] 55000019[B201] 55000019[B202]"}},
-      {"last action without history: the actions themselves (D)",
-       kAction, kAlice, {i32(8460, 7), i32(8460, 9), mm::test::idText(8107, 60, "Box 1"), i32(4001, 93)}, "",
+      {"last action without history: the actions themselves (D), the record naming the container's stored name",
+       kAction, kAlice, {i32(8460, 7), i32(8460, 9), mm::test::idText(8107, 60, "Box-elsewhere"), i32(4001, 93)}, "",
        {"93 1"},
        {kUpdate, actionCommand(8, 7, 0, 60), actionCommand(8, 9, 0, 60)},
        {"540000a2 21/10 55000140[7] 550000bb[Box 1]", "540000a2 21/10 55000140[9] 550000bb[Box 1]"}},
@@ -108,9 +116,10 @@ TEST(MediaMovementCommandTable, Cases) {
        {"93 1"},
        {kUpdate, actionCommand(8, 9, 201, 60), actionCommand(8, 9, 202, 60)},
        {"540000a2 46/202 55000140[9] 550000bb[Box 1] 55000005[B201, B202]"}},
-      {"a medium failing third: one record of the first two, entity the third",
+      {"a medium failing third: one record of the first two, entity the third, kept; the reply names both",
        kAction, kAlice, {i32(8460, 9), i32(2250, 201), i32(2250, 202), i32(2250, 203), i32(4001, 2)}, "media:203",
-       {"2 0 Task manager run action command failure."},
+       {"2 0 Action [9]: the command ran on media [B201, B202]; medium [203] and the media listed after it were not "
+        "commanded: Task manager run action command failure."},
        {kUpdate, actionCommand(128, 9, 201, 0), actionCommand(128, 9, 202, 0), actionCommand(128, 9, 203, 0)},
        {"540000a0 46/203 55000140[9] 55000005[B201, B202]"}},
       {"a history id collected: the history rows (B), no update",
@@ -160,6 +169,67 @@ TEST(MediaMovementCommandTable, Cases) {
       {"a medium that is no medium: nothing commanded",
        kAction, kAlice, {i32(8460, 9), i32(2250, 299), i32(4001, 2)}, "",
        {"2 0 User [5] does not have the required right on entity [299]."}, {}, {}},
+      // The container handed to the service: its right, asked as container
+      // control asks it, and its stored name in the record.
+      {"a container the user does not manage: nothing commanded",
+       kAction, kAlice, {i32(8460, 9), mm::test::idText(8107, 61, "Box 1"), i32(4001, 93)}, "",
+       {"93 0 User [5] does not have the required right on entity [61]."}, {}, {}, kSecondContainer},
+      {"the media of an action into a container the user does not manage: nothing commanded",
+       kAction, kAlice, {i32(8460, 9), i32(2250, 201), mm::test::idText(8107, 61, "Box 1"), i32(4001, 2)}, "",
+       {"2 0 User [5] does not have the required right on entity [61]."}, {}, {}, kSecondContainer},
+      {"the administrator: the record names the container's stored name, not the element's text",
+       kAction, kAdmin, {i32(8460, 9), i32(2250, 201), mm::test::idText(8107, 61, "Box 1"), i32(4001, 2)}, "",
+       {"2 1"},
+       {kUpdate, actionCommand(128, 9, 201, 61)},
+       {"540000a0 46/201 55000140[9] 550000bb[Box 2] 55000005[B201]"}, kSecondContainer},
+      {"a container id with no row, for a user of every container: said so",
+       kAction, kCarol, {i32(8460, 9), mm::test::idText(8107, 99, "Box 9"), i32(4001, 93)}, "",
+       {"93 0 Container [99] does not exist."}, {}, {},
+       "INSERT INTO SecEntityRights (PrincipalType, PrincipalId, RightId, EntityCode, EntityId, DomainId) "
+       "VALUES (1, 7, 10, 2053, 0, 2)"},
+      {"a container id with no row, for a user of one container: refused as the right refuses it",
+       kAction, kAlice, {i32(8460, 9), mm::test::idText(8107, 99, "Box 9"), i32(4001, 93)}, "",
+       {"93 0 User [5] does not have the required right on entity [99]."}, {}, {}},
+      {"container -1 is refused, never handed on",
+       kAction, kCarol, {i32(8460, 9), mm::test::idText(8107, -1, "neg"), i32(4001, 93)}, "",
+       {"0 0 The request names id [-1], which does not fit an id."}, {}, {}},
+      {"medium -1 is refused, never handed on",
+       kAction, kCarol, {i32(8460, 9), i32(2250, -1), i32(4001, 2)}, "",
+       {"0 0 The request names id [-1], which does not fit an id."}, {}, {}},
+      // A domain element other than this central server's: refused before
+      // anything is asked or commanded; the service is told the local
+      // Domion whatever the element says.
+      {"the history of a row in domain 7",
+       kHistory, kAlice, {i32(8477, 70), i32(4106, 7), i32(4001, 2)}, "",
+       {"2 0 Domain [7] is not the domain of this central server: none of its entities is changed here."}, {}, {}},
+      {"the history of an action in domain 7",
+       kAction, kAlice, {i32(8460, 7), i32(4106, 7), i32(4001, 97)}, "",
+       {"97 0 Domain [7] is not the domain of this central server: none of its entities is changed here."}, {}, {}},
+      {"domain 0 is this central server's: served, the service told domain 2",
+       kHistory, kAlice, {i32(8477, 70), i32(4106, 0), i32(4001, 2)}, "",
+       {"2 1"}, {historyCommand(128, 0, 70)}, {"540000a0 21/10 55000140[7] 55000019[B201]"}},
+      // Ids with no row: said not to exist to a user of every policy, refused
+      // on policy 0 to anyone else; never commanded.
+      {"an action with no row, for a user of every policy",
+       kAction, kCarol, {i32(8460, 99), i32(4001, 93)}, "",
+       {"93 0 Media movement action [99] does not exist."}, {}, {}},
+      {"the media of an action with no row, for the administrator",
+       kAction, kAdmin, {i32(8460, 99), i32(2250, 201), i32(4001, 2)}, "",
+       {"2 0 Media movement action [99] does not exist."}, {}, {}},
+      {"an action with no row, for a user of one policy",
+       kAction, kAlice, {i32(8460, 99), i32(4001, 93)}, "",
+       {"93 0 User [5] does not have the required right on entity [0]."}, {}, {}},
+      {"a history row with no row, for a user of every policy",
+       kHistory, kCarol, {i32(8477, 99), i32(4001, 2)}, "",
+       {"2 0 Media movement history entry [99] does not exist."}, {}, {}},
+      {"the history of an action with no row, for a user of every policy",
+       kHistory, kCarol, {i32(8460, 99), i32(4001, 2)}, "",
+       {"2 0 Media movement action [99] does not exist."}, {}, {}},
+      {"an action with no row after one commanded: the first stays with its record, the reply says so",
+       kAction, kCarol, {i32(8460, 9), i32(8460, 99), i32(4001, 93)}, "",
+       {"93 0 The commands run before this failure stay with their records; the rest of the request was not "
+        "commanded: Media movement action [99] does not exist."},
+       {kUpdate, actionCommand(8, 9, 0, 0)}, {"540000a2 21/10 55000140[9]"}},
       {"nothing collected",
        kAction, kAlice, {i32(4001, 2)}, "",
        {"0 0 An element that the operation needs is missing from the request."}, {}, {}},
@@ -176,6 +246,9 @@ TEST(MediaMovementCommandTable, Cases) {
     SCOPED_TRACE(c.name);
     mm::test::TestDb fresh;
     addMovementFixture(fresh);
+    if (c.user == kAdmin) {
+      ASSERT_EQ(mm::db::setHostSetting(mm::security::kAdministratorSetting, "1"), 0);
+    }
     if (c.setup) fresh.exec(c.setup);
     serviceAnswers(fresh, c.failingTarget);
     if (c.updateUnanswered)
@@ -213,6 +286,36 @@ TEST_F(MediaMovementCommands, AnUpdateTheServiceRefusesOnlyInforms) {
   EXPECT_TRUE(log.contains("the call only informs"));
 }
 
+// Each medium is let through in the write turn of its own call: medium 202
+// moved to shelf library 2, whose media alice may not move, by another
+// writer while the request makes its first outside call.  Medium 201's
+// command and its record stay; 202 is not commanded, and the reply says
+// both.
+TEST_F(MediaMovementCommands, AMediumMovedOutOfTheUsersLibrariesDuringTheCommandIsNotCommanded) {
+  serviceAnswers(db);
+  int calls = 0;
+  mm::effects::watchCallsForTest([&calls](const mm::effects::Origin&) {
+    if (++calls != 1) return;
+    std::thread([] {
+      EXPECT_EQ(mm::db::execSql(mm::db::DbFile::Main, "UPDATE MMMedia SET LibraryId = 2 WHERE MediaId = 202").code,
+                mm::db::kOk);
+    }).join();
+  });
+  const HostCallRun run = mm::test::callHost(
+      mgr, kAction, kAlice, mm::test::request({i32(8460, 9), i32(2250, 201), i32(2250, 202), i32(4001, 2)}));
+  mm::effects::watchCallsForTest(nullptr);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(mm::test::repliesOf(run),
+            std::vector<std::string>{"2 0 Action [9]: the command ran on media [B201]; medium [202] and the media "
+                                     "listed after it were not commanded: User [5] does not have the right to move "
+                                     "the media of library [2]."});
+  EXPECT_TRUE(run.exitsFailed());
+  EXPECT_EQ(mm::test::callTextsWithArguments(db),
+            (std::vector<std::string>{kUpdate, actionCommand(128, 9, 201, 0)}));
+  EXPECT_EQ(mm::test::auditTexts(db), std::vector<std::string>{"540000a0 46/202 55000140[9] 55000005[B201]"});
+  EXPECT_EQ(db.committedCount("MMMedia", "MediaId = 202 AND LibraryId = 2"), 1);
+}
+
 // Operation 128: one 1119 reply with the details of each listed action,
 // then of each listed history row, then the success reply; nothing is
 // commanded.
@@ -233,18 +336,13 @@ TEST_F(MediaMovementCommands, DetailsOperation) {
 }
 
 // Both commands leave no row and no record of a unit the service did not
-// confirm: a failed run leaves the records of its last outside call (the
-// units confirmed before it) and, for a media command failing part-way, the
-// record of the media it did, written at once.
+// confirm: a failed run leaves the records of its last commit point (the
+// units confirmed before it, each kept with its record, and for a media
+// command stopped part-way the record of the media it did).
 class MediaMovementCommandsSweep : public ::testing::Test {};
 
 mm::test::SweepChecks keepsConfirmedUnits() {
   mm::test::SweepChecks checks;
-  checks.failureRecord = [](const std::string& table, const std::string& row) {
-    // userId|operationId|entityType|...: a record of media (entity 46).
-    const size_t second = row.find('|', row.find('|') + 1);
-    return table == "platform.AuditTrail" && row.compare(second + 1, 3, "46|") == 0;
-  };
   // A failed read of a probe whose answer is the same: the request goes on.
   checks.absorbed = mm::test::absorbedWithSuccessReply;
   return checks;
@@ -265,6 +363,26 @@ TEST_F(MediaMovementCommandsSweep, ActionCommandOfMediaAndActions) {
     const mm::test::SweepCount counted = mm::test::faultSweep(fixture, request, keepsConfirmedUnits());
     EXPECT_GT(counted.platformWrites, 2);
   }
+}
+
+// A media command that the service stops at the third medium: the record of
+// the first two is kept at its commit point, whatever fails after it.
+TEST_F(MediaMovementCommandsSweep, ActionCommandOfMediaStoppedPartWay) {
+  const mm::test::SweepFixture fixture{{}, [](mm::test::TestDb& db) {
+                                         addMovementFixture(db);
+                                         serviceAnswers(db, "media:203");
+                                       }};
+  mm::test::SweepRequest request;
+  request.hostCall = kAction;
+  request.userId = kAlice;
+  request.binary = mm::test::request({i32(8460, 9), i32(2250, 201), i32(2250, 202), i32(2250, 203), i32(4001, 2)});
+  mm::test::SweepChecks checks = keepsConfirmedUnits();
+  checks.servedFails = true;
+  const mm::test::SweepCount counted = mm::test::faultSweep(fixture, request, checks);
+  // The outside calls commit nothing (the engine writes no row here): the
+  // one commit is the commit point that keeps the record.
+  EXPECT_EQ(counted.commits, 1);
+  EXPECT_EQ(counted.outsideCalls, 4);
 }
 
 TEST_F(MediaMovementCommandsSweep, HistoryCommandOfRowsAndActions) {

@@ -119,6 +119,8 @@ TEST_F(MovementRights, RightsBeyondTheNamedEntity) {
       {"container capacity past 32 bits", kMover, nullptr, kContainerControl,
        {idText(8107, kBoxA, "Box A"), i64(8108, (1LL << 32) + 20), op(3)},
        "0 0 The request names id [4294967316], which does not fit an id."},
+      {"container id -1, named as given, never asked as a container of its own", kMover, nullptr, kContainerControl,
+       {idText(8107, -1, "neg"), op(2)}, "0 0 The request names id [-1], which does not fit an id."},
       {"policy container capacity past 32 bits", kMover, nullptr, kPolicyControl,
        {idText(8462, kWeekly, "Weekly"), i64(8108, (1LL << 32) + 20), op(3)},
        "0 0 The request names id [4294967316], which does not fit an id."},
