@@ -405,7 +405,7 @@ hmcustomer_movement_control_customer_identifiers 2 0 onMsgHaulMarkCustomerIDCont
 libctl_arightheldonlyindomain7doesnotpassforalocallibra 3 0 onMsgLibraryControl 4106=i:7 4108=i:1 4001=i:86
 libctl_4onabrokentype1libraryimportsthenanswers3_2 2 77 onMsgLibraryControl 4108=i:1 8081=i:1 4001=i:4
 libctl_4060firstgrantsbythedomaincheck_16 2 77 onMsgLibraryControl 4060=x:00000000010000000000000000000000 4001=i:8
-hmcontainer_movement_rights_element_ids_are_their_first_four 1 0 onMsgContainerControl 8107=x:200000000100000000 8108=i:7 4001=i:3
+hmcontainer_id_past_32_bits_refused 1 0 onMsgContainerControl 8107=x:200000000100000000 8108=i:7 4001=i:3
 libctl_optionbit4withoutthemanagementrightkeepsthenewde 1 77 onMsgLibraryControl 4108=i:1 8154=i:7824750 8314=i:16 4001=i:15
 mactl_descriptionofthe2055client_10 1 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:6:c 8153=x:78 4001=i:15
 spare_control_media_group_control_property_change_4 1 0 onMsgSpareMediaGroupControl 4108=i:12 4109=i:20 8487=i:30 8179=is:0:LTO-8 4001=i:15
@@ -566,12 +566,12 @@ spare_control_low_water_mark_stays_when_a_pattern_is_unknown 2 0 onMsgSpareMedia
 unidentified_control_move_stays_when_a_later_move_is_refused 2 0 onMsgUnidentifiedGroupControl 4108=i:1 4110=i:61 4111=i:1 4117=i:1 4001=i:18 4111=i:3 4001=i:18
 movement_action_into_a_container_the_user_does_not_manage_refused 12 0 onMsgTmActionControl 8460=i:5803 8107=is:2:Box-mine 4001=i:93
 movement_action_media_into_a_container_the_user_does_not_manage_refused 11 0 onMsgTmActionControl 8460=i:5803 2250=is:1:000001L8 8107=is:2:Box-mine 4001=i:2
-movement_action_container_by_its_first_four_bytes_asked 12 0 onMsgTmActionControl 8460=i:5803 8107=l:4294967298 4001=i:93
+movement_action_container_id_past_32_bits_refused 12 0 onMsgTmActionControl 8460=i:5803 8107=l:4294967298 4001=i:93
 movement_action_media_into_a_container_served_with_its_stored_name 1 0 onMsgTmActionControl 8460=i:5803 2250=is:1:000001L8 8107=is:1:Box 4001=i:2
 movement_action_container_without_row_said_not_to_exist 1 0 onMsgTmActionControl 8460=i:5803 8107=is:99:None 4001=i:93
 movement_action_container_id_negative_refused 12 0 onMsgTmActionControl 8460=i:5803 8107=is:-1:neg 4001=i:93
 movement_action_medium_id_negative_refused 11 0 onMsgTmActionControl 8460=i:5803 2250=i:-1 4001=i:2
-movement_action_medium_by_its_first_four_bytes_admitted 11 0 onMsgTmActionControl 8460=i:5803 2250=l:4294967297 4001=i:2
+movement_action_medium_id_past_32_bits_refused 11 0 onMsgTmActionControl 8460=i:5803 2250=l:4294967297 4001=i:2
 movement_action_in_another_domain_refused 29 0 onMsgTmActionControl 8460=i:5801 4106=i:7 4001=i:2
 movement_history_in_another_domain_refused 29 0 onMsgTmHistoryControl 8477=i:5801 4106=i:7 4001=i:2
 movement_action_without_row_said_not_to_exist 12 0 onMsgTmActionControl 8460=i:9999 4001=i:93

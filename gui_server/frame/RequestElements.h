@@ -72,15 +72,18 @@ class ElementView {
   // element of at most four bytes, else word64(0), each taken as a signed
   // value; the text (%ld) shows it as given (-1 as -1).
   unsigned long idNamed() const;
-  // The id of an element whose layout puts a text or further values after
-  // a 32-bit id ({id; name}, {id; barcode}): word(0), as the layout fixes it
-  // (the bytes after it are the text, never the high half of a wider id),
-  // or nothing when it is negative: -1 names no entity.  A request refuses
-  // such an element with the text of kMsgIdDoesNotFit naming
-  // leadingIdNamed(), as it refuses an id element that id() refuses.
+  // The id of an element whose layout puts a name after a 32-bit id
+  // ({id; name}, {id; barcode}): word(0), as the layout fixes it, or
+  // nothing when it is negative (-1 names no entity) or when the bytes
+  // after it hold a control character before their NUL: no name or barcode
+  // does, so they are the high half of an id past 32 bits (2^32 + 1 in
+  // eight bytes would act as id 1).  A request refuses such an element with
+  // the text of kMsgIdDoesNotFit naming leadingIdNamed(), as it refuses an
+  // id element that id() refuses.
   std::optional<int> leadingId() const;
-  // The number a leading id names, for a refusal's text: word(0) taken as a
-  // signed value (-1 as -1).
+  // The number a leading id names, for a refusal's text: the element's
+  // first eight bytes when they are such a wider number, else word(0), each
+  // taken as a signed value (-1 as -1).
   unsigned long leadingIdNamed() const;
   // The text at byte OFFSET: up to its first NUL, or to the end of the
   // element when it holds none.  Empty past the end.  Its data() is never

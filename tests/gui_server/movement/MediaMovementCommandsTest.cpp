@@ -196,6 +196,14 @@ TEST(MediaMovementCommandTable, Cases) {
       {"medium -1 is refused, never handed on",
        kAction, kCarol, {i32(8460, 9), i32(2250, -1), i32(4001, 2)}, "",
        {"0 0 The request names id [-1], which does not fit an id."}, {}, {}},
+      // An id past 32 bits in eight bytes: its high half is no name, so it
+      // is refused whole, never cut to its first four bytes.
+      {"medium 2^32 + 201 is refused, never medium 201",
+       kAction, kAlice, {i32(8460, 9), {2250, words({201, 1})}, i32(4001, 2)}, "",
+       {"0 0 The request names id [4294967497], which does not fit an id."}, {}, {}},
+      {"container 2^32 + 61 is refused, never container 61",
+       kAction, kAdmin, {i32(8460, 9), {8107, words({61, 1})}, i32(4001, 93)}, "",
+       {"0 0 The request names id [4294967357], which does not fit an id."}, {}, {}, kSecondContainer},
       // A domain element other than this central server's: refused before
       // anything is asked or commanded; the service is told the local
       // Domion whatever the element says.

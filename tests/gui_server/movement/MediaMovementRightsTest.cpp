@@ -154,20 +154,20 @@ TEST_F(MovementRights, ARefusedOperationLeavesTheOperationsBeforeIt) {
   EXPECT_TRUE(audits().empty());
 }
 
-// Ids of policy and container elements are their first four bytes: 2^32 + 1
-// is policy 1, which user 3 manages; 2^32 + 2 is policy 2, which it does
-// not.  The rights check decides on the id as read.
-TEST_F(MovementRights, ElementIdsAreTheirFirstFourBytes) {
+// Ids of policy elements are their first four bytes: 2^32 + 1 is policy 1,
+// which user 3 manages; 2^32 + 2 is policy 2, which it does not.  The rights
+// check decides on the id as read.  A container element's id past 32 bits
+// is refused whole: its high half is no name.
+TEST_F(MovementRights, PolicyIdsAreTheirFirstFourBytesAndWideContainerIdsAreRefused) {
   const long long high = 1LL << 32;
   EXPECT_EQ(send(kPolicyControl, {wideIdText(8462, high + kWeekly, ""), op(98)}, kWeeklyOnly), Lines{"98 1"});
   EXPECT_EQ(lines("SELECT entityId FROM Tasks"), Lines{"1"});
   EXPECT_EQ(send(kPolicyControl, {wideIdText(8462, high + kMonthly, ""), op(98)}, kWeeklyOnly),
             Lines{"98 0 User [3] does not have the required right on entity [2]."});
+  const std::vector<std::string> capacities = lines("SELECT ContainerId, Capacity FROM MMContainer");
   EXPECT_EQ(send(kContainerControl, {wideIdText(8107, high + kBoxA, ""), i32(8108, 7), op(3)}, kWeeklyOnly),
-            Lines{"3 1"});
-  EXPECT_EQ(lines("SELECT Capacity FROM MMContainer WHERE ContainerId = 31"), Lines{"7"});
-  EXPECT_EQ(send(kContainerControl, {wideIdText(8107, high + kBoxB, ""), i32(8108, 7), op(3)}, kWeeklyOnly),
-            Lines{"3 0 User [3] does not have the required right on entity [32]."});
+            Lines{"0 0 The request names id [4294967327], which does not fit an id."});
+  EXPECT_EQ(lines("SELECT ContainerId, Capacity FROM MMContainer"), capacities);
 }
 
 TEST(MediaMovementFaultSweep, WritePaths) {
