@@ -1,9 +1,10 @@
 // The steps of the schema (SchemaVersion.h): the step from no version, and
 // each change of the schema of a database file as the SQL that brings a file
-// of the version before it to its own.  A step's SQL is kept as it was when the step was made, whatever
-// db/sqlite/schema/ says later: a later change is a later step.  A change of
-// db/sqlite/schema/ or of a bound table's family adds a step here and raises
-// kSchemaVersion.
+// of the version before it to its own.  A step's SQL stays as it was when the
+// step was made, whatever db/sqlite/schema/ says later: a later change is a
+// later step.  A change of db/sqlite/schema/ or of a bound table's family
+// adds a step here and raises kSchemaVersion (tests/db/schema_version_test.cpp
+// holds today's schema to the fingerprint its version names).
 #include "platform/db/SchemaVersion.h"
 
 #include <algorithm>

@@ -5,10 +5,11 @@
 // made before versions were stored has none (0).  installSchema creates a
 // file at kSchemaVersion.  Each change of the schema after that is a step
 // (SchemaSteps.cpp) that brings a file of the version before it to its own.
-// bringSchemaForward applies the steps a file lacks in one transaction that
-// holds the file's write lock (BEGIN IMMEDIATE) and reads the version inside
-// it, so two processes that open a file at once apply them once; the new
-// version is stored in that transaction.  A file of a version above
+// bringSchemaForward reads both files' versions without a lock (most opens
+// find today's and write nothing); it applies the steps a file lacks in one
+// transaction that holds the file's write lock (BEGIN IMMEDIATE) and reads
+// the version again inside it, so two processes that open a file at once
+// apply them once; the new version is stored in that transaction.  A file of a version above
 // kSchemaVersion was written by a newer build: it is refused and nothing is
 // written to it.
 //
@@ -18,8 +19,8 @@
 // when it holds version 1's tables too (made after they came and before
 // versions were stored).
 //
-// Thread-safety: every function works on connections of its own, opened and
-// closed within the call.
+// Thread-safety: any thread.  readFileSchema reads on the caller's
+// connection; bringSchemaForward opens and closes connections of its own.
 #pragma once
 
 #include <sqlite3.h>
@@ -59,9 +60,9 @@ struct FileSchema {
     Foreign,  // not ours, or unreadable
   };
   Kind kind = Kind::Foreign;
-  int version = 0;  // Ours: the version of its tables
+  int version = 0;       // Ours: the version of its tables
   bool stamped = false;  // Ours: VERSION is the one the file stores
-  std::string why;  // Newer, Foreign: what makes it so ("is a database without our table X")
+  std::string why;       // Newer, Foreign: what makes it so ("is a database without our table X")
 };
 
 // What DB, a connection to a file of kind FILE, holds.  Reads only.
