@@ -16,8 +16,9 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitParse = 2;
 
-// Creates the schema of both database files, or leaves an existing
-// database of ours as it is; then stores the host settings given.
+// Creates the schema of both database files, or keeps an existing database
+// of ours, bringing one of an earlier schema forward; then stores the host
+// settings given.
 int runInit(const Options& options, std::ostream& out, std::ostream& err);
 // Runs one XML request and prints the response text.
 int runXml(const Options& options, std::ostream& out, std::ostream& err);

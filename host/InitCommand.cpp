@@ -1,16 +1,21 @@
-// mmhost init: creates the database files, or finds ours already there,
-// and stores the host settings given on the command line.  A file that is
-// neither missing, empty nor ours is never touched.
+// mmhost init: creates the database files, or finds ours already there and
+// keeps them, bringing a database of an earlier schema forward (as every
+// open does), and stores the host settings given on the command line.  A
+// file that is neither missing, empty nor ours, or of a newer schema than
+// this build knows, is never touched.
 #include <string>
+#include <tuple>
 
 #include "host/Commands.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseFiles.h"
+#include "platform/db/SchemaVersion.h"
 
 namespace mm::host {
 namespace {
 
 bool fresh(mm::db::FileState s) { return s == mm::db::FileState::Missing || s == mm::db::FileState::Empty; }
+bool ofOurs(mm::db::FileState s) { return s == mm::db::FileState::Ours || s == mm::db::FileState::Older; }
 
 }  // namespace
 
@@ -22,15 +27,16 @@ int runInit(const Options& options, std::ostream& out, std::ostream& err) {
   const mm::db::FileState platformState =
       mm::db::databaseFileState(platformFile, mm::db::DbFile::Platform, &whyPlatform);
 
-  if (mainState == mm::db::FileState::Foreign) {
-    err << "mmhost: refusing to overwrite " << mainFile << ": it " << whyMain << "\n";
-    return kExitFailed;
+  for (const auto& [file, state, why] : {std::tuple{mainFile, mainState, whyMain},
+                                         std::tuple{platformFile, platformState, whyPlatform}}) {
+    if (state == mm::db::FileState::Foreign || state == mm::db::FileState::Newer) {
+      err << "mmhost: refusing to " << (state == mm::db::FileState::Newer ? "change " : "overwrite ") << file
+          << ": it " << why << "\n";
+      return kExitFailed;
+    }
   }
-  if (platformState == mm::db::FileState::Foreign) {
-    err << "mmhost: refusing to overwrite " << platformFile << ": it " << whyPlatform << "\n";
-    return kExitFailed;
-  }
-  const bool ours = mainState == mm::db::FileState::Ours && platformState == mm::db::FileState::Ours;
+  const bool ours = ofOurs(mainState) && ofOurs(platformState);
+  const bool older = mainState == mm::db::FileState::Older || platformState == mm::db::FileState::Older;
   if (!ours && !(fresh(mainState) && fresh(platformState))) {
     // One file is ours and the other missing or empty: a half database,
     // which a new schema would not complete.
@@ -59,9 +65,14 @@ int runInit(const Options& options, std::ostream& out, std::ostream& err) {
   mm::db::closeDatabase();
   if (status != kExitDone) return status;
 
-  out << (ours ? "database " + mainFile + " already holds the schema; it is kept"
-               : "created database " + mainFile + " and " + platformFile)
-      << "\n";
+  if (!ours) {
+    out << "created database " << mainFile << " and " << platformFile << "\n";
+  } else if (older) {
+    out << "database " << mainFile << " holds an earlier schema of ours; it is kept and brought to schema version "
+        << mm::db::kSchemaVersion << "\n";
+  } else {
+    out << "database " << mainFile << " already holds the schema; it is kept\n";
+  }
   for (const auto& [name, value] : options.settings) out << "host setting " << name << " = " << value << "\n";
   return kExitDone;
 }

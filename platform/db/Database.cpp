@@ -12,6 +12,7 @@
 #include "platform/db/Engine.h"
 #include "platform/db/HostSettingCache.h"
 #include "platform/db/PendingRecords.h"
+#include "platform/db/SchemaVersion.h"
 #include "platform/db/SqlExec.h"
 #include "platform/log/LogSink.h"
 
@@ -41,7 +42,8 @@ bool fileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// Creates FILE when missing and runs SCRIPTS in one transaction.
+// Creates FILE when missing and runs SCRIPTS in one transaction, which
+// stores today's schema version.
 int installFile(const std::string& file, const std::vector<std::pair<std::string, std::string>>& scripts,
                 std::string* error) {
   sqlite3* db = nullptr;
@@ -62,6 +64,7 @@ int installFile(const std::string& file, const std::vector<std::pair<std::string
   int code = exec("PRAGMA journal_mode=WAL", "journal mode");
   if (code == kOk) code = exec("BEGIN IMMEDIATE", "begin");
   for (size_t i = 0; code == kOk && i < scripts.size(); ++i) code = exec(scripts[i].second, scripts[i].first);
+  if (code == kOk) code = exec("PRAGMA user_version = " + std::to_string(kSchemaVersion), "schema version");
   if (code == kOk) {
     code = exec("COMMIT", "commit");
   } else {
@@ -143,6 +146,9 @@ int openDatabase(const std::string& path, std::string* error) {
       busyMs = static_cast<int>(value);
     }
   }
+  // A database of ours of an earlier schema is brought forward before it is
+  // used; one of a newer schema, or not ours, is not opened.
+  if (const int code = bringSchemaForward(path, busyMs, error); code != kOk) return code;
   detail::setProcessDatabase(path, busyMs);
   // Records committed with their change but not moved to the platform file
   // (a move that failed, a process that ended half-way) move now.

@@ -4,8 +4,10 @@
 // file from the tables that binding families register (registerGeneratedTable)
 // and then every db/sqlite/schema/main/*.sql, the platform file from every
 // db/sqlite/schema/platform/*.sql, each file in name order and in one
-// transaction.  openDatabase makes the pair the process database: from then
-// on each thread opens its own connections to it (WAL mode, busy time-out from
+// transaction that stores today's schema version (SchemaVersion.h).
+// openDatabase brings a database of ours of an earlier schema forward,
+// refuses one of a newer schema or not ours, and makes the pair the process
+// database: from then on each thread opens its own connections to it (WAL mode, busy time-out from
 // the host setting "DbBusyTimeoutMs", default 5000 ms), and the records left
 // pending in the main file (HeldRecords.h) move to the platform file.
 //
@@ -34,7 +36,10 @@ int installSchema(const std::string& path, std::string* error = nullptr);
 // The scripts installSchema runs on FILE, in order: (name, SQL text).
 std::vector<std::pair<std::string, std::string>> schemaScripts(DbFile file);
 
-// Makes PATH (and PATH.platform) the process database.  Both files must exist.
+// Makes PATH (and PATH.platform) the process database, once both files are
+// brought to today's schema version (bringSchemaForward).  Both files must
+// exist.  Returns 0, or an error code (kErrSchema for a file of a newer
+// schema or not ours, left as it is) with its text in *error (when given).
 int openDatabase(const std::string& path, std::string* error = nullptr);
 // Closes the calling thread's connections and forgets the process database;
 // other threads drop theirs at their next use or when they end.

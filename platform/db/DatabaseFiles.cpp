@@ -1,13 +1,14 @@
-// Telling our database files from empty and foreign ones (see the header).
+// Telling our database files (of which schema version) from empty, newer and
+// foreign ones (see the header).
 #include "platform/db/DatabaseFiles.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/db/Database.h"
+#include "platform/db/SchemaVersion.h"
 
 namespace mm::db {
 namespace {
@@ -17,23 +18,6 @@ struct Handle {
   sqlite3* db = nullptr;
   ~Handle() { sqlite3_close_v2(db); }
 };
-
-// The names of the tables of DB, sorted; false with the reason in *error.
-bool tableNames(sqlite3* db, std::vector<std::string>* names, std::string* error) {
-  sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &stmt,
-                              nullptr);
-  if (rc == SQLITE_OK) {
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-      const unsigned char* name = sqlite3_column_text(stmt, 0);
-      names->emplace_back(name ? reinterpret_cast<const char*>(name) : "");
-    }
-  }
-  sqlite3_finalize(stmt);
-  if (rc == SQLITE_DONE) return true;
-  if (error) *error = sqlite3_errmsg(db);
-  return false;
-}
 
 // A read-only connection cannot remove the -wal and -shm files that it
 // created beside a database in WAL mode; a read-write connection that reads
@@ -58,21 +42,36 @@ FileState inspect(const std::string& path, DbFile file, std::string* why) {
   // Read-only, and no URI or mode string: the path is taken as a file name.
   if (sqlite3_open_v2(path.c_str(), &h.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
     return foreign("cannot be opened as a database");
-  std::vector<std::string> present;
-  std::string error;
-  if (!tableNames(h.db, &present, &error)) return foreign("is not a database of ours (" + error + ")");
-  if (present.empty()) return FileState::Empty;
-
-  const std::vector<std::string> expected = schemaTableNames(file, &error);
-  if (expected.empty()) return foreign("cannot be compared with the schema (" + error + ")");
-  for (const std::string& name : expected) {
-    if (!std::binary_search(present.begin(), present.end(), name))
-      return foreign("is a database without our table " + name);
+  const FileSchema found = readFileSchema(h.db, file);
+  switch (found.kind) {
+    case FileSchema::Kind::Empty: return FileState::Empty;
+    case FileSchema::Kind::Ours:
+      return found.stamped && found.version == kSchemaVersion ? FileState::Ours : FileState::Older;
+    case FileSchema::Kind::Newer:
+      if (why) *why = found.why;
+      return FileState::Newer;
+    case FileSchema::Kind::Foreign: break;
   }
-  return FileState::Ours;
+  return foreign(found.why);
 }
 
 }  // namespace
+
+bool tableNamesOf(sqlite3* db, std::vector<std::string>* names, std::string* error) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &stmt,
+                              nullptr);
+  if (rc == SQLITE_OK) {
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      const unsigned char* name = sqlite3_column_text(stmt, 0);
+      names->emplace_back(name ? reinterpret_cast<const char*>(name) : "");
+    }
+  }
+  sqlite3_finalize(stmt);
+  if (rc == SQLITE_DONE) return true;
+  if (error != nullptr) *error = sqlite3_errmsg(db);
+  return false;
+}
 
 std::vector<std::string> schemaTableNames(DbFile file, std::string* error) {
   Handle h;
@@ -89,7 +88,7 @@ std::vector<std::string> schemaTableNames(DbFile file, std::string* error) {
     }
   }
   std::vector<std::string> names;
-  if (!tableNames(h.db, &names, error)) return {};
+  if (!tableNamesOf(h.db, &names, error)) return {};
   return names;
 }
 
@@ -100,7 +99,7 @@ FileState databaseFileState(const std::string& path, DbFile file, std::string* w
   if (!S_ISREG(st.st_mode)) return foreign("is not a regular file");
   if (st.st_size == 0) return FileState::Empty;
   const FileState state = inspect(path, file, why);
-  if (state == FileState::Ours) removeWalFilesOfOurs(path);
+  if (state == FileState::Ours || state == FileState::Older) removeWalFilesOfOurs(path);
   return state;
 }
 

@@ -19,6 +19,7 @@ const char* resultText(int code) {
     case kErrNotOpen: return "database not open";
     case kErrMisuse: return "call out of order";
     case kErrReopened: return "database reopened";
+    case kErrSchema: return "database schema not usable";
     default: return "unknown database error";
   }
 }

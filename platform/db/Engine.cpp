@@ -126,6 +126,14 @@ int waitWhileBusy(void* timeoutMs, int count) {
   return 1;
 }
 
+}  // namespace
+
+void waitWhenBusy(sqlite3* db, int busyMs) {
+  sqlite3_busy_handler(db, waitWhileBusy, reinterpret_cast<void*>(static_cast<intptr_t>(busyMs)));
+}
+
+namespace {
+
 sqlite3* openConnection(const std::string& path, int flags, int busyMs, std::string& error) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -135,7 +143,7 @@ sqlite3* openConnection(const std::string& path, int flags, int busyMs, std::str
     sqlite3_close_v2(db);
     return nullptr;
   }
-  sqlite3_busy_handler(db, waitWhileBusy, reinterpret_cast<void*>(static_cast<intptr_t>(busyMs)));
+  waitWhenBusy(db, busyMs);
   return db;
 }
 

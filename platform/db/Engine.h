@@ -262,6 +262,10 @@ bool openOn(Connection& conn, Link link, std::string& error);
 // The thread's connection to FILE (as open()).
 sqlite3* connection(DbFile file, std::string& error);
 
+// Gives DB the layer's busy handler: a lock another connection holds is
+// waited for up to BUSYMS milliseconds, each sleep counted (busyWaits()).
+void waitWhenBusy(sqlite3* db, int busyMs);
+
 // Maps an SQLite result code to a layer code.  A code of the database's own
 // failure (not a constraint, not a read-only refusal) is noted for the
 // request the thread serves (noteStatementFailure).

@@ -12,41 +12,28 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "host/Commands.h"
 #include "platform/db/LayerCounts.h"
 #include "platform/log/LogSink.h"
 #include "DatabaseFiles.h"
+#include "DemoDatabase.h"
 
 namespace {
 
 using mm::test::host::column;
-using mm::test::host::execute;
-using mm::test::host::readFile;
 
 namespace fs = std::filesystem;
 
-
-
-
 // mmhost ARGS run through its entry in this process: the exit status.
 int mmhost(std::vector<std::string> args) {
-  args.insert(args.begin(), "mmhost");
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  std::ostringstream out, err;
   const mm::log::Capture quiet;
-  return mm::host::hostMain(static_cast<int>(args.size()), argv.data(), out, err);
+  return mm::test::host::runEntry(std::move(args)).status;
 }
 
 // The other writer: on a thread and connection of its own it begins a
@@ -172,20 +159,7 @@ class TwoWriterRows : public ::testing::TestWithParam<Row> {
     std::string pattern = (fs::temp_directory_path() / "mm-two-writers-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
-    db_ = (dir_ / "mm.db").string();
-    // The demo database as scripts/run makes it.
-    ASSERT_EQ(mmhost({"init", "--db", db_, "--admin-user", "1", "--run-commands", "0", "--key-file",
-                      (dir_ / "mm.key").string()}),
-              0);
-    std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(fs::path(MM_SOURCE_DIR) / "scripts" / "demo"))
-      if (e.path().extension() == ".sql") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    for (const fs::path& f : files) {
-      const std::string name = f.filename().string();
-      const bool platform = name.size() > 13 && name.compare(name.size() - 13, 13, ".platform.sql") == 0;
-      execute(platform ? db_ + ".platform" : db_, readFile(f));
-    }
+    db_ = mm::test::host::makeDemoDatabase(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
 

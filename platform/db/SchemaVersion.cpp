@@ -1,0 +1,171 @@
+// Reading what a database file holds by its schema version and its tables,
+// and bringing a file of ours forward to today's version (see the header).
+#include "platform/db/SchemaVersion.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/db/DatabaseFiles.h"
+#include "platform/db/DbResult.h"
+#include "platform/db/Engine.h"
+#include "platform/log/LogSink.h"
+
+namespace mm::db {
+namespace {
+
+constexpr const char* kTag = "mm::db::bringSchemaForward";
+
+constexpr const char* kLeftAsItIs = ": it is left as it is";
+
+// The version DB stores (0: none); false with ERROR when it cannot be read.
+bool storedVersion(sqlite3* db, int& version, std::string& error) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr);
+  if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) version = sqlite3_column_int(st, 0);
+  sqlite3_finalize(st);
+  if (rc == SQLITE_ROW) return true;
+  error = sqlite3_errmsg(db);
+  return false;
+}
+
+bool holds(const std::vector<std::string>& present, const std::string& table) {
+  return std::binary_search(present.begin(), present.end(), table);
+}
+
+std::string newerWhy(int version) {
+  return "is a database of schema version " + std::to_string(version) + ", newer than this build knows (" +
+         std::to_string(kSchemaVersion) + ")";
+}
+
+// One file being brought forward: its connection, closed (and a transaction
+// left open rolled back) at the end.
+struct SchemaFile {
+  SchemaFile(std::string p, DbFile f) : path(std::move(p)), file(f) {}
+  SchemaFile(const SchemaFile&) = delete;
+  SchemaFile& operator=(const SchemaFile&) = delete;
+
+  std::string path;
+  DbFile file;
+  sqlite3* db = nullptr;
+  int stored = 0;     // the version it stores, read without a lock
+  FileSchema found;   // what it holds, read under its write lock
+  bool step = false;  // it takes steps
+  ~SchemaFile() {
+    if (db != nullptr && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
+  }
+};
+
+FileSchema foreign(const std::string& why) {
+  FileSchema s;
+  s.why = why;
+  return s;
+}
+
+}  // namespace
+
+FileSchema readFileSchema(sqlite3* db, DbFile file) {
+  std::string error;
+  int stored = 0;
+  std::vector<std::string> present;
+  if (!storedVersion(db, stored, error) || !tableNamesOf(db, &present, &error))
+    return foreign("is not a database of ours (" + error + ")");
+  FileSchema s;
+  if (stored > kSchemaVersion) {
+    s.kind = FileSchema::Kind::Newer;
+    s.why = newerWhy(stored);
+    return s;
+  }
+  if (stored < 0) return foreign("holds a schema version that is not ours (" + std::to_string(stored) + ")");
+  if (stored == 0 && present.empty()) {
+    s.kind = FileSchema::Kind::Empty;
+    return s;
+  }
+  const int version = stored > 0 ? stored : versionWithoutStamp(file, present);
+  // Its version's tables: today's but those that later steps create.
+  std::vector<std::string> expected = schemaTableNames(file, &error);
+  if (expected.empty()) return foreign("cannot be compared with the schema (" + error + ")");
+  for (const SchemaStep& step : schemaSteps()) {
+    if (step.file != file || step.version <= version) continue;
+    for (const std::string& table : step.tables) std::erase(expected, table);
+  }
+  for (const std::string& name : expected) {
+    if (!holds(present, name)) return foreign("is a database without our table " + name);
+  }
+  s.kind = FileSchema::Kind::Ours;
+  s.version = version;
+  s.stamped = stored > 0;
+  return s;
+}
+
+int bringSchemaForward(const std::string& path, int busyMs, std::string* error) {
+  auto fail = [&](int code, const std::string& text) {
+    mm::log::write(mm::log::Level::Error, kTag, text);
+    if (error) *error = text;
+    return code;
+  };
+  // Main file first: the order in which every writer of both files takes
+  // their write locks.  A transaction left open is rolled back at the end.
+  SchemaFile files[] = {{path, DbFile::Main}, {path + ".platform", DbFile::Platform}};
+  auto exec = [&](SchemaFile& f, const std::string& sql, const std::string& what) -> int {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(f.db, sql.c_str(), nullptr, nullptr, &message);
+    if (rc == SQLITE_OK) return kOk;
+    const std::string text = f.path + ": " + what + ": " + (message ? message : sqlite3_errstr(rc));
+    sqlite3_free(message);
+    return fail(detail::mapCode(rc), text);
+  };
+
+  // Most opens find today's version and take no lock: only a step needs one.
+  // Both versions are read before either file is written, so a newer file
+  // leaves both as they are.
+  bool current = true;
+  for (SchemaFile& f : files) {
+    // No URI and no create: the path is taken as the name of a file that exists.
+    const int rc = sqlite3_open_v2(f.path.c_str(), &f.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK)
+      return fail(detail::mapCode(rc),
+                  "cannot open " + f.path + ": " + (f.db ? sqlite3_errmsg(f.db) : sqlite3_errstr(rc)));
+    detail::waitWhenBusy(f.db, busyMs);
+    std::string why;
+    if (!storedVersion(f.db, f.stored, why))
+      return fail(kErrSchema, f.path + " is not a database of ours (" + why + ")");
+    if (f.stored > kSchemaVersion) return fail(kErrSchema, f.path + " " + newerWhy(f.stored) + kLeftAsItIs);
+    current = current && f.stored == kSchemaVersion;
+  }
+  if (current) return kOk;
+
+  // The versions are read again under the write locks, held until both files
+  // are brought forward: a process that opened them at the same time may
+  // have done it meanwhile.
+  for (SchemaFile& f : files) {
+    if (f.stored == kSchemaVersion) continue;
+    if (const int code = exec(f, "BEGIN IMMEDIATE", "begin"); code != kOk) return code;
+    f.found = readFileSchema(f.db, f.file);
+    if (f.found.kind == FileSchema::Kind::Empty)
+      return fail(kErrSchema, f.path + " is a database without tables" + kLeftAsItIs);
+    if (f.found.kind != FileSchema::Kind::Ours) return fail(kErrSchema, f.path + " " + f.found.why + kLeftAsItIs);
+    f.step = !(f.found.stamped && f.found.version == kSchemaVersion);
+  }
+  for (SchemaFile& f : files) {
+    if (!f.step) continue;
+    for (const SchemaStep& step : schemaSteps()) {
+      if (step.file != f.file || step.version <= f.found.version) continue;
+      if (const int code = exec(f, step.sql, "the step to schema version " + std::to_string(step.version)); code != kOk)
+        return code;
+    }
+    if (const int code = exec(f, "PRAGMA user_version = " + std::to_string(kSchemaVersion), "storing the version");
+        code != kOk)
+      return code;
+  }
+  for (SchemaFile& f : files) {
+    if (!f.step) continue;
+    if (const int code = exec(f, "COMMIT", "commit"); code != kOk) return code;
+    mm::log::write(mm::log::Level::Debug, kTag,
+                   f.path + " brought from schema version " + std::to_string(f.found.version) +
+                       (f.found.stamped ? "" : " (none stored)") + " to " + std::to_string(kSchemaVersion));
+  }
+  return kOk;
+}
+
+}  // namespace mm::db

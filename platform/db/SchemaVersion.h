@@ -1,0 +1,80 @@
+// The version of the schema in each database file, and the steps that bring
+// a file of ours from an earlier version to today's.
+//
+// Each file stores its schema's version in SQLite's user_version; a file
+// made before versions were stored has none (0).  installSchema creates a
+// file at kSchemaVersion.  Each change of the schema after that is a step
+// (SchemaSteps.cpp) that brings a file of the version before it to its own.
+// bringSchemaForward reads both files' versions without a lock (most opens
+// find today's and write nothing); it applies the steps a file lacks in one
+// transaction that holds the file's write lock (BEGIN IMMEDIATE) and reads
+// the version again inside it, so two processes that open a file at once
+// apply them once; the new version is stored in that transaction.  A file of a version above
+// kSchemaVersion was written by a newer build: it is refused and nothing is
+// written to it.
+//
+// A file of ours is known by its tables: it holds every table of its version,
+// which are today's tables but those that later steps create.  A file with no
+// version is ours when it holds every table of version 0; it is at version 1
+// when it holds version 1's tables too (made after they came and before
+// versions were stored).
+//
+// Thread-safety: any thread.  readFileSchema reads on the caller's
+// connection; bringSchemaForward opens and closes connections of its own.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/db/SqlExec.h"
+
+namespace mm::db {
+
+// Today's version of the schema: the version of the last step.
+inline constexpr int kSchemaVersion = 1;
+
+// One change of the schema of one file.
+struct SchemaStep {
+  int version;                      // the version a file has once the step ran
+  DbFile file;
+  std::vector<std::string> tables;  // the tables the step creates
+  const char* sql;                  // the step itself, run in the file's transaction
+};
+
+// Every step, in the order of their versions (SchemaSteps.cpp).
+const std::vector<SchemaStep>& schemaSteps();
+
+// The step from no version (SchemaSteps.cpp): the version of a file of kind
+// FILE that stores none and holds the tables PRESENT (sorted).  Whether the
+// file is ours is the caller's to check: it holds every table of that version.
+int versionWithoutStamp(DbFile file, const std::vector<std::string>& present);
+
+// What a file holds, by its version and its tables.
+struct FileSchema {
+  enum class Kind {
+    Empty,    // no tables
+    Ours,     // ours, at VERSION (when below kSchemaVersion, opening brings it forward)
+    Newer,    // of a version above kSchemaVersion
+    Foreign,  // not ours, or unreadable
+  };
+  Kind kind = Kind::Foreign;
+  int version = 0;       // Ours: the version of its tables
+  bool stamped = false;  // Ours: VERSION is the one the file stores
+  std::string why;       // Newer, Foreign: what makes it so ("is a database without our table X")
+};
+
+// What DB, a connection to a file of kind FILE, holds.  Reads only.
+FileSchema readFileSchema(sqlite3* db, DbFile file);
+
+// Brings both files of the database PATH (PATH and PATH.platform, which
+// exist) to kSchemaVersion when either is of an earlier one, waiting up to
+// BUSYMS for each write lock.  Returns 0 (also when both were at
+// kSchemaVersion already: nothing is written then), or an error code with
+// its text in *error (when given) and one error line: when either file is
+// newer, not ours or empty, both are left as they are (kErrSchema); a step
+// that fails leaves its file as it was.
+int bringSchemaForward(const std::string& path, int busyMs, std::string* error);
+
+}  // namespace mm::db
