@@ -117,7 +117,7 @@ class RequestTranScope {
 // workers' writes then wait for the busy time-out): commit or undo first.
 // Made only while such work may still run, so that the error tells of a
 // wait that is real: a request whose workers have all ended (or that handed
-// none work) waits for nothing and keeps its transaction as it is.
+// them nothing) waits for nothing and keeps its transaction as it is.
 // Nothing outside a request.
 class OwnWorkersAwaited {
  public:
