@@ -29,7 +29,9 @@ const std::string kPropertiesNotSet = "Failed to set the MediaAgent properties."
 std::string stagingStored(const std::string& path) {
   return " Stored: the MediaAgent uses a staging cache directory, whose stored path is [" + path + "].";
 }
-std::string stagingPathNotStored(const std::string& path) { return " Not stored: the staging cache path [" + path + "]."; }
+std::string stagingPathNotStored(const std::string& path) {
+  return " Not stored: the staging cache path [" + path + "].";
+}
 const std::string kMountServiceNotTold =
     " Not done: the MediaAgent's mount service was not told to reload its index cache settings; restart the "
     "MediaAgent's services.";
