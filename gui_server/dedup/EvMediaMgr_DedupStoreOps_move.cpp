@@ -31,6 +31,8 @@
 // undoes what was written since the last of these.  The request holds no
 // write turn while it waits for its workers (their put-backs need it), a
 // failed request undoing its writes first; it reads the store again after.
+// It waits only while a worker may still run: once they have all ended (or
+// when none was handed a copy) it keeps its transaction as it is.
 //
 // Events: a failed tool run, write or hand-over of a copy raises
 // information event 0x4100004c for the partition's current host, with the
@@ -146,6 +148,14 @@ void raiseMoveEvent(int clientId, std::initializer_list<std::string> texts) {
 // The copy of one partition by a worker (EvSubmitSIDBCopy).
 void copyOnWorker(SIDBCopyJob& job);
 
+struct Move;
+// Waits for every copy handed to M's workers, holding no write turn
+// meanwhile (their put-backs need it); nothing when none may still run, so
+// the request's transaction is left as it is.  FINALWAIT: the request's
+// wait for all its copies, else a wait for a free worker (the pool's first
+// flag).
+void awaitWorkers(Move& m, bool finalWait);
+
 // The working state of one request.
 struct Move {
   // The request's ids, mode and disk performance value fit 32 bits: the
@@ -175,6 +185,9 @@ struct Move {
   // down (waiting for every worker) before they go away.
   SIDBCopyJob jobs[kSlots] = {};
   int handed = 0;
+  // True from a hand-over to a worker until the request has waited for
+  // every worker (awaitWorkers).
+  bool workersMayRun = false;
   KvThreadPool pool;
 
   EvDebug& log() { return responder.log(); }
@@ -535,10 +548,7 @@ bool handOver(Move& m, const Partition& p, const std::string& destination, int d
   int thread = m.pool.doWork(&EvMediaMgr::EvSubmitSIDBCopy, &job);
   if (thread == -1) {
     m.log().error("Waiting to start threads for DDB Copy operation.");
-    {
-      const mm::db::OwnWorkersAwaited waiting;
-      m.pool.waitForAllThreads(false, true, true, -1);
-    }
+    awaitWorkers(m, false);
     thread = m.pool.doWork(&EvMediaMgr::EvSubmitSIDBCopy, &job);
   }
   if (thread == -1) {
@@ -551,6 +561,7 @@ bool handOver(Move& m, const Partition& p, const std::string& destination, int d
     return m.fail(reason);
   }
   ++m.handed;
+  m.workersMayRun = true;
   m.log().debugLvl(0, "ThreadId is [%d]", thread);
   return true;
 }
@@ -622,12 +633,8 @@ bool move(Move& m) {
     for (const VLMessageBase& partition : *partitions)
       if (!movePartition(m, target, partition)) return false;
   }
-  {
-    // The request holds no write turn while its workers may still put a
-    // partition back; the store's flags are read again after the wait.
-    const mm::db::OwnWorkersAwaited waiting;
-    m.pool.waitForAllThreads(true, true, true, -1);
-  }
+  // The store's flags are read again after the wait.
+  awaitWorkers(m, true);
   for (int i = 0; i < m.handed; ++i) {
     const SIDBCopyJob& job = m.jobs[i];
     if (job.result == 0) continue;
@@ -658,19 +665,29 @@ long EvMediaMgr::onMsgAccesspathOperation(MessageInfo* /*info*/, EVGui::Parallel
   mm::dedupconfig::setError(m.reply, 1, "");
   // A failed move is answered as failed: what it wrote since its last
   // commit point is undone before it waits for the workers still copying,
-  // which need the write turn to put a partition back.
-  if (!move(m) && m.handed > 0)
+  // which need the write turn to put a partition back.  Every worker has
+  // ended before the reply is written (a served move waited for them).
+  if (!move(m) && m.workersMayRun)
     mm::request::undoToCommitPoint(m.log(), "a failed move waits for its copy workers");
-  // Every worker has ended before the reply is written.
-  {
-    const mm::db::OwnWorkersAwaited waiting;
-    m.pool.waitForAllThreads(true, true, true, -1);
-  }
+  awaitWorkers(m, true);
   const bool succeeded = mm::dedupconfig::errorCode(m.reply) != 0;
   if (!m.responder.answerSerialized(m.reply, text, !succeeded) && text.empty())
     m.log().error("Error [%d] return from EVGui::ParallelDedupControlResp::serialize.", -1);
   return succeeded ? 1 : 0;
 }
+
+namespace {
+
+void awaitWorkers(Move& m, bool finalWait) {
+  if (!m.workersMayRun) return;
+  {
+    const mm::db::OwnWorkersAwaited waiting;
+    m.pool.waitForAllThreads(finalWait, true, true, -1);
+  }
+  m.workersMayRun = false;
+}
+
+}  // namespace
 
 void* EvMediaMgr::EvSubmitSIDBCopy(void* record) {
   copyOnWorker(*static_cast<SIDBCopyJob*>(record));

@@ -48,7 +48,7 @@ constexpr int kParamRemovedPatterns = 0x55000357;
 constexpr unsigned long kMsgNameChanged = 0x4200002b;
 constexpr unsigned long kMsgLowWaterMarkChanged = 0x4200002c;
 constexpr unsigned long kMsgPatternsNotChanged = 0x23000191;  // group id, error text
-constexpr unsigned long kMsgOtherChangesStay = 0x2300075e;
+constexpr unsigned long kMsgOtherChangesStay = 0x2300076c;
 constexpr unsigned long kMsgNotStored = 0x230001e3;  // the database did not keep the steps done
 
 // The spare group interfaces' answer for a water mark they keep as it is:

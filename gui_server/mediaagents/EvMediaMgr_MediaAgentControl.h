@@ -240,6 +240,14 @@ bool runCatalogMigration(EvDebug& log, int mediaAgent, Indexing::IdxDirectoryCon
 
 struct RenameGroup;  // the elements and failure form of a rename group (_renames.cpp)
 
+// The staging cache setting of the media agent's regular index access path
+// as the staging cache step found it (_properties.cpp).
+struct StagingBefore {
+  int accessPathId = 0;
+  bool inUse = false;  // bit 0x1 of the access path's flags
+  std::string path;
+};
+
 class Request {
  public:
   Request(EvMediaMgr& mgr, MessageInfo* info);
@@ -346,7 +354,14 @@ class Request {
   Step setDataLossPrevention(unsigned int attributes);
   Step setDescription();
   Step setStagingCachePath();
-  Step notifyMountService();
+  Step notifyMountService(const StagingBefore& before);
+  // A failure of the staging cache step or of its notice, answered with
+  // STATUS and REPLY: the directory tool's run commits the flags, the
+  // notice's attach the path too, so what the request did since its last
+  // commit is undone first and the access path read again; when its setting
+  // is no longer BEFORE, the answer says what was stored, what was not, and
+  // that the mount service was not told.
+  Step stagingFailed(const StagingBefore& before, unsigned long status, std::string reply);
   Step setMaxReservations();
   Step setDataInterface();
 

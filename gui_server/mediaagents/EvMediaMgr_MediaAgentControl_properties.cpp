@@ -20,8 +20,16 @@
 // description, staging cache path) or of element 4107 (data loss
 // prevention, reservations, data interface), each admitted right before its
 // change.
+//
+// The staging cache step stores the access path's flags, runs the
+// directory tool (an outside call, which commits them), stores the path and
+// tells the media agent's mount service, whose attach commits the path: a
+// failure after one of those commits keeps part of the step, and its answer
+// says what was stored and what was not after its own text (the message
+// the step's failure names), read back from the access path.
 #include <string>
 
+#include "gui_server/frame/RequestCommitPoint.h"
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
 #include "platform/mm/MMIndexCacheRecords.h"
 #include "platform/clients/ClientProperties.h"
@@ -58,6 +66,11 @@ constexpr unsigned long kMsgToolNotRun = 0x2300023f;
 constexpr unsigned long kMsgReservationsNotSet = 0x23000345;
 constexpr unsigned long kMsgDataInterfaceChanged = 0x230003c2;  // interface name
 constexpr unsigned long kMsgDataInterfaceNotSet = 0x23000028;   // host name
+// What stayed of a staging cache step that failed after a commit.
+constexpr unsigned long kMsgStagingInUse = 0x23000758;         // the stored path
+constexpr unsigned long kMsgStagingNotInUse = 0x23000759;      // the stored path
+constexpr unsigned long kMsgStagingPathNotStored = 0x2300075a;  // the path of the request
+constexpr unsigned long kMsgMountServiceNotTold = 0x2300075b;
 // The tool's answer for a path that is not valid.
 constexpr unsigned int kToolPathNotValid = 0x23000251;
 
@@ -221,7 +234,6 @@ Step Request::setDescription() {
 
 Step Request::setStagingCachePath() {
   const int client = m_state.mediaAgentClient.id;
-  auto failB = [this]() { return fail(text(kMsgPropertiesNotSet)); };
   KVJobQuery jobs;
   if (!jobs.init(nullptr)) {
     m_responder.log().error("Unable to init with Job Manager");
@@ -249,8 +261,10 @@ Step Request::setStagingCachePath() {
   IdxAccessPath_t accessPath;
   if (accessPaths.getInfoByHostForRegIdxCache(client, accessPath) != 0) {
     m_responder.log().error("Failed to get the accesspath info for given host id");
-    return failB();
+    return fail(text(kMsgPropertiesNotSet));
   }
+  const StagingBefore before{accessPath.IdxAccessPathId, (accessPath.Flags & 0x1) != 0, accessPath.StagingCachePath};
+  auto failB = [this, &before]() { return stagingFailed(before, kFailed, text(kMsgPropertiesNotSet)); };
   if (m_state.stagingSwitch != 0 && m_state.stagingSwitch != 1) {
     m_responder.log().error("Failed to set the flag on accesspath: unexpected flags %d for given host id[%d]",
                             m_state.stagingSwitch, client);
@@ -282,27 +296,50 @@ Step Request::setStagingCachePath() {
                                                              : text(static_cast<unsigned long>(id));
       m_responder.log().error("The intermediate cache directory path could not be validated. Error[%s]",
                               reason.c_str());
-      return answer(m_state.operationCode, kNotValidated, reason);
+      return stagingFailed(before, kNotValidated, reason);
     }
     if (accessPaths.setStagingCachePath(accessPath.IdxAccessPathId, m_state.stagingPath.c_str()) != 0) {
       m_responder.log().error("Failed to set the stagingcachepath on accesspath for given host id[%d]", client);
       return failB();
     }
   }
-  return notifyMountService();
+  return notifyMountService(before);
 }
 
-Step Request::notifyMountService() {
+Step Request::stagingFailed(const StagingBefore& before, unsigned long status, std::string reply) {
+  mm::request::undoToCommitPoint(m_responder.log(), "the failed staging cache step says what stayed of it");
+  MMDebug debug;
+  IdxAccessPath_t stored;
+  if (IDXAccessPathDB(debug).getInfo(before.accessPathId, stored) != 0) {
+    m_responder.log().error("The index access path [%d] could not be read again: what stayed of the staging cache "
+                            "step is not known",
+                            before.accessPathId);
+    return answer(m_state.operationCode, status, reply);
+  }
+  const bool inUse = (stored.Flags & 0x1) != 0;
+  const std::string path = stored.StagingCachePath;
+  if (inUse == before.inUse && path == before.path) return answer(m_state.operationCode, status, reply);
+  reply += " " + text(inUse ? kMsgStagingInUse : kMsgStagingNotInUse, path);
+  const bool pathGiven = m_state.stagingSwitch == 1 || !m_state.stagingPath.empty();
+  if (pathGiven && path != m_state.stagingPath) reply += " " + text(kMsgStagingPathNotStored, m_state.stagingPath);
+  reply += " " + text(kMsgMountServiceNotTold);
+  m_responder.log().error("The staging cache step of MediaAgent [%d] failed after a part of it was stored: %s",
+                          m_state.mediaAgentClient.id, reply.c_str());
+  return answer(m_state.operationCode, status, reply);
+}
+
+Step Request::notifyMountService(const StagingBefore& before) {
   const int client = m_state.mediaAgentClient.id;
+  auto failB = [this, &before]() { return stagingFailed(before, kFailed, text(kMsgPropertiesNotSet)); };
   KVClient names(client);
   std::string mangled;
   std::string clientName;
   if (names.getNetworkHostnameMangled(mangled, nullptr) != 0 || names.getName(clientName, nullptr) != 0) {
     m_responder.log().error("Failed to get mangled name for id = %u with error '%s'.", static_cast<unsigned>(client),
                             names.getErrorString());
-    return fail(text(kMsgPropertiesNotSet));
+    return failB();
   }
-  if (!writeAuditSoFar()) return fail(text(kMsgPropertiesNotSet));
+  if (!writeAuditSoFar()) return failB();
   CKvNetwork network(m_info->userName);
   bool timedOut = false;
   int code = 0;
@@ -313,7 +350,7 @@ Step Request::notifyMountService() {
         "ERROR: KvNetwork::attach to remote port failed with error # 0x%lx '%s'. KVMA restart on '%s' is required. "
         "TimedOut [%s]",
         static_cast<unsigned long>(code), reason.c_str(), mangled.c_str(), timedOut ? "True" : "False");
-    return fail(text(kMsgPropertiesNotSet));
+    return failB();
   }
   KVMAUpdateIndexCacheRegistryReq notice;
   notice.Int1 = 0;
@@ -327,7 +364,7 @@ Step Request::notifyMountService() {
         "KVNetwork::sendXDRMessage to KVMA failed with error # 0x%lx '%s'. KVMA restart on '%s' is required. "
         "TimedOut[%s]",
         static_cast<unsigned long>(code), reason.c_str(), mangled.c_str(), timedOut ? "True" : "False");
-    return fail(text(kMsgPropertiesNotSet));
+    return failB();
   }
   return Step::Next;
 }

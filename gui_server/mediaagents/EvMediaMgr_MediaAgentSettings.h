@@ -60,7 +60,7 @@ inline constexpr int kParamMediaAgentName = 0x550000c3;
 // the request's answer and audit record.
 struct MoveTarget {
   int mediaAgentId = 0;
-  std::string name;             // the media agent's name, as the request gives it
+  std::string name;             // the media agent's stored name
   std::vector<int64_t>* jobIds;  // the answer's job ids, in the order the jobs were made
   // The request's audit record, opened by the media agent's name: a move
   // writes it before its job calls (which commit what the request wrote),

@@ -13,6 +13,10 @@
 // calls that commit what the request wrote before them, so the audit record
 // (with the move it is about to make) is written before them.  A failed move
 // answers the failure; what a job call committed stays, with its record.
+//
+// The media agent is the one of the request's id: its records and moves
+// name it by its stored name (a name that cannot be read fails the request
+// before anything changes), never by the name the request carries.
 #include <strings.h>
 
 #include <optional>
@@ -307,7 +311,6 @@ long EvMediaMgr::onMsgSetMediaAgentInfoXML(MessageInfo* /*info*/, std::string& t
   if (const VLMessageBase* given = info.findObject(10)) static_cast<VLMessageBase&>(settings) = *given;
   const VLMessageBase* named = info.findObject(1);
   const int64_t requested = named != nullptr ? named->getInt(0) : 0;
-  const std::string name = named != nullptr ? named->getText(1) : std::string();
   const std::optional<int> mediaAgent = mm::request::toId32(requested);
   if (!mediaAgent) {
     log.error("MediaAgent id [%lld] of the request does not fit an id", static_cast<long long>(requested));
@@ -330,6 +333,15 @@ long EvMediaMgr::onMsgSetMediaAgentInfoXML(MessageInfo* /*info*/, std::string& t
   if (hosts.getInfoByClientId(id, host) != 0) {
     log.error("Failed to get the MediaAgent attributes");
     failWith(status, responder, kMsgHostNotRead);
+    return finish();
+  }
+  // The records and the moves name the media agent changed (by its id) by
+  // its stored name: the name the request carries beside the id is only
+  // the console's label, and may name another media agent.
+  std::string name;
+  if (KVClient(id).getName(name, nullptr) != 0) {
+    log.error("Failed to read the name of MediaAgent [%d]. Unable to edit MediaAgent properties.", id);
+    failWith(status, responder, kMsgNotRead);
     return finish();
   }
   mm::request::AuditRecord audit(kEntityMediaAgent, id, kAuditOperation, who.user);

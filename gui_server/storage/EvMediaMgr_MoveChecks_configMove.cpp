@@ -16,7 +16,11 @@
 // later failure can leave the mark set.  A failed move undoes everything
 // since the last commit point, then clears the mark and keeps the clearing
 // (a named commit point), so a mark is never cleared by a write that is
-// then undone and never left set by a failure.
+// then undone.  A clearing that fails (its write or its commit) is undone
+// and tried once more in a write turn of its own; when that fails too, the
+// mark stays set, and the failure's audit record and event say so, as the
+// reply does: every later move of the partition sees it as being moved
+// until the mark (0x400 of the partition's flags) is cleared by hand.
 //
 // An object owns the mark (MoveMark) and clears it on every exit, an
 // exception included; an exception in the move ends it as a failed move,
@@ -43,6 +47,7 @@
 #include "gui_server/frame/RequestCommitPoint.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestRows.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/clients/KVClient.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/DbResult.h"
@@ -56,6 +61,7 @@
 #include "platform/mmdb/MMHostDB.h"
 #include "platform/mmdb/MMMiscDB.h"
 #include "platform/msg/MessageClasses.h"
+#include "platform/net/EvReturnData.h"
 #include "platform/net/XMLHandler.h"
 #include "platform/policy/ArchiveManagerCT.h"
 #include "platform/policy/CSIDBClientApi.h"
@@ -86,6 +92,11 @@ constexpr int kParamMoved = 0x550003BE;
 constexpr int kParamMoveFailed = 0x550003BF;
 constexpr int kEventMoved = 0x42000075;
 constexpr int kEventMoveFailed = 0x42000076;
+// What the failure's records and reply add when the partition's mark could
+// not be cleared: an audit parameter (no arguments), the failure event's
+// last argument and the reply's sentence (own texts).
+constexpr int kParamMarkStays = 0x550003c2;
+constexpr unsigned long kMsgMarkStays = 0x23000757;
 constexpr int kEntitySubclient = 7;
 constexpr int kSubclientDeleted = 4;
 
@@ -94,8 +105,8 @@ constexpr int kSubclientDeleted = 4;
 // point); clearWithMove() clears it (0x440) with the move's writes and
 // keeps them together (a named commit point); clearAfterFailure() undoes
 // the request's writes since the last commit point, clears the mark and
-// keeps the clearing.  The destructor ends a mark still set as a failure
-// does.
+// keeps the clearing, in a second write turn when the first fails.  The
+// destructor ends a mark still set as a failure does.
 //
 // Thread-safety: the thread serving the request.
 class MoveMark {
@@ -133,20 +144,32 @@ class MoveMark {
     return 0;
   }
   // For a failed move: the request's writes since the mark was kept undone,
-  // then the mark cleared and the clearing kept.  Nothing when no mark is
-  // set.  Failures are logged: the mark counts as cleared either way.
+  // then the mark cleared and the clearing kept; a clearing that fails is
+  // undone and tried once more, in a write turn of its own.  True when no
+  // mark is left set (none was, or it is cleared for good); false, logged,
+  // when both clearings failed: the mark stays, the request's writes since
+  // its last commit point undone, and it is not tried again (the caller's
+  // records say it stayed).
   // REQUIRES: the move's own transaction has ended.
-  void clearAfterFailure() {
-    if (!set_) return;
+  bool clearAfterFailure() {
+    if (!set_) return true;
     set_ = false;
+    for (int turn = 0; turn < kClearingTurns; ++turn) {
+      mm::request::undoToCommitPoint(log_, kMarkCleared);
+      if (unset() == 0 && mm::request::commitPoint(log_, kMarkCleared) == 0) return true;
+    }
     mm::request::undoToCommitPoint(log_, kMarkCleared);
-    if (unset() == 0) mm::request::commitPoint(log_, kMarkCleared);
+    log_.error("The being-moved mark of partition [%d] of deduplication store [%d] could not be cleared: it stays set.",
+               partitionId_, storeId_);
+    return false;
   }
 
  private:
   static constexpr const char* kMarkKept = "the partition's being-moved mark is seen by other requests during the move";
   static constexpr const char* kMoveKept = "a configuration-only move is kept whole with its being-moved mark cleared";
   static constexpr const char* kMarkCleared = "the being-moved mark of a failed move is cleared for good";
+  // The clearing after a failure and the one try again in a turn of its own.
+  static constexpr int kClearingTurns = 2;
 
   int unset() {
     const int code = substores_.unsetSubStoreFlag(storeId_, partitionId_, kFlagsClearedAfterMove);
@@ -197,17 +220,25 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
   };
 
   // The move's event: a success goes with the move's writes; a failure is
-  // written at once, so it stays when they are undone.
-  auto raise = [&](bool success) {
+  // written at once, so it stays when they are undone, with a last
+  // argument (MARKSTAYS) when the partition's mark could not be cleared.
+  auto raise = [&](bool success, const std::string& markStays = std::string()) {
     using mm::movechecks::EventWrite;
-    mm::movechecks::raiseMoveEvent(kMoveTag, sequenceNumber, success ? EventWrite::WithRequest : EventWrite::AtOnce,
-                                   !success, success ? kEventMoved : kEventMoveFailed, 0, storeId, partitionId,
-                                   policyName.c_str(), copyName.c_str());
+    const EventWrite write = success ? EventWrite::WithRequest : EventWrite::AtOnce;
+    const int id = success ? kEventMoved : kEventMoveFailed;
+    if (markStays.empty()) {
+      mm::movechecks::raiseMoveEvent(kMoveTag, sequenceNumber, write, !success, id, 0, storeId, partitionId,
+                                     policyName.c_str(), copyName.c_str());
+    } else {
+      mm::movechecks::raiseMoveEvent(kMoveTag, sequenceNumber, write, !success, id, 0, storeId, partitionId,
+                                     policyName.c_str(), copyName.c_str(), (" " + markStays).c_str());
+    }
   };
   enum class AuditWrite { WithRequest, AtOnce };
-  auto audit = [&](int operation, int parameter, AuditWrite write) {
+  auto audit = [&](int operation, int parameter, AuditWrite write, bool markStays = false) {
     mm::request::AuditRecord record(kEntityStore, storeId, operation, who.user);
     record.param(parameter, policyName, copyName, sourceName, sourcePath, targetName, targetPath);
+    if (markStays) record.param(kParamMarkStays);
     return write == AuditWrite::AtOnce ? record.writeAtOnce() : record.write();
   };
 
@@ -522,12 +553,19 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
 
   // A failed move: its own transaction undone first, then the request's
   // writes since the mark was kept, then the mark cleared and kept cleared.
+  // A mark that stays is told by the reply and the failure's records.
   if (tran.getState() & 0x4) tran.rollbackTran();
-  mark.clearAfterFailure();
-  if (errorCode != 0) mm::movechecks::setCheckFailure(*response.object(7), errorCode, errorText, sequenceNumber);
-  if (failureAudit && audit(kAuditMoveFailed, kParamMoveFailed, AuditWrite::AtOnce) != 0)
+  const bool markCleared = mark.clearAfterFailure();
+  const std::string markStays =
+      markCleared ? std::string()
+                  : mm::request::locText(kMsgMarkStays, EvReturnData::returnLocaleId(sequenceNumber));
+  if (errorCode != 0) {
+    if (!markStays.empty()) errorText = mm::movechecks::codeText(errorCode, sequenceNumber) + " " + markStays;
+    mm::movechecks::setCheckFailure(*response.object(7), errorCode, errorText, sequenceNumber);
+  }
+  if (failureAudit && audit(kAuditMoveFailed, kParamMoveFailed, AuditWrite::AtOnce, !markCleared) != 0)
     log.error("The audit record of the failed move of substore [%d] could not be written.", partitionId);
-  raise(false);
+  raise(false, markStays);
   return false;
 }
 

@@ -115,6 +115,9 @@ class RequestTranScope {
 // after it takes the turn again.  Made while the request holds a change or
 // a level of its own is open, it logs an error and the turn stays held (the
 // workers' writes then wait for the busy time-out): commit or undo first.
+// Made only while such work may still run, so that the error tells of a
+// wait that is real: a request whose workers have all ended (or that handed
+// them nothing) waits for nothing and keeps its transaction as it is.
 // Nothing outside a request.
 class OwnWorkersAwaited {
  public:

@@ -379,6 +379,7 @@ constexpr AuditText kAuditTexts[] = {
     {0x550003bf, "Move failed [%s] [%s] [%s] [%s] [%s] [%s]"},
     {0x550003c0, "Media [%s] [%s]"},
     {0x550003c1, "Copies [%s] [%s] [%s]"},
+    {0x550003c2, "The partition stays marked as being moved: its mark could not be cleared."},
     {0x550003c4, "Share parameter [%s] [%s]"},
     {0x550003c6, "Device enabled [%s] [%s]"},
     {0x550003c7, "Device disabled [%s] [%s]"},

@@ -10,6 +10,17 @@
 using mm::security::Answer;
 using mm::security::EntityRightQuestion;
 
+unsigned long mm::security::missingEntityMessage(int entityCode) {
+  switch (entityCode) {
+    case kEntityMediaAgent: return kMsgNoSuchMediaAgent;
+    case kEntityClient: return kMsgNoSuchClient;
+    case kEntityExportLocation:
+    case kEntityMovementPolicy:
+    case kEntityContainer: return kMsgNoSuchEntity;
+    default: return 0;
+  }
+}
+
 EvSecurityMgr::EvSecurityMgr(long long sequenceNumber)
     : EvReturnData(),
       m_localDomionId(mm::security::kLocalDomionId),
@@ -45,11 +56,25 @@ bool EvSecurityMgr::asksLocalDomain(unsigned long domainId) {
   return false;
 }
 
+bool EvSecurityMgr::refuseAsMissing(const EntityRightQuestion& q) {
+  const unsigned long missing = mm::security::missingEntityMessage(q.entityCode);
+  if (q.entityId == 0 || missing == 0) return false;
+  if (mm::security::entityInDomain(m_session, q.entityCode, q.entityId) != Answer::No) return false;
+  EntityRightQuestion everyEntity = q;
+  everyEntity.entityId = 0;
+  if (mm::security::holdsEntityRight(m_session, everyEntity) != Answer::Yes) return false;
+  char text[1024];
+  EvGetLocText(missing, text, sizeof text, m_localeId, q.entityId);
+  m_response = text;
+  return true;
+}
+
 bool EvSecurityMgr::ask(const EntityRightQuestion& q, unsigned long refusalId) {
   if (!asksLocalDomain(q.domainId)) return false;
   const Answer answer =
       m_status == 0 ? mm::security::holdsEntityRight(m_session, q) : Answer::Error;
   if (answer == Answer::Yes) return true;
+  if (answer == Answer::No && refuseAsMissing(q)) return false;
   refuse(answer, refusalId, q.userId, q.entityId);
   return false;
 }

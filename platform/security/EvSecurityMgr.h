@@ -14,6 +14,10 @@
 // when the domain asked is not this central server's own (0 or the local
 // Domion), with the foreign-domain text as the reason, and no when the
 // entity asked (id other than 0) is not one this domain keeps (RightsQuery.h).
+// A user who holds the right asked on every entity of the kind (the
+// administrator among them) would see such an entity if it had a row: the
+// reason then says it does not exist.  Any other user is told of the right
+// refused, so an answer never tells who may not see it which ids exist.
 // A right held in another domain therefore never passes here, whoever asks.
 // No question here is about another domain on purpose: one that a request
 // must ask goes through a function named for it (README.md lists them).
@@ -88,6 +92,11 @@ class EvSecurityMgr : public EvReturnData {
               unsigned long entityId);
   // The same for a refusal text that names the user alone.
   void refuseNamingUser(mm::security::Answer answer, unsigned long refusalId, unsigned long userId);
+  // After Q was answered no: true, with the text that says so as the
+  // response text, when Q's entity has no row and the user holds Q's right
+  // on every entity of its kind (see the domain rule above); false,
+  // nothing set, otherwise.
+  bool refuseAsMissing(const mm::security::EntityRightQuestion& q);
   mm::db::ReadSession& session() { return m_session; }
 
  private:

@@ -22,4 +22,17 @@ inline constexpr unsigned long kMsgNotShelfLibrary = 0x23000722;
 // the domain id as a signed long).
 inline constexpr unsigned long kMsgForeignDomain = 0x23000731;
 
+// An entity the question names that has no row, told to a user who holds
+// the right on every entity of its kind (argument: the entity id): a media
+// agent, a client, and the media movement objects (an export location, a
+// policy, a container), whose refusals name them as entities too.  0 for a
+// kind without such a text, whose refusal stays a refusal: a library, whose
+// rights functions build their refusal of several reasons, which the
+// library requests then give as the reasons of a refusal ("The user does
+// not have the rights ..."); a kind no question here asks about.
+inline constexpr unsigned long kMsgNoSuchMediaAgent = 0x2300075c;
+inline constexpr unsigned long kMsgNoSuchClient = 0x2300075d;
+inline constexpr unsigned long kMsgNoSuchEntity = 0x2300075e;
+unsigned long missingEntityMessage(int entityCode);
+
 }  // namespace mm::security

@@ -107,6 +107,16 @@ const RightCase kRightCases[] = {
      "Domain [5] is not the domain of this central server: none of its entities is changed here."},
     {"NoRightsAtAll", [](auto& k) { return k.canManageMediaAgent(kFrank, 0, 100); }, false,
      "User [6] does not have the right to manage MediaAgent [100]."},
+    // An entity without a row: a user who holds the right on every entity of
+    // its kind (so would see it) is told it does not exist; any other user
+    // is refused the right, learning nothing of which ids exist.
+    {"NoRowToAUserOfEveryMediaAgent", [](auto& k) { return k.canManageMediaAgent(kDave, 0, 999); }, false,
+     "MediaAgent [999] does not exist."},
+    {"NoRowToAUserOfOneMediaAgent", [](auto& k) { return k.canManageMediaAgent(kAlice, 0, 999); }, false,
+     "User [1] does not have the right to manage MediaAgent [999]."},
+    {"NoRowAskedWithoutTheGroupThatSeesIt",
+     [](auto& k) { return k.userHasRight(kDave, 10, false, 0x800, 999, 0, 0, 0, 0, 0, 0, 2, false); }, false,
+     "User [4] does not have the required right on entity [999]."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RightsCheck, testing::ValuesIn(kRightCases),
@@ -208,7 +218,8 @@ TEST_F(SecurityCheck, SecurityNewCommitsItsOwnTransaction) {
 // takes a domain: Hal holds every right on the whole of both the local
 // domain and domain 7, so each question passes for the local domain and for
 // an entity kept here, and is refused for domain 7 (with the foreign-domain
-// text) and for an entity without its row, whatever the rights tables hold.
+// text) and for an entity without its row, whatever the rights tables hold
+// (Hal, who would see it, told it does not exist where its kind says so).
 constexpr unsigned long kHal = 11;
 constexpr unsigned long kForeign = 7;
 
@@ -233,6 +244,10 @@ struct DomainCase {
   std::function<std::optional<std::string>(Askers&, unsigned long domain, unsigned long id)> ask;
   unsigned long kept;     // an entity kept here (0: the question names none)
   unsigned long notKept;  // an id without its row (0: not asked)
+  // What Hal, who would see it, is told of NOTKEPT (null: not compared): a
+  // media agent, client or media movement object does not exist; a
+  // library's refusal stays a refusal.
+  const char* notKeptSays = nullptr;
 };
 
 void PrintTo(const DomainCase& c, std::ostream* os) { *os << c.name; }
@@ -276,19 +291,24 @@ TEST_P(DomainRule, ForeignDomainsAndEntitiesNotKeptHereAnswerNo) {
   }
   if (c.notKept != 0) {
     Askers a;
-    EXPECT_NE(c.ask(a, 0, c.notKept), std::nullopt) << "an entity without its row";
+    const std::optional<std::string> refused = c.ask(a, 0, c.notKept);
+    ASSERT_NE(refused, std::nullopt) << "an entity without its row";
+    if (c.notKeptSays != nullptr) {
+      EXPECT_EQ(*refused, c.notKeptSays);
+    }
   }
 }
 
 const DomainCase kDomainCases[] = {
     {"canAdminLibrary", [](Askers& a, auto d, auto id) { return a.of(a.check.canAdminLibrary(kHal, d, id), a.check); },
-     1, 4711},
+     1, 4711, "User [11] does not have the right to administer library [4711]."},
     {"canManageLibrary", [](Askers& a, auto d, auto id) { return a.of(a.check.canManageLibrary(kHal, d, id), a.check); },
      1, 4711},
     {"canManageMediaAgent",
-     [](Askers& a, auto d, auto id) { return a.of(a.check.canManageMediaAgent(kHal, d, id), a.check); }, 100, 999},
+     [](Askers& a, auto d, auto id) { return a.of(a.check.canManageMediaAgent(kHal, d, id), a.check); }, 100, 999,
+     "MediaAgent [999] does not exist."},
     {"canManageClient", [](Askers& a, auto d, auto id) { return a.of(a.check.canManageClient(kHal, d, id), a.check); },
-     100, 999},
+     100, 999, "Client [999] does not exist."},
     {"canManageMediaAgentForSP",
      [](Askers& a, auto d, auto id) { return a.of(a.check.canManageMediaAgentForSP(kHal, d, id) == 1, a.check); }, 30,
      99},
@@ -301,11 +321,14 @@ const DomainCase kDomainCases[] = {
     {"canManageCentore", [](Askers& a, auto d, auto) { return a.of(a.check.canManageCentore(kHal, d), a.check); }, 0,
      0},
     {"canManageHaulMarkPolicy",
-     [](Askers& a, auto d, auto id) { return a.of(a.check.canManageHaulMarkPolicy(kHal, d, id), a.check); }, 5, 55},
+     [](Askers& a, auto d, auto id) { return a.of(a.check.canManageHaulMarkPolicy(kHal, d, id), a.check); }, 5, 55,
+     "Entity [55] does not exist."},
     {"canManageHaulMarkLocation",
-     [](Askers& a, auto d, auto id) { return a.of(a.check.canManageHaulMarkLocation(kHal, d, id), a.check); }, 6, 66},
+     [](Askers& a, auto d, auto id) { return a.of(a.check.canManageHaulMarkLocation(kHal, d, id), a.check); }, 6, 66,
+     "Entity [66] does not exist."},
     {"canManageHaulMarkContainer",
-     [](Askers& a, auto d, auto id) { return a.of(a.check.canManageHaulMarkContainer(kHal, d, id), a.check); }, 3, 33},
+     [](Askers& a, auto d, auto id) { return a.of(a.check.canManageHaulMarkContainer(kHal, d, id), a.check); }, 3, 33,
+     "Entity [33] does not exist."},
     {"canManageHaulMarkLibrary",
      [](Askers& a, auto d, auto id) { return a.of(a.check.canManageHaulMarkLibrary(kHal, d, id), a.check); }, 1, 4711},
     {"canManageHaulMarkShelf",

@@ -110,8 +110,11 @@ TEST_F(HostInterfaces, TheXmlRequestAndItsFailures) {
   EXPECT_EQ(hostAnswer(hostXml(1, kOperator), kOperator), "10.0.0.1 |");
   // A refused right: the text and no code.
   EXPECT_EQ(hostAnswer(hostXml(3), kOperator), "| - | User [2] does not have the right to manage client [3].");
-  // A client this domain does not keep: no right on the whole domain covers it.
-  EXPECT_EQ(hostAnswer(hostXml(9)), "| - | User [1] does not have the right to manage client [9].");
+  // A client this domain does not keep: no right on the whole domain covers
+  // it, and a user who would see it is told it does not exist.
+  EXPECT_EQ(hostAnswer(hostXml(9)), "| - | Client [9] does not exist.");
+  EXPECT_EQ(hostAnswer(hostXml(9, kOperator), kOperator),
+            "| - | User [2] does not have the right to manage client [9].");
   // No client entity: client 0.
   EXPECT_EQ(hostAnswer(hostXml(-1)), "| 1 | Client [0] is not a valid client.");
   EXPECT_EQ(hostAnswer(hostXml(2)), "| 1 | Client [2] is unreachable or its services are down.");

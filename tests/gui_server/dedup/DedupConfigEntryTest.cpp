@@ -68,6 +68,8 @@ TEST_F(DedupConfigEntry, RefusalsOfTheEntry) {
   unmanagedAgent.agents[0] = {kMA23, "ma23", {"/ddb/new"}, "", ""};
   Request unmanagedByName = partitionAdd();
   unmanagedByName.agents[0] = {0, "ma23", {"/ddb/p1"}, "", ""};
+  Request missingAgent = storeAdd();
+  missingAgent.agents[0] = {24, "ma24", {"/ddb/new"}, "", ""};
   const std::string noAgentRight = "User [5] does not have the right to manage MediaAgent [23].";
   const std::string incorrect = locText(0x3e0004e9);
   const Case cases[] = {
@@ -89,6 +91,12 @@ TEST_F(DedupConfigEntry, RefusalsOfTheEntry) {
       // (a partition add's engines stopped, the folder labelled).
       {"a store add on a media agent the user does not manage", unmanagedAgent.text(), kOperator, noAgentRight, 0},
       {"a partition add on a media agent named by name alone", unmanagedByName.text(), kOperator, noAgentRight, 0},
+      // A media agent without a row: the administrator, who would see it,
+      // is told it does not exist; another user is refused the right.
+      {"a store add on a media agent without a row, by the administrator", missingAgent.text(), kAdmin,
+       "MediaAgent [24] does not exist.", 0},
+      {"a store add on a media agent without a row, by a user of some media agents", missingAgent.text(), kOperator,
+       "User [5] does not have the right to manage MediaAgent [24].", 0},
   };
   const auto before = db.committedRows();
   for (const Case& c : cases) {

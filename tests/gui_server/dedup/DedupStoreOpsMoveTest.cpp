@@ -438,6 +438,37 @@ TEST(DedupMoveCases, TheCredentialsStayWithTheAccessPath) {
   }
 }
 
+// The request waits for its copy workers holding no write turn; the data
+// layer's alarm of a wait holding the turn fires only for a wait that is
+// real: a served move (after its last wait it stores the store's flags), a
+// move without copies and a move whose copy failed log none.
+TEST(DedupMoveCases, NoAlarmOfAWaitThatIsNotReal) {
+  using mm::effects::Family;
+  const struct {
+    const char* name;
+    std::vector<std::pair<const char*, int>> answers;  // (operation, result) of the tool
+    long long mode;
+    long long code;
+  } cases[] = {
+      {"served without a copy", {{"updateicl", 0}}, 2, 1},
+      {"served with a copy", {{"updateicl", 0}, {"copydirma", 0}}, 1, 1},
+      {"a copy that failed", {{"updateicl", 0}, {"copydirma", 0x23000999}}, 1, 0},
+      {"an ICL update that failed, no copy handed", {{"updateicl", 0x23000999}}, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Env env;
+    for (const auto& [operation, result] : c.answers)
+      mm::test::answer(Family::MoveDir, operation, std::string(operation) == "copydirma" ? "ma21" : "ma22", result);
+    mm::log::Capture log;
+    MoveRequest r;
+    r.mode = c.mode;
+    r.items = {{kMA22, 71, 61, "/ddb/new"}};
+    EXPECT_EQ(env.move(r).code, c.code);
+    EXPECT_EQ(log.count(mm::log::Level::Error, "mm::db::OwnWorkersAwaited"), 0);
+  }
+}
+
 TEST_F(DedupMove, CopiesRunOnWorkersAndAFailedOnePutsItsPartitionBack) {
   addPartition(72, 62, kMA23, "/ddb/p2");
   addPartition(73, 63, kMA21, "/ddb/p3");

@@ -55,7 +55,8 @@ Snapshot withoutTimes(Snapshot snapshot) {
   return snapshot;
 }
 
-void sweep(int user, const std::vector<Element>& elements, const std::function<void(mm::test::TestDb&)>& extra = {}) {
+void sweep(int user, const std::vector<Element>& elements, const std::function<void(mm::test::TestDb&)>& extra = {},
+           bool servedFails = false) {
   mm::test::SweepRequest request;
   request.hostCall = kHandler;
   request.userId = user;
@@ -73,6 +74,7 @@ void sweep(int user, const std::vector<Element>& elements, const std::function<v
     return succeeded(reply);
   };
   checks.throwFromCalls = true;
+  checks.servedFails = servedFails;
   // A catalog migration that is not submitted wakes the jobs it stopped
   // again: calls of the failure exit.
   checks.failureRecord = [](const std::string& table, const std::string& row) {
@@ -100,6 +102,16 @@ TEST(MediaAgentControlFaultSweep, StagingCachePath) {
       mm::test::answer(Family::RemoteService, step, "", 0);
     mm::test::answer(Family::MoveDir, "validatepath", "", 0);
   });
+}
+
+// The mount service cannot be told: the answer fails, keeping the switch
+// (committed by the directory tool's run) and the path (by the attach), and
+// says so from the access path read again; whatever fails on the way, the
+// rows are those of the last commit point.
+TEST(MediaAgentControlFaultSweep, StagingCachePathWhoseNoticeFails) {
+  sweep(
+      kOperator, withMediaAgent1({{9495, words({1}) + "/stage/" + '\0'}, kSet}),
+      [](mm::test::TestDb&) { mm::test::answer(Family::MoveDir, "validatepath", "", 0); }, true);
 }
 
 TEST(MediaAgentControlFaultSweep, ReservationsAndDataInterface) {

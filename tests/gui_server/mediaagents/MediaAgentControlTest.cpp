@@ -25,6 +25,16 @@ using namespace mm::test::mediaagentcontrol;
 
 const std::string kRefused = "The user does not have the rights to perform this operation. ";
 const std::string kPropertiesNotSet = "Failed to set the MediaAgent properties.";
+// What a staging cache step that failed after a commit adds to its answer.
+std::string stagingStored(const std::string& path) {
+  return " Stored: the MediaAgent uses a staging cache directory, whose stored path is [" + path + "].";
+}
+std::string stagingPathNotStored(const std::string& path) {
+  return " Not stored: the staging cache path [" + path + "].";
+}
+const std::string kMountServiceNotTold =
+    " Not done: the MediaAgent's mount service was not told to reload its index cache settings; restart the "
+    "MediaAgent's services.";
 
 // The property document naming CLIENTID with KEYS (their XML).
 Element document(int clientId, const std::string& keys = "") {
@@ -100,12 +110,20 @@ std::vector<Case> cases() {
        {},
        {},
        [](TestDb& db) { db.insert("MMHost", {{"ClientId", 77}}); }},
-      {"a media agent this domain does not keep is refused, even to a domain-wide right",
+      // A user who manages every media agent would see it: told it does not
+      // exist; another is refused the right.
+      {"a media agent this domain does not keep is refused, said not to exist to a domain-wide right",
        kDomainOperator,
        {i32(4106, 2), i32(4107, 77), i32(8147, 5), op(15)},
-       {"plain 0 User [4] does not have the right to manage MediaAgent [77]."},
+       {"plain 0 MediaAgent [77] does not exist."},
        {},
-       {"2000/12/4: User [4] does not have the right to manage MediaAgent [77]."}},
+       {"2000/12/4: MediaAgent [77] does not exist."}},
+      {"a media agent this domain does not keep is refused the right to a user of one media agent",
+       kOperator,
+       {i32(4106, 2), i32(4107, 77), i32(8147, 5), op(15)},
+       {"plain 0 " + noMediaAgentRight(kOperator, 77)},
+       {},
+       {refusalAlert(kOperator, noMediaAgentRight(kOperator, 77))}},
       {"a refused library id ends the request with the plain reply",
        kOperator,
        withMediaAgent1({i32(4108, 3), op(15)}),
@@ -362,7 +380,8 @@ std::vector<Case> cases() {
       {"a path the tool finds not valid",
        kOperator,
        withMediaAgent1({{9495, words({1}) + "/s" + '\0'}, kSet}),
-       {"15 8 The intermediate cache directory path is not valid on the MediaAgent."},
+       {"15 8 The intermediate cache directory path is not valid on the MediaAgent." + stagingStored("") +
+        stagingPathNotStored("/s") + kMountServiceNotTold},
        {},
        {},
        [](TestDb&) { answer(Family::MoveDir, "validatepath", 0x23000251); },
@@ -377,6 +396,36 @@ std::vector<Case> cases() {
        [](TestDb& db) {
          EXPECT_EQ(mm::test::callTexts(db),
                    std::vector<std::string>{"RemoteService Attach_RemoteService ma1.example.test*ma1"});
+       }},
+      // The tool's run commits the switch, the notice's attach the path: a
+      // later failure keeps them, and its answer says what was stored and
+      // what was not.
+      {"a mount service that cannot be told after the path was stored: path and switch stay, the answer says so",
+       kOperator,
+       withMediaAgent1({{9495, words({1}) + "/stage/" + '\0'}, kSet}),
+       {"15 0 " + kPropertiesNotSet + stagingStored("/stage/") + kMountServiceNotTold},
+       {},
+       {},
+       [](TestDb&) { answer(Family::MoveDir, "validatepath", 0); },
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT Flags FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 1);
+         EXPECT_EQ(text(db, "SELECT StagingCachePath FROM IdxAccessPath WHERE IdxAccessPathId = 1"), "/stage/");
+       }},
+      {"a path that cannot be stored after its validation: the switch stays, the answer says the path was not stored",
+       kOperator,
+       withMediaAgent1({{9495, words({1}) + "/stage/" + '\0'}, kSet}),
+       {"15 0 " + kPropertiesNotSet + stagingStored("") + stagingPathNotStored("/stage/") + kMountServiceNotTold},
+       {},
+       {},
+       [](TestDb& db) {
+         answer(Family::MoveDir, "validatepath", 0);
+         db.exec("CREATE TRIGGER NoStagingPath BEFORE UPDATE OF StagingCachePath ON IdxAccessPath "
+                 "BEGIN SELECT RAISE(ABORT, 'no'); END");
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT Flags FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 1);
+         EXPECT_EQ(text(db, "SELECT StagingCachePath FROM IdxAccessPath WHERE IdxAccessPathId = 1"), "");
+         EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{"MoveDir validatepath ma1"});
        }},
       {"jobs running on the media agent keep its staging path",
        kOperator,
@@ -599,6 +648,29 @@ std::vector<Case> cases() {
        {"0 0 " + noClientRight(kOperator, kClient)},
        {},
        {refusalAlert(kOperator, noClientRight(kOperator, kClient))}},
+      // A client without a row: said not to exist to a user who manages
+      // every client (who would see it), the right refused to another.
+      {"a document naming a client without a row, to a user who manages every client: said not to exist",
+       kDomainOperator,
+       withMediaAgent1({document(9, key("", "k", "v"))}),
+       {"0 0 Client [9] does not exist."},
+       {},
+       {refusalAlert(kDomainOperator, "Client [9] does not exist.")},
+       [](TestDb& db) {
+         db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                       {"PrincipalId", kDomainOperator},
+                                       {"RightId", mm::security::kRightManage},
+                                       {"EntityCode", mm::security::kEntityClient},
+                                       {"EntityId", 0},
+                                       {"DomainId", 2}});
+       },
+       [](TestDb& db) { EXPECT_EQ(db.count("ClientRegistryKeys"), 0); }},
+      {"a document naming a client without a row, to a user of one client: the right refused",
+       kClientAdmin,
+       withMediaAgent1({document(9, key("", "k", "v"))}),
+       {"0 0 " + noClientRight(kClientAdmin, 9)},
+       {},
+       {refusalAlert(kClientAdmin, noClientRight(kClientAdmin, 9))}},
       {"a document naming a client id past 32 bits is skipped, not read as a cut id",
        kOperator,
        withMediaAgent1({{9002, "<EVGui_GenericXMLClientProperty><registryTaskResp><client clientId=\"4294967297\"/>" +

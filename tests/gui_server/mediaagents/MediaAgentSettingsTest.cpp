@@ -33,6 +33,7 @@ struct Case {
   std::vector<std::string> audit;
   std::vector<long long> jobs;   // response field 3
   std::function<void(MediaAgentSettingsTest&, TestDb&)> check;
+  const char* requestName = "ma1";  // the name the request carries beside the id
 };
 MM_PRINTS_CASE_NAME(Case)
 
@@ -279,6 +280,21 @@ std::vector<Case> cases() {
        },
        0, "", {}, {},
        [](MediaAgentSettingsTest&, TestDb& db) { EXPECT_EQ(db.count("JMJobInfo"), 0); }},
+      // The records name the media agent of the id by its stored name, never
+      // by the name the request carries beside it.
+      {"the request names ma2 beside the id of ma1: the description of ma1 changed, the records name ma1",
+       [](App::MediaAgentProperties& p) { p.setInt(6, 30); }, std::string("x32"), nullptr, 0, "",
+       {"5400007a 11/1 550000c3[ma1] 550001cb[first agent] 550001cc[x32] 550004e1[ma1,15,30]"}, {},
+       [](MediaAgentSettingsTest& t, TestDb&) {
+         EXPECT_EQ(static_cast<MediaAgentSettings&>(t).description(), "x32");
+         EXPECT_EQ(t.property("IdxAgeDays"), "30");
+       },
+       "ma2"},
+      {"a stored name that cannot be read: -1, nothing changed, no record",
+       [](App::MediaAgentProperties& p) { p.setInt(1, 0); }, std::string("x32"),
+       [](TestDb& db) { db.exec("DELETE FROM APP_Client WHERE id = 1"); }, -1, locText(0x230001e3, 0), {}, {},
+       [](MediaAgentSettingsTest& t, TestDb&) { EXPECT_EQ(static_cast<MediaAgentSettings&>(t).hostRow(), "1,256,5"); },
+       "ma2"},
       {"a media agent without a host row: -1, its text, nothing done",
        [](App::MediaAgentProperties& p) { p.setInt(1, 0); }, std::nullopt,
        [](TestDb& db) { db.exec("DELETE FROM MMHost WHERE ClientId = 1"); }, -1, locText(0x230003c1, 0), {}, {},
@@ -289,7 +305,9 @@ std::vector<Case> cases() {
 TEST_P(MediaAgentSettings, WritesWhatDiffersAuditsAndAnswers) {
   const Case& c = GetParam();
   if (c.setUp) c.setUp(db);
-  const std::string answer = dispatch(kCode, settingsRequest(c.settings, c.description));
+  const std::string answer =
+      dispatch(kCode, settingsRequest(c.settings, c.description, mm::test::MediaAgentSettingsTest::kMediaAgent,
+                                      c.requestName));
   ASSERT_FALSE(answer.empty());
   const auto reply = read<App::SetMediaAgentPropertiesResp>(answer);
   const VLMessageBase* status = reply.findObject(2);

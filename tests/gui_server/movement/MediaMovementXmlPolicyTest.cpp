@@ -365,9 +365,10 @@ TEST_F(PolicyDetailsXml, RuleInTransitAndFailures) {
 
   EXPECT_EQ(details(9, kViewer).second,
             (Outcome{1, "User [2] does not have the required right on entity [9]."}));
-  // A policy this domain does not keep: no right on the whole domain covers it.
+  // A policy this domain does not keep: no right on the whole domain covers
+  // it, and a user who would see it is told it does not exist.
   const auto [none, unknown] = details(77);
-  EXPECT_EQ(unknown, (Outcome{1, "User [1] does not have the required right on entity [77]."}));
+  EXPECT_EQ(unknown, (Outcome{1, "Entity [77] does not exist."}));
   EXPECT_FALSE(none.isSet(1));
 }
 

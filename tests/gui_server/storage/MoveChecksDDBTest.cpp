@@ -8,13 +8,17 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "MoveChecksFixture.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "gui_server/storage/EvMediaMgr_MoveChecks.h"
+#include "platform/db/FaultHook.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/LogSink.h"
 #include "platform/sys/KvCriticalSection.h"
+#include "support/CaseNames.h"
+#include "support/PlatformRecords.h"
 
 namespace mm::test {
 namespace {
@@ -353,6 +357,93 @@ TEST_F(ConfigMoveTest, FailureAtTheSubstoreUpdateRollsBackThenClearsTheMark) {
   EXPECT_EQ(audits(0x5400016A), 0);
   EXPECT_EQ(events(0x42000076), 1);
   expectLockAndFlagFree();
+}
+
+// What the move's records and reply say: the event's arguments (store,
+// then partition, then the storage policy and copy) in its text's order;
+// and a failed move whose mark cannot be cleared either (its clearing
+// refused in both its turns: the counter the trigger raises goes back with
+// each refused update, so every clearing is the second update) says the
+// mark stayed, in its reply, its failure record and its event.
+struct RecordsCase {
+  const char* name;
+  std::vector<std::string> fixture;  // statements run on the main file first
+  long long code;
+  std::string replyEnd;  // the end of the reply's text ("" for a move served)
+  std::string partition;
+  std::vector<std::string> audits;
+  std::string event;  // "id message"
+};
+MM_PRINTS_CASE_NAME(RecordsCase)
+
+std::vector<RecordsCase> recordsCases() {
+  const std::string moved =
+      "Deduplication store [5]: partition [50] (storage policy [SP3], copy [Primary]) was moved by a "
+      "configuration-only move.";
+  const std::string failed =
+      "Deduplication store [5]: the configuration-only move of partition [50] (storage policy [SP3], copy "
+      "[Primary]) failed.";
+  const std::string stays = "The partition stays marked as being moved: its mark could not be cleared.";
+  const std::string failureAudit = "5400016b 115/5 550003bf[SP3,Primary,ma11,/ddb/p50,ma12,/ddb/new]";
+  return {
+      {"served", {}, 0, "", "12|60|70|0|12|/ddb/new",
+       {"5400016a 115/5 550003be[SP3,Primary,ma11,/ddb/p50,ma12,/ddb/new]"}, "42000075 " + moved},
+      {"the partition update refused, the mark cleared",
+       {"CREATE TRIGGER refuse_move BEFORE UPDATE OF ClientId ON IdxSIDBSubStore BEGIN SELECT RAISE(ABORT, "
+        "'refused'); END"},
+       289, "could not be updated in the database.", "11|60|70|0|11|/ddb/p50", {failureAudit}, "42000076 " + failed},
+      {"the partition update refused, then every clearing of its mark",
+       {"CREATE TABLE won_cnt(n)", "INSERT INTO won_cnt VALUES(0)",
+        "CREATE TRIGGER won_fail BEFORE UPDATE ON IdxSIDBSubStore BEGIN UPDATE won_cnt SET n = n + 1; "
+        "SELECT RAISE(ABORT,'won fault') WHERE (SELECT n FROM won_cnt) = 2; END"},
+       289, "could not be updated in the database. " + stays, "11|60|70|1024|11|/ddb/p50",
+       {failureAudit + " 550003c2[]"}, "42000076 " + failed + " " + stays},
+  };
+}
+
+class ConfigMoveRecords : public ConfigMoveTest, public testing::WithParamInterface<RecordsCase> {};
+
+TEST_P(ConfigMoveRecords, SayWhatHappened) {
+  const RecordsCase& c = GetParam();
+  for (const std::string& statement : c.fixture) db.exec(statement);
+  const Answer answer = check(moveRequest(1));
+  EXPECT_EQ(answer.code(), c.code);
+  const std::string reply = answer.text();
+  EXPECT_TRUE(reply.size() >= c.replyEnd.size() &&
+              reply.compare(reply.size() - c.replyEnd.size(), c.replyEnd.size(), c.replyEnd) == 0)
+      << reply;
+  EXPECT_EQ(partitionRow(), c.partition);
+  EXPECT_EQ(auditTexts(db), c.audits);
+  std::vector<std::string> events;
+  for (const auto& row : db.rows("SELECT printf('%x', messageId) || ' ' || message FROM Events ORDER BY id", {},
+                                 mm::db::DbFile::Platform))
+    events.push_back(mm::db::asText(row[0]));
+  EXPECT_EQ(events, std::vector<std::string>{c.event});
+  expectLockAndFlagFree();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConfigMoveRecords, testing::ValuesIn(recordsCases()), CaseName());
+
+// A clearing of the mark whose write or commit fails once is done again in
+// a write turn of its own: whichever one statement or commit of a failing
+// move fails, the partition ends without its mark.
+TEST_F(ConfigMoveTest, AClearingThatFailsOnceIsDoneAgain) {
+  using mm::db::fault::FaultOn;
+  db.exec("CREATE TRIGGER refuse_move BEFORE UPDATE OF ClientId ON IdxSIDBSubStore BEGIN SELECT RAISE(ABORT, "
+          "'refused'); END");
+  for (const FaultOn on : {FaultOn::Statement, FaultOn::Commit}) {
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE(std::string(on == FaultOn::Statement ? "statement " : "commit ") + std::to_string(n));
+      mm::db::fault::failNth(on, n);
+      const Answer answer = check(moveRequest(1));
+      const bool fired = !mm::db::fault::faultPending(on);
+      mm::db::fault::clearFaults();
+      EXPECT_NE(answer.code(), 0);
+      EXPECT_EQ(partitionRow(), "11|60|70|0|11|/ddb/p50");
+      expectLockAndFlagFree();
+      if (!fired) break;
+    }
+  }
 }
 
 // The deletion request commits the move before it is sent and only
