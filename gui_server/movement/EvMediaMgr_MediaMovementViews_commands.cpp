@@ -104,7 +104,6 @@ constexpr unsigned long kMsgUnknownOperation = 0x23000318;  // the code
 constexpr unsigned long kMsgDatabase = 0x230001e3;
 constexpr unsigned long kMsgNoSuchAction = 0x23000767;     // the action id
 constexpr unsigned long kMsgNoSuchHistory = 0x23000768;    // the history id
-constexpr unsigned long kMsgNoSuchContainer = 0x23000769;  // the container id
 // The action, the barcodes commanded, the medium stopped at, why.
 constexpr unsigned long kMsgMediaPartlyCommanded = 0x2300076a;
 // Why the request stopped after commands that stay.
@@ -291,7 +290,7 @@ std::optional<std::string> MovementCommand::containerRefusal() {
   // Whether a container exists is told only to a user who may manage every
   // container; anyone else is refused as the right refuses it.
   if (read == mm::db::kNoData && !EvMediaMgr::containerRefusal(check_, who_, kLocalDomain, 0))
-    return responder_.loggedText(kMsgNoSuchContainer, static_cast<long>(containerId_));
+    return responder_.loggedText(mm::security::kMsgNoSuchContainer, static_cast<unsigned long>(containerId_));
   if (const mm::request::Refusal refused = EvMediaMgr::containerRefusal(check_, who_, kLocalDomain, containerId_)) {
     responder_.log().error("%s", refused.text().c_str());
     return refused.text();

@@ -174,6 +174,8 @@ bool ExportRequest::element(unsigned int type, const mm::request::ElementView& e
       return location(e, kPayload, inTransit_);
     case kContainer: {
       if (e.size() > kPayload) return tooLong(kPayload - 5);
+      // {id; name}: a negative id or one past 32 bits is refused, never cut.
+      if (!e.leadingId()) return fail(responder_.loggedText(mm::request::kMsgIdDoesNotFit, e.leadingIdNamed()));
       containerId_ = static_cast<unsigned int>(e.word(0));
       containerNamed_ = containerId_ != 0;
       containerName_ = std::string(e.text(4));

@@ -14,9 +14,9 @@ unsigned long mm::security::missingEntityMessage(int entityCode) {
   switch (entityCode) {
     case kEntityMediaAgent: return kMsgNoSuchMediaAgent;
     case kEntityClient: return kMsgNoSuchClient;
-    case kEntityExportLocation:
-    case kEntityMovementPolicy:
-    case kEntityContainer: return kMsgNoSuchEntity;
+    case kEntityExportLocation: return kMsgNoSuchExportLocation;
+    case kEntityMovementPolicy: return kMsgNoSuchMovementPolicy;
+    case kEntityContainer: return kMsgNoSuchContainer;
     default: return 0;
   }
 }

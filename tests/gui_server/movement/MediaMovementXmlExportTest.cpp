@@ -81,7 +81,7 @@ TEST(ExportViaMovement, Cases) {
        }},
       {"a negative container id names no container: refused, never stored as a huge id",
        {media(101), idText(8107, -1, ""), op(5)}, kMover,
-       {"5 0 Entity [4294967295] does not exist."}, {}, {}, {}, {}},
+       {"0 0 The request names id [-1], which does not fit an id."}, {}, {}, {}, {}},
       {"locations by name; an empty name creates nothing",
        {i32(4106, 2), media(101), location(8464, 0, 0x2, "Depot"), location(8467, 0, 0x2, ""), op(5)}, kMover,
        {"5 1"}, {"13/0 101 0 '' 50 5 0"}, {"13|Depot|1"}, {}, {"54000099 53/13 55000122[Depot] 55000123[]"}},

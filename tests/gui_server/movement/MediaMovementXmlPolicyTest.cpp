@@ -368,7 +368,7 @@ TEST_F(PolicyDetailsXml, RuleInTransitAndFailures) {
   // A policy this domain does not keep: no right on the whole domain covers
   // it, and a user who would see it is told it does not exist.
   const auto [none, unknown] = details(77);
-  EXPECT_EQ(unknown, (Outcome{1, "Entity [77] does not exist."}));
+  EXPECT_EQ(unknown, (Outcome{1, "Media movement policy [77] does not exist."}));
   EXPECT_FALSE(none.isSet(1));
 }
 
