@@ -224,15 +224,14 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
   // argument (MARKSTAYS) when the partition's mark could not be cleared.
   auto raise = [&](bool success, const std::string& markStays = std::string()) {
     using mm::movechecks::EventWrite;
-    const EventWrite write = success ? EventWrite::WithRequest : EventWrite::AtOnce;
-    const int id = success ? kEventMoved : kEventMoveFailed;
-    if (markStays.empty()) {
-      mm::movechecks::raiseMoveEvent(kMoveTag, sequenceNumber, write, !success, id, 0, storeId, partitionId,
-                                     policyName.c_str(), copyName.c_str());
-    } else {
-      mm::movechecks::raiseMoveEvent(kMoveTag, sequenceNumber, write, !success, id, 0, storeId, partitionId,
-                                     policyName.c_str(), copyName.c_str(), (" " + markStays).c_str());
+    if (success) {
+      mm::movechecks::raiseMoveEvent(kMoveTag, sequenceNumber, EventWrite::WithRequest, false, kEventMoved, 0, storeId,
+                                     partitionId, policyName.c_str(), copyName.c_str());
+      return;
     }
+    const std::string suffix = markStays.empty() ? std::string() : " " + markStays;
+    mm::movechecks::raiseMoveEvent(kMoveTag, sequenceNumber, EventWrite::AtOnce, true, kEventMoveFailed, 0, storeId,
+                                   partitionId, policyName.c_str(), copyName.c_str(), suffix.c_str());
   };
   enum class AuditWrite { WithRequest, AtOnce };
   auto audit = [&](int operation, int parameter, AuditWrite write, bool markStays = false) {

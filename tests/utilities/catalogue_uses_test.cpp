@@ -92,7 +92,8 @@ const DeclaredUse kDeclaredUses[] = {
     {"gui_server/libraries/EvMediaMgr_LibraryControl_properties_tape.cpp", "kEventOverwriteStandAlone", 2,
      "the user's login when switched on, and the library's name (alone when switched off)"},
     {"gui_server/storage/EvMediaMgr_MoveChecks_configMove.cpp", "kEventMoved", 4, "store, partition, policy and copy"},
-    {"gui_server/storage/EvMediaMgr_MoveChecks_configMove.cpp", "kEventMoveFailed", 4, "store, partition, policy and copy"},
+    {"gui_server/storage/EvMediaMgr_MoveChecks_configMove.cpp", "kEventMoveFailed", 5,
+     "store, partition, policy, copy and what stays of its mark (empty when it was cleared)"},
     // Parameters whose arguments are added with << after SetMessageID.
     {"gui_server/drives/EvMediaMgr_DriveXml.cpp", "kParamDriveEnabled", 0, "no argument added"},
     {"gui_server/drives/EvMediaMgr_DriveXml.cpp", "kParamDriveDisabled", 0, "no argument added"},
