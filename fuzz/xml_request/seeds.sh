@@ -166,7 +166,11 @@ SEEDS=$(cat <<'EOF'
 0dcea420_dedup_reports_details_ask_for_one_store_only_whe 1 0x0dcea420 <EVGui_DedupDatabasesReq><entity copyId="11" storagePolicyId="1"/></EVGui_DedupDatabasesReq>
 0df27945_data_path_media_agents_of_a_subclient 1 0x0df27945 <EVGui_GetDataPathMAReq><entity subclientId="1"/></EVGui_GetDataPathMAReq>
 0df27945_data_path_media_agents_no_entity 3 0x0df27945 <EVGui_GetDataPathMAReq/>
-763bf69d_update_policy_xml_taking_media_from_library_3_under_the_right_on_every_policy 2 0x763bf69d <Api_UpdateHaulMarkPolicyReq><policy><policy trackingPolicyId="5801" trackingPolicyName="Weekly vaulting"/><rule><sourceLibraries libraryId="3"/></rule></policy></Api_UpdateHaulMarkPolicyReq>
+763bf69d_update_policy_xml_taking_media_from_library_3_refused_under_the_right_on_every_policy 2 0x763bf69d <Api_UpdateHaulMarkPolicyReq><policy><policy trackingPolicyId="5801" trackingPolicyName="Weekly vaulting"/><rule><sourceLibraries libraryId="3"/></rule></policy></Api_UpdateHaulMarkPolicyReq>
+763bf69d_update_policy_xml_taking_media_from_library_1_by_a_policy_manager_moving_its_media 11 0x763bf69d <Api_UpdateHaulMarkPolicyReq><policy><policy trackingPolicyId="5801" trackingPolicyName="Weekly vaulting"/><rule><sourceLibraries libraryId="1"/></rule></policy></Api_UpdateHaulMarkPolicyReq>
+0da55482_pair_add_of_client_1_beside_client_group_1_refused_to_a_manager_of_client_1 33 0x0da55482 <EVGui_SetArchPipeLineListForClientReq operationType="1"><pipelines sourceGroupId="1" status="1" destinationGroupId="0"><source id="1" name="10.0.0.1"/><destination id="1" name="10.0.0.9"/></pipelines></EVGui_SetArchPipeLineListForClientReq>
+0da55482_pair_edit_of_client_1_beside_client_group_1_refused_to_a_manager_of_client_1 33 0x0da55482 <EVGui_SetArchPipeLineListForClientReq operationType="3"><pipelines sourceGroupId="1" status="1" destinationGroupId="1"><source id="1" name="10.0.0.1"/><destination id="1" name="10.0.0.9"/></pipelines></EVGui_SetArchPipeLineListForClientReq>
+766bbc4a_create_policy_xml_of_no_source_library_refused_to_a_user_without_rights 3 0x766bbc4a <Api_CreateHaulMarkPolicyReq><policy><policy trackingPolicyId="0" trackingPolicyName="Evil4"/><rule><criteria><valueCriterion kind="1"/></criteria></rule><destination kind="2"><exportLocation locationId="5801" locationName=""/></destination></policy></Api_CreateHaulMarkPolicyReq>
 EOF
 )
 

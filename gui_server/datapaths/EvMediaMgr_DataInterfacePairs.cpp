@@ -3,9 +3,11 @@
 //
 // Rights of the writing handlers, asked before each change:
 //   onMsgSetPipeline, 0x0da55482 (onMsgSetArchPipeLineListForClients): the
-//     right to manage the central server (canManageCentore), else the
-//     client right (canManageClient) on the client of every pair end (a
-//     group end, client 0, asks it at domain scope);
+//     right to manage the central server (canManageCentore), else, for
+//     every pair end (pairEndRefusal), the client right (canManageClient)
+//     on its client and, when it names a client group, on every client (a
+//     group end, client 0, asks it at domain scope; a client group beside
+//     a client asks it too);
 //   onMsgSetPipelineConfiguration: the right to manage the central server
 //     on the domain of the request's application;
 //   pushFwConfig (through its host entry): as onMsgSetPipeline, for its
@@ -21,6 +23,7 @@
 #include <string>
 
 #include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/datapaths/EvMediaMgr_DataInterfacePairs.h"
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/frame/EvMediaMgr_xmldispatch_entry.h"
 #include "gui_server/frame/RequestLookup.h"
@@ -61,6 +64,16 @@ int pushFwConfigCall(EvMediaMgr& mgr, MessageInfo* info) {
 }
 
 }  // namespace
+
+mm::request::Refusal pairEndRefusal(EvSecurityCheck& check, unsigned long user, uint64_t clientId, int64_t groupId) {
+  const auto domain = static_cast<unsigned long>(check.getLocalDomionId());
+  if (!check.canManageClient(user, domain, static_cast<unsigned long>(clientId)))
+    return mm::request::Refusal::because(check.getResponseString());
+  // A group's right: the right on every client, as client 0 asks it.
+  if (groupId != 0 && clientId != 0 && !check.canManageClient(user, domain, 0))
+    return mm::request::Refusal::because(check.getResponseString());
+  return {};
+}
 
 MM_XML_DISPATCH_AREA(DataInterfacePairs) {
   MM_XML_HANDLER(table, 0x0d000672, onMsgGetArchPipeLineListForClient, Reads);

@@ -1,7 +1,8 @@
 // What the data interface pair requests share: the pair record of a change
 // (PipelinePairSetItem), the four change lists with the rule that sorts a
 // request's deletions and creations into them (PairChanges), and the audit
-// records of a change (writePairAudit).
+// records of a change (writePairAudit), and the rights on a pair's end
+// (pairEndRefusal).
 //
 // A data interface pair (a pipeline) routes data from a network interface of
 // a source end to one of a destination end, each end a client or a client
@@ -28,7 +29,10 @@
 #include <string_view>
 #include <vector>
 
+#include "gui_server/frame/RequestRefusal.h"
+
 class EvDebug;
+class EvSecurityCheck;
 
 class ArchiveManagerCT;
 class DBtran;
@@ -114,6 +118,15 @@ PairStep deletePipelinesOf(ArchiveManagerCT& manager, const PipelinePairSetItem&
                            PairChanges& changes, int64_t& failedPipeline);
 // Creates PAIR in TRAN: Done or CreateFailed.
 PairStep createPipeline(ArchiveManagerCT& manager, const PipelinePairSetItem& pair, DBtran* tran);
+
+// The rights on one end of a data interface pair, asked on CHECK for USER,
+// who may not manage the central server: the client right on its client
+// CLIENTID (client 0: every client of the domain), and, when it names a
+// client group (GROUPID non-zero), the right on every client, as an end of
+// a group alone asks it: a group's pipelines carry the data of clients
+// the user may not manage.  Empty when allowed; else the refusal, CHECK's
+// response text.  Every change that takes a pair end asks it.
+mm::request::Refusal pairEndRefusal(EvSecurityCheck& check, unsigned long user, uint64_t clientId, int64_t groupId);
 
 // Parameter words 1 to COUNT of a lookup request read as ids; nothing, with
 // the plain failure reply (kMsgIdDoesNotFit) sent through RESPONDER, when

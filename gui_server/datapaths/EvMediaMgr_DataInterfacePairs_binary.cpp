@@ -14,8 +14,9 @@
 // reply, when it holds more pairs than its table (29), an interface name
 // longer than 255 bytes, or a client or client group id that does not fit
 // an id (the get request likewise refuses such ids).  Rights:
-// the central server's (canManageCentore), else the client right on the
-// client of every pair element.  The change's audit records are the
+// the central server's (canManageCentore), else the rights on the end of
+// every pair element (pairEndRefusal: its client's, and every client's
+// when it names a client group).  The change's audit records are the
 // request's too: kept with it, or undone with it; no outside call is made
 // here.
 #include <string>
@@ -230,11 +231,13 @@ int EvMediaMgr::onMsgSetPipeline(MessageInfo* info) {
         (source ? pair.srcGroupId : pair.destGroupId) = static_cast<uint32_t>(e.word(3));  // checked: fits an id
         PipelinePairSetItem::setInterface(source ? pair.srcInterface : pair.destInterface, e.text(kPairWords));
         if (!source) ++count;
-        if (everyClient && !check.canManageClient(static_cast<unsigned long>(who.user), domain, clientId)) {
-          const std::string refusal = check.getResponseString();
-          log.error("%s", refusal.c_str());
+        if (!everyClient) break;
+        const int64_t groupId = source ? pair.srcGroupId : pair.destGroupId;
+        if (const mm::request::Refusal refused =
+                pairEndRefusal(check, static_cast<unsigned long>(who.user), clientId, groupId)) {
+          log.error("%s", refused.text().c_str());
           if (!failure.empty()) failure += ' ';
-          failure += refusal;
+          failure += refused.text();
           success = false;
         }
         break;

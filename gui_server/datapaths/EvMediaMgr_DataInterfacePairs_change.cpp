@@ -4,14 +4,17 @@
 //
 // The pairs' ends may be named by reference (a client or client group
 // entity, by id or by name); the ids are resolved first.  Rights: the
-// central server's (canManageCentore), else the client right on both
-// clients of every pair, asked before anything changes, for the user of the
-// request under way: a header naming another user is refused.  A pair with
+// central server's (canManageCentore), else the rights on both ends of
+// every pair (pairEndRefusal: the client's, and every client's for an end
+// that names a client group), asked before anything changes (add, edit and
+// delete alike), for the user of the request under way: a header naming
+// another user is refused.  A pair with
 // an interface name longer than 255 bytes refuses the request before any
 // change.  The edit and the delete sort what they deleted and created into
 // the change lists, whose audit records are written with the change.
 // No outside call is made here.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui_server/frame/EvMediaMgr.h"
@@ -243,11 +246,11 @@ bool EvMediaMgr::onMsgSetArchPipeLineListForClients(MessageInfo* /*info*/, std::
   }
   if (success && !central) {
     for (const PipelinePairSetItem& item : items) {
-      for (uint64_t clientId : {item.srcClientId, item.destClientId}) {
-        if (!check.canManageClient(user, domain, static_cast<unsigned long>(clientId))) {
-          const std::string refusal = check.getResponseString();
-          log.error("%s", refusal.c_str());
-          fail(failure + " " + refusal);
+      for (const auto& [clientId, groupId] : {std::pair{item.srcClientId, item.srcGroupId},
+                                              std::pair{item.destClientId, item.destGroupId}}) {
+        if (const mm::request::Refusal refused = pairEndRefusal(check, user, clientId, groupId)) {
+          log.error("%s", refused.text().c_str());
+          fail(failure + " " + refused.text());
           break;
         }
       }

@@ -43,6 +43,7 @@ struct MediaInfoForGUI;
 struct barcodePatternItem;
 struct tmRuleItem;
 struct tmSourceItem;
+struct tRuleToSchema;
 class EvSecurityCheck;
 namespace EVGui {
 class GetYDMExportInfo;
@@ -237,13 +238,19 @@ class EvMediaMgr : public EvReturnData {
                                                     long domainId, long locationId);
   static mm::request::Refusal containerRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
                                                long domainId, long containerId);
-  // The rights on what a media movement rule built from SOURCES takes media
-  // from, asked on CHECK like the media movement guards: media movement on
-  // the library of each source that names one (location flag 0x1 or 0x20)
-  // and the manage right on the export location of each other source
-  // (flag 0x2); the first refusal, CHECK's response text; no alert.
+  // The rights on what a media movement rule takes media from, asked on
+  // CHECK like the media movement guards, whatever right on media movement
+  // policies the user holds: for each source criterion (type 2) of
+  // CRITERIA, the rule's criteria as they are stored (each source's kind in
+  // its flag): media movement on the library of a library or shelf library
+  // source (flag 0x1 or 0x4; the library's stored row decides, the rights
+  // layer refusing an id without one) and the manage right on the export
+  // location of an export location source (flag 0x2); a source of neither
+  // kind takes no media and asks nothing.  The first refusal, CHECK's
+  // response text; no alert.  Every path that stores or changes a rule, or
+  // gives a new policy a rule, asks this.
   static mm::request::Refusal ruleSourcesRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
-                                                 long domainId, const std::list<tmSourceItem>& sources);
+                                                 long domainId, const std::list<tRuleToSchema>& criteria);
   // A right on the storage policy copy COPYID, asked on its storage policy
   // (EvSecurityNew, entity type 18): RIGHT 0 to see it (the copies a media
   // movement policy may cover), 226 for deduplication operations, 4 for

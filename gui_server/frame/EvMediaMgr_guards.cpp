@@ -136,10 +136,13 @@ namespace {
 
 using MovementRight = bool (EvSecurityCheck::*)(unsigned long, unsigned long, unsigned long);
 
-// The location flags of a rule's source (tmSourceItem::locationFlags).
-constexpr unsigned int kSourceLibrary = 0x1;
-constexpr unsigned int kSourceExportLocation = 0x2;
-constexpr unsigned int kSourceShelf = 0x20;
+// A rule's source criterion and its kinds (the criterion's flag): the
+// engine takes the media of the library Param of a flag with 0x1 (a
+// library) or 0x4 (a shelf library), those at the export location Param of
+// a flag with 0x2.
+constexpr int kCriterionSource = 2;
+constexpr int kSourceKindLibrary = 0x1 | 0x4;
+constexpr int kSourceKindExportLocation = 0x2;
 
 // A right of CHECK on one entity, as a refusal.
 Refusal movementRefusal(EvSecurityCheck& check, MovementRight right, const Identity& who, long domainId, long id) {
@@ -174,15 +177,16 @@ Refusal EvMediaMgr::containerRefusal(EvSecurityCheck& check, const Identity& who
 }
 
 Refusal EvMediaMgr::ruleSourcesRefusal(EvSecurityCheck& check, const Identity& who, long domainId,
-                                       const std::list<tmSourceItem>& sources) {
-  for (const tmSourceItem& source : sources) {
-    // A library or shelf library source takes the library's media; one of
-    // neither flag, the media at the export location it names.
-    const bool library = (source.locationFlags & (kSourceLibrary | kSourceShelf)) != 0;
-    if (!library && (source.locationFlags & kSourceExportLocation) == 0) continue;
-    const Refusal refused = library ? libraryMovementRefusal(check, who, domainId, source.locationId)
-                                    : exportLocationRefusal(check, who, domainId, source.locationId);
-    if (refused) return refused;
+                                       const std::list<tRuleToSchema>& criteria) {
+  for (const tRuleToSchema& c : criteria) {
+    if (c.schemaType != kCriterionSource) continue;
+    // What the engine takes media from by the source's kind: the media of
+    // the library (a shelf library is a library: the same right on its
+    // row), those at the export location, or, for a kind of neither, none.
+    if ((c.flag & kSourceKindLibrary) != 0)
+      if (Refusal refused = libraryMovementRefusal(check, who, domainId, c.param)) return refused;
+    if ((c.flag & kSourceKindExportLocation) != 0)
+      if (Refusal refused = exportLocationRefusal(check, who, domainId, c.param)) return refused;
   }
   return {};
 }

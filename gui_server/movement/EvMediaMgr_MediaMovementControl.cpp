@@ -12,12 +12,15 @@
 //     run now (98): every listed policy, before any runs; create (1) and
 //     clone (115) make a new policy: manage media movement policies in
 //     general (policy 0) too; a change (3) that rewrites a rule: manage
-//     every policy that uses the rule, and, without the right on policies
-//     in general, move the media of each library the new rule takes media
-//     from (manage each export location it takes them from); create and
-//     change: see the storage policy of each copy an association names;
+//     every policy that uses the rule; create, clone and a change that
+//     rewrites a rule: move the media of each library the policy's rule
+//     takes media from and manage each export location it takes them from
+//     (the sources named, or for a clone the stored rules it shares),
+//     whatever right on policies the user holds; create and change: see
+//     the storage policy of each copy an association names;
 //   rules and customer identifiers: manage media movement policies in
-//     general (policy 0, at domain scope);
+//     general (policy 0, at domain scope); a rule created or changed: also
+//     the rights on its sources, as a policy's;
 //   export locations: manage the export location, else administer every
 //     library of the domain;
 //   containers: manage the container (and every listed one for a delete or
@@ -106,7 +109,9 @@ class PolicyControl {
   // The rights operation CODE needs beyond the right on its policy, asked
   // before anything changes: a new policy (create, clone) needs the right
   // on media movement policies in general, whatever policy the element
-  // names; a change that rewrites a rule, the rights ruleChangeRefusal
+  // names, and the rights on what its rule takes media from (sourcesRefusal
+  // of the sources named; for a clone policyRulesRefusal of the rules it
+  // shares); a change that rewrites a rule, the rights ruleChangeRefusal
   // asks; the copies a create or change associates, associationsRefusal's.
   mm::request::Refusal operationRefusal(unsigned int code);
   bool createExportLocation(const std::string& name, int type, int& id);
@@ -347,6 +352,10 @@ mm::request::Refusal PolicyControl::operationRefusal(unsigned int code) {
             EvMediaMgr::movementPolicyRefusal(check_, who_, static_cast<long>(check_.getLocalDomionId()), 0))
       return refused;
   }
+  if (code == kCreate)
+    if (mm::request::Refusal refused = sourcesRefusal(check_, who_, r_.sources)) return refused;
+  if (code == kClone)
+    if (mm::request::Refusal refused = policyRulesRefusal(check_, who_, r_.policy.policyId)) return refused;
   if (code == kChange)
     if (mm::request::Refusal refused = ruleChangeRefusal(check_, who_, r_)) return refused;
   if (code == kCreate || code == kChange) return associationsRefusal(who_, r_);

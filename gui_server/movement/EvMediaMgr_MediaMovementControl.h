@@ -170,21 +170,45 @@ struct PolicyRequest {
 // read (FAILURE the read's text).
 bool resolveCopies(PolicyRequest& r, int userId, bool defaultEveryStoragePolicy, std::string& failure);
 
-// The rights on what a rule built from SOURCES takes media from, asked of a
-// user who does not manage media movement policies in general (who may
-// build any rule, as the rule control request lets it):
-// EvMediaMgr::ruleSourcesRefusal on CHECK.
+// The kind of a rule's source, the flag of its type 2 criterion (1 a
+// library, 4 a shelf library, 2 an export location, 0 none: it takes no
+// media), from the source's location flags, as the policy rule builder
+// (CONTROLREQUEST false) or the rule control request makes it.
+int sourceKind(unsigned int locationFlags, bool controlRequest);
+
+// The rights on what the rule the policy rule builder makes of SOURCES
+// takes media from (EvMediaMgr::ruleSourcesRefusal on CHECK: each source
+// by the kind the rule stores for it), whatever right on media movement
+// policies WHO holds.  The policy create and change and the XML create
+// and update ask it of the sources they name.
 mm::request::Refusal sourcesRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
                                     const std::list<tmSourceItem>& sources);
+
+// The rules POLICYID uses (HMPolicyToRule), in id order, in RULEIDS: 100
+// (mm::db::kNoData) when read, else the read's error code (logged under
+// TAG).
+int policyRuleIds(int policyId, std::vector<int>& ruleIds, const char* tag);
+
+// The stored criteria of rule RULEID, appended to CRITERIA: true when read
+// (a rule without a row has none), false (logged under TAG) when the read
+// failed.
+bool storedCriteria(int ruleId, std::list<tRuleToSchema>& criteria, const char* tag);
+
+// The rights on what the rules POLICYID uses take media from, as they are
+// stored (EvMediaMgr::ruleSourcesRefusal): asked of a clone, whose new
+// policy uses the same rules.  A failed read refuses with the database's
+// text.
+mm::request::Refusal policyRulesRefusal(EvSecurityCheck& check, const mm::request::Identity& who, int policyId);
 
 // The rights a policy change (operation 3) on R needs beyond its policy's
 // when it rewrites a rule (rule and destination elements, no schedule
 // item), asked on CHECK before anything changes: the manage right on every
 // policy that uses the rule the rule element names, each of which the
 // rewrite changes too (media movement policies in general for a rule no
-// policy uses), then sourcesRefusal of the new rule.  Empty when the
-// change rewrites no rule; a failed read of the rule's policies refuses
-// with the database's text.
+// policy uses), then sourcesRefusal of the new rule's sources, whatever
+// right on policies the user holds.  Empty when the change rewrites no
+// rule; a failed read of the rule's policies refuses with the database's
+// text.
 mm::request::Refusal ruleChangeRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
                                        const PolicyRequest& r);
 

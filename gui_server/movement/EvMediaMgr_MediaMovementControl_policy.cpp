@@ -1,23 +1,33 @@
 // The helpers of the policy control request: policies by name and id, the
-// enabled check, the clone, the kill of a policy's running movement jobs and
-// the resolution of the storage policy copies a policy covers.
+// enabled check, the clone, the kill of a policy's running movement jobs,
+// the resolution of the storage policy copies a policy covers, and the
+// rights on what a rule takes media from (the sources a request names, the
+// stored rules of a policy).
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <list>
 #include <string>
+#include <vector>
 
 #include "Db/Proc/MMS2CloneHaulMarkPolicy.h"
 #include "Db/Proc/MMS2GetTmPolicyToCopyUpdateList.h"
 #include "Db/Tbl/HMPolicy.h"
+#include "Db/Tbl/HMPolicyToRule.h"
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/movement/EvMediaMgr_MediaMovementControl.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestRows.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/hostinfo/KVGlobalParam.h"
 #include "platform/hostinfo/KVPlatformInfo.h"
 #include "platform/jobs/KVJobCtrlGUIAPI.h"
 #include "platform/log/EvDebug.h"
+#include "platform/db/DbResult.h"
 #include "platform/db/RequestTran.h"
+#include "platform/mmdb/MMDebug.h"
 #include "platform/movement/CTMPolicy.h"
+#include "platform/movement/CTMRule.h"
 #include "platform/movement/MovementErrors.h"
 #include "platform/msg/MessageClasses.h"
 #include "platform/security/EvSecurityCheck.h"
@@ -35,6 +45,9 @@ constexpr int kMovementJobType = 14;
 // The user whose rights the copy resolution honours when the check is not
 // enforced (1: every copy).
 constexpr int kEveryCopyUser = 1;
+
+// The criterion type of a rule's source.
+constexpr int kCriterionSource = 2;
 
 // The storage policy of an association of every copy.
 constexpr int kEveryStoragePolicy = -1;
@@ -126,9 +139,51 @@ namespace mm::movement {
 
 mm::request::Refusal sourcesRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
                                     const std::list<tmSourceItem>& sources) {
-  const long domain = static_cast<long>(check.getLocalDomionId());
-  if (sources.empty() || !EvMediaMgr::movementPolicyRefusal(check, who, domain, 0)) return {};
-  return EvMediaMgr::ruleSourcesRefusal(check, who, domain, sources);
+  std::list<tRuleToSchema> criteria;
+  for (const tmSourceItem& source : sources) {
+    tRuleToSchema c;
+    c.schemaType = kCriterionSource;
+    c.param = source.locationId;
+    c.flag = sourceKind(source.locationFlags, false);
+    criteria.push_back(c);
+  }
+  return EvMediaMgr::ruleSourcesRefusal(check, who, static_cast<long>(check.getLocalDomionId()), criteria);
+}
+
+int policyRuleIds(int policyId, std::vector<int>& ruleIds, const char* tag) {
+  HMPolicyToRule links(nullptr);
+  int read = links.setWhere("PolicyId = %d", policyId);
+  if (read == mm::db::kOk)
+    read = mm::request::eachRow(links, [&](const HMPolicyToRule_t& row) { ruleIds.push_back(row.RuleId); });
+  if (read != mm::db::kNoData) {
+    EvDebug(tag).error("The rules of policy [%d] could not be read: %s", policyId, links.getErrorStr(read));
+    return read;
+  }
+  std::sort(ruleIds.begin(), ruleIds.end());
+  return read;
+}
+
+bool storedCriteria(int ruleId, std::list<tRuleToSchema>& criteria, const char* tag) {
+  MMDebug debug(tag);
+  CTMRule rules(debug);
+  tRuleInfo rule;
+  if (rules.GetInfoById(ruleId, rule, nullptr) == 0) {
+    criteria.splice(criteria.end(), rule.schemaList);
+    return true;
+  }
+  // A rule without a row takes no media.
+  if (rules.getErrorCode() == kErrInvalidArgument) return true;
+  EvDebug(tag).error("The criteria of rule [%d] could not be read: %s", ruleId, rules.getErrorText());
+  return false;
+}
+
+mm::request::Refusal policyRulesRefusal(EvSecurityCheck& check, const mm::request::Identity& who, int policyId) {
+  std::vector<int> ruleIds;
+  std::list<tRuleToSchema> criteria;
+  bool read = policyRuleIds(policyId, ruleIds, kPolicyTag) == mm::db::kNoData;
+  for (size_t i = 0; read && i < ruleIds.size(); ++i) read = storedCriteria(ruleIds[i], criteria, kPolicyTag);
+  if (!read) return mm::request::Refusal::because(mm::request::locText(kMsgDatabaseFailure, who.locale));
+  return EvMediaMgr::ruleSourcesRefusal(check, who, static_cast<long>(check.getLocalDomionId()), criteria);
 }
 
 mm::request::Refusal associationsRefusal(const mm::request::Identity& who, const PolicyRequest& r) {

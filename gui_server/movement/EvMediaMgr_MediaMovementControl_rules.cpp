@@ -11,7 +11,10 @@
 //
 // Rights: the rule control request needs the right to manage media
 // movement policies in general (policy 0, at domain scope), asked before
-// anything is read; it writes no audit record.
+// anything is read, and a create or change, at its operation element, the
+// right on what the rule it stores takes media from
+// (EvMediaMgr::ruleSourcesRefusal: the general right does not answer for
+// a library or export location); it writes no audit record.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -99,16 +102,6 @@ struct CriteriaBuilder {
   }
 };
 
-// The kind of a source (a type 2 criterion's flag) from its location flags.
-int sourceKind(unsigned int flags, bool controlRequest) {
-  if (flags & 0x1) return (flags & 0x10) ? 1 : (flags & 0x20) ? 4 : 0;
-  if (flags & 0x20) {
-    if (flags & 0x10) return 0;
-    return controlRequest ? ((flags & 0x2) ? 2 : 0) : 4;
-  }
-  return (flags & 0x2) ? 2 : 0;
-}
-
 // The text of a failed read of the criterion schemas: the media manager
 // text of a database error, logged.
 std::string schemaReadFailure(EvMediaMgr& mgr, mm::request::Responder& responder) {
@@ -144,6 +137,15 @@ constexpr unsigned int kArgSet = 0x550003d8;      // the bit is set now
 constexpr unsigned int kArgCleared = 0x550003d9;  // the bit was set
 
 }  // namespace
+
+int mm::movement::sourceKind(unsigned int flags, bool controlRequest) {
+  if (flags & 0x1) return (flags & 0x10) ? 1 : (flags & 0x20) ? 4 : 0;
+  if (flags & 0x20) {
+    if (flags & 0x10) return 0;
+    return controlRequest ? ((flags & 0x2) ? 2 : 0) : 4;
+  }
+  return (flags & 0x2) ? 2 : 0;
+}
 
 int getRuleSchemaIdByType(unsigned long type, int& read) {
   HMRuleSchema schema(nullptr);
@@ -271,10 +273,18 @@ bool EvMediaMgr::onMsgTmRuleControl(MessageInfo* info) {
         if (!ruleSeen) return responder.answerOperation(code, kFailed, responder.text(kMsgMissingElement));
         code = static_cast<unsigned int>(e.word(0));
         if (criteria.readFailed) return responder.answerOperation(code, kFailed, schemaReadFailure(*this, responder));
+        if (code == kCreate && !sourceSeen)
+          return responder.answerOperation(code, kFailed, responder.text(kMsgMissingElement));
+        if (code == kCreate || code == kChange) {
+          if (const mm::request::Refusal refused = ruleSourcesRefusal(
+                  check, who, static_cast<long>(check.getLocalDomionId()), criteria.list)) {
+            responder.log().error("%s", refused.text().c_str());
+            return responder.answerOperation(code, kFailed, refused.text());
+          }
+        }
         int result = 0;
         switch (code) {
           case kCreate:
-            if (!sourceSeen) return responder.answerOperation(code, kFailed, responder.text(kMsgMissingElement));
             rule.schemaList = criteria.list;
             result = engine.Create(rule, nullptr);
             break;

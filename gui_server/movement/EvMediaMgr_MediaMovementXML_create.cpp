@@ -1,6 +1,8 @@
 // The creation of a media movement policy in XML: the policy record and the
 // rule item are read from the request and checked whole first (names,
-// destination, value criterion, ids, the right on every source library);
+// destination, value criterion, ids, the right on every source library,
+// and for a policy of no source library the right on media movement
+// policies in general);
 // then the export locations named by name only are created (each audited),
 // the rule, and the policy through the media movement engine.  The policy
 // is audited; a schedule task of the request becomes a task of the task
@@ -246,23 +248,33 @@ bool PolicyCreation::read(const VLMessageBase& policy, Creation& c) {
 }
 
 bool PolicyCreation::sourcesAllowed(const VLMessageBase* rule, Creation& c) {
-  const MessageList* libraries = rule != nullptr ? rule->findList(1) : nullptr;
-  if (libraries == nullptr) return true;
-  for (const VLMessageBase& library : *libraries) {
-    const std::optional<int> libraryId = id(library.getInt(0));
-    if (!libraryId) return false;
-    tmSourceItem source;
-    source.locationId = *libraryId;
-    source.locationFlags = kSourceLibraryFlags;
-    if (const mm::request::Refusal refused = EvMediaMgr::ruleSourcesRefusal(
-            check_, who_, static_cast<long>(check_.getLocalDomionId()), std::list<tmSourceItem>{source})) {
-      responder_.log().error("%s", refused.text().c_str());
-      responder_.log().debug("User [%d] has no rights to create haul mark policy [%s] : %s", who_.user,
-                             c.policyName.c_str(), refused.text().c_str());
-      answer_.fail(kRefused, refused.text());
-      return false;
+  auto refuse = [&](const mm::request::Refusal& refused) {
+    responder_.log().error("%s", refused.text().c_str());
+    responder_.log().debug("User [%d] has no rights to create haul mark policy [%s] : %s", who_.user,
+                           c.policyName.c_str(), refused.text().c_str());
+    answer_.fail(kRefused, refused.text());
+    return false;
+  };
+  if (const MessageList* libraries = rule != nullptr ? rule->findList(1) : nullptr) {
+    for (const VLMessageBase& library : *libraries) {
+      const std::optional<int> libraryId = id(library.getInt(0));
+      if (!libraryId) return false;
+      tmSourceItem source;
+      source.locationId = *libraryId;
+      source.locationFlags = kSourceLibraryFlags;
+      if (const mm::request::Refusal refused =
+              mm::movement::sourcesRefusal(check_, who_, std::list<tmSourceItem>{source}))
+        return refuse(refused);
+      c.sources.push_back(source);
     }
-    c.sources.push_back(source);
+  }
+  // The right of this request is on the libraries the policy takes media
+  // from; a policy of none would stand under no right at all: it needs the
+  // right on media movement policies in general, as the binary create.
+  if (c.sources.empty()) {
+    if (const mm::request::Refusal refused =
+            EvMediaMgr::movementPolicyRefusal(check_, who_, static_cast<long>(check_.getLocalDomionId()), 0))
+      return refuse(refused);
   }
   return true;
 }

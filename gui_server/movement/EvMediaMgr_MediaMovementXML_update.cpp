@@ -1,7 +1,9 @@
 // The update of a media movement policy in XML: after the right to manage
-// the policy and, for a user who does not manage media movement policies
-// in general, the right to move the media of each source library the rule
-// is to take media from (mm::movement::sourcesRefusal), the destination and
+// the policy and, when the update changes the policy's rule (its sources
+// or its criteria), the rights on every source the rule then takes media
+// from, whatever right on policies the user holds (the libraries named,
+// mm::movement::sourcesRefusal, and the sources of the stored rule that
+// stay, EvMediaMgr::ruleSourcesRefusal), the destination and
 // in-transit export locations that the request names by name only are
 // created (each audited) and their ids written into the request; the
 // request text then goes, as a bound value,
@@ -16,6 +18,7 @@
 #include <list>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Db/Proc/MMS2UpdateHaulMarkPolicyDetails.h"
 #include "gui_server/frame/EvMediaMgr.h"
@@ -23,6 +26,7 @@
 #include "gui_server/movement/EvMediaMgr_MediaMovementXML.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
+#include "platform/db/DbResult.h"
 #include "platform/audit/KvXmlDiffManagedAudit.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/movement/KVMMDBExportLocation.h"
@@ -39,6 +43,28 @@ constexpr int kAuditPolicyUpdated = 0x54000098;
 constexpr int kKindExportLocation = 2;
 // A source library: a library that is no shelf library.
 constexpr unsigned int kSourceLibraryFlags = 0x11;
+
+// A rule's source criterion, and the kinds of those that name a library
+// (a library, a shelf library): the update procedure replaces these when
+// the request names the rule's libraries, and keeps the others.
+constexpr int kCriterionSource = 2;
+constexpr int kLibraryKinds = 0x1 | 0x4;
+
+// The stored sources that the rule of POLICYID keeps through an update
+// that changes it (NAMESLIBRARIES: the request names its libraries), in
+// KEPT: those of the policy's rule of lowest id, the one the update
+// procedure changes (or copies for the policy when other policies share
+// it).  False (logged) when they could not be read.
+bool keptSources(int policyId, bool namesLibraries, std::list<tRuleToSchema>& kept) {
+  std::vector<int> ruleIds;
+  if (mm::movement::policyRuleIds(policyId, ruleIds, kTag) != mm::db::kNoData) return false;
+  if (ruleIds.empty()) return true;
+  if (!mm::movement::storedCriteria(ruleIds.front(), kept, kTag)) return false;
+  kept.remove_if([&](const tRuleToSchema& c) {
+    return c.schemaType != kCriterionSource || (namesLibraries && (c.flag & kLibraryKinds) != 0);
+  });
+  return true;
+}
 
 }  // namespace
 
@@ -96,9 +122,21 @@ long EvMediaMgr::onMsgUpdateHMPolicyXML(MessageInfo* /*info*/, std::string& text
       }
     }
     const int policyId = static_cast<int>(asked);
-    mm::request::Refusal refused = EvMediaMgr::movementPolicyRefusal(
-        check, who, static_cast<long>(check.getLocalDomionId()), static_cast<unsigned int>(policyId));
-    if (!refused) refused = mm::movement::sourcesRefusal(check, who, sources);
+    const long domain = static_cast<long>(check.getLocalDomionId());
+    mm::request::Refusal refused =
+        EvMediaMgr::movementPolicyRefusal(check, who, domain, static_cast<unsigned int>(policyId));
+    // An update that changes the rule asks for every source the rule then
+    // has, as a policy change that rewrites it asks for its sources.
+    const bool namesLibraries = rule != nullptr && rule->findList(1) != nullptr;
+    if (!refused && (namesLibraries || (rule != nullptr && rule->findObject(4) != nullptr))) {
+      std::list<tRuleToSchema> kept;
+      if (!keptSources(policyId, namesLibraries, kept)) {
+        answer.fail(-1, mm::request::locText(kMsgPolicyNotUpdated, header.locale));
+        return;
+      }
+      refused = mm::movement::sourcesRefusal(check, who, sources);
+      if (!refused) refused = EvMediaMgr::ruleSourcesRefusal(check, who, domain, kept);
+    }
     if (refused) {
       log.error("%s", refused.text().c_str());
       log.error("User [%d] has no rights to update haul mark policy [%d]: %s", who.user, policyId,

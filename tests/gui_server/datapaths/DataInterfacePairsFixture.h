@@ -1,6 +1,7 @@
 // A small fixture for the data interface pair requests: three clients, a
-// client group, users with and without rights, pipelines as rows, and
-// request builders for the binary and XML forms.
+// client group, users with and without rights (the central server's, every
+// client's, some clients', none), pipelines as rows, and request builders
+// for the binary and XML forms.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@ namespace mm::test::pairs {
 constexpr int kAdmin = 1;     // manages the central server and every client
 constexpr int kOperator = 2;  // manages clients 1 and 2 only
 constexpr int kViewer = 3;    // no right
+constexpr int kClient2Only = 26;  // manages client 2 only
+constexpr int kEveryClient = 27;  // manages every client, not the central server
 constexpr int kGroup = 7;     // client group "Proxies"
 
 inline void addRows(TestDb& db) {
@@ -29,18 +32,17 @@ inline void addRows(TestDb& db) {
     db.insert("APP_Client", {{"id", id}, {"name", std::string(name)}, {"net_hostname", std::string(host)}});
   }
   db.insert("APP_ClientGroup", {{"id", kGroup}, {"name", std::string("Proxies")}});
-  for (auto [id, name] : {std::pair{kAdmin, "admin"}, std::pair{kOperator, "operator"}, std::pair{kViewer, "viewer"}})
+  for (auto [id, name] : {std::pair{kAdmin, "admin"}, std::pair{kOperator, "operator"}, std::pair{kViewer, "viewer"},
+                          std::pair{kClient2Only, "client2"}, std::pair{kEveryClient, "everyclient"}})
     db.insert("SecUsers", {{"UserId", id}, {"UserName", std::string(name)}});
   db.insert("SecCapabilities", {{"PrincipalType", mm::security::kPrincipalUser}, {"PrincipalId", kAdmin},
                                 {"DomainId", mm::security::kLocalDomionId},
                                 {"Capability", mm::security::kCapabilityManageStorage}});
-  // The operator manages clients 1 and 2, the administrator every client
-  // (entity 0: the whole domain).
-  db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser}, {"PrincipalId", kAdmin},
-                                {"RightId", mm::security::kRightManage}, {"EntityCode", mm::security::kEntityClient},
-                                {"EntityId", 0}, {"DomainId", mm::security::kLocalDomionId}});
-  for (int client : {1, 2}) {
-    db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser}, {"PrincipalId", kOperator},
+  // The operator manages clients 1 and 2, user 26 client 2, the
+  // administrator and user 27 every client (entity 0: the whole domain).
+  for (auto [user, client] : {std::pair{kAdmin, 0}, std::pair{kOperator, 1}, std::pair{kOperator, 2},
+                              std::pair{kClient2Only, 2}, std::pair{kEveryClient, 0}}) {
+    db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser}, {"PrincipalId", user},
                                   {"RightId", mm::security::kRightManage}, {"EntityCode", mm::security::kEntityClient},
                                   {"EntityId", client}, {"DomainId", mm::security::kLocalDomionId}});
   }

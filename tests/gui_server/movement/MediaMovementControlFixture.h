@@ -1,6 +1,7 @@
 // The small media movement world of the control request tests:
 //   users 1 "mover" (manages every media movement policy, export location
-//   and container: rights on id 0), 2 "viewer" (no right), 3 "weekly only"
+//   and container and moves the media of every library: rights on id 0),
+//   2 "viewer" (no right), 3 "weekly only"
 //   (manages policy 1 and container 31 only), 4 "library admin"
 //   (administers every library: the export location fallback);
 //   library 1 "Tape one" (type 1) and 2 "Shelf one" (a shelf library, type
@@ -114,6 +115,7 @@ inline void addFixture(TestDb& db) {
   for (const auto& [id, name] : users) db.insert("SecUsers", {{"UserId", id}, {"UserName", std::string(name)}});
   for (int entity : {kEntityMovementPolicy, kEntityExportLocation, kEntityContainer})
     grant(db, kMover, kRightManage, entity, 0);
+  grant(db, kMover, kRightMediaMovement, kEntityLibrary, 0);
   grant(db, kWeeklyOnly, kRightManage, kEntityMovementPolicy, kWeekly);
   grant(db, kWeeklyOnly, kRightManage, kEntityContainer, kBoxA);
   grant(db, kLibraryAdmin, kRightAdminister, kEntityLibrary, 0);

@@ -183,8 +183,8 @@ TEST(MediaMovementXmlRights, RefusedRequestsLeaveNothing) {
 
 // An update takes media from the libraries its rule names: user 3, who
 // manages policy 1 and moves the media of library 1 alone, may name library
-// 1, not library 2 (nothing changes); a user who manages every policy may
-// name any (as the rule control request lets it).
+// 1, not library 2 (nothing changes); the right on every policy does not
+// answer for a library either.
 TEST(MediaMovementXmlRights, AnUpdateAsksTheRightOnEachSourceLibrary) {
   const struct {
     const char* name;
@@ -197,7 +197,8 @@ TEST(MediaMovementXmlRights, AnUpdateAsksTheRightOnEachSourceLibrary) {
        {1, "User [3] does not have the right to move the media of library [2]."}},
       {"a source id past 32 bits", kWeeklyOnly, {-1},
        {mm::request::kMsgIdDoesNotFit, "The request names id [4294967298], which does not fit an id."}},
-      {"any library, for a user of every policy", kMover, {kShelf}, {0, "The policy was updated."}},
+      {"any library, for a user of every policy", kMover, {kShelf},
+       {1, "User [1] does not have the right to move the media of library [2]."}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -246,6 +247,11 @@ TEST(MediaMovementXmlFaultSweep, WritePaths) {
   update.object(1)->object(5)->setInt(1, 2);
   entity(update.object(1)->object(5), 3, 0, "Depot");
   entity(update.object(1), 4, 0, "Road");
+  // An update of the rule: its sources are read and asked first.
+  Api::UpdateHaulMarkPolicyReq updateRule;
+  entity(updateRule.object(1), 1, kWeekly, "Weekly");
+  updateRule.object(1)->object(3)->list(1)->append(library);
+  updateRule.object(1)->object(3)->object(4)->setInt(6, 1);
   Api::DeleteHaulMarkPolicyReq remove;
   entity(&remove, 2, kMonthly, "Monthly");
   const struct {
@@ -254,6 +260,7 @@ TEST(MediaMovementXmlFaultSweep, WritePaths) {
     const VLMessageBase* request;
   } xmlRequests[] = {{"create with new locations and a task", kCreatePolicy, &create},
                      {"update with new locations", kUpdatePolicy, &update},
+                     {"update of the rule's sources and criteria", kUpdatePolicy, &updateRule},
                      {"delete", kDeletePolicy, &remove}};
   for (const auto& r : xmlRequests) {
     SCOPED_TRACE(r.name);

@@ -1,8 +1,9 @@
 // The media movement XML tests: the control requests' small world
-// (MediaMovementControlFixture.h) with the library right of media movement
-// for user 1 on every library and for user 3 on library 1 only, media 101
-// and 102 in library 1 and 103 in library 2 (the media the export names),
-// and the helpers that send an XML request and read its generic response.
+// (MediaMovementControlFixture.h, where user 1 moves the media of every
+// library) with the library right of media movement for user 3 on library
+// 1 only, media 101 and 102 in library 1 and 103 in library 2 (the media
+// the export names), and the helpers that send an XML request and read its
+// generic response.
 #pragma once
 
 #include <string>
@@ -40,7 +41,6 @@ inline void header(VLMessageBase& request, long long user, long long locale = 0)
 // library rights above, no audit record.
 inline void addXmlWorld(TestDb& db) {
   addFixture(db);
-  grant(db, kMover, mm::security::kRightMediaMovement, mm::security::kEntityLibrary, 0);
   grant(db, kWeeklyOnly, mm::security::kRightMediaMovement, mm::security::kEntityLibrary, kTape);
   for (const auto& [id, library] : {std::pair{101, kTape}, std::pair{102, kTape}, std::pair{103, kShelf}})
     db.insert("MMMedia", {{"MediaId", id}, {"BarCode", "M" + std::to_string(id)}, {"LibraryId", library}});
