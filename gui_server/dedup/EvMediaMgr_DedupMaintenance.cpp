@@ -36,8 +36,9 @@ MM_XML_DISPATCH_AREA(DedupMaintenance) {
 
 MM_HOST_CALL_AREA(DedupMaintenance) {
   MM_HOST_CALL(table, onMsgSetDedupDatabasePropertiesReq, Writes);
-  MM_HOST_CALL(table, onMsgValidateAndPruneAgedData, Writes);
-  MM_HOST_CALL(table, onMsgInitiatePruningReq, Writes);
+  // A success of these two leaves the request text as it came.
+  MM_HOST_CALL_KEEPS_TEXT(table, onMsgValidateAndPruneAgedData, Writes);
+  MM_HOST_CALL_KEEPS_TEXT(table, onMsgInitiatePruningReq, Writes);
 }
 
 namespace mm::dedupmaintenance {
