@@ -309,6 +309,16 @@ void Request::noteAlertSubject() {
     heldSubjects_.emplace_back(state_.alertComment.size(), alert_);
 }
 
+void Request::alertTellsOf(int libraryId) {
+  EvAlertEx subject = alert_;
+  subject.setLibraryId(libraryId, alert_.text(EvAlertEx::kLibraryNameText).c_str());
+  if (!heldSubjects_.empty() && heldSubjects_.back().first == state_.alertComment.size()) {
+    heldSubjects_.back().second = subject;
+    return;
+  }
+  heldSubjects_.emplace_back(state_.alertComment.size(), subject);
+}
+
 void Request::sendHeldAlert() {
   // The commit before the call keeps what the request changed so far,
   // audited: the alert of those changes is held with them and written by

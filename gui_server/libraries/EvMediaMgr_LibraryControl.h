@@ -370,6 +370,10 @@ class Request {
   // At the start of an operation: the lines it adds to the alert comment
   // tell of the subject the request alert has now (its library).
   void noteAlertSubject();
+  // The lines the operation under way adds from now tell of library
+  // LIBRARYID (an operation that acts on the library element's library, not
+  // on the library id value's).
+  void alertTellsOf(int libraryId);
   // An operation (CODE's NAME) that would use the request's schedule after
   // it was stored or handed over: the refusal answered; the request is over.
   Step refuseReleasedSchedule(const char* name);

@@ -99,6 +99,7 @@ Step Request::removeMountPathOrLibrary() {
   if (Step step = callsOutside("uninstall the library"); step != Step::Next) return step;
   MMLibraryDB libraries(mmDebug_);
   if (libraries.uninstallLibrary(libraryId, nullptr) != 0) return failData(libraries);
+  alertTellsOf(libraryId);
   state_.alertComment += text(kMsgLibraryUninstalled, std::string(state_.textAt(kLibraryElement, 4)));
   mm::request::AuditRecord(kEntityLibrary, libraryId, kAuditLibraryUninstalled, who().user)
       .param(kParamLibraryName, state_.libraryName)
