@@ -9,8 +9,6 @@
 // refusal; the library control request shows it end to end.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <string>
 #include <vector>
 
@@ -28,35 +26,19 @@
 #include "support/PlatformRecords.h"
 #include "support/ScopedHandler.h"
 #include "support/TestDb.h"
+#include "support/WriteLockHolder.h"
 
 namespace {
 
 using mm::db::RequestAccess;
 using mm::request::Refusal;
 using mm::test::TestDb;
+using mm::test::WriteLockHolder;
 
 const std::string kDatabaseFailure = "The information could not be read from or written to the database.";
 constexpr int kHolder = 1;  // holds every right the guards ask
 constexpr int kNobody = 3;  // holds none
 constexpr int kEntity = 11;  // library 11, media agent and client 11, storage policy copy 11
-
-// Another connection that holds the main file's write lock while alive.
-class WriteLockHolder {
- public:
-  explicit WriteLockHolder(const std::string& path) {
-    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
-  }
-  ~WriteLockHolder() {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(db_);
-  }
-  WriteLockHolder(const WriteLockHolder&) = delete;
-  WriteLockHolder& operator=(const WriteLockHolder&) = delete;
-
- private:
-  sqlite3* db_ = nullptr;
-};
 
 enum class Guard {
   Library,        // EvMediaMgr::libraryRefusal, with its alert
