@@ -107,9 +107,10 @@ void addRows(TestDb& db) {
   using namespace mm::security;
   db.insert("SecUsers", {{"UserId", kHolder}, {"UserName", std::string("holder")}});
   db.insert("SecUsers", {{"UserId", kNobody}, {"UserName", std::string("nobody")}});
-  for (const auto& [right, code] : {std::pair{kRightAdminister, kEntityLibrary}, {kRightManage, kEntityLibrary},
-                                    {kRightManage, kEntityMediaAgent}, {kRightManage, kEntityClient},
-                                    {kRightMediaMovement, kEntityLibrary}, {kRightDedupOperations, kEntityStoragePolicy}})
+  for (const auto& [right, code] :
+       {std::pair{kRightAdminister, kEntityLibrary}, {kRightManage, kEntityLibrary}, {kRightManage, kEntityMediaAgent},
+        {kRightManage, kEntityClient}, {kRightMediaMovement, kEntityLibrary},
+        {kRightDedupOperations, kEntityStoragePolicy}})
     db.insert("SecEntityRights", {{"PrincipalType", kPrincipalUser}, {"PrincipalId", kHolder}, {"RightId", right},
                                   {"EntityCode", code}, {"EntityId", 0}, {"DomainId", int64_t{kLocalDomionId}}});
   db.insert("SecCapabilities", {{"PrincipalType", kPrincipalUser}, {"PrincipalId", kHolder},
@@ -175,9 +176,9 @@ TEST(BusyDatabaseRequest, LibraryControlAnswersTheDatabaseFailure) {
   mm::test::HostCallRun run;
   {
     const WriteLockHolder lock(db.path());
-    run = mm::test::callHost(mgr, lc::kHandler, lc::kOperator,
-                             lc::request({mm::test::i32(4108, 1), {8154, std::string("Robot in the north vault") + '\0'},
-                                          lc::op(15)}));
+    const std::vector<mm::test::Element> elements = {
+        mm::test::i32(4108, 1), {8154, std::string("Robot in the north vault") + '\0'}, lc::op(15)};
+    run = mm::test::callHost(mgr, lc::kHandler, lc::kOperator, lc::request(elements));
   }
   EXPECT_TRUE(run.exitsFailed());
   EXPECT_EQ(lc::repliesOf(run), std::vector<std::string>{"15 0 " + kDatabaseFailure});
