@@ -112,8 +112,9 @@ int runXml(const Options& options, std::ostream& out, std::ostream& err) {
     return kExitFailed;
   }
   // A request carried out as a binary request answers on the connection
-  // and leaves its text as it came.
-  if (text == request && replies.empty()) {
+  // and leaves its text as it came; so does the success of a handler whose
+  // registration says so (its result and failure marks tell, below).
+  if (text == request && replies.empty() && (byCode || !entry.successKeepsText)) {
     err << "mmhost: " << what
         << (byCode ? " is not handled (unknown or refused): the request text came back unchanged\n"
                    : ": the handler left the request text unchanged\n");

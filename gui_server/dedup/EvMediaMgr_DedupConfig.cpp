@@ -155,8 +155,9 @@ bool mayChangeCopy(EvMediaMgr& mgr, mm::request::Responder& responder, const EVG
   const mm::request::Refusal refused = mm::dedupmaintenance::copyOperationsRefusal(
       mgr, who, copyId, static_cast<unsigned long>(request.getInt(2)), copy.archGroupId);
   if (!refused) return true;
-  const std::string refusal = std::string("Dedupe Operations for Storage Policy Copy [") + copy.name +
-                              "] denied for this user. Reason: " + refused.text();
+  const std::string refusal = refused.failed() ? refused.text()
+                                               : std::string("Dedupe Operations for Storage Policy Copy [") +
+                                                     copy.name + "] denied for this user. Reason: " + refused.text();
   responder.log().error("%s", refusal.c_str());
   setError(reply, 0, refusal);
   return false;

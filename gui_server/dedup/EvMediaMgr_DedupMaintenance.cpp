@@ -36,28 +36,21 @@ MM_XML_DISPATCH_AREA(DedupMaintenance) {
 
 MM_HOST_CALL_AREA(DedupMaintenance) {
   MM_HOST_CALL(table, onMsgSetDedupDatabasePropertiesReq, Writes);
-  MM_HOST_CALL(table, onMsgValidateAndPruneAgedData, Writes);
-  MM_HOST_CALL(table, onMsgInitiatePruningReq, Writes);
+  // A success of these two leaves the request text as it came.
+  MM_HOST_CALL_KEEPS_TEXT(table, onMsgValidateAndPruneAgedData, Writes);
+  MM_HOST_CALL_KEEPS_TEXT(table, onMsgInitiatePruningReq, Writes);
 }
 
 namespace mm::dedupmaintenance {
 
-namespace {
-
-// Whether WHO holds RIGHT on copy COPYID (asked on its storage policy);
-// REASON gets the check's message when not.
-bool holdsCopyRight(const mm::request::Identity& who, int right, int copyId, std::string& reason) {
-  const mm::request::Refusal refused = EvMediaMgr::copyRightRefusal(who, right, copyId);
-  reason = refused.text();
-  return !refused;
-}
-
-}  // namespace
-
 mm::request::Refusal copyRecoveryRefusal(mm::request::Responder& responder, int copyId, const std::string& copyName,
                                          const char* operation) {
-  std::string reason;
-  if (holdsCopyRight(responder.identity(), mm::security::kRightDedupRecovery, copyId, reason)) return {};
+  const mm::request::Refusal refused =
+      EvMediaMgr::copyRightRefusal(responder.identity(), mm::security::kRightDedupRecovery, copyId);
+  // Nothing refused when the rights could not be read: no alert of a
+  // refused attempt, the failure answered as it is.
+  if (!refused || refused.failed()) return refused;
+  const std::string& reason = refused.text();
   responder.log().error("%s", reason.c_str());
   const std::string text = std::string("Operation [") + operation + "] for Storage Policy Copy [" + copyName +
                            "] denied.\n\n" + reason + "\n";
@@ -71,15 +64,15 @@ mm::request::Refusal copyRecoveryRefusal(mm::request::Responder& responder, int 
 
 mm::request::Refusal copyOperationsRefusal(EvMediaMgr& mgr, const mm::request::Identity& who, int copyId,
                                            unsigned long domainId, int policyId) {
-  std::string reason;
-  bool allowed = holdsCopyRight(who, mm::security::kRightDedupOperations, copyId, reason);
-  if (!allowed && mgr.doMACheck()) {
-    EvSecurityCheck check(who.sequence);
-    allowed = check.canManageMediaAgentForSP(static_cast<unsigned long>(who.user), domainId,
-                                             static_cast<unsigned long>(policyId)) == 1;
-  }
-  if (allowed) return {};
-  return mm::request::Refusal::because(reason);
+  const mm::request::Refusal refused = EvMediaMgr::copyRightRefusal(who, mm::security::kRightDedupOperations, copyId);
+  if (!refused || !mgr.doMACheck()) return refused;
+  // The media agent rule: a yes grants; a no leaves the copy right's answer
+  // (a failure to read it included), unless the rule itself could not be read.
+  EvSecurityCheck check(who.sequence);
+  if (check.canManageMediaAgentForSP(static_cast<unsigned long>(who.user), domainId,
+                                     static_cast<unsigned long>(policyId)) == 1)
+    return {};
+  return check.readFailed() ? mm::request::Refusal::readFailure(who.locale) : refused;
 }
 
 }  // namespace mm::dedupmaintenance

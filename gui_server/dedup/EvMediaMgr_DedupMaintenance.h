@@ -19,7 +19,8 @@ namespace mm::dedupmaintenance {
 // (asked on its storage policy).  Allowed: empty.  Refused: the text
 // "Operation [OPERATION] for Storage Policy Copy [COPYNAME] denied.\n\n
 // REASON\n", logged with its reason under the responder's tag and raised as
-// an alert that carries only that comment.
+// an alert that carries only that comment.  Rights that could not be read:
+// the failure (Refusal::failed, the database's failure text), no alert.
 // REQUIRES: no transaction open on the thread (the alert would be held
 // with it).
 mm::request::Refusal copyRecoveryRefusal(mm::request::Responder& responder, int copyId, const std::string& copyName,
@@ -30,7 +31,8 @@ mm::request::Refusal copyRecoveryRefusal(mm::request::Responder& responder, int 
 // agent of the copy's storage policy POLICYID in DOMAINID (a Domion other
 // than the local one is refused by that check).  Allowed: empty.  Refused:
 // the reason of the first check, which may be empty; nothing is logged, no
-// alert is raised.  REQUIRES: no transaction open on the thread.
+// alert is raised.  Rights that could not be read and no yes: the failure
+// (Refusal::failed).  REQUIRES: no transaction open on the thread.
 mm::request::Refusal copyOperationsRefusal(EvMediaMgr& mgr, const mm::request::Identity& who, int copyId,
                                            unsigned long domainId, int policyId);
 

@@ -86,7 +86,7 @@ long EvMediaMgr::onMsgValidateAndPruneAgedData(std::string& text) {
   IdxSIDBStore_t store{};
   if (stores.getInfo(storeId, store, &tran) != 0) return fail(kMsgNotSet);
   if (const mm::request::Refusal refused = storageRefusal(who, kValidateTag, store.DomionId))
-    return failure(kMsgNoRight, mm::request::locText(kMsgNoRight, 0, refused.text()));
+    return refused.failed() ? fail(kMsgNotSet) : failure(kMsgNoRight, refused.answerText(kMsgNoRight, 0));
 
   bool underMaintenance = false;
   int reason = 0;

@@ -202,7 +202,7 @@ Step Request::operationElement(unsigned int code) {
     state_.libraryId = pool.LibraryId;
   }
   if (const mm::request::Refusal refused = state_.scope.admit(mgr_, who(), state_.domainId, state_.libraryId))
-    return refuse(code, refused.text(), false);
+    return refuse(code, refused, false);
   const Operation* operation = findOperation(code);
   if (operation == nullptr) {
     log().error("%s", logText(kMsgUnknownOperation, static_cast<unsigned long>(code)).c_str());
@@ -243,17 +243,17 @@ Step Request::admitDrive(int driveId, unsigned long code, bool wrapped) {
   KVMMdriveInfo drive(driveId, 1);
   if (drive.getDriveAliasName() == nullptr) return answer(code, kFailed, responder_.failureText(drive));
   if (const mm::request::Refusal refused = state_.scope.check(LibraryAccessScope::Target::Drive, driveId, who()))
-    return refuse(code, refused.text(), wrapped);
+    return refuse(code, refused, wrapped);
   return Step::Next;
 }
 
-Step Request::refuse(unsigned long code, const std::string& refusal, bool wrapped) {
-  if (!wrapped) {
-    log().error("%s", refusal.c_str());
-    return answer(code, kFailed, refusal);
+Step Request::refuse(unsigned long code, const mm::request::Refusal& refused, bool wrapped) {
+  if (!wrapped || refused.failed()) {
+    log().error("%s", refused.text().c_str());
+    return answer(code, kFailed, refused.text());
   }
-  log().error("%s", logText(kMsgAccessRefused, refusal).c_str());
-  return answer(code, kFailed, text(kMsgAccessRefused, refusal));
+  log().error("%s", logText(kMsgAccessRefused, refused.text()).c_str());
+  return answer(code, kFailed, text(kMsgAccessRefused, refused.text()));
 }
 
 void DriveFailures::add(int code, const std::string& alias, const std::string& text) {

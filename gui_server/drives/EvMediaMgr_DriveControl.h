@@ -209,9 +209,10 @@ class Request {
   // (its refusal under CODE, wrapped in 0x4200000c when WRAPPED).
   Step admitDrive(int driveId, unsigned long code, bool wrapped);
   Step admitDrive(int driveId) { return admitDrive(driveId, state_.operationCode, false); }
-  // A rights refusal with REFUSAL: logged and answered under CODE, as is or
-  // wrapped in the text of 0x4200000c.
-  Step refuse(unsigned long code, const std::string& refusal, bool wrapped);
+  // A rights refusal REFUSED: logged and answered under CODE, its text as
+  // is or wrapped in the text of 0x4200000c (a failure to read the rights:
+  // never wrapped).
+  Step refuse(unsigned long code, const mm::request::Refusal& refused, bool wrapped);
 
   // The request audit record (begun by the constructor and anew after each
   // writing).

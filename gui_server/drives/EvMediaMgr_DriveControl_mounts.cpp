@@ -145,7 +145,7 @@ Step Request::stampMedium() {
     return fail(responder_.failureText(media));
   if (const mm::request::Refusal refused =
           state_.scope.check(LibraryAccessScope::Target::Media, medium.MediaId, who()))
-    return refuse(state_.operationCode, refused.text(), false);
+    return refuse(state_.operationCode, refused, false);
   if (media.setExportLocation(&medium, 1, state_.exportLocation.c_str()) != 0)
     return fail(responder_.failureText(media));
   return Step::Next;

@@ -41,7 +41,7 @@ Step Request::controllerEnabled() {
   // names no domain.
   const long domain = state_.domainId == 0 ? static_cast<long>(mm::security::kLocalDomionId) : state_.domainId;
   if (const mm::request::Refusal refused = state_.scope.admit(mgr_, who(), domain, state_.libraryId))
-    return refuse(kPropertyChange, refused.text(), true);
+    return refuse(kPropertyChange, refused, true);
   if (Step step = admitDrive(state_.currentDrive, kPropertyChange, true); step != Step::Next) return step;
   KVMMdriveInfo drive(state_.currentDrive, 1);
   audit().entity(kDrive, state_.currentDrive)

@@ -190,7 +190,7 @@ class DriveEdit {
     if (refused) {
       responder_.log().error("Security check failed for user [%d] on library[%d] with error [%s].", who.user,
                              libraryId, refused.text().c_str());
-      return responder_.text(kMsgAccessRefused, refused.text());
+      return refused.answerText(kMsgAccessRefused, who.locale);
     }
 
     KVMMdriveInfo drive(1);

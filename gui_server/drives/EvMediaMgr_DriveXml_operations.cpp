@@ -75,7 +75,7 @@ std::optional<std::string> refusalOfDrive(const LibraryAccessScope& scope, mm::r
   if (!refused) return std::nullopt;
   responder.log().error("Security check failed for user [%d] on drive[%d] with error [%s].",
                         responder.identity().user, driveId, refused.text().c_str());
-  return responder.text(kMsgAccessRefused, refused.text());
+  return refused.answerText(kMsgAccessRefused, responder.identity().locale);
 }
 
 }  // namespace
@@ -120,7 +120,7 @@ long EvMediaMgr::onMsgRunDriveOperations(MessageInfo* /*info*/, std::string& xml
   if (const mm::request::Refusal refused = scope.admit(*this, who, 0, libraryId)) {
     responder.log().error("Security check failed for user [%d] on library[%d] with error [%s].", who.user, libraryId,
                           refused.text().c_str());
-    return answerWith(-1, responder.text(kMsgAccessRefused, refused.text()));
+    return answerWith(-1, refused.answerText(kMsgAccessRefused, who.locale));
   }
   switch (operation) {
     case kValidationInfo:

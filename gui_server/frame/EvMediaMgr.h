@@ -185,11 +185,22 @@ class EvMediaMgr : public EvReturnData {
                           unsigned long mediaAgentId, unsigned long localeId, std::string& refusal);
   bool canManageMAForLib(unsigned long userId, unsigned long domainId, unsigned long libraryId,
                          unsigned long mediaAgentId, unsigned long localeId, std::string& refusal);
+  // canAdminLibraryMA's answer (canManageLibraryMA's with MANAGE) as a
+  // guard's: empty when the user may act, the refusal with its reasons, or
+  // the failure (Refusal::failed, logged) when a right the answer rests on
+  // could not be read and no other granted it.
+  mm::request::Refusal libraryRightRefusal(bool manage, unsigned long userId, unsigned long domainId,
+                                           unsigned long libraryId, unsigned long mediaAgentId,
+                                           unsigned long localeId);
   // Access guards of control requests (EvMediaMgr_guards.cpp).  A guard
   // asked about a domain other than the local Domion refuses: every entity
-  // kept here belongs to the local one.  On a refusal each sets condition
-  // 12, the user and the refusal text on ALERT and sends it; the media agent
-  // and storage guards also log the text under TAG.
+  // kept here belongs to the local one.  On a refusal each sends ALERT with
+  // condition 12, the user and the refusal text (ALERT itself is left as it
+  // was: the request's own alert keeps the condition of what it reports);
+  // the media agent and storage guards also log the text under TAG.  A
+  // guard whose rights could not be read decides nothing: it raises no
+  // alert, logs the failure, and answers Refusal::readFailure (the
+  // database's failure text), which its caller answers as the failure.
   //
   // The Refusal forms return the refusal (empty: the user may go on) and
   // answer nothing: the caller answers in its request's failure form.  WHO

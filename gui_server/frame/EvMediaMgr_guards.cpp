@@ -11,6 +11,11 @@
 // there, so that a right held in one domain never passes for the entities
 // of another (the rights layer answers so too: platform/security).
 //
+// A question whose rights could not be read (the database failed, or
+// stayed locked past the busy time-out) is no refusal: the guard raises no
+// alert, logs the failure and answers Refusal::readFailure, so the request
+// is answered as the database failure it met.
+//
 // Each guard has two forms: the Refusal form (a value; the caller answers)
 // and the OKtoModify form that the handlers' contracts name.  The media
 // movement guards (a rule's sources among them), the library management
@@ -37,11 +42,23 @@ constexpr long kAlertId = 2001;
 constexpr long kAlertCondition = 7;
 constexpr unsigned long kMsgForeignDomain = 0x23000731;  // the domain
 
-void raiseRefusal(EvAlertEx& alert, int userId, const std::string& text) {
-  alert.setCondition(kConditionAccessRefused);
-  alert.setWhomId(userId, nullptr);
-  alert.getMsgString() = text;
-  alert.sendAlertAtOnce();
+// Sends a copy of the caller's ALERT as the refusal alert: the caller's
+// alert goes on telling of what its request does, with the condition of
+// that (a request served after a refused element does not report the
+// refusal's condition).
+void raiseRefusal(const EvAlertEx& alert, int userId, const std::string& text) {
+  EvAlertEx refusal = alert;
+  refusal.setCondition(kConditionAccessRefused);
+  refusal.setWhomId(userId, nullptr);
+  refusal.getMsgString() = text;
+  refusal.sendAlertAtOnce();
+}
+
+// The answer of a guard whose CHECK could not read the rights it asked:
+// the failure, logged under TAG with the check's reason.
+Refusal unreadRights(const EvSecurityMgr& check, const char* tag) {
+  EvDebug(tag).error("the rights could not be read, nothing is decided: %s", check.getResponseString());
+  return Refusal::readFailure(check.getLocaleId());
 }
 
 // The refusal of a question about DOMAINID when it is not the local Domion.
@@ -70,6 +87,7 @@ Refusal EvMediaMgr::mediaAgentRefusal(EvSecurityCheck& check, const Identity& wh
     if (check.canManageMediaAgent(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId),
                                   static_cast<unsigned long>(mediaAgentId)))
       return {};
+    if (check.readFailed()) return unreadRights(check, tag);
     text = check.getResponseString();
   }
   raiseRefusal(alert, who.user, text);
@@ -82,6 +100,7 @@ Refusal EvMediaMgr::storageRefusal(EvSecurityCheck& check, const Identity& who, 
   std::string text;
   if (!foreignDomain(domainId, check.getLocaleId(), text)) {
     if (check.canManageCentore(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId))) return {};
+    if (check.readFailed()) return unreadRights(check, tag);
     text = check.getResponseString();
   }
   raiseRefusal(alert, who.user, text);
@@ -106,6 +125,7 @@ Refusal EvMediaMgr::clientRefusal(EvSecurityCheck& check, const Identity& who, E
     if (check.canManageClient(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId),
                               static_cast<unsigned long>(clientId)))
       return {};
+    if (check.readFailed()) return unreadRights(check, tag);
     text = check.getResponseString();
   }
   raiseRefusal(alert, who.user, text);
@@ -116,20 +136,16 @@ Refusal EvMediaMgr::clientRefusal(EvSecurityCheck& check, const Identity& who, E
 Refusal EvMediaMgr::libraryAdminRefusal(const Identity& who, long domainId, long libraryId) {
   std::string text;
   if (foreignDomain(domainId, who.locale, text)) return Refusal::because(text);
-  if (canAdminLibraryMA(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId),
-                        static_cast<unsigned long>(libraryId), 0, who.locale, text))
-    return {};
-  return Refusal::because(text);
+  return libraryRightRefusal(false, static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId),
+                             static_cast<unsigned long>(libraryId), 0, who.locale);
 }
 
 Refusal EvMediaMgr::libraryManageRefusal(const Identity& who, long domainId, long libraryId, long mediaAgentId) {
   std::string text;
   if (foreignDomain(domainId, who.locale, text)) return Refusal::because(text);
-  if (canManageLibraryMA(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId),
-                         static_cast<unsigned long>(libraryId), static_cast<unsigned long>(mediaAgentId), who.locale,
-                         text))
-    return {};
-  return Refusal::because(text);
+  return libraryRightRefusal(true, static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId),
+                             static_cast<unsigned long>(libraryId), static_cast<unsigned long>(mediaAgentId),
+                             who.locale);
 }
 
 namespace {
@@ -144,11 +160,13 @@ constexpr int kCriterionSource = 2;
 constexpr int kSourceKindLibrary = 0x1 | 0x4;
 constexpr int kSourceKindExportLocation = 0x2;
 
-// A right of CHECK on one entity, as a refusal.
+// A right of CHECK on one entity, as a refusal (the failure when it could
+// not be read).
 Refusal movementRefusal(EvSecurityCheck& check, MovementRight right, const Identity& who, long domainId, long id) {
   if ((check.*right)(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId),
                      static_cast<unsigned long>(id)))
     return {};
+  if (check.readFailed()) return unreadRights(check, "EvMediaMgr::movementRefusal");
   return Refusal::because(check.getResponseString());
 }
 
@@ -195,9 +213,16 @@ Refusal EvMediaMgr::copyRightRefusal(const Identity& who, int right, int copyId)
   bool allowed = false;
   // The check's transaction ends with it, before anything else runs.
   EvSecurityNew security(nullptr, static_cast<int>(who.locale));
-  security.hasPermissionForUserOnEntity(allowed, right, who.user, EvSecurityNew::kTypeStoragePolicyCopy, copyId, 0, 0,
-                                        0, 0, 0, 0, 0, 0);
-  return allowed ? Refusal() : Refusal::because(security.getUTF8ErrorMessage());
+  const int read = security.hasPermissionForUserOnEntity(allowed, right, who.user,
+                                                         EvSecurityNew::kTypeStoragePolicyCopy, copyId, 0, 0, 0, 0, 0,
+                                                         0, 0, 0);
+  if (allowed) return {};
+  if (read != 0) {
+    EvDebug("EvMediaMgr::copyRightRefusal")
+        .error("the rights could not be read, nothing is decided: %s", security.getUTF8ErrorMessage().c_str());
+    return Refusal::readFailure(who.locale);
+  }
+  return Refusal::because(security.getUTF8ErrorMessage());
 }
 
 Refusal EvMediaMgr::mediaAgentManageRefusal(EvSecurityCheck& check, const Identity& who, long domainId,
@@ -209,7 +234,7 @@ Refusal EvMediaMgr::mediaAgentManageRefusal(EvSecurityCheck& check, const Identi
 
 Refusal EvMediaMgr::libraryRefusal(const Identity& who, EvAlertEx& alert, long domainId, long libraryId) {
   Refusal refused = libraryAdminRefusal(who, domainId, libraryId);
-  if (refused) raiseRefusal(alert, who.user, refused.text());
+  if (refused && !refused.failed()) raiseRefusal(alert, who.user, refused.text());
   return refused;
 }
 

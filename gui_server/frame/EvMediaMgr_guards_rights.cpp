@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gui_server/frame/EvMediaMgr.h"
+#include "platform/db/DbResult.h"
 #include "platform/log/EvDebug.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/mmdb/MMConfigsDB.h"
@@ -49,18 +50,95 @@ namespace {
 
 using LibraryRight = bool (EvSecurityMgr::*)(unsigned long, unsigned long, unsigned long);
 
+// What a rights function found: granted, refused, or nothing decided
+// because a right could not be read.
+enum class Found { Granted, Refused, Unread };
+
+// The media agent rule (canManageMAForLib's): the right on the media agent,
+// on the library, or on one of the media agents that control it.  The
+// reasons are appended to REFUSAL (the catalogue texts in REPLYLOCALE).  A
+// yes grants; without one, a right or a controller list that could not be
+// read leaves the rule undecided.
+Found mediaAgentRule(unsigned long userId, unsigned long domainId, unsigned long libraryId,
+                     unsigned long mediaAgentId, unsigned long localeId, unsigned long replyLocale,
+                     std::string& refusal) {
+  EvSecurityCheck check(sequenceForLocale(localeId));
+  bool unread = false;
+  auto appendText = [&](unsigned long messageId) {
+    char text[1024];
+    refusal += EvGetLocText(messageId, text, sizeof text, replyLocale);
+  };
+  auto refusedOrUnread = [&] { return unread ? Found::Unread : Found::Refused; };
+
+  if (check.canManageMediaAgent(userId, domainId, mediaAgentId)) return Found::Granted;
+  unread = check.readFailed();
+  refusal += check.getResponseString();
+  if (libraryId == 0) return refusedOrUnread();
+  if (holdsManageRight(check, userId, domainId, mm::security::kEntityLibrary, libraryId)) return Found::Granted;
+  unread = unread || check.readFailed();
+  appendText(kMsgNoLibraryRightForMA);
+  if (mediaAgentId != 0) return refusedOrUnread();
+  MMDebug debug;
+  MMLibraryControllerDB controllers(debug);
+  MMLibraryController_t* list = nullptr;
+  int count = 0;
+  // A library id beyond the table's range has no controllers (and must not
+  // wrap onto another library's).
+  if (libraryId <= static_cast<unsigned long>(INT_MAX)) {
+    const int read = controllers.getListByLibraryId(static_cast<int>(libraryId), list, count, nullptr);
+    unread = unread || (read != mm::db::kOk && read != mm::db::kNoData);
+  }
+  if (list == nullptr) {
+    appendText(kMsgLibraryHasNoController);
+    return refusedOrUnread();
+  }
+  bool granted = false;
+  for (int i = 0; i < count && !granted; ++i) {
+    granted = holdsManageRight(check, userId, domainId, mm::security::kEntityMediaAgent,
+                               static_cast<unsigned long>(list[i].ClientId));
+    unread = unread || (!granted && check.readFailed());
+  }
+  MMLibraryControllerDB::DeleteList(list);
+  if (granted) return Found::Granted;
+  appendText(kMsgNoControllerRight);
+  return refusedOrUnread();
+}
+
 // The library right LIBRARY_RIGHT grants; without it, and with the media agent
 // rule on, the media agent rule for the library decides.  REFUSAL gets the
 // library check's text, then the media agent rule's.
-bool libraryRightOrMediaAgent(EvMediaMgr& mgr, LibraryRight libraryRight, unsigned long userId,
-                              unsigned long domainId, unsigned long libraryId, unsigned long mediaAgentId,
-                              unsigned long localeId, std::string& refusal) {
+Found libraryRightOrMediaAgent(EvMediaMgr& mgr, LibraryRight libraryRight, unsigned long userId,
+                               unsigned long domainId, unsigned long libraryId, unsigned long mediaAgentId,
+                               unsigned long localeId, std::string& refusal) {
   EvSecurityCheck check(sequenceForLocale(localeId));
   refusal.clear();
-  if ((check.*libraryRight)(userId, domainId, libraryId)) return true;
+  if ((check.*libraryRight)(userId, domainId, libraryId)) return Found::Granted;
   refusal = check.getResponseString();
-  if (!mgr.doMACheck()) return false;
-  return mgr.canManageMAForLib(userId, domainId, libraryId, mediaAgentId, localeId, refusal);
+  const bool unread = check.readFailed();
+  if (!mgr.doMACheck()) return unread ? Found::Unread : Found::Refused;
+  const Found rule = mediaAgentRule(userId, domainId, libraryId, mediaAgentId, localeId,
+                                    EvMediaMgr::returnLocaleId(mgr.getSequenceNumber()), refusal);
+  if (rule == Found::Granted) {
+    refusal.clear();
+    return rule;
+  }
+  EvDebug().Debug("EvMediaMgr::canManageMAForLib", "libraryId [%lu]: %s", libraryId, refusal.c_str());
+  return unread ? Found::Unread : rule;
+}
+
+// A rights function's finding as a guard's answer: the refusal with
+// REFUSAL, or the failure of rights that could not be read (logged with
+// REFUSAL, the reasons gathered).
+mm::request::Refusal asRefusal(Found found, const std::string& refusal, unsigned long libraryId,
+                               unsigned long localeId) {
+  switch (found) {
+    case Found::Granted: return {};
+    case Found::Refused: return mm::request::Refusal::because(refusal);
+    case Found::Unread: break;
+  }
+  EvDebug().Error("EvMediaMgr::libraryRights", "the rights on library [%lu] could not be read: %s", libraryId,
+                  refusal.c_str());
+  return mm::request::Refusal::readFailure(localeId);
 }
 
 }  // namespace
@@ -68,58 +146,34 @@ bool libraryRightOrMediaAgent(EvMediaMgr& mgr, LibraryRight libraryRight, unsign
 bool EvMediaMgr::canAdminLibraryMA(unsigned long userId, unsigned long domainId, unsigned long libraryId,
                                    unsigned long mediaAgentId, unsigned long localeId, std::string& refusal) {
   return libraryRightOrMediaAgent(*this, &EvSecurityMgr::canAdminLibrary, userId, domainId, libraryId,
-                                  mediaAgentId, localeId, refusal);
+                                  mediaAgentId, localeId, refusal) == Found::Granted;
 }
 
 bool EvMediaMgr::canManageLibraryMA(unsigned long userId, unsigned long domainId, unsigned long libraryId,
                                     unsigned long mediaAgentId, unsigned long localeId, std::string& refusal) {
   return libraryRightOrMediaAgent(*this, &EvSecurityMgr::canManageLibrary, userId, domainId, libraryId,
-                                  mediaAgentId, localeId, refusal);
+                                  mediaAgentId, localeId, refusal) == Found::Granted;
 }
 
 bool EvMediaMgr::canManageMAForLib(unsigned long userId, unsigned long domainId, unsigned long libraryId,
                                    unsigned long mediaAgentId, unsigned long localeId, std::string& refusal) {
-  EvSecurityCheck check(sequenceForLocale(localeId));
   // The catalogue texts come in the locale of the request under way.
-  const unsigned long replyLocale = returnLocaleId(getSequenceNumber());
-  auto appendText = [&](unsigned long messageId) {
-    char text[1024];
-    refusal += EvGetLocText(messageId, text, sizeof text, replyLocale);
-  };
-
-  bool granted = check.canManageMediaAgent(userId, domainId, mediaAgentId);
-  if (!granted) {
-    refusal += check.getResponseString();
-    if (libraryId != 0) {
-      granted = holdsManageRight(check, userId, domainId, mm::security::kEntityLibrary, libraryId);
-      if (!granted) {
-        appendText(kMsgNoLibraryRightForMA);
-        if (mediaAgentId == 0) {
-          MMDebug debug;
-          MMLibraryControllerDB controllers(debug);
-          MMLibraryController_t* list = nullptr;
-          int count = 0;
-          // A library id beyond the table's range has no controllers (and
-          // must not wrap onto another library's).
-          if (libraryId <= static_cast<unsigned long>(INT_MAX))
-            controllers.getListByLibraryId(static_cast<int>(libraryId), list, count, nullptr);
-          if (list == nullptr) {
-            appendText(kMsgLibraryHasNoController);
-          } else {
-            for (int i = 0; i < count && !granted; ++i)
-              granted = holdsManageRight(check, userId, domainId, mm::security::kEntityMediaAgent,
-                                         static_cast<unsigned long>(list[i].ClientId));
-            MMLibraryControllerDB::DeleteList(list);
-            if (!granted) appendText(kMsgNoControllerRight);
-          }
-        }
-      }
-    }
-  }
-  if (granted) {
+  const Found found =
+      mediaAgentRule(userId, domainId, libraryId, mediaAgentId, localeId, returnLocaleId(getSequenceNumber()), refusal);
+  if (found == Found::Granted) {
     refusal.clear();
     return true;
   }
   EvDebug().Debug("EvMediaMgr::canManageMAForLib", "libraryId [%lu]: %s", libraryId, refusal.c_str());
   return false;
+}
+
+mm::request::Refusal EvMediaMgr::libraryRightRefusal(bool manage, unsigned long userId, unsigned long domainId,
+                                                     unsigned long libraryId, unsigned long mediaAgentId,
+                                                     unsigned long localeId) {
+  std::string refusal;
+  const Found found =
+      libraryRightOrMediaAgent(*this, manage ? &EvSecurityMgr::canManageLibrary : &EvSecurityMgr::canAdminLibrary,
+                               userId, domainId, libraryId, mediaAgentId, localeId, refusal);
+  return asRefusal(found, refusal, libraryId, localeId);
 }

@@ -51,6 +51,10 @@
 //     a member whose number result is a success flag, as a bool result is:
 //     0 tells the host the request failed (Entry::resultIsFlag), also when
 //     the handler answered nothing.
+//   MM_HOST_CALL_KEEPS_TEXT(table, onMsgValidateAndPruneAgedData, Writes);
+//     an XML member whose success leaves the request text as it came
+//     (Entry::successKeepsText): the host reads its result and failure
+//     marks, not an unchanged text, to tell whether it was served.
 #pragma once
 
 #include <functional>
@@ -197,6 +201,15 @@ Entry flagEntryFor(const char* name, mm::db::RequestAccess access = mm::db::Requ
   return entry;
 }
 
+// entryFor<Fn>(NAME, ACCESS) of an XML handler whose success leaves the
+// request text as it came.
+template <auto Fn>
+Entry keepsTextEntryFor(const char* name, mm::db::RequestAccess access = mm::db::RequestAccess::Writes) {
+  Entry entry = entryFor<Fn>(name, access);
+  entry.successKeepsText = true;
+  return entry;
+}
+
 }  // namespace mm::hostcalls
 
 #define MM_HOST_CALL_AREA(area) void mmHostCallArea_##area([[maybe_unused]] ::mm::hostcalls::Table& table)
@@ -213,3 +226,7 @@ Entry flagEntryFor(const char* name, mm::db::RequestAccess access = mm::db::Requ
 
 #define MM_HOST_CALL_FLAG(tbl, method, access) \
   (tbl).add(::mm::hostcalls::flagEntryFor<&EvMediaMgr::method>("EvMediaMgr::" #method, ::mm::db::RequestAccess::access))
+
+#define MM_HOST_CALL_KEEPS_TEXT(tbl, method, access)                                        \
+  (tbl).add(::mm::hostcalls::keepsTextEntryFor<&EvMediaMgr::method>("EvMediaMgr::" #method, \
+                                                                    ::mm::db::RequestAccess::access))

@@ -50,6 +50,10 @@ struct Entry {
   bool takesJobContext = false;
   // The handler returns a success flag: a result of 0 (false) is a failure.
   bool resultIsFlag = false;
+  // An XML handler whose success leaves the request text as it came (it
+  // answers by its result alone): a text that came back unchanged is no
+  // sign that the request was not served.
+  bool successKeepsText = false;
   CallFn call = nullptr;
   // Set for handlers that take a parsed request: the host refuses a text
   // that does not read before it opens the database.

@@ -37,8 +37,7 @@ mm::request::Refusal noLibraryRight(const mm::request::Identity& who, int librar
 
 void LibraryAccessScope::mark(const mm::request::Refusal& result) {
   checked_ = true;
-  granted_ = !result;
-  refusal_ = result.text();
+  last_ = result;
 }
 
 mm::request::Refusal LibraryAccessScope::guard(EvMediaMgr& mgr, const mm::request::Identity& who, EvAlertEx& alert,
@@ -89,11 +88,9 @@ void LibraryAccessScope::cover(const mm::request::Refusal& result, long libraryI
 }
 
 mm::request::Refusal LibraryAccessScope::guardDomain(EvMediaMgr& mgr, const mm::request::Identity& who) {
-  std::string refusal;
-  mm::request::Refusal result;
-  if (!mgr.canAdminLibraryMA(static_cast<unsigned long>(who.user),
-                             static_cast<unsigned long>(mm::security::kLocalDomionId), 0, 0, who.locale, refusal))
-    result = mm::request::Refusal::because(refusal);
+  const mm::request::Refusal result = mgr.libraryRightRefusal(
+      false, static_cast<unsigned long>(who.user), static_cast<unsigned long>(mm::security::kLocalDomionId), 0, 0,
+      who.locale);
   mark(result);
   if (!result) domain_ = true;
   return result;
@@ -121,28 +118,36 @@ mm::request::Refusal LibraryAccessScope::admitManageOf(EvMediaMgr& mgr, const mm
   return admitEach(kind, id, who, [&](int library) { return admitManage(mgr, who, domainId, library); });
 }
 
-bool LibraryAccessScope::readLibraries(Target kind, long id, std::vector<int>& libraries) {
+LibraryAccessScope::Read LibraryAccessScope::readLibraries(Target kind, long id, std::vector<int>& libraries) {
   libraries.clear();
-  if (id <= 0 || id > INT_MAX) return false;
+  if (id <= 0 || id > INT_MAX) return Read::Named;
   MMDebug debug;
   MMEntityLibraryDB parts(debug);
-  if (parts.getLibraries(kind, static_cast<int>(id), libraries) == 0) return true;
+  if (parts.getLibraries(kind, static_cast<int>(id), libraries) == 0) return Read::Done;
   libraries.clear();
-  return false;
+  return Read::Unread;
+}
+
+mm::request::Refusal LibraryAccessScope::notRead(Read read, long id, const mm::request::Identity& who) {
+  return read == Read::Unread ? mm::request::Refusal::readFailure(who.locale) : noEntity(who, id);
 }
 
 mm::request::Refusal LibraryAccessScope::librariesOf(Target kind, long id, const mm::request::Identity& who,
                                                      std::vector<int>& libraries) {
-  if (readLibraries(kind, id, libraries) && !libraries.empty()) return {};
-  return noEntity(who, id);
+  const Read read = readLibraries(kind, id, libraries);
+  if (read != Read::Done) return notRead(read, id, who);
+  if (libraries.empty()) return noEntity(who, id);
+  return {};
 }
 
 template <class Admitted>
 mm::request::Refusal LibraryAccessScope::checkLibraries(Target kind, long id, const mm::request::Identity& who,
                                                         bool freePasses, Admitted admitted) const {
-  if (!granted_) return mm::request::Refusal::because(refusal_);
+  if (last_) return last_;
   std::vector<int> libraries;
-  if (!readLibraries(kind, id, libraries) || (libraries.empty() && !freePasses)) return noEntity(who, id);
+  const Read read = readLibraries(kind, id, libraries);
+  if (read != Read::Done) return notRead(read, id, who);
+  if (libraries.empty() && !freePasses) return noEntity(who, id);
   for (int library : libraries)
     if (mm::request::Refusal refused = admitted(library)) return refused;
   return {};
@@ -172,9 +177,11 @@ mm::request::Refusal LibraryAccessScope::within(Target kind, long id, long libra
 }
 
 mm::request::Refusal LibraryAccessScope::check(Target kind, long id, const mm::request::Identity& who) const {
-  if (!granted_) return mm::request::Refusal::because(refusal_);
+  if (last_) return last_;
   std::vector<int> libraries;
-  if (!readLibraries(kind, id, libraries) || libraries.empty()) return noEntity(who, id);
+  const Read read = readLibraries(kind, id, libraries);
+  if (read != Read::Done) return notRead(read, id, who);
+  if (libraries.empty()) return noEntity(who, id);
   bool inCovered = false;
   for (int library : libraries) inCovered = inCovered || covers(library);
   for (int library : libraries) {

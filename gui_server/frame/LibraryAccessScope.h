@@ -81,16 +81,18 @@ class LibraryAccessScope {
   // covers every library.
   mm::request::Refusal guardDomain(EvMediaMgr& mgr, const mm::request::Identity& who);
 
-  // The access marks: a guard ran, the last one passed, its refusal text.
+  // The access marks: a guard ran, the last one passed, its answer (a
+  // refusal, or the failure of rights that could not be read: failed()).
   bool checked() const { return checked_; }
-  bool granted() const { return granted_; }
-  const std::string& refusal() const { return refusal_; }
+  bool granted() const { return !last_; }
+  const mm::request::Refusal& refusal() const { return last_; }
 
   // May the request change the entity KIND/ID?  Refused when the last guard
-  // refused (its text), when no entity KIND/ID exists, belongs to no
-  // library or its libraries cannot be read (0x23000705 naming WHO's user
-  // and the entity; a failed read is logged), or when one of its libraries is
-  // not covered; texts in WHO's locale.  An entity none of whose libraries
+  // refused (its answer, a failure included), when no entity KIND/ID exists
+  // or belongs to no library (0x23000705 naming WHO's user and the entity),
+  // or when one of its libraries is not covered; texts in WHO's locale.
+  // Libraries that cannot be read decide nothing: the failure
+  // (Refusal::readFailure; the failed read is logged).  An entity none of whose libraries
   // is covered lies outside the libraries the request was admitted for:
   // refused with the text that says so (as checkWithin's, below: 0x23000726
   // for most kinds), naming the entity, the library of the last guard that
@@ -129,9 +131,13 @@ class LibraryAccessScope {
   mm::request::Refusal checkLibraries(Target kind, long id, const mm::request::Identity& who, bool freePasses,
                                       Admitted admitted) const;
   // The libraries of KIND/ID into LIBRARIES (none for an entity without a
-  // row or in no library): false for an id that names no entity or
-  // libraries that cannot be read.
-  static bool readLibraries(Target kind, long id, std::vector<int>& libraries);
+  // row or in no library): Named for an id that names no entity, Unread
+  // for libraries that cannot be read.
+  enum class Read { Done, Named, Unread };
+  static Read readLibraries(Target kind, long id, std::vector<int>& libraries);
+  // The refusal of KIND/ID when READ is not Done: no such entity, or the
+  // failure of a read.
+  static mm::request::Refusal notRead(Read read, long id, const mm::request::Identity& who);
   // The refusal of the entity KIND/ID that lies in LIBRARY when LIBRARYID
   // alone may hold it; empty for LIBRARYID when it is covered.
   mm::request::Refusal within(Target kind, long id, long libraryId, int library,
@@ -145,8 +151,8 @@ class LibraryAccessScope {
   bool covers(long libraryId) const { return domain_ || libraries_.count(libraryId) != 0; }
 
   bool checked_ = false;
-  bool granted_ = false;
-  std::string refusal_;
+  // The last guard's answer; refused (without a text) until one ran.
+  mm::request::Refusal last_ = mm::request::Refusal::because("");
   bool domain_ = false;
   std::set<long> libraries_;
   // The library of the last guard that passed for one library (0: none).

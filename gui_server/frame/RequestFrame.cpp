@@ -2,6 +2,7 @@
 #include "gui_server/frame/RequestFrame.h"
 
 #include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/RequestRefusal.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/log/EvDebug.h"
 
@@ -9,8 +10,6 @@ namespace mm::request {
 namespace {
 
 constexpr const char* kTag = "EvMediaMgr::RequestFrame";
-// "The information could not be read from or written to the database."
-constexpr unsigned long kMsgDatabaseFailure = 0x230001e3;
 
 }  // namespace
 

@@ -6,13 +6,26 @@
 //   if (const mm::request::Refusal refused = storageRefusal(check, who, alert, kTag, 0))
 //     return responder.answerPlain(false, refused.text());
 //
+// A guard whose rights could not be read (the database failed or stayed
+// locked) decides nothing: its answer is a failure, not a refusal
+// (failed()), its text the database's failure text, and it raises no
+// refusal alert.  A caller that words refusals in a text of its own
+// ("The user does not have the rights ... %s") answers a failure's text as
+// it is (answerText), so the request is answered as the database failure
+// it met, never as a right the user lacks.
+//
 // A value type.
 #pragma once
 
 #include <string>
 #include <utility>
 
+#include "gui_server/frame/RequestTexts.h"
+
 namespace mm::request {
+
+// "The information could not be read from or written to the database."
+inline constexpr unsigned long kMsgDatabaseFailure = 0x230001e3;
 
 class Refusal {
  public:
@@ -25,13 +38,29 @@ class Refusal {
     r.reason_ = std::move(reason);
     return r;
   }
+  // Not decided: the rights could not be read.  The text is the database's
+  // failure text in LOCALE.
+  static Refusal readFailure(unsigned long locale) {
+    Refusal r = because(locText(kMsgDatabaseFailure, locale));
+    r.failed_ = true;
+    return r;
+  }
 
-  // True when refused.
+  // True when refused (or not decided: failed()).
   explicit operator bool() const { return refused_; }
+  // True when the rights could not be read: a failure, not a refusal.
+  bool failed() const { return failed_; }
   const std::string& text() const { return reason_; }
+  // What a caller that words refusals in message WORDING (its one argument
+  // the reason) answers in LOCALE: a refusal in that wording, a failure's
+  // text as it is.
+  std::string answerText(unsigned long wording, unsigned long locale) const {
+    return failed_ ? reason_ : locText(wording, locale, reason_);
+  }
 
  private:
   bool refused_ = false;
+  bool failed_ = false;
   std::string reason_;
 };
 

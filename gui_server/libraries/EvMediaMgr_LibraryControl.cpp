@@ -19,10 +19,13 @@
 // Transactions: the request's changes are the frame's request transaction,
 // committed before each outside call and when the request is answered as a
 // success; a failure undoes everything since the last commit, the changes
-// of earlier operations and element actions included.  Before an operation
-// that calls outside, the alert of what the request changed so far is sent
-// (held with those changes), so it stays with them when the call's failure
-// ends the request; the closing alert tells of the rest.  A scheduled request
+// of earlier operations and element actions included.  Right before an
+// outside call, the alert of what the request changed so far is sent (held
+// with those changes), so it stays with them when the call's failure ends
+// the request, each library's lines with that library as its subject; the
+// closing alert tells of the rest.  A request that calls nothing outside
+// sends one alert, at its end.  A refusal's alert is the guard's own: the
+// request alert keeps the condition of the changes it reports.  A scheduled request
 // (its schedule item element) opens the request's one schedule
 // (RequestSchedule.h), a level of its own above the request transaction:
 // every change made after it shares that level until an operation stores
@@ -129,6 +132,22 @@ static_assert(mm::request::operationsInCodeOrder(kOperations), "operations must 
 
 const Operation* findOperation(unsigned int code) { return mm::request::findOperation(kOperations, code); }
 
+// True when the alerts A and B tell of the same library, Domion and media
+// agent.
+bool sameSubject(const EvAlertEx& a, const EvAlertEx& b) {
+  return a.getLibraryId() == b.getLibraryId() &&
+         a.text(EvAlertEx::kLibraryNameText) == b.text(EvAlertEx::kLibraryNameText) &&
+         a.getDomionId() == b.getDomionId() && a.getMediaAgentId() == b.getMediaAgentId();
+}
+
+// ALERT telling of SUBJECT's library, Domion and media agent.
+EvAlertEx withSubject(EvAlertEx alert, const EvAlertEx& subject) {
+  alert.setLibraryId(subject.getLibraryId(), subject.text(EvAlertEx::kLibraryNameText).c_str());
+  alert.setDomionId(subject.getDomionId(), subject.text(EvAlertEx::kDomionNameText).c_str());
+  alert.setMediaAgentId(subject.getMediaAgentId(), subject.text(EvAlertEx::kMediaAgentNameText).c_str());
+  return alert;
+}
+
 }  // namespace
 
 Request::Request(EvMediaMgr& mgr, MessageInfo* info, long long jobContext)
@@ -188,6 +207,7 @@ Step Request::operationElement(const ElementRule& rule) {
     case Run::Nothing: return Step::Next;
     case Run::Body: break;
   }
+  noteAlertSubject();
   return (this->*operation->body)();
 }
 
@@ -209,7 +229,16 @@ int Request::closeWalk() {
     answer(state_.operationCode, kFailed, state_.failureText);
     return 0;
   }
-  sendClosingAlert(alert_, state_.alertComment, state_.changeAudited, who().locale);
+  // One alert tells of what the request did since the last outside call;
+  // its subject is the library of the last lines it holds (an element that
+  // names another library after them names no change).
+  EvAlertEx closing = alert_;
+  for (auto subject = heldSubjects_.rbegin(); subject != heldSubjects_.rend(); ++subject) {
+    if (subject->first >= state_.alertComment.size()) continue;
+    closing = withSubject(alert_, subject->second);
+    break;
+  }
+  sendClosingAlert(closing, state_.alertComment, state_.changeAudited, who().locale);
   answer(state_.operationCode, kSucceeded, "");
   return result_;
 }
@@ -230,9 +259,9 @@ Step Request::answer(unsigned long code, unsigned long status, const std::string
   return Step::Answered;
 }
 
-Step Request::refuse(unsigned long code, const std::string& refusal) {
-  responder_.log().error("%s", logText(kMsgAccessRefused, refusal).c_str());
-  return answer(code, kFailed, text(kMsgAccessRefused, refusal));
+Step Request::refuse(unsigned long code, const mm::request::Refusal& refused) {
+  responder_.log().error("%s", refused.answerText(kMsgAccessRefused, 0).c_str());
+  return answer(code, kFailed, refused.answerText(kMsgAccessRefused, who().locale));
 }
 
 Step Request::accessChecked() {
@@ -241,7 +270,7 @@ Step Request::accessChecked() {
 
 Step Request::admit(LibraryAccessScope::Target kind, long id, unsigned long code) {
   const mm::request::Refusal refused = state_.scope.check(kind, id, who());
-  return refused ? refuse(code, refused.text()) : Step::Next;
+  return refused ? refuse(code, refused) : Step::Next;
 }
 
 Step Request::admitProperty(LibraryAccessScope::Target kind, long id) { return admit(kind, id, kPropertyCode); }
@@ -249,7 +278,7 @@ Step Request::admitProperty(LibraryAccessScope::Target kind, long id) { return a
 Step Request::admitOwnGroup(long groupId) {
   const mm::request::Refusal refused = state_.scope.checkWithin(
       LibraryAccessScope::Target::SpareGroup, groupId, static_cast<unsigned int>(state_.libraryId()), who());
-  return refused ? refuse(state_.operationCode, refused.text()) : Step::Next;
+  return refused ? refuse(state_.operationCode, refused) : Step::Next;
 }
 
 Step Request::failPlatform(const KVMMbase& object, bool logged) {
@@ -260,20 +289,57 @@ Step Request::failData(const MMS2BaseError& object) {
   return answer(state_.operationCode, kFailed, responder_.failureText(object));
 }
 
-Step Request::callsOutside(const char* operation) {
-  if (!schedule_.isOpen()) {
-    // The commit before the call keeps what the request changed so far,
-    // audited: the alert of those changes is held with them and written by
-    // that commit, so a failure of the call, which ends the request, still
-    // leaves it (the closing alert tells only of what came after).
-    sendClosingAlert(alert_, std::move(state_.alertComment), state_.changeAudited, who().locale);
-    state_.alertComment.clear();
-    state_.changeAudited = false;
-    return Step::Next;
-  }
+Step Request::outsideCallsAllowed(const char* operation) {
+  if (!schedule_.isOpen()) return Step::Next;
   responder_.log().error("Operation [%u] (%s) is not run in a scheduled request: %s", state_.operationCode, operation,
                           mm::effects::kRefusedInTransaction);
   return failWalk(mm::effects::kRefusedInTransaction);
+}
+
+Step Request::callsOutside(const char* operation) {
+  const Step step = outsideCallsAllowed(operation);
+  if (step == Step::Next) sendHeldAlert();
+  return step;
+}
+
+
+void Request::noteAlertSubject() {
+  if (state_.alertComment.empty()) heldSubjects_.clear();
+  if (heldSubjects_.empty() || !sameSubject(heldSubjects_.back().second, alert_))
+    heldSubjects_.emplace_back(state_.alertComment.size(), alert_);
+}
+
+void Request::alertTellsOf(int libraryId) {
+  EvAlertEx subject = alert_;
+  subject.setLibraryId(libraryId, alert_.text(EvAlertEx::kLibraryNameText).c_str());
+  if (!heldSubjects_.empty() && heldSubjects_.back().first == state_.alertComment.size()) {
+    heldSubjects_.back().second = subject;
+    return;
+  }
+  heldSubjects_.emplace_back(state_.alertComment.size(), subject);
+}
+
+void Request::sendHeldAlert() {
+  // The commit before the call keeps what the request changed so far,
+  // audited: the alert of those changes is held with them and written by
+  // that commit, so a failure of the call, which ends the request, still
+  // leaves it (the closing alert tells only of what came after).
+  const std::string comment = std::move(state_.alertComment);
+  state_.alertComment.clear();
+  for (size_t i = 0; i < heldSubjects_.size(); ++i) {
+    const size_t begin = std::min(heldSubjects_[i].first, comment.size());
+    const size_t end = i + 1 < heldSubjects_.size() ? heldSubjects_[i + 1].first : comment.size();
+    if (begin >= end) continue;
+    EvAlertEx alert = withSubject(alert_, heldSubjects_[i].second);
+    sendClosingAlert(alert, comment.substr(begin, end - begin), state_.changeAudited, who().locale);
+  }
+  if (heldSubjects_.empty()) sendClosingAlert(alert_, comment, state_.changeAudited, who().locale);
+  state_.changeAudited = false;
+  // What comes after tells of the operation under way, with the condition
+  // of its own changes.
+  heldSubjects_.assign(1, {0, alert_});
+  alert_.setCondition(kAlertCondition);
+  alert_.SetConditionCleared(false);
 }
 
 Step Request::refuseReleasedSchedule(const char* name) {

@@ -276,6 +276,10 @@ class Request {
   Went writeRunAudit();
   // The closing audit; the step that ends a run that did not fail.
   Step closingAudit();
+  // Right before an outside call of the run: its record so far written
+  // (writeRunAudit) and the held alert sent (sendHeldAlert), both kept by
+  // the call's commit.
+  Went beforeRunCall();
   // Failures of operation 15: TEXT answered; a platform object's localized
   // error; a data-access object's; message ID (logged in locale 0).
   Went failProperty(const std::string& text);
@@ -327,9 +331,10 @@ class Request {
   // Answers one operation reply with CODE, STATUS and TEXT (and EXTRAVALUE,
   // the count that statuses 2 and 4 carry); the request is over.
   Step answer(unsigned long code, unsigned long status, const std::string& text, int extraValue = 0);
-  // A refusal: 0x4200000c with REFUSAL, logged in locale 0 and answered
-  // with CODE.
-  Step refuse(unsigned long code, const std::string& refusal);
+  // A refusal: 0x4200000c with REFUSED's text, logged in locale 0 and
+  // answered with CODE; a guard that could not read the rights (failed())
+  // answers the database's failure text instead.
+  Step refuse(unsigned long code, const mm::request::Refusal& refused);
   // The access check of an element action that changes nothing by itself:
   // Next when the last guard passed, else its refusal answered with code 15.
   Step accessChecked();
@@ -349,10 +354,26 @@ class Request {
   Step failData(const MMS2BaseError& object);
   // While the request's schedule is open nothing asks OPERATION of the
   // outside world: the rollback at its end could not take the change back.
-  // Next when the schedule is not open, the alert of what the request
-  // changed so far sent (held with those changes, which the call's commit
-  // keeps); else the refusal recorded (the walk ends).
+  // Next when the schedule is not open; else the refusal recorded (the walk
+  // ends).
+  Step outsideCallsAllowed(const char* operation);
+  // outsideCallsAllowed for an operation whose outside call follows at
+  // once: when allowed, the held alert is sent first (sendHeldAlert).
   Step callsOutside(const char* operation);
+  // Right before an outside call, whose commit keeps what the request
+  // changed so far: the alert lines held for those changes are sent, held
+  // with them, so a failure of the call, which ends the request, still
+  // leaves them.  Each library's lines go out with that library as the
+  // alert's subject; the lines that come after tell of the rest.  Nothing
+  // held: nothing sent.
+  void sendHeldAlert();
+  // At the start of an operation: the lines it adds to the alert comment
+  // tell of the subject the request alert has now (its library).
+  void noteAlertSubject();
+  // The lines the operation under way adds from now tell of library
+  // LIBRARYID (an operation that acts on the library element's library, not
+  // on the library id value's).
+  void alertTellsOf(int libraryId);
   // An operation (CODE's NAME) that would use the request's schedule after
   // it was stored or handed over: the refusal answered; the request is over.
   Step refuseReleasedSchedule(const char* name);
@@ -411,6 +432,9 @@ class Request {
   // scheduled export or media movement task, handed over to a job.
   mm::request::RequestSchedule schedule_;
   int result_ = 0;  // the result of the reply that answered the request
+  // Where in the held alert comment the lines of each subject begin, with
+  // the request alert as it stood when they began (sendHeldAlert).
+  std::vector<std::pair<size_t, EvAlertEx>> heldSubjects_;
   std::unique_ptr<PropertyRun> properties_;  // the run of operation 15 under way
 };
 

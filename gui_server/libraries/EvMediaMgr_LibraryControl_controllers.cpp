@@ -107,7 +107,7 @@ Step Request::markExported() {
     EvSecurityCheck check(who().sequence);
     if (const mm::request::Refusal refused =
             EvMediaMgr::containerRefusal(check, who(), state_.word(kDomain), static_cast<unsigned int>(containerId)))
-      return refuse(state_.operationCode, refused.text());
+      return refuse(state_.operationCode, refused);
   }
   KVMMconfig config(1);
   if (config.markMediaLogicallyExported(location.c_str(), state_.libraryId(), containerId) == -1) {

@@ -153,7 +153,7 @@ Step Request::erase() {
           mgr_.libraryManageRefusal(who(), state_.word(kDomain), static_cast<unsigned int>(libraryId))) {
     responder_.log().error("User has no library management right to run quick or full erase on library [%d]",
                             libraryId);
-    return answer(kPropertyCode, 0, text(kMsgAccessRefused, refused.text()));
+    return answer(kPropertyCode, 0, refused.answerText(kMsgAccessRefused, who().locale));
   }
   if (Step step = admitOperation(Target::Library, libraryId); step != Step::Next) return step;
   MMS2GetNonMagLibInfo query(nullptr);
@@ -199,7 +199,7 @@ Step Request::migrateLibrary() {
   if (const mm::request::Refusal refused =
           mgr_.mediaAgentRefusal(check, who(), alert_, responder_.tag(), state_.word(kDomain), mediaAgentId)) {
     responder_.log().debug("User has no right to access media agent [%d].", mediaAgentId);
-    return answer(kPropertyCode, 0, text(kMsgAccessRefused, refused.text()));
+    return answer(kPropertyCode, 0, refused.answerText(kMsgAccessRefused, who().locale));
   }
   if (Step step = admitOperation(Target::Library, state_.libraryId()); step != Step::Next) return step;
   if (Step step = callsOutside("migrate the library"); step != Step::Next) return step;

@@ -99,6 +99,7 @@ Step Request::removeMountPathOrLibrary() {
   if (Step step = callsOutside("uninstall the library"); step != Step::Next) return step;
   MMLibraryDB libraries(mmDebug_);
   if (libraries.uninstallLibrary(libraryId, nullptr) != 0) return failData(libraries);
+  alertTellsOf(libraryId);
   state_.alertComment += text(kMsgLibraryUninstalled, std::string(state_.textAt(kLibraryElement, 4)));
   mm::request::AuditRecord(kEntityLibrary, libraryId, kAuditLibraryUninstalled, who().user)
       .param(kParamLibraryName, state_.libraryName)
@@ -126,9 +127,13 @@ Step Request::createScratchPool() {
   }
   if (refused) {
     const std::string& refusal = refused.text();
-    alert_.setCondition(kRefusalCondition);
-    alert_.setComment(refusal);
-    alert_.sendAlertAtOnce();
+    // Rights that could not be read refuse nothing: no refusal alert.
+    if (!refused.failed()) {
+      EvAlertEx alert = alert_;
+      alert.setCondition(kRefusalCondition);
+      alert.setComment(refusal);
+      alert.sendAlertAtOnce();
+    }
     responder_.log().error("%s", refusal.c_str());
     return answer(state_.operationCode, 0, refusal);
   }
@@ -146,7 +151,7 @@ Step Request::createScratchPool() {
   for (int pattern : patterns) {
     const mm::request::Refusal refused =
         state_.scope.checkWithinOrFree(Target::BarcodePattern, pattern, poolLibrary, who());
-    if (refused) return refuse(state_.operationCode, refused.text());
+    if (refused) return refuse(state_.operationCode, refused);
   }
   MMSpareGroup_t row;
   name.copy(row.SpareGroupName, sizeof row.SpareGroupName - 1);

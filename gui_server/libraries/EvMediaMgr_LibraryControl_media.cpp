@@ -279,18 +279,18 @@ Step Request::exportThroughMovement() {
       library.admitMovement(check, who(), state_.word(kDomain), static_cast<unsigned int>(libraryId));
   if (refused) {
     responder_.log().debug("User has no right to export media from library [%d] via haul mark", libraryId);
-    return answer(kPropertyCode, 0, text(kMsgAccessRefused, refused.text()));
+    return answer(kPropertyCode, 0, refused.answerText(kMsgAccessRefused, who().locale));
   }
   for (long long id : mediaIds())
     if ((refused =
              library.checkWithin(Target::Media, static_cast<long>(id), static_cast<unsigned int>(libraryId), who())))
-      return refuse(state_.operationCode, refused.text());
+      return refuse(state_.operationCode, refused);
   // Media exported into a container named by its id change it: the user
   // must manage it (an id that names no container is refused so too).
   if (state_.given(kContainer) && state_.word(kContainer) != 0 &&
       (refused = EvMediaMgr::containerRefusal(check, who(), state_.word(kDomain),
                                               static_cast<unsigned int>(state_.word(kContainer)))))
-    return refuse(state_.operationCode, refused.text());
+    return refuse(state_.operationCode, refused);
   // Whether anything is exported is decided before anything is made: a
   // library that exports no media, or no media listed, creates no location
   // and no container.

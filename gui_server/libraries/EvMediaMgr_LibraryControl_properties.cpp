@@ -16,9 +16,12 @@
 //
 // Transactions: the run's changes are the request transaction.  Before
 // each outside call of the run (a refresh notice, the library server, the
-// pruning control) the record of what it changed so far is written, so
-// the commit the call makes keeps those changes audited; a failure undoes
-// what came after the last call, with its record and alert lines.  The
+// pruning control) the record of what it changed so far is written and
+// the alert lines held so far are sent, so the commit the call makes keeps
+// those changes audited and alerted; a failure undoes what came after the
+// last call, with its record and alert lines.  A run that makes no outside
+// call sends no alert of its own: its lines go with the request's one
+// alert at the end.  The
 // refresh notices and the pruning control only inform
 // (platform/effects/CallRoles.h): they never fail the run.  A read
 // the run depends on (a row it compares with, a name its record or alert
@@ -122,7 +125,7 @@ using Target = LibraryAccessScope::Target;
 }  // namespace
 
 Step Request::changeProperties() {
-  if (Step step = callsOutside("change library properties"); step != Step::Next) return step;
+  if (Step step = outsideCallsAllowed("change library properties"); step != Step::Next) return step;
   properties_ = std::make_unique<PropertyRun>();
   PropertyRun& run = *properties_;
   run.library.setLibraryId(state_.libraryId());
@@ -163,7 +166,7 @@ Went Request::propertyScope() {
   const long library = static_cast<unsigned int>(state_.libraryId());
   const auto notOwn = [&](Target kind, long id) {
     const mm::request::Refusal refused = state_.scope.checkWithin(kind, id, library, who());
-    if (refused) refuse(kPropertiesCode, refused.text());
+    if (refused) refuse(kPropertiesCode, refused);
     return static_cast<bool>(refused);
   };
   if (libraryTypeIn({1, 2, 4, 5}) && state_.given(kSpareGroup) && notOwn(Target::SpareGroup, state_.word(kSpareGroup)))
@@ -246,7 +249,7 @@ Went Request::commonProperties() {
             mgr_.libraryManageRefusal(who(), state_.word(kDomain), static_cast<unsigned int>(libraryId))) {
       responder_.log().error("User has no library management right to modify some properties of library [%d]",
                               libraryId);
-      answer(kPropertiesCode, 0, text(kMsgAccessRefused, refused.text()));
+      answer(kPropertiesCode, 0, refused.answerText(kMsgAccessRefused, who().locale));
       return Went::Over;
     }
   }
@@ -426,6 +429,12 @@ Went Request::writeRunAudit() {
 
 Step Request::closingAudit() { return writeRunAudit() == Went::On ? Step::Next : Step::Answered; }
 
+Went Request::beforeRunCall() {
+  if (Went went = writeRunAudit(); went != Went::On) return went;
+  sendHeldAlert();
+  return Went::On;
+}
+
 Went Request::failProperty(const std::string& text) {
   answer(kPropertiesCode, 0, text);
   return Went::Failed;
@@ -453,7 +462,7 @@ std::string Request::displayAlias() {
 
 Went Request::refreshNotice(int entityType) {
   if (!properties_->autoRefresh) return Went::On;
-  if (Went went = writeRunAudit(); went != Went::On) return went;
+  if (Went went = beforeRunCall(); went != Went::On) return went;
   EvExternal external(0);
   std::vector<int> mediaAgents;
   external.getMAsforLibrary(state_.libraryId(), mediaAgents);

@@ -361,8 +361,8 @@ Went Request::mountPathAttribute(const MMMountPath_t& old, const std::string& na
     request.mountPathId = old.MountPathId;
     request.origDomainId = old.origYDdomionID;
     // The pruning control is asked from outside: what the run changed so far
-    // is committed by the call, with its record.
-    if (Went went = writeRunAudit(); went != Went::On) return went;
+    // is committed by the call, with its record and alert.
+    if (Went went = beforeRunCall(); went != Went::On) return went;
     // The request only informs: whatever became of it, the run goes on.
     KVMMmountPath control(1);
     control.performStartStopPruningConfig(request);

@@ -200,8 +200,8 @@ Went Request::tapeConfiguration() {
         }
         const std::string host = server.name;
         // The library server is asked from outside: what the run changed so
-        // far is committed by the call, with its record.
-        if (Went went = writeRunAudit(); went != Went::On) return went;
+        // far is committed by the call, with its record and alert.
+        if (Went went = beforeRunCall(); went != Went::On) return went;
         KVLSClientAPI client;
         std::string current;
         int interval = 0;

@@ -81,7 +81,7 @@ class LibraryEdit {
     if (const mm::request::Refusal refused = mgr_.libraryManageRefusal(who, 0, libraryId)) {
       responder_.log().error("Security check failed for user [%d] on library[%d] with error [%s].", who.user,
                              libraryId, refused.text().c_str());
-      return responder_.text(kMsgAccessRefused, refused.text());
+      return refused.answerText(kMsgAccessRefused, who.locale);
     }
     // The library as it stands: a read that fails is a failure, never a
     // library that is disabled or out of maintenance (the requested state

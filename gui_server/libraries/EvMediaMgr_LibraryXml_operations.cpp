@@ -110,7 +110,7 @@ long EvMediaMgr::onMsgRunLibraryOperations(MessageInfo* info, std::string& xml) 
     } else if ((refused = libraryManageRefusal(who, 0, *libraryId))) {
       responder.log().error("Security check failed for user [%d] on library[%d] with error [%s].", who.user,
                             *libraryId, refused.text().c_str());
-      setFailure(answer, responder.text(kMsgAccessRefused, refused.text()));
+      setFailure(answer, refused.answerText(kMsgAccessRefused, who.locale));
     } else if (operation == kReset) {
       return ResetLibraryOperation(*libraryId, xml);
     } else if (operation == kExportOptions) {

@@ -253,7 +253,7 @@ class ScheduledOperations {
   std::optional<std::string> admit() {
     const mm::request::Identity& who = responder_.identity();
     if (const mm::request::Refusal refused = scope_.guard(mgr_, who, alert_, g_.domainId, g_.libraryId)) {
-      const std::string text = mm::request::locText(kMsgAccessRefused, 0, refused.text());
+      const std::string text = refused.answerText(kMsgAccessRefused, 0);
       responder_.log().error("%s", text.c_str());
       return text;
     }
@@ -329,7 +329,7 @@ class ScheduledOperations {
     const mm::request::Identity& who = responder_.identity();
     for (const LibraryOperationParams& p : entries) {
       if (const mm::request::Refusal refused = scope_.check(LibraryAccessScope::Target::Drive, p.driveId, who))
-        return logged(mm::request::locText(kMsgAccessRefused, 0, refused.text()));
+        return logged(refused.answerText(kMsgAccessRefused, 0));
     }
     const unsigned long user = static_cast<unsigned long>(who.user);
     const long long taskId = entries.size() == 1 && (code == kExport || code == kStamp)

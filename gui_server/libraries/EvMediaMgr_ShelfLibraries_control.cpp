@@ -178,8 +178,8 @@ class ShelfControl {
     if (!refused && code == kCreateMedia && spareGroup_.given && spareGroup_.value != 0)
       refused = scope.checkWithin(LibraryAccessScope::Target::SpareGroup, spareGroup_.value, library, who);
     if (refused) {
-      responder_.log().error("%s", mm::request::locText(kMsgAccessRefused, 0, refused.text()).c_str());
-      return text(kMsgAccessRefused, refused.text());
+      responder_.log().error("%s", refused.answerText(kMsgAccessRefused, 0).c_str());
+      return refused.answerText(kMsgAccessRefused, who.locale);
     }
     switch (code) {
       case kInstall: return install();

@@ -161,7 +161,7 @@ void EvMediaMgr::onMsgMMChangeLibraryForMedia(MessageInfo* /*info*/, std::string
   }
   for (int library : libraries) {
     if (const mm::request::Refusal refused = libraryManageRefusal(who, 0, library)) {
-      const std::string message = responder.text(kMsgRefused, refused.text());
+      const std::string message = refused.answerText(kMsgRefused, who.locale);
       responder.log().error("%s", message.c_str());
       return answerWith(kRefused, message);
     }

@@ -52,7 +52,9 @@ class SpareGroupControl {
   // The rights of the user on the request's library (alert and reply on a
   // refusal), and that each group the operation changes lies in it.
   Step admit(unsigned int code);
-  Step refuse(const std::string& refusal);
+  // Answers REFUSED: a refusal with its alert, a failure to read the rights
+  // without one.
+  Step refuse(const mm::request::Refusal& refused);
 
   Step rename();
   Step remove();

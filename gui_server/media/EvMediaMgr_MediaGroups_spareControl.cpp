@@ -345,7 +345,7 @@ Step SpareGroupControl::admit(unsigned int code) {
   const long library = static_cast<unsigned int>(libraryId_);
   mm::request::Refusal refused = shelf ? scope.admitShelf(check_, who_, domainId_, library)
                                        : scope.admit(mgr_, who_, domainId_, library);
-  if (refused) return refuse(refused.text());
+  if (refused) return refuse(refused);
   // Each entity the operation changes must lie in that library.
   std::vector<std::pair<Target, long>> changed;
   if (code == kDelete || code == kProperties || code == kRename || code == kMove || (code == kIdentify && groupId_ != 0))
@@ -355,7 +355,7 @@ Step SpareGroupControl::admit(unsigned int code) {
   if (code == kExport)
     for (int medium : media_) changed.push_back({Target::Media, medium});
   for (const auto& [kind, id] : changed)
-    if ((refused = scope.checkWithin(kind, id, library, who_))) return refuse(refused.text());
+    if ((refused = scope.checkWithin(kind, id, library, who_))) return refuse(refused);
   // Each barcode pattern the property change links to the group is used by
   // no other library's spare group (one that no group uses yet may be
   // linked): a link would leave that library's administrator unable to
@@ -363,12 +363,16 @@ Step SpareGroupControl::admit(unsigned int code) {
   if (code == kProperties)
     for (int pattern : patterns_)
       if ((refused = scope.checkWithinOrFree(Target::BarcodePattern, pattern, library, who_)))
-        return refuse(refused.text());
+        return refuse(refused);
   return Step::Next;
 }
 
-Step SpareGroupControl::refuse(const std::string& refusal) {
+Step SpareGroupControl::refuse(const mm::request::Refusal& refused) {
+  const std::string& refusal = refused.text();
   responder_.log().error("%s", refusal.c_str());
+  // Rights that could not be read refuse nothing: the failure is answered
+  // with no refusal alert.
+  if (refused.failed()) return answer(0, refusal);
   alert_.setCondition(kRefusalCondition);
   alert_.fmtMsgString("%s", refusal.c_str());
   alert_.sendAlertAtOnce();

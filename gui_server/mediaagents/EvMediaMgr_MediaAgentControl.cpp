@@ -111,6 +111,8 @@ Step Request::operationElement(const mm::request::ElementView& element) {
   const unsigned int code = static_cast<unsigned int>(element.word(0));
   m_state.operationCode = code;
   if (!m_state.lastCheck) {
+    // Rights that could not be read refused nothing: the failure it is.
+    if (m_state.lastCheckUnread) return databaseFailed("The rights of the request could not be read.");
     m_responder.log().error("Security Credentials Check Failed. The error returned is : %s",
                             m_check.getResponseString());
     return fail(text(kMsgAccessRefused, m_check.getResponseString()));

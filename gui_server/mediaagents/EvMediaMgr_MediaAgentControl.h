@@ -136,8 +136,10 @@ struct RequestState {
   int domainId = 0;
   int mediaAgentId = 0;  // the media agent's client id
   int libraryId = 0;
-  // The result of the last access check made while walking.
+  // The result of the last access check made while walking, and whether it
+  // failed because the rights could not be read (nothing decided).
   bool lastCheck = false;
+  bool lastCheckUnread = false;
   long long mediaAgentOsId = 0;
   // The media agent's operating system could not be read (a database
   // failure, or an id that names no operating system): nothing that

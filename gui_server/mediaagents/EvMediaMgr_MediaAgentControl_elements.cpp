@@ -132,6 +132,7 @@ Step Request::mediaAgentIdElement(const mm::request::ElementView& element) {
   m_alert.setMediaAgentId(m_state.mediaAgentId, nullptr);
   if (const mm::request::Refusal refused = guardMediaAgent(m_state.mediaAgentId)) {
     m_state.lastCheck = false;
+    m_state.lastCheckUnread = refused.failed();
     return refusePlain(refused.text());
   }
   m_state.lastCheck = true;
@@ -158,13 +159,16 @@ Step Request::libraryIdElement(const mm::request::ElementView& element) {
   m_alert.setLibraryId(m_state.libraryId, nullptr);
   const mm::request::Refusal refused = m_libraries.guard(m_mgr, who(), m_alert, m_state.domainId, m_state.libraryId);
   m_state.lastCheck = !refused;
+  m_state.lastCheckUnread = refused.failed();
   return refused ? refusePlain(refused.text()) : Step::Next;
 }
 
 void Request::onlineElement(const mm::request::ElementView& element) {
   m_state.online = static_cast<unsigned int>(element.word(0));
   // A refusal has raised its alert; it only makes the next operation fail.
-  m_state.lastCheck = !guardMediaAgent(m_state.mediaAgentId);
+  const mm::request::Refusal refused = guardMediaAgent(m_state.mediaAgentId);
+  m_state.lastCheck = !refused;
+  m_state.lastCheckUnread = refused.failed();
 }
 
 Step Request::indexCachePathElement(const mm::request::ElementView& element) {
@@ -173,6 +177,7 @@ Step Request::indexCachePathElement(const mm::request::ElementView& element) {
   m_state.indexCachePath = path;
   if (const mm::request::Refusal refused = guardMediaAgent(m_state.mediaAgentId)) {
     m_state.lastCheck = false;
+    m_state.lastCheckUnread = refused.failed();
     return refusePlain(refused.text());
   }
   m_state.lastCheck = true;

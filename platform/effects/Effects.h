@@ -120,6 +120,14 @@ struct Undelivered {
 
   // "not reachable", "answered 1: TEXT", "refused: WHY", ... for a log line.
   std::string describe() const;
+  // The call's own code, as its caller reports a failed call: the code the
+  // other side answered (or the command exited) with, or UNANSWERED (the
+  // caller's code for a call that reached nothing: -1, say) when nothing
+  // answered, the call was refused or could not be made.  The notice
+  // recorded that the caller gets in its stead carries code 0.
+  int codeOr(int unanswered) const {
+    return outcome == Outcome::Answered || outcome == Outcome::Ran ? code : unanswered;
+  }
 };
 
 struct Answer {

@@ -19,8 +19,7 @@ int CSIDBClientApi::ask(const char* operation, unsigned int storeId, std::vector
   m_notTaken = 0;
   if (answer.undelivered) {
     const mm::effects::Undelivered& lost = *answer.undelivered;
-    const bool answered = lost.outcome == mm::effects::Outcome::Answered || lost.outcome == mm::effects::Outcome::Ran;
-    m_notTaken = answered ? lost.code : kNotReachable;
+    m_notTaken = lost.codeOr(kNotReachable);
     m_lastError = lost.describe();
   } else if (!answer.reached()) {
     code = kNotReachable;

@@ -31,6 +31,7 @@ EvSecurityMgr::EvSecurityMgr(long long sequenceNumber)
 EvSecurityMgr::~EvSecurityMgr() = default;
 
 void EvSecurityMgr::refuse(Answer answer, unsigned long refusalId, unsigned long userId, unsigned long entityId) {
+  m_readFailed = answer == Answer::Error;
   char text[1024];
   if (answer == Answer::Error)
     EvGetLocText(mm::security::kMsgRightsUnreadable, text, sizeof text, m_localeId, userId);
@@ -40,6 +41,7 @@ void EvSecurityMgr::refuse(Answer answer, unsigned long refusalId, unsigned long
 }
 
 void EvSecurityMgr::refuseNamingUser(Answer answer, unsigned long refusalId, unsigned long userId) {
+  m_readFailed = answer == Answer::Error;
   char text[1024];
   EvGetLocText(answer == Answer::Error ? mm::security::kMsgRightsUnreadable : refusalId, text, sizeof text, m_localeId,
                userId);
@@ -47,6 +49,7 @@ void EvSecurityMgr::refuseNamingUser(Answer answer, unsigned long refusalId, uns
 }
 
 bool EvSecurityMgr::asksLocalDomain(unsigned long domainId) {
+  m_readFailed = false;
   if (mm::security::isLocalDomain(domainId)) return true;
   char text[1024];
   // Request domains are 32-bit values: shown signed, as the request gave them.
@@ -138,6 +141,9 @@ int EvSecurityMgr::canManageMediaAgentForSP(unsigned long userId, unsigned long 
       m_response.clear();
       return 1;
     }
+    // A right that could not be read decides nothing: no later agent's no
+    // may stand for it.
+    if (m_readFailed) return 0;
   }
   return 0;
 }

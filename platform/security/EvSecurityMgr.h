@@ -71,6 +71,11 @@ class EvSecurityMgr : public EvReturnData {
   // Why the last question was answered no, in the check's locale; empty
   // before any refusal.
   const char* getResponseString() const { return m_response.c_str(); }
+  // After a question answered no: true when it was answered so because
+  // the rights could not be read (a database error, a session that did not
+  // open), so nothing was decided; a caller answers it as the failure it
+  // is, never as a right the user lacks.
+  bool readFailed() const { return m_readFailed; }
 
   // The locale id of the check's texts.
   unsigned long getLocaleId() const { return m_localeId; }
@@ -101,6 +106,7 @@ class EvSecurityMgr : public EvReturnData {
 
  private:
   int m_status = 0;
+  bool m_readFailed = false;
   long long m_localDomionId;
   unsigned long m_localeId;
   std::string m_response;

@@ -1,6 +1,7 @@
 // The access guards of control requests: one table of cases, each checked
 // for the guard's result, its refusal text, the condition-12 alerts it
-// raised, its error lines and its reply.
+// raised, its error lines and its reply.  A guard whose rights read fails
+// refuses nothing: it raises no alert and answers the database's failure.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,9 +34,9 @@ struct GuardCase {
   long domain;
   long entity;  // media agent or library id
   int maRule;
-  bool failFirstRead;  // the first database statement fails
+  bool failFirstRead;  // the first database statement fails: nothing is decided
   bool granted;
-  std::string refusal;  // the refusal text (empty when granted)
+  std::string refusal;  // the refusal text, or the check's reason of a failed read (empty when granted)
 };
 
 void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
@@ -44,6 +45,7 @@ const std::string kNoMAControllerRight = " The user has no right to manage any M
 const std::string kNoLibraryForMA = " The user has no right to manage the MediaAgents of this library.";
 const std::string kNoController = " The library has no MediaAgent that controls it.";
 const std::string kUnreadable = "The rights of user [1] could not be read.";
+const std::string kDatabaseFailure = "The information could not be read from or written to the database.";
 std::string foreign(int domain) {
   return "Domain [" + std::to_string(domain) +
          "] is not the domain of this central server: none of its entities is changed here.";
@@ -93,6 +95,11 @@ const GuardCase kCases[] = {
     {"LibRuleOnDomainScopeMediaAgentRight", Guard::Library, kDave, 0, 22, kRuleOn, false, true, ""},
     {"LibRuleOnDomainScopeLibraryRight", Guard::Library, kBob, 0, 22, kRuleOn, false, true, ""},
     {"LibDatabaseError", Guard::Library, kAlice, 0, 7, kRuleMissing, true, false, kUnreadable},
+    // The library right unread: the media agent rule's yes grants, its no
+    // decides nothing.
+    {"LibDatabaseErrorRuleGrants", Guard::Library, kIvy, 0, 20, kRuleOn, true, true, ""},
+    {"LibDatabaseErrorRuleRefuses", Guard::Library, kIvy, 0, 21, kRuleOn, true, false,
+     "The rights of user [8] could not be read."},
 };
 
 class AccessGuard : public mm::test::DbTest, public testing::WithParamInterface<GuardCase> {
@@ -149,33 +156,38 @@ TEST_P(AccessGuard, ResultTextAlertLogAndReply) {
   }
   EXPECT_EQ(result, c.granted);
 
-  // Refusal text: left to the library guard's caller, in the others' check
-  // (a question about another domain never reaches the check).
+  // Refusal text: left to the library guard's caller (the database's
+  // failure when the rights could not be read), in the others' check (a
+  // question about another domain never reaches the check).
   if (c.guard == Guard::Library) {
-    EXPECT_EQ(refusal, c.refusal);
+    EXPECT_EQ(refusal, c.failFirstRead && !c.granted ? kDatabaseFailure : c.refusal);
   } else if (!c.granted && effectiveDomain(static_cast<unsigned long>(c.domain)) == kLocalDomionId) {
     EXPECT_EQ(check.getResponseString(), c.refusal);
+    EXPECT_EQ(check.readFailed(), c.failFirstRead);
   }
 
-  // Exactly one condition-12 alert per refusal, naming the user.
+  // Exactly one condition-12 alert per refusal, naming the user; none when
+  // nothing was decided.
+  const bool refused = !c.granted && !c.failFirstRead;
   auto alerts = db.rows("SELECT alertId, condition, whomId, message FROM Alerts", {}, mm::db::DbFile::Platform);
-  ASSERT_EQ(alerts.size(), c.granted ? 0u : 1u);
-  if (!c.granted) {
+  ASSERT_EQ(alerts.size(), refused ? 1u : 0u);
+  if (refused) {
     EXPECT_EQ(mm::db::asInt(alerts[0][0]), 2001);
     EXPECT_EQ(mm::db::asInt(alerts[0][1]), 12);
     EXPECT_EQ(mm::db::asInt(alerts[0][2]), static_cast<int64_t>(c.user));
     EXPECT_EQ(mm::db::asText(alerts[0][3]), c.refusal);
   }
 
-  // The media agent and storage guards log the refusal under the caller's
-  // tag; the library guard leaves that to its caller.
+  // The media agent and storage guards log the refusal (or the failed read)
+  // under the caller's tag; the library guard leaves that to its caller.
   const bool logs = !c.granted && c.guard != Guard::Library;
   int tagLines = 0;
   for (const auto& line : capture.lines()) {
     if (line.tag != kTag) continue;
     ++tagLines;
     EXPECT_EQ(line.level, mm::log::Level::Error);
-    EXPECT_EQ(line.text, c.refusal);
+    EXPECT_EQ(line.text, c.failFirstRead ? "the rights could not be read, nothing is decided: " + c.refusal
+                                         : c.refusal);
   }
   EXPECT_EQ(tagLines, logs ? 1 : 0);
 
@@ -188,7 +200,7 @@ TEST_P(AccessGuard, ResultTextAlertLogAndReply) {
     ASSERT_NE(replies[0].find(mm::net::kPlainSuccessElement), nullptr);
     EXPECT_EQ(replies[0].find(mm::net::kPlainSuccessElement)->u32(), 0u);
     ASSERT_NE(replies[0].find(mm::net::kPlainTextElement), nullptr);
-    EXPECT_EQ(replies[0].find(mm::net::kPlainTextElement)->text(), c.refusal);
+    EXPECT_EQ(replies[0].find(mm::net::kPlainTextElement)->text(), c.failFirstRead ? kDatabaseFailure : c.refusal);
   } else {
     EXPECT_TRUE(replies.empty());
   }

@@ -244,6 +244,7 @@ TEST(HostCallTable, SourceScanReadsAliasAndAdapterLinesAsHostCalls) {
            "  MM_HOST_CALL_AS(table, onMsgGetMediaContents, GetMediaContentsXml, Reads);\n"
            "  MM_HOST_CALL_ADAPTER(table, pushFwConfig, pushFwConfigCall, Writes);\n"
            "  MM_HOST_CALL_FLAG(table, onMsgFlagged, Writes);\n"
+           "  MM_HOST_CALL_KEEPS_TEXT(table, onMsgKeeping, Writes);\n"
            "  MM_XML_HANDLER(table, 0x0a000001, onMsgOther, Reads);\n"
            "}\n";
   }
@@ -255,7 +256,20 @@ TEST(HostCallTable, SourceScanReadsAliasAndAdapterLinesAsHostCalls) {
                       {"MM_HOST_CALL", {"onMsgPlain"}, "Reads"},
                       {"MM_HOST_CALL_AS", {"onMsgGetMediaContents"}, "Reads"},
                       {"MM_HOST_CALL_ADAPTER", {"pushFwConfig"}, "Writes"},
-                      {"MM_HOST_CALL_FLAG", {"onMsgFlagged"}, "Writes"}}));
+                      {"MM_HOST_CALL_FLAG", {"onMsgFlagged"}, "Writes"},
+                      {"MM_HOST_CALL_KEEPS_TEXT", {"onMsgKeeping"}, "Writes"}}));
+}
+
+// The pruning handlers' registrations say that their success leaves the
+// request text as it came (mmhost reads the flag); a plain line does not.
+TEST(HostCallTable, KeepsTextLinesMarkTheirEntries) {
+  for (const auto& [name, keeps] : {std::pair{"onMsgValidateAndPruneAgedData", true},
+                                    {"onMsgInitiatePruningReq", true},
+                                    {"onMsgSetDedupDatabasePropertiesReq", false}}) {
+    Entry entry;
+    ASSERT_TRUE(mm::hostcalls::processTable().find(name, CallKind::Xml, &entry)) << name;
+    EXPECT_EQ(entry.successKeepsText, keeps) << name;
+  }
 }
 
 // A number result registered as a success flag is read as a bool result

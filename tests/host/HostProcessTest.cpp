@@ -233,6 +233,73 @@ TEST_F(HostProcess, XmlDirectHandlerOutcomes) {
   EXPECT_TRUE(has(seq, "id=\"42\"")) << seq.output;
 }
 
+// A handler whose registration says its success leaves the request text as
+// it came: an unchanged text is a request served (exit 0), its failures
+// still exit 1; the same handler registered plainly exits 1 for the text
+// left unchanged.
+TEST_F(HostProcess, XmlHandlerRegisteredAsKeepingItsText) {
+  init();
+  struct Case {
+    const char* handler;
+    const char* request;
+    int status;
+    const char* shown;
+  } cases[] = {
+      {"test::answerXmlKeepingText", "<keep/>", 0, "<keep/>"},
+      {"test::answerXmlKeepingText", "<refuse/>", 1, "answered with a refusal or failure"},
+      {"test::answerXmlKeepingText", "<fail/>", 1, "failed: error 5: refused by the test"},
+      {"test::answerXmlKeepingText", "<empty/>", 1, "left no response"},
+      {"test::answerXml", "<keep/>", 1, "left the request text unchanged"},
+      {"test::answerXml", "<refuse/>", 1, "left the request text unchanged"},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = runHost(kTestHost, {"xml", "--db", db_, "--user", "2", c.handler}, c.request);
+    EXPECT_EQ(r.status, c.status) << c.handler << " " << c.request << "\n" << r.output;
+    EXPECT_TRUE(has(r, c.shown)) << c.handler << " " << c.request << "\n" << r.output;
+  }
+}
+
+// The two pruning requests of the demo, served on the demo database by the
+// administrator, leave their text as it came and exit 0: the store is put
+// under maintenance for validation and pruning (reason 9) with its record,
+// the pruning request handed to the media manager.  A user without the
+// storage right is refused: exit 1, the store untouched.
+TEST_F(HostProcess, PruningRequestsServedLeavingTheTextExitZero) {
+  init({"--admin-user", "1", "--run-commands", "0"});
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(fs::path(MM_SOURCE_DIR) / "scripts" / "demo"))
+    if (e.path().extension() == ".sql") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& f : files) {
+    const std::string name = f.filename().string();
+    const bool platform = name.size() > 13 && name.rfind(".platform.sql") == name.size() - 13;
+    execute(platform ? db_ + ".platform" : db_, readFile(f));
+  }
+  const fs::path requests = fs::path(MM_SOURCE_DIR) / "scripts" / "demo" / "requests";
+  const std::string validate = (requests / "dedup-maintenance-pruning-validate.xml").string();
+  const std::string initiate = (requests / "dedup-maintenance-pruning-initiate.xml").string();
+  const std::string maintenance = "SELECT UnderMaintenance || '/' || MaintenanceReason FROM IdxSIDBStoreState"
+                                  " WHERE SIDBStoreId = 690";
+
+  const Outcome refused =
+      runHost(kHost, {"xml", "--db", db_, "--user", "3", "onMsgValidateAndPruneAgedData", validate});
+  EXPECT_EQ(refused.status, 1) << refused.output;
+  EXPECT_TRUE(column(db_, maintenance).empty() || column(db_, maintenance) == std::vector<std::string>{"0/0"});
+
+  const Outcome validated =
+      runHost(kHost, {"xml", "--db", db_, "--user", "1", "onMsgValidateAndPruneAgedData", validate});
+  EXPECT_EQ(validated.status, 0) << validated.output;
+  EXPECT_TRUE(has(validated, readFile(validate))) << validated.output;
+  EXPECT_EQ(column(db_, maintenance), std::vector<std::string>{"1/9"});
+  EXPECT_EQ(column(db_ + ".platform", "SELECT count(*) FROM AuditTrail WHERE operationId = 1409286588"),
+            std::vector<std::string>{"1"});
+
+  const Outcome initiated = runHost(kHost, {"xml", "--db", db_, "--user", "1", "onMsgInitiatePruningReq", initiate});
+  EXPECT_EQ(initiated.status, 0) << initiated.output;
+  EXPECT_EQ(column(db_ + ".platform", "SELECT count(*) FROM PlatformRequests WHERE operation LIKE '%Pruning%'"),
+            std::vector<std::string>{"1"});
+}
+
 // The requesting user's name from the rights tables: a user they do not
 // know runs without a name; a name that cannot be read runs nothing.
 TEST_F(HostProcess, TheUsersNameUnknownOrUnreadable) {

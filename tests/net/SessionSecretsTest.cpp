@@ -144,8 +144,11 @@ TEST_F(SessionSecrets, SecretsThatDoNotOpenFail) {
 // The XML requests sent to a service only inform: one the service did not
 // take returns 0 with no answer and ERROR saying what became of it.
 TEST_F(SessionSecrets, XmlRequestsAreRecordedAndAnsweredOnlyWhenConfigured) {
+  // A request the service did not take gives the call's own code (-1: it
+  // reached none; else the code the service answered) with what became of
+  // it, for the caller's log line.
   std::string request = "<App_SetClientPropertiesRequest/>", error;
-  EXPECT_EQ(XMLHandler::handleXMLReq(1, 5, request, error, "", 0), 0);
+  EXPECT_EQ(XMLHandler::handleXMLReq(1, 5, request, error, "", 0), -1);
   EXPECT_EQ(error, "not reachable");
   EXPECT_EQ(request, "");
   request = "<App_SetClientPropertiesRequest/>";
@@ -157,7 +160,7 @@ TEST_F(SessionSecrets, XmlRequestsAreRecordedAndAnsweredOnlyWhenConfigured) {
 
   ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::RemoteService, "handleXMLReq", "1", 9, "refused"), 0);
   request = "<again/>";
-  EXPECT_EQ(XMLHandler::handleXMLReq(1, 5, request, error, "", 0), 0);
+  EXPECT_EQ(XMLHandler::handleXMLReq(1, 5, request, error, "", 0), 9);
   EXPECT_EQ(error, "answered 9: refused");
   EXPECT_EQ(request, "");
 

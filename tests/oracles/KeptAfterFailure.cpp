@@ -37,7 +37,8 @@ const std::vector<KeptAfterFailure>& rows() {
       // A later operation of the request refused: the task of the earlier
       // one stays.
       {"onMsgLibraryControl", "call RemoteService.convertToTask",
-       {"Unable to contact the Job Manager.", "The user does not have the rights to perform this operation."}},
+       {"Unable to contact the Job Manager.", "The user does not have the rights to perform this operation.",
+        kDatabase}},
       // The index cache steps of operation 156: the new index cache is kept
       // with the directory tool's run; a later step fails (or, when the
       // configuration cannot be read, the call answers false alone).

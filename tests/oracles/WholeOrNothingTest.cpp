@@ -109,13 +109,10 @@ std::string judgeFailedRun(const RunFault& fault, const FaultedRun& run, const s
   return problems;
 }
 
-// True when RUN was answered as a failure.  A host call whose success
-// leaves its XML text as it came is one mmhost still exits 1 for ("the
-// handler left the request text unchanged"); the frame answered it as
-// served and kept its work, and so does the oracle.
-bool answeredAsFailure(const CorpusRun& run) {
-  return run.status != 0 && run.err.find("the handler left the request text unchanged") == std::string::npos;
-}
+// True when RUN was answered as a failure.  (A host call whose success
+// leaves its XML text as it came says so in its registration, and mmhost
+// exits 0 for it.)
+bool answeredAsFailure(const CorpusRun& run) { return run.status != 0; }
 
 // The problems of RUN, answered as a success.
 std::string judgeSucceededRun(const FaultedRun& run) {

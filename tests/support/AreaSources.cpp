@@ -32,7 +32,7 @@ std::vector<Registration> registrationsIn(const std::string& macro) {
 std::vector<Registration> registrationsIn(const std::string& macro, const std::string& folder) {
   std::vector<Registration> found;
   const bool hostCall = macro == "MM_HOST_CALL";
-  const std::string names = hostCall ? "MM_HOST_CALL(?:_AS|_ADAPTER|_FLAG)?" : macro;
+  const std::string names = hostCall ? "MM_HOST_CALL(?:_AS|_ADAPTER|_FLAG|_KEEPS_TEXT)?" : macro;
   const std::regex call("^\\s*(" + names + ")\\(\\s*table\\s*,([^)]*)\\);");
   for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
     if (e.path().extension() != ".cpp") continue;

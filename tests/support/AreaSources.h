@@ -23,8 +23,9 @@ struct Registration {
 
 // Every line of gui_server/*.cpp (or of the .cpp files of FOLDER) that calls
 // MACRO ("MM_HOST_CALL", "MM_XML_HANDLER") with the table as first argument.
-// For "MM_HOST_CALL" the lines of MM_HOST_CALL_AS, MM_HOST_CALL_ADAPTER and
-// MM_HOST_CALL_FLAG count too, read as MM_HOST_CALL lines: their one
+// For "MM_HOST_CALL" the lines of MM_HOST_CALL_AS, MM_HOST_CALL_ADAPTER,
+// MM_HOST_CALL_FLAG and MM_HOST_CALL_KEEPS_TEXT count too, read as
+// MM_HOST_CALL lines: their one
 // argument is the name the handler is registered under (the alias or the
 // adapter is left out).
 std::vector<Registration> registrationsIn(const std::string& macro);

@@ -3,12 +3,12 @@
 # audited; ma1, below release 16, is not asked to start pruning, which is
 # only logged), the store put under maintenance for validation and pruning
 # at its next resynchronisation (onMsgValidateAndPruneAgedData: a success
-# leaves the request text as it came, so mmhost exits 1), and an on-demand
-# pruning request handed to the media manager (onMsgInitiatePruningReq,
-# accepted; a success also leaves the text, exit 1).
+# leaves the request text as it came, as its registration says), and an
+# on-demand pruning request handed to the media manager
+# (onMsgInitiatePruningReq, accepted; a success also leaves the text).
 request "pruning enabled on store Gold_DDB" 0 \
   xml --db "$DB" --user 1 onMsgSetDedupDatabasePropertiesReq "$REQUESTS/dedup-maintenance-pruning-enable.xml"
-request "store Gold_DDB set for validation and pruning (success leaves the text: exit 1)" 1 \
+request "store Gold_DDB set for validation and pruning (success leaves the text)" 0 \
   xml --db "$DB" --user 1 onMsgValidateAndPruneAgedData "$REQUESTS/dedup-maintenance-pruning-validate.xml"
-request "on-demand pruning sent to the media manager (success leaves the text: exit 1)" 1 \
+request "on-demand pruning sent to the media manager (success leaves the text)" 0 \
   xml --db "$DB" --user 1 onMsgInitiatePruningReq "$REQUESTS/dedup-maintenance-pruning-initiate.xml"

@@ -1,7 +1,9 @@
 // The rights of the maintenance requests: a user without the right each
 // names is refused before anything is marked, written, submitted, audited
 // or sent; the only record left is the refusal's own alert (the storage
-// guard's, or the reconstruction and recovery refusal's comment).
+// guard's, or the reconstruction and recovery refusal's comment).  The
+// user with the right, when the rights cannot be read, is answered as the
+// failure it is: no refusal text, no refusal alert, nothing changed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -90,6 +92,23 @@ TEST(DedupMaintenanceRights, RefusedWithoutTheRightLeavingNothing) {
       EXPECT_EQ(textsOf(ok.text).find(c.refusal), std::string::npos) << ok.text;
     }
     EXPECT_TRUE(alertComments(granted).empty());
+    // The same user when the rights tables cannot be read: nothing is
+    // decided.
+    TestDb unread;
+    addMaintenanceRows(unread);
+    unread.exec("ALTER TABLE SecEntityRights RENAME TO SecEntityRightsGone");
+    unread.exec("ALTER TABLE SecCapabilities RENAME TO SecCapabilitiesGone");
+    const auto unreadBefore = unread.committedRows();
+    EvMediaMgr third;
+    const Outcome failed = c.hostCall ? runHostCall(third, c.hostCall, c.text, kOperator)
+                                      : runXml(third, c.typeCode, c.text, kOperator);
+    if (!c.refusal.empty()) {
+      EXPECT_EQ(textsOf(failed.text).find(c.refusal), std::string::npos) << failed.text;
+    }
+    EXPECT_EQ(failed.text.find("does not have"), std::string::npos) << failed.text;
+    EXPECT_EQ(failed.text.find("denied"), std::string::npos) << failed.text;
+    EXPECT_TRUE(alertComments(unread).empty());
+    EXPECT_EQ(unread.committedRows(), unreadBefore);
   }
 }
 

@@ -205,8 +205,10 @@ TEST_P(Within, Check) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Within, testing::ValuesIn(kWithinCases), mm::test::CaseName());
 
-// A library read that fails refuses the change, whatever the kind.
-TEST(ScopeRead, AFailedReadRefuses) {
+// A library read that fails stops the change, whatever the kind: as the
+// database's failure, never as a right the user lacks or an entity that is
+// not there.
+TEST(ScopeRead, AFailedReadFailsTheChange) {
   ScopedRequest r(kDomainAdmin);
   LibraryAccessScope& scope = r.scope;
   const mm::request::Identity& who = r.who;
@@ -216,7 +218,9 @@ TEST(ScopeRead, AFailedReadRefuses) {
     ASSERT_FALSE(scope.check(kind, id, who)) << id;
     mm::log::Capture log;
     mm::db::fault::failNth(mm::db::fault::FaultOn::Statement, 1);
-    EXPECT_EQ(scope.check(kind, id, who).text(), noEntity(kDomainAdmin, id));
+    const mm::request::Refusal failed = scope.check(kind, id, who);
+    EXPECT_TRUE(failed.failed()) << id;
+    EXPECT_EQ(failed.text(), "The information could not be read from or written to the database.");
     EXPECT_EQ(log.count(mm::log::Level::Error, "MMEntityLibraryDB::getLibraries"), 1) << id;
     mm::db::fault::clearFaults();
   }
@@ -248,7 +252,7 @@ TEST(ScopeMarks, EachGuardReplacesTheMarksAndEveryPassStaysCovered) {
   EXPECT_TRUE(scope.checked() && scope.granted());
   EXPECT_FALSE(r.guard(2));
   EXPECT_FALSE(scope.granted());
-  EXPECT_EQ(scope.refusal(), noRight(kOperator, 2));
+  EXPECT_EQ(scope.refusal().text(), noRight(kOperator, 2));
   r.guard(1);
   EXPECT_FALSE(scope.check(Target::DrivePool, 1, who));
   EXPECT_EQ(scope.check(Target::DrivePool, 2, who).text(), elsewhere(2, 1, 2));

@@ -46,6 +46,16 @@ std::vector<std::string> alertComments(TestDb& db) {
   return out;
 }
 
+// Each alert as "condition library: comment|message", in order.
+std::vector<std::string> alertRecords(TestDb& db) {
+  std::vector<std::string> out;
+  for (const auto& row : db.rows("SELECT condition, libraryId, comment, message FROM Alerts ORDER BY id", {},
+                                 mm::db::DbFile::Platform))
+    out.push_back(mm::db::asText(row[0]) + " " + mm::db::asText(row[1]) + ": " + mm::db::asText(row[2]) + "|" +
+                  mm::db::asText(row[3]));
+  return out;
+}
+
 std::vector<std::string> calls(TestDb& db) { return mm::test::callTextsWithArguments(db); }
 
 // The stand-alone media eject setting of library 1.
@@ -158,6 +168,65 @@ std::vector<Case> commonCases() {
        [](TestDb& db) {
          EXPECT_EQ(number(db, "SELECT LibraryAttribute FROM MMLibrary WHERE LibraryId = 1"), 0);
          EXPECT_EQ(number(db, "SELECT LibraryAttribute FROM MMLibrary WHERE LibraryId = 2"), 0);
+       }},
+      // The last guard's result counts: the refused library raised its own
+      // alert, and the request's alert reports the change with its own
+      // condition and library.
+      {"a refused library, then the user's own: served, its alert with the condition of the change it reports",
+       kOperator,
+       {kLibrary2, kLibrary1, type(1), text(8154, "rep-h"), kChange},
+       {"15 1"},
+       {kHeader + " 55000201[]"},
+       {"2001/12/1: User [1] does not have the right to administer library [2].", "2001/7/1: "},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(textOf(db, "SELECT Descript FROM MMLibrary WHERE LibraryId = 1"), "rep-h");
+         EXPECT_EQ(alertRecords(db),
+                   (std::vector<std::string>{
+                       "12 2: |User [1] does not have the right to administer library [2].",
+                       "7 1: The description of the library was changed.\n" + kAudited + "|"}));
+       }},
+      // No outside call commits anything before the end: one request alert,
+      // telling of both libraries, with the library of its last lines.
+      {"property edits of two libraries, served: one request alert",
+       kDomainAdmin,
+       {kLibrary1, type(9), i32(9129, 0x4), kChange, kLibrary2, type(9), i32(9129, 0x4), kChange},
+       {"15 1"},
+       {kHeader + " 55000170[]", "5400006a 9/2 550000bf[Disk library one] 55000170[]"},
+       {"2001/7/4: "},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT ExtendedAttributes FROM MMLibrary WHERE LibraryId = 2"), 0x4);
+         EXPECT_EQ(alertRecords(db),
+                   (std::vector<std::string>{"7 2: The extended properties of library [Tape library one] were "
+                                             "changed.\nThe extended properties of library [Disk library one] were "
+                                             "changed.\n" +
+                                             kAudited + "|"}));
+         EXPECT_TRUE(calls(db).empty());
+       }},
+      // The consoles' notice of the second run commits what the request did
+      // so far: the lines held for it go out before the call, each with the
+      // library it tells of; the rest goes at the end.  (The extended bits
+      // element stays given for the second run.)
+      {"property edits of two libraries, the second notifying the consoles: each alert of its own library",
+       kDomainAdmin,
+       {kLibrary1, type(9), i32(9129, 0x4), kChange, kLibrary2, type(1), i32(2223, 1), kChange},
+       {"15 1"},
+       {kHeader + " 55000170[]", "5400006a 9/2 550000bf[Disk library one] 550000e9[]",
+        "5400006a 9/2 550000bf[Disk library one] 55000170[]"},
+       {"2001/7/4: ", "2001/2002/4: "},
+       [](TestDb& db) {
+         db.insert("Registry", {{"Section", std::string("MediaManager")}, {"Name", std::string("nAutoRefreshConsole")},
+                                {"Value", std::string("1")}});
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT LibraryEnabled FROM MMLibrary WHERE LibraryId = 2"), 1);
+         EXPECT_EQ(alertRecords(db),
+                   (std::vector<std::string>{
+                       "7 1: The extended properties of library [Tape library one] were changed.\n" + kAudited + "|",
+                       "2002 2: Library switched online.\nThe extended properties of library [Disk library one] "
+                       "were changed.\n" +
+                           kAudited + "|"}));
        }},
       {"option bit 5 with the management right is set, told and audited",
        kOperator,
@@ -325,14 +394,20 @@ std::vector<Case> tapeCases() {
                    "LibraryHardware updateLibraryConfigParams ls1: [\"4\",\"90\",\"vendor=x;PrevIES=0;DisableAutoImport=1\"]");
          EXPECT_EQ(number(db, "SELECT TURIntervalInSec FROM MMLibrary WHERE LibraryId = 1"), 0);
        }},
-      {"sub-type 3 whose server is not reached fails with the switch unaudited",
+      // The server's call commits the description with its record: its
+      // alert goes with them, though the call then fails the request.
+      {"sub-type 3 whose server is not reached fails with the switch unaudited, the description told",
        kOperator,
        {kLibrary1, type(1), text(8154, "d"), i32(8187, 1), kChange},
        {"15 0 Failed to change the settings of library [1]."},
        {kHeader + " 55000201[]"},
-       {},
+       {"2001/7/1: "},
        [](TestDb& db) { libraryServer(db, true); },
-       [](TestDb& db) { EXPECT_EQ(calls(db).size(), 1u); }},
+       [](TestDb& db) {
+         EXPECT_EQ(calls(db).size(), 1u);
+         EXPECT_EQ(alertRecords(db),
+                   (std::vector<std::string>{"7 1: The description of the library was changed.\n" + kAudited + "|"}));
+       }},
       {"sub-type 3 without the registry value: stored nowhere, still audited",
        kOperator,
        {kLibrary1, type(1), i32(8189, 1), kChange},

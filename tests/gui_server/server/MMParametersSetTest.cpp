@@ -249,8 +249,26 @@ std::vector<SetCase> cases() {
                                   "f6=\"1\"", "f7=\"0\""})
            EXPECT_NE(request.find(part), std::string::npos) << part << " in " << request;
          EXPECT_NE(o.log.find("Failed to send xml request to change additional Settings QueueConflictingAuxCopyJobs. "
-                              "Error[0,not reachable]."),
-                   std::string::npos);
+                              "Error[-1,not reachable]."),
+                   std::string::npos)
+             << o.log;
+       }},
+      // The call only informs: the service's own failure code is logged, the
+      // request served.
+      {"aux copy parameter to 1, answered with a failure: the call's own code logged", kAdmin,
+       {parameter(1, "MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA")}, {"+"},
+       {"54000027 550000b8[11:MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA,5:0,6:1]"}, {},
+       [](TestDb&) {
+         ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::RemoteService, "handleXMLReq", "1", 5,
+                                                "service busy"),
+                   0);
+       },
+       [](TestDb& db, const Outcome& o) {
+         EXPECT_EQ(parameterValue(db, "MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA"), 1);
+         EXPECT_NE(o.log.find("Failed to send xml request to change additional Settings QueueConflictingAuxCopyJobs. "
+                              "Error[5,answered 5: service busy]."),
+                   std::string::npos)
+             << o.log;
        }},
       {"aux copy parameter to 1, answered: the setting's value logged", kAdmin,
        {parameter(1, "MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA")}, {"+"},

@@ -58,10 +58,13 @@ void replyLookup(EvMediaMgr& mgr, const MessageInfo* info) {
 }
 
 // A direct XML handler: a generic error for a request holding "fail", an
-// empty text for "empty", the request unchanged for "keep", else an id-name
-// response naming the user.
-void answerXml(EvMediaMgr&, MessageInfo* info, std::string& text) {
-  if (text.find("fail") != std::string::npos)
+// empty text for "empty", the request unchanged for "keep", the request
+// unchanged and the request marked as answered with a failure for "refuse",
+// else an id-name response naming the user.
+void answerXml(EvMediaMgr& mgr, MessageInfo* info, std::string& text) {
+  if (text.find("refuse") != std::string::npos)
+    mgr.markAnsweredWithFailure();
+  else if (text.find("fail") != std::string::npos)
     text = "<EVGui_GenericResp errorCode=\"5\" errorMessage=\"refused by the test\"/>";
   else if (text.find("empty") != std::string::npos)
     text.clear();
@@ -94,6 +97,7 @@ int main(int argc, char** argv) {
   table.add(mm::hostcalls::entryFor<&replyJobContext>("test::replyJobContext"));
   table.add(mm::hostcalls::entryFor<&replyLookup>("test::replyLookup"));
   table.add(mm::hostcalls::entryFor<&answerXml>("test::answerXml"));
+  table.add(mm::hostcalls::keepsTextEntryFor<&answerXml>("test::answerXmlKeepingText"));
   table.add(mm::hostcalls::entryFor<&answerXmlWithSequence>("test::answerXmlWithSequence"));
   table.add(mm::hostcalls::entryFor<&writeThenThrow>("test::writeThenThrow"));
   mm::xmldispatch::processTable().add(0x0d7ffff1, mm::xmldispatch::entryFor<&writeThenThrowXml>("test::writeThenThrowXml"));
