@@ -30,15 +30,24 @@
 namespace mm::oracle::rights {
 
 // The cover of a changed row of the main file (unknown: a table the map
-// does not list).
+// does not list), named after the rule that made it.
 Cover mainRowCover(const Lookup& look, const RowChange& row);
 // The cover of a changed row of the platform file: alerts, audit records,
 // events, recorded outside calls.
 Cover platformRowCover(const Lookup& look, const RowChange& row);
+// The names of the rules of each file's map.
+std::vector<std::string> mainRuleNames();
+std::vector<std::string> platformRuleNames();
 
 // COVER with each need on an entity the request created replaced by what
 // covers creating it (a new policy has no right of its own yet).
 Cover expandCreated(const Cover& cover, const Lookup& look);
+
+// COVER without the ways that need a right the request's own check does not
+// accept, where rows are changed by several requests under different checks
+// (RightsRequests.cpp); the narrowing named in Cover::narrowedBy.
+Cover narrowedByRequest(const Lookup& look, const Cover& cover);
+std::vector<std::string> narrowingNames();
 
 // Shared by both files.
 // The library LIBRARY with one of RIGHTS (media movement for a shelf library).
@@ -63,9 +72,14 @@ Cover storeCover(const Lookup& look, int64_t store, const std::vector<int>& righ
 Cover entityOfType(const Lookup& look, int64_t type, int64_t id);
 // A task, schedule or work queue row: the entities it names.
 Cover workRow(const Lookup& look, const RowChange& row);
-// What covers creating a media movement policy, rule or location: media
-// movement in general, or media movement on each source library of the new
-// rules.
+// What a source criterion (type 2) of a media movement rule needs: media
+// movement on the library (a shelf library's too), or managing the export
+// location, whatever right on policies the user holds; nothing for a
+// criterion of another type.
+Cover sourceCover(const Lookup& look, const RowChange& criterion);
+// What covers creating a media movement policy, rule or location: the right
+// each source criterion of the new rules needs; with none, media movement
+// policies in general.
 Cover creationCover(const Lookup& look);
 
 }  // namespace mm::oracle::rights

@@ -81,7 +81,7 @@ TEST_P(AuditMap, AsksForTheRecordOfEachChange) {
     changes = watch.changes(error);
   }
   ASSERT_EQ(error, "");
-  const std::vector<std::string> lines = mm::oracle::unauditedChanges(changes, db.path(), &error);
+  const std::vector<std::string> lines = mm::oracle::unauditedChanges(changes, db.path(), {}, &error);
   ASSERT_EQ(error, "");
   ASSERT_EQ(lines.size(), c.rejected.size()) << testing::PrintToString(lines);
   for (size_t i = 0; i < lines.size(); ++i) EXPECT_NE(lines[i].find(c.rejected[i]), std::string::npos) << lines[i];

@@ -264,11 +264,11 @@ TEST_P(RightsOracleRules, RowsTheRightDoesNotCoverAreReported) {
   db().restore();
   std::string error;
   for (int user : c.refused) {
-    const std::vector<std::string> found = mm::oracle::rightsViolations(c.changes, user, db().path(), &error);
+    const std::vector<std::string> found = mm::oracle::rightsViolations(c.changes, user, db().path(), {}, &error);
     ASSERT_EQ(error, "");
     EXPECT_FALSE(found.empty()) << "user " << user << " passed";
   }
-  const std::vector<std::string> found = mm::oracle::rightsViolations(c.changes, c.allowed, db().path(), &error);
+  const std::vector<std::string> found = mm::oracle::rightsViolations(c.changes, c.allowed, db().path(), {}, &error);
   ASSERT_EQ(error, "");
   EXPECT_TRUE(found.empty()) << "user " << c.allowed << ":\n  " << mm::oracle::joinLines(found);
 }
@@ -285,20 +285,20 @@ TEST(RightsOracle, RowsThatNameNoEntityLeanOnTheRequestsCoveredRows) {
       updated("MMLibrary", {{"LibraryId", n(1)}, {"Descript", t("a")}}, {{"Descript", t("b")}});
   // With a covered row of the request, the notice is covered; with an
   // uncovered one, neither is.
-  EXPECT_TRUE(mm::oracle::rightsViolations({notice, library}, 14, db.path(), &error).empty());
-  EXPECT_EQ(mm::oracle::rightsViolations({notice, library}, 15, db.path(), &error).size(), 2u);
+  EXPECT_TRUE(mm::oracle::rightsViolations({notice, library}, 14, db.path(), {}, &error).empty());
+  EXPECT_EQ(mm::oracle::rightsViolations({notice, library}, 15, db.path(), {}, &error).size(), 2u);
   // A question that changes nothing covers nothing else.
   const RowChange prediction = call("RemoteService", "apiRawMediaPredictionV5_9", "client 1");
-  EXPECT_TRUE(mm::oracle::rightsViolations({prediction}, 3, db.path(), &error).empty());
-  EXPECT_EQ(mm::oracle::rightsViolations({prediction, notice}, 3, db.path(), &error).size(), 1u);
+  EXPECT_TRUE(mm::oracle::rightsViolations({prediction}, 3, db.path(), {}, &error).empty());
+  EXPECT_EQ(mm::oracle::rightsViolations({prediction, notice}, 3, db.path(), {}, &error).size(), 1u);
   // A table or a call the map does not know fails even the administrator.
-  EXPECT_EQ(mm::oracle::rightsViolations({inserted("NoSuchTable", {{"id", n(1)}})}, 1, db.path(), &error).size(), 1u);
-  EXPECT_EQ(mm::oracle::rightsViolations({call("RemoteService", "noSuchCall", "nowhere")}, 1, db.path(), &error).size(),
+  EXPECT_EQ(mm::oracle::rightsViolations({inserted("NoSuchTable", {{"id", n(1)}})}, 1, db.path(), {}, &error).size(), 1u);
+  EXPECT_EQ(mm::oracle::rightsViolations({call("RemoteService", "noSuchCall", "nowhere")}, 1, db.path(), {}, &error).size(),
             1u);
   // A refusal alert is allowed to anyone.
   EXPECT_TRUE(mm::oracle::rightsViolations(
                   {inserted("Alerts", {{"alertId", n(2001)}, {"condition", n(12)}}, DbFileKind::Platform)}, 3, db.path(),
-                  &error)
+                  {}, &error)
                   .empty());
   EXPECT_EQ(error, "");
 }
