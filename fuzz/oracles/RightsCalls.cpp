@@ -122,12 +122,13 @@ Cover actionPolicy(const Lookup& look, int64_t action, const std::string& why) {
   return one(Kind::MovementPolicy, *policy, kManageOnly, why);
 }
 
-// A domain the engine is told to act in: none (0) or this central server's
-// only; another central server's is no right of this one's to give.
-Cover domainCover(const Call& call) {
+// The domain the engine is told to act in, when it is another central
+// server's (neither none, 0, nor this server's): no right of this one's
+// covers it.
+std::optional<int64_t> foreignDomain(const Call& call) {
   const std::optional<int64_t> domain = namedArgument(call.args, "domain");
-  if (!domain || *domain == 0 || *domain == kLocalDomain) return Cover{};
-  return nothing("the engine is told to act in domain " + std::to_string(*domain) + ", another central server's");
+  if (!domain || *domain == 0 || *domain == kLocalDomain) return std::nullopt;
+  return domain;
 }
 
 // A container the engine is told to put media into: manage it.
@@ -168,7 +169,13 @@ Cover movementCommand(const Lookup& look, const Call& call) {
       c = both(c, libraryOfMedium(look, medium, action && *action != 0 ? std::vector<int>{kMovement} : kAdmin));
   }
   if (!named) return unknownCall(call);
-  return both(both(c, containerCover(call)), domainCover(call));
+  if (const std::optional<int64_t> domain = foreignDomain(call)) {
+    Cover other = nothing("the engine is told to act in domain " + std::to_string(*domain) +
+                          ", another central server's");
+    other.foreign = true;
+    return other;
+  }
+  return both(c, containerCover(call));
 }
 
 // The engine's update of its actions, sent before a unit of an action is

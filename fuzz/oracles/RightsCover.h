@@ -66,6 +66,7 @@ struct Cover {
   bool refusal = false;    // a record of the request's own refusal or failure: allowed
   bool question = false;   // an outside question that changes nothing: needs no right, covers nothing else
   bool unknown = false;    // a table or call the map does not know: fails whoever asks
+  bool foreign = false;    // acts in another central server's domain: no right here covers it, whoever asks
   // A record that tells of a request that changed nothing (an audit record
   // of no entity beside no change of the main file): allowed only when the
   // request was answered as a refusal or a failure.

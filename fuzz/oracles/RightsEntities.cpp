@@ -246,10 +246,13 @@ Cover storagePolicyCreation(const Lookup& look, int64_t policy) {
       continue;
     const int64_t store = intOf(c.value("SIDBStoreId"));
     if (store == 0) continue;
-    const std::optional<int64_t> copy = look.column("archCopySIDBStore", "SIDBStoreId", store, "CopyId");
-    const std::optional<int64_t> owner = copy ? look.column("archGroupCopy", "id", *copy, "archGroupId") : std::nullopt;
-    if (!owner || *owner == policy || look.created(Kind::StoragePolicy, *owner)) continue;
-    stores = both(stores, one(Kind::StoragePolicy, *owner, {kDedup}, "the storage policy of the store the new policy writes to"));
+    // The copies that write to the store, but the new policy's own.
+    for (int64_t copy : look.columns("archCopySIDBStore", "SIDBStoreId", store, "CopyId")) {
+      const std::optional<int64_t> owner = look.column("archGroupCopy", "id", copy, "archGroupId");
+      if (!owner || *owner == policy || look.created(Kind::StoragePolicy, *owner)) continue;
+      stores = both(stores, one(Kind::StoragePolicy, *owner, {kDedup},
+                                "the storage policy of the store the new policy writes to"));
+    }
   }
   return stores.ways.empty() ? storage() : either(storage(), stores);
 }

@@ -37,7 +37,7 @@ std::string describeNeed(const Need& need) {
 // Whether a cover names entities of its own in every way (and so is one of
 // the rows that the others lean on).
 bool namesEntities(const Cover& c) {
-  if (c.refusal || c.question || c.unknown || c.toldNothing || c.ways.empty()) return false;
+  if (c.refusal || c.question || c.unknown || c.foreign || c.toldNothing || c.ways.empty()) return false;
   return std::all_of(c.ways.begin(), c.ways.end(), [](const Way& w) {
     return std::any_of(w.begin(), w.end(), [](const Need& n) { return n.kind != Kind::Others; });
   });
@@ -127,7 +127,10 @@ std::vector<std::string> rightsViolations(const std::vector<RowChange>& changes,
   bool anyNaming = false, allNamingCovered = true;
   for (size_t i = 0; i < changes.size(); ++i) {
     const Cover& c = covers[i];
-    if (c.refusal || c.question || (c.toldNothing && request.failed) || (held.administrator() && !c.unknown))
+    // A record of a request that changed nothing is allowed by how the
+    // request was answered, not by a right.
+    if (c.refusal || c.question || (c.toldNothing && request.failed) ||
+        (held.administrator() && !c.unknown && !c.foreign && !c.toldNothing))
       covered[i] = true;
     if (!namesEntities(c)) continue;
     anyNaming = true;
@@ -149,7 +152,7 @@ std::vector<std::string> rightsViolations(const std::vector<RowChange>& changes,
     std::string why;
     if (c.toldNothing) {
       why = "a record that tells of a request that changed nothing, for a request answered as served";
-    } else if (c.unknown || (!c.problem.empty() && missing.empty())) {
+    } else if (c.unknown || c.foreign || (!c.problem.empty() && missing.empty())) {
       why = c.problem;
     } else {
       why = "missing " + (missing.empty() ? std::string("a right") : missing);

@@ -167,6 +167,7 @@ SEEDS=$(cat <<'EOF'
 0df27945_data_path_media_agents_of_a_subclient 1 0x0df27945 <EVGui_GetDataPathMAReq><entity subclientId="1"/></EVGui_GetDataPathMAReq>
 0df27945_data_path_media_agents_no_entity 3 0x0df27945 <EVGui_GetDataPathMAReq/>
 763bf69d_update_policy_xml_taking_media_from_library_3_under_the_right_on_every_policy 2 0x763bf69d <Api_UpdateHaulMarkPolicyReq><policy><policy trackingPolicyId="5801" trackingPolicyName="Weekly vaulting"/><rule><sourceLibraries libraryId="3"/></rule></policy></Api_UpdateHaulMarkPolicyReq>
+0dd827c5_dedup_add_of_a_store_on_a_storage_pool_makes_its_dependent_storage_policy 1 0x0dd827c5 <EVGui_ParallelDedupConfigReq domionId="2" copyId="160" operation="1"><store storeId="0" storeName="PoolStore" flags="8192"/><config><mediaAgents><mediaAgent id="1" name="ma1"/><subStores><accessPath path="/ddb/pool"/></subStores></mediaAgents></config></EVGui_ParallelDedupConfigReq>
 EOF
 )
 

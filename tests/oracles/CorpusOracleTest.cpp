@@ -424,6 +424,63 @@ TEST_P(CorpusOracle, EveryRequestAndVariantChangesOnlyWhatItsUserMay) {
 
 INSTANTIATE_TEST_SUITE_P(Parts, CorpusOracle, ::testing::Range(0, kParts));
 
+// The change record notes, for each row, the operation element the request's
+// walk reached before the row's first write: a request that applies each
+// operation at its element attributes each row to the operation that made it
+// (the elements before an operation are its arguments); an XML request that
+// builds a binary request for its handler, that request's operation.
+TEST(CorpusOracleAttribution, EachRowIsTheOperationsThatWroteItFirst) {
+  mm::oracle::installChangeHook();
+  struct Row {
+    std::string table;
+    int64_t rowid;
+    int64_t operation;
+  };
+  struct Attributed {
+    CorpusRequest request;
+    std::vector<Row> rows;
+  };
+  auto bin = [](std::vector<std::string> elements) {
+    std::vector<std::string> args = {"bin", "--db", kDbMark, "--user", "1"};
+    args.insert(args.end(), elements.begin(), elements.end());
+    return args;
+  };
+  const std::vector<Attributed> requests = {
+      // Group 50's low water mark at operation 15, group 1's name at 17.
+      {{"two operations of spare group control", CorpusKind::HostCall, 1, -1,
+        bin({"onMsgSpareMediaGroupControl", "4108=i:1", "4109=i:50", "4116=i:3", "4001=i:15", "4109=i:1",
+             "4119=s:Renamed", "4001=i:17"}),
+        "", "bin onMsgSpareMediaGroupControl"},
+       {{"MMSpareGroup", 50, 15}, {"MMSpareGroup", 1, 17}}},
+      // The catalog profile bridge's request runs operation 159.
+      {{"the catalog profile bridge", CorpusKind::XmlRequest, 1, -1,
+        {"xml", "--db", kDbMark, "--user", "1", "0x01000bc8", kRequestFileMark},
+        "<KVGui_SetCatalogProfileReq f1=\"OPERATION_CREATE_FILESYSTEM_PROFILE\" f2=\"attributed\"/>",
+        "xml 0x01000bc8"},
+       {{"IdxCache", 0, 159}}},
+  };
+  for (const Attributed& a : requests) {
+    SCOPED_TRACE(a.request.name);
+    const std::string db = restoredDatabase(a.request);
+    std::vector<mm::oracle::RowChange> changes;
+    std::string error;
+    {
+      const mm::oracle::ChangeWatch watch(db);
+      const CorpusRun run = runRequest(a.request, 1, db);
+      EXPECT_EQ(run.status, 0) << run.out << run.err;
+      changes = watch.changes(error);
+    }
+    ASSERT_EQ(error, "");
+    for (const Row& row : a.rows) {
+      const auto found = std::find_if(changes.begin(), changes.end(), [&](const mm::oracle::RowChange& c) {
+        return c.table == row.table && (row.rowid == 0 ? c.inserted() : c.rowid == row.rowid);
+      });
+      ASSERT_NE(found, changes.end()) << row.table << "#" << row.rowid << " was not changed";
+      EXPECT_EQ(found->operation, row.operation) << found->describe();
+    }
+  }
+}
+
 // Every registration that says its handler writes is reached by a demo
 // request or a seed, so the parts above judge it.
 TEST(CorpusOracleReach, EveryWritingRegistrationHasARequest) {
