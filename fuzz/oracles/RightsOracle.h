@@ -1,6 +1,6 @@
 // The rights oracle: judges the change record of a request (ChangeRecord.h)
 // against the rights of the user who made it, knowing nothing of the
-// handler areas.  A table of its own (RightsOracle.cpp) names, for each table
+// handler areas.  A table of its own (RightsRules.h) names, for each table
 // a request may change, how a changed row finds the entities whose rights
 // cover it (a medium, spare group, drive, drive pool, mount path, barcode
 // pattern, container or export location to its library; a media agent,
@@ -14,16 +14,16 @@
 // central server, domain 2, count).  A table the oracle meets and does not
 // list fails it, so a new table is never left unchecked.
 //
-// The map chooses a table's rule by the request and the operation that made
-// the change where two requests change the same columns under different
-// rights (RequestContext.h, RowChange::operation).  A row the request
+// The map chooses a table's rule by the request that made the change where
+// two requests change the same columns under different rights, and holds a
+// request to the right its own check asks (RequestContext.h).  A row the request
 // created is covered by the right on the entity it belongs to, or by what
 // covers creating that entity, never by the request's other rows.
 //
 // The only rows allowed where no right covers them are those a refusal
 // writes: the access guards' refusal alert (condition 12); and an audit
-// record of no entity beside no change of the main file, for a request
-// answered as a refusal or a failure.
+// record of no entity beside no change of the main file and no outside call,
+// for a request answered as a refusal or a failure.
 //
 // Thread-safety: pure functions over the database files; call them once the
 // request is done.
