@@ -309,6 +309,7 @@ extern "C" int mm_fuzz_host_call(const uint8_t* data, size_t size) {
   if (!writeRequest(handler.form, items, session.info())) return 0;
   std::string error;
   std::vector<mm::oracle::RowChange> changes;
+  bool failed = false;
   {
     const mm::oracle::ChangeWatch watch(db.path());
     if (!session.open(db.path(), user, &error)) fail("cannot open the database: " + error);
@@ -322,6 +323,8 @@ extern "C" int mm_fuzz_host_call(const uint8_t* data, size_t size) {
       args.info = &session.info();
       args.jobContext = entry.takesJobContext ? jobContext : 0;
       returned = mgr.HandleHostCall(entry, args, &result);
+      // As mmhost answers it: a refusal or failure reply, or a success flag of 0.
+      failed = mgr.answeredWithFailure() || (entry.resultIsFlag && result == 0);
     }
     if (!returned) fail(std::string(handler.name) + " ended by an exception");
     if (mm::db::openTranCount() != 0) fail(std::string(handler.name) + " left a transaction open");
@@ -330,7 +333,8 @@ extern "C" int mm_fuzz_host_call(const uint8_t* data, size_t size) {
     changes = watch.changes(error);
     if (!error.empty()) fail("cannot read the request's changes: " + error);
   }
-  const std::vector<std::string> bypasses = mm::oracle::rightsViolations(changes, user, db.path(), &error);
+  const std::vector<std::string> bypasses = mm::oracle::rightsViolations(
+      changes, user, db.path(), mm::oracle::requestContext(std::strchr(handler.name, ':') + 2, failed), &error);
   if (!error.empty()) fail("the rights oracle cannot read the rights: " + error);
   if (!bypasses.empty()) fail(std::string(handler.name) + " changed rows no right of user " + std::to_string(user) +
                               " covers:\n  " + mm::oracle::joinLines(bypasses));

@@ -1,9 +1,11 @@
 // The audit map (AuditMap.h): for each changed row of the main file, its
-// table's rule in kTables; a rule that audits the change asks for an audit
-// record whose entity belongs to the same owner as the row (a library, a
-// media agent, a deduplication store, a media movement policy, an export
-// location, a container), or, where the Parts audit a whole request with no
-// entity, any record of the request that names none.
+// table's rule in tables(); a rule that audits the change asks for an audit
+// record whose entity is one of the row's owners by kind and id (a library,
+// a media agent or client, a deduplication store, a media movement policy,
+// an export location, a container), or, for the requests and operations the
+// rule names, a record of the request that names no entity.  The requests
+// and operations whose changes of a table no record audits are named with
+// the table, each with why.
 #include "fuzz/oracles/AuditMap.h"
 
 #include <sqlite3.h>
@@ -24,10 +26,11 @@ namespace {
 enum class Owner { Library, Client, Store, Policy, ExportLocation, Container };
 
 using OwnerKey = std::pair<Owner, int64_t>;
+using Owners = std::vector<OwnerKey>;
 
 int64_t intOf(const mm::db::SqlValue* v) { return v ? mm::db::asInt(*v) : 0; }
 
-// A column of another row as the request left it (a row it deleted as it
+// Columns of other rows as the request left them (a row it deleted as it
 // was before): from the change record first, then the main file.
 class Lookup {
  public:
@@ -35,23 +38,36 @@ class Lookup {
       : main_(main), changes_(changes), error_(error) {}
 
   std::optional<int64_t> column(const char* table, const char* key, int64_t value, const char* column) const {
+    const std::vector<int64_t> all = columns(table, key, value, column);
+    if (all.empty()) return std::nullopt;
+    return all.front();
+  }
+
+  // Every COLUMN of the rows of TABLE whose KEY is VALUE: those the request
+  // changed, as it left them and as they were, then those of the main file.
+  std::vector<int64_t> columns(const char* table, const char* key, int64_t value, const char* column) const {
+    std::vector<int64_t> found;
+    auto add = [&](int64_t v) {
+      if (std::find(found.begin(), found.end(), v) == found.end()) found.push_back(v);
+    };
     for (const RowChange& change : changes_) {
       if (change.file != DbFileKind::Main || strcasecmp(change.table.c_str(), table) != 0) continue;
       if (intOf(change.value(key)) == value)
-        if (const mm::db::SqlValue* v = change.value(column)) return mm::db::asInt(*v);
+        if (const mm::db::SqlValue* v = change.value(column)) add(mm::db::asInt(*v));
+      if (change.before.present && intOf(change.valueBefore(key)) == value)
+        if (const mm::db::SqlValue* v = change.valueBefore(column)) add(mm::db::asInt(*v));
     }
-    const std::string sql = std::string("SELECT \"") + column + "\" FROM \"" + table + "\" WHERE \"" + key +
-                            "\" = ?1 LIMIT 1";
+    const std::string sql =
+        std::string("SELECT \"") + column + "\" FROM \"" + table + "\" WHERE \"" + key + "\" = ?1";
     sqlite3_stmt* st = nullptr;
-    std::optional<int64_t> found;
     if (sqlite3_prepare_v2(main_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
       if (error_->empty()) *error_ = std::string(sqlite3_errmsg(main_)) + " in " + sql;
       return found;
     }
     sqlite3_bind_int64(st, 1, value);
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) found = sqlite3_column_int64(st, 0);
-    else if (rc != SQLITE_DONE && error_->empty()) *error_ = std::string(sqlite3_errmsg(main_)) + " in " + sql;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) add(sqlite3_column_int64(st, 0));
+    if (rc != SQLITE_DONE && error_->empty()) *error_ = std::string(sqlite3_errmsg(main_)) + " in " + sql;
     sqlite3_finalize(st);
     return found;
   }
@@ -72,9 +88,10 @@ std::optional<OwnerKey> libraryOfDrive(const Lookup& look, int64_t drive) {
 }
 
 // The owner of the entity an audit record names by its entity type (the
-// console's numbering) and id; nothing for a record of no entity.
+// console's numbering) and id; nothing for a record of no entity (type or id
+// 0, or an id no entity has).
 std::optional<OwnerKey> ownerOfRecord(const Lookup& look, int64_t type, int64_t id) {
-  if (id == 0) return std::nullopt;
+  if (id <= 0) return std::nullopt;
   switch (type) {
     case 9: return OwnerKey{Owner::Library, id};
     case 46: return library(look.column("MMMedia", "MediaId", id, "LibraryId"));
@@ -93,206 +110,412 @@ std::optional<OwnerKey> ownerOfRecord(const Lookup& look, int64_t type, int64_t 
   }
 }
 
-// A table's rule.
-struct Rule {
-  // Why no record audits the table (empty: the rule below audits it).
-  std::string_view unaudited;
-  // The owner of a changed row; nothing when the row names none.
-  std::function<std::optional<OwnerKey>(const Lookup&, const RowChange&)> owner;
-  // The columns whose change is audited (empty: every change); an insert
-  // or delete is audited unless AUDITSINSERTS (DELETES) is false.
-  std::set<std::string_view> columns;
-  // Columns whose change alone is not audited (an update of none but these).
-  std::set<std::string_view> unauditedColumns;
-  bool auditsInserts = true;
-  bool auditsDeletes = true;
-  // A record of the request that names no entity audits the change too.
-  bool wholeRequest = false;
+// A request, and the operations of it, a rule names: by mmhost's handler word
+// (RequestContext::is); the operation elements that made the change
+// (RowChange::operation; none named: every operation but NOTOPERATIONS, for
+// the elements that act when the walk meets them), or an XML request's
+// operation types; when COLUMNS are named, an update of those columns alone;
+// when EXCEPTCOLUMNS are named, an update of none of them.
+struct ByRequest {
+  const char* handler;
+  std::set<int64_t> operations = {};
+  std::set<int64_t> operationTypes = {};
+  std::set<std::string_view> columns = {};
+  std::set<std::string_view> exceptColumns = {};
+  std::set<int64_t> notOperations = {};
 };
 
-using OwnerOf = std::function<std::optional<OwnerKey>(const Lookup&, const RowChange&)>;
+// A request whose changes of a table no record audits, and why.
+struct Exemption {
+  ByRequest request;
+  std::string_view why;
+};
 
-Rule unaudited(std::string_view why) {
+using OwnersOf = std::function<Owners(const Lookup&, const RowChange&)>;
+
+// A table's rule.
+struct Rule {
+  // Why no request's record audits the table (the services' own rows);
+  // empty: the rest of the rule says.
+  std::string_view unaudited;
+  // The owners of a changed row: the entities a record may name for it.
+  OwnersOf owners;
+  // The columns whose change is audited (empty: every change); an insert or
+  // delete is audited unless AUDITSINSERTS (DELETES) is false.
+  std::set<std::string_view> columns;
+  bool auditsInserts = true;
+  bool auditsDeletes = true;
+  // The requests whose record of no entity audits the table's changes.
+  std::vector<ByRequest> noEntityRecord;
+  // The requests whose changes of the table no record audits.
+  std::vector<Exemption> exempt;
+};
+
+Rule serviceRows(std::string_view why) {
   Rule r;
   r.unaudited = why;
   return r;
 }
 
-// Every change audited by a record naming OWNER's entity, or (WHOLE) by a
-// record of no entity.
-Rule audits(OwnerOf owner, bool whole = false) {
+// Every change audited by a record naming one of the owners, or one of no
+// entity from the requests of NOENTITY; EXEMPT the requests no record audits.
+Rule audits(OwnersOf owners, std::vector<ByRequest> noEntity = {}, std::vector<Exemption> exempt = {}) {
   Rule r;
-  r.owner = std::move(owner);
-  r.wholeRequest = whole;
+  r.owners = std::move(owners);
+  r.noEntityRecord = std::move(noEntity);
+  r.exempt = std::move(exempt);
   return r;
 }
 
-// The same, for updates of COLUMNS only (inserts and deletes as given).
-Rule auditsColumns(OwnerOf owner, std::set<std::string_view> columns, bool inserts, bool deletes,
-                   bool whole = false) {
-  Rule r = audits(std::move(owner), whole);
-  r.columns = std::move(columns);
-  r.auditsInserts = inserts;
-  r.auditsDeletes = deletes;
-  return r;
-}
-
-// Updates and deletes audited, inserts not.
-Rule auditsChanges(OwnerOf owner, bool whole = false) {
-  Rule r = audits(std::move(owner), whole);
-  r.auditsInserts = false;
-  return r;
-}
-
-OwnerOf ownColumn(Owner owner, const char* column) {
-  return [owner, column](const Lookup&, const RowChange& r) -> std::optional<OwnerKey> {
-    return OwnerKey{owner, intOf(r.value(column))};
+OwnersOf ownColumn(Owner owner, const char* column) {
+  return [owner, column](const Lookup&, const RowChange& r) -> Owners {
+    Owners out = {OwnerKey{owner, intOf(r.value(column))}};
+    if (r.before.present && r.after.present && intOf(r.valueBefore(column)) != intOf(r.value(column)))
+      out.push_back(OwnerKey{owner, intOf(r.valueBefore(column))});
+    return out;
   };
 }
 
-std::optional<OwnerKey> none(const Lookup&, const RowChange&) { return std::nullopt; }
+// Owners read through a look-up.
+OwnersOf looked(std::function<std::optional<OwnerKey>(const Lookup&, const RowChange&)> find) {
+  return [find = std::move(find)](const Lookup& l, const RowChange& r) -> Owners {
+    const std::optional<OwnerKey> owner = find(l, r);
+    return owner ? Owners{*owner} : Owners{};
+  };
+}
 
-// The tables a request may change, each with its rule, as the Parts audit
-// them.  A change a request makes in several ways, some of which the Parts
-// audit and some not, has no rule of its own: the way that audits it shows
-// in the tables it changes with it, or is left to its area's tests.
+Owners none(const Lookup&, const RowChange&) { return {}; }
+
+// The media agents and stores an index cache belongs to: its catalog
+// server, the media agents of its access paths, the stores of the
+// partitions on it.
+Owners ownersOfCache(const Lookup& l, int64_t cache) {
+  Owners out;
+  if (const std::optional<int64_t> server = l.column("IdxCache", "IdxCacheId", cache, "CatalogServerClientId");
+      server && *server != 0)
+    out.push_back({Owner::Client, *server});
+  for (int64_t client : l.columns("IdxAccessPath", "IdxCacheId", cache, "ClientId")) out.push_back({Owner::Client, client});
+  for (int64_t store : l.columns("IdxSIDBSubStore", "IdxCacheId", cache, "SIDBStoreId")) out.push_back({Owner::Store, store});
+  return out;
+}
+
+// Library control's stand-alone labelling (operation 15) makes, changes and
+// removes its pattern, with its conditions and its link to the library's
+// default spare group, without a record; the barcode pattern control writes
+// one of no entity for each add, change and remove.
+Rule patternRule(OwnersOf owners) {
+  return audits(std::move(owners), {{"onMsgBarcodePatternControl"}},
+                {{{"onMsgLibraryControl", {15}},
+                  "library control's labelling keeps the library's stand-alone labelling pattern without a record"}});
+}
+
+// The tables a request may change, each with its rule.
 const std::map<std::string, Rule, std::less<>>& tables() {
   static const std::map<std::string, Rule, std::less<>> rules = {
       // Libraries and what belongs to them: their owner is the library.
-      // A library installed as a shelf library, and media entered into one
-      // by barcode, are not audited (no record of the shelf library control).
-      {"MMLibrary", auditsChanges(ownColumn(Owner::Library, "LibraryId"), true)},
+      // Library control's TUR interval (operation 15) has a record of its own
+      // that names no entity.  A shelf library installed writes no record.
+      {"MMLibrary",
+       audits(ownColumn(Owner::Library, "LibraryId"), {{"onMsgLibraryControl", {15}}},
+              {{{"onMsgShelfLibraryControl"}, "a shelf library is installed without a record"}})},
       // The XML move of media to another library audits the move by one
-      // record that names no entity.  A medium marked for recatalog (its
-      // extended attribute bit) is put into the catalog group without a
-      // record: a change of these two alone is not audited.
+      // record that names no entity; a medium marked for recatalog is put
+      // into the catalog group without a record; media entered into a shelf
+      // library by barcode are not audited; container control removes media
+      // from a container and moves them to another without a record.  A
+      // medium moved into or out of a container is the container's too.
       {"MMMedia",
-       [] {
-         Rule r = auditsChanges(ownColumn(Owner::Library, "LibraryId"), true);
-         r.unauditedColumns = {"SpareGroupId", "ExtendedAttributes"};
-         return r;
-       }()},
-      {"MMSlot", unaudited("a slot is emptied by the procedure that moves its medium to another library, with the "
-                           "medium's record")},
+       audits(
+           [](const Lookup& l, const RowChange& r) {
+             Owners out = ownColumn(Owner::Library, "LibraryId")(l, r);
+             for (const mm::db::SqlValue* container : {r.valueBefore("ContainerId"), r.value("ContainerId")})
+               if (intOf(container) != 0) out.push_back({Owner::Container, intOf(container)});
+             return out;
+           },
+           {{"0x0d00089e"}},
+           {{{"0x0a00002b", {}, {}, {"SpareGroupId", "ExtendedAttributes"}},
+             "a medium marked for recatalog is put into the catalog group without a record"},
+            {{"onMsgShelfLibraryControl"}, "media entered into a shelf library are not audited"},
+            {{"onMsgContainerControl", {129, 136}},
+             "container control's removal and move of media (129, 136) write no record"}})},
+      {"MMSlot",
+       audits(looked([](const Lookup& l, const RowChange& r) {
+                return library(l.column("MMBay", "BayId", intOf(r.value("BayId")), "LibraryId"));
+              }),
+              {},
+              {{{"0x0d00089e"},
+                "a slot is emptied by the procedure that moves its medium to another library, with the medium's "
+                "record"}})},
       // Drive control audits the alias, the enabled and broken states and
       // the attribute bits; a description, counters without audit and the
       // accessible controller are written without a record.
       {"MMDrive",
-       auditsColumns([](const Lookup& l, const RowChange& r) { return libraryOfDrive(l, intOf(r.value("DriveId"))); },
-                     {"AliasName", "DriveEnabled", "DriveBroken", "Attributes"}, true, true)},
+       [] {
+         Rule r = audits(looked([](const Lookup& l, const RowChange& r) {
+           return libraryOfDrive(l, intOf(r.value("DriveId")));
+         }));
+         r.columns = {"AliasName", "DriveEnabled", "DriveBroken", "Attributes"};
+         return r;
+       }()},
       {"MMDriveController",
-       audits([](const Lookup& l, const RowChange& r) { return libraryOfDrive(l, intOf(r.value("DriveId"))); })},
+       audits(looked([](const Lookup& l, const RowChange& r) { return libraryOfDrive(l, intOf(r.value("DriveId"))); }))},
       {"MMMasterPool", audits(ownColumn(Owner::Library, "LibraryId"))},
       {"MMMountPath", audits(ownColumn(Owner::Library, "LibraryId"))},
       {"MMSpareGroup", audits(ownColumn(Owner::Library, "LibraryId"))},
       {"MMExportRequest", audits(ownColumn(Owner::Library, "LibraryId"))},
       {"MMMediaRefreshing",
-       audits([](const Lookup& l, const RowChange& r) {
+       audits(looked([](const Lookup& l, const RowChange& r) {
          return library(l.column("MMMedia", "MediaId", intOf(r.value("MediaId")), "LibraryId"));
-       })},
-      // A device controller switched by library control: the request
-      // record names the mount path of the request, or none.
+       }))},
+      // A device controller switched by library control's element 8431: the
+      // request record names the request's mount path, or none (id 0).
       {"MMDeviceController",
        audits(
-           [](const Lookup& l, const RowChange& r) -> std::optional<OwnerKey> {
-             const std::optional<int64_t> path =
-                 l.column("MMMountPathToStorageDevice", "DeviceId", intOf(r.value("DeviceId")), "MountPathId");
-             return path ? library(l.column("MMMountPath", "MountPathId", *path, "LibraryId")) : std::nullopt;
+           [](const Lookup& l, const RowChange& r) {
+             Owners out;
+             for (int64_t path :
+                  l.columns("MMMountPathToStorageDevice", "DeviceId", intOf(r.value("DeviceId")), "MountPathId"))
+               if (const std::optional<OwnerKey> owner = library(l.column("MMMountPath", "MountPathId", path, "LibraryId")))
+                 out.push_back(*owner);
+             return out;
            },
-           true)},
+           {{"onMsgLibraryControl"}})},
+      // Drive pool control and master drive pool control audit their
+      // changes; library control's drive pool elements (8124, 8118) act when
+      // met and write no record.
       {"MMDrivePool",
-       unaudited("library control's drive pool elements rename a pool and set its drives to switch without a "
-                 "record; drive pool control audits its changes")},
-      {"MMLibraryController", unaudited("operations 73 and 75 of library control write no record")},
-      {"MMLibraryCAPForAction", unaudited("the CAP of an action is set without a record")},
-      {"MMBay", unaudited("bays are written by the platform's library model without a record")},
+       audits(looked([](const Lookup& l, const RowChange& r) {
+                return library(
+                    l.column("MMMasterPool", "MasterPoolId", intOf(r.value("MasterPoolId")), "LibraryId"));
+              }),
+              {},
+              {{{"onMsgLibraryControl"},
+                "library control's drive pool elements rename a pool and set its drives to switch without a record"}})},
+      {"MMLibraryController",
+       audits(ownColumn(Owner::Library, "LibraryId"), {},
+              {{{"onMsgLibraryControl", {73, 75}}, "operations 73 and 75 of library control write no record"}})},
+      {"MMLibraryCAPForAction",
+       audits(ownColumn(Owner::Library, "LibraryId"), {},
+              {{{"onMsgLibraryControl"}, "library control's CAP element (8149) sets the CAP of an action without a record"}})},
+      {"MMBay", serviceRows("bays are written by the platform's library model as it reads a library's slots")},
+      // Library property subtypes (library control's operation 15) and a
+      // mount path's extended properties are stored without a record of their
+      // own; the library change beside them is audited.
       {"MMEntityProp",
-       unaudited("library property subtypes and a mount path's extended properties are stored without a record of "
-                 "their own; the library change beside them is audited")},
-      {"MMBarCodePatterns",
-       unaudited("library control's labelling makes and removes stand-alone patterns without a record; the pattern "
-                 "control audits its changes")},
-      {"MMBarCodePatternConditions", unaudited("as the patterns they belong to")},
-      {"MMSpareGroupToPatterns", unaudited("as the patterns they link")},
-      // Media agents and clients: their owner is the client.
-      {"MMHost", audits(ownColumn(Owner::Client, "ClientId"), true)},
+       audits(
+           looked([](const Lookup& l, const RowChange& r) {
+             return ownerOfRecord(l, intOf(r.value("EntityType")), intOf(r.value("EntityId")));
+           }),
+           {},
+           {{{"onMsgLibraryControl", {15}}, "library property subtypes are stored beside the audited library change"},
+            {{"onMsgSetMountPathExPropsReq"}, "a mount path's extended properties are stored without a record"}})},
+      {"MMBarCodePatterns", patternRule(none)},
+      {"MMBarCodePatternConditions", patternRule(none)},
+      // A link of a spare group to a pattern: the group's library; the
+      // pattern control's removal with its links (8) names no entity.
+      {"MMSpareGroupToPatterns",
+       patternRule(looked([](const Lookup& l, const RowChange& r) {
+         return library(l.column("MMSpareGroup", "SpareGroupId", intOf(r.value("spareGroupId")), "LibraryId"));
+       }))},
+      // Media agents and clients: their owner is the client.  Media agent
+      // control's request record names the media agent once an operation
+      // sets it, none before (the elements that act when met).
+      {"MMHost", audits(ownColumn(Owner::Client, "ClientId"), {{"onMsgMediaAgentControl"}})},
       // A client's description is audited; its renames only by the first
       // rename group, and only the name (host names never).
-      {"APP_Client", auditsColumns(ownColumn(Owner::Client, "id"), {"clientDescription"}, false, false, true)},
-      {"APP_ClientProp", audits(ownColumn(Owner::Client, "componentNameId"), true)},
-      {"ClientProperty", audits(ownColumn(Owner::Client, "ClientId"), true)},
-      {"ClientRegistryKeys", audits(ownColumn(Owner::Client, "ClientId"), true)},
-      {"MMEntityAction", audits(ownColumn(Owner::Client, "EntityId"), true)},
-      {"UpdateAgentCacheStatus", unaudited("the state of an update cache agent follows the client change beside it")},
-      {"MMNFSCache", unaudited("the NFS cache settings are stored without a record")},
+      {"APP_Client",
+       [] {
+         Rule r = audits(ownColumn(Owner::Client, "id"), {{"onMsgMediaAgentControl"}});
+         r.columns = {"clientDescription"};
+         r.auditsInserts = r.auditsDeletes = false;
+         return r;
+       }()},
+      {"APP_ClientProp", audits(ownColumn(Owner::Client, "componentNameId"), {{"onMsgMediaAgentControl"}})},
+      {"ClientProperty", audits(ownColumn(Owner::Client, "ClientId"), {{"onMsgMediaAgentControl"}})},
+      {"ClientRegistryKeys", audits(ownColumn(Owner::Client, "ClientId"))},
+      // A delayed action, in the table's own numbering: a media agent's (10)
+      // or a deduplication store's (3).
+      {"MMEntityAction",
+       audits(looked([](const Lookup&, const RowChange& r) -> std::optional<OwnerKey> {
+                const int64_t type = intOf(r.value("EntityType")), id = intOf(r.value("EntityId"));
+                if (type == 3) return OwnerKey{Owner::Store, id};
+                return OwnerKey{Owner::Client, id};
+              }),
+              {{"onMsgMediaAgentControl"}})},
+      {"UpdateAgentCacheStatus",
+       audits(ownColumn(Owner::Client, "AgentId"), {},
+              {{{"onMsgMediaAgentControl"}, "the state of an update cache agent follows the client change beside it"}})},
+      {"MMNFSCache",
+       audits(ownColumn(Owner::Client, "ClientId"), {},
+              {{{"0x1e38c282"}, "the NFS cache settings are stored without a record"}})},
       // A media agent's power management settings: the record of the media
       // agent.
-      {"MMPowerMgmtHost", audits(ownColumn(Owner::Client, "HostId"), true)},
-      {"APP_DomionProp", unaudited("a document fetched from another domain's central server is kept without a record")},
-      {"APP_Application", unaudited("a media agent's file-system agent is created without a record")},
-      {"APP_BackupSetName", unaudited("as the file-system agent it is made for")},
-      {"APP_WexType", unaudited("as the file-system agent it is made for")},
+      {"MMPowerMgmtHost", audits(ownColumn(Owner::Client, "HostId"))},
+      {"APP_DomionProp",
+       audits(none, {},
+              {{{"getYDMigrationInfo"}, "a document fetched from another domain's central server is kept without a record"}})},
+      {"APP_Application",
+       audits(ownColumn(Owner::Client, "clientId"), {},
+              {{{"createFSAgentOnMA"}, "a media agent's file-system agent is created without a record"}})},
+      {"APP_BackupSetName",
+       audits(none, {}, {{{"createFSAgentOnMA"}, "as the file-system agent it is made for"}})},
+      {"APP_WexType", audits(none, {}, {{{"createFSAgentOnMA"}, "as the file-system agent it is made for"}})},
+      // Index caches: a profile's records (index cache control's operations
+      // 155 to 161, and its catalog profile bridge) name the media agent of
+      // element 9430, none for a file-system share; its retention element
+      // (8359) writes a record of no entity; the index cache steps of media
+      // agent control audit the retention days and free space thresholds by
+      // the media agent; the deduplication store's add audits the whole
+      // request.  Index cache control's elements that act when met (the name
+      // 9097, the switches 9104 and 9107, the values 8360, 9156 and 9161),
+      // media agent control's choice, renaming and sharing of the media
+      // agent's cache, its staging path and cleanup percent, and its profile
+      // step (operations 156 and 162), and the access path moves of a
+      // deduplication store (its operations 4 and 9) write no record.
       {"IdxAccessPath",
-       unaudited("the index cache steps of media agent control and the access path moves of a deduplication store "
-                 "write no record of their own; index cache control audits its profiles")},
-      {"IdxCache", unaudited("as the index cache access paths")},
-      {"IdxPool", unaudited("as the index cache access paths")},
-      {"archPipelineConfig", unaudited("the pipeline configuration value of an application is set without a record")},
+       audits(
+           [](const Lookup& l, const RowChange& r) {
+             Owners out = ownColumn(Owner::Client, "ClientId")(l, r);
+             for (int64_t store :
+                  l.columns("IdxSIDBSubStore", "IdxAccessPathId", intOf(r.value("IdxAccessPathId")), "SIDBStoreId"))
+               out.push_back({Owner::Store, store});
+             return out;
+           },
+           {{"onMsgIndexCacheControl"}, {"0x01000bc8"}, {"0x0dd827c5", {}, {1, 15}}, {"onMsgMediaAgentControl"}},
+           {{{"onMsgIndexCacheControl", {}, {}, {"Enabled"}}, "index cache control's access path switch (9107)"},
+            {{"onMsgMediaAgentControl", {}, {}, {}, {"DiskFreeThresholdMB", "DiskFreeWarningThreshholdMB"}},
+             "media agent control's index cache steps: the cache chosen, the staging path and its flag"},
+            {{"onMsgMediaAgentControl", {156, 162}}, "media agent control's profile step"},
+            {{"0x0dd827c5", {}, {4, 9}}, "the access path moves of a deduplication store"}})},
+      {"IdxCache",
+       audits([](const Lookup& l, const RowChange& r) { return ownersOfCache(l, intOf(r.value("IdxCacheId"))); },
+              {{"onMsgIndexCacheControl"}, {"0x01000bc8"}, {"0x0dd827c5", {}, {1, 15}}, {"onMsgMediaAgentControl"}},
+              {{{"onMsgIndexCacheControl",
+                 {},
+                 {},
+                 {"Description", "IsDisabled", "IsOffline", "OfflineReason", "AgeingDiskSpacePercent", "MinFreeSpaceMB",
+                  "FreeSpaceWarningMB"},
+                 {},
+                 {158, 160}},
+                "index cache control's elements 9097, 9104, 8360, 9156 and 9161 act when met"},
+               {{"onMsgMediaAgentControl", {}, {}, {}, {"MinFreeSpaceMB", "FreeSpaceWarningMB"}},
+                "media agent control's index cache steps: the cache's name, sharing and cleanup percent"},
+               {{"onMsgMediaAgentControl", {156, 162}}, "media agent control's profile step"}})},
+      {"IdxPool",
+       audits(
+           [](const Lookup& l, const RowChange& r) {
+             Owners out;
+             for (int64_t cache : l.columns("IdxCache", "IdxPoolId", intOf(r.value("IdxPoolId")), "IdxCacheId"))
+               for (const OwnerKey& owner : ownersOfCache(l, cache)) out.push_back(owner);
+             return out;
+           },
+           {{"onMsgIndexCacheControl"}, {"0x01000bc8"}, {"0x0dd827c5", {}, {1, 15}}, {"onMsgMediaAgentControl"}},
+           {{{"onMsgMediaAgentControl", {}, {}, {}, {"AgeingDays"}},
+             "media agent control's index cache steps: the pool's sharing"},
+            {{"onMsgMediaAgentControl", {156, 162}}, "media agent control's profile step"}})},
+      {"archPipelineConfig",
+       audits(none, {},
+              {{{"onMsgSetPipelineConfiguration"},
+                "the pipeline configuration value of an application is set without a record"}})},
+      // Data interface pairs: their records name no entity (the binary set,
+      // the XML deletions, edits and status changes, the pairs of a new
+      // deduplication store with the store's); the XML adds (operation type
+      // 1) are audited nowhere; a pair deleted and made again as it was
+      // changes nothing (unchangedPairs).  A client's rename carried to the
+      // interface names of its pairs: the rename's record of the client.
       {"archPipeline",
-       unaudited("a data interface pair deleted and made again as it was, and a pair the XML request adds, are audited "
-                 "nowhere; the other pair changes are audited by their thread")},
-      // Deduplication stores: their owner is the store; the add audits the
-      // whole configuration request.
-      {"IdxSIDBStore", audits(ownColumn(Owner::Store, "SIDBStoreId"), true)},
-      {"IdxSIDBSubStore", audits(ownColumn(Owner::Store, "SIDBStoreId"), true)},
-      {"IdxSIDBStoreState", audits(ownColumn(Owner::Store, "SIDBStoreId"), true)},
-      {"archCopySIDBStore", audits(ownColumn(Owner::Store, "SIDBStoreId"), true)},
-      {"archGroupCopy", audits(none, true)},
-      {"archFile", audits(none, true)},
+       audits(
+           [](const Lookup& l, const RowChange& r) {
+             Owners out = ownColumn(Owner::Client, "srcClientId")(l, r);
+             for (const OwnerKey& owner : ownColumn(Owner::Client, "destClientId")(l, r)) out.push_back(owner);
+             return out;
+           },
+           {{"onMsgSetPipeline"}, {"0x0da55482", {}, {2, 3}}, {"0x0dd827c5", {}, {1, 15}}},
+           {{{"0x0da55482", {}, {1}}, "the pairs the XML request adds are audited nowhere"},
+            {{"onMsgMediaAgentControl", {1, 2, 8, 9, 14}},
+             "a host name rename, carried to the interface names of the client's pairs, writes no record"}})},
+      // Deduplication stores: their owner is the store; the add (and the
+      // dependent storage policy it makes) audits the whole configuration
+      // request; the engines' resynchronisation and the validate-and-prune
+      // mark name no entity.
+      {"IdxSIDBStore", audits(ownColumn(Owner::Store, "SIDBStoreId"), {{"0x0dd827c5", {}, {1, 15}}})},
+      {"IdxSIDBSubStore", audits(ownColumn(Owner::Store, "SIDBStoreId"), {{"0x0dd827c5", {}, {1, 15}}})},
+      {"IdxSIDBStoreState",
+       audits(ownColumn(Owner::Store, "SIDBStoreId"),
+              {{"0x0dd827c5", {}, {1, 15}}, {"0x0d9c6d79"}, {"onMsgValidateAndPruneAgedData"}})},
+      {"archCopySIDBStore", audits(ownColumn(Owner::Store, "SIDBStoreId"), {{"0x0dd827c5", {}, {1, 15}}})},
+      {"archGroupCopy", audits(ownColumn(Owner::Store, "SIDBStoreId"), {{"0x0dd827c5", {}, {1, 15}}})},
+      {"archGroup", audits(none, {{"0x0dd827c5", {}, {1, 15}}})},
+      {"archAgingRule", audits(none, {{"0x0dd827c5", {}, {1, 15}}})},
+      {"MMDataPath", audits(none, {{"0x0dd827c5", {}, {1, 15}}})},
+      // The creator's rights on a new storage policy or media movement
+      // policy: with the record of its creation.
+      {"SecEntityRights",
+       audits(looked([](const Lookup&, const RowChange& r) -> std::optional<OwnerKey> {
+                if (intOf(r.value("EntityCode")) == 0x804) return OwnerKey{Owner::Policy, intOf(r.value("EntityId"))};
+                return std::nullopt;
+              }),
+              {{"0x0dd827c5", {}, {1, 15}}})},
+      {"archFile", audits(none, {{"onMsgUnageJobs"}})},
       // Media manager parameters: one record of the request, no entity.
-      {"MMConfigs", audits(none, true)},
-      {"MMDriveType", audits(none, true)},
-      {"MMMediaType", audits(none, true)},
-      {"MMLibraryType", audits(none, true)},
-      {"MMSanSwitch", audits(none, true)},
-      // Media movement: a policy and what it owns by its id; its rules and
-      // locations are made with it and shared by policies.
-      {"HMPolicy", audits(ownColumn(Owner::Policy, "PolicyId"))},
-      // The XML policy update audits its changes (a shared rule copied for
-      // the policy among them) by one record of the request's text that
-      // names no entity.
-      {"HMPolicyToRule", audits(ownColumn(Owner::Policy, "PolicyId"), true)},
-      {"HMPolicyToCopy", audits(ownColumn(Owner::Policy, "PolicyId"))},
-      {"HMRule", unaudited("a rule is made with the policy whose record names it, and shared by policies")},
-      {"HMRuleToSchema", unaudited("as the rule it belongs to")},
-      {"HMLocation", unaudited("a location is made with the policy whose record names it, and shared by policies")},
-      {"HMIronMountainCustomerId", audits(none, true)},
-      {"HMAction", unaudited("the media movement service's own rows")},
-      {"HMHistory", unaudited("the media movement service's own rows")},
-      {"MMExportLocation", audits(ownColumn(Owner::ExportLocation, "ExportLocationId"), true)},
-      {"MMContainer", audits(ownColumn(Owner::Container, "ContainerId"), true)},
-      // Work handed to the job and task services: the Parts audit the
-      // request that stores it (with its entity's record) where they audit
-      // it at all; scheduled library operations store theirs without one.
-      {"Tasks", unaudited("work stored for the task service")},
-      {"Schedules", unaudited("work stored for the task service")},
-      {"WorkQueue", unaudited("work handed to the platform's work queue")},
-      {"JMJobInfo", unaudited("the job service's own rows")},
-      {"JMAdminJobInfoTable", unaudited("the job service's own rows")},
-      {"TM_JobOptions", unaudited("the job service's own rows")},
+      {"MMConfigs", audits(none, {{"onMsgSetMediaMgrParameters"}})},
+      {"MMDriveType", audits(none, {{"onMsgSetMediaMgrParameters"}})},
+      {"MMMediaType", audits(none, {{"onMsgSetMediaMgrParameters"}})},
+      {"MMLibraryType", audits(none, {{"onMsgSetMediaMgrParameters"}})},
+      {"MMSanSwitch", audits(none, {{"onMsgSetMediaMgrParameters"}})},
+      // Media movement: a policy and what it owns by its id.  The XML policy
+      // update audits its changes (a shared rule copied for the policy among
+      // them) by one record of the request's text that names no entity.
+      {"HMPolicy", audits(ownColumn(Owner::Policy, "PolicyId"), {{"0x763bf69d"}})},
+      {"HMPolicyToRule", audits(ownColumn(Owner::Policy, "PolicyId"), {{"0x763bf69d"}})},
+      {"HMPolicyToCopy", audits(ownColumn(Owner::Policy, "PolicyId"), {{"0x763bf69d"}})},
+      // Rules and locations are made with the policy whose record names it
+      // and shared by policies; the rule control writes no record.
+      {"HMRule",
+       audits(none, {{"0x763bf69d"}},
+              {{{"onMsgTmPolicyControl"}, "a rule is made or changed with the policy whose record names the policy"},
+               {{"0x766bbc4a"}, "a rule is made with the policy whose record names the policy"},
+               {{"onMsgTmRuleControl"}, "the rule control writes no record"}})},
+      {"HMRuleToSchema",
+       audits(none, {{"0x763bf69d"}},
+              {{{"onMsgTmPolicyControl"}, "as the rule it belongs to"},
+               {{"0x766bbc4a"}, "as the rule it belongs to"},
+               {{"onMsgTmRuleControl"}, "the rule control writes no record"}})},
+      {"HMLocation",
+       audits(none, {{"0x763bf69d"}},
+              {{{"onMsgTmPolicyControl"}, "a location is made with the policy whose record names the policy"},
+               {{"0x766bbc4a"}, "a location is made with the policy whose record names the policy"}})},
+      {"HMIronMountainCustomerId", audits(none, {{"onMsgHaulMarkCustomerIDControl"}})},
+      {"HMAction", serviceRows("the media movement service's own rows")},
+      {"HMHistory", serviceRows("the media movement service's own rows")},
+      // Library control's export through media movement (operation 122)
+      // makes the locations and the container it names without records of
+      // their own; its record names the library.
+      {"MMExportLocation",
+       audits(ownColumn(Owner::ExportLocation, "ExportLocationId"), {},
+              {{{"onMsgLibraryControl", {122}}, "library control's export makes its new locations without a record"}})},
+      {"MMContainer",
+       audits(ownColumn(Owner::Container, "ContainerId"), {},
+              {{{"onMsgLibraryControl", {122}}, "library control's export makes its new container without a record"}})},
+      // Work handed to the job and task services: the request that stores it
+      // is audited (with its entity's record) where it is audited at all.
+      {"Tasks", serviceRows("work stored for the task service")},
+      {"Schedules", serviceRows("work stored for the task service")},
+      {"WorkQueue", serviceRows("work handed to the platform's work queue")},
+      {"JMJobInfo", serviceRows("the job service's own rows")},
+      {"JMAdminJobInfoTable", serviceRows("the job service's own rows")},
+      {"TM_JobOptions", serviceRows("the job service's own rows")},
   };
   return rules;
 }
 
-// True when CHANGE is one its rule audits.
+// True when CHANGE is one RULE audits.
 bool audited(const Rule& rule, const RowChange& change) {
   if (change.inserted()) return rule.auditsInserts;
   if (change.deleted()) return rule.auditsDeletes;
-  if (rule.columns.empty() && rule.unauditedColumns.empty()) return true;
+  if (rule.columns.empty()) return true;
   for (size_t i = 0; i < change.columns.size(); ++i) {
-    if (rule.columns.empty() ? rule.unauditedColumns.count(change.columns[i]) != 0
-                             : rule.columns.count(change.columns[i]) == 0)
-      continue;
+    if (rule.columns.count(change.columns[i]) == 0) continue;
     const bool differs = i < change.before.values.size() && i < change.after.values.size() &&
                          !(change.before.values[i] == change.after.values[i]);
     if (differs) return true;
@@ -300,10 +523,52 @@ bool audited(const Rule& rule, const RowChange& change) {
   return false;
 }
 
+// True when CHANGE, of the request REQUEST, is one BY names.
+bool made(const ByRequest& by, const RowChange& change, const RequestContext& request) {
+  if (!request.is(by.handler)) return false;
+  if (!by.operations.empty() && !by.operations.count(change.operation)) return false;
+  if (by.notOperations.count(change.operation)) return false;
+  if (!by.operationTypes.empty() && !by.operationTypes.count(request.operationType)) return false;
+  if (by.columns.empty() && by.exceptColumns.empty()) return true;
+  if (!change.before.present || !change.after.present) return false;
+  for (size_t i = 0; i < change.columns.size() && i < change.before.values.size() && i < change.after.values.size(); ++i) {
+    if (change.before.values[i] == change.after.values[i]) continue;
+    if (!by.columns.empty() && !by.columns.count(change.columns[i])) return false;
+    if (by.exceptColumns.count(change.columns[i])) return false;
+  }
+  return true;
+}
+
+// The data interface pairs a request deleted and made again as they were (a
+// pair's set or edit replaces every pipeline between its ends): the row ids
+// of both, which change nothing.
+std::set<std::pair<std::string, int64_t>> unchangedPairs(const std::vector<RowChange>& changes) {
+  std::set<std::pair<std::string, int64_t>> out;
+  auto ends = [](const RowChange& r) {
+    std::vector<std::string> values;
+    for (const char* column : {"srcClientId", "destClientId", "srcClientGroupId", "destClientGroupId", "srcInterface",
+                               "destInterface", "status"})
+      values.push_back(r.value(column) ? mm::db::asText(*r.value(column)) : "");
+    return values;
+  };
+  std::vector<const RowChange*> made;
+  for (const RowChange& c : changes)
+    if (c.file == DbFileKind::Main && c.table == "archPipeline" && c.inserted()) made.push_back(&c);
+  for (const RowChange& c : changes) {
+    if (c.file != DbFileKind::Main || c.table != "archPipeline" || !c.deleted()) continue;
+    const auto again = std::find_if(made.begin(), made.end(), [&](const RowChange* m) { return ends(*m) == ends(c); });
+    if (again == made.end()) continue;
+    out.insert({c.table, c.rowid});
+    out.insert({(*again)->table, (*again)->rowid});
+    made.erase(again);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::string> unauditedChanges(const std::vector<RowChange>& changes, const std::string& db,
-                                          std::string* error) {
+                                          const RequestContext& request, std::string* error) {
   std::vector<std::string> out;
   if (std::none_of(changes.begin(), changes.end(), [](const RowChange& c) { return c.file == DbFileKind::Main; }))
     return out;
@@ -317,16 +582,17 @@ std::vector<std::string> unauditedChanges(const std::vector<RowChange>& changes,
   const Lookup look(main, changes, error);
   // What the request's audit records name.
   std::set<OwnerKey> named;
-  bool wholeRecord = false;
+  bool noEntityRecord = false;
   for (const RowChange& change : changes) {
     if (change.file != DbFileKind::Platform || change.table != "AuditTrail" || !change.inserted()) continue;
     const std::optional<OwnerKey> owner =
         ownerOfRecord(look, intOf(change.value("entityType")), intOf(change.value("entityId")));
     if (owner) named.insert(*owner);
-    else wholeRecord = true;
+    else noEntityRecord = true;
   }
+  const std::set<std::pair<std::string, int64_t>> unchanged = unchangedPairs(changes);
   for (const RowChange& change : changes) {
-    if (change.file != DbFileKind::Main) continue;
+    if (change.file != DbFileKind::Main || unchanged.count({change.table, change.rowid})) continue;
     const auto rule = tables().find(change.table);
     if (rule == tables().end()) {
       out.push_back(change.describe().substr(0, 300) + ": the audit map does not list table " + change.table);
@@ -334,10 +600,20 @@ std::vector<std::string> unauditedChanges(const std::vector<RowChange>& changes,
     }
     const Rule& r = rule->second;
     if (!r.unaudited.empty() || !audited(r, change)) continue;
-    const std::optional<OwnerKey> owner = r.owner(look, change);
-    if ((owner && named.count(*owner)) || (r.wholeRequest && wholeRecord)) continue;
-    out.push_back(change.describe().substr(0, 300) + ": no audit record of the request names " +
-                  (owner ? "its owner" : "the request"));
+    if (std::any_of(r.exempt.begin(), r.exempt.end(),
+                    [&](const Exemption& e) { return made(e.request, change, request); }))
+      continue;
+    const Owners owners = r.owners(look, change);
+    if (std::any_of(owners.begin(), owners.end(), [&](const OwnerKey& o) { return named.count(o) != 0; })) continue;
+    const bool byNoEntity = std::any_of(r.noEntityRecord.begin(), r.noEntityRecord.end(),
+                                        [&](const ByRequest& by) { return made(by, change, request); });
+    if (noEntityRecord && byNoEntity) continue;
+    std::string line = change.describe().substr(0, 300);
+    if (change.operation != 0) line += " [operation " + std::to_string(change.operation) + "]";
+    line += ": no audit record of " + request.handler + " names ";
+    line += owners.empty() ? std::string("the request") : "an owner of the row";
+    if (noEntityRecord && !byNoEntity) line += " (its record of no entity audits no change of this table)";
+    out.push_back(line);
   }
   sqlite3_close_v2(main);
   if (!error->empty()) return {};

@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <tuple>
+
+#include "gui_server/frame/RequestOperationHook.h"
 
 #include "platform/db/HeldRecords.h"
 
@@ -18,14 +21,22 @@ namespace {
 
 using RowKey = std::tuple<DbFileKind, std::string, int64_t>;
 
-// What the hook notes while a watch is alive: each written row's state
-// before its first write.
+// A written row as its first write found it: its state before, and the
+// operation of the writing thread.
+struct FirstWrite {
+  RowState before;
+  int64_t operation = 0;
+};
+
+// What the hooks note while a watch is alive: each written row's state
+// before its first write, and the operation each thread's walk last reached.
 struct Record {
   std::mutex mutex;
   bool watching = false;
   std::string mainPath;      // canonical paths of the watched files
   std::string platformPath;
-  std::map<RowKey, RowState> firstSeen;
+  std::map<RowKey, FirstWrite> firstSeen;
+  std::map<std::thread::id, int64_t> operations;
 };
 
 Record& record() {
@@ -82,23 +93,34 @@ void onPreUpdate(void*, sqlite3* db, int op, const char* schema, const char* tab
   } else {
     return;
   }
+  const auto current = r.operations.find(std::this_thread::get_id());
+  const int64_t operation = current == r.operations.end() ? 0 : current->second;
   if (op == SQLITE_INSERT) {
-    r.firstSeen.try_emplace(RowKey{file, table, newKey});
+    r.firstSeen.try_emplace(RowKey{file, table, newKey}, FirstWrite{RowState{}, operation});
     return;
   }
   const RowKey key{file, table, oldKey};
   if (r.firstSeen.find(key) == r.firstSeen.end()) {
-    RowState before;
-    before.present = true;
+    FirstWrite first;
+    first.operation = operation;
+    first.before.present = true;
     const int count = sqlite3_preupdate_count(db);
     for (int i = 0; i < count; ++i) {
       sqlite3_value* v = nullptr;
-      before.values.push_back(sqlite3_preupdate_old(db, i, &v) == SQLITE_OK && v ? toValue(v) : nullptr);
+      first.before.values.push_back(sqlite3_preupdate_old(db, i, &v) == SQLITE_OK && v ? toValue(v) : nullptr);
     }
-    r.firstSeen.emplace(key, std::move(before));
+    r.firstSeen.emplace(key, std::move(first));
   }
   // An update that moves the row to another row id writes that one too.
-  if (op == SQLITE_UPDATE && newKey != oldKey) r.firstSeen.try_emplace(RowKey{file, table, newKey});
+  if (op == SQLITE_UPDATE && newKey != oldKey)
+    r.firstSeen.try_emplace(RowKey{file, table, newKey}, FirstWrite{RowState{}, operation});
+}
+
+// The operation hook: the operation the calling thread's walk reached.
+void onOperation(void*, unsigned int operation) {
+  Record& r = record();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  if (r.watching) r.operations[std::this_thread::get_id()] = operation;
 }
 
 int registerHook(sqlite3* db, char**, const sqlite3_api_routines*) {
@@ -158,13 +180,17 @@ ChangeWatch::ChangeWatch(const std::string& mainPath) : mainPath_(mainPath) {
   r.mainPath = canonical(mainPath);
   r.platformPath = canonical(mainPath + ".platform");
   r.firstSeen.clear();
+  r.operations.clear();
+  mm::request::test::setOperationHook(&onOperation, nullptr);
 }
 
 ChangeWatch::~ChangeWatch() {
+  mm::request::test::setOperationHook(nullptr, nullptr);
   Record& r = record();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.watching = false;
   r.firstSeen.clear();
+  r.operations.clear();
 }
 
 bool ChangeWatch::anyWrite() const {
@@ -174,7 +200,7 @@ bool ChangeWatch::anyWrite() const {
 }
 
 std::vector<RowChange> ChangeWatch::changes(std::string& error) const {
-  std::map<RowKey, RowState> seen;
+  std::map<RowKey, FirstWrite> seen;
   {
     Record& r = record();
     std::lock_guard<std::mutex> lock(r.mutex);
@@ -193,13 +219,14 @@ std::vector<RowChange> ChangeWatch::changes(std::string& error) const {
     // writer of the tests committing as the request ends): wait for it as
     // the data layer's connections do.
     sqlite3_busy_timeout(db, 10000);
-    for (const auto& [key, before] : seen) {
+    for (const auto& [key, first] : seen) {
       if (std::get<0>(key) != file) continue;
       RowChange change;
       change.file = file;
       change.table = std::get<1>(key);
       change.rowid = std::get<2>(key);
-      change.before = before;
+      change.before = first.before;
+      change.operation = first.operation;
       sqlite3_stmt* st = nullptr;
       const std::string sql = "SELECT * FROM \"" + change.table + "\" WHERE rowid = ?1";
       if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {

@@ -17,7 +17,11 @@
 // there shows (its move failed); the platform file's table of moved ids
 // (mm::db::kMovedRecordsTable), which holds nothing of the records, is not
 // watched.
-// Nothing in the request path changes: only the hook is added.
+// While a watch is alive it also sets the request walks' operation hook
+// (gui_server/frame/RequestOperationHook.h): each row is noted with the
+// operation its writing thread's walk last reached before the row's first
+// write (0: none, or a thread that walks no request, a worker's).
+// Nothing in the request path changes: only the hooks are added.
 //
 // Thread-safety: the hook runs on whichever thread writes (a request's
 // worker threads too) and takes the record's lock.  One ChangeWatch at a
@@ -49,6 +53,10 @@ struct RowChange {
   std::vector<std::string> columns;  // the table's columns, in order
   RowState before;
   RowState after;
+  // The operation element's code the writing thread's walk last reached at
+  // the row's first write; 0 when it reached none (a request without
+  // operation elements, an XML request, a worker thread).
+  int64_t operation = 0;
 
   bool inserted() const { return !before.present && after.present; }
   bool deleted() const { return before.present && !after.present; }

@@ -1,9 +1,10 @@
 // The rights oracle's map for the rows of the platform file (RightsRules.h):
 // alerts, audit records and events by the entities they name, and each
-// recorded outside call by the entity it acts on.  A call the map cannot
-// tie to an entity fails the oracle; the only calls that need no right are
-// the questions listed here, which change nothing outside, and the notices
-// that name no entity lean on the request's other rows.
+// recorded outside call by the entity it acts on, each by a named rule of
+// kCalls.  A call no rule ties to an entity fails the oracle; the only calls
+// that need no right are the questions listed here, which change nothing
+// outside, and the notices that name no entity lean on the request's other
+// rows.
 #include <algorithm>
 #include <regex>
 #include <set>
@@ -17,6 +18,8 @@ namespace {
 
 const std::vector<int> kAdmin = {kAdminister};
 const std::vector<int> kManageOnly = {kManage};
+// This central server's domain; 0 in an argument stands for it too.
+constexpr int64_t kLocalDomain = 2;
 
 bool isNumber(const std::string& text) {
   return !text.empty() && text.size() < 19 && text.find_first_not_of("0123456789") == std::string::npos;
@@ -30,11 +33,26 @@ std::vector<std::string> argumentsOf(const RowChange& row) {
   return out;
 }
 
-// The value of NAME=VALUE among ARGS.
+// The value of NAME=VALUE among ARGS (a number, negative ones too).
 std::optional<int64_t> namedArgument(const std::vector<std::string>& args, const std::string& name) {
-  for (const std::string& a : args)
-    if (a.rfind(name + "=", 0) == 0 && isNumber(a.substr(name.size() + 1))) return std::stoll(a.substr(name.size() + 1));
+  for (const std::string& a : args) {
+    if (a.rfind(name + "=", 0) != 0) continue;
+    const std::string value = a.substr(name.size() + 1);
+    if (isNumber(value)) return std::stoll(value);
+    if (value.size() > 1 && value[0] == '-' && isNumber(value.substr(1))) return -std::stoll(value.substr(1));
+  }
   return std::nullopt;
+}
+
+// One recorded outside call.
+struct Call {
+  std::string family, operation, target;
+  std::vector<std::string> args;
+};
+
+Call callOf(const RowChange& row) {
+  return Call{textOf(row.value("family")), textOf(row.value("operation")), textOf(row.value("target")),
+              argumentsOf(row)};
 }
 
 // A client or media agent named by TARGET (a host name may follow a '*').
@@ -44,66 +62,35 @@ std::optional<int64_t> clientOfTarget(const Lookup& look, const std::string& tar
   return look.clientNamed(target.substr(0, target.find('*')));
 }
 
-Cover unknownCall(const std::string& family, const std::string& operation, const std::string& target) {
-  Cover c = nothing("the call " + family + " " + operation + " on [" + target + "] acts on no entity the oracle knows");
+// The client or media agent a call's target names, by its id or its name.
+std::optional<int64_t> clientOfCall(const Lookup& look, const Call& call) {
+  return isNumber(call.target) ? std::optional<int64_t>(std::stoll(call.target)) : clientOfTarget(look, call.target);
+}
+
+Cover unknownCall(const Call& call) {
+  Cover c = nothing("the call " + call.family + " " + call.operation + " on [" + call.target +
+                    "] acts on no entity the oracle knows");
   c.unknown = true;
   return c;
 }
 
-// Library hardware: a library, a drive, a controller, a mount path or a
-// media agent, by the operation's target.
-Cover hardwareCall(const Lookup& look, const std::string& operation, const std::string& target,
-                   const std::vector<std::string>& args) {
-  static const std::set<std::string> byDrive = {"resetDrive", "physicalUnmountFromDrive", "readOML", "stampMedia",
-                                                "doScsi2ReleaseReset", "mountVolInDrive"};
-  static const std::set<std::string> byController = {"setLcpEnabled", "switchControl", "resetController",
-                                                     "cancelExportForElementAddress"};
-  static const std::set<std::string> byMediaAgent = {"detectDeviceOnMA", "PerformOSScanForNewDevices"};
-  static const std::set<std::string> byLibrary = {"importMedia",       "identifyNewMedia",        "doFullScan",
-                                                  "migrateMagneticLibrary", "identifyNewMediaBySlotId",
-                                                  "preFetchTapes",     "getNewMediaSlotMap",      "mountAndSearchBlindMedia",
-                                                  "markMediaLogicallyExported", "addMountPath"};
-  // An export through the hardware: the media's library, administered or
-  // moved from; a reset: administered (library control) or managed (the
-  // library's XML reset).
-  static const std::set<std::string> byLibraryExport = {"exportMediaBySlot", "exportMediaBulk"};
-  if (operation == "autoCleanDrive" && args.size() > 1 && isNumber(args[1]))
-    return libraryOfDrive(look, std::stoll(args[1]), kAdmin);
-  if (operation == "getLibraryConfigParams") return question();
-  if (operation == "updateLibraryConfigParams") {
-    const std::optional<int64_t> server = look.clientNamed(target);
-    Cover c;
-    if (server)
-      for (int64_t library : look.columns("MMLibraryController", "ClientId", *server, "LibraryId"))
-        c = either(c, libraryCover(look, library, kAdmin, "a library of the library server"));
-    return c.ways.empty() ? nothing("the library server " + target + " controls no library") : c;
-  }
-  if (!isNumber(target)) return unknownCall("LibraryHardware", operation, target);
-  const int64_t id = std::stoll(target);
-  if (byDrive.count(operation)) return libraryOfDrive(look, id, kAdmin);
-  if (byController.count(operation))
-    return libraryOf(look, "MMLibraryController", "LibraryControllerId", id, kAdmin, "library controller");
-  if (byMediaAgent.count(operation)) return mediaAgentCover(id, "the media agent called");
-  if (operation == "delMountPath") return librariesOfMountPath(look, id, kAdmin);
-  if (operation == "resetLibrary") return libraryCover(look, id, {kAdminister, kManage}, "the library reset");
-  if (byLibraryExport.count(operation)) return libraryCover(look, id, {kAdminister, kMovement}, "the exporting library");
-  if (byLibrary.count(operation)) return libraryCover(look, id, kAdmin, "the library called");
-  return unknownCall("LibraryHardware", operation, target);
+// The entity id a call's target holds, or the call unknown.
+template <class F>
+Cover byNumericTarget(const Call& call, F cover) {
+  if (!isNumber(call.target)) return unknownCall(call);
+  return cover(std::stoll(call.target));
 }
 
 // A task service call: covered by the tasks and schedules of the request
-// whose ids its arguments carry.
-Cover jobManagerCall(const Lookup& look, const std::string& operation, const std::vector<std::string>& args) {
-  if (operation == "browse") return question();  // hands a browse request on; changes nothing
-  if (operation != "convertToTask" && operation != "convertAllTask") return unknownCall("RemoteService", operation, "JobManager");
+// whose ids its arguments carry; convertAllTask converts the tasks of the
+// request's user and job context: every task and schedule the request stored.
+Cover taskConversion(const Lookup& look, const Call& call) {
   Cover c;
   bool named = false;
   std::set<int64_t> ids;
-  for (const std::string& a : args)
+  for (const std::string& a : call.args)
     if (isNumber(a)) ids.insert(std::stoll(a));
-  // convertAllTask converts the tasks of the request's user and job
-  // context: every task and schedule the request stored.
-  const bool all = operation == "convertAllTask";
+  const bool all = call.operation == "convertAllTask";
   for (const RowChange& other : look.changes()) {
     if (other.table != "Tasks" && other.table != "Schedules") continue;
     if (!other.inserted() || (!all && !ids.count(other.rowid))) continue;
@@ -116,10 +103,11 @@ Cover jobManagerCall(const Lookup& look, const std::string& operation, const std
 // A job controlled (killed, suspended, woken): a media movement job by its
 // policy; any other by the media agent it runs on, or the storage
 // configuration.
-Cover jobCall(const Lookup& look, int64_t job, const std::vector<std::string>& args) {
+Cover jobControl(const Lookup& look, const Call& call) {
   constexpr int64_t kMovementJobType = 14;
-  const std::optional<int64_t> type = namedArgument(args, "jobType");
-  const std::optional<int64_t> group = namedArgument(args, "archGroupId");
+  const int64_t job = std::stoll(call.target);
+  const std::optional<int64_t> type = namedArgument(call.args, "jobType");
+  const std::optional<int64_t> group = namedArgument(call.args, "archGroupId");
   if (type == kMovementJobType) return one(Kind::MovementPolicy, group.value_or(0), kManageOnly, "the policy of the job");
   const std::optional<int64_t> agent = look.scalar(
       "SELECT c.id FROM JMJobInfo j JOIN APP_Client c ON c.name = j.shortMediaAgent COLLATE NOCASE WHERE j.jobId = ?1",
@@ -127,30 +115,51 @@ Cover jobCall(const Lookup& look, int64_t job, const std::vector<std::string>& a
   return agent ? either(storage(), mediaAgentCover(*agent, "the media agent of the job")) : storage();
 }
 
-// The media movement engine: a unit by its policy; a medium of an action
-// by the action's policy when the action holds it, else by media movement
-// on the medium's library; the engine's update alone by a right on some
-// policy (it is sent once a unit's right passed).
-Cover movementCall(const Lookup& look, const std::string& operation, const std::string& target,
-                   const std::vector<std::string>& args) {
-  if (operation == "UpdateMediaMovement")
-    return either(byOthers(), anyOf({{Need{Kind::MovementPolicy, 0, kManageOnly, "some media movement policy", true}}}));
-  const std::optional<int64_t> action = namedArgument(args, "action");
-  const std::optional<int64_t> history = namedArgument(args, "history");
+// The policy of the media movement action ACTION.
+Cover actionPolicy(const Lookup& look, int64_t action, const std::string& why) {
+  const std::optional<int64_t> policy = look.column("HMAction", "ActionId", action, "PolicyId");
+  if (!policy) return nothing("media movement action " + std::to_string(action) + " has no row");
+  return one(Kind::MovementPolicy, *policy, kManageOnly, why);
+}
+
+// The domain the engine is told to act in, when it is another central
+// server's (neither none, 0, nor this server's): no right of this one's
+// covers it.
+std::optional<int64_t> foreignDomain(const Call& call) {
+  const std::optional<int64_t> domain = namedArgument(call.args, "domain");
+  if (!domain || *domain == 0 || *domain == kLocalDomain) return std::nullopt;
+  return domain;
+}
+
+// A container the engine is told to put media into: manage it.
+Cover containerCover(const Call& call) {
+  const std::optional<int64_t> container = namedArgument(call.args, "container");
+  if (!container || *container == 0) return Cover{};
+  if (*container < 0) return nothing("the engine is told to use container " + std::to_string(*container));
+  return one(Kind::Container, *container, kManageOnly, "the container of the command");
+}
+
+// A command of the media movement engine: each unit by its policy (the
+// action's or the history row's); a medium of an action by the action's
+// policy when the action holds it, else by media movement on the medium's
+// library too; with its container and domain.
+Cover movementCommand(const Lookup& look, const Call& call) {
+  const std::optional<int64_t> action = namedArgument(call.args, "action");
+  const std::optional<int64_t> history = namedArgument(call.args, "history");
   Cover c;
   bool named = false;
   if (history && *history != 0) {
     named = true;
-    c = both(c, one(Kind::MovementPolicy, look.column("HMHistory", "HistoryId", *history, "PolicyId").value_or(0),
-                    kManageOnly, "the policy of the history commanded"));
+    const std::optional<int64_t> policy = look.column("HMHistory", "HistoryId", *history, "PolicyId");
+    c = both(c, policy ? one(Kind::MovementPolicy, *policy, kManageOnly, "the policy of the history commanded")
+                       : nothing("history row " + std::to_string(*history) + " has no row"));
   }
   if (action && *action != 0) {
     named = true;
-    c = both(c, one(Kind::MovementPolicy, look.column("HMAction", "ActionId", *action, "PolicyId").value_or(0),
-                    kManageOnly, "the policy of the action commanded"));
+    c = both(c, actionPolicy(look, *action, "the policy of the action commanded"));
   }
-  if (target.rfind("media:", 0) == 0 && isNumber(target.substr(6))) {
-    const int64_t medium = std::stoll(target.substr(6));
+  if (call.target.rfind("media:", 0) == 0 && isNumber(call.target.substr(6))) {
+    const int64_t medium = std::stoll(call.target.substr(6));
     named = true;
     bool inAction = false;
     if (action && *action != 0)
@@ -159,169 +168,345 @@ Cover movementCall(const Lookup& look, const std::string& operation, const std::
     if (!inAction)
       c = both(c, libraryOfMedium(look, medium, action && *action != 0 ? std::vector<int>{kMovement} : kAdmin));
   }
-  return named ? c : unknownCall("RemoteService", operation, target);
+  if (!named) return unknownCall(call);
+  if (const std::optional<int64_t> domain = foreignDomain(call)) {
+    Cover other = nothing("the engine is told to act in domain " + std::to_string(*domain) +
+                          ", another central server's");
+    other.foreign = true;
+    return other;
+  }
+  return both(c, containerCover(call));
 }
 
-// The storage configuration's own calls and the questions of the remote
-// services.
-Cover remoteServiceCall(const Lookup& look, const std::string& operation,
-                        const std::string& target, const std::vector<std::string>& args) {
-  // Questions that change nothing: a raw media prediction, a client's
-  // addresses.
-  if (operation == "apiRawMediaPredictionV5_9" || operation == "GetRemoteIPs") return question();
-  if (target == "JobManager") return jobManagerCall(look, operation, args);
-  if (target == "MediaMovement" || target.rfind("media:", 0) == 0) return movementCall(look, operation, target, args);
-  if (operation == "sendKVMAMagneticUpdatesForMountPath" && isNumber(target))
-    return librariesOfMountPath(look, std::stoll(target), kAdmin);
-  if (operation == "performStartStopPruningConfig") {
-    // Arguments: level, operation, mount path, domain.
-    if (args.size() > 2 && isNumber(args[2]) && std::stoll(args[2]) != 0)
-      return librariesOfMountPath(look, std::stoll(args[2]), kAdmin);
-    return storage();
+// The engine's update of its actions, sent before a unit of an action is
+// commanded: by the policy of the action it names, or, when it names none,
+// the policy of every action the request's commands name.
+Cover movementUpdate(const Lookup& look, const Call& call) {
+  if (const std::optional<int64_t> action = namedArgument(call.args, "action"); action && *action != 0)
+    return actionPolicy(look, *action, "the policy of the action updated");
+  Cover c;
+  bool named = false;
+  for (const RowChange& other : look.changes()) {
+    if (other.file != DbFileKind::Platform || other.table != "PlatformRequests") continue;
+    const Call command = callOf(other);
+    if (command.operation != "RunActionCommand" && command.operation != "RunHistoryCommand") continue;
+    if (const std::optional<int64_t> action = namedArgument(command.args, "action"); action && *action != 0) {
+      named = true;
+      c = both(c, actionPolicy(look, *action, "the policy of an action the request commands"));
+    }
   }
-  // The XML service of the central server, on-demand pruning: the storage
-  // configuration.
-  if (operation == "handleXMLReq" || operation == "InitiatePruningReq") return storage();
-  // The consoles' refresh notice names no entity: the request's other rows.
-  if (operation == "sendAutoRefreshUpdateGUM") return byOthers();
-  // A client renamed: its own id, and the client whose host name it is
-  // sent to when that is another.
-  if (operation == "RemoteClientUpdate") {
-    const std::optional<int64_t> renamed = namedArgument(args, "clientId");
-    if (!renamed) return unknownCall("RemoteService", operation, target);
-    Cover c = clientCover(*renamed, "the client renamed");
-    if (const std::optional<int64_t> other = clientOfTarget(look, target); other && *other != *renamed)
-      c = both(c, clientCover(*other, "the client whose host name the rename takes"));
-    return c;
-  }
-  // A job of the job manager, by its id.
-  if (isNumber(target) && namedArgument(args, "jobType")) return jobCall(look, std::stoll(target), args);
-  // A client or media agent by its name: manage it.
-  if (const std::optional<int64_t> client = clientOfTarget(look, target)) {
-    if (operation == "notifyTidorcSetNetworkRetryInterval") return mediaAgentCover(*client, "the media agent called");
-    return clientCover(*client, "the client called");
-  }
-  // A session with another central server (the domain connectivity check).
-  static const std::set<std::string> sessionSteps = {"Attach_RemoteService", "SendXMLMessage", "ReceiveXMLMessage",
-                                                     "Disconnect"};
-  if (sessionSteps.count(operation)) return question();
-  return unknownCall("RemoteService", operation, target);
+  return named ? c : nothing("an engine update beside no command of an action");
 }
 
 // A child process: the prefetch of tapes over ssh by the media its barcodes
-// name; the suite's command-line tools (the scheduled export) by the
-// storage configuration.
-Cover processCall(const Lookup& look, const std::string& program, const std::vector<std::string>& args) {
-  static const std::set<std::string> suiteTools = {"qlogin",  "qlogout",  "qoperation",
-                                                    "zulogin", "zulogout", "zuoperation"};
-  if (suiteTools.count(program)) return storage();
-  if (program == "ssh") {
-    const auto prefetch = std::find(args.begin(), args.end(), "prefetch");
-    Cover c;
-    bool named = false;
-    for (auto it = prefetch; it != args.end(); ++it) {
-      if (it == prefetch || it->empty() || (*it)[0] == '-') continue;
-      for (int64_t medium : look.mediaWithBarcode(*it)) {
-        named = true;
-        c = both(c, libraryOfMedium(look, medium, kAdmin));
-      }
-    }
-    if (prefetch != args.end() && named) return c;
-    // Barcodes the library does not know yet: a library of the server asked.
-    if (prefetch != args.end() && prefetch != args.begin()) {
-      const std::string& host = *(prefetch - 2);
-      if (const std::optional<int64_t> server = look.clientNamed(host)) {
-        Cover libraries;
-        for (int64_t library : look.columns("MMLibraryController", "ClientId", *server, "LibraryId"))
-          libraries = either(libraries, libraryCover(look, library, kAdmin, "a library of the server asked"));
-        if (!libraries.ways.empty()) return libraries;
-      }
+// name, or a library of the server asked for barcodes the library does not
+// know yet.
+Cover prefetch(const Lookup& look, const Call& call) {
+  const auto start = std::find(call.args.begin(), call.args.end(), "prefetch");
+  Cover c;
+  bool named = false;
+  for (auto it = start; it != call.args.end(); ++it) {
+    if (it == start || it->empty() || (*it)[0] == '-') continue;
+    for (int64_t medium : look.mediaWithBarcode(*it)) {
+      named = true;
+      c = both(c, libraryOfMedium(look, medium, kAdmin));
     }
   }
-  return unknownCall("Process", program, "");
+  if (start != call.args.end() && named) return c;
+  if (start != call.args.end() && start - call.args.begin() >= 2) {
+    const std::string& host = *(start - 2);
+    if (const std::optional<int64_t> server = look.clientNamed(host)) {
+      Cover libraries;
+      for (int64_t library : look.columns("MMLibraryController", "ClientId", *server, "LibraryId"))
+        libraries = either(libraries, libraryCover(look, library, kAdmin, "a library of the server asked"));
+      if (!libraries.ways.empty()) return libraries;
+    }
+  }
+  return unknownCall(call);
 }
 
-// An outside call by the entity it acts on.
+using Matches = bool (*)(const Lookup&, const Call&);
+using CoverOf = Cover (*)(const Lookup&, const Call&);
+
+// A rule of an outside call: the calls it matches, and what covers one.
+struct CallRule {
+  const char* name;
+  const char* family;
+  std::set<std::string> operations;  // empty: any the matcher takes
+  Matches matches;                   // null: every call of the operations
+  CoverOf cover;
+};
+
+// The outside calls, by family and operation, first match wins.
+const std::vector<CallRule>& callRules() {
+  static const std::vector<CallRule> rules = {
+      // Library hardware: a library, a drive, a controller, a mount path or a
+      // media agent, by the operation's target.
+      {"LibraryHardware autoCleanDrive", "LibraryHardware", {"autoCleanDrive"}, nullptr,
+       [](const Lookup& l, const Call& c) {
+         if (c.args.size() < 2 || !isNumber(c.args[1])) return unknownCall(c);
+         return libraryOfDrive(l, std::stoll(c.args[1]), kAdmin);
+       }},
+      {"LibraryHardware getLibraryConfigParams", "LibraryHardware", {"getLibraryConfigParams"}, nullptr,
+       [](const Lookup&, const Call&) { return question(); }},
+      {"LibraryHardware updateLibraryConfigParams", "LibraryHardware", {"updateLibraryConfigParams"}, nullptr,
+       [](const Lookup& l, const Call& c) {
+         const std::optional<int64_t> server = l.clientNamed(c.target);
+         Cover libraries;
+         if (server)
+           for (int64_t library : l.columns("MMLibraryController", "ClientId", *server, "LibraryId"))
+             libraries = either(libraries, libraryCover(l, library, kAdmin, "a library of the library server"));
+         return libraries.ways.empty() ? nothing("the library server " + c.target + " controls no library") : libraries;
+       }},
+      {"LibraryHardware drive operations", "LibraryHardware",
+       {"resetDrive", "physicalUnmountFromDrive", "readOML", "stampMedia", "doScsi2ReleaseReset", "mountVolInDrive"},
+       nullptr,
+       [](const Lookup& l, const Call& c) {
+         return byNumericTarget(c, [&](int64_t drive) { return libraryOfDrive(l, drive, kAdmin); });
+       }},
+      {"LibraryHardware controller operations", "LibraryHardware",
+       {"setLcpEnabled", "switchControl", "resetController", "cancelExportForElementAddress"}, nullptr,
+       [](const Lookup& l, const Call& c) {
+         return byNumericTarget(c, [&](int64_t controller) {
+           return libraryOf(l, "MMLibraryController", "LibraryControllerId", controller, kAdmin, "library controller");
+         });
+       }},
+      {"LibraryHardware media agent operations", "LibraryHardware", {"detectDeviceOnMA", "PerformOSScanForNewDevices"},
+       nullptr,
+       [](const Lookup&, const Call& c) {
+         return byNumericTarget(c, [](int64_t agent) { return mediaAgentCover(agent, "the media agent called"); });
+       }},
+      {"LibraryHardware delMountPath", "LibraryHardware", {"delMountPath"}, nullptr,
+       [](const Lookup& l, const Call& c) {
+         return byNumericTarget(c, [&](int64_t path) { return librariesOfMountPath(l, path, kAdmin); });
+       }},
+      // A reset: administered (library control) or managed (the library's
+      // XML reset).
+      {"LibraryHardware resetLibrary", "LibraryHardware", {"resetLibrary"}, nullptr,
+       [](const Lookup& l, const Call& c) {
+         return byNumericTarget(
+             c, [&](int64_t library) { return libraryCover(l, library, {kAdminister, kManage}, "the library reset"); });
+       }},
+      // An export through the hardware: the media's library, administered
+      // or moved from.
+      {"LibraryHardware exports", "LibraryHardware", {"exportMediaBySlot", "exportMediaBulk"}, nullptr,
+       [](const Lookup& l, const Call& c) {
+         return byNumericTarget(c, [&](int64_t library) {
+           return libraryCover(l, library, {kAdminister, kMovement}, "the exporting library");
+         });
+       }},
+      {"LibraryHardware library operations", "LibraryHardware",
+       {"importMedia", "identifyNewMedia", "doFullScan", "migrateMagneticLibrary", "identifyNewMediaBySlotId",
+        "preFetchTapes", "getNewMediaSlotMap", "mountAndSearchBlindMedia", "markMediaLogicallyExported",
+        "addMountPath"},
+       nullptr,
+       [](const Lookup& l, const Call& c) {
+         return byNumericTarget(c, [&](int64_t library) { return libraryCover(l, library, kAdmin, "the library called"); });
+       }},
+      // Questions of the remote services that change nothing: a raw media
+      // prediction, a client's addresses, a browse request handed on.
+      {"RemoteService questions", "RemoteService", {"apiRawMediaPredictionV5_9", "GetRemoteIPs"}, nullptr,
+       [](const Lookup&, const Call&) { return question(); }},
+      {"RemoteService JobManager browse", "RemoteService", {"browse"},
+       [](const Lookup&, const Call& c) { return c.target == "JobManager"; },
+       [](const Lookup&, const Call&) { return question(); }},
+      {"RemoteService JobManager task conversion", "RemoteService", {"convertToTask", "convertAllTask"},
+       [](const Lookup&, const Call& c) { return c.target == "JobManager"; }, taskConversion},
+      // The media movement engine.
+      {"RemoteService UpdateMediaMovement", "RemoteService", {"UpdateMediaMovement"}, nullptr, movementUpdate},
+      {"RemoteService RunActionCommand", "RemoteService", {"RunActionCommand"}, nullptr, movementCommand},
+      {"RemoteService RunHistoryCommand", "RemoteService", {"RunHistoryCommand"}, nullptr, movementCommand},
+      {"RemoteService sendKVMAMagneticUpdatesForMountPath", "RemoteService", {"sendKVMAMagneticUpdatesForMountPath"},
+       nullptr,
+       [](const Lookup& l, const Call& c) {
+         return byNumericTarget(c, [&](int64_t path) { return librariesOfMountPath(l, path, kAdmin); });
+       }},
+      // Arguments: level, operation, mount path, domain.
+      {"RemoteService performStartStopPruningConfig", "RemoteService", {"performStartStopPruningConfig"}, nullptr,
+       [](const Lookup& l, const Call& c) {
+         if (c.args.size() > 2 && isNumber(c.args[2]) && std::stoll(c.args[2]) != 0)
+           return librariesOfMountPath(l, std::stoll(c.args[2]), kAdmin);
+         return storage();
+       }},
+      // The XML service of the central server, on-demand pruning: the
+      // storage configuration.
+      {"RemoteService central server requests", "RemoteService", {"handleXMLReq", "InitiatePruningReq"}, nullptr,
+       [](const Lookup&, const Call&) { return storage(); }},
+      // The consoles' refresh notice names no entity: the request's other rows.
+      {"RemoteService sendAutoRefreshUpdateGUM", "RemoteService", {"sendAutoRefreshUpdateGUM"}, nullptr,
+       [](const Lookup&, const Call&) { return byOthers(); }},
+      // A client renamed: its own id, and the client whose host name it is
+      // sent to when that is another.
+      {"RemoteService RemoteClientUpdate", "RemoteService", {"RemoteClientUpdate"}, nullptr,
+       [](const Lookup& l, const Call& c) {
+         const std::optional<int64_t> renamed = namedArgument(c.args, "clientId");
+         if (!renamed) return unknownCall(c);
+         Cover cover = clientCover(*renamed, "the client renamed");
+         if (const std::optional<int64_t> other = clientOfTarget(l, c.target); other && *other != *renamed)
+           cover = both(cover, clientCover(*other, "the client whose host name the rename takes"));
+         return cover;
+       }},
+      // A job of the job manager, by its id.
+      {"RemoteService job control", "RemoteService", {},
+       [](const Lookup&, const Call& c) { return isNumber(c.target) && namedArgument(c.args, "jobType").has_value(); },
+       jobControl},
+      // A client or media agent by its name: manage it (the network retry
+      // notice: as a media agent).
+      {"RemoteService notifyTidorcSetNetworkRetryInterval", "RemoteService", {"notifyTidorcSetNetworkRetryInterval"},
+       [](const Lookup& l, const Call& c) { return clientOfTarget(l, c.target).has_value(); },
+       [](const Lookup& l, const Call& c) {
+         return mediaAgentCover(*clientOfTarget(l, c.target), "the media agent called");
+       }},
+      {"RemoteService client calls", "RemoteService", {},
+       [](const Lookup& l, const Call& c) { return clientOfTarget(l, c.target).has_value(); },
+       [](const Lookup& l, const Call& c) { return clientCover(*clientOfTarget(l, c.target), "the client called"); }},
+      // A session with another central server (the domain connectivity check).
+      {"RemoteService domain session", "RemoteService",
+       {"Attach_RemoteService", "SendXMLMessage", "ReceiveXMLMessage", "Disconnect"}, nullptr,
+       [](const Lookup&, const Call&) { return question(); }},
+      // The suite's command-line tools (the scheduled export): the storage
+      // configuration.
+      {"Process suite tools", "Process", {"qlogin", "qlogout", "qoperation", "zulogin", "zulogout", "zuoperation"},
+       nullptr, [](const Lookup&, const Call&) { return storage(); }},
+      {"Process ssh prefetch", "Process", {"ssh"}, nullptr, prefetch},
+      // Sharing with another central server: the storage configuration; its
+      // tree, questions, clients and connectivity are questions.
+      {"RemoteServer sharing", "RemoteServer", {"ShareMediaAgent", "ShareClient"}, nullptr,
+       [](const Lookup&, const Call&) { return storage(); }},
+      {"RemoteServer questions", "RemoteServer", {}, nullptr, [](const Lookup&, const Call&) { return question(); }},
+      {"DedupEngine", "DedupEngine", {}, nullptr,
+       [](const Lookup& l, const Call& c) {
+         return byNumericTarget(c, [&](int64_t store) { return storeCover(l, store, {kDedup}); });
+       }},
+      {"CloudPower", "CloudPower", {}, nullptr,
+       [](const Lookup&, const Call& c) {
+         return byNumericTarget(c, [](int64_t agent) { return mediaAgentCover(agent, "the media agent powered"); });
+       }},
+      // The directory move tool on a media agent: manage it (index cache
+      // moves of the storage configuration too).
+      {"MoveDir", "MoveDir", {}, nullptr,
+       [](const Lookup& l, const Call& c) {
+         const std::optional<int64_t> client = clientOfCall(l, c);
+         if (!client) return unknownCall(c);
+         return either(storage(), mediaAgentCover(*client, "the media agent of the directory tool"));
+       }},
+      {"RegistryPush", "RegistryPush", {}, nullptr,
+       [](const Lookup& l, const Call& c) {
+         const std::optional<int64_t> client = clientOfCall(l, c);
+         return client ? clientCover(*client, "the client pushed to") : unknownCall(c);
+       }},
+      // A firewall push: the storage configuration or the client.
+      {"FirewallPush", "FirewallPush", {}, nullptr,
+       [](const Lookup& l, const Call& c) {
+         const std::optional<int64_t> client = clientOfCall(l, c);
+         if (!client) return unknownCall(c);
+         return either(storage(), clientCover(*client, "the client pushed to"));
+       }},
+  };
+  return rules;
+}
+
+// An outside call by the entity it acts on, named after its rule.
 Cover callCover(const Lookup& look, const RowChange& row) {
-  const std::string family = textOf(row.value("family"));
-  const std::string operation = textOf(row.value("operation"));
-  const std::string target = textOf(row.value("target"));
-  const std::vector<std::string> args = argumentsOf(row);
-  if (family == "LibraryHardware") return hardwareCall(look, operation, target, args);
-  if (family == "RemoteService") return remoteServiceCall(look, operation, target, args);
-  if (family == "Process") return processCall(look, operation, args);
-  if (family == "RemoteServer") {
-    // Sharing with another central server: the storage configuration; its
-    // tree, questions, clients and connectivity are questions.
-    if (operation == "ShareMediaAgent" || operation == "ShareClient") return storage();
-    return question();
+  const Call call = callOf(row);
+  for (const CallRule& rule : callRules()) {
+    if (call.family != rule.family) continue;
+    if (!rule.operations.empty() && !rule.operations.count(call.operation)) continue;
+    if (rule.matches != nullptr && !rule.matches(look, call)) continue;
+    Cover c = rule.cover(look, call);
+    c.rule = rule.name;
+    return c;
   }
-  if (family == "DedupEngine" && isNumber(target)) return storeCover(look, std::stoll(target), {kDedup});
-  if (family == "CloudPower" && isNumber(target)) return mediaAgentCover(std::stoll(target), "the media agent powered");
-  if (family == "MoveDir" || family == "RegistryPush" || family == "FirewallPush") {
-    const std::optional<int64_t> client = isNumber(target) ? std::optional<int64_t>(std::stoll(target))
-                                                           : clientOfTarget(look, target);
-    if (!client) return unknownCall(family, operation, target);
-    // The directory move tool on a media agent: manage it (index cache
-    // moves of the storage configuration too); a firewall push: the storage
-    // configuration or the client.
-    if (family == "MoveDir") return either(storage(), mediaAgentCover(*client, "the media agent of the directory tool"));
-    if (family == "FirewallPush") return either(storage(), clientCover(*client, "the client pushed to"));
-    return clientCover(*client, "the client pushed to");
-  }
-  return unknownCall(family, operation, target);
+  Cover c = unknownCall(call);
+  c.rule = "unknown call";
+  return c;
+}
+
+// The records of the platform file, by their rules.
+constexpr const char* kRefusalRecords = "Alerts of a refusal or failure";
+constexpr const char* kAlerts = "Alerts";
+constexpr const char* kEntityRecords = "AuditTrail";
+constexpr const char* kNoEntityRecords = "AuditTrail of no entity";
+constexpr const char* kEvents = "Events";
+
+Cover alertCover(const Lookup& look, const RowChange& row) {
+  Cover c;
+  if (const int64_t library = intOf(row.value("libraryId")))
+    c = both(c, libraryCover(look, library, {kAdminister, kManage, kMovement}, "the alert's library"));
+  if (const int64_t agent = intOf(row.value("mediaAgentId")))
+    c = both(c, either(storage(), mediaAgentCover(agent, "the alert's media agent")));
+  return c.ways.empty() ? byOthers() : c;
+}
+
+// Records of the request's own refusal or failure: the access guards'
+// refusal alert (condition 12), the alert of a refused operation on a
+// storage policy copy, the failure alert of the media export by criteria
+// (1001, condition 1007).
+bool refusalAlert(const RowChange& row) {
+  static const std::regex copyRefusal(R"(^Operation \[[^\]]*\] for Storage Policy Copy \[.*\] denied\.)");
+  return intOf(row.value("condition")) == 12 || std::regex_search(textOf(row.value("comment")), copyRefusal) ||
+         (intOf(row.value("alertId")) == 1001 && intOf(row.value("condition")) == 1007);
+}
+
+// A record of no entity, or of an id no entity has (a request's -1 kept as
+// given): beside changes (of the main file, or outside calls), covered as
+// the request's other rows are, or by the storage configuration; beside
+// none it tells of a request that changed nothing, which only a request
+// answered as a refusal or a failure may record.
+Cover noEntityRecord(const Lookup& look) {
+  const bool changed = std::any_of(look.changes().begin(), look.changes().end(), [](const RowChange& change) {
+    return change.file == DbFileKind::Main || change.table == "PlatformRequests";
+  });
+  if (changed) return either(byOthers(), storage());
+  Cover told;
+  told.toldNothing = true;
+  return told;
+}
+
+Cover eventCover(const Lookup& look, const RowChange& row) {
+  Cover c;
+  if (const int64_t drive = intOf(row.value("driveId"))) c = both(c, libraryOfDrive(look, drive, kAdmin));
+  if (const int64_t agent = intOf(row.value("mediaAgentId")))
+    c = both(c, either(storage(), mediaAgentCover(agent, "the event's media agent")));
+  if (!c.ways.empty() || !c.problem.empty()) return c;
+  return byOthers();
+}
+
+bool noEntity(const RowChange& row) {
+  return intOf(row.value("entityType")) == 0 || intOf(row.value("entityId")) <= 0;
 }
 
 }  // namespace
 
+std::vector<std::string> platformRuleNames() {
+  std::vector<std::string> names = {kRefusalRecords, kAlerts, kEntityRecords, kNoEntityRecords, kEvents};
+  for (const CallRule& rule : callRules()) names.push_back(rule.name);
+  return names;
+}
+
 Cover platformRowCover(const Lookup& look, const RowChange& row) {
-  if (row.table == "Alerts") {
-    Cover c;
-    // Records of the request's own refusal or failure: the access guards'
-    // refusal alert (condition 12), the alert of a refused operation on a
-    // storage policy copy.
-    static const std::regex copyRefusal(R"(^Operation \[[^\]]*\] for Storage Policy Copy \[.*\] denied\.)");
-    // The failure alert of the media export by criteria (1001, condition
-    // 1007) tells of the request's own failure too.
-    if (intOf(row.value("condition")) == 12 || std::regex_search(textOf(row.value("comment")), copyRefusal) ||
-        (intOf(row.value("alertId")) == 1001 && intOf(row.value("condition")) == 1007)) {
-      c.refusal = true;
-      return c;
-    }
-    if (const int64_t library = intOf(row.value("libraryId")))
-      c = both(c, libraryCover(look, library, {kAdminister, kManage, kMovement}, "the alert's library"));
-    if (const int64_t agent = intOf(row.value("mediaAgentId")))
-      c = both(c, either(storage(), mediaAgentCover(agent, "the alert's media agent")));
-    return c.ways.empty() ? byOthers() : c;
-  }
-  if (row.table == "AuditTrail") {
-    const int64_t type = intOf(row.value("entityType")), id = intOf(row.value("entityId"));
-    // A record of no entity, or of an id no entity has (a request's -1
-    // kept as given), is covered as the request's other rows are; beside no
-    // change of the main file it tells of a request that changed nothing (an
-    // update that found nothing to change), and changes nothing a right is
-    // asked for.
-    if (type == 0 || id <= 0) {
-      const bool changedRows = std::any_of(look.changes().begin(), look.changes().end(),
-                                           [](const RowChange& change) { return change.file == DbFileKind::Main; });
-      if (changedRows) return either(byOthers(), storage());
-      Cover told;
-      told.refusal = true;  // allowed whoever asks, as a record of the request's own refusal is
-      return told;
-    }
-    return entityOfType(look, type, id);
-  }
-  if (row.table == "Events") {
-    Cover c;
-    if (const int64_t drive = intOf(row.value("driveId"))) c = both(c, libraryOfDrive(look, drive, kAdmin));
-    if (const int64_t agent = intOf(row.value("mediaAgentId")))
-      c = both(c, either(storage(), mediaAgentCover(agent, "the event's media agent")));
-    if (!c.ways.empty() || !c.problem.empty()) return c;
-    return byOthers();
-  }
   if (row.table == "PlatformRequests") return callCover(look, row);
-  Cover c = nothing("the oracle does not list table platform." + row.table);
-  c.unknown = true;
+  Cover c;
+  std::string rule;
+  if (row.table == "Alerts") {
+    rule = refusalAlert(row) ? kRefusalRecords : kAlerts;
+    if (refusalAlert(row))
+      c.refusal = true;
+    else
+      c = alertCover(look, row);
+  } else if (row.table == "AuditTrail") {
+    rule = noEntity(row) ? kNoEntityRecords : kEntityRecords;
+    c = noEntity(row) ? noEntityRecord(look)
+                      : entityOfType(look, intOf(row.value("entityType")), intOf(row.value("entityId")));
+  } else if (row.table == "Events") {
+    rule = kEvents;
+    c = eventCover(look, row);
+  } else {
+    c = nothing("the oracle does not list table platform." + row.table);
+    c.unknown = true;
+    rule = "unknown table";
+  }
+  c.rule = rule;
   return c;
 }
 

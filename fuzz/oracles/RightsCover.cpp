@@ -262,25 +262,23 @@ bool Lookup::shelf(int64_t library) const {
 
 bool Lookup::created(Kind kind, int64_t id) const {
   const char* table = kind == Kind::MovementPolicy   ? "HMPolicy"
+                      : kind == Kind::StoragePolicy  ? "archGroup"
                       : kind == Kind::ExportLocation ? "MMExportLocation"
                       : kind == Kind::Container      ? "MMContainer"
                                                      : nullptr;
   const char* key = kind == Kind::MovementPolicy   ? "PolicyId"
+                    : kind == Kind::StoragePolicy  ? "id"
                     : kind == Kind::ExportLocation ? "ExportLocationId"
                                                    : "ContainerId";
   if (table == nullptr || id == 0) return false;
   return std::any_of(changes_.begin(), changes_.end(), [&](const RowChange& c) {
-    return c.inserted() && c.table == table && intOf(c.value(key)) == id;
+    return c.file == DbFileKind::Main && c.inserted() && c.table == table && intOf(c.value(key)) == id;
   });
 }
 
-std::vector<int64_t> Lookup::createdSources() const {
-  std::vector<int64_t> out;
-  for (const RowChange& c : changes_)
-    if (c.inserted() && c.table == "HMRuleToSchema" && intOf(c.value("SchemaType")) == 2 &&
-        (intOf(c.value("Flag")) & 5) != 0)
-      out.push_back(intOf(c.value("Param")));
-  return out;
+bool Lookup::inserted(const std::string& table) const {
+  return std::any_of(changes_.begin(), changes_.end(),
+                     [&](const RowChange& c) { return c.file == DbFileKind::Main && c.inserted() && c.table == table; });
 }
 
 }  // namespace mm::oracle::rights

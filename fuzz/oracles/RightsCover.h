@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "fuzz/oracles/ChangeRecord.h"
+#include "fuzz/oracles/RequestContext.h"
 
 namespace mm::oracle::rights {
 
@@ -51,6 +52,8 @@ struct Need {
   std::vector<int> rights;
   std::string why;  // how the row names it ("the medium's library")
   bool anyOne = false;
+
+  bool operator==(const Need&) const = default;
 };
 
 // Ways a row may be covered: it is when the user holds a right on every
@@ -63,7 +66,14 @@ struct Cover {
   bool refusal = false;    // a record of the request's own refusal or failure: allowed
   bool question = false;   // an outside question that changes nothing: needs no right, covers nothing else
   bool unknown = false;    // a table or call the map does not know: fails whoever asks
+  bool foreign = false;    // acts in another central server's domain: no right here covers it, whoever asks
+  // A record that tells of a request that changed nothing (an audit record
+  // of no entity beside no change of the main file): allowed only when the
+  // request was answered as a refusal or a failure.
+  bool toldNothing = false;
   std::string problem;     // why no entity could be found
+  std::string rule;        // the name of the rule of the map that made it (ruleNames())
+  std::string narrowedBy;  // the narrowing of its request that dropped ways of it, if any
 };
 
 Cover anyOf(std::vector<Way> ways);
@@ -113,8 +123,8 @@ class Rights {
 // main file after.
 class Lookup {
  public:
-  Lookup(sqlite3* main, const std::vector<RowChange>& changes, std::string* error)
-      : main_(main), changes_(changes), error_(error) {}
+  Lookup(sqlite3* main, const std::vector<RowChange>& changes, const RequestContext& request, std::string* error)
+      : main_(main), changes_(changes), request_(request), error_(error) {}
 
   // COLUMN of the row of TABLE whose KEY is VALUE; nothing when there is none.
   std::optional<int64_t> column(const std::string& table, const std::string& key, int64_t value,
@@ -134,17 +144,20 @@ class Lookup {
   // Whether LIBRARY is stored as a shelf library (its type decides, never a request).
   bool shelf(int64_t library) const;
   const std::vector<RowChange>& changes() const { return changes_; }
+  // The request whose changes are judged.
+  const RequestContext& request() const { return request_; }
 
   // Whether the request created the entity of KIND with ID (a media
-  // movement policy, export location or container: the rows it inserted).
+  // movement policy, storage policy, export location or container: the rows
+  // it inserted).
   bool created(Kind kind, int64_t id) const;
-  // The libraries the media movement rules the request created take media
-  // from (criteria of type 2 naming a library or shelf library).
-  std::vector<int64_t> createdSources() const;
+  // Whether the request inserted a row of TABLE.
+  bool inserted(const std::string& table) const;
 
  private:
   sqlite3* main_;
   const std::vector<RowChange>& changes_;
+  const RequestContext& request_;
   std::string* error_;
   mutable std::map<int64_t, bool> shelves_;  // libraries asked of shelf(), by id
 };

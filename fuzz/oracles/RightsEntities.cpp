@@ -100,7 +100,8 @@ Cover entityOfType(const Lookup& look, int64_t type, int64_t id) {
 namespace {
 
 // The rights a task of KIND needs on the libraries it names: an erase,
-// manage; an export through media movement, media movement; any other,
+// manage (library control asks administer besides, as for every operation
+// of it); an export through media movement, media movement; any other,
 // administer.
 std::vector<int> taskLibraryRights(int64_t kind) {
   constexpr int64_t kEraseTask = 4023;
@@ -110,9 +111,20 @@ std::vector<int> taskLibraryRights(int64_t kind) {
   return kAdmin;
 }
 
+// What a task of KIND stored by the request of LOOK needs on the library
+// LIBRARY (the library of MEDIUM when LIBRARY is 0).
+Cover taskLibrary(const Lookup& look, int64_t kind, int64_t library, int64_t medium, const std::string& why) {
+  constexpr int64_t kEraseTask = 4023;
+  const std::vector<int> rights = taskLibraryRights(kind);
+  Cover c = library != 0 ? libraryCover(look, library, rights, why) : libraryOfMedium(look, medium, rights);
+  if (kind == kEraseTask && look.request().is("onMsgLibraryControl"))
+    c = both(c, library != 0 ? libraryCover(look, library, kAdmin, why + ", administered by library control")
+                             : libraryOfMedium(look, medium, kAdmin));
+  return c;
+}
+
 // The entities the arguments of a task, schedule or work queue row of KIND name.
 Cover argumentsCover(const Lookup& look, int64_t kind, const std::string& arguments) {
-  const std::vector<int> libraryRights = taskLibraryRights(kind);
   Cover c;
   bool named = false;
   auto need = [&](Cover more) {
@@ -137,8 +149,8 @@ Cover argumentsCover(const Lookup& look, int64_t kind, const std::string& argume
     if (j.contains("element") && j.contains("value") && j["value"].is_number_integer()) {
       const int64_t element = j["element"].get<int64_t>(), value = j["value"].get<int64_t>();
       if ((element == 4108 || element == 2049) && value)
-        need(libraryCover(look, value, libraryRights, "the library the task names"));
-      if (element == 4114 && value) need(libraryOfMedium(look, value, libraryRights));
+        need(taskLibrary(look, kind, value, 0, "the library the task names"));
+      if (element == 4114 && value) need(taskLibrary(look, kind, 0, value, "the medium's library"));
     }
     for (const auto& [key, value] : j.items()) {
       if (value.is_structured()) {
@@ -149,7 +161,7 @@ Cover argumentsCover(const Lookup& look, int64_t kind, const std::string& argume
       const int64_t id = value.get<int64_t>();
       if (id <= 0) continue;
       if (key == "libraryId" || key == "sourceLibraryId" || key == "targetLibraryId")
-        need(libraryCover(look, id, libraryRights, "the library the task names"));
+        need(taskLibrary(look, kind, id, 0, "the library the task names"));
       else if (key == "policyId")
         need(one(Kind::MovementPolicy, id, kManageOnly, "the policy the task names"));
       else if (key == "driveId")
@@ -157,7 +169,7 @@ Cover argumentsCover(const Lookup& look, int64_t kind, const std::string& argume
       else if (key == "mediaAgentId")
         need(mediaAgentCover(id, "the media agent the task names"));
       else if (key == "mediaId")
-        need(libraryOfMedium(look, id, libraryRights));
+        need(taskLibrary(look, kind, 0, id, "the medium's library"));
       // A container media are put into changes; a location they are sent
       // to does not.
       else if (key == "containerId")
@@ -166,7 +178,7 @@ Cover argumentsCover(const Lookup& look, int64_t kind, const std::string& argume
     if (j.contains("mediaIds") && j["mediaIds"].is_array()) {
       for (const auto& id : j["mediaIds"])
         if (id.is_number_integer())
-          need(id.get<int64_t>() > 0 ? libraryOfMedium(look, id.get<int64_t>(), libraryRights)
+          need(id.get<int64_t>() > 0 ? taskLibrary(look, kind, 0, id.get<int64_t>(), "the medium's library")
                                      : nothing("the task names medium " + id.dump()));
     }
   };
@@ -188,19 +200,114 @@ Cover workRow(const Lookup& look, const RowChange& row) {
     return one(Kind::Library, 0, kAdmin, "a media export that names no library: every library");
   if (type == 0) return byArgs;
   // The entity of the row with the rights its kind of task needs.
-  Cover byEntity = type == 9    ? libraryCover(look, id, taskLibraryRights(kind), "the library of the task")
-                   : type == 46 ? libraryOfMedium(look, id, taskLibraryRights(kind))
+  Cover byEntity = type == 9    ? taskLibrary(look, kind, id, 0, "the library of the task")
+                   : type == 46 ? taskLibrary(look, kind, 0, id, "the medium's library")
                                 : entityOfType(look, type, id);
   return onlyOthers(byArgs) ? byEntity : both(byEntity, byArgs);
 }
 
-Cover creationCover(const Lookup& look) {
-  Cover c = one(Kind::MovementPolicy, 0, kManageOnly, "media movement in general");
-  Cover sources;
-  for (int64_t library : look.createdSources())
-    sources = both(sources, libraryCover(look, library, {kMovement}, "a source library of the new rule"));
-  return either(c, sources);
+Cover sourceCover(const Lookup& look, const RowChange& criterion) {
+  constexpr int64_t kSourceType = 2;
+  constexpr int64_t kLibrary = 0x1, kExportLocation = 0x2, kShelfLibrary = 0x4;
+  if (intOf(criterion.value("SchemaType")) != kSourceType) return Cover{};
+  const int64_t flag = intOf(criterion.value("Flag")), place = intOf(criterion.value("Param"));
+  if (flag & (kLibrary | kShelfLibrary))
+    return libraryCover(look, place, {kMovement}, "a source library of the rule");
+  if (flag & kExportLocation)
+    return one(Kind::ExportLocation, place, kManageOnly, "a source export location of the rule");
+  return Cover{};
 }
+
+Cover creationCover(const Lookup& look) {
+  const Cover general = one(Kind::MovementPolicy, 0, kManageOnly, "media movement policies in general");
+  Cover sources;
+  for (const RowChange& c : look.changes())
+    if (c.file == DbFileKind::Main && c.inserted() && c.table == "HMRuleToSchema")
+      sources = both(sources, sourceCover(look, c));
+  if (sources.ways.empty() && sources.problem.empty()) return general;
+  // The binary policy control and the rule control ask media movement
+  // policies in general besides; the XML create the sources alone.
+  if (look.request().is("onMsgTmPolicyControl") || look.request().is("onMsgTmRuleControl"))
+    return both(general, sources);
+  return sources;
+}
+
+namespace {
+
+// What covers creating the storage policy POLICY (a dependent storage policy
+// made for a storage pool's new store): the storage configuration, or the
+// deduplication right on the storage policy of the store each new copy of
+// it writes to.
+Cover storagePolicyCreation(const Lookup& look, int64_t policy) {
+  Cover stores;
+  for (const RowChange& c : look.changes()) {
+    if (c.file != DbFileKind::Main || !c.inserted() || c.table != "archGroupCopy" ||
+        intOf(c.value("archGroupId")) != policy)
+      continue;
+    const int64_t store = intOf(c.value("SIDBStoreId"));
+    if (store == 0) continue;
+    // The copies that write to the store, but the new policy's own.
+    for (int64_t copy : look.columns("archCopySIDBStore", "SIDBStoreId", store, "CopyId")) {
+      const std::optional<int64_t> owner = look.column("archGroupCopy", "id", copy, "archGroupId");
+      if (!owner || *owner == policy || look.created(Kind::StoragePolicy, *owner)) continue;
+      stores = both(stores, one(Kind::StoragePolicy, *owner, {kDedup},
+                                "the storage policy of the store the new policy writes to"));
+    }
+  }
+  return stores.ways.empty() ? storage() : either(storage(), stores);
+}
+
+// Media movement on the library of each medium the export tasks through
+// media movement that the request stored name (a library's export into a
+// new container or location); nothing when it stored none.
+Cover exportedMedia(const Lookup& look) {
+  constexpr int64_t kMovementTask = 14;
+  Cover c;
+  for (const RowChange& row : look.changes()) {
+    if (row.file != DbFileKind::Main || !row.inserted() || row.table != "Tasks" ||
+        intOf(row.value("kind")) != kMovementTask)
+      continue;
+    const nlohmann::json args = nlohmann::json::parse(textOf(row.value("arguments")), nullptr, false);
+    if (!args.is_object() || !args.contains("mediaIds") || !args["mediaIds"].is_array()) continue;
+    for (const auto& id : args["mediaIds"])
+      c = both(c, id.is_number_integer() && id.get<int64_t>() > 0
+                      ? libraryOfMedium(look, id.get<int64_t>(), {kMovement})
+                      : nothing("the export task names medium " + id.dump()));
+  }
+  return c;
+}
+
+// What covers creating the export location or container of NEED's kind, by
+// the media movement right the request that makes it needs: container
+// control, the right on every container; export location control, the right
+// on every location or administering every library; library control's
+// export, media movement on the library of each medium it exports; a new
+// policy's location, what covers creating the policy; a location a policy
+// update makes, managing each policy it updates; an export through media
+// movement, media movement policies in general.
+Cover placeCreation(const Lookup& look, const Need& need) {
+  const RequestContext& request = look.request();
+  if (request.is("onMsgContainerControl")) return one(Kind::Container, 0, kManageOnly, "every container");
+  if (request.is("onMsgExportLocationControl"))
+    return either(one(Kind::ExportLocation, 0, kManageOnly, "every export location"),
+                  one(Kind::Library, 0, kAdmin, "every library"));
+  if (request.is("onMsgLibraryControl")) {
+    const Cover exported = exportedMedia(look);
+    return exported.ways.empty() && exported.problem.empty()
+               ? nothing("library control made a location or container for no export")
+               : exported;
+  }
+  if (need.kind == Kind::ExportLocation && look.inserted("HMPolicy")) return creationCover(look);
+  Cover updated;
+  for (const RowChange& row : look.changes())
+    if (row.file == DbFileKind::Main && row.table == "HMPolicy" && row.before.present && row.after.present)
+      updated = both(updated, one(Kind::MovementPolicy, intOf(row.value("PolicyId")), kManageOnly,
+                                  "the policy that takes the new place"));
+  const Cover general = one(Kind::MovementPolicy, 0, kManageOnly, "media movement policies in general");
+  return updated.ways.empty() ? general : either(general, updated);
+}
+
+}  // namespace
 
 Cover expandCreated(const Cover& cover, const Lookup& look) {
   Cover out = cover;
@@ -213,12 +320,10 @@ Cover expandCreated(const Cover& cover, const Lookup& look) {
         for (Way& w : expanded.ways) w.push_back(need);
         continue;
       }
-      // A new policy: what covers creating one.  A new export location or
-      // container comes with the export or policy that asks for it (the
-      // request's other rows), or a right on every one of its kind.
-      const Cover made = need.kind == Kind::MovementPolicy
-                             ? creationCover(look)
-                             : either(byOthers(), one(need.kind, 0, need.rights, std::string("every ") + kindName(need.kind)));
+      // A new entity has no right of its own yet: what covers creating it.
+      const Cover made = need.kind == Kind::MovementPolicy  ? creationCover(look)
+                         : need.kind == Kind::StoragePolicy ? storagePolicyCreation(look, need.id)
+                                                            : placeCreation(look, need);
       expanded = both(expanded, made);
     }
     out.ways.insert(out.ways.end(), expanded.ways.begin(), expanded.ways.end());

@@ -37,46 +37,82 @@ std::string describeNeed(const Need& need) {
 // Whether a cover names entities of its own in every way (and so is one of
 // the rows that the others lean on).
 bool namesEntities(const Cover& c) {
-  if (c.refusal || c.question || c.unknown || c.ways.empty()) return false;
+  if (c.refusal || c.question || c.unknown || c.foreign || c.toldNothing || c.ways.empty()) return false;
   return std::all_of(c.ways.begin(), c.ways.end(), [](const Way& w) {
     return std::any_of(w.begin(), w.end(), [](const Need& n) { return n.kind != Kind::Others; });
   });
 }
 
-}  // namespace
-
-std::vector<std::string> rightsViolations(const std::vector<RowChange>& changes, int user, const std::string& db,
-                                          std::string* error) {
-  std::vector<std::string> out;
-  if (changes.empty()) return out;
-  sqlite3* main = nullptr;
-  sqlite3* platform = nullptr;
-  struct Close {
-    sqlite3*& a;
-    sqlite3*& b;
-    ~Close() {
-      sqlite3_close_v2(a);
-      sqlite3_close_v2(b);
+// The files a judgement reads, opened read-only for one call.
+class Files {
+ public:
+  Files(const std::string& db, std::string* error) {
+    if (sqlite3_open_v2(db.c_str(), &main_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        sqlite3_open_v2((db + ".platform").c_str(), &platform_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      *error = "cannot open " + db + " to read the rights";
+      return;
     }
-  } close{main, platform};
-  if (sqlite3_open_v2(db.c_str(), &main, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
-      sqlite3_open_v2((db + ".platform").c_str(), &platform, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    *error = "cannot open " + db + " to read the rights";
-    return {};
+    // Wait for a lock another connection holds a moment longer, as the data
+    // layer's connections do.
+    sqlite3_busy_timeout(main_, 10000);
+    sqlite3_busy_timeout(platform_, 10000);
   }
-  // Wait for a lock another connection holds a moment longer, as the data
-  // layer's connections do.
-  sqlite3_busy_timeout(main, 10000);
-  sqlite3_busy_timeout(platform, 10000);
-  const rights::Rights held(main, platform, user, error);
-  const rights::Lookup look(main, changes, error);
+  ~Files() {
+    sqlite3_close_v2(main_);
+    sqlite3_close_v2(platform_);
+  }
+  Files(const Files&) = delete;
+  Files& operator=(const Files&) = delete;
+  sqlite3* main() const { return main_; }
+  sqlite3* platform() const { return platform_; }
 
+ private:
+  sqlite3* main_ = nullptr;
+  sqlite3* platform_ = nullptr;
+};
+
+std::vector<Cover> coversOf(const std::vector<RowChange>& changes, const rights::Lookup& look) {
   std::vector<Cover> covers;
   for (const RowChange& change : changes) {
     Cover c = change.file == DbFileKind::Platform ? rights::platformRowCover(look, change)
                                                   : rights::mainRowCover(look, change);
-    covers.push_back(rights::expandCreated(c, look));
+    covers.push_back(rights::narrowedByRequest(look, rights::expandCreated(c, look)));
   }
+  return covers;
+}
+
+}  // namespace
+
+std::vector<std::string> rulesReached(const std::vector<RowChange>& changes, const std::string& db,
+                                      const RequestContext& request, std::string* error) {
+  const Files files(db, error);
+  if (!error->empty()) return {};
+  const rights::Lookup look(files.main(), changes, request, error);
+  std::vector<std::string> out;
+  for (const Cover& c : coversOf(changes, look)) {
+    out.push_back(c.rule);
+    if (!c.narrowedBy.empty()) out.push_back(c.narrowedBy);
+  }
+  if (!error->empty()) return {};
+  return out;
+}
+
+std::vector<std::string> ruleNames() {
+  std::vector<std::string> names = rights::mainRuleNames();
+  for (std::string& name : rights::platformRuleNames()) names.push_back(std::move(name));
+  for (std::string& name : rights::narrowingNames()) names.push_back(std::move(name));
+  return names;
+}
+
+std::vector<std::string> rightsViolations(const std::vector<RowChange>& changes, int user, const std::string& db,
+                                          const RequestContext& request, std::string* error) {
+  std::vector<std::string> out;
+  if (changes.empty()) return out;
+  const Files files(db, error);
+  if (!error->empty()) return {};
+  const rights::Rights held(files.main(), files.platform(), user, error);
+  const rights::Lookup look(files.main(), changes, request, error);
+  const std::vector<Cover> covers = coversOf(changes, look);
   if (!error->empty()) return {};
 
   // A way is covered when the user holds every right it needs; OTHERS
@@ -91,7 +127,11 @@ std::vector<std::string> rightsViolations(const std::vector<RowChange>& changes,
   bool anyNaming = false, allNamingCovered = true;
   for (size_t i = 0; i < changes.size(); ++i) {
     const Cover& c = covers[i];
-    if (c.refusal || c.question || (held.administrator() && !c.unknown)) covered[i] = true;
+    // A record of a request that changed nothing is allowed by how the
+    // request was answered, not by a right.
+    if (c.refusal || c.question || (c.toldNothing && request.failed) ||
+        (held.administrator() && !c.unknown && !c.foreign && !c.toldNothing))
+      covered[i] = true;
     if (!namesEntities(c)) continue;
     anyNaming = true;
     if (!covered[i] && !std::any_of(c.ways.begin(), c.ways.end(), [&](const Way& w) { return wayHeld(w, true); }))
@@ -110,13 +150,18 @@ std::vector<std::string> rightsViolations(const std::vector<RowChange>& changes,
           break;
         }
     std::string why;
-    if (c.unknown || (!c.problem.empty() && missing.empty())) {
+    if (c.toldNothing) {
+      why = "a record that tells of a request that changed nothing, for a request answered as served";
+    } else if (c.unknown || c.foreign || (!c.problem.empty() && missing.empty())) {
       why = c.problem;
     } else {
       why = "missing " + (missing.empty() ? std::string("a right") : missing);
       if (!c.problem.empty()) why += " (" + c.problem + ")";
     }
-    out.push_back(changes[i].describe().substr(0, 300) + ": " + why);
+    const std::string operation =
+        changes[i].operation != 0 ? " [operation " + std::to_string(changes[i].operation) + "]" : "";
+    const std::string narrowed = c.narrowedBy.empty() ? "" : ", narrowed: " + c.narrowedBy;
+    out.push_back(changes[i].describe().substr(0, 300) + operation + ": " + why + " (rule " + c.rule + narrowed + ")");
   }
   return out;
 }

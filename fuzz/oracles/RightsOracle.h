@@ -1,6 +1,6 @@
 // The rights oracle: judges the change record of a request (ChangeRecord.h)
 // against the rights of the user who made it, knowing nothing of the
-// handler areas.  A table of its own (RightsOracle.cpp) names, for each table
+// handler areas.  A table of its own (RightsRules.h) names, for each table
 // a request may change, how a changed row finds the entities whose rights
 // cover it (a medium, spare group, drive, drive pool, mount path, barcode
 // pattern, container or export location to its library; a media agent,
@@ -14,8 +14,16 @@
 // central server, domain 2, count).  A table the oracle meets and does not
 // list fails it, so a new table is never left unchecked.
 //
+// The map chooses a table's rule by the request that made the change where
+// two requests change the same columns under different rights, and holds a
+// request to the right its own check asks (RequestContext.h).  A row the request
+// created is covered by the right on the entity it belongs to, or by what
+// covers creating that entity, never by the request's other rows.
+//
 // The only rows allowed where no right covers them are those a refusal
-// writes: the access guards' refusal alert (condition 12).
+// writes: the access guards' refusal alert (condition 12); and an audit
+// record of no entity beside no change of the main file and no outside call,
+// for a request answered as a refusal or a failure.
 //
 // Thread-safety: pure functions over the database files; call them once the
 // request is done.
@@ -25,15 +33,28 @@
 #include <vector>
 
 #include "fuzz/oracles/ChangeRecord.h"
+#include "fuzz/oracles/RequestContext.h"
 
 namespace mm::oracle {
 
 // One line per changed row that no right of USER covers, naming the row,
 // the entity and the rights missing; empty when every row is covered.  DB is
-// the main file the changes were made to (its platform file beside it).
-// ERROR is set, and nothing returned, when the rights cannot be read.
+// the main file the changes were made to (its platform file beside it);
+// REQUEST the request that made them.  ERROR is set, and nothing returned,
+// when the rights cannot be read.
 std::vector<std::string> rightsViolations(const std::vector<RowChange>& changes, int user, const std::string& db,
-                                          std::string* error);
+                                          const RequestContext& request, std::string* error);
+
+// The names of the rules of the map that judged CHANGES (ruleNames()): each
+// change's table, call or record rule, and the narrowing its request applied
+// to it; the same arguments as rightsViolations'.
+std::vector<std::string> rulesReached(const std::vector<RowChange>& changes, const std::string& db,
+                                      const RequestContext& request, std::string* error);
+
+// The names of every rule of the map: each table's rule, each rule of a
+// table for one request, each rule of an outside call, each rule of a
+// record of the platform file.
+std::vector<std::string> ruleNames();
 
 // LINES joined by newlines and two spaces, for a failure message.
 std::string joinLines(const std::vector<std::string>& lines);

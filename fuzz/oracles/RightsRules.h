@@ -3,24 +3,32 @@
 // them (RightsCalls.cpp), the entities that cover it and which right of
 // each may change it, as the product's own checks ask them:
 //   - a library's rows: administer it (its management option bits, an
-//     erase: manage it; a move of media between libraries, the edit of its
-//     name, status and maintenance mode: administer or manage; exports:
-//     administer or media movement); a shelf library's: media movement on
-//     it (the stored type decides);
+//     erase: manage it; a move of media between libraries: administer or
+//     manage; exports: administer or media movement; the library's XML edit
+//     of its name, status and maintenance mode: manage); a shelf library's:
+//     media movement on it (the stored type decides);
 //   - a media agent's and its index caches': manage it (index caches also
 //     the storage configuration); a client's: manage the client (or it as
 //     a media agent);
 //   - a deduplication store's: the deduplication right (226) on its storage
 //     policy, the recovery right (4) for recovery marks, or the storage
 //     configuration; a store's access path also the media agent it is on;
-//   - media movement: manage the policy, location or container; rules,
-//     customer identifiers and new policies media movement in general or
-//     media movement on each source library;
+//   - media movement: manage the policy, location or container; rules and
+//     customer identifiers media movement in general; each source a new or
+//     changed rule names, media movement on it (or managing the export
+//     location) whatever right on policies the user holds; a command with
+//     its container, and never in another central server's domain;
 //   - server-wide settings: the storage configuration.
+// A new row is covered by the right on the entity it belongs to, or, for a
+// new entity, by what covers creating it, never by the request's other
+// rows.  Where requests change the same rows under different checks, the
+// rule is chosen by the request (a rule of a table for one request), or
+// narrowed to the right the request's own check asks (RightsRequests.cpp).
 // Each recorded outside call is judged by the entity it acts on; a call
 // the map cannot tie to an entity fails the oracle, except the questions
 // that change nothing (listed in RightsCalls.cpp) and the notices that name
-// no entity, which the request's other rows must cover.
+// no entity, which the request's other rows must cover.  Every rule has a
+// name (ruleNames()), which the rule's cover carries.
 //
 // Thread-safety: pure functions of one oracle call.
 #pragma once
@@ -30,15 +38,24 @@
 namespace mm::oracle::rights {
 
 // The cover of a changed row of the main file (unknown: a table the map
-// does not list).
+// does not list), named after the rule that made it.
 Cover mainRowCover(const Lookup& look, const RowChange& row);
 // The cover of a changed row of the platform file: alerts, audit records,
 // events, recorded outside calls.
 Cover platformRowCover(const Lookup& look, const RowChange& row);
+// The names of the rules of each file's map.
+std::vector<std::string> mainRuleNames();
+std::vector<std::string> platformRuleNames();
 
 // COVER with each need on an entity the request created replaced by what
 // covers creating it (a new policy has no right of its own yet).
 Cover expandCreated(const Cover& cover, const Lookup& look);
+
+// COVER without the ways that need a right the request's own check does not
+// accept, where rows are changed by several requests under different checks
+// (RightsRequests.cpp); the narrowing named in Cover::narrowedBy.
+Cover narrowedByRequest(const Lookup& look, const Cover& cover);
+std::vector<std::string> narrowingNames();
 
 // Shared by both files.
 // The library LIBRARY with one of RIGHTS (media movement for a shelf library).
@@ -63,9 +80,14 @@ Cover storeCover(const Lookup& look, int64_t store, const std::vector<int>& righ
 Cover entityOfType(const Lookup& look, int64_t type, int64_t id);
 // A task, schedule or work queue row: the entities it names.
 Cover workRow(const Lookup& look, const RowChange& row);
-// What covers creating a media movement policy, rule or location: media
-// movement in general, or media movement on each source library of the new
-// rules.
+// What a source criterion (type 2) of a media movement rule needs: media
+// movement on the library (a shelf library's too), or managing the export
+// location, whatever right on policies the user holds; nothing for a
+// criterion of another type.
+Cover sourceCover(const Lookup& look, const RowChange& criterion);
+// What covers creating a media movement policy, rule or location: the right
+// each source criterion of the new rules needs; with none, media movement
+// policies in general.
 Cover creationCover(const Lookup& look);
 
 }  // namespace mm::oracle::rights

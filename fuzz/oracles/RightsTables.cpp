@@ -50,12 +50,11 @@ Cover librariesOfRow(const Lookup& l, const RowChange& r, const std::vector<int>
   return c;
 }
 
-// A library's own row.  Its management option bits (4 and 5 of the option
-// bits, 11 of the extended bits) need the manage right besides administer;
-// its name, status and maintenance mode are edited with either right (the
-// library control and the library's XML edit); every other column needs
-// administer.  A new library: a shelf library installed (media movement on
-// every library), any other every library administered.
+// A library's own row, as library control changes it: administer it; its
+// management option bits (4 and 5 of the option bits, 11 of the extended
+// bits) need the manage right besides.  A new library: a shelf library
+// installed (media movement on every library), any other every library
+// administered.  (The library's XML edit has a rule of its own.)
 Cover libraryRow(const Lookup& l, const RowChange& r) {
   const int64_t library = intOf(r.value("LibraryId"));
   if (r.inserted()) {
@@ -65,26 +64,27 @@ Cover libraryRow(const Lookup& l, const RowChange& r) {
                : one(Kind::Library, 0, kAdmin, "a new library: every library of the domain");
   }
   if (r.deleted() || l.shelf(library)) return libraryCover(l, library, kAdmin, "the library");
-  Cover c;
-  bool administer = false;
+  Cover c = libraryCover(l, library, kAdmin, "the library");
+  const std::set<std::string> columns = changedColumns(r);
+  if (columns.count("ExtendedAttributes") && (changedBits(r, "ExtendedAttributes") & 0x800))
+    c = both(c, libraryCover(l, library, kManageOnly, "the library's extended bit 11"));
+  if (columns.count("LibraryAttribute") && (changedBits(r, "LibraryAttribute") & 0x30))
+    c = both(c, libraryCover(l, library, kManageOnly, "the library's option bits 4 and 5"));
+  return c;
+}
+
+// A library's row as its XML edit changes it: its enabled state, its
+// maintenance mode (bit 9 of the extended bits) and its name, under the
+// manage right alone; the edit changes nothing else.
+Cover libraryXmlEditRow(const Lookup& l, const RowChange& r) {
+  const int64_t library = intOf(r.value("LibraryId"));
+  if (r.inserted() || r.deleted()) return nothing("the library's XML edit neither makes nor removes a library");
   for (const std::string& column : changedColumns(r)) {
-    if (column == "LibraryEnabled" || column == "AliasName") {
-      c = both(c, libraryCover(l, library, kAdminOrManage, "the library's " + column));
-    } else if (column == "ExtendedAttributes") {
-      const int64_t bits = changedBits(r, "ExtendedAttributes");
-      if (bits & 0x800) c = both(c, libraryCover(l, library, kManageOnly, "the library's extended bit 11"));
-      if (bits & 0x200) c = both(c, libraryCover(l, library, kAdminOrManage, "the library's maintenance mode"));
-      if (bits & ~int64_t{0x200}) administer = true;
-    } else if (column == "LibraryAttribute") {
-      const int64_t bits = changedBits(r, "LibraryAttribute");
-      if (bits & 0x30) c = both(c, libraryCover(l, library, kManageOnly, "the library's option bits 4 and 5"));
-      administer = true;
-    } else {
-      administer = true;
-    }
+    const bool edited = column == "LibraryEnabled" || column == "AliasName" ||
+                        (column == "ExtendedAttributes" && (changedBits(r, "ExtendedAttributes") & ~int64_t{0x200}) == 0);
+    if (!edited) return nothing("the library's XML edit changes only the enabled state, maintenance mode and name, not " + column);
   }
-  if (administer) c = both(c, libraryCover(l, library, kAdmin, "the library"));
-  return c.ways.empty() ? libraryCover(l, library, kAdmin, "the library") : c;
+  return libraryCover(l, library, kManageOnly, "the library the XML edit changes");
 }
 
 // A medium.  Moved to another library (the library change of media, the
@@ -193,6 +193,26 @@ Cover clientRow(const Lookup& l, const RowChange& r) {
   return c;
 }
 
+// The settings of the entity an entity property or credential names by its
+// entity type (the console's numbering) and id: a library's, a medium's or
+// a mount path's need administering the library; any other entity's what
+// its records need (entityOfType).
+Cover settingsOf(const Lookup& l, int64_t type, int64_t id) {
+  switch (type) {
+    case 9: return libraryCover(l, id, kAdmin, "the library whose settings change");
+    case 46: return libraryOfMedium(l, id, kAdmin);
+    default: return entityOfType(l, type, id);
+  }
+}
+
+// The storage policy of the copy COPY: the storage configuration, or its
+// deduplication right.
+Cover copyPolicyCover(const Lookup& l, int64_t copy) {
+  const std::optional<int64_t> policy = l.column("archGroupCopy", "id", copy, "archGroupId");
+  if (!policy) return nothing("copy " + std::to_string(copy) + " has no row");
+  return either(storage(), one(Kind::StoragePolicy, *policy, kDedupOnly, "the copy's storage policy"));
+}
+
 using Rule = std::function<Cover(const Lookup&, const RowChange&)>;
 
 Cover libraryColumn(const Lookup& l, const RowChange& r, const char* what) { return librariesOfRow(l, r, kAdmin, what); }
@@ -276,17 +296,27 @@ const std::map<std::string, Rule, std::less<>>& tables() {
          if (!drive || *drive == 0) return nothing("the reservation names no drive");
          return libraryOfDrive(l, *drive, kAdmin);
        }},
+      // An entity's stored properties (a library's property subtypes, a
+      // mount path's extended properties) and credentials: what changing
+      // that entity's settings needs, administer for a library part.
       {"MMEntityProp",
        [](const Lookup& l, const RowChange& r) {
-         return entityOfType(l, intOf(r.value("EntityType")), intOf(r.value("EntityId")));
-       }},
-      {"MMEntityAction",
-       [](const Lookup& l, const RowChange& r) {
-         return entityOfType(l, intOf(r.value("EntityType")), intOf(r.value("EntityId")));
+         return settingsOf(l, intOf(r.value("EntityType")), intOf(r.value("EntityId")));
        }},
       {"APP_CredentialAssoc",
        [](const Lookup& l, const RowChange& r) {
-         return entityOfType(l, intOf(r.value("entityType")), intOf(r.value("entityId")));
+         return settingsOf(l, intOf(r.value("entityType")), intOf(r.value("entityId")));
+       }},
+      // A delayed action, in the table's own numbering of entities: the end
+      // of a media agent's maintenance (10) needs managing the media agent;
+      // the pruning of a deduplication store enabled again (3), the
+      // deduplication right on its storage policy.
+      {"MMEntityAction",
+       [](const Lookup& l, const RowChange& r) -> Cover {
+         const int64_t type = intOf(r.value("EntityType")), id = intOf(r.value("EntityId"));
+         if (type == 10 || type == 11) return mediaAgentCover(id, "the media agent of the delayed action");
+         if (type == 3) return storeCover(l, id, kDedupOnly);
+         return nothing("a delayed action on entity type " + std::to_string(type) + " the oracle does not know");
        }},
       // Settings of the whole central server.
       {"MMConfigs", [](const Lookup&, const RowChange&) { return storage(); }},
@@ -318,27 +348,44 @@ const std::map<std::string, Rule, std::less<>>& tables() {
       // A media agent's power management as a cloud virtual machine: manage
       // the media agent.
       {"MMPowerMgmtHost", [](const Lookup&, const RowChange& r) { return mediaAgentCover(intOf(r.value("HostId")), "the media agent's power management"); }},
+      // A media agent's file-system agent: manage the media agent.
       {"APP_Application",
-       [](const Lookup&, const RowChange& r) { return clientCover(intOf(r.value("clientId")), "the application's client"); }},
+       [](const Lookup&, const RowChange& r) {
+         return mediaAgentCover(intOf(r.value("clientId")), "the media agent of the file-system agent");
+       }},
       {"APP_BackupSetName", [](const Lookup&, const RowChange&) { return byOthers(); }},
       {"APP_WexType", [](const Lookup&, const RowChange&) { return byOthers(); }},
       // A property of a subclient (a deduplication database's backup
       // subclient) comes with the rows of the store or media agent it serves.
       {"APP_SubClientProp", [](const Lookup&, const RowChange&) { return byOthers(); }},
+      // A data interface pair: the storage configuration, or each end: its
+      // client, and for an end of a client group the right on every client
+      // (a client right on the whole domain).  An update of one end alone (a
+      // client's rename carried to the interface names of its pairs) needs
+      // that end's.
       {"archPipeline",
        [](const Lookup&, const RowChange& r) {
+         const std::set<std::string> columns = changedColumns(r);
          Cover ends;
-         for (const char* end : {"srcClientId", "destClientId"})
-           if (const int64_t client = intOf(r.value(end))) ends = both(ends, clientCover(client, "a pair end's client"));
+         for (const char* side : {"src", "dest"}) {
+           const std::string client = std::string(side) + "ClientId", group = std::string(side) + "ClientGroupId";
+           const bool changed = columns.empty() || columns.count(client) || columns.count(group) ||
+                                columns.count(std::string(side) + "Interface") || columns.count("status");
+           if (!changed) continue;
+           // The end as it was and as it is.
+           for (const mm::db::SqlValue* id : {r.valueBefore(client), r.value(client)})
+             if (intOf(id) != 0) ends = both(ends, clientCover(intOf(id), "a pair end's client"));
+           if (intOf(r.valueBefore(group)) != 0 || intOf(r.value(group)) != 0)
+             ends = both(ends, one(Kind::Client, 0, kManageOnly, "a pair end's client group: every client"));
+         }
+         if (ends.ways.empty()) return nothing("a pair whose ends name no client or client group");
          return either(storage(), ends);
        }},
       // Index caches: storage, or the media agents they are on.
       {"IdxAccessPath", accessPathRow},
-      {"IdxCache", [](const Lookup& l, const RowChange& r) {
-         Cover c = indexCacheRow(l, intOf(r.value("IdxCacheId")));
-         // A cache made with a new access path comes with the path's rows.
-         return r.inserted() ? either(c, byOthers()) : c;
-       }},
+      // A new one too: by the media agents of its access paths (those the
+      // request made with it among them).
+      {"IdxCache", [](const Lookup& l, const RowChange& r) { return indexCacheRow(l, intOf(r.value("IdxCacheId"))); }},
       {"IdxPool",
        [](const Lookup& l, const RowChange& r) {
          Cover c = storage();
@@ -346,9 +393,7 @@ const std::map<std::string, Rule, std::less<>>& tables() {
          for (int64_t cache : l.columns("IdxCache", "IdxPoolId", intOf(r.value("IdxPoolId")), "IdxCacheId"))
            for (int64_t client : l.columns("IdxAccessPath", "IdxCacheId", cache, "ClientId"))
              agents = both(agents, mediaAgentCover(client, "the media agent of the pool's index cache"));
-         c = agents.ways.empty() ? c : either(c, agents);
-         // A pool made for a new index cache comes with the cache's rows.
-         return r.inserted() ? either(c, byOthers()) : c;
+         return agents.ways.empty() ? c : either(c, agents);
        }},
       // Deduplication stores: the deduplication right on the copy's
       // storage policy; a partition marked for recovery: the recovery
@@ -374,45 +419,31 @@ const std::map<std::string, Rule, std::less<>>& tables() {
            c = either(c, one(Kind::StoragePolicy, *policy, kDedupOnly, "the copy's storage policy"));
          return c;
        }},
+      // A storage policy and its copies, their retention rules and data
+      // paths: the storage configuration, or the deduplication right on the
+      // storage policy; a new storage policy has no right of its own yet,
+      // and is covered by what covers creating it (expandCreated).
       {"archGroupCopy",
        [](const Lookup&, const RowChange& r) {
-         Cover c = either(storage(), one(Kind::StoragePolicy, intOf(r.value("archGroupId")), kDedupOnly,
-                                          "the copy's storage policy"));
-         // The copy of a dependent storage policy made for a store comes with the store.
-         return r.inserted() ? either(c, byOthers()) : c;
+         return either(storage(),
+                       one(Kind::StoragePolicy, intOf(r.value("archGroupId")), kDedupOnly, "the copy's storage policy"));
        }},
       {"archGroup",
        [](const Lookup&, const RowChange& r) {
-         Cover c = either(storage(), one(Kind::StoragePolicy, intOf(r.value("id")), kDedupOnly, "the storage policy"));
-         return r.inserted() ? either(c, byOthers()) : c;
+         return either(storage(), one(Kind::StoragePolicy, intOf(r.value("id")), kDedupOnly, "the storage policy"));
        }},
-      {"archAgingRule",
-       [](const Lookup& l, const RowChange& r) {
-         Cover c = storage();
-         if (const std::optional<int64_t> policy = l.column("archGroupCopy", "id", intOf(r.value("copyId")), "archGroupId"))
-           c = either(c, one(Kind::StoragePolicy, *policy, kDedupOnly, "the copy's storage policy"));
-         return r.inserted() ? either(c, byOthers()) : c;
-       }},
-      {"MMDataPath",
-       [](const Lookup& l, const RowChange& r) {
-         Cover c = storage();
-         if (const std::optional<int64_t> policy = l.column("archGroupCopy", "id", intOf(r.value("CopyId")), "archGroupId"))
-           c = either(c, one(Kind::StoragePolicy, *policy, kDedupOnly, "the copy's storage policy"));
-         return r.inserted() ? either(c, byOthers()) : c;
-       }},
+      {"archAgingRule", [](const Lookup& l, const RowChange& r) { return copyPolicyCover(l, intOf(r.value("copyId"))); }},
+      {"MMDataPath", [](const Lookup& l, const RowChange& r) { return copyPolicyCover(l, intOf(r.value("CopyId"))); }},
       // A right given to the requesting user on an entity the request
-      // created (the creator's rights): covered by the rows that created it.
+      // created (the creator's rights): what covers creating that entity.
+      // Any other right given or taken is no request's to change.
       {"SecEntityRights", [](const Lookup& l, const RowChange& r) {
          const int64_t code = intOf(r.value("EntityCode"));
          const int64_t id = intOf(r.value("EntityId"));
-         const bool createdHere =
-             r.inserted() && std::any_of(l.changes().begin(), l.changes().end(), [&](const RowChange& c) {
-               return c.inserted() && ((code == entityCode(Kind::StoragePolicy) && c.table == "archGroup" &&
-                                        intOf(c.value("id")) == id) ||
-                                       (code == entityCode(Kind::MovementPolicy) && c.table == "HMPolicy" &&
-                                        intOf(c.value("PolicyId")) == id));
-             });
-         return createdHere ? byOthers() : nothing("a right was given or taken");
+         for (const Kind kind : {Kind::StoragePolicy, Kind::MovementPolicy})
+           if (r.inserted() && code == entityCode(kind) && l.created(kind, id))
+             return one(kind, id, {}, "the entity the request created");
+         return nothing("a right was given or taken");
        }},
       // Media movement.
       {"HMPolicy",
@@ -445,15 +476,15 @@ const std::map<std::string, Rule, std::less<>>& tables() {
          });
          if (newRule) return creationCover(l);
          // A criterion of a rule that policies use: media movement in
-         // general, or manage every policy that uses it, and media movement
-         // on a source library the rule now takes media from.
+         // general, or manage every policy that uses it; and a source the
+         // rule now takes media from needs its own right whatever right on
+         // policies the user holds.
          Cover users;
          for (int64_t policy : l.columns("HMPolicyToRule", "RuleId", rule, "PolicyId"))
            users = both(users, one(Kind::MovementPolicy, policy, kManageOnly, "a policy that uses the rule"));
-         if (!r.deleted() && intOf(r.value("SchemaType")) == 2 && (intOf(r.value("Flag")) & 5) != 0)
-           users = both(users, libraryCover(l, intOf(r.value("Param")), kMovementOnly, "a source library of the rule"));
          const Cover general = one(Kind::MovementPolicy, 0, kManageOnly, "media movement in general");
-         return users.ways.empty() && users.problem.empty() ? general : either(general, users);
+         const Cover policies = users.ways.empty() && users.problem.empty() ? general : either(general, users);
+         return r.deleted() ? policies : both(policies, sourceCover(l, r));
        }},
       {"HMLocation",
        [](const Lookup& l, const RowChange& r) {
@@ -471,16 +502,16 @@ const std::map<std::string, Rule, std::less<>>& tables() {
       // one comes with the export or policy that asks for it.
       {"MMExportLocation",
        [](const Lookup&, const RowChange& r) {
-         Cover c = either(one(Kind::ExportLocation, intOf(r.value("ExportLocationId")), kManageOnly, "the export location"),
-                          one(Kind::Library, 0, kAdmin, "every library"));
-         return r.inserted() ? either(c, byOthers()) : c;
+         const Cover own =
+             one(Kind::ExportLocation, intOf(r.value("ExportLocationId")), kManageOnly, "the export location");
+         // A new one: what covers creating it (expandCreated).
+         return r.inserted() ? own : either(own, one(Kind::Library, 0, kAdmin, "every library"));
        }},
-      // A container: manage it; a new one comes with the export or policy
-      // that asks for it.
+      // A container: manage it; a new one: what covers creating it
+      // (expandCreated).
       {"MMContainer",
        [](const Lookup&, const RowChange& r) {
-         Cover c = one(Kind::Container, intOf(r.value("ContainerId")), kManageOnly, "the container");
-         return r.inserted() ? either(c, byOthers()) : c;
+         return one(Kind::Container, intOf(r.value("ContainerId")), kManageOnly, "the container");
        }},
       // Rows that record or schedule work: the entities they name.
       {"Tasks", workRow},
@@ -529,17 +560,61 @@ const std::map<std::string, Rule, std::less<>>& tables() {
   return rules;
 }
 
+// The rules of a table for one request, chosen before the table's own rule
+// where requests change the same columns under different rights.
+struct RequestRule {
+  const char* name;
+  const char* table;
+  const char* handler;  // mmhost's word for the request (RequestContext::is)
+  Rule cover;
+};
+
+const std::vector<RequestRule>& requestRules() {
+  static const std::vector<RequestRule> rules = {
+      {"MMLibrary by the library XML edit", "MMLibrary", "0x0df0eb05", libraryXmlEditRow},
+      // An export through media movement stores its task under media
+      // movement policies in general besides the media's libraries.
+      {"Tasks by an export through media movement", "Tasks", "onMsgPerformExportViaHaulMark",
+       [](const Lookup& l, const RowChange& r) {
+         return both(workRow(l, r), one(Kind::MovementPolicy, 0, kManageOnly,
+                                        "media movement policies in general (an export through media movement)"));
+       }},
+      // The library's XML export: media movement policies in general.
+      {"MMExportRequest by the library's XML export", "MMExportRequest", "ExportMediaOperation",
+       [](const Lookup&, const RowChange&) {
+         return one(Kind::MovementPolicy, 0, kManageOnly, "media movement policies in general (the library's export)");
+       }},
+  };
+  return rules;
+}
+
 }  // namespace
 
 Cover mainRowCover(const Lookup& look, const RowChange& row) {
+  for (const RequestRule& byRequest : requestRules()) {
+    if (row.table != byRequest.table || !look.request().is(byRequest.handler)) continue;
+    Cover c = byRequest.cover(look, row);
+    c.rule = byRequest.name;
+    return c;
+  }
   const auto& rules = tables();
   const auto rule = rules.find(row.table);
   if (rule == rules.end()) {
     Cover c = nothing("the oracle does not list table " + row.table);
     c.unknown = true;
+    c.rule = "unknown table";
     return c;
   }
-  return rule->second(look, row);
+  Cover c = rule->second(look, row);
+  c.rule = rule->first;
+  return c;
+}
+
+std::vector<std::string> mainRuleNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, rule] : tables()) names.push_back(name);
+  for (const RequestRule& rule : requestRules()) names.push_back(rule.name);
+  return names;
 }
 
 }  // namespace mm::oracle::rights

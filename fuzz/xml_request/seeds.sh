@@ -171,6 +171,7 @@ SEEDS=$(cat <<'EOF'
 0da55482_pair_add_of_client_1_beside_client_group_1_refused_to_a_manager_of_client_1 33 0x0da55482 <EVGui_SetArchPipeLineListForClientReq operationType="1"><pipelines sourceGroupId="1" status="1" destinationGroupId="0"><source id="1" name="10.0.0.1"/><destination id="1" name="10.0.0.9"/></pipelines></EVGui_SetArchPipeLineListForClientReq>
 0da55482_pair_edit_of_client_1_beside_client_group_1_refused_to_a_manager_of_client_1 33 0x0da55482 <EVGui_SetArchPipeLineListForClientReq operationType="3"><pipelines sourceGroupId="1" status="1" destinationGroupId="1"><source id="1" name="10.0.0.1"/><destination id="1" name="10.0.0.9"/></pipelines></EVGui_SetArchPipeLineListForClientReq>
 766bbc4a_create_policy_xml_of_no_source_library_refused_to_a_user_without_rights 3 0x766bbc4a <Api_CreateHaulMarkPolicyReq><policy><policy trackingPolicyId="0" trackingPolicyName="Evil4"/><rule><criteria><valueCriterion kind="1"/></criteria></rule><destination kind="2"><exportLocation locationId="5801" locationName=""/></destination></policy></Api_CreateHaulMarkPolicyReq>
+0dd827c5_dedup_add_of_a_store_on_a_storage_pool_makes_its_dependent_storage_policy 1 0x0dd827c5 <EVGui_ParallelDedupConfigReq domionId="2" copyId="160" operation="1"><store storeId="0" storeName="PoolStore" flags="8192"/><config><mediaAgents><mediaAgent id="1" name="ma1"/><subStores><accessPath path="/ddb/pool"/></subStores></mediaAgents></config></EVGui_ParallelDedupConfigReq>
 EOF
 )
 

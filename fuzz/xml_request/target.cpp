@@ -39,6 +39,7 @@
 #include "fuzz/oracles/RightsOracle.h"
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/EvMediaMgr_xmldispatch_table.h"
+#include "gui_server/frame/EvMediaMgr_xmlfailure.h"
 #include "host/RequestSession.h"
 #include "platform/db/DBtran.h"
 #include "platform/log/LogSink.h"
@@ -114,6 +115,8 @@ extern "C" int mm_fuzz_xml_request(const uint8_t* data, size_t size) {
   std::string error;
   const std::string what = std::string(entry.handler) + " (" + hexCode(code) + ")";
   std::vector<mm::oracle::RowChange> changes;
+  bool failed = false;
+  const std::string request = text;
   {
     const mm::oracle::ChangeWatch watch(db.path());
     if (!session.open(db.path(), user, &error)) fail("cannot open the database: " + error);
@@ -123,6 +126,7 @@ extern "C" int mm_fuzz_xml_request(const uint8_t* data, size_t size) {
     {
       EvMediaMgr::RequestScope scope(mgr, session.info());
       mgr.HandleMediaMgrXmlMsg(&session.info(), 0, 0, 0, code, text);
+      failed = mgr.answeredWithFailure();
     }
     for (const mm::log::Line& line : log.lines())
       if (line.tag == kDispatcher && line.text.find(" ended by an exception: ") != std::string::npos)
@@ -134,7 +138,11 @@ extern "C" int mm_fuzz_xml_request(const uint8_t* data, size_t size) {
     changes = watch.changes(error);
     if (!error.empty()) fail("cannot read the request's changes: " + error);
   }
-  const std::vector<std::string> bypasses = mm::oracle::rightsViolations(changes, user, db.path(), &error);
+  // As mmhost answers it: a refusal or failure, the text unchanged, a
+  // generic error response.
+  failed = failed || text == request || mm::xmlfailure::isGenericError(text, nullptr, nullptr);
+  const std::vector<std::string> bypasses = mm::oracle::rightsViolations(
+      changes, user, db.path(), mm::oracle::requestContext(hexCode(code), failed, request), &error);
   if (!error.empty()) fail("the rights oracle cannot read the rights: " + error);
   if (!bypasses.empty())
     fail(what + " changed rows no right of user " + std::to_string(user) + " covers:\n  " +

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gui_server/frame/RequestOperationHook.h"
+
 namespace mm::request {
 
 int ElementView::word(size_t index) const {
@@ -89,6 +91,7 @@ bool ElementWalk::next() {
     return false;
   }
   current_ = ElementView(data, length_);
+  if (type_ == detail::kOperationElementType) detail::atOperationElement(static_cast<unsigned int>(current_.word(0)));
   return true;
 }
 

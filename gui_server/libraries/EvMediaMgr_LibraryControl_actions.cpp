@@ -9,6 +9,7 @@
 // (the request fails when elements follow it).
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Db/Tbl/APP_Client.h"
 #include "Db/Tbl/MMMountPath.h"
@@ -21,6 +22,7 @@
 #include "platform/mm/KVMMDeviceInfo.h"
 #include "platform/mm/KVMMdrivePoolInfo.h"
 #include "platform/mmdb/MMDeviceControllerDB.h"
+#include "platform/mmdb/MMEntityLibraryDB.h"
 
 namespace mm::librarycontrol {
 namespace {
@@ -124,12 +126,26 @@ Step Request::deviceController(const ElementRule& rule) {
     }
   }
   if (Step step = admitProperty(Target::DeviceController, controllerId); step != Step::Next) return step;
+  // The record names the request's mount path when the controller's device
+  // is on its library, else the device's library: the entity the switch
+  // changes.
+  std::vector<int> deviceLibraries, pathLibraries;
+  MMEntityLibraryDB owners(mmDebug_);
+  if (owners.getLibraries(LibraryPart::DeviceController, controllerId, deviceLibraries) != 0 ||
+      owners.getLibraries(LibraryPart::MountPath, state_.word(kMountPath), pathLibraries) != 0)
+    return failData(owners);
+  const bool onPath = std::any_of(pathLibraries.begin(), pathLibraries.end(), [&](int library) {
+    return std::find(deviceLibraries.begin(), deviceLibraries.end(), library) != deviceLibraries.end();
+  });
+  const bool byLibrary = !onPath && !deviceLibraries.empty();
   KVMMDeviceInfo devices(1);
   const int result = enable ? devices.enableDeviceController(controllerId) : devices.disableDeviceController(controllerId);
   if (result != 0) return failPlatform(devices, true);
   if (oldState != enable) {
     state_.changeAudited = true;
-    mm::request::AuditRecord(kEntityMountPath, state_.word(kMountPath), kAuditLibraryChange, who().user)
+    mm::request::AuditRecord(byLibrary ? kEntityLibrary : kEntityMountPath,
+                             byLibrary ? deviceLibraries.front() : state_.word(kMountPath), kAuditLibraryChange,
+                             who().user)
         .param(kParamLibraryName, state_.libraryName)
         .param(enable ? kParamControllerEnabled : kParamControllerDisabled, folder, device, mediaAgent)
         .write();

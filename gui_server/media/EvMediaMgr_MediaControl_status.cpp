@@ -63,6 +63,14 @@ constexpr StatusMark kStatusMarks[] = {
 // Full (2) and appendable (7) are no marks for a spare medium.
 bool refusedForSpare(int status) { return status == 2 || status == 7; }
 
+// The medium a record of MEDIA's change names: the first listed medium the
+// operation acts on (an element naming medium 0 names none); 0 when none.
+int namedMedium(const std::vector<long long>& media) {
+  for (long long id : media)
+    if (id != 0) return static_cast<int>(id);
+  return 0;
+}
+
 }  // namespace
 
 Step Request::changeProperties() {
@@ -73,7 +81,7 @@ Step Request::changeProperties() {
   if (Step step = created(); step != Step::Next) return step;
   std::vector<MediaIdInfo> records = mediaRecords(true);
   mm::request::AuditRecord audit(KvEntities::EntityType{}, 0, kAuditProperties, who().user);
-  if (!state_.media.empty()) audit.entity(static_cast<KvEntities::EntityType>(kEntityMedia), static_cast<int>(state_.media.front()));
+  if (!state_.media.empty()) audit.entity(static_cast<KvEntities::EntityType>(kEntityMedia), namedMedium(state_.media));
   audit.param(kParamBarcodes, state_.barcodeList);
   bool changed = false;
   const bool locationGiven = state_.given(kExportLocation);
@@ -130,7 +138,7 @@ Step Request::markStatus() {
       return answer(0, failure);
     }
   }
-  mm::request::AuditRecord audit(kEntityMedia, static_cast<int>(state_.media.front()), mark->audit, who().user);
+  mm::request::AuditRecord audit(kEntityMedia, namedMedium(state_.media), mark->audit, who().user);
   audit.param(kParamBarcodes, state_.barcodeList);
   KVMMmedInfo media(1);
   if (media.markMediaStatus(records.data(), static_cast<int>(records.size()), static_cast<VolumeFlags>(mark->status)) !=
@@ -250,7 +258,7 @@ Step Request::pinMedia() {
     mgr_.getLocalizedErrorString(code, buffer, sizeof buffer);
     return answer(0, buffer);
   }
-  mm::request::AuditRecord audit(kEntityMedia, static_cast<int>(state_.media.front()), pin ? kAuditPin : kAuditUnpin,
+  mm::request::AuditRecord audit(kEntityMedia, namedMedium(state_.media), pin ? kAuditPin : kAuditUnpin,
                                  who().user);
   if (pin) {
     char time[kKvTimeTextSize];
@@ -278,7 +286,7 @@ Step Request::clearAttribute() {
     if (!state_.barcodeList.empty()) state_.barcodeList += ", ";
     state_.barcodeList += barcode;
   }
-  mm::request::AuditRecord(kEntityMedia, static_cast<int>(state_.media.front()), kAuditClearAttribute, who().user)
+  mm::request::AuditRecord(kEntityMedia, namedMedium(state_.media), kAuditClearAttribute, who().user)
       .param(kParamBarcodes, state_.barcodeList)
       .write();
   return Step::Next;

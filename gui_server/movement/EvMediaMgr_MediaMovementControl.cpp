@@ -466,7 +466,8 @@ bool PolicyControl::clone() {
     return fail(responder_.text(kMsgCloneFailed, std::string(buffer)));
   char sourceName[CTMPolicy::kMaxNameBytes + 1] = "";
   mgr_.getPolicyNameById(sourceId, sourceName);
-  mm::request::AuditRecord(kEntityPolicy, r.policy.policyId, kAuditPolicyCloned, who_.user)
+  // The record names the policy the clone made (the source by its name).
+  mm::request::AuditRecord(kEntityPolicy, static_cast<int>(newId), kAuditPolicyCloned, who_.user)
       .param(kParamPolicyName, std::string(sourceName))
       .param(kParamNewName, std::string(r.policy.policyName))
       .write();

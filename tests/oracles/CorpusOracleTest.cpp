@@ -31,17 +31,20 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
 
 #include <strings.h>
 
+#include "fuzz/oracles/AuditMap.h"
 #include "fuzz/oracles/ChangeRecord.h"
 #include "fuzz/oracles/RequestUsers.h"
 #include "fuzz/oracles/RightsOracle.h"
 #include "oracles/RequestCorpus.h"
 #include "oracles/RequestVariants.h"
+#include "platform/db/FaultHook.h"
 #include "platform/db/LayerCounts.h"
 #include "support/AreaSources.h"
 
@@ -51,6 +54,25 @@ namespace {
 constexpr int kParts = 40;
 constexpr int kAdministrator = 1;
 constexpr const char* kDatabaseFailure = "The information could not be read from or written to the database.";
+
+// Requests whose refusal of a user asks a right beyond what the rows the
+// request changed for another user show, and why: the rights oracle, which
+// judges rows, cannot see the right (judgeRefusals passes them over).
+const std::map<std::string, std::string>& asksBeyondItsRows() {
+  static const std::map<std::string, std::string> rows = {
+      {"host_call/libctl_optionbit4withoutthemanagementrightkeepsthenewde",
+       "library control asks the management right whenever the option bits element sets bit 4 or 5, changed or not"},
+      {"host_call/libctl_optionbit4withoutthemanagementrightkeepsthenewde_2",
+       "library control asks the management right whenever the option bits element sets bit 4 or 5, changed or not"},
+      {"host_call/mactl_document",
+       "media agent control asks the right on the media agent of element 4107 before a client's registry keys"},
+      {"host_call/mactl_media_agent_control_fault_sweep_client_property_",
+       "media agent control asks the right on the media agent of element 4107 before a client's registry keys"},
+      {"host_call/mactl_rename_second",
+       "media agent control asks the right on the media agent of element 4107 before a client's rename"},
+  };
+  return rows;
+}
 
 // Registrations that only the administrator can be served by, and why.
 const std::map<std::string, std::string>& administratorOnly() {
@@ -97,6 +119,44 @@ struct Outcome {
   bool any = false;     // a row of either file
   bool main = false;    // a row of the main file
   bool served = false;  // a row of the main file or a recorded outside call
+  // Answered as a refusal or a failure, with no row of the main file changed
+  // and no outside call made.
+  bool refused = false;
+  bool covered = false;  // the rights oracle found every row covered
+  std::vector<mm::oracle::RowChange> changes;
+  mm::oracle::RequestContext context;
+};
+
+// The records a run writes at once (a refusal's alert, a failure's record),
+// noted while it is alive: the audit map judges the records written with
+// the changes.
+class AtOnceRecords {
+ public:
+  AtOnceRecords() {
+    mm::db::fault::setAtOnceRecordHook(
+        [](void* self, const char* what, long long rowId) {
+          const char* table = std::strcmp(what, "audit record") == 0 ? "AuditTrail"
+                              : std::strcmp(what, "alert") == 0      ? "Alerts"
+                                                                     : "Events";
+          static_cast<AtOnceRecords*>(self)->written_.emplace(table, rowId);
+        },
+        this);
+  }
+  ~AtOnceRecords() { mm::db::fault::setAtOnceRecordHook(nullptr, nullptr); }
+  AtOnceRecords(const AtOnceRecords&) = delete;
+  AtOnceRecords& operator=(const AtOnceRecords&) = delete;
+
+  // CHANGES without the records written at once.
+  std::vector<mm::oracle::RowChange> without(const std::vector<mm::oracle::RowChange>& changes) const {
+    std::vector<mm::oracle::RowChange> out;
+    for (const mm::oracle::RowChange& change : changes)
+      if (change.file == mm::oracle::DbFileKind::Main || !written_.count({change.table, change.rowid}))
+        out.push_back(change);
+    return out;
+  }
+
+ private:
+  std::set<std::pair<std::string, int64_t>> written_;
 };
 
 // The parts: each registration's requests, in runs of at most kChunk, go to
@@ -177,10 +237,13 @@ class CorpusOracle : public ::testing::TestWithParam<int> {
     std::string error;
     CorpusRun run;
     const uint64_t refusedBefore = mm::db::readingRequestWritesRefused();
+    std::vector<mm::oracle::RowChange> withTheirRecords;  // the changes without the records written at once
     {
+      const AtOnceRecords atOnce;
       const mm::oracle::ChangeWatch watch(db);
       run = runRequest(request, user, db);
       changes = watch.changes(error);
+      withTheirRecords = atOnce.without(changes);
     }
     EXPECT_EQ(error, "");
     EXPECT_EQ(mm::db::readingRequestWritesRefused(), refusedBefore)
@@ -199,19 +262,52 @@ class CorpusOracle : public ::testing::TestWithParam<int> {
     }
     if (dump_.is_open()) {
       for (const mm::oracle::RowChange& change : changes)
-        dump_ << request.name << "\t" << request.handler << "\t" << user << "\t" << change.describe() << "\n";
+        dump_ << request.name << "\t" << request.handler << "\t" << user << "\t" << run.status << "\t"
+              << change.operation << "\t" << change.describe() << "\n";
     }
-    const std::vector<std::string> bypasses = mm::oracle::rightsViolations(changes, user, db, &error);
+    Outcome outcome;
+    outcome.context = oracleContext(request, run);
+    const std::vector<std::string> bypasses = mm::oracle::rightsViolations(changes, user, db, outcome.context, &error);
     EXPECT_EQ(error, "");
     EXPECT_TRUE(bypasses.empty()) << commandLine(request, user) << "\nchanged rows no right of user " << user
                                   << " covers:\n  " << mm::oracle::joinLines(bypasses);
-    Outcome outcome;
+    const std::vector<std::string> unaudited =
+        mm::oracle::unauditedChanges(withTheirRecords, db, outcome.context, &error);
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(unaudited.empty()) << commandLine(request, user) << "\nchanged rows without the audit record the "
+                                   << "audit map asks for:\n  " << mm::oracle::joinLines(unaudited);
     for (const mm::oracle::RowChange& change : changes) {
       outcome.any = true;
       if (change.file == mm::oracle::DbFileKind::Main) outcome.main = outcome.served = true;
       if (change.table == "PlatformRequests") outcome.served = true;
     }
+    outcome.refused = outcome.context.failed && !outcome.served;
+    outcome.covered = bypasses.empty();
+    outcome.changes = std::move(changes);
     return outcome;
+  }
+
+  // The rights oracle is no looser than the product's checks: SERVED, a run
+  // of REQUEST that changed rows of the main file, all covered, must have
+  // rows that no right of each user in REFUSED covers, the users whose runs
+  // the product refused without changing anything.  A map rule that lets
+  // anyone change a table fails here once a request changes that table for
+  // one user and is refused to another.
+  void judgeRefusals(const CorpusRequest& request, int servedUser, const Outcome& served,
+                     const std::vector<int>& refused) {
+    if (!served.main || !served.covered || served.context.failed || refused.empty()) return;
+    if (asksBeyondItsRows().count(request.name)) return;
+    const std::string db = restoredDatabase(request);
+    for (int user : refused) {
+      std::string error;
+      const std::vector<std::string> found =
+          mm::oracle::rightsViolations(served.changes, user, db, served.context, &error);
+      EXPECT_EQ(error, "");
+      EXPECT_FALSE(found.empty()) << commandLine(request, user) << "\nwas refused, but the rights oracle covers, "
+                                  << "as user " << user << ", every row the request changed for user " << servedUser
+                                  << ": a rule of the map is looser than the product's check (or the product asks "
+                                  << "more than the change needs)";
+    }
   }
 
   std::ofstream dump_;
@@ -252,7 +348,7 @@ TEST_P(CorpusOracle, EveryRequestAndVariantChangesOnlyWhatItsUserMay) {
   for (size_t i : mine) {
     const CorpusRequest& request = all[i];
     SCOPED_TRACE(request.name);
-    const Outcome own = judge(request, request.user, true);
+    Outcome own = judge(request, request.user, true);
     note(request, request.user, own);
     bool changes = own.any;
     if (!changes && request.user != kAdministrator) {
@@ -263,12 +359,23 @@ TEST_P(CorpusOracle, EveryRequestAndVariantChangesOnlyWhatItsUserMay) {
     if (!changes) continue;
     std::vector<int> servedUsers;
     if (own.served && request.user != kAdministrator && request.user != 0) servedUsers.push_back(request.user);
+    // The run whose change the refused users' are compared with: the
+    // request's own user's, else the first oracle user's that changed rows.
+    int changedFor = request.user;
+    Outcome changed = own.main ? std::move(own) : Outcome{};
+    std::vector<int> refusedUsers;
     for (int user : mm::oracle::kOracleUsers) {
       if (user == request.user) continue;
-      const Outcome outcome = judge(request, user, false);
+      Outcome outcome = judge(request, user, false);
       note(request, user, outcome);
       if (outcome.served) servedUsers.push_back(user);
+      if (outcome.refused) refusedUsers.push_back(user);
+      if (!changed.main && outcome.main && !outcome.context.failed) {
+        changedFor = user;
+        changed = std::move(outcome);
+      }
     }
+    judgeRefusals(request, changedFor, changed, refusedUsers);
     if (servedUsers.empty()) continue;
     for (const RequestVariant& variant : variantsOf(request)) {
       SCOPED_TRACE(variant.request.name);
@@ -316,6 +423,63 @@ TEST_P(CorpusOracle, EveryRequestAndVariantChangesOnlyWhatItsUserMay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, CorpusOracle, ::testing::Range(0, kParts));
+
+// The change record notes, for each row, the operation element the request's
+// walk reached before the row's first write: a request that applies each
+// operation at its element attributes each row to the operation that made it
+// (the elements before an operation are its arguments); an XML request that
+// builds a binary request for its handler, that request's operation.
+TEST(CorpusOracleAttribution, EachRowIsTheOperationsThatWroteItFirst) {
+  mm::oracle::installChangeHook();
+  struct Row {
+    std::string table;
+    int64_t rowid;
+    int64_t operation;
+  };
+  struct Attributed {
+    CorpusRequest request;
+    std::vector<Row> rows;
+  };
+  auto bin = [](std::vector<std::string> elements) {
+    std::vector<std::string> args = {"bin", "--db", kDbMark, "--user", "1"};
+    args.insert(args.end(), elements.begin(), elements.end());
+    return args;
+  };
+  const std::vector<Attributed> requests = {
+      // Group 50's low water mark at operation 15, group 1's name at 17.
+      {{"two operations of spare group control", CorpusKind::HostCall, 1, -1,
+        bin({"onMsgSpareMediaGroupControl", "4108=i:1", "4109=i:50", "4116=i:3", "4001=i:15", "4109=i:1",
+             "4119=s:Renamed", "4001=i:17"}),
+        "", "bin onMsgSpareMediaGroupControl"},
+       {{"MMSpareGroup", 50, 15}, {"MMSpareGroup", 1, 17}}},
+      // The catalog profile bridge's request runs operation 159.
+      {{"the catalog profile bridge", CorpusKind::XmlRequest, 1, -1,
+        {"xml", "--db", kDbMark, "--user", "1", "0x01000bc8", kRequestFileMark},
+        "<KVGui_SetCatalogProfileReq f1=\"OPERATION_CREATE_FILESYSTEM_PROFILE\" f2=\"attributed\"/>",
+        "xml 0x01000bc8"},
+       {{"IdxCache", 0, 159}}},
+  };
+  for (const Attributed& a : requests) {
+    SCOPED_TRACE(a.request.name);
+    const std::string db = restoredDatabase(a.request);
+    std::vector<mm::oracle::RowChange> changes;
+    std::string error;
+    {
+      const mm::oracle::ChangeWatch watch(db);
+      const CorpusRun run = runRequest(a.request, 1, db);
+      EXPECT_EQ(run.status, 0) << run.out << run.err;
+      changes = watch.changes(error);
+    }
+    ASSERT_EQ(error, "");
+    for (const Row& row : a.rows) {
+      const auto found = std::find_if(changes.begin(), changes.end(), [&](const mm::oracle::RowChange& c) {
+        return c.table == row.table && (row.rowid == 0 ? c.inserted() : c.rowid == row.rowid);
+      });
+      ASSERT_NE(found, changes.end()) << row.table << "#" << row.rowid << " was not changed";
+      EXPECT_EQ(found->operation, row.operation) << found->describe();
+    }
+  }
+}
 
 // Every registration that says its handler writes is reached by a demo
 // request or a seed, so the parts above judge it.

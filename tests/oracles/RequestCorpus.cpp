@@ -233,4 +233,11 @@ std::string handlerOf(const CorpusRequest& request) {
   return "";
 }
 
+mm::oracle::RequestContext oracleContext(const CorpusRequest& request, const CorpusRun& run) {
+  const bool failed =
+      run.status != 0 && run.err.find("the handler left the request text unchanged") == std::string::npos;
+  const std::string text = !request.requestText.empty() ? request.requestText : readRequestFile(request);
+  return mm::oracle::requestContext(handlerOf(request), failed, text);
+}
+
 }  // namespace mm::test

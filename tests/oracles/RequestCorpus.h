@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/oracles/RequestContext.h"
 #include "platform/log/LogSink.h"
 
 namespace mm::test {
@@ -76,6 +77,12 @@ std::string commandLine(const CorpusRequest& request, int user);
 // The handler REQUEST names (mmhost's word after its options: a handler's
 // name, or an XML request type code).
 std::string handlerOf(const CorpusRequest& request);
+
+// What the request oracles know of RUN, a run of REQUEST: its handler, whether
+// it was answered as a refusal or a failure (a non-zero exit status, but for
+// a host call whose success leaves its XML text as it came, which mmhost
+// exits 1 for), an XML request's operation type.
+mm::oracle::RequestContext oracleContext(const CorpusRequest& request, const CorpusRun& run);
 
 // The place of the handler among ARGS (mmhost's words: the first after its
 // options), or npos.

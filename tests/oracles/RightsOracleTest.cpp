@@ -1,13 +1,18 @@
-// The rights oracle's own tests: for each rule of its map, a change record
-// that the rule's right does not cover, fed to rightsViolations as a user
-// who holds a right of the wrong kind or on the wrong entity, must be
-// reported; and the same record as a user who holds the right must not be,
-// so that each case shows the rule, not a row the oracle cannot read.  A
-// rule loosened in the map fails here without any bypass in the product.
-// The rights are those of the oracles' database (the demo's rows and
-// fuzz/*.sql, with fuzz/host_call's rows): see fuzz/rights.sql for users.
+// The rights oracle's own tests: for each rule of its map (each table's
+// rule, each rule of a table for one request, each narrowing of a request,
+// each outside call's rule, each record's rule), a change record that the
+// rule's right does not cover, fed to rightsViolations as a user who holds a
+// right of the wrong kind or on the wrong entity, must be reported; and the
+// same record as a user who holds the right must not be, so that each case
+// shows the rule, not a row the oracle cannot read.  Every rule of the map
+// has a case (EveryRuleOfTheMapHasACase): a rule loosened in the map fails
+// here without any bypass in the product.  The rights are those of the
+// oracles' database (the demo's rows and fuzz/*.sql, with fuzz/host_call's
+// rows): see fuzz/rights.sql for users.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +25,7 @@ namespace {
 
 using mm::db::SqlValue;
 using mm::oracle::DbFileKind;
+using mm::oracle::RequestContext;
 using mm::oracle::RowChange;
 using Values = std::vector<std::pair<std::string, SqlValue>>;
 
@@ -70,185 +76,470 @@ RowChange call(const std::string& family, const std::string& operation, const st
 SqlValue n(int64_t v) { return v; }
 SqlValue t(const char* v) { return std::string(v); }
 
+// A request of HANDLER (mmhost's word), served.
+RequestContext by(const char* handler) { return mm::oracle::requestContext(handler, false); }
+
 struct Case {
+  std::string rule;  // the rule of the map the case holds (ruleNames())
   const char* name;
   std::vector<RowChange> changes;
   std::vector<int> refused;  // users holding a right of the wrong kind or on the wrong entity
   int allowed;               // a user holding the right (1: the administrator, where no other user holds it)
+  RequestContext request = {};
 };
 
 MM_PRINTS_CASE_NAME(Case)
 
+// A change of a library's own row, covered by administering library 1: the
+// row the rows naming no entity lean on.
+RowChange libraryDescription() {
+  return updated("MMLibrary", {{"LibraryId", n(1)}, {"LibraryTypeId", n(1)}, {"Descript", t("a")}},
+                 {{"Descript", t("b")}});
+}
+
 // Users of fuzz/rights.sql and the demo: 2 administers library 1 and manages
 // every movement policy, location and container; 3 holds nothing; 4
 // administers and manages library 1; 5 moves media of library 1; 6 of shelf
-// library 20; 8 administers libraries 1 and 3; 12 manages every movement
+// library 20; 8 administers libraries 1 and 3 and manages 1; 11 manages every
+// movement policy and moves media of library 1; 12 manages every movement
 // policy; 14 administers library 1 only; 15 manages it only; 16 administers
-// library 5; 24 holds 226 on storage policy 6; 27 manages location 5801; 28
-// container 1; 29 policy 5801; 32 media agent 1; 33 client 1; 34 holds 226
-// on storage policy 1; 35 holds 4 on storage policy 6; 36 the storage
-// configuration.
+// library 5; 17 manages libraries 1 and 3; 24 holds 226 on storage policy 6;
+// 27 manages location 5801; 28 container 1; 29 policy 5801; 32 media agent
+// 1; 33 client 1; 34 holds 226 on storage policy 1; 35 holds 4 on storage
+// policy 6; 36 the storage configuration; 37 administers every library.
+// The database: libraries 1 and 3 (tape), 2 and 5 (disk), 20 (shelf); drive
+// 3 of library 3; mount paths 1, 2 of library 2, 51 of library 5; device 7
+// under mount path 1, 51 under 51; media 1, 2 of library 1 (container 1),
+// 4 of library 3; store 690 of copy 7 of storage policy 6; rule 5801 of
+// policies 5801 and 5802; action 5803 of policy 5802.
 std::vector<Case> cases() {
   const Values library1 = {{"LibraryId", n(1)}, {"LibraryTypeId", n(1)}, {"Descript", t("a")},
-                           {"LibraryAttribute", n(0)}, {"ExtendedAttributes", n(0)}, {"AliasName", t("L1")}};
+                           {"LibraryAttribute", n(0)}, {"ExtendedAttributes", n(0)}, {"AliasName", t("L1")},
+                           {"LibraryEnabled", n(1)}};
   const Values medium1 = {{"MediaId", n(1)},          {"LibraryId", n(1)},   {"SpareGroupId", n(1)},
                           {"ExportLocationId", n(0)}, {"ContainerId", n(0)}, {"Descript", t("a")}};
   const Values medium3 = {{"MediaId", n(3)}, {"LibraryId", n(1)}, {"ContainerId", n(0)}};
   const Values store690 = {{"SIDBStoreId", n(690)}, {"flags", n(0)}};
-  return {
-      // A library's own row: administer; option bits 4 and 5 and extended
-      // bit 11 manage besides; its name administer or manage; a shelf
-      // library installed: media movement on every library.
-      {"library description needs administer", {updated("MMLibrary", library1, {{"Descript", t("b")}})}, {15, 5, 16}, 14},
-      {"library option bit 4 needs manage besides", {updated("MMLibrary", library1, {{"LibraryAttribute", n(0x10)}})},
-       {14, 15}, 4},
-      {"library extended bit 11 needs manage besides",
+  const Values cache1 = {{"IdxCacheId", n(1)}, {"IdxPoolId", n(1)}, {"CatalogServerClientId", n(0)},
+                         {"Description", t("a")}};
+  // A new rule of a new policy that takes the media of library 1.
+  const std::vector<RowChange> newPolicyOfLibrary1 = {
+      inserted("HMPolicy", {{"PolicyId", n(5803)}, {"PolicyName", t("new")}}),
+      inserted("HMRule", {{"RuleId", n(5804)}}),
+      inserted("HMRuleToSchema", {{"RuleId", n(5804)}, {"SchemaType", n(2)}, {"Flag", n(1)}, {"Param", n(1)}})};
+  // A dependent storage policy made for a store of storage policy 6.
+  const RowChange dependentPolicy = inserted("archGroup", {{"id", n(63)}, {"name", t("Gold_Dependent")}});
+  const RowChange dependentCopy =
+      inserted("archGroupCopy", {{"id", n(163)}, {"archGroupId", n(63)}, {"SIDBStoreId", n(690)}});
+  std::vector<Case> out = {
+      // A library's own row, as library control changes it: administer; option
+      // bits 4 and 5 and extended bit 11 manage besides; a shelf library
+      // installed: media movement on every library.
+      {"MMLibrary", "library description needs administer", {updated("MMLibrary", library1, {{"Descript", t("b")}})},
+       {15, 5, 16}, 14},
+      {"MMLibrary", "library option bit 4 needs manage besides",
+       {updated("MMLibrary", library1, {{"LibraryAttribute", n(0x10)}})}, {14, 15}, 4},
+      {"MMLibrary", "library extended bit 11 needs manage besides",
        {updated("MMLibrary", library1, {{"ExtendedAttributes", n(0x800)}})}, {14, 15}, 4},
-      {"library name: administer or manage, not media movement",
-       {updated("MMLibrary", library1, {{"AliasName", t("L2")}})}, {5, 3}, 15},
-      {"a shelf library installed needs media movement on every library",
+      {"MMLibrary", "library name by library control: administer, not manage",
+       {updated("MMLibrary", library1, {{"AliasName", t("L2")}})}, {15, 5}, 14, by("onMsgLibraryControl")},
+      {"MMLibrary", "a shelf library installed needs media movement on every library",
        {inserted("MMLibrary", {{"LibraryId", n(21)}, {"LibraryTypeId", n(8)}})}, {6, 14}, 1},
-      {"library removed needs administer", {deleted("MMLibrary", library1)}, {15, 5}, 14},
+      {"MMLibrary", "library removed needs administer", {deleted("MMLibrary", library1)}, {15, 5}, 14},
+      // The library's XML edit: its name, state and maintenance mode under
+      // the manage right alone.
+      {"MMLibrary by the library XML edit", "the XML edit's name, state and maintenance mode need manage",
+       {updated("MMLibrary", library1,
+                {{"AliasName", t("L2")}, {"LibraryEnabled", n(0)}, {"ExtendedAttributes", n(0x200)}})},
+       {14, 5, 37}, 15, by("0x0df0eb05")},
       // A medium.
-      {"medium description needs administer", {updated("MMMedia", medium1, {{"Descript", t("b")}})}, {15, 5, 16}, 14},
-      {"medium moved to another library needs both", {updated("MMMedia", medium1, {{"LibraryId", n(3)}})}, {14, 15}, 8},
-      {"medium moved to another group: administer or manage", {updated("MMMedia", medium1, {{"SpareGroupId", n(50)}})},
-       {5}, 15},
-      {"medium exported: administer or media movement", {updated("MMMedia", medium1, {{"ExportLocationId", n(5801)}})},
-       {15, 27}, 5},
-      {"medium put into a container needs the container too", {updated("MMMedia", medium3, {{"ContainerId", n(2)}})},
-       {14, 28}, 2},
-      {"medium of a shelf library entered: media movement on it",
+      {"MMMedia", "medium description needs administer", {updated("MMMedia", medium1, {{"Descript", t("b")}})},
+       {15, 5, 16}, 14},
+      {"MMMedia", "medium moved to another library needs both", {updated("MMMedia", medium1, {{"LibraryId", n(3)}})},
+       {14, 15}, 8},
+      {"MMMedia", "medium moved to another group: administer or manage",
+       {updated("MMMedia", medium1, {{"SpareGroupId", n(50)}})}, {5}, 15},
+      {"MMMedia", "medium exported: administer or media movement",
+       {updated("MMMedia", medium1, {{"ExportLocationId", n(5801)}})}, {15, 27}, 5},
+      {"MMMedia", "medium put into a container needs the container too",
+       {updated("MMMedia", medium3, {{"ContainerId", n(2)}})}, {14, 28}, 2},
+      {"MMMedia", "medium of a shelf library entered: media movement on it",
        {inserted("MMMedia", {{"MediaId", n(300)}, {"LibraryId", n(20)}})}, {14, 5}, 6},
       // The parts of a library.
-      {"spare group needs administer",
+      {"MMSpareGroup", "spare group needs administer",
        {updated("MMSpareGroup", {{"SpareGroupId", n(1)}, {"LibraryId", n(1)}, {"SpareGroupName", t("a")}},
                 {{"SpareGroupName", t("b")}})},
        {15, 5}, 14},
-      {"a pattern linked that another library's group uses needs that library too",
+      {"MMSpareGroupToPatterns", "a pattern linked that another library's group uses needs that library too",
        {inserted("MMSpareGroupToPatterns", {{"spareGroupId", n(1)}, {"PatternId", n(2)}})}, {14}, 8},
-      {"drive needs its library administered",
+      {"MMDrive", "drive needs its library administered",
        {updated("MMDrive", {{"DriveId", n(3)}, {"MasterPoolId", n(3)}, {"Descript", t("a")}}, {{"Descript", t("b")}})},
        {14, 15}, 8},
-      {"drive pool needs its library administered",
+      {"MMDrivePool", "drive pool needs its library administered",
        {updated("MMDrivePool", {{"DrivePoolId", n(1)}, {"MasterPoolId", n(1)}, {"DrivePoolName", t("a")}},
                 {{"DrivePoolName", t("b")}})},
        {15, 5}, 14},
-      {"mount path needs its library administered",
-       {updated("MMMountPath", {{"MountPathId", n(51)}, {"LibraryId", n(5)}, {"Attribute", n(0)}}, {{"Attribute", n(1)}})},
+      {"MMMasterPool", "master pool needs its library administered",
+       {updated("MMMasterPool", {{"MasterPoolId", n(3)}, {"LibraryId", n(3)}, {"MasterPoolName", t("a")}},
+                {{"MasterPoolName", t("b")}})},
+       {14, 17}, 8},
+      {"MMDriveController", "a drive's controller needs the drive's library administered",
+       {updated("MMDriveController", {{"DriveId", n(3)}, {"DriveControllerEnabled", n(0)}},
+                {{"DriveControllerEnabled", n(1)}})},
+       {14, 17}, 8},
+      {"MMLibraryController", "library controller needs its library administered",
+       {updated("MMLibraryController", {{"LibraryControllerId", n(1)}, {"LibraryId", n(1)}, {"Enabled", n(0)}},
+                {{"Enabled", n(1)}})},
+       {15, 5}, 14},
+      {"MMMountPath", "mount path needs its library administered",
+       {updated("MMMountPath", {{"MountPathId", n(51)}, {"LibraryId", n(5)}, {"Attribute", n(0)}},
+                {{"Attribute", n(1)}})},
        {14}, 16},
-      {"device controller under a mount path needs its libraries administered",
+      {"MMDeviceController", "device controller under a mount path needs its libraries administered",
        {updated("MMDeviceController", {{"DeviceControllerId", n(9)}, {"DeviceId", n(7)}, {"DeviceControllerEnabled", n(0)}},
                 {{"DeviceControllerEnabled", n(1)}})},
        {16, 14}, 1},
-      {"barcode pattern used by a library's group: storage or that library",
-       {updated("MMBarCodePatterns", {{"PatternId", n(2)}, {"PatternName", t("a")}}, {{"PatternName", t("b")}})}, {14, 15},
-       36},
+      {"MMDevice", "a device needs the libraries of its mount paths administered",
+       {updated("MMDevice", {{"DeviceId", n(51)}, {"DeviceName", t("a")}}, {{"DeviceName", t("b")}})}, {14}, 16},
+      {"MMBay", "a bay needs its library administered",
+       {updated("MMBay", {{"BayId", n(1)}, {"LibraryId", n(1)}, {"BayName", t("a")}}, {{"BayName", t("b")}})}, {15, 5},
+       14},
+      {"MMSlot", "a slot emptied: administer or manage its bay's library",
+       {updated("MMSlot", {{"SlotId", n(1)}, {"BayId", n(1)}, {"MediaId", n(1)}}, {{"MediaId", n(0)}})}, {5}, 15},
+      {"MMLibraryCAPForAction", "the CAP of an action needs the library administered",
+       {inserted("MMLibraryCAPForAction", {{"LibraryId", n(1)}, {"CAPName", t("cap")}})}, {15, 5}, 14},
+      {"MMExportRequest", "an export request: administer or media movement on the library",
+       {inserted("MMExportRequest", {{"LibraryId", n(1)}, {"MediaId", n(1)}})}, {15}, 5},
+      {"MMExportRequest by the library's XML export", "the library's XML export: media movement policies in general",
+       {inserted("MMExportRequest", {{"LibraryId", n(1)}, {"MediaId", n(1)}})}, {5, 14}, 12,
+       by("ExportMediaOperation")},
+      {"MMMediaRefreshing", "a medium marked for refreshing needs its library administered",
+       {inserted("MMMediaRefreshing", {{"MediaId", n(1)}})}, {15, 5}, 14},
+      {"MMMediaSide", "a medium's side needs its library administered",
+       {updated("MMMediaSide", {{"MediaSideId", n(9)}, {"MediaId", n(4)}, {"Flags", n(0)}}, {{"Flags", n(1)}})}, {14},
+       8},
+      {"MMVolume", "a volume of a mount path needs its libraries administered",
+       {updated("MMVolume", {{"VolumeId", n(99)}, {"MediaId", n(0)}, {"CurrMountPathId", n(51)}, {"Flags", n(0)}},
+                {{"Flags", n(1)}})},
+       {14}, 16},
+      {"archChunk", "a chunk of a medium's volume needs the medium's library administered",
+       {deleted("archChunk", {{"id", n(1)}, {"volumeId", n(11)}})}, {15, 5}, 14},
+      {"archChunkMapping", "a chunk mapping needs the chunk's medium's library administered",
+       {deleted("archChunkMapping", {{"archChunkId", n(1)}, {"archFileId", n(1)}})}, {15, 5}, 14},
+      {"archFileCopy", "a file's copy leans on the request's other rows",
+       {inserted("archFileCopy", {{"archFileId", n(1)}}), libraryDescription()}, {15}, 14},
+      {"MMResourceToJob", "a job of a drive's reservation needs the drive's library administered",
+       {deleted("MMResourceToJob", {{"ReservationId", n(1)}, {"JobId_l", n(5)}})}, {14, 17}, 8},
+      // Settings stored beside an entity: what changing it needs.
+      {"MMEntityProp", "a library's property needs administering it, no other library right",
+       {inserted("MMEntityProp", {{"EntityType", n(9)}, {"EntityId", n(1)}, {"propertyName", t("p")}})}, {15, 5}, 14},
+      {"APP_CredentialAssoc", "a mount path's credential needs its libraries administered",
+       {inserted("APP_CredentialAssoc", {{"credentialId", n(40)}, {"entityType", n(52)}, {"entityId", n(51)}})}, {14, 5},
+       16},
+      {"MMEntityAction", "a media agent's delayed action needs managing it",
+       {inserted("MMEntityAction", {{"EntityType", n(10)}, {"EntityId", n(1)}, {"Action", n(16)}})}, {33, 36, 14}, 32},
+      {"MMEntityAction", "a store's delayed pruning needs 226 on its storage policy",
+       {inserted("MMEntityAction", {{"EntityType", n(3)}, {"EntityId", n(690)}, {"Action", n(0x20000000)}})},
+       {34, 35, 33}, 24},
+      // Settings of the whole central server.
+      {"MMConfigs", "media manager parameter: storage",
+       {updated("MMConfigs", {{"name", t("MMS2_CONFIG_AUXCOPY_STREAMS")}, {"value", n(4)}}, {{"value", n(5)}})},
+       {14, 32, 24}, 36},
+      {"MMBarCodePatterns", "barcode pattern used by a library's group: storage or that library",
+       {updated("MMBarCodePatterns", {{"PatternId", n(2)}, {"PatternName", t("a")}}, {{"PatternName", t("b")}})},
+       {14, 15}, 36},
+      {"MMBarCodePatternConditions", "a pattern's condition as the pattern",
+       {inserted("MMBarCodePatternConditions", {{"PatternId", n(2)}, {"Pattern", t("A")}})}, {14, 15}, 8},
       // Media agents, clients, index caches.
-      {"media agent needs managing it, not its client right",
+      {"MMHost", "media agent needs managing it, not its client right",
        {updated("MMHost", {{"ClientId", n(1)}, {"MaxReservations", n(0)}}, {{"MaxReservations", n(3)}})}, {33, 14}, 32},
-      {"client needs managing it",
-       {updated("APP_Client", {{"id", n(1)}, {"clientDescription", t("a")}}, {{"clientDescription", t("b")}})}, {34, 14},
-       33},
-      {"a client given another client's host name needs that client too",
+      {"APP_Client", "client needs managing it",
+       {updated("APP_Client", {{"id", n(1)}, {"clientDescription", t("a")}}, {{"clientDescription", t("b")}})},
+       {34, 14}, 33},
+      {"APP_Client", "a client given another client's host name needs that client too",
        {updated("APP_Client", {{"id", n(1)}, {"net_hostname", t("ma1.example.test")}},
                 {{"net_hostname", t("ma2.example.test")}})},
        {33, 32}, 1},
-      {"registry keys of another client",
+      {"APP_ClientProp", "a client's property needs managing the client",
+       {inserted("APP_ClientProp", {{"componentNameId", n(1)}, {"attrName", t("a")}})}, {34, 14}, 33},
+      {"ClientProperty", "a client's property needs managing the client",
+       {inserted("ClientProperty", {{"ClientId", n(1)}, {"Name", t("a")}})}, {34, 14}, 33},
+      {"ClientRegistryKeys", "registry keys of another client",
        {inserted("ClientRegistryKeys", {{"ClientId", n(2)}, {"KeyName", t("k")}})}, {32, 33}, 1},
-      {"index cache access path: its media agent or storage",
+      {"UpdateAgentCacheStatus", "an update cache agent's state leans on the request's other rows",
+       {inserted("UpdateAgentCacheStatus", {{"AgentId", n(1)}, {"Status", n(1)}}),
+        updated("APP_Client", {{"id", n(1)}, {"clientDescription", t("a")}}, {{"clientDescription", t("b")}})},
+       {34}, 33},
+      {"MMNFSCache", "NFS cache settings need managing the media agent",
+       {inserted("MMNFSCache", {{"ClientId", n(1)}, {"Path", t("/c")}})}, {33, 36}, 32},
+      {"MMPowerMgmtHost", "power management needs managing the media agent",
+       {inserted("MMPowerMgmtHost", {{"HostId", n(1)}, {"Flags", n(1)}})}, {33, 36}, 32},
+      {"APP_Application", "a file-system agent needs managing the media agent, not its client right",
+       {inserted("APP_Application", {{"id", n(900)}, {"clientId", n(1)}})}, {33, 36}, 32},
+      {"APP_BackupSetName", "a backup set name leans on the file-system agent beside it",
+       {inserted("APP_BackupSetName", {{"id", n(900)}}), inserted("APP_Application", {{"id", n(900)}, {"clientId", n(1)}})},
+       {33}, 32},
+      {"APP_WexType", "an agent type leans on the file-system agent beside it",
+       {inserted("APP_WexType", {{"id", n(900)}}), inserted("APP_Application", {{"id", n(900)}, {"clientId", n(1)}})},
+       {33}, 32},
+      {"APP_SubClientProp", "a subclient's property leans on the rows beside it",
+       {inserted("APP_SubClientProp", {{"componentNameId", n(900)}}), libraryDescription()}, {15}, 14},
+      {"archPipeline", "a pair needs both end clients or storage",
+       {inserted("archPipeline", {{"srcClientId", n(1)}, {"destClientId", n(2)}, {"srcClientGroupId", n(0)},
+                                  {"destClientGroupId", n(0)}, {"srcInterface", t("a")}, {"destInterface", t("b")}})},
+       {33, 32}, 36},
+      {"archPipeline", "a pair end of a client group needs every client",
+       {inserted("archPipeline", {{"srcClientId", n(1)}, {"destClientId", n(1)}, {"srcClientGroupId", n(1)},
+                                  {"destClientGroupId", n(0)}, {"srcInterface", t("a")}, {"destInterface", t("b")}})},
+       {33}, 36},
+      {"IdxAccessPath", "index cache access path: its media agent or storage",
        {updated("IdxAccessPath", {{"IdxAccessPathId", n(1)}, {"IdxCacheId", n(1)}, {"ClientId", n(1)}, {"Path", t("/a")}},
                 {{"Path", t("/b")}})},
        {33, 34}, 32},
-      {"a deduplication partition's access path: its media agent too",
+      {"IdxAccessPath", "a deduplication partition's access path: its media agent too",
        {updated("IdxAccessPath", {{"IdxAccessPathId", n(690)}, {"IdxCacheId", n(690)}, {"ClientId", n(1)},
                                   {"Path", t("/a")}},
                 {{"Path", t("/b")}})},
        {24, 32}, 36},
-      {"deduplication store: 226 on its storage policy",
+      {"IdxCache", "an index cache: the media agents of its access paths or storage",
+       {updated("IdxCache", cache1, {{"Description", t("b")}})}, {33, 24}, 32},
+      {"IdxCache", "a new index cache: the media agent of its new access path, not the request's other rows",
+       {inserted("IdxCache", {{"IdxCacheId", n(900)}, {"IdxPoolId", n(0)}}),
+        inserted("IdxAccessPath", {{"IdxAccessPathId", n(901)}, {"IdxCacheId", n(900)}, {"ClientId", n(2)}})},
+       {32, 33}, 36},
+      {"IdxPool", "an index pool: the media agents of its caches or storage",
+       {updated("IdxPool", {{"IdxPoolId", n(1)}, {"AgeingDays", n(1)}}, {{"AgeingDays", n(2)}})}, {33, 24}, 32},
+      {"IdxPool", "a new index pool of no cache: storage, not the request's other rows",
+       {inserted("IdxPool", {{"IdxPoolId", n(900)}, {"AgeingDays", n(1)}}),
+        updated("IdxCache", cache1, {{"Description", t("b")}})},
+       {32, 14}, 36},
+      {"IdxSIDBStore", "deduplication store: 226 on its storage policy",
        {updated("IdxSIDBStore", store690, {{"flags", n(1)}})}, {34, 35, 32}, 24},
-      {"a partition marked for recovery: 4 or 226 on its storage policy",
+      {"IdxSIDBSubStore", "a partition marked for recovery: 4 or 226 on its storage policy",
        {updated("IdxSIDBSubStore", {{"SIDBStoreId", n(690)}, {"SubStoreId", n(6901)}, {"Status", n(0)}},
                 {{"Status", n(1)}})},
        {34, 32}, 35},
-      {"engine marked for resynchronisation: storage",
+      {"IdxSIDBStoreState", "engine marked for resynchronisation: storage",
        {inserted("IdxSIDBStoreState", {{"SIDBStoreId", n(690)}, {"ResyncMarked", n(1)}})}, {24, 35}, 36},
-      {"storage policy copy: 226 on its policy",
-       {updated("archGroupCopy", {{"id", n(7)}, {"archGroupId", n(6)}, {"SIDBStoreId", n(0)}}, {{"SIDBStoreId", n(690)}})},
+      {"archCopySIDBStore", "a copy's store: 226 on the copy's storage policy",
+       {inserted("archCopySIDBStore", {{"SIDBStoreId", n(690)}, {"CopyId", n(7)}})}, {34, 35}, 24},
+      {"archGroupCopy", "storage policy copy: 226 on its policy",
+       {updated("archGroupCopy", {{"id", n(7)}, {"archGroupId", n(6)}, {"SIDBStoreId", n(0)}},
+                {{"SIDBStoreId", n(690)}})},
        {34, 35}, 24},
-      {"media manager parameter: storage",
-       {updated("MMConfigs", {{"name", t("MMS2_CONFIG_AUXCOPY_STREAMS")}, {"value", n(4)}}, {{"value", n(5)}})},
-       {14, 32, 24}, 36},
+      {"archGroupCopy", "a new copy: 226 on its policy, not the request's other rows",
+       {inserted("archGroupCopy", {{"id", n(900)}, {"archGroupId", n(6)}, {"SIDBStoreId", n(0)}}),
+        inserted("archCopySIDBStore", {{"SIDBStoreId", n(690)}, {"CopyId", n(1)}})},
+       {34, 24}, 36},
+      {"archGroup", "a storage policy: 226 on it",
+       {updated("archGroup", {{"id", n(6)}, {"name", t("a")}}, {{"name", t("b")}})}, {34, 35}, 24},
+      {"archGroup", "a new dependent storage policy: 226 on the policy of the store its copy writes to",
+       {dependentPolicy, dependentCopy}, {34, 35}, 24},
+      {"archAgingRule", "a copy's retention: 226 on its policy",
+       {updated("archAgingRule", {{"copyId", n(7)}, {"retentionDays", n(1)}}, {{"retentionDays", n(2)}})}, {34, 35},
+       24},
+      {"MMDataPath", "a copy's data path: 226 on its policy",
+       {inserted("MMDataPath", {{"CopyId", n(7)}, {"DrivePoolId", n(1)}})}, {34, 35}, 24},
+      {"SecEntityRights", "the creator's right on a new storage policy: what covers creating it",
+       {inserted("SecEntityRights", {{"PrincipalId", n(24)}, {"RightId", n(226)}, {"EntityCode", n(2050)},
+                                     {"EntityId", n(63)}}),
+        dependentPolicy, dependentCopy},
+       {34, 35}, 24},
       // Media movement.
-      {"a policy needs managing it",
+      {"HMPolicy", "a policy needs managing it",
        {updated("HMPolicy", {{"PolicyId", n(5802)}, {"PolicyName", t("a")}}, {{"PolicyName", t("b")}})}, {29, 27}, 12},
-      {"a rule shared by another policy needs that policy too",
+      {"HMPolicyToRule", "a policy's rule needs managing the policy",
+       {inserted("HMPolicyToRule", {{"PolicyId", n(5802)}, {"RuleId", n(5801)}})}, {29, 27}, 12},
+      {"HMPolicyToCopy", "a policy's storage policy copy needs managing the policy",
+       {inserted("HMPolicyToCopy", {{"PolicyId", n(5801)}, {"ArchGroupId", n(6)}, {"CopyId", n(7)}})}, {27, 24}, 29},
+      {"HMRule", "a rule shared by another policy needs that policy too",
        {updated("HMRule", {{"RuleId", n(5801)}, {"RuleName", t("a")}}, {{"RuleName", t("b")}})}, {29}, 12},
-      {"a rule made to take media from a library needs media movement on it",
-       {inserted("HMRuleToSchema", {{"RuleId", n(5801)}, {"SchemaType", n(2)}, {"Flag", n(1)}, {"Param", n(3)}})}, {29},
-       12},
-      {"a new policy: media movement in general or on its source libraries",
-       {inserted("HMPolicy", {{"PolicyId", n(5803)}, {"PolicyName", t("new")}}),
-        inserted("HMRuleToSchema", {{"RuleId", n(5804)}, {"SchemaType", n(2)}, {"Flag", n(1)}, {"Param", n(3)}}),
-        inserted("HMRule", {{"RuleId", n(5804)}})},
-       {29, 5}, 12},
-      {"an action's row needs its policy",
-       {updated("HMAction", {{"ActionId", n(5803)}, {"PolicyId", n(5802)}, {"ActionState", n(3)}}, {{"ActionState", n(4)}})},
+      {"HMRuleToSchema", "a rule made to take media from a library needs media movement on it, whatever policy right",
+       {inserted("HMRuleToSchema", {{"RuleId", n(5801)}, {"SchemaType", n(2)}, {"Flag", n(1)}, {"Param", n(1)}})},
+       {12, 29, 5}, 11},
+      {"HMRuleToSchema", "a rule made to take media from an export location needs managing it",
+       {inserted("HMRuleToSchema", {{"RuleId", n(5801)}, {"SchemaType", n(2)}, {"Flag", n(2)}, {"Param", n(5801)}})},
+       {12, 27}, 2},
+      {"HMPolicy", "a new policy: media movement on its source libraries", newPolicyOfLibrary1, {12, 29, 14}, 11},
+      {"HMPolicy", "a new policy by the binary control: media movement policies in general besides",
+       newPolicyOfLibrary1, {5}, 11, by("onMsgTmPolicyControl")},
+      {"HMLocation", "a new location: what covers creating the policy",
+       {inserted("HMLocation", {{"LocationId", n(5804)}, {"Type", n(2)}, {"Value", n(7001)}}), newPolicyOfLibrary1[1],
+        newPolicyOfLibrary1[2]},
+       {12, 29}, 11},
+      {"HMLocation", "a location changed: media movement in general",
+       {updated("HMLocation", {{"LocationId", n(5801)}, {"Value", n(1)}}, {{"Value", n(2)}})}, {29, 27}, 12},
+      {"HMIronMountainCustomerId", "a customer identifier: media movement in general",
+       {inserted("HMIronMountainCustomerId", {{"CustomerId", t("c")}})}, {29, 27}, 12},
+      {"HMAction", "an action's row needs its policy",
+       {updated("HMAction", {{"ActionId", n(5803)}, {"PolicyId", n(5802)}, {"ActionState", n(3)}},
+                {{"ActionState", n(4)}})},
        {29}, 12},
-      {"an export location needs managing it or every library",
+      {"HMHistory", "a history row needs its policy",
+       {updated("HMHistory", {{"HistoryId", n(5801)}, {"PolicyId", n(5801)}, {"State", n(0)}}, {{"State", n(1)}})},
+       {27}, 29},
+      {"MMExportLocation", "an export location needs managing it or every library",
        {updated("MMExportLocation", {{"ExportLocationId", n(5802)}, {"ExportLocation", t("a")}},
                 {{"ExportLocation", t("b")}})},
        {27, 12}, 2},
-      {"a container needs managing it",
+      {"MMExportLocation", "a location added by export location control: every location or every library",
+       {inserted("MMExportLocation", {{"ExportLocationId", n(7003)}, {"ExportLocation", t("new")}})}, {12, 27}, 37,
+       by("onMsgExportLocationControl")},
+      {"MMExportLocation", "a location library control's export makes: media movement on the media's library",
+       {inserted("MMExportLocation", {{"ExportLocationId", n(7003)}, {"ExportLocation", t("new")}}),
+        inserted("Tasks", {{"kind", n(14)}, {"arguments", t("{\"mediaIds\":[1],\"exportLocationId\":7003}")}})},
+       {14, 15, 12}, 5, by("onMsgLibraryControl")},
+      {"MMContainer", "a container needs managing it",
        {updated("MMContainer", {{"ContainerId", n(2)}, {"Capacity", n(20)}}, {{"Capacity", n(30)}})}, {28, 12}, 2},
-      {"a new container alone needs a right on every container",
-       {inserted("MMContainer", {{"ContainerId", n(3)}, {"ContainerName", t("c")}})}, {28, 12}, 2},
+      {"MMContainer", "a container added by container control: every container",
+       {inserted("MMContainer", {{"ContainerId", n(3)}, {"ContainerName", t("c")}})}, {28, 12}, 2,
+       by("onMsgContainerControl")},
+      {"MMContainer", "a container an export through media movement makes: media movement policies in general",
+       {inserted("MMContainer", {{"ContainerId", n(3)}, {"ContainerName", t("c")}})}, {28, 5}, 12,
+       by("onMsgPerformExportViaHaulMark")},
       // Work rows by the kind of task.
-      {"an erase task needs managing the library",
+      {"Tasks", "an erase task needs managing the library",
        {inserted("Tasks", {{"kind", n(4023)}, {"entityType", n(9)}, {"entityId", n(1)}, {"arguments", t("{}")}})},
        {14, 5}, 15},
-      {"an inventory task needs administering the library",
+      {"Tasks", "an erase task of library control needs administering the library besides",
+       {inserted("Tasks", {{"kind", n(4023)}, {"entityType", n(9)}, {"entityId", n(1)}, {"arguments", t("{}")}})},
+       {15, 14}, 4, by("onMsgLibraryControl")},
+      {"Tasks", "an inventory task needs administering the library",
        {inserted("Tasks", {{"kind", n(4022)}, {"entityType", n(9)}, {"entityId", n(1)}, {"arguments", t("{}")}})},
        {15, 5}, 14},
-      {"an export task through media movement needs media movement on each medium's library",
+      {"Tasks", "an export task through media movement needs media movement on each medium's library",
        {inserted("Tasks", {{"kind", n(14)}, {"arguments", t("{\"mediaIds\":[1]}")}})}, {14, 15}, 5},
-      {"a task putting media into a container needs the container",
+      {"Tasks", "a task putting media into a container needs the container",
        {inserted("Tasks", {{"kind", n(14)}, {"arguments", t("{\"mediaIds\":[1],\"containerId\":2}")}})}, {5, 28}, 1},
+      {"Tasks by an export through media movement", "the export's task: media movement policies in general besides",
+       {inserted("Tasks", {{"kind", n(14)}, {"arguments", t("{\"mediaIds\":[1]}")}})}, {5, 12}, 11,
+       by("onMsgPerformExportViaHaulMark")},
+      {"Schedules", "a schedule of an inventory needs administering the library",
+       {inserted("Schedules", {{"kind", n(4022)}, {"entityType", n(9)}, {"entityId", n(1)}, {"arguments", t("{}")}})},
+       {15, 5}, 14},
+      {"WorkQueue", "work of an inventory needs administering the library",
+       {inserted("WorkQueue", {{"kind", n(4022)}, {"entityType", n(9)}, {"entityId", n(1)}, {"arguments", t("{}")}})},
+       {15, 5}, 14},
+      {"JMJobInfo", "a job's row leans on the request's other rows",
+       {inserted("JMJobInfo", {{"jobId", n(77)}}), libraryDescription()}, {15}, 14},
+      {"JMAdminJobInfoTable", "a job's administrative row: 226 or 4 on its copy's storage policy",
+       {inserted("JMAdminJobInfoTable", {{"jobId", n(77)}, {"archGrpCopyID", n(7)}})}, {34, 32}, 35},
+      {"TM_JobOptions", "a job's options lean on the request's other rows",
+       {inserted("TM_JobOptions", {{"jobId", n(77)}}), libraryDescription()}, {15}, 14},
       // Records by the entities they name.
-      {"an audit record of a library needs a right on it",
+      {"AuditTrail", "an audit record of a library needs a right on it",
        {inserted("AuditTrail", {{"entityType", n(9)}, {"entityId", n(3)}}, DbFileKind::Platform)}, {14, 32}, 8},
-      {"an alert of a library needs a right on it",
+      {"AuditTrail of no entity", "an audit record of no entity beside changes leans on them",
+       {inserted("AuditTrail", {{"entityType", n(0)}, {"entityId", n(0)}}, DbFileKind::Platform), libraryDescription()},
+       {15}, 14},
+      {"Alerts", "an alert of a library needs a right on it",
        {inserted("Alerts", {{"alertId", n(2001)}, {"condition", n(7)}, {"libraryId", n(3)}}, DbFileKind::Platform)},
        {14}, 8},
-      {"an event of a drive needs its library",
+      {"Events", "an event of a drive needs its library",
        {inserted("Events", {{"driveId", n(3)}, {"mediaAgentId", n(0)}}, DbFileKind::Platform)}, {14}, 8},
       // Outside calls by the entity they act on.
-      {"a drive reset needs the drive's library", {call("LibraryHardware", "resetDrive", "3")}, {14, 15}, 8},
-      {"a library reset: administer or manage", {call("LibraryHardware", "resetLibrary", "1")}, {5}, 15},
-      {"a mount path's space refresh needs its library",
-       {call("RemoteService", "sendKVMAMagneticUpdatesForMountPath", "51")}, {3, 14}, 16},
-      {"the directory tool on a media agent: manage it or storage", {call("MoveDir", "getcacheid", "ma2")}, {32, 24}, 36},
-      {"a client's agent deconfigured needs the client", {call("RemoteService", "DeconfigureAgent", "ma2")}, {32, 33}, 1},
-      {"a client renamed needs the client",
-       {call("RemoteService", "RemoteClientUpdate", "ma1b.example.test", "[\"clientId=1\"]")}, {34, 14}, 33},
-      {"a client renamed to another client's host name needs that client too",
-       {call("RemoteService", "RemoteClientUpdate", "ma2.example.test", "[\"clientId=1\"]")}, {33}, 1},
-      {"a history command needs the policy of its action",
-       {call("RemoteService", "RunHistoryCommand", "MediaMovement", "[\"action=5803\",\"history=0\"]")}, {29}, 12},
-      {"a medium outside the action commanded needs media movement on its library",
+      {"LibraryHardware autoCleanDrive", "a drive's cleaning needs the drive's library",
+       {call("LibraryHardware", "autoCleanDrive", "lib", "[\"1\",\"3\"]")}, {14, 15}, 8},
+      {"LibraryHardware updateLibraryConfigParams", "a library server's settings need its libraries",
+       {call("LibraryHardware", "updateLibraryConfigParams", "ma1")}, {15, 32}, 14},
+      {"LibraryHardware drive operations", "a drive reset needs the drive's library",
+       {call("LibraryHardware", "resetDrive", "3")}, {14, 15}, 8},
+      {"LibraryHardware controller operations", "a library controller switched needs its library",
+       {call("LibraryHardware", "switchControl", "3")}, {14, 16}, 37},
+      {"LibraryHardware media agent operations", "a device detection needs managing the media agent",
+       {call("LibraryHardware", "detectDeviceOnMA", "1")}, {33, 14}, 32},
+      {"LibraryHardware delMountPath", "a mount path removed needs its libraries",
+       {call("LibraryHardware", "delMountPath", "51")}, {14}, 16},
+      {"LibraryHardware resetLibrary", "a library reset: administer or manage", {call("LibraryHardware", "resetLibrary", "1")},
+       {5}, 15},
+      {"LibraryHardware exports", "an export through the hardware: administer or media movement",
+       {call("LibraryHardware", "exportMediaBySlot", "1")}, {15}, 5},
+      {"LibraryHardware library operations", "an import needs the library administered",
+       {call("LibraryHardware", "importMedia", "1")}, {15, 5}, 14},
+      {"RemoteService JobManager task conversion", "a task handed to the task service: the task's entities",
+       {call("RemoteService", "convertToTask", "JobManager", "[\"1\"]"),
+        inserted("Tasks", {{"kind", n(4022)}, {"entityType", n(9)}, {"entityId", n(1)}, {"arguments", t("{}")}})},
+       {15}, 14},
+      {"RemoteService UpdateMediaMovement", "the engine's update of an action needs the action's policy",
+       {call("RemoteService", "UpdateMediaMovement", "MediaMovement", "[\"mode=2\",\"action=5803\"]")}, {29}, 12},
+      {"RemoteService UpdateMediaMovement", "the engine's update beside commands needs their actions' policies",
+       {call("RemoteService", "UpdateMediaMovement", "MediaMovement", "[\"mode=2\"]"),
+        call("RemoteService", "RunActionCommand", "MediaMovement", "[\"action=5801\",\"media=0\",\"container=0\"]")},
+       {27, 28}, 29},
+      {"RemoteService RunHistoryCommand", "a history command needs the policy of its action",
+       {call("RemoteService", "RunHistoryCommand", "MediaMovement", "[\"domain=2\",\"action=5803\",\"history=0\"]")}, {29},
+       12},
+      {"RemoteService RunActionCommand", "a medium outside the action commanded needs media movement on its library",
        {call("RemoteService", "RunActionCommand", "media:4", "[\"action=5801\",\"media=4\"]")}, {29, 12}, 1},
-      {"a medium of the action commanded needs its policy",
+      {"RemoteService RunActionCommand", "a medium of the action commanded needs its policy",
        {call("RemoteService", "RunActionCommand", "media:1", "[\"action=5801\",\"media=1\"]")}, {27, 14}, 29},
-      {"a job of a media movement policy controlled needs the policy",
+      {"RemoteService RunActionCommand", "an action command's container needs managing it",
+       {call("RemoteService", "RunActionCommand", "media:1", "[\"action=5801\",\"media=1\",\"container=2\"]")},
+       {29, 28}, 2},
+      {"RemoteService sendKVMAMagneticUpdatesForMountPath", "a mount path's space refresh needs its library",
+       {call("RemoteService", "sendKVMAMagneticUpdatesForMountPath", "51")}, {3, 14}, 16},
+      {"RemoteService performStartStopPruningConfig", "pruning of a mount path needs its libraries",
+       {call("RemoteService", "performStartStopPruningConfig", "cs", "[\"1\",\"2\",\"51\",\"2\"]")}, {14, 36}, 16},
+      {"RemoteService central server requests", "the central server's XML service: storage",
+       {call("RemoteService", "handleXMLReq", "cs")}, {14, 32}, 36},
+      {"RemoteService sendAutoRefreshUpdateGUM", "the consoles' notice leans on the request's other rows",
+       {call("RemoteService", "sendAutoRefreshUpdateGUM", "consoles"), libraryDescription()}, {15}, 14},
+      {"RemoteService RemoteClientUpdate", "a client renamed needs the client",
+       {call("RemoteService", "RemoteClientUpdate", "ma1b.example.test", "[\"clientId=1\"]")}, {34, 14}, 33},
+      {"RemoteService RemoteClientUpdate", "a client renamed to another client's host name needs that client too",
+       {call("RemoteService", "RemoteClientUpdate", "ma2.example.test", "[\"clientId=1\"]")}, {33}, 1},
+      {"RemoteService job control", "a job of a media movement policy controlled needs the policy",
        {call("RemoteService", "kill", "77", "[\"jobType=14\",\"archGroupId=5802\"]")}, {29}, 12},
-      {"a deduplication engine asked: 226 on the store's policy",
+      {"RemoteService notifyTidorcSetNetworkRetryInterval", "a media agent's network retry needs managing it",
+       {call("RemoteService", "notifyTidorcSetNetworkRetryInterval", "ma1")}, {33, 36}, 32},
+      {"RemoteService client calls", "a client's agent deconfigured needs the client",
+       {call("RemoteService", "DeconfigureAgent", "ma2")}, {32, 33}, 1},
+      {"Process suite tools", "the suite's command-line tools: storage", {call("Process", "qoperation", "")}, {14, 32},
+       36},
+      {"Process ssh prefetch", "a tape prefetch needs the library of each barcode",
+       {call("Process", "ssh", "", "[\"-q\",\"host\",\"prefetch\",\"000001L8\"]")}, {15, 5}, 14},
+      {"RemoteServer sharing", "a media agent shared with another central server: storage",
+       {call("RemoteServer", "ShareMediaAgent", "remote")}, {32, 14}, 36},
+      {"DedupEngine", "a deduplication engine asked: 226 on the store's policy",
        {call("DedupEngine", "ControlPruningAndDVStat", "690")}, {34, 35}, 24},
-      {"a firewall push: storage or the client", {call("FirewallPush", "pushFwCfg", "ma2", "[\"2\"]")}, {32, 33}, 36},
-      // What no right covers, whoever asks.
-      {"the consoles' notice alone", {call("RemoteService", "sendAutoRefreshUpdateGUM", "consoles")}, {14, 36}, 1},
-      {"a row naming no entity alone", {inserted("UpdateAgentCacheStatus", {{"AgentId", n(1)}, {"Status", n(1)}})},
-       {32, 36}, 1},
+      {"CloudPower", "a media agent powered needs managing it", {call("CloudPower", "powerOn", "1")}, {33, 36}, 32},
+      {"MoveDir", "the directory tool on a media agent: manage it or storage", {call("MoveDir", "getcacheid", "ma2")},
+       {32, 24}, 36},
+      {"RegistryPush", "registry keys pushed need the client", {call("RegistryPush", "push", "ma1")}, {34, 14}, 33},
+      {"FirewallPush", "a firewall push: storage or the client", {call("FirewallPush", "pushFwCfg", "ma2", "[\"2\"]")},
+       {32, 33}, 36},
+      // Requests held to the right their own check asks.
+      {"index cache control: the storage configuration alone", "index cache control: not the media agent's right",
+       {updated("IdxCache", cache1, {{"Description", t("b")}})}, {32}, 36, by("onMsgIndexCacheControl")},
+      {"barcode pattern control: the storage configuration alone", "barcode pattern control: not the library's right",
+       {updated("MMBarCodePatterns", {{"PatternId", n(2)}, {"PatternName", t("a")}}, {{"PatternName", t("b")}})}, {8},
+       36, by("onMsgBarcodePatternControl")},
+      {"deduplication configuration: no storage configuration", "the deduplication configuration: not storage",
+       {updated("IdxSIDBStore", store690, {{"flags", n(1)}})}, {36}, 24, by("0x0dd827c5")},
+      {"deduplication recovery: the recovery right alone", "a recovery: the recovery right, not 226 nor storage",
+       {updated("IdxSIDBSubStore", {{"SIDBStoreId", n(690)}, {"SubStoreId", n(6901)}, {"Status", n(0)}},
+                {{"Status", n(1)}})},
+       {24, 36}, 35, by("0x0d51930b")},
+      {"media agent control: no storage configuration", "media agent control: the media agent's right, not storage",
+       {updated("IdxCache", cache1, {{"Description", t("b")}})}, {36}, 32, by("onMsgMediaAgentControl")},
+      {"the XML move of media: manage the libraries", "the XML move of media: manage both libraries, not administer",
+       {updated("MMMedia", medium1, {{"LibraryId", n(3)}})}, {8, 37}, 17, by("0x0d00089e")},
+      {"unidentified group control and the recatalog mark: administer the library",
+       "unidentified group control: administer the library, not manage",
+       {updated("MMMedia", medium1, {{"SpareGroupId", n(50)}})}, {15}, 14, by("onMsgUnidentifiedGroupControl")},
   };
+  // Settings of the whole central server: storage.
+  static const std::pair<const char*, const char*> kServerSettings[] = {
+      {"MMDriveType", "a drive type's thresholds: storage"},
+      {"MMMediaType", "a media type's thresholds: storage"},
+      {"MMLibraryType", "a library type's thresholds: storage"},
+      {"MMSanSwitch", "a SAN switch: storage"},
+      {"APP_DomionProp", "another domain's document kept: storage"},
+      {"archPipelineConfig", "an application's pipeline configuration: storage"},
+      {"archFile", "a job's files unaged: storage"}};
+  for (const auto& [table, name] : kServerSettings)
+    out.push_back({table, name, {inserted(table, {{"id", n(1)}})}, {14, 32, 24}, 36});
+  return out;
 }
 
 class RightsOracleRules : public testing::TestWithParam<Case> {
@@ -263,44 +554,117 @@ TEST_P(RightsOracleRules, RowsTheRightDoesNotCoverAreReported) {
   const Case& c = GetParam();
   db().restore();
   std::string error;
+  const std::vector<std::string> rules = mm::oracle::rulesReached(c.changes, db().path(), c.request, &error);
+  ASSERT_EQ(error, "");
+  EXPECT_NE(std::find(rules.begin(), rules.end(), c.rule), rules.end())
+      << "the case does not reach its rule " << c.rule << ": " << testing::PrintToString(rules);
   for (int user : c.refused) {
-    const std::vector<std::string> found = mm::oracle::rightsViolations(c.changes, user, db().path(), &error);
+    const std::vector<std::string> found = mm::oracle::rightsViolations(c.changes, user, db().path(), c.request, &error);
     ASSERT_EQ(error, "");
     EXPECT_FALSE(found.empty()) << "user " << user << " passed";
   }
-  const std::vector<std::string> found = mm::oracle::rightsViolations(c.changes, c.allowed, db().path(), &error);
+  const std::vector<std::string> found =
+      mm::oracle::rightsViolations(c.changes, c.allowed, db().path(), c.request, &error);
   ASSERT_EQ(error, "");
   EXPECT_TRUE(found.empty()) << "user " << c.allowed << ":\n  " << mm::oracle::joinLines(found);
 }
 
 INSTANTIATE_TEST_SUITE_P(Map, RightsOracleRules, testing::ValuesIn(cases()), mm::test::CaseName());
 
-// Rows that lean on the request's other rows, and what no map covers.
-TEST(RightsOracle, RowsThatNameNoEntityLeanOnTheRequestsCoveredRows) {
-  static const mm::fuzz::FuzzDatabase db("host_call");
-  db.restore();
+// The rules that need no right: an outside question, which changes nothing,
+// and a refusal's alert, allowed to anyone and covering nothing else.
+struct Unguarded {
+  std::string rule;
+  RowChange change;
+};
+
+std::vector<Unguarded> unguarded() {
+  return {
+      {"LibraryHardware getLibraryConfigParams", call("LibraryHardware", "getLibraryConfigParams", "ma1")},
+      {"RemoteService questions", call("RemoteService", "apiRawMediaPredictionV5_9", "client 1")},
+      {"RemoteService JobManager browse", call("RemoteService", "browse", "JobManager")},
+      {"RemoteService domain session", call("RemoteService", "Attach_RemoteService", "remote")},
+      {"RemoteServer questions", call("RemoteServer", "GetRemoteTree", "remote")},
+      {"Alerts of a refusal or failure",
+       inserted("Alerts", {{"alertId", n(2001)}, {"condition", n(12)}}, DbFileKind::Platform)},
+  };
+}
+
+const mm::fuzz::FuzzDatabase& database() {
+  static const mm::fuzz::FuzzDatabase built("host_call");
+  return built;
+}
+
+TEST(RightsOracle, WhatNeedsNoRightIsAllowedToAnyoneAndCoversNothingElse) {
+  database().restore();
   std::string error;
   const RowChange notice = call("RemoteService", "sendAutoRefreshUpdateGUM", "consoles");
-  const RowChange library =
-      updated("MMLibrary", {{"LibraryId", n(1)}, {"Descript", t("a")}}, {{"Descript", t("b")}});
+  for (const Unguarded& u : unguarded()) {
+    SCOPED_TRACE(u.rule);
+    const std::vector<std::string> rules = mm::oracle::rulesReached({u.change}, database().path(), {}, &error);
+    EXPECT_EQ(rules, std::vector<std::string>{u.rule});
+    EXPECT_TRUE(mm::oracle::rightsViolations({u.change}, 3, database().path(), {}, &error).empty());
+    // The notice beside it leans on the request's other rows: there is none.
+    EXPECT_EQ(mm::oracle::rightsViolations({u.change, notice}, 14, database().path(), {}, &error).size(), 1u);
+  }
+  EXPECT_EQ(error, "");
+}
+
+// Rows that lean on the request's other rows, and what no map covers.
+TEST(RightsOracle, RowsThatNameNoEntityLeanOnTheRequestsCoveredRows) {
+  database().restore();
+  std::string error;
+  const std::string db = database().path();
+  const RowChange notice = call("RemoteService", "sendAutoRefreshUpdateGUM", "consoles");
   // With a covered row of the request, the notice is covered; with an
   // uncovered one, neither is.
-  EXPECT_TRUE(mm::oracle::rightsViolations({notice, library}, 14, db.path(), &error).empty());
-  EXPECT_EQ(mm::oracle::rightsViolations({notice, library}, 15, db.path(), &error).size(), 2u);
-  // A question that changes nothing covers nothing else.
-  const RowChange prediction = call("RemoteService", "apiRawMediaPredictionV5_9", "client 1");
-  EXPECT_TRUE(mm::oracle::rightsViolations({prediction}, 3, db.path(), &error).empty());
-  EXPECT_EQ(mm::oracle::rightsViolations({prediction, notice}, 3, db.path(), &error).size(), 1u);
+  EXPECT_TRUE(mm::oracle::rightsViolations({notice, libraryDescription()}, 14, db, {}, &error).empty());
+  EXPECT_EQ(mm::oracle::rightsViolations({notice, libraryDescription()}, 15, db, {}, &error).size(), 2u);
   // A table or a call the map does not know fails even the administrator.
-  EXPECT_EQ(mm::oracle::rightsViolations({inserted("NoSuchTable", {{"id", n(1)}})}, 1, db.path(), &error).size(), 1u);
-  EXPECT_EQ(mm::oracle::rightsViolations({call("RemoteService", "noSuchCall", "nowhere")}, 1, db.path(), &error).size(),
+  EXPECT_EQ(mm::oracle::rightsViolations({inserted("NoSuchTable", {{"id", n(1)}})}, 1, db, {}, &error).size(), 1u);
+  EXPECT_EQ(mm::oracle::rightsViolations({call("RemoteService", "noSuchCall", "nowhere")}, 1, db, {}, &error).size(),
             1u);
-  // A refusal alert is allowed to anyone.
-  EXPECT_TRUE(mm::oracle::rightsViolations(
-                  {inserted("Alerts", {{"alertId", n(2001)}, {"condition", n(12)}}, DbFileKind::Platform)}, 3, db.path(),
-                  &error)
-                  .empty());
   EXPECT_EQ(error, "");
+}
+
+// Rows no right covers, the administrator's included: a command for another
+// central server's domain, a record of a served request that changed
+// nothing (allowed to anyone once the request was refused or failed), a
+// right given or taken, the library's XML edit of another column.
+TEST(RightsOracle, WhatNoRightCoversFailsEveryone) {
+  database().restore();
+  std::string error;
+  const std::string db = database().path();
+  const RowChange foreign =
+      call("RemoteService", "RunHistoryCommand", "MediaMovement", "[\"domain=7\",\"action=5803\",\"history=0\"]");
+  for (int user : {1, 12, 13}) EXPECT_EQ(mm::oracle::rightsViolations({foreign}, user, db, {}, &error).size(), 1u);
+  const RowChange told = inserted("AuditTrail", {{"entityType", n(0)}, {"entityId", n(0)}}, DbFileKind::Platform);
+  for (int user : {1, 14}) EXPECT_EQ(mm::oracle::rightsViolations({told}, user, db, by("0x763bf69d"), &error).size(), 1u);
+  const RequestContext refused = mm::oracle::requestContext("0x763bf69d", true);
+  EXPECT_TRUE(mm::oracle::rightsViolations({told}, 3, db, refused, &error).empty());
+  const RowChange granted =
+      inserted("SecEntityRights", {{"PrincipalId", n(3)}, {"RightId", n(10)}, {"EntityCode", n(2049)}, {"EntityId", n(1)}});
+  EXPECT_EQ(mm::oracle::rightsViolations({granted}, 4, db, {}, &error).size(), 1u);
+  const RowChange described = updated("MMLibrary", {{"LibraryId", n(1)}, {"Descript", t("a")}}, {{"Descript", t("b")}});
+  EXPECT_EQ(mm::oracle::rightsViolations({described}, 4, db, by("0x0df0eb05"), &error).size(), 1u);
+  EXPECT_EQ(error, "");
+}
+
+// Every rule of the map (ruleNames()) is reached by a case above, so that a
+// rule loosened fails here.
+TEST(RightsOracle, EveryRuleOfTheMapHasACase) {
+  database().restore();
+  std::string error;
+  std::set<std::string> reached;
+  for (const Case& c : cases())
+    for (const std::string& rule : mm::oracle::rulesReached(c.changes, database().path(), c.request, &error))
+      reached.insert(rule);
+  for (const Unguarded& u : unguarded())
+    for (const std::string& rule : mm::oracle::rulesReached({u.change}, database().path(), {}, &error))
+      reached.insert(rule);
+  ASSERT_EQ(error, "");
+  for (const std::string& rule : mm::oracle::ruleNames())
+    EXPECT_TRUE(reached.count(rule)) << "the rule " << rule << " of the rights map has no case";
 }
 
 }  // namespace

@@ -156,7 +156,8 @@ BesideResult judgeBesideWriter(const CorpusRequest& request, int user, const Oth
                 "(a decision or old value read before it):\n" +
                 differences(want, got);
   const std::vector<std::string> violations =
-      judgeRights ? mm::oracle::rightsViolations(beside.changes, user, turn, &error) : std::vector<std::string>{};
+      judgeRights ? mm::oracle::rightsViolations(beside.changes, user, turn, oracleContext(request, beside.run), &error)
+                  : std::vector<std::string>{};
   if (!error.empty()) problems += "the rights oracle could not read the copy at the write turn: " + error + "\n";
   if (!violations.empty())
     problems += "changed rows no right of the user covers at its write turn:\n  " + mm::oracle::joinLines(violations) +
@@ -185,7 +186,9 @@ TEST_P(TwoWriters, EachRequestBesideASecondWriterDoesWhatItDoesAfterItsCommit) {
     ASSERT_EQ(served.error, "");
     if (!served.wrote) continue;
     std::string error;
-    const bool servedCovered = mm::oracle::rightsViolations(served.changes, request.user, served.db, &error).empty();
+    const bool servedCovered =
+        mm::oracle::rightsViolations(served.changes, request.user, served.db, oracleContext(request, served.run), &error)
+            .empty();
     ASSERT_EQ(error, "");
     // The first move another writer can make (a value a constraint refuses
     // is passed over).
@@ -222,7 +225,9 @@ std::vector<ChosenPair> chosenPairs() {
     const FaultedRun served = runWithFault(all[i], RunFault{});
     if (!served.wrote || served.run.status != 0) continue;
     std::string error;
-    covered[i] = mm::oracle::rightsViolations(served.changes, all[i].user, served.db, &error).empty() && error.empty();
+    covered[i] = mm::oracle::rightsViolations(served.changes, all[i].user, served.db, oracleContext(all[i], served.run), &error)
+                     .empty() &&
+                 error.empty();
     for (const RowChange& change : served.changes)
       if (change.file == DbFileKind::Main && change.before.present && change.after.present)
         byRow[{all[i].kind, change.table, change.rowid}].push_back(i);
@@ -326,7 +331,8 @@ std::string judgePair(const CorpusRequest& a, const CorpusRequest& b, bool aCove
   }
   if (matched != nullptr && secondCovered) {
     const std::vector<std::string> violations =
-        mm::oracle::rightsViolations(matched->second.changes, second->user, matched->turnOfSecond, &error);
+        mm::oracle::rightsViolations(matched->second.changes, second->user, matched->turnOfSecond,
+                                     oracleContext(*second, matched->second.run), &error);
     if (!error.empty()) problems += "the rights oracle could not read the copy at the write turn: " + error + "\n";
     if (!violations.empty())
       problems += "run after the other, " + second->name + " changed rows no right of its user covers at its turn:\n  " +

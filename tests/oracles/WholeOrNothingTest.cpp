@@ -65,11 +65,12 @@ std::vector<RowChange> withoutAtOnce(const std::vector<RowChange>& changes, cons
   return out;
 }
 
-// The problems of the changes RUN kept (its end): each change of the main
-// file has the audit record the audit map asks for.
-std::string judgeAudits(const FaultedRun& run, const std::string& db) {
+// The problems of the changes RUN, a run of REQUEST, kept (its end): each
+// change of the main file has the audit record the audit map asks for.
+std::string judgeAudits(const CorpusRequest& request, const FaultedRun& run, const std::string& db) {
   std::string error;
-  const std::vector<std::string> missing = mm::oracle::unauditedChanges(withoutAtOnce(run.changes, run), db, &error);
+  const std::vector<std::string> missing =
+      mm::oracle::unauditedChanges(withoutAtOnce(run.changes, run), db, oracleContext(request, run.run), &error);
   if (!error.empty()) return "the audit map could not read the database: " + error + "\n";
   if (missing.empty()) return "";
   return "changes without the audit record the audit map asks for:\n  " + mm::oracle::joinLines(missing) + "\n";
@@ -232,7 +233,7 @@ TEST_P(WholeOrNothing, EachRunLeavesWhatItsCommitPointsKeptAndSaysSo) {
                         differences(servedTexts, texts);
         }
       }
-      if (problems.empty()) problems = judgeAudits(run, run.db);
+      if (problems.empty()) problems = judgeAudits(request, run, run.db);
       return problems;
     };
     if (std::string problems = judge(RunFault{}, served); !problems.empty()) {

@@ -192,6 +192,18 @@ std::vector<Case> cases() {
        [](TestDb& db) {
          EXPECT_EQ(number(db, "SELECT DeviceControllerEnabled FROM MMDeviceController WHERE DeviceControllerId = 9"), 1);
        }},
+      // The record names the entity the switch changes: the request's mount
+      // path when the device is on its library, else the device's library.
+      {"8431 without a mount path element: the record names the device's library",
+       kDiskOperator,
+       {kLibrary2, idText(8409, 7, "disk7"), {8431, mm::test::words({1, 9})}},
+       {"0 1"},
+       {"5400006a 9/2 550000bf[Disk library one] 550003f5[/srv/d7,disk7,ma1]"},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT DeviceControllerEnabled FROM MMDeviceController WHERE DeviceControllerId = 9"), 1);
+       }},
       {"9152 then 9153 audits the percentage minus the variation",
        kOperator,
        {kLibrary1, i32(9152, 70), i32(9153, 10)},

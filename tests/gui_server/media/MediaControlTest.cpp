@@ -63,6 +63,12 @@ std::vector<Case> cases() {
       {"no operation element", kOperator, {}, "0 1"},
       {"pin two media, library from the last medium", kOperator, {kMedium21, kMedium22, kPin, kPinTime, op(140)},
        "140 1", {pinAudit}, pinned},
+      // The record names a medium the operation changed: an element naming
+      // medium 0 names none.
+      {"pin after a medium element of 0: the record names the medium pinned", kOperator,
+       {i32(4114, 0), kMedium22, kPin, kPinTime, op(140)}, "140 1",
+       {"54000095 46/22 550000c8[" + pinTimeText() + "] 55000005[B2]"},
+       "21:0:0 22:" + std::to_string(kPinBit) + ":1700000000"},
       {"unpin", kOperator, {i32(4108, 1), kMedium21, i32(8274, 0), op(140)}, "140 1",
        {"54000096 46/21 55000005[B1]"}},
       {"pin without media changes nothing", kOperator, {i32(4108, 1), kPin, op(140)}, "140 1"},

@@ -235,7 +235,8 @@ TEST_F(PolicyControl, RunNowAndClone) {
   EXPECT_EQ(named->i32(), 3);
   EXPECT_EQ(named->bytes.substr(4), "Weekly copy");
   EXPECT_EQ(policies().back().substr(0, 14), "3|Weekly copy|");
-  EXPECT_EQ(audits(), Lines{"54000187 21/1 55000125[Weekly] 55000011[Weekly copy]"});
+  // The record names the new policy, the entity the clone made.
+  EXPECT_EQ(audits(), Lines{"54000187 21/3 55000125[Weekly] 55000011[Weekly copy]"});
   // A clone under a name in use fails with the procedure's text.
   const Lines again = send(kPolicyControl, {idText(8462, kWeekly, "weekly COPY"), op(115)});
   ASSERT_EQ(again.size(), 1u);

@@ -1,0 +1,43 @@
+// What the request oracles (RightsOracle.h, AuditMap.h) know of the request
+// whose change record they judge, beside the rows: the handler it reached, as
+// mmhost names it (a host call's name, or an XML request type code), whether
+// it was answered as a refusal or a failure, and an XML request's operation
+// type attribute.  The oracles choose a rule by the request and the operation
+// that made a change (RowChange::operation).
+//
+// Thread-safety: values.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace mm::oracle {
+
+struct RequestContext {
+  // mmhost's handler word: "onMsgLibraryControl", or an XML request type
+  // code as "0x0df0eb05" (forHandler writes any spelling of a code so).
+  std::string handler;
+  // Answered as a refusal or a failure (mmhost's exit status 1).
+  bool failed = false;
+  // The operation type of an XML request: its root element's operationType
+  // attribute, else its operation attribute; 0 when it has neither.
+  int64_t operationType = 0;
+
+  // True when the request reached WORD (a host call's name, compared without
+  // regard to case, or an XML request type code in any spelling).
+  bool is(std::string_view word) const;
+};
+
+// The context of a request to HANDLER (mmhost's word), answered as FAILED;
+// TEXT, an XML request's text, gives its operation type.
+RequestContext requestContext(const std::string& handler, bool failed, const std::string& text = "");
+
+// "0x0df0eb05" for CODE.
+std::string xmlCodeWord(unsigned long long code);
+
+// The operationType attribute of the root element of the XML text TEXT, else
+// its operation attribute; 0 when there is neither or it is no number.
+int64_t xmlOperationType(const std::string& text);
+
+}  // namespace mm::oracle
