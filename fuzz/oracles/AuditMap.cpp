@@ -463,28 +463,31 @@ const std::map<std::string, Rule, std::less<>>& tables() {
       {"MMMediaType", audits(none, {{"onMsgSetMediaMgrParameters"}})},
       {"MMLibraryType", audits(none, {{"onMsgSetMediaMgrParameters"}})},
       {"MMSanSwitch", audits(none, {{"onMsgSetMediaMgrParameters"}})},
-      // Media movement: a policy and what it owns by its id.  The XML policy
-      // update audits its changes (a shared rule copied for the policy among
-      // them) by one record of the request's text that names no entity.
-      {"HMPolicy", audits(ownColumn(Owner::Policy, "PolicyId"), {{"0x763bf69d"}})},
-      {"HMPolicyToRule", audits(ownColumn(Owner::Policy, "PolicyId"), {{"0x763bf69d"}})},
-      {"HMPolicyToCopy", audits(ownColumn(Owner::Policy, "PolicyId"), {{"0x763bf69d"}})},
+      // Media movement: a policy and what it owns by its id (the XML policy
+      // update's one record of the request's text names the policy).
+      {"HMPolicy", audits(ownColumn(Owner::Policy, "PolicyId"))},
+      {"HMPolicyToRule", audits(ownColumn(Owner::Policy, "PolicyId"))},
+      {"HMPolicyToCopy", audits(ownColumn(Owner::Policy, "PolicyId"))},
       // Rules and locations are made with the policy whose record names it
-      // and shared by policies; the rule control writes no record.
+      // and shared by policies (the XML update copies a shared rule for the
+      // policy it updates); the rule control writes no record.
       {"HMRule",
-       audits(none, {{"0x763bf69d"}},
+       audits(none, {},
               {{{"onMsgTmPolicyControl"}, "a rule is made or changed with the policy whose record names the policy"},
                {{"0x766bbc4a"}, "a rule is made with the policy whose record names the policy"},
+               {{"0x763bf69d"}, "a rule is changed or copied with the policy whose record names the policy"},
                {{"onMsgTmRuleControl"}, "the rule control writes no record"}})},
       {"HMRuleToSchema",
-       audits(none, {{"0x763bf69d"}},
+       audits(none, {},
               {{{"onMsgTmPolicyControl"}, "as the rule it belongs to"},
                {{"0x766bbc4a"}, "as the rule it belongs to"},
+               {{"0x763bf69d"}, "as the rule it belongs to"},
                {{"onMsgTmRuleControl"}, "the rule control writes no record"}})},
       {"HMLocation",
-       audits(none, {{"0x763bf69d"}},
+       audits(none, {},
               {{{"onMsgTmPolicyControl"}, "a location is made with the policy whose record names the policy"},
-               {{"0x766bbc4a"}, "a location is made with the policy whose record names the policy"}})},
+               {{"0x766bbc4a"}, "a location is made with the policy whose record names the policy"},
+               {{"0x763bf69d"}, "a location is made with the policy whose record names the policy"}})},
       {"HMIronMountainCustomerId", audits(none, {{"onMsgHaulMarkCustomerIDControl"}})},
       {"HMAction", serviceRows("the media movement service's own rows")},
       {"HMHistory", serviceRows("the media movement service's own rows")},

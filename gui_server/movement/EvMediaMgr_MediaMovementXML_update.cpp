@@ -9,7 +9,8 @@
 // request text then goes, as a bound value,
 // to the update procedure MMS2UpdateHaulMarkPolicyDetails, which applies
 // the change and answers a code and a text.  A successful update is
-// audited with the request text (KvXmlDiffManagedAudit).
+// audited with the request text (KvXmlDiffManagedAudit), by a record that
+// names the policy updated.
 //
 // The export locations created and the update are the request transaction
 // (no outside call is made), which the frame commits when the update
@@ -189,7 +190,8 @@ long EvMediaMgr::onMsgUpdateHMPolicyXML(MessageInfo* /*info*/, std::string& text
     const MMS2UpdateHaulMarkPolicyDetails_t& row = *update.getDataPtr();
     answer.fail(row.o_errorCode, row.o_errorString != nullptr ? row.o_errorString : "");
     if (row.o_errorCode != 0) return;
-    const int64_t auditId = KvXmlDiffManagedAudit(kAuditPolicyUpdated, user, "", text, 0, 1, 0);
+    const int64_t auditId = KvXmlDiffManagedAudit(kAuditPolicyUpdated, user, "", text, 0, 1, 0,
+                                                  mm::movement::kEntityPolicy, policyId);
     EvDebug(kLevelTag).debugLvl(8, "The Audit Operation Id for Updating Haul mark policy [%d]",
                                 static_cast<int>(auditId));
   }();

@@ -61,7 +61,7 @@ void BasicConversion::fromHexString(unsigned long long& v, const std::string& t)
   scanInto(v, t, "%llx");
 }
 
-void BasicConversion::toString(bool v, std::string& t) { t = v ? "1" : "0"; }
+void BasicConversion::toString(bool v, std::string& t) { t.assign(1, v ? '1' : '0'); }
 void BasicConversion::toString(char v, std::string& t) { t.assign(1, v); }
 void BasicConversion::toString(unsigned char v, std::string& t) {
   t.assign(1, static_cast<char>(v));

@@ -1,7 +1,8 @@
 // KvXmlDiffManagedAudit: the audit record of a change described by XML texts
 // (the document before and after it): one AuditTrail row of OPERATION for
-// USER, entity none, whose one parameter carries OLDTEXT and NEWTEXT as its
-// old and new values.  Like EvGuiAudit, the row belongs to the thread's
+// USER, naming the entity the change changed (ENTITYTYPE, the console's
+// numbering, and ENTITYID), whose one parameter carries OLDTEXT and NEWTEXT
+// as its old and new values.  Like EvGuiAudit, the row belongs to the thread's
 // open main-file transaction when there is one (platform/db/HeldRecords.h).
 //
 // Returns the new row's id when it was written, 0 when it is held by the
@@ -16,4 +17,4 @@
 #include <string>
 
 int64_t KvXmlDiffManagedAudit(int operation, int user, const std::string& oldText, const std::string& newText,
-                              int value5, int value6, int value7);
+                              int value5, int value6, int value7, int entityType, int entityId);

@@ -258,9 +258,13 @@ int KVMMDBLibInfo::getExtendedAttributes(int libraryId, int& value) {
 }
 
 int KVMMDBLibInfo::changeLibrary(const char* tag, int libraryId, const std::string& sql,
-                                 std::vector<mm::db::SqlValue> args) {
-  args.insert(args.begin(), int64_t{libraryId});
-  const auto r = mm::db::execSql(mm::db::DbFile::Main, sql, args);
+                                 const std::vector<mm::db::SqlValue>& args) {
+  // The library's id is the statement's first value, the caller's follow.
+  std::vector<mm::db::SqlValue> values;
+  values.reserve(args.size() + 1);
+  values.emplace_back(int64_t{libraryId});
+  for (const mm::db::SqlValue& arg : args) values.push_back(arg);
+  const auto r = mm::db::execSql(mm::db::DbFile::Main, sql, values);
   if (r.code == mm::db::kOk && r.changes > 0) return setDBError(mm::db::kOk);
   const bool noRow = r.code == mm::db::kOk || r.code == mm::db::kNoData;
   const std::string text = "library [" + std::to_string(libraryId) + "]: " + (noRow ? "no row changed" : r.error);

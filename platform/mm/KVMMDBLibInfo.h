@@ -153,7 +153,7 @@ class KVMMDBLibInfo : public KVMMDBbase {
  private:
   // Runs SQL (?1 the library id, then ARGS) changing the library's row:
   // 0, or -1 as the setters above say.
-  int changeLibrary(const char* tag, int libraryId, const std::string& sql, std::vector<mm::db::SqlValue> args);
+  int changeLibrary(const char* tag, int libraryId, const std::string& sql, const std::vector<mm::db::SqlValue>& args);
   int setProperty(const char* tag, int libraryId, const char* name, const std::string& value);
   int read(const char* tag, const char* where, const std::vector<mm::db::SqlValue>& params, int driveId,
            std::vector<MediaInfoForGUI*>& list);

@@ -12,10 +12,10 @@ namespace {
 
 using mm::db::DbFile;
 
-TEST(XmlDiffAudit, OneRowWithBothTextsAndItsId) {
+TEST(XmlDiffAudit, OneRowOfTheEntityWithBothTextsAndItsId) {
   mm::test::TestDb db;
-  const int64_t first = KvXmlDiffManagedAudit(0x54000098, 7, "", "<Api_X a=\"1\"/>", 0, 1, 0);
-  const int64_t second = KvXmlDiffManagedAudit(0x54000098, 7, "<old/>", "<new/>", 0, 1, 0);
+  const int64_t first = KvXmlDiffManagedAudit(0x54000098, 7, "", "<Api_X a=\"1\"/>", 0, 1, 0, 21, 5801);
+  const int64_t second = KvXmlDiffManagedAudit(0x54000098, 7, "<old/>", "<new/>", 0, 1, 0, 21, 5801);
   EXPECT_GT(first, 0);
   EXPECT_EQ(second, first + 1);
   const auto rows = db.rows("SELECT id, userId, operationId, entityType, entityId, paramCount, params FROM AuditTrail "
@@ -25,7 +25,8 @@ TEST(XmlDiffAudit, OneRowWithBothTextsAndItsId) {
   EXPECT_EQ(mm::db::asInt(rows[0][0]), first);
   EXPECT_EQ(mm::db::asInt(rows[0][1]), 7);
   EXPECT_EQ(mm::db::asInt(rows[0][2]), 0x54000098);
-  EXPECT_EQ(mm::db::asInt(rows[0][3]) + mm::db::asInt(rows[0][4]), 0);
+  EXPECT_EQ(mm::db::asInt(rows[0][3]), 21);
+  EXPECT_EQ(mm::db::asInt(rows[0][4]), 5801);
   EXPECT_EQ(mm::db::asInt(rows[0][5]), 1);
   EXPECT_EQ(mm::db::asText(rows[0][6]),
             R"([{"arguments":[],"messageId":0,"newValue":"<Api_X a=\"1\"/>","oldValue":""}])");
@@ -38,13 +39,13 @@ TEST(XmlDiffAudit, HeldByTheTransaction) {
   {
     DBtran tran;
     ASSERT_EQ(tran.startTran(), 0);
-    EXPECT_EQ(KvXmlDiffManagedAudit(0x54000098, 7, "", "<dropped/>", 0, 1, 0), 0);
+    EXPECT_EQ(KvXmlDiffManagedAudit(0x54000098, 7, "", "<dropped/>", 0, 1, 0, 21, 5801), 0);
     ASSERT_EQ(tran.rollbackTran(), 0);
   }
   {
     DBtran tran;
     ASSERT_EQ(tran.startTran(), 0);
-    EXPECT_EQ(KvXmlDiffManagedAudit(0x54000098, 7, "", "<kept/>", 0, 1, 0), 0);
+    EXPECT_EQ(KvXmlDiffManagedAudit(0x54000098, 7, "", "<kept/>", 0, 1, 0, 21, 5801), 0);
     ASSERT_EQ(tran.commitTran(false), 0);
   }
   const auto rows = db.rows("SELECT params FROM AuditTrail", {}, DbFile::Platform);

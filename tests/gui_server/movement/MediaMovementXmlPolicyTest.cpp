@@ -107,7 +107,7 @@ TEST_F(UpdatePolicyXml, NewDestinationReachesTheProcedure) {
   const Lines records = audits();
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0], "54000099 53/13 55000122[Depot] 55000123[]");
-  EXPECT_EQ(records[1].rfind("54000098 0/0", 0), 0u) << records[1];
+  EXPECT_EQ(records[1].rfind("54000098 21/1", 0), 0u) << records[1];
 }
 
 TEST_F(UpdatePolicyXml, TheTextIsHandedOverAsItArrivesWhenNothingIsCreated) {
