@@ -561,6 +561,9 @@ hmlocation_add_by_a_user_managing_one_location 27 0 onMsgExportLocationControl 8
 mactl_second_rename_group_taking_another_clients_host_name 32 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 7919=is:1:ma2.example.test 4001=i:2
 hmlocation_rename_by_the_user_managing_it 27 0 onMsgExportLocationControl 8464=x:a9160000020000005661756c742072656e616d656400 4001=i:3
 hmschedule_view_marks_schedule_of_removed_task_deleted 3 0 onGetScheduleViewForPolicy 1128 1
+hmpolicy_run_now_of_policy_5801_keeps_its_task 1 0 onMsgTmPolicyControl 8462=is:5801:Weekly 4001=i:98
+shelfctl_media_of_a_barcode_given_twice_keep_the_one_created 1 0 onMsgShelfLibraryControl 8180=x:1400000008000000010000000000000000000000000000000000000000000000536865 2251=s:N1 2251=s:N1 4001=i:119
+mediactl_prevent_reuse_of_a_medium_held_in_its_group_keeps_the_other 1 0 onMsgMediaControl 4108=i:1 4114=i:1 4114=i:62 4109=i:1 4001=i:127
 EOF
 )
 

@@ -14,6 +14,8 @@ std::atomic<mm::db::fault::CommitHook> g_commitHook{nullptr};
 std::atomic<void*> g_commitContext{nullptr};
 std::atomic<mm::db::fault::CommitPointHook> g_commitPointHook{nullptr};
 std::atomic<void*> g_commitPointContext{nullptr};
+std::atomic<mm::db::fault::WorkersAwaitedHook> g_workersHook{nullptr};
+std::atomic<void*> g_workersContext{nullptr};
 std::atomic<mm::db::fault::AtOnceRecordHook> g_atOnceHook{nullptr};
 std::atomic<void*> g_atOnceContext{nullptr};
 std::atomic<mm::db::fault::RecordStepHook> g_recordStepHook{nullptr};
@@ -58,6 +60,12 @@ void setCommitPointHook(CommitPointHook hook, void* context) {
   g_commitPointHook.store(hook);
 }
 
+void setWorkersAwaitedHook(WorkersAwaitedHook hook, void* context) {
+  g_workersHook.store(nullptr);
+  g_workersContext.store(context);
+  g_workersHook.store(hook);
+}
+
 void setAtOnceRecordHook(AtOnceRecordHook hook, void* context) {
   g_atOnceHook.store(nullptr);
   g_atOnceContext.store(context);
@@ -90,6 +98,10 @@ void afterOutermostCommit() {
 
 void afterCommitPoint(const fault::CommitPoint& point) {
   if (fault::CommitPointHook hook = g_commitPointHook.load()) hook(g_commitPointContext.load(), point);
+}
+
+void afterWorkersAwaited() {
+  if (fault::WorkersAwaitedHook hook = g_workersHook.load()) hook(g_workersContext.load());
 }
 
 void afterRecordAtOnce(const char* what, long long rowId) {

@@ -14,7 +14,9 @@ const std::vector<KeptAfterFailure>& rows() {
       // The access path move of a deduplication store: the directory move
       // tool updated the index cache location, a later step failed.
       {"0x0dd827c5", "call MoveDir.updateicl", {"<error errorCode=\"0\"", "errorMessage=\"Request failed.\""}},
-      {"0x0dd827c5", "point keepPutBack", {"The directory move tool did not run on MediaAgent ["}},
+      // The tool's own failure message, or its run that did not happen.
+      {"0x0dd827c5", "point keepPutBack",
+       {"The directory move tool did not run on MediaAgent [", "The directory tool could not be run on the MediaAgent."}},
       {"createFSAgentOnMA", "call RemoteService.DeconfigureAgent", {"no reply was sent"}},
       // The scheduled media export by criteria, its schedule stored.
       {"onMsgGetMediaList", "point RequestSchedule::commitHeld", {kDatabase}},
@@ -56,6 +58,18 @@ const std::vector<KeptAfterFailure>& rows() {
       {"onMsgSetMediaMgrParameters", "point ParameterChanges::keepApplied",
        {kDatabase, "The thresholds could not be stored in the database."}},
       {"onMsgTmPolicyControl", "call RemoteService.convertAllTask", {"The media movement task could not be added."}},
+      // A policy run now: its task is stored, the job manager was not told.
+      {"onMsgTmPolicyControl", "point PolicyControl::startTask", {"The media movement task could not be added."}},
+      // Shelf media made from barcodes: those made stay, fewer than given.
+      {"onMsgShelfLibraryControl", "point ShelfControl::createMedia",
+       {"Fewer media were created in the shelf library than barcodes were given."}},
+      // A partition add undone: its partitions removed, the store back in
+      // service; or, when the undo fails, the store left under maintenance
+      // with the engines told to stop.
+      {"0x0dd827c5", "point undoPartitionAdd",
+       {"could not be stopped", "Failed to update [flags]", kDatabase}},
+      {"0x0dd827c5", "call DedupEngine.StopByEngineId",
+       {"could not be stopped", "Failed to update [flags]", kDatabase}},
   };
   return kRows;
 }
