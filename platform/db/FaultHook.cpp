@@ -14,6 +14,8 @@ std::atomic<mm::db::fault::CommitHook> g_commitHook{nullptr};
 std::atomic<void*> g_commitContext{nullptr};
 std::atomic<mm::db::fault::CommitPointHook> g_commitPointHook{nullptr};
 std::atomic<void*> g_commitPointContext{nullptr};
+std::atomic<mm::db::fault::StatementHook> g_statementHook{nullptr};
+std::atomic<void*> g_statementContext{nullptr};
 std::atomic<mm::db::fault::WorkersAwaitedHook> g_workersHook{nullptr};
 std::atomic<void*> g_workersContext{nullptr};
 std::atomic<mm::db::fault::AtOnceRecordHook> g_atOnceHook{nullptr};
@@ -60,6 +62,12 @@ void setCommitPointHook(CommitPointHook hook, void* context) {
   g_commitPointHook.store(hook);
 }
 
+void setStatementHook(StatementHook hook, void* context) {
+  g_statementHook.store(nullptr);
+  g_statementContext.store(context);
+  g_statementHook.store(hook);
+}
+
 void setWorkersAwaitedHook(WorkersAwaitedHook hook, void* context) {
   g_workersHook.store(nullptr);
   g_workersContext.store(context);
@@ -98,6 +106,10 @@ void afterOutermostCommit() {
 
 void afterCommitPoint(const fault::CommitPoint& point) {
   if (fault::CommitPointHook hook = g_commitPointHook.load()) hook(g_commitPointContext.load(), point);
+}
+
+void beforeStatement() {
+  if (fault::StatementHook hook = g_statementHook.load()) hook(g_statementContext.load());
 }
 
 void afterWorkersAwaited() {

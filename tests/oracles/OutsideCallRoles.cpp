@@ -35,6 +35,9 @@ const std::vector<KnownCallRole>& knownCallRoles() {
        "request goes on"},
       {Family::RemoteService, "DeconfigureAgent", "", CallRole::Informs,
        "the deconfiguration of a file system agent just created, which stays either way"},
+      {Family::MoveDir, "getcacheid", "", CallRole::Asks, "the index cache a folder's label names, if any"},
+      {Family::MoveDir, "cancopy", "", CallRole::Asks, "whether a folder can take a copy of an index cache"},
+      {Family::MoveDir, "validatepath", "", CallRole::Asks, "whether a path is one the media agent can use"},
       {Family::RemoteService, "GetRemoteIPs", "", CallRole::Asks,
        "the addresses a client's live host gives, asked when none are recorded"},
       {Family::RemoteService, "apiRawMediaPredictionV5_9", "", CallRole::Asks,
@@ -69,6 +72,12 @@ const char* roleName(CallRole role) {
     case CallRole::NoticeAnswerUnread: break;
   }
   return "a notice whose answer is not read";
+}
+
+bool recordedCallActs(std::string_view family, std::string_view operation) {
+  for (const KnownCallRole& known : knownCallRoles())
+    if (known.operation == operation && family == mm::effects::familyName(known.family)) return false;
+  return true;
 }
 
 int failureCode(Family family) {

@@ -54,6 +54,11 @@ const std::vector<KnownCallRole>& knownCallRoles();
 CallRole callRole(mm::effects::Family family, std::string_view operation, std::string_view purpose);
 CallRole callRole(const mm::effects::Origin& origin);
 
+// True when a call recorded as FAMILY (its familyName) and OPERATION acts:
+// no row of the list names them, whatever its purpose (a record does not
+// keep the purpose a call named).
+bool recordedCallActs(std::string_view family, std::string_view operation);
+
 // "acts", "asks", "only informs", "a notice whose answer is not read".
 const char* roleName(CallRole role);
 
