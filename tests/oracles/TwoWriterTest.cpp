@@ -23,8 +23,8 @@
 //     judged by the rights oracle against a copy taken at its turn.
 //   - at an outside call: at each outside call of a writing request a
 //     second writer commits (the request holds no write turn then): the
-//     user's rights revoked, when the request read a right before the call
-//     and its user is not the administrator, and, one at a time, each row the
+//     user's rights and capabilities revoked, when the request read a right
+//     before the call and its user is not the administrator, and, one at a time, each row the
 //     request changes after the call (up to kRowsMovedPerCall) moved on in
 //     every column it leaves as it was.  What the request does after the
 //     call (its rows of the main file and the outside calls that act,
@@ -378,9 +378,9 @@ class TwoWritersAtCalls : public ::testing::TestWithParam<int> {
 };
 
 // At each outside call of a writing request a second writer commits: the
-// user's rights revoked (when the request asked a right before the call and
-// its user is not the administrator), or a row the request changes after the
-// call moved on.  What the request does after the call rests on that state:
+// user's rights and capabilities revoked (when the request asked a right
+// before the call and its user is not the administrator), or a row the
+// request changes after the call moved on.  What the request does after the call rests on that state:
 // the rights oracle judges it against a copy taken at the call, and no value
 // the writer committed is lost unless the request's own rule writes it.
 TEST_P(TwoWritersAtCalls, EachWriteAfterAnOutsideCallRestsOnTheStateAnotherWriterCommittedThere) {
@@ -404,13 +404,15 @@ TEST_P(TwoWritersAtCalls, EachWriteAfterAnOutsideCallRestsOnTheStateAnotherWrite
           withoutTheCallItself(changedAfter(call.changes, served.watched.changes));
       if (after.empty()) continue;
       std::vector<CallWrite> writes = rowMoves(after, served.watched.changes);
-      if (!administrator && call.tablesRead.count("SecEntityRights")) {
-        writes.push_back({"the user's rights revoked",
-                          {{"DELETE FROM SecEntityRights WHERE (PrincipalType = 1 AND PrincipalId = :user) OR "
-                            "(PrincipalType = 2 AND PrincipalId IN (SELECT GroupId FROM SecGroupMembers WHERE "
-                            "UserId = :user))",
-                            {{":user", SqlValue{int64_t{request.user}}}}}},
-                          {}});
+      const bool rightsRead = call.tablesRead.count("SecEntityRights") || call.tablesRead.count("SecCapabilities");
+      if (!administrator && rightsRead) {
+        CallWrite revoke{"the user's rights revoked", {}, {}};
+        for (const char* table : {"SecEntityRights", "SecCapabilities"})
+          revoke.writes.push_back({std::string("DELETE FROM ") + table +
+                                       " WHERE (PrincipalType = 1 AND PrincipalId = :user) OR (PrincipalType = 2 AND "
+                                       "PrincipalId IN (SELECT GroupId FROM SecGroupMembers WHERE UserId = :user))",
+                                   {{":user", SqlValue{int64_t{request.user}}}}});
+        writes.push_back(std::move(revoke));
       }
       for (const CallWrite& write : writes) {
         if (const std::string problems = judgeWriteAtCall(request, request.user, k, write, servedCovered);

@@ -46,8 +46,9 @@
 // passed by the served run of some request, or, for one that only a
 // failure passes, by such a request's run with a call left unanswered or a
 // statement failed (a commit point that no longer commits, or that no
-// request reaches, would keep nothing the oracle could miss), and each row of the product's table of the calls that only inform
-// is one the oracles' own list says only informs.
+// request reaches, would keep nothing the oracle could miss), and each row
+// of the product's table of the calls that only inform is one the oracles'
+// own list says only informs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -296,9 +297,9 @@ void judgeSucceededRun(const RunFault& fault, const FaultedRun& run, const std::
 // status, reply, rows and records.
 void judgeAnsweredAsServed(const std::string& call, const FaultedRun& run, const Served& served, Problems& problems) {
   if (run.run.status != served.run.run.status || run.run.out != served.run.run.out)
-    problems.push_back("the call " + call + ", which only informs, failed, and the reply is not the served run's (exit " +
-                       std::to_string(run.run.status) + ", served " + std::to_string(served.run.run.status) + "):\n" +
-                       run.run.out + "\nserved:\n" + served.run.run.out);
+    problems.push_back("the call " + call + ", which only informs, failed, and the reply is not the served run's " +
+                       "(exit " + std::to_string(run.run.status) + ", served " + std::to_string(served.run.run.status) +
+                       "):\n" + run.run.out + "\nserved:\n" + served.run.run.out);
   const Texts_t texts = withoutCalls(runTexts(run.changes, {}, Texts::RowsRecordsAndCalls));
   const Texts_t expected = withoutCalls(served.texts);
   if (texts != expected)
