@@ -48,6 +48,10 @@ const std::vector<KeptAfterFailure>& rows() {
         "The index cache settings could not be stored in the database.", kDatabase,
         "The directory tool could not be run on the MediaAgent.", "no reply was sent"}},
       {"onMsgMediaAgentControl", "call MoveDir.validatepath", {"The directory tool could not be run on the MediaAgent."}},
+      // An index cache path changed and the directory tool told of it
+      // (updateicl); the copy of the indices fails.
+      {"onMsgMediaAgentControl", "call MoveDir.updateicl",
+       {"The directory tool could not be run on the MediaAgent.", kDatabase, "no reply was sent"}},
       // The registry keys saved and audited are committed by their push;
       // a later step fails.
       {"onMsgMediaAgentControl", "call RegistryPush.pushRegistryKeysToClient",
