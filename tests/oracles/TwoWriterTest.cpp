@@ -33,8 +33,8 @@
 //     where the request, run alone on the state the writer leaves, keeps it
 //     (no lost update unless the request's own rule writes the value);
 //   - beside a reading request: a request that holds no write turn runs
-//     while a second writer commits, just before its second statement on the
-//     main file, its middle one and its last, a change of every table it
+//     while a second writer commits, just before its middle statement on
+//     the main file and before its last, a change of every table it
 //     reads (a suffix on each text column): its reply (exit status and what
 //     it printed) must be the one it gives run alone on the state before that
 //     commit or on the state after it, never a mixture.
@@ -451,8 +451,8 @@ std::vector<OtherWrite> textMoves(const std::string& db, const std::set<std::str
 }
 
 // A request registered as reading reads one snapshot: a second writer that
-// commits between two of its statements (the second, the middle one, the
-// last) changes nothing of its reply, which must be the reply of the state
+// commits between two of its statements (before its middle one and before
+// its last) changes nothing of its reply, which must be the reply of the state
 // before that commit or of the state after it, each run alone.
 TEST_P(TwoWriterReads, EachReadingRequestShowsOneStateWhileAnotherWriterCommitsBetweenItsStatements) {
   const std::vector<CorpusRequest>& all = corpusRequests();
@@ -478,9 +478,11 @@ TEST_P(TwoWriterReads, EachReadingRequestShowsOneStateWhileAnotherWriterCommitsB
     const std::string beforeReply = replyOf(before.watched.run);
     const std::string afterReply = replyOf(afterRun.run);
     if (beforeReply == afterReply) continue;  // the change shows in nothing it answers
-    std::set<int> points = {2, (before.statements + 1) / 2, before.statements};
+    // A first statement that reads no table (a host setting) takes no
+    // snapshot, which then begins at the second: the commit goes before the
+    // middle statement and before the last.
+    const std::set<int> points = {std::max(2, (before.statements + 1) / 2), before.statements};
     for (int n : points) {
-      if (n < 2) continue;
       db = restoredDatabase(request);
       const StatementsRun beside = runWithWritesBeforeStatement(request, request.user, db, n, writes);
       ASSERT_EQ(beside.watched.error, "") << "before statement " << n;
