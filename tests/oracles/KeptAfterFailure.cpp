@@ -59,8 +59,11 @@ const std::vector<KeptAfterFailure>& rows() {
       {"onMsgMediaAgentControl", "call RemoteService.notifyTidorcSetNetworkRetryInterval", {kDatabase, "i64 14"}},
       {"onMsgMediaControl", "point Request::runStoredTask", {"Failed to add the task."}},
       {"onMsgScheduledLibraryOperations", "point ScheduledOperations::operation", {"Unable to contact the Job Manager."}},
+      // A parameter applied and kept; a later one is not set (its own text,
+      // or its right unreadable).
       {"onMsgSetMediaMgrParameters", "point ParameterChanges::keepApplied",
-       {kDatabase, "The thresholds could not be stored in the database."}},
+       {kDatabase, "The thresholds could not be stored in the database.", "but could not set property",
+        "could not be read."}},
       {"onMsgTmPolicyControl", "call RemoteService.convertAllTask", {"The media movement task could not be added."}},
       // A policy run now: its task is stored, the job manager was not told.
       {"onMsgTmPolicyControl", "point PolicyControl::startTask", {"The media movement task could not be added."}},
