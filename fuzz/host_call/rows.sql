@@ -4,7 +4,10 @@
 -- pool of DiskLib1, a medium of TapeLib1's unidentified media group (61),
 -- an application of client ma1 (a subclient whose pipeline configuration
 -- is set), a schedule of a media movement task that is gone (the schedule
--- view marks it deleted), and a reservation of drive 3.
+-- view marks it deleted), a reservation of drive 3, and a medium of
+-- TapeLib1 (62) that its library holds in its spare media group (moving it
+-- to another group is refused, as a constraint refuses a write, so a
+-- request that moves several media does the others).
 UPDATE MMLibraryController SET LibraryControllerName = 'lcp1' WHERE LibraryControllerId = 1;
 INSERT INTO MMLibraryController (LibraryControllerId, LibraryId, ClientId, LibraryControllerName) VALUES
   (2, 1, 1, 'lcp2'), (3, 2, 2, 'lcp3');
@@ -25,3 +28,10 @@ INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, appNu
 INSERT INTO Schedules (id, kind, type, taskType, status, flags, templateId, description, arguments, time) VALUES
   (901, 14, 1, 14, 0, 0, 0, 'schedule of a removed media movement task', '{"taskId":9901}', 1000);
 INSERT INTO MMResource (ReservationId, DriveId) VALUES (1, 3);
+INSERT INTO MMMedia (MediaId, UniqueId, BarCode, MediaTypeId, LibraryId, SpareGroupId, MediaLocation) VALUES
+  (62, 'UID-000062', '000062L8', 1, 1, 61, 1);
+CREATE TRIGGER medium_62_held_in_its_group BEFORE UPDATE OF SpareGroupId ON MMMedia
+  WHEN OLD.MediaId = 62 AND NEW.SpareGroupId IS NOT OLD.SpareGroupId
+BEGIN
+  SELECT RAISE(ABORT, 'medium 62 is held in its spare media group');
+END;

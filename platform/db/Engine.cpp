@@ -515,6 +515,7 @@ int prepareLease(Connection& conn, const std::string& sql, StatementCache::Lease
 }
 
 int startLease(Connection& conn, StatementCache::Lease& lease, bool counted, std::string& error) {
+  if (counted) beforeStatement();
   if (counted && faultFires(fault::FaultOn::Statement)) {
     const bool writes = writesRows(lease.stmt);
     conn.cache().release(lease);
@@ -633,6 +634,7 @@ int runScript(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& 
       }
       bindValue(st, i, positional[static_cast<size_t>(i - 1)]);
     }
+    if (counted) beforeStatement();
     if (counted && faultFires(fault::FaultOn::Statement)) {
       noteStatementFailure("injected statement failure", writesRows(st));
       return setError(out, kErrInjected, "injected statement failure");

@@ -14,6 +14,10 @@ std::atomic<mm::db::fault::CommitHook> g_commitHook{nullptr};
 std::atomic<void*> g_commitContext{nullptr};
 std::atomic<mm::db::fault::CommitPointHook> g_commitPointHook{nullptr};
 std::atomic<void*> g_commitPointContext{nullptr};
+std::atomic<mm::db::fault::StatementHook> g_statementHook{nullptr};
+std::atomic<void*> g_statementContext{nullptr};
+std::atomic<mm::db::fault::WorkersAwaitedHook> g_workersHook{nullptr};
+std::atomic<void*> g_workersContext{nullptr};
 std::atomic<mm::db::fault::AtOnceRecordHook> g_atOnceHook{nullptr};
 std::atomic<void*> g_atOnceContext{nullptr};
 std::atomic<mm::db::fault::RecordStepHook> g_recordStepHook{nullptr};
@@ -58,6 +62,18 @@ void setCommitPointHook(CommitPointHook hook, void* context) {
   g_commitPointHook.store(hook);
 }
 
+void setStatementHook(StatementHook hook, void* context) {
+  g_statementHook.store(nullptr);
+  g_statementContext.store(context);
+  g_statementHook.store(hook);
+}
+
+void setWorkersAwaitedHook(WorkersAwaitedHook hook, void* context) {
+  g_workersHook.store(nullptr);
+  g_workersContext.store(context);
+  g_workersHook.store(hook);
+}
+
 void setAtOnceRecordHook(AtOnceRecordHook hook, void* context) {
   g_atOnceHook.store(nullptr);
   g_atOnceContext.store(context);
@@ -90,6 +106,14 @@ void afterOutermostCommit() {
 
 void afterCommitPoint(const fault::CommitPoint& point) {
   if (fault::CommitPointHook hook = g_commitPointHook.load()) hook(g_commitPointContext.load(), point);
+}
+
+void beforeStatement() {
+  if (fault::StatementHook hook = g_statementHook.load()) hook(g_statementContext.load());
+}
+
+void afterWorkersAwaited() {
+  if (fault::WorkersAwaitedHook hook = g_workersHook.load()) hook(g_workersContext.load());
 }
 
 void afterRecordAtOnce(const char* what, long long rowId) {

@@ -59,6 +59,21 @@ struct CommitPoint {
 using CommitPointHook = void (*)(void* context, const CommitPoint& point);
 void setCommitPointHook(CommitPointHook hook, void* context);
 
+// Called with CONTEXT before each statement on the main file that the
+// Statement fault counts (the N-th of failNth), on the thread that runs it,
+// once the statement is prepared and bound and before it runs: so a test can
+// commit another writer's change between two statements of a request.  Null
+// (the default) removes the hook.
+using StatementHook = void (*)(void* context);
+void setStatementHook(StatementHook hook, void* context);
+
+// Called with CONTEXT on a request's thread when its wait for work it handed
+// to threads with connections of their own ends (RequestTran.h,
+// OwnWorkersAwaited): what those threads committed on their own stays, as
+// at a commit point of the request.  Null (the default) removes the hook.
+using WorkersAwaitedHook = void (*)(void* context);
+void setWorkersAwaitedHook(WorkersAwaitedHook hook, void* context);
+
 // Called with CONTEXT, the record's kind ("audit record", "alert", "event")
 // and its row id after a record of the platform file was written at once
 // (HeldRecords.h, When::AtOnce: one that tells of the request's own refusal
@@ -92,6 +107,10 @@ fault::JoinHook joinHook();
 void afterOutermostCommit();
 // Runs the commit point hook, when one is set.
 void afterCommitPoint(const fault::CommitPoint& point);
+// Runs the statement hook, when one is set.
+void beforeStatement();
+// Runs the workers-awaited hook, when one is set.
+void afterWorkersAwaited();
 // Runs the at-once record hook, when one is set.
 void afterRecordAtOnce(const char* what, long long rowId);
 // Runs the record step hook, when one is set.

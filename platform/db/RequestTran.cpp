@@ -203,7 +203,9 @@ OwnWorkersAwaited::OwnWorkersAwaited() {
 }
 
 OwnWorkersAwaited::~OwnWorkersAwaited() {
-  if (inRequest_) --detail::threadState().awaitingWorkers;
+  if (!inRequest_) return;
+  --detail::threadState().awaitingWorkers;
+  detail::afterWorkersAwaited();
 }
 
 int RequestTranScope::finish(bool success, std::string& error) {

@@ -166,14 +166,26 @@ Answer runCommand(Call& call) {
 }
 
 // What the call answers once it goes: the test watch sees it first (and may
-// throw), then a command runs for real when the host allows it, and every
-// other call gets the configured answer.
+// throw, fail the call or answer it), then a command runs for real when the
+// host allows it, and every other call gets the configured answer.
 Answer answer(Call& call) {
   if (callWatch()) {
     try {
       callWatch()(call.origin);
     } catch (const FailedByTestWatch&) {
       return unanswered(Outcome::Failed, EIO, "failed by the test watch");
+    } catch (const AnsweredByTestWatch& given) {
+      Answer a;
+      if (given.outcome == Outcome::Answered) {
+        a.outcome = Outcome::Answered;
+        a.code = given.code;
+        a.output = maskSecrets(given.output, call.secrets);
+      } else if (call.needsAnswer) {
+        a = unanswered(Outcome::NotReachable, 0, kNotReachable);
+      } else {
+        a.outcome = Outcome::Recorded;  // as with no configured answer: a notice needs none
+      }
+      return a;
     }
   }
   if (call.command != nullptr && db::hostSetting(kRunCommandsSetting, "0") == "1") return runCommand(call);

@@ -170,10 +170,20 @@ Answer run(const Origin& origin, const Command& command);
 // Not for concurrent use with calls on other threads.
 // A watch that throws FailedByTestWatch makes the call fail as one that
 // could not be made (recorded as failed, then settled as any failure: a
-// call that only informs still answers as a notice recorded).
+// call that only informs still answers as a notice recorded).  One that
+// throws AnsweredByTestWatch makes the other side answer it: with a code
+// and an output (Outcome::Answered, a code other than 0 being a failure the
+// caller must judge), or not at all (Outcome::NotReachable: as with no
+// configured answer, "not reachable" for a request, a notice recorded for a
+// notice); the call is then recorded and settled as one so answered.
 using CallWatch = std::function<void(const Origin& origin)>;
 void watchCallsForTest(CallWatch watch);
 struct FailedByTestWatch {};
+struct AnsweredByTestWatch {
+  Outcome outcome = Outcome::NotReachable;  // Answered or NotReachable
+  int code = 0;                             // Answered: the answer's code
+  std::string output;                       // Answered: the answer's output
+};
 
 // Sets the answer that calls of FAMILY and OPERATION on TARGET get (an empty
 // target: every target without an answer of its own).  For tests and the host

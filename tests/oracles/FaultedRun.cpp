@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "gui_server/frame/RequestCommitPoints.h"
-#include "platform/effects/CallRoles.h"
 #include "platform/effects/Effects.h"
 #include "platform/effects/Family.h"
 #include "support/FaultSweep.h"
@@ -26,36 +25,49 @@ const char* tableOfRecord(const char* what) {
 }
 
 // The hooks of one run: the change record at each commit point, the
-// records written at once, the outside calls (and the throw from one, or
-// its failure).
+// records written at once, the outside calls (and the fault of one).
 class RunHooks {
  public:
-  RunHooks(const mm::oracle::ChangeWatch& watch, FaultedRun& out, int throwAt, int failAt)
+  RunHooks(const mm::oracle::ChangeWatch& watch, FaultedRun& out, const RunFault& fault)
       : watch_(watch), out_(out) {
     mm::db::fault::setCommitPointHook(
         [](void* self, const mm::db::fault::CommitPoint& point) { static_cast<RunHooks*>(self)->commitPoint(point); },
         this);
+    mm::db::fault::setWorkersAwaitedHook([](void* self) { static_cast<RunHooks*>(self)->workersDone(); }, this);
     mm::db::fault::setAtOnceRecordHook(
         [](void* self, const char* what, long long rowId) {
           static_cast<RunHooks*>(self)->out_.atOnce.emplace(tableOfRecord(what), rowId);
         },
         this);
-    mm::effects::watchCallsForTest([this, throwAt, failAt](const mm::effects::Origin& origin) {
+    const bool callFault = fault.kind != RunFault::Kind::None && fault.kind != RunFault::Kind::Fail;
+    const RunFault::Kind kind = fault.kind;
+    const size_t at = callFault ? static_cast<size_t>(fault.nth) : 0;
+    mm::effects::watchCallsForTest([this, kind, at](const mm::effects::Origin& origin) {
+      const std::string name = std::string(mm::effects::familyName(origin.family)) + "." + origin.operation;
       // The commit before the call (if the request had written) is named
       // after it.
       if (callPending_) {
-        out_.commitPoints.back().name = "call " + std::string(mm::effects::familyName(origin.family)) + "." +
-                                        origin.operation;
+        out_.commitPoints.back().name = "call " + name;
         callPending_ = false;
       }
-      out_.callsInform.push_back(mm::effects::onlyInforms(origin));
-      if (++out_.outsideCalls == throwAt) throw OutsideCallThrew();
-      if (out_.outsideCalls == failAt) throw mm::effects::FailedByTestWatch();
+      out_.calls.push_back({origin.purpose.empty() ? name : name + " [" + origin.purpose + "]", callRole(origin)});
+      if (out_.calls.size() != at) return;
+      switch (kind) {
+        case RunFault::Kind::Throw: throw OutsideCallThrew();
+        case RunFault::Kind::FailCall: throw mm::effects::FailedByTestWatch();
+        case RunFault::Kind::AnswerFailure:
+          throw mm::effects::AnsweredByTestWatch{mm::effects::Outcome::Answered, failureCode(origin.family),
+                                                 kFailureOutput};
+        case RunFault::Kind::Unanswered: throw mm::effects::AnsweredByTestWatch{};
+        case RunFault::Kind::None:
+        case RunFault::Kind::Fail: break;
+      }
     });
   }
   ~RunHooks() {
     mm::effects::watchCallsForTest(nullptr);
     mm::db::fault::setAtOnceRecordHook(nullptr, nullptr);
+    mm::db::fault::setWorkersAwaitedHook(nullptr, nullptr);
     mm::db::fault::setCommitPointHook(nullptr, nullptr);
   }
   RunHooks(const RunHooks&) = delete;
@@ -76,10 +88,22 @@ class RunHooks {
     } else if (const mm::request::ListedCommitPoint* listed =
                    mm::request::listedCommitPoint(point.file, point.function)) {
       seen.name = "point " + std::string(listed->function);
+      seen.listed = listed;
     } else {
       seen.name = "unlisted " + std::string(point.function);
       out_.unlistedCommits.push_back(std::string(point.function) + " in " + point.file);
     }
+    snapshot(std::move(seen));
+  }
+
+  // The request's wait for its workers ended: what they committed on their
+  // own connections stays.
+  void workersDone() {
+    callPending_ = false;
+    snapshot(SeenCommitPoint{"workers done", nullptr, {}});
+  }
+
+  void snapshot(SeenCommitPoint seen) {
     std::string error;
     seen.changes = watch_.changes(error);
     if (!error.empty() && out_.error.empty()) out_.error = "at a commit point: " + error;
@@ -94,13 +118,16 @@ class RunHooks {
 }  // namespace
 
 std::string RunFault::describe() const {
+  const std::string call = "outside call " + std::to_string(nth);
   switch (kind) {
     case Kind::None: return "no fault";
     case Kind::Fail: return std::string("failing ") + faultName(on) + " " + std::to_string(nth);
     case Kind::Throw: break;
-    case Kind::FailCall: return "failing outside call " + std::to_string(nth);
+    case Kind::FailCall: return "failing " + call + " as one that could not be made";
+    case Kind::AnswerFailure: return "answering " + call + " with a failure code";
+    case Kind::Unanswered: return "leaving " + call + " unanswered (not reachable)";
   }
-  return "throwing from outside call " + std::to_string(nth);
+  return "throwing from " + call;
 }
 
 FaultedRun runWithFault(const CorpusRequest& request, const RunFault& fault) {
@@ -110,8 +137,7 @@ FaultedRun runWithFault(const CorpusRequest& request, const RunFault& fault) {
   {
     const mm::oracle::ChangeWatch watch(db);
     {
-      const RunHooks hooks(watch, out, fault.kind == RunFault::Kind::Throw ? fault.nth : 0,
-                           fault.kind == RunFault::Kind::FailCall ? fault.nth : 0);
+      const RunHooks hooks(watch, out, fault);
       if (fault.kind == RunFault::Kind::Fail) mm::db::fault::failNth(fault.on, fault.nth);
       out.run = runRequest(request, request.user, db);
       if (fault.kind == RunFault::Kind::Fail) out.reached = !mm::db::fault::faultPending(fault.on);

@@ -6,12 +6,15 @@
 // The fault is one of the test hook's (platform/db/FaultHook.h: the N-th
 // statement on the main file, commit, or platform-file write from the start
 // of the run fails, or the N-th statement that writes rows of the main file
-// is aborted as a constraint or trigger would abort it) or a throw from the
-// answer of the N-th outside call (platform/effects), or that call failed as
-// one that could not be made.  A commit point is a
-// commit of the request transaction (platform/db/RequestTran.h) before an
-// outside call or at a named commit point; the commit of the request's end
-// is none, and is noted apart.
+// is aborted as a constraint or trigger would abort it) or one of the N-th
+// outside call's (platform/effects): a throw from its answer, the call failed
+// as one that could not be made, answered with a failure code, or answered by
+// nothing ("not reachable").  A commit point is a commit of the request
+// transaction (platform/db/RequestTran.h) before an outside call or at a
+// named commit point, and the end of the request's wait for its workers
+// (which commit on connections of their own); the commit of the request's
+// end is none, and is noted apart.  Each outside call is noted with its role in the oracles' own list
+// (OutsideCallRoles.h).
 //
 // Thread-safety: one thread; the hooks are process-wide, so nothing else
 // may run requests meanwhile.  REQUIRES: mm::oracle::installChangeHook()
@@ -23,6 +26,8 @@
 #include <vector>
 
 #include "fuzz/oracles/ChangeRecord.h"
+#include "gui_server/frame/RequestCommitPoints.h"
+#include "oracles/OutsideCallRoles.h"
 #include "oracles/RequestCorpus.h"
 #include "oracles/RunTexts.h"
 #include "platform/db/FaultHook.h"
@@ -31,30 +36,53 @@ namespace mm::test {
 
 // What breaks a run.
 struct RunFault {
-  enum class Kind { None, Fail, Throw, FailCall };
+  enum class Kind {
+    None,
+    Fail,           // the N-th step of kind `on` fails
+    Throw,          // the N-th outside call's answer throws
+    FailCall,       // the N-th outside call fails as one that could not be made
+    AnswerFailure,  // the N-th outside call is answered with a failure code
+    Unanswered,     // nothing answers the N-th outside call
+  };
   Kind kind = Kind::None;
   mm::db::fault::FaultOn on = mm::db::fault::FaultOn::Statement;  // for Fail
   int nth = 0;                                                      // 1-based
   // "failing statement 3", "throwing from outside call 1", "failing outside
-  // call 2", "no fault".
+  // call 2", "answering outside call 2 with a failure code", "leaving outside
+  // call 2 unanswered", "no fault".
   std::string describe() const;
+  // True for a fault of an outside call that its caller sees as the call's
+  // failure (FailCall, AnswerFailure, Unanswered).
+  bool failsCall() const { return kind == Kind::FailCall || kind == Kind::AnswerFailure || kind == Kind::Unanswered; }
 };
+
+// The output of a call answered with a failure code (failureCode,
+// OutsideCallRoles.h).
+inline constexpr const char* kFailureOutput = "refused by the whole-or-nothing oracle";
 
 // One commit point of a run and what the request had changed by then.
 struct SeenCommitPoint {
-  // "call Family.operation" (the outside call it was committed for) or
+  // "call Family.operation" (the outside call it was committed for),
   // "point Class::function" (a named commit point of
-  // gui_server/frame/RequestCommitPoints.h).
+  // gui_server/frame/RequestCommitPoints.h) or "workers done" (the request's
+  // wait for its workers ended: what they committed on connections of their
+  // own stays).
   std::string name;
+  const mm::request::ListedCommitPoint* listed = nullptr;  // a named commit point's row
   std::vector<mm::oracle::RowChange> changes;
+};
+
+// One outside call a run made (a refused one is none).
+struct SeenCall {
+  std::string name;  // "Family.operation", with " [purpose]" when one is named
+  CallRole role = CallRole::Acts;
 };
 
 struct FaultedRun {
   CorpusRun run;
   bool reached = true;  // false: the run ended before the fault could fire
   bool wrote = false;   // any row of either file was written, even one undone later
-  int outsideCalls = 0;
-  std::vector<bool> callsInform;  // per outside call, in order: it only informs (platform/effects/CallRoles.h)
+  std::vector<SeenCall> calls;  // in order
   std::vector<mm::oracle::RowChange> changes;  // at the end of the run
   std::vector<SeenCommitPoint> commitPoints;   // in order
   bool endCommitted = false;                   // the request's end committed writes of its own

@@ -14,7 +14,9 @@ const std::vector<KeptAfterFailure>& rows() {
       // The access path move of a deduplication store: the directory move
       // tool updated the index cache location, a later step failed.
       {"0x0dd827c5", "call MoveDir.updateicl", {"<error errorCode=\"0\"", "errorMessage=\"Request failed.\""}},
-      {"0x0dd827c5", "point keepPutBack", {"The directory move tool did not run on MediaAgent ["}},
+      // The tool's own failure message, or its run that did not happen.
+      {"0x0dd827c5", "point keepPutBack",
+       {"The directory move tool did not run on MediaAgent [", "The directory tool could not be run on the MediaAgent."}},
       {"createFSAgentOnMA", "call RemoteService.DeconfigureAgent", {"no reply was sent"}},
       // The scheduled media export by criteria, its schedule stored.
       {"onMsgGetMediaList", "point RequestSchedule::commitHeld", {kDatabase}},
@@ -47,6 +49,10 @@ const std::vector<KeptAfterFailure>& rows() {
         "The index cache settings could not be stored in the database.", kDatabase,
         "The directory tool could not be run on the MediaAgent.", "no reply was sent"}},
       {"onMsgMediaAgentControl", "call MoveDir.validatepath", {"The directory tool could not be run on the MediaAgent."}},
+      // An index cache path changed and the directory tool told of it
+      // (updateicl); the copy of the indices fails.
+      {"onMsgMediaAgentControl", "call MoveDir.updateicl",
+       {"The directory tool could not be run on the MediaAgent.", kDatabase, "no reply was sent"}},
       // The registry keys saved and audited are committed by their push;
       // a later step fails.
       {"onMsgMediaAgentControl", "call RegistryPush.pushRegistryKeysToClient",
@@ -68,14 +74,29 @@ const std::vector<KeptAfterFailure>& rows() {
         "were left as they were", kDatabase}},
       {"onMsgUnidentifiedGroupControl", "point keepDone",
        {"is not a group of library", "does not have the required right on entity", "could not be read.", kDatabase}},
+      // A parameter applied and kept; a later one is not set (its own text,
+      // or its right unreadable).
       {"onMsgSetMediaMgrParameters", "point ParameterChanges::keepApplied",
-       {kDatabase, "The thresholds could not be stored in the database."}},
+       {kDatabase, "The thresholds could not be stored in the database.", "but could not set property",
+        "could not be read."}},
       {"onMsgTmPolicyControl", "call RemoteService.convertAllTask", {"The media movement task could not be added."}},
       // The action and history commands: each unit the media movement
       // engine took stays with its record; a later unit is refused or fails
       // (a media command stopped at a medium names the media done and not).
       {"onMsgTmActionControl", "point MovementCommand::keepCommanded", {"not commanded", kDatabase}},
       {"onMsgTmHistoryControl", "point MovementCommand::keepCommanded", {"not commanded", kDatabase}},
+      // A policy run now: its task is stored, the job manager was not told.
+      {"onMsgTmPolicyControl", "point PolicyControl::startTask", {"The media movement task could not be added."}},
+      // Shelf media made from barcodes: those made stay, fewer than given.
+      {"onMsgShelfLibraryControl", "point ShelfControl::createMedia",
+       {"Fewer media were created in the shelf library than barcodes were given."}},
+      // A partition add undone: its partitions removed, the store back in
+      // service; or, when the undo fails, the store left under maintenance
+      // with the engines told to stop.
+      {"0x0dd827c5", "point undoPartitionAdd",
+       {"could not be stopped", "Failed to update [flags]", kDatabase}},
+      {"0x0dd827c5", "call DedupEngine.StopByEngineId",
+       {"could not be stopped", "Failed to update [flags]", kDatabase}},
   };
   return kRows;
 }

@@ -15,11 +15,17 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <string_view>
 #include <thread>
+#include <tuple>
 
+#include "platform/db/DBtran.h"
 #include "platform/db/Database.h"
+#include "platform/db/FaultHook.h"
 #include "platform/db/LayerCounts.h"
+#include "platform/effects/Effects.h"
 
 namespace mm::test {
 namespace {
@@ -31,7 +37,72 @@ using mm::oracle::RowChange;
 // waits for it, and how long a pair's child may take: far beyond any run.
 constexpr auto kLongest = std::chrono::seconds(60);
 
-// A connection of the test's own to PATH, without the change record's hook.
+// The tables of the main file that a run's statements read, noted by the
+// authorizer of every connection (installReadHook) while noting is on.
+struct ReadNotes {
+  std::mutex mutex;
+  bool noting = false;
+  std::set<std::string> tables;
+};
+
+ReadNotes& readNotes() {
+  static ReadNotes notes;
+  return notes;
+}
+
+// The authorizer's context of a connection to a main file (a platform
+// file's connections have none).
+int g_mainFile = 0;
+
+int authorize(void* context, int action, const char* table, const char*, const char*, const char*) {
+  if (action != SQLITE_READ || context == nullptr || table == nullptr) return SQLITE_OK;
+  if (std::string_view(table).starts_with("sqlite_")) return SQLITE_OK;
+  ReadNotes& notes = readNotes();
+  std::lock_guard<std::mutex> lock(notes.mutex);
+  if (notes.noting) notes.tables.insert(table);
+  return SQLITE_OK;
+}
+
+int registerReadHook(sqlite3* db, char**, const sqlite3_api_routines*) {
+  const char* file = sqlite3_db_filename(db, "main");
+  const bool platform = file != nullptr && std::string_view(file).ends_with(".platform");
+  sqlite3_set_authorizer(db, authorize, platform ? nullptr : &g_mainFile);
+  return SQLITE_OK;
+}
+
+// Notes the tables a run reads while alive (one at a time); paused while
+// the oracle reads through connections of its own.
+class Noting {
+ public:
+  Noting() { set(true, true); }
+  ~Noting() { set(false, true); }
+  Noting(const Noting&) = delete;
+  Noting& operator=(const Noting&) = delete;
+  std::set<std::string> tables() const {
+    ReadNotes& notes = readNotes();
+    std::lock_guard<std::mutex> lock(notes.mutex);
+    return notes.tables;
+  }
+  // The oracle's own reads and writes are no reads of the request.
+  class Paused {
+   public:
+    Paused() { set(false, false); }
+    ~Paused() { set(true, false); }
+    Paused(const Paused&) = delete;
+    Paused& operator=(const Paused&) = delete;
+  };
+
+ private:
+  static void set(bool on, bool clear) {
+    ReadNotes& notes = readNotes();
+    std::lock_guard<std::mutex> lock(notes.mutex);
+    notes.noting = on;
+    if (clear) notes.tables.clear();
+  }
+};
+
+// A connection of the test's own to PATH, without the change record's hook
+// or the read hook's authorizer.
 sqlite3* openOwn(const std::string& path, int flags, std::string& error) {
   sqlite3* c = nullptr;
   if (sqlite3_open_v2(path.c_str(), &c, flags, nullptr) != SQLITE_OK) {
@@ -40,6 +111,7 @@ sqlite3* openOwn(const std::string& path, int flags, std::string& error) {
     return nullptr;
   }
   sqlite3_preupdate_hook(c, nullptr, nullptr);
+  sqlite3_set_authorizer(c, nullptr, nullptr);
   sqlite3_busy_timeout(c, 10000);
   return c;
 }
@@ -112,6 +184,42 @@ bool commitOtherWrite(const std::string& db, const OtherWrite& write, std::strin
   return ok;
 }
 
+bool commitOtherWrites(const std::string& db, const std::vector<OtherWrite>& writes, std::string& error) {
+  sqlite3* c = openOwn(db, SQLITE_OPEN_READWRITE, error);
+  if (c == nullptr) return false;
+  bool ok = exec(c, "BEGIN IMMEDIATE", error);
+  int changed = 0;
+  for (const OtherWrite& write : writes) {
+    if (!ok) break;
+    std::string unchanged;
+    if (runWrite(c, write, unchanged)) {
+      ++changed;
+    } else if (unchanged.find(": no row changed") == std::string::npos) {
+      error = unchanged;
+      ok = false;
+    }
+  }
+  if (ok && changed == 0) {
+    error = "no write changed a row";
+    ok = false;
+  }
+  if (ok) {
+    ok = exec(c, "COMMIT", error);
+  } else {
+    std::string ignored;
+    exec(c, "ROLLBACK", ignored);
+  }
+  sqlite3_close(c);
+  return ok;
+}
+
+void installReadHook() {
+  static const bool installed = [] {
+    return sqlite3_auto_extension(reinterpret_cast<void (*)(void)>(&registerReadHook)) == SQLITE_OK;
+  }();
+  static_cast<void>(installed);
+}
+
 bool snapshotDatabase(const std::string& db, const std::string& to, std::string& error) {
   for (const char* suffix : {"", ".platform"}) {
     const std::string target = to + suffix;
@@ -136,6 +244,193 @@ WatchedRun runWatched(const CorpusRequest& request, int user, const std::string&
   const mm::oracle::ChangeWatch watch(db);
   out.run = runRequest(request, user, db);
   out.changes = watch.changes(out.error);
+  return out;
+}
+
+namespace {
+
+// The watch of a run's outside calls: what the run had done at each, and
+// at the AT-th (0: none) WRITES committed and the database copied to TURN.
+class CallNotes {
+ public:
+  CallNotes(const mm::oracle::ChangeWatch& watch, const Noting& noting, const std::string& db, CallsRun& out,
+            size_t at = 0, const std::vector<OtherWrite>* writes = nullptr, const std::string& turn = "")
+      : out_(out) {
+    mm::effects::watchCallsForTest([&, at, writes, turn](const mm::effects::Origin& origin) {
+      AtCall call;
+      call.name = std::string(mm::effects::familyName(origin.family)) + "." + origin.operation;
+      call.tablesRead = noting.tables();
+      const Noting::Paused paused;
+      std::string error;
+      call.changes = watch.changes(error);
+      if (!error.empty() && out_.watched.error.empty()) out_.watched.error = "at an outside call: " + error;
+      out_.calls.push_back(std::move(call));
+      // A call made inside a transaction of the request's own (one that
+      // names an allowance) leaves the write turn held: no writer then.
+      if (out_.calls.size() != at || writes == nullptr || mm::db::openTranCount() > 0) return;
+      if (commitOtherWrites(db, *writes, error) && snapshotDatabase(db, turn, error)) {
+        out_.watched.waited = true;
+      } else if (out_.watched.error.empty()) {
+        out_.watched.error = "the second writer at the call: " + error;
+      }
+    });
+  }
+  ~CallNotes() { mm::effects::watchCallsForTest(nullptr); }
+  CallNotes(const CallNotes&) = delete;
+  CallNotes& operator=(const CallNotes&) = delete;
+
+ private:
+  CallsRun& out_;
+};
+
+// The statement hook of a run: counts the statements on the main file, and
+// before the AT-th (0: none) commits WRITES.
+class StatementNotes {
+ public:
+  StatementNotes(const std::string& db, StatementsRun& out, int at = 0, const std::vector<OtherWrite>* writes = nullptr)
+      : db_(db), out_(out), at_(at), writes_(writes) {
+    mm::db::fault::setStatementHook([](void* self) { static_cast<StatementNotes*>(self)->statement(); }, this);
+  }
+  ~StatementNotes() { mm::db::fault::setStatementHook(nullptr, nullptr); }
+  StatementNotes(const StatementNotes&) = delete;
+  StatementNotes& operator=(const StatementNotes&) = delete;
+
+ private:
+  void statement() {
+    if (mm::db::openTranCount() > 0) out_.writeTurnHeld = true;
+    if (++out_.statements != at_ || writes_ == nullptr || out_.writeTurnHeld) return;
+    const Noting::Paused paused;
+    std::string error;
+    if (commitOtherWrites(db_, *writes_, error)) {
+      out_.watched.waited = true;
+    } else if (out_.watched.error.empty()) {
+      out_.watched.error = "the second writer before a statement: " + error;
+    }
+  }
+
+  const std::string& db_;
+  StatementsRun& out_;
+  const int at_;
+  const std::vector<OtherWrite>* writes_;
+};
+
+}  // namespace
+
+CallsRun runNotingCalls(const CorpusRequest& request, int user, const std::string& db) {
+  CallsRun out;
+  {
+    const mm::oracle::ChangeWatch watch(db);
+    {
+      const Noting noting;
+      const CallNotes calls(watch, noting, db, out);
+      out.watched.run = runRequest(request, user, db);
+    }
+    std::string error;
+    out.watched.changes = watch.changes(error);
+    if (!error.empty() && out.watched.error.empty()) out.watched.error = error;
+  }
+  return out;
+}
+
+CallsRun runWithWritesAtCall(const CorpusRequest& request, int user, const std::string& db, size_t call,
+                             const std::vector<OtherWrite>& writes, const std::string& turn) {
+  CallsRun out;
+  {
+    const mm::oracle::ChangeWatch watch(db);
+    {
+      const Noting noting;
+      const CallNotes calls(watch, noting, db, out, call, &writes, turn);
+      out.watched.run = runRequest(request, user, db);
+    }
+    std::string error;
+    out.watched.changes = watch.changes(error);
+    if (!error.empty() && out.watched.error.empty()) out.watched.error = error;
+  }
+  return out;
+}
+
+StatementsRun runNotingStatements(const CorpusRequest& request, int user, const std::string& db) {
+  return runWithWritesBeforeStatement(request, user, db, 0, {});
+}
+
+StatementsRun runWithWritesBeforeStatement(const CorpusRequest& request, int user, const std::string& db,
+                                           int statement, const std::vector<OtherWrite>& writes) {
+  StatementsRun out;
+  {
+    const mm::oracle::ChangeWatch watch(db);
+    {
+      const Noting noting;
+      {
+        const StatementNotes statements(db, out, statement, &writes);
+        out.watched.run = runRequest(request, user, db);
+      }
+      out.tablesRead = noting.tables();
+    }
+    std::string error;
+    out.watched.changes = watch.changes(error);
+    if (!error.empty() && out.watched.error.empty()) out.watched.error = error;
+  }
+  return out;
+}
+
+std::vector<RowChange> changedAfter(const std::vector<RowChange>& at, const std::vector<RowChange>& end) {
+  std::map<std::tuple<DbFileKind, std::string, int64_t>, const RowChange*> atCall;
+  for (const RowChange& change : at) atCall[{change.file, change.table, change.rowid}] = &change;
+  std::vector<RowChange> out;
+  for (const RowChange& change : end) {
+    const auto it = atCall.find({change.file, change.table, change.rowid});
+    RowChange after = change;
+    if (it != atCall.end()) {
+      after.before = it->second->after;
+      atCall.erase(it);
+    }
+    if (after.before.present != after.after.present || !(after.before.values == after.after.values))
+      out.push_back(std::move(after));
+  }
+  // Changed by the call and put back as it was before the request since.
+  for (const auto& [key, change] : atCall) {
+    RowChange back = *change;
+    back.before = change->after;
+    back.after = change->before;
+    out.push_back(std::move(back));
+  }
+  return out;
+}
+
+bool isAdministrator(const std::string& db, int user) {
+  std::string error;
+  sqlite3* c = openOwn(db + ".platform", SQLITE_OPEN_READONLY, error);
+  if (c == nullptr) return false;
+  sqlite3_stmt* st = nullptr;
+  bool admin = false;
+  if (sqlite3_prepare_v2(c, "SELECT CAST(value AS INTEGER) FROM HostSettings WHERE name = 'AdminUserId'", -1, &st,
+                         nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
+    admin = sqlite3_column_int64(st, 0) == user && user != 0;
+  sqlite3_finalize(st);
+  sqlite3_close(c);
+  return admin;
+}
+
+std::vector<std::string> textColumns(const std::string& db, const std::string& table, std::string& error) {
+  std::vector<std::string> out;
+  sqlite3* c = openOwn(db, SQLITE_OPEN_READONLY, error);
+  if (c == nullptr) return out;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(c, "SELECT name, upper(type) FROM pragma_table_info(:table)", -1, &st, nullptr) ==
+          SQLITE_OK &&
+      sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK) {
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+      if (type.find("CHAR") != std::string::npos || type.find("TEXT") != std::string::npos ||
+          type.find("CLOB") != std::string::npos)
+        out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+  } else {
+    error = "cannot read the columns of " + table + ": " + sqlite3_errmsg(c);
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(c);
   return out;
 }
 

@@ -1,21 +1,35 @@
 // The runs of the two-writer oracle: a corpus request (RequestCorpus.h) run
 // while a second connection holds the write turn of its database with a
-// change of a row the request reads, and the two requests of a pair run at
-// once from two processes, each with its own connections.
+// change of a row the request reads, run while a second connection commits
+// a change at one of its outside calls or between two of its statements,
+// and the two requests of a pair run at once from two processes, each with
+// its own connections.
 //
-// The second writer is a connection of the test's own on a thread of its
-// own, opened without the change record's hook (its change is no part of the
-// request's record): it begins IMMEDIATE, makes its change and commits only
-// once the request waits for the lock it holds (SQLite's busy handler slept:
-// mm::db::busyWaits() grew), so the change lands while the request waits for
-// its turn, and the request must decide on it.
+// The second writer is a connection of the test's own, opened without the
+// change record's hook (its change is no part of the request's record).
+// Beside a request's first statement it runs on a thread of its own: it
+// begins IMMEDIATE, makes its change and commits only once the request waits
+// for the lock it holds (SQLite's busy handler slept: mm::db::busyWaits()
+// grew), so the change lands while the request waits for its turn, and the
+// request must decide on it.  At an outside call (platform/effects'
+// watchCallsForTest) or before a statement (platform/db/FaultHook.h's
+// statement hook) it commits on the request's own thread, which holds no
+// write turn then (a writing request commits before each outside call; a
+// reading one holds only its snapshot).
+//
+// What a request read is learnt from SQLite's authorizer, set on every
+// connection opened once installReadHook() ran: the tables of the main file
+// that its statements read (a statement is authorized as it is prepared, and
+// each run opens its database again, so each run's statements are seen).
 //
 // Thread-safety: one thread drives these (the hooks and the process
 // database are process-wide); runBesideWriter runs the writer on a thread it
-// joins before it returns.  REQUIRES: mm::oracle::installChangeHook() ran.
+// joins before it returns.  REQUIRES: mm::oracle::installChangeHook() and
+// installReadHook() ran.
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +50,15 @@ struct OtherWrite {
 // Makes WRITE on DB and commits it at once, on a connection of the test's
 // own.  False, with ERROR, when it fails or changes no row.
 bool commitOtherWrite(const std::string& db, const OtherWrite& write, std::string& error);
+
+// Makes WRITES on DB in one transaction of a connection of the test's own
+// and commits them.  False, with ERROR (nothing committed), when one fails
+// or none changes a row.
+bool commitOtherWrites(const std::string& db, const std::vector<OtherWrite>& writes, std::string& error);
+
+// Sets SQLite's authorizer on every connection opened from now on, noting
+// the tables of the main file that a run's statements read.  Idempotent.
+void installReadHook();
 
 // Copies DB and its platform file as they stand to TO and TO + ".platform"
 // (replacing them).  False, with ERROR, when it cannot.
@@ -58,6 +81,61 @@ WatchedRun runWatched(const CorpusRequest& request, int user, const std::string&
 // Runs REQUEST as USER on DB while a second connection holds the write turn
 // with WRITE, committed once the request waits for it.
 WatchedRun runBesideWriter(const CorpusRequest& request, int user, const std::string& db, const OtherWrite& write);
+
+// What a run had done at one of its outside calls.
+struct AtCall {
+  std::string name;                              // "Family.operation"
+  std::set<std::string> tablesRead;              // of the main file, by its statements before the call
+  std::vector<mm::oracle::RowChange> changes;    // its change record at the call
+};
+
+// A run watched by the change record, with what it had done at each of its
+// outside calls (in order).
+struct CallsRun {
+  WatchedRun watched;
+  std::vector<AtCall> calls;
+};
+
+// Runs REQUEST as USER on DB, as DB stands, noting each outside call.
+CallsRun runNotingCalls(const CorpusRequest& request, int user, const std::string& db);
+
+// Runs REQUEST as USER on DB, and at its CALL-th outside call (1-based)
+// commits WRITES on a connection of the test's own, then copies DB to TURN
+// (and TURN + ".platform") as it then stands.  OUT.calls holds what the run
+// had done at that call (the change record before WRITES).  OUT.watched.waited
+// is true when WRITES were committed; a failed write or copy is its error.
+CallsRun runWithWritesAtCall(const CorpusRequest& request, int user, const std::string& db, size_t call,
+                             const std::vector<OtherWrite>& writes, const std::string& turn);
+
+// A run of a request whose statements were counted.
+struct StatementsRun {
+  WatchedRun watched;
+  int statements = 0;                  // on the main file, as the Statement fault counts them
+  bool writeTurnHeld = false;          // a statement ran while the thread held a write transaction
+  std::set<std::string> tablesRead;    // of the main file
+};
+
+// Runs REQUEST as USER on DB, as DB stands, counting its statements.
+StatementsRun runNotingStatements(const CorpusRequest& request, int user, const std::string& db);
+
+// Runs REQUEST as USER on DB, committing WRITES on a connection of the
+// test's own just before its STATEMENT-th statement on the main file
+// (1-based).  OUT.watched.waited is true when they were committed.
+StatementsRun runWithWritesBeforeStatement(const CorpusRequest& request, int user, const std::string& db,
+                                           int statement, const std::vector<OtherWrite>& writes);
+
+// The changes that AT (a change record taken during a run) and END (the
+// run's record at its end) show to differ: what the run changed after AT,
+// each row with its state at AT as its state before.
+std::vector<mm::oracle::RowChange> changedAfter(const std::vector<mm::oracle::RowChange>& at,
+                                                const std::vector<mm::oracle::RowChange>& end);
+
+// True when USER is DB's administrator (the platform file's host setting
+// AdminUserId).
+bool isAdministrator(const std::string& db, int user);
+
+// The text columns (by their declared type) of TABLE on DB's main file.
+std::vector<std::string> textColumns(const std::string& db, const std::string& table, std::string& error);
 
 // A and B run at once on one database.
 struct PairRun {

@@ -4,45 +4,71 @@
 // makes in turn, then once aborting each statement that writes rows of the
 // main file as a constraint or trigger would (a failure the frame does not
 // see by itself, which a handler may pass over), each with n from 1 until a
-// run ends before the n-th, then once throwing from the answer of each of
-// its outside calls, and once failing each of its calls that only inform
-// (platform/effects/CallRoles.h).  After each run:
+// run ends before the n-th, then, for each of its outside calls in turn,
+// once throwing from the call's answer, once failing it as a call that
+// could not be made, once answering it with a failure code and once leaving
+// it unanswered ("not reachable").  After each run:
 //   - every commit it made is one before an outside call or a named commit
 //     point of gui_server/frame/RequestCommitPoints.h, or its own end;
 //   - answered as a failure (a non-zero exit status): its end committed
-//     nothing; nothing it changed since its last commit point stays; only
-//     the records written at once (a refusal's alert, the record of its own
-//     failure) and the recorded outside calls are added beyond that point;
-//     when a change of the main file stays, the last commit point is one
-//     that KeptAfterFailure.h lists for the request, and the reply says what
-//     that table says;
+//     nothing; nothing it changed since its last commit point stays, its
+//     records included; what it wrote at once beyond that point is a refusal
+//     alert the served run sends too or a record of its failure, never a
+//     record the served run writes with a change (a record of a change that
+//     did not stay); when a change of the main file stays, the last commit
+//     point is one that KeptAfterFailure.h lists for the request, and the
+//     reply says what that table says;
 //   - answered as a success: it wrote no record at once but a refusal's
-//     alert, and, when a fault fired, it left the rows, records and outside
-//     calls the served run left (clock columns aside), but for the rows of a
-//     step whose failure the request outlives (KeptAfterFailure.h);
+//     alert, and, when a fault fired, it left the rows, records (those
+//     written at once included) and outside calls the served run left
+//     (clock columns aside), but for the rows of a step whose failure the
+//     request outlives (KeptAfterFailure.h);
+//   - a call that acts (by the oracles' own list, OutsideCallRoles.h, not
+//     by the product's table of the calls that only inform) failed,
+//     answered with a failure code or left unanswered: the request is
+//     answered as a failure, and is held to the rules of one;
+//   - a call that only informs failed in any of these ways (or a notice
+//     whose answer is not read answered with a failure or by nothing): the
+//     exit status, the reply, the rows and the records (the recorded calls
+//     aside) are the served run's;
+//   - a call that asks failed: as any fault (a success leaves the served
+//     run's rows and records, the recorded calls aside);
 //   - every change of the main file that stays has the audit record the
 //     audit map (fuzz/oracles/AuditMap.h) asks for, whatever the served run
 //     wrote;
-//   - failing a call that only informs: the exit status, the reply, the
-//     rows and the records (the recorded calls aside) are the served run's;
 //   - the marks a request holds in the process (the configuration-only move
 //     flag, the partition move lock) are free.
-// The requests are split into kParts tests, so `ctest -j` spreads them.
+// Every check runs after every run, and each request's problems are
+// reported together, each distinct problem once with the faults that showed
+// it.  The requests are split into kParts tests, so `ctest -j` spreads them.
+//
+// Beside them: every commit point that RequestCommitPoints.h lists is
+// passed by the served run of some request, or, for one that only a
+// failure passes, by such a request's run with a call left unanswered or a
+// statement failed (a commit point that no longer commits, or that no
+// request reaches, would keep nothing the oracle could miss), and each row
+// of the product's table of the calls that only inform is one the oracles'
+// own list says only informs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fuzz/oracles/AuditMap.h"
 #include "fuzz/oracles/ChangeRecord.h"
 #include "fuzz/oracles/RightsOracle.h"
+#include "gui_server/frame/RequestCommitPoints.h"
 #include "oracles/FaultedRun.h"
 #include "oracles/KeptAfterFailure.h"
+#include "oracles/OutsideCallRoles.h"
 #include "oracles/RequestCorpus.h"
 #include "oracles/RunTexts.h"
+#include "platform/effects/CallRoles.h"
 #include "platform/log/LogSink.h"
 #include "support/FaultSweep.h"
 
@@ -52,10 +78,14 @@ namespace {
 using mm::db::fault::FaultOn;
 using mm::oracle::DbFileKind;
 using mm::oracle::RowChange;
+using Texts_t = std::map<std::string, std::string>;
+using Problems = std::vector<std::string>;
 
 constexpr int kParts = 24;
 // A request that still reaches a new statement after this many is reported.
 constexpr int kMaxSteps = 20000;
+// Of the faults that showed one problem, the first few are named.
+constexpr size_t kFaultsNamed = 4;
 
 // The changes of RUN without the records it wrote at once.
 std::vector<RowChange> withoutAtOnce(const std::vector<RowChange>& changes, const FaultedRun& run) {
@@ -65,15 +95,81 @@ std::vector<RowChange> withoutAtOnce(const std::vector<RowChange>& changes, cons
   return out;
 }
 
+// The records RUN wrote at once.
+std::vector<RowChange> atOnceRecords(const FaultedRun& run) {
+  std::vector<RowChange> out;
+  for (const RowChange& change : run.changes)
+    if (change.file == DbFileKind::Platform && run.atOnce.count({change.table, change.rowid})) out.push_back(change);
+  return out;
+}
+
+// CHANGE as the texts compare it (clock columns and secrets masked).
+std::string textOf(const RowChange& change) {
+  const Texts_t texts = runTexts({change}, {}, Texts::RowsRecordsAndCalls);
+  return texts.empty() ? change.describe() : texts.begin()->second;
+}
+
+// TEXTS without the recorded outside calls.
+Texts_t withoutCalls(Texts_t texts) {
+  std::erase_if(texts, [](const auto& entry) { return entry.first.rfind("platform.PlatformRequests", 0) == 0; });
+  return texts;
+}
+
+// What the served run left, as the judges compare it.
+struct Served {
+  FaultedRun run;
+  Texts_t texts;                        // rows, records (those written at once too) and calls, masked
+  std::multiset<std::string> refusals;  // the refusal alerts it wrote at once, masked
+  std::set<std::string> changeRecords;  // the records it wrote with its changes, masked
+
+  explicit Served(FaultedRun served) : run(std::move(served)) {
+    texts = runTexts(run.changes, {}, Texts::RowsRecordsAndCalls);
+    for (const RowChange& record : atOnceRecords(run))
+      if (isRefusalAlert(record)) refusals.insert(textOf(record));
+    for (const RowChange& change : withoutAtOnce(run.changes, run))
+      if (change.file == DbFileKind::Platform && !isRecordedCall(change)) changeRecords.insert(textOf(change));
+  }
+};
+
+// Each distinct problem of one request's runs, with the faults that showed
+// it, in the order first seen.
+class Findings {
+ public:
+  void note(const std::string& fault, const Problems& problems) {
+    for (const std::string& problem : problems) {
+      auto it = std::find_if(seen_.begin(), seen_.end(), [&](const auto& entry) { return entry.first == problem; });
+      if (it == seen_.end()) it = seen_.insert(seen_.end(), {problem, {}});
+      it->second.push_back(fault);
+    }
+  }
+  bool empty() const { return seen_.empty(); }
+  std::string report() const {
+    std::string text;
+    for (const auto& [problem, faults] : seen_) {
+      text += "- ";
+      for (size_t i = 0; i < faults.size() && i < kFaultsNamed; ++i) text += (i ? ", " : "") + faults[i];
+      if (faults.size() > kFaultsNamed) text += ", and " + std::to_string(faults.size() - kFaultsNamed) + " more";
+      text += ":\n" + problem + (problem.ends_with('\n') ? "" : "\n");
+    }
+    return text;
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::vector<std::string>>> seen_;
+};
+
 // The problems of the changes RUN, a run of REQUEST, kept (its end): each
 // change of the main file has the audit record the audit map asks for.
-std::string judgeAudits(const CorpusRequest& request, const FaultedRun& run, const std::string& db) {
+void judgeAudits(const CorpusRequest& request, const FaultedRun& run, const std::string& db, Problems& problems) {
   std::string error;
   const std::vector<std::string> missing =
       mm::oracle::unauditedChanges(withoutAtOnce(run.changes, run), db, oracleContext(request, run.run), &error);
-  if (!error.empty()) return "the audit map could not read the database: " + error + "\n";
-  if (missing.empty()) return "";
-  return "changes without the audit record the audit map asks for:\n  " + mm::oracle::joinLines(missing) + "\n";
+  if (!error.empty()) {
+    problems.push_back("the audit map could not read the database: " + error);
+  } else if (!missing.empty()) {
+    problems.push_back("changes without the audit record the audit map asks for:\n  " +
+                       mm::oracle::joinLines(missing));
+  }
 }
 
 // True when OUT, what mmhost printed of a reply, holds one of TEXTS.
@@ -83,31 +179,54 @@ bool saysOneOf(const std::string& out, const std::vector<std::string_view>& text
   return false;
 }
 
+// The problems of the records RUN, answered as a failure, wrote at once:
+// each is a refusal alert the served run sends too, or a record of the
+// failure itself; a record the served run writes with a change tells of a
+// change that did not stay.
+void judgeAtOnceOfFailure(const FaultedRun& run, const Served& served, Problems& problems) {
+  std::multiset<std::string> refusals = served.refusals;
+  for (const RowChange& record : atOnceRecords(run)) {
+    const std::string text = textOf(record);
+    if (isRefusalAlert(record)) {
+      const auto it = refusals.find(text);
+      if (it != refusals.end()) {
+        refusals.erase(it);
+      } else {
+        problems.push_back("answered as a failure, and sent a refusal alert that the run without a fault does not "
+                           "send (a failure is no refusal): " + text);
+      }
+    } else if (served.changeRecords.count(text)) {
+      problems.push_back("answered as a failure, and wrote at once a record that the run without a fault writes "
+                         "with its change (a record of a change that did not stay): " + text);
+    }
+  }
+}
+
 // The problems of RUN, answered as a failure (by FAULT), of the request of
 // HANDLER.
-std::string judgeFailedRun(const RunFault& fault, const FaultedRun& run, const std::string& handler) {
-  std::string problems;
-  if (run.endCommitted) problems += "answered as a failure, but its end committed writes of the request\n";
+void judgeFailedRun(const RunFault& fault, const FaultedRun& run, const std::string& handler, const Served& served,
+                    Problems& problems) {
+  if (run.endCommitted) problems.push_back("answered as a failure, but its end committed writes of the request");
   const auto end = runTexts(run.changes, run.atOnce, Texts::RowsAndRecords);
-  const auto last = run.commitPoints.empty() ? std::map<std::string, std::string>{}
+  const auto last = run.commitPoints.empty() ? Texts_t{}
                                              : runTexts(run.commitPoints.back().changes, run.atOnce,
                                                         Texts::RowsAndRecords);
   if (end != last)
-    problems += "answered as a failure, but changed rows or records since its last commit point (" +
-                std::to_string(run.commitPoints.size()) + " reached):\n" + differences(last, end);
-  if (mainRows(end).empty() || run.commitPoints.empty()) return problems;
+    problems.push_back("answered as a failure, but changed rows or records since its last commit point (" +
+                       std::to_string(run.commitPoints.size()) + " reached):\n" + differences(last, end));
+  judgeAtOnceOfFailure(run, served, problems);
+  if (mainRows(end).empty() || run.commitPoints.empty()) return;
   // A change stays: the request keeps it at its last commit point, and its
   // reply must say what the table says.
   const std::string& point = run.commitPoints.back().name;
   const KeptAfterFailure* kept = keptAfterFailure(handler, point);
   if (kept == nullptr) {
-    problems += "answered as a failure, keeping changes of the main file at a commit point KeptAfterFailure.h "
-                "does not list: {\"" + handler + "\", \"" + point + "\"}; the reply:\n" + run.run.out + "\n";
+    problems.push_back("answered as a failure, keeping changes of the main file at a commit point KeptAfterFailure.h "
+                       "does not list: {\"" + handler + "\", \"" + point + "\"}; the reply:\n" + run.run.out);
   } else if (fault.kind != RunFault::Kind::Throw && !saysOneOf(run.run.out, kept->replies)) {
-    problems += "answered as a failure after " + point +
-                " kept changes, but the reply says none of what KeptAfterFailure.h lists:\n" + run.run.out + "\n";
+    problems.push_back("answered as a failure after " + point +
+                       " kept changes, but the reply says none of what KeptAfterFailure.h lists:\n" + run.run.out);
   }
-  return problems;
 }
 
 // True when RUN was answered as a failure.  (A host call whose success
@@ -115,70 +234,29 @@ std::string judgeFailedRun(const RunFault& fault, const FaultedRun& run, const s
 // exits 0 for it.)
 bool answeredAsFailure(const CorpusRun& run) { return run.status != 0; }
 
-// The problems of RUN, answered as a success.
-std::string judgeSucceededRun(const FaultedRun& run) {
-  std::string problems;
-  for (const RowChange& change : run.changes) {
-    if (change.file != DbFileKind::Platform || !run.atOnce.count({change.table, change.rowid})) continue;
-    if (!isRefusalAlert(change))
-      problems += "answered as a success, but wrote a record at once (one that tells of a refusal or a failure): " +
-                  change.describe() + "\n";
-  }
-  return problems;
-}
-
-// True when FAULT, the failed write of the record of one of RUN's outside
-// calls, made that call fail (a call that cannot be recorded is not made)
-// and RUN differs from the served run by that call's record alone: whether
-// the call's failure may leave the request a success is the rule of the
-// calls that only inform.
-bool failedCallAlone(const RunFault& fault, const FaultedRun& run, const FaultedRun& served,
-                     const std::map<std::string, std::string>& servedTexts,
-                     const std::map<std::string, std::string>& texts) {
+// True when FAULT, a failed platform-file write, lost one record of the
+// served run and RUN differs from the served run by that record alone: the
+// record of one of its outside calls (a call that cannot be recorded is not
+// made, and whether its failure may leave the request a success is the rule
+// of the calls that only inform), or a refusal alert (a record of a refused
+// attempt, whose own failure fails nothing).
+bool lostOneRecordAlone(const RunFault& fault, const Served& served, const Texts_t& texts) {
   if (fault.kind != RunFault::Kind::Fail || fault.on != FaultOn::PlatformWrite) return false;
-  if (run.outsideCalls != served.outsideCalls || servedTexts.size() != texts.size() + 1) return false;
+  if (served.texts.size() != texts.size() + 1) return false;
   for (const auto& [key, row] : texts) {
-    const auto it = servedTexts.find(key);
-    if (it == servedTexts.end() || it->second != row) return false;
+    const auto it = served.texts.find(key);
+    if (it == served.texts.end() || it->second != row) return false;
   }
-  size_t missingCalls = 0;
-  for (const auto& [key, row] : servedTexts) {
+  for (const auto& [key, row] : served.texts) {
     if (texts.count(key)) continue;
-    if (key.rfind("platform.PlatformRequests", 0) != 0) return false;
-    ++missingCalls;
+    return key.rfind("platform.PlatformRequests", 0) == 0 || served.refusals.count(row) > 0;
   }
-  return missingCalls == 1;
-}
-
-// TEXTS without the recorded outside calls.
-std::map<std::string, std::string> withoutCalls(std::map<std::string, std::string> texts) {
-  std::erase_if(texts, [](const auto& entry) { return entry.first.rfind("platform.PlatformRequests", 0) == 0; });
-  return texts;
-}
-
-// The problems of RUN, in which a call that only informs failed: it must
-// give the served run's exit status, reply, rows and records.
-std::string judgeInformingFailed(const FaultedRun& run, const FaultedRun& served,
-                                 const std::map<std::string, std::string>& servedTexts) {
-  if (!run.error.empty()) return run.error;
-  std::string problems;
-  if (!mm::test::requestMarksFree()) problems += "a mark the request holds is left set\n";
-  if (run.run.status != served.run.status || run.run.out != served.run.out)
-    problems += "a call that only informs failed, and the reply is not the served run's (exit " +
-                std::to_string(run.run.status) + ", served " + std::to_string(served.run.status) + "):\n" +
-                run.run.out + "\nserved:\n" + served.run.out + "\n";
-  const auto texts = withoutCalls(runTexts(run.changes, run.atOnce, Texts::RowsRecordsAndCalls));
-  const auto expected = withoutCalls(servedTexts);
-  if (texts != expected)
-    problems += "a call that only informs failed, and the rows or records are not the served run's:\n" +
-                differences(expected, texts);
-  return problems;
+  return false;
 }
 
 // True when TEXTS lacks only rows of the tables whose step's failure the
 // request of HANDLER outlives (KeptAfterFailure.h), beside SERVEDTEXTS.
-bool onlyOutlivedMissing(const std::string& handler, const std::map<std::string, std::string>& servedTexts,
-                         const std::map<std::string, std::string>& texts) {
+bool onlyOutlivedMissing(const std::string& handler, const Texts_t& servedTexts, const Texts_t& texts) {
   const OutlivedFailure* outlived = outlivedFailure(handler);
   if (outlived == nullptr) return false;
   for (const auto& [key, row] : texts) {
@@ -191,6 +269,72 @@ bool onlyOutlivedMissing(const std::string& handler, const std::map<std::string,
     if (std::find(outlived->tables.begin(), outlived->tables.end(), table) == outlived->tables.end()) return false;
   }
   return true;
+}
+
+// The problems of RUN, answered as a success after FAULT.
+void judgeSucceededRun(const RunFault& fault, const FaultedRun& run, const std::string& handler, const Served& served,
+                       Problems& problems) {
+  for (const RowChange& record : atOnceRecords(run))
+    if (!isRefusalAlert(record))
+      problems.push_back("answered as a success, but wrote a record at once (one that tells of a refusal or a "
+                         "failure): " + record.describe());
+  if (fault.kind == RunFault::Kind::None) return;
+  // A call that asks, failed: the calls after it may differ.
+  const bool callsAside = fault.failsCall();
+  const Texts_t texts = runTexts(run.changes, {}, Texts::RowsRecordsAndCalls);
+  if (callsAside ? withoutCalls(texts) == withoutCalls(served.texts) : texts == served.texts) return;
+  if (lostOneRecordAlone(fault, served, texts) || onlyOutlivedMissing(handler, served.texts, texts)) return;
+  problems.push_back(std::string("answered as a success, but left other rows, records") +
+                     (callsAside ? "" : " or outside calls") + " than the run without a fault:\n" +
+                     (callsAside ? differences(withoutCalls(served.texts), withoutCalls(texts))
+                                 : differences(served.texts, texts)));
+}
+
+// The problems of RUN, in which a call that only informs (or a notice
+// whose answer is not read) failed: it must give the served run's exit
+// status, reply, rows and records.
+void judgeAnsweredAsServed(const std::string& call, const FaultedRun& run, const Served& served, Problems& problems) {
+  if (run.run.status != served.run.run.status || run.run.out != served.run.run.out)
+    problems.push_back("the call " + call + ", which only informs, failed, and the reply is not the served run's " +
+                       "(exit " + std::to_string(run.run.status) + ", served " + std::to_string(served.run.run.status) +
+                       "):\n" + run.run.out + "\nserved:\n" + served.run.run.out);
+  const Texts_t texts = withoutCalls(runTexts(run.changes, {}, Texts::RowsRecordsAndCalls));
+  const Texts_t expected = withoutCalls(served.texts);
+  if (texts != expected)
+    problems.push_back("the call " + call + ", which only informs, failed, and the rows or records are not the "
+                       "served run's:\n" + differences(expected, texts));
+}
+
+// Every problem of RUN, broken by FAULT, of REQUEST (whose handler is HANDLER).
+Problems judge(const RunFault& fault, const FaultedRun& run, const CorpusRequest& request, const std::string& handler,
+               const Served& served) {
+  Problems problems;
+  if (!run.error.empty()) {
+    problems.push_back(run.error);
+    return problems;
+  }
+  if (!mm::test::requestMarksFree()) problems.push_back("a mark the request holds is left set");
+  for (const std::string& commit : run.unlistedCommits)
+    problems.push_back("committed at a commit point gui_server/frame/RequestCommitPoints.h does not list: " + commit);
+  const bool failed = answeredAsFailure(run.run);
+  // The role of the call that FAULT broke, as the served run made it.
+  const SeenCall* call = fault.failsCall() && static_cast<size_t>(fault.nth) <= served.run.calls.size()
+                             ? &served.run.calls[static_cast<size_t>(fault.nth - 1)]
+                             : nullptr;
+  const bool answerUnread = call != nullptr && call->role == CallRole::NoticeAnswerUnread &&
+                            fault.kind != RunFault::Kind::FailCall;
+  if (call != nullptr && (call->role == CallRole::Informs || answerUnread)) {
+    judgeAnsweredAsServed(call->name, run, served, problems);
+  } else if (call != nullptr && call->role != CallRole::Asks && !failed) {
+    problems.push_back("the call " + call->name + ", which acts, failed, and the request was answered as a success:\n" +
+                       run.run.out);
+  } else if (failed) {
+    judgeFailedRun(fault, run, handler, served, problems);
+  } else {
+    judgeSucceededRun(fault, run, handler, served, problems);
+  }
+  judgeAudits(request, run, run.db, problems);
+  return problems;
 }
 
 class WholeOrNothing : public ::testing::TestWithParam<int> {
@@ -208,76 +352,113 @@ TEST_P(WholeOrNothing, EachRunLeavesWhatItsCommitPointsKeptAndSaysSo) {
     const CorpusRequest& request = all[i];
     SCOPED_TRACE(request.name);
     const std::string handler = handlerOf(request);
-    const FaultedRun served = runWithFault(request, RunFault{});
-    ASSERT_EQ(served.error, "");
-    if (!served.wrote) continue;
-    const auto servedTexts = runTexts(served.changes, served.atOnce, Texts::RowsRecordsAndCalls);
+    const Served served(runWithFault(request, RunFault{}));
+    ASSERT_EQ(served.run.error, "");
+    if (!served.run.wrote) continue;
 
-    // The problems of one run; the first per request is reported.
-    auto judge = [&](const RunFault& fault, const FaultedRun& run) -> std::string {
-      if (!run.error.empty()) return run.error;
-      std::string problems;
-      if (!mm::test::requestMarksFree()) problems += "a mark the request holds is left set\n";
-      for (const std::string& commit : run.unlistedCommits)
-        problems += "committed at a commit point gui_server/frame/RequestCommitPoints.h does not list: " + commit + "\n";
-      if (answeredAsFailure(run.run)) {
-        problems += judgeFailedRun(fault, run, handler);
-      } else {
-        problems += judgeSucceededRun(run);
-        if (fault.kind != RunFault::Kind::None) {
-          const auto texts = runTexts(run.changes, run.atOnce, Texts::RowsRecordsAndCalls);
-          if (texts != servedTexts && !failedCallAlone(fault, run, served, servedTexts, texts) &&
-              !onlyOutlivedMissing(handler, servedTexts, texts))
-            problems += "answered as a success, but left other rows, records or outside calls than the run without "
-                        "a fault:\n" +
-                        differences(servedTexts, texts);
-        }
-      }
-      if (problems.empty()) problems = judgeAudits(request, run, run.db);
-      return problems;
-    };
-    if (std::string problems = judge(RunFault{}, served); !problems.empty()) {
-      ADD_FAILURE() << commandLine(request, request.user) << "\nthe run without a fault: " << problems;
-      continue;
-    }
-    bool reported = false;
+    Findings findings;
+    findings.note(RunFault{}.describe(), judge(RunFault{}, served.run, request, handler, served));
     for (FaultOn on : {FaultOn::Statement, FaultOn::Commit, FaultOn::PlatformWrite, FaultOn::Constraint}) {
-      for (int k = 1; !reported; ++k) {
+      for (int k = 1;; ++k) {
         const RunFault fault{RunFault::Kind::Fail, on, k};
         if (k > kMaxSteps) {
-          ADD_FAILURE() << commandLine(request, request.user) << "\nstill reaches a new step at " << fault.describe();
-          reported = true;
+          findings.note(fault.describe(), {"still reaches a new step"});
           break;
         }
         const FaultedRun run = runWithFault(request, fault);
         if (!run.reached) break;
-        if (std::string problems = judge(fault, run); !problems.empty()) {
-          ADD_FAILURE() << commandLine(request, request.user) << "\n" << fault.describe() << ": " << problems;
-          reported = true;
-        }
+        findings.note(fault.describe(), judge(fault, run, request, handler, served));
       }
     }
-    for (int k = 1; !reported && k <= served.outsideCalls; ++k) {
-      const RunFault fault{RunFault::Kind::Throw, FaultOn::Statement, k};
-      const FaultedRun run = runWithFault(request, fault);
-      if (std::string problems = judge(fault, run); !problems.empty()) {
-        ADD_FAILURE() << commandLine(request, request.user) << "\n" << fault.describe() << ": " << problems;
-        reported = true;
+    for (int k = 1; static_cast<size_t>(k) <= served.run.calls.size(); ++k) {
+      for (RunFault::Kind kind : {RunFault::Kind::Throw, RunFault::Kind::FailCall, RunFault::Kind::AnswerFailure,
+                                  RunFault::Kind::Unanswered}) {
+        const RunFault fault{kind, FaultOn::Statement, k};
+        const std::string what =
+            fault.describe() + " (" + served.run.calls[static_cast<size_t>(k - 1)].name + ")";
+        findings.note(what, judge(fault, runWithFault(request, fault), request, handler, served));
       }
     }
-    for (int k = 1; !reported && k <= served.outsideCalls; ++k) {
-      if (!served.callsInform[static_cast<size_t>(k - 1)]) continue;
-      const RunFault fault{RunFault::Kind::FailCall, FaultOn::Statement, k};
-      if (std::string problems = judgeInformingFailed(runWithFault(request, fault), served, servedTexts);
-          !problems.empty()) {
-        ADD_FAILURE() << commandLine(request, request.user) << "\n" << fault.describe() << ": " << problems;
-        reported = true;
-      }
-    }
+    if (!findings.empty()) ADD_FAILURE() << commandLine(request, request.user) << "\n" << findings.report();
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, WholeOrNothing, ::testing::Range(0, kParts));
+
+class WholeOrNothingCommitPoints : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    mm::oracle::installChangeHook();
+    mm::log::setQuiet(true);
+  }
+};
+
+// A listed commit point that no run passes could stop committing (or no
+// longer be reached) and every run above would still be whole: nothing
+// would tell that a result its rules keep was lost.  The served runs are
+// taken in corpus order until every listed point was passed; a point that
+// only a failure passes (the undo after a failed add, the mark cleared
+// after a failed move) may be passed instead by a run of a request whose
+// served run passed a listed point, with one of its outside calls left
+// unanswered or one of its statements failed.
+TEST_F(WholeOrNothingCommitPoints, EachListedCommitPointIsPassedByTheRunOfARequest) {
+  const std::vector<CorpusRequest>& all = corpusRequests();
+  ASSERT_GT(all.size(), 100u);
+  std::set<const mm::request::ListedCommitPoint*> passed;
+  const auto note = [&passed](const FaultedRun& run) {
+    for (const SeenCommitPoint& point : run.commitPoints)
+      if (point.listed != nullptr) passed.insert(point.listed);
+  };
+  const auto allPassed = [&passed] { return passed.size() == mm::request::kCommitPoints.size(); };
+  std::vector<std::pair<size_t, size_t>> passing;  // a request that passed a point, and its outside calls
+  for (size_t i = 0; i < all.size() && !allPassed(); ++i) {
+    const FaultedRun served = runWithFault(all[i], RunFault{});
+    ASSERT_EQ(served.error, "") << all[i].name;
+    note(served);
+    if (std::any_of(served.commitPoints.begin(), served.commitPoints.end(),
+                    [](const SeenCommitPoint& point) { return point.listed != nullptr; }))
+      passing.emplace_back(i, served.calls.size());
+  }
+  for (const auto& [i, calls] : passing) {
+    for (int k = 1; static_cast<size_t>(k) <= calls && !allPassed(); ++k)
+      note(runWithFault(all[i], RunFault{RunFault::Kind::Unanswered, FaultOn::Statement, k}));
+    for (int k = 1; k <= kMaxSteps && !allPassed(); ++k) {
+      const FaultedRun run = runWithFault(all[i], RunFault{RunFault::Kind::Fail, FaultOn::Statement, k});
+      if (!run.reached) break;
+      note(run);
+    }
+  }
+  for (const mm::request::ListedCommitPoint& point : mm::request::kCommitPoints)
+    EXPECT_TRUE(passed.count(&point)) << point.function << " (" << point.file
+                                      << "): no corpus request's run passes it; add a seed whose served run does";
+}
+
+// The product's table of the calls that only inform decides, in
+// platform/effects, that such a call's failure never fails its request; the
+// whole-or-nothing oracle fails every other call and wants the request
+// failed.  A call the product's table lists and the oracles' own list does
+// not (or lists with another role) is one whose failure a request would
+// answer as a success while the call acted.
+TEST(WholeOrNothingCallRoles, EachCallOfTheProductsInformingTableOnlyInformsByTheOraclesOwnList) {
+  for (const mm::effects::InformingCall& row : mm::effects::informingCalls()) {
+    const auto known = std::find_if(knownCallRoles().begin(), knownCallRoles().end(), [&](const KnownCallRole& own) {
+      return own.family == row.family && own.operation == row.operation && own.purpose == row.purpose;
+    });
+    const bool informs = known != knownCallRoles().end() && known->role == CallRole::Informs;
+    EXPECT_TRUE(informs) << mm::effects::familyName(row.family) << " " << row.operation << " [" << row.purpose
+                         << "] is a call that only informs by platform/effects/CallRoles.h (\"" << row.rule
+                         << "\"), but "
+                         << (known == knownCallRoles().end() ? std::string("acts")
+                                                             : std::string(roleName(known->role)))
+                         << " by tests/oracles/OutsideCallRoles.cpp: its failure would leave the request a success";
+  }
+  for (const KnownCallRole& own : knownCallRoles()) {
+    if (own.role != CallRole::Informs) continue;
+    EXPECT_TRUE(mm::effects::onlyInforms(own.family, own.operation, own.purpose))
+        << mm::effects::familyName(own.family) << " " << own.operation << " [" << own.purpose << "] only informs ("
+        << own.tells << "), but platform/effects/CallRoles.h does not list it: its failure would fail its request";
+  }
+}
 
 }  // namespace
 }  // namespace mm::test

@@ -1,0 +1,71 @@
+// The oracles' own roles of the outside calls (platform/effects), written
+// from what gui_server/README.md and the platform's headers say each call
+// tells or does, not read from the product's table of the calls that only
+// inform (platform/effects/CallRoles.h).  The whole-or-nothing oracle fails
+// each call of a request in turn and judges the request by the call's role
+// here; a test holds each row of the product's table to this list, so a
+// call that acts and is listed there as one that only informs (its failure
+// then turned into a notice recorded) fails an oracle test, whatever case
+// the product's own tests give it.
+//
+//   - Acts: every call not listed.  What it answers decides what the
+//     request does: failed, answered with a failure code or answered by
+//     nothing, the request fails, keeping nothing since its last commit
+//     point.
+//   - Informs: it tells another side of something this side did and keeps.
+//     However it fails, the request is answered as when it was taken, with
+//     the same rows and records (the recorded call aside).
+//   - Asks: it reads what another side holds and changes nothing there (a
+//     host's addresses, a folder's label, a prediction).  Its failure is
+//     judged as any fault is: a request answered as a failure keeps nothing
+//     since its last commit point, one answered as a success leaves the rows
+//     and records of the run where it was answered (the reply may differ).
+//   - NoticeAnswerUnread: a notice whose answer the caller does not look
+//     at (the job manager's task notices): answered with a failure code or
+//     by nothing, the request goes on as when it was taken; a notice that
+//     could not be made at all fails it as a call that acts.
+//
+// Thread-safety: constant data.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/effects/Effects.h"
+
+namespace mm::test {
+
+enum class CallRole { Acts, Asks, Informs, NoticeAnswerUnread };
+
+struct KnownCallRole {
+  mm::effects::Family family;
+  std::string_view operation;
+  std::string_view purpose;  // "": every call of the family and operation
+  CallRole role;
+  std::string_view tells;    // what the call tells, or why its answer is not read
+};
+
+// The calls that do not act, in no particular order.
+const std::vector<KnownCallRole>& knownCallRoles();
+
+// The role of a call of FAMILY and OPERATION made for PURPOSE (empty: none
+// named): the row's whose purpose is PURPOSE, else the row's of every
+// purpose, else Acts.
+CallRole callRole(mm::effects::Family family, std::string_view operation, std::string_view purpose);
+CallRole callRole(const mm::effects::Origin& origin);
+
+// True when a call recorded as FAMILY (its familyName) and OPERATION acts:
+// no row of the list names them, whatever its purpose (a record does not
+// keep the purpose a call named).
+bool recordedCallActs(std::string_view family, std::string_view operation);
+
+// "acts", "asks", "only informs", "a notice whose answer is not read".
+const char* roleName(CallRole role);
+
+// The code of an answer that reports a failure, for a call of FAMILY: the
+// directory move tool answers a media manager message id (from 0x23000000
+// on; below it the tool's value, a cache id say), every other family a code
+// other than 0.
+int failureCode(mm::effects::Family family);
+
+}  // namespace mm::test
