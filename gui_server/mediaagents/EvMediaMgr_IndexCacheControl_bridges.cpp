@@ -28,6 +28,7 @@
 
 #include "gui_server/mediaagents/EvMediaMgr_IndexCacheControl.h"
 #include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestRefusal.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/log/EvDebug.h"
@@ -205,6 +206,11 @@ mm::indexcachecontrol::ForwardedRequest refused(unsigned int code, std::string t
   return out;
 }
 
+// True when a lookup by name found its row or found none; false when the
+// read failed (the request then fails: an unknown name would be forwarded
+// as id 0 and answered as a refused right).
+bool lookedUp(int code) { return code == mm::db::kOk || code == mm::db::kNoData; }
+
 // CLEAR sealed on the caller's session into SEALED: false when there is no
 // session, sealing fails or the sealed form would not fit one element.
 bool seal(const MessageInfo& caller, const WipedBytes& clear, WipedBytes& sealed) {
@@ -300,9 +306,10 @@ ForwardedRequest catalogProfileRequest(const MessageInfo& caller, const std::str
   // Names the database does not know give id 0: the binary handler answers.
   MMDebug debug;
   IdxCache_t cache;
-  IDXCacheDB(debug).getInfoFromCacheName(cacheName.c_str(), cache);
   APP_Client_t client;
-  MMMiscDB(debug).getInfoByClientName(mediaAgentName.c_str(), client);
+  if (!lookedUp(IDXCacheDB(debug).getInfoFromCacheName(cacheName.c_str(), cache)) ||
+      !lookedUp(MMMiscDB(debug).getInfoByClientName(mediaAgentName.c_str(), client)))
+    return refused(*code, mm::request::locText(mm::request::kMsgDatabaseFailure, caller.localeId()));
 
   Elements elements;
   elements.addIdText(9097, cache.IdxCacheId, cacheName);
@@ -333,9 +340,13 @@ ForwardedRequest mediaAgentIndexCacheRequest(const MessageInfo& caller, const st
   const std::string copySwitch = textField(*message, 7);
   const std::string intermediatePath = textField(*message, 8);
 
+  // A lookup that fails is a failure of the request: answered as an unknown
+  // name it would forward media agent 0 and read as a refused right.
+  const std::string unreadable = mm::request::locText(mm::request::kMsgDatabaseFailure, caller.localeId());
   MMDebug debug;
   APP_Client_t client;
-  MMMiscDB(debug).getInfoByClientName(mediaAgentName.c_str(), client);
+  if (!lookedUp(MMMiscDB(debug).getInfoByClientName(mediaAgentName.c_str(), client)))
+    return refused(*code, unreadable);
 
   Elements elements;
   elements.addInt(4106, kLocalDomain);
@@ -361,7 +372,8 @@ ForwardedRequest mediaAgentIndexCacheRequest(const MessageInfo& caller, const st
   int cacheId = -1;
   if (!cacheName.empty()) {
     IdxCache_t cache;
-    IDXCacheDB(debug).getInfoFromCacheName(cacheName.c_str(), cache);
+    if (!lookedUp(IDXCacheDB(debug).getInfoFromCacheName(cacheName.c_str(), cache)))
+      return refused(*code, unreadable);
     cacheId = cache.IdxCacheId;
   }
   elements.addIdText(9097, cacheId, cacheName);

@@ -59,25 +59,30 @@ bool EvSecurityMgr::asksLocalDomain(unsigned long domainId) {
   return false;
 }
 
-bool EvSecurityMgr::refuseAsMissing(const EntityRightQuestion& q) {
+Answer EvSecurityMgr::refuseAsMissing(const EntityRightQuestion& q) {
   const unsigned long missing = mm::security::missingEntityMessage(q.entityCode);
-  if (q.entityId == 0 || missing == 0) return false;
-  if (mm::security::entityInDomain(m_session, q.entityCode, q.entityId) != Answer::No) return false;
+  if (q.entityId == 0 || missing == 0) return Answer::No;
+  const Answer inDomain = mm::security::entityInDomain(m_session, q.entityCode, q.entityId);
+  if (inDomain != Answer::No) return inDomain == Answer::Error ? Answer::Error : Answer::No;
   EntityRightQuestion everyEntity = q;
   everyEntity.entityId = 0;
-  if (mm::security::holdsEntityRight(m_session, everyEntity) != Answer::Yes) return false;
+  const Answer onEvery = mm::security::holdsEntityRight(m_session, everyEntity);
+  if (onEvery != Answer::Yes) return onEvery;
   char text[1024];
   EvGetLocText(missing, text, sizeof text, m_localeId, q.entityId);
   m_response = text;
-  return true;
+  return Answer::Yes;
 }
 
 bool EvSecurityMgr::ask(const EntityRightQuestion& q, unsigned long refusalId) {
   if (!asksLocalDomain(q.domainId)) return false;
-  const Answer answer =
-      m_status == 0 ? mm::security::holdsEntityRight(m_session, q) : Answer::Error;
+  Answer answer = m_status == 0 ? mm::security::holdsEntityRight(m_session, q) : Answer::Error;
   if (answer == Answer::Yes) return true;
-  if (answer == Answer::No && refuseAsMissing(q)) return false;
+  if (answer == Answer::No) {
+    const Answer missing = refuseAsMissing(q);
+    if (missing == Answer::Yes) return false;
+    if (missing == Answer::Error) answer = Answer::Error;
+  }
   refuse(answer, refusalId, q.userId, q.entityId);
   return false;
 }

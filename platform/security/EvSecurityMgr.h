@@ -97,11 +97,12 @@ class EvSecurityMgr : public EvReturnData {
               unsigned long entityId);
   // The same for a refusal text that names the user alone.
   void refuseNamingUser(mm::security::Answer answer, unsigned long refusalId, unsigned long userId);
-  // After Q was answered no: true, with the text that says so as the
+  // After Q was answered no: Yes, with the text that says so as the
   // response text, when Q's entity has no row and the user holds Q's right
-  // on every entity of its kind (see the domain rule above); false,
-  // nothing set, otherwise.
-  bool refuseAsMissing(const mm::security::EntityRightQuestion& q);
+  // on every entity of its kind (see the domain rule above); Error when
+  // either read failed (the caller refuses as a read failure, never as a
+  // missing right); No, nothing set, otherwise.
+  mm::security::Answer refuseAsMissing(const mm::security::EntityRightQuestion& q);
   mm::db::ReadSession& session() { return m_session; }
 
  private:
