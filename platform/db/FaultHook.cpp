@@ -3,6 +3,8 @@
 
 #include <atomic>
 
+#include "platform/db/HookSlot.h"
+
 namespace {
 
 std::atomic<int> g_statementCountdown{0};
@@ -10,18 +12,12 @@ std::atomic<int> g_commitCountdown{0};
 std::atomic<int> g_platformWriteCountdown{0};
 std::atomic<int> g_constraintCountdown{0};
 std::atomic<mm::db::fault::JoinHook> g_joinHook{nullptr};
-std::atomic<mm::db::fault::CommitHook> g_commitHook{nullptr};
-std::atomic<void*> g_commitContext{nullptr};
-std::atomic<mm::db::fault::CommitPointHook> g_commitPointHook{nullptr};
-std::atomic<void*> g_commitPointContext{nullptr};
-std::atomic<mm::db::fault::StatementHook> g_statementHook{nullptr};
-std::atomic<void*> g_statementContext{nullptr};
-std::atomic<mm::db::fault::WorkersAwaitedHook> g_workersHook{nullptr};
-std::atomic<void*> g_workersContext{nullptr};
-std::atomic<mm::db::fault::AtOnceRecordHook> g_atOnceHook{nullptr};
-std::atomic<void*> g_atOnceContext{nullptr};
-std::atomic<mm::db::fault::RecordStepHook> g_recordStepHook{nullptr};
-std::atomic<void*> g_recordStepContext{nullptr};
+mm::db::HookSlot<mm::db::fault::CommitHook> g_commitHook;
+mm::db::HookSlot<mm::db::fault::CommitPointHook> g_commitPointHook;
+mm::db::HookSlot<mm::db::fault::StatementHook> g_statementHook;
+mm::db::HookSlot<mm::db::fault::WorkersAwaitedHook> g_workersHook;
+mm::db::HookSlot<mm::db::fault::AtOnceRecordHook> g_atOnceHook;
+mm::db::HookSlot<mm::db::fault::RecordStepHook> g_recordStepHook;
 
 std::atomic<int>& counter(mm::db::fault::FaultOn on) {
   switch (on) {
@@ -50,41 +46,17 @@ bool faultPending(FaultOn on) { return counter(on).load() > 0; }
 
 void setJoinHook(JoinHook hook) { g_joinHook.store(hook); }
 
-void setCommitHook(CommitHook hook, void* context) {
-  g_commitHook.store(nullptr);
-  g_commitContext.store(context);
-  g_commitHook.store(hook);
-}
+void setCommitHook(CommitHook hook, void* context) { g_commitHook.set(hook, context); }
 
-void setCommitPointHook(CommitPointHook hook, void* context) {
-  g_commitPointHook.store(nullptr);
-  g_commitPointContext.store(context);
-  g_commitPointHook.store(hook);
-}
+void setCommitPointHook(CommitPointHook hook, void* context) { g_commitPointHook.set(hook, context); }
 
-void setStatementHook(StatementHook hook, void* context) {
-  g_statementHook.store(nullptr);
-  g_statementContext.store(context);
-  g_statementHook.store(hook);
-}
+void setStatementHook(StatementHook hook, void* context) { g_statementHook.set(hook, context); }
 
-void setWorkersAwaitedHook(WorkersAwaitedHook hook, void* context) {
-  g_workersHook.store(nullptr);
-  g_workersContext.store(context);
-  g_workersHook.store(hook);
-}
+void setWorkersAwaitedHook(WorkersAwaitedHook hook, void* context) { g_workersHook.set(hook, context); }
 
-void setAtOnceRecordHook(AtOnceRecordHook hook, void* context) {
-  g_atOnceHook.store(nullptr);
-  g_atOnceContext.store(context);
-  g_atOnceHook.store(hook);
-}
+void setAtOnceRecordHook(AtOnceRecordHook hook, void* context) { g_atOnceHook.set(hook, context); }
 
-void setRecordStepHook(RecordStepHook hook, void* context) {
-  g_recordStepHook.store(nullptr);
-  g_recordStepContext.store(context);
-  g_recordStepHook.store(hook);
-}
+void setRecordStepHook(RecordStepHook hook, void* context) { g_recordStepHook.set(hook, context); }
 
 }  // namespace mm::db::fault
 
@@ -100,28 +72,16 @@ bool faultFires(fault::FaultOn on) {
 
 fault::JoinHook joinHook() { return g_joinHook.load(); }
 
-void afterOutermostCommit() {
-  if (fault::CommitHook hook = g_commitHook.load()) hook(g_commitContext.load());
-}
+void afterOutermostCommit() { g_commitHook.call(); }
 
-void afterCommitPoint(const fault::CommitPoint& point) {
-  if (fault::CommitPointHook hook = g_commitPointHook.load()) hook(g_commitPointContext.load(), point);
-}
+void afterCommitPoint(const fault::CommitPoint& point) { g_commitPointHook.call(point); }
 
-void beforeStatement() {
-  if (fault::StatementHook hook = g_statementHook.load()) hook(g_statementContext.load());
-}
+void beforeStatement() { g_statementHook.call(); }
 
-void afterWorkersAwaited() {
-  if (fault::WorkersAwaitedHook hook = g_workersHook.load()) hook(g_workersContext.load());
-}
+void afterWorkersAwaited() { g_workersHook.call(); }
 
-void afterRecordAtOnce(const char* what, long long rowId) {
-  if (fault::AtOnceRecordHook hook = g_atOnceHook.load()) hook(g_atOnceContext.load(), what, rowId);
-}
+void afterRecordAtOnce(const char* what, long long rowId) { g_atOnceHook.call(what, rowId); }
 
-void atRecordStep(fault::RecordStep step) {
-  if (fault::RecordStepHook hook = g_recordStepHook.load()) hook(g_recordStepContext.load(), step);
-}
+void atRecordStep(fault::RecordStep step) { g_recordStepHook.call(step); }
 
 }  // namespace mm::db::detail
