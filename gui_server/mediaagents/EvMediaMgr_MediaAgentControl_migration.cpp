@@ -120,6 +120,9 @@ Step Request::migrateDirectories(mm::request::AuditRecord& audit) {
     return Step::End;
   }
   if (next != previous) {
+    // The job and task calls let other writers in: the directory is stored
+    // on the right read again.
+    if (admitForOperation(mediaAgent) == Step::End) return Step::End;
     // The task moves the directory: a directory not stored would leave the
     // media agent's properties naming the old one, unseen.
     if (properties.setIdxCachePath(next) != 0) {
