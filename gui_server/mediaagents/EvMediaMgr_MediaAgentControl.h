@@ -38,6 +38,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -237,10 +238,15 @@ void addCredentials(mm::effects::Command& command, const char* userOption, const
 // task that cannot be submitted has every stopped job woken again and the
 // index cache's switch and disabled reason read before put back.  True
 // when the task was submitted; false after one error line: the fetch's,
-// SUSPENDLOG (a format of the job id) or SUBMITLOG.
+// SUSPENDLOG (a format of the job id) or SUBMITLOG.  STILLADMITTED, when
+// given, is asked after the jobs were stopped (outside calls, which let
+// other writers in) and before the index cache is switched off: false
+// (the caller has answered the refusal) wakes the stopped jobs again and
+// ends the migration, false, with nothing more logged.
 // REQUIRES: no transaction open on the thread (outside calls).
 bool runCatalogMigration(EvDebug& log, int mediaAgent, Indexing::IdxDirectoryConfiguration& config,
-                         const char* suspendLog, const char* submitLog, long long& jobId);
+                         const char* suspendLog, const char* submitLog, long long& jobId,
+                         const std::function<bool()>& stillAdmitted = nullptr);
 
 struct RenameGroup;  // the elements and failure form of a rename group (_renames.cpp)
 

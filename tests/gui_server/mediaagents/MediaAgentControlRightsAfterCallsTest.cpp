@@ -6,7 +6,7 @@
 // operator's rights away while the CALL-th outside call runs
 // (support/WriterAtCall.h): the request answers the refusal (with what
 // stayed, where its step says so), keeps what the calls before committed,
-// and makes no later change or call.  Taking another user's right away at
+// and makes no later change or call (a job it stopped is woken again).  Taking another user's right away at
 // the same call changes nothing of the request.
 #include <gtest/gtest.h>
 
@@ -42,6 +42,14 @@ void olderWithTool(TestDb& db) {
 void onlineWithTool(TestDb& db) {
   db.exec("UPDATE MMHost SET MMHostSoftState = 1 WHERE ClientId = 1");
   answer(Family::MoveDir, "overwriteicl", 0);
+}
+
+// Job 41 running on ma1, which the job service stops and wakes.
+void suspendableJob(TestDb& db) {
+  db.insert("JMJobInfo", {{"jobId", 41}, {"domionId", 2}, {"opType", 3}, {"state", 1},
+                          {"shortMediaAgent", std::string("ma1")}});
+  mm::test::answer(Family::RemoteService, "stopAndSetNonResumeableFlag", "", 0);
+  mm::test::answer(Family::RemoteService, "ResetNonresumableFlagAndWakeup", "", 0);
 }
 
 std::string path(TestDb& db) { return text(db, "SELECT Path FROM IdxAccessPath WHERE IdxAccessPathId = 1"); }
@@ -91,6 +99,20 @@ std::vector<Case> cases() {
          EXPECT_EQ(text(db, "SELECT Description FROM IdxCache WHERE IdxCacheId = 2"), "");
          EXPECT_EQ(text(db, "SELECT Description FROM IdxPool WHERE IdxPoolId = 2"), "");
          EXPECT_EQ(number(db, "SELECT isShared FROM IdxPool WHERE IdxPoolId = 2"), 1);
+       }},
+      // ma1 uses the new index configuration: its path change is a catalog
+      // migration, whose first job suspension commits the new access path
+      // with the record that tells it.
+      {"migration, rights taken at the job suspension: the job woken again, no cache switch-off nor task",
+       kPathChange, suspendableJob, 1, kRevokeOperator,
+       {"15 0 " + kRefused},
+       {"RemoteService stopAndSetNonResumeableFlag 41", "RemoteService ResetNonresumableFlagAndWakeup 41"},
+       {"5400007a 11/1 550004e3[ma1,/idx,/new]"},
+       [](TestDb& db) {
+         EXPECT_EQ(path(db), "/new");
+         EXPECT_EQ(text(db, "SELECT Value FROM ClientProperty WHERE ClientId = 1 AND Name = 'IdxCacheEnabled'"), "1");
+         EXPECT_EQ(text(db, "SELECT Value FROM ClientProperty WHERE ClientId = 1 AND Name = 'IdxCachePath'"), "/idx");
+         EXPECT_EQ(db.count("Tasks", "1"), 0);
        }},
       {"staging path, rights taken at its check: the switch it committed stays, the refusal says so",
        withMediaAgent1({{9495, words({1}) + "/stage" + '\0'}, op(15)}), olderWithTool, 1, kRevokeOperator,
