@@ -17,7 +17,9 @@
 // agent 0 before any id) runs the media agent guard then, and a client
 // renamed or given registry keys that is not a guarded media agent needs
 // the manage right on the client (a rename group: every client its
-// elements name).  A refusal answers and ends the request.
+// elements name).  A pass holds only until the request's next outside
+// call, which lets other writers in: a change or call after it asks again.
+// A refusal answers and ends the request.
 //
 // Transactions: the request's writes are one request transaction, kept
 // when the request answers success and undone when it answers a failure;
@@ -261,19 +263,28 @@ bool Request::writeAuditSoFar() {
 mm::request::Refusal Request::guardMediaAgent(int mediaAgentId) {
   mm::request::Refusal refused =
       m_mgr.mediaAgentRefusal(m_check, who(), m_alert, kTag, m_state.domainId, mediaAgentId);
-  if (!refused) m_grantedMediaAgents.insert(mediaAgentId);
+  if (refused) {
+    m_grantedMediaAgents.erase(mediaAgentId);
+  } else {
+    m_grantedMediaAgents[mediaAgentId] = mm::db::requestTransactionEnds();
+  }
   return refused;
 }
 
+bool Request::passHolds(int mediaAgentId) const {
+  const auto pass = m_grantedMediaAgents.find(mediaAgentId);
+  return pass != m_grantedMediaAgents.end() && pass->second == mm::db::requestTransactionEnds();
+}
+
 mm::request::Refusal Request::admitMediaAgent(int mediaAgentId) {
-  if (m_grantedMediaAgents.count(mediaAgentId) != 0 || m_grantedMediaAgents.count(0) != 0) return {};
+  if (passHolds(mediaAgentId) || passHolds(0)) return {};
   return guardMediaAgent(mediaAgentId);
 }
 
 mm::request::Refusal Request::admitClient(int clientId) {
   // A media agent guarded in this request is a client the user manages; a
   // pass for every media agent says nothing of other clients.
-  if (clientId != 0 && m_grantedMediaAgents.count(clientId) != 0) return {};
+  if (clientId != 0 && passHolds(clientId)) return {};
   return m_mgr.clientRefusal(m_check, who(), m_alert, kTag, m_state.domainId, clientId);
 }
 

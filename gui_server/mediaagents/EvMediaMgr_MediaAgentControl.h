@@ -37,6 +37,9 @@
 // Thread-safety: belongs to the host thread serving the request.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <set>
 #include <vector>
 #include <string>
@@ -235,10 +238,15 @@ void addCredentials(mm::effects::Command& command, const char* userOption, const
 // task that cannot be submitted has every stopped job woken again and the
 // index cache's switch and disabled reason read before put back.  True
 // when the task was submitted; false after one error line: the fetch's,
-// SUSPENDLOG (a format of the job id) or SUBMITLOG.
+// SUSPENDLOG (a format of the job id) or SUBMITLOG.  STILLADMITTED, when
+// given, is asked after the jobs were stopped (outside calls, which let
+// other writers in) and before the index cache is switched off: false
+// (the caller has answered the refusal) wakes the stopped jobs again and
+// ends the migration, false, with nothing more logged.
 // REQUIRES: no transaction open on the thread (outside calls).
 bool runCatalogMigration(EvDebug& log, int mediaAgent, Indexing::IdxDirectoryConfiguration& config,
-                         const char* suspendLog, const char* submitLog, long long& jobId);
+                         const char* suspendLog, const char* submitLog, long long& jobId,
+                         const std::function<bool()>& stillAdmitted = nullptr);
 
 struct RenameGroup;  // the elements and failure form of a rename group (_renames.cpp)
 
@@ -314,17 +322,23 @@ class Request {
   // The path change step of element 8034, the credentials and the sharing
   // switch of element 8447.
   Step shareOrUnshare();
-  // Runs the directory tool on the client of element 2055: its result, -1
-  // when it did not run (also when the media agent's operating system
-  // could not be read).
-  int moveDir(const mm::effects::Command& command);
-  // Asks the directory tool on the client of element 2055 to rewrite its
-  // index cache location after its profile changed: the call only informs,
-  // so its result is not looked at (a media agent whose operating system
-  // could not be read is logged and not asked).  False, logged, only when
-  // the request's record so far could not be written: the call is then not
-  // made.
-  bool overwriteIndexCacheLocation();
+  // Runs the directory tool on the client of element 2055, admitted first
+  // (admitForOperation): Next with RESULT its result, -1 when it did not
+  // run (also when the media agent's operating system could not be read,
+  // or the request's record so far could not be written); End when the
+  // client was refused (answered).
+  Step moveDir(const mm::effects::Command& command, int& result);
+  // Asks the directory tool on the client of element 2055, admitted first,
+  // to rewrite its index cache location after its profile changed: the
+  // call only informs, so its result is not looked at (a media agent whose
+  // operating system could not be read is logged and not asked).  End,
+  // answered, when the client was refused or the request's record so far
+  // could not be written: the call is then not made.
+  Step overwriteIndexCacheLocation();
+  // The entities the index cache steps change, admitted where a change is
+  // made: the media agent of element 4107 and the client of 2055 (where
+  // the directory tool runs, and whose name the path change records).
+  Step admitIndexChange();
 
   // Retention, cleanup and thresholds (_retention.cpp).
   Step editRetention();
@@ -411,13 +425,23 @@ class Request {
   void finalReply();
 
   // ---- Rights at the point of change ----
+  // A pass holds only in the request transaction it was read in: each
+  // outside call commits the request's work and lets other writers in, one
+  // of which may take the right away while the call runs, so after a call
+  // (mm::db::requestTransactionEnds moved on) a right is read again before
+  // the next change or call it covers.
+  //
   // May the request change the media agent MEDIAAGENTID?  Yes when a media
   // agent guard of this request passed for it (or for 0, every media
-  // agent); else the guard is asked now (its alert on a refusal).
+  // agent) and still holds; else the guard is asked now (its alert on a
+  // refusal).
   mm::request::Refusal admitMediaAgent(int mediaAgentId);
   // May it change the client CLIENTID (rename it, save its registry)?  Yes
-  // when it is a media agent admitted as above; else the client guard.
+  // when it is a media agent whose pass still holds; else the client guard.
   mm::request::Refusal admitClient(int clientId);
+  // Whether the guard passed for MEDIAAGENTID in the request transaction
+  // still open (no outside call since).
+  bool passHolds(int mediaAgentId) const;
   // admitMediaAgent answered in the operation's form (status 0, the text):
   // Next or End.
   Step admitForOperation(int mediaAgentId);
@@ -454,8 +478,9 @@ class Request {
   mm::request::AuditRecord m_audit;
   bool m_auditHoldsMediaAgent = false;
   LibraryAccessScope m_libraries;
-  // Media agents whose guard passed in this request.
-  std::set<int> m_grantedMediaAgents;
+  // Media agents whose guard passed in this request, each with the request
+  // transaction's end count when it passed (see passHolds).
+  std::map<int, uint64_t> m_grantedMediaAgents;
   bool m_result = false;  // the result of the last operation reply sent
   IndexCacheWork m_index;
 };

@@ -23,7 +23,9 @@
 //
 // Rights: every change here is made on the media agent of element 4107 and
 // on the client of element 2055 (where the directory tool runs), both
-// admitted before the configuration is loaded.
+// admitted before the configuration is loaded, and again after the tool
+// runs, each of which let other writers in: the client before each run,
+// both before the path change is recorded and before the database changes.
 #include <uuid/uuid.h>
 
 #include <cstring>
@@ -97,26 +99,38 @@ void addCredentials(mm::effects::Command& command, const char* userOption, const
   command.option(userOption).value(user).option(passwordOption).secretInput(password);
 }
 
-int Request::moveDir(const mm::effects::Command& command) {
+Step Request::moveDir(const mm::effects::Command& command, int& result) {
+  result = -1;
+  if (admitForOperation(m_state.mediaAgentClient.id) == Step::End) return Step::End;
   if (m_state.mediaAgentOsUnread) {
     m_responder.log().error("The operating system of media agent [%d] is not known: the directory tool is not run",
                             m_state.mediaAgentId);
-    return -1;
+    return Step::Next;
   }
-  if (!writeAuditSoFar()) return -1;
-  return EvExternal(0).ExecMoveDir(static_cast<int>(m_state.mediaAgentOsId), command, false,
-                                   m_state.mediaAgentClient.id, nullptr);
+  if (!writeAuditSoFar()) return Step::Next;
+  result = EvExternal(0).ExecMoveDir(static_cast<int>(m_state.mediaAgentOsId), command, false,
+                                     m_state.mediaAgentClient.id, nullptr);
+  return Step::Next;
 }
 
-bool Request::overwriteIndexCacheLocation() {
+Step Request::overwriteIndexCacheLocation() {
+  if (admitForOperation(m_state.mediaAgentClient.id) == Step::End) return Step::End;
   if (m_state.mediaAgentOsUnread) {
     m_responder.log().error("The operating system of media agent [%d] is not known: the directory tool is not run",
                             m_state.mediaAgentId);
-    return true;
+    return Step::Next;
   }
-  if (!writeAuditSoFar()) return false;
+  if (!writeAuditSoFar()) return databaseFailed("The record of the profile set could not be written.");
   EvExternal(0).overwriteIndexCacheLocation(static_cast<int>(m_state.mediaAgentOsId), m_state.mediaAgentClient.id);
-  return true;
+  return Step::Next;
+}
+
+Step Request::admitIndexChange() {
+  if (admitForOperation(m_state.mediaAgentId) == Step::End) return Step::End;
+  if (m_state.given(kMediaAgentClient) && admitForOperation(m_state.mediaAgentClient.id) == Step::End) {
+    return Step::End;
+  }
+  return Step::Next;
 }
 
 Step Request::indexCacheSteps() {
@@ -128,10 +142,7 @@ Step Request::indexCacheSteps() {
   bool loads = false;
   for (unsigned int type : kLoadingElements) loads = loads || s.given(type);
   if (loads) {
-    if (admitForOperation(s.mediaAgentId) == Step::End) return Step::End;
-    // The directory tool runs, and the path change is recorded, on the
-    // client of 2055: it is changed too.
-    if (s.given(kMediaAgentClient) && admitForOperation(s.mediaAgentClient.id) == Step::End) return Step::End;
+    if (admitIndexChange() == Step::End) return Step::End;
     if (!w.loaded && loadIndexConfiguration() == Step::End) return Step::End;
   }
   w.copyOptions |= s.copyOptions;
@@ -149,7 +160,9 @@ Step Request::indexCacheSteps() {
     if ((w.cacheChanged || w.targetEmpty || w.pathChanged || w.reuse) && prepareChange() == Step::End) {
       return Step::End;
     }
-    if (configurationAsLoaded() == Step::End) return Step::End;
+    // The tool runs above let other writers in: the rights and the
+    // configuration the database changes rest on are read again.
+    if (admitIndexChange() == Step::End || configurationAsLoaded() == Step::End) return Step::End;
     if (changeDatabase() == Step::End) return Step::End;
     if (w.databaseUpdate && updateDatabase() == Step::End) return Step::End;
   } else if (editRetention() == Step::End) {
@@ -436,7 +449,8 @@ Step Request::shareOrUnshare() {
   command.option("-icpid").value(std::to_string(w.pool.poolId)).option("-icid").value(std::to_string(w.cache.cacheId));
   command.option("-ts").value(std::to_string(w.loadedCache.timestamp));
   addCredentials(command, "-u", "-p", w.path.userName, w.path.password);
-  const int result = moveDir(command);
+  int result = -1;
+  if (moveDir(command, result) == Step::End) return Step::End;
   const unsigned int id = static_cast<unsigned int>(result);
   if (result == -1) {
     m_responder.log().error("Execution of MoveDir to get Index Cache ID in specified location failed.");
@@ -480,7 +494,8 @@ Step Request::findCacheAtTarget() {
     command.option("-icpid").value(std::to_string(w.pool.poolId)).option("-icid").value(std::to_string(w.cache.cacheId));
     command.option("-ts").value(std::to_string(timestamp));
     addCredentials(command, "-u", "-p", w.path.userName, w.path.password);
-    const int result = moveDir(command);
+    int result = -1;
+    if (moveDir(command, result) == Step::End) return Step::End;
     const unsigned int id = static_cast<unsigned int>(result);
     if (result == -1) {
       m_responder.log().error("Execution of MoveDir to get Access Path ID in specified location failed.");
@@ -574,13 +589,18 @@ Step Request::prepareChange() {
     mm::effects::Command command("MoveDir");
     command.option("-op").option(w.copyDirectory ? "cancopy" : "validatepath").option("-dst").path(next);
     addCredentials(command, "-u", "-p", w.path.userName, w.path.password);
-    if (const int result = moveDir(command); result != 0) {
+    int result = -1;
+    if (moveDir(command, result) == Step::End) return Step::End;
+    if (result != 0) {
       const std::string reason = result == -1 ? text(kMsgToolNotRun) : text(static_cast<unsigned int>(result));
       m_responder.log().error("The path could not be validated. Please check user credentials and path: %s",
                               reason.c_str());
       return answer(s.operationCode, kNotValidated, reason);
     }
   }
+  // The tool's run let other writers in: the path change is recorded, and
+  // the access path set online, on rights read again.
+  if (admitIndexChange() == Step::End) return Step::End;
   const bool permitted = (w.copyOptions & kOptionCopyAllowed) != 0;
   if (w.pathGiven && !permitted) {
     if (mm::request::AuditRecord(kMediaAgentEntity, s.mediaAgentClient.id, kPathChangeAudit, who().user)
@@ -705,7 +725,8 @@ Step Request::tellOlderMediaAgent() {
     command.option("-op").option(w.reuse ? "setreg" : "updateicl").option("-src").path(previous);
     command.option("-srcapid").value(std::to_string(w.loadedPath.accessPathId));
     addCredentials(command, "-srcusr", "-srcpwd", w.loadedPath.userName, w.loadedPath.password);
-    const int result = moveDir(command);
+    int result = -1;
+    if (moveDir(command, result) == Step::End) return Step::End;
     if (result == -1 || isMessageId(result)) {
       std::string reason;
       if (result == -1) {
@@ -722,7 +743,8 @@ Step Request::tellOlderMediaAgent() {
     mm::effects::Command command("MoveDir");
     command.option("-op").option("safecopy").option("-src").path(previous);
     addCredentials(command, "-srcusr", "-srcpwd", w.loadedPath.userName, w.loadedPath.password);
-    const int result = moveDir(command);
+    int result = -1;
+    if (moveDir(command, result) == Step::End) return Step::End;
     if (result == -1) {
       m_responder.log().error("Execution of MoveDir to perform a directory move failed.");
       return answer(s.operationCode, kNotValidated, text(kMsgToolNotRun));

@@ -17,7 +17,10 @@
 // procedure (runCatalogMigration).
 //
 // Job control is an outside call: each commits what the request wrote
-// before it.  No transaction of the request's own is open here.
+// before it, so the media agent's right is read again after the jobs are
+// stopped and after the task is submitted, before the request writes
+// again.  No transaction of the request's own is open here.
+#include <functional>
 #include <string>
 
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
@@ -61,7 +64,8 @@ void resume(KVJobCtrlGUIAPI& control, const std::vector<int64_t>& jobs) {
 }  // namespace
 
 bool runCatalogMigration(EvDebug& log, int mediaAgent, Indexing::IdxDirectoryConfiguration& config,
-                         const char* suspendLog, const char* submitLog, long long& jobId) {
+                         const char* suspendLog, const char* submitLog, long long& jobId,
+                         const std::function<bool()>& stillAdmitted) {
   std::vector<long long> running;
   if (!KVManageDBForJM::getRunningJobsForMa(mediaAgent, running)) {
     log.error("%s", kFetchFailed);
@@ -79,6 +83,10 @@ bool runCatalogMigration(EvDebug& log, int mediaAgent, Indexing::IdxDirectoryCon
       return false;
     }
     suspended.push_back(job);
+  }
+  if (stillAdmitted && !stillAdmitted()) {
+    resume(control, suspended);
+    return false;
   }
 
   ClientProperties properties(mediaAgent);
@@ -120,6 +128,9 @@ Step Request::migrateDirectories(mm::request::AuditRecord& audit) {
     return Step::End;
   }
   if (next != previous) {
+    // The job and task calls let other writers in: the directory is stored
+    // on the right read again.
+    if (admitForOperation(mediaAgent) == Step::End) return Step::End;
     // The task moves the directory: a directory not stored would leave the
     // media agent's properties naming the old one, unseen.
     if (properties.setIdxCachePath(next) != 0) {
@@ -183,8 +194,17 @@ Step Request::submitMigration(Indexing::IdxDirectoryConfiguration& config, mm::r
     return databaseFailed("The audit records of the catalog migration could not be written.");
   }
   long long jobId = -1;
-  if (!runCatalogMigration(m_responder.log(), m_state.mediaAgentId, config, suspendLog, submitLog, jobId))
-    return answer(m_state.operationCode, kNotValidated, text(kMsgToolNotRun));
+  // The job calls let other writers in: the index cache is switched off
+  // and the task stored on the right read again.
+  bool refused = false;
+  const auto stillAdmitted = [this, &refused] {
+    refused = admitForOperation(m_state.mediaAgentId) == Step::End;
+    return !refused;
+  };
+  if (!runCatalogMigration(m_responder.log(), m_state.mediaAgentId, config, suspendLog, submitLog, jobId,
+                           stillAdmitted)) {
+    return refused ? Step::End : answer(m_state.operationCode, kNotValidated, text(kMsgToolNotRun));
+  }
   return Step::Next;
 }
 

@@ -13,7 +13,9 @@
 // operation goes on.
 //
 // Rights: the changes are made on the client of element 2055 (not the
-// media agent of 4107), admitted before the first of them.
+// media agent of 4107), admitted before the first of them, again before
+// the profile is written after the directory tool's check, and before the
+// tool is asked to rewrite the location.
 #include <string>
 
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
@@ -207,7 +209,8 @@ Step Request::profileOperation() {
           command.option("-op").option("getcacheid").option("-dst").path(location);
           command.option("-icpid").value(std::to_string(chosen)).option("-icid").value(std::to_string(chosen));
           addCredentials(command, "-u", "-p", user, password);
-          const int result = moveDir(command);
+          int result = -1;
+          if (moveDir(command, result) == Step::End) return Step::End;
           if (result == -1) {
             m_responder.log().error("Execution of MoveDir to get Index Cache ID in specified location failed.");
             return answer(m_state.operationCode, kNotValidated, text(kMsgToolNotRun));
@@ -224,6 +227,9 @@ Step Request::profileOperation() {
       }
     }
 
+    // The tool's run above let other writers in: the client is admitted
+    // again before the profile is written.
+    if (admitForOperation(client) == Step::End) return Step::End;
     if (serverClient > 0 && accessPaths.updateFlags(lastPath, static_cast<int>(s.accessPathFlags)) != 0) {
       return failB("Failed to set the Index Cache Server profile for MediaAgent ");
     }
@@ -249,7 +255,7 @@ Step Request::profileOperation() {
       if (!s.given(kIndexCachePath)) {
         // The rewrite only informs: its result is not looked at, and the
         // operation goes on with operation 15's work.
-        if (!overwriteIndexCacheLocation()) return databaseFailed("The record of the profile set could not be written.");
+        if (overwriteIndexCacheLocation() == Step::End) return Step::End;
       } else {
         if (mm::request::AuditRecord(kClientEntity, client, kPathChangeAudit, who().user)
                 .param(kParamPathChange, s.indexCachePath, s.mediaAgentClient.name)

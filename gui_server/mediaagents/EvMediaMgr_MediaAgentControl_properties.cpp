@@ -288,7 +288,8 @@ Step Request::setStagingCachePath() {
     if (!validated.empty() && validated.back() == '/') validated.pop_back();
     mm::effects::Command command("MoveDir");
     command.option("-op").option("validatepath").option("-dst").path(validated);
-    const int result = moveDir(command);
+    int result = -1;
+    if (moveDir(command, result) == Step::End) return Step::End;
     if (result != 0) {
       const unsigned int id = static_cast<unsigned int>(result);
       const std::string reason = result == -1                ? text(kMsgToolNotRun)
@@ -297,6 +298,12 @@ Step Request::setStagingCachePath() {
       m_responder.log().error("The intermediate cache directory path could not be validated. Error[%s]",
                               reason.c_str());
       return stagingFailed(before, kNotValidated, reason);
+    }
+    // The tool's run committed the flags and let other writers in: the
+    // path is stored on the right read again, and a refusal says what
+    // stayed.
+    if (const mm::request::Refusal refused = admitMediaAgent(client)) {
+      return stagingFailed(before, kFailed, refused.text());
     }
     if (accessPaths.setStagingCachePath(accessPath.IdxAccessPathId, m_state.stagingPath.c_str()) != 0) {
       m_responder.log().error("Failed to set the stagingcachepath on accesspath for given host id[%d]", client);

@@ -9,7 +9,6 @@
 
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "MediaAgentControlFixture.h"
@@ -19,6 +18,7 @@
 #include "platform/log/LogSink.h"
 #include "support/CaseNames.h"
 #include "support/TestSession.h"
+#include "support/WriterAtCall.h"
 
 namespace {
 
@@ -476,21 +476,14 @@ TEST(MediaAgentControlIndexCacheTool, AConfigurationChangedDuringTheToolRunIsNot
   older(db);
   answer(Family::MoveDir, "getcacheid", 0x23000236);
   for (const char* step : {"cancopy", "updateicl", "safecopy"}) answer(Family::MoveDir, step, 0);
-  int calls = 0;
-  mm::effects::watchCallsForTest([&calls](const mm::effects::Origin&) {
-    if (++calls == 1)
-      std::thread([] {
-        EXPECT_EQ(mm::db::execSql(mm::db::DbFile::Main,
-                                  "UPDATE IdxAccessPath SET Path = '/elsewhere' WHERE IdxAccessPathId = 1")
-                      .code,
-                  0);
-      }).join();
-  });
   EvMediaMgr mgr;
   mm::log::Capture capture;
-  const mm::test::HostCallRun run =
-      mm::test::callHost(mgr, kHandler, kOperator, mm::test::request(withMediaAgent1({path("/new"), kSet})));
-  mm::effects::watchCallsForTest(nullptr);
+  mm::test::HostCallRun run;
+  {
+    mm::test::WriterAtCall writer(1, {"UPDATE IdxAccessPath SET Path = '/elsewhere' WHERE IdxAccessPathId = 1"});
+    run = mm::test::callHost(mgr, kHandler, kOperator, mm::test::request(withMediaAgent1({path("/new"), kSet})));
+    EXPECT_TRUE(writer.committed());
+  }
   EXPECT_EQ(mm::test::repliesOf(run),
             std::vector<std::string>{"15 0 The index cache configuration could not be updated in the database."});
   EXPECT_TRUE(run.exitsFailed());

@@ -1,0 +1,161 @@
+// The rights of the media agent control request after its outside calls:
+// each directory tool run (and the location rewrite after a profile set)
+// commits what the request wrote before it and lets other writers in, so
+// the right on the media agent and on the client of element 2055 is read
+// again before the next change or call.  Here another writer takes the
+// operator's rights away while the CALL-th outside call runs
+// (support/WriterAtCall.h): the request answers the refusal (with what
+// stayed, where its step says so), keeps what the calls before committed,
+// and makes no later change or call (a job it stopped is woken again).  Taking another user's right away at
+// the same call changes nothing of the request.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "MediaAgentControlFixture.h"
+#include "platform/effects/Effects.h"
+#include "platform/log/LogSink.h"
+#include "support/CaseNames.h"
+#include "support/WriterAtCall.h"
+
+namespace {
+
+using mm::effects::Family;
+using mm::test::TestDb;
+using mm::test::words;
+using namespace mm::test::mediaagentcontrol;
+
+const std::string kRevokeOperator = "DELETE FROM SecEntityRights WHERE PrincipalId = 1";
+const std::string kRevokeClientAdmin = "DELETE FROM SecEntityRights WHERE PrincipalId = 3";
+
+// ma1 as a media agent of the older index configuration, online, whose
+// directory tool finds no index cache at the target and takes every other
+// run.
+void olderWithTool(TestDb& db) {
+  db.exec("UPDATE APP_Client SET releaseId = 15 WHERE id = 1");
+  answer(Family::MoveDir, "getcacheid", 0x23000236);
+  for (const char* step : {"cancopy", "updateicl", "safecopy", "validatepath", "overwriteicl"})
+    answer(Family::MoveDir, step, 0);
+}
+void onlineWithTool(TestDb& db) {
+  db.exec("UPDATE MMHost SET MMHostSoftState = 1 WHERE ClientId = 1");
+  answer(Family::MoveDir, "overwriteicl", 0);
+}
+
+// Job 41 running on ma1, which the job service stops and wakes.
+void suspendableJob(TestDb& db) {
+  db.insert("JMJobInfo", {{"jobId", 41}, {"domionId", 2}, {"opType", 3}, {"state", 1},
+                          {"shortMediaAgent", std::string("ma1")}});
+  mm::test::answer(Family::RemoteService, "stopAndSetNonResumeableFlag", "", 0);
+  mm::test::answer(Family::RemoteService, "ResetNonresumableFlagAndWakeup", "", 0);
+}
+
+std::string path(TestDb& db) { return text(db, "SELECT Path FROM IdxAccessPath WHERE IdxAccessPathId = 1"); }
+
+struct Case {
+  const char* name;
+  std::vector<Element> elements;
+  std::function<void(TestDb&)> prepare;
+  int call;                   // the outside call at which the other writer commits
+  std::string revoke;         // what it commits
+  std::vector<std::string> replies;
+  std::vector<std::string> calls;   // the outside calls made, in order
+  std::vector<std::string> audits;
+  std::function<void(TestDb&)> check;  // the rows left
+};
+
+MM_PRINTS_CASE_NAME(Case)
+
+const std::string kRefused = noMediaAgentRight(kOperator, kMediaAgent);
+const std::vector<std::string> kPathChangeCalls = {"MoveDir getcacheid ma1", "MoveDir cancopy ma1",
+                                                   "MoveDir updateicl ma1", "MoveDir safecopy ma1"};
+const std::vector<Element> kPathChange = withMediaAgent1({{8034, std::string("/new") + '\0'}, op(15)});
+const std::vector<Element> kNewProfile = withMediaAgent1({i32(8447, 0), idText(9097, -1, ""), op(156)});
+
+std::vector<Case> cases() {
+  auto pathIs = [](const char* expected) { return [expected](TestDb& db) { EXPECT_EQ(path(db), expected); }; };
+  return {
+      {"path change, rights taken at the target check: nothing changed, no later call",
+       kPathChange, olderWithTool, 1, kRevokeOperator,
+       {"15 0 " + kRefused}, {kPathChangeCalls[0]}, {}, pathIs("/idx")},
+      {"path change, rights taken at the copy check: the change not recorded nor made",
+       kPathChange, olderWithTool, 2, kRevokeOperator,
+       {"15 0 " + kRefused}, {kPathChangeCalls[0], kPathChangeCalls[1]}, {}, pathIs("/idx")},
+      {"path change, rights taken at the index list update: the path it committed stays, no copy",
+       kPathChange, olderWithTool, 3, kRevokeOperator,
+       {"15 0 " + kRefused}, {kPathChangeCalls[0], kPathChangeCalls[1], kPathChangeCalls[2]}, {}, pathIs("/new")},
+      {"path change, another user's rights taken: served",
+       kPathChange, olderWithTool, 1, kRevokeClientAdmin,
+       {"15 6 The index cache directory was copied from [/idx] to [/new] on MediaAgent [ma1]."}, kPathChangeCalls, {},
+       pathIs("/new")},
+      {"new profile, rights taken at the location rewrite: the profile set stays, the pair not renamed",
+       kNewProfile, onlineWithTool, 1, kRevokeOperator,
+       {"156 0 " + kRefused}, {"MoveDir overwriteicl ma1"}, {},
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT IdxCacheId FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 2);
+         EXPECT_EQ(db.count("IdxCache", "IdxCacheId = 1"), 0);
+         EXPECT_EQ(text(db, "SELECT Description FROM IdxCache WHERE IdxCacheId = 2"), "");
+         EXPECT_EQ(text(db, "SELECT Description FROM IdxPool WHERE IdxPoolId = 2"), "");
+         EXPECT_EQ(number(db, "SELECT isShared FROM IdxPool WHERE IdxPoolId = 2"), 1);
+       }},
+      // ma1 uses the new index configuration: its path change is a catalog
+      // migration, whose first job suspension commits the new access path
+      // with the record that tells it.
+      {"migration, rights taken at the job suspension: the job woken again, no cache switch-off nor task",
+       kPathChange, suspendableJob, 1, kRevokeOperator,
+       {"15 0 " + kRefused},
+       {"RemoteService stopAndSetNonResumeableFlag 41", "RemoteService ResetNonresumableFlagAndWakeup 41"},
+       {"5400007a 11/1 550004e3[ma1,/idx,/new]"},
+       [](TestDb& db) {
+         EXPECT_EQ(path(db), "/new");
+         EXPECT_EQ(text(db, "SELECT Value FROM ClientProperty WHERE ClientId = 1 AND Name = 'IdxCacheEnabled'"), "1");
+         EXPECT_EQ(text(db, "SELECT Value FROM ClientProperty WHERE ClientId = 1 AND Name = 'IdxCachePath'"), "/idx");
+         EXPECT_EQ(db.count("Tasks", "1"), 0);
+       }},
+      {"staging path, rights taken at its check: the switch it committed stays, the refusal says so",
+       withMediaAgent1({{9495, words({1}) + "/stage" + '\0'}, op(15)}), olderWithTool, 1, kRevokeOperator,
+       {"15 0 " + kRefused +
+        " Stored: the MediaAgent uses a staging cache directory, whose stored path is []. Not stored: the staging "
+        "cache path [/stage]. Not done: the MediaAgent's mount service was not told to reload its index cache "
+        "settings; restart the MediaAgent's services."},
+       {"MoveDir validatepath ma1"}, {},
+       [](TestDb& db) {
+         EXPECT_EQ(number(db, "SELECT Flags FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 1);
+         EXPECT_EQ(text(db, "SELECT StagingCachePath FROM IdxAccessPath WHERE IdxAccessPathId = 1"), "");
+       }},
+  };
+}
+
+class MediaAgentControlRightsAfterCalls : public testing::TestWithParam<Case> {};
+
+TEST_P(MediaAgentControlRightsAfterCalls, AreReadAgainBeforeTheNextChangeOrCall) {
+  const Case& c = GetParam();
+  TestDb db;
+  addFixture(db);
+  c.prepare(db);
+  EvMediaMgr mgr;
+  mm::log::Capture capture;
+  mm::test::HostCallRun run;
+  {
+    mm::test::WriterAtCall writer(c.call, {c.revoke});
+    run = mm::test::callHost(mgr, kHandler, kOperator, mm::test::request(c.elements));
+    EXPECT_TRUE(writer.committed());
+  }
+  ASSERT_TRUE(run.returned);
+  EXPECT_EQ(mm::test::repliesOf(run), c.replies);
+  EXPECT_EQ(mm::test::callTexts(db), c.calls);
+  EXPECT_EQ(mm::test::auditTexts(db), c.audits);
+  const bool refused = c.revoke == kRevokeOperator;
+  EXPECT_EQ(run.exitsFailed(), refused);
+  EXPECT_EQ(mm::test::alertTexts(db),
+            refused ? std::vector<std::string>{refusalAlert(kOperator, kRefused)} : std::vector<std::string>{});
+  c.check(db);
+  EXPECT_EQ(mm::db::openTranCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, MediaAgentControlRightsAfterCalls, testing::ValuesIn(cases()),
+                         mm::test::CaseName());
+
+}  // namespace
