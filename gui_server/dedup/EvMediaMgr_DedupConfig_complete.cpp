@@ -341,7 +341,8 @@ bool undoPartitionAddOnce(AddWork& w, bool keepFailures) {
   }
   if (IDXSIDBSubStoreDB(debug).clearSuspendedFlagFromPartitionsNotBeingMoved(w.storeId, nullptr) != 0) {
     w.log.error("Failed to update flags on IdxSIDBSubStore table for storeId [%d]", w.storeId);
-    if (keepFailures) setError(w.reply, 0, text(kMsgFlagsNotUpdated, "flags", "IdxSIDBSubStore", "SIDBStoreId", w.storeId));
+    if (keepFailures)
+      setError(w.reply, 0, text(kMsgFlagsNotUpdated, "flags", "IdxSIDBSubStore", "SIDBStoreId", w.storeId));
     undone = false;
   }
   return undone;

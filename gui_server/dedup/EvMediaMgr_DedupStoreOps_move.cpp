@@ -881,7 +881,8 @@ void* EvMediaMgr::EvSubmitSIDBCopy(void* record) {
   try {
     copyOnWorker(job);
   } catch (const std::exception& e) {
-    EvDebug("EvSubmitSIDBCopy").error("The copy of substore [%d] ended with an exception: %s", job.partitionId, e.what());
+    EvDebug("EvSubmitSIDBCopy")
+        .error("The copy of substore [%d] ended with an exception: %s", job.partitionId, e.what());
     job.result = -1;
   } catch (...) {
     EvDebug("EvSubmitSIDBCopy").error("The copy of substore [%d] ended with an exception.", job.partitionId);

@@ -554,7 +554,8 @@ TEST(DedupMoveCases, AFailedCopyLeavesTheStoreAsItWas) {
     r.items = {{kMA21, 71, 61, "/ddb/q0"}};
     const Reply reply = env.move(r);
     EXPECT_EQ(reply.code, 0) << "a copy that did not run never answers success";
-    EXPECT_EQ(reply.reason, mm::log::locText(0x2300077c, 0, mm::log::EventArguments{mm::log::toArgument(std::string("ma21"))}));
+    const mm::log::EventArguments agent{mm::log::toArgument(std::string("ma21"))};
+    EXPECT_EQ(reply.reason, mm::log::locText(0x2300077c, 0, agent));
     EXPECT_EQ(env.placeOf(61), "/ddb/p0 21 21");
     EXPECT_EQ(env.storeFlags(), c.flagsBefore);
   }
