@@ -102,6 +102,9 @@ struct AddWork {
   int user = 0;        // the requesting user: audit records, the dependent policy
   int storeId = 0;     // a partition add's store
   bool inMaintenance = false;
+  // The partition add made the store's maintenance state row (the store had
+  // none): its undo removes the row again.
+  bool stateRowMade = false;
   std::vector<AccessPathClientPair> accessPaths;
   std::set<int> clients;                          // the access paths' media agents
   std::vector<std::pair<int, int>> partitions;    // (store, partition) per configured row

@@ -136,11 +136,14 @@ class Add {
       }
     }
     IDXSIDBStoreDB stores(debug);
-    if (stores.SetMaintenanceStatus(w_.storeId, true, false, 0, nullptr, nullptr) != 0) {
+    bool stateRow = false;
+    if (stores.HasStateRow(w_.storeId, stateRow, nullptr) != 0 ||
+        stores.SetMaintenanceStatus(w_.storeId, true, false, 0, nullptr, nullptr) != 0) {
       w_.log.error("Cannot set Maintenance Status for SIDBStoreId[%d]", w_.storeId);
       return w_.fail(text(kMsgCopySettingsNotUpdated), false);
     }
     w_.inMaintenance = true;
+    w_.stateRowMade = !stateRow;
     if (CSIDBClientApi(nullptr).StopByEngineId(static_cast<unsigned int>(w_.storeId)) != 0) {
       w_.log.error("Unable to Stop SIDB Engines with store id [%d].", w_.storeId);
       return w_.fail(text(kMsgEnginesNotStopped, w_.storeId), false);

@@ -308,18 +308,22 @@ void undoStoreAdd(AddWork& w) {
   mm::request::commitPoint(w.log, "a failed store add removes the store its labels committed");
 }
 
-// Undoes what a failed partition add committed: its partitions (when the
-// labels committed them), the maintenance and the suspension of the store;
-// and keeps the undo.
-void undoPartitionAdd(AddWork& w) {
-  mm::request::undoToCommitPoint(w.log, "a partition add that failed is undone");
+// One try of the undo of a failed partition add: its partitions (when the
+// labels committed them), the maintenance and the suspension of the store,
+// and the maintenance state row the add made.  False when a step failed;
+// with KEEPFAILURES the failure's text goes into the reply.
+bool undoPartitionAddOnce(AddWork& w, bool keepFailures) {
+  bool undone = true;
   if (w.configurationSent) {
     for (const auto& [store, partition] : w.partitions) {
       MMRemoveDDBSubStore remove(nullptr);
       remove.setValues(store, partition, 0);
       const int code = getOneRow(&remove, false, -1, 0);
       const int error = code != mm::db::kOk ? code : remove.getDataPtr()->o_errorCode;
-      if (error != 0) w.log.error(":%s:%d: Could not removeSIDBStore due to error[%d]", __FILE__, __LINE__, error);
+      if (error != 0) {
+        w.log.error(":%s:%d: Could not removeSIDBStore due to error[%d]", __FILE__, __LINE__, error);
+        undone = false;
+      }
     }
   }
   MMDebug debug;
@@ -327,13 +331,34 @@ void undoPartitionAdd(AddWork& w) {
   if (stores.SetMaintenanceStatus(w.storeId, false, false, 0, nullptr, nullptr) != 0) {
     w.log.error("Failed to set maintenance=false for SIDBStoreId[%d] due to Error[%d] dbErr[%d]", w.storeId,
                 stores.getErrorCode(), stores.getDBError());
-    setError(w.reply, 0, text(kMsgCopySettingsNotUpdated));
+    if (keepFailures) setError(w.reply, 0, text(kMsgCopySettingsNotUpdated));
+    undone = false;
+  } else if (w.stateRowMade && stores.RemoveIdleStateRow(w.storeId, nullptr) != 0) {
+    // The row the add made, back to the state of a store without one.
+    w.log.error("The maintenance state row of SIDBStoreId[%d] made by the add could not be removed.", w.storeId);
+    if (keepFailures) setError(w.reply, 0, text(kMsgCopySettingsNotUpdated));
+    undone = false;
   }
   if (IDXSIDBSubStoreDB(debug).clearSuspendedFlagFromPartitionsNotBeingMoved(w.storeId, nullptr) != 0) {
     w.log.error("Failed to update flags on IdxSIDBSubStore table for storeId [%d]", w.storeId);
-    setError(w.reply, 0, text(kMsgFlagsNotUpdated, "flags", "IdxSIDBSubStore", "SIDBStoreId", w.storeId));
+    if (keepFailures)
+      setError(w.reply, 0, text(kMsgFlagsNotUpdated, "flags", "IdxSIDBSubStore", "SIDBStoreId", w.storeId));
+    undone = false;
   }
-  mm::request::commitPoint(w.log, "a failed partition add takes its store out of maintenance");
+  return undone;
+}
+
+// Undoes what a failed partition add committed and keeps the undo.  A try
+// in which a step or the keeping fails is undone and made once more, in a
+// write turn of its own; the second keeps what it could do, its failures
+// said in the reply.
+void undoPartitionAdd(AddWork& w) {
+  constexpr const char* kUndone = "a failed partition add takes its store out of maintenance";
+  mm::request::undoToCommitPoint(w.log, "a partition add that failed is undone");
+  if (undoPartitionAddOnce(w, false) && mm::request::commitPoint(w.log, kUndone) == 0) return;
+  mm::request::undoToCommitPoint(w.log, "a partition add's undo that failed is made again");
+  undoPartitionAddOnce(w, true);
+  mm::request::commitPoint(w.log, kUndone);
 }
 
 }  // namespace

@@ -18,8 +18,15 @@
 // refused a request whose ids, mode or disk performance value do not fit 32
 // bits (a mode of 2^32 + 1 is never run as mode 1).
 //
-// Credentials: an access path keeps its user name and sealed password on
-// its new path and on the path it is put back to.
+// Credentials: a move writes an access path's Path column alone; its user
+// name and sealed password are never written, so they stay as they are
+// (another writer's included).
+//
+// Put-backs restore only what the move wrote: the path (and, when the
+// media agent changed, each host) goes back while it still holds what the
+// move wrote; a value another writer committed since (at a tool run) is
+// that writer's and stays.  What the move decides on after the index cache
+// look-up (a tool run) is read again after it.
 //
 // Transactions: the handler's writes are the request's.  The two host
 // writes of a partition whose media agent changes go together (a savepoint
@@ -34,6 +41,15 @@
 // It waits only while a worker may still run: once they have all ended (or
 // when none was handed a copy) it keeps its transaction as it is.
 //
+// The store's copy flag (0x200) marks a store whose partitions are being
+// copied: move checks refuse its moves while it is set.  A served move
+// clears it at its end; a failed move that set it clears it once its
+// workers have ended, with the put-back of each partition whose worker
+// could not put it back, and keeps both (a named commit point), tried once
+// more in a write turn of its own when the first try fails; what still
+// stays after both is said in the reply.  A worker whose tool call throws
+// has failed its copy.
+//
 // Events: a failed tool run, write or hand-over of a copy raises
 // information event 0x4100004c for the partition's current host, with the
 // new path and the failure text (the refusals and failed reads before them
@@ -44,6 +60,7 @@
 // Secrets: the access path's password reaches the tool only on its
 // standard input, and is masked in every recorded row and log line.
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "gui_server/frame/EvMediaMgr.h"
@@ -86,6 +103,7 @@ constexpr unsigned long kMsgIclNotUpdated = 0x2300077c;
 constexpr unsigned long kMsgNoLabelAtPath = 0x2300077d;
 constexpr unsigned long kMsgCacheIdNotRead = 0x2300023f;
 constexpr unsigned long kMsgOtherIndexCache = 0x230004fa;
+constexpr unsigned long kMsgLeftMoved = 0x2300076e;  // own text
 constexpr int kEventMoveFailed = 0x4100004c;
 
 // Tool results: -1 not run; from kFirstMessageId up (or negative) the id
@@ -115,10 +133,9 @@ std::string withoutTrailingSlash(std::string path) {
 struct SIDBCopyJob {
   char sourcePath[kPathSize];
   char destinationPath[kPathSize];  // empty when the media agent stays
-  // The access path's credentials, written back with the source path when
-  // the partition is put back (the password in its sealed form).
-  char userName[sizeof MMIndexAccessInfo::userName];
-  char password[sizeof MMIndexAccessInfo::password];
+  // The path the move wrote to the access path: the put-back restores the
+  // source path only while the access path still holds it.
+  char movedPath[kPathSize];
   int accessPathId;
   int sourceClientId;       // the tool runs there
   int destinationClientId;  // 0 when the media agent stays
@@ -126,6 +143,9 @@ struct SIDBCopyJob {
   int result;  // 0 until the worker ends; then 0 or -1
   int storeId;
   int partitionId;
+  // After a failed copy: true once nothing the move wrote of the partition
+  // is left to put back (put back, or moved on by another writer).
+  bool putBack;
 };
 
 std::string clientName(int clientId) {
@@ -188,6 +208,9 @@ struct Move {
   // True from a hand-over to a worker until the request has waited for
   // every worker (awaitWorkers).
   bool workersMayRun = false;
+  // True once this request set the store's copy flag and kept it; false
+  // again once it is cleared for good.
+  bool flagSet = false;
   KvThreadPool pool;
 
   EvDebug& log() { return responder.log(); }
@@ -211,6 +234,7 @@ struct Partition {
   IdxSIDBSubStore_t row{};
   MMIndexAccessInfo current;  // the access path as stored
   int osType = 0;
+  std::string writtenPath;  // the path the move wrote to the access path
 };
 
 // The operating system type of CLIENT for the tool; false (after M.fail)
@@ -270,22 +294,29 @@ std::string iclFailureText(Move& m, const Partition& p, int result) {
   return m.text(kMsgNoLabelAtPath, std::string(row.Path));
 }
 
-// Writes PATH to the access path with its user name and password as they
-// were; false (after M.fail and the event) when it cannot be written.
-bool writePath(Move& m, const Partition& p, const char* path) {
-  KVMMIdxInfo index;
-  if (index.updateIndexCacheAccessPath(p.accessPathId, path, p.current.userName, p.current.password) == 0) return true;
-  const std::string reason = lastErrorText(index);
+// Writes PATH to the access path (its credentials stay as they are); false
+// (after M.fail and the event) when it cannot be written.
+bool writePath(Move& m, Partition& p, const char* path) {
+  MMDebug debug;
+  IDXAccessPathDB paths(debug);
+  if (paths.updateAccessPath(p.accessPathId, path) == 0) {
+    p.writtenPath = path;
+    return true;
+  }
+  const std::string reason = lastErrorText(paths);
   m.log().error("Update Index Access Path [%d] Path and User Info failed. Error:[%s].", p.accessPathId, reason.c_str());
   raiseMoveEvent(p.current.clientId, {p.newPath, reason});
   return m.fail(reason);
 }
 
 // Sets the hosts of the access path (to PATHHOST) and of the partition (to
-// PARTITIONHOST) in one transaction.  On a failure REASON holds the text
-// and WHICH the host write that failed (0 the access path, 1 the partition,
-// 2 the commit).
-bool setHosts(const Partition& p, int storeId, int pathHost, int partitionHost, std::string& reason, int& which) {
+// PARTITIONHOST) in one transaction.  With ONLYFROM non-zero (a put-back),
+// each host is written only while it is ONLYFROM, the host the move wrote:
+// one another writer changed since stays.  On a failure REASON holds the
+// text and WHICH the host write that failed (0 the access path, 1 the
+// partition, 2 the commit).
+bool setHosts(int storeId, int partitionId, int accessPathId, int pathHost, int partitionHost, int onlyFrom,
+              std::string& reason, int& which) {
   MMDebug debug;
   DBtran tran(false);
   if (const int rc = tran.startTran()) {
@@ -294,14 +325,36 @@ bool setHosts(const Partition& p, int storeId, int pathHost, int partitionHost, 
     return false;
   }
   IDXAccessPathDB paths(debug);
-  if (paths.updateAccessPathHostId(p.accessPathId, pathHost, &tran) != 0) {
+  bool pathHostOurs = true;
+  if (onlyFrom != 0) {
+    IdxAccessPath_t row{};
+    if (paths.getInfo(accessPathId, row, &tran) != 0) {
+      reason = lastErrorText(paths);
+      which = 0;
+      tran.rollbackTran();
+      return false;
+    }
+    pathHostOurs = row.ClientId == onlyFrom;
+  }
+  if (pathHostOurs && paths.updateAccessPathHostId(accessPathId, pathHost, &tran) != 0) {
     reason = lastErrorText(paths);
     which = 0;
     tran.rollbackTran();
     return false;
   }
   IDXSIDBSubStoreDB partitions(debug);
-  if (partitions.setHostClientId(storeId, p.id, partitionHost, &tran) != 0) {
+  bool partitionHostOurs = true;
+  if (onlyFrom != 0) {
+    IdxSIDBSubStore_t row{};
+    if (partitions.getInfo(storeId, partitionId, 0, row, &tran) != 0) {
+      reason = lastErrorText(partitions);
+      which = 1;
+      tran.rollbackTran();
+      return false;
+    }
+    partitionHostOurs = row.ClientId == onlyFrom;
+  }
+  if (partitionHostOurs && partitions.setHostClientId(storeId, partitionId, partitionHost, &tran) != 0) {
     reason = lastErrorText(partitions);
     which = 1;
     tran.rollbackTran();
@@ -313,6 +366,32 @@ bool setHosts(const Partition& p, int storeId, int pathHost, int partitionHost, 
     return false;
   }
   return true;
+}
+
+// Puts SOURCE back as the access path's path while it still holds MOVED,
+// the path the move wrote (its credentials stay as they are); a path
+// another writer committed since stays.  0, or the error code with REASON.
+int putPathBack(int accessPathId, const char* moved, const char* source, std::string& reason) {
+  MMDebug debug;
+  DBtran tran(false);
+  if (const int rc = tran.startTran()) {
+    reason = tran.getErrorStr(rc);
+    return rc;
+  }
+  IDXAccessPathDB paths(debug);
+  IdxAccessPath_t row{};
+  int rc = paths.getInfo(accessPathId, row, &tran);
+  if (rc == 0 && std::string(row.Path) == moved) rc = paths.updateAccessPath(accessPathId, source, &tran);
+  if (rc != 0) {
+    reason = lastErrorText(paths);
+    tran.rollbackTran();
+    return rc;
+  }
+  if (const int commit = tran.commitTran(false)) {
+    reason = tran.getErrorStr(commit);
+    return commit;
+  }
+  return 0;
 }
 
 // Keeps what was put back of a partition whose ICL update failed: the
@@ -335,17 +414,16 @@ bool keepPutBack(Move& m, const Partition& p) {
 // path and the failure text.  The two hosts go back together or not at
 // all; the path put back stays either way.
 bool restoreHosts(Move& m, const Partition& p) {
-  KVMMIdxInfo index;
-  if (index.updateIndexCacheAccessPath(p.accessPathId, p.current.path, p.current.userName, p.current.password) != 0) {
-    const std::string reason = lastErrorText(index);
+  std::string reason;
+  if (putPathBack(p.accessPathId, p.writtenPath.c_str(), p.current.path, reason) != 0) {
     m.log().error("Rollback Index Access Path [%d] Path and User Info failed. Error:[%s].", p.accessPathId,
                   reason.c_str());
     raiseMoveEvent(p.current.clientId, {p.newPath, reason});
     return m.fail(reason);
   }
-  std::string reason;
   int which = 0;
-  const bool restored = setHosts(p, m.storeId, p.current.clientId, p.row.ClientId, reason, which);
+  const bool restored = setHosts(m.storeId, p.id, p.accessPathId, p.current.clientId, p.row.ClientId,
+                                 p.targetClientId, reason, which);
   if (!keepPutBack(m, p)) return false;
   if (restored) return true;
   if (which == 1) {
@@ -368,7 +446,7 @@ bool moveToAgent(Move& m, Partition& p) {
   if (!writePath(m, p, p.newPath.c_str())) return false;
   std::string reason;
   int which = 0;
-  if (!setHosts(p, m.storeId, p.targetClientId, p.targetClientId, reason, which)) {
+  if (!setHosts(m.storeId, p.id, p.accessPathId, p.targetClientId, p.targetClientId, 0, reason, which)) {
     // The path written above goes back with the request's failure: no
     // outside call came between.
     if (which == 1) {
@@ -411,15 +489,37 @@ bool iclFailedInPlace(Move& m, const Partition& p, int result) {
     failure = iclFailureText(m, p, result);
     m.log().error("Execution of MoveDir returned the following error: %s", failure.c_str());
   }
-  KVMMIdxInfo index;
-  if (index.updateIndexCacheAccessPath(p.accessPathId, p.current.path, p.current.userName, p.current.password) != 0) {
+  std::string reason;
+  if (putPathBack(p.accessPathId, p.writtenPath.c_str(), p.current.path, reason) != 0) {
     m.log().error("Rollback Index Access Path [%d] Path and User Info failed. Error:[%s].", p.accessPathId,
-                  lastErrorText(index).c_str());
+                  reason.c_str());
   } else if (!keepPutBack(m, p)) {
     return false;
   }
   raiseMoveEvent(p.current.clientId, {p.newPath, failure});
   return m.fail(failure);
+}
+
+// The access path again after the index cache look-up (a tool run, which
+// committed the request's writes): what is written and put back rests on
+// its state now.  An access path whose host or index cache changed since
+// the tool was asked no longer fits its answer: refused.  False after
+// M.fail.
+bool readAgainAfterLookUp(Move& m, Partition& p) {
+  MMIndexAccessInfo now;
+  KVMMIdxInfo index;
+  if (index.getIndexAccessPathInfo(p.accessPathId, now) != 0) {
+    const std::string reason = lastErrorText(index);
+    m.log().error("Lookup information for Index Access Path [%d] failed. Error: [%s]", p.accessPathId, reason.c_str());
+    return m.fail(reason);
+  }
+  if (now.clientId != p.current.clientId || now.cacheId != p.current.cacheId) {
+    m.log().error("Access path [%d] changed host or index cache while its destination was looked at; refused.",
+                  p.accessPathId);
+    return m.fail(m.text(kMsgIncorrectParameter));
+  }
+  p.current = now;
+  return true;
 }
 
 // Step 8: the partition stays on its media agent and moves to another
@@ -433,6 +533,8 @@ bool moveInPlace(Move& m, Partition& p) {
   ask.option("-op").option("getcacheid").optionWithArgument("-dst").path(destination);
   ask.option("-icid").value(std::to_string(p.current.cacheId));
   const int found = runTool(p.osType, ask, p.current.clientId);
+  if (!readAgainAfterLookUp(m, p)) return false;
+  if (p.newPath == p.current.path) return true;
   const std::string source = withoutTrailingSlash(p.current.path);
   if (found == kNoIndexCache || found == kNoLabelYet) {
     if (m.mode == kModeNoData) return m.fail(m.text(kMsgDataMustMove, std::string(p.current.path), p.newPath));
@@ -518,7 +620,8 @@ bool handOver(Move& m, const Partition& p, const std::string& destination, int d
     raiseMoveEvent(p.current.clientId, {p.newPath, reason});
     return m.fail(reason);
   }
-  if ((store.flags & kStoreCopying) == 0 && stores.setFlagsForSIDBStore(m.storeId, store.flags | kStoreCopying) != 0) {
+  const bool setsFlag = (store.flags & kStoreCopying) == 0;
+  if (setsFlag && stores.setFlagsForSIDBStore(m.storeId, store.flags | kStoreCopying) != 0) {
     const std::string reason = lastErrorText(stores);
     m.log().error("Failed to set flags for store [%d]. Error:[%s].", m.storeId, reason.c_str());
     raiseMoveEvent(p.current.clientId, {p.newPath, reason});
@@ -528,8 +631,7 @@ bool handOver(Move& m, const Partition& p, const std::string& destination, int d
   job = SIDBCopyJob{};
   std::strncpy(job.sourcePath, withoutTrailingSlash(p.current.path).c_str(), kPathSize - 1);
   std::strncpy(job.destinationPath, destination.c_str(), kPathSize - 1);
-  std::memcpy(job.userName, p.current.userName, sizeof job.userName);
-  std::memcpy(job.password, p.current.password, sizeof job.password);
+  std::strncpy(job.movedPath, p.writtenPath.c_str(), kPathSize - 1);
   job.accessPathId = p.accessPathId;
   job.sourceClientId = p.current.clientId;
   job.destinationClientId = destinationClient;
@@ -545,6 +647,7 @@ bool handOver(Move& m, const Partition& p, const std::string& destination, int d
     raiseMoveEvent(p.current.clientId, {p.newPath, reason});
     return m.fail(reason);
   }
+  if (setsFlag) m.flagSet = true;
   int thread = m.pool.doWork(&EvMediaMgr::EvSubmitSIDBCopy, &job);
   if (thread == -1) {
     m.log().error("Waiting to start threads for DDB Copy operation.");
@@ -654,7 +757,81 @@ bool move(Move& m) {
     m.log().error("Failed to set flags for store [%d]. Error:[%s].", m.storeId, lastErrorText(stores).c_str());
     return m.fail("");
   }
+  m.flagSet = false;
   return true;
+}
+
+// Puts back, on the request's thread, each partition whose copy failed and
+// whose worker could not put it back.  False, logged, at the first that
+// cannot be put back.
+bool putBackWhatWorkersLeft(Move& m) {
+  for (int i = 0; i < m.handed; ++i) {
+    const SIDBCopyJob& job = m.jobs[i];
+    if (job.result == 0 || job.putBack) continue;
+    std::string reason;
+    if (putPathBack(job.accessPathId, job.movedPath, job.sourcePath, reason) != 0) {
+      m.log().error("Rollback Index Access Path [%d] Path and User Info failed. Error:[%s].", job.accessPathId,
+                    reason.c_str());
+      return false;
+    }
+    if (job.destinationClientId < 1) continue;
+    int which = 0;
+    if (!setHosts(job.storeId, job.partitionId, job.accessPathId, job.sourceClientId, job.sourceClientId,
+                  job.destinationClientId, reason, which)) {
+      m.log().error("Rollback substore [%d] with hostClientId [%d] Info failed. Error:[%s].", job.partitionId,
+                    job.sourceClientId, reason.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+// Clears the store's copy flag that this request set (the store read
+// again: its other flags stay as they are now).  False, logged, when it
+// cannot be cleared.
+bool clearCopyFlag(Move& m) {
+  if (!m.flagSet) return true;
+  MMDebug debug;
+  IDXSIDBStoreDB stores(debug);
+  IdxSIDBStore_t store{};
+  if (stores.getInfo(m.storeId, store, nullptr) != 0) {
+    m.log().error("Failed to get info for Store [%d] . Error:[%s].", m.storeId, lastErrorText(stores).c_str());
+    return false;
+  }
+  if ((store.flags & kStoreCopying) == 0) return true;
+  if (stores.setFlagsForSIDBStore(m.storeId, store.flags & ~kStoreCopying) != 0) {
+    m.log().error("Failed to set flags for store [%d]. Error:[%s].", m.storeId, lastErrorText(stores).c_str());
+    return false;
+  }
+  return true;
+}
+
+// After a failed move whose workers have all ended: what the workers left
+// to put back is put back and the store's copy flag this request set is
+// cleared, both kept together (a named commit point); tried once more, in
+// a write turn of its own, when the first try fails.  False, logged, when
+// something stays after both (the request's writes since its last commit
+// point undone).
+// REQUIRES: no worker of the request runs.
+bool settleAfterFailure(Move& m) {
+  bool pending = m.flagSet;
+  for (int i = 0; i < m.handed; ++i) pending = pending || (m.jobs[i].result != 0 && !m.jobs[i].putBack);
+  if (!pending) return true;
+  constexpr const char* kSettled = "a failed move leaves its store unmarked and its failed copies put back";
+  constexpr int kTurns = 2;
+  for (int turn = 0; turn < kTurns; ++turn) {
+    mm::request::undoToCommitPoint(m.log(), kSettled);
+    if (putBackWhatWorkersLeft(m) && clearCopyFlag(m) && mm::request::commitPoint(m.log(), kSettled) == 0) {
+      m.flagSet = false;
+      for (int i = 0; i < m.handed; ++i) m.jobs[i].putBack = m.jobs[i].putBack || m.jobs[i].result != 0;
+      return true;
+    }
+  }
+  mm::request::undoToCommitPoint(m.log(), kSettled);
+  m.log().error("Store [%d] keeps its copy flag or a partition whose copy failed keeps its new path: it could not "
+                "be put back.",
+                m.storeId);
+  return false;
 }
 
 }  // namespace
@@ -667,9 +844,17 @@ long EvMediaMgr::onMsgAccesspathOperation(MessageInfo* /*info*/, EVGui::Parallel
   // commit point is undone before it waits for the workers still copying,
   // which need the write turn to put a partition back.  Every worker has
   // ended before the reply is written (a served move waited for them).
-  if (!move(m) && m.workersMayRun)
+  const bool served = move(m);
+  if (!served && m.workersMayRun)
     mm::request::undoToCommitPoint(m.log(), "a failed move waits for its copy workers");
   awaitWorkers(m, true);
+  if (!served && !settleAfterFailure(m)) {
+    // The failure's reply says what stayed of it.
+    const VLMessageBase* error = m.reply.findObject(2);
+    const std::string failure = error != nullptr ? error->getText(2) : "";
+    const std::string stays = m.text(kMsgLeftMoved);
+    mm::dedupconfig::setError(m.reply, 0, failure.empty() ? stays : failure + " " + stays);
+  }
   const bool succeeded = mm::dedupconfig::errorCode(m.reply) != 0;
   if (!m.responder.answerSerialized(m.reply, text, !succeeded) && text.empty())
     m.log().error("Error [%d] return from EVGui::ParallelDedupControlResp::serialize.", -1);
@@ -690,7 +875,19 @@ void awaitWorkers(Move& m, bool finalWait) {
 }  // namespace
 
 void* EvMediaMgr::EvSubmitSIDBCopy(void* record) {
-  copyOnWorker(*static_cast<SIDBCopyJob*>(record));
+  auto& job = *static_cast<SIDBCopyJob*>(record);
+  // A worker that throws has not copied the data: its copy failed, and the
+  // request puts back what the worker could not (job.putBack).
+  try {
+    copyOnWorker(job);
+  } catch (const std::exception& e) {
+    EvDebug("EvSubmitSIDBCopy")
+        .error("The copy of substore [%d] ended with an exception: %s", job.partitionId, e.what());
+    job.result = -1;
+  } catch (...) {
+    EvDebug("EvSubmitSIDBCopy").error("The copy of substore [%d] ended with an exception.", job.partitionId);
+    job.result = -1;
+  }
   // Nothing of the worker holds the database once its item has ended.
   mm::db::closeThreadConnections();
   return nullptr;
@@ -730,7 +927,16 @@ void copyOnWorker(SIDBCopyJob& job) {
     command.option("-dstMA").value(host).optionWithArgument("-path").path(job.destinationPath);
     command.optionWithArgument("-src").path(job.sourcePath).option("-ict").option(kIndexCacheType);
   }
-  const int result = runTool(job.osType, command, job.sourceClientId);
+  // A call that throws has not copied the data: it fails the copy as a
+  // tool that did not run does.
+  int result = kNotRun;
+  try {
+    result = runTool(job.osType, command, job.sourceClientId);
+  } catch (const std::exception& e) {
+    log.error("The directory move tool's call threw: %s", e.what());
+  } catch (...) {
+    log.error("The directory move tool's call threw.");
+  }
   if (result == 0) {
     job.result = 0;
     return;
@@ -747,17 +953,26 @@ void copyOnWorker(SIDBCopyJob& job) {
 }  // namespace
 
 bool EvMediaMgr::rollbackChanges(void* record) {
-  const auto& job = *static_cast<const SIDBCopyJob*>(record);
+  auto& job = *static_cast<SIDBCopyJob*>(record);
   EvDebug log("rollbackChanges");
-  KVMMIdxInfo().updateIndexCacheAccessPath(job.accessPathId, job.sourcePath, job.userName, job.password);
-  raiseMoveEvent(job.sourceClientId, {job.sourcePath});
-  if (job.destinationClientId < 1) return true;
-  Partition p;
-  p.id = job.partitionId;
-  p.accessPathId = job.accessPathId;
+  // The put-back restores only what the move wrote; a failed path write
+  // is left to the request, which puts back what its workers could not.
   std::string reason;
+  const bool pathBack = putPathBack(job.accessPathId, job.movedPath, job.sourcePath, reason) == 0;
+  if (!pathBack)
+    log.error("Rollback Index Access Path [%d] Path and User Info failed. Error:[%s].", job.accessPathId,
+              reason.c_str());
+  raiseMoveEvent(job.sourceClientId, {job.sourcePath});
+  if (job.destinationClientId < 1) {
+    job.putBack = pathBack;
+    return true;
+  }
   int which = 0;
-  if (setHosts(p, job.storeId, job.sourceClientId, job.sourceClientId, reason, which)) return true;
+  if (setHosts(job.storeId, job.partitionId, job.accessPathId, job.sourceClientId, job.sourceClientId,
+               job.destinationClientId, reason, which)) {
+    job.putBack = pathBack;
+    return true;
+  }
   if (which == 1) {
     log.error("Update substore [%d] with hostClientId [%d] Info failed. Error:[%s].", job.partitionId,
               job.sourceClientId, reason.c_str());

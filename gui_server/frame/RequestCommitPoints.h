@@ -23,7 +23,7 @@ struct ListedCommitPoint {
   std::string_view function;  // qualified as far as its class
 };
 
-inline constexpr std::array<ListedCommitPoint, 24> kCommitPoints{{
+inline constexpr std::array<ListedCommitPoint, 25> kCommitPoints{{
     {"frame/RequestSchedule.cpp", "RequestSchedule::commitHeld"},
     {"drives/EvMediaMgr_DriveControl.cpp", "Request::keepDone"},
     {"libraries/EvMediaMgr_ScheduledLibraryOps.cpp", "ScheduledOperations::operation"},
@@ -45,6 +45,7 @@ inline constexpr std::array<ListedCommitPoint, 24> kCommitPoints{{
     {"storage/EvMediaMgr_MoveChecks_configMove.cpp", "MoveMark::clearAfterFailure"},
     {"dedup/EvMediaMgr_DedupStoreOps_move.cpp", "keepPutBack"},
     {"dedup/EvMediaMgr_DedupStoreOps_move.cpp", "handOver"},
+    {"dedup/EvMediaMgr_DedupStoreOps_move.cpp", "settleAfterFailure"},
     {"dedup/EvMediaMgr_DedupConfig_complete.cpp", "undoStoreAdd"},
     {"dedup/EvMediaMgr_DedupConfig_complete.cpp", "undoPartitionAdd"},
     {"dedup/EvMediaMgr_DedupConfig_complete.cpp", "finishAdd"},

@@ -148,6 +148,21 @@ int IDXSIDBStoreDB::SetMaintenanceStatus(int storeId, bool on, bool byReason, in
   return setDBError(mm::db::kOk);
 }
 
+int IDXSIDBStoreDB::HasStateRow(int storeId, bool& present, DBtran* /*tran*/) {
+  return ask("IDXSIDBStoreDB::HasStateRow", "SELECT EXISTS (SELECT 1 FROM IdxSIDBStoreState WHERE SIDBStoreId = ?1)",
+             storeId, present, storeWhat(storeId));
+}
+
+int IDXSIDBStoreDB::RemoveIdleStateRow(int storeId, DBtran* /*tran*/) {
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "DELETE FROM IdxSIDBStoreState WHERE SIDBStoreId = ?1 AND UnderMaintenance = 0"
+                                 " AND MaintenanceReason = 0 AND ResyncMarked = 0",
+                                 {int64_t{storeId}});
+  const int code = r.code == mm::db::kNoData ? mm::db::kOk : r.code;
+  if (code != mm::db::kOk) return keep("IDXSIDBStoreDB::RemoveIdleStateRow", code, r.error, "", storeWhat(storeId));
+  return setDBError(mm::db::kOk);
+}
+
 int IDXSIDBStoreDB::ask(const char* tag, const char* sql, int id, bool& answer, const std::string& what) {
   const auto r = mm::db::execSql(mm::db::DbFile::Main, sql, {int64_t{id}});
   if (r.code != mm::db::kOk) return keep(tag, r.code, r.error, "", what);

@@ -62,6 +62,14 @@ class IDXSIDBStoreDB : public MMBaseDB {
   // appended).
   int SetMaintenanceStatus(int storeId, bool on, bool byReason, int reason, DBtran* tran = nullptr,
                            std::vector<MMDDBSetMaintenanceStatus_t>* changed = nullptr);
+  // PRESENT: the store has a row of its maintenance state
+  // (IdxSIDBStoreState).
+  int HasStateRow(int storeId, bool& present, DBtran* tran = nullptr);
+  // Removes the store's maintenance state row while it records nothing (not
+  // under maintenance, no reason, not marked for resynchronisation: the
+  // state of a store without a row), for a caller that undoes the row it
+  // made.  A row that records anything stays; 0 also when none was removed.
+  int RemoveIdleStateRow(int storeId, DBtran* tran = nullptr);
 
   // INPROGRESS: the store is marked for a resynchronisation that has not
   // finished (IdxSIDBStoreState.ResyncMarked).  A store never marked is

@@ -318,6 +318,37 @@ TEST_F(DedupAdd, AFailedPartitionAddIsUndone) {
   EXPECT_TRUE(mm::test::auditTexts(*db).empty());
 }
 
+// A failed partition add leaves the store's maintenance state as it found
+// it: the state row it made (the store had none) is removed again; a row
+// that was there stays with what it records.
+TEST_F(DedupAdd, AFailedPartitionAddLeavesTheMaintenanceStateAsItFoundIt) {
+  const struct {
+    const char* name;
+    const char* setUp;     // SQL run on the fixture (its store has a state row)
+    bool enginesStop;      // else the engines' stop is not answered
+    const char* stateRow;  // "UnderMaintenance MaintenanceReason ResyncMarked", "" for none
+  } cases[] = {
+      {"no row before, engines not stopped", "DELETE FROM IdxSIDBStoreState", false, ""},
+      {"no row before, the label tool not answering", "DELETE FROM IdxSIDBStoreState", true, ""},
+      {"a row before", "", false, "0 0 0"},
+      {"a row marked for resynchronisation before", "UPDATE IdxSIDBStoreState SET ResyncMarked = 1", false, "0 0 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh(false);
+    if (*c.setUp) db->exec(c.setUp);
+    if (c.enginesStop) mm::test::answer(Family::DedupEngine, "StopByEngineId", "", 0);
+    const Reply reply = add(partitionAdd({"/ddb/p1"}));
+    EXPECT_EQ(reply.code, 0);
+    const auto rows = db->rows(
+        "SELECT UnderMaintenance || ' ' || MaintenanceReason || ' ' || ResyncMarked FROM IdxSIDBStoreState "
+        "WHERE SIDBStoreId = 31");
+    EXPECT_EQ(rows.empty() ? std::string() : mm::db::asText(rows[0][0]), c.stateRow);
+    EXPECT_EQ(count("IdxSIDBSubStore", "SIDBStoreId = 31"), 1);
+    EXPECT_TRUE(mm::test::auditTexts(*db).empty());
+  }
+}
+
 // The label of a folder: a label naming an index cache the database knows
 // refuses the add; one naming an unknown cache, or none, is rewritten; an
 // error of the tool refuses it.

@@ -3,16 +3,23 @@
 // same media agent (skipped, rewritten in place, copied), a move to another
 // media agent with its ICL update and the put-back when that fails (with
 // the events of a host that cannot be written back), copies on the workers
-// with one failing, the store's copy flag, and the access path's password
+// with one failing, the store's copy flag (cleared on every end once the
+// workers ended), put-backs that restore only what the move wrote while
+// another writer commits at a tool call, and the access path's password
 // never shown.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "DedupConfigFixture.h"
+#include "platform/effects/Effects.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/log/LogSink.h"
 
@@ -484,11 +491,132 @@ TEST_F(DedupMove, CopiesRunOnWorkersAndAFailedOnePutsItsPartitionBack) {
   EXPECT_EQ(placeOf(61), "/ddb/n1 22 22");
   EXPECT_EQ(placeOf(62), "/ddb/p2 23 23");
   EXPECT_EQ(placeOf(63), "/ddb/n3 22 22");
-  EXPECT_EQ(storeFlags(), kStoreCopying) << "stays set when a copy failed";
+  EXPECT_EQ(storeFlags(), 0) << "cleared once the workers ended, a copy having failed";
   const auto commands = moveDirCommands(db);
   EXPECT_EQ(std::count_if(commands.begin(), commands.end(),
                           [](const std::string& c) { return c.rfind("-op copydirma -clid", 0) == 0; }),
             3);
+}
+
+// While TEST's watch is set, the outside call OPERATION runs ACT first.
+class AtCall {
+ public:
+  AtCall(std::string operation, std::function<void()> act) {
+    mm::effects::watchCallsForTest([operation = std::move(operation), act = std::move(act)](
+                                       const mm::effects::Origin& origin) {
+      if (origin.operation == operation) act();
+    });
+  }
+  ~AtCall() { mm::effects::watchCallsForTest(nullptr); }
+  AtCall(const AtCall&) = delete;
+  AtCall& operator=(const AtCall&) = delete;
+};
+
+// Commits SQL on the main file of DB through a connection of its own, as
+// another writer would while the request waits for a call.
+void commitAsAnotherWriter(const mm::test::TestDb& db, const std::string& sql) {
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(db.path().c_str(), &other), SQLITE_OK);
+  sqlite3_busy_timeout(other, 5000);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(other);
+}
+
+// A copy that fails (answered with a failure, or its call throws) puts its
+// partition back and fails the request; the store's copy flag the request
+// set is cleared once the workers ended, its other flags kept; a flag that
+// was set before the request is not the request's to clear.
+TEST(DedupMoveCases, AFailedCopyLeavesTheStoreAsItWas) {
+  const struct {
+    const char* name;
+    bool throws;
+    long long flagsBefore;
+  } cases[] = {
+      {"copy answered with a failure", false, 0},
+      {"copy call throws", true, 0},
+      {"other flags stay", false, 0x2000},
+      {"a flag set before the request stays", false, kStoreCopying},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Env env;
+    env.db.exec("UPDATE IdxSIDBStore SET flags = ?1", {int64_t{c.flagsBefore}});
+    mm::test::answer(mm::effects::Family::MoveDir, "getcacheid", "ma21", kNoIndexCache);
+    mm::test::answer(mm::effects::Family::MoveDir, "updateicl", "ma21", 0);
+    mm::test::answer(mm::effects::Family::MoveDir, "safecopy", "ma21", c.throws ? 0 : 0x23000999);
+    const AtCall thrower("safecopy", [&] {
+      if (c.throws) throw std::runtime_error("the tool's connection broke");
+    });
+    MoveRequest r;
+    r.mode = 1;
+    r.items = {{kMA21, 71, 61, "/ddb/q0"}};
+    const Reply reply = env.move(r);
+    EXPECT_EQ(reply.code, 0) << "a copy that did not run never answers success";
+    const mm::log::EventArguments agent{mm::log::toArgument(std::string("ma21"))};
+    EXPECT_EQ(reply.reason, mm::log::locText(0x2300077c, 0, agent));
+    EXPECT_EQ(env.placeOf(61), "/ddb/p0 21 21");
+    EXPECT_EQ(env.storeFlags(), c.flagsBefore);
+  }
+}
+
+// A second writer commits at one of the move's tool calls: the move writes
+// only the path, reads the access path again after the index cache
+// look-up, and its put-back after a failed copy or ICL update restores only
+// what it wrote, so the writer's path, credentials and host stay.
+TEST(DedupMoveCases, APutBackKeepsWhatAnotherWriterCommittedAtACall) {
+  const struct {
+    const char* name;
+    long long agent;
+    std::vector<std::pair<const char*, int>> answers;  // (operation, result) of the tool
+    const char* call;
+    const char* write;
+    const char* left;  // path, user name, access path host and partition host
+  } cases[] = {
+      {"path moved at the look-up",
+       kMA21,
+       {{"getcacheid", kNoIndexCache}, {"updateicl", 0}, {"safecopy", 0x23000999}},
+       "getcacheid",
+       "UPDATE IdxAccessPath SET Path = '/ddb/theirs' WHERE IdxAccessPathId = 61",
+       "/ddb/theirs ddbuser 21 21"},
+      {"path moved at the copy",
+       kMA21,
+       {{"getcacheid", kNoIndexCache}, {"updateicl", 0}, {"safecopy", 0x23000999}},
+       "safecopy",
+       "UPDATE IdxAccessPath SET Path = '/ddb/theirs' WHERE IdxAccessPathId = 61",
+       "/ddb/theirs ddbuser 21 21"},
+      {"credentials changed at the ICL update",
+       kMA21,
+       {{"getcacheid", kNoIndexCache}, {"updateicl", 0x23000999}},
+       "updateicl",
+       "UPDATE IdxAccessPath SET Username = 'theirs' WHERE IdxAccessPathId = 61",
+       "/ddb/p0 theirs 21 21"},
+      {"access path host moved at the copy to another media agent",
+       kMA22,
+       {{"updateicl", 0}, {"copydirma", 0x23000999}},
+       "copydirma",
+       "UPDATE IdxAccessPath SET ClientId = 23 WHERE IdxAccessPathId = 61",
+       "/ddb/p0 ddbuser 23 21"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Env env;
+    for (const auto& [operation, result] : c.answers)
+      mm::test::answer(mm::effects::Family::MoveDir, operation, std::string(operation) == "updateicl" ? "" : "ma21",
+                       result);
+    const AtCall writer(c.call, [&] { commitAsAnotherWriter(env.db, c.write); });
+    MoveRequest r;
+    r.mode = 1;
+    r.items = {{c.agent, 71, 61, "/ddb/q0"}};
+    EXPECT_EQ(env.move(r).code, 0);
+    const auto rows = env.db.rows(
+        "SELECT a.Path || ' ' || a.Username || ' ' || a.ClientId || ' ' || s.ClientId FROM IdxAccessPath a "
+        "JOIN IdxSIDBSubStore s ON s.IdxAccessPathId = a.IdxAccessPathId WHERE a.IdxAccessPathId = 61");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(mm::db::asText(rows[0][0]), c.left);
+    EXPECT_EQ(env.storeFlags(), 0);
+  }
 }
 
 TEST_F(DedupMove, AMediaAgentRecordWithoutPartitionsEndsTheRequest) {
