@@ -17,7 +17,9 @@
 // each drive the request changes is asked of it right before its platform
 // call or row write (admitDrive): a drive of another library is refused
 // before anything reaches it, a drive without a row fails with the drive
-// object's "Invalid drive.".
+// object's "Invalid drive.".  After an outside call the scope asks the
+// library's right again (the call let other writers in), so an operation
+// over several drives asks it before each drive's call.
 //
 // Transaction: the request's changes, with their audit records, are the
 // frame's request transaction, committed when the request is answered as a

@@ -5,8 +5,9 @@
 // (121) and release its SCSI-2 reservation (125).  The drive and mount work
 // reaches the hardware through platform/effects (KVMMreserveMount,
 // KVMMdriveInfo); each drive is asked of the request's scope before
-// anything reaches it, and the medium whose export location is set is asked
-// of it too.  Before the first hardware call of each operation the request
+// anything reaches it and again right before its own call (the calls for
+// the drives before it let other writers in), and the medium whose export
+// location is set is asked of it after the stamp.  Before the first hardware call of each operation the request
 // audit record is written when it qualifies (beforeOutsideCall), so the
 // commit that the call makes keeps what the request changed so far, audited;
 // the rows written after a call record what the call did and commit with
@@ -61,6 +62,12 @@ Step Request::unmountDrives() {
   DriveFailures failures;
   bool unmounted = false;
   for (int driveId : state_.drives) {
+    // Asked again right before each drive's call: the call before it let
+    // other writers in.
+    if (Step step = admitDrive(driveId); step != Step::Next) {
+      failures.log(mgr_, log());
+      return step;
+    }
     KVMMreserveMount mount(1);
     if (mount.physicalUnmountFromDrive(driveId, MountFlags{}) == -1) {
       int code = 0;

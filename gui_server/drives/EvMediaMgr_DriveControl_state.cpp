@@ -5,7 +5,8 @@
 // (131).  Each asks the request's scope about every drive it changes before
 // anything reaches it (Request::admitDrive).  A reset asks the drive
 // hardware: what the request changed before it is committed and audited
-// first (Request::beforeOutsideCall).  The counter reset with audit and the
+// first (Request::beforeOutsideCall), and each drive is asked again right
+// before its own reset, as the resets before it let other writers in.  The counter reset with audit and the
 // mark fixed write records of their own and stay whatever the request does
 // later (Request::keepDone).
 #include <utility>
@@ -64,6 +65,12 @@ Step Request::resetDrives() {
   beforeOutsideCall();
   DriveFailures failures;
   for (int driveId : state_.drives) {
+    // Asked again right before each drive's call: the call before it let
+    // other writers in.
+    if (Step step = admitDrive(driveId); step != Step::Next) {
+      failures.log(mgr_, log());
+      return step;
+    }
     KVMMdriveInfo drive(driveId, 1);
     if (drive.resetDrive(state_.drivePoolId) != -1) continue;
     int code = 0;

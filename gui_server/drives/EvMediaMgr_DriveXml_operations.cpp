@@ -68,7 +68,7 @@ void setAnswer(EVGui::GenericResp& answer, int code, const std::string& text = "
 
 // Asks SCOPE whether the request may change drive DRIVEID: the refusal's
 // answer text, or nothing.
-std::optional<std::string> refusalOfDrive(const LibraryAccessScope& scope, mm::request::Responder& responder,
+std::optional<std::string> refusalOfDrive(LibraryAccessScope& scope, mm::request::Responder& responder,
                                           int driveId) {
   const mm::request::Refusal refused =
       scope.check(LibraryAccessScope::Target::Drive, driveId, responder.identity());

@@ -1,6 +1,7 @@
-// LibraryAccessScope: library ids whose guard passed, and the check of what
-// a request changes against them; the libraries of an entity are read with
-// MMEntityLibraryDB.
+// LibraryAccessScope: library ids whose guard passed, each with its guard's
+// question to ask again once the request transaction ended, and the check
+// of what a request changes against them; the libraries of an entity are
+// read with MMEntityLibraryDB.
 #include "gui_server/frame/LibraryAccessScope.h"
 
 #include <climits>
@@ -8,6 +9,7 @@
 
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/RequestTexts.h"
+#include "platform/db/RequestTran.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/security/SecurityRights.h"
 
@@ -42,58 +44,85 @@ void LibraryAccessScope::mark(const mm::request::Refusal& result) {
 
 mm::request::Refusal LibraryAccessScope::guard(EvMediaMgr& mgr, const mm::request::Identity& who, EvAlertEx& alert,
                                                long domainId, long libraryId) {
-  mm::request::Refusal result = mgr.libraryRefusal(who, alert, domainId, libraryId);
-  cover(result, libraryId);
-  return result;
+  return admitWith(libraryId, [&mgr, who, &alert, domainId, libraryId] {
+    return mgr.libraryRefusal(who, alert, domainId, libraryId);
+  });
 }
 
 mm::request::Refusal LibraryAccessScope::admit(EvMediaMgr& mgr, const mm::request::Identity& who, long domainId,
                                                long libraryId) {
-  mm::request::Refusal result = mgr.libraryAdminRefusal(who, domainId, libraryId);
-  cover(result, libraryId);
-  return result;
+  return admitWith(libraryId,
+                   [&mgr, who, domainId, libraryId] { return mgr.libraryAdminRefusal(who, domainId, libraryId); });
 }
 
 mm::request::Refusal LibraryAccessScope::admitManage(EvMediaMgr& mgr, const mm::request::Identity& who, long domainId,
                                                      long libraryId) {
-  mm::request::Refusal result = mgr.libraryManageRefusal(who, domainId, libraryId);
-  cover(result, libraryId);
-  return result;
+  return admitWith(libraryId,
+                   [&mgr, who, domainId, libraryId] { return mgr.libraryManageRefusal(who, domainId, libraryId); });
 }
 
 mm::request::Refusal LibraryAccessScope::admitMovement(EvSecurityCheck& check, const mm::request::Identity& who,
                                                        long domainId, long libraryId) {
-  mm::request::Refusal result = EvMediaMgr::libraryMovementRefusal(check, who, domainId, libraryId);
-  cover(result, libraryId);
-  return result;
+  return admitWith(libraryId, [&check, who, domainId, libraryId] {
+    return EvMediaMgr::libraryMovementRefusal(check, who, domainId, libraryId);
+  });
 }
 
 mm::request::Refusal LibraryAccessScope::admitShelf(EvSecurityCheck& check, const mm::request::Identity& who,
                                                     long domainId, long libraryId) {
-  mm::request::Refusal result = EvMediaMgr::shelfMovementRefusal(check, who, domainId, libraryId);
-  cover(result, libraryId);
-  return result;
-}
-
-void LibraryAccessScope::cover(const mm::request::Refusal& result, long libraryId) {
-  mark(result);
-  if (!result) {
-    if (libraryId == 0) {
-      domain_ = true;
-    } else {
-      libraries_.insert(libraryId);
-      lastLibrary_ = libraryId;
-    }
-  }
+  return admitWith(libraryId, [&check, who, domainId, libraryId] {
+    return EvMediaMgr::shelfMovementRefusal(check, who, domainId, libraryId);
+  });
 }
 
 mm::request::Refusal LibraryAccessScope::guardDomain(EvMediaMgr& mgr, const mm::request::Identity& who) {
-  const mm::request::Refusal result = mgr.libraryRightRefusal(
-      false, static_cast<unsigned long>(who.user), static_cast<unsigned long>(mm::security::kLocalDomionId), 0, 0,
-      who.locale);
+  return admitWith(0, [&mgr, who] {
+    return mgr.libraryRightRefusal(false, static_cast<unsigned long>(who.user),
+                                   static_cast<unsigned long>(mm::security::kLocalDomionId), 0, 0, who.locale);
+  });
+}
+
+mm::request::Refusal LibraryAccessScope::admitWith(long libraryId, Ask ask) {
+  // The count before the question: a transaction that ended while it was
+  // asked has the pass asked again at the next check.
+  const uint64_t askedAt = mm::db::requestTransactionEnds();
+  mm::request::Refusal result = ask();
   mark(result);
-  if (!result) domain_ = true;
+  if (!result) {
+    if (libraryId == 0) {
+      domain_ = Pass{std::move(ask), askedAt};
+    } else {
+      libraries_[libraryId] = Pass{std::move(ask), askedAt};
+      lastLibrary_ = libraryId;
+    }
+  }
   return result;
+}
+
+bool LibraryAccessScope::holds(Pass& pass, mm::request::Refusal& refused) {
+  const uint64_t now = mm::db::requestTransactionEnds();
+  if (pass.askedAt == now) return true;
+  mm::request::Refusal result = pass.ask();
+  if (result) {
+    mark(result);
+    refused = std::move(result);
+    return false;
+  }
+  pass.askedAt = now;
+  return true;
+}
+
+bool LibraryAccessScope::covers(long libraryId, mm::request::Refusal& refused) {
+  if (domain_) {
+    if (holds(*domain_, refused)) return true;
+    domain_.reset();
+    return false;
+  }
+  const auto pass = libraries_.find(libraryId);
+  if (pass == libraries_.end()) return false;
+  if (holds(pass->second, refused)) return true;
+  libraries_.erase(pass);
+  return false;
 }
 
 template <class Admit>
@@ -102,8 +131,10 @@ mm::request::Refusal LibraryAccessScope::admitEach(Target kind, long id, const m
   std::vector<int> libraries;
   if (mm::request::Refusal refused = librariesOf(kind, id, who, libraries)) return refused;
   for (int library : libraries) {
-    if (covers(library)) continue;
-    if (mm::request::Refusal refused = admit(library)) return refused;
+    mm::request::Refusal refused;
+    if (covers(library, refused)) continue;
+    if (refused) return refused;
+    if ((refused = admit(library))) return refused;
   }
   return {};
 }
@@ -142,7 +173,7 @@ mm::request::Refusal LibraryAccessScope::librariesOf(Target kind, long id, const
 
 template <class Admitted>
 mm::request::Refusal LibraryAccessScope::checkLibraries(Target kind, long id, const mm::request::Identity& who,
-                                                        bool freePasses, Admitted admitted) const {
+                                                        bool freePasses, Admitted admitted) {
   if (last_) return last_;
   std::vector<int> libraries;
   const Read read = readLibraries(kind, id, libraries);
@@ -154,7 +185,7 @@ mm::request::Refusal LibraryAccessScope::checkLibraries(Target kind, long id, co
 }
 
 mm::request::Refusal LibraryAccessScope::within(Target kind, long id, long libraryId, int library,
-                                                const mm::request::Identity& who) const {
+                                                const mm::request::Identity& who) {
   const unsigned long entity = static_cast<unsigned long>(id);
   const unsigned long asked = static_cast<unsigned long>(libraryId);
   const unsigned long holder = static_cast<unsigned long>(library);
@@ -173,19 +204,28 @@ mm::request::Refusal LibraryAccessScope::within(Target kind, long id, long libra
             mm::request::locText(kMsgEntityElsewhere, who.locale, entity, asked, holder));
     }
   }
-  return covers(library) ? mm::request::Refusal() : noLibraryRight(who, library);
+  mm::request::Refusal refused;
+  if (covers(library, refused)) return {};
+  return refused ? refused : noLibraryRight(who, library);
 }
 
-mm::request::Refusal LibraryAccessScope::check(Target kind, long id, const mm::request::Identity& who) const {
+mm::request::Refusal LibraryAccessScope::check(Target kind, long id, const mm::request::Identity& who) {
   if (last_) return last_;
   std::vector<int> libraries;
   const Read read = readLibraries(kind, id, libraries);
   if (read != Read::Done) return notRead(read, id, who);
   if (libraries.empty()) return noEntity(who, id);
+  std::vector<bool> covered;
   bool inCovered = false;
-  for (int library : libraries) inCovered = inCovered || covers(library);
   for (int library : libraries) {
-    if (covers(library)) continue;
+    mm::request::Refusal refused;
+    covered.push_back(covers(library, refused));
+    if (refused) return refused;
+    inCovered = inCovered || covered.back();
+  }
+  for (size_t i = 0; i < libraries.size(); ++i) {
+    const int library = libraries[i];
+    if (covered[i]) continue;
     // Outside every library the request was admitted for: said so, never
     // taken for a right the user lacks (it was not asked).  An entity in
     // no library (0) needs the right on the whole domain.
@@ -196,12 +236,12 @@ mm::request::Refusal LibraryAccessScope::check(Target kind, long id, const mm::r
 }
 
 mm::request::Refusal LibraryAccessScope::checkWithin(Target kind, long id, long libraryId,
-                                                     const mm::request::Identity& who) const {
+                                                     const mm::request::Identity& who) {
   return checkLibraries(kind, id, who, false,
                         [&](int library) { return within(kind, id, libraryId, library, who); });
 }
 
 mm::request::Refusal LibraryAccessScope::checkWithinOrFree(Target kind, long id, long libraryId,
-                                                           const mm::request::Identity& who) const {
+                                                           const mm::request::Identity& who) {
   return checkLibraries(kind, id, who, true, [&](int library) { return within(kind, id, libraryId, library, who); });
 }

@@ -13,6 +13,17 @@
 // about what it changes, and answers a refusal as it answers an access
 // refusal.
 //
+// A pass holds only while nobody else could have written since it was
+// asked: each remembers the request transaction's end count
+// (mm::db::requestTransactionEnds) at its pass.  An outside call or a
+// commit point ends the transaction and lets other writers in (a right
+// revoked, an entity moved to another library), so a check that finds the
+// count moved asks the same guard again, with the same arguments, before
+// it lets the change through; a pass asked again that is refused is
+// dropped and its answer becomes the last guard's.  A request that loops
+// over outside calls therefore asks check() before each call, never once
+// for the whole loop.
+//
 //   LibraryAccessScope scope;
 //   scope.guard(mgr, who, alert, domainId, libraryId);    // at each library element
 //   ...
@@ -23,11 +34,16 @@
 // A new kind of entity is a new LibraryPart (platform/mmdb/MMEntityLibraryDB.h,
 // with the query that names its libraries); nothing here changes.
 //
-// Ownership: a value on the request's stack.  Thread-safety: belongs to the
-// request's thread.
+// Ownership: a value on the request's stack.  It keeps references to the
+// objects its guards were asked with (the manager, the alert, the security
+// check) to ask them again.  REQUIRES: those outlive the scope's checks.
+// Thread-safety: belongs to the request's thread.
 #pragma once
 
-#include <set>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,8 +103,11 @@ class LibraryAccessScope {
   bool granted() const { return !last_; }
   const mm::request::Refusal& refusal() const { return last_; }
 
-  // May the request change the entity KIND/ID?  Refused when the last guard
-  // refused (its answer, a failure included), when no entity KIND/ID exists
+  // May the request change the entity KIND/ID?  Each pass that covers one
+  // of its libraries and was asked before the request transaction last
+  // ended is asked again first (its refusal answered; see above).  Refused
+  // when the last guard refused (its answer, a failure included), when no
+  // entity KIND/ID exists
   // or belongs to no library (0x23000705 naming WHO's user and the entity),
   // or when one of its libraries is not covered; texts in WHO's locale.
   // Libraries that cannot be read decide nothing: the failure
@@ -101,24 +120,26 @@ class LibraryAccessScope {
   // no library (0), is refused for the library not covered (0x23000700
   // naming WHO's user and that library).  Id 0 names no entity: refused, so it never reaches a
   // platform call.
-  mm::request::Refusal check(Target kind, long id, const mm::request::Identity& who) const;
+  mm::request::Refusal check(Target kind, long id, const mm::request::Identity& who);
   // check, where the entity must also lie in LIBRARYID alone (a group that
   // a request moves media into, the media of a request's library): an
   // entity that another library holds is refused, with the text that says
   // so (a spare group of another library 0x23000723, a medium 0x23000724,
   // a barcode pattern that a spare group of another library uses
   // 0x23000725, any other entity 0x23000726), even when a pass for the
-  // whole domain covers that library too.
-  mm::request::Refusal checkWithin(Target kind, long id, long libraryId, const mm::request::Identity& who) const;
+  // whole domain covers that library too.  Passes are asked again as check
+  // asks them.
+  mm::request::Refusal checkWithin(Target kind, long id, long libraryId, const mm::request::Identity& who);
   // checkWithin for an entity that may belong to no library yet (a barcode
   // pattern that no spare group uses): such an entity passes; one that
   // another library holds is refused as checkWithin refuses it.
-  mm::request::Refusal checkWithinOrFree(Target kind, long id, long libraryId, const mm::request::Identity& who) const;
+  mm::request::Refusal checkWithinOrFree(Target kind, long id, long libraryId, const mm::request::Identity& who);
 
  private:
   void mark(const mm::request::Refusal& result);
   // ADMIT (a guard's question for one library) on each library of the
-  // entity KIND/ID not covered yet; refused as librariesOf refuses, or with
+  // entity KIND/ID not covered yet (or whose pass, asked again, is
+  // refused: that refusal); refused as librariesOf refuses, or with
   // the first refusal of ADMIT.  (Defined and used in LibraryAccessScope.cpp
   // only.)
   template <class Admit>
@@ -129,7 +150,7 @@ class LibraryAccessScope {
   // LibraryAccessScope.cpp only.)
   template <class Admitted>
   mm::request::Refusal checkLibraries(Target kind, long id, const mm::request::Identity& who, bool freePasses,
-                                      Admitted admitted) const;
+                                      Admitted admitted);
   // The libraries of KIND/ID into LIBRARIES (none for an entity without a
   // row or in no library): Named for an id that names no entity, Unread
   // for libraries that cannot be read.
@@ -140,21 +161,39 @@ class LibraryAccessScope {
   static mm::request::Refusal notRead(Read read, long id, const mm::request::Identity& who);
   // The refusal of the entity KIND/ID that lies in LIBRARY when LIBRARYID
   // alone may hold it; empty for LIBRARYID when it is covered.
-  mm::request::Refusal within(Target kind, long id, long libraryId, int library,
-                              const mm::request::Identity& who) const;
+  mm::request::Refusal within(Target kind, long id, long libraryId, int library, const mm::request::Identity& who);
   // The libraries of KIND/ID into LIBRARIES, or the refusal of an entity
   // that has none (or whose libraries cannot be read).
   static mm::request::Refusal librariesOf(Target kind, long id, const mm::request::Identity& who,
                                           std::vector<int>& libraries);
-  // Marks RESULT, a guard's answer for LIBRARYID; a pass covers the library.
-  void cover(const mm::request::Refusal& result, long libraryId);
-  bool covers(long libraryId) const { return domain_ || libraries_.count(libraryId) != 0; }
+
+  // A guard's question about one library (0: the whole domain), kept to be
+  // asked again.
+  using Ask = std::function<mm::request::Refusal()>;
+  // A pass: its question, and the request transaction's end count when it
+  // was last answered as a pass.
+  struct Pass {
+    Ask ask;
+    uint64_t askedAt = 0;
+  };
+  // Asks ASK about LIBRARYID (0: the whole domain) and marks its answer; a
+  // pass covers the library (every library for 0).
+  mm::request::Refusal admitWith(long libraryId, Ask ask);
+  // Whether LIBRARYID is covered now.  A pass that would cover it, asked
+  // before the request transaction last ended, is asked again first; one
+  // refused then is dropped, its answer becomes the last guard's and is
+  // left in REFUSED (the library then counts as not covered).
+  bool covers(long libraryId, mm::request::Refusal& refused);
+  // Whether PASS still holds: asked again when the count moved since it was
+  // asked; false, with the answer in REFUSED, when it is refused now.
+  bool holds(Pass& pass, mm::request::Refusal& refused);
 
   bool checked_ = false;
   // The last guard's answer; refused (without a text) until one ran.
   mm::request::Refusal last_ = mm::request::Refusal::because("");
-  bool domain_ = false;
-  std::set<long> libraries_;
+  // The pass for the whole domain, and the pass of each library.
+  std::optional<Pass> domain_;
+  std::map<long, Pass> libraries_;
   // The library of the last guard that passed for one library (0: none).
   long lastLibrary_ = 0;
 };

@@ -10,7 +10,11 @@
 //
 // Right: administer every library of the local domain (canAdminLibrary with
 // library 0, through LibraryAccessScope::guardDomain), asked at the
-// operation before anything changes; no alert on a refusal.
+// operation before anything changes; no alert on a refusal.  Each entity
+// acted on is asked of that scope right before its call or write: each
+// medium before its recall and before its marks are reset, the library
+// controller before the cancellation.  Each recall and the cancellation
+// let other writers in, so the scope asks the right again after them.
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -51,8 +55,17 @@ constexpr int kRecallCommand = 2;
 // The operation of the request: recall each medium, then cancel the
 // exports; the failure text on failure (empty for a failed media lookup and
 // a pinned medium), nothing on success.
-std::optional<std::string> cancelExports(mm::request::Responder& responder, const std::vector<int>& addresses,
-                                         const std::vector<int>& mediaIds, int libraryControllerId) {
+std::optional<std::string> cancelExports(mm::request::Responder& responder, LibraryAccessScope& scope,
+                                         const std::vector<int>& addresses, const std::vector<int>& mediaIds,
+                                         int libraryControllerId) {
+  const mm::request::Identity& who = responder.identity();
+  // The refusal of KIND/ID by SCOPE, logged; nothing when it may be acted on.
+  const auto refusal = [&](LibraryAccessScope::Target kind, long id) -> std::optional<std::string> {
+    const mm::request::Refusal refused = scope.check(kind, id, who);
+    if (!refused) return std::nullopt;
+    responder.log().error("%s", refused.text().c_str());
+    return refused.text();
+  };
   MMDebug debug(kControlTag);
   MMMediaDB media(debug);
   CTMEngine engine(debug);
@@ -66,12 +79,17 @@ std::optional<std::string> cancelExports(mm::request::Responder& responder, cons
       responder.log().error("Media [%lu] is marked pinned for recall action", static_cast<unsigned long>(mediaId));
       return std::string();
     }
+    if (std::optional<std::string> refused = refusal(LibraryAccessScope::Target::Media, mediaId)) return refused;
     if (engine.RunActionCommand(kRecallCommand, 0, mediaId, 0, nullptr) != 0)
       return responder.failureText(engine);
   }
+  if (std::optional<std::string> refused = refusal(LibraryAccessScope::Target::LibraryController, libraryControllerId))
+    return refused;
   KVMMDBLibInfo library;
   if (library.cancelExportForElementAddress(addresses, libraryControllerId, nullptr) == -1)
     return responder.failureText(library);
+  for (int mediaId : mediaIds)
+    if (std::optional<std::string> refused = refusal(LibraryAccessScope::Target::Media, mediaId)) return refused;
   if (media.resetAttributesForCancelExport(mediaIds, 1, nullptr) == -1) return responder.failureText(media);
   return std::nullopt;
 }
@@ -118,7 +136,7 @@ bool EvMediaMgr::onMsgExportViewControl(MessageInfo* info) {
           return responder.answerOperation(operationCode, kFailed, text);
         }
         if (const std::optional<std::string> failure =
-                cancelExports(responder, addresses, mediaIds, libraryControllerId))
+                cancelExports(responder, scope, addresses, mediaIds, libraryControllerId))
           return responder.answerOperation(operationCode, kFailed, *failure);
         break;
       }

@@ -10,8 +10,12 @@
 // lets other writers in, so nothing asked before one is taken as still
 // true after it):
 //   - canManageHaulMarkPolicy on the policy of every unit, right before that
-//     unit's call; a listed history row of a policy the user may not manage
-//     refuses the whole list before anything is commanded;
+//     unit's call, and again after the engine's update when that was made
+//     for it (letThrough); a listed history row of a policy the user may
+//     not manage refuses the whole list before anything is commanded, and
+//     each row's policy is asked again before its own call after the call
+//     for the row before (a row refused there stops the list; the rows
+//     commanded before it stay with their record);
 //   - for each medium of a media command: the action's policy, the media
 //     movement right on the library the medium is stored in
 //     (LibraryAccessScope::admitMovementOf, a scope of its own per medium)
@@ -228,6 +232,18 @@ class MovementCommand {
     if (!updateDue_) return;
     updateDue_ = false;
     engine_.UpdateMediaMovement(2, nullptr);
+  }
+  // The refusal REFUSAL gives of the unit about to be commanded, asked
+  // right before its engine call.  When the update is due it is made once
+  // the unit was let through, and REFUSAL is asked again after it: the
+  // update is an outside call, which let other writers in.
+  template <class Refusal>
+  std::optional<std::string> letThrough(Refusal refusal) {
+    if (std::optional<std::string> refused = refusal()) return refused;
+    const uint64_t askedAt = mm::db::requestTransactionEnds();
+    updateWhenDue();
+    if (mm::db::requestTransactionEnds() == askedAt) return std::nullopt;
+    return refusal();
   }
 
   EvMediaMgr& mgr_;
@@ -487,16 +503,17 @@ bool MovementCommand::commandActionHistory(const CommandRow& op, bool actionRequ
   for (unsigned long long listed : actions_) {
     const int action = static_cast<int>(listed);
     int policy = 0;
-    const bool found = mgr_.getHMHistoryByActionId(action, policy);
-    const std::optional<std::string> refused =
-        actionRequest ? unitRefusal(policy, found, Named::Action, action,
-                                    "User has no right to run command on history of actionId/policy [%d/%d]", action,
-                                    policy)
-                      : unitRefusal(policy, found, Named::Action, action,
-                                    "User has no right to run command on history of actionId/policy [%lu/%d]",
-                                    static_cast<unsigned long>(listed), policy);
-    if (refused) return answerFailure(*refused);
-    updateWhenDue();
+    // The policy of the action's history as stored, and the right on it.
+    const auto refusal = [&]() -> std::optional<std::string> {
+      const bool found = mgr_.getHMHistoryByActionId(action, policy);
+      return actionRequest ? unitRefusal(policy, found, Named::Action, action,
+                                         "User has no right to run command on history of actionId/policy [%d/%d]",
+                                         action, policy)
+                           : unitRefusal(policy, found, Named::Action, action,
+                                         "User has no right to run command on history of actionId/policy [%lu/%d]",
+                                         static_cast<unsigned long>(listed), policy);
+    };
+    if (const std::optional<std::string> refused = letThrough(refusal)) return answerFailure(*refused);
     audit_.operation(op.audit, who_.user);
     if (actionRequest)
       audit_.param(kParamAction, action);
@@ -532,13 +549,31 @@ bool MovementCommand::commandHistoryRows(const CommandRow& op) {
   audit_.param(kParamAction, first.actionId);
   if (!actionRequest_) audit_.entity(static_cast<KvEntities::EntityType>(kEntityPolicy), first.policyId);
   int lastPolicy = first.policyId;
+  bool commanded = false;
+  uint64_t askedAt = mm::db::requestTransactionEnds();
   for (unsigned long long listed : histories_) {
     const int history = static_cast<int>(listed);
     const HistoryEntry entry = historyEntry(history);
+    // Each call lets other writers in: the row's policy is asked again
+    // before the next row is commanded.  Refused there, the rows commanded
+    // before it stay with their record.
+    if (mm::db::requestTransactionEnds() != askedAt) {
+      if (const std::optional<std::string> refused =
+              unitRefusal(entry.policyId, entry.found, Named::History, history,
+                          "User has no right to run command on history of HM policy [%d]", entry.policyId)) {
+        if (!commanded) return answerFailure(*refused);
+        if (actionRequest_) audit_.entity(static_cast<KvEntities::EntityType>(kEntityPolicy), lastPolicy);
+        audit_.write();
+        if (!keepCommanded()) return false;
+        return answerFailure(*refused);
+      }
+      askedAt = mm::db::requestTransactionEnds();
+    }
     audit_.param(kParamBarcode, entry.barcode);
     lastPolicy = entry.policyId;
     if (engine_.RunHistoryCommand(op.bit, static_cast<int>(kLocalDomain), 0, history, nullptr) != 0)
       return failEngine();
+    commanded = true;
   }
   if (actionRequest_) audit_.entity(static_cast<KvEntities::EntityType>(kEntityPolicy), lastPolicy);
   audit_.write();
@@ -559,9 +594,8 @@ bool MovementCommand::commandMedia(const CommandRow& op) {
   int lastMedium = 0;
   for (unsigned long long listed : media_) {
     const int medium = static_cast<int>(listed);
-    if (const std::optional<std::string> refused = mediumRefusal(medium))
+    if (const std::optional<std::string> refused = letThrough([&] { return mediumRefusal(medium); }))
       return stopMedia(op, barcodes, done, medium, *refused);
-    updateWhenDue();
     if (engine_.RunActionCommand(op.bit, lastAction_, medium, containerOrZero(), nullptr) != 0)
       return stopMedia(op, barcodes, done, medium, responder_.failureText(engine_));
     char barcode[EvMediaMgr::kMediaBarcodeSize];
@@ -580,13 +614,16 @@ bool MovementCommand::commandActions(const CommandRow& op) {
   for (unsigned long long listed : actions_) {
     const int action = static_cast<int>(listed);
     int policy = 0;
-    const bool found = mgr_.getHMPolicyForAction(action, policy);
-    std::optional<std::string> refused =
-        unitRefusal(policy, found, Named::Action, action,
-                    "User has no right to run command on actionId [%d] from policy [%d]", action, policy);
-    if (!refused) refused = containerRefusal();
-    if (refused) return answerFailure(*refused);
-    updateWhenDue();
+    // The action's policy as stored, the right on it, and the container.
+    const auto refusal = [&]() -> std::optional<std::string> {
+      const bool found = mgr_.getHMPolicyForAction(action, policy);
+      if (std::optional<std::string> refused =
+              unitRefusal(policy, found, Named::Action, action,
+                          "User has no right to run command on actionId [%d] from policy [%d]", action, policy))
+        return refused;
+      return containerRefusal();
+    };
+    if (const std::optional<std::string> refused = letThrough(refusal)) return answerFailure(*refused);
     if (engine_.RunActionCommand(op.bit, action, 0, containerOrZero(), nullptr) != 0) return failEngine();
     audit_.operation(op.audit, who_.user);
     audit_.param(kParamAction, static_cast<unsigned long>(listed));

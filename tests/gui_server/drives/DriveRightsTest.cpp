@@ -4,13 +4,16 @@
 // refused, and leaves no row, audit record, event, alert or outside call,
 // although every outside call would be answered.  The information request
 // answers a user who may not see the library as it answers a drive in no
-// library.
+// library.  Then the right asked again before each drive's call of an
+// operation over several drives, revoked at the first drive's call.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DriveControlFixture.h"
+#include "platform/effects/Effects.h"
 #include "platform/db/DBtran.h"
 #include "platform/msg/MessageClasses.h"
 #include "support/CaseNames.h"
@@ -115,5 +118,58 @@ TEST_P(DriveRights, RefusedLeavingNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, DriveRights, testing::ValuesIn(cases()), mm::test::CaseName());
+
+// An operation over several drives asks the right again before each
+// drive's call: the operator's rights revoked by another writer during the
+// first drive's call stop the request before the second drive is reached.
+// The first drive's call stays made; no record tells of an operation that
+// did not end.
+struct RevokedCase {
+  const char* name;
+  std::vector<Element> elements;
+  const char* operation;  // the hardware's operation for each drive
+  std::string reply;
+};
+
+MM_PRINTS_CASE_NAME(RevokedCase)
+
+const std::string kLibrary1Refused = "User [1] does not have the right to administer library [1].";
+
+const RevokedCase kRevokedCases[] = {
+    {"reset drives", {kLibrary1, kDrive11, drive(12), kPool1, op(12)}, "resetDrive", "12 0 " + kLibrary1Refused},
+    {"unmount drives", {kLibrary1, kDrive11, drive(12), op(42)}, "physicalUnmountFromDrive",
+     "42 0 " + kLibrary1Refused},
+};
+
+class DriveRightsRevokedAtCall : public testing::TestWithParam<RevokedCase> {};
+
+TEST_P(DriveRightsRevokedAtCall, TheNextDrivesCallIsNotMade) {
+  const RevokedCase& c = GetParam();
+  TestDb db;
+  addFixture(db);
+  hardware(c.operation, "", 0, "done");
+  int calls = 0;
+  mm::effects::watchCallsForTest([&calls](const mm::effects::Origin&) {
+    if (++calls != 1) return;
+    std::thread([] {
+      EXPECT_EQ(mm::db::execSql(mm::db::DbFile::Main, "DELETE FROM SecEntityRights WHERE PrincipalId = ?1",
+                                {int64_t{kOperator}})
+                    .code,
+                mm::db::kOk);
+    }).join();
+  });
+  EvMediaMgr mgr;
+  const mm::test::HostCallRun run = mm::test::callHost(mgr, kControlHandler, kOperator, request(c.elements));
+  mm::effects::watchCallsForTest(nullptr);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(repliesOf(run), std::vector<std::string>{c.reply});
+  EXPECT_TRUE(run.exitsFailed());
+  EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{std::string("LibraryHardware ") + c.operation + " 11"});
+  EXPECT_TRUE(mm::test::auditTexts(db).empty());
+  EXPECT_EQ(mm::db::openTranCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, DriveRightsRevokedAtCall, testing::ValuesIn(kRevokedCases),
+                         mm::test::CaseName());
 
 }  // namespace

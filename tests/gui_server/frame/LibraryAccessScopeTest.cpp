@@ -1,17 +1,21 @@
 // LibraryAccessScope on the library control fixture: what a guard admits
-// and what check() says of each kind of entity, one table.  A new kind of
+// and what check() says of each kind of entity, one table; a guard asked
+// again once the request transaction ended.  A new kind of
 // entity adds its rows here.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "libraries/LibraryControlFixture.h"
 #include "support/CaseNames.h"
 #include "gui_server/frame/LibraryAccessScope.h"
 #include "platform/audit/EvAlertEx.h"
 #include "platform/db/FaultHook.h"
+#include "platform/db/RequestTran.h"
+#include "platform/db/SqlExec.h"
 #include "platform/log/LogSink.h"
 
 namespace {
@@ -242,6 +246,65 @@ TEST(ScopeManage, AdmitManageOfAsksTheStoredLibrary) {
             "User [1] does not have the right to manage library [2].");
   EXPECT_EQ(r.scope.admitManageOf(r.mgr, r.who, 0, Target::Media, 99).text(), noEntity(kOperator, 99));
 }
+
+// A pass holds while the request transaction stays open.  Once it ended
+// (an outside call: another writer may commit before the request goes on)
+// the next check asks the same guard again: a right another writer revoked
+// there refuses the change with the guard's own text, and that refusal
+// becomes the scope's last answer; a right that stayed still covers.
+struct AgainCase {
+  const char* name;
+  int user;
+  long guardedLibrary;  // 0: the domain guard
+  bool revoked;         // the user's rights revoked by another writer at the call
+  Target kind;
+  long id;
+  std::string refusal;
+  bool allowed = false;
+  bool within = false;  // asked with checkWithin the guarded library
+};
+
+MM_PRINTS_CASE_NAME(AgainCase)
+
+const AgainCase kAgainCases[] = {
+    {"a library right kept across the call", kOperator, 1, false, Target::Drive, 31, "", true},
+    {"a library right revoked at the call", kOperator, 1, true, Target::Drive, 31, noRight(kOperator, 1)},
+    {"a library right revoked at the call, within the library", kOperator, 1, true, Target::SpareGroup, 41,
+     noRight(kOperator, 1), false, true},
+    {"the domain's right kept across the call", kDomainAdmin, 0, false, Target::Library, 2, "", true},
+    {"the domain's right revoked at the call", kDomainAdmin, 0, true, Target::Library, 2, noRight(kDomainAdmin, 0)},
+};
+
+class ScopeAfterACall : public testing::TestWithParam<AgainCase> {};
+
+TEST_P(ScopeAfterACall, AsksTheGuardAgain) {
+  const AgainCase& c = GetParam();
+  ScopedRequest r(c.user);
+  mm::db::RequestTranScope tran(mm::db::RequestAccess::Writes);
+  ASSERT_TRUE(c.guardedLibrary == 0 ? !r.scope.guardDomain(r.mgr, r.who) : r.guard(c.guardedLibrary));
+  std::string error;
+  ASSERT_EQ(mm::db::beforeOutsideCall(false, error), mm::db::OutsideCall::Go) << error;
+  if (c.revoked) {
+    std::thread([&c] {
+      EXPECT_EQ(mm::db::execSql(mm::db::DbFile::Main, "DELETE FROM SecEntityRights WHERE PrincipalId = ?1",
+                                {int64_t{c.user}})
+                    .code,
+                mm::db::kOk);
+    }).join();
+  }
+  const mm::request::Refusal refused = c.within ? r.scope.checkWithin(c.kind, c.id, c.guardedLibrary, r.who)
+                                                : r.scope.check(c.kind, c.id, r.who);
+  EXPECT_EQ(!refused, c.allowed);
+  EXPECT_EQ(refused.text(), c.refusal);
+  EXPECT_EQ(r.scope.granted(), c.allowed);
+  // Refused once, the scope stays refused for every entity.
+  if (!c.allowed) {
+    EXPECT_EQ(r.scope.check(Target::Library, 1, r.who).text(), c.refusal);
+  }
+  EXPECT_EQ(tran.finish(false, error), 0) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScopeAfterACall, testing::ValuesIn(kAgainCases), mm::test::CaseName());
 
 TEST(ScopeMarks, EachGuardReplacesTheMarksAndEveryPassStaysCovered) {
   ScopedRequest r(kOperator);

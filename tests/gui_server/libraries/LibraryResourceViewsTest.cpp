@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LibraryControlFixture.h"
 #include "media/MediaListsFixture.h"
+#include "platform/db/SqlExec.h"
+#include "platform/effects/Effects.h"
 #include "platform/log/LogSink.h"
 #include "support/FaultSweep.h"
 
@@ -262,6 +265,39 @@ TEST(ExportViewControl, ACancellationNobodyAnswersFailsAndKeepsTheExports) {
   EXPECT_EQ(replies[0].substr(0, 6), "124 0 ");
   EXPECT_NE(replies[0].find("not reachable"), std::string::npos);
   EXPECT_EQ(db.count("MMExportRequest"), 3);
+}
+
+// The right on every library is asked again after each outside call: the
+// domain administrator's rights revoked by another writer during a recall
+// (the first call or the second) stop the request before the next recall
+// or the cancellation; the recalls made stay made, no export is cancelled.
+TEST(ExportViewControl, ARightRevokedDuringARecallStopsWhatFollows) {
+  for (int revokedAt : {1, 2}) {
+    SCOPED_TRACE(revokedAt);
+    mm::test::TestDb db;
+    addExports(db);
+    mm::test::answer(mm::effects::Family::RemoteService, "RunActionCommand", "", 0);
+    mm::test::answer(mm::effects::Family::LibraryHardware, "cancelExportForElementAddress", "3", 0);
+    int calls = 0;
+    mm::effects::watchCallsForTest([&calls, revokedAt](const mm::effects::Origin&) {
+      if (++calls != revokedAt) return;
+      std::thread([] {
+        EXPECT_EQ(mm::db::execSql(mm::db::DbFile::Main, "DELETE FROM SecEntityRights WHERE PrincipalId = ?1",
+                                  {int64_t{lc::kDomainAdmin}})
+                      .code,
+                  mm::db::kOk);
+      }).join();
+    });
+    EvMediaMgr mgr;
+    const auto replies = sendControl(mgr, lc::kDomainAdmin, {record(21), record(22), lc::op(124)});
+    mm::effects::watchCallsForTest(nullptr);
+    EXPECT_EQ(replies, std::vector<std::string>{"124 0 User [4] does not have the right to administer library [0]."});
+    std::vector<std::string> recalls = {"RemoteService RunActionCommand media:21",
+                                        "RemoteService RunActionCommand media:22"};
+    recalls.resize(static_cast<size_t>(revokedAt));
+    EXPECT_EQ(callTexts(db), recalls);
+    EXPECT_EQ(db.count("MMExportRequest"), 3);
+  }
 }
 
 }  // namespace

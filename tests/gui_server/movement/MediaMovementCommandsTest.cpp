@@ -14,6 +14,7 @@
 #include "platform/db/SqlExec.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/LogSink.h"
+#include "support/CaseNames.h"
 #include "support/FaultSweep.h"
 #include "support/PlatformRecords.h"
 
@@ -323,6 +324,64 @@ TEST_F(MediaMovementCommands, AMediumMovedOutOfTheUsersLibrariesDuringTheCommand
   EXPECT_EQ(mm::test::auditTexts(db), std::vector<std::string>{"540000a0 46/202 55000140[9] 55000005[B201]"});
   EXPECT_EQ(db.committedCount("MMMedia", "MediaId = 202 AND LibraryId = 2"), 1);
 }
+
+// The policy right is asked again after each outside call before the next
+// command: alice's right on policy 10 revoked by another writer at the
+// request's first call (the engine's update, or the command of the first
+// history row).  Nothing is commanded after it; a history row commanded
+// before it stays with its record, and the reply says so.
+struct RevokedAtCallCase {
+  const char* name;
+  std::vector<Element> elements;
+  std::string reply;
+  std::vector<std::string> calls;
+  std::vector<std::string> audits;
+};
+
+MM_PRINTS_CASE_NAME(RevokedAtCallCase)
+
+const std::string kPolicy10Refused = "User [5] does not have the required right on entity [10].";
+
+const RevokedAtCallCase kRevokedAtCallCases[] = {
+    {"the history of an action, after the update", {i32(8460, 7), i32(4001, 97)}, "97 0 " + kPolicy10Refused,
+     {kUpdate}, {}},
+    {"an action itself, after the update", {i32(8460, 9), i32(4001, 93)}, "93 0 " + kPolicy10Refused, {kUpdate}, {}},
+    {"a medium of an action, after the update", {i32(8460, 9), i32(2250, 201), i32(4001, 93)},
+     "93 0 " + kPolicy10Refused, {kUpdate}, {}},
+    {"the second history row, after the first row's command", {i32(8477, 70), i32(8477, 71), i32(4001, 97)},
+     "97 0 The commands run before this failure stay with their records; the rest of the request was not "
+     "commanded: " + kPolicy10Refused,
+     {historyCommand(64, 0, 70)}, {"5400009f 21/10 55000140[7] 55000019[B201]"}},
+};
+
+class PolicyRevokedAtCall : public testing::TestWithParam<RevokedAtCallCase> {};
+
+TEST_P(PolicyRevokedAtCall, NothingIsCommandedAfterTheCall) {
+  const RevokedAtCallCase& c = GetParam();
+  mm::test::TestDb db;
+  addMovementFixture(db);
+  serviceAnswers(db);
+  EvMediaMgr mgr;
+  int calls = 0;
+  mm::effects::watchCallsForTest([&calls](const mm::effects::Origin&) {
+    if (++calls != 1) return;
+    std::thread([] {
+      EXPECT_EQ(mm::db::execSql(mm::db::DbFile::Main,
+                                "DELETE FROM SecEntityRights WHERE PrincipalId = ?1 AND EntityCode = ?2",
+                                {int64_t{kAlice}, int64_t{mm::security::kEntityMovementPolicy}})
+                    .code,
+                mm::db::kOk);
+    }).join();
+  });
+  const HostCallRun run = mm::test::callHost(mgr, kAction, kAlice, mm::test::request(c.elements));
+  mm::effects::watchCallsForTest(nullptr);
+  EXPECT_EQ(mm::test::repliesOf(run), std::vector<std::string>{c.reply});
+  EXPECT_TRUE(run.exitsFailed());
+  EXPECT_EQ(mm::test::callTextsWithArguments(db), c.calls);
+  EXPECT_EQ(mm::test::auditTexts(db), c.audits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, PolicyRevokedAtCall, testing::ValuesIn(kRevokedAtCallCases), mm::test::CaseName());
 
 // Operation 128: one 1119 reply with the details of each listed action,
 // then of each listed history row, then the success reply; nothing is
