@@ -334,7 +334,10 @@ extern "C" int mm_fuzz_host_call(const uint8_t* data, size_t size) {
     if (!error.empty()) fail("cannot read the request's changes: " + error);
   }
   const std::vector<std::string> bypasses = mm::oracle::rightsViolations(
-      changes, user, db.path(), mm::oracle::requestContext(std::strchr(handler.name, ':') + 2, failed), &error);
+      changes, user, db.path(),
+      mm::oracle::requestContext(std::strchr(handler.name, ':') + 2, failed, "",
+                                 commandLine(handler, "DB", user, jobContext, entry.takesJobContext, items)),
+      &error);
   if (!error.empty()) fail("the rights oracle cannot read the rights: " + error);
   if (!bypasses.empty()) fail(std::string(handler.name) + " changed rows no right of user " + std::to_string(user) +
                               " covers:\n  " + mm::oracle::joinLines(bypasses));

@@ -25,17 +25,30 @@ std::string normalized(std::string_view word) {
   return std::string(word);
 }
 
+// The value of the first element 4106 among mmhost's arguments, in its
+// 32-bit ("i:") or 64-bit ("l:") form.
+std::optional<int64_t> domainElementOf(const std::vector<std::string>& args) {
+  static const std::regex domain(R"(4106=[il]:(-?\d{1,19}))");
+  for (const std::string& arg : args) {
+    std::smatch value;
+    if (std::regex_match(arg, value, domain)) return std::strtoll(value[1].str().c_str(), nullptr, 10);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool RequestContext::is(std::string_view word) const {
   return strcasecmp(normalized(word).c_str(), handler.c_str()) == 0;
 }
 
-RequestContext requestContext(const std::string& handler, bool failed, const std::string& text) {
+RequestContext requestContext(const std::string& handler, bool failed, const std::string& text,
+                              const std::vector<std::string>& args) {
   RequestContext context;
   context.handler = normalized(handler);
   context.failed = failed;
   context.operationType = xmlOperationType(text);
+  context.domainElement = domainElementOf(args);
   return context;
 }
 

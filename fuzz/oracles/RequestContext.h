@@ -9,8 +9,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mm::oracle {
 
@@ -23,6 +25,9 @@ struct RequestContext {
   // The operation type of an XML request: its root element's operationType
   // attribute, else its operation attribute; 0 when it has neither.
   int64_t operationType = 0;
+  // The domain a binary request's first domain element (4106) names, as
+  // mmhost's argument "4106=i:7" gives it; nothing when it carries none.
+  std::optional<int64_t> domainElement;
 
   // True when the request reached WORD (a host call's name, compared without
   // regard to case, or an XML request type code in any spelling).
@@ -30,8 +35,10 @@ struct RequestContext {
 };
 
 // The context of a request to HANDLER (mmhost's word), answered as FAILED;
-// TEXT, an XML request's text, gives its operation type.
-RequestContext requestContext(const std::string& handler, bool failed, const std::string& text = "");
+// TEXT, an XML request's text, gives its operation type; ARGS, mmhost's
+// arguments of a binary request ("4106=i:7"), its domain element.
+RequestContext requestContext(const std::string& handler, bool failed, const std::string& text = "",
+                              const std::vector<std::string>& args = {});
 
 // "0x0df0eb05" for CODE.
 std::string xmlCodeWord(unsigned long long code);

@@ -169,6 +169,14 @@ Cover movementCommand(const Lookup& look, const Call& call) {
       c = both(c, libraryOfMedium(look, medium, action && *action != 0 ? std::vector<int>{kMovement} : kAdmin));
   }
   if (!named) return unknownCall(call);
+  // A command the request asked of another central server's domain is no
+  // command of this one, whatever the engine is told.
+  const std::optional<int64_t> asked = look.request().domainElement;
+  if (asked && *asked != 0 && *asked != kLocalDomain) {
+    Cover other = nothing("the request names domain " + std::to_string(*asked) + ", another central server's");
+    other.foreign = true;
+    return other;
+  }
   if (const std::optional<int64_t> domain = foreignDomain(call)) {
     Cover other = nothing("the engine is told to act in domain " + std::to_string(*domain) +
                           ", another central server's");

@@ -206,24 +206,51 @@ Cover workRow(const Lookup& look, const RowChange& row) {
   return onlyOthers(byArgs) ? byEntity : both(byEntity, byArgs);
 }
 
-Cover sourceCover(const Lookup& look, const RowChange& criterion) {
+namespace {
+
+// The source a criterion of type TYPE with FLAG and PARAM names: media
+// movement on a source library, manage on a source export location;
+// nothing for any other criterion.
+Cover sourceOf(const Lookup& look, int64_t type, int64_t flag, int64_t place) {
   constexpr int64_t kSourceType = 2;
   constexpr int64_t kLibrary = 0x1, kExportLocation = 0x2, kShelfLibrary = 0x4;
-  if (intOf(criterion.value("SchemaType")) != kSourceType) return Cover{};
-  const int64_t flag = intOf(criterion.value("Flag")), place = intOf(criterion.value("Param"));
-  if (flag & (kLibrary | kShelfLibrary))
-    return libraryCover(look, place, {kMovement}, "a source library of the rule");
+  if (type != kSourceType) return Cover{};
+  if (flag & (kLibrary | kShelfLibrary)) return libraryCover(look, place, {kMovement}, "a source library of the rule");
   if (flag & kExportLocation)
     return one(Kind::ExportLocation, place, kManageOnly, "a source export location of the rule");
   return Cover{};
 }
 
+// The sources of the stored rule RULE, as the request left its criteria.
+Cover storedRuleSources(const Lookup& look, int64_t rule) {
+  Cover c;
+  for (int64_t entry : look.columns("HMRuleToSchema", "RuleId", rule, "EntryId")) {
+    const auto value = [&](const char* column) {
+      return look.column("HMRuleToSchema", "EntryId", entry, column).value_or(0);
+    };
+    c = both(c, sourceOf(look, value("SchemaType"), value("Flag"), value("Param")));
+  }
+  return c;
+}
+
+}  // namespace
+
+Cover sourceCover(const Lookup& look, const RowChange& criterion) {
+  return sourceOf(look, intOf(criterion.value("SchemaType")), intOf(criterion.value("Flag")),
+                  intOf(criterion.value("Param")));
+}
+
 Cover creationCover(const Lookup& look) {
   const Cover general = one(Kind::MovementPolicy, 0, kManageOnly, "media movement policies in general");
   Cover sources;
-  for (const RowChange& c : look.changes())
-    if (c.file == DbFileKind::Main && c.inserted() && c.table == "HMRuleToSchema")
-      sources = both(sources, sourceCover(look, c));
+  for (const RowChange& c : look.changes()) {
+    if (c.file != DbFileKind::Main || !c.inserted()) continue;
+    if (c.table == "HMRuleToSchema") sources = both(sources, sourceCover(look, c));
+    // A new policy takes media from every rule it uses, a stored one too
+    // (a clone links the rules of the policy it copies).
+    if (c.table == "HMPolicyToRule" && look.created(Kind::MovementPolicy, intOf(c.value("PolicyId"))))
+      sources = both(sources, storedRuleSources(look, intOf(c.value("RuleId"))));
+  }
   if (sources.ways.empty() && sources.problem.empty()) return general;
   // The binary policy control and the rule control ask media movement
   // policies in general besides; the XML create the sources alone.

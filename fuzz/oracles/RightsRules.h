@@ -86,8 +86,9 @@ Cover workRow(const Lookup& look, const RowChange& row);
 // criterion of another type.
 Cover sourceCover(const Lookup& look, const RowChange& criterion);
 // What covers creating a media movement policy, rule or location: the right
-// each source criterion of the new rules needs; with none, media movement
-// policies in general.
+// each source criterion of the new rules needs, and of every rule, stored
+// ones too, that a new policy uses; with none, media movement policies in
+// general.
 Cover creationCover(const Lookup& look);
 
 }  // namespace mm::oracle::rights

@@ -237,7 +237,7 @@ mm::oracle::RequestContext oracleContext(const CorpusRequest& request, const Cor
   const bool failed =
       run.status != 0 && run.err.find("the handler left the request text unchanged") == std::string::npos;
   const std::string text = !request.requestText.empty() ? request.requestText : readRequestFile(request);
-  return mm::oracle::requestContext(handlerOf(request), failed, text);
+  return mm::oracle::requestContext(handlerOf(request), failed, text, request.args);
 }
 
 }  // namespace mm::test
