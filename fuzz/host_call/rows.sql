@@ -7,7 +7,8 @@
 -- view marks it deleted), a reservation of drive 3, and a medium of
 -- TapeLib1 (62) that its library holds in its spare media group (moving it
 -- to another group is refused, as a constraint refuses a write, so a
--- request that moves several media does the others).
+-- request that moves several media does the others), and a media movement
+-- policy whose rule takes TapeLib1's media (5790).
 UPDATE MMLibraryController SET LibraryControllerName = 'lcp1' WHERE LibraryControllerId = 1;
 INSERT INTO MMLibraryController (LibraryControllerId, LibraryId, ClientId, LibraryControllerName) VALUES
   (2, 1, 1, 'lcp2'), (3, 2, 2, 'lcp3');
@@ -35,3 +36,11 @@ CREATE TRIGGER medium_62_held_in_its_group BEFORE UPDATE OF SpareGroupId ON MMMe
 BEGIN
   SELECT RAISE(ABORT, 'medium 62 is held in its spare media group');
 END;
+-- A media movement policy whose rule takes the media of TapeLib1 (library
+-- 1): a copy of it takes them too, so only a user who may move them may
+-- clone it.
+INSERT INTO HMRule (RuleId, RuleName) VALUES (5790, 'TapeLib1 tapes');
+INSERT INTO HMRuleToSchema (RuleId, SchemaId, SchemaType, Param, Flag) VALUES (5790, 0, 2, 1, 1);
+INSERT INTO HMPolicy (PolicyId, PolicyName, Flag, DestinationId, InTransitId, Descript, ContainerCapacity) VALUES
+  (5790, 'TapeLib1 vaulting', 0, 5802, 0, '', 0);
+INSERT INTO HMPolicyToRule (PolicyId, RuleId) VALUES (5790, 5790);
