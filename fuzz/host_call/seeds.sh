@@ -573,6 +573,7 @@ movement_action_container_without_row_said_not_to_exist 1 0 onMsgTmActionControl
 movement_action_container_id_negative_refused 12 0 onMsgTmActionControl 8460=i:5803 8107=is:-1:neg 4001=i:93
 movement_action_medium_id_negative_refused 11 0 onMsgTmActionControl 8460=i:5803 2250=i:-1 4001=i:2
 movement_action_medium_id_past_32_bits_refused 11 0 onMsgTmActionControl 8460=i:5803 2250=l:4294967297 4001=i:2
+movement_action_two_media_of_library_1_by_a_policy_manager_moving_them 11 0 onMsgTmActionControl 8460=i:5803 2250=is:1:000001L8 2250=is:2:000002L8 4001=i:2
 movement_action_in_another_domain_refused 29 0 onMsgTmActionControl 8460=i:5801 4106=i:7 4001=i:2
 movement_history_in_another_domain_refused 29 0 onMsgTmHistoryControl 8477=i:5801 4106=i:7 4001=i:2
 movement_action_without_row_said_not_to_exist 12 0 onMsgTmActionControl 8460=i:9999 4001=i:93
