@@ -9,14 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "DriveControlFixture.h"
-#include "platform/effects/Effects.h"
 #include "platform/db/DBtran.h"
 #include "platform/msg/MessageClasses.h"
 #include "support/CaseNames.h"
+#include "support/WriterAtCall.h"
 
 namespace {
 
@@ -148,20 +147,10 @@ TEST_P(DriveRightsRevokedAtCall, TheNextDrivesCallIsNotMade) {
   TestDb db;
   addFixture(db);
   hardware(c.operation, "", 0, "done");
-  int calls = 0;
-  mm::effects::watchCallsForTest([&calls](const mm::effects::Origin&) {
-    if (++calls != 1) return;
-    std::thread([] {
-      EXPECT_EQ(mm::db::execSql(mm::db::DbFile::Main, "DELETE FROM SecEntityRights WHERE PrincipalId = ?1",
-                                {int64_t{kOperator}})
-                    .code,
-                mm::db::kOk);
-    }).join();
-  });
+  mm::test::WriterAtCall revoke(1, {"DELETE FROM SecEntityRights WHERE PrincipalId = " + std::to_string(kOperator)});
   EvMediaMgr mgr;
   const mm::test::HostCallRun run = mm::test::callHost(mgr, kControlHandler, kOperator, request(c.elements));
-  mm::effects::watchCallsForTest(nullptr);
-  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(revoke.calls(), 1);
   EXPECT_EQ(repliesOf(run), std::vector<std::string>{c.reply});
   EXPECT_TRUE(run.exitsFailed());
   EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{std::string("LibraryHardware ") + c.operation + " 11"});

@@ -7,15 +7,14 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "LibraryControlFixture.h"
 #include "media/MediaListsFixture.h"
-#include "platform/db/SqlExec.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/LogSink.h"
 #include "support/FaultSweep.h"
+#include "support/WriterAtCall.h"
 
 namespace {
 
@@ -278,19 +277,11 @@ TEST(ExportViewControl, ARightRevokedDuringARecallStopsWhatFollows) {
     addExports(db);
     mm::test::answer(mm::effects::Family::RemoteService, "RunActionCommand", "", 0);
     mm::test::answer(mm::effects::Family::LibraryHardware, "cancelExportForElementAddress", "3", 0);
-    int calls = 0;
-    mm::effects::watchCallsForTest([&calls, revokedAt](const mm::effects::Origin&) {
-      if (++calls != revokedAt) return;
-      std::thread([] {
-        EXPECT_EQ(mm::db::execSql(mm::db::DbFile::Main, "DELETE FROM SecEntityRights WHERE PrincipalId = ?1",
-                                  {int64_t{lc::kDomainAdmin}})
-                      .code,
-                  mm::db::kOk);
-      }).join();
-    });
+    mm::test::WriterAtCall revoke(revokedAt, {"DELETE FROM SecEntityRights WHERE PrincipalId = " +
+                                                  std::to_string(lc::kDomainAdmin)});
     EvMediaMgr mgr;
     const auto replies = sendControl(mgr, lc::kDomainAdmin, {record(21), record(22), lc::op(124)});
-    mm::effects::watchCallsForTest(nullptr);
+    EXPECT_TRUE(revoke.committed());
     EXPECT_EQ(replies, std::vector<std::string>{"124 0 User [4] does not have the right to administer library [0]."});
     std::vector<std::string> recalls = {"RemoteService RunActionCommand media:21",
                                         "RemoteService RunActionCommand media:22"};

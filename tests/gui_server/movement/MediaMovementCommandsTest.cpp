@@ -6,17 +6,16 @@
 
 #include <algorithm>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "MediaMovementViewsFixture.h"
 #include "platform/db/Database.h"
-#include "platform/db/SqlExec.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/LogSink.h"
 #include "support/CaseNames.h"
 #include "support/FaultSweep.h"
 #include "support/PlatformRecords.h"
+#include "support/WriterAtCall.h"
 
 namespace {
 
@@ -302,18 +301,10 @@ TEST_F(MediaMovementCommands, AnUpdateTheServiceRefusesOnlyInforms) {
 // both.
 TEST_F(MediaMovementCommands, AMediumMovedOutOfTheUsersLibrariesDuringTheCommandIsNotCommanded) {
   serviceAnswers(db);
-  int calls = 0;
-  mm::effects::watchCallsForTest([&calls](const mm::effects::Origin&) {
-    if (++calls != 1) return;
-    std::thread([] {
-      EXPECT_EQ(mm::db::execSql(mm::db::DbFile::Main, "UPDATE MMMedia SET LibraryId = 2 WHERE MediaId = 202").code,
-                mm::db::kOk);
-    }).join();
-  });
+  mm::test::WriterAtCall move(1, {"UPDATE MMMedia SET LibraryId = 2 WHERE MediaId = 202"});
   const HostCallRun run = mm::test::callHost(
       mgr, kAction, kAlice, mm::test::request({i32(8460, 9), i32(2250, 201), i32(2250, 202), i32(4001, 2)}));
-  mm::effects::watchCallsForTest(nullptr);
-  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(move.calls(), 2);
   EXPECT_EQ(mm::test::repliesOf(run),
             std::vector<std::string>{"2 0 Action [9]: the command ran on media [B201]; medium [202] and the media "
                                      "listed after it were not commanded: User [5] does not have the right to move "
@@ -362,19 +353,11 @@ TEST_P(PolicyRevokedAtCall, NothingIsCommandedAfterTheCall) {
   addMovementFixture(db);
   serviceAnswers(db);
   EvMediaMgr mgr;
-  int calls = 0;
-  mm::effects::watchCallsForTest([&calls](const mm::effects::Origin&) {
-    if (++calls != 1) return;
-    std::thread([] {
-      EXPECT_EQ(mm::db::execSql(mm::db::DbFile::Main,
-                                "DELETE FROM SecEntityRights WHERE PrincipalId = ?1 AND EntityCode = ?2",
-                                {int64_t{kAlice}, int64_t{mm::security::kEntityMovementPolicy}})
-                    .code,
-                mm::db::kOk);
-    }).join();
-  });
+  mm::test::WriterAtCall revoke(1, {"DELETE FROM SecEntityRights WHERE PrincipalId = " + std::to_string(kAlice) +
+                                        " AND EntityCode = " +
+                                        std::to_string(mm::security::kEntityMovementPolicy)});
   const HostCallRun run = mm::test::callHost(mgr, kAction, kAlice, mm::test::request(c.elements));
-  mm::effects::watchCallsForTest(nullptr);
+  EXPECT_TRUE(revoke.committed());
   EXPECT_EQ(mm::test::repliesOf(run), std::vector<std::string>{c.reply});
   EXPECT_TRUE(run.exitsFailed());
   EXPECT_EQ(mm::test::callTextsWithArguments(db), c.calls);

@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "support/CaseNames.h"
 #include "support/PlatformRecords.h"
 #include "support/TestSession.h"
+#include "support/WriterAtCall.h"
 #include "platform/db/FaultHook.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/LogSink.h"
@@ -454,16 +454,7 @@ INSTANTIATE_TEST_SUITE_P(Requests, SetParameters, testing::ValuesIn(cases()), mm
 TEST(SetParametersAfterACall, TheRightIsAskedAgainAfterTheCall) {
   TestDb db;
   mm::test::addParameterFixture(db);
-  int calls = 0;
-  mm::effects::watchCallsForTest([&calls](const mm::effects::Origin&) {
-    if (++calls == 1)
-      std::thread([] {
-        EXPECT_EQ(mm::db::execSql(DbFile::Main, "DELETE FROM SecCapabilities WHERE PrincipalId = ?1",
-                                  {int64_t{kAdmin}})
-                      .code,
-                  0);
-      }).join();
-  });
+  mm::test::WriterAtCall revoke(1, {"DELETE FROM SecCapabilities WHERE PrincipalId = " + std::to_string(kAdmin)});
   EvMediaMgr mgr;
   mm::log::Capture capture;
   const mm::test::HostCallRun run = mm::test::callHost(
@@ -475,9 +466,8 @@ TEST(SetParametersAfterACall, TheRightIsAskedAgainAfterTheCall) {
           ASSERT_TRUE(writer.add(e.first, e.second.data(), e.second.size()));
       },
       &session());
-  mm::effects::watchCallsForTest(nullptr);
   const Outcome o = outcomeOf(db, run, capture);
-  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(revoke.calls(), 1);
   EXPECT_EQ(o.replies,
             std::vector<std::string>{
                 "-User [1] does not have the right to manage the storage configuration of the central server."});
