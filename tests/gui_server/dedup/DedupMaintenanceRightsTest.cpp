@@ -68,10 +68,13 @@ TEST(DedupMaintenanceRights, RefusedWithoutTheRightLeavingNothing) {
     db.insert("IdxSIDBSubStore", {{"SIDBStoreId", kStore}, {"SubStoreId", 72}, {"domionId", 2}, {"ClientId", kMA21},
                                   {"Status", 1}, {"IdxAccessPathId", 61}});
     mm::test::answer(mm::effects::Family::RemoteService, "InitiatePruningReq", "MediaManager", 0);
+    // The case's request as USER, on a server of its own.
+    const auto runAs = [&c](int user) {
+      EvMediaMgr mgr;
+      return c.hostCall ? runHostCall(mgr, c.hostCall, c.text, user) : runXml(mgr, c.typeCode, c.text, user);
+    };
     const auto before = db.committedRows();
-    EvMediaMgr mgr;
-    const Outcome out = c.hostCall ? runHostCall(mgr, c.hostCall, c.text, kViewer)
-                                   : runXml(mgr, c.typeCode, c.text, kViewer);
+    const Outcome out = runAs(kViewer);
     if (!c.refusal.empty()) {
       EXPECT_NE(textsOf(out.text).find(c.refusal), std::string::npos) << out.text;
     }
@@ -85,9 +88,7 @@ TEST(DedupMaintenanceRights, RefusedWithoutTheRightLeavingNothing) {
     // The user with the right passes the same check.
     TestDb granted;
     addMaintenanceRows(granted);
-    EvMediaMgr other;
-    const Outcome ok = c.hostCall ? runHostCall(other, c.hostCall, c.text, kOperator)
-                                  : runXml(other, c.typeCode, c.text, kOperator);
+    const Outcome ok = runAs(kOperator);
     if (!c.refusal.empty()) {
       EXPECT_EQ(textsOf(ok.text).find(c.refusal), std::string::npos) << ok.text;
     }
@@ -99,9 +100,7 @@ TEST(DedupMaintenanceRights, RefusedWithoutTheRightLeavingNothing) {
     unread.exec("ALTER TABLE SecEntityRights RENAME TO SecEntityRightsGone");
     unread.exec("ALTER TABLE SecCapabilities RENAME TO SecCapabilitiesGone");
     const auto unreadBefore = unread.committedRows();
-    EvMediaMgr third;
-    const Outcome failed = c.hostCall ? runHostCall(third, c.hostCall, c.text, kOperator)
-                                      : runXml(third, c.typeCode, c.text, kOperator);
+    const Outcome failed = runAs(kOperator);
     if (!c.refusal.empty()) {
       EXPECT_EQ(textsOf(failed.text).find(c.refusal), std::string::npos) << failed.text;
     }
