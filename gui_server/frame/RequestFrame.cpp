@@ -2,8 +2,10 @@
 #include "gui_server/frame/RequestFrame.h"
 
 #include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr_xmlfailure.h"
 #include "gui_server/frame/RequestRefusal.h"
 #include "gui_server/frame/RequestTexts.h"
+#include "platform/db/RequestGrants.h"
 #include "platform/log/EvDebug.h"
 
 namespace mm::request {
@@ -14,22 +16,37 @@ constexpr const char* kTag = "EvMediaMgr::RequestFrame";
 }  // namespace
 
 bool RequestFrame::settle(const std::function<bool()>& failed, std::string* xmlText, unsigned long long typeCode) {
+  const std::string stopped = mm::db::rightsWithdrawn();
   // Nothing to end, unless an earlier commit undid work the request did.
-  if (!mm::db::requestTranOpen() && !mm::db::requestWorkLost()) return true;
+  if (stopped.empty() && !mm::db::requestTranOpen() && !mm::db::requestWorkLost()) return true;
   std::string error;
-  if (writes_.finish(!failed(), error) == 0) return true;
+  const int ended = writes_.finish(stopped.empty() && !failed(), error);
+  if (!stopped.empty()) {
+    // A right granted earlier was withdrawn at a later turn: the request
+    // ends as that refusal.  A handler that answered its failure said so
+    // already (the Responder words it as the stop); one that answered
+    // nothing, or a success, is answered here instead.
+    EvDebug(kTag).Error(kTag, "the request was stopped by a right withdrawn meanwhile: %s", stopped.c_str());
+    if (mgr_.answeredWithFailure()) return false;
+    replies_.drop();
+    const Identity who = mgr_.identity();
+    answerFailure(xmlText, typeCode,
+                  mm::db::rightsUnread() ? locText(kMsgDatabaseFailure, who.locale)
+                                         : locText(kMsgRequestStopped, who.locale, stopped));
+    return false;
+  }
+  if (ended == 0) return true;
   EvDebug(kTag).Error(kTag, "the request's changes could not be committed and are undone: %s", error.c_str());
   replies_.drop();
-  answerFailure(xmlText, typeCode);
+  answerFailure(xmlText, typeCode, locText(kMsgDatabaseFailure, mgr_.identity().locale));
   return false;
 }
 
-void RequestFrame::answerFailure(std::string* xmlText, unsigned long long typeCode) {
+void RequestFrame::answerFailure(std::string* xmlText, unsigned long long typeCode, const std::string& text) {
   const Identity who = mgr_.identity();
   if (xmlText != nullptr) {
-    EvMediaMgr::setXmlFailure(*xmlText, typeCode, who.sequence);
+    *xmlText = mm::xmlfailure::genericError(typeCode, mm::xmlfailure::kRequestFailed, text);
   } else {
-    const std::string text = locText(kMsgDatabaseFailure, who.locale);
     sendResponse(who.sequence, &who.connection, 0, text.c_str(), nullptr);
   }
   mgr_.markAnsweredWithFailure();

@@ -13,7 +13,12 @@
 // fails (an audit record that cannot be written, say) undoes the change:
 // the replies held since the last commit point are dropped and the request
 // is answered as failed instead, so no success is answered for a change
-// that did not stay.
+// that did not stay.  A request stopped because a right it was granted was
+// withdrawn at a later turn (platform/db/RequestGrants.h) ends as that
+// refusal: its failure answers say so (RequestResponder.h); one that
+// answered nothing or a success is answered as that refusal the same way,
+// its replies since its last commit point dropped (those before it, of
+// what stayed, were delivered).
 //
 //   mm::request::RequestFrame frame(*this, entry.access);
 //   const bool returned = callContained(...);
@@ -54,8 +59,10 @@ class RequestFrame {
   bool settle(const std::function<bool()>& failed, std::string* xmlText, unsigned long long typeCode);
 
  private:
-  // Answers the request as failed with the database's failure.
-  void answerFailure(std::string* xmlText, unsigned long long typeCode);
+  // Answers the request as failed with TEXT: XMLTEXT becomes the generic
+  // failure response of TYPECODE's namespace, a binary request gets a plain
+  // reply of failure.
+  void answerFailure(std::string* xmlText, unsigned long long typeCode, const std::string& text);
 
   EvMediaMgr& mgr_;
   // Declared before the writes: the replies are delivered once they ended.

@@ -12,6 +12,7 @@
 #include "platform/db/DbResult.h"
 #include "platform/db/Engine.h"
 #include "platform/db/FaultHook.h"
+#include "platform/db/RequestGrants.h"
 #include "platform/log/LogSink.h"
 
 namespace mm::db {
@@ -69,6 +70,44 @@ int endRequestTran(ThreadState& ts, bool commit, std::string& error, const fault
 
 }  // namespace
 
+// Stops the request because a granted question no longer holds (REGRANT,
+// WHY): the turn open is rolled back, and every later begin of the
+// request fails at once with kErrRightsWithdrawn until its failure handling
+// undoes to its last commit point (undoToCommitPoint).  Returns that code,
+// with ERROR the reason.
+int stopForWithdrawnGrant(ThreadState& ts, Regrant regrant, const std::string& why, std::string& error) {
+  ts.grantWithdrawn = why.empty() ? std::string("a right the request was granted could not be asked again") : why;
+  ts.grantUnread = regrant == Regrant::Unread;
+  std::string ended;
+  if (requestFrame(ts) == 0 && endRequestTran(ts, false, ended) != kOk)
+    mm::log::write(mm::log::Level::Error, "mm::db::RequestGrants", "the turn of a stopped request did not end: " + ended);
+  ts.beginFailedCode = kErrRightsWithdrawn;
+  ts.beginFailedError = ts.grantWithdrawn;
+  ts.workLost = true;
+  mm::log::write(mm::log::Level::Error, "mm::db::RequestGrants",
+                 "the request is stopped: a right it was granted no longer holds: " + ts.grantWithdrawn);
+  error = ts.grantWithdrawn;
+  return kErrRightsWithdrawn;
+}
+
+namespace {
+
+// Asks every question the request was granted again, inside the turn that
+// has just begun: 0 when all hold, else the request is stopped
+// (stopForWithdrawnGrant).
+int askGrantsAgain(ThreadState& ts, std::string& error) {
+  ts.askingGrantsAgain = true;
+  Regrant answer = Regrant::Holds;
+  std::string why;
+  for (size_t i = 0; i < ts.grants.size() && answer == Regrant::Holds; ++i) answer = ts.grants[i].ask(why);
+  ts.askingGrantsAgain = false;
+  ts.grantsHeldAt = ts.requestTranEnds;
+  if (answer == Regrant::Holds) return kOk;
+  return stopForWithdrawnGrant(ts, answer, why, error);
+}
+
+}  // namespace
+
 void noteStatementFailure(const std::string& what, bool wrote) {
   ThreadState* ts = threadStateIfAlive();
   if (ts == nullptr || ts->requestScopes == 0) return;
@@ -103,6 +142,13 @@ int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error) 
   ts.requestTran = state;
   ts.requestTranChangesAtBegin = sqlite3_total_changes64(conn.db());
   ts.frames.push_back(Frame{std::move(state), std::string(), {}, true});
+  ts.callsSinceTurn = 0;
+  // A turn after an end: what was granted before is asked again first
+  // (RequestGrants.h).  Once stopped, the failure handling's turns ask
+  // nothing again.
+  if (!ts.grants.empty() && ts.grantWithdrawn.empty() && ts.grantsHeldAt != ts.requestTranEnds)
+    return askGrantsAgain(ts, error);
+  ts.grantsHeldAt = ts.requestTranEnds;
   return kOk;
 }
 
@@ -181,6 +227,10 @@ RequestTranScope::~RequestTranScope() {
     ts.requestAccess = RequestAccess::Writes;
     ts.beginFailedCode = kOk;
     ts.beginFailedError.clear();
+    ts.grants.clear();
+    ts.grantsHeldAt = 0;
+    ts.grantWithdrawn.clear();
+    ts.grantUnread = false;
   }
   --ts.requestScopes;
 }
@@ -285,17 +335,46 @@ int undoToCommitPoint(std::string& error) {
     ts.workLost = true;
     ts.writesRefused.clear();
   }
+  // A request stopped by a withdrawn grant may now write what must stay
+  // after its failure; it stays stopped (rightsWithdrawn).
+  if (code == kOk && ts.beginFailedCode == kErrRightsWithdrawn) {
+    ts.beginFailedCode = kOk;
+    ts.beginFailedError.clear();
+  }
   return code;
 }
 
-OutsideCall beforeOutsideCall(bool allowed, std::string& error) {
+OutsideCall beforeOutsideCall(bool allowed, bool acts, std::string& error) {
   detail::ThreadState* ts = detail::threadStateIfAlive();
-  if (ts == nullptr || ts->frames.empty()) return OutsideCall::Go;
-  if (detail::requestFrame(*ts) == 0 && ts->frames.size() == 1)
-    return detail::endRequestTran(*ts, true, error, {fault::CommitPoint::Kind::OutsideCall}) == kOk
-               ? OutsideCall::Go
-               : OutsideCall::Failed;
-  return allowed ? OutsideCall::Go : OutsideCall::Refused;
+  if (ts == nullptr) return OutsideCall::Go;
+  const bool writingRequest = ts->requestScopes > 0 && ts->requestAccess == RequestAccess::Writes;
+  if (acts && writingRequest) {
+    if (ts->grantWithdrawn.empty() && ts->frames.empty() && !ts->grants.empty() && ts->callsSinceTurn > 0) {
+      // A call that acts came since the request's last turn, and no
+      // statement took the turn back in between: this call would rest on
+      // that older turn, so the grants are asked in a turn of their own,
+      // which ends holding nothing (a stop ends it itself).
+      std::string ignored;
+      detail::Connection* conn = detail::open(detail::Link::Main, ignored);
+      if (conn != nullptr && detail::openRequestTranIfDue(*ts, *conn, ignored) == kOk &&
+          detail::requestFrame(*ts) == 0)
+        detail::endRequestTran(*ts, false, ignored);
+    }
+    if (!ts->grantWithdrawn.empty()) {
+      error = ts->grantWithdrawn;
+      return OutsideCall::Withdrawn;
+    }
+  }
+  const OutsideCall decided = [&] {
+    if (ts->frames.empty()) return OutsideCall::Go;
+    if (detail::requestFrame(*ts) == 0 && ts->frames.size() == 1)
+      return detail::endRequestTran(*ts, true, error, {fault::CommitPoint::Kind::OutsideCall}) == kOk
+                 ? OutsideCall::Go
+                 : OutsideCall::Failed;
+    return allowed ? OutsideCall::Go : OutsideCall::Refused;
+  }();
+  if (acts && writingRequest && decided == OutsideCall::Go) ++ts->callsSinceTurn;
+  return decided;
 }
 
 }  // namespace mm::db

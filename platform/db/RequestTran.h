@@ -139,7 +139,8 @@ bool requestTranOpen();
 // outside call's commit, a commit point, an end with nothing changed), as a
 // count that only grows.  A value a request read while the count was N and
 // decides on while it is no longer N may have been changed by another
-// writer in between: read it again first.
+// writer in between: the layer's own stamps read it (RequestGrants.h for
+// rights, TurnStamp.h for values); a handler uses those, never the count.
 uint64_t requestTransactionEnds();
 
 // True when the calling thread's request lost work it did (a write, a
@@ -180,15 +181,20 @@ int undoToCommitPoint(std::string& error);
 void failWrites(const std::string& reason);
 
 enum class OutsideCall {
-  Go,       // nothing is open, or the request transaction was committed, or the call is allowed
-  Refused,  // a transaction of the request's own is open and the call names no allowance
-  Failed,   // committing the request transaction failed (rolled back): the call must not be made
+  Go,         // nothing is open, or the request transaction was committed, or the call is allowed
+  Refused,    // a transaction of the request's own is open and the call names no allowance
+  Failed,     // committing the request transaction failed (rolled back): the call must not be made
+  Withdrawn,  // a right the request was granted no longer holds (RequestGrants.h): a call that acts is not made
 };
 
 // Asked before every outside call of the calling thread (platform/effects):
 // commits the request transaction when it is the only level open; with
-// another level open the call goes only when ALLOWED.  ERROR is set for
-// Failed.
-OutsideCall beforeOutsideCall(bool allowed, std::string& error);
+// another level open the call goes only when ALLOWED.  A call that ACTS
+// (neither only informs nor takes back what the request did) of a writing
+// request is not made once a right the request was granted was withdrawn;
+// when the request's transaction ended since its grants were last asked,
+// they are asked again first, in a turn of their own (RequestGrants.h).
+// ERROR is set for Failed and Withdrawn.
+OutsideCall beforeOutsideCall(bool allowed, bool acts, std::string& error);
 
 }  // namespace mm::db

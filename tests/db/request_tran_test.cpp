@@ -310,7 +310,7 @@ TEST(RequestTranScopes, EachCommitIsToldWithWhatItWas) {
     EXPECT_EQ(keep(), kOk);  // nothing written since: no commit
     item("b");
     std::string error;
-    EXPECT_EQ(beforeOutsideCall(false, error), OutsideCall::Go) << error;
+    EXPECT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Go) << error;
     item("c");
     EXPECT_EQ(scope.finish(true, error), kOk) << error;
   }
@@ -415,7 +415,7 @@ TEST(RequestTranScopes, ATransactionThatChangedNothingEndsWithoutACommit) {
     RequestTranScope scope(RequestAccess::Writes);
     EXPECT_EQ(itemCount(), 0);
     std::string error;
-    EXPECT_EQ(beforeOutsideCall(false, error), OutsideCall::Go);
+    EXPECT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Go);
     EXPECT_FALSE(requestTranOpen());
     EXPECT_EQ(itemCount(), 0);
     EXPECT_TRUE(requestTranOpen());
