@@ -3,9 +3,14 @@
 #include "platform/db/DatabaseFiles.h"
 
 #include <sqlite3.h>
+#include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/db/Database.h"
 #include "platform/db/SchemaVersion.h"
@@ -19,15 +24,92 @@ struct Handle {
   ~Handle() { sqlite3_close_v2(db); }
 };
 
-// A read-only connection cannot remove the -wal and -shm files that it
-// created beside a database in WAL mode; a read-write connection that reads
-// and is the last one to close removes them.  Only for files of ours: a
-// foreign file is never opened for writing.  When this fails the files stay,
-// empty, and the next connection uses them as it would have.
+// The -wal and -shm files that stood beside a database of ours before it
+// was inspected (left by a connection that ended without removing them, or
+// in use by another): a read-write connection that reads and is the last one
+// to close removes them, once it copied what the log holds into the file.
+// Only for files of ours: what stands beside a foreign file is left as it
+// is.  When this fails the files stay, and the next connection uses them as
+// it would have.
 void removeWalFilesOfOurs(const std::string& path) {
   Handle h;
   if (sqlite3_open_v2(path.c_str(), &h.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return;
   sqlite3_exec(h.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+}
+
+// One word of a script's text: a bare word (a keyword or a name), a quoted
+// name without its quotes, or one character of punctuation.
+struct Word {
+  std::string text;
+  bool quoted = false;
+  bool is(const char* keyword) const { return !quoted && strcasecmp(text.c_str(), keyword) == 0; }
+};
+
+// The words of SQL, with comments, blanks and string literals left out.
+std::vector<Word> wordsOf(const std::string& sql) {
+  std::vector<Word> words;
+  const size_t n = sql.size();
+  size_t i = 0;
+  auto skipTo = [&](const char* end) {
+    const size_t at = sql.find(end, i);
+    i = at == std::string::npos ? n : at + std::strlen(end);
+  };
+  while (i < n) {
+    const char c = sql[i];
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+    } else if (sql.compare(i, 2, "--") == 0) {
+      skipTo("\n");
+    } else if (sql.compare(i, 2, "/*") == 0) {
+      i += 2;
+      skipTo("*/");
+    } else if (c == '\'') {
+      // A literal: '' inside it is a quote.
+      for (++i; i < n; ++i) {
+        if (sql[i] != '\'') continue;
+        if (i + 1 < n && sql[i + 1] == '\'') {
+          ++i;
+          continue;
+        }
+        ++i;
+        break;
+      }
+    } else if (c == '"' || c == '`' || c == '[') {
+      const char close = c == '[' ? ']' : c;
+      const size_t end = sql.find(close, i + 1);
+      words.push_back({sql.substr(i + 1, (end == std::string::npos ? n : end) - i - 1), true});
+      i = end == std::string::npos ? n : end + 1;
+    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+      const size_t start = i;
+      while (i < n && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' || sql[i] == '$')) ++i;
+      words.push_back({sql.substr(start, i - start), false});
+    } else {
+      words.push_back({std::string(1, c), false});
+      ++i;
+    }
+  }
+  return words;
+}
+
+// Adds the names of the tables that SQL's CREATE TABLE statements create
+// (CREATE VIRTUAL TABLE too; TEMP ones stay out of the file) to NAMES.
+void addCreatedTables(const std::string& sql, std::vector<std::string>& names) {
+  const std::vector<Word> words = wordsOf(sql);
+  auto at = [&](size_t k) -> const Word& {
+    static const Word none;
+    return k < words.size() ? words[k] : none;
+  };
+  for (size_t k = 0; k < words.size(); ++k) {
+    if (!words[k].is("CREATE")) continue;
+    size_t j = k + 1;
+    if (at(j).is("VIRTUAL")) ++j;
+    if (!at(j).is("TABLE")) continue;
+    ++j;
+    if (at(j).is("IF") && at(j + 1).is("NOT") && at(j + 2).is("EXISTS")) j += 3;
+    // A name qualified by its schema ("main".) is the name after the dot.
+    if (at(j + 1).text == "." && !at(j + 1).quoted) j += 2;
+    if (!at(j).text.empty()) names.push_back(at(j).text);
+  }
 }
 
 FileState foreignBecause(const std::string& reason, std::string* why) {
@@ -39,9 +121,11 @@ FileState foreignBecause(const std::string& reason, std::string* why) {
 FileState inspect(const std::string& path, DbFile file, std::string* why) {
   auto foreign = [why](const std::string& reason) { return foreignBecause(reason, why); };
   Handle h;
-  // Read-only, and no URI or mode string: the path is taken as a file name.
-  if (sqlite3_open_v2(path.c_str(), &h.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-    return foreign("cannot be opened as a database");
+  if (const int rc = openToInspect(path, &h.db); rc != SQLITE_OK) {
+    if (rc != SQLITE_READONLY) return foreign("cannot be opened as a database");
+    if (why) *why = kCannotBeWritten;
+    return FileState::ReadOnly;
+  }
   const FileSchema found = readFileSchema(h.db, file);
   switch (found.kind) {
     case FileSchema::Kind::Empty: return FileState::Empty;
@@ -73,23 +157,21 @@ bool tableNamesOf(sqlite3* db, std::vector<std::string>* names, std::string* err
   return false;
 }
 
-std::vector<std::string> schemaTableNames(DbFile file, std::string* error) {
-  Handle h;
-  if (sqlite3_open_v2(":memory:", &h.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) != SQLITE_OK) {
-    if (error) *error = "cannot open a database in memory";
-    return {};
-  }
-  for (const auto& [name, sql] : schemaScripts(file)) {
-    char* message = nullptr;
-    if (sqlite3_exec(h.db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-      if (error) *error = name + ": " + (message ? message : "failed");
-      sqlite3_free(message);
-      return {};
-    }
-  }
+std::vector<std::string> schemaTableNames(DbFile file) {
   std::vector<std::string> names;
-  if (!tableNamesOf(h.db, &names, error)) return {};
+  for (const auto& [name, sql] : schemaScripts(file)) addCreatedTables(sql, names);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
+}
+
+int openToInspect(const std::string& path, sqlite3** db) {
+  *db = nullptr;
+  if (::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+    return SQLITE_READONLY;
+  struct stat st;
+  const bool logBeside = ::stat((path + "-wal").c_str(), &st) == 0 || ::stat((path + "-journal").c_str(), &st) == 0;
+  return sqlite3_open_v2(path.c_str(), db, logBeside ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
 }
 
 FileState databaseFileState(const std::string& path, DbFile file, std::string* why) {

@@ -505,7 +505,7 @@ TEST_F(HostProcess, UnreadableParsedRequestIsRefusedBeforeTheDatabaseOpens) {
 // the request does not run.
 TEST_F(HostProcess, AnUnreadableUserNameFailsTheRequestBeforeItRuns) {
   init();
-  execute(db_, "DROP TABLE SecUsers");
+  execute(db_, "ALTER TABLE SecUsers RENAME COLUMN UserName TO UserNameGone");
   const Outcome r = runHost(kTestHost, {"bin", "--db", db_, "--user", "2", "test::echoElements", "4001=i:5"});
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_TRUE(has(r, "the name of user [2] could not be read")) << r.output;
