@@ -167,7 +167,7 @@ std::vector<std::string> schemaTableNames(DbFile file) {
 
 int openToInspect(const std::string& path, sqlite3** db) {
   *db = nullptr;
-  if (::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+  if (::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS))
     return SQLITE_READONLY;
   struct stat st;
   const bool logBeside = ::stat((path + "-wal").c_str(), &st) == 0 || ::stat((path + "-journal").c_str(), &st) == 0;

@@ -217,8 +217,8 @@ int endFrame(ThreadState& ts, size_t index, bool commit, bool counted, std::stri
 // request's scope is open, no transaction is and the request does not wait
 // for its own workers: 0, also when there is nothing to open; else the error
 // code with ERROR set (kErrReadOnly when the database answers the BEGIN that
-// the file cannot be written).  Called at the scope's start and before a request's
-// statement, DBtran or held record finds none open.
+// the file cannot be written).  Called at the scope's start and before a
+// request's statement, DBtran or held record finds none open.
 int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error);
 
 // kErrReadOnly, with ERROR naming the file, when SQLite opened the thread's
