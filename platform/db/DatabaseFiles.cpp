@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "platform/db/Database.h"
 #include "platform/db/SchemaVersion.h"
@@ -37,78 +38,99 @@ void removeWalFilesOfOurs(const std::string& path) {
   sqlite3_exec(h.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
 }
 
-// One word of a script's text: a bare word (a keyword or a name), a quoted
-// name without its quotes, or one character of punctuation.
-struct Word {
-  std::string text;
-  bool quoted = false;
-  bool is(const char* keyword) const { return !quoted && strcasecmp(text.c_str(), keyword) == 0; }
-};
+// The words of a script's text, one at a time, with comments, blanks and
+// string literals passed over: a bare word (a keyword or a name), a quoted
+// name without its quotes, or one character of punctuation.  Views into the
+// text: the scan of every script at each open makes no copies.
+class Words {
+ public:
+  explicit Words(std::string_view sql) : sql_(sql) {}
 
-// The words of SQL, with comments, blanks and string literals left out.
-std::vector<Word> wordsOf(const std::string& sql) {
-  std::vector<Word> words;
-  const size_t n = sql.size();
-  size_t i = 0;
-  auto skipTo = [&](const char* end) {
-    const size_t at = sql.find(end, i);
-    i = at == std::string::npos ? n : at + std::strlen(end);
-  };
-  while (i < n) {
-    const char c = sql[i];
-    if (std::isspace(static_cast<unsigned char>(c))) {
-      ++i;
-    } else if (sql.compare(i, 2, "--") == 0) {
-      skipTo("\n");
-    } else if (sql.compare(i, 2, "/*") == 0) {
-      i += 2;
-      skipTo("*/");
-    } else if (c == '\'') {
-      // A literal: '' inside it is a quote.
-      for (++i; i < n; ++i) {
-        if (sql[i] != '\'') continue;
-        if (i + 1 < n && sql[i + 1] == '\'') {
-          ++i;
-          continue;
-        }
-        ++i;
-        break;
-      }
-    } else if (c == '"' || c == '`' || c == '[') {
-      const char close = c == '[' ? ']' : c;
-      const size_t end = sql.find(close, i + 1);
-      words.push_back({sql.substr(i + 1, (end == std::string::npos ? n : end) - i - 1), true});
-      i = end == std::string::npos ? n : end + 1;
-    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
-      const size_t start = i;
-      while (i < n && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' || sql[i] == '$')) ++i;
-      words.push_back({sql.substr(start, i - start), false});
-    } else {
-      words.push_back({std::string(1, c), false});
-      ++i;
+  struct Word {
+    std::string_view text;
+    bool quoted = false;
+    bool is(const char* keyword) const {
+      return !quoted && text.size() == std::strlen(keyword) &&
+             strncasecmp(text.data(), keyword, text.size()) == 0;
     }
+  };
+
+  // The next word; an empty one at the end.
+  Word next() {
+    const size_t n = sql_.size();
+    while (i_ < n) {
+      const char c = sql_[i_];
+      if (std::isspace(static_cast<unsigned char>(c))) {
+        ++i_;
+      } else if (sql_.compare(i_, 2, "--") == 0) {
+        skipPast("\n");
+      } else if (sql_.compare(i_, 2, "/*") == 0) {
+        i_ += 2;
+        skipPast("*/");
+      } else if (c == '\'') {
+        // A literal: '' inside it is a quote.
+        for (++i_; i_ < n; ++i_) {
+          if (sql_[i_] != '\'') continue;
+          if (i_ + 1 < n && sql_[i_ + 1] == '\'') {
+            ++i_;
+            continue;
+          }
+          ++i_;
+          break;
+        }
+      } else if (c == '"' || c == '`' || c == '[') {
+        const size_t end = std::min(sql_.find(c == '[' ? ']' : c, i_ + 1), n);
+        const Word word{sql_.substr(i_ + 1, end - i_ - 1), true};
+        i_ = std::min(end + 1, n);
+        return word;
+      } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+        const size_t start = i_;
+        while (i_ < n && (std::isalnum(static_cast<unsigned char>(sql_[i_])) || sql_[i_] == '_' || sql_[i_] == '$'))
+          ++i_;
+        return {sql_.substr(start, i_ - start), false};
+      } else {
+        return {sql_.substr(i_++, 1), false};
+      }
+    }
+    return {};
   }
-  return words;
-}
+
+ private:
+  void skipPast(std::string_view end) {
+    const size_t at = sql_.find(end, i_);
+    i_ = at == std::string_view::npos ? sql_.size() : at + end.size();
+  }
+
+  std::string_view sql_;
+  size_t i_ = 0;
+};
 
 // Adds the names of the tables that SQL's CREATE TABLE statements create
 // (CREATE VIRTUAL TABLE too; TEMP ones stay out of the file) to NAMES.
-void addCreatedTables(const std::string& sql, std::vector<std::string>& names) {
-  const std::vector<Word> words = wordsOf(sql);
-  auto at = [&](size_t k) -> const Word& {
-    static const Word none;
-    return k < words.size() ? words[k] : none;
-  };
-  for (size_t k = 0; k < words.size(); ++k) {
-    if (!words[k].is("CREATE")) continue;
-    size_t j = k + 1;
-    if (at(j).is("VIRTUAL")) ++j;
-    if (!at(j).is("TABLE")) continue;
-    ++j;
-    if (at(j).is("IF") && at(j + 1).is("NOT") && at(j + 2).is("EXISTS")) j += 3;
+void addCreatedTables(std::string_view sql, std::vector<std::string>& names) {
+  Words words(sql);
+  for (Words::Word word = words.next(); !word.text.empty();) {
+    if (!word.is("CREATE")) {
+      word = words.next();
+      continue;
+    }
+    word = words.next();
+    if (word.is("VIRTUAL")) word = words.next();
+    if (!word.is("TABLE")) continue;
+    word = words.next();
+    if (word.is("IF")) {
+      words.next();  // NOT
+      words.next();  // EXISTS
+      word = words.next();
+    }
+    Words::Word after = words.next();
     // A name qualified by its schema ("main".) is the name after the dot.
-    if (at(j + 1).text == "." && !at(j + 1).quoted) j += 2;
-    if (!at(j).text.empty()) names.push_back(at(j).text);
+    if (after.text == "." && !after.quoted) {
+      word = words.next();
+      after = words.next();
+    }
+    if (!word.text.empty()) names.emplace_back(word.text);
+    word = after;
   }
 }
 
