@@ -529,6 +529,7 @@ TEST_P(UnwritableFile, AWritingRequestMayNotRunAReadingOneReads) {
         if (r.code != kOk || r.rows.size() != 1) failed |= 16;
         return failed;
       });
+  if (child.notMade) GTEST_SKIP() << child.told;
   EXPECT_EQ(child.status, 0) << "1: the begin, 2: a write, 4: a turn taken, 8: the finish, 16: a read; " << child.told;
   EXPECT_EQ(child.told, file + " cannot be written by this process");
   EXPECT_EQ(db.committedRows(), rows);

@@ -362,6 +362,7 @@ TEST_P(UnwritableDatabase, IsRefusedUnreadAndLeftAsItIs) {
     return (code == kErrReadOnly && !databaseIsOpen() ? 0 : 1) |
            (state == FileState::ReadOnly && why == kCannotBeWritten ? 0 : 2);
   });
+  if (child.notMade) GTEST_SKIP() << child.told;
   EXPECT_EQ(child.status, 0) << "1: the open, 2: init's look; " << child.told;
   EXPECT_EQ(child.told, file + " cannot be written by this process: it is left as it is");
   EXPECT_EQ(folderOf(db.path()), before);

@@ -142,6 +142,7 @@ TEST_P(UnwritableDatabase, AWritingRequestIsAnsweredWithoutItsHandler) {
         told = answered(c, file, runs, logged);
         return (runs == c.runs ? 0 : 1) | (logged == c.logged ? 0 : 2);
       });
+  if (child.notMade) GTEST_SKIP() << child.told;
   EXPECT_EQ(child.status, 0) << "1: the handler's calls, 2: the error line; answered: " << child.told;
   EXPECT_EQ(child.told, c.answer);
   EXPECT_EQ(db.committedRows(), rows);

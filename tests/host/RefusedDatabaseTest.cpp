@@ -118,6 +118,7 @@ TEST_P(RefusedDatabase, InitAndAWritingRequestRefuseItAndLeaveItAsItIs) {
     const mm::log::Capture quiet;
     if (c.readOnly) {
       const mm::test::ChildOutcome child = mm::test::runWhereUnwritable({file}, {}, run);
+      if (child.notMade) GTEST_SKIP() << child.told;
       statuses = child.status;
       told = child.told;
     } else {

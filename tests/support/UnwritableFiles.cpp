@@ -12,7 +12,10 @@
 namespace mm::test {
 namespace {
 
-constexpr int kCouldNotWork = 125;
+// The child's exit status when the files could not be made unwritable to
+// it, and when its work threw.
+constexpr int kNotMade = 125;
+constexpr int kThrew = 124;
 
 void tell(int fd, const std::string& text) {
   size_t done = 0;
@@ -59,16 +62,17 @@ ChildOutcome runWhereUnwritable(const std::vector<std::string>& files, const std
   int fds[2];
   if (::pipe(fds) != 0) {
     outcome.told = "no pipe";
+    outcome.notMade = true;
     return outcome;
   }
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(fds[0]);
     std::string told;
-    int status = kCouldNotWork;
+    int status = kThrew;
     try {
       if (before) before();
-      if (makeUnwritable(files, told)) status = work(told);
+      status = makeUnwritable(files, told) ? work(told) : kNotMade;
     } catch (...) {
       told += " (the child's work threw)";
     }
@@ -79,6 +83,7 @@ ChildOutcome runWhereUnwritable(const std::vector<std::string>& files, const std
   if (pid < 0) {
     ::close(fds[0]);
     outcome.told = "no child";
+    outcome.notMade = true;
     return outcome;
   }
   char buffer[4096];
@@ -86,6 +91,7 @@ ChildOutcome runWhereUnwritable(const std::vector<std::string>& files, const std
   ::close(fds[0]);
   int status = 0;
   if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+  outcome.notMade = outcome.status == kNotMade;
   return outcome;
 }
 
