@@ -152,7 +152,9 @@ class EvMediaMgr : public EvReturnData {
   // the handler registered for TYPECODE (its low 32 bits, the code itself)
   // with its arguments; an unknown code leaves TEXT alone.  A handler that
   // throws is contained (see callContained) and TEXT becomes the failure
-  // response (setXmlFailure).  The three unsigned values are the host's and
+  // response (setXmlFailure).  A writing request on a database the process
+  // cannot write is answered as failed without calling its handler
+  // (RequestFrame::mayRun).  The three unsigned values are the host's and
   // are not read.  Returns -1 when TEXT is empty afterwards, else 0.
   long HandleMediaMgrXmlMsg(MessageInfo* context, unsigned long long, unsigned long long, unsigned long long,
                             unsigned long long typeCode, std::string& text);
@@ -161,7 +163,9 @@ class EvMediaMgr : public EvReturnData {
   // handler of ENTRY with ARGS.  True with the handler's result in *RESULT;
   // false when the handler threw: the throw is contained (callContained),
   // an XML handler's text becomes the failure response (setXmlFailure) and
-  // a binary handler's reply left open is never sent.
+  // a binary handler's reply left open is never sent.  A writing request on
+  // a database the process cannot write is answered as failed without
+  // calling the handler (RequestFrame::mayRun): true, *RESULT 0.
   bool HandleHostCall(const mm::hostcalls::Entry& entry, mm::hostcalls::CallArgs& args, long long* result);
 
   // Replaces TEXT by the failure response of an XML request: the generic

@@ -5,6 +5,7 @@
 #include "gui_server/frame/EvMediaMgr_xmlfailure.h"
 #include "gui_server/frame/RequestRefusal.h"
 #include "gui_server/frame/RequestTexts.h"
+#include "platform/db/DbResult.h"
 #include "platform/db/RequestGrants.h"
 #include "platform/log/EvDebug.h"
 
@@ -13,7 +14,17 @@ namespace {
 
 constexpr const char* kTag = "EvMediaMgr::RequestFrame";
 
+// "The database cannot be written: the request was not run."
+constexpr unsigned long kMsgDatabaseNotWritable = 0x230007a4;
+
 }  // namespace
+
+bool RequestFrame::mayRun(std::string* xmlText, unsigned long long typeCode) {
+  if (writes_.beginCode() != mm::db::kErrReadOnly) return true;
+  EvDebug(kTag).Error(kTag, "request not run: %s", writes_.beginError().c_str());
+  answerFailure(xmlText, typeCode, locText(kMsgDatabaseNotWritable, mgr_.identity().locale), true);
+  return false;
+}
 
 bool RequestFrame::settle(const std::function<bool()>& failed, std::string* xmlText, unsigned long long typeCode) {
   const std::string stopped = mm::db::rightsWithdrawn();
@@ -30,22 +41,30 @@ bool RequestFrame::settle(const std::function<bool()>& failed, std::string* xmlT
     if (mgr_.answeredWithFailure()) return false;
     replies_.drop();
     const Identity who = mgr_.identity();
-    answerFailure(xmlText, typeCode,
-                  mm::db::rightsUnread() ? locText(kMsgDatabaseFailure, who.locale)
-                                         : locText(kMsgRequestStopped, who.locale, stopped));
+    if (mm::db::rightsUnread()) {
+      answerFailure(xmlText, typeCode, locText(kMsgDatabaseFailure, who.locale), false);
+    } else {
+      answerFailure(xmlText, typeCode, locText(kMsgRequestStopped, who.locale, stopped), true);
+    }
     return false;
   }
   if (ended == 0) return true;
   EvDebug(kTag).Error(kTag, "the request's changes could not be committed and are undone: %s", error.c_str());
   replies_.drop();
-  answerFailure(xmlText, typeCode, locText(kMsgDatabaseFailure, mgr_.identity().locale));
+  answerFailure(xmlText, typeCode, locText(kMsgDatabaseFailure, mgr_.identity().locale), false);
   return false;
 }
 
-void RequestFrame::answerFailure(std::string* xmlText, unsigned long long typeCode, const std::string& text) {
+void RequestFrame::answerFailure(std::string* xmlText, unsigned long long typeCode, const std::string& text,
+                                 bool saysWhy) {
   const Identity who = mgr_.identity();
-  if (xmlText != nullptr) {
-    *xmlText = mm::xmlfailure::genericError(typeCode, mm::xmlfailure::kRequestFailed, text);
+  std::string failure;
+  if (xmlText != nullptr && saysWhy)
+    failure = mm::xmlfailure::genericError(typeCode, mm::xmlfailure::kRequestFailed, text);
+  if (xmlText != nullptr && failure.empty()) {
+    EvMediaMgr::setXmlFailure(*xmlText, typeCode, who.sequence);
+  } else if (xmlText != nullptr) {
+    xmlText->swap(failure);
   } else {
     sendResponse(who.sequence, &who.connection, 0, text.c_str(), nullptr);
   }

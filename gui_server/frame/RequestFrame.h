@@ -21,6 +21,7 @@
 // what stayed, were delivered).
 //
 //   mm::request::RequestFrame frame(*this, entry.access);
+//   if (!frame.mayRun(&text, typeCode)) return ...;  // answered: the database cannot be written
 //   const bool returned = callContained(...);
 //   frame.settle([&] { return ...answered as a failure...; }, &text, typeCode);  // text null: binary
 //
@@ -58,11 +59,20 @@ class RequestFrame {
   // then.
   bool settle(const std::function<bool()>& failed, std::string* xmlText, unsigned long long typeCode);
 
+  // False when the handler may not run: a writing request on a database
+  // that the process cannot write (its main file or its platform file
+  // read-only to the host's user: RequestTranScope::beginCode) is answered
+  // as failed, as settle answers a failed commit (XMLTEXT, TYPECODE), with
+  // the text that the database cannot be written, before anything of it is
+  // tried.  True otherwise.
+  bool mayRun(std::string* xmlText, unsigned long long typeCode);
+
  private:
-  // Answers the request as failed with TEXT: XMLTEXT becomes the generic
-  // failure response of TYPECODE's namespace, a binary request gets a plain
-  // reply of failure.
-  void answerFailure(std::string* xmlText, unsigned long long typeCode, const std::string& text);
+  // Answers the request as failed with TEXT: a binary request gets a plain
+  // reply of failure; XMLTEXT becomes the generic failure response of
+  // TYPECODE's namespace, with TEXT when SAYSWHY (else, or when that cannot
+  // be made, the generic "Request failed.").
+  void answerFailure(std::string* xmlText, unsigned long long typeCode, const std::string& text, bool saysWhy);
 
   EvMediaMgr& mgr_;
   // Declared before the writes: the replies are delivered once they ended.

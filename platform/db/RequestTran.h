@@ -98,6 +98,13 @@ class RequestTranScope {
   // transaction and held record of the request then fails at once with it
   // (nothing waits again), so the handler answers the failure as it answers
   // any failed read, and nothing is written.
+  // kErrReadOnly when a file of the database cannot be written by the
+  // process (SQLite opened the main file or the platform file read-only: a
+  // file read-only to the host's user; or the BEGIN answered so), found
+  // before the write turn is taken, once per request: the request may not
+  // run at all (the frame answers it without calling its handler), for
+  // its changes could not stay or its records could not reach the
+  // platform file.
   int beginCode() const { return beginCode_; }
   const std::string& beginError() const { return beginError_; }
 
