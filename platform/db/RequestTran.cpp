@@ -71,18 +71,19 @@ int endRequestTran(ThreadState& ts, bool commit, std::string& error, const fault
 }  // namespace
 
 // Stops the request because a granted question no longer holds (REGRANT,
-// WHY): the turn open is rolled back, and every later begin of the
-// request fails at once with kErrRightsWithdrawn until its failure handling
-// undoes to its last commit point (undoToCommitPoint).  Returns that code,
-// with ERROR the reason.
+// WHY): every later statement, transaction and held record of the request
+// fails at once with kErrRightsWithdrawn until its failure handling undoes
+// to its last commit point (undoToCommitPoint), and whatever its open turn
+// holds can no longer be committed.  The turn itself stays open until then
+// (or the request's end): the stop may come from inside a body that only
+// reads, where it could not be rolled back.  Returns that code, with ERROR
+// the reason.
 int stopForWithdrawnGrant(ThreadState& ts, Regrant regrant, const std::string& why, std::string& error) {
   ts.grantWithdrawn = why.empty() ? std::string("a right the request was granted could not be asked again") : why;
   ts.grantUnread = regrant == Regrant::Unread;
-  std::string ended;
-  if (requestFrame(ts) == 0 && endRequestTran(ts, false, ended) != kOk)
-    mm::log::write(mm::log::Level::Error, "mm::db::RequestGrants", "the turn of a stopped request did not end: " + ended);
   ts.beginFailedCode = kErrRightsWithdrawn;
   ts.beginFailedError = ts.grantWithdrawn;
+  if (ts.writesRefused.empty()) ts.writesRefused = "the request was stopped: " + ts.grantWithdrawn;
   ts.workLost = true;
   mm::log::write(mm::log::Level::Error, "mm::db::RequestGrants",
                  "the request is stopped: a right it was granted no longer holds: " + ts.grantWithdrawn);
@@ -117,13 +118,13 @@ void noteStatementFailure(const std::string& what, bool wrote) {
 }
 
 int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error) {
-  if (ts.requestScopes == 0 || ts.requestAccess != RequestAccess::Writes || ts.awaitingWorkers > 0 ||
-      !ts.frames.empty())
-    return kOk;
-  if (ts.beginFailedCode != kOk) {
+  if (ts.requestScopes == 0 || ts.requestAccess != RequestAccess::Writes || ts.awaitingWorkers > 0) return kOk;
+  // A stopped request's open turn takes nothing more either.
+  if (ts.beginFailedCode == kErrRightsWithdrawn || (ts.beginFailedCode != kOk && ts.frames.empty())) {
     error = ts.beginFailedError;
     return ts.beginFailedCode;
   }
+  if (!ts.frames.empty()) return kOk;
   // The process's own writers queue for the write turn first, in arrival
   // order; BEGIN IMMEDIATE then waits (busy time-out) only for other processes.
   if (int code = ts.takeWriterTurn(error); code != kOk) return code;
@@ -156,7 +157,14 @@ int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error) 
 }
 
 int enterRequestStatement(ThreadState& ts, Connection& conn, std::string& error) {
-  if (ts.requestScopes == 0 || ts.layerStatement || &conn != &ts.main || !ts.frames.empty()) return kOk;
+  if (ts.requestScopes == 0 || ts.layerStatement || &conn != &ts.main) return kOk;
+  if (ts.beginFailedCode == kErrRightsWithdrawn) {
+    // Stopped (RequestGrants.h): none of its statements runs, in the turn
+    // still open or in a new one.
+    error = ts.beginFailedError;
+    return ts.beginFailedCode;
+  }
+  if (!ts.frames.empty()) return kOk;
   if (ts.requestAccess == RequestAccess::Writes) return openRequestTranIfDue(ts, conn, error);
   if (ts.snapshot) return kOk;
   // A deferred BEGIN: the first read after it takes the snapshot, which the
