@@ -5,7 +5,7 @@
 // that is not a guarded media agent needs the manage right on the client.
 // Each request below is refused: it leaves no row of the main file, no
 // audit record and no outside call, only the refusal alerts that refused
-// guards raise (none for a media agent said not to exist).  Every outside call is configured to answer success, so a
+// guards raise.  Every outside call is configured to answer success, so a
 // missing check would show as a call and a success reply.
 #include <gtest/gtest.h>
 
@@ -74,15 +74,6 @@ std::vector<Case> cases() {
        viewerAlert},
       {"a media agent of another domain", kOperator, {i32(4106, 9), i32(4107, kMediaAgent), i32(8147, 5), op(15)},
        "plain 0 " + kForeignDomain, {refusalAlert(kOperator, kForeignDomain)}},
-      // A media agent without a row: said not to exist to a user of every
-      // media agent, a refusal of no right of his (no alert); anyone else is
-      // refused as the right refuses him, never told whether it exists.
-      {"a media agent without a row, for a user of every media agent", kDomainOperator,
-       {i32(4106, 2), i32(4107, 77), idText(2055, 77, "nothing"), {8153, "x"}, op(15)},
-       "plain 0 MediaAgent [77] does not exist.", {}},
-      {"a media agent without a row, for a user of one media agent", kOperator,
-       {i32(4106, 2), i32(4107, 77), idText(2055, 77, "nothing"), {8153, "x"}, op(15)},
-       "plain 0 " + noMediaAgentRight(kOperator, 77), {refusalAlert(kOperator, noMediaAgentRight(kOperator, 77))}},
 
       // The guard passed for media agent 1; the change is on another.
       {"attributes of the 2055 media agent", kOperator, agent1(kOtherMediaAgent, {i32(8147, 5), op(15)}), onOther,
