@@ -442,7 +442,11 @@ const std::map<std::string, Rule, std::less<>>& tables() {
       // dependent storage policy it makes) audits the whole configuration
       // request; the engines' resynchronisation and the validate-and-prune
       // mark name no entity.
-      {"IdxSIDBStore", audits(ownColumn(Owner::Store, "SIDBStoreId"), {{"0x0dd827c5", {}, {1, 15}}})},
+      {"IdxSIDBStore",
+       audits(ownColumn(Owner::Store, "SIDBStoreId"), {{"0x0dd827c5", {}, {1, 15}}},
+              {{{"0x0dd827c5", {}, {4, 9}, {"flags"}},
+                "the access path move's copy flag, a mark of the store's copy under way (or ended badly): the move "
+                "writes no record"}})},
       {"IdxSIDBSubStore", audits(ownColumn(Owner::Store, "SIDBStoreId"), {{"0x0dd827c5", {}, {1, 15}}})},
       {"IdxSIDBStoreState",
        audits(ownColumn(Owner::Store, "SIDBStoreId"),

@@ -22,6 +22,9 @@ const std::vector<KeptAfterFailure>& rows() {
       // no copy was handed): the partitions moved (and copied) before the
       // failure stay.
       {"0x0dd827c5", "point settleAfterFailure", {"<error errorCode=\"0\"", "errorMessage=\"Request failed.\""}},
+      // A failed move once a copy was handed, its workers ended: the store
+      // stays marked as copying, the partitions moved before stay.
+      {"0x0dd827c5", "workers done", {"<error errorCode=\"0\""}},
       {"createFSAgentOnMA", "call RemoteService.DeconfigureAgent", {"no reply was sent"}},
       // The scheduled media export by criteria, its schedule stored.
       {"onMsgGetMediaList", "point RequestSchedule::commitHeld", {kDatabase}},
