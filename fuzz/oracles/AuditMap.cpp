@@ -125,6 +125,10 @@ struct ByRequest {
   std::set<int64_t> notOperations = {};
 };
 
+// Why the rows of a policy the binary clone makes need no record naming it.
+constexpr std::string_view kCloneRecord =
+    "the clone's record names the source policy as its entity and the new policy by its name";
+
 // A request whose changes of a table no record audits, and why.
 struct Exemption {
   ByRequest request;
@@ -438,7 +442,11 @@ const std::map<std::string, Rule, std::less<>>& tables() {
       // dependent storage policy it makes) audits the whole configuration
       // request; the engines' resynchronisation and the validate-and-prune
       // mark name no entity.
-      {"IdxSIDBStore", audits(ownColumn(Owner::Store, "SIDBStoreId"), {{"0x0dd827c5", {}, {1, 15}}})},
+      {"IdxSIDBStore",
+       audits(ownColumn(Owner::Store, "SIDBStoreId"), {{"0x0dd827c5", {}, {1, 15}}},
+              {{{"0x0dd827c5", {}, {4, 9}, {"flags"}},
+                "the access path move's copy flag, a mark of the store's copy under way (or ended badly): the move "
+                "writes no record"}})},
       {"IdxSIDBSubStore", audits(ownColumn(Owner::Store, "SIDBStoreId"), {{"0x0dd827c5", {}, {1, 15}}})},
       {"IdxSIDBStoreState",
        audits(ownColumn(Owner::Store, "SIDBStoreId"),
@@ -465,9 +473,14 @@ const std::map<std::string, Rule, std::less<>>& tables() {
       {"MMSanSwitch", audits(none, {{"onMsgSetMediaMgrParameters"}})},
       // Media movement: a policy and what it owns by its id (the XML policy
       // update's one record of the request's text names the policy).
-      {"HMPolicy", audits(ownColumn(Owner::Policy, "PolicyId"))},
-      {"HMPolicyToRule", audits(ownColumn(Owner::Policy, "PolicyId"))},
-      {"HMPolicyToCopy", audits(ownColumn(Owner::Policy, "PolicyId"))},
+      // The binary clone (operation 115) makes a new policy whose record's
+      // entity is the source policy; it names the new one by its name.
+      {"HMPolicy",
+       audits(ownColumn(Owner::Policy, "PolicyId"), {}, {{{"onMsgTmPolicyControl", {115}}, kCloneRecord}})},
+      {"HMPolicyToRule",
+       audits(ownColumn(Owner::Policy, "PolicyId"), {}, {{{"onMsgTmPolicyControl", {115}}, kCloneRecord}})},
+      {"HMPolicyToCopy",
+       audits(ownColumn(Owner::Policy, "PolicyId"), {}, {{{"onMsgTmPolicyControl", {115}}, kCloneRecord}})},
       // Rules and locations are made with the policy whose record names it
       // and shared by policies (the XML update copies a shared rule for the
       // policy it updates); the rule control writes no record.

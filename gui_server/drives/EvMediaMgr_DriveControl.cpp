@@ -250,7 +250,7 @@ Step Request::admitDrive(int driveId, unsigned long code, bool wrapped) {
 }
 
 Step Request::refuse(unsigned long code, const mm::request::Refusal& refused, bool wrapped) {
-  if (!wrapped || refused.failed()) {
+  if (!wrapped || !refused.deniesRight()) {
     log().error("%s", refused.text().c_str());
     return answer(code, kFailed, refused.text());
   }

@@ -190,9 +190,11 @@ class EvMediaMgr : public EvReturnData {
   bool canManageMAForLib(unsigned long userId, unsigned long domainId, unsigned long libraryId,
                          unsigned long mediaAgentId, unsigned long localeId, std::string& refusal);
   // canAdminLibraryMA's answer (canManageLibraryMA's with MANAGE) as a
-  // guard's: empty when the user may act, the refusal with its reasons, or
-  // the failure (Refusal::failed, logged) when a right the answer rests on
-  // could not be read and no other granted it.
+  // guard's: empty when the user may act, the refusal with its reasons, the
+  // failure (Refusal::failed, logged) when a right the answer rests on
+  // could not be read and no other granted it, or, for a library with no
+  // row asked by a user who holds the right on every library, that it does
+  // not exist (Refusal::entityMissing).
   mm::request::Refusal libraryRightRefusal(bool manage, unsigned long userId, unsigned long domainId,
                                            unsigned long libraryId, unsigned long mediaAgentId,
                                            unsigned long localeId);
@@ -204,7 +206,10 @@ class EvMediaMgr : public EvReturnData {
   // the media agent and storage guards also log the text under TAG.  A
   // guard whose rights could not be read decides nothing: it raises no
   // alert, logs the failure, and answers Refusal::readFailure (the
-  // database's failure text), which its caller answers as the failure.
+  // database's failure text), which its caller answers as the failure.  An
+  // entity with no row that the rights layer says does not exist (to a user
+  // who holds the right on every entity of its kind) raises no alert
+  // either: the answer is Refusal::noSuchEntity, its text saying so.
   //
   // The Refusal forms return the refusal (empty: the user may go on) and
   // answer nothing: the caller answers in its request's failure form.  WHO

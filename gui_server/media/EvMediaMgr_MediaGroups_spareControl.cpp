@@ -370,9 +370,9 @@ Step SpareGroupControl::admit(unsigned int code) {
 Step SpareGroupControl::refuse(const mm::request::Refusal& refused) {
   const std::string& refusal = refused.text();
   responder_.log().error("%s", refusal.c_str());
-  // Rights that could not be read refuse nothing: the failure is answered
-  // with no refusal alert.
-  if (refused.failed()) return answer(0, refusal);
+  // Rights that could not be read, or an entity with no row, refuse no
+  // right: the failure is answered with no refusal alert.
+  if (!refused.deniesRight()) return answer(0, refusal);
   alert_.setCondition(kRefusalCondition);
   alert_.fmtMsgString("%s", refusal.c_str());
   alert_.sendAlertAtOnce();

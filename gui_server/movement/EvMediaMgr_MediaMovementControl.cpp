@@ -427,12 +427,17 @@ bool PolicyControl::remove(bool killFirst) {
     }
   }
   CTMPolicy engine(debug_);
+  // The record names the policy deleted by its stored name, read in the
+  // write turn that deletes it: the element's name is only what the request
+  // carried.
+  std::string storedName;
+  if (!storedPolicyName(engine, policyId, storedName)) return fail(responder_.failureText(engine));
   if (engine.Delete(policyId, who_.locale, killFirst, nullptr) != 0) {
     if (engine.getErrorCode() == mm::movement::kErrJobsRunning) return fail("", kJobsRunning);
     return fail(responder_.failureText(engine));
   }
   mm::request::AuditRecord(kEntityPolicy, policyId, kAuditPolicyDeleted, who_.user)
-      .param(kParamPolicyName, std::string(r.policy.policyName))
+      .param(kParamPolicyName, storedName)
       .write();
   return true;
 }
@@ -466,8 +471,9 @@ bool PolicyControl::clone() {
     return fail(responder_.text(kMsgCloneFailed, std::string(buffer)));
   char sourceName[CTMPolicy::kMaxNameBytes + 1] = "";
   mgr_.getPolicyNameById(sourceId, sourceName);
-  // The record names the policy the clone made (the source by its name).
-  mm::request::AuditRecord(kEntityPolicy, static_cast<int>(newId), kAuditPolicyCloned, who_.user)
+  // The record's entity is the source policy; both names are its
+  // parameters.
+  mm::request::AuditRecord(kEntityPolicy, r.policy.policyId, kAuditPolicyCloned, who_.user)
       .param(kParamPolicyName, std::string(sourceName))
       .param(kParamNewName, std::string(r.policy.policyName))
       .write();

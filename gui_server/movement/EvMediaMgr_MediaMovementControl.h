@@ -17,6 +17,7 @@
 #include "platform/jobs/ScheduleRecords.h"
 #include "platform/movement/MovementRecords.h"
 
+class CTMPolicy;
 class EvMediaMgr;
 class EvSecurityCheck;
 class MMDebug;
@@ -239,6 +240,12 @@ bool scheduledTasksActivated(mm::request::Responder& responder, int domainId);
 // localized when the code has a text).
 int addExportLocationAudited(mm::request::Responder& responder, MMDebug& debug, const std::string& name, int type,
                              int& id, std::string& failure);
+
+// The stored name of policy POLICYID into NAME, read by ENGINE, for the
+// record of a change of the policy (its delete): a record names what is
+// stored, never what the request carried.  False when it cannot be read (no
+// such policy, a failed read): ENGINE's error code and text say why.
+bool storedPolicyName(CTMPolicy& engine, int policyId, std::string& name);
 
 // The source item of a source location element: its first three words
 // (bytes it lacks read as zero; a name behind them is not kept).

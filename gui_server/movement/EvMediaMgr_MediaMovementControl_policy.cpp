@@ -137,6 +137,13 @@ bool EvMediaMgr::killJobsByHmPolicyId(int policyId, int userId) {
 
 namespace mm::movement {
 
+bool storedPolicyName(CTMPolicy& engine, int policyId, std::string& name) {
+  HMPolicy_t row;
+  if (engine.GetInfo(policyId, row, nullptr) != 0) return false;
+  name.assign(row.PolicyName, strnlen(row.PolicyName, CTMPolicy::kMaxNameBytes));
+  return true;
+}
+
 mm::request::Refusal sourcesRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
                                     const std::list<tmSourceItem>& sources) {
   std::list<tRuleToSchema> criteria;

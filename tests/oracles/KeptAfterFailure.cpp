@@ -17,9 +17,14 @@ const std::vector<KeptAfterFailure>& rows() {
       // The tool's own failure message, or its run that did not happen.
       {"0x0dd827c5", "point keepPutBack",
        {"The directory move tool did not run on MediaAgent [", "The directory tool could not be run on the MediaAgent."}},
-      // A failed move with its store's copy flag cleared once its workers
-      // ended: the partitions moved (and copied) before the failure stay.
+      // A failed move, once its workers ended, with the partitions they
+      // could not put back put back (and the store's copy flag cleared when
+      // no copy was handed): the partitions moved (and copied) before the
+      // failure stay.
       {"0x0dd827c5", "point settleAfterFailure", {"<error errorCode=\"0\"", "errorMessage=\"Request failed.\""}},
+      // A failed move once a copy was handed, its workers ended: the store
+      // stays marked as copying, the partitions moved before stay.
+      {"0x0dd827c5", "workers done", {"<error errorCode=\"0\""}},
       {"createFSAgentOnMA", "call RemoteService.DeconfigureAgent", {"no reply was sent"}},
       // The scheduled media export by criteria, its schedule stored.
       {"onMsgGetMediaList", "point RequestSchedule::commitHeld", {kDatabase}},
