@@ -21,7 +21,9 @@ void Responder::markFailure() { mgr_.markAnsweredWithFailure(); }
 
 std::string Responder::failureWording(const std::string& text) const {
   const std::string& stopped = mm::db::rightsWithdrawn();
-  if (stopped.empty() || mm::db::rightsUnread()) return text;
+  // An answer that already tells why (a command stopped at a medium names
+  // the media done and the reason) stays as the handler wrote it.
+  if (stopped.empty() || mm::db::rightsUnread() || text.find(stopped) != std::string::npos) return text;
   return locText(kMsgRequestStopped, identity_.locale, stopped);
 }
 

@@ -117,7 +117,8 @@ class Responder {
   // What a failure answer says: TEXT, or, once the request was stopped
   // because a right it was granted was withdrawn (or a value it decided on
   // changed meanwhile: platform/db/RequestGrants.h), that stop, whatever
-  // failure the handler met after it.
+  // failure the handler met after it, unless TEXT already tells the reason
+  // of the stop.
   std::string failureWording(const std::string& text) const;
 
   EvMediaMgr& mgr_;

@@ -376,9 +376,8 @@ OutsideCall beforeOutsideCall(bool allowed, bool acts, std::string& error) {
   const bool writingRequest = ts->requestScopes > 0 && ts->requestAccess == RequestAccess::Writes;
   if (acts && writingRequest) {
     if (ts->grantWithdrawn.empty() && ts->frames.empty() && !ts->grants.empty() && ts->callsSinceTurn > 0) {
-      // A call that acts came since the request's last turn, and no
-      // statement took the turn back in between: this call would rest on
-      // that older turn, so the grants are asked in a turn of their own,
+      // A call came since the request's last turn, and no statement took
+      // the turn back in between: this call would rest on that older turn, so the grants are asked in a turn of their own,
       // which ends holding nothing (a stop ends it itself).
       std::string ignored;
       detail::Connection* conn = detail::open(detail::Link::Main, ignored);
@@ -399,7 +398,9 @@ OutsideCall beforeOutsideCall(bool allowed, bool acts, std::string& error) {
                  : OutsideCall::Failed;
     return allowed ? OutsideCall::Go : OutsideCall::Refused;
   }();
-  if (acts && writingRequest && decided == OutsideCall::Go) ++ts->callsSinceTurn;
+  // Any call lets others in (one that only informs too): a call that acts
+  // after it rests on an older turn.
+  if (writingRequest && decided == OutsideCall::Go) ++ts->callsSinceTurn;
   return decided;
 }
 
