@@ -200,8 +200,9 @@ enum class OutsideCall {
 // (neither only informs nor takes back what the request did) of a writing
 // request is not made once a right the request was granted was withdrawn;
 // when the request's transaction ended since its grants were last asked,
-// they are asked again first, in a turn of their own (RequestGrants.h).
-// ERROR is set for Failed and Withdrawn.
+// they are asked again first, in a turn of their own (RequestGrants.h;
+// rightsWithdrawn() gives why a request was stopped).  ERROR is set for
+// Failed and Withdrawn.
 OutsideCall beforeOutsideCall(bool allowed, bool acts, std::string& error);
 
 }  // namespace mm::db
