@@ -79,8 +79,9 @@ constexpr unsigned long kSucceeded = 1;
 constexpr unsigned int kIdElements[] = {kDomain, kMediaAgent, kLibraryId, kDriveId, kDrivePool};
 // The record whose first 32 bits are the id of the name after it.
 constexpr unsigned int kLeadingIdElements[] = {kDriveController};
-// The elements whose data is one 32-bit value alone.
-constexpr unsigned int kValueElements[] = {kDriveEnabled, kDriveBroken, kControllerEnabled, kDriveAttributes};
+// The elements whose data is one 32-bit value alone (the enabled and broken
+// elements are a first word whose further bytes the layout ignores).
+constexpr unsigned int kValueElements[] = {kControllerEnabled, kDriveAttributes};
 
 struct Operation {
   unsigned int code;

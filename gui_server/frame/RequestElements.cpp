@@ -86,6 +86,12 @@ bool leadingIdDoesNotFit(std::span<const unsigned int> leadingIdTypes, unsigned 
   return std::find(leadingIdTypes.begin(), leadingIdTypes.end(), type) != leadingIdTypes.end() && !e.leadingId();
 }
 
+bool leadingIdOrNoneDoesNotFit(std::span<const unsigned int> noneTypes, unsigned int type, const ElementView& e) {
+  if (std::find(noneTypes.begin(), noneTypes.end(), type) == noneTypes.end()) return false;
+  if (e.word(0) == -1 && !holdsControlCharacter(e.text(4))) return false;
+  return !e.leadingId();
+}
+
 ElementWalk::ElementWalk(const MessageInfo& info) {
   // The walker only reads the body.  No copy buffer: each element is read
   // where it lies (a copy would cost a zeroed 4 KB per request and a copy

@@ -142,6 +142,10 @@ bool valueDoesNotFit(std::span<const unsigned int> valueTypes, unsigned int type
 //   constexpr unsigned int kLeadingIdElements[] = {kContainer, kMedium};
 //   if (mm::request::leadingIdDoesNotFit(kLeadingIdElements, type, e)) ...refuse
 bool leadingIdDoesNotFit(std::span<const unsigned int> leadingIdTypes, unsigned int type, const ElementView& e);
+// The same for the elements of NONETYPES, whose layout lets a leading id of
+// -1 name none (an index cache not named): -1 followed by a name passes, any
+// other leading id as leadingIdDoesNotFit says.
+bool leadingIdOrNoneDoesNotFit(std::span<const unsigned int> noneTypes, unsigned int type, const ElementView& e);
 
 class ElementWalk {
  public:

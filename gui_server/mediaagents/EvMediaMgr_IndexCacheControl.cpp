@@ -146,8 +146,10 @@ constexpr int kParamRetentionDays = 0x55000187;  // cache id, old days, new days
 constexpr size_t kLookedUpTextSize = 1024;
 // The alert a refused storage guard raises (condition 12).
 constexpr long kRefusalAlert = 2001;
-// The records whose first 32 bits are the id of the name after them.
-constexpr unsigned int kLeadingIdElements[] = {kIndexCache, kMediaAgent};
+// The records whose first 32 bits are the id of the name after them; the
+// index cache's id 0 or below names a new profile.
+constexpr unsigned int kLeadingIdElements[] = {kMediaAgent};
+constexpr unsigned int kNoneLeadingIdElements[] = {kIndexCache};
 // The elements whose data is one 32-bit value alone.
 constexpr unsigned int kValueElements[] = {kEnabled, kCleanupPercent, kFreeSpaceThreshold, kFreeSpaceWarning,
                                            kRetentionDays};
@@ -190,7 +192,8 @@ bool Request::run() {
 
 Step Request::element(unsigned int type, const mm::request::ElementView& element) {
   // Ids and values are taken whole or refused, never as their low half.
-  if (mm::request::leadingIdDoesNotFit(kLeadingIdElements, type, element))
+  if (mm::request::leadingIdDoesNotFit(kLeadingIdElements, type, element) ||
+      mm::request::leadingIdOrNoneDoesNotFit(kNoneLeadingIdElements, type, element))
     return fail(type, m_responder.loggedText(mm::request::kMsgIdDoesNotFit, element.leadingIdNamed()));
   if (mm::request::valueDoesNotFit(kValueElements, type, element))
     return fail(type, m_responder.loggedText(mm::request::kMsgValueOfElementDoesNotFit, element.valueNamed(),

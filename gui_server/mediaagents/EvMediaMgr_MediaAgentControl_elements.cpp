@@ -31,10 +31,11 @@ constexpr size_t kCredentialLength = 1023;
 
 // The elements whose data is an id alone.
 constexpr unsigned int kIdElements[] = {kDomain, kMediaAgentId, kLibraryId};
-// The records whose first 32 bits are the id of the name after them.
+// The records whose first 32 bits are the id of the name after them; the
+// index cache's id -1 names none.
 constexpr unsigned int kLeadingIdElements[] = {kMediaAgentClient, kRemoteRenameName, kRemoteRenameHost,
-                                               kRemoteRenameCentor, kRenameName, kRenameHost,
-                                               kRenameCentor, kIndexCache};
+                                               kRemoteRenameCentor, kRenameName, kRenameHost, kRenameCentor};
+constexpr unsigned int kNoneLeadingIdElements[] = {kIndexCache};
 // The elements whose data is one 32-bit value alone (a switch, attribute
 // bits, an agent, days, a percentage, megabytes, a count).
 constexpr unsigned int kValueElements[] = {kPatchCacheFlag,   kOnline,          kUpdateCacheAgent,   kAttributes,
@@ -56,7 +57,8 @@ Step Request::element(unsigned int type, const mm::request::ElementView& element
   // first word: one that does not fit is answered before it is recorded.
   if (mm::request::idDoesNotFit(kIdElements, type, element))
     return fail(m_responder.loggedText(mm::request::kMsgIdDoesNotFit, element.idNamed()));
-  if (mm::request::leadingIdDoesNotFit(kLeadingIdElements, type, element))
+  if (mm::request::leadingIdDoesNotFit(kLeadingIdElements, type, element) ||
+      mm::request::leadingIdOrNoneDoesNotFit(kNoneLeadingIdElements, type, element))
     return fail(m_responder.loggedText(mm::request::kMsgIdDoesNotFit, element.leadingIdNamed()));
   // A value is recorded whole or refused, never as its low half.
   if (mm::request::valueDoesNotFit(kValueElements, type, element))

@@ -421,15 +421,17 @@ bool isNameWithNul(std::string_view bytes) {
   });
 }
 
-// The elements whose layout is two 32-bit words (first word, second word)
-// by handler: eight bytes of 2^32 + 1 are the pair {1; 1}, which the handler
-// reads as its layout says, no number past 32 bits.
-bool isTwoWordElement(const std::string& handler, int type) {
+// The elements whose layout is a first 32-bit word and more (a second word,
+// further bytes the handler ignores), by handler: eight bytes of 2^32 + 1
+// are the first word 1 and a second word 1, which the handler reads as its
+// layout says, no number past 32 bits.
+bool isFirstWordElement(const std::string& handler, int type) {
   static const std::set<std::pair<std::string, int>> elements = {
-      {"onMsgLibraryControl", 2223}, {"onMsgLibraryControl", 8124}, {"onMsgLibraryControl", 8161},
-      {"onMsgLibraryControl", 8192}, {"onMsgLibraryControl", 8431}, {"onMsgLibraryControl", 8442},
-      {"onMsgLibraryControl", 8456}, {"onMsgLibraryControl", 8491}, {"onMsgLibraryControl", 9082},
-      {"onMsgLibraryControl", 9147}, {"onMsgLibraryControl", 9788},
+      {"onMsgLibraryControl", 2223},    {"onMsgLibraryControl", 8124},    {"onMsgLibraryControl", 8161},
+      {"onMsgLibraryControl", 8192},    {"onMsgLibraryControl", 8431},    {"onMsgLibraryControl", 8442},
+      {"onMsgLibraryControl", 8456},    {"onMsgLibraryControl", 8491},    {"onMsgLibraryControl", 9082},
+      {"onMsgLibraryControl", 9147},    {"onMsgLibraryControl", 9788},    {"onMsgDriveControl", 2280},
+      {"onMsgDriveControl", 8047},      {"onMsgMediaAgentControl", 9107}, {"onMsgIndexCacheControl", 9107},
   };
   return elements.count({handler, type}) != 0;
 }
@@ -479,7 +481,7 @@ void binaryWideVariants(const CorpusRequest& request, WideCollector& collect) {
     std::smatch m;
     if (!std::regex_match(request.args[at], m, element)) continue;
     const std::string type = m[1], form = m[2], value = m[3];
-    if (isTwoWordElement(request.args[handler], std::stoi(type))) continue;
+    if (isFirstWordElement(request.args[handler], std::stoi(type))) continue;
     const bool id = isIdElement(std::stoi(type));
     const std::string where = "element " + type + " (argument " + std::to_string(at - handler) + ")";
     auto with = [&](const std::string& text) {
