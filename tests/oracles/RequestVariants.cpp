@@ -318,9 +318,19 @@ void binaryVariants(const CorpusRequest& request, Collector& collect) {
   }
 }
 
-void xmlVariants(const CorpusRequest& request, const std::string& text, Collector& collect,
-                 const std::function<CorpusRequest(const std::string&)>& withText) {
-  // Each attribute of each element, by its place in the text.
+// One whole-number attribute of an XML text, by its place in the text: the
+// root element's name, its element's, its own, its value, and the text with
+// another value in its place.
+struct NumberAttribute {
+  const std::string& root;
+  const std::string& element;
+  const std::string& name;
+  int64_t value;
+  std::function<std::string(int64_t)> with;
+};
+
+// Hands VISIT each whole-number attribute of each element of TEXT.
+void eachNumberAttribute(const std::string& text, const std::function<void(const NumberAttribute&)>& visit) {
   static const std::regex tag(R"(<(\w+)([^<>]*?)/?>)");
   static const std::regex attr(R"re(\s(\w+)="(-?\d+)")re");
   std::string root;
@@ -330,20 +340,28 @@ void xmlVariants(const CorpusRequest& request, const std::string& text, Collecto
     const size_t attrsAt = static_cast<size_t>(t->position(2));
     const std::string attrs = (*t)[2];
     for (auto a = std::sregex_iterator(attrs.begin(), attrs.end(), attr); a != std::sregex_iterator(); ++a) {
-      const std::optional<Named> kind = attributeKind(root, element, (*a)[1]);
-      if (!kind || !wholeNumber((*a)[2])) continue;
+      if (!wholeNumber((*a)[2])) continue;
+      const std::string name = (*a)[1];
       const size_t valueAt = attrsAt + static_cast<size_t>(a->position(2));
       const size_t valueLength = static_cast<size_t>(a->length(2));
-      auto varied = [&](int64_t v) {
-        std::string t2 = text;
-        t2.replace(valueAt, valueLength, std::to_string(v));
-        return withText(t2);
-      };
-      collect.add(*kind, std::stoll((*a)[2]), element + "@" + (*a)[1].str(), varied,
-                  [&](int64_t v) { return std::optional<CorpusRequest>(varied(v)); });
+      visit({root, element, name, std::stoll((*a)[2]), [&, valueAt, valueLength](int64_t v) {
+               std::string varied = text;
+               varied.replace(valueAt, valueLength, std::to_string(v));
+               return varied;
+             }});
     }
   }
-  (void)request;
+}
+
+void xmlVariants(const std::string& text, Collector& collect,
+                 const std::function<CorpusRequest(const std::string&)>& withText) {
+  eachNumberAttribute(text, [&](const NumberAttribute& a) {
+    const std::optional<Named> kind = attributeKind(a.root, a.element, a.name);
+    if (!kind) return;
+    auto varied = [&](int64_t v) { return withText(a.with(v)); };
+    collect.add(*kind, a.value, a.element + "@" + a.name, varied,
+                [&](int64_t v) { return std::optional<CorpusRequest>(varied(v)); });
+  });
 }
 
 // The wide variants (RequestVariants.h) of the numbers of one request.
@@ -530,31 +548,39 @@ void binaryWideVariants(const CorpusRequest& request, WideCollector& collect) {
 
 void xmlWideVariants(const std::string& text, WideCollector& collect,
                      const std::function<CorpusRequest(const std::string&)>& withText) {
-  static const std::regex tag(R"(<(\w+)([^<>]*?)/?>)");
-  static const std::regex attr(R"re(\s(\w+)="(-?\d+)")re");
-  std::string root;
   std::set<std::pair<std::string, std::string>> seen;  // a list's items once
-  for (auto t = std::sregex_iterator(text.begin(), text.end(), tag); t != std::sregex_iterator(); ++t) {
-    const std::string element = (*t)[1];
-    if (root.empty()) root = element;
-    const size_t attrsAt = static_cast<size_t>(t->position(2));
-    const std::string attrs = (*t)[2];
-    for (auto a = std::sregex_iterator(attrs.begin(), attrs.end(), attr); a != std::sregex_iterator(); ++a) {
-      const std::string name = (*a)[1];
-      if (!wholeNumber((*a)[2]) || !seen.insert({element, name}).second) continue;
-      const size_t valueAt = attrsAt + static_cast<size_t>(a->position(2));
-      const size_t valueLength = static_cast<size_t>(a->length(2));
-      auto varied = [&](int64_t v) {
-        std::string t2 = text;
-        t2.replace(valueAt, valueLength, std::to_string(v));
-        return withText(t2);
-      };
-      const std::string where = element + "@" + name;
-      const int64_t original = std::stoll((*a)[2]);
-      collect.add(where, original, varied, varied);
-      if (attributeKind(root, element, name) && original != -1) collect.addNegative(where, [&] { return varied(-1); });
-    }
+  eachNumberAttribute(text, [&](const NumberAttribute& a) {
+    if (!seen.insert({a.element, a.name}).second) return;
+    auto varied = [&](int64_t v) { return withText(a.with(v)); };
+    const std::string where = a.element + "@" + a.name;
+    collect.add(where, a.value, varied, varied);
+    if (attributeKind(a.root, a.element, a.name) && a.value != -1) collect.addNegative(where, [&] { return varied(-1); });
+  });
+}
+
+// Hands WALK the XML text of REQUEST (an XML seed's, or a demo request's
+// file) with the function that makes the request with another text;
+// nothing for a binary request or a demo request without its file.
+using WithText = std::function<CorpusRequest(const std::string&)>;
+void withXmlText(const CorpusRequest& request, const std::function<void(const std::string&, const WithText&)>& walk) {
+  if (request.args.empty() || request.args[0] != "xml") return;
+  if (request.kind == CorpusKind::XmlRequest) {
+    walk(request.requestText, [&](const std::string& t) {
+      CorpusRequest r = request;
+      r.requestText = t;
+      return r;
+    });
+    return;
   }
+  // A demo request's text is in its file, the last argument.
+  const std::string text = readRequestFile(request);
+  if (text.empty()) return;
+  walk(text, [&](const std::string& t) {
+    CorpusRequest r = request;
+    r.args.back() = kRequestFileMark;
+    r.requestText = t;
+    return r;
+  });
 }
 
 }  // namespace
@@ -562,57 +588,20 @@ void xmlWideVariants(const std::string& text, WideCollector& collect,
 std::vector<RequestVariant> variantsOf(const CorpusRequest& request) {
   Collector collect(request);
   if (request.args.empty()) return {};
-  if (request.args[0] == "bin") {
-    binaryVariants(request, collect);
-  } else if (request.args[0] == "xml") {
-    if (request.kind == CorpusKind::XmlRequest) {
-      xmlVariants(request, request.requestText, collect, [&](const std::string& t) {
-        CorpusRequest r = request;
-        r.requestText = t;
-        return r;
-      });
-    } else if (!request.requestText.empty() || !request.args.empty()) {
-      // A demo request's text is in its file, the last argument.
-      const std::string text = readRequestFile(request);
-      if (!text.empty())
-        xmlVariants(request, text, collect, [&](const std::string& t) {
-          CorpusRequest r = request;
-          r.args.back() = kRequestFileMark;
-          r.requestText = t;
-          return r;
-        });
-    }
-  }
+  if (request.args[0] == "bin") binaryVariants(request, collect);
+  withXmlText(request, [&](const std::string& text, const WithText& withText) {
+    xmlVariants(text, collect, withText);
+  });
   return collect.take();
 }
-
-}  // namespace mm::test
-
-namespace mm::test {
 
 std::vector<WideVariant> wideVariantsOf(const CorpusRequest& request) {
   WideCollector collect(request);
   if (request.args.empty()) return {};
-  if (request.args[0] == "bin") {
-    binaryWideVariants(request, collect);
-  } else if (request.args[0] == "xml") {
-    if (request.kind == CorpusKind::XmlRequest) {
-      xmlWideVariants(request.requestText, collect, [&](const std::string& t) {
-        CorpusRequest r = request;
-        r.requestText = t;
-        return r;
-      });
-    } else {
-      const std::string text = readRequestFile(request);
-      if (!text.empty())
-        xmlWideVariants(text, collect, [&](const std::string& t) {
-          CorpusRequest r = request;
-          r.args.back() = kRequestFileMark;
-          r.requestText = t;
-          return r;
-        });
-    }
-  }
+  if (request.args[0] == "bin") binaryWideVariants(request, collect);
+  withXmlText(request, [&](const std::string& text, const WithText& withText) {
+    xmlWideVariants(text, collect, withText);
+  });
   return collect.take();
 }
 
