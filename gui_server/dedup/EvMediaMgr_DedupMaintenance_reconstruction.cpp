@@ -124,7 +124,8 @@ bool EvMediaMgr::onMsgDedupSyncTask(MessageInfo* /*info*/, std::string& text) {
   const int64_t storeField = dedupOptions != nullptr ? dedupOptions->getInt(1) : 0;
   const std::optional<int> storeId = mm::request::toId32(storeField);
   if (!storeId) {
-    log.error("The store id [%lld] of the request does not fit a 32-bit id; refused.", static_cast<long long>(storeField));
+    log.error("The store id [%lld] of the request does not fit a 32-bit id; refused.",
+              static_cast<long long>(storeField));
     return fail(kMsgIncorrectParameter);
   }
   const int requestedStoreId = *storeId;

@@ -178,7 +178,8 @@ bool PolicyCreation::read(const VLMessageBase& policy, Creation& c) {
   for (const auto& [part, field] : values) {
     const int64_t number = part != nullptr ? part->getInt(field) : 0;
     if (mm::request::toId32(number)) continue;
-    responder_.log().error("Field %d [%lld] of the request does not fit 32 bits", field, static_cast<long long>(number));
+    responder_.log().error("Field %d [%lld] of the request does not fit 32 bits", field,
+                           static_cast<long long>(number));
     failWith(mm::request::kMsgFieldDoesNotFit, mm::request::kMsgFieldDoesNotFit, field, static_cast<long long>(number));
     return false;
   }

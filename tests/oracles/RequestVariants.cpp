@@ -554,7 +554,8 @@ void xmlWideVariants(const std::string& text, WideCollector& collect,
     auto varied = [&](int64_t v) { return withText(a.with(v)); };
     const std::string where = a.element + "@" + a.name;
     collect.add(where, a.value, varied, varied);
-    if (attributeKind(a.root, a.element, a.name) && a.value != -1) collect.addNegative(where, [&] { return varied(-1); });
+    if (attributeKind(a.root, a.element, a.name) && a.value != -1)
+      collect.addNegative(where, [&] { return varied(-1); });
   });
 }
 

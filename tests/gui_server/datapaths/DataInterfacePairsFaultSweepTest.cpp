@@ -57,7 +57,8 @@ TEST(DataInterfacePairsSweep, TheXmlChanges) {
 
 // A client id past 32 bits in a later pair refuses the whole change.
 TEST(DataInterfacePairsSweep, AnEditWithAClientPast32Bits) {
-  sweepChange(3, {{1, "10.0.0.1", 2, "10.0.0.2", 0, 0, 0}, {1, "10.0.0.9", (int64_t{1} << 32) + 3, "10.0.0.3", 0, 0, 0}},
+  sweepChange(3,
+              {{1, "10.0.0.1", 2, "10.0.0.2", 0, 0, 0}, {1, "10.0.0.9", (int64_t{1} << 32) + 3, "10.0.0.3", 0, 0, 0}},
               true);
 }
 
