@@ -284,6 +284,7 @@ constexpr LocText kOwnTexts[] = {
     {0x2300079d, "Index cache server profile [%s] was set for MediaAgent [%s]."},
     {0x230007a4, "The database cannot be written: the request was not run."},
     {0x230007b0, "Library [%ld] does not exist."},
+    {0x230007ac, "The value [%lld] of element %lu does not fit its field."},
     {0x230007e9, "MediaAgent [%s] no longer uses the index cache server profile [%s]."},
     {0x230007f3, "Jobs are running on the MediaAgent: its intermediate index cache path cannot be changed now."},
     {0x230007f4, "The indices will be copied from [%s] to [%s]. Go on?"},
