@@ -168,8 +168,13 @@ bool PolicyControl::element(unsigned int type, const mm::request::ElementView& e
   // The elements whose data is an id or a count alone: read whole, never
   // cut.
   static constexpr unsigned int kIdElements[] = {kDomainId, kRuleId, kContainerCapacity};
+  // The policy's id before its name: refused when negative or followed by
+  // the high half of a wider number.
+  static constexpr unsigned int kLeadingIdElements[] = {kPolicy};
   if (mm::request::idDoesNotFit(kIdElements, type, e))
     return fail(responder_.loggedText(mm::request::kMsgIdDoesNotFit, e.idNamed()));
+  if (mm::request::leadingIdDoesNotFit(kLeadingIdElements, type, e))
+    return fail(responder_.loggedText(mm::request::kMsgIdDoesNotFit, e.leadingIdNamed()));
   switch (type) {
     case kRowEnd:
       return true;

@@ -25,6 +25,7 @@
 #include <list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui_server/frame/EvMediaMgr.h"
@@ -75,7 +76,8 @@ struct Creation {
   bool newInTransit = false;
 };
 
-// A 64-bit field used as a signed 32-bit value (its low 32 bits).
+// A 64-bit field used as a signed 32-bit value, once read() found that it
+// fits one.
 int low32(const VLMessageBase* part, int field) {
   return part != nullptr ? static_cast<int>(part->getInt(field)) : 0;
 }
@@ -167,6 +169,20 @@ bool PolicyCreation::read(const VLMessageBase& policy, Creation& c) {
   const VLMessageBase* criteria = partOf(rulePart, 4);
   const VLMessageBase* states = partOf(criteria, 1);
   const VLMessageBase* value = partOf(criteria, 4);
+
+  // The rule's and the policy's 32-bit values, each carried in a 64-bit
+  // field: one that does not fit is refused, never cut to another value.
+  const std::pair<const VLMessageBase*, int> values[] = {{value, 1},  {value, 2},    {&policy, 2},  {states, 4},
+                                                          {states, 5}, {states, 6},   {criteria, 2}, {&policy, 6},
+                                                          {&policy, 7}, {criteria, 6}, {criteria, 7}};
+  for (const auto& [part, field] : values) {
+    const int64_t number = part != nullptr ? part->getInt(field) : 0;
+    if (mm::request::toId32(number)) continue;
+    responder_.log().error("Field %d [%lld] of the request does not fit 32 bits", field,
+                           static_cast<long long>(number));
+    failWith(mm::request::kMsgFieldDoesNotFit, mm::request::kMsgFieldDoesNotFit, field, static_cast<long long>(number));
+    return false;
+  }
 
   c.policyName = entity != nullptr ? entity->getText(1) : "";
   if (c.policyName.size() > mm::movement::kPolicyNameChars) {

@@ -285,6 +285,7 @@ constexpr LocText kOwnTexts[] = {
     {0x230007a0, "The request was stopped: %s What it did before this point stays; nothing after it was done."},
     {0x230007a2, "The index configuration of MediaAgent [%d] was changed by another request meanwhile."},
     {0x230007a4, "The database cannot be written: the request was not run."},
+    {0x230007ac, "The value [%lld] of element %lu does not fit its field."},
     {0x230007b0, "Library [%ld] does not exist."},
     {0x230007e9, "MediaAgent [%s] no longer uses the index cache server profile [%s]."},
     {0x230007f3, "Jobs are running on the MediaAgent: its intermediate index cache path cannot be changed now."},

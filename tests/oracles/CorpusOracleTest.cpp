@@ -36,8 +36,6 @@
 #include <map>
 #include <set>
 
-#include <strings.h>
-
 #include "fuzz/oracles/AuditMap.h"
 #include "fuzz/oracles/ChangeRecord.h"
 #include "fuzz/oracles/RequestUsers.h"
@@ -46,7 +44,6 @@
 #include "oracles/RequestVariants.h"
 #include "platform/db/FaultHook.h"
 #include "platform/db/LayerCounts.h"
-#include "support/AreaSources.h"
 
 namespace mm::test {
 namespace {
@@ -78,36 +75,6 @@ const std::map<std::string, std::string>& asksBeyondItsRows() {
 const std::map<std::string, std::string>& administratorOnly() {
   static const std::map<std::string, std::string> rows = {};
   return rows;
-}
-
-// The registrations that say their handler writes, each by the names a
-// corpus request reaches it by: the host call's name, or the XML request's
-// code and handler name.
-std::vector<std::vector<std::string>> writingRegistrations() {
-  std::vector<std::vector<std::string>> out;
-  for (const Registration& r : registrationsIn("MM_HOST_CALL"))
-    if (r.access == "Writes") out.push_back({r.arguments.at(0)});
-  for (const Registration& r : registrationsIn("MM_XML_HANDLER"))
-    if (r.access == "Writes") out.push_back(r.arguments);
-  return out;
-}
-
-// True when the corpus request handler HANDLER ("bin NAME", "xml CODE",
-// "xml NAME": mmhost's way, then the name) reaches a registration by one of
-// NAMES.
-bool reaches(const std::string& handler, const std::vector<std::string>& names) {
-  const size_t space = handler.find(' ');
-  const std::string name = space == std::string::npos ? handler : handler.substr(space + 1);
-  return std::any_of(names.begin(), names.end(),
-                     [&](const std::string& n) { return strcasecmp(n.c_str(), name.c_str()) == 0; });
-}
-
-// True when HANDLER (a corpus request's) reaches a registration that says
-// its handler writes.
-bool registeredWriting(const std::string& handler) {
-  static const std::vector<std::vector<std::string>> writing = writingRegistrations();
-  return std::any_of(writing.begin(), writing.end(),
-                     [&](const std::vector<std::string>& names) { return reaches(handler, names); });
 }
 
 bool nameAllowsDatabaseFailure(const std::string& name) {

@@ -70,10 +70,11 @@ const std::vector<KeptAfterFailure>& rows() {
       {"onMsgScheduledLibraryOperations", "point ScheduledOperations::operation", {"Unable to contact the Job Manager."}},
       // Spare and unidentified group control: each operation that succeeded
       // stays with its records; a later one is refused (its rights or
-      // entities unreadable too) or fails, or the request's closing alert
-      // cannot be written.
+      // entities unreadable too, a number of it that does not fit) or fails,
+      // or the request's closing alert cannot be written.
       {"onMsgSpareMediaGroupControl", "point SpareGroupControl::keepOperation",
-       {"does not have the required right on entity", "could not be read.", kDatabase}},
+       {"does not have the required right on entity", "could not be read.", kDatabase, "does not fit its field.",
+        "which does not fit an id."}},
       // A property change whose step fails keeps the steps before it: the
       // step's own text, or the database's when it refused the step's write
       // (a constraint failed).

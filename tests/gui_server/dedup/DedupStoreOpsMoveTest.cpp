@@ -448,6 +448,27 @@ TEST(DedupMoveCases, TheCredentialsAreNullOnTheNewPathAndPutBackWithTheOldOne) {
   }
 }
 
+// The copy workers' calls are recorded with the requesting user, as the
+// request's own calls are: a worker runs with the user of the thread that
+// handed it its partition.
+TEST(DedupMoveCases, TheCopyWorkersCallsNameTheRequestingUser) {
+  using mm::effects::Family;
+  Env env;
+  mm::test::answer(Family::MoveDir, "updateicl", "ma22", 0);
+  mm::test::answer(Family::MoveDir, "copydirma", "ma21", 0);
+  MoveRequest r;
+  r.mode = 1;
+  r.items = {{kMA22, 71, 61, "/ddb/new"}};
+  env.move(r);
+  EXPECT_EQ(env.placeOf(61), "/ddb/new 22 22") << "moved and copied";
+  std::vector<std::string> calls;
+  for (const auto& row : env.db.rows("SELECT operation || ' ' || userName FROM PlatformRequests WHERE family = "
+                                     "'MoveDir' ORDER BY id",
+                                     {}, mm::db::DbFile::Platform))
+    calls.push_back(mm::db::asText(row[0]));
+  EXPECT_EQ(calls, (std::vector<std::string>{"updateicl operator", "copydirma operator"}));
+}
+
 // The request waits for its copy workers holding no write turn; the data
 // layer's alarm of a wait holding the turn fires only for a wait that is
 // real: a served move (after its last wait it stores the store's flags), a

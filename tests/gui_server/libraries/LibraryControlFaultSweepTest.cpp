@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -82,6 +83,14 @@ TEST(LibraryControlFaultSweep, ScheduledRequestThatSchedulesNothing) {
 }
 
 TEST(LibraryControlFaultSweep, ThresholdVariation) { sweep(kOperator, {kLibrary1, i32(9153, 5)}); }
+
+// A value past 32 bits after a change refuses the request: the change
+// before it is undone with its audit record, whatever faulted.
+TEST(LibraryControlFaultSweep, AThresholdThenAVariationPast32Bits) {
+  const mm::test::SweepCount count =
+      sweep(kOperator, {kLibrary1, i32(9152, 70), mm::test::i64(9153, (int64_t{1} << 32) + 5)}, true);
+  EXPECT_EQ(count.platformWrites, 0);
+}
 
 TEST(LibraryControlFaultSweep, ChunkSize) {
   sweep(kDiskOperator, {kLibrary2, idText(8085, 6, "x"), i32(9211, 512)});
