@@ -158,12 +158,33 @@ class Findings {
   std::vector<std::pair<std::string, std::vector<std::string>>> seen_;
 };
 
+// The changes of RUN whose records the audit map judges: without the
+// records written at once, nor the recorded calls made before the run's
+// database fault fired (a database that fails after a call may be unable to
+// keep its record; a call made once it failed must still keep one, or not be
+// made).  The recorded calls that were made (a refused one is none) are the
+// run's calls in order.
+std::vector<RowChange> auditedChanges(const FaultedRun& run) {
+  std::vector<RowChange> changes = withoutAtOnce(run.changes, run);
+  std::vector<int64_t> made;
+  for (const RowChange& change : changes)
+    if (isRecordedCall(change) && change.inserted() && mm::db::asText(*change.value("result")) != "refused")
+      made.push_back(change.rowid);
+  std::sort(made.begin(), made.end());
+  std::set<int64_t> beforeFault;
+  for (size_t i = 0; i < made.size() && i < run.calls.size(); ++i)
+    if (run.calls[i].beforeDatabaseFault) beforeFault.insert(made[i]);
+  std::erase_if(changes, [&](const RowChange& c) { return isRecordedCall(c) && beforeFault.count(c.rowid); });
+  return changes;
+}
+
 // The problems of the changes RUN, a run of REQUEST, kept (its end): each
-// change of the main file has the audit record the audit map asks for.
+// change of the main file, and each unit an outside call that stays acted
+// on, has the audit record the audit map asks for.
 void judgeAudits(const CorpusRequest& request, const FaultedRun& run, const std::string& db, Problems& problems) {
   std::string error;
   const std::vector<std::string> missing =
-      mm::oracle::unauditedChanges(withoutAtOnce(run.changes, run), db, oracleContext(request, run.run), &error);
+      mm::oracle::unauditedChanges(auditedChanges(run), db, oracleContext(request, run.run), &error);
   if (!error.empty()) {
     problems.push_back("the audit map could not read the database: " + error);
   } else if (!missing.empty()) {
