@@ -291,7 +291,7 @@ int undoToCommitPoint(std::string& error) {
 OutsideCall beforeOutsideCall(bool allowed, std::string& error) {
   detail::ThreadState* ts = detail::threadStateIfAlive();
   if (ts == nullptr) return OutsideCall::Go;
-  if (ts->requestScopes > 0 && !ts->writesRefused.empty()) {
+  if (ts->requestScopes > 0 && ts->requestAccess == RequestAccess::Writes && !ts->writesRefused.empty()) {
     // Its writes are refused, so nothing it decided since may stand: the
     // transaction is undone (as the commit before the call would undo it),
     // and the call is not made.

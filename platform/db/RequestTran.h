@@ -189,9 +189,9 @@ enum class OutsideCall {
 
 // Asked before every outside call of the calling thread (platform/effects):
 // commits the request transaction when it is the only level open; with
-// another level open the call goes only when ALLOWED.  A request whose
-// writes may not be kept (a statement of it failed, failWrites) makes no
-// call, even one that changed nothing before it: what the call would do
+// another level open the call goes only when ALLOWED.  A writing request
+// whose writes may not be kept (a statement of it failed, failWrites) makes
+// no call, even one that changed nothing before it: what the call would do
 // may rest on what the request could not read, and no record of the call
 // could be kept with it (undoToCommitPoint lets the calls of what stays
 // after the failure go again).  ERROR is set for Failed.

@@ -428,11 +428,12 @@ TEST(RequestTranScopes, ATransactionThatChangedNothingEndsWithoutACommit) {
   EXPECT_EQ(openTranCount(), 0u);
 }
 
-// A request whose statement failed, or whose writes were refused, makes no
-// outside call, even when it had changed nothing: what the call would do may
-// rest on what it could not read, and no record of the call could be kept.
-// Once it undid its work to its last commit point, the calls of what stays
-// after the failure go again.
+// A writing request whose statement failed, or whose writes were refused,
+// makes no outside call, even when it had changed nothing: what the call
+// would do may rest on what it could not read, and no record of the call
+// could be kept.  Once it undid its work to its last commit point, the calls
+// of what stays after the failure go again.  A reading request, which keeps
+// nothing, still asks.
 TEST(RequestTranScopes, ARequestWhoseWritesAreRefusedMakesNoOutsideCall) {
   mm::test::TestDb db({"CREATE TABLE Item (id INTEGER PRIMARY KEY, tag TEXT)"});
   mm::log::Capture quiet;
@@ -468,6 +469,14 @@ TEST(RequestTranScopes, ARequestWhoseWritesAreRefusedMakesNoOutsideCall) {
     fault::clearFaults();
   }
   EXPECT_EQ(db.committedCount("Item"), 0);
+  {
+    RequestTranScope scope(RequestAccess::Reads);
+    fault::failNth(fault::FaultOn::Statement, 1);
+    EXPECT_EQ(execSql(DbFile::Main, "SELECT count(*) FROM Item").code, kErrInjected);
+    std::string error;
+    EXPECT_EQ(beforeOutsideCall(false, error), OutsideCall::Go) << error;
+    fault::clearFaults();
+  }
 }
 
 // A writing request that waits for workers of its own (threads with their
