@@ -65,6 +65,11 @@ INSERT INTO MMContainer (ContainerId, ContainerName, Capacity) VALUES (1, 'Box-m
 UPDATE MMMedia SET ContainerId = 1 WHERE MediaId IN (1, 2);
 -- Barcode pattern 2 is also used by spare group 3 of library 3.
 INSERT INTO MMSpareGroupToPatterns (spareGroupId, PatternId) VALUES (3, 2);
+-- A second history row of the demo's action 5801 (medium 2), so that a
+-- command of the action's history, or of both rows, commands two units.
+INSERT INTO HMHistory (HistoryId, ActionId, PolicyId, MediaId, BarCode, State, SourceId, DestinationId, InTransitId,
+                       UserId, ActionType) VALUES
+  (5802, 5801, 5801, 2, '000002L8', 4, 5801, 5802, 5803, 2, 1);
 -- An action of policy 5802 (5801's is the demo's), so that a command naming
 -- an action of another policy shows.
 INSERT INTO HMAction (ActionId, PolicyId, JobId_l, UserId, InTransitId, SourceId, DestinationId, ActionStartTime,
