@@ -1,14 +1,17 @@
 // The rights oracle's own tests: for each rule of its map (each table's
-// rule, each rule of a table for one request, each narrowing of a request,
-// each outside call's rule, each record's rule), a change record that the
-// rule's right does not cover, fed to rightsViolations as a user who holds a
-// right of the wrong kind or on the wrong entity, must be reported; and the
-// same record as a user who holds the right must not be, so that each case
-// shows the rule, not a row the oracle cannot read.  Every rule of the map
-// has a case (EveryRuleOfTheMapHasACase): a rule loosened in the map fails
-// here without any bypass in the product.  The rights are those of the
-// oracles' database (the demo's rows and fuzz/*.sql, with fuzz/host_call's
-// rows): see fuzz/rights.sql for users.
+// rule, each rule of a table for one request, each narrowing of a request or
+// operation, each outside call's rule, each record's rule), a change record
+// that the rule's right does not cover, fed to rightsViolationsByRule as a
+// user who holds a right of the wrong kind or on the wrong entity, must be
+// reported for a row that rule judged; and the same record as a user who
+// holds the right must not be, so that each case shows the rule, not a row
+// the oracle cannot read.  Every rule of the map has a case that sees it
+// loosened (EveryRuleOfTheMapHasACaseThatSeesItLoosened): each rule alone,
+// loosened to anyone and then to the next looser right of its kind, must
+// fail one of its own cases, so a rule loosened in the map fails here
+// without any bypass in the product.  The rights are those of the oracles'
+// database (the demo's rows and fuzz/*.sql, with fuzz/host_call's rows): see
+// fuzz/rights.sql for users.
 #include <gtest/gtest.h>
 
 #include <algorithm>
