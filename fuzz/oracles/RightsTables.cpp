@@ -584,6 +584,13 @@ const std::vector<RequestRule>& requestRules() {
          return both(workRow(l, r), one(Kind::MovementPolicy, 0, kManageOnly,
                                         "media movement policies in general (an export through media movement)"));
        }},
+      // The deduplication configuration puts a store into maintenance (a
+      // partition add) and takes it out: the store's own state, under the
+      // deduplication right on its storage policy (the engines'
+      // resynchronisation mark of other requests needs the storage
+      // configuration).
+      {"IdxSIDBStoreState by the deduplication configuration", "IdxSIDBStoreState", "0x0dd827c5",
+       [](const Lookup& l, const RowChange& r) { return storeCover(l, intOf(r.value("SIDBStoreId")), kDedupOnly); }},
       // The library's XML export: media movement policies in general.
       {"MMExportRequest by the library's XML export", "MMExportRequest", "ExportMediaOperation",
        [](const Lookup&, const RowChange&) {
