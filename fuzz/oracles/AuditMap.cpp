@@ -56,19 +56,10 @@ class Lookup {
       if (const mm::db::SqlValue* v = change.value(column)) return mm::db::asText(*v);
     }
     std::optional<std::string> found;
-    const std::string sql =
-        std::string("SELECT \"") + column + "\" FROM \"" + table + "\" WHERE \"" + key + "\" = ?1 LIMIT 1";
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(main_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-      if (error_->empty()) *error_ = std::string(sqlite3_errmsg(main_)) + " in " + sql;
-      return found;
-    }
-    sqlite3_bind_int64(st, 1, value);
-    if (sqlite3_step(st) == SQLITE_ROW) {
+    eachStored(table, key, value, column, [&](sqlite3_stmt* st) {
       const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-      found = bytes != nullptr ? bytes : "";
-    }
-    sqlite3_finalize(st);
+      if (!found) found = bytes != nullptr ? bytes : "";
+    });
     return found;
   }
 
@@ -86,22 +77,29 @@ class Lookup {
       if (change.before.present && intOf(change.valueBefore(key)) == value)
         if (const mm::db::SqlValue* v = change.valueBefore(column)) add(mm::db::asInt(*v));
     }
+    eachStored(table, key, value, column, [&](sqlite3_stmt* st) { add(sqlite3_column_int64(st, 0)); });
+    return found;
+  }
+
+ private:
+  // Calls ROW with each row of the main file's TABLE whose KEY is VALUE, its
+  // COLUMN first; a failure goes to the error.
+  void eachStored(const char* table, const char* key, int64_t value, const char* column,
+                  const std::function<void(sqlite3_stmt*)>& row) const {
     const std::string sql =
         std::string("SELECT \"") + column + "\" FROM \"" + table + "\" WHERE \"" + key + "\" = ?1";
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(main_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
       if (error_->empty()) *error_ = std::string(sqlite3_errmsg(main_)) + " in " + sql;
-      return found;
+      return;
     }
     sqlite3_bind_int64(st, 1, value);
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) add(sqlite3_column_int64(st, 0));
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) row(st);
     if (rc != SQLITE_DONE && error_->empty()) *error_ = std::string(sqlite3_errmsg(main_)) + " in " + sql;
     sqlite3_finalize(st);
-    return found;
   }
 
- private:
   sqlite3* main_;
   const std::vector<RowChange>& changes_;
   std::string* error_;
@@ -600,6 +598,7 @@ std::set<std::pair<std::string, int64_t>> unchangedPairs(const std::vector<RowCh
 // identifiers its parameters carry (each argument, and each item of a text
 // argument that lists several, ", " apart).
 struct AuditRecord {
+  const RowChange* row = nullptr;
   std::optional<OwnerKey> owner;
   int64_t entityType = 0;
   int64_t entityId = 0;
@@ -609,6 +608,7 @@ struct AuditRecord {
 
 AuditRecord recordOf(const Lookup& look, const RowChange& row) {
   AuditRecord record;
+  record.row = &row;
   record.entityType = intOf(row.value("entityType"));
   record.entityId = intOf(row.value("entityId"));
   record.owner = ownerOfRecord(look, record.entityType, record.entityId);
@@ -828,6 +828,25 @@ std::vector<std::string> unauditedChanges(const std::vector<RowChange>& changes,
       out.push_back(line + ": no audit record of " + request.handler + " names " + unit.what + ", which the call " +
                     call.family + "." + call.operation + " acted on (" + std::string(rule->why) + ")");
     }
+  }
+  // A record of a media command names a medium the engine took at its
+  // operation (the last commanded of a command stopped at a medium), never
+  // one it did not.
+  for (const AuditRecord& record : records) {
+    if (record.entityType != kMediumEntity) continue;
+    bool mediaCommanded = false;
+    std::set<int64_t> taken;
+    for (const RowChange& change : changes) {
+      if (change.table != "PlatformRequests" || !change.inserted() || change.operation != record.operation) continue;
+      const Call call = callOf(change);
+      const int64_t medium = argumentOf(call, "media").value_or(0);
+      if (call.family != "RemoteService" || call.operation != "RunActionCommand" || medium == 0) continue;
+      mediaCommanded = true;
+      if (actingCall(change)) taken.insert(medium);
+    }
+    if (mediaCommanded && !taken.count(record.entityId))
+      out.push_back(record.row->describe().substr(0, 300) + ": the record of a media command of " + request.handler +
+                    " names medium " + std::to_string(record.entityId) + ", which the engine did not take");
   }
   sqlite3_close_v2(main);
   if (!error->empty()) return {};

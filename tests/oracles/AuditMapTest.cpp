@@ -182,6 +182,13 @@ std::vector<Case> cases() {
        "", 0, {kMedium41, kMedium42}},
       {"two media commanded, the record naming the second alone", "onMsgTmActionControl", 2, {}, {{46, 42}},
        {"names medium 41"}, "", 0, {kMedium41, kMedium42}},
+      // A command stopped at a medium: its record names the last medium
+      // commanded, never the one it stopped at.
+      {"a command stopped at medium 42, the record naming 41", "onMsgTmActionControl", 2, {}, {{46, 41, kBarcode41}}, {},
+       "", 0, {kMedium41, {"RunActionCommand", "media:42", "[\"action=7\",\"media=42\"]", 5}}},
+      {"a command stopped at medium 42, the record naming 42", "onMsgTmActionControl", 2, {}, {{46, 42, kBarcode41}},
+       {"names medium 42, which the engine did not take"}, "", 0,
+       {kMedium41, {"RunActionCommand", "media:42", "[\"action=7\",\"media=42\"]", 5}}},
       {"a medium commanded, the record of another operation", "onMsgTmActionControl", 2, {}, {{46, 41, kBarcode41}},
        {"names medium 41"}, "", 93, {kMedium41}},
       {"a medium the engine refused needs no record", "onMsgTmActionControl", 2, {}, {}, {}, "", 0,
