@@ -184,8 +184,9 @@ std::vector<Case> cases() {
        {"names medium 41"}, "", 0, {kMedium41, kMedium42}},
       // A command stopped at a medium: its record names the last medium
       // commanded, never the one it stopped at.
-      {"a command stopped at medium 42, the record naming 41", "onMsgTmActionControl", 2, {}, {{46, 41, kBarcode41}}, {},
-       "", 0, {kMedium41, {"RunActionCommand", "media:42", "[\"action=7\",\"media=42\"]", 5}}},
+      {"a command stopped at medium 42, the record naming 41", "onMsgTmActionControl", 2, {},
+       {{46, 41, kBarcode41}}, {}, "", 0,
+       {kMedium41, {"RunActionCommand", "media:42", "[\"action=7\",\"media=42\"]", 5}}},
       {"a command stopped at medium 42, the record naming 42", "onMsgTmActionControl", 2, {}, {{46, 42, kBarcode41}},
        {"names medium 42, which the engine did not take"}, "", 0,
        {kMedium41, {"RunActionCommand", "media:42", "[\"action=7\",\"media=42\"]", 5}}},
@@ -223,7 +224,8 @@ TEST_P(AuditMap, AsksForTheRecordOfEachChange) {
   db.insert("MMDrive", {{"DriveId", 7}, {"DriveName", std::string("d")}, {"AliasName", std::string("a")}, {"MasterPoolId", 1}});
   db.insert("MMDrivePool", {{"DrivePoolId", 4}, {"DrivePoolName", std::string("a")}, {"MasterPoolId", 1}});
   for (int medium : {41, 42}) db.insert("MMMedia", {{"MediaId", medium}, {"BarCode", "B" + std::to_string(medium)}, {"LibraryId", 1}});
-  db.insert("HMHistory", {{"HistoryId", 5}, {"ActionId", 7}, {"PolicyId", 9}, {"MediaId", 41}, {"BarCode", std::string("B41")}});
+  db.insert("HMHistory",
+            {{"HistoryId", 5}, {"ActionId", 7}, {"PolicyId", 9}, {"MediaId", 41}, {"BarCode", std::string("B41")}});
   db.insert("archPipeline", {{"pipelineId", 3}, {"srcClientId", 5}, {"destClientId", 6}, {"srcInterface", std::string("x")},
                              {"destInterface", std::string("y")}, {"status", 1}});
   db.exec("INSERT INTO MMConfigs (name, value) VALUES ('P', 1)");

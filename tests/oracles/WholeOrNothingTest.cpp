@@ -324,7 +324,8 @@ void judgeAskAnsweredOtherwise(const RunFault& fault, const SeenCall& call, cons
                                const std::string& handler, const Served& served, Problems& problems) {
   if (answeredAsk(call.name) == nullptr) {
     problems.push_back("the call " + call.name + ", which asks, failed, and the request was answered as a success: " +
-                       "its failure was taken as yes (OutsideCallRoles.h names no other answer of it):\n" + run.run.out);
+                       "its failure was taken as yes (OutsideCallRoles.h names no other answer of it):\n" +
+                       run.run.out);
     return;
   }
   const Texts_t texts = runTexts(run.changes, {}, Texts::RowsRecordsAndCalls);
