@@ -308,7 +308,16 @@ int undoToCommitPoint(std::string& error) {
 
 OutsideCall beforeOutsideCall(bool allowed, std::string& error) {
   detail::ThreadState* ts = detail::threadStateIfAlive();
-  if (ts == nullptr || ts->frames.empty()) return OutsideCall::Go;
+  if (ts == nullptr) return OutsideCall::Go;
+  if (ts->requestScopes > 0 && ts->requestAccess == RequestAccess::Writes && !ts->writesRefused.empty()) {
+    // Its writes are refused, so nothing it decided since may stand: the
+    // transaction is undone (as the commit before the call would undo it),
+    // and the call is not made.
+    if (detail::requestFrame(*ts) == 0 && ts->frames.size() == 1) detail::endRequestTran(*ts, true, error);
+    error = ts->writesRefused;
+    return OutsideCall::Failed;
+  }
+  if (ts->frames.empty()) return OutsideCall::Go;
   if (detail::requestFrame(*ts) == 0 && ts->frames.size() == 1)
     return detail::endRequestTran(*ts, true, error, {fault::CommitPoint::Kind::OutsideCall}) == kOk
                ? OutsideCall::Go
