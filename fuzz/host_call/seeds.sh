@@ -609,6 +609,7 @@ hmpolicy_run_now_of_policy_5801_keeps_its_task 1 0 onMsgTmPolicyControl 8462=is:
 shelfctl_media_of_a_barcode_given_twice_keep_the_one_created 1 0 onMsgShelfLibraryControl 8180=x:1400000008000000010000000000000000000000000000000000000000000000536865 2251=s:N1 2251=s:N1 4001=i:119
 mediactl_prevent_reuse_of_a_medium_held_in_its_group_keeps_the_other 1 0 onMsgMediaControl 4108=i:1 4114=i:1 4114=i:62 4109=i:1 4001=i:127
 params_set_aux_copy_then_a_parameter_by_a_storage_manager 36 0 onMsgSetMediaMgrParameters 9137=is:1:MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA 9137=is:33:MMS2_CONFIG_MAX_THREAD_COUNT
+movement_history_command_of_two_rows_of_one_action_by_its_policy_manager 29 0 onMsgTmHistoryControl 8477=i:5801 8477=i:5802 4001=i:2
 EOF
 )
 

@@ -19,7 +19,11 @@ const std::vector<int> kManageOnly = {kManage};
 }  // namespace
 
 Cover libraryCover(const Lookup& look, int64_t library, const std::vector<int>& rights, const std::string& why) {
-  if (look.shelf(library)) return one(Kind::Library, library, {kMovement}, why + " (a shelf library)");
+  if (look.shelf(library)) {
+    Cover c = one(Kind::Library, library, {kMovement}, why + " (a shelf library)");
+    c.ways.front().front().shelf = true;
+    return c;
+  }
   return one(Kind::Library, library, rights, why);
 }
 

@@ -21,9 +21,10 @@
 //   - server-wide settings: the storage configuration.
 // A new row is covered by the right on the entity it belongs to, or, for a
 // new entity, by what covers creating it, never by the request's other
-// rows.  Where requests change the same rows under different checks, the
-// rule is chosen by the request (a rule of a table for one request), or
-// narrowed to the right the request's own check asks (RightsRequests.cpp).
+// rows.  Where requests, or operations of one request, change the same rows
+// under different checks, the rule is chosen by the request and operation (a
+// rule of a table for one request), or narrowed to the right the check of
+// the request's operation asks (RightsRequests.cpp).
 // Each recorded outside call is judged by the entity it acts on; a call
 // the map cannot tie to an entity fails the oracle, except the questions
 // that change nothing (listed in RightsCalls.cpp) and the notices that name
@@ -51,10 +52,12 @@ std::vector<std::string> platformRuleNames();
 // covers creating it (a new policy has no right of its own yet).
 Cover expandCreated(const Cover& cover, const Lookup& look);
 
-// COVER without the ways that need a right the request's own check does not
-// accept, where rows are changed by several requests under different checks
-// (RightsRequests.cpp); the narrowing named in Cover::narrowedBy.
-Cover narrowedByRequest(const Lookup& look, const Cover& cover);
+// COVER, of a row changed at OPERATION (RowChange::operation), without the
+// ways that need a right the check of the request's operation does not
+// accept, where rows are changed by several requests or operations under
+// different checks (RightsRequests.cpp); the narrowing named in
+// Cover::narrowedBy.
+Cover narrowedByRequest(const Lookup& look, const Cover& cover, int64_t operation);
 std::vector<std::string> narrowingNames();
 
 // Shared by both files.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -560,13 +561,17 @@ const std::map<std::string, Rule, std::less<>>& tables() {
   return rules;
 }
 
-// The rules of a table for one request, chosen before the table's own rule
-// where requests change the same columns under different rights.
+// The rules of a table for one request (and the operations of it named:
+// RequestContext::madeBy, an empty set naming every one), chosen before the
+// table's own rule where requests or operations change the same columns
+// under different rights.
 struct RequestRule {
   const char* name;
   const char* table;
   const char* handler;  // mmhost's word for the request (RequestContext::is)
   Rule cover;
+  std::set<int64_t> operations = {};
+  std::set<int64_t> operationTypes = {};
 };
 
 const std::vector<RequestRule>& requestRules() {
@@ -579,6 +584,13 @@ const std::vector<RequestRule>& requestRules() {
          return both(workRow(l, r), one(Kind::MovementPolicy, 0, kManageOnly,
                                         "media movement policies in general (an export through media movement)"));
        }},
+      // The deduplication configuration puts a store into maintenance (a
+      // partition add) and takes it out: the store's own state, under the
+      // deduplication right on its storage policy (the engines'
+      // resynchronisation mark of other requests needs the storage
+      // configuration).
+      {"IdxSIDBStoreState by the deduplication configuration", "IdxSIDBStoreState", "0x0dd827c5",
+       [](const Lookup& l, const RowChange& r) { return storeCover(l, intOf(r.value("SIDBStoreId")), kDedupOnly); }},
       // The library's XML export: media movement policies in general.
       {"MMExportRequest by the library's XML export", "MMExportRequest", "ExportMediaOperation",
        [](const Lookup&, const RowChange&) {
@@ -592,7 +604,9 @@ const std::vector<RequestRule>& requestRules() {
 
 Cover mainRowCover(const Lookup& look, const RowChange& row) {
   for (const RequestRule& byRequest : requestRules()) {
-    if (row.table != byRequest.table || !look.request().is(byRequest.handler)) continue;
+    if (row.table != byRequest.table ||
+        !look.request().madeBy(byRequest.handler, byRequest.operations, byRequest.operationTypes, row.operation))
+      continue;
     Cover c = byRequest.cover(look, row);
     c.rule = byRequest.name;
     return c;

@@ -181,6 +181,7 @@ SEEDS=$(cat <<'EOF'
 763bf69d_update_policy_xml_taking_media_from_library_3_under_the_right_on_every_policy 2 0x763bf69d <Api_UpdateHaulMarkPolicyReq><policy><policy trackingPolicyId="5801" trackingPolicyName="Weekly vaulting"/><rule><sourceLibraries libraryId="3"/></rule></policy></Api_UpdateHaulMarkPolicyReq>
 0dd827c5_access_path_move_copying_its_data_hands_the_partition_over 1 0x0dd827c5 <EVGui_ParallelDedupConfigReq domionId="2" copyId="7" operation="4" accessPathOperationMode="1"><store storeId="690" domionId="2"/><config><mediaAgents><mediaAgent id="1"/><subStores subStoreId="6901"><accessPath accessPathId="690" path="/srv/ddb/gold2"/></subStores></mediaAgents></config></EVGui_ParallelDedupConfigReq>
 0dd827c5_partition_add_whose_engines_do_not_stop_is_undone 1 0x0dd827c5 <EVGui_ParallelDedupConfigReq domionId="2" copyId="7" operation="15"><store storeId="690" domionId="2"/><config><mediaAgents><mediaAgent id="1" name="ma1"/><subStores><accessPath path="/ddb/part2"/></subStores></mediaAgents></config></EVGui_ParallelDedupConfigReq>
+0dd827c5_partition_add_to_store_560_on_ma1_whose_engines_stop 1 0x0dd827c5 <EVGui_ParallelDedupConfigReq domionId="2" copyId="7" operation="15"><store storeId="560" domionId="2"/><config><mediaAgents><mediaAgent id="1" name="ma1"/><subStores><accessPath path="/ddb/part560"/></subStores></mediaAgents></config></EVGui_ParallelDedupConfigReq>
 EOF
 )
 

@@ -6,6 +6,8 @@
 #include "platform/db/RequestGrants.h"
 
 #include "platform/db/Engine.h"
+#include "platform/db/RequestTran.h"
+#include "platform/log/LogSink.h"
 
 namespace mm::db {
 
@@ -40,7 +42,11 @@ void stopRequest(const std::string& why) {
   if (ts == nullptr || ts->requestScopes == 0 || ts->requestAccess != RequestAccess::Writes ||
       !ts->grantWithdrawn.empty())
     return;
+  // What the turn open holds was decided on the value that changed: undone
+  // first.  (A handler calls this, never a body, so the rollback may run.)
   std::string ignored;
+  if (requestTranOpen() && undoToCommitPoint(ignored) != kOk)
+    mm::log::write(mm::log::Level::Error, "mm::db::RequestGrants", "the turn of a stopped request did not end: " + ignored);
   detail::stopForWithdrawnGrant(*ts, Regrant::Withdrawn, why, ignored);
 }
 

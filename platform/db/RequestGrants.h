@@ -13,10 +13,10 @@
 //
 // When a question is no longer answered yes (or cannot be read), the
 // request is stopped there:
-//   - the turn just begun is rolled back and every later statement,
-//     transaction and held record of the request fails at once with
-//     kErrRightsWithdrawn (the request's reads too), so nothing more is
-//     written and the handler answers its failure;
+//   - every later statement, transaction and held record of the request
+//     fails at once with kErrRightsWithdrawn (the request's reads too), so
+//     nothing more is written and the handler answers its failure (the
+//     turn that asked stays open, holding nothing, to its undo or end);
 //   - rightsWithdrawn() gives the reason; the frame then answers the request
 //     as that refusal (RequestFrame.h), its replies since its last commit
 //     point dropped: what its commit points kept stays, with its records;
@@ -86,11 +86,12 @@ bool rightsUnread();
 
 // Stops the calling thread's writing request as a refusal at this point,
 // for WHY: a value it decided on before it let others in was changed by
-// another writer meanwhile (TurnStamp.h).  The request is then stopped as
-// when a right it was granted is withdrawn (above): rightsWithdrawn() gives
-// WHY, what its open turn holds is rolled back, later statements fail until
-// its failure handling undoes to its last commit point, and no call that
-// acts is made.  Nothing outside a writing request, or when it was stopped
+// another writer meanwhile (TurnStamp.h).  What its open turn holds is
+// undone (undoToCommitPoint), and it is then stopped as when a right it was
+// granted is withdrawn (above): rightsWithdrawn() gives WHY, later
+// statements fail until its failure handling undoes to its last commit
+// point, and no call that acts is made.  REQUIRES: called by the request's
+// handler, not from inside a body.  Nothing outside a writing request, or when it was stopped
 // already.
 void stopRequest(const std::string& why);
 

@@ -73,17 +73,16 @@ int endRequestTran(ThreadState& ts, bool commit, std::string& error, const fault
 // Stops the request because a granted question no longer holds (REGRANT,
 // WHY): every later statement, transaction and held record of the request
 // fails at once with kErrRightsWithdrawn until its failure handling undoes
-// to its last commit point (undoToCommitPoint), and whatever its open turn
-// holds can no longer be committed.  The turn itself stays open until then
-// (or the request's end): the stop may come from inside a body that only
-// reads, where it could not be rolled back.  Returns that code, with ERROR
-// the reason.
+// to its last commit point (undoToCommitPoint).  A turn it holds stays
+// open, holding nothing more than it did, until then (or the request's
+// end): a stop at the begin of a turn may come from inside a body that only
+// reads, where it could not be rolled back, and the turn holds nothing yet.
+// Returns that code, with ERROR the reason.
 int stopForWithdrawnGrant(ThreadState& ts, Regrant regrant, const std::string& why, std::string& error) {
   ts.grantWithdrawn = why.empty() ? std::string("a right the request was granted could not be asked again") : why;
   ts.grantUnread = regrant == Regrant::Unread;
   ts.beginFailedCode = kErrRightsWithdrawn;
   ts.beginFailedError = ts.grantWithdrawn;
-  if (ts.writesRefused.empty()) ts.writesRefused = "the request was stopped: " + ts.grantWithdrawn;
   ts.workLost = true;
   mm::log::write(mm::log::Level::Error, "mm::db::RequestGrants",
                  "the request is stopped: a right it was granted no longer holds: " + ts.grantWithdrawn);
@@ -377,8 +376,9 @@ OutsideCall beforeOutsideCall(bool allowed, bool acts, std::string& error) {
   if (acts && writingRequest) {
     if (ts->grantWithdrawn.empty() && ts->frames.empty() && !ts->grants.empty() && ts->callsSinceTurn > 0) {
       // A call came since the request's last turn, and no statement took
-      // the turn back in between: this call would rest on that older turn, so the grants are asked in a turn of their own,
-      // which ends holding nothing (a stop ends it itself).
+      // the turn back in between: this call would rest on that older turn,
+      // so the grants are asked in a turn of their own, which ends holding
+      // nothing (a stop leaves it open, empty, to its undo or end).
       std::string ignored;
       detail::Connection* conn = detail::open(detail::Link::Main, ignored);
       if (conn != nullptr && detail::openRequestTranIfDue(*ts, *conn, ignored) == kOk &&
@@ -391,6 +391,14 @@ OutsideCall beforeOutsideCall(bool allowed, bool acts, std::string& error) {
     }
   }
   const OutsideCall decided = [&] {
+    if (writingRequest && !ts->writesRefused.empty()) {
+      // Its writes are refused, so nothing it decided since may stand: the
+      // transaction is undone (as the commit before the call would undo it),
+      // and the call is not made.
+      if (detail::requestFrame(*ts) == 0 && ts->frames.size() == 1) detail::endRequestTran(*ts, true, error);
+      error = ts->writesRefused;
+      return OutsideCall::Failed;
+    }
     if (ts->frames.empty()) return OutsideCall::Go;
     if (detail::requestFrame(*ts) == 0 && ts->frames.size() == 1)
       return detail::endRequestTran(*ts, true, error, {fault::CommitPoint::Kind::OutsideCall}) == kOk

@@ -190,19 +190,25 @@ void failWrites(const std::string& reason);
 enum class OutsideCall {
   Go,         // nothing is open, or the request transaction was committed, or the call is allowed
   Refused,    // a transaction of the request's own is open and the call names no allowance
-  Failed,     // committing the request transaction failed (rolled back): the call must not be made
+  // Committing the request transaction failed (rolled back), or the
+  // request's writes may not be kept: the call must not be made.
+  Failed,
   Withdrawn,  // a right the request was granted no longer holds (RequestGrants.h): a call that acts is not made
 };
 
 // Asked before every outside call of the calling thread (platform/effects):
 // commits the request transaction when it is the only level open; with
-// another level open the call goes only when ALLOWED.  A call that ACTS
-// (neither only informs nor takes back what the request did) of a writing
-// request is not made once a right the request was granted was withdrawn;
-// when the request's transaction ended since its grants were last asked,
-// they are asked again first, in a turn of their own (RequestGrants.h;
-// rightsWithdrawn() gives why a request was stopped).  ERROR is set for
-// Failed and Withdrawn.
+// another level open the call goes only when ALLOWED.  A writing request
+// whose writes may not be kept (a statement of it failed, failWrites) makes
+// no call, even one that changed nothing before it: what the call would do
+// may rest on what the request could not read, and no record of the call
+// could be kept with it (undoToCommitPoint lets the calls of what stays
+// after the failure go again).  A call that ACTS (neither only informs nor
+// takes back what the request did) of a writing request is not made once a
+// right the request was granted was withdrawn; when another call came
+// since the request's transaction last began, its grants are asked again
+// first, in a turn of their own (RequestGrants.h; rightsWithdrawn() gives
+// why a request was stopped).  ERROR is set for Failed and Withdrawn.
 OutsideCall beforeOutsideCall(bool allowed, bool acts, std::string& error);
 
 }  // namespace mm::db

@@ -430,6 +430,57 @@ TEST(RequestTranScopes, ATransactionThatChangedNothingEndsWithoutACommit) {
   EXPECT_EQ(openTranCount(), 0u);
 }
 
+// A writing request whose statement failed, or whose writes were refused,
+// makes no outside call, even when it had changed nothing: what the call
+// would do may rest on what it could not read, and no record of the call
+// could be kept.  Once it undid its work to its last commit point, the calls
+// of what stays after the failure go again.  A reading request, which keeps
+// nothing, still asks.
+TEST(RequestTranScopes, ARequestWhoseWritesAreRefusedMakesNoOutsideCall) {
+  mm::test::TestDb db({"CREATE TABLE Item (id INTEGER PRIMARY KEY, tag TEXT)"});
+  mm::log::Capture quiet;
+  struct Refusal {
+    const char* name;
+    std::function<void()> before;
+  };
+  const std::vector<Refusal> refusals = {
+      {"a failed read, nothing changed",
+       [] {
+         fault::failNth(fault::FaultOn::Statement, 1);
+         EXPECT_EQ(execSql(DbFile::Main, "SELECT count(*) FROM Item").code, kErrInjected);
+       }},
+      {"a failed read after a write",
+       [] {
+         item("a");
+         fault::failNth(fault::FaultOn::Statement, 1);
+         EXPECT_EQ(execSql(DbFile::Main, "SELECT count(*) FROM Item").code, kErrInjected);
+       }},
+      {"writes refused", [] { failWrites("a name could not be read"); }},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.name);
+    RequestTranScope scope(RequestAccess::Writes);
+    refusal.before();
+    std::string error;
+    EXPECT_EQ(beforeOutsideCall(false, error), OutsideCall::Failed);
+    EXPECT_NE(error, "");
+    EXPECT_FALSE(requestTranOpen());
+    ASSERT_EQ(undoToCommitPoint(error), kOk) << error;
+    EXPECT_EQ(beforeOutsideCall(false, error), OutsideCall::Go) << error;
+    EXPECT_EQ(scope.finish(true, error), kErrRefused);
+    fault::clearFaults();
+  }
+  EXPECT_EQ(db.committedCount("Item"), 0);
+  {
+    RequestTranScope scope(RequestAccess::Reads);
+    fault::failNth(fault::FaultOn::Statement, 1);
+    EXPECT_EQ(execSql(DbFile::Main, "SELECT count(*) FROM Item").code, kErrInjected);
+    std::string error;
+    EXPECT_EQ(beforeOutsideCall(false, error), OutsideCall::Go) << error;
+    fault::clearFaults();
+  }
+}
+
 // A writing request that waits for workers of its own (threads with their
 // own connections) holds no turn meanwhile, so the workers write at once;
 // its next statement after the wait takes the turn again and reads what

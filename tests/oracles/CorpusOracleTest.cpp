@@ -395,12 +395,14 @@ INSTANTIATE_TEST_SUITE_P(Parts, CorpusOracle, ::testing::Range(0, kParts));
 // walk reached before the row's first write: a request that applies each
 // operation at its element attributes each row to the operation that made it
 // (the elements before an operation are its arguments); an XML request that
-// builds a binary request for its handler, that request's operation.
+// builds a binary request for its handler, that request's operation; an
+// audit record, the operation that made it, though the request's end writes
+// it.
 TEST(CorpusOracleAttribution, EachRowIsTheOperationsThatWroteItFirst) {
   mm::oracle::installChangeHook();
   struct Row {
     std::string table;
-    int64_t rowid;
+    int64_t rowid;  // 0: a row the request inserted, the first by row id not yet matched
     int64_t operation;
   };
   struct Attributed {
@@ -419,6 +421,13 @@ TEST(CorpusOracleAttribution, EachRowIsTheOperationsThatWroteItFirst) {
              "4119=s:Renamed", "4001=i:17"}),
         "", "bin onMsgSpareMediaGroupControl"},
        {{"MMSpareGroup", 50, 15}, {"MMSpareGroup", 1, 17}}},
+      // Medium 1's description at operation 15, its pin at 140: the record
+      // of each, both written by the request's end, by its own operation.
+      {{"two operations of media control, each with its record", CorpusKind::HostCall, 2, -1,
+        bin({"onMsgMediaControl", "4108=i:1", "4114=i:1", "8158=s:described", "4001=i:15", "8274=i:16777216",
+             "9202=i:1800000000", "4001=i:140"}),
+        "", "bin onMsgMediaControl"},
+       {{"MMMedia", 1, 15}, {"AuditTrail", 0, 15}, {"AuditTrail", 0, 140}}},
       // The catalog profile bridge's request runs operation 159.
       {{"the catalog profile bridge", CorpusKind::XmlRequest, 1, -1,
         {"xml", "--db", kDbMark, "--user", "1", "0x01000bc8", kRequestFileMark},
@@ -433,16 +442,18 @@ TEST(CorpusOracleAttribution, EachRowIsTheOperationsThatWroteItFirst) {
     std::string error;
     {
       const mm::oracle::ChangeWatch watch(db);
-      const CorpusRun run = runRequest(a.request, 1, db);
+      const CorpusRun run = runRequest(a.request, a.request.user, db);
       EXPECT_EQ(run.status, 0) << run.out << run.err;
       changes = watch.changes(error);
     }
     ASSERT_EQ(error, "");
+    std::set<const mm::oracle::RowChange*> matched;
     for (const Row& row : a.rows) {
       const auto found = std::find_if(changes.begin(), changes.end(), [&](const mm::oracle::RowChange& c) {
-        return c.table == row.table && (row.rowid == 0 ? c.inserted() : c.rowid == row.rowid);
+        return c.table == row.table && !matched.count(&c) && (row.rowid == 0 ? c.inserted() : c.rowid == row.rowid);
       });
       ASSERT_NE(found, changes.end()) << row.table << "#" << row.rowid << " was not changed";
+      matched.insert(&*found);
       EXPECT_EQ(found->operation, row.operation) << found->describe();
     }
   }
