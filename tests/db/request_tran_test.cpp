@@ -462,11 +462,11 @@ TEST(RequestTranScopes, ARequestWhoseWritesAreRefusedMakesNoOutsideCall) {
     RequestTranScope scope(RequestAccess::Writes);
     refusal.before();
     std::string error;
-    EXPECT_EQ(beforeOutsideCall(false, error), OutsideCall::Failed);
+    EXPECT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Failed);
     EXPECT_NE(error, "");
     EXPECT_FALSE(requestTranOpen());
     ASSERT_EQ(undoToCommitPoint(error), kOk) << error;
-    EXPECT_EQ(beforeOutsideCall(false, error), OutsideCall::Go) << error;
+    EXPECT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Go) << error;
     EXPECT_EQ(scope.finish(true, error), kErrRefused);
     fault::clearFaults();
   }
@@ -476,7 +476,7 @@ TEST(RequestTranScopes, ARequestWhoseWritesAreRefusedMakesNoOutsideCall) {
     fault::failNth(fault::FaultOn::Statement, 1);
     EXPECT_EQ(execSql(DbFile::Main, "SELECT count(*) FROM Item").code, kErrInjected);
     std::string error;
-    EXPECT_EQ(beforeOutsideCall(false, error), OutsideCall::Go) << error;
+    EXPECT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Go) << error;
     fault::clearFaults();
   }
 }
