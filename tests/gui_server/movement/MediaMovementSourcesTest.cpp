@@ -42,8 +42,9 @@ Answer xmlAnswer(unsigned long long code, const VLMessageBase& request, int user
   return {result != 0, std::to_string(result) + " " + text};
 }
 
-// Users 12 and 49, and the source of the stored rule of "Weekly": the
-// shelf library's media, which a clone of it takes too.
+// Users 12 and 49 (each managing the vault too), and the source of the
+// stored rule of "Weekly": the shelf library's media, which a clone of it
+// takes too.
 void addSourcesWorld(mm::test::TestDb& db) {
   using namespace mm::security;
   addFixture(db);
@@ -52,6 +53,9 @@ void addSourcesWorld(mm::test::TestDb& db) {
   grant(db, kPolicyOnly, kRightManage, kEntityMovementPolicy, 0);
   grant(db, kPolicyMover, kRightManage, kEntityMovementPolicy, 0);
   grant(db, kPolicyMover, kRightMediaMovement, kEntityLibrary, kShelf);
+  // Both may send media to the vault, where the paths below put them.
+  grant(db, kPolicyOnly, kRightManage, kEntityExportLocation, kVault);
+  grant(db, kPolicyMover, kRightManage, kEntityExportLocation, kVault);
   db.insert("HMRuleToSchema", {{"RuleId", kWeekly}, {"SchemaType", 2}, {"Param", kShelf}, {"Flag", 4}});
 }
 
