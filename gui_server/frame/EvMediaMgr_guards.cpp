@@ -18,7 +18,8 @@
 //
 // Each guard has two forms: the Refusal form (a value; the caller answers)
 // and the OKtoModify form that the handlers' contracts name.  The media
-// movement guards (a rule's sources among them), the library management
+// movement guards (a rule's sources and what a policy or an export sends
+// media to among them), the library management
 // guard and the media agent question without alert raise no alert; their
 // callers raise the alert their request raises, if any.
 #include <string>
