@@ -53,20 +53,30 @@ void grant(TestDb& db, int user, int right, int library) {
                                 {"DomainId", int64_t{mm::security::kLocalDomionId}}});
 }
 
-// The rights of an export through media movement from library 1 for USER:
-// media movement on the library, and the manage right on media movement
-// policies, export locations and containers of the domain (the add right of
-// the locations and containers an export makes).
-void grantExporter(TestDb& db, int user) {
+// The manage right on every entity of KIND (an entity code) for USER.
+void grantEvery(TestDb& db, int user, int kind) {
+  db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                {"PrincipalId", user},
+                                {"RightId", mm::security::kRightManage},
+                                {"EntityCode", kind},
+                                {"EntityId", 0},
+                                {"DomainId", int64_t{mm::security::kLocalDomionId}}});
+}
+
+// What an export through media movement from library 1 asks first of USER:
+// media movement on the library and the right on media movement policies.
+void grantMover(TestDb& db, int user) {
   grant(db, user, mm::security::kRightMediaMovement, 1);
-  for (int entity : {mm::security::kEntityMovementPolicy, mm::security::kEntityExportLocation,
-                     mm::security::kEntityContainer})
-    db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
-                                  {"PrincipalId", user},
-                                  {"RightId", mm::security::kRightManage},
-                                  {"EntityCode", entity},
-                                  {"EntityId", 0},
-                                  {"DomainId", int64_t{mm::security::kLocalDomionId}}});
+  grantEvery(db, user, mm::security::kEntityMovementPolicy);
+}
+
+// All the rights of such an export: the manage right on the export
+// locations and containers of the domain besides (the add right of the
+// locations and containers an export makes).
+void grantExporter(TestDb& db, int user) {
+  grantMover(db, user);
+  grantEvery(db, user, mm::security::kEntityExportLocation);
+  grantEvery(db, user, mm::security::kEntityContainer);
 }
 
 // Library 1 ready, with its spare groups; FREESLOTS empty storage slots.
@@ -449,13 +459,7 @@ std::vector<Case> cases() {
        {},
        {},
        [](TestDb& db) {
-         grant(db, kOperator, mm::security::kRightMediaMovement, 1);
-         db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
-                                       {"PrincipalId", kOperator},
-                                       {"RightId", mm::security::kRightManage},
-                                       {"EntityCode", mm::security::kEntityMovementPolicy},
-                                       {"EntityId", 0},
-                                       {"DomainId", int64_t{mm::security::kLocalDomionId}}});
+         grantMover(db, kOperator);
          db.insert("MMExportLocation", {{"ExportLocationId", 7001}, {"ExportLocation", std::string("Vault")}});
        },
        [](TestDb& db) {
@@ -471,13 +475,7 @@ std::vector<Case> cases() {
        {},
        {},
        [](TestDb& db) {
-         grant(db, kOperator, mm::security::kRightMediaMovement, 1);
-         db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
-                                       {"PrincipalId", kOperator},
-                                       {"RightId", mm::security::kRightManage},
-                                       {"EntityCode", mm::security::kEntityMovementPolicy},
-                                       {"EntityId", 0},
-                                       {"DomainId", int64_t{mm::security::kLocalDomionId}}});
+         grantMover(db, kOperator);
        },
        [](TestDb& db) {
          EXPECT_EQ(db.count("Tasks"), 0);

@@ -22,25 +22,6 @@ using Lines = std::vector<std::string>;
 
 constexpr int kPlacer = 60;  // manages every media movement policy; moves library 1's media
 
-// A request's answer: refused or served, and its text (a binary request's
-// reply line, an XML request's code and text).
-struct Answer {
-  bool refused = false;
-  std::string text;
-};
-
-Answer binary(const char* handler, const std::vector<Element>& elements, int user) {
-  EvMediaMgr mgr;
-  const HostCallRun run = mm::test::callHost(mgr, handler, user, request(elements));
-  const Lines replies = repliesOf(run);
-  return {run.exitsFailed(), replies.empty() ? "none" : replies.back()};
-}
-
-Answer xmlAnswer(unsigned long long code, const VLMessageBase& request, int user) {
-  const auto [result, text] = outcome(ask(code, request, user));
-  return {result != 0, std::to_string(result) + " " + text};
-}
-
 void addPlacesWorld(mm::test::TestDb& db) {
   using namespace mm::security;
   addXmlWorld(db);
@@ -79,7 +60,7 @@ TEST(PolicyPlaces, EachPlaceIsAskedOnEveryPath) {
   const Element newDepot = location(8464, 0, 0x2, "Depot");
   const Element weeklyRule = plainRule(-1, "weekly rule", kWeekly);
   auto binaryRun = [](const char* handler, std::vector<Element> elements) {
-    return [handler, elements](int user) { return binary(handler, elements, user); };
+    return [handler, elements](int user) { return binaryAnswer(handler, elements, user); };
   };
   auto xmlRun = [](unsigned long long code, const VLMessageBase& request) {
     return [code, request](int user) { return xmlAnswer(code, request, user); };
@@ -223,14 +204,14 @@ TEST(PolicyPlaces, IdsNameStoredPlacesOnly) {
   } cases[] = {
       {"a binary change into a library without a row", kMover,
        [](int user) {
-         return binary(kPolicyControl, {idText(8462, kWeekly, "Weekly"), location(8464, 9, 0x11, "nowhere"),
+         return binaryAnswer(kPolicyControl, {idText(8462, kWeekly, "Weekly"), location(8464, 9, 0x11, "nowhere"),
                                         plainRule(-1, "weekly rule", kWeekly), op(3)},
                        user);
        },
        "3 0 User [1] does not have the right to move the media of library [9]."},
       {"a binary create through a location without a row", kMover,
        [](int user) {
-         return binary(kPolicyControl, {idText(8462, 0, "Placed"), location(8464, kVault, 0x2, "Vault"),
+         return binaryAnswer(kPolicyControl, {idText(8462, 0, "Placed"), location(8464, kVault, 0x2, "Vault"),
                                         location(8467, 99, 0x2, "nowhere"), plainRule(-1, "r"), op(1)},
                        user);
        },
@@ -243,7 +224,7 @@ TEST(PolicyPlaces, IdsNameStoredPlacesOnly) {
        "587204400 The request names id [4294967298], which does not fit an id."},
       {"an export naming location -1", kMover,
        [](int user) {
-         return binary(kExportViaMovement, {i32(4114, 101), location(8464, -1, 0x2, "x"), op(5)}, user);
+         return binaryAnswer(kExportViaMovement, {i32(4114, 101), location(8464, -1, 0x2, "x"), op(5)}, user);
        },
        "0 0 The request names id [-1], which does not fit an id."},
   };
@@ -293,7 +274,7 @@ TEST(PolicyDomain, AnotherDomainIsRefusedBeforeAnything) {
     mm::test::TestDb db;
     addPlacesWorld(db);
     const auto rows = db.committedRows();
-    const Answer answer = binary(kPolicyControl, c.elements, kMover);
+    const Answer answer = binaryAnswer(kPolicyControl, c.elements, kMover);
     EXPECT_EQ(answer.text, c.answer);
     const bool served = c.answer == "98 1";
     EXPECT_EQ(answer.refused, !served);
@@ -341,7 +322,7 @@ TEST(PolicyCopies, TheDefaultLinksOnlyCopiesTheUserMayName) {
     elements.push_back(location(8464, kVault, 0x2, "Vault"));
     elements.push_back(plainRule(-1, "weekly rule", kWeekly));
     elements.push_back(op(3));
-    const Answer answer = binary(kPolicyControl, elements, kPlacer);
+    const Answer answer = binaryAnswer(kPolicyControl, elements, kPlacer);
     EXPECT_EQ(answer.text, c.answer);
     EXPECT_EQ(linesOf(db, "SELECT PolicyId || '|' || ArchGroupId || '|' || CopyId FROM HMPolicyToCopy "
                           "ORDER BY CopyId"),
