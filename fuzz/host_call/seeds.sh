@@ -605,6 +605,7 @@ hmexport_making_a_location_refused_to_a_policy_manager_moving_library_1 11 0 onM
 libctl_122_making_locations_and_a_container_refused_to_a_mover_of_library_1 5 0 onMsgLibraryControl 4108=i:1 8081=i:1 8464=x:0000000002000000566175 8467=x:0000000000000000547275636b00 8107=is:0: 4114=i:1 4001=i:122
 libctl_122_to_location_7001_refused_to_a_mover_of_library_1 5 0 onMsgLibraryControl 4108=i:1 8081=i:1 8464=x:591b00000200000000 8467=x:591b00000200000000 8107=is:0: 4114=i:1 4001=i:122
 libctl_122_to_location_7001_refused_to_a_policy_manager_moving_library_1 11 0 onMsgLibraryControl 4108=i:1 8081=i:1 8464=x:591b00000200000000 8467=x:591b00000200000000 4114=i:1 4001=i:122
+libctl_122_of_medium_1_refused_to_a_mover_of_library_1_without_the_policy_right 5 0 onMsgLibraryControl 4108=i:1 8081=i:1 4114=i:1 4001=i:122
 mediactl_122_to_location_7001_refused_to_a_policy_manager_moving_library_1 11 0 onMsgMediaControl 4108=i:1 4114=i:1 8464=x:591b00000200000000 4001=i:122
 EOF
 )
