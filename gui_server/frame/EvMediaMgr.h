@@ -271,6 +271,35 @@ class EvMediaMgr : public EvReturnData {
   // gives a new policy a rule, asks this.
   static mm::request::Refusal ruleSourcesRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
                                                  long domainId, const std::list<tRuleToSchema>& criteria);
+  // What media movement sends media to, by the ids of the stored rows (0 or
+  // less: none): a destination library, a destination export location, an
+  // in-transit export location and a container.
+  struct MovementPlaces {
+    long library = 0;
+    long destinationLocation = 0;
+    long inTransitLocation = 0;
+    long container = 0;
+  };
+  // The rights on PLACES, what a media movement policy or an export through
+  // media movement sends media to, asked on CHECK like ruleSourcesRefusal,
+  // whatever right on media movement policies the user holds: media
+  // movement on the destination library (a shelf library is a library: the
+  // same right on its row), the manage right on the destination and
+  // in-transit export locations and on the container.  Each id above 0 is
+  // asked of the rights layer, which refuses one without a row: the stored
+  // rows decide, never the request.  The first refusal, CHECK's response
+  // text; no alert.  Every path that stores a policy's places or sends
+  // media to them asks this, before anything is written.
+  static mm::request::Refusal placesRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
+                                            long domainId, const MovementPlaces& places);
+  // The rights to add what an export through media movement creates, those
+  // export location control and container control ask of an add: for a new
+  // export location (NEWLOCATION) the manage right on every export location
+  // of the domain, else the administer right on every library (both
+  // refusals joined by a blank); for a new container (NEWCONTAINER) the
+  // manage right on every container.  The first refusal; no alert.
+  static mm::request::Refusal newPlacesRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
+                                               long domainId, bool newLocation, bool newContainer);
   // A right on the storage policy copy COPYID, asked on its storage policy
   // (EvSecurityNew, entity type 18): RIGHT 0 to see it (the copies a media
   // movement policy may cover), 226 for deduplication operations, 4 for

@@ -21,7 +21,8 @@
 //
 // Each guard has two forms: the Refusal form (a value; the caller answers)
 // and the OKtoModify form that the handlers' contracts name.  The media
-// movement guards (a rule's sources among them), the library management
+// movement guards (a rule's sources and what a policy or an export sends
+// media to among them), the library management
 // guard and the media agent question without alert raise no alert; their
 // callers raise the alert their request raises, if any.
 #include <string>
@@ -220,6 +221,33 @@ Refusal EvMediaMgr::ruleSourcesRefusal(EvSecurityCheck& check, const Identity& w
     if ((c.flag & kSourceKindExportLocation) != 0)
       if (Refusal refused = exportLocationRefusal(check, who, domainId, c.param)) return refused;
   }
+  return {};
+}
+
+Refusal EvMediaMgr::placesRefusal(EvSecurityCheck& check, const Identity& who, long domainId,
+                                  const MovementPlaces& places) {
+  if (places.library > 0)
+    if (Refusal refused = libraryMovementRefusal(check, who, domainId, places.library)) return refused;
+  for (long location : {places.destinationLocation, places.inTransitLocation})
+    if (location > 0)
+      if (Refusal refused = exportLocationRefusal(check, who, domainId, location)) return refused;
+  if (places.container > 0) return containerRefusal(check, who, domainId, places.container);
+  return {};
+}
+
+Refusal EvMediaMgr::newPlacesRefusal(EvSecurityCheck& check, const Identity& who, long domainId, bool newLocation,
+                                     bool newContainer) {
+  if (newLocation) {
+    // Export location control's add: every location, else every library.
+    if (Refusal refused = exportLocationRefusal(check, who, domainId, 0)) {
+      if (refused.failed()) return refused;
+      if (!check.canAdminLibrary(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId), 0)) {
+        if (check.readFailed()) return unreadRights(check, "EvMediaMgr::newPlacesRefusal");
+        return Refusal::because(refused.text() + " " + check.getResponseString());
+      }
+    }
+  }
+  if (newContainer) return containerRefusal(check, who, domainId, 0);
   return {};
 }
 

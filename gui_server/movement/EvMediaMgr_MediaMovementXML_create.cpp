@@ -2,7 +2,9 @@
 // rule item are read from the request and checked whole first (names,
 // destination, value criterion, ids, the right on every source library,
 // and for a policy of no source library the right on media movement
-// policies in general);
+// policies in general; the rights on what the policy sends media to, the
+// destination library or export location and the in-transit location
+// named by id);
 // then the export locations named by name only are created (each audited),
 // the rule, and the policy through the media movement engine.  The policy
 // is audited; a schedule task of the request becomes a task of the task
@@ -99,7 +101,9 @@ class PolicyCreation {
   // An id of the request as a 32-bit id; nothing (answered) when it does
   // not fit.
   std::optional<int> id(int64_t value);
-  bool sourcesAllowed(const VLMessageBase* rule, Creation& c);
+  // The rights the creation needs (the sources of RULE, where C sends media);
+  // false when refused (answered).
+  bool rightsAllowed(const VLMessageBase* rule, Creation& c);
   bool create(const VLMessageBase& policy, Creation& c);
   // Adds the export location NAME of TYPE (its id into ID), audited, and
   // for a user who may make export locations by themselves keeps it
@@ -260,10 +264,10 @@ bool PolicyCreation::read(const VLMessageBase& policy, Creation& c) {
     r.criteriaFlag |= 0x46;
     r.value4 = low32(criteria, 7);
   }
-  return sourcesAllowed(rulePart, c);
+  return rightsAllowed(rulePart, c);
 }
 
-bool PolicyCreation::sourcesAllowed(const VLMessageBase* rule, Creation& c) {
+bool PolicyCreation::rightsAllowed(const VLMessageBase* rule, Creation& c) {
   auto refuse = [&](const mm::request::Refusal& refused) {
     responder_.log().error("%s", refused.text().c_str());
     responder_.log().debug("User [%d] has no rights to create haul mark policy [%s] : %s", who_.user,
@@ -292,6 +296,11 @@ bool PolicyCreation::sourcesAllowed(const VLMessageBase* rule, Creation& c) {
             EvMediaMgr::movementPolicyRefusal(check_, who_, static_cast<long>(check_.getLocalDomionId()), 0))
       return refuse(refused);
   }
+  // Where the policy sends media, whatever right on its sources: the
+  // destination library or export location and the in-transit location the
+  // request names by id (those it names by name only are made for it).
+  if (const mm::request::Refusal refused = mm::movement::recordPlacesRefusal(check_, who_, c.policy))
+    return refuse(refused);
   return true;
 }
 

@@ -375,11 +375,23 @@ std::vector<Case> cases() {
       // Media movement.
       {"HMPolicy", "a policy needs managing it",
        {updated("HMPolicy", {{"PolicyId", n(5802)}, {"PolicyName", t("a")}}, {{"PolicyName", t("b")}})}, {29, 27}, 12},
+      // The places a policy is given, each by its own right whatever right on
+      // policies the user holds: a destination library (location 5801 is
+      // library 1), an in-transit location (location 5802 is export location
+      // 5801), a container.
+      {"HMPolicy", "a policy sent to a library needs media movement on it",
+       {updated("HMPolicy", {{"PolicyId", n(5801)}, {"DestinationId", n(5802)}}, {{"DestinationId", n(5801)}})},
+       {12, 29, 5}, 11},
+      {"HMPolicy", "a policy given an in-transit location needs managing it",
+       {updated("HMPolicy", {{"PolicyId", n(5801)}, {"InTransitId", n(0)}}, {{"InTransitId", n(5802)}})}, {12, 27}, 2},
+      {"HMPolicy", "a policy given a container needs managing it",
+       {updated("HMPolicy", {{"PolicyId", n(5801)}, {"ContainerId", n(0)}}, {{"ContainerId", n(2)}})}, {12, 28}, 2},
       {"HMPolicyToRule", "a policy's rule needs managing the policy",
        {inserted("HMPolicyToRule", {{"PolicyId", n(5802)}, {"RuleId", n(5801)}})}, {29, 27}, 12},
-      {"HMPolicyToCopy", "a policy's storage policy copy needs managing the policy",
-       {inserted("HMPolicyToCopy", {{"PolicyId", n(5802)}, {"ArchGroupId", n(6)}, {"CopyId", n(7)}})}, {27, 24, 29},
-       12},
+      {"HMPolicyToCopy", "a copy linked to a policy needs managing the policy and seeing the copy's storage policy",
+       {inserted("HMPolicyToCopy", {{"PolicyId", n(5801)}, {"ArchGroupId", n(6)}, {"CopyId", n(7)}})}, {27, 24, 29}, 1},
+      {"HMPolicyToCopy", "a link taken from a policy needs managing the policy alone",
+       {deleted("HMPolicyToCopy", {{"PolicyId", n(5801)}, {"ArchGroupId", n(6)}, {"CopyId", n(7)}})}, {27, 24}, 29},
       {"HMRule", "a rule shared by another policy needs that policy too",
        {updated("HMRule", {{"RuleId", n(5801)}, {"RuleName", t("a")}}, {{"RuleName", t("b")}})}, {29}, 12},
       {"HMRuleToSchema", "a rule made to take media from a library needs media movement on it, whatever policy right",
@@ -391,10 +403,10 @@ std::vector<Case> cases() {
       {"HMPolicy", "a new policy: media movement on its source libraries", newPolicyOfLibrary1, {12, 29, 14}, 11},
       {"HMPolicy", "a new policy by the binary control: media movement policies in general besides",
        newPolicyOfLibrary1, {5}, 11, by("onMsgTmPolicyControl")},
-      {"HMLocation", "a new location: what covers creating the policy",
-       {inserted("HMLocation", {{"LocationId", n(5804)}, {"Type", n(2)}, {"Value", n(7001)}}), newPolicyOfLibrary1[1],
-        newPolicyOfLibrary1[2]},
-       {12, 29}, 11},
+      {"HMLocation", "a new location of an export location: managing it",
+       {inserted("HMLocation", {{"LocationId", n(5804)}, {"Type", n(2)}, {"Value", n(7001)}})}, {11, 12, 29, 27}, 2},
+      {"HMLocation", "a new location of a library: media movement on it",
+       {inserted("HMLocation", {{"LocationId", n(5804)}, {"Type", n(4)}, {"Value", n(1)}})}, {2, 12, 14, 15}, 5},
       {"HMLocation", "a location changed: media movement in general",
        {updated("HMLocation", {{"LocationId", n(5801)}, {"Value", n(1)}}, {{"Value", n(2)}})}, {29, 27}, 12},
       {"HMIronMountainCustomerId", "a customer identifier: media movement in general",
@@ -413,17 +425,20 @@ std::vector<Case> cases() {
       {"MMExportLocation", "a location added by export location control: every location or every library",
        {inserted("MMExportLocation", {{"ExportLocationId", n(7003)}, {"ExportLocation", t("new")}})}, {12, 27}, 37,
        by("onMsgExportLocationControl")},
-      {"MMExportLocation", "a location library control's export makes: media movement on the media's library",
+      {"MMExportLocation", "a location library control's export makes: the add right, and media movement on the media",
        {inserted("MMExportLocation", {{"ExportLocationId", n(7003)}, {"ExportLocation", t("new")}}),
         inserted("Tasks", {{"kind", n(14)}, {"arguments", t("{\"mediaIds\":[1],\"exportLocationId\":7003}")}})},
-       {14, 15, 12}, 5, by("onMsgLibraryControl")},
+       {14, 15, 12, 5, 11, 2, 37}, 1, by("onMsgLibraryControl")},
+      {"MMExportLocation", "a location an export through media movement makes: every location or every library",
+       {inserted("MMExportLocation", {{"ExportLocationId", n(7003)}, {"ExportLocation", t("new")}})}, {12, 27, 11}, 37,
+       by("onMsgPerformExportViaHaulMark")},
       {"MMContainer", "a container needs managing it",
        {updated("MMContainer", {{"ContainerId", n(2)}, {"Capacity", n(20)}}, {{"Capacity", n(30)}})}, {28, 12}, 2},
       {"MMContainer", "a container added by container control: every container",
        {inserted("MMContainer", {{"ContainerId", n(3)}, {"ContainerName", t("c")}})}, {28, 12}, 2,
        by("onMsgContainerControl")},
-      {"MMContainer", "a container an export through media movement makes: media movement policies in general",
-       {inserted("MMContainer", {{"ContainerId", n(3)}, {"ContainerName", t("c")}})}, {28, 5}, 12,
+      {"MMContainer", "a container an export through media movement makes: every container",
+       {inserted("MMContainer", {{"ContainerId", n(3)}, {"ContainerName", t("c")}})}, {28, 5, 12}, 2,
        by("onMsgPerformExportViaHaulMark")},
       // Work rows by the kind of task.
       {"Tasks", "an erase task needs managing the library",
@@ -436,7 +451,15 @@ std::vector<Case> cases() {
        {inserted("Tasks", {{"kind", n(4022)}, {"entityType", n(9)}, {"entityId", n(1)}, {"arguments", t("{}")}})},
        {15, 5}, 14},
       {"Tasks", "an export task through media movement needs media movement on each medium's library",
-       {inserted("Tasks", {{"kind", n(14)}, {"arguments", t("{\"mediaIds\":[1]}")}})}, {14, 15}, 5},
+       {inserted("Tasks", {{"kind", n(14)}, {"arguments", t("{\"mediaIds\":[1]}")}})}, {14, 15, 12}, 11},
+      {"Tasks", "an export task needs media movement policies in general whatever handler stores it",
+       {inserted("Tasks", {{"kind", n(14)}, {"arguments", t("{\"mediaIds\":[1]}")}})}, {5}, 11, by("onMsgMediaControl")},
+      {"Tasks", "an export task sending media to an export location needs managing it",
+       {inserted("Tasks", {{"kind", n(14)}, {"arguments", t("{\"mediaIds\":[],\"destinationLocationId\":5801}")}})},
+       {12, 27}, 2},
+      {"Tasks", "an export task through an in-transit location needs managing it",
+       {inserted("Tasks", {{"kind", n(14)}, {"arguments", t("{\"mediaIds\":[],\"exportLocationId\":5801}")}})},
+       {12, 27}, 2},
       {"Tasks", "a task putting media into a container needs the container",
        {inserted("Tasks", {{"kind", n(14)}, {"arguments", t("{\"mediaIds\":[1],\"containerId\":2}")}})}, {5, 28}, 1},
       {"Tasks by an export through media movement", "the export's task: media movement policies in general besides",
@@ -487,7 +510,7 @@ std::vector<Case> cases() {
       {"LibraryHardware library operations", "an import needs the library administered",
        {call("LibraryHardware", "importMedia", "1")}, {15, 5}, 14},
       {"RemoteService JobManager task conversion", "a task handed to the task service: the task's entities",
-       {call("RemoteService", "convertToTask", "JobManager", "[\"1\"]"),
+       {call("RemoteService", "convertToTask", "JobManager", "[\"77\",\"2\",\"0\",\"14\",\"1\",\"4\"]"),
         inserted("Tasks", {{"kind", n(4022)}, {"entityType", n(9)}, {"entityId", n(1)}, {"arguments", t("{}")}})},
        {15}, 14},
       {"RemoteService UpdateMediaMovement", "the engine's update of an action needs the action's policy",
@@ -698,6 +721,14 @@ TEST(RightsOracle, WhatNoRightCoversFailsEveryone) {
   const RowChange foreign =
       call("RemoteService", "RunHistoryCommand", "MediaMovement", "[\"domain=7\",\"action=5803\",\"history=0\"]");
   for (int user : {1, 12, 13}) EXPECT_EQ(mm::oracle::rightsViolations({foreign}, user, db, {}, &error).size(), 1u);
+  // The job manager told of another central server's domain, whatever task
+  // of this one the request stored.
+  const RowChange task =
+      inserted("Tasks", {{"kind", n(4022)}, {"entityType", n(9)}, {"entityId", n(1)}, {"arguments", t("{}")}});
+  for (const RowChange& told :
+       {call("RemoteService", "convertToTask", "JobManager", "[\"77\",\"7\",\"0\",\"1\",\"1\",\"4\"]"),
+        call("RemoteService", "convertAllTask", "JobManager", "[\"7\",\"0\",\"1\",\"77\",\"0\"]")})
+    for (int user : {1, 14}) EXPECT_EQ(mm::oracle::rightsViolations({told, task}, user, db, {}, &error).size(), 1u);
   const RowChange told = inserted("AuditTrail", {{"entityType", n(0)}, {"entityId", n(0)}}, DbFileKind::Platform);
   for (int user : {1, 14}) EXPECT_EQ(mm::oracle::rightsViolations({told}, user, db, by("0x763bf69d"), &error).size(), 1u);
   const RequestContext refused = mm::oracle::requestContext("0x763bf69d", true);

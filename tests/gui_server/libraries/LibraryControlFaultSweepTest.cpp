@@ -138,6 +138,16 @@ void operationsFixture(mm::test::TestDb& db) {
                                 {"EntityCode", mm::security::kEntityLibrary},
                                 {"EntityId", 1},
                                 {"DomainId", int64_t{mm::security::kLocalDomionId}}});
+  // The export through media movement's rights beyond the library: media
+  // movement policies, and the locations and containers it makes.
+  for (int entity : {mm::security::kEntityMovementPolicy, mm::security::kEntityExportLocation,
+                     mm::security::kEntityContainer})
+    db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                  {"PrincipalId", kOperator},
+                                  {"RightId", mm::security::kRightManage},
+                                  {"EntityCode", entity},
+                                  {"EntityId", 0},
+                                  {"DomainId", int64_t{mm::security::kLocalDomionId}}});
   for (const char* operation :
        {"importMedia", "doFullScan", "resetLibrary", "exportMediaBulk", "addMountPath", "delMountPath"})
     mm::test::answer(mm::effects::Family::LibraryHardware, operation, "", 0);

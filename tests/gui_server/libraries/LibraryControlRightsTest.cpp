@@ -169,8 +169,10 @@ std::vector<Case> cases() {
       {"15 setting option bit 4 on library 2 after a run on library 1", kManager,
        {kLibrary1, i32(8314, 0x10), op(15), kLibrary2, i32(8081, 1), i32(8314, 0x10), op(15)},
        "15 0 " + kRefused + noManageRight(kManager, 2)},
-      {"122 without the media movement right", kOperator, {kLibrary1, i32(8081, 1), i32(4114, 21), op(122)},
-       "15 0 " + kRefused + noMovementRight(kOperator, 1)},
+      // Asked first, as media control's export through media movement asks
+      // it: the right on media movement policies of the domain.
+      {"122 without the right on media movement policies", kOperator,
+       {kLibrary1, i32(8081, 1), i32(4114, 21), op(122)}, "15 0 " + kRefused + noEntity(kOperator, 0)},
       // The media movement right of 122 is asked by the rights layer, which
       // refuses another domain, at every 122 (the first one here exports
       // nothing: its type is no tape type), and each medium listed must be
@@ -293,6 +295,15 @@ TEST_P(LibraryControlRights, RefusedLeavingNothingButTheGuardAlert) {
                                   {"EntityCode", mm::security::kEntityLibrary},
                                   {"EntityId", g.library},
                                   {"DomainId", g.domain}});
+  // The movers manage the media movement policies of their domains, which
+  // an export through media movement asks first.
+  for (const auto& [user, domain] : {std::pair{kRemoteAdmin, 7}, std::pair{kMover, 2}})
+    db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                  {"PrincipalId", user},
+                                  {"RightId", mm::security::kRightManage},
+                                  {"EntityCode", mm::security::kEntityMovementPolicy},
+                                  {"EntityId", 0},
+                                  {"DomainId", domain}});
   db.insert("MMContainer", {{"ContainerId", 5}, {"ContainerName", std::string("Box")}});
   // Medium 23 of library 2; pattern 30 used by a spare group of library 2,
   // pattern 31 by none, pattern 32 by a group of each library.

@@ -157,7 +157,7 @@ std::vector<Case> cases() {
       {"operation 122 is not refused for want of a guard: its own check answers code 15",
        kViewer,
        {op(122)},
-       {"15 0 " + kRefused + "User [3] does not have the right to move the media of library [0]."}},
+       {"15 0 " + kRefused + "User [3] does not have the required right on entity [0]."}},
 
       // The scope: the library acted on must be one whose guard passed.
       {"a library guard passed for one library does not let an operation act on another",

@@ -36,6 +36,8 @@ class PolicyControl : public MovementControlTest {
 };
 
 TEST_F(PolicyControl, CreateWithANewDestination) {
+  // The mover sees storage policy 20: the default links its copies.
+  grant(db, kMover, mm::security::kRightManage, mm::security::kEntityStoragePolicy, 20);
   const HostCallRun run =
       call(kPolicyControl, {idText(8462, 0, "Nightly"), location(8464, 0, 0x2, "Depot"), plainRule(-1, "nightly rule"),
                             i32(8466, 0x1), op(1)});
