@@ -20,11 +20,15 @@ Responder::Responder(EvMediaMgr& mgr, const char* tag) : mgr_(mgr), identity_(mg
 void Responder::markFailure() { mgr_.markAnsweredWithFailure(); }
 
 std::string Responder::failureWording(const std::string& text) const {
+  return mm::request::failureWording(text, identity_.locale);
+}
+
+std::string failureWording(const std::string& text, unsigned long locale) {
   const std::string& stopped = mm::db::rightsWithdrawn();
   // An answer that already tells why (a command stopped at a medium names
   // the media done and the reason) stays as the handler wrote it.
   if (stopped.empty() || mm::db::rightsUnread() || text.find(stopped) != std::string::npos) return text;
-  return locText(kMsgRequestStopped, identity_.locale, stopped);
+  return locText(kMsgRequestStopped, locale, stopped);
 }
 
 bool Responder::answerPlain(bool success, const std::string& text) {

@@ -112,14 +112,17 @@ class Responder {
   // Returns false.
   bool failLogged(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
- private:
-  void markFailure();
   // What a failure answer says: TEXT, or, once the request was stopped
   // because a right it was granted was withdrawn (or a value it decided on
   // changed meanwhile: platform/db/RequestGrants.h), that stop, whatever
   // failure the handler met after it, unless TEXT already tells the reason
-  // of the stop.
+  // of the stop.  The reply forms above word their failures so; a handler
+  // that writes the failure text into an answer of its own (a serialized
+  // answer's error part) words it with this.
   std::string failureWording(const std::string& text) const;
+
+ private:
+  void markFailure();
 
   EvMediaMgr& mgr_;
   Identity identity_;
@@ -133,5 +136,9 @@ std::string lastErrorText(const KVMMbase& object);
 std::string lastErrorText(const MMS2BaseError& object);
 // The catalogue's text of OBJECT's error code in LOCALE, else its own text.
 std::string codeErrorText(const MMS2BaseError& object, unsigned long locale = 0);
+// Responder::failureWording for code that answers without a Responder: the
+// stop's text in LOCALE in place of TEXT once the calling thread's request
+// was stopped.
+std::string failureWording(const std::string& text, unsigned long locale);
 
 }  // namespace mm::request

@@ -6,7 +6,9 @@
 // the walk meets them; an operation element runs its operation on what was
 // recorded before it.  After the walk the client property document is
 // applied, the request's alert sent when it holds a text, the final reply
-// sent and the audit record written.
+// sent and the audit record written.  A request that fails after an
+// outside call kept some of its changes sends the alert of those changes
+// (sendAlertOfWhatStayed).
 //
 // Rights: the media agent id element runs the media agent guard (the
 // manage right on the media agent, in the domain the domain element names:
@@ -17,9 +19,11 @@
 // agent 0 before any id) runs the media agent guard then, and a client
 // renamed or given registry keys that is not a guarded media agent needs
 // the manage right on the client (a rename group: every client its
-// elements name).  A pass holds only until the request's next outside
-// call, which lets other writers in: a change or call after it asks again.
-// A refusal answers and ends the request.
+// elements name).  A pass is asked once: each outside call lets other
+// writers in, and the frame asks every right the request was granted again
+// when the request takes the write turn back (a right taken away meanwhile
+// stops the request there, platform/db/RequestGrants.h).  A refusal answers
+// and ends the request.
 //
 // Transactions: the request's writes are one request transaction, kept
 // when the request answers success and undone when it answers a failure;
@@ -237,6 +241,8 @@ void Request::unreadForRecord(const char* what) {
 }
 
 bool Request::endOfRequest() {
+  // A failure answered as an operation's status (8, 14) is a failure too.
+  if (!m_result || m_mgr.answeredWithFailure()) sendAlertOfWhatStayed();
   if (m_audit.params() > 0 && m_audit.write() != 0) {
     m_responder.log().error("The audit record of the request could not be written");
     return false;
@@ -250,7 +256,30 @@ void Request::addMediaAgentParam() {
   m_auditHoldsMediaAgent = true;
 }
 
+void Request::alertTextAtCall() {
+  confirmAlertKept();
+  m_alertAtCall = m_alert.getMsgString().size();
+  m_alertAtCallIn.stamp();
+}
+
+void Request::confirmAlertKept() {
+  // A turn that ended since the note without a failed commit of the
+  // request ended at the call's commit, which kept the noted changes.
+  if (!m_alertAtCallIn.current() && !mm::db::requestWorkLost()) m_alertKept = m_alertAtCall;
+}
+
+void Request::sendAlertOfWhatStayed() {
+  confirmAlertKept();
+  if (m_alertKept == 0) return;
+  EvAlertEx stayed = m_alert;
+  stayed.getMsgString().resize(m_alertKept);
+  stayed.setComment(stayed.getMsgString());
+  if (stayed.sendAlertAtOnce() != 0)
+    m_responder.log().error("The alert of the changes that stayed after the failure could not be written");
+}
+
 bool Request::writeAuditSoFar() {
+  alertTextAtCall();
   if (m_audit.params() == 0) return true;
   if (m_audit.write() != 0) {
     m_responder.log().error("The audit record of the request could not be written");

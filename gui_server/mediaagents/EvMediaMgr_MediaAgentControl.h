@@ -238,15 +238,20 @@ void addCredentials(mm::effects::Command& command, const char* userOption, const
 // task that cannot be submitted has every stopped job woken again and the
 // index cache's switch and disabled reason read before put back.  True
 // when the task was submitted; false after one error line: the fetch's,
-// SUSPENDLOG (a format of the job id) or SUBMITLOG.  STILLADMITTED, when
+// SUSPENDLOG (a format of the job id) or SUBMITLOG.  DECISIONHOLDS, when
 // given, is asked after the jobs were stopped (outside calls, which let
-// other writers in) and before the index cache is switched off: false
-// (the caller has answered the refusal) wakes the stopped jobs again and
-// ends the migration, false, with nothing more logged.
+// other writers in) and before the index cache is switched off: it reads
+// again, in the turn that switches it off, what the caller decided the
+// move on, and answers false when another writer changed it (having
+// stopped the request, mm::db::stopRequest) or it could not be read
+// (logged): the stopped jobs are woken again and the migration ends,
+// false, with nothing more logged.  A request stopped meanwhile because a
+// right it was granted was taken away (platform/db/RequestGrants.h) ends
+// the same way at its switch-off.
 // REQUIRES: no transaction open on the thread (outside calls).
 bool runCatalogMigration(EvDebug& log, int mediaAgent, Indexing::IdxDirectoryConfiguration& config,
                          const char* suspendLog, const char* submitLog, long long& jobId,
-                         const std::function<bool()>& stillAdmitted = nullptr);
+                         const std::function<bool()>& decisionHolds = nullptr);
 
 struct RenameGroup;  // the elements and failure form of a rename group (_renames.cpp)
 
@@ -454,8 +459,27 @@ class Request {
   // the request's audit record, when it holds parameters, is written now,
   // so no change is committed without its record; a change audited later
   // opens a record of its own.  False, logged, when it could not be
-  // written (the call must not be made).
+  // written (the call must not be made).  The request alert's text so far
+  // is noted too (alertTextAtCall).
   bool writeAuditSoFar();
+
+  // ---- The alert of what stayed ----
+  // The request's alert tells of its changes and is sent once, when the
+  // request ends served.  A request that fails after an outside call
+  // committed some of them keeps those changes: it sends the alert with the
+  // text of the changes that stayed (sendAlertOfWhatStayed), as a served
+  // run would have sent it for them.
+  //
+  // Before an outside call: the text so far goes with the changes the
+  // call's commit keeps (confirmed once that commit is known to have kept
+  // them: the turn ended and no commit of the request failed).
+  void alertTextAtCall();
+  // The text noted at the last call confirmed as kept, when it is.
+  void confirmAlertKept();
+  // At the end of a failed request: the alert with the text of the
+  // changes that stayed, written at once (the request's rollback does not
+  // take it), when there is any.
+  void sendAlertOfWhatStayed();
 
   const mm::request::Identity& who() const { return m_responder.identity(); }
   template <class... A>
@@ -473,6 +497,11 @@ class Request {
   RequestState m_state;
   EvSecurityCheck m_check;
   EvAlertEx m_alert;
+  // The alert text's length known kept with its changes, the length noted
+  // at the last outside call and the turn it was noted in.
+  size_t m_alertKept = 0;
+  size_t m_alertAtCall = 0;
+  mm::db::TurnStamp m_alertAtCallIn;
   mm::request::AuditRecord m_audit;
   bool m_auditHoldsMediaAgent = false;
   LibraryAccessScope m_libraries;

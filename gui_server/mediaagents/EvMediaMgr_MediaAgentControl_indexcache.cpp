@@ -162,9 +162,10 @@ Step Request::indexCacheSteps() {
     if ((w.cacheChanged || w.targetEmpty || w.pathChanged || w.reuse) && prepareChange() == Step::End) {
       return Step::End;
     }
-    // The tool runs above let other writers in: the rights and the
-    // configuration the database changes rest on are read again.
-    if (admitIndexChange() == Step::End || configurationAsLoaded() == Step::End) return Step::End;
+    // The tool runs above let other writers in: the configuration the
+    // database changes rest on is read again (the frame asks the rights
+    // again itself).
+    if (configurationAsLoaded() == Step::End) return Step::End;
     if (changeDatabase() == Step::End) return Step::End;
     if (w.databaseUpdate && updateDatabase() == Step::End) return Step::End;
   } else if (editRetention() == Step::End) {
@@ -605,9 +606,6 @@ Step Request::prepareChange() {
       return answer(s.operationCode, kNotValidated, reason);
     }
   }
-  // The tool's run let other writers in: the path change is recorded, and
-  // the access path set online, on rights read again.
-  if (admitIndexChange() == Step::End) return Step::End;
   const bool permitted = (w.copyOptions & kOptionCopyAllowed) != 0;
   if (w.pathGiven && !permitted) {
     if (mm::request::AuditRecord(kMediaAgentEntity, s.mediaAgentClient.id, kPathChangeAudit, who().user)

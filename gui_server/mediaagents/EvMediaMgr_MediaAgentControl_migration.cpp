@@ -17,15 +17,19 @@
 // procedure (runCatalogMigration).
 //
 // Job control is an outside call: each commits what the request wrote
-// before it, so the media agent's right is read again after the jobs are
-// stopped and after the task is submitted, before the request writes
-// again.  No transaction of the request's own is open here.
+// before it and lets other writers in.  The frame asks the request's
+// rights again when it takes the write turn back (a right taken away
+// meanwhile stops the request there, its stopped jobs woken again by the
+// failure below); a caller whose move rests on stored values it read
+// before the calls has them read again (decisionHolds).  No transaction of
+// the request's own is open here.
 #include <functional>
 #include <string>
 
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
 #include "gui_server/frame/RequestCommitPoint.h"
 #include "platform/clients/ClientProperties.h"
+#include "platform/db/RequestGrants.h"
 #include "platform/hostinfo/KVPlatformInfo.h"
 #include "platform/jobs/CatalogMigrationTask.h"
 #include "platform/jobs/KVJobCtrlGUIAPI.h"
@@ -65,7 +69,7 @@ void resume(KVJobCtrlGUIAPI& control, const std::vector<int64_t>& jobs) {
 
 bool runCatalogMigration(EvDebug& log, int mediaAgent, Indexing::IdxDirectoryConfiguration& config,
                          const char* suspendLog, const char* submitLog, long long& jobId,
-                         const std::function<bool()>& stillAdmitted) {
+                         const std::function<bool()>& decisionHolds) {
   std::vector<long long> running;
   if (!KVManageDBForJM::getRunningJobsForMa(mediaAgent, running)) {
     log.error("%s", kFetchFailed);
@@ -84,7 +88,7 @@ bool runCatalogMigration(EvDebug& log, int mediaAgent, Indexing::IdxDirectoryCon
     }
     suspended.push_back(job);
   }
-  if (stillAdmitted && !stillAdmitted()) {
+  if (decisionHolds && !decisionHolds()) {
     resume(control, suspended);
     return false;
   }
@@ -93,7 +97,9 @@ bool runCatalogMigration(EvDebug& log, int mediaAgent, Indexing::IdxDirectoryCon
   std::string serialized;
   if (properties.setIdxCacheEnabled(0) != 0 || properties.setIdxDisabledReason(1) != 0 ||
       config.serialize(serialized) != 0 || CreateCatalogMigrationTaskForJob(mediaAgent, serialized, jobId) != 0) {
-    log.error("%s", submitLog);
+    // A request stopped meanwhile (platform/db/RequestGrants.h) submitted
+    // nothing for that reason, which its answer tells.
+    if (mm::db::rightsWithdrawn().empty()) log.error("%s", submitLog);
     // Nothing will resume these jobs or switch the cache on again: the
     // switch and any part of the task are undone before the jobs are woken.
     mm::request::undoToCommitPoint(log, "a catalog migration that was not submitted leaves its media agent as it was");
@@ -128,9 +134,6 @@ Step Request::migrateDirectories(mm::request::AuditRecord& audit) {
     return Step::End;
   }
   if (next != previous) {
-    // The job and task calls let other writers in: the directory is stored
-    // on the right read again.
-    if (admitForOperation(mediaAgent) == Step::End) return Step::End;
     // The task moves the directory: a directory not stored would leave the
     // media agent's properties naming the old one, unseen.
     if (properties.setIdxCachePath(next) != 0) {
@@ -194,16 +197,8 @@ Step Request::submitMigration(Indexing::IdxDirectoryConfiguration& config, mm::r
     return databaseFailed("The audit records of the catalog migration could not be written.");
   }
   long long jobId = -1;
-  // The job calls let other writers in: the index cache is switched off
-  // and the task stored on the right read again.
-  bool refused = false;
-  const auto stillAdmitted = [this, &refused] {
-    refused = admitForOperation(m_state.mediaAgentId) == Step::End;
-    return !refused;
-  };
-  if (!runCatalogMigration(m_responder.log(), m_state.mediaAgentId, config, suspendLog, submitLog, jobId,
-                           stillAdmitted)) {
-    return refused ? Step::End : answer(m_state.operationCode, kNotValidated, text(kMsgToolNotRun));
+  if (!runCatalogMigration(m_responder.log(), m_state.mediaAgentId, config, suspendLog, submitLog, jobId)) {
+    return answer(m_state.operationCode, kNotValidated, text(kMsgToolNotRun));
   }
   return Step::Next;
 }

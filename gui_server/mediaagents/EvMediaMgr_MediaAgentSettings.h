@@ -45,11 +45,12 @@ unsigned long readRequest(mm::request::Responder& responder, VLMessageBase& requ
                           const char* unreadable);
 
 // STATUS (an App::GenericResp) becomes the failure -1 with the text of ID
-// (with ARGS) in the request's locale.
+// (with ARGS) in the request's locale, or the stop's once the request was
+// stopped (Responder::failureWording).
 template <class... A>
 void failWith(App::GenericResp& status, mm::request::Responder& responder, unsigned long id, const A&... args) {
   status.setInt(1, -1);
-  status.setText(2, EvMediaMgr::MyLocalText(responder.text(id, args...)));
+  status.setText(2, EvMediaMgr::MyLocalText(responder.failureWording(responder.text(id, args...))));
 }
 
 // The audit parameter that names the media agent: the first of each record

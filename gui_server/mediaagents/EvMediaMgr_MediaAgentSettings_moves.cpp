@@ -8,25 +8,41 @@
 // The move procedure is the media agent control's (runCatalogMigration).
 // Job control is an outside call that commits what the request wrote
 // before it: the request's audit record of what changed so far is written
-// first, and a move made opens the next record with its parameter.  A job that cannot be stopped has the jobs stopped before
-// it woken again, in order, and nothing is marked.  When the job cannot be
-// made, nothing would ever resume the stopped jobs or switch the cache on
-// again: what the request wrote since its last outside call (the marks, a
-// job made in part) is undone, then the jobs are woken again.  A stored
-// location or GUID that cannot be read fails the move before anything is
-// stopped.
+// first, and a move made opens the next record with its parameter.  A job
+// that cannot be stopped has the jobs stopped before it woken again, in
+// order, and nothing is marked.  When the job cannot be made, nothing would
+// ever resume the stopped jobs or switch the cache on again: what the
+// request wrote since its last outside call (the marks, a job made in part)
+// is undone, then the jobs are woken again.  A stored location or GUID that
+// cannot be read fails the move before anything is stopped.
+//
+// The job calls let other writers in: the stored values a move was decided
+// on (the locations, the logs cache's state, the GUIDs the job carries) are
+// read again in the turn that marks the cache.  When another writer changed
+// them meanwhile, the move no longer rests on what is stored: the request
+// stops there as a refusal (mm::db::stopRequest), its stopped jobs woken
+// again and nothing marked, and what that writer stored is left as it is.
+// The move's record names the values read in the turn that marks.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentSettings.h"
 #include "platform/clients/ClientProperties.h"
+#include "platform/db/RequestGrants.h"
+#include "platform/db/TurnStamp.h"
 #include "platform/msg/MessageClasses.h"
 
 namespace mm::mediaagentsettings {
 namespace {
 
 constexpr int kParamLocationMoved = 0x550004e3;  // name, old location, new location
+// Why a move stops when another writer changed what it was decided on:
+// the media agent's name, the location decided from and the one stored
+// now; the media agent's name.
+constexpr unsigned long kMsgLocationChanged = 0x230007c1;
+constexpr unsigned long kMsgSettingsChanged = 0x230007c2;
 
 // The fields of the index directory configuration.
 enum Field : int {
@@ -45,7 +61,55 @@ enum Operation : int { kMoveIndexCache = 0, kLogsCacheOn = 4, kLogsCacheOff = 5 
 // the move fails instead.
 bool readFailed(mm::request::Responder& responder, const char* what, int code) {
   if (code == 0 || code == -1) return false;
-  responder.log().error("Unable to read the %s of the MediaAgent [%d]. Abort catalog migration.", what, code);
+  // A read refused because the request was stopped meanwhile says nothing
+  // of the property: the stop tells why.
+  if (mm::db::rightsWithdrawn().empty())
+    responder.log().error("Unable to read the %s of the MediaAgent [%d]. Abort catalog migration.", what, code);
+  return true;
+}
+
+// The stored values an index cache move is decided on and sends.
+struct CacheMoveBasis {
+  std::string location, clientGuid, configurationGuid;
+  bool operator==(const CacheMoveBasis&) const = default;
+};
+bool readBasis(mm::request::Responder& responder, ClientProperties& properties, CacheMoveBasis& basis) {
+  return !readFailed(responder, "index cache location", properties.getIdxCachePath(basis.location)) &&
+         !readFailed(responder, "client GUID", properties.getGuid(basis.clientGuid)) &&
+         !readFailed(responder, "index configuration GUID",
+                     properties.getIdxConfigurationGuid(basis.configurationGuid));
+}
+
+// The stored values a logs cache change is decided on and sends.
+struct LogsMoveBasis {
+  bool enabled = false;
+  std::string logsPath, indexPath, clientGuid;
+  bool operator==(const LogsMoveBasis&) const = default;
+};
+bool readBasis(mm::request::Responder& responder, ClientProperties& properties, LogsMoveBasis& basis) {
+  return !readFailed(responder, "index logs cache status", properties.getIdxLogsCacheStatus(basis.enabled)) &&
+         !readFailed(responder, "index logs cache location", properties.getIdxLogsCachePath(basis.logsPath)) &&
+         !readFailed(responder, "index cache location", properties.getIdxCachePath(basis.indexPath)) &&
+         !readFailed(responder, "client GUID", properties.getGuid(basis.clientGuid));
+}
+
+// Whether BASIS, read in the turn READIN stamped, is still what is stored:
+// read again once that turn ended.  A change stops the request, with
+// CHANGED's text (of the values stored now) as the reason; a read that
+// fails ends the move too.  False either way.
+template <class Basis>
+bool basisHolds(mm::request::Responder& responder, ClientProperties& properties, const Basis& basis,
+                mm::db::TurnStamp& readIn, const std::function<std::string(const Basis&)>& changed) {
+  if (readIn.current()) return true;
+  Basis stored;
+  if (!readBasis(responder, properties, stored)) return false;
+  if (!(stored == basis)) {
+    const std::string why = changed(stored);
+    responder.log().error("%s", why.c_str());
+    mm::db::stopRequest(why);
+    return false;
+  }
+  readIn.stamp();
   return true;
 }
 
@@ -65,74 +129,88 @@ bool writeAudit(mm::request::Responder& responder, const MoveTarget& target) {
 
 // The move procedure, the new job's id into JOBID; false, logged, when it
 // failed (what it did undone).
+// DECISIONHOLDS is asked once the jobs are stopped (runCatalogMigration).
 bool runMove(mm::request::Responder& responder, int mediaAgent, Indexing::IdxDirectoryConfiguration& config,
-             long long& jobId) {
+             long long& jobId, const std::function<bool()>& decisionHolds) {
   return mm::mediaagentcontrol::runCatalogMigration(responder.log(), mediaAgent, config,
                                                     "Unable to suspend job %llu. Abort catalog migration.",
                                                     "Execution of CatalogMigration to perform a directory move failed.",
-                                                    jobId);
+                                                    jobId, decisionHolds);
 }
 
 }  // namespace
 
 bool moveIndexCache(mm::request::Responder& responder, const MoveTarget& target, const std::string& wanted) {
   ClientProperties properties(target.mediaAgentId);
-  std::string current;
-  if (readFailed(responder, "index cache location", properties.getIdxCachePath(current))) return false;
-  if (current == wanted) return true;  // exact: a change of letter case is a move
-  std::string clientGuid, configurationGuid;
-  if (readFailed(responder, "client GUID", properties.getGuid(clientGuid)) ||
-      readFailed(responder, "index configuration GUID", properties.getIdxConfigurationGuid(configurationGuid)))
-    return false;
+  CacheMoveBasis basis;
+  if (readFailed(responder, "index cache location", properties.getIdxCachePath(basis.location))) return false;
+  if (basis.location == wanted) return true;  // exact: a change of letter case is a move
+  if (!readBasis(responder, properties, basis)) return false;
+  mm::db::TurnStamp readIn;
+  readIn.stamp();
   Indexing::IdxDirectoryConfiguration config;
   config.setText(kNewLocation, wanted);
-  config.setText(kOldLocation, current);
+  config.setText(kOldLocation, basis.location);
   config.setText(kMediaAgentName, target.name);
   config.setInt(kOperation, kMoveIndexCache);
-  config.setText(kClientGuid, clientGuid);
-  config.setText(kConfigurationGuid, configurationGuid);
+  config.setText(kClientGuid, basis.clientGuid);
+  config.setText(kConfigurationGuid, basis.configurationGuid);
+  const auto decisionHolds = [&] {
+    return basisHolds<CacheMoveBasis>(responder, properties, basis, readIn, [&](const CacheMoveBasis& stored) {
+      return stored.location != basis.location
+                 ? responder.text(kMsgLocationChanged, target.name, basis.location, stored.location)
+                 : responder.text(kMsgSettingsChanged, target.name);
+    });
+  };
   long long jobId = -1;
-  if (!writeAudit(responder, target) || !runMove(responder, target.mediaAgentId, config, jobId)) return false;
+  if (!writeAudit(responder, target) || !runMove(responder, target.mediaAgentId, config, jobId, decisionHolds))
+    return false;
   target.jobIds->push_back(jobId);
-  target.audit->param(kParamLocationMoved, target.name, current, wanted);
+  target.audit->param(kParamLocationMoved, target.name, basis.location, wanted);
   return true;
 }
 
 bool changeLogsCache(mm::request::Responder& responder, const MoveTarget& target, bool wantedEnabled,
                      const std::string& wantedPath) {
   ClientProperties properties(target.mediaAgentId);
-  bool enabled = false;
-  std::string logsPath, indexPath;
-  if (readFailed(responder, "index logs cache status", properties.getIdxLogsCacheStatus(enabled)) ||
-      readFailed(responder, "index logs cache location", properties.getIdxLogsCachePath(logsPath)) ||
-      readFailed(responder, "index cache location", properties.getIdxCachePath(indexPath)))
+  LogsMoveBasis basis;
+  if (readFailed(responder, "index logs cache status", properties.getIdxLogsCacheStatus(basis.enabled)) ||
+      readFailed(responder, "index logs cache location", properties.getIdxLogsCachePath(basis.logsPath)) ||
+      readFailed(responder, "index cache location", properties.getIdxCachePath(basis.indexPath)))
     return false;
   Indexing::IdxDirectoryConfiguration config;
-  if (!enabled && wantedEnabled) {
+  if (!basis.enabled && wantedEnabled) {
     config.setInt(kOperation, kLogsCacheOn);
     config.setText(kNewLocation, wantedPath);
-    config.setText(kOldLocation, indexPath);
-  } else if (enabled && wantedEnabled && logsPath != wantedPath) {
+    config.setText(kOldLocation, basis.indexPath);
+  } else if (basis.enabled && wantedEnabled && basis.logsPath != wantedPath) {
     config.setInt(kOperation, kLogsCacheOn);
     config.setText(kNewLocation, wantedPath);
-    config.setText(kOldLocation, logsPath);
-  } else if (enabled && !wantedEnabled) {
+    config.setText(kOldLocation, basis.logsPath);
+  } else if (basis.enabled && !wantedEnabled) {
     config.setInt(kOperation, kLogsCacheOff);
-    config.setText(kNewLocation, indexPath);
+    config.setText(kNewLocation, basis.indexPath);
     config.setText(kOldLocation, wantedPath);
   } else {
     return true;
   }
-  std::string clientGuid;
-  if (readFailed(responder, "client GUID", properties.getGuid(clientGuid))) return false;
+  if (readFailed(responder, "client GUID", properties.getGuid(basis.clientGuid))) return false;
+  mm::db::TurnStamp readIn;
+  readIn.stamp();
   config.setText(kMediaAgentName, target.name);
-  config.setText(kClientGuid, clientGuid);
+  config.setText(kClientGuid, basis.clientGuid);
+  const auto decisionHolds = [&] {
+    return basisHolds<LogsMoveBasis>(responder, properties, basis, readIn, [&](const LogsMoveBasis&) {
+      return responder.text(kMsgSettingsChanged, target.name);
+    });
+  };
   long long jobId = -1;
-  if (!writeAudit(responder, target) || !runMove(responder, target.mediaAgentId, config, jobId)) return false;
+  if (!writeAudit(responder, target) || !runMove(responder, target.mediaAgentId, config, jobId, decisionHolds))
+    return false;
   // Switching the cache off at its own location runs the job unreported.
-  if (logsPath != wantedPath) {
+  if (basis.logsPath != wantedPath) {
     target.jobIds->push_back(jobId);
-    target.audit->param(kParamLocationMoved, target.name, logsPath, wantedPath);
+    target.audit->param(kParamLocationMoved, target.name, basis.logsPath, wantedPath);
   }
   return true;
 }

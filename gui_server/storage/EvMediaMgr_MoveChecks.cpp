@@ -13,10 +13,12 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Db/Tbl/APP_Client.h"
 #include "Db/Tbl/APP_SubClientProp.h"
+#include "Db/Tbl/IdxAccessPath.h"
 #include "Db/Tbl/JMAdminJobInfoTable.h"
 #include "Db/Tbl/MMDeviceController.h"
 #include "Db/Tbl/MMResourceToJob.h"
@@ -67,7 +69,43 @@ void setFailure(VLMessageBase& part, long long code, const std::string& text) {
 
 void setCheckFailure(VLMessageBase& part, int code, const std::string& text, long long sequenceNumber) {
   constexpr size_t kErrorTextSize = 1024;
-  setFailure(part, code, text.empty() ? codeText(code, sequenceNumber) : text.substr(0, kErrorTextSize));
+  const std::string said = mm::request::failureWording(text.empty() ? codeText(code, sequenceNumber) : text,
+                                                       EvReturnData::returnLocaleId(sequenceNumber));
+  setFailure(part, code, said.substr(0, kErrorTextSize));
+}
+
+SourceCheck checkSource(MMDebug& debug, EvDebug& log, int storeId, int partitionId, int sourceId,
+                        const std::string& sourcePath, unsigned long locale, std::string& storedPath,
+                        std::string& differs) {
+  constexpr unsigned long kMsgSourcePathMismatch = 0x42000071;
+  IdxAccessPath accessPath(nullptr);
+  int code = accessPath.setWhere(
+      "IdxAccessPathId = (select IdxAccessPathId from IdxSIDBSubStore where SubStoreId = %d and SIDBStoreId = %d)",
+      partitionId, storeId);
+  if (code == mm::db::kOk) code = getOneRow(&accessPath, false, -1, 0);
+  if (code != mm::db::kOk) {
+    log.error("Unable to obtain IdxAccessPathId from IdxAccessPath table for storeid [%d] and substoreid [%d].",
+              storeId, partitionId);
+    return SourceCheck::Unread;
+  }
+  storedPath = accessPath.getDataPtr()->Path;
+  const int pathHostId = accessPath.getDataPtr()->ClientId;
+  if (storedPath == sourcePath && pathHostId == sourceId) return SourceCheck::Matches;
+  MMMiscDB misc(debug);
+  APP_Client_t pathHost{};
+  APP_Client_t source{};
+  for (const auto& [id, row] : {std::pair<int, APP_Client_t*>{pathHostId, &pathHost}, {sourceId, &source}}) {
+    if (misc.getClientInfo(id, *row) != mm::db::kOk) {
+      log.error("Unable to obtain client info from APP_Client table for client Id [%d].", id);
+      return SourceCheck::Unread;
+    }
+  }
+  log.error("Cannot start DDB move partition job because sourcePath mismatch on GUI 1%s [2%s] and DB 3%s [4%s]."
+            "Please refresh GUI.",
+            source.name, sourcePath.c_str(), pathHost.name, storedPath.c_str());
+  differs = mm::request::locText(kMsgSourcePathMismatch, locale, std::string(source.name), sourcePath,
+                                 std::string(pathHost.name), storedPath);
+  return SourceCheck::Differs;
 }
 
 bool ddbBackupApplications(std::vector<int>& applications) {

@@ -25,7 +25,9 @@ std::string codeText(int code, long long sequenceNumber);
 // an XML reply carries it) becomes CODE with TEXT.
 void setFailure(VLMessageBase& part, long long code, const std::string& text);
 // The same for a partition move check: TEXT cut to 1,024 bytes, or the text
-// of CODE in the locale of SEQUENCENUMBER when TEXT is empty.
+// of CODE in the locale of SEQUENCENUMBER when TEXT is empty; once the
+// check was stopped meanwhile (a right it was granted taken away, a value
+// it decided on changed: platform/db/RequestGrants.h), the stop's text.
 void setCheckFailure(VLMessageBase& part, int code, const std::string& text, long long sequenceNumber);
 
 // How an event of a move is written: with the request's other writes
@@ -59,6 +61,18 @@ bool ddbBackupApplications(std::vector<int>& applications);
 // false, with the failure logged on LOG, when either cannot be read.
 bool readStoreAndPartition(MMDebug& debug, EvDebug& log, int storeId, int partitionId, IdxSIDBStore_t& store,
                            IdxSIDBSubStore_t& partition);
+
+// The stale-console check of a partition move: is the access path of
+// partition PARTITIONID of store STOREID still the request's source, the
+// folder SOURCEPATH on media agent SOURCEID?
+enum class SourceCheck {
+  Matches,  // STOREDPATH (and the host) as the request gives them
+  Differs,  // another folder or host is stored: DIFFERS says so (0x42000071, in LOCALE)
+  Unread,   // the access path or a client's name could not be read (logged)
+};
+SourceCheck checkSource(MMDebug& debug, EvDebug& log, int storeId, int partitionId, int sourceId,
+                        const std::string& sourcePath, unsigned long locale, std::string& storedPath,
+                        std::string& differs);
 
 }  // namespace mm::movechecks
 

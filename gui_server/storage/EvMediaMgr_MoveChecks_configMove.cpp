@@ -22,6 +22,16 @@
 // reply does: every later move of the partition sees it as being moved
 // until the mark (0x400 of the partition's flags) is cleared by hand.
 //
+// The values the move decides on are read in the turn that writes: the
+// partition and its access path, read before the mark's commit point and
+// the engine stop, which let other writers in, are read again once the
+// move's transaction began, and each read checks the access path against
+// the request's source (folder and host).  A partition another writer moved
+// meanwhile (the stale console's case, come up after the checks) is not
+// overwritten: the move stops there as a refusal (mm::db::stopRequest), its
+// mark cleared and its jobs resumed by the check as for any failed move.
+// The success record names the folder read in the turn that writes.
+//
 // An object owns the mark (MoveMark) and clears it on every exit, an
 // exception included; an exception in the move ends it as a failed move,
 // with its failure audit record and event, so that the check that ran it
@@ -46,11 +56,14 @@
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestCommitPoint.h"
 #include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestRows.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/clients/KVClient.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/DbResult.h"
+#include "platform/db/RequestGrants.h"
+#include "platform/db/TurnStamp.h"
 #include "platform/hostinfo/KVPlatformInfo.h"
 #include "platform/mm/KVMMIdxInfo.h"
 #include "platform/mmdb/IDXAccessPathDB.h"
@@ -77,6 +90,9 @@ constexpr int kErrRemove = 287;
 constexpr int kErrCreate = 288;
 constexpr int kErrUpdate = 289;
 constexpr int kErrEngineNotStopped = 66006;
+constexpr int kErrRefused = 407;  // the move is refused for a reason its text explains
+// Why a move stops when its partition changed meanwhile: partition, store.
+constexpr unsigned long kMsgPartitionChanged = 0x230007c3;
 
 constexpr int kFlagBeingMoved = 0x400;
 constexpr int kFlagsClearedAfterMove = 0x440;
@@ -214,8 +230,30 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
   std::string targetName;
   std::string copyName;
   std::string policyName;
+  // A move stopped meanwhile (a right it was granted taken away, a value it
+  // decided on changed) fails whatever step met the stop as a refusal.
   auto fail = [&](int code) {
-    errorCode = code;
+    errorCode = !mm::db::rightsWithdrawn().empty() && !mm::db::rightsUnread() ? kErrRefused : code;
+    return false;
+  };
+  const unsigned long locale = EvReturnData::returnLocaleId(sequenceNumber);
+  // The partition's access path as stored now is the request's source: its
+  // folder, read in this turn, goes into the records.  Else the request is
+  // stopped (errorCode the refusal's) or the read failed (errorCode 261).
+  std::string storedSourcePath = sourcePath;
+  auto sourceHolds = [&]() -> bool {
+    std::string stored;
+    std::string differs;
+    switch (mm::movechecks::checkSource(debug, log, storeId, partitionId, sourceId, sourcePath, locale, stored,
+                                        differs)) {
+      case mm::movechecks::SourceCheck::Matches: storedSourcePath = stored; return true;
+      case mm::movechecks::SourceCheck::Differs:
+        mm::db::stopRequest(differs);
+        errorCode = kErrRefused;
+        return false;
+      case mm::movechecks::SourceCheck::Unread: break;
+    }
+    errorCode = kErrDb;
     return false;
   };
 
@@ -236,7 +274,7 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
   enum class AuditWrite { WithRequest, AtOnce };
   auto audit = [&](int operation, int parameter, AuditWrite write, bool markStays = false) {
     mm::request::AuditRecord record(kEntityStore, storeId, operation, who.user);
-    record.param(parameter, policyName, copyName, sourceName, sourcePath, targetName, targetPath);
+    record.param(parameter, policyName, copyName, sourceName, storedSourcePath, targetName, targetPath);
     if (markStays) record.param(kParamMarkStays);
     return write == AuditWrite::AtOnce ? record.writeAtOnce() : record.write();
   };
@@ -341,6 +379,9 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
     IdxSIDBStore_t store{};
     IdxSIDBSubStore_t partition{};
     if (!mm::movechecks::readStoreAndPartition(debug, log, storeId, partitionId, store, partition)) return fail(kErrDb);
+    if (!sourceHolds()) return fail(errorCode);
+    mm::db::TurnStamp partitionRead;
+    partitionRead.stamp();
 
     MMMovePartition checks(debug, 0);
     std::vector<IdxSIDBSubStore_t> targetPartitions;
@@ -382,6 +423,22 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
     if (const int code = tran.startTran(); code != 0) {
       log.error("Failed to start a database transaction: error [%d].", code);
       return fail(kErrUpdate);
+    }
+    if (!partitionRead.current()) {
+      // The mark's commit point and the engine stop let other writers in.
+      IdxSIDBSubStore_t stored{};
+      if (substores.getInfo(storeId, partitionId, store.DomionId, stored, &tran) != mm::db::kOk) {
+        log.error("Unable to obtain substore info for storeId [%d], substoreId [%d].", storeId, partitionId);
+        return fail(kErrDb);
+      }
+      if (stored.IdxAccessPathId != partition.IdxAccessPathId || stored.IdxCacheId != partition.IdxCacheId ||
+          stored.ClientId != partition.ClientId) {
+        log.error("Substore [%d] of storeId [%d] was changed by another request meanwhile: not moved.", partitionId,
+                  storeId);
+        mm::db::stopRequest(mm::request::locText(kMsgPartitionChanged, locale, partitionId, storeId));
+        return fail(kErrRefused);
+      }
+      if (!sourceHolds()) return fail(errorCode);
     }
 
     bool shared = false;
@@ -557,9 +614,11 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
   const bool markCleared = mark.clearAfterFailure();
   const std::string markStays =
       markCleared ? std::string()
-                  : mm::request::locText(kMsgMarkStays, EvReturnData::returnLocaleId(sequenceNumber));
+                  : mm::request::locText(kMsgMarkStays, locale);
   if (errorCode != 0) {
-    if (!markStays.empty()) errorText = mm::movechecks::codeText(errorCode, sequenceNumber) + " " + markStays;
+    if (!markStays.empty())
+      errorText = mm::request::failureWording(mm::movechecks::codeText(errorCode, sequenceNumber), locale) + " " +
+                  markStays;
     mm::movechecks::setCheckFailure(*response.object(7), errorCode, errorText, sequenceNumber);
   }
   if (failureAudit && audit(kAuditMoveFailed, kParamMoveFailed, AuditWrite::AtOnce, !markCleared) != 0)

@@ -7,6 +7,14 @@
 // the answer, and released by a scope guard on every way out (answer,
 // failure, exception).  The configuration-only move flag is taken under it
 // and released the same way.
+//
+// The job suspension, and the move's commit points and engine stop, let
+// other writers in: the frame asks the storage right again when the check
+// takes the write turn back, and the move checks the partition's access
+// path against the request's source again in the turn that writes it
+// (_configMove.cpp).  A check stopped there (the right taken away, the
+// partition moved by another writer) ends as that refusal, and the jobs it
+// suspended are resumed.
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -21,7 +29,6 @@
 #include "Db/Tbl/APP_Client.h"
 #include "Db/Tbl/ArchGroup.h"
 #include "Db/Tbl/ArchGroupCopy.h"
-#include "Db/Tbl/IdxAccessPath.h"
 #include "Db/Tbl/MMSIDBSubStoreToTransferStream.h"
 #include "MediaManager/KvLibraryOperation/MMMovePartition.h"
 #include "gui_server/frame/EvMediaMgr.h"
@@ -30,6 +37,7 @@
 #include "gui_server/frame/RequestRefusal.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/db/DbResult.h"
+#include "platform/db/RequestGrants.h"
 #include "platform/hostinfo/KVPlatformInfo.h"
 #include "platform/jobs/KVJobCtrlGUIAPI.h"
 #include "platform/jobs/KVManageDBForJM.h"
@@ -89,7 +97,6 @@ constexpr int kErrNoData = 66018;
 constexpr int kErrPoweredOff = 66502;
 
 constexpr unsigned long kMsgReconstructionRunning = 0x42000057;
-constexpr unsigned long kMsgSourcePathMismatch = 0x42000071;
 constexpr unsigned long kMsgJobsRunning = 0x42000074;
 constexpr unsigned long kMsgAfsPerSecondaryFile = 0x42000077;
 constexpr unsigned long kMsgJobsNotSuspended = 0x42000081;
@@ -285,35 +292,21 @@ long EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks(std::string& text, long long 
         }
       }
 
-      IdxAccessPath accessPath(nullptr);
-      code = accessPath.setWhere(
-          "IdxAccessPathId = (select IdxAccessPathId from IdxSIDBSubStore where SubStoreId = %d and SIDBStoreId = %d)",
-          partitionId, storeId);
-      if (code == mm::db::kOk) code = getOneRow(&accessPath, false, -1, 0);
-      if (code != mm::db::kOk) {
-        log.error("Unable to obtain IdxAccessPathId from IdxAccessPath table for storeid [%d] and substoreid [%d].",
-                  storeId, partitionId);
-        return fail(kErrDb);
-      }
-      const std::string storedPath = accessPath.getDataPtr()->Path;
-      const int pathHostId = accessPath.getDataPtr()->ClientId;
-      APP_Client_t pathHost{};
       APP_Client_t source{};
-      if (misc.getClientInfo(pathHostId, pathHost) != mm::db::kOk) {
-        log.error("Unable to obtain client info from APP_Client table for client Id [%d].", pathHostId);
-        return fail(kErrDb);
-      }
       if (misc.getClientInfo(sourceId, source) != mm::db::kOk) {
         log.error("Unable to obtain client info from APP_Client table for client Id [%d].", sourceId);
         return fail(kErrDb);
       }
-      const std::string pathHostName = pathHost.name;
       const std::string sourceName = source.name;
-      if (storedPath != sourcePath || pathHostId != sourceId) {
-        log.error("Cannot start DDB move partition job because sourcePath mismatch on GUI 1%s [2%s] and DB 3%s [4%s]."
-                  "Please refresh GUI.",
-                  sourceName.c_str(), sourcePath.c_str(), pathHostName.c_str(), storedPath.c_str());
-        return fail(kErrRefused, responder.text(kMsgSourcePathMismatch, sourceName, sourcePath, pathHostName, storedPath));
+      // The stale console: the partition's access path is not (any more)
+      // where the request says it is.
+      std::string storedPath;
+      std::string differs;
+      switch (mm::movechecks::checkSource(debug, log, storeId, partitionId, sourceId, sourcePath,
+                                          responder.identity().locale, storedPath, differs)) {
+        case mm::movechecks::SourceCheck::Matches: break;
+        case mm::movechecks::SourceCheck::Differs: return fail(kErrRefused, differs);
+        case mm::movechecks::SourceCheck::Unread: return fail(kErrDb);
       }
 
       MMMovePartition checks(debug, -1);
@@ -344,7 +337,7 @@ long EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks(std::string& text, long long 
       if (!configOnly && (store.FirstBackupTime <= 0 || partition.FirstBackupTime <= 0)) {
         log.error("The ddb store [Id - %d, Name - %s ], substore [Id - %d, Path - (%s)%s] does not have any data in it, "
                   "hence failing the job rather than going to pending.",
-                  storeId, store.SIDBStoreAliasName, partitionId, pathHostName.c_str(), sourcePath.c_str());
+                  storeId, store.SIDBStoreAliasName, partitionId, sourceName.c_str(), sourcePath.c_str());
         return fail(kErrNoData);
       }
 
@@ -407,6 +400,37 @@ long EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks(std::string& text, long long 
 
       std::set<long long> jobs;
       std::string jobList;
+      // The jobs a configuration-only move suspended, resumed after it
+      // whatever becomes of the move's writes; the resumption's events (the
+      // failed one asks for the jobs to be resumed by hand) are written at
+      // once, so a failed move keeps them.
+      const auto resumeJobs = [&] {
+        if (jobs.empty()) {
+          log.DebugLvl(1, kTag, "No job(s) are suspended to resume by config only move partition operation.");
+          return;
+        }
+        char host[256] = {};
+        KVJobCtrlGUIAPI control;
+        bool resumed = false;
+        if (!KVPlatformInfo().getCentorServerHostName(host, sizeof host) || !control.init(host)) {
+          log.error("Failed to initialize job controller object to automatically suspend the running jobs.");
+        } else {
+          for (const long long job : jobs) control.add(job);
+          resumed = control.wakeup(0);
+        }
+        if (resumed) {
+          log.DebugLvl(1, kTag,
+                       "The suspended job(s) [%s] to the storage policy[%s] are successfully resumed by config "
+                       "only move partition operation.",
+                       jobList.c_str(), policyName.c_str());
+          raiseInfo(sequenceNumber, EventWrite::AtOnce, kEventResumed, jobList.c_str(), policyName.c_str());
+        } else {
+          log.error("Failed to resume jobs which are suspended by config only move partition operation to the "
+                    "Storage Policy [%s]. Please resume job(s) [%s].",
+                    policyName.c_str(), jobList.c_str());
+          raiseInfo(sequenceNumber, EventWrite::AtOnce, kEventResumeFailed, policyName.c_str(), jobList.c_str());
+        }
+      };
       if (!sealed) {
         bool reconstructing = false;
         if (isDDBReconstructionRunningForPartition(partitionId, copyId, reconstructing) != 0) {
@@ -466,6 +490,13 @@ long EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks(std::string& text, long long 
               const bool quit = false;
               if (checks.waitForJobsToSuspend(jobList, quit, 1) != 0) suspended = kErrNotSuspended;
             }
+            if (!mm::db::rightsWithdrawn().empty()) {
+              // Stopped while the jobs were being suspended (the storage
+              // right taken away meanwhile): the move will not run, and
+              // the jobs it suspended for it are resumed.
+              resumeJobs();
+              return fail(kErrRefused);
+            }
             if (suspended != 0) {
               log.error("Unable to suspend running jobs to the Storage policy [%s].  Please suspend the following jobs "
                         "running to this Storage Policy and retry the operation. Jobs are [%s]",
@@ -488,36 +519,7 @@ long EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks(std::string& text, long long 
         flag.take();
         const bool moved = DbUpdateForConfigMove(request, response, sequenceNumber);
         if (!moved) flag.release();
-        if ((flags & kFlagSuspendJobs) != 0) {
-          if (jobs.empty()) {
-            log.DebugLvl(1, kTag, "No job(s) are suspended to resume by config only move partition operation.");
-          } else {
-            // The resumption is made whatever becomes of the move's writes,
-            // and its events (the failed one asks for the jobs to be resumed
-            // by hand) are written at once, so a failed move keeps them.
-            char host[256] = {};
-            KVJobCtrlGUIAPI control;
-            bool resumed = false;
-            if (!KVPlatformInfo().getCentorServerHostName(host, sizeof host) || !control.init(host)) {
-              log.error("Failed to initialize job controller object to automatically suspend the running jobs.");
-            } else {
-              for (const long long job : jobs) control.add(job);
-              resumed = control.wakeup(0);
-            }
-            if (resumed) {
-              log.DebugLvl(1, kTag,
-                           "The suspended job(s) [%s] to the storage policy[%s] are successfully resumed by config "
-                           "only move partition operation.",
-                           jobList.c_str(), policyName.c_str());
-              raiseInfo(sequenceNumber, EventWrite::AtOnce, kEventResumed, jobList.c_str(), policyName.c_str());
-            } else {
-              log.error("Failed to resume jobs which are suspended by config only move partition operation to the "
-                        "Storage Policy [%s]. Please resume job(s) [%s].",
-                        policyName.c_str(), jobList.c_str());
-              raiseInfo(sequenceNumber, EventWrite::AtOnce, kEventResumeFailed, policyName.c_str(), jobList.c_str());
-            }
-          }
-        }
+        if ((flags & kFlagSuspendJobs) != 0) resumeJobs();
         flag.release();
         if (!moved) {
           markAnsweredWithFailure();

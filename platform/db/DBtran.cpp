@@ -28,6 +28,18 @@ int exec(sqlite3* db, const std::string& sql, std::string& error) {
 // Undoes the frame whose savepoint is SAVEPOINT (empty: the outermost, the
 // whole transaction) and ends it on the connection.
 int rollbackFrame(sqlite3* db, const std::string& savepoint, std::string& error) {
+  // An undo is the layer's own statement, never a request's write: it runs
+  // even once the request was stopped and its statements are refused
+  // (RequestGrants.h), so the stopped turn can be ended before the failure
+  // handling writes what must stay.
+  detail::ThreadState& ts = detail::threadState();
+  const bool wasLayer = ts.layerStatement;
+  ts.layerStatement = true;
+  struct Restore {
+    detail::ThreadState& ts;
+    bool was;
+    ~Restore() { ts.layerStatement = was; }
+  } restore{ts, wasLayer};
   if (savepoint.empty()) {
     int rc = exec(db, "ROLLBACK", error);
     return sqlite3_get_autocommit(db) ? kOk : rc;  // SQLite may have rolled back by itself already

@@ -7,7 +7,9 @@
 // runs (support/WriterAtCall.h): the request is stopped there and answers
 // so, keeps what the calls before committed, and makes no later change or
 // call that acts (a job it stopped is woken again).  Taking another user's
-// right away at the same call changes nothing of the request.
+// right away at the same call changes nothing of the request.  A request
+// that fails at a later call with no other writer keeps what the calls
+// before committed, and sends the alert a served run sends for it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -58,12 +60,14 @@ struct Case {
   const char* name;
   std::vector<Element> elements;
   std::function<void(TestDb&)> prepare;
-  int call;                   // the outside call at which the other writer commits
+  int call;                   // the outside call at which the other writer commits (0: none)
   std::string revoke;         // what it commits
   std::vector<std::string> replies;
   std::vector<std::string> calls;   // the outside calls made, in order
   std::vector<std::string> audits;
   std::function<void(TestDb&)> check;  // the rows left
+  std::vector<std::string> alerts = {};
+  bool failed = false;        // answered as failed without a right taken away
 };
 
 MM_PRINTS_CASE_NAME(Case)
@@ -73,7 +77,8 @@ const std::string kStopped =
     "The request was stopped: " + kRefused + " What it did before this point stays; nothing after it was done.";
 const std::vector<std::string> kPathChangeCalls = {"MoveDir getcacheid ma1", "MoveDir cancopy ma1",
                                                    "MoveDir updateicl ma1", "MoveDir safecopy ma1"};
-const std::vector<Element> kPathChange = withMediaAgent1({{8034, std::string("/new") + '\0'}, op(15)});
+Element path8034(const std::string& p) { return {8034, p + '\0'}; }
+const std::vector<Element> kPathChange = withMediaAgent1({path8034("/new"), op(15)});
 const std::vector<Element> kNewProfile = withMediaAgent1({i32(8447, 0), idText(9097, -1, ""), op(156)});
 
 std::vector<Case> cases() {
@@ -116,6 +121,22 @@ std::vector<Case> cases() {
          EXPECT_EQ(text(db, "SELECT Value FROM ClientProperty WHERE ClientId = 1 AND Name = 'IdxCachePath'"), "/idx");
          EXPECT_EQ(db.count("Tasks", "1"), 0);
        }},
+      // The index list update commits the new path with the cleanup
+      // percent; the copy after it is not made.
+      {"path change and cleanup, no other writer, the copy not made: what stayed comes with its alert",
+       withMediaAgent1({path8034("/new"), i32(8360, 30), op(15)}),
+       [](TestDb& db) {
+         db.exec("UPDATE APP_Client SET releaseId = 15 WHERE id = 1");
+         answer(Family::MoveDir, "getcacheid", 0x23000180);
+         for (const char* step : {"cancopy", "updateicl"}) answer(Family::MoveDir, step, 0);
+       },
+       0, "",
+       {"15 8 The directory tool could not be run on the MediaAgent."}, kPathChangeCalls, {},
+       [](TestDb& db) {
+         EXPECT_EQ(path(db), "/new");
+         EXPECT_EQ(number(db, "SELECT AgeingDiskSpacePercent FROM IdxCache WHERE IdxCacheId = 1"), 30);
+       },
+       {"2000/7/1: The index cache cleanup percent was changed from 20 to 30 percent."}, true},
       {"staging path, rights taken at its check: the switch it committed stays, the refusal says so",
        withMediaAgent1({{9495, words({1}) + "/stage" + '\0'}, op(15)}), olderWithTool, 1, kRevokeOperator,
        {"15 0 " + kStopped},
@@ -138,18 +159,18 @@ TEST_P(MediaAgentControlRightsAfterCalls, AreAskedAgainBeforeTheNextChangeOrCall
   mm::log::Capture capture;
   mm::test::HostCallRun run;
   {
-    mm::test::WriterAtCall writer(c.call, {c.revoke});
+    mm::test::WriterAtCall writer(c.call, c.call == 0 ? std::vector<std::string>{} : std::vector<std::string>{c.revoke});
     run = mm::test::callHost(mgr, kHandler, kOperator, mm::test::request(c.elements));
-    EXPECT_TRUE(writer.committed());
+    EXPECT_EQ(writer.committed(), c.call != 0);
   }
   ASSERT_TRUE(run.returned);
   EXPECT_EQ(mm::test::repliesOf(run), c.replies);
   EXPECT_EQ(mm::test::callTexts(db), c.calls);
   EXPECT_EQ(mm::test::auditTexts(db), c.audits);
   const bool refused = c.revoke == kRevokeOperator;
-  EXPECT_EQ(run.exitsFailed(), refused);
+  EXPECT_EQ(run.exitsFailed(), refused || c.failed);
   // A right taken away meanwhile is no access refused: no refusal alert.
-  EXPECT_EQ(mm::test::alertTexts(db), std::vector<std::string>{});
+  EXPECT_EQ(mm::test::alertTexts(db), c.alerts);
   c.check(db);
   EXPECT_EQ(mm::db::openTranCount(), 0u);
 }
