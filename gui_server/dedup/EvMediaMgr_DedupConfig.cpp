@@ -208,6 +208,13 @@ void setError(EVGui::ParallelDedupConfigResp& reply, long long code, const std::
   }
 }
 
+void wordStop(const mm::request::Responder& responder, EVGui::ParallelDedupConfigResp& reply) {
+  const VLMessageBase* error = reply.findObject(2);
+  if (error == nullptr || error->getInt(1) == 1) return;
+  const std::string reason = error->getText(2);
+  if (const std::string worded = responder.failureWording(reason); worded != reason) reply.object(2)->setText(2, worded);
+}
+
 long long errorCode(const EVGui::ParallelDedupConfigResp& reply) {
   const VLMessageBase* error = reply.findObject(2);
   return error ? error->getInt(1) : 0;

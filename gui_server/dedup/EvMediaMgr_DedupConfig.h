@@ -29,6 +29,10 @@
 #include "platform/log/EvDebug.h"
 #include "platform/msg/MessageClasses.h"
 
+namespace mm::request {
+class Responder;
+}
+
 class EvMediaMgr;
 struct MessageInfo;
 
@@ -72,6 +76,10 @@ mm::request::Refusal mediaAgentsRefusal(const mm::request::Identity& who, const 
 // The error record of a reply: CODE (1 success, 0 failure) and TEXT.
 void setError(EVGui::ParallelDedupConfigResp& reply, long long code, const std::string& text);
 long long errorCode(const EVGui::ParallelDedupConfigResp& reply);
+// Before a failed reply goes: once the request was stopped meanwhile (a
+// right it was granted taken away: platform/db/RequestGrants.h), its error
+// record tells that stop, whatever step then failed.
+void wordStop(const mm::request::Responder& responder, EVGui::ParallelDedupConfigResp& reply);
 
 // One access path of a store add: its id, the client id of the media agent
 // that hosts it and its folder (the row's Path, once the labels are written).

@@ -383,6 +383,7 @@ long finishAdd(AddWork& work) {
   if (errorCode(work.reply) != 1) undoCommitted(work);
 
   mm::request::Responder responder(work.mgr, "EvMediaMgr::onMsgAddSIDBStore");
+  wordStop(responder, work.reply);
   const bool answered = responder.answerSerialized(work.reply, work.text, errorCode(work.reply) != 1);
   if (!answered && work.text.empty())
     work.log.error("Error [%d] return from EVGui::ParallelDedupControlResp::serialize.", -1);

@@ -881,6 +881,7 @@ long EvMediaMgr::onMsgAccesspathOperation(MessageInfo* /*info*/, EVGui::Parallel
     const std::string stays = m.text(kMsgLeftMoved);
     mm::dedupconfig::setError(m.reply, 0, failure.empty() ? stays : failure + " " + stays);
   }
+  mm::dedupconfig::wordStop(m.responder, m.reply);
   const bool succeeded = mm::dedupconfig::errorCode(m.reply) != 0;
   if (!m.responder.answerSerialized(m.reply, text, !succeeded) && text.empty())
     m.log().error("Error [%d] return from EVGui::ParallelDedupControlResp::serialize.", -1);

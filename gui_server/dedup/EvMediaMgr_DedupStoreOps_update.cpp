@@ -533,6 +533,7 @@ long EvMediaMgr::onMsgUpdateSIDBStore(MessageInfo* /*info*/, EVGui::ParallelDedu
     u.reply.clearField(4);
     u.fail(u.responder.text(kMsgPruningNotChanged, std::string(u.stored.o_SIDBStoreName)));
   }
+  mm::dedupconfig::wordStop(u.responder, u.reply);
   const bool succeeded = mm::dedupconfig::errorCode(u.reply) == 1;
   if (!u.responder.answerSerialized(u.reply, text, !succeeded) && text.empty())
     u.log().error("Error [%d] return from EVGui::ParallelDedupControlResp::serialize.", -1);

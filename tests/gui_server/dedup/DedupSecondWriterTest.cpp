@@ -1,0 +1,154 @@
+// The deduplication configuration requests that call out before a later
+// write, while another writer commits at one of their tool calls: the
+// access path move of a store with two partitions (its first partition's
+// ICL update lets others in before the second partition is moved) and the
+// store add (its folder label look-up lets others in before the store is
+// configured).  A right of the user taken away there stops the request at
+// that point: nothing after it changes, no later tool call that acts is
+// made, and the reply says so; what the request kept before the point
+// stays (the first partition's move) or is undone as its failure handling
+// says (the store add's undo).  Without the other writer both are served.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "DedupConfigFixture.h"
+#include "gui_server/frame/RequestTexts.h"
+#include "platform/db/DBtran.h"
+#include "support/CaseNames.h"
+#include "support/PlatformRecords.h"
+#include "support/WriterAtCall.h"
+
+namespace {
+
+using namespace mm::test::dedup;
+using mm::test::TestDb;
+
+const std::string kNoPolicyRight = "DELETE FROM SecEntityRights WHERE PrincipalId = 5 AND EntityCode = 2050";
+const std::string kNoMediaAgentRight = "DELETE FROM SecEntityRights WHERE PrincipalId = 5 AND EntityCode = 2048";
+
+std::string stopped(const std::string& why) { return mm::request::locText(0x230007a0, 0, why); }
+
+// A request of the table: the move of both partitions of store 31 to
+// media agent 22, or a store add for copy 12 on media agent 21.
+enum class Kind { Move, Add };
+
+struct Case {
+  const char* name;
+  Kind kind;
+  std::vector<std::string> writer;  // committed at the first tool call (none: no other writer)
+  long long code;                   // the reply's error record code (1: served)
+  std::string reason;
+  std::vector<std::string> tools;   // the MoveDir commands made, in order
+  std::string left;                 // what the request left (left())
+  std::vector<std::string> audits;  // the records written
+};
+MM_PRINTS_CASE_NAME(Case)
+
+std::vector<Case> cases() {
+  const std::string noAgent = stopped("User [5] does not have the right to manage MediaAgent [22].");
+  const std::string noPolicy = stopped("User [5] does not have the required right on entity [10].");
+  const std::string firstIcl = "-op updateicl -ict 2 -src /ddb/p0 -srcapid 61 -apathid 61";
+  return {
+      {"move of two partitions, no other writer: both moved", Kind::Move, {}, 1, "",
+       {firstIcl, "-op updateicl -ict 2 -src /ddb/p1 -srcapid 62 -apathid 62"}, "61:/ddb/q0 22 22|62:/ddb/q1 22 22"},
+      {"move, the media agent right taken at the first ICL update: the second partition stays", Kind::Move,
+       {kNoMediaAgentRight}, 0, noAgent, {firstIcl}, "61:/ddb/q0 22 22|62:/ddb/p1 21 21"},
+      {"move, the policy right taken at the first ICL update: the second partition stays", Kind::Move,
+       {kNoPolicyRight}, 0, noPolicy, {firstIcl}, "61:/ddb/q0 22 22|62:/ddb/p1 21 21"},
+      {"store add, no other writer: configured and labelled", Kind::Add, {}, 1, "",
+       {"-op getcacheid -dst /ddb/new", "-op overwriteicl -ict 2 -srcapid 63 -apathid 63"}, "/ddb/new"},
+      {"store add, both rights taken at the label look-up: nothing of the add stays", Kind::Add,
+       {kNoPolicyRight, kNoMediaAgentRight}, 0, noPolicy, {"-op getcacheid -dst /ddb/new"}, "none"},
+  };
+}
+
+class DedupSecondWriter : public ::testing::TestWithParam<Case> {
+ protected:
+  DedupSecondWriter() {
+    addDedupRows(db);
+    answerTheTools();
+    // A second partition of store 31 on media agent 21.
+    db.insert("IdxAccessPath", {{"IdxAccessPathId", 62}, {"IdxCacheId", 51}, {"ClientId", kMA21},
+                                {"Path", std::string("/ddb/p1")}, {"Enabled", 1}, {"SoftState", 1}});
+    db.insert("IdxSIDBSubStore", {{"SIDBStoreId", kStore}, {"SubStoreId", 72}, {"domionId", 2}, {"IdxCacheId", 51},
+                                  {"IdxAccessPathId", 62}, {"ClientId", kMA21}, {"FirstBackupTime", 1000}});
+  }
+
+  std::string moveText() {
+    EVGui::ParallelDedupConfigReq r;
+    r.setInt(2, 2);
+    r.setInt(3, kDefaultCopy);
+    r.setInt(5, 4);
+    r.setInt(6, 2);
+    r.object(8)->setInt(1, kStore);
+    r.object(8)->setInt(10, 2);
+    EVGui::SIDBMAInfo agent;
+    agent.object(1)->setInt(1, kMA22);
+    for (const auto& [partition, path, folder] : {std::tuple{71, 61, "/ddb/q0"}, std::tuple{72, 62, "/ddb/q1"}}) {
+      EVGui::SubStoreInfo item;
+      item.setInt(1, partition);
+      item.object(2)->setInt(1, path);
+      item.object(2)->setText(8, folder);
+      agent.list(6)->append(item);
+    }
+    r.object(9)->list(2)->append(agent);
+    std::string out;
+    EXPECT_EQ(r.serialize(out), 0);
+    return out;
+  }
+
+  // The move: "path host partitionHost" of access paths 61 and 62; the
+  // add: the new store's partitions' folders with the copy's link and
+  // records, or "none" when no store stays for copy 12.
+  std::string left(Kind kind) {
+    std::string out;
+    if (kind == Kind::Move) {
+      for (const char* id : {"61", "62"}) {
+        const auto rows = db.rows(
+            std::string("SELECT a.Path || ' ' || a.ClientId || ' ' || s.ClientId FROM IdxAccessPath a JOIN "
+                        "IdxSIDBSubStore s ON s.IdxAccessPathId = a.IdxAccessPathId WHERE a.IdxAccessPathId = ") +
+            id);
+        out += (out.empty() ? "" : "|") + std::string(id) + ":" + (rows.empty() ? "" : mm::db::asText(rows[0][0]));
+      }
+      return out;
+    }
+    const auto stores = db.rows("SELECT SIDBStoreId FROM archCopySIDBStore WHERE CopyId = 12");
+    if (stores.empty()) {
+      return db.committedCount("IdxAccessPath", "Path = '/ddb/new'") == 0 ? "none" : "a folder without its store";
+    }
+    for (const auto& row : db.rows("SELECT a.Path FROM IdxSIDBSubStore s JOIN IdxAccessPath a ON a.IdxAccessPathId "
+                                   "= s.IdxAccessPathId WHERE s.SIDBStoreId = ?1",
+                                   {stores[0][0]}))
+      out += (out.empty() ? "" : "|") + mm::db::asText(row[0]);
+    return out;
+  }
+
+  TestDb db;
+  EvMediaMgr mgr;
+};
+
+TEST_P(DedupSecondWriter, StopsWhereARightWasTakenAway) {
+  const Case& c = GetParam();
+  Reply reply;
+  {
+    mm::test::WriterAtCall writer(c.writer.empty() ? 0 : 1, c.writer);
+    reply = run(mgr, c.kind == Kind::Move ? moveText() : storeAdd().text(), kOperator);
+    EXPECT_EQ(writer.committed(), !c.writer.empty());
+  }
+  EXPECT_EQ(reply.code, c.code) << reply.reason;
+  EXPECT_EQ(reply.reason, c.reason);
+  EXPECT_EQ(reply.failureMarked, c.code != 1);
+  EXPECT_EQ(moveDirCommands(db), c.tools);
+  EXPECT_EQ(left(c.kind), c.left);
+  EXPECT_EQ(mm::test::auditTexts(db), c.audits);
+  // A right taken away meanwhile is no access refused: no refusal alert.
+  EXPECT_EQ(mm::test::alertTexts(db), std::vector<std::string>{});
+  EXPECT_EQ(mm::db::openTranCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, DedupSecondWriter, testing::ValuesIn(cases()), mm::test::CaseName());
+
+}  // namespace
