@@ -68,15 +68,6 @@ class DDBMoveTest : public MoveChecksTest {
   int64_t platformCount(const std::string& table, const std::string& where) {
     return db.count(table, where, {}, mm::db::DbFile::Platform);
   }
-  std::string partitionRow() {
-    const auto rows = db.rows("SELECT p.ClientId, p.IdxAccessPathId, p.IdxCacheId, p.flags, a.ClientId, a.Path "
-                              "FROM IdxSIDBSubStore p JOIN IdxAccessPath a ON a.IdxAccessPathId = p.IdxAccessPathId "
-                              "WHERE p.SubStoreId = 50");
-    if (rows.size() != 1) return "none";
-    std::string out;
-    for (const auto& value : rows[0]) out += (out.empty() ? "" : "|") + mm::db::asText(value);
-    return out;
-  }
   static void expectLockAndFlagFree() {
     EXPECT_FALSE(mm::movechecks::configMoveFlagTaken());
     ASSERT_TRUE(ddbMoveKeyLock.enter(false));

@@ -132,6 +132,17 @@ class MoveChecksTest : public DbTest {
     if (result) *result = run.result;
     return run.text;
   }
+  // Partition 50 and its access path: "partition host|access path|cache|
+  // flags|path host|folder", or "none".
+  std::string partitionRow() {
+    const auto rows = db.rows("SELECT p.ClientId, p.IdxAccessPathId, p.IdxCacheId, p.flags, a.ClientId, a.Path "
+                              "FROM IdxSIDBSubStore p JOIN IdxAccessPath a ON a.IdxAccessPathId = p.IdxAccessPathId "
+                              "WHERE p.SubStoreId = 50");
+    if (rows.size() != 1) return "none";
+    std::string out;
+    for (const auto& value : rows[0]) out += (out.empty() ? "" : "|") + mm::db::asText(value);
+    return out;
+  }
   template <class C>
   static C read(const std::string& text) {
     C message;

@@ -98,16 +98,6 @@ class MoveChecksSecondWriter : public MoveChecksTest, public testing::WithParamI
       ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::RemoteService, operation, "", 0, ""), 0);
     ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::DedupEngine, "StopBySubStoreId", "", 0, ""), 0);
   }
-
-  std::string partitionRow() {
-    const auto rows = db.rows("SELECT p.ClientId, p.IdxAccessPathId, p.IdxCacheId, p.flags, a.ClientId, a.Path "
-                              "FROM IdxSIDBSubStore p JOIN IdxAccessPath a ON a.IdxAccessPathId = p.IdxAccessPathId "
-                              "WHERE p.SubStoreId = 50");
-    if (rows.size() != 1) return "none";
-    std::string out;
-    for (const auto& value : rows[0]) out += (out.empty() ? "" : "|") + mm::db::asText(value);
-    return out;
-  }
 };
 
 TEST_P(MoveChecksSecondWriter, MovesWhatItCheckedInTheTurnThatWrites) {
