@@ -83,6 +83,12 @@ class Responder {
   // run, say), and TEXT: marked as a failure whatever the number.  True
   // when it was sent.
   bool answerOperationFailure(unsigned long code, unsigned long status, const std::string& text);
+  // The failure reply (status 0) of operation CODE whose TEXT itself says
+  // what the request did before it stopped and why (the media a command
+  // ran on, say): sent as it is, also when a right withdrawn meanwhile
+  // stopped the request, where every other failure text gives way to the
+  // request's stop.  True when it was sent.
+  bool answerFailureSayingWhatStayed(unsigned long code, const std::string& text);
   // The operation reply of CODE whose result is ID, a new object's id, as
   // it is (EvMediaMgr::sendOperationResult).  True when it was sent.
   bool answerNewId(unsigned long code, int id);
@@ -115,8 +121,9 @@ class Responder {
   // What a failure answer says: TEXT, or, once the request was stopped
   // because a right it was granted was withdrawn (or a value it decided on
   // changed meanwhile: platform/db/RequestGrants.h), that stop, whatever
-  // failure the handler met after it, unless TEXT already tells the reason
-  // of the stop.  The reply forms above word their failures so; a handler
+  // failure the handler met after it (answerFailureSayingWhatStayed sends a
+  // text that says itself what stayed).  The reply forms above word their
+  // failures so; a handler
   // that writes the failure text into an answer of its own (a serialized
   // answer's error part) words it with this.
   std::string failureWording(const std::string& text) const;

@@ -15,9 +15,16 @@ using namespace mm::db;
 
 namespace {
 
+// The layer's own statements (BEGIN, COMMIT, ROLLBACK, savepoints) are never
+// a request's statement: a request stopped by a withdrawn right still ends
+// and undoes its turn through them.
 int exec(sqlite3* db, const std::string& sql, std::string& error) {
   SqlResult r;
+  detail::ThreadState& ts = detail::threadState();
+  const bool outer = ts.layerStatement;
+  ts.layerStatement = true;
   detail::runStatement(db, sql, {}, {}, 0, false, r);
+  ts.layerStatement = outer;
   if (!r.ok()) {
     error = r.error;
     return r.code;
@@ -28,18 +35,6 @@ int exec(sqlite3* db, const std::string& sql, std::string& error) {
 // Undoes the frame whose savepoint is SAVEPOINT (empty: the outermost, the
 // whole transaction) and ends it on the connection.
 int rollbackFrame(sqlite3* db, const std::string& savepoint, std::string& error) {
-  // An undo is the layer's own statement, never a request's write: it runs
-  // even once the request was stopped and its statements are refused
-  // (RequestGrants.h), so the stopped turn can be ended before the failure
-  // handling writes what must stay.
-  detail::ThreadState& ts = detail::threadState();
-  const bool wasLayer = ts.layerStatement;
-  ts.layerStatement = true;
-  struct Restore {
-    detail::ThreadState& ts;
-    bool was;
-    ~Restore() { ts.layerStatement = was; }
-  } restore{ts, wasLayer};
   if (savepoint.empty()) {
     int rc = exec(db, "ROLLBACK", error);
     return sqlite3_get_autocommit(db) ? kOk : rc;  // SQLite may have rolled back by itself already

@@ -392,6 +392,8 @@ std::vector<Case> cases() {
        {inserted("HMPolicyToCopy", {{"PolicyId", n(5801)}, {"ArchGroupId", n(6)}, {"CopyId", n(7)}})}, {27, 24, 29}, 1},
       {"HMPolicyToCopy", "a link taken from a policy needs managing the policy alone",
        {deleted("HMPolicyToCopy", {{"PolicyId", n(5801)}, {"ArchGroupId", n(6)}, {"CopyId", n(7)}})}, {27, 24}, 29},
+      {"HMPolicyToCopy", "a link taken from another policy needs managing that policy",
+       {deleted("HMPolicyToCopy", {{"PolicyId", n(5802)}, {"ArchGroupId", n(6)}, {"CopyId", n(7)}})}, {29, 27, 24}, 12},
       {"HMRule", "a rule shared by another policy needs that policy too",
        {updated("HMRule", {{"RuleId", n(5801)}, {"RuleName", t("a")}}, {{"RuleName", t("b")}})}, {29}, 12},
       {"HMRuleToSchema", "a rule made to take media from a library needs media movement on it, whatever policy right",

@@ -208,7 +208,7 @@ TEST(PolicyPlaces, IdsNameStoredPlacesOnly) {
                                         plainRule(-1, "weekly rule", kWeekly), op(3)},
                        user);
        },
-       "3 0 User [1] does not have the right to move the media of library [9]."},
+       "3 0 Library [9] does not exist."},
       {"a binary create through a location without a row", kMover,
        [](int user) {
          return binaryAnswer(kPolicyControl, {idText(8462, 0, "Placed"), location(8464, kVault, 0x2, "Vault"),
