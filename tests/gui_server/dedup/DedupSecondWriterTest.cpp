@@ -141,7 +141,7 @@ TEST_P(DedupSecondWriter, StopsWhereARightWasTakenAway) {
   EXPECT_EQ(reply.code, c.code) << reply.reason;
   EXPECT_EQ(reply.reason, c.reason);
   EXPECT_EQ(reply.failureMarked, c.code != 1);
-  EXPECT_EQ(moveDirCommands(db), c.tools);
+  EXPECT_EQ(moveDirCommands(db, true), c.tools);
   EXPECT_EQ(left(c.kind), c.left);
   EXPECT_EQ(mm::test::auditTexts(db), c.audits);
   // A right taken away meanwhile is no access refused: no refusal alert.

@@ -41,10 +41,14 @@ std::vector<Case> cases() {
   const std::vector<Element> deleteBoth = {idText(8107, kBoxA, "Box A"), idText(8107, kBoxB, "Box B"), op(2)};
   const std::vector<Element> flagBoth = {idText(8107, kBoxA, "Box A"), idText(8107, kBoxB, "Box B"), i32(9734, 2),
                                          i32(9735, 1), op(9736)};
-  // The container's read after the commit point fails with the stop's
-  // reason, which the answer gives as it stands.
-  const std::string noBoxA = "User [5] does not have the required right on entity [31].";
-  const std::string noBoxB = "User [5] does not have the required right on entity [32].";
+  // The request stops at the commit point; the answer gives the stop's
+  // reason and says that what was done before it stays.
+  const auto stopped = [](int box) {
+    return "The request was stopped: User [5] does not have the required right on entity [" + std::to_string(box) +
+           "]. What it did before this point stays; nothing after it was done.";
+  };
+  const std::string noBoxA = stopped(kBoxA);
+  const std::string noBoxB = stopped(kBoxB);
   return {
       {"delete of two, no other writer: both deleted with their records", deleteBoth, {}, {"2 1"}, {},
        {"5400009e 130/31 550000bb[Box A]", "5400009e 130/32 550000bb[Box B]"}},
