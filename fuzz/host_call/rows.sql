@@ -48,7 +48,9 @@ INSERT INTO HMPolicyToRule (PolicyId, RuleId) VALUES (5790, 5790);
 -- its first container; a second history row of action 5801 (medium 2), so
 -- that a history command goes on past its first row; and a third medium of
 -- TapeLib1's unidentified media group (60, the first the group gives), so
--- that two moves of one medium out of the group both move one.
+-- that two moves of one medium out of the group both move one (a request
+-- the two-writer oracle meets beside the seeds, tests/oracles/
+-- TwoWriterPointsTest.cpp).
 INSERT INTO MMContainer (ContainerId, ContainerName, Capacity) VALUES (3, 'Box-three', 20), (4, 'Box-four', 20);
 INSERT INTO HMHistory (HistoryId, ActionId, PolicyId, MediaId, BarCode, State, SourceId, DestinationId, InTransitId,
                        UserId, StartTime, EndTime, ActionType) VALUES

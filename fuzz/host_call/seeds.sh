@@ -591,13 +591,6 @@ mediactl_prevent_reuse_of_a_medium_held_in_its_group_keeps_the_other 1 0 onMsgMe
 params_set_aux_copy_then_a_parameter_by_a_storage_manager 36 0 onMsgSetMediaMgrParameters 9137=is:1:MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA 9137=is:33:MMS2_CONFIG_MAX_THREAD_COUNT
 hmcontainer_delete_of_two_containers 2 0 onMsgContainerControl 8107=is:3:Box-three 8107=is:4:Box-four 4001=i:2
 movement_history_command_on_two_rows 2 0 onMsgTmHistoryControl 8477=i:5801 8477=i:5804 4001=i:2
-spare_control_rename_then_a_low_water_mark 2 0 onMsgSpareMediaGroupControl 4108=i:1 4109=i:1 4119=s:Renamed 4001=i:17 4116=i:3 4001=i:15
-unidentified_control_two_moves_of_one_medium_each 2 0 onMsgUnidentifiedGroupControl 4108=i:1 4110=i:61 4111=i:1 4117=i:1 4001=i:18 4001=i:18
-hmpolicy_clone_run_now_and_clone_again 2 0 onMsgTmPolicyControl 8462=is:5801:Copied 4001=i:115 8462=is:5801:Weekly 4001=i:98 8462=is:5801:Copied2 4001=i:115
-mediactl_inventory_task_then_a_description 2 0 onMsgMediaControl 4106=i:2 4108=i:1 8329=is:5:S5 4001=i:74 4114=i:1 8158=s:after-task 4001=i:15
-libops_scheduled_export_then_a_property 2 1 onMsgLibraryControl 4108=i:1 8081=i:1 4060=x:0000000001000000 2333=s:nightly 4114=i:1 4118=s:Vault 8351=i:1 4001=i:5 8323=i:5 4001=i:15
-schedops_two_operations_each_with_its_task 2 1 onMsgScheduledLibraryOperations 4108=i:1 4115=i:1 9278=i:7 4001=i:146 4115=i:2 9278=i:9 4001=i:146
-shelfctl_two_installs 1 0 onMsgShelfLibraryControl 8180=x:1400000008000000010000000000000000000000000000000000000000000000536865 8154=t:north 4001=i:16 8154=t:south 4001=i:16
 movement_action_command_on_two_actions 2 0 onMsgTmActionControl 8460=i:5801 8460=i:5803 4001=i:97
 drivectl_clean_then_a_description 2 0 onMsgDriveControl 4108=i:1 4115=i:1 8261=i:1 4001=i:53 8157=s:after-call 4001=i:15
 drivectl_scsi2_release_then_a_description 2 0 onMsgDriveControl 4108=i:1 4115=i:1 4001=i:125 8157=s:after-call 4001=i:15
@@ -606,13 +599,9 @@ libops_inventory_then_a_property 2 1 onMsgLibraryControl 4108=i:1 2049=is:1:Tape
 libctl_mark_exported_then_a_property 2 0 onMsgLibraryControl 4108=i:1 4118=s:Vault 8107=is:0:box 4001=i:87 8081=i:1 8323=i:7 4001=i:15
 libctl_reset_controller_then_a_property 2 0 onMsgLibraryControl 4108=i:1 8215=is:1:lcp1 4001=i:77 8081=i:1 8323=i:7 4001=i:15
 libctl_switch_control_then_a_property 2 0 onMsgLibraryControl 4108=i:1 8353=i:1 8354=i:2 4001=i:75 8081=i:1 8323=i:7 4001=i:15
-libctl_erase_task_then_a_property 1 5 onMsgLibraryControl 4108=i:1 4001=i:101 8081=i:1 8323=i:7 4001=i:15
-mactl_network_retry_then_a_description 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 7460=i:0 15915=x:010000000a00000003000000 4001=i:15 8153=s:after-call 4001=i:15
 mediactl_export_by_slot_then_a_description 2 77 onMsgMediaControl 4108=i:1 8320=s:S1 4001=i:5 4114=i:1 8158=s:after-call 4001=i:15
 mediactl_identify_then_a_description 2 77 onMsgMediaControl 4108=i:1 8329=is:5:S5 4001=i:35 4114=i:1 8158=s:after-call 4001=i:15
-spare_control_scheduled_export_then_a_rename 2 0 onMsgSpareMediaGroupControl 4108=i:1 4060=x:0000000001000000 4114=i:1 4001=i:5 4109=i:1 4119=s:Renamed 4001=i:17
 movement_history_command_twice 2 0 onMsgTmHistoryControl 8477=i:5801 4001=i:2 8477=i:5804 4001=i:2
-hmpolicy_create_with_a_schedule_then_a_clone 2 0 onMsgTmPolicyControl 8462=is:0:Timed 8464=x:010000001100000054617065206f6e6500 8465=x:000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000ffffffff000000000000000074696d65642072756c6500 2333=x:6576657279206e6967687400 4060=x:000000000100000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000 4106=i:2 4001=i:1 8462=is:5801:Copied 4001=i:115
 EOF
 )
 

@@ -153,10 +153,11 @@ std::vector<std::string> textsStored(const std::vector<RowChange>& changes) {
 }
 
 bool holdsText(const std::vector<std::string>& texts, const std::string& value) {
-  const std::string quoted = "\"" + value + "\"";
-  const std::string argument = "=" + value + "\"";
+  const std::string forms[] = {"\"" + value + "\"", "&quot;" + value + "&quot;", "=" + value + "\""};
   return std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
-    return text == value || text.find(quoted) != std::string::npos || text.find(argument) != std::string::npos;
+    return text == value || std::any_of(std::begin(forms), std::end(forms), [&](const std::string& form) {
+             return text.find(form) != std::string::npos;
+           });
   });
 }
 

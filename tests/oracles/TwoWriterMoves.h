@@ -92,7 +92,8 @@ std::vector<mm::oracle::RowChange> whatActs(std::vector<mm::oracle::RowChange> c
 std::vector<std::string> textsStored(const std::vector<mm::oracle::RowChange>& changes);
 
 // True when TEXTS hold VALUE: as a whole, or quoted in a longer text (a
-// record's parameters, an XML attribute, a call's argument "name=VALUE").
+// JSON or XML value, an XML document kept in an attribute of another, an
+// argument "name=VALUE").
 bool holdsText(const std::vector<std::string>& texts, const std::string& value);
 
 // The second writer's moves where a request lets others in, up to MOST: of

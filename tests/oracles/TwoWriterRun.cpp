@@ -343,13 +343,16 @@ int64_t lookUpRow(sqlite3* c, const RowRead& row) {
 class PointNotes {
  public:
   PointNotes(const mm::oracle::ChangeWatch& watch, const Noting& noting, const std::string& db, PointsRun& out,
-             bool lookUp, size_t at = 0, const std::vector<OtherWrite>* writes = nullptr, const std::string& turn = "")
+             bool lookUp, const AtPlace& at = {}, const std::vector<OtherWrite>* writes = nullptr,
+             const std::string& turn = "")
       : watch_(watch), noting_(noting), db_(db), out_(out), lookUp_(lookUp), at_(at), writes_(writes), turn_(turn) {
     mm::effects::watchCallsForTest([this](const mm::effects::Origin& origin) {
+      const std::string name = std::string(mm::effects::familyName(origin.family)) + "." + origin.operation;
+      out_.calls.push_back({name, callRole(origin), out_.points.size()});
       // A call made inside a transaction of the request's own (one that
       // names an allowance) leaves the write turn held: no one is let in.
       if (mm::db::openTranCount() > 0) return;
-      letIn("call " + std::string(mm::effects::familyName(origin.family)) + "." + origin.operation);
+      letIn("call " + name);
     });
     mm::db::fault::setCommitPointHook(
         [](void* self, const mm::db::fault::CommitPoint& point) {
@@ -384,7 +387,9 @@ class PointNotes {
     point.changes = watch_.changes(error);
     if (!error.empty() && out_.watched.error.empty()) out_.watched.error = "at " + point.name + ": " + error;
     out_.points.push_back(std::move(point));
-    if (out_.points.size() != at_ || writes_ == nullptr || mm::db::openTranCount() > 0) return;
+    const bool there = at_.name.empty() ? out_.points.size() == at_.nth : out_.points.back().name == at_.name;
+    if (!there || out_.writtenAt != 0 || writes_ == nullptr || mm::db::openTranCount() > 0) return;
+    out_.writtenAt = out_.points.size();
     if (commitOtherWrites(db_, *writes_, error) && snapshotDatabase(db_, turn_, error)) {
       out_.watched.waited = true;
     } else if (out_.watched.error.empty() && error != kNothingChanged) {
@@ -413,7 +418,7 @@ class PointNotes {
   const std::string& db_;
   PointsRun& out_;
   const bool lookUp_;
-  const size_t at_;
+  const AtPlace at_;
   const std::vector<OtherWrite>* writes_;
   const std::string turn_;
   std::map<std::string, int64_t> found_;
@@ -454,7 +459,7 @@ class StatementNotes {
 
 namespace {
 
-PointsRun runAtPoints(const CorpusRequest& request, int user, const std::string& db, bool lookUp, size_t point,
+PointsRun runAtPoints(const CorpusRequest& request, int user, const std::string& db, bool lookUp, const AtPlace& point,
                       const std::vector<OtherWrite>* writes, const std::string& turn) {
   PointsRun out;
   {
@@ -474,10 +479,10 @@ PointsRun runAtPoints(const CorpusRequest& request, int user, const std::string&
 }  // namespace
 
 PointsRun runNotingPoints(const CorpusRequest& request, int user, const std::string& db) {
-  return runAtPoints(request, user, db, true, 0, nullptr, "");
+  return runAtPoints(request, user, db, true, {}, nullptr, "");
 }
 
-PointsRun runWithWritesAtPoint(const CorpusRequest& request, int user, const std::string& db, size_t point,
+PointsRun runWithWritesAtPoint(const CorpusRequest& request, int user, const std::string& db, const AtPlace& point,
                                const std::vector<OtherWrite>& writes, const std::string& turn) {
   return runAtPoints(request, user, db, false, point, &writes, turn);
 }

@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "fuzz/oracles/ChangeRecord.h"
+#include "oracles/OutsideCallRoles.h"
 #include "oracles/RequestCorpus.h"
 #include "platform/db/SqlValue.h"
 
@@ -114,25 +115,45 @@ struct LetIn {
   std::vector<mm::oracle::RowChange> changes;    // its change record there
 };
 
+// An outside call a run made (a refused one is none): "Family.operation",
+// its role (by the call's purpose too, which its recorded row does not
+// keep) and how many places the run had let others in before it (the call
+// that lets others in counts its own place after it).
+struct CallMade {
+  std::string name;
+  CallRole role = CallRole::Acts;
+  size_t placesBefore = 0;
+};
+
 // A run watched by the change record, with each place it let other writers
-// in (in order).
+// in and each outside call it made (in order).
 struct PointsRun {
   WatchedRun watched;
   std::vector<LetIn> points;
+  std::vector<CallMade> calls;
+  size_t writtenAt = 0;  // the place (1-based) where a second writer committed; 0: none
 };
 
 // Runs REQUEST as USER on DB, as DB stands, noting each place it lets other
 // writers in, with the rows it read before each (looked up there).
 PointsRun runNotingPoints(const CorpusRequest& request, int user, const std::string& db);
 
-// Runs REQUEST as USER on DB, and at the POINT-th place (1-based) it lets
-// other writers in commits WRITES on a connection of the test's own, then
-// copies DB to TURN (and TURN + ".platform") as it then stands.  OUT.points
-// holds what the run had done at each place up to that one (the change
-// record before WRITES; rows read are not looked up).  OUT.watched.waited
-// is true when WRITES were committed; a failed write or copy is its error
-// (WRITES that change no row there are none: not waited, no error).
-PointsRun runWithWritesAtPoint(const CorpusRequest& request, int user, const std::string& db, size_t point,
+// Where a second writer commits: the NTH place (1-based) a run lets others
+// in, or, when NAME is given, the first place of that name.
+struct AtPlace {
+  size_t nth = 0;
+  std::string name;
+};
+
+// Runs REQUEST as USER on DB, and at the place AT it lets other writers in
+// commits WRITES on a connection of the test's own, then copies DB to TURN
+// (and TURN + ".platform") as it then stands.  OUT.points holds what the
+// run had done at each place (the change record before WRITES at the place
+// AT; rows read are not looked up), OUT.writtenAt that place's number.
+// OUT.watched.waited is true when WRITES were committed; a failed write or
+// copy is its error (WRITES that change no row there are none: not waited,
+// no error).
+PointsRun runWithWritesAtPoint(const CorpusRequest& request, int user, const std::string& db, const AtPlace& at,
                                const std::vector<OtherWrite>& writes, const std::string& turn);
 
 // A column of a main-file table: its name, declared type and whether it is
