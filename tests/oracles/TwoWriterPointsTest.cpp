@@ -42,10 +42,10 @@
 
 #include "fuzz/oracles/ChangeRecord.h"
 #include "fuzz/oracles/RightsOracle.h"
+#include "gui_server/frame/RequestCommitPoints.h"
 #include "oracles/OutsideCallRoles.h"
 #include "oracles/RequestCorpus.h"
 #include "oracles/RunTexts.h"
-#include "gui_server/frame/RequestCommitPoints.h"
 #include "oracles/TwoWriterMoves.h"
 #include "oracles/TwoWriterPlaces.h"
 #include "oracles/TwoWriterRun.h"
@@ -493,8 +493,12 @@ TEST_P(TwoWriterPlaceRows, TheRequestMeetsTheSecondWriterAtItsPlace) {
   request.args = {"xml", "--db", kDbMark, "--user", std::to_string(row.user)};
   request.args.insert(request.args.end(), row.handlerAndElements.begin(), row.handlerAndElements.end());
   PointWrite write;
-  if (row.revoke) write = revocation(row.user);
-  for (const std::string& statement : row.worldAtPlace) write.writes.insert(write.writes.begin(), sql(statement));
+  for (const std::string& statement : row.worldAtPlace) write.writes.push_back(sql(statement));
+  if (row.revoke) {
+    const PointWrite revoked = revocation(row.user);
+    write.kind = revoked.kind;
+    write.writes.insert(write.writes.end(), revoked.writes.begin(), revoked.writes.end());
+  }
   if (row.moved) {
     write.kind = PointWrite::Kind::Values;
     write.writes.push_back({"UPDATE " + quotedName(row.moved->table) + " SET " + quotedName(row.moved->column) +
