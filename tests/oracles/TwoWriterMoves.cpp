@@ -78,7 +78,8 @@ std::vector<OtherWrite> textMoves(const std::string& db, const std::set<std::str
     for (const TableColumn& column : tableColumns(db, table, error)) {
       const bool text = column.type.find("CHAR") != std::string::npos ||
                         column.type.find("TEXT") != std::string::npos || column.type.find("CLOB") != std::string::npos;
-      if (text) sets += (sets.empty() ? "" : ", ") + quotedName(column.name) + " = " + quotedName(column.name) + " || '-moved'";
+      if (text)
+        sets += (sets.empty() ? "" : ", ") + quotedName(column.name) + " = " + quotedName(column.name) + " || '-moved'";
     }
     if (!sets.empty()) out.push_back({"UPDATE " + quotedName(table) + " SET " + sets, {}});
   }

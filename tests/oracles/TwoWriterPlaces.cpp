@@ -101,7 +101,8 @@ const std::vector<FinalCommitPoint>& finalCommitPoints() {
       {"ShelfControl::createMedia", "media made from fewer barcodes than given: the request answers that next"},
       {"Request::preventReuseOrRecycle",
        "media of a prevent reuse or recycle that did not do them all: the answer that counts them follows"},
-      {"SpareGroupControl::keepStepsDone", "the steps of a property change before one that failed: its failure follows"},
+      {"SpareGroupControl::keepStepsDone",
+       "the steps of a property change before one that failed: its failure follows"},
       {"MoveMark::clearWithMove",
        "the configuration-only move with its mark cleared: only the resumption of the jobs it suspended follows, "
        "which its failure makes too"},

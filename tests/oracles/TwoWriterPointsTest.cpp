@@ -124,7 +124,8 @@ std::vector<RowChange> afterPoint(const LetIn& point, const std::vector<RowChang
 // changed a row of the main file, or made an outside call that acts.
 bool worksAfter(const PointsRun& run, size_t point) {
   const std::vector<RowChange> after = afterPoint(run.points[point - 1], run.watched.changes);
-  return std::any_of(after.begin(), after.end(), [](const RowChange& change) { return change.file == DbFileKind::Main; }) ||
+  const auto main = [](const RowChange& change) { return change.file == DbFileKind::Main; };
+  return std::any_of(after.begin(), after.end(), main) ||
          !actingCallsAfter(run, point).empty();
 }
 
@@ -142,6 +143,14 @@ bool undoes(const RowChange& change, const std::vector<RowChange>& at) {
   for (size_t i = 0; i < change.columns.size() && was.present; ++i)
     if (!isClock(change.table, change.columns[i]) && !(was.values[i] == change.after.values[i])) return false;
   return true;
+}
+
+// The hooks the runs here need: the change record, the read notes, and
+// the log kept quiet.
+void installHooks() {
+  mm::oracle::installChangeHook();
+  installReadHook();
+  mm::log::setQuiet(true);
 }
 
 void removeCopy(const std::string& turn) {
@@ -362,11 +371,7 @@ const std::vector<CorpusRequest>& placeRequests() {
 
 class TwoWritersAtPoints : public ::testing::TestWithParam<int> {
  protected:
-  static void SetUpTestSuite() {
-    mm::oracle::installChangeHook();
-    installReadHook();
-    mm::log::setQuiet(true);
-  }
+  static void SetUpTestSuite() { installHooks(); }
 };
 
 TEST_P(TwoWritersAtPoints, EachPlaceARequestLetsOthersInMeetsTheRevocationAndTheMovedRows) {
@@ -476,11 +481,7 @@ const PlaceRow kPlaceRows[] = {
 
 class TwoWriterPlaceRows : public ::testing::TestWithParam<PlaceRow> {
  protected:
-  static void SetUpTestSuite() {
-    mm::oracle::installChangeHook();
-    installReadHook();
-    mm::log::setQuiet(true);
-  }
+  static void SetUpTestSuite() { installHooks(); }
 };
 
 TEST_P(TwoWriterPlaceRows, TheRequestMeetsTheSecondWriterAtItsPlace) {
@@ -522,9 +523,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, TwoWriterPlaceRows, ::testing::ValuesIn(kPlaceRow
 // with work after it is listed there; and each named commit point is listed
 // there or said to be one that no work follows.
 TEST(TwoWriterPlaces, EachMidRequestPlaceOfAWritingRegistrationIsPassedWithWorkAfterIt) {
-  mm::oracle::installChangeHook();
-  installReadHook();
-  mm::log::setQuiet(true);
+  installHooks();
   using Place = std::pair<std::string, std::string>;  // handler, place
   std::map<Place, std::string> passed;                // the first request that passes it with work after it
   for (const CorpusRequest& request : placeRequests()) {
@@ -552,7 +551,8 @@ TEST(TwoWriterPlaces, EachMidRequestPlaceOfAWritingRegistrationIsPassedWithWorkA
     const std::string name = "point " + std::string(point.function);
     const std::vector<MidRequestPlace>& places = midRequestPlaces();
     const std::vector<FinalCommitPoint>& final = finalCommitPoints();
-    const bool mid = std::any_of(places.begin(), places.end(), [&](const MidRequestPlace& p) { return p.place == name; });
+    const bool mid =
+        std::any_of(places.begin(), places.end(), [&](const MidRequestPlace& p) { return p.place == name; });
     const bool last = std::any_of(final.begin(), final.end(),
                                   [&](const FinalCommitPoint& f) { return f.function == point.function; });
     EXPECT_NE(mid, last) << point.file << " " << point.function

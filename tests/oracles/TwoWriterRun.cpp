@@ -755,8 +755,8 @@ std::vector<RowChange> rowsOf(const std::string& db, const std::vector<std::pair
     for (const auto& [kind, table] : tables) {
       if (kind != file) continue;
       sqlite3_stmt* st = nullptr;
-      if (sqlite3_prepare_v2(c, ("SELECT rowid, * FROM " + quotedName(table) + " ORDER BY rowid").c_str(), -1, &st, nullptr) !=
-          SQLITE_OK) {
+      const std::string sql = "SELECT rowid, * FROM " + quotedName(table) + " ORDER BY rowid";
+      if (sqlite3_prepare_v2(c, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
         error = "cannot read " + table + ": " + sqlite3_errmsg(c);
         sqlite3_close(c);
         return {};
