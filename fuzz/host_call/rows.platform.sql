@@ -19,7 +19,6 @@ INSERT INTO PlatformAnswers (family, operation, target, code, output) VALUES
   ('LibraryHardware', 'resetController', '', 0, ''),
   ('LibraryHardware', 'setLcpEnabled', '', 0, ''),
   ('LibraryHardware', 'switchControl', '', 0, ''),
-  ('LibraryHardware', 'markMediaLogicallyExported', '', 0, ''),
   ('LibraryHardware', 'doFullScan', '', 0, ''),
   ('LibraryHardware', 'addMountPath', '', 0, ''),
   ('LibraryHardware', 'resetLibrary', '', 0, ''),

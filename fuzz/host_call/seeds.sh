@@ -596,7 +596,6 @@ drivectl_clean_then_a_description 2 0 onMsgDriveControl 4108=i:1 4115=i:1 8261=i
 drivectl_scsi2_release_then_a_description 2 0 onMsgDriveControl 4108=i:1 4115=i:1 4001=i:125 8157=s:after-call 4001=i:15
 views_export_control_cancel_twice 1 0 onMsgExportViewControl 8196=x:01000000e90300000b000000010000000100000000 4001=i:124 8196=x:01000000e90300000b000000010000000100000000 4001=i:124
 libops_inventory_then_a_property 2 1 onMsgLibraryControl 4108=i:1 2049=is:1:TapeLib1 8081=i:1 8562=i:1 4001=i:72 8323=i:7 4001=i:15
-libctl_mark_exported_then_a_property 2 0 onMsgLibraryControl 4108=i:1 4118=s:Vault 8107=is:0:box 4001=i:87 8081=i:1 8323=i:7 4001=i:15
 libctl_reset_controller_then_a_property 2 0 onMsgLibraryControl 4108=i:1 8215=is:1:lcp1 4001=i:77 8081=i:1 8323=i:7 4001=i:15
 libctl_switch_control_then_a_property 2 0 onMsgLibraryControl 4108=i:1 8353=i:1 8354=i:2 4001=i:75 8081=i:1 8323=i:7 4001=i:15
 mediactl_export_by_slot_then_a_description 2 77 onMsgMediaControl 4108=i:1 8320=s:S1 4001=i:5 4114=i:1 8158=s:after-call 4001=i:15

@@ -47,8 +47,6 @@ const std::vector<MidRequestPlace>& midRequestPlaces() {
       // Library control: each operation element.
       {"onMsgLibraryControl", "call LibraryHardware.addMountPath", "the mount path's rows"},
       {"onMsgLibraryControl", "call LibraryHardware.doFullScan", "a later operation's change"},
-      {"onMsgLibraryControl", "call LibraryHardware.markMediaLogicallyExported",
-       "the media's export rows, then a later operation"},
       {"onMsgLibraryControl", "call LibraryHardware.resetController", "a later operation's change"},
       {"onMsgLibraryControl", "call LibraryHardware.resetLibrary", "a later operation's reset or change"},
       {"onMsgLibraryControl", "call LibraryHardware.setLcpEnabled", "the controller's row"},
