@@ -24,12 +24,17 @@
 --   35 the recovery right (4) on storage policy 6 only
 --   36 the storage configuration capability only
 --   37 administers every library of the domain (a right on library 0)
--- Users 7, 9 and 10 have no row.
+--   38 manages media agent 2 only
+--   39 manages client 2 only
+--   40 manages disk library 5 only
+-- Users 7, 9 and 10 have no row.  (Users 38 to 40 hold the next looser right
+-- of the rights oracle's own cases, tests/oracles/RightsOracleTest.cpp.)
 INSERT INTO SecUsers (UserId, UserName) VALUES
   (4, 'library1admin'), (5, 'library1mover'), (6, 'shelfmover'), (8, 'library13admin'),
   (11, 'policymover'), (12, 'policyonly'), (13, 'otherdomain'), (14, 'library1only'), (15, 'library1manager'), (16, 'disk5admin'), (17, 'library13manager'),
   (24, 'sp6dedup'), (27, 'loc5801'), (28, 'cont1'), (29, 'pol5801'), (32, 'ma1mgr'), (33, 'client1mgr'),
-  (34, 'sp1dedup'), (35, 'sp6recovery'), (36, 'storageonly'), (37, 'alllibrariesadmin');
+  (34, 'sp1dedup'), (35, 'sp6recovery'), (36, 'storageonly'), (37, 'alllibrariesadmin'), (38, 'ma2mgr'),
+  (39, 'client2mgr'), (40, 'disk5manager');
 INSERT INTO SecEntityRights (PrincipalType, PrincipalId, RightId, EntityCode, EntityId, DomainId) VALUES
   (1, 4, 1, 2049, 1, 2), (1, 4, 10, 2049, 1, 2),
   (1, 5, 20, 2049, 1, 2),
@@ -50,13 +55,21 @@ INSERT INTO SecEntityRights (PrincipalType, PrincipalId, RightId, EntityCode, En
   (1, 33, 10, 2054, 1, 2),
   (1, 34, 226, 2050, 1, 2),
   (1, 35, 4, 2050, 6, 2),
-  (1, 37, 1, 2049, 0, 2);
+  (1, 37, 1, 2049, 0, 2),
+  (1, 38, 10, 2048, 2, 2),
+  (1, 39, 10, 2054, 2, 2),
+  (1, 40, 10, 2049, 5, 2);
 INSERT INTO SecCapabilities (PrincipalType, PrincipalId, DomainId, Capability) VALUES (1, 36, 2, 1);
 -- Containers 1 (user 28's, holding media 1 and 2) and 2.
 INSERT INTO MMContainer (ContainerId, ContainerName, Capacity) VALUES (1, 'Box-mine', 20), (2, 'Box-other', 20);
 UPDATE MMMedia SET ContainerId = 1 WHERE MediaId IN (1, 2);
 -- Barcode pattern 2 is also used by spare group 3 of library 3.
 INSERT INTO MMSpareGroupToPatterns (spareGroupId, PatternId) VALUES (3, 2);
+-- A second history row of the demo's action 5801 (medium 2), so that a
+-- command of the action's history, or of both rows, commands two units.
+INSERT INTO HMHistory (HistoryId, ActionId, PolicyId, MediaId, BarCode, State, SourceId, DestinationId, InTransitId,
+                       UserId, ActionType) VALUES
+  (5802, 5801, 5801, 2, '000002L8', 4, 5801, 5802, 5803, 2, 1);
 -- An action of policy 5802 (5801's is the demo's), so that a command naming
 -- an action of another policy shows.
 INSERT INTO HMAction (ActionId, PolicyId, JobId_l, UserId, InTransitId, SourceId, DestinationId, ActionStartTime,

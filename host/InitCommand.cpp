@@ -1,8 +1,9 @@
 // mmhost init: creates the database files, or finds ours already there and
 // keeps them, bringing a database of an earlier schema forward (as every
 // open does), and stores the host settings given on the command line.  A
-// file that is neither missing, empty nor ours, or of a newer schema than
-// this build knows, is never touched.
+// file that is neither missing, empty nor ours, of a newer schema than this
+// build knows, or one the process may not write, is never touched, and
+// nothing is left beside it.
 #include <string>
 #include <tuple>
 
@@ -29,8 +30,9 @@ int runInit(const Options& options, std::ostream& out, std::ostream& err) {
 
   for (const auto& [file, state, why] : {std::tuple{mainFile, mainState, whyMain},
                                          std::tuple{platformFile, platformState, whyPlatform}}) {
-    if (state == mm::db::FileState::Foreign || state == mm::db::FileState::Newer) {
-      err << "mmhost: refusing to " << (state == mm::db::FileState::Newer ? "change " : "overwrite ") << file
+    if (state == mm::db::FileState::Foreign || state == mm::db::FileState::Newer ||
+        state == mm::db::FileState::ReadOnly) {
+      err << "mmhost: refusing to " << (state == mm::db::FileState::Foreign ? "overwrite " : "change ") << file
           << ": it " << why << "\n";
       return kExitFailed;
     }

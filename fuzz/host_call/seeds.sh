@@ -30,6 +30,12 @@ libctl_domain_check 1 0 onMsgLibraryControl 4060=x:00000000010000000000000000000
 libctl_schedule_ends_walk 2 0 onMsgLibraryControl 4108=i:1 4060=x:0000000000000000 4001=i:86
 libctl_device_controller 1 0 onMsgLibraryControl 4108=i:2 8085=is:1:x 8409=is:7:disk7 8431=x:0100000009000000
 libctl_threshold_then_variation 2 0 onMsgLibraryControl 4108=i:1 9152=i:70 9153=i:10
+libctl_threshold_past_32_bits 2 0 onMsgLibraryControl 4108=i:1 9152=l:4294967346
+libctl_threshold_then_variation_past_32_bits 2 0 onMsgLibraryControl 4108=i:1 9152=i:70 9153=l:4294967301
+libctl_library_type_past_32_bits 2 0 onMsgLibraryControl 4108=i:1 8081=l:4294967297 4001=i:15
+libctl_pool_rename_value_past_32_bits 2 0 onMsgLibraryControl 4108=i:1 8061=is:1:poolX 8118=l:4294967296
+libctl_operation_past_32_bits 2 0 onMsgLibraryControl 4108=i:1 4001=l:4294967382
+libctl_library_element_wide_id 2 0 onMsgLibraryControl 2049=x:0100000001000000546170654c69623100 4001=i:86
 libctl_variation_alone 2 0 onMsgLibraryControl 4108=i:1 9153=i:5
 libctl_variation_lowest_integer 2 0 onMsgLibraryControl 4108=i:1 9153=i:-2147483648
 libctl_chunk_size_cleared 1 0 onMsgLibraryControl 4108=i:2 8085=is:2:x 9211=i:0
@@ -62,6 +68,8 @@ params_set_switch_delete 1 0 onMsgSetMediaMgrParameters 8904=x:01000000020000006
 mactl_no_elements 3 0 onMsgMediaAgentControl
 mactl_refused 3 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 4001=i:15
 mactl_description 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 8153=s:Primary 8153=s:Agent 4001=i:15
+mactl_attributes_past_32_bits 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 8147=l:4294967301 4001=i:15
+mactl_client_wide_id 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=x:01000000010000006d613100 8153=s:Primary 4001=i:15
 mactl_attributes 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 8147=i:16389 8148=i:7200 4001=i:15
 mactl_reservations_interface 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 9155=i:9 2374=is:0:eth1 4001=i:15
 mactl_staging_path 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 9495=is:1:/s/ 4001=i:15
@@ -115,6 +123,7 @@ drive_properties 1 0 onMsgGetDriveProperties 0 0 0 0 1 1
 drive_throughput 1 0 onMsgGetDriveThtoughPut 0 1 0
 drivectl_no_elements 3 0 onMsgDriveControl
 drivectl_enable 2 0 onMsgDriveControl 4106=i:0 4108=i:1 4115=i:1 2280=i:1 4001=i:15
+drivectl_attributes_past_32_bits 2 0 onMsgDriveControl 4108=i:1 4115=i:1 9208=l:4294967297 4001=i:15
 drivectl_description 2 0 onMsgDriveControl 4108=i:1 4115=i:1 8157=s:Cleaned 8157=s:weekly 4001=i:15
 drivectl_alias_and_broken 2 0 onMsgDriveControl 4108=i:1 4115=i:2 8252=s:Drive2b 8047=i:1 4001=i:15
 drivectl_attributes 2 0 onMsgDriveControl 4108=i:1 4115=i:1 9208=i:384 4001=i:15
@@ -139,6 +148,8 @@ drive_pool_media_agents 1 0 onMsgGetDrivePoolMAsForLibrary 0 1
 disk_library_maintenance 1 0 onMsgMagLibMaintenance 2
 poolctl_rename 2 0 onMsgDrivePoolControl 4108=i:1 8261=i:1 8260=s:Pool'1 8229=i:0 8246=i:3 8156=s:Weekly 4001=i:15
 poolctl_refused 3 0 onMsgDrivePoolControl 4108=i:1 8261=i:1 8229=i:0 4001=i:15
+poolctl_state_past_32_bits 2 0 onMsgDrivePoolControl 4108=i:1 8261=i:1 8229=l:4294967297 4001=i:15
+masterctl_maximum_past_32_bits 2 0 onMsgMasterDrivePoolControl 4108=i:1 8259=i:1 8239=l:4294967298 4001=i:15
 masterctl_modify 2 0 onMsgMasterDrivePoolControl 4108=i:1 8259=i:1 8261=i:1 8229=i:0 8296=i:1 8258=s:Master1 8239=i:-1 8155=s:Main 4001=i:15
 masterctl_unsupported 2 0 onMsgMasterDrivePoolControl 4108=i:1 8259=i:1 4001=i:12
 drivectl_scsi2_no_drive 2 0 onMsgDriveControl 4108=i:1 4001=i:125
@@ -154,6 +165,8 @@ libops_reset_migrate 2 0 onMsgLibraryControl 4108=i:1 8081=i:1 4001=i:12 8081=i:
 libops_mount_path 2 0 onMsgLibraryControl 4108=i:2 8081=i:3 8085=is:0:/mnt/new 4001=i:1
 libops_scratch_pool 2 0 onMsgLibraryControl 4108=i:1 8081=i:1 8182=x:00000000010000000000000020000000000000000000000000000000506f6f6c00 8487=i:1 4001=i:16
 mediactl_pin 2 0 onMsgMediaControl 4114=i:1 4114=i:2 8274=i:16777216 9202=i:1800000000 4001=i:140
+mediactl_pin_time_past_32_bits 2 0 onMsgMediaControl 4114=i:1 8274=i:16777216 9202=l:5994967296 4001=i:140
+mediactl_pin_attributes_past_32_bits 2 0 onMsgMediaControl 4114=i:1 8274=l:4311744512 4001=i:140
 mediactl_refused 3 0 onMsgMediaControl 4114=i:1 4001=i:140
 mediactl_walk 2 0 onMsgMediaControl 4108=i:1 8107=is:0:Box<DATE> 8329=is:3:slot3 2251=s:B1 9563=is:1:B1 2626=x:0100000002000000555443 4001=i:2
 views_resource 1 0 onMsgGetResourceViewForLibrary 0 1
@@ -163,6 +176,7 @@ views_export_control 1 0 onMsgExportViewControl 8196=x:01000000e90300000b0000000
 views_export_control_no_record 1 0 onMsgExportViewControl 4001=i:124
 views_export_control_cancel_by_every_library_admin 37 0 onMsgExportViewControl 8196=x:01000000e90300000b000000010000000100000000 4001=i:124
 schedops_drive_values 2 1 onMsgScheduledLibraryOperations 4108=i:1 4115=i:1 4115=i:2 9278=i:7 9278=i:9 4001=i:146
+schedops_drive_value_past_32_bits 2 1 onMsgScheduledLibraryOperations 4108=i:1 4115=i:1 9278=l:4294967303 4001=i:146
 schedops_scheduled_unsupported 2 1 onMsgScheduledLibraryOperations 4108=i:1 4060=x:00000000010000000000000000000000 4001=i:77
 shelf_list 1 0 onMsgGetShelfLibraries 0
 shelf_properties 1 0 onMsgGetShelfLibraryProperties 0 5
@@ -180,6 +194,7 @@ interfaces_media_agent 1 0 onMsgGetMediaAgentInterfaces 0 1
 interfaces_client_media_agent 1 0 onMsgGetClientMediaAgentInterfaces 2 1 13 1 1 1 5 6
 configuration_get 1 0 onMsgGetPipelineConfiguration 2 1 13 1 1 1 6
 configuration_set 1 0 onMsgSetPipelineConfiguration 4100=x:02000000010000000d000000010000000100000001000000 4102=i:3 2052=x:
+configuration_set_value_past_32_bits 1 0 onMsgSetPipelineConfiguration 4100=x:02000000010000000d000000010000000100000001000000 4102=l:4294967299 2052=x:
 configuration_set_before_application 1 0 onMsgSetPipelineConfiguration 2052=x: 4165=i:3
 configuration_set_by_storage_manager 36 0 onMsgSetPipelineConfiguration 4100=x:02000000010000000d000000010000000100000001000000 4102=i:3 2052=x:
 push_firewall 1 0 pushFwConfig 1
@@ -191,6 +206,7 @@ ee_wakeup 1 0 doEEWakeup 1
 ee_wakeup_refused 3 0 doEEWakeup 2
 hmpolicy_create_new_destination 1 0 onMsgTmPolicyControl 8462=is:0:Nightly 8464=x:00000000020000004f666673697465207661756c7400 8465=x:000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000ffffffff00000000000000006e696768746c792072756c6500 8463=x:0100000011000000546170654c69623100 4001=i:1
 hmpolicy_refused 3 0 onMsgTmPolicyControl 8462=is:1:Nightly 4001=i:2
+hmpolicy_wide_policy_id 29 0 onMsgTmPolicyControl 8462=x:a9160000010000005765656b6c7900 4001=i:98
 hmpolicy_copy_before_policy 1 0 onMsgTmPolicyControl 8468=x:0100000002000000 8462=is:1:Nightly 4001=i:2
 hmpolicy_bad_destination 1 0 onMsgTmPolicyControl 8462=is:0:P 8464=x:0000000004000000 4001=i:1
 hmpolicy_change_schedule 1 0 onMsgTmPolicyControl 8462=is:1:P 4060=x:0000000000000000 2333=s:night 4106=i:2 4001=i:3
@@ -263,12 +279,15 @@ icc_properties_unknown 3 0 onMsgGetIndexCacheProperties 0 99
 icc_no_elements 1 0 onMsgIndexCacheControl
 icc_refused 3 0 onMsgIndexCacheControl 9097=is:0:p 4001=i:159
 icc_values 1 0 onMsgIndexCacheControl 9097=is:20:renamed 9104=i:0 9107=x:1400000000000000 8360=i:50 9156=i:2 9161=i:3 8359=i:31
+icc_retention_past_32_bits 1 0 onMsgIndexCacheControl 9097=is:20:renamed 8359=l:4294967327
 icc_create_share 1 0 onMsgIndexCacheControl 9097=is:0:fs 8359=i:35 8360=i:90 9156=i:1 9161=i:1024 4001=i:159
 icc_create_server 1 0 onMsgIndexCacheControl 9097=is:0:srv 9430=is:1:ma1 4001=i:155
 icc_remove_share 1 0 onMsgIndexCacheControl 9097=is:20:x 9430=is:2:ma2 4001=i:161
 icc_rename 1 0 onMsgIndexCacheControl 9097=is:20:renamed 4001=i:160
 icc_unknown_element 1 0 onMsgIndexCacheControl 1234=i:1 9427=i:5
 spare_control_rename 2 0 onMsgSpareMediaGroupControl 4108=i:1 4109=i:1 4119=s:Renamed 4001=i:17
+spare_control_pattern_past_32_bits 14 0 onMsgSpareMediaGroupControl 4108=i:1 4109=i:50 8487=l:4294967297 4001=i:15
+spare_control_rename_then_low_water_past_32_bits 14 0 onMsgSpareMediaGroupControl 4108=i:1 4109=i:1 4119=s:Renamed 4001=i:17 4109=i:50 4116=l:4294967299 4001=i:15
 spare_control_refused 3 0 onMsgSpareMediaGroupControl 4108=i:1 4109=i:1 4119=s:Mine 4001=i:17
 spare_control_properties 2 0 onMsgSpareMediaGroupControl 4108=i:1 4109=i:1 4116=i:2 8159=i:4 8160=i:1 4001=i:15
 spare_control_schedule 2 0 onMsgSpareMediaGroupControl 4108=i:1 4060=x:0000000001000000 4114=i:1 4001=i:5
@@ -278,6 +297,7 @@ unidentified_control_export 2 0 onMsgUnidentifiedGroupControl 4108=i:1 4110=i:61
 unidentified_control_move_medium_to_scratch_by_library_admin 14 0 onMsgUnidentifiedGroupControl 4108=i:1 4110=i:61 4111=i:1 4001=i:18
 export_criteria 1 0 onMsgGetMediaList 2049=l:1 2052=i:1
 export_criteria_scheduled 1 0 onMsgGetMediaList 2049=l:1 4060=x:0000000001000000 7746=i:1 2052=i:1
+export_criteria_storage_policy_past_32_bits 1 0 onMsgGetMediaList 4060=x:0000000001000000 2049=l:1 7746=l:4294967297 2052=i:1
 export_criteria_no_row_end 1 0 onMsgGetMediaList 2049=l:1
 export_criteria_scheduled_for_one_library 14 0 onMsgGetMediaList 4060=x:0000000001000000 2049=l:1 7746=i:1 2052=i:1
 export_jobs 1 0 onMsgGetMediaListForExportJob 0 0
@@ -601,6 +621,25 @@ libctl_switch_control_then_a_property 2 0 onMsgLibraryControl 4108=i:1 8353=i:1 
 mediactl_export_by_slot_then_a_description 2 77 onMsgMediaControl 4108=i:1 8320=s:S1 4001=i:5 4114=i:1 8158=s:after-call 4001=i:15
 mediactl_identify_then_a_description 2 77 onMsgMediaControl 4108=i:1 8329=is:5:S5 4001=i:35 4114=i:1 8158=s:after-call 4001=i:15
 movement_history_command_twice 2 0 onMsgTmHistoryControl 8477=i:5801 4001=i:2 8477=i:5804 4001=i:2
+movement_history_command_of_two_rows_of_one_action_by_its_policy_manager 29 0 onMsgTmHistoryControl 8477=i:5801 8477=i:5802 4001=i:2
+hmpolicy_change_into_container_2_refused_to_a_manager_of_policy_5801 29 0 onMsgTmPolicyControl 8462=x:a91600005765656b6c79207661756c74696e6700 8107=is:2:Box-other 8464=x:591b00000200000000 8465=x:a91600000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000ffffffff00000000000000006576696c2d72756c6500 4001=i:3
+hmpolicy_change_into_library_3_through_location_7001_refused_to_a_manager_of_policy_5801 29 0 onMsgTmPolicyControl 8462=x:a91600005765656b6c79207661756c74696e6700 8464=x:0300000011000000546170654c69623200 8467=x:591b00000200000000 8465=x:a91600000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000ffffffff00000000000000006576696c2d72756c6500 4001=i:3
+hmpolicy_create_into_library_3_and_container_2_refused_to_a_policy_manager_moving_library_1 11 0 onMsgTmPolicyControl 8462=is:0:ToLib3 8107=is:2:Box-other 8464=x:0300000011000000546170654c69623200 8465=x:000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000ffffffff00000000000000006576696c2d72756c6500 8463=x:0100000011000000546170654c69623100 4001=i:1
+hmpolicy_change_into_library_1_refused_to_a_manager_of_every_policy 12 0 onMsgTmPolicyControl 8462=x:a91600005765656b6c79207661756c74696e6700 8464=x:0100000011000000546170654c69623100 8465=x:a91600000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000ffffffff00000000000000006576696c2d72756c6500 4001=i:3
+hmpolicy_change_into_library_1_by_a_policy_manager_moving_its_media_links_no_unseen_copy 11 0 onMsgTmPolicyControl 8462=x:a91600005765656b6c79207661756c74696e6700 8464=x:0100000011000000546170654c69623100 8465=x:a91600000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000ffffffff00000000000000006576696c2d72756c6500 4001=i:3
+hmpolicy_change_through_location_5801_refused_to_a_policy_manager_moving_library_1 11 0 onMsgTmPolicyControl 8462=x:a91600005765656b6c79207661756c74696e6700 8464=x:0100000011000000546170654c69623100 8467=x:a91600000200000000 8465=x:a91600000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000ffffffff00000000000000006576696c2d72756c6500 4001=i:3
+hmpolicy_change_into_container_2_refused_to_a_policy_manager_moving_library_1 11 0 onMsgTmPolicyControl 8462=x:a91600005765656b6c79207661756c74696e6700 8107=is:2:Box-other 8464=x:0100000011000000546170654c69623100 8465=x:a91600000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000ffffffff00000000000000006576696c2d72756c6500 4001=i:3
+hmpolicy_change_linking_the_copies_of_storage_policy_minus_1_by_a_policy_manager_moving_library_1 11 0 onMsgTmPolicyControl 8462=x:a91600005765656b6c79207661756c74696e6700 8468=x:ffffffff07000000 8464=x:0100000011000000546170654c69623100 8465=x:a91600000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000ffffffff00000000000000006576696c2d72756c6500 4001=i:3
+hmpolicy_clone_of_policy_5801_sending_media_to_location_5801_refused_to_a_policy_manager 11 0 onMsgTmPolicyControl 8462=is:5801:Copied 4001=i:115
+hmpolicy_run_now_in_domain_7_refused 29 0 onMsgTmPolicyControl 4106=i:7 8462=is:5801:x 4001=i:98
+hmpolicy_change_of_the_schedule_in_domain_7_refused 29 0 onMsgTmPolicyControl 4106=i:7 8462=is:5801:x 4060=x:0000000001000000 4001=i:3
+hmexport_to_location_7001_refused_to_a_policy_manager_moving_library_1 11 0 onMsgPerformExportViaHaulMark 4114=i:1 8464=x:591b00000200000000 8467=x:591b00000200000000 4001=i:5
+hmexport_making_a_location_refused_to_a_policy_manager_moving_library_1 11 0 onMsgPerformExportViaHaulMark 4114=i:1 8464=x:00000000020000004465706f7400 4001=i:5
+libctl_122_making_locations_and_a_container_refused_to_a_mover_of_library_1 5 0 onMsgLibraryControl 4108=i:1 8081=i:1 8464=x:0000000002000000566175 8467=x:0000000000000000547275636b00 8107=is:0: 4114=i:1 4001=i:122
+libctl_122_to_location_7001_refused_to_a_mover_of_library_1 5 0 onMsgLibraryControl 4108=i:1 8081=i:1 8464=x:591b00000200000000 8467=x:591b00000200000000 8107=is:0: 4114=i:1 4001=i:122
+libctl_122_to_location_7001_refused_to_a_policy_manager_moving_library_1 11 0 onMsgLibraryControl 4108=i:1 8081=i:1 8464=x:591b00000200000000 8467=x:591b00000200000000 4114=i:1 4001=i:122
+libctl_122_of_medium_1_refused_to_a_mover_of_library_1_without_the_policy_right 5 0 onMsgLibraryControl 4108=i:1 8081=i:1 4114=i:1 4001=i:122
+mediactl_122_to_location_7001_refused_to_a_policy_manager_moving_library_1 11 0 onMsgMediaControl 4108=i:1 4114=i:1 8464=x:591b00000200000000 4001=i:122
 EOF
 )
 

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 namespace mm::oracle {
 namespace {
 
@@ -29,6 +31,7 @@ using OwnerKey = std::pair<Owner, int64_t>;
 using Owners = std::vector<OwnerKey>;
 
 int64_t intOf(const mm::db::SqlValue* v) { return v ? mm::db::asInt(*v) : 0; }
+std::string textOf(const mm::db::SqlValue* v) { return v ? mm::db::asText(*v) : std::string(); }
 
 // Columns of other rows as the request left them (a row it deleted as it
 // was before): from the change record first, then the main file.
@@ -41,6 +44,23 @@ class Lookup {
     const std::vector<int64_t> all = columns(table, key, value, column);
     if (all.empty()) return std::nullopt;
     return all.front();
+  }
+
+  // The text of COLUMN of the row of TABLE whose KEY is VALUE, as the
+  // request left it (a row it deleted as it was before), else as the main
+  // file holds it; nothing when there is no such row.
+  std::optional<std::string> text(const char* table, const char* key, int64_t value, const char* column) const {
+    for (const RowChange& change : changes_) {
+      if (change.file != DbFileKind::Main || strcasecmp(change.table.c_str(), table) != 0) continue;
+      if (intOf(change.value(key)) != value) continue;
+      if (const mm::db::SqlValue* v = change.value(column)) return mm::db::asText(*v);
+    }
+    std::optional<std::string> found;
+    eachStored(table, key, value, column, [&](sqlite3_stmt* st) {
+      const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      if (!found) found = bytes != nullptr ? bytes : "";
+    });
+    return found;
   }
 
   // Every COLUMN of the rows of TABLE whose KEY is VALUE: those the request
@@ -57,22 +77,29 @@ class Lookup {
       if (change.before.present && intOf(change.valueBefore(key)) == value)
         if (const mm::db::SqlValue* v = change.valueBefore(column)) add(mm::db::asInt(*v));
     }
+    eachStored(table, key, value, column, [&](sqlite3_stmt* st) { add(sqlite3_column_int64(st, 0)); });
+    return found;
+  }
+
+ private:
+  // Calls ROW with each row of the main file's TABLE whose KEY is VALUE, its
+  // COLUMN first; a failure goes to the error.
+  void eachStored(const char* table, const char* key, int64_t value, const char* column,
+                  const std::function<void(sqlite3_stmt*)>& row) const {
     const std::string sql =
         std::string("SELECT \"") + column + "\" FROM \"" + table + "\" WHERE \"" + key + "\" = ?1";
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(main_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
       if (error_->empty()) *error_ = std::string(sqlite3_errmsg(main_)) + " in " + sql;
-      return found;
+      return;
     }
     sqlite3_bind_int64(st, 1, value);
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) add(sqlite3_column_int64(st, 0));
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) row(st);
     if (rc != SQLITE_DONE && error_->empty()) *error_ = std::string(sqlite3_errmsg(main_)) + " in " + sql;
     sqlite3_finalize(st);
-    return found;
   }
 
- private:
   sqlite3* main_;
   const std::vector<RowChange>& changes_;
   std::string* error_;
@@ -124,6 +151,10 @@ struct ByRequest {
   std::set<std::string_view> exceptColumns = {};
   std::set<int64_t> notOperations = {};
 };
+
+// Why the rows of a policy the binary clone makes need no record naming it.
+constexpr std::string_view kCloneRecord =
+    "the clone's record names the source policy as its entity and the new policy by its name";
 
 // A request whose changes of a table no record audits, and why.
 struct Exemption {
@@ -438,7 +469,11 @@ const std::map<std::string, Rule, std::less<>>& tables() {
       // dependent storage policy it makes) audits the whole configuration
       // request; the engines' resynchronisation and the validate-and-prune
       // mark name no entity.
-      {"IdxSIDBStore", audits(ownColumn(Owner::Store, "SIDBStoreId"), {{"0x0dd827c5", {}, {1, 15}}})},
+      {"IdxSIDBStore",
+       audits(ownColumn(Owner::Store, "SIDBStoreId"), {{"0x0dd827c5", {}, {1, 15}}},
+              {{{"0x0dd827c5", {}, {4, 9}, {"flags"}},
+                "the access path move's copy flag, a mark of the store's copy under way (or ended badly): the move "
+                "writes no record"}})},
       {"IdxSIDBSubStore", audits(ownColumn(Owner::Store, "SIDBStoreId"), {{"0x0dd827c5", {}, {1, 15}}})},
       {"IdxSIDBStoreState",
        audits(ownColumn(Owner::Store, "SIDBStoreId"),
@@ -465,9 +500,14 @@ const std::map<std::string, Rule, std::less<>>& tables() {
       {"MMSanSwitch", audits(none, {{"onMsgSetMediaMgrParameters"}})},
       // Media movement: a policy and what it owns by its id (the XML policy
       // update's one record of the request's text names the policy).
-      {"HMPolicy", audits(ownColumn(Owner::Policy, "PolicyId"))},
-      {"HMPolicyToRule", audits(ownColumn(Owner::Policy, "PolicyId"))},
-      {"HMPolicyToCopy", audits(ownColumn(Owner::Policy, "PolicyId"))},
+      // The binary clone (operation 115) makes a new policy whose record's
+      // entity is the source policy; it names the new one by its name.
+      {"HMPolicy",
+       audits(ownColumn(Owner::Policy, "PolicyId"), {}, {{{"onMsgTmPolicyControl", {115}}, kCloneRecord}})},
+      {"HMPolicyToRule",
+       audits(ownColumn(Owner::Policy, "PolicyId"), {}, {{{"onMsgTmPolicyControl", {115}}, kCloneRecord}})},
+      {"HMPolicyToCopy",
+       audits(ownColumn(Owner::Policy, "PolicyId"), {}, {{{"onMsgTmPolicyControl", {115}}, kCloneRecord}})},
       // Rules and locations are made with the policy whose record names it
       // and shared by policies (the XML update copies a shared rule for the
       // policy it updates); the rule control writes no record.
@@ -528,10 +568,8 @@ bool audited(const Rule& rule, const RowChange& change) {
 
 // True when CHANGE, of the request REQUEST, is one BY names.
 bool made(const ByRequest& by, const RowChange& change, const RequestContext& request) {
-  if (!request.is(by.handler)) return false;
-  if (!by.operations.empty() && !by.operations.count(change.operation)) return false;
+  if (!request.madeBy(by.handler, by.operations, by.operationTypes, change.operation)) return false;
   if (by.notOperations.count(change.operation)) return false;
-  if (!by.operationTypes.empty() && !by.operationTypes.count(request.operationType)) return false;
   if (by.columns.empty() && by.exceptColumns.empty()) return true;
   if (!change.before.present || !change.after.present) return false;
   for (size_t i = 0; i < change.columns.size() && i < change.before.values.size() && i < change.after.values.size(); ++i) {
@@ -568,12 +606,169 @@ std::set<std::pair<std::string, int64_t>> unchangedPairs(const std::vector<RowCh
   return out;
 }
 
+// A record of a request: the owner of the entity it names (none: a record
+// of no entity), the operation that made it (RowChange::operation), and the
+// identifiers its parameters carry (each argument, and each item of a text
+// argument that lists several, ", " apart).
+struct AuditRecord {
+  const RowChange* row = nullptr;
+  std::optional<OwnerKey> owner;
+  int64_t entityType = 0;
+  int64_t entityId = 0;
+  int64_t operation = 0;
+  std::set<std::string> identifiers;
+};
+
+AuditRecord recordOf(const Lookup& look, const RowChange& row) {
+  AuditRecord record;
+  record.row = &row;
+  record.entityType = intOf(row.value("entityType"));
+  record.entityId = intOf(row.value("entityId"));
+  record.owner = ownerOfRecord(look, record.entityType, record.entityId);
+  record.operation = row.operation;
+  const mm::db::SqlValue* params = row.value("params");
+  const nlohmann::json parsed =
+      nlohmann::json::parse(params != nullptr ? mm::db::asText(*params) : std::string(), nullptr, false);
+  if (!parsed.is_array()) return record;
+  for (const nlohmann::json& param : parsed) {
+    if (!param.is_object() || !param.contains("arguments") || !param["arguments"].is_array()) continue;
+    for (const nlohmann::json& argument : param["arguments"]) {
+      if (!argument.is_object() || !argument.contains("value")) continue;
+      const nlohmann::json& value = argument["value"];
+      if (!value.is_string()) {
+        record.identifiers.insert(value.dump());
+        continue;
+      }
+      const std::string text = value.get<std::string>();
+      record.identifiers.insert(text);
+      for (size_t at = 0; at <= text.size();) {
+        const size_t end = std::min(text.find(", ", at), text.size());
+        record.identifiers.insert(text.substr(at, end - at));
+        at = end + 2;
+      }
+    }
+  }
+  return record;
+}
+
+// True when a record made at the operation RECORD audits a change made at
+// CHANGE: a change of a thread whose walk reached no operation (a worker's,
+// a request without operation elements) by any record of the request, any
+// other by a record of its own operation.
+bool sameOperation(int64_t record, int64_t change) { return change == 0 || record == change; }
+
+// One recorded outside call.
+struct Call {
+  std::string family, operation, target;
+  std::vector<std::string> arguments;
+};
+
+Call callOf(const RowChange& row) {
+  Call call{textOf(row.value("family")), textOf(row.value("operation")), textOf(row.value("target")), {}};
+  const nlohmann::json parsed = nlohmann::json::parse(textOf(row.value("arguments")), nullptr, false);
+  if (parsed.is_array())
+    for (const nlohmann::json& a : parsed) call.arguments.push_back(a.is_string() ? a.get<std::string>() : a.dump());
+  return call;
+}
+
+// The value of the argument NAME=VALUE of CALL, when it is a number.
+std::optional<int64_t> argumentOf(const Call& call, const std::string& name) {
+  for (const std::string& a : call.arguments) {
+    if (a.rfind(name + "=", 0) != 0) continue;
+    const std::string value = a.substr(name.size() + 1);
+    if (!value.empty() && value.size() < 19 && value.find_first_not_of("-0123456789") == std::string::npos)
+      return std::stoll(value);
+  }
+  return std::nullopt;
+}
+
+// A recorded outside call that was made and taken: answered, or run, with
+// the code of success.  (A call refused, unanswered or answered with a
+// failure did nothing a record must tell of.)
+bool actingCall(const RowChange& row) {
+  if (row.file != DbFileKind::Platform || row.table != "PlatformRequests" || !row.inserted()) return false;
+  const std::string result = textOf(row.value("result"));
+  return (result == "answered" || result == "ran") && intOf(row.value("resultCode")) == 0;
+}
+
+// What an acting call acted on, as a record names it: by its entity (type
+// and id, 0 for none), or by an identifier among the record's parameters
+// (an id, a barcode).
+struct Unit {
+  std::string what;  // for the failure line
+  int64_t entityType = 0;
+  int64_t entityId = 0;
+  std::vector<std::string> identifiers;
+};
+
+bool names(const AuditRecord& record, const Unit& unit) {
+  if (unit.entityType != 0 && record.entityType == unit.entityType && record.entityId == unit.entityId) return true;
+  return std::any_of(unit.identifiers.begin(), unit.identifiers.end(),
+                     [&](const std::string& id) { return !id.empty() && record.identifiers.count(id) != 0; });
+}
+
+// The outside calls whose every taken call must have a record of the
+// request naming each unit it acted on, whatever becomes of the request (a
+// failure after the call keeps the call, and so must keep its record); the
+// requests whose calls no record audits, each with why.
+struct CallRule {
+  std::string_view family;
+  std::string_view operation;
+  std::function<std::vector<Unit>(const Lookup&, const Call&)> units;
+  std::string_view why;
+  std::vector<Exemption> exempt = {};
+};
+
+constexpr int64_t kMediumEntity = 46;
+
+// A medium of an action commanded: by its id or its barcode.
+Unit mediumUnit(const Lookup& look, int64_t medium) {
+  Unit unit{"medium " + std::to_string(medium), kMediumEntity, medium, {}};
+  if (const std::optional<std::string> barcode = look.text("MMMedia", "MediaId", medium, "BarCode"))
+    unit.identifiers.push_back(*barcode);
+  return unit;
+}
+
+const std::vector<CallRule>& callRules() {
+  static const std::vector<CallRule> rules = {
+      // The media movement engine's commands: the action's record names
+      // each medium commanded (by its entity or its barcode), or the action
+      // (by its id) when no medium is named.
+      {"RemoteService", "RunActionCommand",
+       [](const Lookup& look, const Call& call) -> std::vector<Unit> {
+         const int64_t medium = argumentOf(call, "media").value_or(0);
+         if (medium != 0) return {mediumUnit(look, medium)};
+         const int64_t action = argumentOf(call, "action").value_or(0);
+         return {Unit{"action " + std::to_string(action), 0, 0, {std::to_string(action)}}};
+       },
+       "a command the engine took is audited, on the unit it took",
+       {{{"onMsgExportViewControl"}, "the export view control's recall of a medium writes no record"}}},
+      // A history command: the history row commanded (by its barcode), or
+      // the action whose whole history was (by its id).
+      {"RemoteService", "RunHistoryCommand",
+       [](const Lookup& look, const Call& call) -> std::vector<Unit> {
+         const int64_t history = argumentOf(call, "history").value_or(0);
+         if (history != 0) {
+           Unit unit{"history row " + std::to_string(history), 0, 0, {}};
+           if (const std::optional<std::string> barcode = look.text("HMHistory", "HistoryId", history, "BarCode"))
+             unit.identifiers.push_back(*barcode);
+           return {unit};
+         }
+         const int64_t action = argumentOf(call, "action").value_or(0);
+         return {Unit{"the history of action " + std::to_string(action), 0, 0, {std::to_string(action)}}};
+       },
+       "a command the engine took is audited, on the unit it took"},
+  };
+  return rules;
+}
+
 }  // namespace
 
 std::vector<std::string> unauditedChanges(const std::vector<RowChange>& changes, const std::string& db,
                                           const RequestContext& request, std::string* error) {
   std::vector<std::string> out;
-  if (std::none_of(changes.begin(), changes.end(), [](const RowChange& c) { return c.file == DbFileKind::Main; }))
+  if (std::none_of(changes.begin(), changes.end(),
+                   [](const RowChange& c) { return c.file == DbFileKind::Main || actingCall(c); }))
     return out;
   sqlite3* main = nullptr;
   if (sqlite3_open_v2(db.c_str(), &main, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -583,15 +778,11 @@ std::vector<std::string> unauditedChanges(const std::vector<RowChange>& changes,
   }
   sqlite3_busy_timeout(main, 10000);  // a lock held a moment longer elsewhere
   const Lookup look(main, changes, error);
-  // What the request's audit records name.
-  std::set<OwnerKey> named;
-  bool noEntityRecord = false;
+  // The request's audit records, each with what it names.
+  std::vector<AuditRecord> records;
   for (const RowChange& change : changes) {
     if (change.file != DbFileKind::Platform || change.table != "AuditTrail" || !change.inserted()) continue;
-    const std::optional<OwnerKey> owner =
-        ownerOfRecord(look, intOf(change.value("entityType")), intOf(change.value("entityId")));
-    if (owner) named.insert(*owner);
-    else noEntityRecord = true;
+    records.push_back(recordOf(look, change));
   }
   const std::set<std::pair<std::string, int64_t>> unchanged = unchangedPairs(changes);
   for (const RowChange& change : changes) {
@@ -606,6 +797,14 @@ std::vector<std::string> unauditedChanges(const std::vector<RowChange>& changes,
     if (std::any_of(r.exempt.begin(), r.exempt.end(),
                     [&](const Exemption& e) { return made(e.request, change, request); }))
       continue;
+    // The records of the operation that made the change.
+    std::set<OwnerKey> named;
+    bool noEntityRecord = false;
+    for (const AuditRecord& record : records) {
+      if (!sameOperation(record.operation, change.operation)) continue;
+      if (record.owner) named.insert(*record.owner);
+      else noEntityRecord = true;
+    }
     const Owners owners = r.owners(look, change);
     if (std::any_of(owners.begin(), owners.end(), [&](const OwnerKey& o) { return named.count(o) != 0; })) continue;
     const bool byNoEntity = std::any_of(r.noEntityRecord.begin(), r.noEntityRecord.end(),
@@ -613,10 +812,54 @@ std::vector<std::string> unauditedChanges(const std::vector<RowChange>& changes,
     if (noEntityRecord && byNoEntity) continue;
     std::string line = change.describe().substr(0, 300);
     if (change.operation != 0) line += " [operation " + std::to_string(change.operation) + "]";
-    line += ": no audit record of " + request.handler + " names ";
+    line += ": no audit record of " + request.handler;
+    if (change.operation != 0) line += "'s operation " + std::to_string(change.operation);
+    line += " names ";
     line += owners.empty() ? std::string("the request") : "an owner of the row";
     if (noEntityRecord && !byNoEntity) line += " (its record of no entity audits no change of this table)";
     out.push_back(line);
+  }
+  // Each unit an acting outside call acted on, named by a record of the
+  // call's operation.
+  for (const RowChange& change : changes) {
+    if (!actingCall(change)) continue;
+    const Call call = callOf(change);
+    const auto rule = std::find_if(callRules().begin(), callRules().end(), [&](const CallRule& c) {
+      return c.family == call.family && c.operation == call.operation;
+    });
+    if (rule == callRules().end() || std::any_of(rule->exempt.begin(), rule->exempt.end(), [&](const Exemption& e) {
+          return made(e.request, change, request);
+        }))
+      continue;
+    for (const Unit& unit : rule->units(look, call)) {
+      const bool named = std::any_of(records.begin(), records.end(), [&](const AuditRecord& record) {
+        return sameOperation(record.operation, change.operation) && names(record, unit);
+      });
+      if (named) continue;
+      std::string line = change.describe().substr(0, 300);
+      if (change.operation != 0) line += " [operation " + std::to_string(change.operation) + "]";
+      out.push_back(line + ": no audit record of " + request.handler + " names " + unit.what + ", which the call " +
+                    call.family + "." + call.operation + " acted on (" + std::string(rule->why) + ")");
+    }
+  }
+  // A record of a media command names a medium the engine took at its
+  // operation (the last commanded of a command stopped at a medium), never
+  // one it did not.
+  for (const AuditRecord& record : records) {
+    if (record.entityType != kMediumEntity) continue;
+    bool mediaCommanded = false;
+    std::set<int64_t> taken;
+    for (const RowChange& change : changes) {
+      if (change.table != "PlatformRequests" || !change.inserted() || change.operation != record.operation) continue;
+      const Call call = callOf(change);
+      const int64_t medium = argumentOf(call, "media").value_or(0);
+      if (call.family != "RemoteService" || call.operation != "RunActionCommand" || medium == 0) continue;
+      mediaCommanded = true;
+      if (actingCall(change)) taken.insert(medium);
+    }
+    if (mediaCommanded && !taken.count(record.entityId))
+      out.push_back(record.row->describe().substr(0, 300) + ": the record of a media command of " + request.handler +
+                    " names medium " + std::to_string(record.entityId) + ", which the engine did not take");
   }
   sqlite3_close_v2(main);
   if (!error->empty()) return {};

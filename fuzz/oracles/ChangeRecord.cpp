@@ -6,14 +6,17 @@
 #include <sqlite3.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <tuple>
 
 #include "gui_server/frame/RequestOperationHook.h"
 
+#include "platform/db/FaultHook.h"
 #include "platform/db/HeldRecords.h"
 
 namespace mm::oracle {
@@ -28,8 +31,18 @@ struct FirstWrite {
   int64_t operation = 0;
 };
 
+// A record of the platform file as it was made (writeRecord): the values of
+// its INSERT and the operation its thread's walk had reached then.
+struct MadeRecord {
+  std::string table;  // the table of the platform file it goes into
+  mm::db::SqlRow values;
+  int64_t operation = 0;
+  bool written = false;  // a row of the platform file was found to be it
+};
+
 // What the hooks note while a watch is alive: each written row's state
-// before its first write, and the operation each thread's walk last reached.
+// before its first write, the operation each thread's walk last reached, and
+// the records made.
 struct Record {
   std::mutex mutex;
   bool watching = false;
@@ -37,6 +50,7 @@ struct Record {
   std::string platformPath;
   std::map<RowKey, FirstWrite> firstSeen;
   std::map<std::thread::id, int64_t> operations;
+  std::vector<MadeRecord> made;  // in the order made
 };
 
 Record& record() {
@@ -68,6 +82,35 @@ mm::db::SqlValue columnValue(sqlite3_stmt* st, int i) {
   }
 }
 
+// True when every value of SUBSET is one of ROW's, each of ROW's counted once.
+bool valuesAmong(const mm::db::SqlRow& subset, mm::db::SqlRow row) {
+  for (const mm::db::SqlValue& v : subset) {
+    const auto found = std::find(row.begin(), row.end(), v);
+    if (found == row.end()) return false;
+    row.erase(found);
+  }
+  return true;
+}
+
+// The operation that made the record DB is inserting (a row of the platform
+// file's records): the first record made and not yet found whose values the
+// new row holds.  A record held by the request's transaction is written after
+// the commit, when the thread's walk may have gone on to other operations.
+std::optional<int64_t> operationOfRecord(Record& r, sqlite3* db, std::string_view table) {
+  mm::db::SqlRow row;
+  const int count = sqlite3_preupdate_count(db);
+  for (int i = 0; i < count; ++i) {
+    sqlite3_value* v = nullptr;
+    row.push_back(sqlite3_preupdate_new(db, i, &v) == SQLITE_OK && v ? toValue(v) : nullptr);
+  }
+  for (MadeRecord& made : r.made) {
+    if (made.written || made.table != table || !valuesAmong(made.values, row)) continue;
+    made.written = true;
+    return made.operation;
+  }
+  return std::nullopt;
+}
+
 std::string canonical(const std::string& path) {
   std::error_code ec;
   const std::filesystem::path p = std::filesystem::weakly_canonical(path, ec);
@@ -94,8 +137,10 @@ void onPreUpdate(void*, sqlite3* db, int op, const char* schema, const char* tab
     return;
   }
   const auto current = r.operations.find(std::this_thread::get_id());
-  const int64_t operation = current == r.operations.end() ? 0 : current->second;
+  int64_t operation = current == r.operations.end() ? 0 : current->second;
   if (op == SQLITE_INSERT) {
+    if (file == DbFileKind::Platform)
+      if (const std::optional<int64_t> made = operationOfRecord(r, db, table)) operation = *made;
     r.firstSeen.try_emplace(RowKey{file, table, newKey}, FirstWrite{RowState{}, operation});
     return;
   }
@@ -121,6 +166,18 @@ void onOperation(void*, unsigned int operation) {
   Record& r = record();
   std::lock_guard<std::mutex> lock(r.mutex);
   if (r.watching) r.operations[std::this_thread::get_id()] = operation;
+}
+
+// The record-made hook: a record (of a kind HeldRecords.h names: "audit
+// record", "alert", "event") and the operation of the thread making it.
+void onRecordMade(void*, const char* what, const mm::db::SqlRow& values) {
+  const std::string_view kind(what);
+  const char* table = kind == "audit record" ? "AuditTrail" : kind == "alert" ? "Alerts" : "Events";
+  Record& r = record();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  if (!r.watching) return;
+  const auto current = r.operations.find(std::this_thread::get_id());
+  r.made.push_back(MadeRecord{table, values, current == r.operations.end() ? 0 : current->second, false});
 }
 
 int registerHook(sqlite3* db, char**, const sqlite3_api_routines*) {
@@ -181,16 +238,20 @@ ChangeWatch::ChangeWatch(const std::string& mainPath) : mainPath_(mainPath) {
   r.platformPath = canonical(mainPath + ".platform");
   r.firstSeen.clear();
   r.operations.clear();
+  r.made.clear();
   mm::request::test::setOperationHook(&onOperation, nullptr);
+  mm::db::fault::setRecordMadeHook(&onRecordMade, nullptr);
 }
 
 ChangeWatch::~ChangeWatch() {
+  mm::db::fault::setRecordMadeHook(nullptr, nullptr);
   mm::request::test::setOperationHook(nullptr, nullptr);
   Record& r = record();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.watching = false;
   r.firstSeen.clear();
   r.operations.clear();
+  r.made.clear();
 }
 
 bool ChangeWatch::anyWrite() const {

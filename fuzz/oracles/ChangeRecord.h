@@ -20,7 +20,11 @@
 // While a watch is alive it also sets the request walks' operation hook
 // (gui_server/frame/RequestOperationHook.h): each row is noted with the
 // operation its writing thread's walk last reached before the row's first
-// write (0: none, or a thread that walks no request, a worker's).
+// write (0: none, or a thread that walks no request, a worker's); a record of
+// the platform file (an audit record, alert or event) with the operation its
+// thread's walk had reached when the record was made (the data layer's
+// record-made hook, platform/db/FaultHook.h), not when its transaction's
+// commit wrote it.
 // Nothing in the request path changes: only the hooks are added.
 //
 // Thread-safety: the hook runs on whichever thread writes (a request's
@@ -54,8 +58,9 @@ struct RowChange {
   RowState before;
   RowState after;
   // The operation element's code the writing thread's walk last reached at
-  // the row's first write; 0 when it reached none (a request without
-  // operation elements, an XML request, a worker thread).
+  // the row's first write (for a record of the platform file, when it was
+  // made); 0 when it reached none (a request without operation elements, an
+  // XML request, a worker thread).
   int64_t operation = 0;
 
   bool inserted() const { return !before.present && after.present; }

@@ -42,6 +42,12 @@ bool RequestContext::is(std::string_view word) const {
   return strcasecmp(normalized(word).c_str(), handler.c_str()) == 0;
 }
 
+bool RequestContext::madeBy(std::string_view word, const std::set<int64_t>& operations,
+                            const std::set<int64_t>& operationTypes, int64_t operation) const {
+  return is(word) && (operations.empty() || operations.count(operation) != 0) &&
+         (operationTypes.empty() || operationTypes.count(operationType) != 0);
+}
+
 RequestContext requestContext(const std::string& handler, bool failed, const std::string& text,
                               const std::vector<std::string>& args) {
   RequestContext context;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,13 @@ struct RequestContext {
   // True when the request reached WORD (a host call's name, compared without
   // regard to case, or an XML request type code in any spelling).
   bool is(std::string_view word) const;
+  // True when a change made at OPERATION (the operation element the walk of
+  // the writing thread last reached, RowChange::operation) is one of
+  // HANDLER's (is()) at one of OPERATIONS and, for an XML request, of one of
+  // OPERATIONTYPES; an empty set names every one.  The oracles choose their
+  // rules by it, so that each operation of a request is held to its own.
+  bool madeBy(std::string_view handler, const std::set<int64_t>& operations, const std::set<int64_t>& operationTypes,
+              int64_t operation) const;
 };
 
 // The context of a request to HANDLER (mmhost's word), answered as FAILED;

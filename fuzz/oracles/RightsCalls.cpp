@@ -84,13 +84,24 @@ Cover byNumericTarget(const Call& call, F cover) {
 // A task service call: covered by the tasks and schedules of the request
 // whose ids its arguments carry; convertAllTask converts the tasks of the
 // request's user and job context: every task and schedule the request stored.
+// The job manager told of another central server's domain (the domain
+// argument: convertAllTask's first, convertToTask's second; 0 stands for
+// this one) is told of no task of this one: no right here covers it.
 Cover taskConversion(const Lookup& look, const Call& call) {
+  const bool all = call.operation == "convertAllTask";
+  const size_t domainArgument = all ? 0 : 1;
+  if (call.args.size() <= domainArgument) return unknownCall(call);
+  const std::string& domain = call.args[domainArgument];
+  if (domain != "0" && domain != std::to_string(kLocalDomain)) {
+    Cover other = nothing("the job manager is told of domain " + domain + ", another central server's");
+    other.foreign = true;
+    return other;
+  }
   Cover c;
   bool named = false;
   std::set<int64_t> ids;
   for (const std::string& a : call.args)
     if (isNumber(a)) ids.insert(std::stoll(a));
-  const bool all = call.operation == "convertAllTask";
   for (const RowChange& other : look.changes()) {
     if (other.table != "Tasks" && other.table != "Schedules") continue;
     if (!other.inserted() || (!all && !ids.count(other.rowid))) continue;

@@ -52,6 +52,9 @@ struct Need {
   std::vector<int> rights;
   std::string why;  // how the row names it ("the medium's library")
   bool anyOne = false;
+  // A shelf library's media movement right: the only right on it, which a
+  // narrowing to another right of libraries leaves as it is.
+  bool shelf = false;
 
   bool operator==(const Need&) const = default;
 };

@@ -19,7 +19,11 @@ const std::vector<int> kManageOnly = {kManage};
 }  // namespace
 
 Cover libraryCover(const Lookup& look, int64_t library, const std::vector<int>& rights, const std::string& why) {
-  if (look.shelf(library)) return one(Kind::Library, library, {kMovement}, why + " (a shelf library)");
+  if (look.shelf(library)) {
+    Cover c = one(Kind::Library, library, {kMovement}, why + " (a shelf library)");
+    c.ways.front().front().shelf = true;
+    return c;
+  }
   return one(Kind::Library, library, rights, why);
 }
 
@@ -171,11 +175,16 @@ Cover argumentsCover(const Lookup& look, int64_t kind, const std::string& argume
       else if (key == "mediaId")
         need(taskLibrary(look, kind, 0, id, "the medium's library"));
       // A container media are put into changes; a location they are sent
-      // to does not.
+      // to is asked as a policy's places are.
       else if (key == "containerId")
         need(one(Kind::Container, id, kManageOnly, "the container the task names"));
+      else if (key == "destinationLocationId" || key == "exportLocationId")
+        need(one(Kind::ExportLocation, id, kManageOnly, "an export location the task sends media to"));
     }
     if (j.contains("mediaIds") && j["mediaIds"].is_array()) {
+      // An export of media through media movement: the right on media
+      // movement policies in general, as every path that stores one asks.
+      need(one(Kind::MovementPolicy, 0, kManageOnly, "media movement policies in general (an export task)"));
       for (const auto& id : j["mediaIds"])
         if (id.is_number_integer())
           need(id.get<int64_t>() > 0 ? taskLibrary(look, kind, 0, id.get<int64_t>(), "the medium's library")
@@ -234,6 +243,21 @@ Cover storedRuleSources(const Lookup& look, int64_t rule) {
 }
 
 }  // namespace
+
+Cover placeCover(const Lookup& look, int64_t type, int64_t value, const std::string& why) {
+  constexpr int64_t kExportLocation = 2;
+  if (value == 0) return Cover{};
+  if (type == kExportLocation) return one(Kind::ExportLocation, value, kManageOnly, why);
+  return libraryCover(look, value, {kMovement}, why);
+}
+
+Cover locationPlaceCover(const Lookup& look, int64_t location, const std::string& why) {
+  if (location == 0) return Cover{};
+  const std::optional<int64_t> type = look.column("HMLocation", "LocationId", location, "Type");
+  const std::optional<int64_t> value = look.column("HMLocation", "LocationId", location, "Value");
+  if (!type || !value) return nothing("media movement location " + std::to_string(location) + " has no row");
+  return placeCover(look, *type, *value, why);
+}
 
 Cover sourceCover(const Lookup& look, const RowChange& criterion) {
   return sourceOf(look, intOf(criterion.value("SchemaType")), intOf(criterion.value("Flag")),
@@ -305,24 +329,28 @@ Cover exportedMedia(const Lookup& look) {
 }
 
 // What covers creating the export location or container of NEED's kind, by
-// the media movement right the request that makes it needs: container
-// control, the right on every container; export location control, the right
-// on every location or administering every library; library control's
-// export, media movement on the library of each medium it exports; a new
+// the right the request that makes it needs: container control, and an
+// export of media (library control's, media control's, the binary export
+// through media movement), the right to add one that container and export
+// location control ask: on every container; on every location or
+// administering every library; library control's only for an export (media
+// movement on the library of each medium it exports besides); a new
 // policy's location, what covers creating the policy; a location a policy
-// update makes, managing each policy it updates; an export through media
-// movement, media movement policies in general.
+// update makes, managing each policy it updates.
 Cover placeCreation(const Lookup& look, const Need& need) {
   const RequestContext& request = look.request();
-  if (request.is("onMsgContainerControl")) return one(Kind::Container, 0, kManageOnly, "every container");
-  if (request.is("onMsgExportLocationControl"))
-    return either(one(Kind::ExportLocation, 0, kManageOnly, "every export location"),
-                  one(Kind::Library, 0, kAdmin, "every library"));
+  const Cover add = need.kind == Kind::Container
+                        ? one(Kind::Container, 0, kManageOnly, "every container")
+                        : either(one(Kind::ExportLocation, 0, kManageOnly, "every export location"),
+                                 one(Kind::Library, 0, kAdmin, "every library"));
+  if (request.is("onMsgContainerControl") || request.is("onMsgExportLocationControl") ||
+      request.is("onMsgMediaControl") || request.is("onMsgPerformExportViaHaulMark"))
+    return add;
   if (request.is("onMsgLibraryControl")) {
     const Cover exported = exportedMedia(look);
     return exported.ways.empty() && exported.problem.empty()
                ? nothing("library control made a location or container for no export")
-               : exported;
+               : both(add, exported);
   }
   if (need.kind == Kind::ExportLocation && look.inserted("HMPolicy")) return creationCover(look);
   Cover updated;

@@ -71,12 +71,88 @@ class Files {
   sqlite3* platform_ = nullptr;
 };
 
+// The rule a test loosens (test::LoosenedRule), if any.
+struct Loosened {
+  bool active = false;
+  std::string rule;
+  test::Loosening how = test::Loosening::ToAnyone;
+};
+
+Loosened& loosened() {
+  static Loosened state;
+  return state;
+}
+
+// The rights of KIND from the strongest to the loosest.
+const std::vector<int>& orderOf(Kind kind) {
+  static const std::vector<int> library = {rights::kAdminister, rights::kManage, rights::kMovement};
+  static const std::vector<int> storagePolicy = {rights::kDedup, rights::kRecovery};
+  static const std::vector<int> manageOnly = {rights::kManage};
+  return kind == Kind::Library ? library : kind == Kind::StoragePolicy ? storagePolicy : manageOnly;
+}
+
+// What NEED accepts once loosened to the next looser right of its kind
+// (test::Loosening::ToNextLooserRight): the ways any one of which will do in
+// its place.  The request's other rows, which are no right, loosen to
+// nothing.
+std::vector<Way> looserNeeds(const Need& need) {
+  if (need.kind == Kind::Others) return {Way{}};
+  if (need.kind == Kind::Storage) {
+    std::vector<Way> any = {Way{need}};
+    for (const Kind kind : {Kind::Library, Kind::MediaAgent, Kind::Client, Kind::StoragePolicy, Kind::ExportLocation,
+                            Kind::MovementPolicy, Kind::Container})
+      any.push_back(Way{Need{kind, 0, orderOf(kind), "any right at all, for " + need.why, true}});
+    return any;
+  }
+  Need looser = need;
+  for (int right : orderOf(need.kind)) {
+    if (std::find(looser.rights.begin(), looser.rights.end(), right) != looser.rights.end()) continue;
+    looser.rights.push_back(right);
+    return {Way{looser}};
+  }
+  looser.anyOne = true;
+  return {Way{looser}};
+}
+
+// COVER loosened as the test asks; EXPANDED the cover before its request's
+// narrowing.
+Cover loosen(const Cover& cover, const Cover& expanded) {
+  const Loosened& l = loosened();
+  if (!l.active || (cover.rule != l.rule && cover.narrowedBy != l.rule)) return cover;
+  if (l.how == test::Loosening::ToAnyone) {
+    Cover anyone = cover;
+    anyone.ways = {Way{}};
+    anyone.problem.clear();
+    anyone.unknown = anyone.foreign = anyone.toldNothing = false;
+    return anyone;
+  }
+  if (cover.narrowedBy == l.rule) return expanded;
+  Cover out = cover;
+  out.ways.clear();
+  for (const Way& way : cover.ways) {
+    std::vector<Way> ways = {Way{}};
+    for (const Need& need : way) {
+      std::vector<Way> next;
+      for (const Way& w : ways)
+        for (const Way& alternative : looserNeeds(need)) {
+          Way longer = w;
+          longer.insert(longer.end(), alternative.begin(), alternative.end());
+          next.push_back(std::move(longer));
+        }
+      ways = std::move(next);
+    }
+    out.ways.insert(out.ways.end(), ways.begin(), ways.end());
+  }
+  return out;
+}
+
 std::vector<Cover> coversOf(const std::vector<RowChange>& changes, const rights::Lookup& look) {
   std::vector<Cover> covers;
   for (const RowChange& change : changes) {
     Cover c = change.file == DbFileKind::Platform ? rights::platformRowCover(look, change)
                                                   : rights::mainRowCover(look, change);
-    covers.push_back(rights::narrowedByRequest(look, rights::expandCreated(c, look)));
+    const Cover expanded = rights::expandCreated(c, look);
+    covers.push_back(loosen(rights::narrowedByRequest(look, expanded, change.operation), expanded));
   }
   return covers;
 }
@@ -104,9 +180,10 @@ std::vector<std::string> ruleNames() {
   return names;
 }
 
-std::vector<std::string> rightsViolations(const std::vector<RowChange>& changes, int user, const std::string& db,
-                                          const RequestContext& request, std::string* error) {
-  std::vector<std::string> out;
+std::vector<RightsViolation> rightsViolationsByRule(const std::vector<RowChange>& changes, int user,
+                                                    const std::string& db, const RequestContext& request,
+                                                    std::string* error) {
+  std::vector<RightsViolation> out;
   if (changes.empty()) return out;
   const Files files(db, error);
   if (!error->empty()) return {};
@@ -161,9 +238,18 @@ std::vector<std::string> rightsViolations(const std::vector<RowChange>& changes,
     const std::string operation =
         changes[i].operation != 0 ? " [operation " + std::to_string(changes[i].operation) + "]" : "";
     const std::string narrowed = c.narrowedBy.empty() ? "" : ", narrowed: " + c.narrowedBy;
-    out.push_back(changes[i].describe().substr(0, 300) + operation + ": " + why + " (rule " + c.rule + narrowed + ")");
+    out.push_back({changes[i].describe().substr(0, 300) + operation + ": " + why + " (rule " + c.rule + narrowed + ")",
+                   c.rule, c.narrowedBy});
   }
   return out;
+}
+
+std::vector<std::string> rightsViolations(const std::vector<RowChange>& changes, int user, const std::string& db,
+                                          const RequestContext& request, std::string* error) {
+  std::vector<std::string> lines;
+  for (RightsViolation& violation : rightsViolationsByRule(changes, user, db, request, error))
+    lines.push_back(std::move(violation.line));
+  return lines;
 }
 
 std::string joinLines(const std::vector<std::string>& lines) {
@@ -171,5 +257,13 @@ std::string joinLines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) text += (text.empty() ? "" : "\n  ") + line;
   return text;
 }
+
+namespace test {
+
+LoosenedRule::LoosenedRule(std::string rule, Loosening how) { loosened() = Loosened{true, std::move(rule), how}; }
+
+LoosenedRule::~LoosenedRule() { loosened() = Loosened{}; }
+
+}  // namespace test
 
 }  // namespace mm::oracle

@@ -14,9 +14,10 @@
 // central server, domain 2, count).  A table the oracle meets and does not
 // list fails it, so a new table is never left unchecked.
 //
-// The map chooses a table's rule by the request that made the change where
-// two requests change the same columns under different rights, and holds a
-// request to the right its own check asks (RequestContext.h).  A row the request
+// The map chooses a table's rule by the request and the operation that made
+// the change where two requests, or two operations of one request, change
+// the same columns under different rights, and holds each operation to the
+// right its own check asks (RequestContext.h).  A row the request
 // created is covered by the right on the entity it belongs to, or by what
 // covers creating that entity, never by the request's other rows.
 //
@@ -37,11 +38,23 @@
 
 namespace mm::oracle {
 
-// One line per changed row that no right of USER covers, naming the row,
-// the entity and the rights missing; empty when every row is covered.  DB is
-// the main file the changes were made to (its platform file beside it);
-// REQUEST the request that made them.  ERROR is set, and nothing returned,
-// when the rights cannot be read.
+// A changed row that no right of the user covers: a line naming the row,
+// the entity and the rights missing, and the rule of the map (and the
+// narrowing of its request, if any) that judged it.
+struct RightsViolation {
+  std::string line;
+  std::string rule;
+  std::string narrowedBy;
+};
+
+// One per changed row that no right of USER covers; empty when every row is
+// covered.  DB is the main file the changes were made to (its platform file
+// beside it); REQUEST the request that made them.  ERROR is set, and nothing
+// returned, when the rights cannot be read.
+std::vector<RightsViolation> rightsViolationsByRule(const std::vector<RowChange>& changes, int user,
+                                                    const std::string& db, const RequestContext& request,
+                                                    std::string* error);
+// The same violations' lines.
 std::vector<std::string> rightsViolations(const std::vector<RowChange>& changes, int user, const std::string& db,
                                           const RequestContext& request, std::string* error);
 
@@ -58,5 +71,36 @@ std::vector<std::string> ruleNames();
 
 // LINES joined by newlines and two spaces, for a failure message.
 std::string joinLines(const std::vector<std::string>& lines);
+
+namespace test {
+
+// How LoosenedRule loosens a rule of the map.
+enum class Loosening {
+  // Whatever the rule judges is covered for every user.
+  ToAnyone,
+  // Each right the rule asks also accepts the next looser right of its
+  // kind: the next right of its kind's order that it does not accept yet
+  // (a library: administer, manage, media movement; a storage policy: the
+  // deduplication right, the recovery right), else the rights it accepts on
+  // any one entity of its kind; the storage configuration accepts any right
+  // at all; a row that leans on the request's other rows, which is no
+  // right, leans on nothing.  A narrowing of a request loosened so is not
+  // applied: the rule's rights come back.
+  ToNextLooserRight,
+};
+
+// While alive, the rule of the map named RULE (a name of ruleNames(): a
+// rule, or a narrowing of a request) judges as loosened by HOW: a test that
+// loosens each rule in turn holds that some case of the rule sees it.
+// REQUIRES: one at a time; nothing judges on another thread meanwhile.
+class LoosenedRule {
+ public:
+  LoosenedRule(std::string rule, Loosening how);
+  ~LoosenedRule();
+  LoosenedRule(const LoosenedRule&) = delete;
+  LoosenedRule& operator=(const LoosenedRule&) = delete;
+};
+
+}  // namespace test
 
 }  // namespace mm::oracle

@@ -16,14 +16,20 @@
 //   - media movement: manage the policy, location or container; rules and
 //     customer identifiers media movement in general; each source a new or
 //     changed rule names, media movement on it (or managing the export
-//     location) whatever right on policies the user holds; a command with
-//     its container, and never in another central server's domain;
+//     location) whatever right on policies the user holds; each place a
+//     policy is given (its destination library or export location, its
+//     in-transit location, its container) and each export location or
+//     container an export task names, likewise; each copy a policy is
+//     linked to, a right on its storage policy (one the user may see); a
+//     command with its container, and never in another central server's
+//     domain, nor a task the job manager is told of;
 //   - server-wide settings: the storage configuration.
 // A new row is covered by the right on the entity it belongs to, or, for a
 // new entity, by what covers creating it, never by the request's other
-// rows.  Where requests change the same rows under different checks, the
-// rule is chosen by the request (a rule of a table for one request), or
-// narrowed to the right the request's own check asks (RightsRequests.cpp).
+// rows.  Where requests, or operations of one request, change the same rows
+// under different checks, the rule is chosen by the request and operation (a
+// rule of a table for one request), or narrowed to the right the check of
+// the request's operation asks (RightsRequests.cpp).
 // Each recorded outside call is judged by the entity it acts on; a call
 // the map cannot tie to an entity fails the oracle, except the questions
 // that change nothing (listed in RightsCalls.cpp) and the notices that name
@@ -51,10 +57,12 @@ std::vector<std::string> platformRuleNames();
 // covers creating it (a new policy has no right of its own yet).
 Cover expandCreated(const Cover& cover, const Lookup& look);
 
-// COVER without the ways that need a right the request's own check does not
-// accept, where rows are changed by several requests under different checks
-// (RightsRequests.cpp); the narrowing named in Cover::narrowedBy.
-Cover narrowedByRequest(const Lookup& look, const Cover& cover);
+// COVER, of a row changed at OPERATION (RowChange::operation), without the
+// ways that need a right the check of the request's operation does not
+// accept, where rows are changed by several requests or operations under
+// different checks (RightsRequests.cpp); the narrowing named in
+// Cover::narrowedBy.
+Cover narrowedByRequest(const Lookup& look, const Cover& cover, int64_t operation);
 std::vector<std::string> narrowingNames();
 
 // Shared by both files.
@@ -85,6 +93,13 @@ Cover workRow(const Lookup& look, const RowChange& row);
 // location, whatever right on policies the user holds; nothing for a
 // criterion of another type.
 Cover sourceCover(const Lookup& look, const RowChange& criterion);
+// What a media movement place sends media to, by the HMLocation type and
+// value that name it: manage the export location (type 2), media movement
+// on the library (types 1 and 4; a shelf library's too), whatever right on
+// policies the user holds; nothing for value 0.
+Cover placeCover(const Lookup& look, int64_t type, int64_t value, const std::string& why);
+// The same for the place of the HMLocation row LOCATION (0: none).
+Cover locationPlaceCover(const Lookup& look, int64_t location, const std::string& why);
 // What covers creating a media movement policy, rule or location: the right
 // each source criterion of the new rules needs, and of every rule, stored
 // ones too, that a new policy uses; with none, media movement policies in

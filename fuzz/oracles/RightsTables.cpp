@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -149,8 +150,34 @@ Cover patternLinkRow(const Lookup& l, const RowChange& r) {
 // policy.  (A new policy is linked to every storage policy's copies unless
 // the request names some, so the rows cannot tell an asked link from the
 // default one: the copy's own right is the area's to check.)
+// A copy linked to a media movement policy: manage the policy, and see the
+// copy's storage policy (any right on it lets a user see it, as
+// SecVisibleStoragePolicies has it), as an association naming the copy
+// asks; a link taken away, the policy alone.
 Cover policyCopyRow(const Lookup&, const RowChange& r) {
-  return one(Kind::MovementPolicy, intOf(r.value("PolicyId")), kManageOnly, "the media movement policy");
+  static const std::vector<int> kAnyStoragePolicyRight = {kAdminister, kRecovery, kManage, kMovement, kDedup};
+  const Cover policy = one(Kind::MovementPolicy, intOf(r.value("PolicyId")), kManageOnly, "the media movement policy");
+  if (r.deleted()) return policy;
+  return both(policy, one(Kind::StoragePolicy, intOf(r.value("ArchGroupId")), kAnyStoragePolicyRight,
+                          "the storage policy of the copy linked"));
+}
+
+// A media movement policy: manage it; and each place it is given (its
+// destination, in-transit location and container, on a new policy or where
+// the change sets them), the right on that place, whatever right on
+// policies the user holds.
+Cover movementPolicyRow(const Lookup& l, const RowChange& r) {
+  Cover c = one(Kind::MovementPolicy, intOf(r.value("PolicyId")), kManageOnly, "the media movement policy");
+  if (r.deleted()) return c;
+  const std::set<std::string> columns = changedColumns(r);
+  auto given = [&](const char* column) { return r.inserted() || columns.count(column) > 0; };
+  if (given("DestinationId"))
+    c = both(c, locationPlaceCover(l, intOf(r.value("DestinationId")), "the policy's destination"));
+  if (given("InTransitId"))
+    c = both(c, locationPlaceCover(l, intOf(r.value("InTransitId")), "the policy's in-transit location"));
+  if (given("ContainerId") && intOf(r.value("ContainerId")) > 0)
+    c = both(c, one(Kind::Container, intOf(r.value("ContainerId")), kManageOnly, "the policy's container"));
+  return c;
 }
 
 // The media agent and the client of an index cache access path; for a
@@ -446,10 +473,7 @@ const std::map<std::string, Rule, std::less<>>& tables() {
          return nothing("a right was given or taken");
        }},
       // Media movement.
-      {"HMPolicy",
-       [](const Lookup&, const RowChange& r) {
-         return one(Kind::MovementPolicy, intOf(r.value("PolicyId")), kManageOnly, "the media movement policy");
-       }},
+      {"HMPolicy", movementPolicyRow},
       {"HMPolicyToRule",
        [](const Lookup&, const RowChange& r) {
          return one(Kind::MovementPolicy, intOf(r.value("PolicyId")), kManageOnly, "the media movement policy");
@@ -486,9 +510,12 @@ const std::map<std::string, Rule, std::less<>>& tables() {
          const Cover policies = users.ways.empty() && users.problem.empty() ? general : either(general, users);
          return r.deleted() ? policies : both(policies, sourceCover(l, r));
        }},
+      // A new location row names a place a policy is given: the right on
+      // that place, as the policy's own row asks it.
       {"HMLocation",
        [](const Lookup& l, const RowChange& r) {
-         return r.inserted() ? creationCover(l) : one(Kind::MovementPolicy, 0, kManageOnly, "media movement in general");
+         if (!r.inserted()) return one(Kind::MovementPolicy, 0, kManageOnly, "media movement in general");
+         return placeCover(l, intOf(r.value("Type")), intOf(r.value("Value")), "the place of the new location");
        }},
       {"HMIronMountainCustomerId",
        [](const Lookup&, const RowChange&) { return one(Kind::MovementPolicy, 0, kManageOnly, "media movement in general"); }},
@@ -560,13 +587,17 @@ const std::map<std::string, Rule, std::less<>>& tables() {
   return rules;
 }
 
-// The rules of a table for one request, chosen before the table's own rule
-// where requests change the same columns under different rights.
+// The rules of a table for one request (and the operations of it named:
+// RequestContext::madeBy, an empty set naming every one), chosen before the
+// table's own rule where requests or operations change the same columns
+// under different rights.
 struct RequestRule {
   const char* name;
   const char* table;
   const char* handler;  // mmhost's word for the request (RequestContext::is)
   Rule cover;
+  std::set<int64_t> operations = {};
+  std::set<int64_t> operationTypes = {};
 };
 
 const std::vector<RequestRule>& requestRules() {
@@ -579,6 +610,13 @@ const std::vector<RequestRule>& requestRules() {
          return both(workRow(l, r), one(Kind::MovementPolicy, 0, kManageOnly,
                                         "media movement policies in general (an export through media movement)"));
        }},
+      // The deduplication configuration puts a store into maintenance (a
+      // partition add) and takes it out: the store's own state, under the
+      // deduplication right on its storage policy (the engines'
+      // resynchronisation mark of other requests needs the storage
+      // configuration).
+      {"IdxSIDBStoreState by the deduplication configuration", "IdxSIDBStoreState", "0x0dd827c5",
+       [](const Lookup& l, const RowChange& r) { return storeCover(l, intOf(r.value("SIDBStoreId")), kDedupOnly); }},
       // The library's XML export: media movement policies in general.
       {"MMExportRequest by the library's XML export", "MMExportRequest", "ExportMediaOperation",
        [](const Lookup&, const RowChange&) {
@@ -592,7 +630,9 @@ const std::vector<RequestRule>& requestRules() {
 
 Cover mainRowCover(const Lookup& look, const RowChange& row) {
   for (const RequestRule& byRequest : requestRules()) {
-    if (row.table != byRequest.table || !look.request().is(byRequest.handler)) continue;
+    if (row.table != byRequest.table ||
+        !look.request().madeBy(byRequest.handler, byRequest.operations, byRequest.operationTypes, row.operation))
+      continue;
     Cover c = byRequest.cover(look, row);
     c.rule = byRequest.name;
     return c;

@@ -8,17 +8,23 @@
 // every pair (pairEndRefusal: the client's, and every client's for an end
 // that names a client group), asked before anything changes (add, edit and
 // delete alike), for the user of the request under way: a header naming
-// another user is refused.  A pair with
+// another user is refused.  A client or group id that does not fit a 32-bit
+// id (negative, or past 2^31 - 1) refuses the request before its names are
+// resolved (0x23000730), as the binary pair request does.  A pair with
 // an interface name longer than 255 bytes refuses the request before any
 // change.  The edit and the delete sort what they deleted and created into
 // the change lists, whose audit records are written with the change.
 // No outside call is made here.
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/datapaths/EvMediaMgr_DataInterfacePairs.h"
+#include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/clients/KVClient.h"
@@ -72,6 +78,29 @@ unsigned long namedUser(const VLMessageBase& request) {
   const VLMessageBase* header = request.findObject(0);
   const VLMessageBase* user = header ? header->findObject(1) : nullptr;
   return user ? static_cast<unsigned long>(user->getInt(0)) : 0;
+}
+
+// The first id of PAIRS that does not fit a 32-bit id (0 to 2^31 - 1): the
+// client ids of both ends, the two group ids and the ids of the entities
+// that name them; nothing when every one fits.  Cut to 32 bits, client
+// 2^32 + 2 would name client 2, and -1 read unsigned a client that does
+// not exist.
+std::optional<int64_t> idNotFitting(const MessageList& pairs) {
+  auto fits = [](int64_t id) { return id >= 0 && id <= std::numeric_limits<int32_t>::max(); };
+  for (const VLMessageBase& pair : pairs) {
+    for (const auto& [end, entity] : {std::pair{1, 6}, std::pair{2, 7}}) {
+      const VLMessageBase* idName = pair.findObject(end);
+      const VLMessageBase* client = pair.findObject(entity);
+      for (const int64_t id : {idName ? idName->getInt(1) : 0, client ? client->getInt(0) : 0})
+        if (!fits(id)) return id;
+    }
+    for (const auto& [field, entity] : {std::pair{3, 8}, std::pair{5, 9}}) {
+      const VLMessageBase* group = pair.findObject(entity);
+      for (const int64_t id : {pair.getInt(field), group ? group->getInt(0) : 0})
+        if (!fits(id)) return id;
+    }
+  }
+  return std::nullopt;
 }
 
 bool hasLongName(const MessageList& pairs) {
@@ -137,6 +166,14 @@ bool EvMediaMgr::onMsgSetArchPipeLineListForClients(MessageInfo* /*info*/, std::
   if (const MessageList* listed = request.findList(1)) {
     pairs = *listed;
     operation = static_cast<int32_t>(request.getInt(2));
+  }
+  if (const std::optional<int64_t> id = idNotFitting(pairs)) {
+    const std::string refused = responder.text(mm::request::kMsgIdDoesNotFit, static_cast<unsigned long>(*id));
+    log.error("%s", refused.c_str());
+    reply.setInt(1, 1);
+    reply.setText(2, refused);
+    answer(true);
+    return true;
   }
   parseEntityAndUpdateId(pairs);
   std::vector<PipelinePairSetItem> items;

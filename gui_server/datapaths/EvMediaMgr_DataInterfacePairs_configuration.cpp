@@ -49,6 +49,8 @@ constexpr unsigned int kCreateElement = 4102;
 constexpr unsigned int kValueOnlyElement = 4165;
 constexpr unsigned int kApplyElement = 2052;
 constexpr size_t kApplicationWords = 7;  // of which the first six are read
+// The elements whose data is the configuration value alone.
+constexpr unsigned int kValueElements[] = {kCreateElement, kValueOnlyElement};
 
 constexpr int kLastReleaseWithoutPush = 13;
 
@@ -165,6 +167,13 @@ int EvMediaMgr::onMsgSetPipelineConfiguration(MessageInfo* info) {
   mm::request::ElementWalk walk(*info);
   while (walk.next()) {
     const mm::request::ElementView e = walk.element();
+    // The value is taken whole or refused, never as its low half.
+    if (mm::request::valueDoesNotFit(kValueElements, walk.type(), e)) {
+      const std::string refused = responder.loggedText(mm::request::kMsgValueOfElementDoesNotFit, e.valueNamed(),
+                                                       static_cast<unsigned long>(walk.type()));
+      responder.answerPlain(false, refused);
+      return 0;
+    }
     switch (walk.type()) {
       case kApplicationElement:
         // Up to 28 bytes into a cleared record; longer data is cut.

@@ -4,7 +4,8 @@
 // (updateDedupDatabaseProperties), the delayed re-enabling recorded, the
 // change audited, then the store's engine asked to start or stop pruning.
 //
-// Order: rights, then the "Add Record" check of a reconstruction when
+// Order: the request's ids and values that do not fit 32 bits refused
+// (0x23000730, 0x23000744), rights, then the "Add Record" check of a reconstruction when
 // pruning is being enabled, then the store's flags, the enable time and the
 // audit record, all in the request transaction, then the engine request,
 // whose call commits them.  A failure before the call undoes them all,
@@ -12,6 +13,8 @@
 // (platform/effects/CallRoles.h): an engine that did not take them is
 // logged and the reply is not changed; an engine that does not run, or
 // that runs on a media agent below release 16, is not asked: logged only.
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Db/Tbl/IdxSIDBStore.h"
@@ -19,6 +22,7 @@
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/dedup/EvMediaMgr_DedupMaintenance.h"
 #include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/db/DBtran.h"
 #include "platform/mmdb/EngineBase.h"
@@ -125,11 +129,29 @@ bool EvMediaMgr::onMsgSetDedupDatabasePropertiesReq(MessageInfo* info, std::stri
     return refuse(responder.text(kMsgBadRequest));
   }
   const VLMessageBase* details = request.findObject(1);
-  // Each of these fields is a 64-bit value read as a 32-bit int.
-  auto field = [details](int number) { return details != nullptr ? static_cast<int>(details->getInt(number)) : 0; };
-  const int domionId = field(kFieldDomion);
-  storeId = field(kFieldStore);
-  const int flags = field(kFieldStoreFlags);
+  // Each of these fields is a 64-bit value of a 32-bit id or value: one
+  // that does not fit is refused before anything is read or changed, never
+  // cut to another store, Domion, flag set or time.
+  const VLMessageBase* delay = details != nullptr ? details->findObject(kFieldEnableAfterDelay) : nullptr;
+  std::string notFitting;
+  auto narrowed = [&](const VLMessageBase* message, int number, bool id) {
+    const int64_t value = message != nullptr ? message->getInt(number) : 0;
+    const std::optional<int> fits = mm::request::toId32(value);
+    if (!fits && notFitting.empty()) {
+      notFitting = id ? responder.text(mm::request::kMsgIdDoesNotFit, static_cast<unsigned long>(value))
+                      : responder.text(mm::request::kMsgFieldDoesNotFit, number, static_cast<long long>(value));
+    }
+    return fits.value_or(0);
+  };
+  const int domionId = narrowed(details, kFieldDomion, true);
+  storeId = narrowed(details, kFieldStore, true);
+  const int flags = narrowed(details, kFieldStoreFlags, false);
+  const int timeZone = narrowed(delay, 1, false);
+  const int time = narrowed(delay, 2, false);
+  if (!notFitting.empty()) {
+    responder.log().error("%s", notFitting.c_str());
+    return refuse(notFitting);
+  }
   requestedFlags = flags;
   const std::string storeName = details != nullptr ? details->getText(kFieldStoreName) : "";
   const bool enable = (flags & kPruningEnabled) != 0;
@@ -179,11 +201,8 @@ bool EvMediaMgr::onMsgSetDedupDatabasePropertiesReq(MessageInfo* info, std::stri
 
   mm::request::AuditRecord audit(KvEntities::EntityType{}, 0, kAuditStoreChanged, who.user);
   audit.param(enable ? kParamPruningEnabled : kParamPruningDisabled, storeName);
-  const VLMessageBase* delay = details != nullptr ? details->findObject(kFieldEnableAfterDelay) : nullptr;
   const bool delayComplete = delay != nullptr && delay->isSet(2) && delay->isSet(1);
   if (delayComplete) {
-    const int timeZone = static_cast<int>(delay->getInt(1));
-    const int time = static_cast<int>(delay->getInt(2));
     if (!enable || time <= 0) {
       MMEntityActionDB actions(debug);
       std::string timeBefore, zoneBefore, timeAfter, zoneAfter;

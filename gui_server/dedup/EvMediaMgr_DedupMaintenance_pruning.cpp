@@ -1,7 +1,8 @@
 // Validate-and-prune (host call onMsgValidateAndPruneAgedData) and the
 // on-demand pruning request (host call onMsgInitiatePruningReq).
 //
-// Validate-and-prune refuses, before anything is written, a user without
+// Validate-and-prune refuses, before anything is written, a store or
+// Domion id that does not fit 32 bits (0x23000730), and a user without
 // the right to manage the central server's storage in the store's own
 // Domion (read from the store's row, never from the request), then checks
 // the store and each partition and puts the store under maintenance with
@@ -13,11 +14,14 @@
 // The pruning request is refused without that right on the local Domion
 // before anything is sent; it succeeds only when it was sent and the media
 // manager accepted it.
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/db/DBtran.h"
 #include "platform/mm/KVMMmountPath.h"
@@ -76,15 +80,22 @@ long EvMediaMgr::onMsgValidateAndPruneAgedData(std::string& text) {
 
   MediaManager::ValidateAndPruneAgedDataReq request;
   if (request.unserialize(text) != 0) return fail(kMsgNotSet);
-  // Both fields are 64-bit values read as 32-bit ints.
-  const int storeId = static_cast<int>(request.getInt(1));
-  const int domionId = static_cast<int>(request.getInt(2));
+  // Both fields are 64-bit values of 32-bit ids: one that does not fit is
+  // refused, never cut to another store or Domion.
+  const std::optional<int> storeId = mm::request::toId32(request.getInt(1));
+  const std::optional<int> domionId = mm::request::toId32(request.getInt(2));
+  for (const auto& [id, field] : {std::pair{storeId, 1}, std::pair{domionId, 2}}) {
+    if (id) continue;
+    const auto named = static_cast<unsigned long>(request.getInt(field));
+    responder.log().error("Field %d [%lu] of the request does not fit an id", field, named);
+    return failure(mm::request::kMsgIdDoesNotFit, mm::request::locText(mm::request::kMsgIdDoesNotFit, 0, named));
+  }
 
   DBtran tran(false);  // never started: each call below stands on its own
   MMDebug debug;
   IDXSIDBStoreDB stores(debug);
   IdxSIDBStore_t store{};
-  if (stores.getInfo(storeId, store, &tran) != 0) return fail(kMsgNotSet);
+  if (stores.getInfo(*storeId, store, &tran) != 0) return fail(kMsgNotSet);
   if (const mm::request::Refusal refused = storageRefusal(who, kValidateTag, store.DomionId))
     return refused.failed() ? fail(kMsgNotSet) : failure(kMsgNoRight, refused.answerText(kMsgNoRight, 0));
 
@@ -92,8 +103,8 @@ long EvMediaMgr::onMsgValidateAndPruneAgedData(std::string& text) {
   int reason = 0;
   std::string reasonText;
   bool resync = false;
-  if (stores.GetMaintenanceStatus(storeId, underMaintenance, reason, reasonText, &tran) != 0 ||
-      stores.IsResyncInProgress(storeId, resync, &tran) != 0)
+  if (stores.GetMaintenanceStatus(*storeId, underMaintenance, reason, reasonText, &tran) != 0 ||
+      stores.IsResyncInProgress(*storeId, resync, &tran) != 0)
     return fail(kMsgNotSet);
   if (underMaintenance) return fail(kMsgUnderMaintenance);
   if (resync) return fail(kMsgResyncRunning);
@@ -103,7 +114,7 @@ long EvMediaMgr::onMsgValidateAndPruneAgedData(std::string& text) {
   IDXSIDBSubStoreDB partitions(debug);
   IdxSIDBSubStore_t* list = nullptr;
   int count = 0;
-  const int read = partitions.getListBySIDBStoreId(storeId, domionId, list, count, &tran);
+  const int read = partitions.getListBySIDBStoreId(*storeId, *domionId, list, count, &tran);
   unsigned long refusal = 0;
   if (read != 0 || list == nullptr) {
     refusal = kMsgNotSet;
@@ -115,17 +126,17 @@ long EvMediaMgr::onMsgValidateAndPruneAgedData(std::string& text) {
   if (refusal != 0) return fail(refusal);
 
   std::vector<MMDDBSetMaintenanceStatus_t> changed;
-  if (stores.SetMaintenanceStatus(storeId, false, true, kMaintenanceValidateAndPrune, &tran, &changed) != 0 ||
+  if (stores.SetMaintenanceStatus(*storeId, false, true, kMaintenanceValidateAndPrune, &tran, &changed) != 0 ||
       changed.empty())
     return fail(kMsgNotSet);
   if (mm::request::AuditRecord(KvEntities::EntityType{}, 0, kAuditStoreChanged, who.user)
           .param(kParamValidateAndPrune, mm::mmdb::arrayText(store.SIDBStoreName))
           .write() != 0) {
     responder.log().error("The audit record of store [%d] set for validation and pruning could not be written.",
-                          storeId);
+                          *storeId);
     return fail(kMsgNotSet);
   }
-  responder.log().debug("Successfully set DDB Store [%d] for validation and pruning for next DDB Resync", storeId);
+  responder.log().debug("Successfully set DDB Store [%d] for validation and pruning for next DDB Resync", *storeId);
   return 0;
 }
 

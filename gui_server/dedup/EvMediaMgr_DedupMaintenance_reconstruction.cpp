@@ -119,9 +119,16 @@ bool EvMediaMgr::onMsgDedupSyncTask(MessageInfo* /*info*/, std::string& text) {
     return refuse(false, "No CopyId sent with the job submission.", true);
   }
   const VLMessageBase* dedupOptions = requestedDedupOptions(task);
-  // The store id is a 64-bit field read as a 32-bit int; the partition ids
-  // are 32-bit ids carried as 64-bit numbers, refused when they do not fit.
-  const int requestedStoreId = dedupOptions != nullptr ? static_cast<int>(dedupOptions->getInt(1)) : 0;
+  // The store id and the partition ids are 32-bit ids carried as 64-bit
+  // numbers, refused when they do not fit.
+  const int64_t storeField = dedupOptions != nullptr ? dedupOptions->getInt(1) : 0;
+  const std::optional<int> storeId = mm::request::toId32(storeField);
+  if (!storeId) {
+    log.error("The store id [%lld] of the request does not fit a 32-bit id; refused.",
+              static_cast<long long>(storeField));
+    return fail(kMsgIncorrectParameter);
+  }
+  const int requestedStoreId = *storeId;
   std::vector<int> requestedPartitions;
   if (const std::vector<int64_t>* ids = dedupOptions != nullptr ? dedupOptions->findNumbers(2) : nullptr) {
     for (const int64_t id : *ids) {

@@ -1,8 +1,9 @@
 // Partitions marked for recovery (request 0x0d51930b) and engines marked
 // for resynchronisation (request 0x0d9c6d79).
 //
-// Marking a partition: a reserved store refuses every operation before
-// anything else; then the right on the copy; then, for operation 1 alone,
+// Marking a partition: a store or partition id that does not fit 32 bits
+// is refused first (0x23000730); a reserved store refuses every operation
+// before anything else; then the right on the copy; then, for operation 1 alone,
 // the resynchronisation, version and state checks, each read outside the
 // transaction that covers the two writes (the store's maintenance cleared,
 // the partition's Status set to 1), started, written and committed
@@ -14,12 +15,15 @@
 // Marking engines: refused without the right to manage the central
 // server's storage (the storage guard, local Domion) before anything is
 // marked; the count marked is audited when it is above 0.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/dedup/EvMediaMgr_DedupMaintenance.h"
 #include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/audit/KvEntityType.h"
 #include "platform/db/DBtran.h"
@@ -101,9 +105,18 @@ bool EvMediaMgr::onMsgDedupOperationReq(MessageInfo* info, std::string& text) {
     return refuse(false, responder.text(kMsgBadRequest));
   }
   const VLMessageBase* operation = request.findObject(1);
-  // The store and partition ids are 64-bit fields read as 32-bit ints.
-  const int storeId = operation ? static_cast<int>(operation->getInt(1)) : 0;
-  const int partitionId = operation ? static_cast<int>(operation->getInt(2)) : 0;
+  // The store and partition ids are 32-bit ids carried as 64-bit fields:
+  // one that does not fit is refused, never cut to another store or
+  // partition.
+  std::optional<int> ids[2] = {0, 0};
+  for (int field : {1, 2}) {
+    const int64_t value = operation ? operation->getInt(field) : 0;
+    ids[field - 1] = mm::request::toId32(value);
+    if (!ids[field - 1])
+      return refuse(true, responder.loggedText(mm::request::kMsgIdDoesNotFit, static_cast<unsigned long>(value)));
+  }
+  const int storeId = *ids[0];
+  const int partitionId = *ids[1];
   const long long code = operation ? operation->getInt(8) : 0;
 
   MMDebug debug;

@@ -18,15 +18,17 @@
 // refused a request whose ids, mode or disk performance value do not fit 32
 // bits (a mode of 2^32 + 1 is never run as mode 1).
 //
-// Credentials: a move writes an access path's Path column alone; its user
-// name and sealed password are never written, so they stay as they are
-// (another writer's included).
+// Credentials: a move writes the access path's new path with its user name
+// and password null (empty); the folder's credentials are those of the
+// earlier path, whose put-back restores them with it.
 //
-// Put-backs restore only what the move wrote: the path (and, when the
-// media agent changed, each host) goes back while it still holds what the
-// move wrote; a value another writer committed since (at a tool run) is
-// that writer's and stays.  What the move decides on after the index cache
-// look-up (a tool run) is read again after it.
+// Put-backs restore only what the move wrote: the path (with the user name
+// and sealed password it had before the move, while they are still null as
+// the move wrote them) and, when the media agent changed, each host go back
+// while they still hold what the move wrote; a value another writer
+// committed since (at a tool run) is that writer's and stays.  What the
+// move decides on after the index cache look-up (a tool run) is read again
+// after it.
 //
 // Transactions: the handler's writes are the request's.  The two host
 // writes of a partition whose media agent changes go together (a savepoint
@@ -42,13 +44,18 @@
 // when none was handed a copy) it keeps its transaction as it is.
 //
 // The store's copy flag (0x200) marks a store whose partitions are being
-// copied: move checks refuse its moves while it is set.  A served move
-// clears it at its end; a failed move that set it clears it once its
-// workers have ended, with the put-back of each partition whose worker
-// could not put it back, and keeps both (a named commit point), tried once
-// more in a write turn of its own when the first try fails; what still
-// stays after both is said in the reply.  A worker whose tool call throws
-// has failed its copy.
+// copied, or whose copy did not end well: move checks refuse its moves
+// while it is set.  It is set when the first copy of the request is about
+// to be handed to a worker.  A served move clears it at its end (also when
+// it handed no copy at all).  It stays set when a copy failed, and when the
+// request ended early once a copy had been handed (a refusal or failure of
+// a later partition after a tool call included): a later access path move
+// of the store that ends well clears it.  A failed move puts back, once its
+// workers have ended, each partition whose worker could not put it back,
+// and keeps that (a named commit point), with the clearing of a flag it set
+// for a copy no worker took; tried once more in a write turn of its own
+// when the first try fails; what still stays after both is said in the
+// reply.  A worker whose tool call throws has failed its copy.
 //
 // Events: a failed tool run, write or hand-over of a copy raises
 // information event 0x4100004c for the partition's current host, with the
@@ -136,6 +143,11 @@ struct SIDBCopyJob {
   // The path the move wrote to the access path: the put-back restores the
   // source path only while the access path still holds it.
   char movedPath[kPathSize];
+  // The access path's credentials before the move (the password in its
+  // sealed form, never logged), which the put-back restores with the
+  // source path.
+  char userName[sizeof MMIndexAccessInfo::userName];
+  char password[sizeof MMIndexAccessInfo::password];
   int accessPathId;
   int sourceClientId;       // the tool runs there
   int destinationClientId;  // 0 when the media agent stays
@@ -209,7 +221,7 @@ struct Move {
   // every worker (awaitWorkers).
   bool workersMayRun = false;
   // True once this request set the store's copy flag and kept it; false
-  // again once it is cleared for good.
+  // again once it is cleared.
   bool flagSet = false;
   KvThreadPool pool;
 
@@ -294,12 +306,12 @@ std::string iclFailureText(Move& m, const Partition& p, int result) {
   return m.text(kMsgNoLabelAtPath, std::string(row.Path));
 }
 
-// Writes PATH to the access path (its credentials stay as they are); false
-// (after M.fail and the event) when it cannot be written.
+// Writes PATH to the access path with its user name and password null;
+// false (after M.fail and the event) when it cannot be written.
 bool writePath(Move& m, Partition& p, const char* path) {
   MMDebug debug;
   IDXAccessPathDB paths(debug);
-  if (paths.updateAccessPath(p.accessPathId, path) == 0) {
+  if (paths.updateAccessPathAndCredentials(p.accessPathId, path, nullptr, nullptr) == 0) {
     p.writtenPath = path;
     return true;
   }
@@ -369,9 +381,12 @@ bool setHosts(int storeId, int partitionId, int accessPathId, int pathHost, int 
 }
 
 // Puts SOURCE back as the access path's path while it still holds MOVED,
-// the path the move wrote (its credentials stay as they are); a path
-// another writer committed since stays.  0, or the error code with REASON.
-int putPathBack(int accessPathId, const char* moved, const char* source, std::string& reason) {
+// the path the move wrote, with USERNAME and PASSWORD (sealed), the
+// credentials it had before the move, while they are still null as the
+// move wrote them; a path or credentials another writer committed since
+// stay.  0, or the error code with REASON.
+int putPathBack(int accessPathId, const char* moved, const char* source, const char* userName, const char* password,
+                std::string& reason) {
   MMDebug debug;
   DBtran tran(false);
   if (const int rc = tran.startTran()) {
@@ -381,7 +396,11 @@ int putPathBack(int accessPathId, const char* moved, const char* source, std::st
   IDXAccessPathDB paths(debug);
   IdxAccessPath_t row{};
   int rc = paths.getInfo(accessPathId, row, &tran);
-  if (rc == 0 && std::string(row.Path) == moved) rc = paths.updateAccessPath(accessPathId, source, &tran);
+  if (rc == 0 && std::string(row.Path) == moved) {
+    const bool credentialsAsMoved = row.Username[0] == '\0' && row.Password[0] == '\0';
+    rc = credentialsAsMoved ? paths.updateAccessPathAndCredentials(accessPathId, source, userName, password, &tran)
+                            : paths.updateAccessPath(accessPathId, source, &tran);
+  }
   if (rc != 0) {
     reason = lastErrorText(paths);
     tran.rollbackTran();
@@ -415,7 +434,8 @@ bool keepPutBack(Move& m, const Partition& p) {
 // all; the path put back stays either way.
 bool restoreHosts(Move& m, const Partition& p) {
   std::string reason;
-  if (putPathBack(p.accessPathId, p.writtenPath.c_str(), p.current.path, reason) != 0) {
+  if (putPathBack(p.accessPathId, p.writtenPath.c_str(), p.current.path, p.current.userName, p.current.password,
+                  reason) != 0) {
     m.log().error("Rollback Index Access Path [%d] Path and User Info failed. Error:[%s].", p.accessPathId,
                   reason.c_str());
     raiseMoveEvent(p.current.clientId, {p.newPath, reason});
@@ -490,7 +510,8 @@ bool iclFailedInPlace(Move& m, const Partition& p, int result) {
     m.log().error("Execution of MoveDir returned the following error: %s", failure.c_str());
   }
   std::string reason;
-  if (putPathBack(p.accessPathId, p.writtenPath.c_str(), p.current.path, reason) != 0) {
+  if (putPathBack(p.accessPathId, p.writtenPath.c_str(), p.current.path, p.current.userName, p.current.password,
+                  reason) != 0) {
     m.log().error("Rollback Index Access Path [%d] Path and User Info failed. Error:[%s].", p.accessPathId,
                   reason.c_str());
   } else if (!keepPutBack(m, p)) {
@@ -632,6 +653,8 @@ bool handOver(Move& m, const Partition& p, const std::string& destination, int d
   std::strncpy(job.sourcePath, withoutTrailingSlash(p.current.path).c_str(), kPathSize - 1);
   std::strncpy(job.destinationPath, destination.c_str(), kPathSize - 1);
   std::strncpy(job.movedPath, p.writtenPath.c_str(), kPathSize - 1);
+  std::memcpy(job.userName, p.current.userName, sizeof job.userName);
+  std::memcpy(job.password, p.current.password, sizeof job.password);
   job.accessPathId = p.accessPathId;
   job.sourceClientId = p.current.clientId;
   job.destinationClientId = destinationClient;
@@ -769,7 +792,7 @@ bool putBackWhatWorkersLeft(Move& m) {
     const SIDBCopyJob& job = m.jobs[i];
     if (job.result == 0 || job.putBack) continue;
     std::string reason;
-    if (putPathBack(job.accessPathId, job.movedPath, job.sourcePath, reason) != 0) {
+    if (putPathBack(job.accessPathId, job.movedPath, job.sourcePath, job.userName, job.password, reason) != 0) {
       m.log().error("Rollback Index Access Path [%d] Path and User Info failed. Error:[%s].", job.accessPathId,
                     reason.c_str());
       return false;
@@ -786,11 +809,12 @@ bool putBackWhatWorkersLeft(Move& m) {
   return true;
 }
 
-// Clears the store's copy flag that this request set (the store read
-// again: its other flags stay as they are now).  False, logged, when it
-// cannot be cleared.
+// Clears the store's copy flag that this request set for a copy no worker
+// took (the store read again: its other flags stay as they are now); once
+// a copy was handed it stays set.  False, logged, when it cannot be
+// cleared.
 bool clearCopyFlag(Move& m) {
-  if (!m.flagSet) return true;
+  if (!m.flagSet || m.handed > 0) return true;
   MMDebug debug;
   IDXSIDBStoreDB stores(debug);
   IdxSIDBStore_t store{};
@@ -807,22 +831,24 @@ bool clearCopyFlag(Move& m) {
 }
 
 // After a failed move whose workers have all ended: what the workers left
-// to put back is put back and the store's copy flag this request set is
-// cleared, both kept together (a named commit point); tried once more, in
-// a write turn of its own, when the first try fails.  False, logged, when
-// something stays after both (the request's writes since its last commit
-// point undone).
+// to put back is put back and, when no copy was handed, the store's copy
+// flag this request set (for a copy no worker took) is cleared, both kept
+// together (a named commit point); tried once more, in a write turn of its
+// own, when the first try fails.  Once a copy was handed the flag stays
+// set: a copy failed, or the request ended before its copies were known
+// to be whole.  False, logged, when something stays after both (the
+// request's writes since its last commit point undone).
 // REQUIRES: no worker of the request runs.
 bool settleAfterFailure(Move& m) {
-  bool pending = m.flagSet;
+  bool pending = m.flagSet && m.handed == 0;
   for (int i = 0; i < m.handed; ++i) pending = pending || (m.jobs[i].result != 0 && !m.jobs[i].putBack);
   if (!pending) return true;
-  constexpr const char* kSettled = "a failed move leaves its store unmarked and its failed copies put back";
+  constexpr const char* kSettled = "a failed move leaves its failed copies put back, and no mark of a copy never taken";
   constexpr int kTurns = 2;
   for (int turn = 0; turn < kTurns; ++turn) {
     mm::request::undoToCommitPoint(m.log(), kSettled);
     if (putBackWhatWorkersLeft(m) && clearCopyFlag(m) && mm::request::commitPoint(m.log(), kSettled) == 0) {
-      m.flagSet = false;
+      if (m.handed == 0) m.flagSet = false;
       for (int i = 0; i < m.handed; ++i) m.jobs[i].putBack = m.jobs[i].putBack || m.jobs[i].result != 0;
       return true;
     }
@@ -958,7 +984,8 @@ bool EvMediaMgr::rollbackChanges(void* record) {
   // The put-back restores only what the move wrote; a failed path write
   // is left to the request, which puts back what its workers could not.
   std::string reason;
-  const bool pathBack = putPathBack(job.accessPathId, job.movedPath, job.sourcePath, reason) == 0;
+  const bool pathBack =
+      putPathBack(job.accessPathId, job.movedPath, job.sourcePath, job.userName, job.password, reason) == 0;
   if (!pathBack)
     log.error("Rollback Index Access Path [%d] Path and User Info failed. Error:[%s].", job.accessPathId,
               reason.c_str());

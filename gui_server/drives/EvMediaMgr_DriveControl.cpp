@@ -77,6 +77,11 @@ constexpr unsigned long kSucceeded = 1;
 
 // The elements whose data is an id alone.
 constexpr unsigned int kIdElements[] = {kDomain, kMediaAgent, kLibraryId, kDriveId, kDrivePool};
+// The record whose first 32 bits are the id of the name after it.
+constexpr unsigned int kLeadingIdElements[] = {kDriveController};
+// The elements whose data is one 32-bit value alone (the enabled and broken
+// elements are a first word whose further bytes the layout ignores).
+constexpr unsigned int kValueElements[] = {kControllerEnabled, kDriveAttributes};
 
 struct Operation {
   unsigned int code;
@@ -136,6 +141,12 @@ Step Request::element(unsigned int type, const mm::request::ElementView& data) {
   // An id is read whole, never cut to its first word.
   if (mm::request::idDoesNotFit(kIdElements, type, data))
     return fail(responder_.loggedText(mm::request::kMsgIdDoesNotFit, data.idNamed()));
+  if (mm::request::leadingIdDoesNotFit(kLeadingIdElements, type, data))
+    return fail(responder_.loggedText(mm::request::kMsgIdDoesNotFit, data.leadingIdNamed()));
+  // A value is taken whole or refused, never as its low half.
+  if (mm::request::valueDoesNotFit(kValueElements, type, data))
+    return fail(responder_.loggedText(mm::request::kMsgValueOfElementDoesNotFit, data.valueNamed(),
+                                      static_cast<unsigned long>(type)));
   switch (type) {
     case kDomain: state_.domainId = data.word(0); break;
     case kMediaAgent: state_.mediaAgentId = data.word(0); break;
@@ -250,7 +261,7 @@ Step Request::admitDrive(int driveId, unsigned long code, bool wrapped) {
 }
 
 Step Request::refuse(unsigned long code, const mm::request::Refusal& refused, bool wrapped) {
-  if (!wrapped || refused.failed()) {
+  if (!wrapped || !refused.deniesRight()) {
     log().error("%s", refused.text().c_str());
     return answer(code, kFailed, refused.text());
   }

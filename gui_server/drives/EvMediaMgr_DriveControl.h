@@ -210,8 +210,8 @@ class Request {
   Step admitDrive(int driveId, unsigned long code, bool wrapped);
   Step admitDrive(int driveId) { return admitDrive(driveId, state_.operationCode, false); }
   // A rights refusal REFUSED: logged and answered under CODE, its text as
-  // is or wrapped in the text of 0x4200000c (a failure to read the rights:
-  // never wrapped).
+  // is or wrapped in the text of 0x4200000c (a failure to read the rights,
+  // or an entity said not to exist: never wrapped).
   Step refuse(unsigned long code, const mm::request::Refusal& refused, bool wrapped);
 
   // The request audit record (begun by the constructor and anew after each

@@ -70,6 +70,8 @@ enum Element : unsigned int {
 
 // The elements of both requests whose data is an id alone.
 constexpr unsigned int kIdElements[] = {kDomain, kLibrary, kMasterPoolId, kDrivePoolId};
+// The elements whose data is one 32-bit value alone (a state, a maximum).
+constexpr unsigned int kValueElements[] = {kPoolEnabled, kMaxSwitchForHost, kMaxDrivesToSwitch, kMasterEnabled};
 
 constexpr unsigned long kModify = 15;
 constexpr unsigned long kFailed = 0;
@@ -138,6 +140,12 @@ class PoolRequest {
       // An id is read whole, never cut to its first word.
       if (mm::request::idDoesNotFit(kIdElements, walk.type(), e)) {
         answer(kFailed, responder_.loggedText(mm::request::kMsgIdDoesNotFit, e.idNamed()));
+        return result_;
+      }
+      // A value is taken whole or refused, never as its low half.
+      if (mm::request::valueDoesNotFit(kValueElements, walk.type(), e)) {
+        answer(kFailed, responder_.loggedText(mm::request::kMsgValueOfElementDoesNotFit, e.valueNamed(),
+                                              static_cast<unsigned long>(walk.type())));
         return result_;
       }
       switch (walk.type()) {

@@ -152,7 +152,9 @@ class EvMediaMgr : public EvReturnData {
   // the handler registered for TYPECODE (its low 32 bits, the code itself)
   // with its arguments; an unknown code leaves TEXT alone.  A handler that
   // throws is contained (see callContained) and TEXT becomes the failure
-  // response (setXmlFailure).  The three unsigned values are the host's and
+  // response (setXmlFailure).  A writing request on a database the process
+  // cannot write is answered as failed without calling its handler
+  // (RequestFrame::mayRun).  The three unsigned values are the host's and
   // are not read.  Returns -1 when TEXT is empty afterwards, else 0.
   long HandleMediaMgrXmlMsg(MessageInfo* context, unsigned long long, unsigned long long, unsigned long long,
                             unsigned long long typeCode, std::string& text);
@@ -161,7 +163,9 @@ class EvMediaMgr : public EvReturnData {
   // handler of ENTRY with ARGS.  True with the handler's result in *RESULT;
   // false when the handler threw: the throw is contained (callContained),
   // an XML handler's text becomes the failure response (setXmlFailure) and
-  // a binary handler's reply left open is never sent.
+  // a binary handler's reply left open is never sent.  A writing request on
+  // a database the process cannot write is answered as failed without
+  // calling the handler (RequestFrame::mayRun): true, *RESULT 0.
   bool HandleHostCall(const mm::hostcalls::Entry& entry, mm::hostcalls::CallArgs& args, long long* result);
 
   // Replaces TEXT by the failure response of an XML request: the generic
@@ -186,9 +190,11 @@ class EvMediaMgr : public EvReturnData {
   bool canManageMAForLib(unsigned long userId, unsigned long domainId, unsigned long libraryId,
                          unsigned long mediaAgentId, unsigned long localeId, std::string& refusal);
   // canAdminLibraryMA's answer (canManageLibraryMA's with MANAGE) as a
-  // guard's: empty when the user may act, the refusal with its reasons, or
-  // the failure (Refusal::failed, logged) when a right the answer rests on
-  // could not be read and no other granted it.
+  // guard's: empty when the user may act, the refusal with its reasons, the
+  // failure (Refusal::failed, logged) when a right the answer rests on
+  // could not be read and no other granted it, or, for a library with no
+  // row asked by a user who holds the right on every library, that it does
+  // not exist (Refusal::entityMissing).
   mm::request::Refusal libraryRightRefusal(bool manage, unsigned long userId, unsigned long domainId,
                                            unsigned long libraryId, unsigned long mediaAgentId,
                                            unsigned long localeId);
@@ -200,7 +206,10 @@ class EvMediaMgr : public EvReturnData {
   // the media agent and storage guards also log the text under TAG.  A
   // guard whose rights could not be read decides nothing: it raises no
   // alert, logs the failure, and answers Refusal::readFailure (the
-  // database's failure text), which its caller answers as the failure.
+  // database's failure text), which its caller answers as the failure.  An
+  // entity with no row that the rights layer says does not exist (to a user
+  // who holds the right on every entity of its kind) raises no alert
+  // either: the answer is Refusal::noSuchEntity, its text saying so.
   //
   // The Refusal forms return the refusal (empty: the user may go on) and
   // answer nothing: the caller answers in its request's failure form.  WHO
@@ -262,6 +271,35 @@ class EvMediaMgr : public EvReturnData {
   // gives a new policy a rule, asks this.
   static mm::request::Refusal ruleSourcesRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
                                                  long domainId, const std::list<tRuleToSchema>& criteria);
+  // What media movement sends media to, by the ids of the stored rows (0 or
+  // less: none): a destination library, a destination export location, an
+  // in-transit export location and a container.
+  struct MovementPlaces {
+    long library = 0;
+    long destinationLocation = 0;
+    long inTransitLocation = 0;
+    long container = 0;
+  };
+  // The rights on PLACES, what a media movement policy or an export through
+  // media movement sends media to, asked on CHECK like ruleSourcesRefusal,
+  // whatever right on media movement policies the user holds: media
+  // movement on the destination library (a shelf library is a library: the
+  // same right on its row), the manage right on the destination and
+  // in-transit export locations and on the container.  Each id above 0 is
+  // asked of the rights layer, which refuses one without a row: the stored
+  // rows decide, never the request.  The first refusal, CHECK's response
+  // text; no alert.  Every path that stores a policy's places or sends
+  // media to them asks this, before anything is written.
+  static mm::request::Refusal placesRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
+                                            long domainId, const MovementPlaces& places);
+  // The rights to add what an export through media movement creates, those
+  // export location control and container control ask of an add: for a new
+  // export location (NEWLOCATION) the manage right on every export location
+  // of the domain, else the administer right on every library (both
+  // refusals joined by a blank); for a new container (NEWCONTAINER) the
+  // manage right on every container.  The first refusal; no alert.
+  static mm::request::Refusal newPlacesRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
+                                               long domainId, bool newLocation, bool newContainer);
   // A right on the storage policy copy COPYID, asked on its storage policy
   // (EvSecurityNew, entity type 18): RIGHT 0 to see it (the copies a media
   // movement policy may cover), 226 for deduplication operations, 4 for

@@ -14,11 +14,15 @@
 // A question whose rights could not be read (the database failed, or
 // stayed locked past the busy time-out) is no refusal: the guard raises no
 // alert, logs the failure and answers Refusal::readFailure, so the request
-// is answered as the database failure it met.
+// is answered as the database failure it met.  Nor is a question about an
+// entity with no row that the rights layer answers as such (to a user who
+// would see the entity: platform/security/README.md): the guard logs it and
+// answers Refusal::noSuchEntity, with no alert.
 //
 // Each guard has two forms: the Refusal form (a value; the caller answers)
 // and the OKtoModify form that the handlers' contracts name.  The media
-// movement guards (a rule's sources among them), the library management
+// movement guards (a rule's sources and what a policy or an export sends
+// media to among them), the library management
 // guard and the media agent question without alert raise no alert; their
 // callers raise the alert their request raises, if any.
 #include <string>
@@ -61,6 +65,19 @@ Refusal unreadRights(const EvSecurityMgr& check, const char* tag) {
   return Refusal::readFailure(check.getLocaleId());
 }
 
+// The answer of a guard with an alert whose CHECK answered its question
+// no: the failure of rights that could not be read; an entity with no row
+// said so, logged under TAG, no alert; else the refusal, its alert raised
+// and its text logged.
+Refusal refusedBy(const EvSecurityMgr& check, const Identity& who, const EvAlertEx& alert, const char* tag) {
+  if (check.readFailed()) return unreadRights(check, tag);
+  const std::string text = check.getResponseString();
+  EvDebug(tag).error("%s", text.c_str());
+  if (check.entityMissing()) return Refusal::noSuchEntity(text);
+  raiseRefusal(alert, who.user, text);
+  return Refusal::because(text);
+}
+
 // The refusal of a question about DOMAINID when it is not the local Domion.
 bool foreignDomain(long domainId, unsigned long localeId, std::string& refusal) {
   if (mm::security::effectiveDomain(static_cast<unsigned long>(domainId)) == mm::security::kLocalDomionId)
@@ -87,8 +104,7 @@ Refusal EvMediaMgr::mediaAgentRefusal(EvSecurityCheck& check, const Identity& wh
     if (check.canManageMediaAgent(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId),
                                   static_cast<unsigned long>(mediaAgentId)))
       return {};
-    if (check.readFailed()) return unreadRights(check, tag);
-    text = check.getResponseString();
+    return refusedBy(check, who, alert, tag);
   }
   raiseRefusal(alert, who.user, text);
   EvDebug(tag).error("%s", text.c_str());
@@ -100,8 +116,7 @@ Refusal EvMediaMgr::storageRefusal(EvSecurityCheck& check, const Identity& who, 
   std::string text;
   if (!foreignDomain(domainId, check.getLocaleId(), text)) {
     if (check.canManageCentore(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId))) return {};
-    if (check.readFailed()) return unreadRights(check, tag);
-    text = check.getResponseString();
+    return refusedBy(check, who, alert, tag);
   }
   raiseRefusal(alert, who.user, text);
   EvDebug(tag).error("%s", text.c_str());
@@ -125,8 +140,7 @@ Refusal EvMediaMgr::clientRefusal(EvSecurityCheck& check, const Identity& who, E
     if (check.canManageClient(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId),
                               static_cast<unsigned long>(clientId)))
       return {};
-    if (check.readFailed()) return unreadRights(check, tag);
-    text = check.getResponseString();
+    return refusedBy(check, who, alert, tag);
   }
   raiseRefusal(alert, who.user, text);
   EvDebug(tag).error("%s", text.c_str());
@@ -167,6 +181,7 @@ Refusal movementRefusal(EvSecurityCheck& check, MovementRight right, const Ident
                      static_cast<unsigned long>(id)))
     return {};
   if (check.readFailed()) return unreadRights(check, "EvMediaMgr::movementRefusal");
+  if (check.entityMissing()) return Refusal::noSuchEntity(check.getResponseString());
   return Refusal::because(check.getResponseString());
 }
 
@@ -209,6 +224,33 @@ Refusal EvMediaMgr::ruleSourcesRefusal(EvSecurityCheck& check, const Identity& w
   return {};
 }
 
+Refusal EvMediaMgr::placesRefusal(EvSecurityCheck& check, const Identity& who, long domainId,
+                                  const MovementPlaces& places) {
+  if (places.library > 0)
+    if (Refusal refused = libraryMovementRefusal(check, who, domainId, places.library)) return refused;
+  for (long location : {places.destinationLocation, places.inTransitLocation})
+    if (location > 0)
+      if (Refusal refused = exportLocationRefusal(check, who, domainId, location)) return refused;
+  if (places.container > 0) return containerRefusal(check, who, domainId, places.container);
+  return {};
+}
+
+Refusal EvMediaMgr::newPlacesRefusal(EvSecurityCheck& check, const Identity& who, long domainId, bool newLocation,
+                                     bool newContainer) {
+  if (newLocation) {
+    // Export location control's add: every location, else every library.
+    if (Refusal refused = exportLocationRefusal(check, who, domainId, 0)) {
+      if (refused.failed()) return refused;
+      if (!check.canAdminLibrary(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId), 0)) {
+        if (check.readFailed()) return unreadRights(check, "EvMediaMgr::newPlacesRefusal");
+        return Refusal::because(refused.text() + " " + check.getResponseString());
+      }
+    }
+  }
+  if (newContainer) return containerRefusal(check, who, domainId, 0);
+  return {};
+}
+
 Refusal EvMediaMgr::copyRightRefusal(const Identity& who, int right, int copyId) {
   bool allowed = false;
   // The check's transaction ends with it, before anything else runs.
@@ -234,7 +276,7 @@ Refusal EvMediaMgr::mediaAgentManageRefusal(EvSecurityCheck& check, const Identi
 
 Refusal EvMediaMgr::libraryRefusal(const Identity& who, EvAlertEx& alert, long domainId, long libraryId) {
   Refusal refused = libraryAdminRefusal(who, domainId, libraryId);
-  if (refused && !refused.failed()) raiseRefusal(alert, who.user, refused.text());
+  if (refused.deniesRight()) raiseRefusal(alert, who.user, refused.text());
   return refused;
 }
 

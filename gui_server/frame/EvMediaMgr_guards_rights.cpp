@@ -3,7 +3,10 @@
 // "MMS2_CONFIG_CHECK_USER_MA_RIGHT" is on, the rights on the media agents
 // that control it.  Every question fails closed and is asked of the rights
 // layer with the domain given, so these functions inherit its domain rule: a
-// domain other than this server's answers no (see EvSecurityMgr).
+// domain other than this server's answers no (see EvSecurityMgr).  A library
+// with no row is said not to exist to a user who holds the right asked on
+// every library (the administrator among them): no right of his is refused,
+// and the media agent rule is not asked about a library that is none.
 #include <climits>
 #include <string>
 
@@ -50,9 +53,9 @@ namespace {
 
 using LibraryRight = bool (EvSecurityMgr::*)(unsigned long, unsigned long, unsigned long);
 
-// What a rights function found: granted, refused, or nothing decided
-// because a right could not be read.
-enum class Found { Granted, Refused, Unread };
+// What a rights function found: granted, refused, nothing decided because
+// a right could not be read, or a library with no row (said so).
+enum class Found { Granted, Refused, Unread, Missing };
 
 // The media agent rule (canManageMAForLib's): the right on the media agent,
 // on the library, or on one of the media agents that control it.  The
@@ -114,6 +117,7 @@ Found libraryRightOrMediaAgent(EvMediaMgr& mgr, LibraryRight libraryRight, unsig
   refusal.clear();
   if ((check.*libraryRight)(userId, domainId, libraryId)) return Found::Granted;
   refusal = check.getResponseString();
+  if (check.entityMissing()) return Found::Missing;
   const bool unread = check.readFailed();
   if (!mgr.doMACheck()) return unread ? Found::Unread : Found::Refused;
   const Found rule = mediaAgentRule(userId, domainId, libraryId, mediaAgentId, localeId,
@@ -134,6 +138,7 @@ mm::request::Refusal asRefusal(Found found, const std::string& refusal, unsigned
   switch (found) {
     case Found::Granted: return {};
     case Found::Refused: return mm::request::Refusal::because(refusal);
+    case Found::Missing: return mm::request::Refusal::noSuchEntity(refusal);
     case Found::Unread: break;
   }
   EvDebug().Error("EvMediaMgr::libraryRights", "the rights on library [%lu] could not be read: %s", libraryId,

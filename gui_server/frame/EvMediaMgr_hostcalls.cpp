@@ -11,10 +11,15 @@
 bool EvMediaMgr::HandleHostCall(const mm::hostcalls::Entry& entry, mm::hostcalls::CallArgs& args,
                                 long long* result) {
   mm::request::RequestFrame frame(*this, entry.access);
+  std::string* xml = entry.kind == mm::hostcalls::CallKind::Xml ? args.text : nullptr;
+  if (!frame.mayRun(xml, 0)) {
+    // Answered as failed; the handler did not run and returned nothing.
+    *result = 0;
+    return true;
+  }
   long long value = 0;
   const bool returned =
       callContained("EvMediaMgr::HandleHostCall", entry.name, [&] { value = entry.call(*this, args); });
-  std::string* xml = entry.kind == mm::hostcalls::CallKind::Xml ? args.text : nullptr;
   if (!returned && xml) setXmlFailure(*xml, 0, args.info ? args.info->header.sequenceNumber : 0);
   // Answered as a failure: as the host reads the answer (mmhost's exit status).
   frame.settle(

@@ -22,14 +22,16 @@ long EvMediaMgr::HandleMediaMgrXmlMsg(MessageInfo* context, unsigned long long, 
   mm::xmldispatch::Entry entry;
   if (mm::xmldispatch::processTable().find(code, &entry)) {
     mm::request::RequestFrame frame(*this, entry.access);
-    const bool returned = callContained(kTag, entry.handler, [&] { entry.call(*this, context, text, code); });
-    if (!returned) setXmlFailure(text, code, context ? context->header.sequenceNumber : 0);
-    frame.settle(
-        [&] {
-          return !returned || answeredWithFailure() || text.empty() ||
-                 mm::xmlfailure::isGenericError(text, nullptr, nullptr);
-        },
-        &text, code);
+    if (frame.mayRun(&text, code)) {
+      const bool returned = callContained(kTag, entry.handler, [&] { entry.call(*this, context, text, code); });
+      if (!returned) setXmlFailure(text, code, context ? context->header.sequenceNumber : 0);
+      frame.settle(
+          [&] {
+            return !returned || answeredWithFailure() || text.empty() ||
+                   mm::xmlfailure::isGenericError(text, nullptr, nullptr);
+          },
+          &text, code);
+    }
   } else if (code == mm::xmldispatch::kRefusedCode) {
     event.Error(kTag, "%s", "Unsupported XML request [SIDBStoreControlReq], please use ParallelDedupConfigReq");
   }

@@ -58,6 +58,15 @@ unsigned long ElementView::leadingIdNamed() const {
   return static_cast<unsigned long>(static_cast<long>(word(0)));
 }
 
+std::optional<int> ElementView::value() const {
+  const char sign = word(0) < 0 ? '\xff' : '\0';
+  for (size_t at = 4; at < size_; ++at)
+    if (data_[at] != sign) return std::nullopt;
+  return word(0);
+}
+
+long long ElementView::valueNamed() const { return size_ <= 4 ? word(0) : word64(0); }
+
 std::string_view ElementView::text(size_t offset) const {
   // Never a null pointer, even empty: callers copy the text with memcpy.
   if (offset >= size_) return std::string_view("", 0);
@@ -69,8 +78,18 @@ bool idDoesNotFit(std::span<const unsigned int> idTypes, unsigned int type, cons
   return std::find(idTypes.begin(), idTypes.end(), type) != idTypes.end() && !e.id();
 }
 
+bool valueDoesNotFit(std::span<const unsigned int> valueTypes, unsigned int type, const ElementView& e) {
+  return std::find(valueTypes.begin(), valueTypes.end(), type) != valueTypes.end() && !e.value();
+}
+
 bool leadingIdDoesNotFit(std::span<const unsigned int> leadingIdTypes, unsigned int type, const ElementView& e) {
   return std::find(leadingIdTypes.begin(), leadingIdTypes.end(), type) != leadingIdTypes.end() && !e.leadingId();
+}
+
+bool leadingIdOrNoneDoesNotFit(std::span<const unsigned int> noneTypes, unsigned int type, const ElementView& e) {
+  if (std::find(noneTypes.begin(), noneTypes.end(), type) == noneTypes.end()) return false;
+  if (e.word(0) == -1 && !holdsControlCharacter(e.text(4))) return false;
+  return !e.leadingId();
 }
 
 ElementWalk::ElementWalk(const MessageInfo& info) {
@@ -91,7 +110,16 @@ bool ElementWalk::next() {
     return false;
   }
   current_ = ElementView(data, length_);
-  if (type_ == detail::kOperationElementType) detail::atOperationElement(static_cast<unsigned int>(current_.word(0)));
+  if (type_ == detail::kOperationElementType) {
+    if (!current_.value()) {
+      // Run as its low half, a wider code would run another operation.
+      operationDoesNotFit_ = true;
+      over_ = true;
+      current_ = ElementView();
+      return false;
+    }
+    detail::atOperationElement(static_cast<unsigned int>(current_.word(0)));
+  }
   return true;
 }
 

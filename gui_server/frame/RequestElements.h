@@ -17,10 +17,11 @@
 //   if (walk.cutShort()) ...answer kMsgWalkCutShort in the request's failure form
 //
 // A walk ends at the element count of the header, at the end of the body, or
-// at an element that does not fit (longer than kElementCapacity, or reaching
-// past the body): the last is cutShort(), and the elements after it were
-// never read, so a handler must not answer success for them.  The one
-// answer of such a walk is the text of kMsgWalkCutShort.
+// at an element that does not fit (longer than kElementCapacity, reaching
+// past the body, or an operation element whose code does not fit 32 bits):
+// the last is cutShort(), and the elements after it were never read, so a
+// handler must not answer success for them.  The one answer of such a walk
+// is the text of kMsgWalkCutShort.
 //
 // Ownership: the walk owns nothing; a view points into the request's body,
 // which the handler only reads, and is valid as long as the body is.
@@ -40,6 +41,11 @@ namespace mm::request {
 // "The request holds an element that does not fit it.": the answer of a
 // walk cut short.
 inline constexpr unsigned long kMsgWalkCutShort = 0x23000707;
+
+// "The value [%lld] of element %lu does not fit its field.": the answer of
+// a request refused for a value element that does not fit (ElementView::
+// value), naming the value and the element's type.
+inline constexpr unsigned long kMsgValueOfElementDoesNotFit = 0x230007ac;
 
 // The data of one element.
 class ElementView {
@@ -85,6 +91,19 @@ class ElementView {
   // first eight bytes when they are such a wider number, else word(0), each
   // taken as a signed value (-1 as -1).
   unsigned long leadingIdNamed() const;
+  // The element read whole as a 32-bit value (a threshold, count, type,
+  // time ... element whose data is the number alone), whatever its length:
+  // word(0) when the number it holds fits a signed 32-bit field, that is
+  // when every byte past the first four is the sign of word(0) (0x00, or
+  // 0xff for a negative: -1 sent in eight bytes is -1); nothing otherwise.
+  // Never cut: 2^32 + 50 in eight bytes would be stored as 50.  A request
+  // refuses such an element in its failure form with the text of
+  // kMsgValueOfElementDoesNotFit naming valueNamed().
+  std::optional<int> value() const;
+  // The number a value element holds, for a refusal's text: word(0) for an
+  // element of at most four bytes, else word64(0), each taken as a signed
+  // value.
+  long long valueNamed() const;
   // The text at byte OFFSET: up to its first NUL, or to the end of the
   // element when it holds none.  Empty past the end.  Its data() is never
   // null, so it may be copied with memcpy whatever its size.
@@ -105,6 +124,16 @@ class ElementView {
 //   constexpr unsigned int kIdElements[] = {kDomain, kLibrary, kMedium};
 //   if (mm::request::idDoesNotFit(kIdElements, type, e)) ...refuse
 bool idDoesNotFit(std::span<const unsigned int> idTypes, unsigned int type, const ElementView& e);
+// True when E, an element of TYPE, is one of VALUETYPES (the elements of
+// the request whose data is one 32-bit value alone) and the number it holds
+// does not fit a signed 32-bit field (ElementView::value): the request
+// refuses it in its failure form, with the text of
+// kMsgValueOfElementDoesNotFit naming TYPE and E.valueNamed(), before it is
+// stored.  Once it passed, word(0) is the value.
+//
+//   constexpr unsigned int kValueElements[] = {kLowWaterMark, kThreshold};
+//   if (mm::request::valueDoesNotFit(kValueElements, type, e)) ...refuse
+bool valueDoesNotFit(std::span<const unsigned int> valueTypes, unsigned int type, const ElementView& e);
 // The same for the elements of LEADINGIDTYPES, whose id is followed by a
 // text or further values ({id; name}): true when E is one of them and its
 // leading id does not fit (ElementView::leadingId); refused naming
@@ -113,6 +142,10 @@ bool idDoesNotFit(std::span<const unsigned int> idTypes, unsigned int type, cons
 //   constexpr unsigned int kLeadingIdElements[] = {kContainer, kMedium};
 //   if (mm::request::leadingIdDoesNotFit(kLeadingIdElements, type, e)) ...refuse
 bool leadingIdDoesNotFit(std::span<const unsigned int> leadingIdTypes, unsigned int type, const ElementView& e);
+// The same for the elements of NONETYPES, whose layout lets a leading id of
+// -1 name none (an index cache not named): -1 followed by a name passes, any
+// other leading id as leadingIdDoesNotFit says.
+bool leadingIdOrNoneDoesNotFit(std::span<const unsigned int> noneTypes, unsigned int type, const ElementView& e);
 
 class ElementWalk {
  public:
@@ -130,8 +163,11 @@ class ElementWalk {
   unsigned int length() const { return length_; }
   // The element the walk stands on (empty before the first next()).
   ElementView element() const { return current_; }
-  // True when the walk ended at an element that does not fit.
-  bool cutShort() const { return walker_.endedByLimit(); }
+  // True when the walk ended at an element that does not fit: one longer
+  // than kElementCapacity or reaching past the body, or an operation
+  // element (4001) whose code does not fit 32 bits (ElementView::value), so
+  // no operation runs as the code its low half names.
+  bool cutShort() const { return walker_.endedByLimit() || operationDoesNotFit_; }
 
  private:
   MessageWalker walker_;
@@ -140,6 +176,7 @@ class ElementWalk {
   unsigned int length_ = 0;
   bool started_ = false;
   bool over_ = false;
+  bool operationDoesNotFit_ = false;
 };
 
 }  // namespace mm::request

@@ -16,6 +16,7 @@
 // that did not stay.
 //
 //   mm::request::RequestFrame frame(*this, entry.access);
+//   if (!frame.mayRun(&text, typeCode)) return ...;  // answered: the database cannot be written
 //   const bool returned = callContained(...);
 //   frame.settle([&] { return ...answered as a failure...; }, &text, typeCode);  // text null: binary
 //
@@ -53,9 +54,17 @@ class RequestFrame {
   // then.
   bool settle(const std::function<bool()>& failed, std::string* xmlText, unsigned long long typeCode);
 
+  // False when the handler may not run: a writing request on a database
+  // that the process cannot write (its main file or its platform file
+  // read-only to the host's user: RequestTranScope::beginCode) is answered
+  // as failed, as settle answers a failed commit (XMLTEXT, TYPECODE), with
+  // the text that the database cannot be written, before anything of it is
+  // tried.  True otherwise.
+  bool mayRun(std::string* xmlText, unsigned long long typeCode);
+
  private:
-  // Answers the request as failed with the database's failure.
-  void answerFailure(std::string* xmlText, unsigned long long typeCode);
+  // Answers the request as failed with catalogue message MESSAGE.
+  void answerFailure(std::string* xmlText, unsigned long long typeCode, unsigned long message);
 
   EvMediaMgr& mgr_;
   // Declared before the writes: the replies are delivered once they ended.

@@ -49,4 +49,10 @@ inline std::optional<int> idWord(const MessageInfo& info, size_t n) { return toI
 // an id element), in the request's failure form.
 inline constexpr unsigned long kMsgIdDoesNotFit = 0x23000730;
 
+// "Field %d of the request holds [%lld], which does not fit 32 bits.": the
+// answer of a request refused for a number of a message (a 64-bit field)
+// whose value a 32-bit field takes (flags, a count, a time), naming the
+// field and the value.
+inline constexpr unsigned long kMsgFieldDoesNotFit = 0x23000744;
+
 }  // namespace mm::request

@@ -14,6 +14,12 @@
 // it is (answerText), so the request is answered as the database failure
 // it met, never as a right the user lacks.
 //
+// An entity that has no row, asked about by a user who holds the right on
+// every entity of its kind (the rights layer then says it does not exist:
+// platform/security/README.md), is no refusal of a right either
+// (entityMissing()): its text says so, it raises no refusal alert, and a
+// caller's wording of refusals does not wrap it.
+//
 // A value type.
 #pragma once
 
@@ -46,21 +52,35 @@ class Refusal {
     return r;
   }
 
-  // True when refused (or not decided: failed()).
+  // Not allowed: the entity asked has no row; REASON says it does not exist.
+  static Refusal noSuchEntity(std::string reason) {
+    Refusal r = because(std::move(reason));
+    r.missing_ = true;
+    return r;
+  }
+
+  // True when refused (or not decided: failed(); or the entity has none:
+  // entityMissing()).
   explicit operator bool() const { return refused_; }
   // True when the rights could not be read: a failure, not a refusal.
   bool failed() const { return failed_; }
+  // True when the entity asked has no row: said so, no right refused.
+  bool entityMissing() const { return missing_; }
+  // True when a right the user lacks refused him: what a refusal alert
+  // tells of.
+  bool deniesRight() const { return refused_ && !failed_ && !missing_; }
   const std::string& text() const { return reason_; }
   // What a caller that words refusals in message WORDING (its one argument
   // the reason) answers in LOCALE: a refusal in that wording, a failure's
-  // text as it is.
+  // text and that of an entity with no row as they are.
   std::string answerText(unsigned long wording, unsigned long locale) const {
-    return failed_ ? reason_ : locText(wording, locale, reason_);
+    return deniesRight() ? locText(wording, locale, reason_) : reason_;
   }
 
  private:
   bool refused_ = false;
   bool failed_ = false;
+  bool missing_ = false;
   std::string reason_;
 };
 

@@ -86,6 +86,14 @@ constexpr unsigned int kOwnRightsCode = 122;  // checks its own right
 // spare group, medium, drive, barcode pattern): read whole, never cut.
 constexpr unsigned int kIdElements[] = {kDomain, 4107, kLibraryIdElement, kSpareGroup, kMediaId, 4115,
                                         kPatternReference};
+// The records whose first 32 bits are the id of the name after them: the
+// layout fixes their id, refused when negative or followed by the high half
+// of a wider number.
+constexpr unsigned int kLeadingIdElements[] = {kLibraryElement, kDrivePool, kMountPath, kLibraryController,
+                                               kDeviceName};
+// A record whose data is one 32-bit value alone (the value handed on with a
+// drive pool's new name); every F4 element is such a value too.
+constexpr unsigned int kValueElements[] = {8118};
 
 // What an operation code does: nothing, or its body.
 enum class Run { Nothing, Body };
@@ -168,11 +176,22 @@ int Request::run() {
       responder_.logUnprocessed(walk.type());
       continue;
     }
-    if (mm::request::idDoesNotFit(kIdElements, walk.type(), walk.element())) {
-      step = failWalk(responder_.loggedText(mm::request::kMsgIdDoesNotFit, walk.element().idNamed()));
+    const mm::request::ElementView e = walk.element();
+    if (mm::request::idDoesNotFit(kIdElements, walk.type(), e)) {
+      step = failWalk(responder_.loggedText(mm::request::kMsgIdDoesNotFit, e.idNamed()));
       break;
     }
-    store(*rule, walk.element());
+    if (mm::request::leadingIdDoesNotFit(kLeadingIdElements, walk.type(), e)) {
+      step = failWalk(responder_.loggedText(mm::request::kMsgIdDoesNotFit, e.leadingIdNamed()));
+      break;
+    }
+    // A 32-bit value is stored whole or refused, never as its low half.
+    if ((rule->store == Store::F4 && !e.value()) || mm::request::valueDoesNotFit(kValueElements, walk.type(), e)) {
+      step = failWalk(responder_.loggedText(mm::request::kMsgValueOfElementDoesNotFit, e.valueNamed(),
+                                            static_cast<unsigned long>(walk.type())));
+      break;
+    }
+    store(*rule, e);
     if (rule->act == nullptr) continue;
     step = (this->*rule->act)(*rule);
     if (step != Step::Next) break;

@@ -92,7 +92,7 @@ enum class Step { Next, EndWalk, Answered };
 // How an element's data becomes its value.
 enum class Store : unsigned char {
   Skip,      // nothing is kept
-  F4,        // the first 4 bytes over a zeroed 32-bit value (fewer: zero high bytes)
+  F4,        // a 32-bit value over a zeroed one (fewer bytes: zero high bytes; a wider number is refused)
   F8,        // the first 8 bytes over two zeroed 32-bit values
   Record,    // the data over a zeroed value of SIZE bytes, cut to SIZE - 1 so a NUL stays
   Fixed,     // the first SIZE bytes over a zeroed value of SIZE bytes

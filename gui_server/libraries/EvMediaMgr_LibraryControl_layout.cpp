@@ -127,8 +127,9 @@ Step Request::createScratchPool() {
   }
   if (refused) {
     const std::string& refusal = refused.text();
-    // Rights that could not be read refuse nothing: no refusal alert.
-    if (!refused.failed()) {
+    // Rights that could not be read, or a library with no row, refuse no
+    // right: no refusal alert.
+    if (refused.deniesRight()) {
       EvAlertEx alert = alert_;
       alert.setCondition(kRefusalCondition);
       alert.setComment(refusal);

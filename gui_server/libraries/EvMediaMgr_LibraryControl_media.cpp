@@ -3,10 +3,15 @@
 // group, export media now or as a scheduled task, and export media through
 // a media movement task.
 //
-// The export through media movement asks its own right, at every operation
-// element that runs it: media movement on the library (not the administer
-// right of the request's scope), each listed medium must lie in that
-// library, and a container named by its id must be one the user manages.
+// The export through media movement asks its own rights, at every
+// operation element that runs it, before anything is made: what media
+// control's export asks (the right on media movement policies of the whole
+// domain, then media movement on the library, not the administer right of
+// the request's scope; each listed medium must lie in that library), the
+// manage right on a container and on the destination and in-transit export
+// locations named by id, and for a location or container it makes the add
+// right export location and container control ask (every location, else
+// every library; every container).
 //
 // Imports, identifications and the immediate export ask the library
 // hardware (platform/effects); while the request's schedule is open (its
@@ -28,6 +33,7 @@
 
 #include "gui_server/libraries/EvMediaMgr_LibraryControl.h"
 #include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestIds.h"
 #include "platform/db/DbResult.h"
 #include "platform/jobs/EvJobMgr.h"
 #include "platform/mm/KVMMDBbase.h"
@@ -275,8 +281,11 @@ Step Request::exportThroughMovement() {
   // be one of that library's.
   EvSecurityCheck check(who().sequence);
   LibraryAccessScope library;
-  mm::request::Refusal refused =
-      library.admitMovement(check, who(), state_.word(kDomain), static_cast<unsigned int>(libraryId));
+  const long domainId = state_.word(kDomain);
+  // What media control's export through media movement asks first: the
+  // right on media movement policies of the whole domain.
+  mm::request::Refusal refused = EvMediaMgr::movementPolicyRefusal(check, who(), domainId, 0);
+  if (!refused) refused = library.admitMovement(check, who(), domainId, static_cast<unsigned int>(libraryId));
   if (refused) {
     responder_.log().debug("User has no right to export media from library [%d] via haul mark", libraryId);
     return answer(kPropertyCode, 0, refused.answerText(kMsgAccessRefused, who().locale));
@@ -288,8 +297,25 @@ Step Request::exportThroughMovement() {
   // Media exported into a container named by its id change it: the user
   // must manage it (an id that names no container is refused so too).
   if (state_.given(kContainer) && state_.word(kContainer) != 0 &&
-      (refused = EvMediaMgr::containerRefusal(check, who(), state_.word(kDomain),
+      (refused = EvMediaMgr::containerRefusal(check, who(), domainId,
                                               static_cast<unsigned int>(state_.word(kContainer)))))
+    return refuse(state_.operationCode, refused);
+  // Where the media go: the destination and in-transit locations named by
+  // id (a negative id names none and is refused, never handed on wrapped),
+  // and what the export makes, with the add right export location and
+  // container control ask.
+  for (int id : {state_.destinationLocationId, state_.exportLocationId})
+    if (id < 0)
+      return answer(state_.operationCode, 0,
+                    text(mm::request::kMsgIdDoesNotFit, static_cast<unsigned long>(static_cast<long>(id))));
+  EvMediaMgr::MovementPlaces places;
+  places.destinationLocation = state_.destinationLocationId;
+  places.inTransitLocation = state_.exportLocationId;
+  const bool newContainer =
+      state_.given(kContainer) && state_.word(kContainer) == 0 && state_.textAt(kContainer, 4).empty();
+  if ((refused = EvMediaMgr::placesRefusal(check, who(), domainId, places)) ||
+      (refused = EvMediaMgr::newPlacesRefusal(check, who(), domainId,
+                                              state_.createExportLocation || state_.createDestination, newContainer)))
     return refuse(state_.operationCode, refused);
   // Whether anything is exported is decided before anything is made: a
   // library that exports no media, or no media listed, creates no location

@@ -201,14 +201,24 @@ long EvMediaMgr::onMsgEditTapeLibraryProperties(MessageInfo* /*info*/, std::stri
     const VLMessageBase* entity = record != nullptr ? record->findObject(1) : nullptr;
     const std::optional<int> libraryId = mm::request::toId32(entity != nullptr ? entity->getInt(0) : 0);
     // A status or maintenance value left out leaves that property alone:
-    // read as 0 it would disable the library or end its maintenance.
-    const int status = record != nullptr && record->isSet(2) ? static_cast<int>(record->getInt(2)) : -1;
-    const int maintenance = record != nullptr && record->isSet(3) ? static_cast<int>(record->getInt(3)) : -1;
+    // read as 0 it would disable the library or end its maintenance.  Each
+    // is a 32-bit value in a 64-bit field: one that does not fit is refused,
+    // never cut to another state.
+    std::optional<int> values[2] = {-1, -1};
+    int wide = 0;  // the field that does not fit, if any
+    for (const int field : {2, 3}) {
+      if (record == nullptr || !record->isSet(field)) continue;
+      values[field - 2] = mm::request::toId32(record->getInt(field));
+      if (!values[field - 2] && wide == 0) wide = field;
+    }
     const std::string newName = record != nullptr ? record->getText(4) : std::string();
     if (!libraryId) {
       responder.log().error("The library id of the request does not fit 32 bits: refused");
       frame.fail(kMsgRequestNotRead);
-    } else if (const std::optional<std::string> failure = edit.run(*libraryId, status, maintenance, newName)) {
+    } else if (wide != 0) {
+      frame.failText(responder.loggedText(mm::request::kMsgFieldDoesNotFit, wide,
+                                          static_cast<long long>(record->getInt(wide))));
+    } else if (const std::optional<std::string> failure = edit.run(*libraryId, *values[0], *values[1], newName)) {
       frame.failText(*failure);
     }
   }

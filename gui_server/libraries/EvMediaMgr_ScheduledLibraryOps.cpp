@@ -81,6 +81,11 @@ enum Element : unsigned int {
 
 // The elements whose data is an id alone: read whole, never cut.
 constexpr unsigned int kIdElements[] = {kDomain, kMediaAgent, kLibrary, kMedia, kDrive};
+// The records whose first 32 bits are the id of the name after them.
+constexpr unsigned int kLeadingIdElements[] = {kDrivePool, kMediaSide};
+// The elements whose data is one 32-bit value alone.
+constexpr unsigned int kValueElements[] = {kValue8165, kValue8166, kValue8167, kValue8168,
+                                           kValue8169, kDriveValue, kValue9705};
 
 enum Code : unsigned long { kControllers = 38, kExport = 50, kStamp = 116, kDriveValues5 = 146, kDriveValues6 = 148 };
 
@@ -179,6 +184,18 @@ class ScheduledOperations {
       const mm::request::ElementView e = walk.element();
       if (mm::request::idDoesNotFit(kIdElements, walk.type(), e)) {
         ended = mm::request::locText(mm::request::kMsgIdDoesNotFit, 0, e.idNamed());
+        responder_.log().error("%s", ended->c_str());
+        continue;
+      }
+      if (mm::request::leadingIdDoesNotFit(kLeadingIdElements, walk.type(), e)) {
+        ended = mm::request::locText(mm::request::kMsgIdDoesNotFit, 0, e.leadingIdNamed());
+        responder_.log().error("%s", ended->c_str());
+        continue;
+      }
+      // A value is taken whole or refused, never as its low half.
+      if (mm::request::valueDoesNotFit(kValueElements, walk.type(), e)) {
+        ended = mm::request::locText(mm::request::kMsgValueOfElementDoesNotFit, 0, e.valueNamed(),
+                                     static_cast<unsigned long>(walk.type()));
         responder_.log().error("%s", ended->c_str());
         continue;
       }

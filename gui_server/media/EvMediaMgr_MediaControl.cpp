@@ -98,7 +98,8 @@ constexpr unsigned long kFailed = 0;
 constexpr unsigned long kSucceeded = 1;
 
 // Element types kept as received, with the most bytes kept (0: the whole
-// copy).  32-bit values keep at most 4 bytes.
+// copy).  32-bit values keep at most 4 bytes: one that a wider number does
+// not fit is refused, never kept as its low half.
 struct Kept {
   unsigned int type;
   unsigned short size;
@@ -114,6 +115,9 @@ constexpr Kept kKept[] = {
 // spare group, target spare group, medium, target library.
 constexpr unsigned int kIdElements[] = {4106, 4107, common::kLibraryId, common::kSpareGroup, common::kTargetSpareGroup,
                                         kMediaId, common::kTargetLibrary};
+// The records whose first 32 bits are the id of the name or barcode after
+// them: slot, prefetch library, drive, drive pool.
+constexpr unsigned int kLeadingIdElements[] = {8329, 9563, 2240, 8061};
 
 const Kept* findKept(unsigned int type) {
   for (const Kept& k : kKept)
@@ -230,6 +234,11 @@ Step Request::element(unsigned int type, const mm::request::ElementView& e) {
   // is the id.
   if (mm::request::idDoesNotFit(kIdElements, type, e))
     return failWalk(responder_.loggedText(mm::request::kMsgIdDoesNotFit, e.idNamed()));
+  if (mm::request::leadingIdDoesNotFit(kLeadingIdElements, type, e))
+    return failWalk(responder_.loggedText(mm::request::kMsgIdDoesNotFit, e.leadingIdNamed()));
+  if (const Kept* kept = findKept(type); kept != nullptr && kept->size == 4 && !e.value())
+    return failWalk(responder_.loggedText(mm::request::kMsgValueOfElementDoesNotFit, e.valueNamed(),
+                                          static_cast<unsigned long>(type)));
   switch (type) {
     case kOperation:
       state_.operationCode = static_cast<unsigned int>(e.word(0));

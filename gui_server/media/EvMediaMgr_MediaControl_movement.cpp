@@ -9,7 +9,11 @@
 // (element 4108, else the last medium's), which the task and its audit
 // record name as the media's source, and each listed medium stored in that
 // library (a medium of another library, an id 0 or a medium without a row
-// is refused), as library control's export through media movement asks.
+// is refused), as library control's export through media movement asks;
+// then the manage right on each export location named by id (destination,
+// second location) and, for a location or container the operation makes,
+// the add right export location and container control ask (every location,
+// else every library; every container).
 //
 // The container and locations the request asks for are made once the right
 // passed, in the request transaction with the task; the task and its audit
@@ -28,6 +32,7 @@
 
 #include "gui_server/media/EvMediaMgr_MediaControl.h"
 #include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestIds.h"
 #include "platform/jobs/ScheduleRecords.h"
 #include "platform/movement/EvMediaMovement.h"
 #include "platform/security/EvSecurityCheck.h"
@@ -81,6 +86,22 @@ Step Request::admitMovement() {
   mm::request::Refusal refused = movement.admitMovement(check, who(), state_.domainId, library);
   for (auto id = state_.media.begin(); !refused && id != state_.media.end(); ++id)
     refused = movement.checkWithin(LibraryAccessScope::Target::Media, static_cast<long>(*id), library, who());
+  if (refused) return answerRefusal(refused);
+  // Where the media go: the export locations named by id (a negative id
+  // names none and is refused, never handed on wrapped), and what the
+  // operation makes, with the add right export location and container
+  // control ask.
+  for (int id : {state_.destinationLocationId, state_.secondLocationId})
+    if (id < 0)
+      return answer(0, text(mm::request::kMsgIdDoesNotFit, static_cast<unsigned long>(static_cast<long>(id))));
+  EvMediaMgr::MovementPlaces places;
+  places.destinationLocation = state_.destinationLocationId;
+  places.inTransitLocation = state_.secondLocationId;
+  refused = EvMediaMgr::placesRefusal(check, who(), state_.domainId, places);
+  if (!refused)
+    refused = EvMediaMgr::newPlacesRefusal(check, who(), state_.domainId,
+                                           state_.createDestination || state_.createSecondLocation,
+                                           state_.createContainer);
   return answerRefusal(refused);
 }
 

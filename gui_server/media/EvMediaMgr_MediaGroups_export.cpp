@@ -15,6 +15,8 @@
 // The criteria request's failures answer the plain failure reply 0x23000319
 // and raise alert 1001 (condition 1007) with the failure's own text; the
 // schedule's transaction is rolled back, so no schedule or task row stays.
+// A storage policy id or export option that does not fit 32 bits is refused
+// with its own text, before anything is kept.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +28,7 @@
 
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestReplyElements.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestSchedule.h"
@@ -108,6 +111,13 @@ class CriteriaRequest {
     mm::request::ElementWalk walk(*info_);
     while (walk.next()) {
       const mm::request::ElementView e = walk.element();
+      // The storage policy id and the export option are taken whole or
+      // refused, never as their low half.
+      if (walk.type() == kStoragePolicy && !e.id())
+        return refuse(responder_.text(mm::request::kMsgIdDoesNotFit, e.idNamed()));
+      if (walk.type() == kExportOption && !e.value())
+        return refuse(responder_.text(mm::request::kMsgValueOfElementDoesNotFit, e.valueNamed(),
+                                      static_cast<unsigned long>(walk.type())));
       switch (walk.type()) {
         case kLibraryElement:
           criteria_.library = e.word64(0);
@@ -275,6 +285,15 @@ class CriteriaRequest {
     rollBack();
     // The alert tells of the failure: it stands whatever was rolled back.
     alert_.sendAlertAtOnce();
+    return false;
+  }
+
+  // The refusal of an element before anything of the request is kept: TEXT
+  // answered, the schedule opened so far rolled back.
+  bool refuse(const std::string& text) {
+    responder_.log().error("%s", text.c_str());
+    responder_.answerPlain(false, text);
+    rollBack();
     return false;
   }
 

@@ -98,7 +98,12 @@ enum ControlElement : unsigned int {
 };
 
 // The elements whose data is an id alone.
-constexpr unsigned int kIdElements[] = {kDomain, kMediaAgent, kLibraryIdElement, kGroupId, kTargetGroup, kMediaId};
+constexpr unsigned int kIdElements[] = {kDomain,  kMediaAgent, kLibraryIdElement, kGroupId, kTargetGroup,
+                                        kMediaId, kPatternReference};
+// The elements whose data is one 32-bit value alone (water marks, a count,
+// a switch, attribute bits).
+constexpr unsigned int kValueElements[] = {kNewLowWaterMark, kMediaCount, kExportOption, kNewHighWaterMark,
+                                           kNewAttributes};
 
 enum Code : unsigned int {
   kDelete = 2,
@@ -178,6 +183,10 @@ Step SpareGroupControl::element(unsigned int type, const mm::request::ElementVie
   // An id is read whole, never cut to its first word.
   if (mm::request::idDoesNotFit(kIdElements, type, e))
     return failText(responder_.loggedText(mm::request::kMsgIdDoesNotFit, e.idNamed()));
+  // A value is taken whole or refused, never as its low half.
+  if (mm::request::valueDoesNotFit(kValueElements, type, e))
+    return failText(responder_.loggedText(mm::request::kMsgValueOfElementDoesNotFit, e.valueNamed(),
+                                          static_cast<unsigned long>(type)));
   switch (type) {
     case kDomain:
       domainId_ = e.word(0);
@@ -370,9 +379,9 @@ Step SpareGroupControl::admit(unsigned int code) {
 Step SpareGroupControl::refuse(const mm::request::Refusal& refused) {
   const std::string& refusal = refused.text();
   responder_.log().error("%s", refusal.c_str());
-  // Rights that could not be read refuse nothing: the failure is answered
-  // with no refusal alert.
-  if (refused.failed()) return answer(0, refusal);
+  // Rights that could not be read, or an entity with no row, refuse no
+  // right: the failure is answered with no refusal alert.
+  if (!refused.deniesRight()) return answer(0, refusal);
   alert_.setCondition(kRefusalCondition);
   alert_.fmtMsgString("%s", refusal.c_str());
   alert_.sendAlertAtOnce();

@@ -30,6 +30,7 @@
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/frame/EvMediaMgr_xmldispatch_entry.h"
 #include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestLookup.h"
 #include "gui_server/frame/RequestReplyElements.h"
 #include "platform/audit/EvAlertEx.h"
@@ -145,6 +146,13 @@ constexpr int kParamRetentionDays = 0x55000187;  // cache id, old days, new days
 constexpr size_t kLookedUpTextSize = 1024;
 // The alert a refused storage guard raises (condition 12).
 constexpr long kRefusalAlert = 2001;
+// The records whose first 32 bits are the id of the name after them; the
+// index cache's id 0 or below names a new profile.
+constexpr unsigned int kLeadingIdElements[] = {kMediaAgent};
+constexpr unsigned int kNoneLeadingIdElements[] = {kIndexCache};
+// The elements whose data is one 32-bit value alone.
+constexpr unsigned int kValueElements[] = {kEnabled, kCleanupPercent, kFreeSpaceThreshold, kFreeSpaceWarning,
+                                           kRetentionDays};
 constexpr size_t kEventTextSize = 1025;
 
 }  // namespace
@@ -183,6 +191,13 @@ bool Request::run() {
 }
 
 Step Request::element(unsigned int type, const mm::request::ElementView& element) {
+  // Ids and values are taken whole or refused, never as their low half.
+  if (mm::request::leadingIdDoesNotFit(kLeadingIdElements, type, element) ||
+      mm::request::leadingIdOrNoneDoesNotFit(kNoneLeadingIdElements, type, element))
+    return fail(type, m_responder.loggedText(mm::request::kMsgIdDoesNotFit, element.leadingIdNamed()));
+  if (mm::request::valueDoesNotFit(kValueElements, type, element))
+    return fail(type, m_responder.loggedText(mm::request::kMsgValueOfElementDoesNotFit, element.valueNamed(),
+                                             static_cast<unsigned long>(type)));
   switch (type) {
     case kIndexCache:
       return indexCacheElement(element);

@@ -52,7 +52,6 @@ constexpr size_t kForwardedBodySize = 2992;
 constexpr size_t kElementHeaderSize = 8;
 constexpr int kLocalDomain = 2;
 constexpr unsigned long kMsgDoesNotFit = 0x23000743;      // the room in bytes
-constexpr unsigned long kMsgNumberDoesNotFit = 0x23000744;  // field, value
 constexpr unsigned long kMsgNotSealed = 0x23000745;
 
 struct NamedCode {
@@ -296,7 +295,7 @@ ForwardedRequest catalogProfileRequest(const MessageInfo& caller, const std::str
     const int64_t value = message->getint64(kFirstNumber + i);
     const std::optional<int> narrowed = mm::request::toId32(value);
     if (!narrowed) {
-      return refused(*code, mm::request::locText(kMsgNumberDoesNotFit, caller.localeId(), kFirstNumber + i,
+      return refused(*code, mm::request::locText(mm::request::kMsgFieldDoesNotFit, caller.localeId(), kFirstNumber + i,
                                                  static_cast<long long>(value)));
     }
     numbers[i] = *narrowed;

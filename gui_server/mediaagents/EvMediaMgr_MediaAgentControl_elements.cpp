@@ -2,7 +2,9 @@
 // the elements that run an access check or open a credential when the walk
 // meets them.  Values are read through the element view: a value shorter
 // than its width reads its missing bytes as zero, a text part past the
-// element's end as empty; an id element is read whole (idDoesNotFit).
+// element's end as empty; an id element and a value element are read whole
+// (idDoesNotFit, valueDoesNotFit), the id of an {id; name} record checked
+// (leadingIdDoesNotFit).
 #include <algorithm>
 #include <string>
 
@@ -29,6 +31,17 @@ constexpr size_t kCredentialLength = 1023;
 
 // The elements whose data is an id alone.
 constexpr unsigned int kIdElements[] = {kDomain, kMediaAgentId, kLibraryId};
+// The records whose first 32 bits are the id of the name after them; the
+// index cache's id -1 names none.
+constexpr unsigned int kLeadingIdElements[] = {kMediaAgentClient, kRemoteRenameName, kRemoteRenameHost,
+                                               kRemoteRenameCentor, kRenameName, kRenameHost, kRenameCentor};
+constexpr unsigned int kNoneLeadingIdElements[] = {kIndexCache};
+// The elements whose data is one 32-bit value alone (a switch, attribute
+// bits, an agent, days, a percentage, megabytes, a count).
+constexpr unsigned int kValueElements[] = {kPatchCacheFlag,   kOnline,          kUpdateCacheAgent,   kAttributes,
+                                           kScanInterval,     kRetentionDays,   kCleanupPercent,     kIndexCacheServer,
+                                           kCopyOptions,      kMaxReservations, kFreeSpaceThreshold, kFreeSpaceWarning,
+                                           kAccessPathFlags,  kLogsCache};
 
 std::string textOf(const mm::request::ElementView& element, size_t offset = 0) {
   return std::string(element.text(offset));
@@ -44,6 +57,13 @@ Step Request::element(unsigned int type, const mm::request::ElementView& element
   // first word: one that does not fit is answered before it is recorded.
   if (mm::request::idDoesNotFit(kIdElements, type, element))
     return fail(m_responder.loggedText(mm::request::kMsgIdDoesNotFit, element.idNamed()));
+  if (mm::request::leadingIdDoesNotFit(kLeadingIdElements, type, element) ||
+      mm::request::leadingIdOrNoneDoesNotFit(kNoneLeadingIdElements, type, element))
+    return fail(m_responder.loggedText(mm::request::kMsgIdDoesNotFit, element.leadingIdNamed()));
+  // A value is recorded whole or refused, never as its low half.
+  if (mm::request::valueDoesNotFit(kValueElements, type, element))
+    return fail(m_responder.loggedText(mm::request::kMsgValueOfElementDoesNotFit, element.valueNamed(),
+                                       static_cast<unsigned long>(type)));
   switch (type) {
     case kRowEnd:
     case kIgnored9427:

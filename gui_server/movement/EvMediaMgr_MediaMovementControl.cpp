@@ -16,8 +16,17 @@
 //     rewrites a rule: move the media of each library the policy's rule
 //     takes media from and manage each export location it takes them from
 //     (the sources named, or for a clone the stored rules it shares),
-//     whatever right on policies the user holds; create and change: see
-//     the storage policy of each copy an association names;
+//     whatever right on policies the user holds; create, clone and a
+//     change that rewrites the policy: the rights on what the policy sends
+//     media to (media movement on a destination library, manage the
+//     destination and in-transit export locations and the container: the
+//     record's, or for a clone the source policy's as stored), whatever
+//     right on policies the user holds; create and change: see the storage
+//     policy of each copy an association names, and the default copies
+//     (no association, or one of every storage policy) are only those the
+//     user may see;
+//   a domain element other than this central server's: refused before
+//     anything is asked, written or told to the job manager;
 //   rules and customer identifiers: manage media movement policies in
 //     general (policy 0, at domain scope); a rule created or changed: also
 //     the rights on its sources, as a policy's;
@@ -62,6 +71,8 @@
 #include "platform/movement/KVMMDBExportLocation.h"
 #include "platform/msg/MessageNames.h"
 #include "platform/security/EvSecurityCheck.h"
+#include "platform/security/SecurityMessages.h"
+#include "platform/security/SecurityRights.h"
 
 MM_HOST_CALL_AREA(MediaMovementControl) {
   MM_HOST_CALL(table, onMsgTmPolicyControl, Writes);
@@ -168,8 +179,13 @@ bool PolicyControl::element(unsigned int type, const mm::request::ElementView& e
   // The elements whose data is an id or a count alone: read whole, never
   // cut.
   static constexpr unsigned int kIdElements[] = {kDomainId, kRuleId, kContainerCapacity};
+  // The policy's id before its name: refused when negative or followed by
+  // the high half of a wider number.
+  static constexpr unsigned int kLeadingIdElements[] = {kPolicy};
   if (mm::request::idDoesNotFit(kIdElements, type, e))
     return fail(responder_.loggedText(mm::request::kMsgIdDoesNotFit, e.idNamed()));
+  if (mm::request::leadingIdDoesNotFit(kLeadingIdElements, type, e))
+    return fail(responder_.loggedText(mm::request::kMsgIdDoesNotFit, e.leadingIdNamed()));
   switch (type) {
     case kRowEnd:
       return true;
@@ -285,6 +301,10 @@ bool PolicyControl::createExportLocation(const std::string& name, int type, int&
 bool PolicyControl::operation(unsigned int code) {
   PolicyRequest& r = r_;
   r.operation = code;
+  // The job manager is told of this central server's tasks only: a request
+  // naming another domain is refused before anything is asked or written.
+  if (!mm::security::isLocalDomain(static_cast<unsigned long>(static_cast<unsigned int>(r.domainId))))
+    return fail(responder_.loggedText(mm::security::kMsgForeignDomain, static_cast<long>(r.domainId)));
   if (!r.policySeen) return failWith(kMsgMissingElement);
   // Run now acts on every listed policy: each is checked before any runs.
   std::vector<int> checked{r.policyIds.back()};
@@ -354,11 +374,15 @@ mm::request::Refusal PolicyControl::operationRefusal(unsigned int code) {
   }
   if (code == kCreate)
     if (mm::request::Refusal refused = sourcesRefusal(check_, who_, r_.sources)) return refused;
-  if (code == kClone)
+  if (code == kClone) {
     if (mm::request::Refusal refused = policyRulesRefusal(check_, who_, r_.policy.policyId)) return refused;
+    if (mm::request::Refusal refused = policyPlacesRefusal(check_, who_, r_.policy.policyId)) return refused;
+  }
   if (code == kChange)
     if (mm::request::Refusal refused = ruleChangeRefusal(check_, who_, r_)) return refused;
-  if (code == kCreate || code == kChange) return associationsRefusal(who_, r_);
+  if (code == kCreate || code == kChange)
+    if (mm::request::Refusal refused = associationsRefusal(who_, r_)) return refused;
+  if (code == kCreate || (code == kChange && rewritesPolicy(r_))) return recordPlacesRefusal(check_, who_, r_.policy);
   return {};
 }
 
@@ -398,7 +422,7 @@ bool PolicyControl::create() {
   std::string error;
   r.policy.ruleId = static_cast<int>(mgr_.performRuleControlFromPolicy(&r.rule, r.sources, kCreate, error));
   if (r.policy.ruleId == 0) return fail(responder_.text(kMsgRuleCreate, error));
-  if (std::string failure; r.rule.value32 < 0 && !resolveCopies(r, who_.user, false, failure)) return fail(failure);
+  if (std::string failure; r.rule.value32 < 0 && !resolveCopies(r, who_, false, failure)) return fail(failure);
   CTMPolicy engine(debug_);
   if (engine.Create(r.policy, nullptr) != 0) return fail(responder_.failureText(engine));
   mm::request::AuditRecord(kEntityPolicy, r.policy.policyId, kAuditPolicyCreated, who_.user)
@@ -427,12 +451,17 @@ bool PolicyControl::remove(bool killFirst) {
     }
   }
   CTMPolicy engine(debug_);
+  // The record names the policy deleted by its stored name, read in the
+  // write turn that deletes it: the element's name is only what the request
+  // carried.
+  std::string storedName;
+  if (!storedPolicyName(engine, policyId, storedName)) return fail(responder_.failureText(engine));
   if (engine.Delete(policyId, who_.locale, killFirst, nullptr) != 0) {
     if (engine.getErrorCode() == mm::movement::kErrJobsRunning) return fail("", kJobsRunning);
     return fail(responder_.failureText(engine));
   }
   mm::request::AuditRecord(kEntityPolicy, policyId, kAuditPolicyDeleted, who_.user)
-      .param(kParamPolicyName, std::string(r.policy.policyName))
+      .param(kParamPolicyName, storedName)
       .write();
   return true;
 }
@@ -466,8 +495,9 @@ bool PolicyControl::clone() {
     return fail(responder_.text(kMsgCloneFailed, std::string(buffer)));
   char sourceName[CTMPolicy::kMaxNameBytes + 1] = "";
   mgr_.getPolicyNameById(sourceId, sourceName);
-  // The record names the policy the clone made (the source by its name).
-  mm::request::AuditRecord(kEntityPolicy, static_cast<int>(newId), kAuditPolicyCloned, who_.user)
+  // The record's entity is the source policy; both names are its
+  // parameters.
+  mm::request::AuditRecord(kEntityPolicy, r.policy.policyId, kAuditPolicyCloned, who_.user)
       .param(kParamPolicyName, std::string(sourceName))
       .param(kParamNewName, std::string(r.policy.policyName))
       .write();

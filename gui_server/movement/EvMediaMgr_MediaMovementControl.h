@@ -17,6 +17,7 @@
 #include "platform/jobs/ScheduleRecords.h"
 #include "platform/movement/MovementRecords.h"
 
+class CTMPolicy;
 class EvMediaMgr;
 class EvSecurityCheck;
 class MMDebug;
@@ -160,15 +161,20 @@ struct PolicyRequest {
   std::string pendingText;  // the text of an unexpected element
 };
 
-// Resolves the storage policy copies of R's policy for USERID (the rights
-// of the copies honoured when "nEnforceHaulMarkPermissionCheck" is "true"):
-// R's associations, or the default entry {the policy; with
-// DEFAULTEVERYSTORAGEPOLICY storage policy -1} when there are none, turned
-// into copy rows appended to R.resolvedCopies; the policy's copy list
-// becomes them when there are any.  False (logged) when the list cannot be
-// serialized (FAILURE empty: the pending text answers) or the rows cannot be
-// read (FAILURE the read's text).
-bool resolveCopies(PolicyRequest& r, int userId, bool defaultEveryStoragePolicy, std::string& failure);
+// Resolves the storage policy copies of R's policy for the request's user
+// WHO (the procedure's rights of the copies honoured for him when
+// "nEnforceHaulMarkPermissionCheck" is "true"): R's associations, or the
+// default entry {the policy; with DEFAULTEVERYSTORAGEPOLICY storage policy
+// -1} when there are none, turned into copy rows appended to
+// R.resolvedCopies; the policy's copy list becomes them when there are any.
+// Whatever the parameter says, only the copies WHO may see are kept (those
+// an association of his names pass associationsRefusal's question): the
+// default and an entry of every storage policy link no copy that he could
+// not associate by name.  False (logged) when the list cannot be serialized
+// (FAILURE empty: the pending text answers), the rows cannot be read or the
+// rights on them could not be read (FAILURE the read's text).
+bool resolveCopies(PolicyRequest& r, const mm::request::Identity& who, bool defaultEveryStoragePolicy,
+                   std::string& failure);
 
 // The kind of a rule's source, the flag of its type 2 criterion (1 a
 // library, 4 a shelf library, 2 an export location, 0 none: it takes no
@@ -212,10 +218,31 @@ mm::request::Refusal policyRulesRefusal(EvSecurityCheck& check, const mm::reques
 mm::request::Refusal ruleChangeRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
                                        const PolicyRequest& r);
 
+// Whether operation 3 on R rewrites its policy (rule, places, container and
+// copies): a rule and a destination element and no schedule item.
+inline bool rewritesPolicy(const PolicyRequest& r) { return !r.scheduleSeen && r.ruleSeen && r.destinationSeen; }
+
+// The rights on what the record POLICY sends media to, as the engine stores
+// it (EvMediaMgr::placesRefusal on CHECK): its destination library, else its
+// destination export location, its in-transit export location and its
+// container, each an id above 0.  The policy create and change and the XML
+// create ask it before anything is written; a place the request creates by
+// its name is not in the record yet and asks nothing here.
+mm::request::Refusal recordPlacesRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
+                                         const tPolicyInfo& policy);
+
+// The same rights on what the stored policy POLICYID sends media to, read
+// from its rows (HMPolicy, and the HMLocation rows of its destination and
+// in-transit location): asked of a clone, whose new policy sends media
+// where the source does.  A failed read refuses with the database's text;
+// a policy without a row asks nothing (the clone fails on it).
+mm::request::Refusal policyPlacesRefusal(EvSecurityCheck& check, const mm::request::Identity& who, int policyId);
+
 // The storage policy copies R's copy association elements name: each must
 // be a copy WHO may see (EvMediaMgr::copyRightRefusal, right 0).  An
-// association of every copy (storage policy -1) is the policy's default and
-// asks nothing.
+// association of every copy (storage policy -1) stands for the copies the
+// user may see, as the default does, and asks nothing here: resolveCopies
+// keeps those alone.
 mm::request::Refusal associationsRefusal(const mm::request::Identity& who, const PolicyRequest& r);
 
 // Operation 3 of the policy control request on R: the schedule alone, or
@@ -239,6 +266,12 @@ bool scheduledTasksActivated(mm::request::Responder& responder, int domainId);
 // localized when the code has a text).
 int addExportLocationAudited(mm::request::Responder& responder, MMDebug& debug, const std::string& name, int type,
                              int& id, std::string& failure);
+
+// The stored name of policy POLICYID into NAME, read by ENGINE, for the
+// record of a change of the policy (its delete): a record names what is
+// stored, never what the request carried.  False when it cannot be read (no
+// such policy, a failed read): ENGINE's error code and text say why.
+bool storedPolicyName(CTMPolicy& engine, int policyId, std::string& name);
 
 // The source item of a source location element: its first three words
 // (bytes it lacks read as zero; a name behind them is not kept).

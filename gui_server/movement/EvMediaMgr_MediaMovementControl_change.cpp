@@ -232,7 +232,7 @@ namespace mm::movement {
 
 mm::request::Refusal ruleChangeRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
                                        const PolicyRequest& r) {
-  if (r.scheduleSeen || !r.ruleSeen || !r.destinationSeen) return {};
+  if (!rewritesPolicy(r)) return {};
   const long domain = static_cast<long>(check.getLocalDomionId());
   // The policies of the rule the rewrite changes, the changed policy's
   // among them when the rule is its own.
@@ -284,7 +284,7 @@ bool changePolicy(EvMediaMgr& mgr, mm::request::Responder& responder, PolicyRequ
     failure = responder.text(kMsgRuleUpdate, error);
     return false;
   }
-  if (r.rule.value32 < 0 && !resolveCopies(r, who.user, true, failure)) return false;
+  if (r.rule.value32 < 0 && !resolveCopies(r, who, true, failure)) return false;
   if (engine.Update(r.policy, nullptr) != 0) {
     failure = responder.failureText(engine);
     return false;

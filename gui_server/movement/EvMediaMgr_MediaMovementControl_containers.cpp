@@ -6,7 +6,9 @@
 //
 // An update is audited against the container's row read before it (its
 // stored name first, then the new name): compared with the row read after
-// the update, an applied change would never be audited.
+// the update, an applied change would never be audited.  A delete and a
+// flag edit name each container by its stored name, read before it is
+// changed, never by the name its element carried.
 //
 // Rights: the right to manage the container, at each operation element
 // before anything is changed: on the container of the last container
@@ -36,6 +38,7 @@
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
+#include "platform/db/DbResult.h"
 #include "platform/mm/MMContainerInfo.h"
 #include "platform/movement/KVMMContainer.h"
 #include "platform/movement/MMContainerDB.h"
@@ -74,6 +77,19 @@ void copyText(char* field, std::string_view text) {
   field[text.size()] = '\0';
 }
 
+// The stored name of container ID into NAME, read in the write turn that
+// changes it, for its record: the element's name is only what the request
+// carried.  A container with no row leaves NAME empty: the change refuses
+// it with the service's own text.  False when the read failed (CONTAINERS
+// holds why).
+bool storedName(MMContainerDB& containers, int id, std::string& name) {
+  MMContainer_t stored{};
+  const int read = containers.getInfo(id, stored, nullptr);
+  if (read != mm::db::kOk && read != mm::db::kNoData) return false;
+  name = stored.containerName;
+  return true;
+}
+
 }  // namespace
 
 bool EvMediaMgr::onMsgContainerControl(MessageInfo* info) {
@@ -85,7 +101,6 @@ bool EvMediaMgr::onMsgContainerControl(MessageInfo* info) {
   MMContainerDB containers(debug);
   MMContainerInfo record;
   std::vector<int> listedIds;
-  std::vector<std::string> listedNames;
   std::string elementName;
   int elementId = 0;
   bool containerSeen = false;
@@ -119,10 +134,7 @@ bool EvMediaMgr::onMsgContainerControl(MessageInfo* info) {
         record.containerId = elementId;
         copyText(record.containerName, elementName);
         containerSeen = true;
-        if (elementId != 0) {
-          listedIds.push_back(elementId);
-          listedNames.push_back(elementName);
-        }
+        if (elementId != 0) listedIds.push_back(elementId);
         break;
       case kContainerCapacity:
         record.capacity = e.word(0);
@@ -178,10 +190,13 @@ bool EvMediaMgr::onMsgContainerControl(MessageInfo* info) {
             break;
           case kDelete:
             for (size_t i = 0; i < listedIds.size(); ++i) {
+              std::string name;
+              if (!storedName(containers, listedIds[i], name))
+                return responder.answerOperation(code, kFailed, responder.failureText(containers));
               if (service.deleteContainer(listedIds[i]) != 0)
                 return responder.answerOperation(code, kFailed, responder.failureText(service));
               mm::request::AuditRecord(kEntityContainer, listedIds[i], kAuditDeleted, who.user)
-                  .param(kParamContainerName, listedNames[i])
+                  .param(kParamContainerName, name)
                   .write();
               if (const std::optional<bool> answered = keepDone(responder, code)) return *answered;
             }
@@ -214,13 +229,16 @@ bool EvMediaMgr::onMsgContainerControl(MessageInfo* info) {
             break;
           case kEditFlag:
             for (size_t i = 0; flagKind > 0 && i < listedIds.size(); ++i) {
+              std::string name;
+              if (!storedName(containers, listedIds[i], name))
+                return responder.answerOperation(code, kFailed, responder.failureText(containers));
               const int r = containers.editContainerFlag(listedIds[i], flagKind, flagValue, nullptr);
               if (r == -1)
                 return responder.answerOperation(code, kFailed,
                                                  responder.loggedText(kMsgFlagEditFailed, std::to_string(listedIds[i])));
               if (r == 0 && flagKind == kAuditedFlagKind)
                 mm::request::AuditRecord(KvEntities::EntityType{}, 0, kAuditChanged, who.user)
-                    .param(flagValue != 0 ? kParamFlagSet : kParamFlagCleared, listedNames[i])
+                    .param(flagValue != 0 ? kParamFlagSet : kParamFlagCleared, name)
                     .write();
               if (const std::optional<bool> answered = keepDone(responder, code)) return *answered;
             }

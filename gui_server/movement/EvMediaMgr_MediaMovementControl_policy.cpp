@@ -12,6 +12,7 @@
 
 #include "Db/Proc/MMS2CloneHaulMarkPolicy.h"
 #include "Db/Proc/MMS2GetTmPolicyToCopyUpdateList.h"
+#include "Db/Tbl/HMLocation.h"
 #include "Db/Tbl/HMPolicy.h"
 #include "Db/Tbl/HMPolicyToRule.h"
 #include "gui_server/frame/EvMediaMgr.h"
@@ -48,6 +49,9 @@ constexpr int kEveryCopyUser = 1;
 
 // The criterion type of a rule's source.
 constexpr int kCriterionSource = 2;
+
+// The HMLocation type of an export location.
+constexpr int kLocationTypeExport = 2;
 
 // The storage policy of an association of every copy.
 constexpr int kEveryStoragePolicy = -1;
@@ -137,6 +141,13 @@ bool EvMediaMgr::killJobsByHmPolicyId(int policyId, int userId) {
 
 namespace mm::movement {
 
+bool storedPolicyName(CTMPolicy& engine, int policyId, std::string& name) {
+  HMPolicy_t row;
+  if (engine.GetInfo(policyId, row, nullptr) != 0) return false;
+  name.assign(row.PolicyName, strnlen(row.PolicyName, CTMPolicy::kMaxNameBytes));
+  return true;
+}
+
 mm::request::Refusal sourcesRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
                                     const std::list<tmSourceItem>& sources) {
   std::list<tRuleToSchema> criteria;
@@ -186,6 +197,57 @@ mm::request::Refusal policyRulesRefusal(EvSecurityCheck& check, const mm::reques
   return EvMediaMgr::ruleSourcesRefusal(check, who, static_cast<long>(check.getLocalDomionId()), criteria);
 }
 
+mm::request::Refusal recordPlacesRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
+                                         const tPolicyInfo& policy) {
+  EvMediaMgr::MovementPlaces places;
+  // A library destination wins over an export location given with it.
+  if (policy.destLibraryId > 0)
+    places.library = policy.destLibraryId;
+  else
+    places.destinationLocation = policy.destExportLocationId;
+  places.inTransitLocation = policy.inTransitLocationId;
+  places.container = policy.containerId;
+  return EvMediaMgr::placesRefusal(check, who, static_cast<long>(check.getLocalDomionId()), places);
+}
+
+mm::request::Refusal policyPlacesRefusal(EvSecurityCheck& check, const mm::request::Identity& who, int policyId) {
+  MMDebug debug(kPolicyTag);
+  HMPolicy_t stored;
+  CTMPolicy policies(debug);
+  if (policies.GetInfo(policyId, stored, nullptr) != 0) {
+    if (policies.getErrorCode() != kErrDatabase) return {};
+    return mm::request::Refusal::because(mm::request::locText(kMsgDatabaseFailure, who.locale));
+  }
+  EvMediaMgr::MovementPlaces places;
+  places.container = stored.ContainerId;
+  // An HMLocation row names an export location (type 2) or a library (a
+  // shelf library's too) by its value; the engine stores an in-transit
+  // place as an export location only.
+  bool read = true;
+  auto placeOf = [&](int locationId, bool inTransit) {
+    if (locationId <= 0) return;
+    HMLocation location(nullptr);
+    int code = location.setWhere("LocationId = %d", locationId);
+    if (code == mm::db::kOk) code = getOneRow(&location, false, -1, 0);
+    if (code == mm::db::kNoData) return;
+    if (code != mm::db::kOk) {
+      EvDebug(kPolicyTag).error("Location [%d] of policy [%d] could not be read: %s", locationId, policyId,
+                                location.getErrorStr(code));
+      read = false;
+      return;
+    }
+    const HMLocation_t& row = *location.getDataPtr();
+    if (row.Type == kLocationTypeExport)
+      (inTransit ? places.inTransitLocation : places.destinationLocation) = row.Value;
+    else if (!inTransit)
+      places.library = row.Value;
+  };
+  placeOf(stored.DestinationId, false);
+  placeOf(stored.InTransitId, true);
+  if (!read) return mm::request::Refusal::because(mm::request::locText(kMsgDatabaseFailure, who.locale));
+  return EvMediaMgr::placesRefusal(check, who, static_cast<long>(check.getLocalDomionId()), places);
+}
+
 mm::request::Refusal associationsRefusal(const mm::request::Identity& who, const PolicyRequest& r) {
   for (const PolicyRequest::Association& a : r.associations) {
     if (a.archGroupId == kEveryStoragePolicy) continue;
@@ -194,13 +256,14 @@ mm::request::Refusal associationsRefusal(const mm::request::Identity& who, const
   return {};
 }
 
-bool resolveCopies(PolicyRequest& r, int userId, bool defaultEveryStoragePolicy, std::string& failure) {
+bool resolveCopies(PolicyRequest& r, const mm::request::Identity& who, bool defaultEveryStoragePolicy,
+                   std::string& failure) {
   EvDebug log(kPolicyTag);
   int user = kEveryCopyUser;
   std::string enforce;
   if (KVGlobalParam::get("nEnforceHaulMarkPermissionCheck", enforce) == 0 && enforce == "true") {
-    log.debugLvl(4, "Enforcing HM permission check for user [%d]", userId);
-    user = userId;
+    log.debugLvl(4, "Enforcing HM permission check for user [%d]", who.user);
+    user = who.user;
   }
   MediaManager::HMPolicyToCopyList list;
   MessageList* entries = list.list(1);
@@ -233,6 +296,24 @@ bool resolveCopies(PolicyRequest& r, int userId, bool defaultEveryStoragePolicy,
     log.error("The storage policy copies of the policy could not be read: %s", copies.getErrorStr(read));
     failure = copies.getErrorStr(read);
     return false;
+  }
+  // The default entry and an entry of every storage policy stand for the
+  // copies the user may name: each copy an association of his would be
+  // refused (associationsRefusal, the same question) is left out, so only a
+  // user who sees every storage policy links every copy.
+  for (auto row = rows.begin(); row != rows.end();) {
+    const mm::request::Refusal refused = EvMediaMgr::copyRightRefusal(who, kRightSee, row->copyId);
+    if (refused.failed()) {
+      failure = refused.text();
+      return false;
+    }
+    if (!refused) {
+      ++row;
+      continue;
+    }
+    log.debug("Copy [%d] of storage policy [%d] is not linked: %s", row->copyId, row->archGroupId,
+              refused.text().c_str());
+    row = rows.erase(row);
   }
   r.resolvedCopies.splice(r.resolvedCopies.end(), rows);
   if (!r.resolvedCopies.empty()) r.policy.copyList = r.resolvedCopies;

@@ -15,7 +15,7 @@
 //     not manage refuses the whole list before anything is commanded, and
 //     each row's policy is asked again before its own call after the call
 //     for the row before (a row refused there stops the list; the rows
-//     commanded before it stay with their record);
+//     commanded before it stay with their records);
 //   - for each medium of a media command: the action's policy, the media
 //     movement right on the library the medium is stored in
 //     (LibraryAccessScope::admitMovementOf, a scope of its own per medium)
@@ -36,15 +36,19 @@
 // and container elements ({id; text}) by their first four bytes; an id that
 // does not fit (a negative leading id among them) is refused, never cut.
 //
-// Records and what stays: each unit commanded is audited after the engine
-// confirmed it, and the record is kept with the command at a named commit
-// point (keepCommanded): a later refusal or failure of the same request
-// answers as a failure, which must not take back the record of a command
-// that ran.  A media command stopped at a medium (refused there, or the
-// engine failing it) keeps the record of the media commanded before it,
-// naming the medium it stopped at, and its reply names the media done and
-// the medium not; a failure after other commands were kept says that they
-// stay.  The engine's update before the first unit only informs
+// Records and what stays: each engine call that commands a unit (an
+// action's history, one history row, one medium of an action, an action)
+// is audited as soon as the engine confirmed it, and the record is kept
+// with the command at a named commit point right after the call
+// (keepCommanded): a later refusal, an engine failure or a crash of the
+// same request must not leave a command that ran without its record.  So a
+// history row and a medium each have a record of their own, naming the row
+// (its action, barcode and policy) or the medium (its barcode, entity the
+// medium).  A media command stopped at a medium (refused there, or the
+// engine failing it) has kept the records of the media commanded before
+// it, and its reply names the media done and the medium not; any other
+// failure after commands were kept says that they stay (0x2300076b).  The
+// engine's update before the first unit only informs
 // (platform/effects/CallRoles.h): its result is not looked at; it is made
 // only once the first unit was let through.  A history whose barcodes the
 // record shows that cannot be read refuses the request's writes.
@@ -212,12 +216,12 @@ class MovementCommand {
   // Keeps the commands the engine took so far with their records: a named
   // commit point.  False when it could not (answered).
   bool keepCommanded();
-  // The record of the media of the last action commanded (BARCODES, joined)
-  // by operation OP, naming MEDIUM, written with the request transaction.
-  void writeMediaRecord(const CommandRow& op, const std::string& barcodes, int medium);
-  // A media command stopped at MEDIUM for WHY after DONE media (BARCODES):
-  // those done stay with their record, the reply names them and MEDIUM.
-  bool stopMedia(const CommandRow& op, const std::string& barcodes, int done, int medium, const std::string& why);
+  // The record of medium MEDIUM (its barcode BARCODE) of the last action,
+  // commanded by operation OP, written with the request transaction.
+  void writeMediumRecord(const CommandRow& op, const std::string& barcode, int medium);
+  // A media command stopped at MEDIUM for WHY after DONE media (BARCODES,
+  // joined), each kept with its record: the reply names them and MEDIUM.
+  bool stopMedia(const std::string& barcodes, int done, int medium, const std::string& why);
 
   HistoryEntry historyEntry(int historyId);
   // Adds the barcode of every history row of ACTIONID (and, with ENTITY, its
@@ -356,20 +360,17 @@ bool MovementCommand::keepCommanded() {
   return answerFailure(responder_.text(kMsgDatabase));
 }
 
-void MovementCommand::writeMediaRecord(const CommandRow& op, const std::string& barcodes, int medium) {
+void MovementCommand::writeMediumRecord(const CommandRow& op, const std::string& barcode, int medium) {
   audit_.operation(op.audit, who_.user);
   audit_.param(kParamAction, static_cast<unsigned int>(lastAction_));
   if (containerNamed()) audit_.param(kParamContainer, containerName_);
-  audit_.param(kParamBarcodes, barcodes);
+  audit_.param(kParamBarcodes, barcode);
   audit_.entity(static_cast<KvEntities::EntityType>(kEntityMedium), medium);
   audit_.write();
 }
 
-bool MovementCommand::stopMedia(const CommandRow& op, const std::string& barcodes, int done, int medium,
-                                const std::string& why) {
+bool MovementCommand::stopMedia(const std::string& barcodes, int done, int medium, const std::string& why) {
   if (done == 0) return answerFailure(why);
-  writeMediaRecord(op, barcodes, medium);
-  if (!keepCommanded()) return false;
   return answerFailureAsIs(responder_.text(kMsgMediaPartlyCommanded, static_cast<unsigned long>(lastAction_),
                                            barcodes, static_cast<long>(medium), why));
 }
@@ -531,7 +532,8 @@ bool MovementCommand::commandActionHistory(const CommandRow& op, bool actionRequ
 
 // The listed history rows.  Every row's policy is checked, and every row
 // found to exist, before any row is commanded: the rows may belong to
-// several policies.
+// several policies.  Each row commanded is kept with its own record right
+// after its call.
 bool MovementCommand::commandHistoryRows(const CommandRow& op) {
   std::vector<int> checked;
   for (unsigned long long listed : histories_) {
@@ -544,44 +546,34 @@ bool MovementCommand::commandHistoryRows(const CommandRow& op) {
       return answerFailure(*refused);
     checked.push_back(entry.policyId);
   }
-  const HistoryEntry first = historyEntry(static_cast<int>(histories_.front()));
-  audit_.operation(op.audit, who_.user);
-  audit_.param(kParamAction, first.actionId);
-  if (!actionRequest_) audit_.entity(static_cast<KvEntities::EntityType>(kEntityPolicy), first.policyId);
-  int lastPolicy = first.policyId;
-  bool commanded = false;
   uint64_t askedAt = mm::db::requestTransactionEnds();
   for (unsigned long long listed : histories_) {
     const int history = static_cast<int>(listed);
     const HistoryEntry entry = historyEntry(history);
     // Each call lets other writers in: the row's policy is asked again
     // before the next row is commanded.  Refused there, the rows commanded
-    // before it stay with their record.
+    // before it stay with their records.
     if (mm::db::requestTransactionEnds() != askedAt) {
       if (const std::optional<std::string> refused =
               unitRefusal(entry.policyId, entry.found, Named::History, history,
-                          "User has no right to run command on history of HM policy [%d]", entry.policyId)) {
-        if (!commanded) return answerFailure(*refused);
-        if (actionRequest_) audit_.entity(static_cast<KvEntities::EntityType>(kEntityPolicy), lastPolicy);
-        audit_.write();
-        if (!keepCommanded()) return false;
+                          "User has no right to run command on history of HM policy [%d]", entry.policyId))
         return answerFailure(*refused);
-      }
       askedAt = mm::db::requestTransactionEnds();
     }
-    audit_.param(kParamBarcode, entry.barcode);
-    lastPolicy = entry.policyId;
     if (engine_.RunHistoryCommand(op.bit, static_cast<int>(kLocalDomain), 0, history, nullptr) != 0)
       return failEngine();
-    commanded = true;
+    audit_.operation(op.audit, who_.user);
+    audit_.param(kParamAction, entry.actionId);
+    audit_.param(kParamBarcode, entry.barcode);
+    audit_.entity(static_cast<KvEntities::EntityType>(kEntityPolicy), entry.policyId);
+    audit_.write();
+    if (!keepCommanded()) return false;
   }
-  if (actionRequest_) audit_.entity(static_cast<KvEntities::EntityType>(kEntityPolicy), lastPolicy);
-  audit_.write();
-  return keepCommanded();
+  return true;
 }
 
 // The listed media of the last action, each let through in the write turn
-// of its own call.
+// of its own call and kept with its own record right after it.
 bool MovementCommand::commandMedia(const CommandRow& op) {
   // All are asked first, so that a request naming a medium the user may not
   // command commands none; each is asked again right before its own call,
@@ -591,22 +583,21 @@ bool MovementCommand::commandMedia(const CommandRow& op) {
       return answerFailure(*refused);
   std::string barcodes;
   int done = 0;
-  int lastMedium = 0;
   for (unsigned long long listed : media_) {
     const int medium = static_cast<int>(listed);
     if (const std::optional<std::string> refused = letThrough([&] { return mediumRefusal(medium); }))
-      return stopMedia(op, barcodes, done, medium, *refused);
+      return stopMedia(barcodes, done, medium, *refused);
     if (engine_.RunActionCommand(op.bit, lastAction_, medium, containerOrZero(), nullptr) != 0)
-      return stopMedia(op, barcodes, done, medium, responder_.failureText(engine_));
+      return stopMedia(barcodes, done, medium, responder_.failureText(engine_));
     char barcode[EvMediaMgr::kMediaBarcodeSize];
+    const std::string commanded = EvMediaMgr::getMediaBarcode(static_cast<uint32_t>(medium), barcode);
+    writeMediumRecord(op, commanded, medium);
+    if (!keepCommanded()) return false;
     if (done > 0) barcodes += ", ";
-    barcodes += EvMediaMgr::getMediaBarcode(static_cast<uint32_t>(medium), barcode);
+    barcodes += commanded;
     ++done;
-    lastMedium = medium;
   }
-  if (done == 0) return true;
-  writeMediaRecord(op, barcodes, lastMedium);
-  return keepCommanded();
+  return true;
 }
 
 // The listed actions themselves.

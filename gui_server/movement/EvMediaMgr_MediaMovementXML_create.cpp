@@ -2,7 +2,9 @@
 // rule item are read from the request and checked whole first (names,
 // destination, value criterion, ids, the right on every source library,
 // and for a policy of no source library the right on media movement
-// policies in general);
+// policies in general; the rights on what the policy sends media to, the
+// destination library or export location and the in-transit location
+// named by id);
 // then the export locations named by name only are created (each audited),
 // the rule, and the policy through the media movement engine.  The policy
 // is audited; a schedule task of the request becomes a task of the task
@@ -25,6 +27,7 @@
 #include <list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui_server/frame/EvMediaMgr.h"
@@ -75,7 +78,8 @@ struct Creation {
   bool newInTransit = false;
 };
 
-// A 64-bit field used as a signed 32-bit value (its low 32 bits).
+// A 64-bit field used as a signed 32-bit value, once read() found that it
+// fits one.
 int low32(const VLMessageBase* part, int field) {
   return part != nullptr ? static_cast<int>(part->getInt(field)) : 0;
 }
@@ -97,7 +101,9 @@ class PolicyCreation {
   // An id of the request as a 32-bit id; nothing (answered) when it does
   // not fit.
   std::optional<int> id(int64_t value);
-  bool sourcesAllowed(const VLMessageBase* rule, Creation& c);
+  // The rights the creation needs (the sources of RULE, where C sends media);
+  // false when refused (answered).
+  bool rightsAllowed(const VLMessageBase* rule, Creation& c);
   bool create(const VLMessageBase& policy, Creation& c);
   // Adds the export location NAME of TYPE (its id into ID), audited, and
   // for a user who may make export locations by themselves keeps it
@@ -167,6 +173,20 @@ bool PolicyCreation::read(const VLMessageBase& policy, Creation& c) {
   const VLMessageBase* criteria = partOf(rulePart, 4);
   const VLMessageBase* states = partOf(criteria, 1);
   const VLMessageBase* value = partOf(criteria, 4);
+
+  // The rule's and the policy's 32-bit values, each carried in a 64-bit
+  // field: one that does not fit is refused, never cut to another value.
+  const std::pair<const VLMessageBase*, int> values[] = {{value, 1},  {value, 2},    {&policy, 2},  {states, 4},
+                                                          {states, 5}, {states, 6},   {criteria, 2}, {&policy, 6},
+                                                          {&policy, 7}, {criteria, 6}, {criteria, 7}};
+  for (const auto& [part, field] : values) {
+    const int64_t number = part != nullptr ? part->getInt(field) : 0;
+    if (mm::request::toId32(number)) continue;
+    responder_.log().error("Field %d [%lld] of the request does not fit 32 bits", field,
+                           static_cast<long long>(number));
+    failWith(mm::request::kMsgFieldDoesNotFit, mm::request::kMsgFieldDoesNotFit, field, static_cast<long long>(number));
+    return false;
+  }
 
   c.policyName = entity != nullptr ? entity->getText(1) : "";
   if (c.policyName.size() > mm::movement::kPolicyNameChars) {
@@ -244,10 +264,10 @@ bool PolicyCreation::read(const VLMessageBase& policy, Creation& c) {
     r.criteriaFlag |= 0x46;
     r.value4 = low32(criteria, 7);
   }
-  return sourcesAllowed(rulePart, c);
+  return rightsAllowed(rulePart, c);
 }
 
-bool PolicyCreation::sourcesAllowed(const VLMessageBase* rule, Creation& c) {
+bool PolicyCreation::rightsAllowed(const VLMessageBase* rule, Creation& c) {
   auto refuse = [&](const mm::request::Refusal& refused) {
     responder_.log().error("%s", refused.text().c_str());
     responder_.log().debug("User [%d] has no rights to create haul mark policy [%s] : %s", who_.user,
@@ -276,6 +296,11 @@ bool PolicyCreation::sourcesAllowed(const VLMessageBase* rule, Creation& c) {
             EvMediaMgr::movementPolicyRefusal(check_, who_, static_cast<long>(check_.getLocalDomionId()), 0))
       return refuse(refused);
   }
+  // Where the policy sends media, whatever right on its sources: the
+  // destination library or export location and the in-transit location the
+  // request names by id (those it names by name only are made for it).
+  if (const mm::request::Refusal refused = mm::movement::recordPlacesRefusal(check_, who_, c.policy))
+    return refuse(refused);
   return true;
 }
 

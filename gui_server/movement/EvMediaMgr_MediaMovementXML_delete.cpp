@@ -4,7 +4,7 @@
 // The policy is then removed by the media movement engine (its call is whole
 // by itself, a savepoint of the request transaction) and audited; a failure
 // answered leaves nothing but what the kill of the jobs, an outside call,
-// did.
+// did.  The record names the policy by its stored name.
 #include <optional>
 #include <string>
 
@@ -99,7 +99,11 @@ long EvMediaMgr::onMsgDeleteHMPolicy(MessageInfo* /*info*/, std::string& text) {
       }
     }
     CTMPolicy engine(debug);
-    if (engine.Delete(policyId, who.locale, operation == kKillAndDelete, nullptr) != 0) {
+    // The record names the policy by its stored name, read in the write
+    // turn that deletes it, never by the name the request carried.
+    std::string name;
+    const bool named = mm::movement::storedPolicyName(engine, policyId, name);
+    if (!named || engine.Delete(policyId, who.locale, operation == kKillAndDelete, nullptr) != 0) {
       if (engine.getErrorCode() == mm::movement::kErrJobsRunning) {
         answer.fail(kNotDeleted, jobsRunningText());
       } else {
@@ -110,7 +114,6 @@ long EvMediaMgr::onMsgDeleteHMPolicy(MessageInfo* /*info*/, std::string& text) {
       }
       return;
     }
-    const std::string name = entity->getText(1);
     mm::request::AuditRecord(mm::movement::kEntityPolicy, policyId, kAuditPolicyDeleted, user)
         .param(mm::movement::kParamPolicyName, name)
         .write();

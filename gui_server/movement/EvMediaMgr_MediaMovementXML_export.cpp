@@ -11,7 +11,12 @@
 // whose number does not fit a 32-bit id (read whole, never cut).
 //
 // The operation code is checked with the rights, before anything is
-// created; a container named by its id must be one the user manages.  The request's locations, containers and tasks, with their audit
+// created; a container named by its id must be one the user manages, and
+// so must each export location named by its id (destination, in-transit:
+// a negative id is refused); a location or container the export creates
+// needs the add right export location and container control ask (every
+// location, else every library; every container).  The request's
+// locations, containers and tasks, with their audit
 // records, are the request transaction (no outside call is made), which
 // the frame commits when the request answers success: a failure leaves
 // nothing of the request.
@@ -146,6 +151,11 @@ bool ExportRequest::run() {
 bool ExportRequest::location(const mm::request::ElementView& e, size_t payload, NamedLocation& into) {
   // The name follows the id and flags and ends with its NUL.
   if (e.size() > payload) return tooLong(payload - 9);
+  // The id is the first word by layout (flags follow it): a negative one
+  // names no location and is refused, never handed on as a wrapped id.
+  if (e.word(0) < 0)
+    return fail(responder_.loggedText(mm::request::kMsgIdDoesNotFit,
+                                      static_cast<unsigned long>(static_cast<long>(e.word(0)))));
   const unsigned int id = static_cast<unsigned int>(e.word(0));
   into.name = std::string(e.text(8));
   if (id != 0)
@@ -256,6 +266,20 @@ bool ExportRequest::operation(unsigned int code) {
       responder_.log().error("%s", refused.text().c_str());
       return fail(refused.text());
     }
+  }
+  // Where the media go: the locations named by id (manage each), and what
+  // the export makes, with the add right export location and container
+  // control ask (every location, else every library; every container).
+  EvMediaMgr::MovementPlaces places;
+  places.destinationLocation = static_cast<long>(destination_.id);
+  places.inTransitLocation = static_cast<long>(inTransit_.id);
+  mm::request::Refusal refused = EvMediaMgr::placesRefusal(check_, who_, domainId, places);
+  const bool newLocation =
+      (destination_.create && !destination_.name.empty()) || (inTransit_.create && !inTransit_.name.empty());
+  if (!refused) refused = EvMediaMgr::newPlacesRefusal(check_, who_, domainId, newLocation, createContainer_);
+  if (refused) {
+    responder_.log().error("%s", refused.text().c_str());
+    return fail(refused.text());
   }
   if (code != kExport) return fail(responder_.loggedText(kMsgUnknownOperation, code));
   if (!createLocation(destination_, KVMMDBExportLocation::kTypeDestination) ||

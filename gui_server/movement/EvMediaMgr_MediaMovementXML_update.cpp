@@ -3,7 +3,11 @@
 // or its criteria), the rights on every source the rule then takes media
 // from, whatever right on policies the user holds (the libraries named,
 // mm::movement::sourcesRefusal, and the sources of the stored rule that
-// stay, EvMediaMgr::ruleSourcesRefusal), the destination and
+// stay, EvMediaMgr::ruleSourcesRefusal), and the rights on where the
+// update sends media (EvMediaMgr::placesRefusal: the destination library
+// or export location and the in-transit location it names by id; every id
+// it names, the destination's library too, must fit 32 bits), the
+// destination and
 // in-transit export locations that the request names by name only are
 // created (each audited) and their ids written into the request; the
 // request text then goes, as a bound value,
@@ -41,7 +45,10 @@ const char kTag[] = "EvMediaMgr::onMsgUpdateHMPolicyXML";
 const char kLevelTag[] = "onMsgUpdateHMPolicyXML";
 
 constexpr int kAuditPolicyUpdated = 0x54000098;
-constexpr int kKindExportLocation = 2;
+// Destination kinds of Api::DestinationLocation.
+constexpr int64_t kKindLibrary = 1;
+constexpr int64_t kKindExportLocation = 2;
+constexpr int64_t kKindShelf = 3;
 // A source library: a library that is no shelf library.
 constexpr unsigned int kSourceLibraryFlags = 0x11;
 
@@ -93,10 +100,16 @@ long EvMediaMgr::onMsgUpdateHMPolicyXML(MessageInfo* /*info*/, std::string& text
     const VLMessageBase* target = policy != nullptr ? policy->findObject(5) : nullptr;
     const VLMessageBase* destination = target != nullptr ? target->findObject(3) : nullptr;
     const VLMessageBase* inTransit = policy != nullptr ? policy->findObject(4) : nullptr;
+    // The destination's library: field 2 of a kind 1 destination, field 4
+    // of a kind 3 (a shelf), as the update procedure reads them.
+    const VLMessageBase* library = target != nullptr ? target->findObject(2) : nullptr;
+    const VLMessageBase* shelf = target != nullptr ? target->findObject(4) : nullptr;
     const int64_t asked = entity != nullptr ? entity->getInt(0) : 0;
     const int64_t destinationAsked = destination != nullptr ? destination->getInt(0) : 0;
     const int64_t inTransitAsked = inTransit != nullptr ? inTransit->getInt(0) : 0;
-    for (const int64_t id : {asked, destinationAsked, inTransitAsked}) {
+    const int64_t libraryAsked = library != nullptr ? library->getInt(0) : 0;
+    const int64_t shelfAsked = shelf != nullptr ? shelf->getInt(0) : 0;
+    for (const int64_t id : {asked, destinationAsked, inTransitAsked, libraryAsked, shelfAsked}) {
       if (mm::request::toId32(id)) continue;
       log.error("Id [%lld] of the request does not fit an id", static_cast<long long>(id));
       answer.fail(mm::request::kMsgIdDoesNotFit,
@@ -137,6 +150,19 @@ long EvMediaMgr::onMsgUpdateHMPolicyXML(MessageInfo* /*info*/, std::string& text
       }
       refused = mm::movement::sourcesRefusal(check, who, sources);
       if (!refused) refused = EvMediaMgr::ruleSourcesRefusal(check, who, domain, kept);
+    }
+    // Where the policy is to send media, whatever right on policies the
+    // user holds: the destination the procedure stores (a library of kind
+    // 1 or 3, an export location of kind 2 named by id) and the in-transit
+    // location named by id.
+    if (!refused) {
+      EvMediaMgr::MovementPlaces places;
+      const int64_t kind = target != nullptr && target->isSet(1) ? target->getInt(1) : 0;
+      if (kind == kKindLibrary) places.library = static_cast<long>(libraryAsked);
+      if (kind == kKindShelf) places.library = static_cast<long>(shelfAsked);
+      if (kind == kKindExportLocation) places.destinationLocation = static_cast<long>(destinationAsked);
+      places.inTransitLocation = static_cast<long>(inTransitAsked);
+      refused = EvMediaMgr::placesRefusal(check, who, domain, places);
     }
     if (refused) {
       log.error("%s", refused.text().c_str());

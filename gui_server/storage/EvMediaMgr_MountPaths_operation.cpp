@@ -184,6 +184,9 @@ bool EvMediaMgr::onMsgSetMountPathExPropsReq(MessageInfo* info, std::string& tex
   if (!mountPathId)
     return responder.failLogged("Mount path id [%lld] does not fit an id",
                                 mountPath ? static_cast<long long>(mountPath->getInt(0)) : 0LL);
+  // The library is named for the log alone, but an id that does not fit
+  // names no library: refused as every such id is.
+  if (!mm::request::toId32(libraryId)) return responder.failLogged("Library id [%lld] does not fit an id", libraryId);
   if (const mm::request::Refusal refused = mountPathRefusal(*this, responder.identity(), *mountPathId))
     return responder.failLogged("%s", refused.text().c_str());
 

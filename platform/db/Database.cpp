@@ -8,6 +8,7 @@
 #include <mutex>
 #include <sys/stat.h>
 
+#include "platform/db/DatabaseFiles.h"
 #include "platform/db/EmbeddedSql.h"
 #include "platform/db/Engine.h"
 #include "platform/db/HostSettingCache.h"
@@ -79,9 +80,9 @@ int installFile(const std::string& file, const std::vector<std::pair<std::string
 bool readSetting(const std::string& file, const char* name, std::string& value) {
   sqlite3* db = nullptr;
   bool found = false;
-  // Opened for writing though it only reads: a read-only connection that is
-  // the last one to close would leave the WAL files behind.
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+  // Read before the file is known to be ours: opened as the schema check
+  // opens it, so that nothing stays beside it.
+  if (openToInspect(file, &db) == SQLITE_OK) {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT value FROM HostSettings WHERE name = ?1", -1, &st, nullptr) == SQLITE_OK) {
       sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);

@@ -6,7 +6,8 @@
 // db/sqlite/schema/platform/*.sql, each file in name order and in one
 // transaction that stores today's schema version (SchemaVersion.h).
 // openDatabase brings a database of ours of an earlier schema forward,
-// refuses one of a newer schema or not ours, and makes the pair the process
+// refuses one of a newer schema, not ours or not whole, or one the process
+// may not write, and makes the pair the process
 // database: from then on each thread opens its own connections to it (WAL mode, busy time-out from
 // the host setting "DbBusyTimeoutMs", default 5000 ms), and the records left
 // pending in the main file (HeldRecords.h) move to the platform file.
@@ -38,8 +39,10 @@ std::vector<std::pair<std::string, std::string>> schemaScripts(DbFile file);
 
 // Makes PATH (and PATH.platform) the process database, once both files are
 // brought to today's schema version (bringSchemaForward).  Both files must
-// exist.  Returns 0, or an error code (kErrSchema for a file of a newer
-// schema or not ours, left as it is) with its text in *error (when given).
+// exist.  Returns 0, or an error code with its text in *error (when given):
+// kErrSchema for a file of a newer schema or not ours (a table of its
+// version missing, at today's version too), kErrReadOnly for a file the
+// process may not write; either leaves both files as they are.
 int openDatabase(const std::string& path, std::string* error = nullptr);
 // Closes the calling thread's connections and forgets the process database;
 // other threads drop theirs at their next use or when they end.

@@ -3,9 +3,15 @@
 #include "platform/db/DatabaseFiles.h"
 
 #include <sqlite3.h>
+#include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstring>
+#include <string_view>
 
 #include "platform/db/Database.h"
 #include "platform/db/SchemaVersion.h"
@@ -19,15 +25,113 @@ struct Handle {
   ~Handle() { sqlite3_close_v2(db); }
 };
 
-// A read-only connection cannot remove the -wal and -shm files that it
-// created beside a database in WAL mode; a read-write connection that reads
-// and is the last one to close removes them.  Only for files of ours: a
-// foreign file is never opened for writing.  When this fails the files stay,
-// empty, and the next connection uses them as it would have.
+// The -wal and -shm files that stood beside a database of ours before it
+// was inspected (left by a connection that ended without removing them, or
+// in use by another): a read-write connection that reads and is the last one
+// to close removes them, once it copied what the log holds into the file.
+// Only for files of ours: what stands beside a foreign file is left as it
+// is.  When this fails the files stay, and the next connection uses them as
+// it would have.
 void removeWalFilesOfOurs(const std::string& path) {
   Handle h;
   if (sqlite3_open_v2(path.c_str(), &h.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return;
   sqlite3_exec(h.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+}
+
+// The words of a script's text, one at a time, with comments, blanks and
+// string literals passed over: a bare word (a keyword or a name), a quoted
+// name without its quotes, or one character of punctuation.  Views into the
+// text: the scan of every script at each open makes no copies.
+class Words {
+ public:
+  explicit Words(std::string_view sql) : sql_(sql) {}
+
+  struct Word {
+    std::string_view text;
+    bool quoted = false;
+    bool is(const char* keyword) const {
+      return !quoted && text.size() == std::strlen(keyword) &&
+             strncasecmp(text.data(), keyword, text.size()) == 0;
+    }
+  };
+
+  // The next word; an empty one at the end.
+  Word next() {
+    const size_t n = sql_.size();
+    while (i_ < n) {
+      const char c = sql_[i_];
+      if (std::isspace(static_cast<unsigned char>(c))) {
+        ++i_;
+      } else if (sql_.compare(i_, 2, "--") == 0) {
+        skipPast("\n");
+      } else if (sql_.compare(i_, 2, "/*") == 0) {
+        i_ += 2;
+        skipPast("*/");
+      } else if (c == '\'') {
+        // A literal: '' inside it is a quote.
+        for (++i_; i_ < n; ++i_) {
+          if (sql_[i_] != '\'') continue;
+          if (i_ + 1 < n && sql_[i_ + 1] == '\'') {
+            ++i_;
+            continue;
+          }
+          ++i_;
+          break;
+        }
+      } else if (c == '"' || c == '`' || c == '[') {
+        const size_t end = std::min(sql_.find(c == '[' ? ']' : c, i_ + 1), n);
+        const Word word{sql_.substr(i_ + 1, end - i_ - 1), true};
+        i_ = std::min(end + 1, n);
+        return word;
+      } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+        const size_t start = i_;
+        while (i_ < n && (std::isalnum(static_cast<unsigned char>(sql_[i_])) || sql_[i_] == '_' || sql_[i_] == '$'))
+          ++i_;
+        return {sql_.substr(start, i_ - start), false};
+      } else {
+        return {sql_.substr(i_++, 1), false};
+      }
+    }
+    return {};
+  }
+
+ private:
+  void skipPast(std::string_view end) {
+    const size_t at = sql_.find(end, i_);
+    i_ = at == std::string_view::npos ? sql_.size() : at + end.size();
+  }
+
+  std::string_view sql_;
+  size_t i_ = 0;
+};
+
+// Adds the names of the tables that SQL's CREATE TABLE statements create
+// (CREATE VIRTUAL TABLE too; TEMP ones stay out of the file) to NAMES.
+void addCreatedTables(std::string_view sql, std::vector<std::string>& names) {
+  Words words(sql);
+  for (Words::Word word = words.next(); !word.text.empty();) {
+    if (!word.is("CREATE")) {
+      word = words.next();
+      continue;
+    }
+    word = words.next();
+    if (word.is("VIRTUAL")) word = words.next();
+    if (!word.is("TABLE")) continue;
+    word = words.next();
+    if (word.is("IF")) {
+      words.next();  // NOT
+      words.next();  // EXISTS
+      word = words.next();
+    }
+    Words::Word after = words.next();
+    // A name qualified by its schema ("main".) is the name after the dot.
+    if (after.text == "." && !after.quoted) {
+      word = words.next();
+      after = words.next();
+    }
+    if (!word.text.empty()) names.emplace_back(word.text);
+    word = after;
+  }
 }
 
 FileState foreignBecause(const std::string& reason, std::string* why) {
@@ -39,9 +143,11 @@ FileState foreignBecause(const std::string& reason, std::string* why) {
 FileState inspect(const std::string& path, DbFile file, std::string* why) {
   auto foreign = [why](const std::string& reason) { return foreignBecause(reason, why); };
   Handle h;
-  // Read-only, and no URI or mode string: the path is taken as a file name.
-  if (sqlite3_open_v2(path.c_str(), &h.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-    return foreign("cannot be opened as a database");
+  if (const int rc = openToInspect(path, &h.db); rc != SQLITE_OK) {
+    if (rc != SQLITE_READONLY) return foreign("cannot be opened as a database");
+    if (why) *why = kCannotBeWritten;
+    return FileState::ReadOnly;
+  }
   const FileSchema found = readFileSchema(h.db, file);
   switch (found.kind) {
     case FileSchema::Kind::Empty: return FileState::Empty;
@@ -73,23 +179,21 @@ bool tableNamesOf(sqlite3* db, std::vector<std::string>* names, std::string* err
   return false;
 }
 
-std::vector<std::string> schemaTableNames(DbFile file, std::string* error) {
-  Handle h;
-  if (sqlite3_open_v2(":memory:", &h.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) != SQLITE_OK) {
-    if (error) *error = "cannot open a database in memory";
-    return {};
-  }
-  for (const auto& [name, sql] : schemaScripts(file)) {
-    char* message = nullptr;
-    if (sqlite3_exec(h.db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-      if (error) *error = name + ": " + (message ? message : "failed");
-      sqlite3_free(message);
-      return {};
-    }
-  }
+std::vector<std::string> schemaTableNames(DbFile file) {
   std::vector<std::string> names;
-  if (!tableNamesOf(h.db, &names, error)) return {};
+  for (const auto& [name, sql] : schemaScripts(file)) addCreatedTables(sql, names);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
+}
+
+int openToInspect(const std::string& path, sqlite3** db) {
+  *db = nullptr;
+  if (::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS))
+    return SQLITE_READONLY;
+  struct stat st;
+  const bool logBeside = ::stat((path + "-wal").c_str(), &st) == 0 || ::stat((path + "-journal").c_str(), &st) == 0;
+  return sqlite3_open_v2(path.c_str(), db, logBeside ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
 }
 
 FileState databaseFileState(const std::string& path, DbFile file, std::string* why) {

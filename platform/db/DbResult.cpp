@@ -20,6 +20,7 @@ const char* resultText(int code) {
     case kErrMisuse: return "call out of order";
     case kErrReopened: return "database reopened";
     case kErrSchema: return "database schema not usable";
+    case kErrReadOnly: return "database cannot be written";
     default: return "unknown database error";
   }
 }

@@ -216,9 +216,19 @@ int endFrame(ThreadState& ts, size_t index, bool commit, bool counted, std::stri
 // connection CONN, once the write turn is the thread's) when a writing
 // request's scope is open, no transaction is and the request does not wait
 // for its own workers: 0, also when there is nothing to open; else the error
-// code with ERROR set.  Called at the scope's start and before a request's
-// statement, DBtran or held record finds none open.
+// code with ERROR set (kErrReadOnly when the database answers the BEGIN that
+// the file cannot be written).  Called at the scope's start and before a
+// request's statement, DBtran or held record finds none open.
 int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error);
+
+// kErrReadOnly, with ERROR naming the file, when SQLite opened the thread's
+// connection to the main file (MAIN) or to the platform file read-only (the
+// file is read-only to the process's user): a request that writes may not
+// run, for what it changes could not stay, or its records could not reach
+// the platform file.  Else 0.  Opens the platform file's connection when it
+// is not open; one that cannot open is left to the statements that use it.
+// Reads no page of either file: the flag is the connection's.
+int refuseUnwritable(Connection& main, std::string& error);
 
 // Before a statement runs on CONN: when CONN is the thread's write
 // connection and a request scope is open with no transaction, a writing

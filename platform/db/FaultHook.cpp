@@ -17,6 +17,7 @@ mm::db::HookSlot<mm::db::fault::CommitPointHook> g_commitPointHook;
 mm::db::HookSlot<mm::db::fault::StatementHook> g_statementHook;
 mm::db::HookSlot<mm::db::fault::WorkersAwaitedHook> g_workersHook;
 mm::db::HookSlot<mm::db::fault::AtOnceRecordHook> g_atOnceHook;
+mm::db::HookSlot<mm::db::fault::RecordMadeHook> g_recordMadeHook;
 mm::db::HookSlot<mm::db::fault::RecordStepHook> g_recordStepHook;
 
 std::atomic<int>& counter(mm::db::fault::FaultOn on) {
@@ -56,6 +57,8 @@ void setWorkersAwaitedHook(WorkersAwaitedHook hook, void* context) { g_workersHo
 
 void setAtOnceRecordHook(AtOnceRecordHook hook, void* context) { g_atOnceHook.set(hook, context); }
 
+void setRecordMadeHook(RecordMadeHook hook, void* context) { g_recordMadeHook.set(hook, context); }
+
 void setRecordStepHook(RecordStepHook hook, void* context) { g_recordStepHook.set(hook, context); }
 
 }  // namespace mm::db::fault
@@ -81,6 +84,8 @@ void beforeStatement() { g_statementHook.call(); }
 void afterWorkersAwaited() { g_workersHook.call(); }
 
 void afterRecordAtOnce(const char* what, long long rowId) { g_atOnceHook.call(what, rowId); }
+
+void atRecordMade(const char* what, const std::vector<SqlValue>& values) { g_recordMadeHook.call(what, values); }
 
 void atRecordStep(fault::RecordStep step) { g_recordStepHook.call(step); }
 

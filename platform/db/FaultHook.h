@@ -12,6 +12,10 @@
 // handler looks at it.  Counts are process-wide.
 #pragma once
 
+#include <vector>
+
+#include "platform/db/SqlValue.h"
+
 class DBtable;
 
 namespace mm::db::fault {
@@ -81,6 +85,15 @@ void setWorkersAwaitedHook(WorkersAwaitedHook hook, void* context);
 using AtOnceRecordHook = void (*)(void* context, const char* what, long long rowId);
 void setAtOnceRecordHook(AtOnceRecordHook hook, void* context);
 
+// Called with CONTEXT, the record's kind and the values bound to its INSERT
+// each time a record of the platform file is made (HeldRecords.h,
+// writeRecord), on the making thread, before it is held or written: a record
+// held by a transaction reaches the platform file only after the commit, so
+// that a test can tell which step of a request made it.  Null (the default)
+// removes the hook.
+using RecordMadeHook = void (*)(void* context, const char* what, const std::vector<SqlValue>& values);
+void setRecordMadeHook(RecordMadeHook hook, void* context);
+
 // The steps of an outermost commit that holds records and of their move to
 // the platform file (PendingRecords.h), in the order they run.  The move of
 // records left pending, when a database is opened, runs from RecordsCopied on.
@@ -113,6 +126,8 @@ void beforeStatement();
 void afterWorkersAwaited();
 // Runs the at-once record hook, when one is set.
 void afterRecordAtOnce(const char* what, long long rowId);
+// Runs the record-made hook, when one is set.
+void atRecordMade(const char* what, const std::vector<SqlValue>& values);
 // Runs the record step hook, when one is set.
 void atRecordStep(fault::RecordStep step);
 }  // namespace mm::db::detail

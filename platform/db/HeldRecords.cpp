@@ -36,6 +36,7 @@ int runPlatformStatement(sqlite3* db, const std::string& sql, const std::vector<
 
 RecordFate writeRecord(HeldRecord record, When when, int64_t* rowId) {
   if (rowId != nullptr) *rowId = 0;
+  detail::atRecordMade(record.what.c_str(), record.params);
   SqlResult r;
   std::string error;
   // Opening the connection first ends the frames of a reopened database.

@@ -95,7 +95,10 @@ int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error) 
   if (code != kOk) {
     ts.handOnWriterTurn();
     error = r.error;
-    return r.code;
+    // The layer's own statement is never refused as a request's write: the
+    // database answered that it cannot be written here (its shared-memory
+    // index read-only to the process, say).
+    return r.code == kErrWrongConnection ? kErrReadOnly : r.code;
   }
   auto state = std::make_shared<TranState>();
   state->owner.store(&ts);
@@ -119,6 +122,18 @@ int enterRequestStatement(ThreadState& ts, Connection& conn, std::string& error)
     return mapCode(rc);
   }
   ts.snapshot = true;
+  return kOk;
+}
+
+int refuseUnwritable(Connection& main, std::string& error) {
+  std::string ignored;
+  Connection* platform = open(Link::Platform, ignored);
+  for (Connection* conn : {&main, platform}) {
+    // A file that cannot be opened fails the request's statements by itself.
+    if (conn == nullptr || sqlite3_db_readonly(conn->db(), "main") != 1) continue;
+    error = std::string(sqlite3_db_filename(conn->db(), "main")) + " cannot be written by this process";
+    return kErrReadOnly;
+  }
   return kOk;
 }
 
@@ -158,10 +173,13 @@ RequestTranScope::RequestTranScope(RequestAccess access) {
   std::string ignored;
   detail::Connection* conn = detail::open(detail::Link::Main, ignored);
   if (conn == nullptr) return;
-  beginCode_ = detail::openRequestTranIfDue(ts, *conn, beginError_);
+  beginCode_ = detail::refuseUnwritable(*conn, beginError_);
+  if (beginCode_ == kOk) beginCode_ = detail::openRequestTranIfDue(ts, *conn, beginError_);
   if (beginCode_ == kOk) return;
   mm::log::write(mm::log::Level::Error, "mm::db::RequestTranScope",
-                 "the request's transaction could not begin; each of its statements fails: " + beginError_);
+                 beginCode_ == kErrReadOnly
+                     ? "the request may not run: " + beginError_
+                     : "the request's transaction could not begin; each of its statements fails: " + beginError_);
   ts.beginFailedCode = beginCode_;
   ts.beginFailedError = "the request's transaction could not begin: " + beginError_;
 }
@@ -290,7 +308,16 @@ int undoToCommitPoint(std::string& error) {
 
 OutsideCall beforeOutsideCall(bool allowed, std::string& error) {
   detail::ThreadState* ts = detail::threadStateIfAlive();
-  if (ts == nullptr || ts->frames.empty()) return OutsideCall::Go;
+  if (ts == nullptr) return OutsideCall::Go;
+  if (ts->requestScopes > 0 && ts->requestAccess == RequestAccess::Writes && !ts->writesRefused.empty()) {
+    // Its writes are refused, so nothing it decided since may stand: the
+    // transaction is undone (as the commit before the call would undo it),
+    // and the call is not made.
+    if (detail::requestFrame(*ts) == 0 && ts->frames.size() == 1) detail::endRequestTran(*ts, true, error);
+    error = ts->writesRefused;
+    return OutsideCall::Failed;
+  }
+  if (ts->frames.empty()) return OutsideCall::Go;
   if (detail::requestFrame(*ts) == 0 && ts->frames.size() == 1)
     return detail::endRequestTran(*ts, true, error, {fault::CommitPoint::Kind::OutsideCall}) == kOk
                ? OutsideCall::Go

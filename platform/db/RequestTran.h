@@ -98,6 +98,13 @@ class RequestTranScope {
   // transaction and held record of the request then fails at once with it
   // (nothing waits again), so the handler answers the failure as it answers
   // any failed read, and nothing is written.
+  // kErrReadOnly when a file of the database cannot be written by the
+  // process (SQLite opened the main file or the platform file read-only: a
+  // file read-only to the host's user; or the BEGIN answered so), found
+  // before the write turn is taken, once per request: the request may not
+  // run at all (the frame answers it without calling its handler), for
+  // its changes could not stay or its records could not reach the
+  // platform file.
   int beginCode() const { return beginCode_; }
   const std::string& beginError() const { return beginError_; }
 
@@ -182,13 +189,19 @@ void failWrites(const std::string& reason);
 enum class OutsideCall {
   Go,       // nothing is open, or the request transaction was committed, or the call is allowed
   Refused,  // a transaction of the request's own is open and the call names no allowance
-  Failed,   // committing the request transaction failed (rolled back): the call must not be made
+  // Committing the request transaction failed (rolled back), or the
+  // request's writes may not be kept: the call must not be made.
+  Failed,
 };
 
 // Asked before every outside call of the calling thread (platform/effects):
 // commits the request transaction when it is the only level open; with
-// another level open the call goes only when ALLOWED.  ERROR is set for
-// Failed.
+// another level open the call goes only when ALLOWED.  A writing request
+// whose writes may not be kept (a statement of it failed, failWrites) makes
+// no call, even one that changed nothing before it: what the call would do
+// may rest on what the request could not read, and no record of the call
+// could be kept with it (undoToCommitPoint lets the calls of what stays
+// after the failure go again).  ERROR is set for Failed.
 OutsideCall beforeOutsideCall(bool allowed, std::string& error);
 
 }  // namespace mm::db

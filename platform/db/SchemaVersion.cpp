@@ -47,7 +47,7 @@ struct SchemaFile {
   std::string path;
   DbFile file;
   sqlite3* db = nullptr;
-  int stored = 0;     // the version it stores, read without a lock
+  int stored = 0;     // the version it stores (0: none), read without a lock
   FileSchema found;   // what it holds, read under its write lock
   bool step = false;  // it takes steps
   ~SchemaFile() {
@@ -83,8 +83,7 @@ FileSchema readFileSchema(sqlite3* db, DbFile file) {
   }
   const int version = stored > 0 ? stored : versionWithoutStamp(file, present);
   // Its version's tables: today's but those that later steps create.
-  std::vector<std::string> expected = schemaTableNames(file, &error);
-  if (expected.empty()) return foreign("cannot be compared with the schema (" + error + ")");
+  std::vector<std::string> expected = schemaTableNames(file);
   for (const SchemaStep& step : schemaSteps()) {
     if (step.file != file || step.version <= version) continue;
     for (const std::string& table : step.tables) std::erase(expected, table);
@@ -107,6 +106,22 @@ int bringSchemaForward(const std::string& path, int busyMs, std::string* error) 
   // Main file first: the order in which every writer of both files takes
   // their write locks.  A transaction left open is rolled back at the end.
   SchemaFile files[] = {{path, DbFile::Main}, {path + ".platform", DbFile::Platform}};
+  // F's connection, opened with RC, waits for locks up to BUSYMS.
+  auto opened = [&](SchemaFile& f, int rc) -> int {
+    if (rc == SQLITE_READONLY && f.db == nullptr)
+      return fail(kErrReadOnly, f.path + " " + kCannotBeWritten + kLeftAsItIs);
+    if (rc != SQLITE_OK)
+      return fail(detail::mapCode(rc),
+                  "cannot open " + f.path + ": " + (f.db ? sqlite3_errmsg(f.db) : sqlite3_errstr(rc)));
+    detail::waitWhenBusy(f.db, busyMs);
+    return kOk;
+  };
+  auto refuseUnlessOurs = [&](const SchemaFile& f, const FileSchema& found) -> int {
+    if (found.kind == FileSchema::Kind::Ours) return kOk;
+    if (found.kind == FileSchema::Kind::Empty)
+      return fail(kErrSchema, f.path + " is a database without tables" + kLeftAsItIs);
+    return fail(kErrSchema, f.path + " " + found.why + kLeftAsItIs);
+  };
   auto exec = [&](SchemaFile& f, const std::string& sql, const std::string& what) -> int {
     char* message = nullptr;
     const int rc = sqlite3_exec(f.db, sql.c_str(), nullptr, nullptr, &message);
@@ -116,24 +131,29 @@ int bringSchemaForward(const std::string& path, int busyMs, std::string* error) 
     return fail(detail::mapCode(rc), text);
   };
 
-  // Most opens find today's version and take no lock: only a step needs one.
-  // Both versions are read before either file is written, so a newer file
-  // leaves both as they are.
+  // Every open reads what both files hold, by their versions and their
+  // tables (one read of each file's schema table), before either is written:
+  // a file that is newer, not ours, or ours but without a table of its
+  // version (today's too) leaves both as they are.  Most opens find today's
+  // version and take no lock: only a step needs one.
   bool current = true;
   for (SchemaFile& f : files) {
-    // No URI and no create: the path is taken as the name of a file that exists.
-    const int rc = sqlite3_open_v2(f.path.c_str(), &f.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK)
-      return fail(detail::mapCode(rc),
-                  "cannot open " + f.path + ": " + (f.db ? sqlite3_errmsg(f.db) : sqlite3_errstr(rc)));
-    detail::waitWhenBusy(f.db, busyMs);
-    std::string why;
-    if (!storedVersion(f.db, f.stored, why))
-      return fail(kErrSchema, f.path + " is not a database of ours (" + why + ")");
-    if (f.stored > kSchemaVersion) return fail(kErrSchema, f.path + " " + newerWhy(f.stored) + kLeftAsItIs);
+    if (const int code = opened(f, openToInspect(f.path, &f.db)); code != kOk) return code;
+    const FileSchema found = readFileSchema(f.db, f.file);
+    if (const int code = refuseUnlessOurs(f, found); code != kOk) return code;
+    f.stored = found.stamped ? found.version : 0;
     current = current && f.stored == kSchemaVersion;
   }
   if (current) return kOk;
+  // The inspecting connections end (read-only ones where a log stood beside
+  // a file); the steps take connections that write.
+  for (SchemaFile& f : files) {
+    sqlite3_close_v2(f.db);
+    f.db = nullptr;
+    // No URI and no create: the path is taken as the name of a file that exists.
+    const int rc = sqlite3_open_v2(f.path.c_str(), &f.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (const int code = opened(f, rc); code != kOk) return code;
+  }
 
   // The versions are read again under the write locks, held until both files
   // are brought forward: a process that opened them at the same time may
@@ -142,9 +162,7 @@ int bringSchemaForward(const std::string& path, int busyMs, std::string* error) 
     if (f.stored == kSchemaVersion) continue;
     if (const int code = exec(f, "BEGIN IMMEDIATE", "begin"); code != kOk) return code;
     f.found = readFileSchema(f.db, f.file);
-    if (f.found.kind == FileSchema::Kind::Empty)
-      return fail(kErrSchema, f.path + " is a database without tables" + kLeftAsItIs);
-    if (f.found.kind != FileSchema::Kind::Ours) return fail(kErrSchema, f.path + " " + f.found.why + kLeftAsItIs);
+    if (const int code = refuseUnlessOurs(f, f.found); code != kOk) return code;
     f.step = !(f.found.stamped && f.found.version == kSchemaVersion);
   }
   for (SchemaFile& f : files) {

@@ -5,8 +5,11 @@
 // made before versions were stored has none (0).  installSchema creates a
 // file at kSchemaVersion.  Each change of the schema after that is a step
 // (SchemaSteps.cpp) that brings a file of the version before it to its own.
-// bringSchemaForward reads both files' versions without a lock (most opens
-// find today's and write nothing); it applies the steps a file lacks in one
+// bringSchemaForward reads what both files hold without a lock, their
+// versions and their tables (one read of each file's schema table): a file
+// that is not ours, or ours without a table of its version (at today's
+// version too), is refused as a newer one is, and most opens find today's
+// version and write nothing.  It applies the steps a file lacks in one
 // transaction that holds the file's write lock (BEGIN IMMEDIATE) and reads
 // the version again inside it, so two processes that open a file at once
 // apply them once; the new version is stored in that transaction.  A file of a version above
@@ -73,8 +76,11 @@ FileSchema readFileSchema(sqlite3* db, DbFile file);
 // BUSYMS for each write lock.  Returns 0 (also when both were at
 // kSchemaVersion already: nothing is written then), or an error code with
 // its text in *error (when given) and one error line: when either file is
-// newer, not ours or empty, both are left as they are (kErrSchema); a step
-// that fails leaves its file as it was.
+// newer, not ours (a table of its version missing, at today's version too)
+// or empty, both are left as they are (kErrSchema), with nothing created
+// beside them that was not there (openToInspect); when either is a file the
+// process may not write, both are left as they are, unread (kErrReadOnly);
+// a step that fails leaves its file as it was.
 int bringSchemaForward(const std::string& path, int busyMs, std::string* error);
 
 }  // namespace mm::db

@@ -27,13 +27,12 @@
 #include "platform/effects/RequestRecord.h"
 #include "platform/effects/SecretMask.h"
 #include "platform/log/EvDebug.h"
+#include "platform/sys/RequestingUser.h"
 
 namespace mm::effects {
 namespace {
 
 constexpr const char* kTag = "PlatformEffects::call";
-
-thread_local std::string t_requestingUser;
 
 CallWatch& callWatch() {
   static CallWatch watch;
@@ -57,7 +56,7 @@ struct Call {
 
 Call describe(const Origin& origin, const std::vector<std::string>& arguments,
               const std::vector<std::string>& secrets, bool needsAnswer, const Command* command) {
-  const std::string& user = origin.user.empty() ? t_requestingUser : origin.user;
+  const std::string& user = origin.user.empty() ? mm::sys::requestingUser() : origin.user;
   Call call{origin,
             Origin{origin.family, maskSecrets(origin.operation, secrets), maskSecrets(origin.target, secrets),
                    maskSecrets(user, secrets), origin.allowance, origin.purpose},
@@ -286,7 +285,7 @@ const char* allowanceName(Allowance allowance) {
   return "unknown";
 }
 
-void setRequestingUser(std::string name) { t_requestingUser = std::move(name); }
+void setRequestingUser(std::string name) { mm::sys::setRequestingUser(std::move(name)); }
 
 void watchCallsForTest(CallWatch watch) { callWatch() = std::move(watch); }
 

@@ -25,7 +25,7 @@
 // it ends.
 //
 // A call is recorded with the user its origin names, else with the user of
-// the request the thread serves (setRequestingUser).
+// the request the thread serves (setRequestingUser), a worker's too.
 //
 // A call that only informs (CallRoles.h) never fails its caller: when the
 // other side does not take it, its failure is recorded and logged here and
@@ -96,7 +96,8 @@ struct Origin {
 
 // The user name that the calling thread's calls are recorded with when
 // their origin names none: the host's start of a request sets it, its end
-// sets it empty (the library itself).
+// sets it empty (the library itself).  The workers the request hands work to
+// (KvThreadPool, KvThread) take it over (platform/sys/RequestingUser.h).
 void setRequestingUser(std::string name);
 
 enum class Outcome {

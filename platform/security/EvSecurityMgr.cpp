@@ -17,6 +17,7 @@ unsigned long mm::security::missingEntityMessage(int entityCode) {
     case kEntityExportLocation: return kMsgNoSuchExportLocation;
     case kEntityMovementPolicy: return kMsgNoSuchMovementPolicy;
     case kEntityContainer: return kMsgNoSuchContainer;
+    case kEntityLibrary: return kMsgNoSuchLibrary;
     default: return 0;
   }
 }
@@ -32,6 +33,7 @@ EvSecurityMgr::~EvSecurityMgr() = default;
 
 void EvSecurityMgr::refuse(Answer answer, unsigned long refusalId, unsigned long userId, unsigned long entityId) {
   m_readFailed = answer == Answer::Error;
+  m_entityMissing = false;
   char text[1024];
   if (answer == Answer::Error)
     EvGetLocText(mm::security::kMsgRightsUnreadable, text, sizeof text, m_localeId, userId);
@@ -42,6 +44,7 @@ void EvSecurityMgr::refuse(Answer answer, unsigned long refusalId, unsigned long
 
 void EvSecurityMgr::refuseNamingUser(Answer answer, unsigned long refusalId, unsigned long userId) {
   m_readFailed = answer == Answer::Error;
+  m_entityMissing = false;
   char text[1024];
   EvGetLocText(answer == Answer::Error ? mm::security::kMsgRightsUnreadable : refusalId, text, sizeof text, m_localeId,
                userId);
@@ -50,6 +53,7 @@ void EvSecurityMgr::refuseNamingUser(Answer answer, unsigned long refusalId, uns
 
 bool EvSecurityMgr::asksLocalDomain(unsigned long domainId) {
   m_readFailed = false;
+  m_entityMissing = false;
   if (mm::security::isLocalDomain(domainId)) return true;
   char text[1024];
   // Request domains are 32-bit values: shown signed, as the request gave them.
@@ -71,6 +75,7 @@ Answer EvSecurityMgr::refuseAsMissing(const EntityRightQuestion& q) {
   char text[1024];
   EvGetLocText(missing, text, sizeof text, m_localeId, q.entityId);
   m_response = text;
+  m_entityMissing = true;
   return Answer::Yes;
 }
 

@@ -76,6 +76,11 @@ class EvSecurityMgr : public EvReturnData {
   // open), so nothing was decided; a caller answers it as the failure it
   // is, never as a right the user lacks.
   bool readFailed() const { return m_readFailed; }
+  // After a question answered no: true when it was answered so because the
+  // entity asked has no row, told to a user who holds the right asked on
+  // every entity of its kind (the domain rule above): no right of his was
+  // refused, and a caller raises no refusal alert for it.
+  bool entityMissing() const { return m_entityMissing; }
 
   // The locale id of the check's texts.
   unsigned long getLocaleId() const { return m_localeId; }
@@ -108,6 +113,7 @@ class EvSecurityMgr : public EvReturnData {
  private:
   int m_status = 0;
   bool m_readFailed = false;
+  bool m_entityMissing = false;
   long long m_localDomionId;
   unsigned long m_localeId;
   std::string m_response;

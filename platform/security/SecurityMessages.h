@@ -24,17 +24,16 @@ inline constexpr unsigned long kMsgForeignDomain = 0x23000731;
 
 // An entity the question names that has no row, told to a user who holds
 // the right on every entity of its kind (argument: the entity id): a media
-// agent, a client, and the media movement objects (an export location, a
-// policy, a container), each by its kind.  0 for a
-// kind without such a text, whose refusal stays a refusal: a library, whose
-// rights functions build their refusal of several reasons, which the
-// library requests then give as the reasons of a refusal ("The user does
-// not have the rights ..."); a kind no question here asks about.
+// agent, a client, a library, and the media movement objects (an export
+// location, a policy, a container), each by its kind.  0 for a kind without
+// such a text, whose refusal stays a refusal: a kind no question here asks
+// about.
 inline constexpr unsigned long kMsgNoSuchMediaAgent = 0x2300075c;
 inline constexpr unsigned long kMsgNoSuchClient = 0x2300075d;
 inline constexpr unsigned long kMsgNoSuchMovementPolicy = 0x2300075e;
 inline constexpr unsigned long kMsgNoSuchContainer = 0x23000769;
 inline constexpr unsigned long kMsgNoSuchExportLocation = 0x2300076d;
+inline constexpr unsigned long kMsgNoSuchLibrary = 0x230007b0;
 unsigned long missingEntityMessage(int entityCode);
 
 }  // namespace mm::security

@@ -1,5 +1,6 @@
 // Thread ids from the kernel (gettid), which unlike pthread_self are small
-// numbers unique across processes; detached threads through pthreads.
+// numbers unique across processes; detached threads through pthreads, each
+// with the requesting user of the thread that started it.
 #include "platform/sys/KvThread.h"
 
 #include <pthread.h>
@@ -8,6 +9,10 @@
 
 #include <cerrno>
 #include <new>
+#include <string>
+#include <utility>
+
+#include "platform/sys/RequestingUser.h"
 
 unsigned long KvThread::getCurrentThreadID() {
   return static_cast<unsigned long>(::syscall(SYS_gettid));
@@ -18,11 +23,13 @@ namespace {
 struct Start {
   void (*function)(void*);
   void* argument;
+  std::string user;  // the requesting user of the starting thread
 };
 
 void* run(void* start) {
-  const Start s = *static_cast<Start*>(start);
+  const Start s = std::move(*static_cast<Start*>(start));
   delete static_cast<Start*>(start);
+  mm::sys::setRequestingUser(s.user);
   s.function(s.argument);
   return nullptr;
 }
@@ -30,7 +37,7 @@ void* run(void* start) {
 }  // namespace
 
 int KvThread::createThread(void (*function)(void*), void* argument) {
-  Start* start = new (std::nothrow) Start{function, argument};
+  Start* start = new (std::nothrow) Start{function, argument, mm::sys::requestingUser()};
   if (!start) return ENOMEM;
   pthread_attr_t attributes;
   if (const int code = pthread_attr_init(&attributes)) {

@@ -18,8 +18,9 @@ class KvThread {
   // the host, stable for the thread's life).
   static unsigned long getCurrentThreadID();
 
-  // Starts a detached thread running FUNCTION(ARGUMENT).  0 when it was
-  // started; otherwise the system's error number, and FUNCTION is never
-  // called (ARGUMENT stays the caller's).
+  // Starts a detached thread running FUNCTION(ARGUMENT) with the calling
+  // thread's requesting user (RequestingUser.h).  0 when it was started;
+  // otherwise the system's error number, and FUNCTION is never called
+  // (ARGUMENT stays the caller's).
   int createThread(void (*function)(void*), void* argument);
 };

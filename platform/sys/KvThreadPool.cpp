@@ -1,5 +1,6 @@
 // The workers of KvThreadPool: each takes the oldest queued item, runs it
-// outside the lock and tells the waiters when it ends.  An item that throws
+// outside the lock, with the requesting user it was handed with, and tells
+// the waiters when it ends.  An item that throws
 // ends like any other (the exception is logged and dropped): a worker never
 // dies with items left to it.
 #include "platform/sys/KvThreadPool.h"
@@ -9,6 +10,7 @@
 #include <system_error>
 
 #include "platform/log/EvDebug.h"
+#include "platform/sys/RequestingUser.h"
 
 KvThreadPool::~KvThreadPool() {
   waitForAllThreads(true, true, true, -1);
@@ -35,7 +37,7 @@ bool KvThreadPool::initThreadPool(const char* name, unsigned long queueLimit, in
 int KvThreadPool::doWork(Work work, void* argument) {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (m_workers.empty() || m_stopping || m_queue.size() >= m_queueLimit) return -1;
-  m_queue.emplace_back(work, argument);
+  m_queue.push_back({work, argument, mm::sys::requestingUser()});
   m_ready.notify_one();
   return m_handed++;
 }
@@ -55,12 +57,13 @@ void KvThreadPool::run() {
   for (;;) {
     m_ready.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
     if (m_queue.empty()) return;  // stopping, nothing left
-    const auto [work, argument] = m_queue.front();
+    const Item item = std::move(m_queue.front());
     m_queue.pop_front();
     ++m_running;
     lock.unlock();
     try {
-      work(argument);
+      const mm::sys::RequestingUserScope user(item.user);
+      item.work(item.argument);
     } catch (const std::exception& e) {
       EvDebug("KvThreadPool::run").error("Pool [%s]: a work item failed: %s", m_name.c_str(), e.what());
     } catch (...) {

@@ -4,7 +4,9 @@
 //
 // Each item runs on one worker; the pool never copies or frees an
 // argument: it must stay valid until waitForAllThreads has returned (or the
-// pool is destroyed).  Destruction waits for every handed item, running or
+// pool is destroyed).  An item runs with the requesting user of the thread
+// that handed it (RequestingUser.h): its outside calls name the request's
+// user.  Destruction waits for every handed item, running or
 // queued, then joins the workers: an owner's data outlives its items.
 //
 // Thread-safety: doWork and waitForAllThreads are called by the owner's
@@ -59,7 +61,12 @@ class KvThreadPool {
   std::mutex m_mutex;
   std::condition_variable m_ready;  // an item was queued, or the pool stops
   std::condition_variable m_idle;   // an item ended
-  std::deque<std::pair<Work, void*>> m_queue;
+  struct Item {
+    Work work;
+    void* argument;
+    std::string user;  // the requesting user of the thread that handed it
+  };
+  std::deque<Item> m_queue;
   size_t m_running = 0;
   int m_handed = 0;
   bool m_stopping = false;

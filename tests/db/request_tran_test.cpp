@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "platform/db/SqlExec.h"
 #include "platform/log/LogSink.h"
 #include "support/TestDb.h"
+#include "support/UnwritableFiles.h"
 
 using namespace mm::db;
 
@@ -428,6 +430,57 @@ TEST(RequestTranScopes, ATransactionThatChangedNothingEndsWithoutACommit) {
   EXPECT_EQ(openTranCount(), 0u);
 }
 
+// A writing request whose statement failed, or whose writes were refused,
+// makes no outside call, even when it had changed nothing: what the call
+// would do may rest on what it could not read, and no record of the call
+// could be kept.  Once it undid its work to its last commit point, the calls
+// of what stays after the failure go again.  A reading request, which keeps
+// nothing, still asks.
+TEST(RequestTranScopes, ARequestWhoseWritesAreRefusedMakesNoOutsideCall) {
+  mm::test::TestDb db({"CREATE TABLE Item (id INTEGER PRIMARY KEY, tag TEXT)"});
+  mm::log::Capture quiet;
+  struct Refusal {
+    const char* name;
+    std::function<void()> before;
+  };
+  const std::vector<Refusal> refusals = {
+      {"a failed read, nothing changed",
+       [] {
+         fault::failNth(fault::FaultOn::Statement, 1);
+         EXPECT_EQ(execSql(DbFile::Main, "SELECT count(*) FROM Item").code, kErrInjected);
+       }},
+      {"a failed read after a write",
+       [] {
+         item("a");
+         fault::failNth(fault::FaultOn::Statement, 1);
+         EXPECT_EQ(execSql(DbFile::Main, "SELECT count(*) FROM Item").code, kErrInjected);
+       }},
+      {"writes refused", [] { failWrites("a name could not be read"); }},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.name);
+    RequestTranScope scope(RequestAccess::Writes);
+    refusal.before();
+    std::string error;
+    EXPECT_EQ(beforeOutsideCall(false, error), OutsideCall::Failed);
+    EXPECT_NE(error, "");
+    EXPECT_FALSE(requestTranOpen());
+    ASSERT_EQ(undoToCommitPoint(error), kOk) << error;
+    EXPECT_EQ(beforeOutsideCall(false, error), OutsideCall::Go) << error;
+    EXPECT_EQ(scope.finish(true, error), kErrRefused);
+    fault::clearFaults();
+  }
+  EXPECT_EQ(db.committedCount("Item"), 0);
+  {
+    RequestTranScope scope(RequestAccess::Reads);
+    fault::failNth(fault::FaultOn::Statement, 1);
+    EXPECT_EQ(execSql(DbFile::Main, "SELECT count(*) FROM Item").code, kErrInjected);
+    std::string error;
+    EXPECT_EQ(beforeOutsideCall(false, error), OutsideCall::Go) << error;
+    fault::clearFaults();
+  }
+}
+
 // A writing request that waits for workers of its own (threads with their
 // own connections) holds no turn meanwhile, so the workers write at once;
 // its next statement after the wait takes the turn again and reads what
@@ -490,6 +543,52 @@ TEST(RequestTranScopes, AWritingRequestWhoseTurnDoesNotComeBeginsNothing) {
   holder.join();
   EXPECT_EQ(db.committedCount("Item"), 0);
 }
+
+// A writing request on a database whose main file or platform file the
+// process cannot write (read-only to its user, met by the thread's
+// connections opened after the file became so) may not run: its scope says
+// so before it takes the write turn, naming the file, and each of its
+// statements fails at once, so nothing is written and no record is left
+// pending.  A reading request still reads.
+class UnwritableFile : public testing::TestWithParam<bool> {};
+
+// GetParam(): the platform file is read-only, else the main file.
+TEST_P(UnwritableFile, AWritingRequestMayNotRunAReadingOneReads) {
+  mm::test::TestDb db({"CREATE TABLE Item (id INTEGER PRIMARY KEY, tag TEXT)"});
+  item("a");
+  closeDatabase();
+  const std::map<std::string, std::vector<std::string>> rows = db.committedRows();
+  const std::string file = GetParam() ? db.path() + ".platform" : db.path();
+  const mm::test::ChildOutcome child = mm::test::runWhereUnwritable(
+      {file}, [&] { openDatabase(db.path()); },
+      [&](std::string& told) {
+        closeThreadConnections();
+        const mm::log::Capture quiet;
+        const uint64_t turns = detail::writerTurnCounts().taken;
+        int failed = 0;
+        {
+          RequestTranScope scope(RequestAccess::Writes);
+          told = scope.beginError();
+          if (scope.beginCode() != kErrReadOnly) failed |= 1;
+          if (execSql(DbFile::Main, "INSERT INTO Item (tag) VALUES ('lost')").code != kErrReadOnly) failed |= 2;
+          if (detail::writerTurnCounts().taken != turns) failed |= 4;
+          std::string error;
+          if (scope.finish(true, error) != kOk) failed |= 8;
+        }
+        RequestTranScope reads(RequestAccess::Reads);
+        const SqlResult r = execSql(DbFile::Main, "SELECT tag FROM Item");
+        if (r.code != kOk || r.rows.size() != 1) failed |= 16;
+        return failed;
+      });
+  if (child.notMade) GTEST_SKIP() << child.told;
+  EXPECT_EQ(child.status, 0) << "1: the begin, 2: a write, 4: a turn taken, 8: the finish, 16: a read; " << child.told;
+  EXPECT_EQ(child.told, file + " cannot be written by this process");
+  EXPECT_EQ(db.committedRows(), rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnwritableFile, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+  return info.param ? "PlatformFile" : "MainFile";
+});
 
 // A reading request reads one snapshot from its first statement to its end,
 // its rights reads included: a row another thread commits meanwhile, while

@@ -7,15 +7,23 @@
 //     again applies nothing and takes no write lock;
 //   - a process that waited for the write lock while another brought the
 //     database forward applies nothing;
-//   - a file of a newer version, or one that is not ours, is refused by the
-//     open with the reason, and neither file is written.
+//   - today's version is the version of the last step, and the tables the
+//     schema's scripts name are those a fresh database holds;
+//   - a file of a newer version, or one that is not ours (another program's
+//     that stores today's version, or ours without a table of its version,
+//     today's too), is refused by the open with the reason, and neither file
+//     is written, nothing made beside them;
+//   - a file the process may not write is refused by the open unread, and
+//     by init's look at it.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -23,6 +31,7 @@
 
 #include "platform/db/DBtran.h"
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseFiles.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/HeldRecords.h"
 #include "platform/db/LayerCounts.h"
@@ -31,6 +40,7 @@
 #include "platform/log/LogSink.h"
 #include "support/EarlierSchema.h"
 #include "support/TestDb.h"
+#include "support/UnwritableFiles.h"
 
 using namespace mm::db;
 
@@ -92,6 +102,14 @@ std::string fileBytes(const std::string& file) {
   return s.str();
 }
 
+// Every file of the folder of the database PATH, with its bytes.
+std::map<std::string, std::string> folderOf(const std::string& path) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+    files[entry.path().filename().string()] = fileBytes(entry.path().string());
+  return files;
+}
+
 // A change of a row with its audit record, committed together as a request
 // commits them: 0 or the first failing code.
 int changeWithAuditRecord() {
@@ -134,6 +152,36 @@ TEST(SchemaVersion, TodaysSchemaIsTheOneItsVersionNames) {
       << "the schema changed: add the step that brings a database of version " << kSchemaVersion
       << " to it (platform/db/SchemaSteps.cpp), raise kSchemaVersion, and set kTodaysFingerprint to 0x" << std::hex
       << found;
+}
+
+// A database stamped with a version that no step brings would skip the
+// step that later takes that version: today's version is the last step's.
+TEST(SchemaVersion, TodaysVersionIsTheVersionOfTheLastStep) {
+  ASSERT_FALSE(schemaSteps().empty());
+  int last = 0;
+  for (const SchemaStep& step : schemaSteps()) {
+    EXPECT_GE(step.version, last) << "the steps stand in the order of their versions";
+    last = step.version;
+  }
+  EXPECT_EQ(kSchemaVersion, last);
+}
+
+// The open compares a file's tables with the names the schema's scripts
+// give, read from their text: they are the tables a fresh database holds.
+TEST(SchemaVersion, TheTablesTheScriptsNameAreThoseAFreshDatabaseHolds) {
+  mm::test::TestDb db;
+  closeDatabase();
+  for (const DbFile file : {DbFile::Main, DbFile::Platform}) {
+    const std::string path = file == DbFile::Main ? db.path() : db.path() + ".platform";
+    sqlite3* conn = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &conn, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    std::vector<std::string> present;
+    std::string error;
+    EXPECT_TRUE(tableNamesOf(conn, &present, &error)) << error;
+    sqlite3_close_v2(conn);
+    std::erase_if(present, [](const std::string& name) { return name.rfind("sqlite_", 0) == 0; });
+    EXPECT_EQ(schemaTableNames(file), present) << path;
+  }
 }
 
 TEST(SchemaVersion, AFreshDatabaseStoresTodaysVersion) {
@@ -228,9 +276,13 @@ TEST(SchemaVersion, AProcessThatWaitedWhileAnotherBroughtItForwardAppliesNothing
 
 struct Refused {
   const char* name;
-  std::string sql;    // run on the file
+  std::string sql;    // run on the file (REPLACED: on another program's file made in its place)
   bool platform;      // the file is the platform file
   std::string error;  // the open's error, after the file's path
+  // The other file is of today's version, else of an earlier one (which
+  // the open would bring forward).
+  bool otherOfToday = false;
+  bool replaced = false;
 };
 
 void PrintTo(const Refused& r, std::ostream* os) { *os << r.name; }
@@ -241,14 +293,14 @@ TEST_P(RefusedDatabase, IsNotOpenedAndNeitherFileIsWritten) {
   const Refused& c = GetParam();
   mm::test::TestDb db;
   closeDatabase();
-  // The other file is of an earlier version: it would be brought forward.
-  mm::test::makeUnversionedDatabase(db.path(), 0);
+  if (!c.otherOfToday) mm::test::makeUnversionedDatabase(db.path(), 0);
   const std::string file = c.platform ? db.path() + ".platform" : db.path();
+  if (c.replaced) std::filesystem::remove(file);
   sqlite3* conn = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(file.c_str(), &conn, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open_v2(file.c_str(), &conn, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
   EXPECT_EQ(sqlite3_exec(conn, c.sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(conn);
   sqlite3_close_v2(conn);
-  const std::string mainBefore = fileBytes(db.path()), platformBefore = fileBytes(db.path() + ".platform");
+  const std::map<std::string, std::string> before = folderOf(db.path());
 
   const mm::log::Capture log;
   std::string error;
@@ -256,14 +308,19 @@ TEST_P(RefusedDatabase, IsNotOpenedAndNeitherFileIsWritten) {
   EXPECT_EQ(error, file + " " + c.error);
   EXPECT_FALSE(databaseIsOpen());
   EXPECT_EQ(log.count(mm::log::Level::Error, c.error), 1);
-  EXPECT_EQ(fileBytes(db.path()), mainBefore);
-  EXPECT_EQ(fileBytes(db.path() + ".platform"), platformBefore);
-  EXPECT_EQ(mm::test::storedSchemaVersion(c.platform ? db.path() : db.path() + ".platform"), 0);
+  // Both files as they were, and nothing made beside them.
+  EXPECT_EQ(folderOf(db.path()), before);
+  EXPECT_EQ(mm::test::storedSchemaVersion(c.platform ? db.path() : db.path() + ".platform"),
+            c.otherOfToday ? kSchemaVersion : 0);
 }
 
 const std::string kNewer = "is a database of schema version " + std::to_string(kSchemaVersion + 1) +
                            ", newer than this build knows (" + std::to_string(kSchemaVersion) +
                            "): it is left as it is";
+
+// Another program's database in WAL mode that stores today's version.
+const std::string kForeign = "PRAGMA journal_mode = WAL; CREATE TABLE Customers (id INTEGER PRIMARY KEY); "
+                             "PRAGMA user_version = " + std::to_string(kSchemaVersion);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedDatabase,
@@ -275,7 +332,45 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"a main file without one of our tables", "DROP TABLE SecUsers", false,
                 "is a database without our table SecUsers: it is left as it is"},
         Refused{"a platform file with a version that is not ours", "PRAGMA user_version = -3", true,
-                "holds a schema version that is not ours (-3): it is left as it is"}),
+                "holds a schema version that is not ours (-3): it is left as it is"},
+        Refused{"a main file of today's version without one of our tables", "DROP TABLE MMBarCodePatterns", false,
+                "is a database without our table MMBarCodePatterns: it is left as it is", true},
+        Refused{"a platform file of today's version without one of its tables", "DROP TABLE PlatformRequests", true,
+                "is a database without our table PlatformRequests: it is left as it is", true},
+        Refused{"another program's main file that stores today's version", kForeign, false,
+                "is a database without our table APP_Application: it is left as it is", true, true},
+        Refused{"another program's platform file that stores today's version", kForeign, true,
+                "is a database without our table Alerts: it is left as it is", true, true}),
     [](const testing::TestParamInfo<Refused>& info) { return "Case" + std::to_string(info.index); });
+
+// A file the process may not write (read-only to its user) is not read: its
+// reads would leave log files beside it that the process could not remove
+// and that would keep it from being written once it may be.  The open and
+// init's look at the file refuse it, and nothing is made beside it.
+class UnwritableDatabase : public testing::TestWithParam<bool> {};
+
+// GetParam(): the platform file is read-only, else the main file.
+TEST_P(UnwritableDatabase, IsRefusedUnreadAndLeftAsItIs) {
+  mm::test::TestDb db;
+  closeDatabase();
+  const std::string file = GetParam() ? db.path() + ".platform" : db.path();
+  const std::map<std::string, std::string> before = folderOf(db.path());
+  const mm::test::ChildOutcome child = mm::test::runWhereUnwritable({file}, {}, [&](std::string& told) {
+    std::string why;
+    const FileState state = databaseFileState(file, GetParam() ? DbFile::Platform : DbFile::Main, &why);
+    const int code = openDatabase(db.path(), &told);
+    return (code == kErrReadOnly && !databaseIsOpen() ? 0 : 1) |
+           (state == FileState::ReadOnly && why == kCannotBeWritten ? 0 : 2);
+  });
+  if (child.notMade) GTEST_SKIP() << child.told;
+  EXPECT_EQ(child.status, 0) << "1: the open, 2: init's look; " << child.told;
+  EXPECT_EQ(child.told, file + " cannot be written by this process: it is left as it is");
+  EXPECT_EQ(folderOf(db.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnwritableDatabase, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "PlatformFile" : "MainFile";
+                         });
 
 }  // namespace

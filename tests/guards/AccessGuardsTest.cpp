@@ -1,7 +1,9 @@
 // The access guards of control requests: one table of cases, each checked
 // for the guard's result, its refusal text, the condition-12 alerts it
 // raised, its error lines and its reply.  A guard whose rights read fails
-// refuses nothing: it raises no alert and answers the database's failure.
+// refuses nothing: it raises no alert and answers the database's failure;
+// nor does one told that the entity has no row (a user who holds the right
+// on every entity of its kind): no alert, its text says so.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,6 +25,7 @@ using mm::test::kBob;
 using mm::test::kDave;
 using mm::test::kFrank;
 constexpr unsigned long kIvy = 8;  // right 10 on media agent 100 only
+constexpr unsigned long kHenry = 9;  // administers every library
 
 enum class Guard { MediaAgent, Storage, Library };
 enum MaRule { kRuleMissing = -1, kRuleOff = 0, kRuleOn = 1 };
@@ -37,6 +40,7 @@ struct GuardCase {
   bool failFirstRead;  // the first database statement fails: nothing is decided
   bool granted;
   std::string refusal;  // the refusal text, or the check's reason of a failed read (empty when granted)
+  bool missing = false;  // refused as an entity with no row: said so, no alert
 };
 
 void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
@@ -65,6 +69,12 @@ const GuardCase kCases[] = {
     {"MAOtherDomain", Guard::MediaAgent, kAlice, 5, 100, kRuleMissing, false, false, foreign(5)},
     {"MARightHeldInOtherDomain", Guard::MediaAgent, kFrank, 5, 100, kRuleMissing, false, false, foreign(5)},
     {"MADatabaseError", Guard::MediaAgent, kAlice, 0, 100, kRuleMissing, true, false, kUnreadable},
+    // A media agent with no row: said not to exist to a user of every media
+    // agent, refused the right (with its alert) to anyone else.
+    {"MANoRowToAUserOfEveryMediaAgent", Guard::MediaAgent, kDave, 0, 999, kRuleMissing, false, false,
+     "MediaAgent [999] does not exist.", true},
+    {"MANoRowToAUserOfOneMediaAgent", Guard::MediaAgent, kAlice, 0, 999, kRuleMissing, false, false,
+     "User [1] does not have the right to manage MediaAgent [999]."},
     // Storage guard.
     {"StorageGranted", Guard::Storage, kAlice, 0, 0, kRuleMissing, false, true, ""},
     {"StorageRefused", Guard::Storage, kBob, 0, 0, kRuleMissing, false, false,
@@ -95,6 +105,13 @@ const GuardCase kCases[] = {
     {"LibRuleOnDomainScopeMediaAgentRight", Guard::Library, kDave, 0, 22, kRuleOn, false, true, ""},
     {"LibRuleOnDomainScopeLibraryRight", Guard::Library, kBob, 0, 22, kRuleOn, false, true, ""},
     {"LibDatabaseError", Guard::Library, kAlice, 0, 7, kRuleMissing, true, false, kUnreadable},
+    // A library with no row: said not to exist to a user who administers
+    // every library, without the media agent rule's reasons; refused the
+    // right (with its alert) to anyone else.
+    {"LibNoRowToAUserOfEveryLibrary", Guard::Library, kHenry, 0, 4711, kRuleOn, false, false,
+     "Library [4711] does not exist.", true},
+    {"LibNoRowToAUserOfOneLibrary", Guard::Library, kAlice, 0, 4711, kRuleOff, false, false,
+     "User [1] does not have the right to administer library [4711]."},
     // The library right unread: the media agent rule's yes grants, its no
     // decides nothing.
     {"LibDatabaseErrorRuleGrants", Guard::Library, kIvy, 0, 20, kRuleOn, true, true, ""},
@@ -109,6 +126,8 @@ class AccessGuard : public mm::test::DbTest, public testing::WithParamInterface<
     rights.populate();
     rights.addUser(kIvy, "ivy");
     rights.grant(kPrincipalUser, kIvy, kRightManage, kEntityMediaAgent, 100);
+    rights.addUser(kHenry, "henry");
+    rights.grant(kPrincipalUser, kHenry, kRightAdminister, kEntityLibrary, 0);
     // Frank holds every right on the entities of domain 5 only.
     rights.grant(kPrincipalUser, kFrank, kRightAdminister, kEntityLibrary, 0, 5);
     rights.grant(kPrincipalUser, kFrank, kRightManage, kEntityMediaAgent, 0, 5);
@@ -167,8 +186,9 @@ TEST_P(AccessGuard, ResultTextAlertLogAndReply) {
   }
 
   // Exactly one condition-12 alert per refusal, naming the user; none when
-  // nothing was decided.
-  const bool refused = !c.granted && !c.failFirstRead;
+  // nothing was decided, nor for an entity with no row.
+  EXPECT_EQ(check.entityMissing(), c.missing && c.guard != Guard::Library);
+  const bool refused = !c.granted && !c.failFirstRead && !c.missing;
   auto alerts = db.rows("SELECT alertId, condition, whomId, message FROM Alerts", {}, mm::db::DbFile::Platform);
   ASSERT_EQ(alerts.size(), refused ? 1u : 0u);
   if (refused) {

@@ -79,8 +79,10 @@ const RightCase kRightCases[] = {
     {"OtherDomainRightNotLocal", [](auto& k) { return k.canManageLibrary(kAlice, 0, 8); }, false,
      "User [1] does not have the right to manage library [8]."},
     {"DomainScopeRowGrantsEveryLibrary", [](auto& k) { return k.canManageLibrary(kBob, 0, 9); }, true, ""},
+    // The right on every library covers no library without a row: its
+    // holder, who would see it, is told it does not exist.
     {"DomainScopeRowOnlyForEntitiesKeptHere", [](auto& k) { return k.canManageLibrary(kBob, 0, 4711); }, false,
-     "User [2] does not have the right to manage library [4711]."},
+     "Library [4711] does not exist."},
     {"DomainScopeRowAnswersEntityZero", [](auto& k) { return k.canManageLibrary(kBob, 2, 0); }, true, ""},
     {"EntityZeroWithoutDomainRow", [](auto& k) { return k.canManageMediaAgent(kAlice, 0, 0); }, false,
      "User [1] does not have the right to manage MediaAgent [0]."},
@@ -245,8 +247,7 @@ struct DomainCase {
   unsigned long kept;     // an entity kept here (0: the question names none)
   unsigned long notKept;  // an id without its row (0: not asked)
   // What Hal, who would see it, is told of NOTKEPT (null: not compared): a
-  // media agent, client or media movement object does not exist; a
-  // library's refusal stays a refusal.
+  // library, media agent, client or media movement object does not exist.
   const char* notKeptSays = nullptr;
 };
 
@@ -301,7 +302,7 @@ TEST_P(DomainRule, ForeignDomainsAndEntitiesNotKeptHereAnswerNo) {
 
 const DomainCase kDomainCases[] = {
     {"canAdminLibrary", [](Askers& a, auto d, auto id) { return a.of(a.check.canAdminLibrary(kHal, d, id), a.check); },
-     1, 4711, "User [11] does not have the right to administer library [4711]."},
+     1, 4711, "Library [4711] does not exist."},
     {"canManageLibrary", [](Askers& a, auto d, auto id) { return a.of(a.check.canManageLibrary(kHal, d, id), a.check); },
      1, 4711},
     {"canManageMediaAgent",
@@ -348,7 +349,7 @@ const DomainCase kDomainCases[] = {
      [](Askers& a, auto d, auto id) {
        return a.ofLibraryFunction(a.mgr.canAdminLibraryMA(kHal, d, id, 0, 0, a.refusal));
      },
-     1, 4711},
+     1, 4711, "Library [4711] does not exist."},
     {"canManageLibraryMA",
      [](Askers& a, auto d, auto id) {
        return a.ofLibraryFunction(a.mgr.canManageLibraryMA(kHal, d, id, 0, 0, a.refusal));

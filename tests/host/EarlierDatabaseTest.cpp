@@ -3,8 +3,8 @@
 // before the tables of pending records (platform/db/SchemaVersion.h).
 // `mmhost init` keeps it, its rows intact, and brings it forward; a writing
 // request is served on it with its audit record and alert, whether init ran
-// first or not, and no error is logged.  A database of a newer version is
-// refused by init and by a request, with the reason, and left unchanged.
+// first or not, and no error is logged.  (The files that are refused:
+// RefusedDatabaseTest.cpp.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,7 +20,6 @@
 namespace {
 
 using mm::test::host::column;
-using mm::test::host::readFile;
 using mm::test::host::runEntry;
 
 namespace fs = std::filesystem;
@@ -98,35 +97,6 @@ TEST_P(EarlierDatabase, IsKeptBroughtForwardAndServesAWriteWithItsRecords) {
 INSTANTIATE_TEST_SUITE_P(Cases, EarlierDatabase, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "InitFirst" : "RequestFirst";
-                         });
-
-class NewerDatabase : public EarlierDatabase {};
-
-// GetParam(): the platform file is the newer one, else the main file.
-TEST_P(NewerDatabase, IsRefusedByInitAndByARequestAndLeftUnchanged) {
-  const std::string newer = GetParam() ? db_ + ".platform" : db_;
-  const int version = mm::db::kSchemaVersion + 1;
-  mm::test::storeSchemaVersion(newer, version);
-  const std::string mainBefore = readFile(db_), platformBefore = readFile(db_ + ".platform");
-  const std::string why = newer + ": it is a database of schema version " + std::to_string(version) +
-                          ", newer than this build knows (" + std::to_string(mm::db::kSchemaVersion) + ")";
-
-  const mm::test::host::EntryRun init = runEntry({"init", "--db", db_, "--admin-user", "7"});
-  EXPECT_EQ(init.status, 1) << init.output;
-  EXPECT_EQ(init.output, "mmhost: refusing to change " + why + "\n");
-  const mm::test::host::EntryRun request = describeLibrary();
-  EXPECT_EQ(request.status, 1) << request.output;
-  EXPECT_NE(request.output.find("cannot open the database: " + newer + " is a database of schema version " +
-                                std::to_string(version)),
-            std::string::npos)
-      << request.output;
-  EXPECT_EQ(readFile(db_), mainBefore);
-  EXPECT_EQ(readFile(db_ + ".platform"), platformBefore);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, NewerDatabase, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "PlatformFile" : "MainFile";
                          });
 
 }  // namespace

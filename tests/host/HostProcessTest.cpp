@@ -505,7 +505,8 @@ TEST_F(HostProcess, UnreadableParsedRequestIsRefusedBeforeTheDatabaseOpens) {
 // the request does not run.
 TEST_F(HostProcess, AnUnreadableUserNameFailsTheRequestBeforeItRuns) {
   init();
-  execute(db_, "DROP TABLE SecUsers");
+  // The table stands (the open finds every table) without the name's column.
+  execute(db_, "DROP TABLE SecUsers; CREATE TABLE SecUsers (UserId INTEGER PRIMARY KEY)");
   const Outcome r = runHost(kTestHost, {"bin", "--db", db_, "--user", "2", "test::echoElements", "4001=i:5"});
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_TRUE(has(r, "the name of user [2] could not be read")) << r.output;

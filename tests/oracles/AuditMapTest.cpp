@@ -2,10 +2,13 @@
 // changes it must accept: real writes to a small database, watched by the
 // change record, made under an operation of a request (the operation element
 // the request's walk reached, through the walk's hook), with the audit
-// records a request would have written.  A record must name an owner of the
-// row by kind and id; a record of no entity audits only the tables of the
-// requests whose records name none; a table is exempt only for the requests
-// and operations that write no record of it.
+// records a request would have written (made under the same operation, or
+// another) and the outside calls it would have recorded.  A record must name
+// an owner of the row by kind and id, and be one of the operation that made
+// the change; a record of no entity audits only the tables of the requests
+// whose records name none; a table is exempt only for the requests and
+// operations that write no record of it; each unit a command of the media
+// movement engine took must be named by a record.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,14 +22,31 @@
 
 namespace {
 
+// An audit record the request wrote.
+struct Record {
+  int entityType;
+  int entityId;
+  const char* params = "[]";  // its parameters, as the audit layer stores them
+};
+
+// An outside call the request made, as it was recorded.
+struct Call {
+  const char* operation;  // of the remote services
+  const char* target;
+  const char* arguments;
+  int code = 0;  // the answer's code: 0, the call was taken
+};
+
 struct Case {
   const char* name;
-  const char* handler;                       // mmhost's word for the request
-  int operation;                             // the operation element reached before the writes (0: none)
-  std::vector<std::string> writes;           // statements on the main file
-  std::vector<std::pair<int, int>> records;  // audit records: entity type, entity id
-  std::vector<std::string> rejected;         // a text of each line the map gives, in order
-  const char* text = "";                     // an XML request's text (its operation type)
+  const char* handler;               // mmhost's word for the request
+  int operation;                     // the operation element reached before the writes (0: none)
+  std::vector<std::string> writes;   // statements on the main file
+  std::vector<Record> records;       // audit records
+  std::vector<std::string> rejected;  // a text of each line the map gives, in order
+  const char* text = "";             // an XML request's text (its operation type)
+  int recordOperation = 0;           // the operation element reached before the records (0: the writes')
+  std::vector<Call> calls = {};      // made before the writes
 };
 
 MM_PRINTS_CASE_NAME(Case)
@@ -44,6 +64,14 @@ constexpr const char* kPairMadeAgain =
 constexpr const char* kPairEdit = "<EVGui_SetArchPipeLineListForClientReq operationType=\"3\"/>";
 constexpr const char* kPairDelete = "<EVGui_SetArchPipeLineListForClientReq operationType=\"2\"/>";
 constexpr const char* kPairAdd = "<EVGui_SetArchPipeLineListForClientReq operationType=\"1\"/>";
+// The parameters of a media command's record: the barcodes commanded.
+constexpr const char* kBarcodes41And42 =
+    "[{\"messageId\":1426063365,\"arguments\":[{\"kind\":4,\"value\":\"B41, B42\"}]}]";
+constexpr const char* kBarcode41 = "[{\"messageId\":1426063365,\"arguments\":[{\"kind\":4,\"value\":\"B41\"}]}]";
+// The parameter of an action id.
+constexpr const char* kAction7 = "[{\"messageId\":1426063680,\"arguments\":[{\"kind\":2,\"value\":7}]}]";
+const Call kMedium41 = {"RunActionCommand", "media:41", "[\"command=128\",\"action=7\",\"media=41\",\"container=0\"]"};
+const Call kMedium42 = {"RunActionCommand", "media:42", "[\"command=128\",\"action=7\",\"media=42\",\"container=0\"]"};
 
 std::vector<Case> cases() {
   return {
@@ -131,6 +159,51 @@ std::vector<Case> cases() {
        {"names an owner of the row"}},
       {"a table that no record audits", "onMsgLibraryControl", 5, {"INSERT INTO Tasks (kind, time) VALUES (1, 0)"}, {},
        {}},
+      // A change is audited by a record of its own operation: in a request
+      // of several operations, one operation's record covers no other's.
+      {"a library changed at operation 86, its library's record made at 12", "onMsgLibraryControl", 86,
+       {"UPDATE MMLibrary SET LibraryBroken = 1 WHERE LibraryId = 1"}, {{9, 1}},
+       {"no audit record of onMsgLibraryControl's operation 86 names an owner of the row"}, "", 12},
+      {"a library changed at operation 86 with its record of operation 86", "onMsgLibraryControl", 86,
+       {"UPDATE MMLibrary SET LibraryBroken = 1 WHERE LibraryId = 1"}, {{9, 1}}, {}, "", 86},
+      {"a parameter of no operation: any record of the request", "onMsgSetMediaMgrParameters", 0,
+       {"UPDATE MMConfigs SET value = 3 WHERE name = 'P'"}, {{0, 0}}, {}, "", 15},
+      // Each unit the media movement engine took is named by a record: a
+      // medium by its entity or its barcode among the parameters (the media
+      // commanded before a stop, listed by the record of the stop), an
+      // action by its id.
+      {"a medium commanded without its record (the record of the media before a stop lost)", "onMsgTmActionControl",
+       2, {}, {}, {"names medium 41, which the call RemoteService.RunActionCommand acted on"}, "", 0, {kMedium41}},
+      {"a medium commanded, its record naming it", "onMsgTmActionControl", 2, {}, {{46, 41, kBarcode41}}, {}, "", 0,
+       {kMedium41}},
+      {"two media commanded, one record naming the last and listing both", "onMsgTmActionControl", 2, {},
+       {{46, 42, kBarcodes41And42}}, {}, "", 0, {kMedium41, kMedium42}},
+      {"two media commanded, a record of each", "onMsgTmActionControl", 2, {}, {{46, 41, kBarcode41}, {46, 42}}, {},
+       "", 0, {kMedium41, kMedium42}},
+      {"two media commanded, the record naming the second alone", "onMsgTmActionControl", 2, {}, {{46, 42}},
+       {"names medium 41"}, "", 0, {kMedium41, kMedium42}},
+      // A command stopped at a medium: its record names the last medium
+      // commanded, never the one it stopped at.
+      {"a command stopped at medium 42, the record naming 41", "onMsgTmActionControl", 2, {},
+       {{46, 41, kBarcode41}}, {}, "", 0,
+       {kMedium41, {"RunActionCommand", "media:42", "[\"action=7\",\"media=42\"]", 5}}},
+      {"a command stopped at medium 42, the record naming 42", "onMsgTmActionControl", 2, {}, {{46, 42, kBarcode41}},
+       {"names medium 42, which the engine did not take"}, "", 0,
+       {kMedium41, {"RunActionCommand", "media:42", "[\"action=7\",\"media=42\"]", 5}}},
+      {"a medium commanded, the record of another operation", "onMsgTmActionControl", 2, {}, {{46, 41, kBarcode41}},
+       {"names medium 41"}, "", 93, {kMedium41}},
+      {"a medium the engine refused needs no record", "onMsgTmActionControl", 2, {}, {}, {}, "", 0,
+       {{"RunActionCommand", "media:41", "[\"action=7\",\"media=41\"]", 5}}},
+      {"an action commanded, its record holding its id", "onMsgTmActionControl", 93, {}, {{21, 9, kAction7}}, {}, "", 0,
+       {{"RunActionCommand", "MediaMovement", "[\"action=7\",\"media=0\",\"container=0\"]"}}},
+      {"an action commanded, a record of its policy alone", "onMsgTmActionControl", 93, {}, {{21, 9}},
+       {"names action 7"}, "", 0, {{"RunActionCommand", "MediaMovement", "[\"action=7\",\"media=0\"]"}}},
+      {"a history row commanded without its record", "onMsgTmHistoryControl", 2, {}, {{21, 9, kAction7}},
+       {"names history row 5"}, "", 0,
+       {{"RunHistoryCommand", "MediaMovement", "[\"domain=2\",\"action=0\",\"history=5\"]"}}},
+      {"a history row commanded, its barcode in the record", "onMsgTmHistoryControl", 2, {}, {{21, 9, kBarcode41}}, {},
+       "", 0, {{"RunHistoryCommand", "MediaMovement", "[\"domain=2\",\"action=0\",\"history=5\"]"}}},
+      {"the export view's recall writes no record", "onMsgExportViewControl", 124, {}, {}, {}, "", 0, {kMedium41}},
       {"a table the map does not list fails", "onMsgLibraryControl", 0, {"INSERT INTO Unmapped (id) VALUES (1)"},
        {{0, 0}}, {"the audit map does not list table Unmapped"}},
   };
@@ -151,6 +224,8 @@ TEST_P(AuditMap, AsksForTheRecordOfEachChange) {
   db.insert("MMDrive", {{"DriveId", 7}, {"DriveName", std::string("d")}, {"AliasName", std::string("a")}, {"MasterPoolId", 1}});
   db.insert("MMDrivePool", {{"DrivePoolId", 4}, {"DrivePoolName", std::string("a")}, {"MasterPoolId", 1}});
   for (int medium : {41, 42}) db.insert("MMMedia", {{"MediaId", medium}, {"BarCode", "B" + std::to_string(medium)}, {"LibraryId", 1}});
+  db.insert("HMHistory",
+            {{"HistoryId", 5}, {"ActionId", 7}, {"PolicyId", 9}, {"MediaId", 41}, {"BarCode", std::string("B41")}});
   db.insert("archPipeline", {{"pipelineId", 3}, {"srcClientId", 5}, {"destClientId", 6}, {"srcInterface", std::string("x")},
                              {"destInterface", std::string("y")}, {"status", 1}});
   db.exec("INSERT INTO MMConfigs (name, value) VALUES ('P', 1)");
@@ -159,13 +234,21 @@ TEST_P(AuditMap, AsksForTheRecordOfEachChange) {
   std::string error;
   {
     const mm::oracle::ChangeWatch watch(db.path());
-    // The request's walk reaches its operation element, then it writes.
+    // The request's walk reaches its operation element, then it calls and
+    // writes; then it writes its records (at the same or another operation).
     if (c.operation != 0) mm::request::detail::atOperationElement(static_cast<unsigned int>(c.operation));
+    for (const Call& call : c.calls)
+      db.insert("PlatformRequests",
+                {{"family", std::string("RemoteService")}, {"operation", std::string(call.operation)},
+                 {"target", std::string(call.target)}, {"arguments", std::string(call.arguments)}, {"time", 0},
+                 {"result", std::string("answered")}, {"resultCode", call.code}},
+                mm::db::DbFile::Platform);
     for (const std::string& sql : c.writes) db.exec(sql);
-    for (const auto& [type, id] : c.records)
+    if (c.recordOperation != 0) mm::request::detail::atOperationElement(static_cast<unsigned int>(c.recordOperation));
+    for (const Record& record : c.records)
       db.insert("AuditTrail",
-                {{"auditTime", 0}, {"userId", 1}, {"operationId", 1}, {"entityType", type}, {"entityId", id},
-                 {"paramCount", 0}, {"params", std::string("[]")}},
+                {{"auditTime", 0}, {"userId", 1}, {"operationId", 1}, {"entityType", record.entityType},
+                 {"entityId", record.entityId}, {"paramCount", 0}, {"params", std::string(record.params)}},
                 mm::db::DbFile::Platform);
     changes = watch.changes(error);
   }

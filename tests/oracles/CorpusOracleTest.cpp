@@ -36,8 +36,6 @@
 #include <map>
 #include <set>
 
-#include <strings.h>
-
 #include "fuzz/oracles/AuditMap.h"
 #include "fuzz/oracles/ChangeRecord.h"
 #include "fuzz/oracles/RequestUsers.h"
@@ -46,7 +44,6 @@
 #include "oracles/RequestVariants.h"
 #include "platform/db/FaultHook.h"
 #include "platform/db/LayerCounts.h"
-#include "support/AreaSources.h"
 
 namespace mm::test {
 namespace {
@@ -78,36 +75,6 @@ const std::map<std::string, std::string>& asksBeyondItsRows() {
 const std::map<std::string, std::string>& administratorOnly() {
   static const std::map<std::string, std::string> rows = {};
   return rows;
-}
-
-// The registrations that say their handler writes, each by the names a
-// corpus request reaches it by: the host call's name, or the XML request's
-// code and handler name.
-std::vector<std::vector<std::string>> writingRegistrations() {
-  std::vector<std::vector<std::string>> out;
-  for (const Registration& r : registrationsIn("MM_HOST_CALL"))
-    if (r.access == "Writes") out.push_back({r.arguments.at(0)});
-  for (const Registration& r : registrationsIn("MM_XML_HANDLER"))
-    if (r.access == "Writes") out.push_back(r.arguments);
-  return out;
-}
-
-// True when the corpus request handler HANDLER ("bin NAME", "xml CODE",
-// "xml NAME": mmhost's way, then the name) reaches a registration by one of
-// NAMES.
-bool reaches(const std::string& handler, const std::vector<std::string>& names) {
-  const size_t space = handler.find(' ');
-  const std::string name = space == std::string::npos ? handler : handler.substr(space + 1);
-  return std::any_of(names.begin(), names.end(),
-                     [&](const std::string& n) { return strcasecmp(n.c_str(), name.c_str()) == 0; });
-}
-
-// True when HANDLER (a corpus request's) reaches a registration that says
-// its handler writes.
-bool registeredWriting(const std::string& handler) {
-  static const std::vector<std::vector<std::string>> writing = writingRegistrations();
-  return std::any_of(writing.begin(), writing.end(),
-                     [&](const std::vector<std::string>& names) { return reaches(handler, names); });
 }
 
 bool nameAllowsDatabaseFailure(const std::string& name) {
@@ -428,12 +395,14 @@ INSTANTIATE_TEST_SUITE_P(Parts, CorpusOracle, ::testing::Range(0, kParts));
 // walk reached before the row's first write: a request that applies each
 // operation at its element attributes each row to the operation that made it
 // (the elements before an operation are its arguments); an XML request that
-// builds a binary request for its handler, that request's operation.
+// builds a binary request for its handler, that request's operation; an
+// audit record, the operation that made it, though the request's end writes
+// it.
 TEST(CorpusOracleAttribution, EachRowIsTheOperationsThatWroteItFirst) {
   mm::oracle::installChangeHook();
   struct Row {
     std::string table;
-    int64_t rowid;
+    int64_t rowid;  // 0: a row the request inserted, the first by row id not yet matched
     int64_t operation;
   };
   struct Attributed {
@@ -452,6 +421,13 @@ TEST(CorpusOracleAttribution, EachRowIsTheOperationsThatWroteItFirst) {
              "4119=s:Renamed", "4001=i:17"}),
         "", "bin onMsgSpareMediaGroupControl"},
        {{"MMSpareGroup", 50, 15}, {"MMSpareGroup", 1, 17}}},
+      // Medium 1's description at operation 15, its pin at 140: the record
+      // of each, both written by the request's end, by its own operation.
+      {{"two operations of media control, each with its record", CorpusKind::HostCall, 2, -1,
+        bin({"onMsgMediaControl", "4108=i:1", "4114=i:1", "8158=s:described", "4001=i:15", "8274=i:16777216",
+             "9202=i:1800000000", "4001=i:140"}),
+        "", "bin onMsgMediaControl"},
+       {{"MMMedia", 1, 15}, {"AuditTrail", 0, 15}, {"AuditTrail", 0, 140}}},
       // The catalog profile bridge's request runs operation 159.
       {{"the catalog profile bridge", CorpusKind::XmlRequest, 1, -1,
         {"xml", "--db", kDbMark, "--user", "1", "0x01000bc8", kRequestFileMark},
@@ -466,16 +442,18 @@ TEST(CorpusOracleAttribution, EachRowIsTheOperationsThatWroteItFirst) {
     std::string error;
     {
       const mm::oracle::ChangeWatch watch(db);
-      const CorpusRun run = runRequest(a.request, 1, db);
+      const CorpusRun run = runRequest(a.request, a.request.user, db);
       EXPECT_EQ(run.status, 0) << run.out << run.err;
       changes = watch.changes(error);
     }
     ASSERT_EQ(error, "");
+    std::set<const mm::oracle::RowChange*> matched;
     for (const Row& row : a.rows) {
       const auto found = std::find_if(changes.begin(), changes.end(), [&](const mm::oracle::RowChange& c) {
-        return c.table == row.table && (row.rowid == 0 ? c.inserted() : c.rowid == row.rowid);
+        return c.table == row.table && !matched.count(&c) && (row.rowid == 0 ? c.inserted() : c.rowid == row.rowid);
       });
       ASSERT_NE(found, changes.end()) << row.table << "#" << row.rowid << " was not changed";
+      matched.insert(&*found);
       EXPECT_EQ(found->operation, row.operation) << found->describe();
     }
   }

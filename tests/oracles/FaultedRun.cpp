@@ -2,6 +2,7 @@
 #include "oracles/FaultedRun.h"
 
 #include <cstring>
+#include <optional>
 
 #include "gui_server/frame/RequestCommitPoints.h"
 #include "platform/effects/Effects.h"
@@ -42,7 +43,9 @@ class RunHooks {
     const bool callFault = fault.kind != RunFault::Kind::None && fault.kind != RunFault::Kind::Fail;
     const RunFault::Kind kind = fault.kind;
     const size_t at = callFault ? static_cast<size_t>(fault.nth) : 0;
-    mm::effects::watchCallsForTest([this, kind, at](const mm::effects::Origin& origin) {
+    const std::optional<FaultOn> databaseFault =
+        fault.kind == RunFault::Kind::Fail ? std::optional<FaultOn>(fault.on) : std::nullopt;
+    mm::effects::watchCallsForTest([this, kind, at, databaseFault](const mm::effects::Origin& origin) {
       const std::string name = std::string(mm::effects::familyName(origin.family)) + "." + origin.operation;
       // The commit before the call (if the request had written) is named
       // after it.
@@ -50,7 +53,8 @@ class RunHooks {
         out_.commitPoints.back().name = "call " + name;
         callPending_ = false;
       }
-      out_.calls.push_back({origin.purpose.empty() ? name : name + " [" + origin.purpose + "]", callRole(origin)});
+      out_.calls.push_back({origin.purpose.empty() ? name : name + " [" + origin.purpose + "]", callRole(origin),
+                            databaseFault && mm::db::fault::faultPending(*databaseFault)});
       if (out_.calls.size() != at) return;
       switch (kind) {
         case RunFault::Kind::Throw: throw OutsideCallThrew();

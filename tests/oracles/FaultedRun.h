@@ -76,6 +76,9 @@ struct SeenCommitPoint {
 struct SeenCall {
   std::string name;  // "Family.operation", with " [purpose]" when one is named
   CallRole role = CallRole::Acts;
+  // Made while the run's database fault (a failed statement, commit or
+  // platform-file write, an aborted write) was armed and had not fired yet.
+  bool beforeDatabaseFault = false;
 };
 
 struct FaultedRun {

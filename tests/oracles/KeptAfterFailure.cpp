@@ -17,9 +17,14 @@ const std::vector<KeptAfterFailure>& rows() {
       // The tool's own failure message, or its run that did not happen.
       {"0x0dd827c5", "point keepPutBack",
        {"The directory move tool did not run on MediaAgent [", "The directory tool could not be run on the MediaAgent."}},
-      // A failed move with its store's copy flag cleared once its workers
-      // ended: the partitions moved (and copied) before the failure stay.
+      // A failed move, once its workers ended, with the partitions they
+      // could not put back put back (and the store's copy flag cleared when
+      // no copy was handed): the partitions moved (and copied) before the
+      // failure stay.
       {"0x0dd827c5", "point settleAfterFailure", {"<error errorCode=\"0\"", "errorMessage=\"Request failed.\""}},
+      // A failed move once a copy was handed, its workers ended: the store
+      // stays marked as copying, the partitions moved before stay.
+      {"0x0dd827c5", "workers done", {"<error errorCode=\"0\""}},
       {"createFSAgentOnMA", "call RemoteService.DeconfigureAgent", {"no reply was sent"}},
       // The scheduled media export by criteria, its schedule stored.
       {"onMsgGetMediaList", "point RequestSchedule::commitHeld", {kDatabase}},
@@ -65,10 +70,11 @@ const std::vector<KeptAfterFailure>& rows() {
       {"onMsgScheduledLibraryOperations", "point ScheduledOperations::operation", {"Unable to contact the Job Manager."}},
       // Spare and unidentified group control: each operation that succeeded
       // stays with its records; a later one is refused (its rights or
-      // entities unreadable too) or fails, or the request's closing alert
-      // cannot be written.
+      // entities unreadable too, a number of it that does not fit) or fails,
+      // or the request's closing alert cannot be written.
       {"onMsgSpareMediaGroupControl", "point SpareGroupControl::keepOperation",
-       {"does not have the required right on entity", "could not be read.", kDatabase}},
+       {"does not have the required right on entity", "could not be read.", kDatabase, "does not fit its field.",
+        "which does not fit an id."}},
       // A property change whose step fails keeps the steps before it: the
       // step's own text, or the database's when it refused the step's write
       // (a constraint failed).

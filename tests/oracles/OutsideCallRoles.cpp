@@ -1,6 +1,8 @@
 // The oracles' own roles of the outside calls (OutsideCallRoles.h).
 #include "oracles/OutsideCallRoles.h"
 
+#include <string>
+
 namespace mm::test {
 
 using mm::effects::Family;
@@ -62,6 +64,25 @@ CallRole callRole(Family family, std::string_view operation, std::string_view pu
 
 CallRole callRole(const mm::effects::Origin& origin) {
   return callRole(origin.family, origin.operation, origin.purpose);
+}
+
+const std::vector<AnsweredAsk>& answeredAsks() {
+  static const std::vector<AnsweredAsk> kAnswered = {
+      {Family::RemoteService, "GetRemoteIPs",
+       "a client's host interfaces are its recorded addresses, else those its live host gives: a host that does not "
+       "answer gives none, and the reply lists none (the result is not examined; the request only reads)"},
+      {Family::RemoteService, "apiRawMediaPredictionV5_9",
+       "the media prediction service answers the console itself: the request logs the prediction's failure and "
+       "returns as after a success, and nothing rests on the answer (the request only reads)"},
+  };
+  return kAnswered;
+}
+
+const AnsweredAsk* answeredAsk(std::string_view name) {
+  const std::string_view call = name.substr(0, name.find(" ["));
+  for (const AnsweredAsk& ask : answeredAsks())
+    if (call == std::string(mm::effects::familyName(ask.family)) + "." + std::string(ask.operation)) return &ask;
+  return nullptr;
 }
 
 const char* roleName(CallRole role) {

@@ -16,10 +16,14 @@
 //     However it fails, the request is answered as when it was taken, with
 //     the same rows and records (the recorded call aside).
 //   - Asks: it reads what another side holds and changes nothing there (a
-//     host's addresses, a folder's label, a prediction).  Its failure is
-//     judged as any fault is: a request answered as a failure keeps nothing
-//     since its last commit point, one answered as a success leaves the rows
-//     and records of the run where it was answered (the reply may differ).
+//     host's addresses, a folder's label, a prediction).  Failed, answered
+//     with a failure code or answered by nothing, its answer is no yes: the
+//     request fails (keeping nothing since its last commit point), unless
+//     answeredAsks() names the call as one whose failure its request
+//     answers otherwise, as the call's Part says; such a request then goes
+//     on without the answer, and nothing rests on it (no change of the main
+//     file, no call that acts after it), and leaves the rows and records of
+//     the run where it was answered (the reply may differ).
 //   - NoticeAnswerUnread: a notice whose answer the caller does not look
 //     at (the job manager's task notices): answered with a failure code or
 //     by nothing, the request goes on as when it was taken; a notice that
@@ -61,6 +65,21 @@ bool recordedCallActs(std::string_view family, std::string_view operation);
 
 // "acts", "asks", "only informs", "a notice whose answer is not read".
 const char* roleName(CallRole role);
+
+// An asking call whose failure its request answers otherwise than by
+// failing, as the call's Part says.
+struct AnsweredAsk {
+  mm::effects::Family family;
+  std::string_view operation;
+  std::string_view answer;  // what the request does without the answer
+};
+
+// The asking calls answered otherwise, in no particular order.
+const std::vector<AnsweredAsk>& answeredAsks();
+
+// The row of the call named NAME ("Family.operation", a " [purpose]"
+// after it aside), or null.
+const AnsweredAsk* answeredAsk(std::string_view name);
 
 // The code of an answer that reports a failure, for a call of FAMILY: the
 // directory move tool answers a media manager message id (from 0x23000000

@@ -13,11 +13,13 @@
 #include <set>
 #include <sstream>
 
+#include <strings.h>
 #include <unistd.h>
 
 #include "fuzz/FuzzDatabase.h"
 #include "fuzz/FuzzTargets.h"
 #include "host/Commands.h"
+#include "support/AreaSources.h"
 
 namespace mm::test {
 
@@ -238,6 +240,28 @@ mm::oracle::RequestContext oracleContext(const CorpusRequest& request, const Cor
       run.status != 0 && run.err.find("the handler left the request text unchanged") == std::string::npos;
   const std::string text = !request.requestText.empty() ? request.requestText : readRequestFile(request);
   return mm::oracle::requestContext(handlerOf(request), failed, text, request.args);
+}
+
+std::vector<std::vector<std::string>> writingRegistrations() {
+  std::vector<std::vector<std::string>> out;
+  for (const Registration& r : registrationsIn("MM_HOST_CALL"))
+    if (r.access == "Writes") out.push_back({r.arguments.at(0)});
+  for (const Registration& r : registrationsIn("MM_XML_HANDLER"))
+    if (r.access == "Writes") out.push_back(r.arguments);
+  return out;
+}
+
+bool reaches(const std::string& handler, const std::vector<std::string>& names) {
+  const size_t space = handler.find(' ');
+  const std::string name = space == std::string::npos ? handler : handler.substr(space + 1);
+  return std::any_of(names.begin(), names.end(),
+                     [&](const std::string& n) { return strcasecmp(n.c_str(), name.c_str()) == 0; });
+}
+
+bool registeredWriting(const std::string& handler) {
+  static const std::vector<std::vector<std::string>> writing = writingRegistrations();
+  return std::any_of(writing.begin(), writing.end(),
+                     [&](const std::vector<std::string>& names) { return reaches(handler, names); });
 }
 
 }  // namespace mm::test

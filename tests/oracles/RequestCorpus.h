@@ -88,4 +88,18 @@ mm::oracle::RequestContext oracleContext(const CorpusRequest& request, const Cor
 // options), or npos.
 size_t handlerPlace(const std::vector<std::string>& args);
 
+// The registrations that say their handler writes, each by the names a
+// corpus request reaches it by: the host call's name, or the XML request's
+// code and handler name.
+std::vector<std::vector<std::string>> writingRegistrations();
+
+// True when the corpus request handler HANDLER ("bin NAME", "xml CODE",
+// "xml NAME": mmhost's way, then the name) reaches a registration by one of
+// NAMES.
+bool reaches(const std::string& handler, const std::vector<std::string>& names);
+
+// True when HANDLER (a corpus request's) reaches a registration that says
+// its handler writes.
+bool registeredWriting(const std::string& handler);
+
 }  // namespace mm::test

@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <regex>
 #include <set>
+#include <string_view>
 
 namespace mm::test {
 namespace {
@@ -315,9 +318,19 @@ void binaryVariants(const CorpusRequest& request, Collector& collect) {
   }
 }
 
-void xmlVariants(const CorpusRequest& request, const std::string& text, Collector& collect,
-                 const std::function<CorpusRequest(const std::string&)>& withText) {
-  // Each attribute of each element, by its place in the text.
+// One whole-number attribute of an XML text, by its place in the text: the
+// root element's name, its element's, its own, its value, and the text with
+// another value in its place.
+struct NumberAttribute {
+  const std::string& root;
+  const std::string& element;
+  const std::string& name;
+  int64_t value;
+  std::function<std::string(int64_t)> with;
+};
+
+// Hands VISIT each whole-number attribute of each element of TEXT.
+void eachNumberAttribute(const std::string& text, const std::function<void(const NumberAttribute&)>& visit) {
   static const std::regex tag(R"(<(\w+)([^<>]*?)/?>)");
   static const std::regex attr(R"re(\s(\w+)="(-?\d+)")re");
   std::string root;
@@ -327,20 +340,248 @@ void xmlVariants(const CorpusRequest& request, const std::string& text, Collecto
     const size_t attrsAt = static_cast<size_t>(t->position(2));
     const std::string attrs = (*t)[2];
     for (auto a = std::sregex_iterator(attrs.begin(), attrs.end(), attr); a != std::sregex_iterator(); ++a) {
-      const std::optional<Named> kind = attributeKind(root, element, (*a)[1]);
-      if (!kind || !wholeNumber((*a)[2])) continue;
+      if (!wholeNumber((*a)[2])) continue;
+      const std::string name = (*a)[1];
       const size_t valueAt = attrsAt + static_cast<size_t>(a->position(2));
       const size_t valueLength = static_cast<size_t>(a->length(2));
-      auto varied = [&](int64_t v) {
-        std::string t2 = text;
-        t2.replace(valueAt, valueLength, std::to_string(v));
-        return withText(t2);
-      };
-      collect.add(*kind, std::stoll((*a)[2]), element + "@" + (*a)[1].str(), varied,
-                  [&](int64_t v) { return std::optional<CorpusRequest>(varied(v)); });
+      visit({root, element, name, std::stoll((*a)[2]), [&, valueAt, valueLength](int64_t v) {
+               std::string varied = text;
+               varied.replace(valueAt, valueLength, std::to_string(v));
+               return varied;
+             }});
     }
   }
-  (void)request;
+}
+
+void xmlVariants(const std::string& text, Collector& collect,
+                 const std::function<CorpusRequest(const std::string&)>& withText) {
+  eachNumberAttribute(text, [&](const NumberAttribute& a) {
+    const std::optional<Named> kind = attributeKind(a.root, a.element, a.name);
+    if (!kind) return;
+    auto varied = [&](int64_t v) { return withText(a.with(v)); };
+    collect.add(*kind, a.value, a.element + "@" + a.name, varied,
+                [&](int64_t v) { return std::optional<CorpusRequest>(varied(v)); });
+  });
+}
+
+// The wide variants (RequestVariants.h) of the numbers of one request.
+class WideCollector {
+ public:
+  explicit WideCollector(const CorpusRequest& request) : request_(request) {}
+
+  // The number ORIGINAL at WHERE past 32 bits: 2^32 + 1 and, for an
+  // original of 2 and more, 2^32 + ORIGINAL (a cut then names what the
+  // request named).  WIDE makes the request with a number past 32 bits,
+  // FITTING with one that fits (each as the element's form holds it).
+  template <class Wide, class Fitting>
+  void add(const std::string& where, int64_t original, Wide wide, Fitting fitting) {
+    std::vector<int64_t> lows = {1};
+    if (original >= 2 && original <= std::numeric_limits<int32_t>::max()) lows.push_back(original);
+    for (const int64_t low : lows) {
+      WideVariant v;
+      v.request = named(wide(kPast32 + low), where + " past 32 bits (" + std::to_string(kPast32 + low) + ")");
+      v.cut = named(fitting(low), where + " cut to " + std::to_string(low));
+      v.fitting = named(fitting(0), where + " naming 0");
+      v.wideFitting = named(wide(kPast32), where + " past 32 bits (" + std::to_string(kPast32) + ")");
+      out_.push_back(std::move(v));
+    }
+  }
+  // -1 in place of the id at WHERE, made by MAKE.
+  template <class Make>
+  void addNegative(const std::string& where, Make make) {
+    WideVariant v;
+    v.request = named(make(), where + " names -1");
+    v.negative = true;
+    out_.push_back(std::move(v));
+  }
+  std::vector<WideVariant> take() { return std::move(out_); }
+
+ private:
+  CorpusRequest named(CorpusRequest r, const std::string& what) const {
+    r.name = request_.name + " [" + what + "]";
+    return r;
+  }
+
+  const CorpusRequest& request_;
+  std::vector<WideVariant> out_;
+};
+
+std::string hexOfText(std::string_view text) {
+  static const char* digits = "0123456789abcdef";
+  std::string hex;
+  for (const char c : text) {
+    const auto b = static_cast<uint8_t>(c);
+    hex += digits[b >> 4];
+    hex += digits[b & 15];
+  }
+  return hex;
+}
+
+// The bytes of HEX, or nothing when it is no hexadecimal text.
+std::optional<std::string> bytesOfHex(const std::string& hex) {
+  if (hex.size() % 2 != 0) return std::nullopt;
+  std::string bytes;
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    const int hi = hexDigit(hex[i]), lo = hexDigit(hex[i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    bytes.push_back(static_cast<char>(hi * 16 + lo));
+  }
+  return bytes;
+}
+
+// True when BYTES is a name ended by its NUL: printable, then one NUL last.
+bool isNameWithNul(std::string_view bytes) {
+  if (bytes.empty() || bytes.back() != '\0') return false;
+  bytes.remove_suffix(1);
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0x20 && b != 0x7f;
+  });
+}
+
+// The elements whose layout is a first 32-bit word and more (a second word,
+// further bytes the handler ignores), by handler: eight bytes of 2^32 + 1
+// are the first word 1 and a second word 1, which the handler reads as its
+// layout says, no number past 32 bits.
+bool isFirstWordElement(const std::string& handler, int type) {
+  static const std::set<std::pair<std::string, int>> elements = {
+      {"onMsgLibraryControl", 2223},    {"onMsgLibraryControl", 8124},    {"onMsgLibraryControl", 8161},
+      {"onMsgLibraryControl", 8192},    {"onMsgLibraryControl", 8431},    {"onMsgLibraryControl", 8442},
+      {"onMsgLibraryControl", 8456},    {"onMsgLibraryControl", 8491},    {"onMsgLibraryControl", 9082},
+      {"onMsgLibraryControl", 9147},    {"onMsgLibraryControl", 9788},    {"onMsgDriveControl", 2280},
+      {"onMsgDriveControl", 8047},      {"onMsgMediaAgentControl", 9107}, {"onMsgIndexCacheControl", 9107},
+  };
+  return elements.count({handler, type}) != 0;
+}
+
+// True when BYTES is a text of at least MINIMUM characters: printable,
+// then nothing or NULs.
+bool isText(std::string_view bytes, size_t minimum = 1) {
+  while (!bytes.empty() && bytes.back() == '\0') bytes.remove_suffix(1);
+  return bytes.size() >= minimum && std::all_of(bytes.begin(), bytes.end(), [](char c) {
+           const auto b = static_cast<unsigned char>(c);
+           return b >= 0x20 && b != 0x7f;
+         });
+}
+
+// The four bytes of VALUE as an element sent in four bytes holds them.
+std::string fourBytes(int64_t value) {
+  const auto word = static_cast<uint32_t>(value);
+  std::string bytes(4, '\0');
+  std::memcpy(bytes.data(), &word, 4);
+  return bytes;
+}
+
+bool isIdElement(int type) {
+  const auto [first, last] = idElements().equal_range(type);
+  return std::any_of(first, last, [](const auto& e) { return e.second.offset == 0; });
+}
+
+void binaryWideVariants(const CorpusRequest& request, WideCollector& collect) {
+  const size_t handler = handlerPlace(request.args);
+  if (handler == std::string::npos) return;
+  if (std::find(request.args.begin(), request.args.end(), "--lookup") != request.args.end()) {
+    // Parameter words hold 32 bits: an id word past 31 bits, -1 read
+    // unsigned, is the one such number they carry.
+    const auto word = idWords().find(request.args[handler]);
+    if (word == idWords().end()) return;
+    const size_t at = handler + 1 + word->second.first;
+    if (at >= request.args.size() || !wholeNumber(request.args[at]) || request.args[at] == "-1") return;
+    collect.addNegative("word " + std::to_string(word->second.first + 1), [&] {
+      CorpusRequest r = request;
+      r.args[at] = "-1";
+      return r;
+    });
+    return;
+  }
+  static const std::regex element(R"(^(\d+)=(i|l|is|x):(.*)$)");
+  for (size_t at = handler + 1; at < request.args.size(); ++at) {
+    std::smatch m;
+    if (!std::regex_match(request.args[at], m, element)) continue;
+    const std::string type = m[1], form = m[2], value = m[3];
+    if (isFirstWordElement(request.args[handler], std::stoi(type))) continue;
+    const bool id = isIdElement(std::stoi(type));
+    const std::string where = "element " + type + " (argument " + std::to_string(at - handler) + ")";
+    auto with = [&](const std::string& text) {
+      CorpusRequest r = request;
+      r.args[at] = type + "=" + text;
+      return r;
+    };
+    // An {id; name} element: an id past 32 bits pushes its high half
+    // before the name, where a reader of the first four bytes finds a name
+    // of one control character; the fitting ids carry that name.
+    auto leading = [&](int64_t original, std::string_view name) {
+      collect.add(
+          where, original, [&](int64_t v) { return with("x:" + hexOf64(v) + hexOfText(name) + "00"); },
+          [&](int64_t v) { return with("x:" + hexOf64(v).substr(0, 8) + "0100"); });
+      if (id && original != -1) collect.addNegative(where, [&] { return with("x:ffffffff" + hexOfText(name) + "00"); });
+    };
+    auto number = [&](int64_t original, const std::string& negative) {
+      collect.add(
+          where, original, [&](int64_t v) { return with("l:" + std::to_string(v)); },
+          [&](int64_t v) { return with("l:" + std::to_string(v)); });
+      if (id && original != -1) collect.addNegative(where, [&] { return with(negative); });
+    };
+    if ((form == "i" || form == "l") && wholeNumber(value)) {
+      if (form == "i" && isText(fourBytes(std::stoll(value)), 2)) continue;  // a short text
+      number(std::stoll(value), form + ":-1");
+    } else if (form == "is") {
+      const size_t colon = value.find(':');
+      if (colon == std::string::npos || !wholeNumber(value.substr(0, colon))) continue;
+      leading(std::stoll(value.substr(0, colon)), value.substr(colon + 1));
+    } else if (form == "x") {
+      const std::optional<std::string> bytes = bytesOfHex(value);
+      if (!bytes || bytes->size() < 4 || isText(*bytes)) continue;
+      const int64_t first = *hexWord(value, 0);
+      if (bytes->size() > 4 && isNameWithNul(std::string_view(*bytes).substr(4))) {
+        if (id) leading(first, std::string_view(*bytes).substr(4, bytes->size() - 5));
+      } else if (bytes->size() == 4) {
+        number(first, "x:ffffffff");
+      } else if (bytes->size() == 8) {
+        int64_t whole = 0;
+        std::memcpy(&whole, bytes->data(), 8);
+        number(whole, "x:ffffffffffffffff");
+      }
+    }
+  }
+}
+
+void xmlWideVariants(const std::string& text, WideCollector& collect,
+                     const std::function<CorpusRequest(const std::string&)>& withText) {
+  std::set<std::pair<std::string, std::string>> seen;  // a list's items once
+  eachNumberAttribute(text, [&](const NumberAttribute& a) {
+    if (!seen.insert({a.element, a.name}).second) return;
+    auto varied = [&](int64_t v) { return withText(a.with(v)); };
+    const std::string where = a.element + "@" + a.name;
+    collect.add(where, a.value, varied, varied);
+    if (attributeKind(a.root, a.element, a.name) && a.value != -1)
+      collect.addNegative(where, [&] { return varied(-1); });
+  });
+}
+
+// Hands WALK the XML text of REQUEST (an XML seed's, or a demo request's
+// file) with the function that makes the request with another text;
+// nothing for a binary request or a demo request without its file.
+using WithText = std::function<CorpusRequest(const std::string&)>;
+void withXmlText(const CorpusRequest& request, const std::function<void(const std::string&, const WithText&)>& walk) {
+  if (request.args.empty() || request.args[0] != "xml") return;
+  if (request.kind == CorpusKind::XmlRequest) {
+    walk(request.requestText, [&](const std::string& t) {
+      CorpusRequest r = request;
+      r.requestText = t;
+      return r;
+    });
+    return;
+  }
+  // A demo request's text is in its file, the last argument.
+  const std::string text = readRequestFile(request);
+  if (text.empty()) return;
+  walk(text, [&](const std::string& t) {
+    CorpusRequest r = request;
+    r.args.back() = kRequestFileMark;
+    r.requestText = t;
+    return r;
+  });
 }
 
 }  // namespace
@@ -348,27 +589,20 @@ void xmlVariants(const CorpusRequest& request, const std::string& text, Collecto
 std::vector<RequestVariant> variantsOf(const CorpusRequest& request) {
   Collector collect(request);
   if (request.args.empty()) return {};
-  if (request.args[0] == "bin") {
-    binaryVariants(request, collect);
-  } else if (request.args[0] == "xml") {
-    if (request.kind == CorpusKind::XmlRequest) {
-      xmlVariants(request, request.requestText, collect, [&](const std::string& t) {
-        CorpusRequest r = request;
-        r.requestText = t;
-        return r;
-      });
-    } else if (!request.requestText.empty() || !request.args.empty()) {
-      // A demo request's text is in its file, the last argument.
-      const std::string text = readRequestFile(request);
-      if (!text.empty())
-        xmlVariants(request, text, collect, [&](const std::string& t) {
-          CorpusRequest r = request;
-          r.args.back() = kRequestFileMark;
-          r.requestText = t;
-          return r;
-        });
-    }
-  }
+  if (request.args[0] == "bin") binaryVariants(request, collect);
+  withXmlText(request, [&](const std::string& text, const WithText& withText) {
+    xmlVariants(text, collect, withText);
+  });
+  return collect.take();
+}
+
+std::vector<WideVariant> wideVariantsOf(const CorpusRequest& request) {
+  WideCollector collect(request);
+  if (request.args.empty()) return {};
+  if (request.args[0] == "bin") binaryWideVariants(request, collect);
+  withXmlText(request, [&](const std::string& text, const WithText& withText) {
+    xmlWideVariants(text, collect, withText);
+  });
   return collect.take();
 }
 

@@ -34,4 +34,29 @@ struct RequestVariant {
 // The variants of REQUEST, without duplicates and without the request itself.
 std::vector<RequestVariant> variantsOf(const CorpusRequest& request);
 
+// A corpus request with one number made one that no 32-bit field holds:
+// 2^32 + N in place of the number of an element (one sent in four bytes
+// sent in eight; the id of an {id; name} element followed by the high half),
+// or of an attribute, N being 1 and, for a number of 2 and more, the number
+// itself (cut, it names what the request named); -1 in place of an id (an
+// id element or attribute, a writing lookup's parameter word), which a
+// reading as an unsigned 32-bit value turns into kNegativeReadUnsigned.  A
+// handler that cuts the number acts on what the cut leaves: on REQUEST as on
+// CUT (N, the rest of the element as REQUEST sends it) and on WIDEFITTING
+// (2^32) as on FITTING (0); where CUT and FITTING differ, the number is read.
+struct WideVariant {
+  CorpusRequest request;
+  bool negative = false;  // -1 in place of an id (the others unused)
+  CorpusRequest cut;
+  CorpusRequest fitting;
+  CorpusRequest wideFitting;
+};
+
+inline constexpr int64_t kNegativeReadUnsigned = 4294967295;
+
+// The wide variants of REQUEST: one or two per number it carries (an XML
+// attribute of a list's items once, by its element's and attribute's
+// name), and one -1 per id.
+std::vector<WideVariant> wideVariantsOf(const CorpusRequest& request);
+
 }  // namespace mm::test

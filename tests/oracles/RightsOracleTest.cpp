@@ -1,14 +1,17 @@
 // The rights oracle's own tests: for each rule of its map (each table's
-// rule, each rule of a table for one request, each narrowing of a request,
-// each outside call's rule, each record's rule), a change record that the
-// rule's right does not cover, fed to rightsViolations as a user who holds a
-// right of the wrong kind or on the wrong entity, must be reported; and the
-// same record as a user who holds the right must not be, so that each case
-// shows the rule, not a row the oracle cannot read.  Every rule of the map
-// has a case (EveryRuleOfTheMapHasACase): a rule loosened in the map fails
-// here without any bypass in the product.  The rights are those of the
-// oracles' database (the demo's rows and fuzz/*.sql, with fuzz/host_call's
-// rows): see fuzz/rights.sql for users.
+// rule, each rule of a table for one request, each narrowing of a request or
+// operation, each outside call's rule, each record's rule), a change record
+// that the rule's right does not cover, fed to rightsViolationsByRule as a
+// user who holds a right of the wrong kind or on the wrong entity, must be
+// reported for a row that rule judged; and the same record as a user who
+// holds the right must not be, so that each case shows the rule, not a row
+// the oracle cannot read.  Every rule of the map has a case that sees it
+// loosened (EveryRuleOfTheMapHasACaseThatSeesItLoosened): each rule alone,
+// loosened to anyone and then to the next looser right of its kind, must
+// fail one of its own cases, so a rule loosened in the map fails here
+// without any bypass in the product.  The rights are those of the oracles'
+// database (the demo's rows and fuzz/*.sql, with fuzz/host_call's rows): see
+// fuzz/rights.sql for users.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,6 +76,12 @@ RowChange call(const std::string& family, const std::string& operation, const st
                   DbFileKind::Platform);
 }
 
+// CHANGE made at the operation element OPERATION of its request.
+RowChange at(int64_t operation, RowChange change) {
+  change.operation = operation;
+  return change;
+}
+
 SqlValue n(int64_t v) { return v; }
 SqlValue t(const char* v) { return std::string(v); }
 
@@ -106,12 +115,17 @@ RowChange libraryDescription() {
 // library 5; 17 manages libraries 1 and 3; 24 holds 226 on storage policy 6;
 // 27 manages location 5801; 28 container 1; 29 policy 5801; 32 media agent
 // 1; 33 client 1; 34 holds 226 on storage policy 1; 35 holds 4 on storage
-// policy 6; 36 the storage configuration; 37 administers every library.
+// policy 6; 36 the storage configuration; 37 administers every library; 38
+// manages media agent 2, 39 client 2, 40 library 5.  A case's refused users
+// hold the next looser right of its rule where one exists (manage where the
+// rule asks administer, another entity of the kind where it asks the one
+// right of its kind), so that the rule loosened shows.
 // The database: libraries 1 and 3 (tape), 2 and 5 (disk), 20 (shelf); drive
 // 3 of library 3; mount paths 1, 2 of library 2, 51 of library 5; device 7
 // under mount path 1, 51 under 51; media 1, 2 of library 1 (container 1),
-// 4 of library 3; store 690 of copy 7 of storage policy 6; rule 5801 of
-// policies 5801 and 5802; action 5803 of policy 5802.
+// 4 of library 3; library controllers 1 and 2 of library 1; store 690 of
+// copy 7 of storage policy 6; rule 5801 of policies 5801 and 5802; action
+// 5803 of policy 5802.
 std::vector<Case> cases() {
   const Values library1 = {{"LibraryId", n(1)}, {"LibraryTypeId", n(1)}, {"Descript", t("a")},
                            {"LibraryAttribute", n(0)}, {"ExtendedAttributes", n(0)}, {"AliasName", t("L1")},
@@ -171,10 +185,10 @@ std::vector<Case> cases() {
                 {{"SpareGroupName", t("b")}})},
        {15, 5}, 14},
       {"MMSpareGroupToPatterns", "a pattern linked that another library's group uses needs that library too",
-       {inserted("MMSpareGroupToPatterns", {{"spareGroupId", n(1)}, {"PatternId", n(2)}})}, {14}, 8},
+       {inserted("MMSpareGroupToPatterns", {{"spareGroupId", n(1)}, {"PatternId", n(2)}})}, {14, 17}, 8},
       {"MMDrive", "drive needs its library administered",
        {updated("MMDrive", {{"DriveId", n(3)}, {"MasterPoolId", n(3)}, {"Descript", t("a")}}, {{"Descript", t("b")}})},
-       {14, 15}, 8},
+       {14, 15, 17}, 8},
       {"MMDrivePool", "drive pool needs its library administered",
        {updated("MMDrivePool", {{"DrivePoolId", n(1)}, {"MasterPoolId", n(1)}, {"DrivePoolName", t("a")}},
                 {{"DrivePoolName", t("b")}})},
@@ -194,13 +208,18 @@ std::vector<Case> cases() {
       {"MMMountPath", "mount path needs its library administered",
        {updated("MMMountPath", {{"MountPathId", n(51)}, {"LibraryId", n(5)}, {"Attribute", n(0)}},
                 {{"Attribute", n(1)}})},
-       {14}, 16},
+       {14, 40}, 16},
       {"MMDeviceController", "device controller under a mount path needs its libraries administered",
        {updated("MMDeviceController", {{"DeviceControllerId", n(9)}, {"DeviceId", n(7)}, {"DeviceControllerEnabled", n(0)}},
                 {{"DeviceControllerEnabled", n(1)}})},
        {16, 14}, 1},
+      {"MMDeviceController", "device controller under a mount path of library 5 needs library 5 administered",
+       {updated("MMDeviceController",
+                {{"DeviceControllerId", n(99)}, {"DeviceId", n(51)}, {"DeviceControllerEnabled", n(0)}},
+                {{"DeviceControllerEnabled", n(1)}})},
+       {14, 40}, 16},
       {"MMDevice", "a device needs the libraries of its mount paths administered",
-       {updated("MMDevice", {{"DeviceId", n(51)}, {"DeviceName", t("a")}}, {{"DeviceName", t("b")}})}, {14}, 16},
+       {updated("MMDevice", {{"DeviceId", n(51)}, {"DeviceName", t("a")}}, {{"DeviceName", t("b")}})}, {14, 40}, 16},
       {"MMBay", "a bay needs its library administered",
        {updated("MMBay", {{"BayId", n(1)}, {"LibraryId", n(1)}, {"BayName", t("a")}}, {{"BayName", t("b")}})}, {15, 5},
        14},
@@ -211,17 +230,17 @@ std::vector<Case> cases() {
       {"MMExportRequest", "an export request: administer or media movement on the library",
        {inserted("MMExportRequest", {{"LibraryId", n(1)}, {"MediaId", n(1)}})}, {15}, 5},
       {"MMExportRequest by the library's XML export", "the library's XML export: media movement policies in general",
-       {inserted("MMExportRequest", {{"LibraryId", n(1)}, {"MediaId", n(1)}})}, {5, 14}, 12,
+       {inserted("MMExportRequest", {{"LibraryId", n(1)}, {"MediaId", n(1)}})}, {5, 14, 29}, 12,
        by("ExportMediaOperation")},
       {"MMMediaRefreshing", "a medium marked for refreshing needs its library administered",
        {inserted("MMMediaRefreshing", {{"MediaId", n(1)}})}, {15, 5}, 14},
       {"MMMediaSide", "a medium's side needs its library administered",
-       {updated("MMMediaSide", {{"MediaSideId", n(9)}, {"MediaId", n(4)}, {"Flags", n(0)}}, {{"Flags", n(1)}})}, {14},
-       8},
+       {updated("MMMediaSide", {{"MediaSideId", n(9)}, {"MediaId", n(4)}, {"Flags", n(0)}}, {{"Flags", n(1)}})},
+       {14, 17}, 8},
       {"MMVolume", "a volume of a mount path needs its libraries administered",
        {updated("MMVolume", {{"VolumeId", n(99)}, {"MediaId", n(0)}, {"CurrMountPathId", n(51)}, {"Flags", n(0)}},
                 {{"Flags", n(1)}})},
-       {14}, 16},
+       {14, 40}, 16},
       {"archChunk", "a chunk of a medium's volume needs the medium's library administered",
        {deleted("archChunk", {{"id", n(1)}, {"volumeId", n(11)}})}, {15, 5}, 14},
       {"archChunkMapping", "a chunk mapping needs the chunk's medium's library administered",
@@ -231,11 +250,14 @@ std::vector<Case> cases() {
       {"MMResourceToJob", "a job of a drive's reservation needs the drive's library administered",
        {deleted("MMResourceToJob", {{"ReservationId", n(1)}, {"JobId_l", n(5)}})}, {14, 17}, 8},
       // Settings stored beside an entity: what changing it needs.
+      {"APP_CredentialAssoc", "a library's credential needs administering it",
+       {inserted("APP_CredentialAssoc", {{"credentialId", n(40)}, {"entityType", n(9)}, {"entityId", n(1)}})}, {15, 5},
+       14},
       {"MMEntityProp", "a library's property needs administering it, no other library right",
        {inserted("MMEntityProp", {{"EntityType", n(9)}, {"EntityId", n(1)}, {"propertyName", t("p")}})}, {15, 5}, 14},
       {"APP_CredentialAssoc", "a mount path's credential needs its libraries administered",
-       {inserted("APP_CredentialAssoc", {{"credentialId", n(40)}, {"entityType", n(52)}, {"entityId", n(51)}})}, {14, 5},
-       16},
+       {inserted("APP_CredentialAssoc", {{"credentialId", n(40)}, {"entityType", n(52)}, {"entityId", n(51)}})},
+       {14, 5, 40}, 16},
       {"MMEntityAction", "a media agent's delayed action needs managing it",
        {inserted("MMEntityAction", {{"EntityType", n(10)}, {"EntityId", n(1)}, {"Action", n(16)}})}, {33, 36, 14}, 32},
       {"MMEntityAction", "a store's delayed pruning needs 226 on its storage policy",
@@ -252,7 +274,8 @@ std::vector<Case> cases() {
        {inserted("MMBarCodePatternConditions", {{"PatternId", n(2)}, {"Pattern", t("A")}})}, {14, 15}, 8},
       // Media agents, clients, index caches.
       {"MMHost", "media agent needs managing it, not its client right",
-       {updated("MMHost", {{"ClientId", n(1)}, {"MaxReservations", n(0)}}, {{"MaxReservations", n(3)}})}, {33, 14}, 32},
+       {updated("MMHost", {{"ClientId", n(2)}, {"MaxReservations", n(0)}}, {{"MaxReservations", n(3)}})}, {39, 32, 14},
+       38},
       {"APP_Client", "client needs managing it",
        {updated("APP_Client", {{"id", n(1)}, {"clientDescription", t("a")}}, {{"clientDescription", t("b")}})},
        {34, 14}, 33},
@@ -261,9 +284,9 @@ std::vector<Case> cases() {
                 {{"net_hostname", t("ma2.example.test")}})},
        {33, 32}, 1},
       {"APP_ClientProp", "a client's property needs managing the client",
-       {inserted("APP_ClientProp", {{"componentNameId", n(1)}, {"attrName", t("a")}})}, {34, 14}, 33},
+       {inserted("APP_ClientProp", {{"componentNameId", n(2)}, {"attrName", t("a")}})}, {34, 14, 33, 32}, 39},
       {"ClientProperty", "a client's property needs managing the client",
-       {inserted("ClientProperty", {{"ClientId", n(1)}, {"Name", t("a")}})}, {34, 14}, 33},
+       {inserted("ClientProperty", {{"ClientId", n(2)}, {"Name", t("a")}})}, {34, 14, 33, 32}, 39},
       {"ClientRegistryKeys", "registry keys of another client",
        {inserted("ClientRegistryKeys", {{"ClientId", n(2)}, {"KeyName", t("k")}})}, {32, 33}, 1},
       {"UpdateAgentCacheStatus", "an update cache agent's state leans on the request's other rows",
@@ -271,11 +294,11 @@ std::vector<Case> cases() {
         updated("APP_Client", {{"id", n(1)}, {"clientDescription", t("a")}}, {{"clientDescription", t("b")}})},
        {34}, 33},
       {"MMNFSCache", "NFS cache settings need managing the media agent",
-       {inserted("MMNFSCache", {{"ClientId", n(1)}, {"Path", t("/c")}})}, {33, 36}, 32},
+       {inserted("MMNFSCache", {{"ClientId", n(2)}, {"Path", t("/c")}})}, {39, 36, 32}, 38},
       {"MMPowerMgmtHost", "power management needs managing the media agent",
-       {inserted("MMPowerMgmtHost", {{"HostId", n(1)}, {"Flags", n(1)}})}, {33, 36}, 32},
+       {inserted("MMPowerMgmtHost", {{"HostId", n(2)}, {"Flags", n(1)}})}, {39, 36, 32}, 38},
       {"APP_Application", "a file-system agent needs managing the media agent, not its client right",
-       {inserted("APP_Application", {{"id", n(900)}, {"clientId", n(1)}})}, {33, 36}, 32},
+       {inserted("APP_Application", {{"id", n(900)}, {"clientId", n(2)}})}, {39, 36, 32}, 38},
       {"APP_BackupSetName", "a backup set name leans on the file-system agent beside it",
        {inserted("APP_BackupSetName", {{"id", n(900)}}), inserted("APP_Application", {{"id", n(900)}, {"clientId", n(1)}})},
        {33}, 32},
@@ -321,6 +344,10 @@ std::vector<Case> cases() {
        {34, 32}, 35},
       {"IdxSIDBStoreState", "engine marked for resynchronisation: storage",
        {inserted("IdxSIDBStoreState", {{"SIDBStoreId", n(690)}, {"ResyncMarked", n(1)}})}, {24, 35}, 36},
+      {"IdxSIDBStoreState by the deduplication configuration",
+       "a store put into maintenance by the deduplication configuration: 226 on its storage policy",
+       {inserted("IdxSIDBStoreState", {{"SIDBStoreId", n(690)}, {"UnderMaintenance", n(1)}, {"ResyncMarked", n(0)}})},
+       {36, 34, 35, 32}, 24, by("0x0dd827c5")},
       {"archCopySIDBStore", "a copy's store: 226 on the copy's storage policy",
        {inserted("archCopySIDBStore", {{"SIDBStoreId", n(690)}, {"CopyId", n(7)}})}, {34, 35}, 24},
       {"archGroupCopy", "storage policy copy: 226 on its policy",
@@ -330,7 +357,7 @@ std::vector<Case> cases() {
       {"archGroupCopy", "a new copy: 226 on its policy, not the request's other rows",
        {inserted("archGroupCopy", {{"id", n(900)}, {"archGroupId", n(6)}, {"SIDBStoreId", n(0)}}),
         inserted("archCopySIDBStore", {{"SIDBStoreId", n(690)}, {"CopyId", n(1)}})},
-       {34, 24}, 36},
+       {34}, 36},
       {"archGroup", "a storage policy: 226 on it",
        {updated("archGroup", {{"id", n(6)}, {"name", t("a")}}, {{"name", t("b")}})}, {34, 35}, 24},
       {"archGroup", "a new dependent storage policy: 226 on the policy of the store its copy writes to",
@@ -348,25 +375,40 @@ std::vector<Case> cases() {
       // Media movement.
       {"HMPolicy", "a policy needs managing it",
        {updated("HMPolicy", {{"PolicyId", n(5802)}, {"PolicyName", t("a")}}, {{"PolicyName", t("b")}})}, {29, 27}, 12},
+      // The places a policy is given, each by its own right whatever right on
+      // policies the user holds: a destination library (location 5801 is
+      // library 1), an in-transit location (location 5802 is export location
+      // 5801), a container.
+      {"HMPolicy", "a policy sent to a library needs media movement on it",
+       {updated("HMPolicy", {{"PolicyId", n(5801)}, {"DestinationId", n(5802)}}, {{"DestinationId", n(5801)}})},
+       {12, 29, 5}, 11},
+      {"HMPolicy", "a policy given an in-transit location needs managing it",
+       {updated("HMPolicy", {{"PolicyId", n(5801)}, {"InTransitId", n(0)}}, {{"InTransitId", n(5802)}})}, {12, 27}, 2},
+      {"HMPolicy", "a policy given a container needs managing it",
+       {updated("HMPolicy", {{"PolicyId", n(5801)}, {"ContainerId", n(0)}}, {{"ContainerId", n(2)}})}, {12, 28}, 2},
       {"HMPolicyToRule", "a policy's rule needs managing the policy",
        {inserted("HMPolicyToRule", {{"PolicyId", n(5802)}, {"RuleId", n(5801)}})}, {29, 27}, 12},
-      {"HMPolicyToCopy", "a policy's storage policy copy needs managing the policy",
-       {inserted("HMPolicyToCopy", {{"PolicyId", n(5801)}, {"ArchGroupId", n(6)}, {"CopyId", n(7)}})}, {27, 24}, 29},
+      {"HMPolicyToCopy", "a copy linked to a policy needs managing the policy and seeing the copy's storage policy",
+       {inserted("HMPolicyToCopy", {{"PolicyId", n(5801)}, {"ArchGroupId", n(6)}, {"CopyId", n(7)}})}, {27, 24, 29}, 1},
+      {"HMPolicyToCopy", "a link taken from a policy needs managing the policy alone",
+       {deleted("HMPolicyToCopy", {{"PolicyId", n(5801)}, {"ArchGroupId", n(6)}, {"CopyId", n(7)}})}, {27, 24}, 29},
+      {"HMPolicyToCopy", "a link taken from another policy needs managing that policy",
+       {deleted("HMPolicyToCopy", {{"PolicyId", n(5802)}, {"ArchGroupId", n(6)}, {"CopyId", n(7)}})}, {29, 27, 24}, 12},
       {"HMRule", "a rule shared by another policy needs that policy too",
        {updated("HMRule", {{"RuleId", n(5801)}, {"RuleName", t("a")}}, {{"RuleName", t("b")}})}, {29}, 12},
       {"HMRuleToSchema", "a rule made to take media from a library needs media movement on it, whatever policy right",
        {inserted("HMRuleToSchema", {{"RuleId", n(5801)}, {"SchemaType", n(2)}, {"Flag", n(1)}, {"Param", n(1)}})},
-       {12, 29, 5}, 11},
+       {12, 29, 5, 2}, 11},
       {"HMRuleToSchema", "a rule made to take media from an export location needs managing it",
        {inserted("HMRuleToSchema", {{"RuleId", n(5801)}, {"SchemaType", n(2)}, {"Flag", n(2)}, {"Param", n(5801)}})},
        {12, 27}, 2},
       {"HMPolicy", "a new policy: media movement on its source libraries", newPolicyOfLibrary1, {12, 29, 14}, 11},
       {"HMPolicy", "a new policy by the binary control: media movement policies in general besides",
        newPolicyOfLibrary1, {5}, 11, by("onMsgTmPolicyControl")},
-      {"HMLocation", "a new location: what covers creating the policy",
-       {inserted("HMLocation", {{"LocationId", n(5804)}, {"Type", n(2)}, {"Value", n(7001)}}), newPolicyOfLibrary1[1],
-        newPolicyOfLibrary1[2]},
-       {12, 29}, 11},
+      {"HMLocation", "a new location of an export location: managing it",
+       {inserted("HMLocation", {{"LocationId", n(5804)}, {"Type", n(2)}, {"Value", n(7001)}})}, {11, 12, 29, 27}, 2},
+      {"HMLocation", "a new location of a library: media movement on it",
+       {inserted("HMLocation", {{"LocationId", n(5804)}, {"Type", n(4)}, {"Value", n(1)}})}, {2, 12, 14, 15}, 5},
       {"HMLocation", "a location changed: media movement in general",
        {updated("HMLocation", {{"LocationId", n(5801)}, {"Value", n(1)}}, {{"Value", n(2)}})}, {29, 27}, 12},
       {"HMIronMountainCustomerId", "a customer identifier: media movement in general",
@@ -376,8 +418,8 @@ std::vector<Case> cases() {
                 {{"ActionState", n(4)}})},
        {29}, 12},
       {"HMHistory", "a history row needs its policy",
-       {updated("HMHistory", {{"HistoryId", n(5801)}, {"PolicyId", n(5801)}, {"State", n(0)}}, {{"State", n(1)}})},
-       {27}, 29},
+       {updated("HMHistory", {{"HistoryId", n(5801)}, {"PolicyId", n(5802)}, {"State", n(0)}}, {{"State", n(1)}})},
+       {27, 29}, 12},
       {"MMExportLocation", "an export location needs managing it or every library",
        {updated("MMExportLocation", {{"ExportLocationId", n(5802)}, {"ExportLocation", t("a")}},
                 {{"ExportLocation", t("b")}})},
@@ -385,17 +427,20 @@ std::vector<Case> cases() {
       {"MMExportLocation", "a location added by export location control: every location or every library",
        {inserted("MMExportLocation", {{"ExportLocationId", n(7003)}, {"ExportLocation", t("new")}})}, {12, 27}, 37,
        by("onMsgExportLocationControl")},
-      {"MMExportLocation", "a location library control's export makes: media movement on the media's library",
+      {"MMExportLocation", "a location library control's export makes: the add right, and media movement on the media",
        {inserted("MMExportLocation", {{"ExportLocationId", n(7003)}, {"ExportLocation", t("new")}}),
         inserted("Tasks", {{"kind", n(14)}, {"arguments", t("{\"mediaIds\":[1],\"exportLocationId\":7003}")}})},
-       {14, 15, 12}, 5, by("onMsgLibraryControl")},
+       {14, 15, 12, 5, 11, 2, 37}, 1, by("onMsgLibraryControl")},
+      {"MMExportLocation", "a location an export through media movement makes: every location or every library",
+       {inserted("MMExportLocation", {{"ExportLocationId", n(7003)}, {"ExportLocation", t("new")}})}, {12, 27, 11}, 37,
+       by("onMsgPerformExportViaHaulMark")},
       {"MMContainer", "a container needs managing it",
        {updated("MMContainer", {{"ContainerId", n(2)}, {"Capacity", n(20)}}, {{"Capacity", n(30)}})}, {28, 12}, 2},
       {"MMContainer", "a container added by container control: every container",
        {inserted("MMContainer", {{"ContainerId", n(3)}, {"ContainerName", t("c")}})}, {28, 12}, 2,
        by("onMsgContainerControl")},
-      {"MMContainer", "a container an export through media movement makes: media movement policies in general",
-       {inserted("MMContainer", {{"ContainerId", n(3)}, {"ContainerName", t("c")}})}, {28, 5}, 12,
+      {"MMContainer", "a container an export through media movement makes: every container",
+       {inserted("MMContainer", {{"ContainerId", n(3)}, {"ContainerName", t("c")}})}, {28, 5, 12}, 2,
        by("onMsgPerformExportViaHaulMark")},
       // Work rows by the kind of task.
       {"Tasks", "an erase task needs managing the library",
@@ -408,11 +453,19 @@ std::vector<Case> cases() {
        {inserted("Tasks", {{"kind", n(4022)}, {"entityType", n(9)}, {"entityId", n(1)}, {"arguments", t("{}")}})},
        {15, 5}, 14},
       {"Tasks", "an export task through media movement needs media movement on each medium's library",
-       {inserted("Tasks", {{"kind", n(14)}, {"arguments", t("{\"mediaIds\":[1]}")}})}, {14, 15}, 5},
+       {inserted("Tasks", {{"kind", n(14)}, {"arguments", t("{\"mediaIds\":[1]}")}})}, {14, 15, 12}, 11},
+      {"Tasks", "an export task needs media movement policies in general whatever handler stores it",
+       {inserted("Tasks", {{"kind", n(14)}, {"arguments", t("{\"mediaIds\":[1]}")}})}, {5}, 11, by("onMsgMediaControl")},
+      {"Tasks", "an export task sending media to an export location needs managing it",
+       {inserted("Tasks", {{"kind", n(14)}, {"arguments", t("{\"mediaIds\":[],\"destinationLocationId\":5801}")}})},
+       {12, 27}, 2},
+      {"Tasks", "an export task through an in-transit location needs managing it",
+       {inserted("Tasks", {{"kind", n(14)}, {"arguments", t("{\"mediaIds\":[],\"exportLocationId\":5801}")}})},
+       {12, 27}, 2},
       {"Tasks", "a task putting media into a container needs the container",
        {inserted("Tasks", {{"kind", n(14)}, {"arguments", t("{\"mediaIds\":[1],\"containerId\":2}")}})}, {5, 28}, 1},
       {"Tasks by an export through media movement", "the export's task: media movement policies in general besides",
-       {inserted("Tasks", {{"kind", n(14)}, {"arguments", t("{\"mediaIds\":[1]}")}})}, {5, 12}, 11,
+       {inserted("Tasks", {{"kind", n(14)}, {"arguments", t("{\"mediaIds\":[1]}")}})}, {5, 12, 2}, 11,
        by("onMsgPerformExportViaHaulMark")},
       {"Schedules", "a schedule of an inventory needs administering the library",
        {inserted("Schedules", {{"kind", n(4022)}, {"entityType", n(9)}, {"entityId", n(1)}, {"arguments", t("{}")}})},
@@ -436,20 +489,22 @@ std::vector<Case> cases() {
        {inserted("Alerts", {{"alertId", n(2001)}, {"condition", n(7)}, {"libraryId", n(3)}}, DbFileKind::Platform)},
        {14}, 8},
       {"Events", "an event of a drive needs its library",
-       {inserted("Events", {{"driveId", n(3)}, {"mediaAgentId", n(0)}}, DbFileKind::Platform)}, {14}, 8},
+       {inserted("Events", {{"driveId", n(3)}, {"mediaAgentId", n(0)}}, DbFileKind::Platform)}, {14, 17}, 8},
       // Outside calls by the entity they act on.
       {"LibraryHardware autoCleanDrive", "a drive's cleaning needs the drive's library",
-       {call("LibraryHardware", "autoCleanDrive", "lib", "[\"1\",\"3\"]")}, {14, 15}, 8},
+       {call("LibraryHardware", "autoCleanDrive", "lib", "[\"1\",\"3\"]")}, {14, 15, 17}, 8},
       {"LibraryHardware updateLibraryConfigParams", "a library server's settings need its libraries",
        {call("LibraryHardware", "updateLibraryConfigParams", "ma1")}, {15, 32}, 14},
       {"LibraryHardware drive operations", "a drive reset needs the drive's library",
-       {call("LibraryHardware", "resetDrive", "3")}, {14, 15}, 8},
+       {call("LibraryHardware", "resetDrive", "3")}, {14, 15, 17}, 8},
       {"LibraryHardware controller operations", "a library controller switched needs its library",
        {call("LibraryHardware", "switchControl", "3")}, {14, 16}, 37},
+      {"LibraryHardware controller operations", "a controller of library 1 reset needs the library administered",
+       {call("LibraryHardware", "resetController", "2")}, {15, 5}, 14},
       {"LibraryHardware media agent operations", "a device detection needs managing the media agent",
-       {call("LibraryHardware", "detectDeviceOnMA", "1")}, {33, 14}, 32},
+       {call("LibraryHardware", "detectDeviceOnMA", "2")}, {39, 14, 32}, 38},
       {"LibraryHardware delMountPath", "a mount path removed needs its libraries",
-       {call("LibraryHardware", "delMountPath", "51")}, {14}, 16},
+       {call("LibraryHardware", "delMountPath", "51")}, {14, 40}, 16},
       {"LibraryHardware resetLibrary", "a library reset: administer or manage", {call("LibraryHardware", "resetLibrary", "1")},
        {5}, 15},
       {"LibraryHardware exports", "an export through the hardware: administer or media movement",
@@ -457,7 +512,7 @@ std::vector<Case> cases() {
       {"LibraryHardware library operations", "an import needs the library administered",
        {call("LibraryHardware", "importMedia", "1")}, {15, 5}, 14},
       {"RemoteService JobManager task conversion", "a task handed to the task service: the task's entities",
-       {call("RemoteService", "convertToTask", "JobManager", "[\"1\"]"),
+       {call("RemoteService", "convertToTask", "JobManager", "[\"77\",\"2\",\"0\",\"14\",\"1\",\"4\"]"),
         inserted("Tasks", {{"kind", n(4022)}, {"entityType", n(9)}, {"entityId", n(1)}, {"arguments", t("{}")}})},
        {15}, 14},
       {"RemoteService UpdateMediaMovement", "the engine's update of an action needs the action's policy",
@@ -473,13 +528,17 @@ std::vector<Case> cases() {
        {call("RemoteService", "RunActionCommand", "media:4", "[\"action=5801\",\"media=4\"]")}, {29, 12}, 1},
       {"RemoteService RunActionCommand", "a medium of the action commanded needs its policy",
        {call("RemoteService", "RunActionCommand", "media:1", "[\"action=5801\",\"media=1\"]")}, {27, 14}, 29},
+      {"RemoteService RunActionCommand", "an action commanded needs its policy",
+       {call("RemoteService", "RunActionCommand", "MediaMovement", "[\"action=5803\",\"media=0\",\"container=0\"]")},
+       {27, 29}, 12},
       {"RemoteService RunActionCommand", "an action command's container needs managing it",
        {call("RemoteService", "RunActionCommand", "media:1", "[\"action=5801\",\"media=1\",\"container=2\"]")},
        {29, 28}, 2},
       {"RemoteService sendKVMAMagneticUpdatesForMountPath", "a mount path's space refresh needs its library",
-       {call("RemoteService", "sendKVMAMagneticUpdatesForMountPath", "51")}, {3, 14}, 16},
+       {call("RemoteService", "sendKVMAMagneticUpdatesForMountPath", "51")}, {3, 14, 40}, 16},
       {"RemoteService performStartStopPruningConfig", "pruning of a mount path needs its libraries",
-       {call("RemoteService", "performStartStopPruningConfig", "cs", "[\"1\",\"2\",\"51\",\"2\"]")}, {14, 36}, 16},
+       {call("RemoteService", "performStartStopPruningConfig", "cs", "[\"1\",\"2\",\"51\",\"2\"]")},
+       {14, 36, 40}, 16},
       {"RemoteService central server requests", "the central server's XML service: storage",
        {call("RemoteService", "handleXMLReq", "cs")}, {14, 32}, 36},
       {"RemoteService sendAutoRefreshUpdateGUM", "the consoles' notice leans on the request's other rows",
@@ -491,7 +550,7 @@ std::vector<Case> cases() {
       {"RemoteService job control", "a job of a media movement policy controlled needs the policy",
        {call("RemoteService", "kill", "77", "[\"jobType=14\",\"archGroupId=5802\"]")}, {29}, 12},
       {"RemoteService notifyTidorcSetNetworkRetryInterval", "a media agent's network retry needs managing it",
-       {call("RemoteService", "notifyTidorcSetNetworkRetryInterval", "ma1")}, {33, 36}, 32},
+       {call("RemoteService", "notifyTidorcSetNetworkRetryInterval", "ma2")}, {39, 36, 32}, 38},
       {"RemoteService client calls", "a client's agent deconfigured needs the client",
        {call("RemoteService", "DeconfigureAgent", "ma2")}, {32, 33}, 1},
       {"Process suite tools", "the suite's command-line tools: storage", {call("Process", "qoperation", "")}, {14, 32},
@@ -502,10 +561,11 @@ std::vector<Case> cases() {
        {call("RemoteServer", "ShareMediaAgent", "remote")}, {32, 14}, 36},
       {"DedupEngine", "a deduplication engine asked: 226 on the store's policy",
        {call("DedupEngine", "ControlPruningAndDVStat", "690")}, {34, 35}, 24},
-      {"CloudPower", "a media agent powered needs managing it", {call("CloudPower", "powerOn", "1")}, {33, 36}, 32},
+      {"CloudPower", "a media agent powered needs managing it", {call("CloudPower", "powerOn", "2")}, {39, 36, 32}, 38},
       {"MoveDir", "the directory tool on a media agent: manage it or storage", {call("MoveDir", "getcacheid", "ma2")},
        {32, 24}, 36},
-      {"RegistryPush", "registry keys pushed need the client", {call("RegistryPush", "push", "ma1")}, {34, 14}, 33},
+      {"RegistryPush", "registry keys pushed need the client", {call("RegistryPush", "push", "ma2")}, {34, 14, 33, 32},
+       39},
       {"FirewallPush", "a firewall push: storage or the client", {call("FirewallPush", "pushFwCfg", "ma2", "[\"2\"]")},
        {32, 33}, 36},
       // Requests held to the right their own check asks.
@@ -527,6 +587,20 @@ std::vector<Case> cases() {
       {"unidentified group control and the recatalog mark: administer the library",
        "unidentified group control: administer the library, not manage",
        {updated("MMMedia", medium1, {{"SpareGroupId", n(50)}})}, {15}, 14, by("onMsgUnidentifiedGroupControl")},
+      // Operations of one request, or of two, that change the same rows
+      // under different rights, each held to its own.
+      {"library control's reset: administer the library", "library control's reset (12): administer, not manage",
+       {at(12, call("LibraryHardware", "resetLibrary", "1"))}, {15}, 14, by("onMsgLibraryControl")},
+      {"the library operation request's reset: manage the library",
+       "the library operation request's reset (22): manage, not administer",
+       {call("LibraryHardware", "resetLibrary", "1")}, {14}, 15,
+       mm::oracle::requestContext("0x0ce28de3", false, "<TMMsg_LibraryOperationRequest operation=\"22\"/>")},
+      {"the hardware exports of the library, media and spare group controls: administer the library",
+       "media control's export (5): administer, not media movement",
+       {at(5, call("LibraryHardware", "exportMediaBySlot", "1"))}, {5}, 14, by("onMsgMediaControl")},
+      {"the library's direct XML export: media movement on the library",
+       "the library's direct XML export: media movement, not administer",
+       {call("LibraryHardware", "exportMediaBulk", "1")}, {14}, 5, by("ExportMediaOperation")},
   };
   // Settings of the whole central server: storage.
   static const std::pair<const char*, const char*> kServerSettings[] = {
@@ -542,31 +616,47 @@ std::vector<Case> cases() {
   return out;
 }
 
-class RightsOracleRules : public testing::TestWithParam<Case> {
- protected:
-  static const mm::fuzz::FuzzDatabase& db() {
-    static const mm::fuzz::FuzzDatabase built("host_call");
-    return built;
+const mm::fuzz::FuzzDatabase& database() {
+  static const mm::fuzz::FuzzDatabase built("host_call");
+  return built;
+}
+
+// What is wrong with case C judged as the map stands (loosened or not): the
+// case does not reach its rule, a refused user is not reported for a row its
+// rule judged (so that a change of the rule alone shows), or the user
+// holding the right is reported; empty when the case holds.
+std::string caseProblem(const Case& c) {
+  std::string error;
+  const std::string db = database().path();
+  const std::vector<std::string> rules = mm::oracle::rulesReached(c.changes, db, c.request, &error);
+  if (!error.empty()) return error;
+  if (std::find(rules.begin(), rules.end(), c.rule) == rules.end())
+    return "the case does not reach its rule " + c.rule + ": " + testing::PrintToString(rules);
+  for (int user : c.refused) {
+    const std::vector<mm::oracle::RightsViolation> found =
+        mm::oracle::rightsViolationsByRule(c.changes, user, db, c.request, &error);
+    if (!error.empty()) return error;
+    const bool byItsRule = std::any_of(found.begin(), found.end(), [&](const mm::oracle::RightsViolation& v) {
+      return v.rule == c.rule || v.narrowedBy == c.rule;
+    });
+    if (!byItsRule) {
+      std::vector<std::string> lines;
+      for (const mm::oracle::RightsViolation& v : found) lines.push_back(v.line);
+      return "user " + std::to_string(user) + " is not reported for a row of the rule " + c.rule + ":\n  " +
+             mm::oracle::joinLines(lines);
+    }
   }
-};
+  const std::vector<std::string> found = mm::oracle::rightsViolations(c.changes, c.allowed, db, c.request, &error);
+  if (!error.empty()) return error;
+  if (!found.empty()) return "user " + std::to_string(c.allowed) + ":\n  " + mm::oracle::joinLines(found);
+  return "";
+}
+
+class RightsOracleRules : public testing::TestWithParam<Case> {};
 
 TEST_P(RightsOracleRules, RowsTheRightDoesNotCoverAreReported) {
-  const Case& c = GetParam();
-  db().restore();
-  std::string error;
-  const std::vector<std::string> rules = mm::oracle::rulesReached(c.changes, db().path(), c.request, &error);
-  ASSERT_EQ(error, "");
-  EXPECT_NE(std::find(rules.begin(), rules.end(), c.rule), rules.end())
-      << "the case does not reach its rule " << c.rule << ": " << testing::PrintToString(rules);
-  for (int user : c.refused) {
-    const std::vector<std::string> found = mm::oracle::rightsViolations(c.changes, user, db().path(), c.request, &error);
-    ASSERT_EQ(error, "");
-    EXPECT_FALSE(found.empty()) << "user " << user << " passed";
-  }
-  const std::vector<std::string> found =
-      mm::oracle::rightsViolations(c.changes, c.allowed, db().path(), c.request, &error);
-  ASSERT_EQ(error, "");
-  EXPECT_TRUE(found.empty()) << "user " << c.allowed << ":\n  " << mm::oracle::joinLines(found);
+  database().restore();
+  EXPECT_EQ(caseProblem(GetParam()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Map, RightsOracleRules, testing::ValuesIn(cases()), mm::test::CaseName());
@@ -588,11 +678,6 @@ std::vector<Unguarded> unguarded() {
       {"Alerts of a refusal or failure",
        inserted("Alerts", {{"alertId", n(2001)}, {"condition", n(12)}}, DbFileKind::Platform)},
   };
-}
-
-const mm::fuzz::FuzzDatabase& database() {
-  static const mm::fuzz::FuzzDatabase built("host_call");
-  return built;
 }
 
 TEST(RightsOracle, WhatNeedsNoRightIsAllowedToAnyoneAndCoversNothingElse) {
@@ -638,6 +723,14 @@ TEST(RightsOracle, WhatNoRightCoversFailsEveryone) {
   const RowChange foreign =
       call("RemoteService", "RunHistoryCommand", "MediaMovement", "[\"domain=7\",\"action=5803\",\"history=0\"]");
   for (int user : {1, 12, 13}) EXPECT_EQ(mm::oracle::rightsViolations({foreign}, user, db, {}, &error).size(), 1u);
+  // The job manager told of another central server's domain, whatever task
+  // of this one the request stored.
+  const RowChange task =
+      inserted("Tasks", {{"kind", n(4022)}, {"entityType", n(9)}, {"entityId", n(1)}, {"arguments", t("{}")}});
+  for (const RowChange& told :
+       {call("RemoteService", "convertToTask", "JobManager", "[\"77\",\"7\",\"0\",\"1\",\"1\",\"4\"]"),
+        call("RemoteService", "convertAllTask", "JobManager", "[\"7\",\"0\",\"1\",\"77\",\"0\"]")})
+    for (int user : {1, 14}) EXPECT_EQ(mm::oracle::rightsViolations({told, task}, user, db, {}, &error).size(), 1u);
   const RowChange told = inserted("AuditTrail", {{"entityType", n(0)}, {"entityId", n(0)}}, DbFileKind::Platform);
   for (int user : {1, 14}) EXPECT_EQ(mm::oracle::rightsViolations({told}, user, db, by("0x763bf69d"), &error).size(), 1u);
   const RequestContext refused = mm::oracle::requestContext("0x763bf69d", true);
@@ -650,21 +743,33 @@ TEST(RightsOracle, WhatNoRightCoversFailsEveryone) {
   EXPECT_EQ(error, "");
 }
 
-// Every rule of the map (ruleNames()) is reached by a case above, so that a
-// rule loosened fails here.
-TEST(RightsOracle, EveryRuleOfTheMapHasACase) {
+// Every rule of the map (ruleNames()) but those that need no right has a
+// case that sees the rule loosened: with the rule alone loosened to anyone,
+// and again to the next looser right of its kind
+// (mm::oracle::test::LoosenedRule), some case of the rule must fail.  Each
+// rule runs its own cases only.
+TEST(RightsOracle, EveryRuleOfTheMapHasACaseThatSeesItLoosened) {
   database().restore();
-  std::string error;
-  std::set<std::string> reached;
-  for (const Case& c : cases())
-    for (const std::string& rule : mm::oracle::rulesReached(c.changes, database().path(), c.request, &error))
-      reached.insert(rule);
-  for (const Unguarded& u : unguarded())
-    for (const std::string& rule : mm::oracle::rulesReached({u.change}, database().path(), {}, &error))
-      reached.insert(rule);
-  ASSERT_EQ(error, "");
-  for (const std::string& rule : mm::oracle::ruleNames())
-    EXPECT_TRUE(reached.count(rule)) << "the rule " << rule << " of the rights map has no case";
+  const std::vector<Case> all = cases();
+  std::set<std::string> needNoRight;
+  for (const Unguarded& u : unguarded()) needNoRight.insert(u.rule);
+  using mm::oracle::test::Loosening;
+  for (const std::string& rule : mm::oracle::ruleNames()) {
+    if (needNoRight.count(rule)) continue;
+    std::vector<const Case*> own;
+    for (const Case& c : all)
+      if (c.rule == rule) own.push_back(&c);
+    if (own.empty()) {
+      ADD_FAILURE() << "the rule " << rule << " of the rights map has no case";
+      continue;
+    }
+    for (const Loosening how : {Loosening::ToAnyone, Loosening::ToNextLooserRight}) {
+      const mm::oracle::test::LoosenedRule loosened(rule, how);
+      const bool seen = std::any_of(own.begin(), own.end(), [](const Case* c) { return !caseProblem(*c).empty(); });
+      EXPECT_TRUE(seen) << "no case of the rule " << rule << " fails with the rule loosened "
+                        << (how == Loosening::ToAnyone ? "to anyone" : "to the next looser right of its kind");
+    }
+  }
 }
 
 }  // namespace

@@ -31,8 +31,13 @@
 //     whose answer is not read answered with a failure or by nothing): the
 //     exit status, the reply, the rows and the records (the recorded calls
 //     aside) are the served run's;
-//   - a call that asks failed: as any fault (a success leaves the served
-//     run's rows and records, the recorded calls aside);
+//   - a call that asks failed, answered with a failure code or left
+//     unanswered: its answer is no yes, so the request is answered as a
+//     failure, unless the oracles' own list names the call as one whose
+//     failure its request answers otherwise (OutsideCallRoles.h,
+//     answeredAsks); then it changes no row of the main file and makes no
+//     call that acts after it, and leaves the served run's rows and records
+//     (the recorded calls aside); a call that asks and throws, as any fault;
 //   - every change of the main file that stays has the audit record the
 //     audit map (fuzz/oracles/AuditMap.h) asks for, whatever the served run
 //     wrote;
@@ -158,12 +163,33 @@ class Findings {
   std::vector<std::pair<std::string, std::vector<std::string>>> seen_;
 };
 
+// The changes of RUN whose records the audit map judges: without the
+// records written at once, nor the recorded calls made before the run's
+// database fault fired (a database that fails after a call may be unable to
+// keep its record; a call made once it failed must still keep one, or not be
+// made).  The recorded calls that were made (a refused one is none) are the
+// run's calls in order.
+std::vector<RowChange> auditedChanges(const FaultedRun& run) {
+  std::vector<RowChange> changes = withoutAtOnce(run.changes, run);
+  std::vector<int64_t> made;
+  for (const RowChange& change : changes)
+    if (isRecordedCall(change) && change.inserted() && mm::db::asText(*change.value("result")) != "refused")
+      made.push_back(change.rowid);
+  std::sort(made.begin(), made.end());
+  std::set<int64_t> beforeFault;
+  for (size_t i = 0; i < made.size() && i < run.calls.size(); ++i)
+    if (run.calls[i].beforeDatabaseFault) beforeFault.insert(made[i]);
+  std::erase_if(changes, [&](const RowChange& c) { return isRecordedCall(c) && beforeFault.count(c.rowid); });
+  return changes;
+}
+
 // The problems of the changes RUN, a run of REQUEST, kept (its end): each
-// change of the main file has the audit record the audit map asks for.
+// change of the main file, and each unit an outside call that stays acted
+// on, has the audit record the audit map asks for.
 void judgeAudits(const CorpusRequest& request, const FaultedRun& run, const std::string& db, Problems& problems) {
   std::string error;
   const std::vector<std::string> missing =
-      mm::oracle::unauditedChanges(withoutAtOnce(run.changes, run), db, oracleContext(request, run.run), &error);
+      mm::oracle::unauditedChanges(auditedChanges(run), db, oracleContext(request, run.run), &error);
   if (!error.empty()) {
     problems.push_back("the audit map could not read the database: " + error);
   } else if (!missing.empty()) {
@@ -290,6 +316,29 @@ void judgeSucceededRun(const RunFault& fault, const FaultedRun& run, const std::
                                  : differences(served.texts, texts)));
 }
 
+// The problems of RUN, answered as a success after FAULT failed the call
+// that asks CALL, the nth of the served run: the oracles' own list must name
+// it as one whose failure its request answers otherwise, and nothing may
+// rest on its answer.
+void judgeAskAnsweredOtherwise(const RunFault& fault, const SeenCall& call, const FaultedRun& run,
+                               const std::string& handler, const Served& served, Problems& problems) {
+  if (answeredAsk(call.name) == nullptr) {
+    problems.push_back("the call " + call.name + ", which asks, failed, and the request was answered as a success: " +
+                       "its failure was taken as yes (OutsideCallRoles.h names no other answer of it):\n" +
+                       run.run.out);
+    return;
+  }
+  const Texts_t texts = runTexts(run.changes, {}, Texts::RowsRecordsAndCalls);
+  if (!mainRows(texts).empty())
+    problems.push_back("the call " + call.name + ", which asks, failed, and the request changed rows of the main file "
+                       "as if it had its answer:\n" + differences({}, mainRows(texts)));
+  for (size_t i = static_cast<size_t>(fault.nth); i < run.calls.size(); ++i)
+    if (run.calls[i].role == CallRole::Acts)
+      problems.push_back("the call " + call.name + ", which asks, failed, and the request went on to " +
+                         run.calls[i].name + ", which acts, as if it had its answer");
+  judgeSucceededRun(fault, run, handler, served, problems);
+}
+
 // The problems of RUN, in which a call that only informs (or a notice
 // whose answer is not read) failed: it must give the served run's exit
 // status, reply, rows and records.
@@ -328,6 +377,8 @@ Problems judge(const RunFault& fault, const FaultedRun& run, const CorpusRequest
   } else if (call != nullptr && call->role != CallRole::Asks && !failed) {
     problems.push_back("the call " + call->name + ", which acts, failed, and the request was answered as a success:\n" +
                        run.run.out);
+  } else if (call != nullptr && call->role == CallRole::Asks && fault.failsCall() && !failed) {
+    judgeAskAnsweredOtherwise(fault, *call, run, handler, served, problems);
   } else if (failed) {
     judgeFailedRun(fault, run, handler, served, problems);
   } else {
@@ -452,6 +503,12 @@ TEST(WholeOrNothingCallRoles, EachCallOfTheProductsInformingTableOnlyInformsByTh
                                                              : std::string(roleName(known->role)))
                          << " by tests/oracles/OutsideCallRoles.cpp: its failure would leave the request a success";
   }
+  // A call the oracles let a request answer otherwise than by failing when
+  // it fails is one that asks: a call that acts has no such answer.
+  for (const AnsweredAsk& ask : answeredAsks())
+    EXPECT_EQ(callRole(ask.family, ask.operation, ""), CallRole::Asks)
+        << mm::effects::familyName(ask.family) << " " << ask.operation
+        << " is answered otherwise when it fails (OutsideCallRoles.cpp), but does not ask";
   for (const KnownCallRole& own : knownCallRoles()) {
     if (own.role != CallRole::Informs) continue;
     EXPECT_TRUE(mm::effects::onlyInforms(own.family, own.operation, own.purpose))

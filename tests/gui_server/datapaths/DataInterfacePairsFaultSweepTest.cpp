@@ -6,6 +6,7 @@
 // included, are written with the change or not at all.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,19 +38,28 @@ TEST(DataInterfacePairsSweep, TheBinarySet) {
   mm::test::faultSweep({{}, storedPairs}, request);
 }
 
-void sweepChange(int operation, const std::vector<XmlPair>& pairs) {
+void sweepChange(int operation, const std::vector<XmlPair>& pairs, bool fails = false) {
   SCOPED_TRACE(operation);
   mm::test::SweepRequest request;
   request.typeCode = 0x0da55482;
   request.userId = kAdmin;
   request.text = changeText(operation, pairs);
-  mm::test::faultSweep({{}, storedPairs}, request);
+  mm::test::SweepChecks checks;
+  checks.servedFails = fails;
+  mm::test::faultSweep({{}, storedPairs}, request, checks);
 }
 
 TEST(DataInterfacePairsSweep, TheXmlChanges) {
   sweepChange(1, {{2, "a", 3, "b", 0, 1, 0}, {3, "c", 0, "d", 0, 0, kGroup}});
   sweepChange(3, {{1, "10.0.0.1", 2, "10.0.0.2", 0, 0, 0}, {1, "10.0.0.9", 3, "10.0.0.3", 0, 0, 0}});
   sweepChange(2, {{1, "10.0.0.1", 0, "No Default Interface", 0, 0, kGroup}, {1, "10.0.0.1", 2, "10.0.0.2", 0, 0, 0}});
+}
+
+// A client id past 32 bits in a later pair refuses the whole change.
+TEST(DataInterfacePairsSweep, AnEditWithAClientPast32Bits) {
+  sweepChange(3,
+              {{1, "10.0.0.1", 2, "10.0.0.2", 0, 0, 0}, {1, "10.0.0.9", (int64_t{1} << 32) + 3, "10.0.0.3", 0, 0, 0}},
+              true);
 }
 
 TEST(DataInterfacePairsSweep, TheConfigurationSet) {

@@ -59,10 +59,14 @@ TEST(DataInterfacePairsRights, RefusedRequestsLeaveNothing) {
        "plain 0 The request names id [4294967294], which does not fit an id."},
       {"XML change", kViewer, [](EvMediaMgr& m) { return change(m, kViewer, 1); },
        "1 " + kNoCentral + " User [3] does not have the right to manage client [1]."},
-      // 2^32 + 3 is read as client 3, which the operator may not manage.
-      {"XML change, a pair end of 2^32 + 3", kOperator, [](EvMediaMgr& m) { return change(m, kOperator, (int64_t{1} << 32) + 3); },
-       "1 User [2] does not have the right to manage the storage configuration of the central server. User [2] does "
-       "not have the right to manage client [3]."},
+      // 2^32 + 3 names no client, never client 3 (which the operator may not
+      // manage) nor client 1 (2^32 + 1, which he may).
+      {"XML change, a pair end of 2^32 + 3", kOperator,
+       [](EvMediaMgr& m) { return change(m, kOperator, (int64_t{1} << 32) + 3); },
+       "1 The request names id [4294967299], which does not fit an id."},
+      {"XML change, a pair end of 2^32 + 1", kOperator,
+       [](EvMediaMgr& m) { return change(m, kOperator, (int64_t{1} << 32) + 1); },
+       "1 The request names id [4294967297], which does not fit an id."},
       {"configuration set", kViewer,
        [](EvMediaMgr& m) {
          return binary(m, "EvMediaMgr::onMsgSetPipelineConfiguration", kViewer,

@@ -177,6 +177,22 @@ TEST_F(PairsXml, FailuresLeaveNothing) {
        "1 The request names user [2], not the user [1] it runs for."},
       {"a name of 256 characters", changeText(1, std::vector<XmlPair>{{1, longName, 2, "b", 0, 0, 0}}), kAdmin,
        "1 An interface name of the request is longer than 255 characters."},
+      // Ids that do not fit 32 bits name no client or group: refused before
+      // their names are resolved or their rights asked, never cut.
+      {"a source client past 32 bits, never client 2",
+       changeText(1, std::vector<XmlPair>{{(int64_t{1} << 32) + 2, "10.0.0.2", 1, "10.0.0.9", 0, 1, 0}}), kAdmin,
+       "1 The request names id [4294967298], which does not fit an id."},
+      {"a source client of -1, never client 4294967295",
+       changeText(1, std::vector<XmlPair>{{-1, "a", 2, "b", 0, 0, 0}}), kOperator,
+       "1 The request names id [-1], which does not fit an id."},
+      {"a negative destination group", changeText(1, std::vector<XmlPair>{{1, "a", 2, "b", 0, 0, -7}}), kAdmin,
+       "1 The request names id [-7], which does not fit an id."},
+      {"a client entity past 32 bits", changeText(1, std::vector<EVGui::ArchPipeLineInfo>{[] {
+                                          EVGui::ArchPipeLineInfo info = pairInfo({0, "a", 2, "b", 0, 0, 0});
+                                          info.object(6)->setInt(0, (int64_t{1} << 32) + 1);
+                                          return info;
+                                        }()}),
+       kAdmin, "1 The request names id [4294967297], which does not fit an id."},
       {"the third add fails: the first two are rolled back",
        changeText(1, std::vector<XmlPair>{{1, "a", 2, "b", 0, 0, 0}, {1, "c", 2, "d", 0, 0, 0},
                                           {1, "10.0.0.1", 2, "10.0.0.2", 0, 0, 0}}),
@@ -202,16 +218,6 @@ TEST_F(PairsXml, ACommitThatFailsIsAFailureWithoutAudit) {
   EXPECT_EQ(reply.rfind("1 ", 0), 0u) << reply;
   EXPECT_EQ(db.committedRows(), before);
   EXPECT_EQ(mm::test::auditTexts(db), std::vector<std::string>{});
-}
-
-// A client id of 2^32 + 1 in a pair end is read as client 1 (an unsigned
-// 32-bit value), and the right on client 1 decides.
-TEST_F(PairsXml, PairEndIdsAreUnsigned32BitValues) {
-  EXPECT_EQ(change(1, {{(int64_t{1} << 32) + 1, "a", 2, "b", 0, 0, 0}}, kOperator), "0 Successful");
-  EXPECT_EQ(pipes(db), std::vector<std::string>{"1/0:a-2/0:b=0"});
-  EXPECT_EQ(change(1, {{(int64_t{1} << 32) + 3, "a", 2, "b", 0, 0, 0}}, kOperator),
-            "1 User [2] does not have the right to manage the storage configuration of the central server. User [2] "
-            "does not have the right to manage client [3].");
 }
 
 }  // namespace

@@ -183,6 +183,38 @@ TEST_F(DedupProperties, AnEngineThatDoesNotTakeTheRequestIsOnlyLogged) {
   }
 }
 
+// Each number of the request is a 32-bit id or value in a 64-bit field:
+// one that does not fit is refused before anything is read or changed,
+// never cut to store 31, Domion 2, the pruning bit or another time.
+TEST(DedupPropertiesNumbers, NumbersPast32BitsAreRefusedNeverCut) {
+  constexpr long long kHigh = 1LL << 32;
+  struct Case {
+    const char* name;
+    Properties request;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"a Domion past 32 bits", {kHigh + 2}, "The request names id [4294967298], which does not fit an id."},
+      {"a store past 32 bits", {2, kHigh + kStore}, "The request names id [4294967327], which does not fit an id."},
+      {"flags past 32 bits", {2, kStore, "store31", kHigh + 0x20000000},
+       "Field 22 of the request holds [4831838208], which does not fit 32 bits."},
+      {"a delay time past 32 bits", {2, kStore, "store31", 0, 0, kHigh},
+       "Field 2 of the request holds [4294967296], which does not fit 32 bits."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDb db;
+    addMaintenanceRows(db);
+    const auto before = db.committedRows();
+    EvMediaMgr mgr;
+    const Outcome out = runHostCall(mgr, kProperties, c.request.text(), kOperator);
+    EXPECT_EQ(errorOf<EVGui::SetDedupDatabasePropertiesResp>(out.text, 2), std::make_pair(1LL, c.text));
+    EXPECT_EQ(db.committedRows(), before);
+    EXPECT_TRUE(mm::test::auditTexts(db).empty());
+    EXPECT_TRUE(mm::test::callTexts(db).empty());
+  }
+}
+
 TEST_F(DedupProperties, AFailedUpdateChangesNothingAndSendsNothing) {
   // Commits: the rights check's, then the update's.
   mm::db::fault::failNth(mm::db::fault::FaultOn::Commit, 2);

@@ -23,7 +23,10 @@ TEST(DedupValidateAndPrune, RefusalsEachWithItsMessageId) {
     const char* setup;
     long long store;
     long long id;
+    long long domion = 2;
+    std::string text = "";  // "": the message's text without arguments
   };
+  const std::string wideStore = std::to_string((1LL << 32) + kStore);
   const Case cases[] = {
       {"version -1 with bad flags too", "UPDATE IdxSIDBStore SET Version = -1, Status = 2, flags = 256", kStore,
        0x23000d56},
@@ -38,6 +41,11 @@ TEST(DedupValidateAndPrune, RefusalsEachWithItsMessageId) {
       {"a store without partitions", "", kOtherStore, 0x23000d53},
       {"no such store", "", 99, 0x23000d53},
       {"a store of another Domion", "UPDATE IdxSIDBStore SET DomionId = 7", kStore, 0x4200000c},
+      // Ids past 32 bits name no store or Domion: never cut to store 31 or Domion 2.
+      {"a store id past 32 bits", "", (1LL << 32) + kStore, 0x23000730, 2,
+       "The request names id [" + wideStore + "], which does not fit an id."},
+      {"a Domion id past 32 bits", "", kStore, 0x23000730, (1LL << 32) + 2,
+       "The request names id [4294967298], which does not fit an id."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -46,24 +54,24 @@ TEST(DedupValidateAndPrune, RefusalsEachWithItsMessageId) {
     if (*c.setup) db.exec(c.setup);
     const auto before = db.committedRows();
     EvMediaMgr mgr;
-    const Outcome out = runHostCall(mgr, kValidate, validateText(c.store), kOperator);
+    const Outcome out = runHostCall(mgr, kValidate, validateText(c.store, c.domion), kOperator);
     EXPECT_EQ(out.result, -1);
     MediaManager::QErrorMsg reply;
     ASSERT_EQ(reply.unserialize(out.text), 0) << out.text;
     EXPECT_EQ(reply.getInt(1), c.id);
     if (c.id != 0x4200000c) {
-      EXPECT_EQ(reply.getText(2), locText(c.id));
+      EXPECT_EQ(reply.getText(2), c.text.empty() ? locText(c.id) : c.text);
     }
     EXPECT_EQ(db.committedRows(), before);
     EXPECT_TRUE(mm::test::auditTexts(db).empty());
   }
 }
 
-// The store id is a 64-bit field read as a 32-bit int: 2^32 + 31 is store 31.
+// The store's maintenance reason is set, audited, and stays.
 TEST(DedupValidateAndPrune, SetsTheReasonThatStaysAndAudits) {
   TestDb db;
   addMaintenanceRows(db);
-  const std::string request = validateText((1LL << 32) + kStore);
+  const std::string request = validateText(kStore);
   {
     EvMediaMgr mgr;
     const Outcome out = runHostCall(mgr, kValidate, request, kOperator);

@@ -100,9 +100,17 @@ TEST_F(DedupRecovery, AnUninitialisedPartitionIsOneWithANegativeTime) {
 }
 
 // The store id is a 64-bit field read as a 32-bit int.
-TEST_F(DedupRecovery, AStoreIdBeyond32BitsIsReadAsItsLowWord) {
-  EXPECT_EQ(mark((1LL << 32) + kStore).first, 0);
-  EXPECT_EQ(partitionStatus(), 1);
+// A store or partition id past 32 bits names no store or partition: refused
+// with nothing marked, never cut to the ids its low words name.
+TEST_F(DedupRecovery, AnIdBeyond32BitsIsRefusedNeverCut) {
+  const long long wide = (1LL << 32) + kStore;
+  EXPECT_EQ(mark(wide), std::make_pair(-1LL, "The request names id [" + std::to_string(wide) +
+                                                   "], which does not fit an id."));
+  EXPECT_EQ(mark(kStore, (1LL << 32) + kPartition).first, -1);
+  EXPECT_EQ(mark(-1).first, -1) << "a negative store id is no store";
+  EXPECT_EQ(partitionStatus(), 0);
+  EXPECT_EQ(underMaintenance(), 1);
+  EXPECT_TRUE(mm::test::auditTexts(db).empty());
 }
 
 TEST_F(DedupRecovery, AFailingCommitLeavesBothWritesUndone) {

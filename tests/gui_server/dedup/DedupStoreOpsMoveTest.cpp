@@ -3,10 +3,11 @@
 // same media agent (skipped, rewritten in place, copied), a move to another
 // media agent with its ICL update and the put-back when that fails (with
 // the events of a host that cannot be written back), copies on the workers
-// with one failing, the store's copy flag (cleared on every end once the
-// workers ended), put-backs that restore only what the move wrote while
-// another writer commits at a tool call, and the access path's password
-// never shown.
+// with one failing, the store's copy flag (left set by a failed copy and by
+// any early end once a copy was handed, cleared by a move that ends well),
+// the credentials (null on the moved path, restored by a put-back),
+// put-backs that restore only what the move wrote while another writer
+// commits at a tool call, and the access path's password never shown.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -411,21 +412,23 @@ TEST(DedupMoveCases, AFailedWriteBackIsReportedWhereItFailed) {
   }
 }
 
-// The access path keeps its user name and sealed password wherever the
-// move leaves it: at its new place, and put back after a failed ICL update
-// or a failed copy.
-TEST(DedupMoveCases, TheCredentialsStayWithTheAccessPath) {
+// The move writes the access path's new path with its user name and
+// password null; a put-back, after a failed ICL update or a failed copy,
+// restores the earlier path with the user name and sealed password it had.
+TEST(DedupMoveCases, TheCredentialsAreNullOnTheNewPathAndPutBackWithTheOldOne) {
   using mm::effects::Family;
   const struct {
     const char* name;
     std::vector<std::pair<const char*, int>> answers;  // (operation, result) of the tool on ma22
     long long mode;
     const char* place;
+    const char* credentials;  // user name/password
   } cases[] = {
-      {"moved to another media agent", {{"updateicl", 0}}, 2, "/ddb/new 22 22"},
-      {"moved and copied", {{"updateicl", 0}, {"copydirma", 0}}, 1, "/ddb/new 22 22"},
-      {"put back after a failed copy", {{"updateicl", 0}, {"copydirma", 0x23000999}}, 1, "/ddb/p0 21 21"},
-      {"put back after a failed ICL update", {{"updateicl", 0x23000999}}, 2, "/ddb/p0 21 21"},
+      {"moved to another media agent", {{"updateicl", 0}}, 2, "/ddb/new 22 22", "/"},
+      {"moved and copied", {{"updateicl", 0}, {"copydirma", 0}}, 1, "/ddb/new 22 22", "/"},
+      {"put back after a failed copy", {{"updateicl", 0}, {"copydirma", 0x23000999}}, 1, "/ddb/p0 21 21",
+       "ddbuser/secret-pw"},
+      {"put back after a failed ICL update", {{"updateicl", 0x23000999}}, 2, "/ddb/p0 21 21", "ddbuser/secret-pw"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -441,8 +444,29 @@ TEST(DedupMoveCases, TheCredentialsStayWithTheAccessPath) {
     EXPECT_EQ(env.placeOf(61), c.place);
     EXPECT_EQ(mm::db::asText(env.db.rows("SELECT Username || '/' || Password FROM IdxAccessPath "
                                          "WHERE IdxAccessPathId = 61")[0][0]),
-              "ddbuser/secret-pw");
+              c.credentials);
   }
+}
+
+// The copy workers' calls are recorded with the requesting user, as the
+// request's own calls are: a worker runs with the user of the thread that
+// handed it its partition.
+TEST(DedupMoveCases, TheCopyWorkersCallsNameTheRequestingUser) {
+  using mm::effects::Family;
+  Env env;
+  mm::test::answer(Family::MoveDir, "updateicl", "ma22", 0);
+  mm::test::answer(Family::MoveDir, "copydirma", "ma21", 0);
+  MoveRequest r;
+  r.mode = 1;
+  r.items = {{kMA22, 71, 61, "/ddb/new"}};
+  env.move(r);
+  EXPECT_EQ(env.placeOf(61), "/ddb/new 22 22") << "moved and copied";
+  std::vector<std::string> calls;
+  for (const auto& row : env.db.rows("SELECT operation || ' ' || userName FROM PlatformRequests WHERE family = "
+                                     "'MoveDir' ORDER BY id",
+                                     {}, mm::db::DbFile::Platform))
+    calls.push_back(mm::db::asText(row[0]));
+  EXPECT_EQ(calls, (std::vector<std::string>{"updateicl operator", "copydirma operator"}));
 }
 
 // The request waits for its copy workers holding no write turn; the data
@@ -491,7 +515,7 @@ TEST_F(DedupMove, CopiesRunOnWorkersAndAFailedOnePutsItsPartitionBack) {
   EXPECT_EQ(placeOf(61), "/ddb/n1 22 22");
   EXPECT_EQ(placeOf(62), "/ddb/p2 23 23");
   EXPECT_EQ(placeOf(63), "/ddb/n3 22 22");
-  EXPECT_EQ(storeFlags(), 0) << "cleared once the workers ended, a copy having failed";
+  EXPECT_EQ(storeFlags(), kStoreCopying) << "a copy failed: the store stays marked";
   const auto commands = moveDirCommands(db);
   EXPECT_EQ(std::count_if(commands.begin(), commands.end(),
                           [](const std::string& c) { return c.rfind("-op copydirma -clid", 0) == 0; }),
@@ -525,10 +549,9 @@ void commitAsAnotherWriter(const mm::test::TestDb& db, const std::string& sql) {
 }
 
 // A copy that fails (answered with a failure, or its call throws) puts its
-// partition back and fails the request; the store's copy flag the request
-// set is cleared once the workers ended, its other flags kept; a flag that
-// was set before the request is not the request's to clear.
-TEST(DedupMoveCases, AFailedCopyLeavesTheStoreAsItWas) {
+// partition back and fails the request; the store's copy flag stays set,
+// its other flags kept.
+TEST(DedupMoveCases, AFailedCopyLeavesTheStoreMarkedAsCopying) {
   const struct {
     const char* name;
     bool throws;
@@ -557,14 +580,61 @@ TEST(DedupMoveCases, AFailedCopyLeavesTheStoreAsItWas) {
     const mm::log::EventArguments agent{mm::log::toArgument(std::string("ma21"))};
     EXPECT_EQ(reply.reason, mm::log::locText(0x2300077c, 0, agent));
     EXPECT_EQ(env.placeOf(61), "/ddb/p0 21 21");
-    EXPECT_EQ(env.storeFlags(), c.flagsBefore);
+    EXPECT_EQ(env.storeFlags(), c.flagsBefore | kStoreCopying);
   }
 }
 
-// A second writer commits at one of the move's tool calls: the move writes
-// only the path, reads the access path again after the index cache
-// look-up, and its put-back after a failed copy or ICL update restores only
-// what it wrote, so the writer's path, credentials and host stay.
+// Once a copy was handed to a worker, the store's copy flag stays set by
+// any early end of the request, also when that copy succeeded: a later
+// partition refused after the tool calls, or a partition whose ICL update
+// fails.  A later move of the store that ends well clears it; a failed move
+// that handed no copy leaves it as it was.
+TEST(DedupMoveCases, AnEarlyEndOnceACopyWasHandedLeavesTheFlagSet) {
+  const struct {
+    const char* name;
+    Item second;  // the partition after the one copied
+  } cases[] = {
+      {"a partition refused after the copy was handed (another partition's access path)", {kMA21, 72, 63, "/ddb/q2"}},
+      {"a partition whose ICL update fails after the copy was handed", {kMA21, 72, 62, "/ddb/q2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Env env;
+    env.addPartition(72, 62, kMA21, "/ddb/p2");
+    mm::test::answer(mm::effects::Family::MoveDir, "getcacheid", "ma21", kNoIndexCache);
+    mm::test::answer(mm::effects::Family::MoveDir, "safecopy", "ma21", 0);
+    // The first partition's ICL update succeeds, the second's (when it runs)
+    // fails: the answer is switched once the first was recorded.
+    mm::test::answer(mm::effects::Family::MoveDir, "updateicl", "ma21", 0);
+    env.db.exec("CREATE TRIGGER secondIclFails AFTER INSERT ON PlatformRequests WHEN NEW.operation = 'updateicl' "
+                "BEGIN UPDATE PlatformAnswers SET code = 0x23000999 WHERE operation = 'updateicl'; END",
+                {}, mm::db::DbFile::Platform);
+    MoveRequest r;
+    r.mode = 1;
+    r.items = {{kMA21, 71, 61, "/ddb/q0"}, c.second};
+    EXPECT_EQ(env.move(r).code, 0);
+    EXPECT_EQ(env.placeOf(61), "/ddb/q0 21 21") << "copied";
+    EXPECT_EQ(env.placeOf(62), "/ddb/p2 21 21") << "untouched or put back";
+    EXPECT_EQ(env.storeFlags(), kStoreCopying);
+
+    // A later move that ends well (its partition already in place) clears it.
+    MoveRequest again;
+    again.items = {{kMA21, 71, 61, "/ddb/q0"}};
+    EXPECT_EQ(env.move(again).code, 1);
+    EXPECT_EQ(env.storeFlags(), 0);
+  }
+  // A failed move that handed no copy does not mark the store.
+  Env env;
+  MoveRequest r;
+  r.items = {{kMA22, 71, 61, "/ddb/new"}};  // the ICL update does not run
+  EXPECT_EQ(env.move(r).code, 0);
+  EXPECT_EQ(env.storeFlags(), 0);
+}
+
+// A second writer commits at one of the move's tool calls: the move reads
+// the access path again after the index cache look-up, and its put-back
+// after a failed copy or ICL update restores only what it wrote, so the
+// writer's path, credentials and host stay.
 TEST(DedupMoveCases, APutBackKeepsWhatAnotherWriterCommittedAtACall) {
   const struct {
     const char* name;
@@ -573,31 +643,38 @@ TEST(DedupMoveCases, APutBackKeepsWhatAnotherWriterCommittedAtACall) {
     const char* call;
     const char* write;
     const char* left;  // path, user name, access path host and partition host
+    long long flags;   // the store's, afterwards: set once a copy was handed
   } cases[] = {
       {"path moved at the look-up",
        kMA21,
        {{"getcacheid", kNoIndexCache}, {"updateicl", 0}, {"safecopy", 0x23000999}},
        "getcacheid",
        "UPDATE IdxAccessPath SET Path = '/ddb/theirs' WHERE IdxAccessPathId = 61",
-       "/ddb/theirs ddbuser 21 21"},
+       "/ddb/theirs ddbuser 21 21",
+       kStoreCopying},
+      // The writer's path was written with the credentials the move had
+      // nulled: the put-back leaves both.
       {"path moved at the copy",
        kMA21,
        {{"getcacheid", kNoIndexCache}, {"updateicl", 0}, {"safecopy", 0x23000999}},
        "safecopy",
        "UPDATE IdxAccessPath SET Path = '/ddb/theirs' WHERE IdxAccessPathId = 61",
-       "/ddb/theirs ddbuser 21 21"},
+       "/ddb/theirs  21 21",
+       kStoreCopying},
       {"credentials changed at the ICL update",
        kMA21,
        {{"getcacheid", kNoIndexCache}, {"updateicl", 0x23000999}},
        "updateicl",
        "UPDATE IdxAccessPath SET Username = 'theirs' WHERE IdxAccessPathId = 61",
-       "/ddb/p0 theirs 21 21"},
+       "/ddb/p0 theirs 21 21",
+       0},
       {"access path host moved at the copy to another media agent",
        kMA22,
        {{"updateicl", 0}, {"copydirma", 0x23000999}},
        "copydirma",
        "UPDATE IdxAccessPath SET ClientId = 23 WHERE IdxAccessPathId = 61",
-       "/ddb/p0 ddbuser 23 21"},
+       "/ddb/p0 ddbuser 23 21",
+       kStoreCopying},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -615,7 +692,7 @@ TEST(DedupMoveCases, APutBackKeepsWhatAnotherWriterCommittedAtACall) {
         "JOIN IdxSIDBSubStore s ON s.IdxAccessPathId = a.IdxAccessPathId WHERE a.IdxAccessPathId = 61");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(mm::db::asText(rows[0][0]), c.left);
-    EXPECT_EQ(env.storeFlags(), 0);
+    EXPECT_EQ(env.storeFlags(), c.flags);
   }
 }
 

@@ -147,6 +147,13 @@ TEST_F(PoolControl, NothingToDoUnsupportedAndRefused) {
       {"a master pool id past 32 bits", kMasterControl,
        {kLibrary1, mm::test::i64(8259, (int64_t{1} << 32) + 1), i32(8296, 0), op(15)}, kOperator,
        "0 0 The request names id [4294967297], which does not fit an id."},
+      // Values likewise: never stored as their first word.
+      {"a pool state past 32 bits", kPoolControl,
+       {kLibrary1, i32(8261, 1), mm::test::i64(8229, (int64_t{1} << 32) + 1), op(15)}, kOperator,
+       "0 0 The value [4294967297] of element 8229 does not fit its field."},
+      {"a master pool's maximum past 32 bits", kMasterControl,
+       {kLibrary1, i32(8259, 1), mm::test::i64(8239, (int64_t{1} << 32) + 2), op(15)}, kOperator,
+       "0 0 The value [4294967298] of element 8239 does not fit its field."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -184,10 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
         {"the right on the whole domain passes with domain 0", kDomainAdmin, editRequest(21, 0, -1), "0",
          {"54000155 51/21 550000be[Drive D] 5500033c[]"}, {driveState(0, 0)}, 21},
         // Library -1 is no library kept here: even a right on every library
-        // does not pass for it.
+        // does not pass for it, and its holder is told it does not exist.
         {"a drive in no library goes on with library -1 and is refused", kDomainAdmin, editRequest(30, 0, -1),
-         "-1 " + kRefused + "User [4] does not have the right to administer library [-1].", {},
-         {driveState(1, 0)}, 30},
+         "-1 Library [-1] does not exist.", {}, {driveState(1, 0)}, 30},
         {"a status change that fails rolls the request back", kOperator, editRequest(11, 1, 0x180),
          "-1 The attributes of drive [Drive A] could not be changed.", {}, {driveState(0, 0x84)}, 11,
          [](TestDb& db) {
@@ -283,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"a user without the right unloads nothing", kViewer, operationRequest(11, 0),
          "-1 " + kRefused + "User [3] does not have the right to administer library [1]."},
         {"a drive in no library is refused before any call", kDomainAdmin, operationRequest(30, 2),
-         "-1 " + kRefused + "User [4] does not have the right to administer library [-1]."},
+         "-1 Library [-1] does not exist."},
     }),
     mm::test::CaseName());
 

@@ -69,6 +69,48 @@ TEST(ElementView, IdsAreReadWhole) {
       << "an element the request does not read as an id alone keeps its own layout";
 }
 
+// A value element is read whole too: a number that does not fit a signed
+// 32-bit field is refused, never cut to its first four bytes; the bytes past
+// them may only carry the number's sign.
+TEST(ElementView, ValuesAreReadWhole) {
+  const auto view = [](const std::string& bytes) { return ElementView(bytes.data(), bytes.size()); };
+  const auto wide = [](int64_t value) { return std::string(reinterpret_cast<const char*>(&value), 8); };
+  EXPECT_EQ(view(mm::test::words({-5})).value(), -5) << "four bytes: any 32-bit value";
+  EXPECT_EQ(view(std::string("\x34\x12", 2)).value(), 0x1234);
+  EXPECT_EQ(view(wide(50)).value(), 50);
+  EXPECT_EQ(view(wide(-1)).value(), -1) << "-1 in eight bytes is -1";
+  EXPECT_EQ(view(wide(INT32_MIN)).value(), INT32_MIN);
+  EXPECT_EQ(view(wide((int64_t{1} << 32) + 50)).value(), std::nullopt) << "never stored as 50";
+  EXPECT_EQ(view(wide(int64_t{INT32_MAX} + 1)).value(), std::nullopt);
+  EXPECT_EQ(view(wide(int64_t{INT32_MIN} - 1)).value(), std::nullopt);
+  EXPECT_EQ(view(wide((int64_t{1} << 32) + 50)).valueNamed(), 4294967346LL);
+  EXPECT_EQ(view(mm::test::words({-1})).valueNamed(), -1LL);
+
+  constexpr unsigned int kValues[] = {9152};
+  EXPECT_TRUE(mm::request::valueDoesNotFit(kValues, 9152, view(wide(int64_t{1} << 32))));
+  EXPECT_FALSE(mm::request::valueDoesNotFit(kValues, 9152, view(wide(-7))));
+  EXPECT_FALSE(mm::request::valueDoesNotFit(kValues, 2223, view(wide(int64_t{1} << 32))))
+      << "an element of two words keeps its layout";
+}
+
+// The id before a name: its high half pushed before the name is refused; an
+// element whose layout lets -1 name none takes -1.
+TEST(ElementView, LeadingIdsAndNone) {
+  const auto view = [](const std::string& bytes) { return ElementView(bytes.data(), bytes.size()); };
+  const int64_t widePool = (int64_t{1} << 32) + 3;
+  const std::string wideName = std::string(reinterpret_cast<const char*>(&widePool), 8) + "pool" + '\0';
+  const std::string none = mm::test::words({-1}) + "cache" + '\0';
+  const std::string named = mm::test::words({3}) + "pool" + '\0';
+  constexpr unsigned int kTypes[] = {9097};
+  EXPECT_TRUE(mm::request::leadingIdDoesNotFit(kTypes, 9097, view(wideName)));
+  EXPECT_TRUE(mm::request::leadingIdDoesNotFit(kTypes, 9097, view(none))) << "-1 names no entity";
+  EXPECT_FALSE(mm::request::leadingIdOrNoneDoesNotFit(kTypes, 9097, view(none))) << "-1 names none";
+  EXPECT_TRUE(mm::request::leadingIdOrNoneDoesNotFit(kTypes, 9097, view(wideName)));
+  EXPECT_TRUE(mm::request::leadingIdOrNoneDoesNotFit(kTypes, 9097, view(mm::test::words({-2}) + '\0')));
+  EXPECT_FALSE(mm::request::leadingIdOrNoneDoesNotFit(kTypes, 9097, view(named)));
+  EXPECT_EQ(view(wideName).leadingIdNamed(), static_cast<unsigned long>(widePool));
+}
+
 // Walks the body of INFO; gives "type:length" of each element.
 std::vector<std::string> walked(const MessageInfo& info, bool* cut) {
   std::vector<std::string> out;
@@ -98,6 +140,28 @@ TEST(ElementWalk, EndsAtTheCountOrCutShortAtAnElementThatDoesNotFit) {
   }
   EXPECT_EQ(walked(*info, &cut), (std::vector<std::string>{"4001:4"}));
   EXPECT_TRUE(cut) << "the elements after the long one were never read";
+}
+
+// An operation code past 32 bits ends the walk cut short at its element:
+// no operation runs as the code its low half names.
+TEST(ElementWalk, CutShortAtAnOperationCodePast32Bits) {
+  auto info = std::make_unique<MessageInfo>();
+  {
+    ElementRequestWriter writer(*info, 1, 0);
+    writer.addInt32(4108, 1);
+    writer.addInt64(4001, (int64_t{1} << 32) + 86);
+    writer.addInt32(4001, 9);
+  }
+  bool cut = false;
+  EXPECT_EQ(walked(*info, &cut), (std::vector<std::string>{"4108:4"}));
+  EXPECT_TRUE(cut);
+  {
+    ElementRequestWriter writer(*info, 1, 0);
+    writer.addInt64(4001, 86);
+    writer.addInt64(4001, -1);
+  }
+  EXPECT_EQ(walked(*info, &cut), (std::vector<std::string>{"4001:8", "4001:8"})) << "codes that fit in eight bytes";
+  EXPECT_FALSE(cut);
 }
 
 // Each reply helper: its reply, and whether the request is marked as

@@ -57,11 +57,21 @@ class Walk : public testing::Test {
   }
 };
 
-TEST_F(Walk, ShortAndLongIntegersKeepTheirFirstFourBytes) {
-  const RequestState& s = walk({{4109, std::string("\x34\x12", 2)}, {4117, words({7}) + "\x01\x02"}});
+// A 32-bit value sent in fewer bytes keeps its missing high bytes zero; one
+// sent in more keeps its value when the bytes past the fourth are its sign,
+// and is refused, never cut to its first four bytes, when they are not.
+TEST_F(Walk, ShortAndLongIntegersKeepTheirValueWholeOrAreRefused) {
+  const RequestState& s = walk({{4109, std::string("\x34\x12", 2)}, {4117, words({7, 0})}, {8122, words({-1, -1})}});
   EXPECT_EQ(s.word(4109), 0x1234);
   EXPECT_EQ(s.word(4117), 7);
-  EXPECT_TRUE(s.given(4109) && s.given(4117));
+  EXPECT_EQ(s.word(8122), -1) << "-1 in eight bytes is -1";
+  EXPECT_TRUE(s.given(4109) && s.given(4117) && s.given(8122));
+  EXPECT_FALSE(s.walkFailed);
+
+  const RequestState& wide = walk({{4117, words({7}) + "\x01\x02"}, i32(4109, 3)});
+  EXPECT_TRUE(wide.walkFailed);
+  EXPECT_FALSE(wide.given(4117)) << "a value that does not fit is not stored";
+  EXPECT_FALSE(wide.given(4109)) << "elements after the refusal are not read";
 }
 
 TEST_F(Walk, MediaIdsAreListedInArrivalOrder) {

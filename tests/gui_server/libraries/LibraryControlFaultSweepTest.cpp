@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -83,6 +84,14 @@ TEST(LibraryControlFaultSweep, ScheduledRequestThatSchedulesNothing) {
 
 TEST(LibraryControlFaultSweep, ThresholdVariation) { sweep(kOperator, {kLibrary1, i32(9153, 5)}); }
 
+// A value past 32 bits after a change refuses the request: the change
+// before it is undone with its audit record, whatever faulted.
+TEST(LibraryControlFaultSweep, AThresholdThenAVariationPast32Bits) {
+  const mm::test::SweepCount count =
+      sweep(kOperator, {kLibrary1, i32(9152, 70), mm::test::i64(9153, (int64_t{1} << 32) + 5)}, true);
+  EXPECT_EQ(count.platformWrites, 0);
+}
+
 TEST(LibraryControlFaultSweep, ChunkSize) {
   sweep(kDiskOperator, {kLibrary2, idText(8085, 6, "x"), i32(9211, 512)});
 }
@@ -129,6 +138,16 @@ void operationsFixture(mm::test::TestDb& db) {
                                 {"EntityCode", mm::security::kEntityLibrary},
                                 {"EntityId", 1},
                                 {"DomainId", int64_t{mm::security::kLocalDomionId}}});
+  // The export through media movement's rights beyond the library: media
+  // movement policies, and the locations and containers it makes.
+  for (int entity : {mm::security::kEntityMovementPolicy, mm::security::kEntityExportLocation,
+                     mm::security::kEntityContainer})
+    db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                  {"PrincipalId", kOperator},
+                                  {"RightId", mm::security::kRightManage},
+                                  {"EntityCode", entity},
+                                  {"EntityId", 0},
+                                  {"DomainId", int64_t{mm::security::kLocalDomionId}}});
   for (const char* operation :
        {"importMedia", "doFullScan", "resetLibrary", "exportMediaBulk", "addMountPath", "delMountPath"})
     mm::test::answer(mm::effects::Family::LibraryHardware, operation, "", 0);

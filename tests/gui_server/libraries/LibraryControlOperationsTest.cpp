@@ -53,6 +53,32 @@ void grant(TestDb& db, int user, int right, int library) {
                                 {"DomainId", int64_t{mm::security::kLocalDomionId}}});
 }
 
+// The manage right on every entity of KIND (an entity code) for USER.
+void grantEvery(TestDb& db, int user, int kind) {
+  db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                {"PrincipalId", user},
+                                {"RightId", mm::security::kRightManage},
+                                {"EntityCode", kind},
+                                {"EntityId", 0},
+                                {"DomainId", int64_t{mm::security::kLocalDomionId}}});
+}
+
+// What an export through media movement from library 1 asks first of USER:
+// media movement on the library and the right on media movement policies.
+void grantMover(TestDb& db, int user) {
+  grant(db, user, mm::security::kRightMediaMovement, 1);
+  grantEvery(db, user, mm::security::kEntityMovementPolicy);
+}
+
+// All the rights of such an export: the manage right on the export
+// locations and containers of the domain besides (the add right of the
+// locations and containers an export makes).
+void grantExporter(TestDb& db, int user) {
+  grantMover(db, user);
+  grantEvery(db, user, mm::security::kEntityExportLocation);
+  grantEvery(db, user, mm::security::kEntityContainer);
+}
+
 // Library 1 ready, with its spare groups; FREESLOTS empty storage slots.
 void readyLibrary(TestDb& db, int freeSlots = 0) {
   db.exec("UPDATE MMLibrary SET LibraryBroken = 0, LibraryEnabled = 1, LibrarySoftState = 1 WHERE LibraryId = 1");
@@ -335,7 +361,7 @@ std::vector<Case> cases() {
        {"5400002f 9/1 550000bf[Tape library one] 55000005[B1]",
         "54000030 9/1 550000bf[Tape library one] 55000005[B1]"},
        {},
-       [](TestDb& db) { grant(db, kOperator, mm::security::kRightMediaMovement, 1); },
+       [](TestDb& db) { grantExporter(db, kOperator); },
        [](TestDb& db) {
          EXPECT_EQ(db.count("Tasks"), 2);
          EXPECT_EQ(db.count("Schedules"), 2);
@@ -350,7 +376,7 @@ std::vector<Case> cases() {
        {"5400002f 9/1 550000bf[Tape library one] 55000005[B1]"},
        {},
        [](TestDb& db) {
-         grant(db, kOperator, mm::security::kRightMediaMovement, 1);
+         grantExporter(db, kOperator);
          db.exec("CREATE TRIGGER RefuseMovement BEFORE INSERT ON Tasks WHEN new.kind = 14"
                  " BEGIN SELECT RAISE(ABORT, 'refused'); END");
        },
@@ -367,7 +393,7 @@ std::vector<Case> cases() {
         "5400002f 9/1 550000bf[Tape library one] 55000005[B1]"},
        {},
        [](TestDb& db) {
-         grant(db, kOperator, mm::security::kRightMediaMovement, 1);
+         grantExporter(db, kOperator);
          db.exec("CREATE TRIGGER RefuseMovement BEFORE INSERT ON Tasks WHEN new.kind = 14"
                  " BEGIN SELECT RAISE(ABORT, 'refused'); END");
        },
@@ -383,7 +409,7 @@ std::vector<Case> cases() {
        {"5400002f 9/1 550000bf[Tape library one] 55000005[B1]"},
        {},
        [](TestDb& db) {
-         grant(db, kOperator, mm::security::kRightMediaMovement, 1);
+         grantExporter(db, kOperator);
          db.exec("CREATE TRIGGER RefuseMovement BEFORE INSERT ON Tasks WHEN new.kind = 14"
                  " BEGIN SELECT RAISE(ABORT, 'refused'); END");
        },
@@ -398,18 +424,79 @@ std::vector<Case> cases() {
        {"5 0 " + kScheduleStored},
        {"54000030 9/1 550000bf[Tape library one] 55000005[B1]"},
        {},
-       [](TestDb& db) { grant(db, kOperator, mm::security::kRightMediaMovement, 1); },
+       [](TestDb& db) { grantExporter(db, kOperator); },
        [](TestDb& db) {
          EXPECT_EQ(db.count("Tasks"), 1);
          EXPECT_EQ(db.count("Schedules"), 1);
          EXPECT_EQ(mm::test::callTexts(db), (std::vector<std::string>{"RemoteService convertAllTask JobManager"}));
        }},
 
-      // Export through media movement (122).
+      // Export through media movement (122).  It asks what media control's
+      // export through media movement asks, the right on media movement
+      // policies first, then media movement on the library.
       {"122 refused answers code 15",
        kOperator,
        {kLibrary1, type(1), media(21), op(122)},
-       {"15 0 " + kRefused + "User [1] does not have the right to move the media of library [1]."}},
+       {"15 0 " + kRefused + "User [1] does not have the required right on entity [0]."}},
+      {"122 of a user who moves library 1's media only: refused before the locations and container it asks for",
+       kOperator,
+       {kLibrary1, type(1), {8464, words({0, 2}) + "Vau"}, {8467, words({0, 0}) + "Truck" + '\0'},
+        idText(8107, 0, ""), media(21), op(122)},
+       {"15 0 " + kRefused + "User [1] does not have the required right on entity [0]."},
+       {},
+       {},
+       [](TestDb& db) { grant(db, kOperator, mm::security::kRightMediaMovement, 1); },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 0);
+         EXPECT_EQ(db.count("MMExportLocation"), 0);
+         EXPECT_EQ(db.count("MMContainer"), 0);
+         EXPECT_TRUE(calls(db).empty());
+       }},
+      {"122 to export location 7001 of a user who may not manage it: refused",
+       kOperator,
+       {kLibrary1, type(1), {8464, words({7001, 2}) + '\0'}, {8467, words({7001, 2}) + '\0'}, media(21), op(122)},
+       {"122 0 " + kRefused + "User [1] does not have the required right on entity [7001]."},
+       {},
+       {},
+       [](TestDb& db) {
+         grantMover(db, kOperator);
+         db.insert("MMExportLocation", {{"ExportLocationId", 7001}, {"ExportLocation", std::string("Vault")}});
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 0);
+         EXPECT_TRUE(calls(db).empty());
+       }},
+      {"122 making locations and a container without the add right of location and container control: refused",
+       kOperator,
+       {kLibrary1, type(1), {8464, words({0, 2}) + "Vau"}, {8467, words({0, 0}) + "Truck" + '\0'},
+        idText(8107, 0, ""), media(21), op(122)},
+       {"122 0 " + kRefused + "User [1] does not have the required right on entity [0]. User [1] does not have "
+                              "the right to administer library [0]."},
+       {},
+       {},
+       [](TestDb& db) {
+         grantMover(db, kOperator);
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 0);
+         EXPECT_EQ(db.count("MMExportLocation"), 0);
+         EXPECT_EQ(db.count("MMContainer"), 0);
+       }},
+      {"122 to export location 7001 by a user who manages it: served, the task names it",
+       kOperator,
+       {kLibrary1, type(1), {8464, words({7001, 2}) + '\0'}, {8467, words({7001, 2}) + '\0'}, media(21), op(122)},
+       {"122 1"},
+       {"54000030 9/1 550000bf[Tape library one] 55000005[B1]"},
+       {},
+       [](TestDb& db) {
+         grantExporter(db, kOperator);
+         db.insert("MMExportLocation", {{"ExportLocationId", 7001}, {"ExportLocation", std::string("Vault")}});
+       },
+       [](TestDb& db) {
+         const std::string arguments = mm::db::asText(db.rows("SELECT arguments FROM Tasks")[0][0]);
+         EXPECT_NE(arguments.find("\"destinationLocationId\":7001,"), std::string::npos) << arguments;
+         EXPECT_NE(arguments.find("\"exportLocationId\":7001,"), std::string::npos) << arguments;
+       }},
       // 122 decides whether it exports anything before it makes anything.
       {"122 without media creates no location and no container and answers nothing",
        kOperator,
@@ -418,14 +505,14 @@ std::vector<Case> cases() {
        {},
        {},
        {},
-       [](TestDb& db) { grant(db, kOperator, mm::security::kRightMediaMovement, 1); }},
+       [](TestDb& db) { grantExporter(db, kOperator); }},
       {"122 on a library that exports no media creates nothing and goes on",
        kOperator,
        {kLibrary1, type(3), media(21), {8464, words({0, 2}) + "REVIEWDEST" + '\0'}, idText(8107, 0, ""), op(122)},
        {"122 1"},
        {},
        {},
-       [](TestDb& db) { grant(db, kOperator, mm::security::kRightMediaMovement, 1); }},
+       [](TestDb& db) { grantExporter(db, kOperator); }},
       {"122 whose task cannot be added leaves no location, container or record",
        kOperator,
        {kLibrary1, type(1), media(21), {8464, words({0, 2}) + "REVIEWDEST" + '\0'}, idText(8107, 0, ""), op(122)},
@@ -433,7 +520,7 @@ std::vector<Case> cases() {
        {},
        {},
        [](TestDb& db) {
-         grant(db, kOperator, mm::security::kRightMediaMovement, 1);
+         grantExporter(db, kOperator);
          db.exec("CREATE TRIGGER RefuseTask BEFORE INSERT ON Tasks BEGIN SELECT RAISE(ABORT, 'refused'); END");
        }},
       {"122 without 8108 passes 50 and runs its task now",
@@ -442,7 +529,7 @@ std::vector<Case> cases() {
        {"122 1"},
        {"54000030 9/1 550000bf[Tape library one] 55000005[B1]"},
        {},
-       [](TestDb& db) { grant(db, kOperator, mm::security::kRightMediaMovement, 1); },
+       [](TestDb& db) { grantExporter(db, kOperator); },
        [](TestDb& db) {
          const std::string arguments = mm::db::asText(db.rows("SELECT arguments FROM Tasks")[0][0]);
          EXPECT_NE(arguments.find("\"containerCapacity\":50"), std::string::npos) << arguments;
@@ -458,7 +545,7 @@ std::vector<Case> cases() {
        {"122 1"},
        {"54000030 9/1 550000bf[Tape library one] 55000005[B1]"},
        {},
-       [](TestDb& db) { grant(db, kOperator, mm::security::kRightMediaMovement, 1); },
+       [](TestDb& db) { grantExporter(db, kOperator); },
        [](TestDb& db) {
          EXPECT_EQ(db.count("Tasks"), 1);
          EXPECT_EQ(db.count("Schedules"), 1);
@@ -471,7 +558,7 @@ std::vector<Case> cases() {
        {},
        {},
        [](TestDb& db) {
-         grant(db, kOperator, mm::security::kRightMediaMovement, 1);
+         grantExporter(db, kOperator);
          db.exec("CREATE TRIGGER RefuseTask BEFORE INSERT ON Tasks BEGIN SELECT RAISE(ABORT, 'refused'); END");
        },
        [](TestDb& db) {

@@ -13,6 +13,7 @@
 #include "LibraryControlFixture.h"
 #include "support/CaseNames.h"
 #include "platform/db/DBtran.h"
+#include "platform/db/Database.h"
 #include "platform/effects/Effects.h"
 
 namespace {
@@ -21,6 +22,8 @@ using mm::test::TestDb;
 using mm::test::words;
 using namespace mm::test::librarycontrol;
 
+// The administrator (the host setting names him).
+constexpr int kAdministrator = 8;
 // Administers, and moves the media of, every library of domain 7 only.
 constexpr int kRemoteAdmin = 5;
 // Administers library 1 and holds the media movement right on it.
@@ -128,9 +131,16 @@ std::vector<Case> cases() {
        "77 0 " + kRefused + noEntity(kDomainAdmin, 0)},
       {"87 on library 0", kDomainAdmin, {i32(4108, 0), kVault, op(87)}, "87 0 " + kRefused + noEntity(kDomainAdmin, 0)},
       // A right on every library of the domain covers no library without a
-      // row: its guard refuses it.
+      // row: its guard says it does not exist, a refusal of no right of the
+      // user's (no alert).  A user without that right is refused as the right
+      // refuses him, never told whether the library exists.
       {"87 on a library without a row", kDomainAdmin, {i32(4108, 99), kVault, op(87)},
-       "87 0 " + kRefused + noLibraryRight(kDomainAdmin, 99), {alert(kDomainAdmin, noLibraryRight(kDomainAdmin, 99))}},
+       "87 0 Library [99] does not exist."},
+      {"15 naming a library without a row, for the administrator", kAdministrator,
+       {i32(4108, 99), {8154, std::string("x") + '\0'}, op(15)}, "15 0 Library [99] does not exist."},
+      {"15 naming a library without a row, for a user of one library", kOperator,
+       {i32(4108, 99), {8154, std::string("x") + '\0'}, op(15)}, "15 0 " + kRefused + noLibraryRight(kOperator, 99),
+       {alert(kOperator, noLibraryRight(kOperator, 99))}},
       {"75 to a controller without a row", kDomainAdmin, {kLibrary1, i32(8353, 3), i32(8354, 77), op(75)},
        "75 0 " + kRefused + noEntity(kDomainAdmin, 77)},
       {"8431 on a device controller without a row", kDomainAdmin, {kLibrary1, {8431, words({1, 66})}},
@@ -159,8 +169,10 @@ std::vector<Case> cases() {
       {"15 setting option bit 4 on library 2 after a run on library 1", kManager,
        {kLibrary1, i32(8314, 0x10), op(15), kLibrary2, i32(8081, 1), i32(8314, 0x10), op(15)},
        "15 0 " + kRefused + noManageRight(kManager, 2)},
-      {"122 without the media movement right", kOperator, {kLibrary1, i32(8081, 1), i32(4114, 21), op(122)},
-       "15 0 " + kRefused + noMovementRight(kOperator, 1)},
+      // Asked first, as media control's export through media movement asks
+      // it: the right on media movement policies of the domain.
+      {"122 without the right on media movement policies", kOperator,
+       {kLibrary1, i32(8081, 1), i32(4114, 21), op(122)}, "15 0 " + kRefused + noEntity(kOperator, 0)},
       // The media movement right of 122 is asked by the rights layer, which
       // refuses another domain, at every 122 (the first one here exports
       // nothing: its type is no tape type), and each medium listed must be
@@ -265,6 +277,8 @@ TEST_P(LibraryControlRights, RefusedLeavingNothingButTheGuardAlert) {
   db.insert("SecUsers", {{"UserId", kRemoteAdmin}, {"UserName", std::string("remote admin")}});
   db.insert("SecUsers", {{"UserId", kMover}, {"UserName", std::string("mover")}});
   db.insert("SecUsers", {{"UserId", kManager}, {"UserName", std::string("manager")}});
+  db.insert("SecUsers", {{"UserId", kAdministrator}, {"UserName", std::string("admin")}});
+  ASSERT_EQ(mm::db::setHostSetting(mm::security::kAdministratorSetting, std::to_string(kAdministrator)), 0);
   const struct {
     int user, right, library, domain;
   } grants[] = {{kRemoteAdmin, mm::security::kRightAdminister, 0, 7},
@@ -281,6 +295,15 @@ TEST_P(LibraryControlRights, RefusedLeavingNothingButTheGuardAlert) {
                                   {"EntityCode", mm::security::kEntityLibrary},
                                   {"EntityId", g.library},
                                   {"DomainId", g.domain}});
+  // The movers manage the media movement policies of their domains, which
+  // an export through media movement asks first.
+  for (const auto& [user, domain] : {std::pair{kRemoteAdmin, 7}, std::pair{kMover, 2}})
+    db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                  {"PrincipalId", user},
+                                  {"RightId", mm::security::kRightManage},
+                                  {"EntityCode", mm::security::kEntityMovementPolicy},
+                                  {"EntityId", 0},
+                                  {"DomainId", domain}});
   db.insert("MMContainer", {{"ContainerId", 5}, {"ContainerName", std::string("Box")}});
   // Medium 23 of library 2; pattern 30 used by a spare group of library 2,
   // pattern 31 by none, pattern 32 by a group of each library.

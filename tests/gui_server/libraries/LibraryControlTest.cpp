@@ -53,6 +53,8 @@ void answer(const char* operation, int code, const char* output = "") {
 }
 
 
+constexpr int64_t kPast32 = int64_t{1} << 32;
+
 const Element kLibrary1 = i32(4108, 1);
 const Element kLibrary2 = i32(4108, 2);
 const Element kScheduled = {4060, mm::test::words({0, 1, 0, 0})};
@@ -84,6 +86,47 @@ std::vector<Case> cases() {
        kOperator,
        {kLibrary1, mm::test::i64(8487, (int64_t{1} << 32) + 1), op(16)},
        {"0 0 The request names id [4294967297], which does not fit an id."}},
+      // A value past 32 bits is refused, never stored as its low half; sent
+      // in eight bytes that hold it, it is stored as sent in four.
+      {"a threshold percentage past 32 bits is refused: never stored as 50",
+       kOperator,
+       {kLibrary1, mm::test::i64(9152, kPast32 + 50)},
+       {"0 0 The value [4294967346] of element 9152 does not fit its field."}},
+      {"a threshold percentage of 50 in eight bytes is stored",
+       kOperator,
+       {kLibrary1, mm::test::i64(9152, 50)},
+       {"0 1"},
+       {"5400006a 9/1 550000bf[Tape library one] 55000638[50]"},
+       {},
+       nullptr,
+       [](TestDb& db) { EXPECT_EQ(threshold(db), 50); }},
+      {"a threshold variation past 32 bits is refused",
+       kOperator,
+       {kLibrary1, mm::test::i64(9153, kPast32 + 5)},
+       {"0 0 The value [4294967301] of element 9153 does not fit its field."}},
+      {"the value handed with a drive pool's new name past 32 bits is refused: the pool keeps its name",
+       kOperator,
+       {kLibrary1, idText(8061, 1, "pool X"), mm::test::i64(8118, kPast32)},
+       {"0 0 The value [4294967296] of element 8118 does not fit its field."}},
+      {"a library type past 32 bits is refused",
+       kOperator,
+       {kLibrary1, mm::test::i64(8081, kPast32 + 1), op(15)},
+       {"0 0 The value [4294967297] of element 8081 does not fit its field."}},
+      {"a minimum plug-and-play disk size past 32 bits is refused",
+       kDiskOperator,
+       {kLibrary2, mm::test::i64(9214, kPast32 + 1), op(15)},
+       {"0 0 The value [4294967297] of element 9214 does not fit its field."}},
+      {"an operation code past 32 bits runs no operation: never operation 86",
+       kOperator,
+       {kLibrary1, mm::test::i64(4001, kPast32 + 86)},
+       {"0 0 The request holds an element that does not fit it."},
+       {},
+       {},
+       [](TestDb& db) { db.exec("UPDATE MMLibrary SET LibraryBroken = 1 WHERE LibraryId = 1"); }},
+      {"a library element whose id is followed by the high half of a wider id is refused",
+       kOperator,
+       {{2049, mm::test::i64(0, kPast32 + 1).second + "Tape library one" + '\0'}, op(86)},
+       {"0 0 The request names id [4294967297], which does not fit an id."}},
       {"two operations: the reply carries the second code",
        kOperator,
        {kLibrary1, op(86), op(9)},
@@ -114,7 +157,7 @@ std::vector<Case> cases() {
       {"operation 122 is not refused for want of a guard: its own check answers code 15",
        kViewer,
        {op(122)},
-       {"15 0 " + kRefused + "User [3] does not have the right to move the media of library [0]."}},
+       {"15 0 " + kRefused + "User [3] does not have the required right on entity [0]."}},
 
       // The scope: the library acted on must be one whose guard passed.
       {"a library guard passed for one library does not let an operation act on another",

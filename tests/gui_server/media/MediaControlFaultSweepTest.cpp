@@ -72,6 +72,16 @@ TEST(MediaControlFaultSweep, TasksMovementAndRefreshing) {
          grant(db, mm::security::kRightManage, mm::security::kEntityMovementPolicy);
          grant(db, mm::security::kRightMediaMovement, mm::security::kEntityLibrary);
        }},
+      {"media movement export to a location named by id, through a new one, into a new container",
+       {i32(4106, 2), i32(4108, 1), i32(4114, 21), {8464, mm::test::words({3, 2}) + "Vault" + '\0'},
+        {8467, mm::test::words({0, 0}) + "Road" + '\0'}, idText(8107, 0, "Crate"), op(122)},
+       [&](TestDb& db) {
+         for (int entity : {mm::security::kEntityMovementPolicy, mm::security::kEntityExportLocation,
+                            mm::security::kEntityContainer})
+           grant(db, mm::security::kRightManage, entity);
+         grant(db, mm::security::kRightMediaMovement, mm::security::kEntityLibrary);
+         db.insert("MMExportLocation", {{"ExportLocationId", 3}, {"ExportLocation", std::string("Vault")}});
+       }},
       {"pick for refreshing", {i32(4114, 21), i32(4114, 22), op(163)}, nullptr},
   };
   for (const WriteSweep& sweep : sweeps) {

@@ -65,6 +65,14 @@ void mover(TestDb& db, int user) {
   grant(db, user, mm::security::kRightMediaMovement, mm::security::kEntityLibrary, 1);
 }
 
+// A mover who may also send media to every export location and container
+// and add them.
+void placesMover(TestDb& db, int user) {
+  mover(db, user);
+  grant(db, user, mm::security::kRightManage, mm::security::kEntityExportLocation, 0);
+  grant(db, user, mm::security::kRightManage, mm::security::kEntityContainer, 0);
+}
+
 void otherMedium(TestDb& db) {
   db.insert("MMMedia", {{"MediaId", 23}, {"BarCode", std::string("C1")}, {"LibraryId", 2}});
 }
@@ -327,7 +335,10 @@ std::vector<Case> cases() {
        {"122 1"},
        {"54000031 9/1 " + kLibraryOne + " 55000005[B1, B2]"},
        {},
-       [](TestDb& db) { mover(db, kViewer); },
+       [](TestDb& db) {
+         placesMover(db, kViewer);
+         db.insert("MMExportLocation", {{"ExportLocationId", 3}, {"ExportLocation", std::string("Vault")}});
+       },
        [](TestDb& db) {
          EXPECT_EQ(tasks(db),
                    std::vector<std::string>{
@@ -358,6 +369,29 @@ std::vector<Case> cases() {
        }},
       {"122 without the media movement right is refused", kOperator, {kDomain, kLibrary1, medium(21), op(122)},
        {"122 0 *"}},
+      // Where the media go is asked too: an export location named by id,
+      // and the add right of what the operation makes.
+      {"122 to an export location the user may not manage is refused", kViewer,
+       {kDomain, kLibrary1, medium(21), {8464, words({3, 2}) + "Vault" + '\0'}, {8467, words({3, 0}) + '\0'},
+        op(122)},
+       {"122 0 User [3] does not have the required right on entity [3]."}, {}, {},
+       [](TestDb& db) {
+         mover(db, kViewer);
+         db.insert("MMExportLocation", {{"ExportLocationId", 3}, {"ExportLocation", std::string("Vault")}});
+       },
+       [](TestDb& db) { EXPECT_EQ(db.count("Tasks"), 0); }},
+      {"122 making a container without the right on every container is refused", kViewer,
+       {kDomain, kLibrary1, medium(21), idText(8107, 0, "Box 1"), op(122)},
+       {"122 0 User [3] does not have the required right on entity [0]."}, {}, {},
+       [](TestDb& db) { mover(db, kViewer); },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 0);
+         EXPECT_EQ(db.count("MMContainer"), 0);
+       }},
+      {"122 of a negative location id is refused, never handed on wrapped", kViewer,
+       {kDomain, kLibrary1, medium(21), {8467, words({-1, 0}) + '\0'}, op(122)},
+       {"122 0 The request names id [-1], which does not fit an id."}, {}, {},
+       [](TestDb& db) { placesMover(db, kViewer); }},
       // Beside the policy right, each medium is admitted by the media
       // movement right on its library, before anything is created.
       {"122 with every right held in domain 7 only is refused", kViewer,

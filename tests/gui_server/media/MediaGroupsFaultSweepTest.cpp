@@ -10,6 +10,7 @@
 // task unless it was committed.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -133,6 +134,19 @@ TEST(MediaGroupsFaultSweep, ScheduledExportByCriteria) {
   EXPECT_EQ(mm::test::faultSweep({{}, mm::test::addMediaGroupsFixture}, request, checks).commits, 3);
 }
 
+// A storage policy id past 32 bits after the schedule item is refused: the
+// schedule opened for it is rolled back, no task, schedule or alert stays.
+TEST(MediaGroupsFaultSweep, ExportByCriteriaWithAStoragePolicyPast32Bits) {
+  mm::test::SweepRequest request;
+  request.hostCall = "EvMediaMgr::onMsgGetMediaList";
+  request.binary = mm::test::request({{4060, words({0, 1, 0, 0})}, i32(2049, 12),
+                                      mm::test::i64(7746, (int64_t{1} << 32) + 6), i32(2052, 1)});
+  request.userId = mm::test::kGroupsOperator;
+  mm::test::SweepChecks checks;
+  checks.servedFails = true;
+  mm::test::faultSweep({{}, mm::test::addMediaGroupsFixture}, request, checks);
+}
+
 // A request whose later operation fails or is refused after an earlier
 // one succeeded: the served run keeps the earlier operation with its record
 // at its commit point and answers the failure; a faulted run keeps the rows
@@ -160,6 +174,11 @@ TEST(MediaGroupsFaultSweep, EarlierOperationsStayWhenALaterOneFails) {
     SCOPED_TRACE("a rename, then the delete of a group with no row refused");
     sweepKeptAfterFailure(kSpare, {i32(4108, 12), i32(4109, 20), {4119, std::string("Renamed") + '\0'},
                                    i32(4001, 17), i32(4109, 999), i32(4001, 2)});
+  }
+  {
+    SCOPED_TRACE("a rename, then a low water mark past 32 bits refused");
+    sweepKeptAfterFailure(kSpare, {i32(4108, 12), i32(4109, 20), {4119, std::string("Renamed") + '\0'},
+                                   i32(4001, 17), mm::test::i64(4116, (int64_t{1} << 32) + 3), i32(4001, 15)});
   }
   {
     SCOPED_TRACE("a move, then a rename that fails");

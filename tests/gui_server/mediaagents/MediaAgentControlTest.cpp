@@ -111,13 +111,14 @@ std::vector<Case> cases() {
        {},
        [](TestDb& db) { db.insert("MMHost", {{"ClientId", 77}}); }},
       // A user who manages every media agent would see it: told it does not
-      // exist; another is refused the right.
+      // exist, with no refusal alert (no right of his was refused); another
+      // is refused the right, with its alert.
       {"a media agent this domain does not keep is refused, said not to exist to a domain-wide right",
        kDomainOperator,
-       {i32(4106, 2), i32(4107, 77), i32(8147, 5), op(15)},
+       {i32(4106, 2), i32(4107, 77), idText(2055, 77, "nothing"), {8153, "x"}, op(15)},
        {"plain 0 MediaAgent [77] does not exist."},
        {},
-       {"2000/12/4: MediaAgent [77] does not exist."}},
+       {}},
       {"a media agent this domain does not keep is refused the right to a user of one media agent",
        kOperator,
        {i32(4106, 2), i32(4107, 77), i32(8147, 5), op(15)},
@@ -655,7 +656,7 @@ std::vector<Case> cases() {
        withMediaAgent1({document(9, key("", "k", "v"))}),
        {"0 0 Client [9] does not exist."},
        {},
-       {refusalAlert(kDomainOperator, "Client [9] does not exist.")},
+       {},
        [](TestDb& db) {
          db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
                                        {"PrincipalId", kDomainOperator},

@@ -58,6 +58,12 @@ std::string actionCommand(int bit, int action, int medium, int container) {
                   std::to_string(medium) + "\",\"container=" + std::to_string(container) + "\"]");
 }
 
+// The media movement service takes the first history command and fails
+// every later one (5: "engine refused").
+constexpr const char* kSecondHistoryCallFails =
+    "CREATE TRIGGER failAfterFirst AFTER INSERT ON PlatformRequests WHEN NEW.operation = 'RunHistoryCommand' "
+    "BEGIN UPDATE PlatformAnswers SET code = 5, output = 'engine refused' WHERE operation = 'RunHistoryCommand'; END";
+
 // An 8-byte action element: 2^32 + 1.
 Element wideAction() { return {8460, words({1, 1})}; }
 
@@ -80,6 +86,7 @@ TEST(MediaMovementCommandTable, Cases) {
     std::vector<std::string> audits;
     const char* setup = nullptr;  // SQL run on the fixture first
     bool updateUnanswered = false;  // nothing answers the update (it only informs)
+    const char* platformSetup = nullptr;  // SQL run on the platform file after the answers
   };
   const std::string refused11 = "User [5] does not have the required right on entity [11].";
   const Case cases[] = {
@@ -110,23 +117,50 @@ TEST(MediaMovementCommandTable, Cases) {
        {kUpdate, actionCommand(8, 7, 0, 60), actionCommand(8, 9, 0, 60)},
        {"540000a2 21/10 55000140[7] 550000bb[Box 1]", "540000a2 21/10 55000140[9] 550000bb[Box 1]"},
        nullptr, true},
-      {"media of the last action (C)",
+      {"media of the last action (C): each medium commanded with its own record",
        kAction, kAlice,
        {i32(8460, 9), i32(2250, 201), i32(2250, 202), mm::test::idText(8107, 60, "Box 1"), i32(4001, 93)}, "",
        {"93 1"},
        {kUpdate, actionCommand(8, 9, 201, 60), actionCommand(8, 9, 202, 60)},
-       {"540000a2 46/202 55000140[9] 550000bb[Box 1] 55000005[B201, B202]"}},
-      {"a medium failing third: one record of the first two, entity the third, kept; the reply names both",
+       {"540000a2 46/201 55000140[9] 550000bb[Box 1] 55000005[B201]",
+        "540000a2 46/202 55000140[9] 550000bb[Box 1] 55000005[B202]"}},
+      {"a medium failing third: the two commanded kept with their records, the last naming the last medium "
+       "commanded, none naming the third; the reply names both",
        kAction, kAlice, {i32(8460, 9), i32(2250, 201), i32(2250, 202), i32(2250, 203), i32(4001, 2)}, "media:203",
        {"2 0 Action [9]: the command ran on media [B201, B202]; medium [203] and the media listed after it were not "
         "commanded: Task manager run action command failure."},
        {kUpdate, actionCommand(128, 9, 201, 0), actionCommand(128, 9, 202, 0), actionCommand(128, 9, 203, 0)},
-       {"540000a0 46/203 55000140[9] 55000005[B201, B202]"}},
-      {"a history id collected: the history rows (B), no update",
+       {"540000a0 46/201 55000140[9] 55000005[B201]", "540000a0 46/202 55000140[9] 55000005[B202]"}},
+      {"a history id collected: the history rows (B), each with its own record, no update",
        kAction, kAlice, {i32(8460, 7), i32(8477, 70), i32(8477, 71), i32(4001, 97)}, "",
        {"97 1"},
        {historyCommand(64, 0, 70), historyCommand(64, 0, 71)},
-       {"5400009f 21/10 55000140[7] 55000019[B201] 55000019[B202]"}},
+       {"5400009f 21/10 55000140[7] 55000019[B201]", "5400009f 21/10 55000140[7] 55000019[B202]"}},
+      {"history rows of two policies: each record names its own row's action and policy",
+       kHistory, kCarol, {i32(8477, 70), i32(8477, 80), i32(4001, 2)}, "",
+       {"2 1"},
+       {historyCommand(128, 0, 70), historyCommand(128, 0, 80)},
+       {"540000a0 21/10 55000140[7] 55000019[B201]", "540000a0 21/11 55000140[8] 55000019[B203]"}},
+      // The engine failing a later row: the rows it took before stay with
+      // their records, and the reply says so.  The platform file's trigger
+      // turns the answer to a failure once the first call was recorded.
+      {"the engine failing the second history row: the first kept with its record, the reply says so",
+       kHistory, kAlice, {i32(8477, 70), i32(8477, 71), i32(4001, 2)}, "",
+       {"2 0 The commands run before this failure stay with their records; the rest of the request was not "
+        "commanded: Task manager run history command failure."},
+       {historyCommand(128, 0, 70), historyCommand(128, 0, 71)},
+       {"540000a0 21/10 55000140[7] 55000019[B201]"}, nullptr, false, kSecondHistoryCallFails},
+      {"the same through the action request",
+       kAction, kAlice, {i32(8477, 70), i32(8477, 71), i32(4001, 97)}, "",
+       {"97 0 The commands run before this failure stay with their records; the rest of the request was not "
+        "commanded: Task manager run history command failure."},
+       {historyCommand(64, 0, 70), historyCommand(64, 0, 71)},
+       {"5400009f 21/10 55000140[7] 55000019[B201]"}, nullptr, false, kSecondHistoryCallFails},
+      {"the engine failing the first history row: nothing commanded, nothing recorded",
+       kHistory, kAlice, {i32(8477, 70), i32(8477, 71), i32(4001, 2)}, "",
+       {"2 0 Task manager run history command failure."},
+       {historyCommand(128, 0, 70)}, {}, nullptr, false,
+       "UPDATE PlatformAnswers SET code = 5 WHERE operation = 'RunHistoryCommand'"},
       {"operation 92 on history rows",
        kAction, kAlice, {i32(8477, 70), i32(4001, 92)}, "",
        {"92 0 Unknown library operation [92]."}, {}, {}},
@@ -261,6 +295,7 @@ TEST(MediaMovementCommandTable, Cases) {
     serviceAnswers(fresh, c.failingTarget);
     if (c.updateUnanswered)
       fresh.exec("DELETE FROM PlatformAnswers WHERE operation = 'UpdateMediaMovement'", {}, mm::db::DbFile::Platform);
+    if (c.platformSetup) fresh.exec(c.platformSetup, {}, mm::db::DbFile::Platform);
     EvMediaMgr local;
     const HostCallRun run = mm::test::callHost(local, c.handler, c.user, mm::test::request(c.elements));
     ASSERT_TRUE(run.returned);
@@ -297,8 +332,8 @@ TEST_F(MediaMovementCommands, AnUpdateTheServiceRefusesOnlyInforms) {
 // Each medium is let through in the write turn of its own call: medium 202
 // moved to shelf library 2, whose media alice may not move, by another
 // writer while the request makes its first outside call.  Medium 201's
-// command and its record stay; 202 is not commanded, and the reply says
-// both.
+// command and its record (naming medium 201) stay; 202 is not commanded,
+// and the reply says both.
 TEST_F(MediaMovementCommands, AMediumMovedOutOfTheUsersLibrariesDuringTheCommandIsNotCommanded) {
   serviceAnswers(db);
   mm::test::WriterAtCall move(1, {"UPDATE MMMedia SET LibraryId = 2 WHERE MediaId = 202"});
@@ -312,7 +347,8 @@ TEST_F(MediaMovementCommands, AMediumMovedOutOfTheUsersLibrariesDuringTheCommand
   EXPECT_TRUE(run.exitsFailed());
   EXPECT_EQ(mm::test::callTextsWithArguments(db),
             (std::vector<std::string>{kUpdate, actionCommand(128, 9, 201, 0)}));
-  EXPECT_EQ(mm::test::auditTexts(db), std::vector<std::string>{"540000a0 46/202 55000140[9] 55000005[B201]"});
+  // The record names the medium commanded, never the one stopped at.
+  EXPECT_EQ(mm::test::auditTexts(db), std::vector<std::string>{"540000a0 46/201 55000140[9] 55000005[B201]"});
   EXPECT_EQ(db.committedCount("MMMedia", "MediaId = 202 AND LibraryId = 2"), 1);
 }
 
@@ -387,8 +423,8 @@ TEST_F(MediaMovementCommands, DetailsOperation) {
 
 // Both commands leave no row and no record of a unit the service did not
 // confirm: a failed run leaves the records of its last commit point (the
-// units confirmed before it, each kept with its record, and for a media
-// command stopped part-way the record of the media it did).
+// units confirmed before it, each kept with its record right after its
+// call).
 class MediaMovementCommandsSweep : public ::testing::Test {};
 
 mm::test::SweepChecks keepsConfirmedUnits() {
@@ -415,8 +451,9 @@ TEST_F(MediaMovementCommandsSweep, ActionCommandOfMediaAndActions) {
   }
 }
 
-// A media command that the service stops at the third medium: the record of
-// the first two is kept at its commit point, whatever fails after it.
+// A media command that the service stops at the third medium: each of the
+// first two is kept with its record at its commit point right after its
+// call, whatever fails after it.
 TEST_F(MediaMovementCommandsSweep, ActionCommandOfMediaStoppedPartWay) {
   const mm::test::SweepFixture fixture{{}, [](mm::test::TestDb& db) {
                                          addMovementFixture(db);
@@ -430,9 +467,29 @@ TEST_F(MediaMovementCommandsSweep, ActionCommandOfMediaStoppedPartWay) {
   checks.servedFails = true;
   const mm::test::SweepCount counted = mm::test::faultSweep(fixture, request, checks);
   // The outside calls commit nothing (the engine writes no row here): the
-  // one commit is the commit point that keeps the record.
-  EXPECT_EQ(counted.commits, 1);
+  // commits are the commit points that keep each medium's record.
+  EXPECT_EQ(counted.commits, 2);
   EXPECT_EQ(counted.outsideCalls, 4);
+}
+
+// A history command that the service fails at the second row: the first
+// row is kept with its record at its commit point right after its call,
+// whatever fails after it.
+TEST_F(MediaMovementCommandsSweep, HistoryCommandStoppedByTheService) {
+  const mm::test::SweepFixture fixture{{}, [](mm::test::TestDb& db) {
+                                         addMovementFixture(db);
+                                         serviceAnswers(db);
+                                         db.exec(kSecondHistoryCallFails, {}, mm::db::DbFile::Platform);
+                                       }};
+  mm::test::SweepRequest request;
+  request.hostCall = kHistory;
+  request.userId = kAlice;
+  request.binary = mm::test::request({i32(8477, 70), i32(8477, 71), i32(4001, 2)});
+  mm::test::SweepChecks checks = keepsConfirmedUnits();
+  checks.servedFails = true;
+  const mm::test::SweepCount counted = mm::test::faultSweep(fixture, request, checks);
+  EXPECT_EQ(counted.commits, 1);
+  EXPECT_EQ(counted.outsideCalls, 2);
 }
 
 TEST_F(MediaMovementCommandsSweep, HistoryCommandOfRowsAndActions) {

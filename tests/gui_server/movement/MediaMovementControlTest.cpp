@@ -176,6 +176,11 @@ TEST_F(MovementControl, Containers) {
        kMover, {"3 1"}, fixture, {}},
       {"a delete of every listed container", {idText(8107, kBoxB, "Box B"), idText(8107, 0, ""), op(2)}, kMover,
        {"2 1"}, {"31|Box A|0|10|0||"}, {"5400009e 130/32 550000bb[Box B]"}},
+      // The records name what is stored, never what the element carried.
+      {"a delete records the stored name", {idText(8107, kBoxB, "Box other"), op(2)}, kMover, {"2 1"},
+       {"31|Box A|0|10|0||"}, {"5400009e 130/32 550000bb[Box B]"}},
+      {"a flag edit records the stored name", {idText(8107, kBoxA, "Box other"), i32(9734, 2), i32(9735, 1), op(9736)},
+       kMover, {"9736 1"}, {"31|Box A|2|10|0||", "32|Box B|0|10|0||"}, {"5400009d 0/0 5500058e[Box A]"}},
       {"a delete failing on the second keeps the first, with its record",
        {idText(8107, kBoxB, "Box B"), idText(8107, kBoxA, "Box A"), op(2)}, kMover, {"2 0 @461"},
        {"31|Box A|0|10|0||"}, {"5400009e 130/32 550000bb[Box B]"}},

@@ -36,6 +36,8 @@ class PolicyControl : public MovementControlTest {
 };
 
 TEST_F(PolicyControl, CreateWithANewDestination) {
+  // The mover sees storage policy 20: the default links its copies.
+  grant(db, kMover, mm::security::kRightManage, mm::security::kEntityStoragePolicy, 20);
   const HostCallRun run =
       call(kPolicyControl, {idText(8462, 0, "Nightly"), location(8464, 0, 0x2, "Depot"), plainRule(-1, "nightly rule"),
                             i32(8466, 0x1), op(1)});
@@ -153,9 +155,17 @@ TEST_F(PolicyControl, Operations) {
       {{"an unknown operation", {idText(8462, kWeekly, "Weekly"), op(77)}, kMover,
         {"77 0 Unknown library operation [77]."}, fixture, {}, {}},
        nullptr},
-      {{"a policy element with id 0 names the policy of that name",
+      {{"a policy element with id 0 names the policy of that name; the record its stored name",
         {idText(8462, 0, "monthly"), op(2)}, kMover, {"2 1"}, {"1|Weekly|1|2:11|-|1"}, {},
-        {"54000097 21/2 55000125[monthly]"}},
+        {"54000097 21/2 55000125[Monthly]"}},
+       nullptr},
+      {{"a delete records the stored name, never the name the element carried",
+        {idText(8462, kMonthly, "Quarterly archive"), op(2)}, kMover, {"2 1"}, {"1|Weekly|1|2:11|-|1"}, {},
+        {"54000097 21/2 55000125[Monthly]"}},
+       nullptr},
+      {{"a delete of a policy with no row, for a user of every policy: said so, nothing recorded",
+        {idText(8462, 9, "Ghost"), op(2)}, kMover, {"2 0 Media movement policy [9] does not exist."}, fixture, {},
+        {}},
        nullptr},
       {{"an unknown element, then success", {i32(7777, 1), idText(8462, kMonthly, "Monthly"), op(2)}, kMover,
         {"2 1"}, {"1|Weekly|1|2:11|-|1"}, {}, {"54000097 21/2 55000125[Monthly]"}},
@@ -235,8 +245,9 @@ TEST_F(PolicyControl, RunNowAndClone) {
   EXPECT_EQ(named->i32(), 3);
   EXPECT_EQ(named->bytes.substr(4), "Weekly copy");
   EXPECT_EQ(policies().back().substr(0, 14), "3|Weekly copy|");
-  // The record names the new policy, the entity the clone made.
-  EXPECT_EQ(audits(), Lines{"54000187 21/3 55000125[Weekly] 55000011[Weekly copy]"});
+  // The record's entity is the source policy; the new policy is named by
+  // its name.
+  EXPECT_EQ(audits(), Lines{"54000187 21/1 55000125[Weekly] 55000011[Weekly copy]"});
   // A clone under a name in use fails with the procedure's text.
   const Lines again = send(kPolicyControl, {idText(8462, kWeekly, "weekly COPY"), op(115)});
   ASSERT_EQ(again.size(), 1u);

@@ -158,12 +158,17 @@ TEST_F(MovementRights, ARefusedOperationLeavesTheOperationsBeforeIt) {
 // which user 3 manages; 2^32 + 2 is policy 2, which it does not.  The rights
 // check decides on the id as read.  A container element's id past 32 bits
 // is refused whole: its high half is no name.
-TEST_F(MovementRights, PolicyIdsAreTheirFirstFourBytesAndWideContainerIdsAreRefused) {
+// An {id; name} element whose id is followed by the high half of a wider
+// id names no policy or container: refused, never run as the policy or
+// container its first four bytes name.
+TEST_F(MovementRights, WidePolicyAndContainerIdsAreRefused) {
   const long long high = 1LL << 32;
-  EXPECT_EQ(send(kPolicyControl, {wideIdText(8462, high + kWeekly, ""), op(98)}, kWeeklyOnly), Lines{"98 1"});
+  EXPECT_EQ(send(kPolicyControl, {wideIdText(8462, high + kWeekly, ""), op(98)}, kWeeklyOnly),
+            Lines{"0 0 The request names id [" + std::to_string(high + kWeekly) + "], which does not fit an id."});
+  EXPECT_EQ(lines("SELECT entityId FROM Tasks"), Lines{});
+  EXPECT_EQ(send(kPolicyControl, {idText(8462, kWeekly, ""), op(98)}, kWeeklyOnly), Lines{"98 1"})
+      << "the id that fits is served";
   EXPECT_EQ(lines("SELECT entityId FROM Tasks"), Lines{"1"});
-  EXPECT_EQ(send(kPolicyControl, {wideIdText(8462, high + kMonthly, ""), op(98)}, kWeeklyOnly),
-            Lines{"98 0 User [3] does not have the required right on entity [2]."});
   const std::vector<std::string> capacities = lines("SELECT ContainerId, Capacity FROM MMContainer");
   EXPECT_EQ(send(kContainerControl, {wideIdText(8107, high + kBoxA, ""), i32(8108, 7), op(3)}, kWeeklyOnly),
             Lines{"0 0 The request names id [4294967327], which does not fit an id."});
@@ -182,6 +187,9 @@ TEST(MediaMovementFaultSweep, WritePaths) {
       {"policy change", kPolicyControl,
        {idText(8462, kWeekly, "Weekly 2"), location(8464, kShelf, 0x21, "Shelf one"), plainRule(-1, "weekly rule", 1),
         op(3)}},
+      {"policy change into container B through the truck, linking the copies the user may see", kPolicyControl,
+       {idText(8462, kWeekly, "Weekly"), idText(8107, kBoxB, "Box B"), location(8464, kTape, 0x11, "Tape one"),
+        location(8467, kTruck, 0x2, "Truck"), plainRule(-1, "weekly rule", 1), op(3)}},
       {"policy delete", kPolicyControl, {idText(8462, kMonthly, "Monthly"), op(2)}},
       {"policy run now", kPolicyControl, {idText(8462, kWeekly, "Weekly"), op(98)}},
       {"policy clone", kPolicyControl, {idText(8462, kWeekly, "Weekly copy"), op(115)}},

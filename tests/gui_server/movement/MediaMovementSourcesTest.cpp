@@ -23,27 +23,9 @@ using Lines = std::vector<std::string>;
 constexpr int kPolicyOnly = 12;    // manages every media movement policy
 constexpr int kPolicyMover = 49;   // the same, and moves the shelf library's media
 
-// A request's answer: refused or served, and its text (a binary request's
-// reply line, an XML request's code and text).
-struct Answer {
-  bool refused = false;
-  std::string text;
-};
-
-Answer binary(const char* handler, const std::vector<Element>& elements, int user) {
-  EvMediaMgr mgr;
-  const HostCallRun run = mm::test::callHost(mgr, handler, user, request(elements));
-  const Lines replies = repliesOf(run);
-  return {run.exitsFailed(), replies.empty() ? "none" : replies.back()};
-}
-
-Answer xmlAnswer(unsigned long long code, const VLMessageBase& request, int user) {
-  const auto [result, text] = outcome(ask(code, request, user));
-  return {result != 0, std::to_string(result) + " " + text};
-}
-
-// Users 12 and 49, and the source of the stored rule of "Weekly": the
-// shelf library's media, which a clone of it takes too.
+// Users 12 and 49 (each managing the vault too), and the source of the
+// stored rule of "Weekly": the shelf library's media, which a clone of it
+// takes too.
 void addSourcesWorld(mm::test::TestDb& db) {
   using namespace mm::security;
   addFixture(db);
@@ -52,6 +34,9 @@ void addSourcesWorld(mm::test::TestDb& db) {
   grant(db, kPolicyOnly, kRightManage, kEntityMovementPolicy, 0);
   grant(db, kPolicyMover, kRightManage, kEntityMovementPolicy, 0);
   grant(db, kPolicyMover, kRightMediaMovement, kEntityLibrary, kShelf);
+  // Both may send media to the vault, where the paths below put them.
+  grant(db, kPolicyOnly, kRightManage, kEntityExportLocation, kVault);
+  grant(db, kPolicyMover, kRightManage, kEntityExportLocation, kVault);
   db.insert("HMRuleToSchema", {{"RuleId", kWeekly}, {"SchemaType", 2}, {"Param", kShelf}, {"Flag", 4}});
 }
 
@@ -81,18 +66,18 @@ TEST(RuleSources, OneAnswerOnEveryPath) {
   } paths[] = {
       {"binary create",
        [&](int user) {
-         return binary(kPolicyControl,
+         return binaryAnswer(kPolicyControl,
                          {idText(8462, 0, "EvilPolicy"), location(8464, kVault, 0x2, "Vault"),
                           plainRule(-1, "evil-rule"), shelfSource, op(1)},
                          user);
        },
        "1 0 " + refused},
       {"binary clone of a policy whose rule takes the shelf's media",
-       [](int user) { return binary(kPolicyControl, {idText(8462, kWeekly, "Weekly copy"), op(115)}, user); },
+       [](int user) { return binaryAnswer(kPolicyControl, {idText(8462, kWeekly, "Weekly copy"), op(115)}, user); },
        "115 0 " + refused},
       {"binary change rewriting the policy's rule",
        [&](int user) {
-         return binary(kPolicyControl,
+         return binaryAnswer(kPolicyControl,
                          {idText(8462, kWeekly, "Weekly"), location(8464, kVault, 0x2, "Vault"),
                           plainRule(-1, "weekly rule", kWeekly), shelfSource, op(3)},
                          user);
@@ -100,12 +85,12 @@ TEST(RuleSources, OneAnswerOnEveryPath) {
        "3 0 " + refused},
       {"rule control create",
        [&](int user) {
-         return binary(kRuleControl, {plainRule(-1, "evil-rule"), shelfSource, op(1)}, user);
+         return binaryAnswer(kRuleControl, {plainRule(-1, "evil-rule"), shelfSource, op(1)}, user);
        },
        "1 0 " + refused},
       {"rule control change of a rule policies use",
        [&](int user) {
-         return binary(kRuleControl, {plainRule(-1, "weekly rule", kWeekly), shelfSource, op(3)}, user);
+         return binaryAnswer(kRuleControl, {plainRule(-1, "weekly rule", kWeekly), shelfSource, op(3)}, user);
        },
        "3 0 " + refused},
       {"XML update", [&](int user) { return xmlAnswer(kUpdatePolicy, update, user); }, "1 " + refused},
@@ -160,17 +145,17 @@ TEST(RuleSources, WhatTheRuleStoresIsAsked) {
   } cases[] = {
       {"flags 0x22 in a rule control request: export location 12, not library 12", nullptr, kPolicyMover,
        [](int user) {
-         return binary(kRuleControl, {plainRule(-1, "r"), location(8463, kTruck, 0x22, "Truck"), op(1)}, user);
+         return binaryAnswer(kRuleControl, {plainRule(-1, "r"), location(8463, kTruck, 0x22, "Truck"), op(1)}, user);
        },
        "1 0 User [49] does not have the required right on entity [12].", true},
       {"flags 0x1 alone: a source that takes no media asks nothing", nullptr, kPolicyOnly,
        [](int user) {
-         return binary(kRuleControl, {plainRule(-1, "r"), location(8463, kTape, 0x1, "Tape one"), op(1)}, user);
+         return binaryAnswer(kRuleControl, {plainRule(-1, "r"), location(8463, kTape, 0x1, "Tape one"), op(1)}, user);
        },
        "1 1", false},
       {"a library without a row", nullptr, kPolicyMover,
        [](int user) {
-         return binary(kRuleControl, {plainRule(-1, "r"), location(8463, 99, 0x11, "nowhere"), op(1)}, user);
+         return binaryAnswer(kRuleControl, {plainRule(-1, "r"), location(8463, 99, 0x11, "nowhere"), op(1)}, user);
        },
        "1 0 User [49] does not have the right to move the media of library [99].", true},
       {"an XML update of the criteria keeps the stored sources: each is asked",

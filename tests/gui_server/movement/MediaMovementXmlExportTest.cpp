@@ -252,6 +252,19 @@ TEST(MediaMovementXmlFaultSweep, WritePaths) {
   entity(updateRule.object(1), 1, kWeekly, "Weekly");
   updateRule.object(1)->object(3)->list(1)->append(library);
   updateRule.object(1)->object(3)->object(4)->setInt(6, 1);
+  // Places named by id: each right is read before the update.
+  Api::UpdateHaulMarkPolicyReq updatePlaces;
+  entity(updatePlaces.object(1), 1, kWeekly, "Weekly");
+  updatePlaces.object(1)->object(5)->setInt(1, 3);
+  entity(updatePlaces.object(1)->object(5), 4, kShelf);
+  entity(updatePlaces.object(1), 4, kTruck);
+  Api::CreateHaulMarkPolicyReq createPlaces;
+  entity(createPlaces.object(1), 1, 0, "Placed");
+  createPlaces.object(1)->object(5)->setInt(1, 2);
+  entity(createPlaces.object(1)->object(5), 3, kVault);
+  entity(createPlaces.object(1), 4, kTruck);
+  createPlaces.object(1)->object(3)->list(1)->append(library);
+  createPlaces.object(1)->object(3)->object(4)->object(4)->setInt(1, 1);
   Api::DeleteHaulMarkPolicyReq remove;
   entity(&remove, 2, kMonthly, "Monthly");
   const struct {
@@ -261,6 +274,8 @@ TEST(MediaMovementXmlFaultSweep, WritePaths) {
   } xmlRequests[] = {{"create with new locations and a task", kCreatePolicy, &create},
                      {"update with new locations", kUpdatePolicy, &update},
                      {"update of the rule's sources and criteria", kUpdatePolicy, &updateRule},
+                     {"update into the shelf through the truck", kUpdatePolicy, &updatePlaces},
+                     {"create into the vault through the truck", kCreatePolicy, &createPlaces},
                      {"delete", kDeletePolicy, &remove}};
   for (const auto& r : xmlRequests) {
     SCOPED_TRACE(r.name);
@@ -283,6 +298,10 @@ TEST(MediaMovementXmlFaultSweep, WritePaths) {
   // One request transaction: a failure anywhere leaves nothing.
   mm::test::SweepChecks checks;
   checks.normalize = withoutJobTimes;
+  EXPECT_GT(mm::test::faultSweep({{}, addXmlWorld}, exportRequest, checks).statements, 0);
+  SCOPED_TRACE("export to the vault through the truck, named by id");
+  exportRequest.binary =
+      request({media(101), location(8464, kVault, 0x2, "Vault"), location(8467, kTruck, 0x2, "Truck"), op(5)});
   EXPECT_GT(mm::test::faultSweep({{}, addXmlWorld}, exportRequest, checks).statements, 0);
 }
 

@@ -3,7 +3,7 @@
 // library) with the library right of media movement for user 3 on library
 // 1 only, media 101 and 102 in library 1 and 103 in library 2 (the media
 // the export names), and the helpers that send an XML request and read its
-// generic response.
+// generic response, and the answers of both kinds of request as one value.
 #pragma once
 
 #include <string>
@@ -66,6 +66,27 @@ inline std::pair<long long, std::string> outcome(const std::string& text) {
   Api::GenericResp response;
   EXPECT_EQ(response.unserialize(text), 0) << text;
   return {response.getInt(1), response.getText(2)};
+}
+
+// A request's answer: refused or served, and its text (a binary request's
+// reply line, an XML request's code and text).
+struct Answer {
+  bool refused = false;
+  std::string text;
+};
+
+// The answer of the binary request ELEMENTS to HANDLER sent by USER.
+inline Answer binaryAnswer(const char* handler, const std::vector<Element>& elements, int user) {
+  EvMediaMgr mgr;
+  const HostCallRun run = mm::test::callHost(mgr, handler, user, request(elements));
+  const std::vector<std::string> replies = repliesOf(run);
+  return {run.exitsFailed(), replies.empty() ? "none" : replies.back()};
+}
+
+// The answer of the XML REQUEST sent as CODE by USER.
+inline Answer xmlAnswer(unsigned long long code, const VLMessageBase& request, int user) {
+  const auto [result, text] = outcome(ask(code, request, user));
+  return {result != 0, std::to_string(result) + " " + text};
 }
 
 class MovementXmlTest : public mm::test::DbTest {

@@ -244,6 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RightsCase{"props name a library the user holds", kProps, kLibraryTwo, 101, 2},
                     RightsCase{"operation on an id past 32 bits", kOperation, kOperator, kTooBig, 1},
                     RightsCase{"props on an id past 32 bits", kProps, kOperator, kTooBig, 1},
+                    RightsCase{"props naming a library id past 32 bits", kProps, kOperator, 101, kTooBig},
                     RightsCase{"operation on a mount path without a row", kOperation, kOperator, 999, 1}),
     mm::test::CaseName());
 
