@@ -1,7 +1,7 @@
-// LibraryAccessScope: library ids whose guard passed, each with its guard's
-// question to ask again once the request transaction ended, and the check
-// of what a request changes against them; the libraries of an entity are
-// read with MMEntityLibraryDB.
+// LibraryAccessScope: library ids whose guard passed, and the check of what
+// a request changes against them, each pass of an entity's libraries
+// remembered for the frame to ask again (platform/db/RequestGrants.h); the
+// libraries of an entity are read with MMEntityLibraryDB.
 #include "gui_server/frame/LibraryAccessScope.h"
 
 #include <climits>
@@ -9,7 +9,7 @@
 
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/RequestTexts.h"
-#include "platform/db/RequestTran.h"
+#include "platform/db/RequestGrants.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/security/SecurityRights.h"
 
@@ -28,6 +28,20 @@ constexpr unsigned long kMsgEntityElsewhere = 0x23000726;
 mm::request::Refusal noEntity(const mm::request::Identity& who, long id) {
   return mm::request::Refusal::because(
       mm::request::locText(kMsgNoEntityRight, who.locale, static_cast<unsigned long>(who.user), id));
+}
+
+// The text of entity KIND/ID found in library HOLDER where library ASKED
+// alone may hold it.
+std::string elsewhereText(LibraryPart kind, long id, long asked, int holder, unsigned long locale) {
+  const unsigned long entity = static_cast<unsigned long>(id);
+  const unsigned long library = static_cast<unsigned long>(asked);
+  const unsigned long holding = static_cast<unsigned long>(holder);
+  switch (kind) {
+    case LibraryPart::SpareGroup: return mm::request::locText(kMsgGroupElsewhere, locale, entity, library, holding);
+    case LibraryPart::Media: return mm::request::locText(kMsgMediumElsewhere, locale, entity, library, holding);
+    case LibraryPart::BarcodePattern: return mm::request::locText(kMsgPatternElsewhere, locale, entity, holding);
+    default: return mm::request::locText(kMsgEntityElsewhere, locale, entity, library, holding);
+  }
 }
 
 mm::request::Refusal noLibraryRight(const mm::request::Identity& who, int library) {
@@ -83,46 +97,44 @@ mm::request::Refusal LibraryAccessScope::guardDomain(EvMediaMgr& mgr, const mm::
 }
 
 mm::request::Refusal LibraryAccessScope::admitWith(long libraryId, Ask ask) {
-  // The count before the question: a transaction that ended while it was
-  // asked has the pass asked again at the next check.
-  const uint64_t askedAt = mm::db::requestTransactionEnds();
   mm::request::Refusal result = ask();
   mark(result);
   if (!result) {
     if (libraryId == 0) {
-      domain_ = Pass{std::move(ask), askedAt};
+      domainCovered_ = true;
     } else {
-      libraries_[libraryId] = Pass{std::move(ask), askedAt};
+      libraries_.insert(libraryId);
       lastLibrary_ = libraryId;
     }
   }
   return result;
 }
 
-bool LibraryAccessScope::holds(Pass& pass, mm::request::Refusal& refused) {
-  const uint64_t now = mm::db::requestTransactionEnds();
-  if (pass.askedAt == now) return true;
-  mm::request::Refusal result = pass.ask();
-  if (result) {
-    mark(result);
-    refused = std::move(result);
-    return false;
-  }
-  pass.askedAt = now;
-  return true;
+bool LibraryAccessScope::covers(long libraryId) const {
+  return domainCovered_ || libraries_.count(libraryId) != 0;
 }
 
-bool LibraryAccessScope::covers(long libraryId, mm::request::Refusal& refused) {
-  if (domain_) {
-    if (holds(*domain_, refused)) return true;
-    domain_.reset();
-    return false;
-  }
-  const auto pass = libraries_.find(libraryId);
-  if (pass == libraries_.end()) return false;
-  if (holds(pass->second, refused)) return true;
-  libraries_.erase(pass);
-  return false;
+void LibraryAccessScope::rememberWhereItLies(Target kind, long id, std::set<long> admitted) {
+  // A pass for the whole domain admits every library: nothing to lose by a move.
+  if (domainCovered_ && admitted.empty()) return;
+  std::string key = "library part " + std::to_string(static_cast<int>(kind)) + " " + std::to_string(id) + " in";
+  for (long library : admitted) key += " " + std::to_string(library);
+  mm::db::rememberGrant(key, [kind, id, admitted = std::move(admitted)](std::string& why) {
+    std::vector<int> libraries;
+    const Read read = readLibraries(kind, id, libraries);
+    if (read == Read::Unread) {
+      why = mm::request::locText(mm::request::kMsgDatabaseFailure, 0);
+      return mm::db::Regrant::Unread;
+    }
+    // One that has no row any more was removed, by the request itself as
+    // like as not: it lies nowhere it could be changed for another.
+    for (int library : libraries) {
+      if (admitted.count(library) != 0) continue;
+      why = elsewhereText(kind, id, *admitted.begin(), library, 0);
+      return mm::db::Regrant::Withdrawn;
+    }
+    return mm::db::Regrant::Holds;
+  });
 }
 
 template <class Admit>
@@ -131,11 +143,10 @@ mm::request::Refusal LibraryAccessScope::admitEach(Target kind, long id, const m
   std::vector<int> libraries;
   if (mm::request::Refusal refused = librariesOf(kind, id, who, libraries)) return refused;
   for (int library : libraries) {
-    mm::request::Refusal refused;
-    if (covers(library, refused)) continue;
-    if (refused) return refused;
-    if ((refused = admit(library))) return refused;
+    if (covers(library)) continue;
+    if (mm::request::Refusal refused = admit(library)) return refused;
   }
+  rememberWhereItLies(kind, id, domainCovered_ ? std::set<long>() : std::set<long>(libraries.begin(), libraries.end()));
   return {};
 }
 
@@ -186,27 +197,9 @@ mm::request::Refusal LibraryAccessScope::checkLibraries(Target kind, long id, co
 
 mm::request::Refusal LibraryAccessScope::within(Target kind, long id, long libraryId, int library,
                                                 const mm::request::Identity& who) {
-  const unsigned long entity = static_cast<unsigned long>(id);
-  const unsigned long asked = static_cast<unsigned long>(libraryId);
-  const unsigned long holder = static_cast<unsigned long>(library);
-  if (library != libraryId) {
-    switch (kind) {
-      case Target::SpareGroup:
-        return mm::request::Refusal::because(
-            mm::request::locText(kMsgGroupElsewhere, who.locale, entity, asked, holder));
-      case Target::Media:
-        return mm::request::Refusal::because(
-            mm::request::locText(kMsgMediumElsewhere, who.locale, entity, asked, holder));
-      case Target::BarcodePattern:
-        return mm::request::Refusal::because(mm::request::locText(kMsgPatternElsewhere, who.locale, entity, holder));
-      default:
-        return mm::request::Refusal::because(
-            mm::request::locText(kMsgEntityElsewhere, who.locale, entity, asked, holder));
-    }
-  }
-  mm::request::Refusal refused;
-  if (covers(library, refused)) return {};
-  return refused ? refused : noLibraryRight(who, library);
+  if (library != libraryId) return mm::request::Refusal::because(elsewhereText(kind, id, libraryId, library, who.locale));
+  if (covers(library)) return {};
+  return noLibraryRight(who, library);
 }
 
 mm::request::Refusal LibraryAccessScope::check(Target kind, long id, const mm::request::Identity& who) {
@@ -215,33 +208,32 @@ mm::request::Refusal LibraryAccessScope::check(Target kind, long id, const mm::r
   const Read read = readLibraries(kind, id, libraries);
   if (read != Read::Done) return notRead(read, id, who);
   if (libraries.empty()) return noEntity(who, id);
-  std::vector<bool> covered;
   bool inCovered = false;
+  for (int library : libraries) inCovered = inCovered || covers(library);
   for (int library : libraries) {
-    mm::request::Refusal refused;
-    covered.push_back(covers(library, refused));
-    if (refused) return refused;
-    inCovered = inCovered || covered.back();
-  }
-  for (size_t i = 0; i < libraries.size(); ++i) {
-    const int library = libraries[i];
-    if (covered[i]) continue;
+    if (covers(library)) continue;
     // Outside every library the request was admitted for: said so, never
     // taken for a right the user lacks (it was not asked).  An entity in
     // no library (0) needs the right on the whole domain.
     if (!inCovered && lastLibrary_ != 0 && library != 0) return within(kind, id, lastLibrary_, library, who);
     return noLibraryRight(who, library);
   }
+  rememberWhereItLies(kind, id, domainCovered_ ? std::set<long>() : libraries_);
   return {};
 }
 
 mm::request::Refusal LibraryAccessScope::checkWithin(Target kind, long id, long libraryId,
                                                      const mm::request::Identity& who) {
-  return checkLibraries(kind, id, who, false,
-                        [&](int library) { return within(kind, id, libraryId, library, who); });
+  mm::request::Refusal refused =
+      checkLibraries(kind, id, who, false, [&](int library) { return within(kind, id, libraryId, library, who); });
+  if (!refused) rememberWhereItLies(kind, id, {libraryId});
+  return refused;
 }
 
 mm::request::Refusal LibraryAccessScope::checkWithinOrFree(Target kind, long id, long libraryId,
                                                            const mm::request::Identity& who) {
-  return checkLibraries(kind, id, who, true, [&](int library) { return within(kind, id, libraryId, library, who); });
+  mm::request::Refusal refused =
+      checkLibraries(kind, id, who, true, [&](int library) { return within(kind, id, libraryId, library, who); });
+  if (!refused) rememberWhereItLies(kind, id, {libraryId});
+  return refused;
 }

@@ -13,16 +13,13 @@
 // about what it changes, and answers a refusal as it answers an access
 // refusal.
 //
-// A pass holds only while nobody else could have written since it was
-// asked: each remembers the request transaction's end count
-// (mm::db::requestTransactionEnds) at its pass.  An outside call or a
-// commit point ends the transaction and lets other writers in (a right
-// revoked, an entity moved to another library), so a check that finds the
-// count moved asks the same guard again, with the same arguments, before
-// it lets the change through; a pass asked again that is refused is
-// dropped and its answer becomes the last guard's.  A request that loops
-// over outside calls therefore asks check() before each call, never once
-// for the whole loop.
+// A pass holds for the write turn it was asked in: the rights behind it
+// are remembered by the rights layer and asked again by the frame whenever
+// the request takes the write turn back after an outside call or a commit
+// point (platform/db/RequestGrants.h), and so is where each entity a check
+// passed lies: one that another writer moved meanwhile to a library the
+// request was not admitted for stops the request there.  No area asks a
+// pass again by itself.
 //
 //   LibraryAccessScope scope;
 //   scope.guard(mgr, who, alert, domainId, libraryId);    // at each library element
@@ -34,16 +31,13 @@
 // A new kind of entity is a new LibraryPart (platform/mmdb/MMEntityLibraryDB.h,
 // with the query that names its libraries); nothing here changes.
 //
-// Ownership: a value on the request's stack.  It keeps references to the
-// objects its guards were asked with (the manager, the alert, the security
-// check) to ask them again.  REQUIRES: those outlive the scope's checks.
-// Thread-safety: belongs to the request's thread.
+// Ownership: a value on the request's stack; it keeps no reference to the
+// objects its guards are asked with past each call.  Thread-safety: belongs to the request's thread.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,10 +97,8 @@ class LibraryAccessScope {
   bool granted() const { return !last_; }
   const mm::request::Refusal& refusal() const { return last_; }
 
-  // May the request change the entity KIND/ID?  Each pass that covers one
-  // of its libraries and was asked before the request transaction last
-  // ended is asked again first (its refusal answered; see above).  Refused
-  // when the last guard refused (its answer, a failure included), when no
+  // May the request change the entity KIND/ID?  Refused when the last
+  // guard refused (its answer, a failure included), when no
   // entity KIND/ID exists
   // or belongs to no library (0x23000705 naming WHO's user and the entity),
   // or when one of its libraries is not covered; texts in WHO's locale.
@@ -127,8 +119,7 @@ class LibraryAccessScope {
   // so (a spare group of another library 0x23000723, a medium 0x23000724,
   // a barcode pattern that a spare group of another library uses
   // 0x23000725, any other entity 0x23000726), even when a pass for the
-  // whole domain covers that library too.  Passes are asked again as check
-  // asks them.
+  // whole domain covers that library too.
   mm::request::Refusal checkWithin(Target kind, long id, long libraryId, const mm::request::Identity& who);
   // checkWithin for an entity that may belong to no library yet (a barcode
   // pattern that no spare group uses): such an entity passes; one that
@@ -167,33 +158,26 @@ class LibraryAccessScope {
   static mm::request::Refusal librariesOf(Target kind, long id, const mm::request::Identity& who,
                                           std::vector<int>& libraries);
 
-  // A guard's question about one library (0: the whole domain), kept to be
-  // asked again.
+  // A guard's question about one library (0: the whole domain).
   using Ask = std::function<mm::request::Refusal()>;
-  // A pass: its question, and the request transaction's end count when it
-  // was last answered as a pass.
-  struct Pass {
-    Ask ask;
-    uint64_t askedAt = 0;
-  };
   // Asks ASK about LIBRARYID (0: the whole domain) and marks its answer; a
   // pass covers the library (every library for 0).
   mm::request::Refusal admitWith(long libraryId, Ask ask);
-  // Whether LIBRARYID is covered now.  A pass that would cover it, asked
-  // before the request transaction last ended, is asked again first; one
-  // refused then is dropped, its answer becomes the last guard's and is
-  // left in REFUSED (the library then counts as not covered).
-  bool covers(long libraryId, mm::request::Refusal& refused);
-  // Whether PASS still holds: asked again when the count moved since it was
-  // asked; false, with the answer in REFUSED, when it is refused now.
-  bool holds(Pass& pass, mm::request::Refusal& refused);
+  // Whether LIBRARYID is covered by a pass.
+  bool covers(long libraryId) const;
+  // Hands the frame the question of where KIND/ID lies (RequestGrants.h): in
+  // no library but those of ADMITTED when it is asked again (a move to
+  // another library withdraws the pass it was checked under; removed, it
+  // lies nowhere and holds).  Nothing for an empty ADMITTED under a pass for
+  // the whole domain.
+  void rememberWhereItLies(Target kind, long id, std::set<long> admitted);
 
   bool checked_ = false;
   // The last guard's answer; refused (without a text) until one ran.
   mm::request::Refusal last_ = mm::request::Refusal::because("");
-  // The pass for the whole domain, and the pass of each library.
-  std::optional<Pass> domain_;
-  std::map<long, Pass> libraries_;
+  // A pass for the whole domain, and the libraries passed one by one.
+  bool domainCovered_ = false;
+  std::set<long> libraries_;
   // The library of the last guard that passed for one library (0: none).
   long lastLibrary_ = 0;
 };

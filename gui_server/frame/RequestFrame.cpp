@@ -6,6 +6,7 @@
 #include "gui_server/frame/RequestRefusal.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/db/DbResult.h"
+#include "platform/db/RequestGrants.h"
 #include "platform/log/EvDebug.h"
 
 namespace mm::request {
@@ -21,36 +22,50 @@ constexpr unsigned long kMsgDatabaseNotWritable = 0x230007a4;
 bool RequestFrame::mayRun(std::string* xmlText, unsigned long long typeCode) {
   if (writes_.beginCode() != mm::db::kErrReadOnly) return true;
   EvDebug(kTag).Error(kTag, "request not run: %s", writes_.beginError().c_str());
-  answerFailure(xmlText, typeCode, kMsgDatabaseNotWritable);
+  answerFailure(xmlText, typeCode, locText(kMsgDatabaseNotWritable, mgr_.identity().locale), true);
   return false;
 }
 
 bool RequestFrame::settle(const std::function<bool()>& failed, std::string* xmlText, unsigned long long typeCode) {
+  const std::string stopped = mm::db::rightsWithdrawn();
   // Nothing to end, unless an earlier commit undid work the request did.
-  if (!mm::db::requestTranOpen() && !mm::db::requestWorkLost()) return true;
+  if (stopped.empty() && !mm::db::requestTranOpen() && !mm::db::requestWorkLost()) return true;
   std::string error;
-  if (writes_.finish(!failed(), error) == 0) return true;
+  const int ended = writes_.finish(stopped.empty() && !failed(), error);
+  if (!stopped.empty()) {
+    // A right granted earlier was withdrawn at a later turn: the request
+    // ends as that refusal.  A handler that answered its failure said so
+    // already (the Responder words it as the stop); one that answered
+    // nothing, or a success, is answered here instead.
+    EvDebug(kTag).Error(kTag, "the request was stopped by a right withdrawn meanwhile: %s", stopped.c_str());
+    if (mgr_.answeredWithFailure()) return false;
+    replies_.drop();
+    const Identity who = mgr_.identity();
+    if (mm::db::rightsUnread()) {
+      answerFailure(xmlText, typeCode, locText(kMsgDatabaseFailure, who.locale), false);
+    } else {
+      answerFailure(xmlText, typeCode, locText(kMsgRequestStopped, who.locale, stopped), true);
+    }
+    return false;
+  }
+  if (ended == 0) return true;
   EvDebug(kTag).Error(kTag, "the request's changes could not be committed and are undone: %s", error.c_str());
   replies_.drop();
-  answerFailure(xmlText, typeCode, kMsgDatabaseFailure);
+  answerFailure(xmlText, typeCode, locText(kMsgDatabaseFailure, mgr_.identity().locale), false);
   return false;
 }
 
-void RequestFrame::answerFailure(std::string* xmlText, unsigned long long typeCode, unsigned long message) {
+void RequestFrame::answerFailure(std::string* xmlText, unsigned long long typeCode, const std::string& text,
+                                 bool saysWhy) {
   const Identity who = mgr_.identity();
-  if (xmlText != nullptr && message == kMsgDatabaseFailure) {
+  std::string failure;
+  if (xmlText != nullptr && saysWhy)
+    failure = mm::xmlfailure::genericError(typeCode, mm::xmlfailure::kRequestFailed, text);
+  if (xmlText != nullptr && failure.empty()) {
     EvMediaMgr::setXmlFailure(*xmlText, typeCode, who.sequence);
   } else if (xmlText != nullptr) {
-    // The generic failure response, with the text that says why.
-    std::string failure =
-        mm::xmlfailure::genericError(typeCode, mm::xmlfailure::kRequestFailed, locText(message, who.locale));
-    if (failure.empty()) {
-      EvMediaMgr::setXmlFailure(*xmlText, typeCode, who.sequence);
-    } else {
-      xmlText->swap(failure);
-    }
+    xmlText->swap(failure);
   } else {
-    const std::string text = locText(message, who.locale);
     sendResponse(who.sequence, &who.connection, 0, text.c_str(), nullptr);
   }
   mgr_.markAnsweredWithFailure();

@@ -13,7 +13,12 @@
 // fails (an audit record that cannot be written, say) undoes the change:
 // the replies held since the last commit point are dropped and the request
 // is answered as failed instead, so no success is answered for a change
-// that did not stay.
+// that did not stay.  A request stopped because a right it was granted was
+// withdrawn at a later turn (platform/db/RequestGrants.h) ends as that
+// refusal: its failure answers say so (RequestResponder.h); one that
+// answered nothing or a success is answered as that refusal the same way,
+// its replies since its last commit point dropped (those before it, of
+// what stayed, were delivered).
 //
 //   mm::request::RequestFrame frame(*this, entry.access);
 //   if (!frame.mayRun(&text, typeCode)) return ...;  // answered: the database cannot be written
@@ -63,8 +68,11 @@ class RequestFrame {
   bool mayRun(std::string* xmlText, unsigned long long typeCode);
 
  private:
-  // Answers the request as failed with catalogue message MESSAGE.
-  void answerFailure(std::string* xmlText, unsigned long long typeCode, unsigned long message);
+  // Answers the request as failed with TEXT: a binary request gets a plain
+  // reply of failure; XMLTEXT becomes the generic failure response of
+  // TYPECODE's namespace, with TEXT when SAYSWHY (else, or when that cannot
+  // be made, the generic "Request failed.").
+  void answerFailure(std::string* xmlText, unsigned long long typeCode, const std::string& text, bool saysWhy);
 
   EvMediaMgr& mgr_;
   // Declared before the writes: the replies are delivered once they ended.

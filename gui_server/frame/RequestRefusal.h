@@ -32,6 +32,11 @@ namespace mm::request {
 
 // "The information could not be read from or written to the database."
 inline constexpr unsigned long kMsgDatabaseFailure = 0x230001e3;
+// "The request was stopped: %s What it did before this point stays;
+// nothing after it was done." (the reason): a request stopped because a
+// right it was granted was withdrawn at a later turn, or a value it decided
+// on was changed meanwhile (platform/db/RequestGrants.h).
+inline constexpr unsigned long kMsgRequestStopped = 0x230007a0;
 
 class Refusal {
  public:

@@ -6,6 +6,7 @@
 
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/EvMediaMgr_xmlfailure.h"
+#include "platform/db/RequestGrants.h"
 #include "platform/mm/KVMMbase.h"
 #include "platform/mmdb/MMS2BaseError.h"
 #include "platform/msg/MessageNames.h"
@@ -18,22 +19,32 @@ Responder::Responder(EvMediaMgr& mgr, const char* tag) : mgr_(mgr), identity_(mg
 
 void Responder::markFailure() { mgr_.markAnsweredWithFailure(); }
 
+std::string Responder::failureWording(const std::string& text) const {
+  const std::string& stopped = mm::db::rightsWithdrawn();
+  // An answer that already tells why (a command stopped at a medium names
+  // the media done and the reason) stays as the handler wrote it.
+  if (stopped.empty() || mm::db::rightsUnread() || text.find(stopped) != std::string::npos) return text;
+  return locText(kMsgRequestStopped, identity_.locale, stopped);
+}
+
 bool Responder::answerPlain(bool success, const std::string& text) {
   if (!success) markFailure();
-  return sendResponse(identity_.sequence, &identity_.connection, success ? 1 : 0, text.c_str(), nullptr);
+  const std::string said = success ? text : failureWording(text);
+  return sendResponse(identity_.sequence, &identity_.connection, success ? 1 : 0, said.c_str(), nullptr);
 }
 
 bool Responder::answerOperation(unsigned long code, unsigned long status, const std::string& text, int extraValue,
                                 unsigned long extraElementType, unsigned long extraElementValue) {
   if (status == 0) markFailure();
-  return EvMediaMgr::sendOperationResponse(identity_.sequence, identity_.connection, code, status, text.c_str(),
+  const std::string said = status == 0 ? failureWording(text) : text;
+  return EvMediaMgr::sendOperationResponse(identity_.sequence, identity_.connection, code, status, said.c_str(),
                                            extraValue, extraElementType, extraElementValue);
 }
 
 bool Responder::answerOperationFailure(unsigned long code, unsigned long status, const std::string& text) {
   markFailure();
-  return EvMediaMgr::sendOperationResponse(identity_.sequence, identity_.connection, code, status, text.c_str(), 0, 0,
-                                           0);
+  return EvMediaMgr::sendOperationResponse(identity_.sequence, identity_.connection, code, status,
+                                           failureWording(text).c_str(), 0, 0, 0);
 }
 
 bool Responder::answerNewId(unsigned long code, int id) {
@@ -44,7 +55,7 @@ bool Responder::answerXmlError(std::string& text, unsigned long long typeCode, l
                                const std::string& message) {
   markFailure();
   log_.error("%s", message.c_str());
-  text = mm::xmlfailure::genericError(typeCode, code, message);
+  text = mm::xmlfailure::genericError(typeCode, code, failureWording(message));
   return false;
 }
 

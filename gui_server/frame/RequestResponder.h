@@ -17,7 +17,10 @@
 //   default: responder.logUnprocessed(walk.type());                   // an element the request does not use
 //
 // Replies go to the connection of the request under way; texts are the
-// caller's, already in the request's locale (text() gives them).  A log line
+// caller's, already in the request's locale (text() gives them).  A request
+// stopped because a right it was granted was withdrawn at a later turn
+// answers each failure with that stop ("The request was stopped: ...",
+// kMsgRequestStopped), in its own reply form.  A log line
 // is written under the responder's tag (log() for others).
 //
 // Ownership: lives on the handler's stack; MGR must outlive it.
@@ -27,6 +30,7 @@
 #include <string>
 
 #include "gui_server/frame/RequestIdentity.h"
+#include "gui_server/frame/RequestRefusal.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/log/EvDebug.h"
 
@@ -110,6 +114,12 @@ class Responder {
 
  private:
   void markFailure();
+  // What a failure answer says: TEXT, or, once the request was stopped
+  // because a right it was granted was withdrawn (or a value it decided on
+  // changed meanwhile: platform/db/RequestGrants.h), that stop, whatever
+  // failure the handler met after it, unless TEXT already tells the reason
+  // of the stop.
+  std::string failureWording(const std::string& text) const;
 
   EvMediaMgr& mgr_;
   Identity identity_;

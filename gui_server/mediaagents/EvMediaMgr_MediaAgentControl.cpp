@@ -266,15 +266,12 @@ mm::request::Refusal Request::guardMediaAgent(int mediaAgentId) {
   if (refused) {
     m_grantedMediaAgents.erase(mediaAgentId);
   } else {
-    m_grantedMediaAgents[mediaAgentId] = mm::db::requestTransactionEnds();
+    m_grantedMediaAgents.insert(mediaAgentId);
   }
   return refused;
 }
 
-bool Request::passHolds(int mediaAgentId) const {
-  const auto pass = m_grantedMediaAgents.find(mediaAgentId);
-  return pass != m_grantedMediaAgents.end() && pass->second == mm::db::requestTransactionEnds();
-}
+bool Request::passHolds(int mediaAgentId) const { return m_grantedMediaAgents.count(mediaAgentId) != 0; }
 
 mm::request::Refusal Request::admitMediaAgent(int mediaAgentId) {
   if (passHolds(mediaAgentId) || passHolds(0)) return {};

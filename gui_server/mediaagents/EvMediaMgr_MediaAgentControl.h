@@ -39,7 +39,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <set>
 #include <vector>
 #include <string>
@@ -50,6 +49,7 @@
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/audit/EvAlertEx.h"
+#include "platform/db/TurnStamp.h"
 #include "platform/mm/MMIndexCacheRecords.h"
 #include "platform/security/EvSecurityCheck.h"
 
@@ -199,9 +199,9 @@ struct RequestState {
 // flags keep their values from the earlier run.
 struct IndexCacheWork {
   bool loaded = false;
-  // The request transaction's end count when the configuration was loaded
-  // (mm::db::requestTransactionEnds): a tool run since let other writers in.
-  uint64_t loadedAt = 0;
+  // The turn the configuration was loaded (or found unchanged) in: a tool
+  // run since let other writers in (configurationAsLoaded).
+  mm::db::TurnStamp loadedIn;
   // As loaded, and the copies the steps edit.
   MMIndexPoolInfo loadedPool, pool;
   MMIndexCacheInfo loadedCache, cache;
@@ -425,22 +425,20 @@ class Request {
   void finalReply();
 
   // ---- Rights at the point of change ----
-  // A pass holds only in the request transaction it was read in: each
-  // outside call commits the request's work and lets other writers in, one
-  // of which may take the right away while the call runs, so after a call
-  // (mm::db::requestTransactionEnds moved on) a right is read again before
-  // the next change or call it covers.
+  // A pass is asked once; each outside call commits the request's work and
+  // lets other writers in, and the frame asks every right the request was
+  // granted again when it takes the write turn back (a right taken away
+  // meanwhile stops the request there: platform/db/RequestGrants.h).
   //
   // May the request change the media agent MEDIAAGENTID?  Yes when a media
   // agent guard of this request passed for it (or for 0, every media
-  // agent) and still holds; else the guard is asked now (its alert on a
+  // agent); else the guard is asked now (its alert on a
   // refusal).
   mm::request::Refusal admitMediaAgent(int mediaAgentId);
   // May it change the client CLIENTID (rename it, save its registry)?  Yes
-  // when it is a media agent whose pass still holds; else the client guard.
+  // when it is a media agent whose guard passed; else the client guard.
   mm::request::Refusal admitClient(int clientId);
-  // Whether the guard passed for MEDIAAGENTID in the request transaction
-  // still open (no outside call since).
+  // Whether the guard passed for MEDIAAGENTID in this request.
   bool passHolds(int mediaAgentId) const;
   // admitMediaAgent answered in the operation's form (status 0, the text):
   // Next or End.
@@ -478,9 +476,8 @@ class Request {
   mm::request::AuditRecord m_audit;
   bool m_auditHoldsMediaAgent = false;
   LibraryAccessScope m_libraries;
-  // Media agents whose guard passed in this request, each with the request
-  // transaction's end count when it passed (see passHolds).
-  std::map<int, uint64_t> m_grantedMediaAgents;
+  // Media agents whose guard passed in this request (see passHolds).
+  std::set<int> m_grantedMediaAgents;
   bool m_result = false;  // the result of the last operation reply sent
   IndexCacheWork m_index;
 };

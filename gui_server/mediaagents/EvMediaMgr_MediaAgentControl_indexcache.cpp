@@ -37,12 +37,12 @@
 #include "gui_server/utilities/utilitiesIndexConfig.h"
 #include "Db/Proc/MMS2IdxCacheUnshareGetSPconflictListforMA.h"
 #include "platform/clients/ClientProperties.h"
+#include "platform/db/RequestGrants.h"
 #include "platform/effects/Command.h"
 #include "platform/external/EvExternal.h"
 #include "platform/hostinfo/KVPlatformInfo.h"
 #include "platform/jobs/KVJobQuery.h"
 #include "platform/mm/KVMMDBIdxInfo.h"
-#include "platform/db/RequestTran.h"
 #include "platform/mm/KVMMIdxInfo.h"
 
 namespace mm::mediaagentcontrol {
@@ -60,6 +60,8 @@ constexpr unsigned long kMsgFoundCacheShared = 0x23000243;     // path, found ca
 constexpr unsigned long kMsgFoundCacheNotShared = 0x23000242;  // path, found cache, edited cache
 constexpr unsigned long kMsgCopyPermission = 0x230007f4;       // previous path, new path
 constexpr unsigned long kMsgDatabaseNotUpdated = 0x23000252;
+// "The index configuration of MediaAgent [%d] was changed by another request meanwhile."
+constexpr unsigned long kMsgConfigurationChanged = 0x230007a2;
 constexpr unsigned long kMsgDatabaseUpdateFailed = 0x23000248;
 constexpr unsigned int kFirstMessageId = 0x23000000;
 constexpr unsigned int kToolNoCache = 0x23000236;
@@ -239,13 +241,13 @@ Step Request::loadIndexConfiguration() {
   w.cachePaths.assign(paths, paths + pathCount);
   KVMMIdxInfo::freeExtendedIndexAPInfoList(paths);
   w.loaded = true;
-  w.loadedAt = mm::db::requestTransactionEnds();
+  w.loadedIn.stamp();
   return Step::Next;
 }
 
 Step Request::configurationAsLoaded() {
   IndexCacheWork& w = m_index;
-  if (mm::db::requestTransactionEnds() == w.loadedAt) return Step::Next;
+  if (w.loadedIn.current()) return Step::Next;
   KVMMIdxInfo index(1);
   MMIndexPoolCompInfo* pools = nullptr;
   int count = 0;
@@ -264,13 +266,18 @@ Step Request::configurationAsLoaded() {
            path.state == w.loadedPath.state;
   }
   KVMMIdxInfo::freeIndexCacheList(pools);
-  if (same) return Step::Next;
+  if (same) {
+    w.loadedIn.stamp();
+    return Step::Next;
+  }
   if (read != 0) {
     m_responder.log().error("The index configuration of media agent [%d] could not be read again.",
                             m_state.mediaAgentId);
   } else {
     m_responder.log().error("The index configuration of media agent [%d] changed while the request ran; not updated.",
                             m_state.mediaAgentId);
+    // Decided on a configuration another writer has changed since.
+    mm::db::stopRequest(text(kMsgConfigurationChanged, m_state.mediaAgentId));
   }
   return fail(text(kMsgDatabaseNotUpdated));
 }

@@ -5,22 +5,20 @@
 // actions themselves.  Operation 128 of the action request answers the
 // action details (1119) instead.
 //
-// Rights, each asked in the write turn of the engine call it lets through
-// (an engine call is an outside call: it commits the request transaction and
-// lets other writers in, so nothing asked before one is taken as still
-// true after it):
+// Rights, each asked in the write turn of the engine call it lets through;
+// an engine call is an outside call: it commits the request transaction and
+// lets other writers in, and the frame asks every right the request was
+// granted again before the next call (platform/db/RequestGrants.h), so a
+// right taken away meanwhile stops the request there, with the units
+// commanded before it kept with their records:
 //   - canManageHaulMarkPolicy on the policy of every unit, right before that
-//     unit's call, and again after the engine's update when that was made
-//     for it (letThrough); a listed history row of a policy the user may
-//     not manage refuses the whole list before anything is commanded, and
-//     each row's policy is asked again before its own call after the call
-//     for the row before (a row refused there stops the list; the rows
-//     commanded before it stay with their records);
+//     unit's call (letThrough); a listed history row of a policy the user
+//     may not manage refuses the whole list before anything is commanded;
 //   - for each medium of a media command: the action's policy, the media
 //     movement right on the library the medium is stored in
-//     (LibraryAccessScope::admitMovementOf, a scope of its own per medium)
-//     and the container, asked for all media before the first is commanded
-//     and again for each right before its own call;
+//     (LibraryAccessScope::admitMovementOf, a scope of its own per medium,
+//     which also hands the frame where the medium lies) and the container,
+//     asked for all media before the first is commanded;
 //   - the container a command hands the engine (element 8107 with an id):
 //     the right to manage it (EvMediaMgr::containerRefusal, as container
 //     control asks it), with each call that names it; the record names it
@@ -74,6 +72,7 @@
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestRows.h"
 #include "platform/db/DbResult.h"
+#include "platform/db/RequestGrants.h"
 #include "platform/db/RequestTran.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/movement/CTMEngine.h"
@@ -238,16 +237,22 @@ class MovementCommand {
     engine_.UpdateMediaMovement(2, nullptr);
   }
   // The refusal REFUSAL gives of the unit about to be commanded, asked
-  // right before its engine call.  When the update is due it is made once
-  // the unit was let through, and REFUSAL is asked again after it: the
-  // update is an outside call, which let other writers in.
+  // right before its engine call; when the update is due it is made once
+  // the unit was let through.  The update is an outside call, which lets
+  // other writers in: the frame asks the unit's rights again before the
+  // engine call (platform/db/RequestGrants.h).
   template <class Refusal>
   std::optional<std::string> letThrough(Refusal refusal) {
     if (std::optional<std::string> refused = refusal()) return refused;
-    const uint64_t askedAt = mm::db::requestTransactionEnds();
     updateWhenDue();
-    if (mm::db::requestTransactionEnds() == askedAt) return std::nullopt;
-    return refusal();
+    return std::nullopt;
+  }
+  // Why the engine call about to be answered failed: the stop of the
+  // request when a right it was granted was withdrawn before the call
+  // (the call was then not made), else the engine's own failure.
+  std::string engineFailure() {
+    const std::string& stopped = mm::db::rightsWithdrawn();
+    return stopped.empty() ? responder_.failureText(engine_) : stopped;
   }
 
   EvMediaMgr& mgr_;
@@ -342,7 +347,7 @@ bool MovementCommand::fail(unsigned long id, const A&... args) {
   return answerFailure(responder_.loggedText(id, args...));
 }
 
-bool MovementCommand::failEngine() { return answerFailure(responder_.failureText(engine_)); }
+bool MovementCommand::failEngine() { return answerFailure(engineFailure()); }
 
 bool MovementCommand::answerFailure(const std::string& text) {
   return answerFailureAsIs(commandsKept_ ? responder_.text(kMsgEarlierCommandsStay, text) : text);
@@ -546,20 +551,12 @@ bool MovementCommand::commandHistoryRows(const CommandRow& op) {
       return answerFailure(*refused);
     checked.push_back(entry.policyId);
   }
-  uint64_t askedAt = mm::db::requestTransactionEnds();
   for (unsigned long long listed : histories_) {
     const int history = static_cast<int>(listed);
-    const HistoryEntry entry = historyEntry(history);
-    // Each call lets other writers in: the row's policy is asked again
-    // before the next row is commanded.  Refused there, the rows commanded
+    // Each call lets other writers in: the frame asks every row's policy
+    // again before the next row's call.  Refused there, the rows commanded
     // before it stay with their records.
-    if (mm::db::requestTransactionEnds() != askedAt) {
-      if (const std::optional<std::string> refused =
-              unitRefusal(entry.policyId, entry.found, Named::History, history,
-                          "User has no right to run command on history of HM policy [%d]", entry.policyId))
-        return answerFailure(*refused);
-      askedAt = mm::db::requestTransactionEnds();
-    }
+    const HistoryEntry entry = historyEntry(history);
     if (engine_.RunHistoryCommand(op.bit, static_cast<int>(kLocalDomain), 0, history, nullptr) != 0)
       return failEngine();
     audit_.operation(op.audit, who_.user);
@@ -576,19 +573,19 @@ bool MovementCommand::commandHistoryRows(const CommandRow& op) {
 // of its own call and kept with its own record right after it.
 bool MovementCommand::commandMedia(const CommandRow& op) {
   // All are asked first, so that a request naming a medium the user may not
-  // command commands none; each is asked again right before its own call,
-  // as the calls before it let other writers in.
+  // command commands none; the calls before a medium's let other writers
+  // in, and the frame asks every one of those rights again before its own
+  // call (where the medium lies among them).
   for (unsigned long long listed : media_)
     if (const std::optional<std::string> refused = mediumRefusal(static_cast<int>(listed)))
       return answerFailure(*refused);
+  updateWhenDue();
   std::string barcodes;
   int done = 0;
   for (unsigned long long listed : media_) {
     const int medium = static_cast<int>(listed);
-    if (const std::optional<std::string> refused = letThrough([&] { return mediumRefusal(medium); }))
-      return stopMedia(barcodes, done, medium, *refused);
     if (engine_.RunActionCommand(op.bit, lastAction_, medium, containerOrZero(), nullptr) != 0)
-      return stopMedia(barcodes, done, medium, responder_.failureText(engine_));
+      return stopMedia(barcodes, done, medium, engineFailure());
     char barcode[EvMediaMgr::kMediaBarcodeSize];
     const std::string commanded = EvMediaMgr::getMediaBarcode(static_cast<uint32_t>(medium), barcode);
     writeMediumRecord(op, commanded, medium);

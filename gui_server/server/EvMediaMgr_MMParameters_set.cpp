@@ -227,7 +227,6 @@ class ParameterChanges {
   std::string switchSecondText_;
   SwitchRecord switchRecord_;
   bool parameterRightsGranted_ = false;
-  uint64_t rightsReadAt_ = 0;  // mm::db::requestTransactionEnds() when it was granted
 };
 
 bool ParameterChanges::run() {
@@ -629,13 +628,12 @@ Step ParameterChanges::parameter(const ElementView& data) {
   }
   if (value == stored) return Step::Next;
 
-  // The right is asked again after an outside call (the aux copy setting
-  // of an earlier element), which let other writers change it.
-  if (!parameterRightsGranted_ || rightsReadAt_ != mm::db::requestTransactionEnds()) {
+  // Asked once; the frame asks it again after an outside call (the aux
+  // copy setting of an earlier element), which let other writers in.
+  if (!parameterRightsGranted_) {
     if (!check_.canManageCentore(static_cast<unsigned long>(responder_.identity().user), 0))
       return refuse(check_.getResponseString());
     parameterRightsGranted_ = true;
-    rightsReadAt_ = mm::db::requestTransactionEnds();
   }
   // Parameter names compare without regard to case, as the table does.
   if (strcasecmp(name.c_str(), kMultiSiteParameter) == 0 && stored == 1 && value == 0 &&

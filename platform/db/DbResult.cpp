@@ -21,6 +21,7 @@ const char* resultText(int code) {
     case kErrReopened: return "database reopened";
     case kErrSchema: return "database schema not usable";
     case kErrReadOnly: return "database cannot be written";
+    case kErrRightsWithdrawn: return "a right of the request was withdrawn";
     default: return "unknown database error";
   }
 }

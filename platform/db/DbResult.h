@@ -22,6 +22,7 @@ inline constexpr int kErrMisuse = -11;        // the call does not fit the objec
 inline constexpr int kErrReopened = -12;      // the database was reopened (or closed) while the transaction was open
 inline constexpr int kErrSchema = -13;        // a database file of a newer schema version, or not of ours
 inline constexpr int kErrReadOnly = -14;      // a database file the process may not write
+inline constexpr int kErrRightsWithdrawn = -15;  // a right the request was granted was taken away meanwhile
 
 // A fixed text for CODE ("no more rows", "statement failed", ...).
 const char* resultText(int code);

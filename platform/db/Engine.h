@@ -15,6 +15,7 @@
 
 #include "platform/db/HeldRecords.h"
 #include "platform/db/RequestAccess.h"
+#include "platform/db/RequestGrants.h"
 #include "platform/db/SqlExec.h"
 #include "platform/db/StatementCache.h"
 #include "platform/db/WriterQueue.h"
@@ -177,6 +178,27 @@ struct ThreadState {
   // is undone, so the request cannot end as a success.  Cleared with
   // writesRefused.
   bool workLost = false;
+  // The questions the writing request was granted (RequestGrants.h), each
+  // once by its key, asked again at each later begin of its transaction.
+  struct Grant {
+    std::string key;
+    GrantQuestion ask;
+  };
+  std::vector<Grant> grants;
+  // requestTranEnds when the grants were last known to hold: asked again
+  // (or made) in the turn that began after that many ends.
+  uint64_t grantsHeldAt = 0;
+  // The outside calls made since the request's transaction last began: a
+  // call that acts after one of them, with no turn between, rests on an
+  // older turn.
+  int callsSinceTurn = 0;
+  // Above 0 inside a NotAGrant; true while the grants are asked again.
+  int notAGrant = 0;
+  bool askingGrantsAgain = false;
+  // Why the request was stopped by a grant withdrawn, or that could not be
+  // read again (GRANTUNREAD); empty while it was not.
+  std::string grantWithdrawn;
+  bool grantUnread = false;
 
   ~ThreadState();
   // Closes every connection; open frames end with CAUSE (kErrReopened).
@@ -229,6 +251,13 @@ int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error);
 // is not open; one that cannot open is left to the statements that use it.
 // Reads no page of either file: the flag is the connection's.
 int refuseUnwritable(Connection& main, std::string& error);
+
+// Stops the writing request of TS as a refusal, for WHY (RequestGrants.h):
+// what its open turn holds is rolled back, every later begin fails with
+// kErrRightsWithdrawn until it undoes to its last commit point, and it can
+// no longer end as a success.  REGRANT Unread: WHY is a failure to read,
+// not a refusal.  Returns kErrRightsWithdrawn, with ERROR the reason.
+int stopForWithdrawnGrant(ThreadState& ts, Regrant regrant, const std::string& why, std::string& error);
 
 // Before a statement runs on CONN: when CONN is the thread's write
 // connection and a request scope is open with no transaction, a writing

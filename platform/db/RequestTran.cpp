@@ -12,6 +12,7 @@
 #include "platform/db/DbResult.h"
 #include "platform/db/Engine.h"
 #include "platform/db/FaultHook.h"
+#include "platform/db/RequestGrants.h"
 #include "platform/log/LogSink.h"
 
 namespace mm::db {
@@ -69,6 +70,44 @@ int endRequestTran(ThreadState& ts, bool commit, std::string& error, const fault
 
 }  // namespace
 
+// Stops the request because a granted question no longer holds (REGRANT,
+// WHY): every later statement, transaction and held record of the request
+// fails at once with kErrRightsWithdrawn until its failure handling undoes
+// to its last commit point (undoToCommitPoint).  A turn it holds stays
+// open, holding nothing more than it did, until then (or the request's
+// end): a stop at the begin of a turn may come from inside a body that only
+// reads, where it could not be rolled back, and the turn holds nothing yet.
+// Returns that code, with ERROR the reason.
+int stopForWithdrawnGrant(ThreadState& ts, Regrant regrant, const std::string& why, std::string& error) {
+  ts.grantWithdrawn = why.empty() ? std::string("a right the request was granted could not be asked again") : why;
+  ts.grantUnread = regrant == Regrant::Unread;
+  ts.beginFailedCode = kErrRightsWithdrawn;
+  ts.beginFailedError = ts.grantWithdrawn;
+  ts.workLost = true;
+  mm::log::write(mm::log::Level::Error, "mm::db::RequestGrants",
+                 "the request is stopped: a right it was granted no longer holds: " + ts.grantWithdrawn);
+  error = ts.grantWithdrawn;
+  return kErrRightsWithdrawn;
+}
+
+namespace {
+
+// Asks every question the request was granted again, inside the turn that
+// has just begun: 0 when all hold, else the request is stopped
+// (stopForWithdrawnGrant).
+int askGrantsAgain(ThreadState& ts, std::string& error) {
+  ts.askingGrantsAgain = true;
+  Regrant answer = Regrant::Holds;
+  std::string why;
+  for (size_t i = 0; i < ts.grants.size() && answer == Regrant::Holds; ++i) answer = ts.grants[i].ask(why);
+  ts.askingGrantsAgain = false;
+  ts.grantsHeldAt = ts.requestTranEnds;
+  if (answer == Regrant::Holds) return kOk;
+  return stopForWithdrawnGrant(ts, answer, why, error);
+}
+
+}  // namespace
+
 void noteStatementFailure(const std::string& what, bool wrote) {
   ThreadState* ts = threadStateIfAlive();
   if (ts == nullptr || ts->requestScopes == 0) return;
@@ -78,13 +117,13 @@ void noteStatementFailure(const std::string& what, bool wrote) {
 }
 
 int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error) {
-  if (ts.requestScopes == 0 || ts.requestAccess != RequestAccess::Writes || ts.awaitingWorkers > 0 ||
-      !ts.frames.empty())
-    return kOk;
-  if (ts.beginFailedCode != kOk) {
+  if (ts.requestScopes == 0 || ts.requestAccess != RequestAccess::Writes || ts.awaitingWorkers > 0) return kOk;
+  // A stopped request's open turn takes nothing more either.
+  if (ts.beginFailedCode == kErrRightsWithdrawn || (ts.beginFailedCode != kOk && ts.frames.empty())) {
     error = ts.beginFailedError;
     return ts.beginFailedCode;
   }
+  if (!ts.frames.empty()) return kOk;
   // The process's own writers queue for the write turn first, in arrival
   // order; BEGIN IMMEDIATE then waits (busy time-out) only for other processes.
   if (int code = ts.takeWriterTurn(error); code != kOk) return code;
@@ -106,11 +145,25 @@ int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error) 
   ts.requestTran = state;
   ts.requestTranChangesAtBegin = sqlite3_total_changes64(conn.db());
   ts.frames.push_back(Frame{std::move(state), std::string(), {}, true});
+  ts.callsSinceTurn = 0;
+  // A turn after an end: what was granted before is asked again first
+  // (RequestGrants.h).  Once stopped, the failure handling's turns ask
+  // nothing again.
+  if (!ts.grants.empty() && ts.grantWithdrawn.empty() && ts.grantsHeldAt != ts.requestTranEnds)
+    return askGrantsAgain(ts, error);
+  ts.grantsHeldAt = ts.requestTranEnds;
   return kOk;
 }
 
 int enterRequestStatement(ThreadState& ts, Connection& conn, std::string& error) {
-  if (ts.requestScopes == 0 || ts.layerStatement || &conn != &ts.main || !ts.frames.empty()) return kOk;
+  if (ts.requestScopes == 0 || ts.layerStatement || &conn != &ts.main) return kOk;
+  if (ts.beginFailedCode == kErrRightsWithdrawn) {
+    // Stopped (RequestGrants.h): none of its statements runs, in the turn
+    // still open or in a new one.
+    error = ts.beginFailedError;
+    return ts.beginFailedCode;
+  }
+  if (!ts.frames.empty()) return kOk;
   if (ts.requestAccess == RequestAccess::Writes) return openRequestTranIfDue(ts, conn, error);
   if (ts.snapshot) return kOk;
   // A deferred BEGIN: the first read after it takes the snapshot, which the
@@ -199,6 +252,10 @@ RequestTranScope::~RequestTranScope() {
     ts.requestAccess = RequestAccess::Writes;
     ts.beginFailedCode = kOk;
     ts.beginFailedError.clear();
+    ts.grants.clear();
+    ts.grantsHeldAt = 0;
+    ts.grantWithdrawn.clear();
+    ts.grantUnread = false;
   }
   --ts.requestScopes;
 }
@@ -303,26 +360,56 @@ int undoToCommitPoint(std::string& error) {
     ts.workLost = true;
     ts.writesRefused.clear();
   }
+  // A request stopped by a withdrawn grant may now write what must stay
+  // after its failure; it stays stopped (rightsWithdrawn).
+  if (code == kOk && ts.beginFailedCode == kErrRightsWithdrawn) {
+    ts.beginFailedCode = kOk;
+    ts.beginFailedError.clear();
+  }
   return code;
 }
 
-OutsideCall beforeOutsideCall(bool allowed, std::string& error) {
+OutsideCall beforeOutsideCall(bool allowed, bool acts, std::string& error) {
   detail::ThreadState* ts = detail::threadStateIfAlive();
   if (ts == nullptr) return OutsideCall::Go;
-  if (ts->requestScopes > 0 && ts->requestAccess == RequestAccess::Writes && !ts->writesRefused.empty()) {
-    // Its writes are refused, so nothing it decided since may stand: the
-    // transaction is undone (as the commit before the call would undo it),
-    // and the call is not made.
-    if (detail::requestFrame(*ts) == 0 && ts->frames.size() == 1) detail::endRequestTran(*ts, true, error);
-    error = ts->writesRefused;
-    return OutsideCall::Failed;
+  const bool writingRequest = ts->requestScopes > 0 && ts->requestAccess == RequestAccess::Writes;
+  if (acts && writingRequest) {
+    if (ts->grantWithdrawn.empty() && ts->frames.empty() && !ts->grants.empty() && ts->callsSinceTurn > 0) {
+      // A call came since the request's last turn, and no statement took
+      // the turn back in between: this call would rest on that older turn,
+      // so the grants are asked in a turn of their own, which ends holding
+      // nothing (a stop leaves it open, empty, to its undo or end).
+      std::string ignored;
+      detail::Connection* conn = detail::open(detail::Link::Main, ignored);
+      if (conn != nullptr && detail::openRequestTranIfDue(*ts, *conn, ignored) == kOk &&
+          detail::requestFrame(*ts) == 0)
+        detail::endRequestTran(*ts, false, ignored);
+    }
+    if (!ts->grantWithdrawn.empty()) {
+      error = ts->grantWithdrawn;
+      return OutsideCall::Withdrawn;
+    }
   }
-  if (ts->frames.empty()) return OutsideCall::Go;
-  if (detail::requestFrame(*ts) == 0 && ts->frames.size() == 1)
-    return detail::endRequestTran(*ts, true, error, {fault::CommitPoint::Kind::OutsideCall}) == kOk
-               ? OutsideCall::Go
-               : OutsideCall::Failed;
-  return allowed ? OutsideCall::Go : OutsideCall::Refused;
+  const OutsideCall decided = [&] {
+    if (writingRequest && !ts->writesRefused.empty()) {
+      // Its writes are refused, so nothing it decided since may stand: the
+      // transaction is undone (as the commit before the call would undo it),
+      // and the call is not made.
+      if (detail::requestFrame(*ts) == 0 && ts->frames.size() == 1) detail::endRequestTran(*ts, true, error);
+      error = ts->writesRefused;
+      return OutsideCall::Failed;
+    }
+    if (ts->frames.empty()) return OutsideCall::Go;
+    if (detail::requestFrame(*ts) == 0 && ts->frames.size() == 1)
+      return detail::endRequestTran(*ts, true, error, {fault::CommitPoint::Kind::OutsideCall}) == kOk
+                 ? OutsideCall::Go
+                 : OutsideCall::Failed;
+    return allowed ? OutsideCall::Go : OutsideCall::Refused;
+  }();
+  // Any call lets others in (one that only informs too): a call that acts
+  // after it rests on an older turn.
+  if (writingRequest && decided == OutsideCall::Go) ++ts->callsSinceTurn;
+  return decided;
 }
 
 }  // namespace mm::db

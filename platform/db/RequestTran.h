@@ -146,7 +146,8 @@ bool requestTranOpen();
 // outside call's commit, a commit point, an end with nothing changed), as a
 // count that only grows.  A value a request read while the count was N and
 // decides on while it is no longer N may have been changed by another
-// writer in between: read it again first.
+// writer in between: the layer's own stamps read it (RequestGrants.h for
+// rights, TurnStamp.h for values); a handler uses those, never the count.
 uint64_t requestTransactionEnds();
 
 // True when the calling thread's request lost work it did (a write, a
@@ -187,11 +188,12 @@ int undoToCommitPoint(std::string& error);
 void failWrites(const std::string& reason);
 
 enum class OutsideCall {
-  Go,       // nothing is open, or the request transaction was committed, or the call is allowed
-  Refused,  // a transaction of the request's own is open and the call names no allowance
+  Go,         // nothing is open, or the request transaction was committed, or the call is allowed
+  Refused,    // a transaction of the request's own is open and the call names no allowance
   // Committing the request transaction failed (rolled back), or the
   // request's writes may not be kept: the call must not be made.
   Failed,
+  Withdrawn,  // a right the request was granted no longer holds (RequestGrants.h): a call that acts is not made
 };
 
 // Asked before every outside call of the calling thread (platform/effects):
@@ -201,7 +203,12 @@ enum class OutsideCall {
 // no call, even one that changed nothing before it: what the call would do
 // may rest on what the request could not read, and no record of the call
 // could be kept with it (undoToCommitPoint lets the calls of what stays
-// after the failure go again).  ERROR is set for Failed.
-OutsideCall beforeOutsideCall(bool allowed, std::string& error);
+// after the failure go again).  A call that ACTS (neither only informs nor
+// takes back what the request did) of a writing request is not made once a
+// right the request was granted was withdrawn; when another call came
+// since the request's transaction last began, its grants are asked again
+// first, in a turn of their own (RequestGrants.h; rightsWithdrawn() gives
+// why a request was stopped).  ERROR is set for Failed and Withdrawn.
+OutsideCall beforeOutsideCall(bool allowed, bool acts, std::string& error);
 
 }  // namespace mm::db

@@ -1,4 +1,5 @@
-// The table of CallRoles.h: the calls that only inform.
+// The tables of CallRoles.h: the calls that only inform, and those that take
+// back what their request did.
 #include "platform/effects/CallRoles.h"
 
 #include "platform/effects/Effects.h"
@@ -51,5 +52,23 @@ bool onlyInforms(Family family, std::string_view operation, std::string_view pur
 }
 
 bool onlyInforms(const Origin& origin) { return onlyInforms(origin.family, origin.operation, origin.purpose); }
+
+const std::vector<UndoingCall>& undoingCalls() {
+  static const std::vector<UndoingCall> kCalls = {
+      {Family::RemoteService, "wakeup",
+       "the jobs of a storage policy that a configuration-only move suspended, resumed after the move"},
+      {Family::RemoteService, "ResetNonresumableFlagAndWakeup",
+       "a job that a catalog migration stopped, made resumable and woken again"},
+  };
+  return kCalls;
+}
+
+bool undoes(Family family, std::string_view operation) {
+  for (const UndoingCall& call : undoingCalls())
+    if (call.family == family && operation == call.operation) return true;
+  return false;
+}
+
+bool undoes(const Origin& origin) { return undoes(origin.family, origin.operation); }
 
 }  // namespace mm::effects

@@ -1,4 +1,5 @@
-// Which outside calls only inform.  A call that only informs tells another
+// Which outside calls only inform, and which take back what their request
+// did.  A call that only informs tells another
 // service about something this side did and keeps (a console's refresh, a
 // pruning switch, a power status refresh): the request's rules log its
 // failure and go on.  Every other call acts, and what it answers decides
@@ -53,6 +54,25 @@ struct InformingCall {
 
 // Every call that only informs, in the table's order.
 const std::vector<InformingCall>& informingCalls();
+
+// A call that takes back what its request did (the jobs it suspended woken
+// again): the failure handling of a request stopped because a right it was
+// granted was withdrawn still makes it (platform/db/RequestGrants.h), while
+// no call that acts is made any more.
+struct UndoingCall {
+  Family family;
+  const char* operation;
+  const char* rule;  // what it takes back
+};
+
+// Every call that takes back what its request did, in the table's order.
+const std::vector<UndoingCall>& undoingCalls();
+
+// True when a call of FAMILY and OPERATION takes back what its request did.
+bool undoes(Family family, std::string_view operation);
+
+// The same for the call ORIGIN describes.
+bool undoes(const Origin& origin);
 
 // True when a call of FAMILY and OPERATION, made for PURPOSE (empty: none
 // named), only informs.

@@ -94,9 +94,11 @@ std::optional<Answer> decide(const Call& call) {
   if (call.command != nullptr && call.command->refused())
     return unanswered(Outcome::Refused, EINVAL, call.command->refusal());
   std::string error;
-  switch (db::beforeOutsideCall(call.origin.allowance != Allowance::None, error)) {
+  const bool acts = !call.informs && !undoes(call.origin);
+  switch (db::beforeOutsideCall(call.origin.allowance != Allowance::None, acts, error)) {
     case db::OutsideCall::Go: return std::nullopt;
     case db::OutsideCall::Refused: return unanswered(Outcome::Refused, EPERM, kRefusedInTransaction);
+    case db::OutsideCall::Withdrawn: return unanswered(Outcome::Refused, EPERM, kRefusedWithdrawn + error);
     case db::OutsideCall::Failed: break;
   }
   return unanswered(Outcome::Failed, EIO, "the request's changes could not be committed before the call: " + error);

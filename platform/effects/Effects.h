@@ -16,6 +16,11 @@
 //
 // A call that cannot be recorded does not happen: it fails.
 //
+// A call that acts is not made for a writing request once a right the
+// request was granted was withdrawn (platform/db/RequestGrants.h): refused,
+// with kRefusedWithdrawn and the reason.  A call that only informs, or one
+// that takes back what the request did (CallRoles.h), still goes.
+//
 // No outside call is made while the calling thread holds a write transaction
 // on the main file: a rollback would leave the outside world changed while
 // the database says it is not.  Such a call is refused (recorded, Refused)
@@ -75,6 +80,10 @@ const char* allowanceName(Allowance allowance);
 
 // The detail of a call refused because a write transaction was open.
 inline constexpr const char* kRefusedInTransaction = "an outside call is not made while a database transaction is open";
+// The start of the detail of a call that acts, refused because a right its
+// request was granted was withdrawn meanwhile (platform/db/RequestGrants.h);
+// the reason follows.
+inline constexpr const char* kRefusedWithdrawn = "not made: the request was stopped: ";
 
 // Who asks what of whom.
 struct Origin {

@@ -282,6 +282,8 @@ constexpr LocText kOwnTexts[] = {
     {0x2300079b, "Index cache server profile [%s] was created on MediaAgent [%s]."},
     {0x2300079c, "Index cache profile [%s] was removed."},
     {0x2300079d, "Index cache server profile [%s] was set for MediaAgent [%s]."},
+    {0x230007a0, "The request was stopped: %s What it did before this point stays; nothing after it was done."},
+    {0x230007a2, "The index configuration of MediaAgent [%d] was changed by another request meanwhile."},
     {0x230007a4, "The database cannot be written: the request was not run."},
     {0x230007ac, "The value [%lld] of element %lu does not fit its field."},
     {0x230007b0, "Library [%ld] does not exist."},

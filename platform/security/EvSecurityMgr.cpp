@@ -2,6 +2,7 @@
 // texts of the check's locale.
 #include "platform/security/EvSecurityMgr.h"
 
+#include "platform/db/RequestGrants.h"
 #include "platform/log/EvDebug.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/security/SecurityMessages.h"
@@ -70,6 +71,8 @@ Answer EvSecurityMgr::refuseAsMissing(const EntityRightQuestion& q) {
   if (inDomain != Answer::No) return inDomain == Answer::Error ? Answer::Error : Answer::No;
   EntityRightQuestion everyEntity = q;
   everyEntity.entityId = 0;
+  // Asked to word the refusal: its yes grants nothing.
+  const mm::db::NotAGrant wording;
   const Answer onEvery = mm::security::holdsEntityRight(m_session, everyEntity);
   if (onEvery != Answer::Yes) return onEvery;
   char text[1024];

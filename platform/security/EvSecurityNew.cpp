@@ -4,6 +4,7 @@
 
 #include "platform/db/SqlExec.h"
 #include "platform/log/EvGetLocText.h"
+#include "platform/security/GrantedRights.h"
 #include "platform/security/RightsQuery.h"
 #include "platform/security/SecurityMessages.h"
 #include "platform/security/SecurityRights.h"
@@ -19,7 +20,10 @@ Answer maySee(mm::db::ReadSession& session, int entityCode, long long user, long
                         ? "SELECT 1 FROM SecVisibleMediaAgents WHERE UserId = ?1 AND ClientId = ?2 LIMIT 1"
                         : "SELECT 1 FROM SecVisibleStoragePolicies WHERE UserId = ?1 AND ArchGroupId = ?2 LIMIT 1";
   const mm::db::SqlResult r = session.exec(sql, {user, id});
-  if (r.code == mm::db::kOk) return Answer::Yes;
+  if (r.code == mm::db::kOk) {
+    mm::security::rememberVisible(sql, user, id);
+    return Answer::Yes;
+  }
   if (r.code == mm::db::kNoData) return Answer::No;
   *errorCode = r.code;
   return Answer::Error;

@@ -1,6 +1,7 @@
 // EvVisibilityCheck: library visibility and the capability filter.
 #include "platform/security/EvVisibilityCheck.h"
 
+#include "platform/security/GrantedRights.h"
 #include "platform/security/SecurityMessages.h"
 #include "platform/security/SecurityRights.h"
 
@@ -9,13 +10,15 @@ EvVisibilityCheck::~EvVisibilityCheck() = default;
 int EvVisibilityCheck::canSeeLibrary(unsigned long userId, unsigned long libraryId) {
   using mm::security::Answer;
   Answer answer = Answer::Error;
+  static constexpr const char* kSql = "SELECT 1 FROM SecVisibleLibraries WHERE UserId = ?1 AND LibraryId = ?2 LIMIT 1";
   if (getStatus() == 0) {
-    const mm::db::SqlResult r =
-        session().exec("SELECT 1 FROM SecVisibleLibraries WHERE UserId = ?1 AND LibraryId = ?2 LIMIT 1",
-                       {static_cast<int64_t>(userId), static_cast<int64_t>(libraryId)});
+    const mm::db::SqlResult r = session().exec(kSql, {static_cast<int64_t>(userId), static_cast<int64_t>(libraryId)});
     answer = r.code == mm::db::kOk ? Answer::Yes : r.code == mm::db::kNoData ? Answer::No : Answer::Error;
   }
-  if (answer == Answer::Yes) return 1;
+  if (answer == Answer::Yes) {
+    mm::security::rememberVisible(kSql, static_cast<int64_t>(userId), static_cast<int64_t>(libraryId));
+    return 1;
+  }
   refuse(answer, mm::security::kMsgNoRight, userId, libraryId);
   return 0;
 }
@@ -47,6 +50,8 @@ int EvVisibilityCheck::canUserSeeNonRUvNode(unsigned long userId, unsigned long 
       if (answer == Answer::Yes) {
         bits1 = static_cast<unsigned long long>(mm::db::asInt(r.rows[0][0]));
         bits2 = bits1;
+        mm::security::rememberVisible("SELECT 1 FROM SecLibraryCapabilities WHERE UserId = ?1 AND LibraryId = ?2",
+                                      static_cast<int64_t>(userId), static_cast<int64_t>(entityId));
         return 1;
       }
     }

@@ -4,6 +4,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/SqlExec.h"
+#include "platform/security/GrantedRights.h"
 #include "platform/security/SecurityRights.h"
 
 namespace mm::security {
@@ -67,6 +68,13 @@ Answer holdsEntityRight(mm::db::ReadSession& session, const EntityRightQuestion&
   if (q.userId == 0 || !isLocalDomain(q.domainId)) return Answer::No;
   if (const Answer kept = entityInDomain(session, q.entityCode, q.entityId, errorCode); kept != Answer::Yes)
     return kept;
+  const Answer held = entityRightHeld(session, q, errorCode);
+  if (held == Answer::Yes) rememberEntityRight(q);
+  return held;
+}
+
+Answer entityRightHeld(mm::db::ReadSession& session, const EntityRightQuestion& q, int* errorCode) {
+  if (q.userId == 0 || !isLocalDomain(q.domainId)) return Answer::No;
   if (isAdministrator(q.userId)) return Answer::Yes;
   static const std::string sql =
       std::string("SELECT 1 FROM SecEntityRights r"
@@ -88,9 +96,11 @@ Answer holdsCapability(mm::db::ReadSession& session, unsigned long userId, int c
   static const std::string sql =
       std::string("SELECT 1 FROM SecCapabilities r WHERE r.Capability = :capability AND r.DomainId = :domain") +
       kPrincipalClause + " LIMIT 1";
-  return answerOf(session.exists(sql, {static_cast<int64_t>(capability),
-                                     static_cast<int64_t>(effectiveDomain(domainId)),
-                                     static_cast<int64_t>(userId), int64_t{1}}));
+  const Answer held = answerOf(session.exists(sql, {static_cast<int64_t>(capability),
+                                                   static_cast<int64_t>(effectiveDomain(domainId)),
+                                                   static_cast<int64_t>(userId), int64_t{1}}));
+  if (held == Answer::Yes) rememberCapability(userId, capability, domainId);
+  return held;
 }
 
 Answer holdsAnyDomainRight(mm::db::ReadSession& session, unsigned long userId, unsigned long domainId) {
@@ -101,11 +111,14 @@ Answer holdsAnyDomainRight(mm::db::ReadSession& session, unsigned long userId, u
       " LIMIT 1";
   const auto domain = static_cast<int64_t>(effectiveDomain(domainId));
   const auto user = static_cast<int64_t>(userId);
-  const Answer entity = answerOf(session.exists(entitySql, {domain, user, int64_t{1}}));
-  if (entity != Answer::No) return entity;
-  static const std::string capabilitySql =
-      std::string("SELECT 1 FROM SecCapabilities r WHERE r.DomainId = :domain") + kPrincipalClause + " LIMIT 1";
-  return answerOf(session.exists(capabilitySql, {domain, user, int64_t{1}}));
+  Answer held = answerOf(session.exists(entitySql, {domain, user, int64_t{1}}));
+  if (held == Answer::No) {
+    static const std::string capabilitySql =
+        std::string("SELECT 1 FROM SecCapabilities r WHERE r.DomainId = :domain") + kPrincipalClause + " LIMIT 1";
+    held = answerOf(session.exists(capabilitySql, {domain, user, int64_t{1}}));
+  }
+  if (held == Answer::Yes) rememberAnyDomainRight(userId, domainId);
+  return held;
 }
 
 int grantEntityRights(unsigned long userId, int entityCode, unsigned long entityId, std::initializer_list<int> rights) {

@@ -1,6 +1,8 @@
 // The rights questions that every check asks of the rights tables, read on
 // a check's read-only session.  Answers fail closed: a database error is
-// reported as such and callers treat it as a refusal.
+// reported as such and callers treat it as a refusal.  A yes given during a
+// writing request is remembered for it and asked again whenever it takes
+// the write turn back (GrantedRights.h).
 //
 // Thread-safety: the functions keep no state; a session belongs to one
 // thread.
@@ -45,6 +47,12 @@ Answer entityInDomain(mm::db::ReadSession& session, int entityCode, unsigned lon
 // Error, *ERRORCODE (when given) receives the database's code.
 Answer holdsEntityRight(mm::db::ReadSession& session, const EntityRightQuestion& question,
                         int* errorCode = nullptr);
+
+// The rights rows alone of holdsEntityRight's question: the administrator
+// and user rules and the domain asked, not whether the entity still has its
+// row.  What a granted question is asked again as (GrantedRights.h): an
+// entity the request itself removed since keeps the right it was granted.
+Answer entityRightHeld(mm::db::ReadSession& session, const EntityRightQuestion& question, int* errorCode = nullptr);
 
 // Does the user (or one of the user's enabled groups) hold CAPABILITY on the
 // domain?  Same domain, administrator and user rules as above.

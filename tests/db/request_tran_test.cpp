@@ -312,7 +312,7 @@ TEST(RequestTranScopes, EachCommitIsToldWithWhatItWas) {
     EXPECT_EQ(keep(), kOk);  // nothing written since: no commit
     item("b");
     std::string error;
-    EXPECT_EQ(beforeOutsideCall(false, error), OutsideCall::Go) << error;
+    EXPECT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Go) << error;
     item("c");
     EXPECT_EQ(scope.finish(true, error), kOk) << error;
   }
@@ -417,7 +417,7 @@ TEST(RequestTranScopes, ATransactionThatChangedNothingEndsWithoutACommit) {
     RequestTranScope scope(RequestAccess::Writes);
     EXPECT_EQ(itemCount(), 0);
     std::string error;
-    EXPECT_EQ(beforeOutsideCall(false, error), OutsideCall::Go);
+    EXPECT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Go);
     EXPECT_FALSE(requestTranOpen());
     EXPECT_EQ(itemCount(), 0);
     EXPECT_TRUE(requestTranOpen());
@@ -462,11 +462,11 @@ TEST(RequestTranScopes, ARequestWhoseWritesAreRefusedMakesNoOutsideCall) {
     RequestTranScope scope(RequestAccess::Writes);
     refusal.before();
     std::string error;
-    EXPECT_EQ(beforeOutsideCall(false, error), OutsideCall::Failed);
+    EXPECT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Failed);
     EXPECT_NE(error, "");
     EXPECT_FALSE(requestTranOpen());
     ASSERT_EQ(undoToCommitPoint(error), kOk) << error;
-    EXPECT_EQ(beforeOutsideCall(false, error), OutsideCall::Go) << error;
+    EXPECT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Go) << error;
     EXPECT_EQ(scope.finish(true, error), kErrRefused);
     fault::clearFaults();
   }
@@ -476,7 +476,7 @@ TEST(RequestTranScopes, ARequestWhoseWritesAreRefusedMakesNoOutsideCall) {
     fault::failNth(fault::FaultOn::Statement, 1);
     EXPECT_EQ(execSql(DbFile::Main, "SELECT count(*) FROM Item").code, kErrInjected);
     std::string error;
-    EXPECT_EQ(beforeOutsideCall(false, error), OutsideCall::Go) << error;
+    EXPECT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Go) << error;
     fault::clearFaults();
   }
 }

@@ -1,17 +1,21 @@
-// Another writer that commits while a request's outside call runs: at the
+// Another writer that commits while a request has let others in: at the
 // request's CALL-th outside call (platform/effects' watchCallsForTest; the
-// request holds no write turn then, having committed before the call) the
-// statements are run and committed on a thread of their own, with that
-// thread's own connection, as another request of the host would.  So a
-// test shows what a request does after a call with the state another
-// writer left there: a right taken away, a row moved on.
+// request holds no write turn then, having committed before the call) or,
+// counted with them in the order they come, at a named commit point of its
+// own (platform/db/FaultHook.h's commit point hook, right after the commit),
+// the statements are run and committed on a thread of their own, with that
+// thread's own connection, as another request of the host would.  So a test
+// shows what a request does after that point with the state another writer
+// left there: a right taken away, a row moved on.
 //
 //   mm::test::WriterAtCall revoke(1, {"DELETE FROM SecEntityRights WHERE PrincipalId = 1"});
+//   mm::test::WriterAtCall moved(2, {"UPDATE ..."}, mm::test::WriterAtCall::At::CallsAndCommitPoints);
 //   ... the request ...
 //   EXPECT_TRUE(revoke.committed());
 //
 // Thread-safety: construct and destroy on the thread that serves the
-// request; one at a time (the watch is process-wide).  Not copyable.
+// request; one at a time (the watch and the hook are process-wide; a test
+// that uses the commit point hook otherwise uses At::Calls).  Not copyable.
 #pragma once
 
 #include <string>
@@ -21,23 +25,33 @@ namespace mm::test {
 
 class WriterAtCall {
  public:
-  // Watches the outside calls made from now on; at the CALL-th (1-based)
-  // runs STATEMENTS on the main file, each of which must change a row (a
-  // statement that fails or changes none is reported to GoogleTest).
-  WriterAtCall(int call, std::vector<std::string> statements);
+  // Which points of the request count.
+  enum class At {
+    Calls,                 // its outside calls
+    CallsAndCommitPoints,  // its outside calls and its named commit points
+  };
+
+  // Watches the points AT of the requests made from now on; at the
+  // POINT-th (1-based) runs STATEMENTS on the main file, each of which must
+  // run (a statement that fails is reported to GoogleTest).
+  WriterAtCall(int point, std::vector<std::string> statements, At at = At::Calls);
   // Stops watching.
   ~WriterAtCall();
   WriterAtCall(const WriterAtCall&) = delete;
   WriterAtCall& operator=(const WriterAtCall&) = delete;
 
-  // The outside calls seen so far, and whether the statements were run.
-  int calls() const { return calls_; }
+  // The points seen so far, and whether the statements were run.
+  int calls() const { return points_; }
   bool committed() const { return committed_; }
 
  private:
-  int call_;
+  // One more point: the statements run at the POINT-th.
+  void reached();
+
+  int point_;
   std::vector<std::string> statements_;
-  int calls_ = 0;
+  At at_;
+  int points_ = 0;
   bool committed_ = false;
 };
 

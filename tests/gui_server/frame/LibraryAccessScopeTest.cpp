@@ -1,6 +1,7 @@
 // LibraryAccessScope on the library control fixture: what a guard admits
-// and what check() says of each kind of entity, one table; a guard asked
-// again once the request transaction ended.  A new kind of
+// and what check() says of each kind of entity, one table; its passes and
+// checked entities asked again by the frame once the request transaction
+// ended.  A new kind of
 // entity adds its rows here.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "gui_server/frame/LibraryAccessScope.h"
 #include "platform/audit/EvAlertEx.h"
 #include "platform/db/FaultHook.h"
+#include "platform/db/RequestGrants.h"
 #include "platform/db/RequestTran.h"
 #include "platform/db/SqlExec.h"
 #include "platform/log/LogSink.h"
@@ -247,59 +249,72 @@ TEST(ScopeManage, AdmitManageOfAsksTheStoredLibrary) {
   EXPECT_EQ(r.scope.admitManageOf(r.mgr, r.who, 0, Target::Media, 99).text(), noEntity(kOperator, 99));
 }
 
-// A pass holds while the request transaction stays open.  Once it ended
-// (an outside call: another writer may commit before the request goes on)
-// the next check asks the same guard again: a right another writer revoked
-// there refuses the change with the guard's own text, and that refusal
-// becomes the scope's last answer; a right that stayed still covers.
+// A pass holds for the turn it was asked in.  Once the request transaction
+// ended (an outside call: another writer may commit before the request goes
+// on), the frame asks every right behind a pass again, and where each
+// checked entity lies, when the request takes the turn back: a right
+// another writer revoked there, or an entity it moved to a library the
+// request was not admitted for, stops the request at its next statement
+// (the check's own read of the entity's libraries fails, as a failure, not
+// a refusal of its own), and rightsWithdrawn() says why; a right and a
+// place that stayed still cover.
 struct AgainCase {
   const char* name;
   int user;
   long guardedLibrary;  // 0: the domain guard
-  bool revoked;         // the user's rights revoked by another writer at the call
+  const char* atCall;   // committed by another writer at the call; "" none
   Target kind;
   long id;
-  std::string refusal;
-  bool allowed = false;
-  bool within = false;  // asked with checkWithin the guarded library
+  std::string withdrawn;  // "": the check after the call passes
+  bool within = false;    // asked with checkWithin the guarded library
 };
 
 MM_PRINTS_CASE_NAME(AgainCase)
 
+constexpr const char* kRevoke = "DELETE FROM SecEntityRights WHERE PrincipalId = ?1";
+constexpr const char* kDriveMoved = "UPDATE MMDrive SET MasterPoolId = 2 WHERE DriveId = 31 AND ?1 > 0";
+
 const AgainCase kAgainCases[] = {
-    {"a library right kept across the call", kOperator, 1, false, Target::Drive, 31, "", true},
-    {"a library right revoked at the call", kOperator, 1, true, Target::Drive, 31, noRight(kOperator, 1)},
-    {"a library right revoked at the call, within the library", kOperator, 1, true, Target::SpareGroup, 41,
-     noRight(kOperator, 1), false, true},
-    {"the domain's right kept across the call", kDomainAdmin, 0, false, Target::Library, 2, "", true},
-    {"the domain's right revoked at the call", kDomainAdmin, 0, true, Target::Library, 2, noRight(kDomainAdmin, 0)},
+    {"a library right kept across the call", kOperator, 1, "", Target::Drive, 31, ""},
+    {"a library right revoked at the call", kOperator, 1, kRevoke, Target::Drive, 31, noRight(kOperator, 1)},
+    {"a library right revoked at the call, within the library", kOperator, 1, kRevoke, Target::SpareGroup, 41,
+     noRight(kOperator, 1), true},
+    {"the domain's right kept across the call", kDomainAdmin, 0, "", Target::Library, 2, ""},
+    {"the domain's right revoked at the call", kDomainAdmin, 0, kRevoke, Target::Library, 2,
+     noRight(kDomainAdmin, 0)},
+    {"a checked drive moved to another library at the call", kOperator, 1, kDriveMoved, Target::Drive, 31,
+     elsewhere(31, 1, 2)},
+    {"a checked drive moved under the domain's right", kDomainAdmin, 0, kDriveMoved, Target::Drive, 31, ""},
 };
 
 class ScopeAfterACall : public testing::TestWithParam<AgainCase> {};
 
-TEST_P(ScopeAfterACall, AsksTheGuardAgain) {
+TEST_P(ScopeAfterACall, TheFrameAsksItsPassesAgain) {
   const AgainCase& c = GetParam();
   ScopedRequest r(c.user);
   mm::db::RequestTranScope tran(mm::db::RequestAccess::Writes);
   ASSERT_TRUE(c.guardedLibrary == 0 ? !r.scope.guardDomain(r.mgr, r.who) : r.guard(c.guardedLibrary));
+  auto check = [&] {
+    return c.within ? r.scope.checkWithin(c.kind, c.id, c.guardedLibrary, r.who) : r.scope.check(c.kind, c.id, r.who);
+  };
+  ASSERT_FALSE(check());
   std::string error;
-  ASSERT_EQ(mm::db::beforeOutsideCall(false, error), mm::db::OutsideCall::Go) << error;
-  if (c.revoked) {
+  ASSERT_EQ(mm::db::beforeOutsideCall(false, true, error), mm::db::OutsideCall::Go) << error;
+  if (*c.atCall != '\0') {
     std::thread([&c] {
-      EXPECT_EQ(mm::db::execSql(mm::db::DbFile::Main, "DELETE FROM SecEntityRights WHERE PrincipalId = ?1",
-                                {int64_t{c.user}})
-                    .code,
-                mm::db::kOk);
+      EXPECT_EQ(mm::db::execSql(mm::db::DbFile::Main, c.atCall, {int64_t{c.user}}).code, mm::db::kOk);
     }).join();
   }
-  const mm::request::Refusal refused = c.within ? r.scope.checkWithin(c.kind, c.id, c.guardedLibrary, r.who)
-                                                : r.scope.check(c.kind, c.id, r.who);
-  EXPECT_EQ(!refused, c.allowed);
-  EXPECT_EQ(refused.text(), c.refusal);
-  EXPECT_EQ(r.scope.granted(), c.allowed);
-  // Refused once, the scope stays refused for every entity.
-  if (!c.allowed) {
-    EXPECT_EQ(r.scope.check(Target::Library, 1, r.who).text(), c.refusal);
+  const mm::request::Refusal refused = check();
+  EXPECT_EQ(mm::db::rightsWithdrawn(), c.withdrawn);
+  EXPECT_EQ(!refused, c.withdrawn.empty()) << refused.text();
+  if (!c.withdrawn.empty()) {
+    EXPECT_TRUE(refused.failed()) << refused.text();
+    // Stopped: no call that acts goes any more; one that takes back what
+    // the request did still goes.
+    EXPECT_EQ(mm::db::beforeOutsideCall(false, true, error), mm::db::OutsideCall::Withdrawn);
+    EXPECT_EQ(error, c.withdrawn);
+    EXPECT_EQ(mm::db::beforeOutsideCall(false, false, error), mm::db::OutsideCall::Go);
   }
   EXPECT_EQ(tran.finish(false, error), 0) << error;
 }

@@ -484,8 +484,11 @@ TEST(MediaAgentControlIndexCacheTool, AConfigurationChangedDuringTheToolRunIsNot
     run = mm::test::callHost(mgr, kHandler, kOperator, mm::test::request(withMediaAgent1({path("/new"), kSet})));
     EXPECT_TRUE(writer.committed());
   }
+  // Decided on a configuration another writer changed: stopped there.
   EXPECT_EQ(mm::test::repliesOf(run),
-            std::vector<std::string>{"15 0 The index cache configuration could not be updated in the database."});
+            std::vector<std::string>{"15 0 The request was stopped: The index configuration of MediaAgent [1] was "
+                                     "changed by another request meanwhile. What it did before this point stays; "
+                                     "nothing after it was done."});
   EXPECT_TRUE(run.exitsFailed());
   EXPECT_EQ(mm::test::callTexts(db), (std::vector<std::string>{"MoveDir getcacheid ma1", "MoveDir cancopy ma1"}));
   EXPECT_EQ(text(db, "SELECT Path FROM IdxAccessPath WHERE IdxAccessPathId = 1"), "/elsewhere");

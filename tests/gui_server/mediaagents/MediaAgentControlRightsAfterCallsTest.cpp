@@ -1,13 +1,13 @@
 // The rights of the media agent control request after its outside calls:
 // each directory tool run (and the location rewrite after a profile set)
 // commits what the request wrote before it and lets other writers in, so
-// the right on the media agent and on the client of element 2055 is read
-// again before the next change or call.  Here another writer takes the
-// operator's rights away while the CALL-th outside call runs
-// (support/WriterAtCall.h): the request answers the refusal (with what
-// stayed, where its step says so), keeps what the calls before committed,
-// and makes no later change or call (a job it stopped is woken again).  Taking another user's right away at
-// the same call changes nothing of the request.
+// the frame asks the right on the media agent and on the client of element
+// 2055 again when the request takes the write turn back.  Here another
+// writer takes the operator's rights away while the CALL-th outside call
+// runs (support/WriterAtCall.h): the request is stopped there and answers
+// so, keeps what the calls before committed, and makes no later change or
+// call that acts (a job it stopped is woken again).  Taking another user's
+// right away at the same call changes nothing of the request.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -69,6 +69,8 @@ struct Case {
 MM_PRINTS_CASE_NAME(Case)
 
 const std::string kRefused = noMediaAgentRight(kOperator, kMediaAgent);
+const std::string kStopped =
+    "The request was stopped: " + kRefused + " What it did before this point stays; nothing after it was done.";
 const std::vector<std::string> kPathChangeCalls = {"MoveDir getcacheid ma1", "MoveDir cancopy ma1",
                                                    "MoveDir updateicl ma1", "MoveDir safecopy ma1"};
 const std::vector<Element> kPathChange = withMediaAgent1({{8034, std::string("/new") + '\0'}, op(15)});
@@ -79,20 +81,20 @@ std::vector<Case> cases() {
   return {
       {"path change, rights taken at the target check: nothing changed, no later call",
        kPathChange, olderWithTool, 1, kRevokeOperator,
-       {"15 0 " + kRefused}, {kPathChangeCalls[0]}, {}, pathIs("/idx")},
+       {"15 8 " + kStopped}, {kPathChangeCalls[0]}, {}, pathIs("/idx")},
       {"path change, rights taken at the copy check: the change not recorded nor made",
        kPathChange, olderWithTool, 2, kRevokeOperator,
-       {"15 0 " + kRefused}, {kPathChangeCalls[0], kPathChangeCalls[1]}, {}, pathIs("/idx")},
+       {"15 0 " + kStopped}, {kPathChangeCalls[0], kPathChangeCalls[1]}, {}, pathIs("/idx")},
       {"path change, rights taken at the index list update: the path it committed stays, no copy",
        kPathChange, olderWithTool, 3, kRevokeOperator,
-       {"15 0 " + kRefused}, {kPathChangeCalls[0], kPathChangeCalls[1], kPathChangeCalls[2]}, {}, pathIs("/new")},
+       {"15 8 " + kStopped}, {kPathChangeCalls[0], kPathChangeCalls[1], kPathChangeCalls[2]}, {}, pathIs("/new")},
       {"path change, another user's rights taken: served",
        kPathChange, olderWithTool, 1, kRevokeClientAdmin,
        {"15 6 The index cache directory was copied from [/idx] to [/new] on MediaAgent [ma1]."}, kPathChangeCalls, {},
        pathIs("/new")},
       {"new profile, rights taken at the location rewrite: the profile set stays, the pair not renamed",
        kNewProfile, onlineWithTool, 1, kRevokeOperator,
-       {"156 0 " + kRefused}, {"MoveDir overwriteicl ma1"}, {},
+       {"plain 0 " + kStopped}, {"MoveDir overwriteicl ma1"}, {},
        [](TestDb& db) {
          EXPECT_EQ(number(db, "SELECT IdxCacheId FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 2);
          EXPECT_EQ(db.count("IdxCache", "IdxCacheId = 1"), 0);
@@ -105,7 +107,7 @@ std::vector<Case> cases() {
       // with the record that tells it.
       {"migration, rights taken at the job suspension: the job woken again, no cache switch-off nor task",
        kPathChange, suspendableJob, 1, kRevokeOperator,
-       {"15 0 " + kRefused},
+       {"15 8 " + kStopped},
        {"RemoteService stopAndSetNonResumeableFlag 41", "RemoteService ResetNonresumableFlagAndWakeup 41"},
        {"5400007a 11/1 550004e3[ma1,/idx,/new]"},
        [](TestDb& db) {
@@ -116,10 +118,7 @@ std::vector<Case> cases() {
        }},
       {"staging path, rights taken at its check: the switch it committed stays, the refusal says so",
        withMediaAgent1({{9495, words({1}) + "/stage" + '\0'}, op(15)}), olderWithTool, 1, kRevokeOperator,
-       {"15 0 " + kRefused +
-        " Stored: the MediaAgent uses a staging cache directory, whose stored path is []. Not stored: the staging "
-        "cache path [/stage]. Not done: the MediaAgent's mount service was not told to reload its index cache "
-        "settings; restart the MediaAgent's services."},
+       {"15 0 " + kStopped},
        {"MoveDir validatepath ma1"}, {},
        [](TestDb& db) {
          EXPECT_EQ(number(db, "SELECT Flags FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 1);
@@ -130,7 +129,7 @@ std::vector<Case> cases() {
 
 class MediaAgentControlRightsAfterCalls : public testing::TestWithParam<Case> {};
 
-TEST_P(MediaAgentControlRightsAfterCalls, AreReadAgainBeforeTheNextChangeOrCall) {
+TEST_P(MediaAgentControlRightsAfterCalls, AreAskedAgainBeforeTheNextChangeOrCall) {
   const Case& c = GetParam();
   TestDb db;
   addFixture(db);
@@ -149,8 +148,8 @@ TEST_P(MediaAgentControlRightsAfterCalls, AreReadAgainBeforeTheNextChangeOrCall)
   EXPECT_EQ(mm::test::auditTexts(db), c.audits);
   const bool refused = c.revoke == kRevokeOperator;
   EXPECT_EQ(run.exitsFailed(), refused);
-  EXPECT_EQ(mm::test::alertTexts(db),
-            refused ? std::vector<std::string>{refusalAlert(kOperator, kRefused)} : std::vector<std::string>{});
+  // A right taken away meanwhile is no access refused: no refusal alert.
+  EXPECT_EQ(mm::test::alertTexts(db), std::vector<std::string>{});
   c.check(db);
   EXPECT_EQ(mm::db::openTranCount(), 0u);
 }

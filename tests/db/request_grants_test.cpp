@@ -1,0 +1,191 @@
+// The rights a writing request was granted, asked again when it takes the
+// write turn back (platform/db/RequestGrants.h), on a request of the test's
+// own: a "right" is a row of the test table Allowed, its question whether
+// the row is still there, and another writer (a thread with connections of
+// its own) takes it away while the request holds no turn.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "platform/db/DbResult.h"
+#include "platform/db/RequestGrants.h"
+#include "platform/db/RequestTran.h"
+#include "platform/db/SqlExec.h"
+#include "platform/log/LogSink.h"
+#include "support/TestDb.h"
+
+using namespace mm::db;
+
+namespace {
+
+const std::vector<std::string> kTables = {"CREATE TABLE Item (id INTEGER PRIMARY KEY, tag TEXT)",
+                                          "CREATE TABLE Allowed (name TEXT PRIMARY KEY)",
+                                          "INSERT INTO Allowed (name) VALUES ('right')"};
+
+// The question of the right, asked and (on yes) remembered as the rights
+// layer does: still there, gone (withdrawn), or unreadable.
+bool askRight() {
+  auto ask = [](std::string& why) {
+    ReadSession session;
+    const SqlResult r = session.exists("SELECT 1 FROM Allowed WHERE name = 'right'");
+    if (r.code == kOk) return Regrant::Holds;
+    why = r.code == kNoData ? "the right was taken away." : "the right could not be read.";
+    return r.code == kNoData ? Regrant::Withdrawn : Regrant::Unread;
+  };
+  std::string why;
+  if (ask(why) != Regrant::Holds) return false;
+  rememberGrant("right", ask);
+  return true;
+}
+
+// Another writer's change, committed on a thread of its own.
+void otherWriter(const std::string& sql) {
+  std::thread([&sql] { EXPECT_EQ(execSql(DbFile::Main, sql).code, kOk) << sql; }).join();
+}
+
+int item(const std::string& tag) { return execSql(DbFile::Main, "INSERT INTO Item (tag) VALUES (?1)", {tag}).code; }
+
+int keep() {
+  std::string error;
+  return commitPoint(error);
+}
+
+using mm::test::TestDb;
+
+int64_t items(TestDb& db) { return db.committedCount("Item"); }
+
+TEST(RequestGrants, ARightThatStaysHoldsAcrossACommitPoint) {
+  TestDb db(kTables);
+  RequestTranScope scope(RequestAccess::Writes);
+  ASSERT_TRUE(askRight());
+  EXPECT_EQ(grantsRemembered(), 1u);
+  ASSERT_EQ(item("a"), kOk);
+  ASSERT_EQ(keep(), kOk);
+  EXPECT_EQ(item("b"), kOk);
+  EXPECT_TRUE(rightsWithdrawn().empty());
+  std::string error;
+  EXPECT_EQ(scope.finish(true, error), kOk) << error;
+  EXPECT_EQ(items(db), 2);
+}
+
+// Taken away at a commit point: the request's next statement (a read here)
+// fails, nothing it does afterwards is written, no call that acts goes, a
+// call that only informs or takes back what it did still goes, and its end
+// cannot be a success; what the commit point kept stays.
+TEST(RequestGrants, ARightTakenAwayAtACommitPointStopsTheRequestThere) {
+  TestDb db(kTables);
+  mm::log::Capture quiet;
+  RequestTranScope scope(RequestAccess::Writes);
+  ASSERT_TRUE(askRight());
+  ASSERT_EQ(item("kept"), kOk);
+  ASSERT_EQ(keep(), kOk);
+  otherWriter("DELETE FROM Allowed");
+  EXPECT_EQ(execSql(DbFile::Main, "SELECT count(*) FROM Item").code, kErrRightsWithdrawn);
+  EXPECT_EQ(rightsWithdrawn(), "the right was taken away.");
+  EXPECT_FALSE(rightsUnread());
+  EXPECT_EQ(item("after"), kErrRightsWithdrawn);
+  std::string error;
+  EXPECT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Withdrawn);
+  EXPECT_EQ(error, "the right was taken away.");
+  EXPECT_EQ(beforeOutsideCall(false, false, error), OutsideCall::Go);
+  EXPECT_NE(scope.finish(true, error), kOk);
+  EXPECT_EQ(items(db), 1);
+}
+
+// The failure handling of a stopped request undoes to its last commit point
+// and then writes what must stay (a mark cleared): those writes go, in turns
+// that ask nothing again, and the request stays stopped.
+TEST(RequestGrants, TheFailureHandlingOfAStoppedRequestStillWritesWhatMustStay) {
+  TestDb db(kTables);
+  mm::log::Capture quiet;
+  RequestTranScope scope(RequestAccess::Writes);
+  ASSERT_TRUE(askRight());
+  ASSERT_EQ(item("mark set"), kOk);
+  ASSERT_EQ(keep(), kOk);
+  otherWriter("DELETE FROM Allowed");
+  ASSERT_EQ(item("work"), kErrRightsWithdrawn);
+  std::string error;
+  ASSERT_EQ(undoToCommitPoint(error), kOk) << error;
+  EXPECT_EQ(execSql(DbFile::Main, "UPDATE Item SET tag = 'mark cleared' WHERE tag = 'mark set'").code, kOk);
+  EXPECT_EQ(keep(), kOk);
+  EXPECT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Withdrawn);
+  EXPECT_FALSE(rightsWithdrawn().empty());
+  scope.finish(false, error);
+  EXPECT_EQ(db.rows("SELECT tag FROM Item").size(), 1u);
+  EXPECT_EQ(db.count("Item", "tag = 'mark cleared'"), 1);
+}
+
+// Two calls with no statement between them: the grants are asked again, in
+// a turn of their own, before the second call that acts.
+TEST(RequestGrants, ACallRightAfterAnotherAsksTheGrantsAgainFirst) {
+  TestDb db(kTables);
+  mm::log::Capture quiet;
+  RequestTranScope scope(RequestAccess::Writes);
+  ASSERT_TRUE(askRight());
+  std::string error;
+  ASSERT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Go) << error;
+  EXPECT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Go) << error;
+  otherWriter("DELETE FROM Allowed");
+  EXPECT_EQ(beforeOutsideCall(false, false, error), OutsideCall::Go) << error;
+  EXPECT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Withdrawn);
+  scope.finish(false, error);
+}
+
+// A question that cannot be read again stops the request as a failure, not
+// a refusal.
+TEST(RequestGrants, AGrantThatCannotBeReadAgainStopsTheRequestAsAFailure) {
+  TestDb db(kTables);
+  mm::log::Capture quiet;
+  RequestTranScope scope(RequestAccess::Writes);
+  ASSERT_TRUE(askRight());
+  ASSERT_EQ(item("a"), kOk);
+  ASSERT_EQ(keep(), kOk);
+  otherWriter("DROP TABLE Allowed");
+  EXPECT_EQ(item("b"), kErrRightsWithdrawn);
+  EXPECT_TRUE(rightsUnread());
+  std::string error;
+  scope.finish(false, error);
+}
+
+// Only a writing request remembers, and only what grants: a reading
+// request's yes, and one asked inside NotAGrant, are not asked again.
+TEST(RequestGrants, OnlyAWritingRequestRemembersWhatGrants) {
+  TestDb db(kTables);
+  {
+    RequestTranScope scope(RequestAccess::Reads);
+    ASSERT_TRUE(askRight());
+    EXPECT_EQ(grantsRemembered(), 0u);
+  }
+  {
+    RequestTranScope scope(RequestAccess::Writes);
+    {
+      const NotAGrant wording;
+      ASSERT_TRUE(askRight());
+    }
+    EXPECT_EQ(grantsRemembered(), 0u);
+    ASSERT_TRUE(askRight());
+    ASSERT_TRUE(askRight());
+    EXPECT_EQ(grantsRemembered(), 1u);
+  }
+  EXPECT_EQ(grantsRemembered(), 0u);
+}
+
+// A value the request decided on, changed by another writer: the request
+// stops itself there as when a right is withdrawn.
+TEST(RequestGrants, AStoppedRequestWritesNothingMore) {
+  TestDb db(kTables);
+  mm::log::Capture quiet;
+  RequestTranScope scope(RequestAccess::Writes);
+  ASSERT_EQ(item("kept"), kOk);
+  ASSERT_EQ(keep(), kOk);
+  ASSERT_EQ(item("undone"), kOk);
+  stopRequest("the path was moved.");
+  EXPECT_EQ(rightsWithdrawn(), "the path was moved.");
+  EXPECT_EQ(item("later"), kErrRightsWithdrawn);
+  std::string error;
+  EXPECT_NE(scope.finish(true, error), kOk);
+  EXPECT_EQ(items(db), 1);
+}
+
+}  // namespace
