@@ -201,7 +201,12 @@ std::vector<PointWrite> valueMoves(const std::vector<RowRead>& rows, const std::
     std::vector<MovedColumn> columns;
     for (size_t i = 1; i < change.columns.size(); ++i) {
       const SqlValue& value = change.before.values[i];
-      if (!(value == change.after.values[i]) || isClock(change.table, change.columns[i])) continue;
+      // Where a row lies is the library move's to change, with every row
+      // read that lies there: moved alone, a medium would stand in one
+      // library and in a group of another, which no writer leaves.
+      if (!(value == change.after.values[i]) || isClock(change.table, change.columns[i]) ||
+          sameName(change.columns[i], "LibraryId"))
+        continue;
       if (const std::optional<SqlValue> moved = movedValue(value, value))
         columns.push_back({change.table, change.rowid, change.columns[i], value, *moved});
     }

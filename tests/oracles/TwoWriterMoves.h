@@ -103,9 +103,10 @@ bool holdsText(const std::vector<std::string>& texts, const std::string& value);
 // be read again once the request takes its turn back; a record naming it
 // tells of what was done, and is left aside); and of each row the run changes after
 // the place that was there before the request, every column the run leaves
-// as it was there (its key and the clock's aside), so that a write resting
-// on the row as read before the place puts an old value back.  Rights rows
-// are the revocation's, never moved here.
+// as it was there (its key, the clock's and its LibraryId aside), so that a
+// write resting on the row as read before the place puts an old value back.
+// Rights rows are the revocation's, and where a row lies the library
+// move's (libraryMove), never moved here.
 std::vector<PointWrite> valueMoves(const std::vector<RowRead>& rows, const std::vector<mm::oracle::RowChange>& after,
                                    const std::vector<mm::oracle::RowChange>& served, size_t most);
 

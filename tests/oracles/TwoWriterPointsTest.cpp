@@ -318,14 +318,14 @@ const OwnRequest kOwnRequests[] = {
     {"media movement policy control: a clone, a run now and another clone", 2, 0,
      {"onMsgTmPolicyControl", "8462=is:5801:Copied", "4001=i:115", "8462=is:5801:Weekly", "4001=i:98",
       "8462=is:5801:Copied2", "4001=i:115"}},
-    {"media movement policy control: a policy with a schedule made, then a clone", 2, 0,
+    {"media movement policy control: a policy with a schedule made, then a clone of it", 11, 0,
      {"onMsgTmPolicyControl", "8462=is:0:Timed", "8464=x:010000001100000054617065206f6e6500",
       "8465=x:000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000ffffffff"
       "000000000000000074696d65642072756c6500",
       "2333=x:6576657279206e6967687400",
       "4060=x:00000000010000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
       "0000000000000000000000000000000000000000000000000000000000000000",
-      "4106=i:2", "4001=i:1", "8462=is:5801:Copied", "4001=i:115"}},
+      "4106=i:2", "4001=i:1", "8462=is:5803:Copied", "4001=i:115"}},
     {"media control: an inventory task, then a description", 2, 0,
      {"onMsgMediaControl", "4106=i:2", "4108=i:1", "8329=is:5:S5", "4001=i:74", "4114=i:1", "8158=s:after-task",
       "4001=i:15"}},
@@ -457,6 +457,21 @@ constexpr const char* kMoveWithSuspension =
     "<MediaManager_CanDDBMoveRunReq storeId=\"800\" subStoreId=\"8001\" sourceMAClientId=\"1\" targetMAClientId=\"2\" "
     "sourcePath=\"/srv/ddb/moving\" targetPath=\"/srv/ddb/moved\" flags=\"3\"/>";
 
+// The access path move of partition 6901 of store 690 (Gold) to another
+// folder on ma1 with its data copied (mode 1), by user 6801 (the
+// deduplication right on Gold, manages ma1): the directory move tool
+// copies the data (safecopy answered 0), so the move clears the store's
+// copy flag once its copy worker is done.
+const Fixture kCopyDone{
+    {},
+    {sql("INSERT INTO PlatformAnswers (family, operation, target, code, output) VALUES "
+         "('MoveDir', 'safecopy', 'ma1', 0, '')")}};
+constexpr const char* kMoveWithCopy =
+    "<EVGui_ParallelDedupConfigReq domionId=\"2\" copyId=\"7\" operation=\"4\" accessPathOperationMode=\"1\">"
+    "<store storeId=\"690\" domionId=\"2\"/><config><mediaAgents><mediaAgent id=\"1\"/>"
+    "<subStores subStoreId=\"6901\"><accessPath accessPathId=\"690\" path=\"/srv/ddb/gold2\"/></subStores>"
+    "</mediaAgents></config></EVGui_ParallelDedupConfigReq>";
+
 const PlaceRow kPlaceRows[] = {
     {"a configuration-only move whose user loses the capability at the suspension of its job",
      36,
@@ -477,6 +492,15 @@ const PlaceRow kPlaceRows[] = {
      false,
      MovedColumn{"IdxAccessPath", 800, "Path", SqlValue{std::string("/srv/ddb/moving")},
                  SqlValue{std::string("/srv/ddb/elsewhere")}}},
+    {"an access path move copying its data whose user loses the rights once its copy worker is done",
+     6801,
+     {"0x0dd827c5", kRequestFileMark},
+     kMoveWithCopy,
+     kCopyDone,
+     "workers done",
+     {},
+     true,
+     std::nullopt},
 };
 
 class TwoWriterPlaceRows : public ::testing::TestWithParam<PlaceRow> {

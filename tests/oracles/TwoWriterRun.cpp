@@ -392,6 +392,11 @@ class PointNotes {
     out_.writtenAt = out_.points.size();
     if (commitOtherWrites(db_, *writes_, error) && snapshotDatabase(db_, turn_, error)) {
       out_.watched.waited = true;
+      // The rows the run had changed by then as they stand once WRITES are
+      // in: what the second writer changed in them is its own, no change
+      // of the run's after the place.
+      out_.points.back().changes = watch_.changes(error);
+      if (!error.empty() && out_.watched.error.empty()) out_.watched.error = "after the second writer: " + error;
     } else if (out_.watched.error.empty() && error != kNothingChanged) {
       out_.watched.error = "the second writer at " + out_.points.back().name + ": " + error;
     }

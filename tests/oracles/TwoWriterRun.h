@@ -148,8 +148,9 @@ struct AtPlace {
 // Runs REQUEST as USER on DB, and at the place AT it lets other writers in
 // commits WRITES on a connection of the test's own, then copies DB to TURN
 // (and TURN + ".platform") as it then stands.  OUT.points holds what the
-// run had done at each place (the change record before WRITES at the place
-// AT; rows read are not looked up), OUT.writtenAt that place's number.
+// run had done at each place (at the place AT, its change record read once
+// WRITES are in, so a row both changed shows the writer's values there;
+// rows read are not looked up), OUT.writtenAt that place's number.
 // OUT.watched.waited is true when WRITES were committed; a failed write or
 // copy is its error (WRITES that change no row there are none: not waited,
 // no error).
