@@ -427,6 +427,13 @@ const std::vector<CallRule>& callRules() {
 
 // An outside call by the entity it acts on, named after its rule.
 Cover callCover(const Lookup& look, const RowChange& row) {
+  // A call refused before it was made (one a stopped request no longer
+  // makes) changed nothing outside: like a question, it needs no right.
+  if (textOf(row.value("result")) == "refused") {
+    Cover c = question();
+    c.rule = "a call not made";
+    return c;
+  }
   const Call call = callOf(row);
   for (const CallRule& rule : callRules()) {
     if (call.family != rule.family) continue;

@@ -21,10 +21,13 @@ void Responder::markFailure() { mgr_.markAnsweredWithFailure(); }
 
 std::string Responder::failureWording(const std::string& text) const {
   const std::string& stopped = mm::db::rightsWithdrawn();
-  // An answer that already tells why (a command stopped at a medium names
-  // the media done and the reason) stays as the handler wrote it.
-  if (stopped.empty() || mm::db::rightsUnread() || text.find(stopped) != std::string::npos) return text;
+  if (stopped.empty() || mm::db::rightsUnread()) return text;
   return locText(kMsgRequestStopped, identity_.locale, stopped);
+}
+
+bool Responder::answerFailureSayingWhatStayed(unsigned long code, const std::string& text) {
+  markFailure();
+  return EvMediaMgr::sendOperationResponse(identity_.sequence, identity_.connection, code, 0, text.c_str(), 0, 0, 0);
 }
 
 bool Responder::answerPlain(bool success, const std::string& text) {

@@ -83,6 +83,12 @@ class Responder {
   // run, say), and TEXT: marked as a failure whatever the number.  True
   // when it was sent.
   bool answerOperationFailure(unsigned long code, unsigned long status, const std::string& text);
+  // The failure reply (status 0) of operation CODE whose TEXT itself says
+  // what the request did before it stopped and why (the media a command
+  // ran on, say): sent as it is, also when a right withdrawn meanwhile
+  // stopped the request, where every other failure text gives way to the
+  // request's stop.  True when it was sent.
+  bool answerFailureSayingWhatStayed(unsigned long code, const std::string& text);
   // The operation reply of CODE whose result is ID, a new object's id, as
   // it is (EvMediaMgr::sendOperationResult).  True when it was sent.
   bool answerNewId(unsigned long code, int id);

@@ -350,11 +350,13 @@ bool MovementCommand::fail(unsigned long id, const A&... args) {
 bool MovementCommand::failEngine() { return answerFailure(engineFailure()); }
 
 bool MovementCommand::answerFailure(const std::string& text) {
-  return answerFailureAsIs(commandsKept_ ? responder_.text(kMsgEarlierCommandsStay, text) : text);
+  if (commandsKept_) return answerFailureAsIs(responder_.text(kMsgEarlierCommandsStay, text));
+  sent_ = responder_.answerOperation(code_, 0, text);
+  return false;
 }
 
 bool MovementCommand::answerFailureAsIs(const std::string& text) {
-  sent_ = responder_.answerOperation(code_, 0, text);
+  sent_ = responder_.answerFailureSayingWhatStayed(code_, text);
   return false;
 }
 

@@ -15,9 +15,16 @@ using namespace mm::db;
 
 namespace {
 
+// The layer's own statements (BEGIN, COMMIT, ROLLBACK, savepoints) are never
+// a request's statement: a request stopped by a withdrawn right still ends
+// and undoes its turn through them.
 int exec(sqlite3* db, const std::string& sql, std::string& error) {
   SqlResult r;
+  detail::ThreadState& ts = detail::threadState();
+  const bool outer = ts.layerStatement;
+  ts.layerStatement = true;
   detail::runStatement(db, sql, {}, {}, 0, false, r);
+  ts.layerStatement = outer;
   if (!r.ok()) {
     error = r.error;
     return r.code;

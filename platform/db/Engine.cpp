@@ -505,6 +505,10 @@ int prepareLease(Connection& conn, const std::string& sql, StatementCache::Lease
   };
   if (lease.stmt == nullptr) return refuse(kErrRefused, "empty statement");
   if (lease.trailing) return refuse(kErrRefused, "more than one statement");
+  {
+    std::string stopped;
+    if (const int code = refuseStoppedWrite(ts, conn, lease.stmt, stopped); code != kOk) return refuse(code, stopped);
+  }
   if (lease.drains) {
     if (const char* refusal = writeRefusal(ts, conn, lease.stmt)) return refuse(kErrWrongConnection, refusal);
   }

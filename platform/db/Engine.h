@@ -249,8 +249,8 @@ int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error);
 int refuseUnwritable(Connection& main, std::string& error);
 
 // Stops the writing request of TS as a refusal, for WHY (RequestGrants.h):
-// what its open turn holds is rolled back, every later begin fails with
-// kErrRightsWithdrawn until it undoes to its last commit point, and it can
+// every later write of the main file fails with kErrRightsWithdrawn
+// (refuseStoppedWrite) until it undoes to its last commit point, and it can
 // no longer end as a success.  REGRANT Unread: WHY is a failure to read,
 // not a refusal.  Returns kErrRightsWithdrawn, with ERROR the reason.
 int stopForWithdrawnGrant(ThreadState& ts, Regrant regrant, const std::string& why, std::string& error);
@@ -260,6 +260,12 @@ int stopForWithdrawnGrant(ThreadState& ts, Regrant regrant, const std::string& w
 // request takes its transaction again (openRequestTranIfDue) and a reading
 // one opens its snapshot.  0, or the error code of the begin with ERROR set.
 int enterRequestStatement(ThreadState& ts, Connection& conn, std::string& error);
+
+// The statement STATEMENT prepared on CONN for a request stopped by a
+// withdrawn grant (stopForWithdrawnGrant): kErrRightsWithdrawn, with ERROR
+// the reason, when it would write the main file; 0 for a read, whatever
+// isn't the stopped request's, and the layer's own statements.
+int refuseStoppedWrite(const ThreadState& ts, const Connection& conn, sqlite3_stmt* statement, std::string& error);
 
 // True while the thread serves a request registered as reading and the
 // statement about to run on CONN is the request's own (not the layer's):

@@ -13,10 +13,12 @@
 //
 // When a question is no longer answered yes (or cannot be read), the
 // request is stopped there:
-//   - every later statement, transaction and held record of the request
-//     fails at once with kErrRightsWithdrawn (the request's reads too), so
-//     nothing more is written and the handler answers its failure (the
-//     turn that asked stays open, holding nothing, to its undo or end);
+//   - every later write of the request fails at once with
+//     kErrRightsWithdrawn, so nothing more is changed and the handler
+//     answers its failure; its reads go on (they read the state after the
+//     stop), and the records it still writes of what it did before the stop
+//     (the outside call it made last) are held by its turn, which changes
+//     nothing more: a commit point, or the request's end, keeps them;
 //   - rightsWithdrawn() gives the reason; the frame then answers the request
 //     as that refusal (RequestFrame.h), its replies since its last commit
 //     point dropped: what its commit points kept stays, with its records;

@@ -71,12 +71,13 @@ int endRequestTran(ThreadState& ts, bool commit, std::string& error, const fault
 }  // namespace
 
 // Stops the request because a granted question no longer holds (REGRANT,
-// WHY): every later statement, transaction and held record of the request
-// fails at once with kErrRightsWithdrawn until its failure handling undoes
-// to its last commit point (undoToCommitPoint).  A turn it holds stays
-// open, holding nothing more than it did, until then (or the request's
-// end): a stop at the begin of a turn may come from inside a body that only
-// reads, where it could not be rolled back, and the turn holds nothing yet.
+// WHY): every later write of the request fails at once with
+// kErrRightsWithdrawn until its failure handling undoes to its last commit
+// point (undoToCommitPoint); its reads go on, in the turn the stop found
+// open or in new ones, and its records are held as ever.  A turn it holds
+// stays open, changing nothing more, until then (or the request's end): a
+// stop at the begin of a turn may come from inside a body that only reads,
+// where it could not be rolled back, and the turn holds nothing yet.
 // Returns that code, with ERROR the reason.
 int stopForWithdrawnGrant(ThreadState& ts, Regrant regrant, const std::string& why, std::string& error) {
   ts.grantWithdrawn = why.empty() ? std::string("a right the request was granted could not be asked again") : why;
@@ -118,8 +119,9 @@ void noteStatementFailure(const std::string& what, bool wrote) {
 
 int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error) {
   if (ts.requestScopes == 0 || ts.requestAccess != RequestAccess::Writes || ts.awaitingWorkers > 0) return kOk;
-  // A stopped request's open turn takes nothing more either.
-  if (ts.beginFailedCode == kErrRightsWithdrawn || (ts.beginFailedCode != kOk && ts.frames.empty())) {
+  // A stopped request still takes turns, to read and to hold its records;
+  // its writes are refused statement by statement (refuseStoppedWrite).
+  if (ts.beginFailedCode != kOk && ts.beginFailedCode != kErrRightsWithdrawn && ts.frames.empty()) {
     error = ts.beginFailedError;
     return ts.beginFailedCode;
   }
@@ -146,22 +148,28 @@ int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error) 
   ts.requestTranChangesAtBegin = sqlite3_total_changes64(conn.db());
   ts.frames.push_back(Frame{std::move(state), std::string(), {}, true});
   // A turn after an end: what was granted before is asked again first
-  // (RequestGrants.h).  Once stopped, the failure handling's turns ask
-  // nothing again.
-  if (!ts.grants.empty() && ts.grantWithdrawn.empty() && ts.grantsHeldAt != ts.requestTranEnds)
-    return askGrantsAgain(ts, error);
+  // (RequestGrants.h).  A withdrawn one stops the request here; the turn
+  // stays open all the same, for the reads and records that follow, whose
+  // writes are refused.  Once stopped, later turns ask nothing again.
+  if (!ts.grants.empty() && ts.grantWithdrawn.empty() && ts.grantsHeldAt != ts.requestTranEnds) {
+    std::string why;
+    askGrantsAgain(ts, why);
+    return kOk;
+  }
   ts.grantsHeldAt = ts.requestTranEnds;
   return kOk;
 }
 
+int refuseStoppedWrite(const ThreadState& ts, const Connection& conn, sqlite3_stmt* statement, std::string& error) {
+  if (ts.requestScopes == 0 || ts.layerStatement || &conn != &ts.main || ts.beginFailedCode != kErrRightsWithdrawn ||
+      sqlite3_stmt_readonly(statement))
+    return kOk;
+  error = ts.beginFailedError;
+  return kErrRightsWithdrawn;
+}
+
 int enterRequestStatement(ThreadState& ts, Connection& conn, std::string& error) {
   if (ts.requestScopes == 0 || ts.layerStatement || &conn != &ts.main) return kOk;
-  if (ts.beginFailedCode == kErrRightsWithdrawn) {
-    // Stopped (RequestGrants.h): none of its statements runs, in the turn
-    // still open or in a new one.
-    error = ts.beginFailedError;
-    return ts.beginFailedCode;
-  }
   if (!ts.frames.empty()) return kOk;
   if (ts.requestAccess == RequestAccess::Writes) return openRequestTranIfDue(ts, conn, error);
   if (ts.snapshot) return kOk;
@@ -303,7 +311,12 @@ int RequestTranScope::finish(bool success, std::string& error) {
       return kErrMisuse;
     }
   }
-  const int code = detail::endRequestTran(ts, success, error);
+  // The turn a stop left open took no statement since: what it holds are
+  // records of what the request did before the stop (an outside call
+  // made), and they stay with the request's failure.
+  const bool keepsRecordsOnly = !success && ts.beginFailedCode == kErrRightsWithdrawn &&
+                                sqlite3_total_changes64(ts.main.db()) == ts.requestTranChangesAtBegin;
+  const int code = detail::endRequestTran(ts, success || keepsRecordsOnly, error);
   if (code == kOk && success && ts.workLost) {
     error = ts.writesRefused.empty() ? std::string("the request's work was undone after a failure") : ts.writesRefused;
     return kErrRefused;

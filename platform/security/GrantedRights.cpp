@@ -20,6 +20,13 @@ std::string text(unsigned long messageId, unsigned long userId, unsigned long en
   return buffer;
 }
 
+// A text naming the user alone.
+std::string userText(unsigned long messageId, unsigned long userId) {
+  char buffer[1024];
+  EvGetLocText(messageId, buffer, sizeof buffer, 0, userId);
+  return buffer;
+}
+
 // The refusal text of a withdrawn entity right, as the check of its kind
 // words it.
 unsigned long withdrawnEntityText(int right, int entityCode) {
@@ -41,7 +48,7 @@ mm::db::Regrant regrant(Answer answer, const std::string& refusal, unsigned long
     why = refusal;
     return mm::db::Regrant::Withdrawn;
   }
-  why = text(kMsgRightsUnreadable, userId, 0);
+  why = userText(kMsgRightsUnreadable, userId);
   return mm::db::Regrant::Unread;
 }
 
@@ -66,7 +73,7 @@ void rememberCapability(unsigned long userId, int capability, unsigned long doma
     const Answer answer =
         session.status() == 0 ? holdsCapability(session, userId, capability, domainId) : Answer::Error;
     return regrant(answer,
-                   capability == kCapabilityManageStorage ? text(kMsgNoManageStorage, userId, 0)
+                   capability == kCapabilityManageStorage ? userText(kMsgNoManageStorage, userId)
                                                           : text(kMsgNoRight, userId, 0),
                    userId, why);
   });

@@ -70,9 +70,9 @@ TEST(RequestGrants, ARightThatStaysHoldsAcrossACommitPoint) {
 }
 
 // Taken away at a commit point: the request's next statement (a read here)
-// fails, nothing it does afterwards is written, no call that acts goes, a
-// call that only informs or takes back what it did still goes, and its end
-// cannot be a success; what the commit point kept stays.
+// stops it, and reads on; nothing it does afterwards is written, no call
+// that acts goes, a call that only informs or takes back what it did still
+// goes, and its end cannot be a success; what the commit point kept stays.
 TEST(RequestGrants, ARightTakenAwayAtACommitPointStopsTheRequestThere) {
   TestDb db(kTables);
   mm::log::Capture quiet;
@@ -81,7 +81,7 @@ TEST(RequestGrants, ARightTakenAwayAtACommitPointStopsTheRequestThere) {
   ASSERT_EQ(item("kept"), kOk);
   ASSERT_EQ(keep(), kOk);
   otherWriter("DELETE FROM Allowed");
-  EXPECT_EQ(execSql(DbFile::Main, "SELECT count(*) FROM Item").code, kErrRightsWithdrawn);
+  EXPECT_EQ(execSql(DbFile::Main, "SELECT count(*) FROM Item").code, kOk);
   EXPECT_EQ(rightsWithdrawn(), "the right was taken away.");
   EXPECT_FALSE(rightsUnread());
   EXPECT_EQ(item("after"), kErrRightsWithdrawn);

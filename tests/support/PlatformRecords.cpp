@@ -86,6 +86,25 @@ std::vector<std::string> callTextsWithArguments(TestDb& db) {
   return out;
 }
 
+std::vector<std::string> madeCallTexts(TestDb& db) {
+  std::vector<std::string> out;
+  for (const auto& row : db.rows("SELECT family, operation, target FROM PlatformRequests WHERE result <> 'refused' "
+                                 "ORDER BY id",
+                                 {}, DbFile::Platform))
+    out.push_back(mm::db::asText(row[0]) + " " + mm::db::asText(row[1]) + " " + mm::db::asText(row[2]));
+  return out;
+}
+
+std::vector<std::string> madeCallTextsWithArguments(TestDb& db) {
+  std::vector<std::string> out;
+  for (const auto& row : db.rows("SELECT family, operation, target, arguments FROM PlatformRequests "
+                                 "WHERE result <> 'refused' ORDER BY id",
+                                 {}, DbFile::Platform))
+    out.push_back(mm::db::asText(row[0]) + " " + mm::db::asText(row[1]) + " " + mm::db::asText(row[2]) + ": " +
+                  mm::db::asText(row[3]));
+  return out;
+}
+
 std::vector<nlohmann::json> callArguments(TestDb& db) {
   std::vector<nlohmann::json> out;
   for (const auto& row : db.rows("SELECT arguments FROM PlatformRequests ORDER BY id", {}, DbFile::Platform))

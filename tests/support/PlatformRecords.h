@@ -29,6 +29,10 @@ std::vector<std::string> callTexts(TestDb& db);
 std::vector<std::string> callResults(TestDb& db);
 // "family operation target: arguments", the arguments as a JSON array.
 std::vector<std::string> callTextsWithArguments(TestDb& db);
+// The same two lists of the calls that went out: a call refused before it
+// was made (one a stopped request no longer makes, say) is left out.
+std::vector<std::string> madeCallTexts(TestDb& db);
+std::vector<std::string> madeCallTextsWithArguments(TestDb& db);
 // The argument vector of each recorded call (a JSON array of texts).
 std::vector<nlohmann::json> callArguments(TestDb& db);
 

@@ -132,7 +132,9 @@ struct RevokedCase {
 
 MM_PRINTS_CASE_NAME(RevokedCase)
 
-const std::string kLibrary1Refused = "User [1] does not have the right to administer library [1].";
+const std::string kLibrary1Refused =
+    "The request was stopped: User [1] does not have the right to administer library [1]. What it did before this "
+    "point stays; nothing after it was done.";
 
 const RevokedCase kRevokedCases[] = {
     {"reset drives", {kLibrary1, kDrive11, drive(12), kPool1, op(12)}, "resetDrive", "12 0 " + kLibrary1Refused},
@@ -153,7 +155,7 @@ TEST_P(DriveRightsRevokedAtCall, TheNextDrivesCallIsNotMade) {
   EXPECT_EQ(revoke.calls(), 1);
   EXPECT_EQ(repliesOf(run), std::vector<std::string>{c.reply});
   EXPECT_TRUE(run.exitsFailed());
-  EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{std::string("LibraryHardware ") + c.operation + " 11"});
+  EXPECT_EQ(mm::test::madeCallTexts(db), std::vector<std::string>{std::string("LibraryHardware ") + c.operation + " 11"});
   EXPECT_TRUE(mm::test::auditTexts(db).empty());
   EXPECT_EQ(mm::db::openTranCount(), 0u);
 }

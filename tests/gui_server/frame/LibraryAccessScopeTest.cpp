@@ -255,9 +255,8 @@ TEST(ScopeManage, AdmitManageOfAsksTheStoredLibrary) {
 // checked entity lies, when the request takes the turn back: a right
 // another writer revoked there, or an entity it moved to a library the
 // request was not admitted for, stops the request at its next statement
-// (the check's own read of the entity's libraries fails, as a failure, not
-// a refusal of its own), and rightsWithdrawn() says why; a right and a
-// place that stayed still cover.
+// (no write and no acting call goes after it), and rightsWithdrawn() says
+// why; a right and a place that stayed still cover.
 struct AgainCase {
   const char* name;
   int user;
@@ -307,11 +306,13 @@ TEST_P(ScopeAfterACall, TheFrameAsksItsPassesAgain) {
   }
   const mm::request::Refusal refused = check();
   EXPECT_EQ(mm::db::rightsWithdrawn(), c.withdrawn);
-  EXPECT_EQ(!refused, c.withdrawn.empty()) << refused.text();
-  if (!c.withdrawn.empty()) {
-    EXPECT_TRUE(refused.failed()) << refused.text();
-    // Stopped: no call that acts goes any more; one that takes back what
-    // the request did still goes.
+  if (c.withdrawn.empty()) {
+    EXPECT_FALSE(refused) << refused.text();
+  } else {
+    // Stopped: no write and no call that acts goes any more; one that
+    // takes back what the request did still goes.
+    EXPECT_EQ(mm::db::execSql(mm::db::DbFile::Main, "UPDATE MMDrive SET MasterPoolId = MasterPoolId").code,
+              mm::db::kErrRightsWithdrawn);
     EXPECT_EQ(mm::db::beforeOutsideCall(false, true, error), mm::db::OutsideCall::Withdrawn);
     EXPECT_EQ(error, c.withdrawn);
     EXPECT_EQ(mm::db::beforeOutsideCall(false, false, error), mm::db::OutsideCall::Go);

@@ -282,11 +282,13 @@ TEST(ExportViewControl, ARightRevokedDuringARecallStopsWhatFollows) {
     EvMediaMgr mgr;
     const auto replies = sendControl(mgr, lc::kDomainAdmin, {record(21), record(22), lc::op(124)});
     EXPECT_TRUE(revoke.committed());
-    EXPECT_EQ(replies, std::vector<std::string>{"124 0 User [4] does not have the right to administer library [0]."});
+    EXPECT_EQ(replies, std::vector<std::string>{"124 0 The request was stopped: User [4] does not have the right to "
+                                                "administer library [0]. What it did before this point stays; "
+                                                "nothing after it was done."});
     std::vector<std::string> recalls = {"RemoteService RunActionCommand media:21",
                                         "RemoteService RunActionCommand media:22"};
     recalls.resize(static_cast<size_t>(revokedAt));
-    EXPECT_EQ(callTexts(db), recalls);
+    EXPECT_EQ(mm::test::madeCallTexts(db), recalls);
     EXPECT_EQ(db.count("MMExportRequest"), 3);
   }
 }

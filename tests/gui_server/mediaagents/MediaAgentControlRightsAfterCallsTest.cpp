@@ -94,7 +94,7 @@ std::vector<Case> cases() {
        pathIs("/new")},
       {"new profile, rights taken at the location rewrite: the profile set stays, the pair not renamed",
        kNewProfile, onlineWithTool, 1, kRevokeOperator,
-       {"plain 0 " + kStopped}, {"MoveDir overwriteicl ma1"}, {},
+       {"156 0 " + kStopped}, {"MoveDir overwriteicl ma1"}, {},
        [](TestDb& db) {
          EXPECT_EQ(number(db, "SELECT IdxCacheId FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 2);
          EXPECT_EQ(db.count("IdxCache", "IdxCacheId = 1"), 0);
@@ -144,7 +144,7 @@ TEST_P(MediaAgentControlRightsAfterCalls, AreAskedAgainBeforeTheNextChangeOrCall
   }
   ASSERT_TRUE(run.returned);
   EXPECT_EQ(mm::test::repliesOf(run), c.replies);
-  EXPECT_EQ(mm::test::callTexts(db), c.calls);
+  EXPECT_EQ(mm::test::madeCallTexts(db), c.calls);
   EXPECT_EQ(mm::test::auditTexts(db), c.audits);
   const bool refused = c.revoke == kRevokeOperator;
   EXPECT_EQ(run.exitsFailed(), refused);

@@ -329,24 +329,23 @@ TEST_F(MediaMovementCommands, AnUpdateTheServiceRefusesOnlyInforms) {
   EXPECT_TRUE(log.contains("the call only informs"));
 }
 
-// Each medium is let through in the write turn of its own call: medium 202
-// moved to shelf library 2, whose media alice may not move, by another
-// writer while the request makes its first outside call.  Medium 201's
-// command and its record (naming medium 201) stay; 202 is not commanded,
-// and the reply says both.
+// Where each medium lies is asked again whenever the request takes the
+// write turn back: medium 202 moved to shelf library 2, whose media alice
+// may not move, by another writer while the request makes medium 201's
+// call.  Medium 201's command and its record (naming medium 201) stay; 202
+// is not commanded, and the reply says both.
 TEST_F(MediaMovementCommands, AMediumMovedOutOfTheUsersLibrariesDuringTheCommandIsNotCommanded) {
   serviceAnswers(db);
-  mm::test::WriterAtCall move(1, {"UPDATE MMMedia SET LibraryId = 2 WHERE MediaId = 202"});
+  mm::test::WriterAtCall move(2, {"UPDATE MMMedia SET LibraryId = 2 WHERE MediaId = 202"});
   const HostCallRun run = mm::test::callHost(
       mgr, kAction, kAlice, mm::test::request({i32(8460, 9), i32(2250, 201), i32(2250, 202), i32(4001, 2)}));
-  EXPECT_EQ(move.calls(), 2);
+  EXPECT_TRUE(move.committed());
   EXPECT_EQ(mm::test::repliesOf(run),
             std::vector<std::string>{"2 0 Action [9]: the command ran on media [B201]; medium [202] and the media "
-                                     "listed after it were not commanded: User [5] does not have the right to move "
-                                     "the media of library [2]."});
+                                     "listed after it were not commanded: Medium [202] is not in library [1]: it "
+                                     "is in library [2]."});
   EXPECT_TRUE(run.exitsFailed());
-  EXPECT_EQ(mm::test::callTextsWithArguments(db),
-            (std::vector<std::string>{kUpdate, actionCommand(128, 9, 201, 0)}));
+  EXPECT_EQ(mm::test::madeCallTextsWithArguments(db), (std::vector<std::string>{kUpdate, actionCommand(128, 9, 201, 0)}));
   // The record names the medium commanded, never the one stopped at.
   EXPECT_EQ(mm::test::auditTexts(db), std::vector<std::string>{"540000a0 46/201 55000140[9] 55000005[B201]"});
   EXPECT_EQ(db.committedCount("MMMedia", "MediaId = 202 AND LibraryId = 2"), 1);
@@ -368,13 +367,14 @@ struct RevokedAtCallCase {
 MM_PRINTS_CASE_NAME(RevokedAtCallCase)
 
 const std::string kPolicy10Refused = "User [5] does not have the required right on entity [10].";
+const std::string kStopped = "The request was stopped: " + kPolicy10Refused +
+                             " What it did before this point stays; nothing after it was done.";
 
 const RevokedAtCallCase kRevokedAtCallCases[] = {
-    {"the history of an action, after the update", {i32(8460, 7), i32(4001, 97)}, "97 0 " + kPolicy10Refused,
+    {"the history of an action, after the update", {i32(8460, 7), i32(4001, 97)}, "97 0 " + kStopped, {kUpdate}, {}},
+    {"an action itself, after the update", {i32(8460, 9), i32(4001, 93)}, "93 0 " + kStopped, {kUpdate}, {}},
+    {"a medium of an action, after the update", {i32(8460, 9), i32(2250, 201), i32(4001, 93)}, "93 0 " + kStopped,
      {kUpdate}, {}},
-    {"an action itself, after the update", {i32(8460, 9), i32(4001, 93)}, "93 0 " + kPolicy10Refused, {kUpdate}, {}},
-    {"a medium of an action, after the update", {i32(8460, 9), i32(2250, 201), i32(4001, 93)},
-     "93 0 " + kPolicy10Refused, {kUpdate}, {}},
     {"the second history row, after the first row's command", {i32(8477, 70), i32(8477, 71), i32(4001, 97)},
      "97 0 The commands run before this failure stay with their records; the rest of the request was not "
      "commanded: " + kPolicy10Refused,
@@ -396,7 +396,7 @@ TEST_P(PolicyRevokedAtCall, NothingIsCommandedAfterTheCall) {
   EXPECT_TRUE(revoke.committed());
   EXPECT_EQ(mm::test::repliesOf(run), std::vector<std::string>{c.reply});
   EXPECT_TRUE(run.exitsFailed());
-  EXPECT_EQ(mm::test::callTextsWithArguments(db), c.calls);
+  EXPECT_EQ(mm::test::madeCallTextsWithArguments(db), c.calls);
   EXPECT_EQ(mm::test::auditTexts(db), c.audits);
 }
 

@@ -449,8 +449,8 @@ INSTANTIATE_TEST_SUITE_P(Requests, SetParameters, testing::ValuesIn(cases()), mm
 // The aux copy parameter's call to the client-property service commits what
 // came before it and lets other writers in: the right a later parameter
 // needs is asked again, not taken from before the call.  Here the user's
-// right is taken away while the call runs: the first parameter stays with
-// its record, the second is refused.
+// right is taken away while the call runs: the request stops there, the
+// first parameter stays with its record, the second is not set.
 TEST(SetParametersAfterACall, TheRightIsAskedAgainAfterTheCall) {
   TestDb db;
   mm::test::addParameterFixture(db);
@@ -470,7 +470,8 @@ TEST(SetParametersAfterACall, TheRightIsAskedAgainAfterTheCall) {
   EXPECT_EQ(revoke.calls(), 1);
   EXPECT_EQ(o.replies,
             std::vector<std::string>{
-                "-User [1] does not have the right to manage the storage configuration of the central server."});
+                "-The request was stopped: User [1] does not have the right to manage the storage configuration "
+                "of the central server. What it did before this point stays; nothing after it was done."});
   EXPECT_TRUE(run.exitsFailed());
   EXPECT_EQ(o.audits, std::vector<std::string>{"54000027 550000b8[11:MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA,5:0,6:1]"});
   EXPECT_EQ(parameterValue(db, "MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA"), 1);
