@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -258,6 +259,16 @@ bool ChangeWatch::anyWrite() const {
   Record& r = record();
   std::lock_guard<std::mutex> lock(r.mutex);
   return !r.firstSeen.empty();
+}
+
+int64_t ChangeWatch::highestInserted(DbFileKind file, const std::string& table) const {
+  Record& r = record();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  int64_t highest = 0;
+  for (auto it = r.firstSeen.lower_bound(RowKey{file, table, INT64_MIN});
+       it != r.firstSeen.end() && std::get<0>(it->first) == file && std::get<1>(it->first) == table; ++it)
+    if (!it->second.before.present) highest = std::get<2>(it->first);
+  return highest;
 }
 
 std::vector<RowChange> ChangeWatch::changes(std::string& error) const {

@@ -96,6 +96,10 @@ class ChangeWatch {
   // True once any row of the watched files was written (even one a rollback
   // undid afterwards).
   bool anyWrite() const;
+  // The highest row id of TABLE in FILE inserted since the watch began (even
+  // one a rollback undid afterwards); 0 when none was.  Cheap: it reads the
+  // notes only, so a test may ask it at each step of a request.
+  int64_t highestInserted(DbFileKind file, const std::string& table) const;
 
  private:
   std::string mainPath_;

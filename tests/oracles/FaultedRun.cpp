@@ -1,6 +1,7 @@
 // The runs of a corpus request that a fault may break (FaultedRun.h).
 #include "oracles/FaultedRun.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -19,6 +20,9 @@ struct OutsideCallThrew : std::runtime_error {
   OutsideCallThrew() : std::runtime_error("the outside call threw") {}
 };
 
+// The platform file's table of the recorded outside calls.
+constexpr const char* kCallsTable = "PlatformRequests";
+
 const char* tableOfRecord(const char* what) {
   if (std::strcmp(what, "audit record") == 0) return "AuditTrail";
   if (std::strcmp(what, "alert") == 0) return "Alerts";
@@ -29,8 +33,9 @@ const char* tableOfRecord(const char* what) {
 // records written at once, the outside calls (and the fault of one).
 class RunHooks {
  public:
-  RunHooks(const mm::oracle::ChangeWatch& watch, FaultedRun& out, const RunFault& fault)
-      : watch_(watch), out_(out) {
+  // Each call's bound (see callRows) goes to BOUNDS.
+  RunHooks(const mm::oracle::ChangeWatch& watch, FaultedRun& out, const RunFault& fault, std::vector<int64_t>& bounds)
+      : watch_(watch), out_(out), bounds_(bounds) {
     mm::db::fault::setCommitPointHook(
         [](void* self, const mm::db::fault::CommitPoint& point) { static_cast<RunHooks*>(self)->commitPoint(point); },
         this);
@@ -54,7 +59,8 @@ class RunHooks {
         callPending_ = false;
       }
       out_.calls.push_back({origin.purpose.empty() ? name : name + " [" + origin.purpose + "]", callRole(origin),
-                            databaseFault && mm::db::fault::faultPending(*databaseFault)});
+                            databaseFault && mm::db::fault::faultPending(*databaseFault), 0});
+      bounds_.push_back(watch_.highestInserted(mm::oracle::DbFileKind::Platform, kCallsTable));
       if (out_.calls.size() != at) return;
       switch (kind) {
         case RunFault::Kind::Throw: throw OutsideCallThrew();
@@ -116,8 +122,28 @@ class RunHooks {
 
   const mm::oracle::ChangeWatch& watch_;
   FaultedRun& out_;
+  std::vector<int64_t>& bounds_;
   bool callPending_ = false;  // the last commit point waits for the name of its outside call
 };
+
+// Sets each call's row among CHANGES.  BOUNDS holds, per call, the highest
+// row id of the recorded calls when the call was answered: its row is then
+// the next one written, and it stands at or below the next call's bound.  A
+// call refused before it was made (recorded "refused") is none of the calls,
+// so its row is skipped; a call whose row could not be written has none, and
+// the row after it, above the next call's bound, is a later call's.
+void callRows(const std::vector<mm::oracle::RowChange>& changes, const std::vector<int64_t>& bounds,
+              std::vector<SeenCall>& calls) {
+  std::vector<int64_t> made;
+  for (const mm::oracle::RowChange& change : changes)
+    if (isRecordedCall(change) && change.inserted() && mm::db::asText(*change.value("result")) != "refused")
+      made.push_back(change.rowid);
+  std::sort(made.begin(), made.end());
+  for (size_t i = 0; i < calls.size() && i < bounds.size(); ++i) {
+    const auto next = std::upper_bound(made.begin(), made.end(), bounds[i]);
+    if (next != made.end() && (i + 1 == bounds.size() || *next <= bounds[i + 1])) calls[i].row = *next;
+  }
+}
 
 }  // namespace
 
@@ -138,10 +164,11 @@ FaultedRun runWithFault(const CorpusRequest& request, const RunFault& fault) {
   FaultedRun out;
   const std::string db = restoredDatabase(request);
   out.db = db;
+  std::vector<int64_t> bounds;
   {
     const mm::oracle::ChangeWatch watch(db);
     {
-      const RunHooks hooks(watch, out, fault);
+      const RunHooks hooks(watch, out, fault, bounds);
       if (fault.kind == RunFault::Kind::Fail) mm::db::fault::failNth(fault.on, fault.nth);
       out.run = runRequest(request, request.user, db);
       if (fault.kind == RunFault::Kind::Fail) out.reached = !mm::db::fault::faultPending(fault.on);
@@ -152,6 +179,7 @@ FaultedRun runWithFault(const CorpusRequest& request, const RunFault& fault) {
     out.changes = watch.changes(error);
     if (!error.empty() && out.error.empty()) out.error = error;
   }
+  callRows(out.changes, bounds, out.calls);
   return out;
 }
 

@@ -21,6 +21,7 @@
 // ran before the first run.
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -79,6 +80,11 @@ struct SeenCall {
   // Made while the run's database fault (a failed statement, commit or
   // platform-file write, an aborted write) was armed and had not fired yet.
   bool beforeDatabaseFault = false;
+  // The id of its row of PlatformRequests; 0 when none was written (its
+  // record failed, or its answer threw).  Found by where the row stands
+  // among the calls, not by counting rows: a call without a row shifts no
+  // other call's row onto it.
+  int64_t row = 0;
 };
 
 struct FaultedRun {

@@ -167,18 +167,12 @@ class Findings {
 // records written at once, nor the recorded calls made before the run's
 // database fault fired (a database that fails after a call may be unable to
 // keep its record; a call made once it failed must still keep one, or not be
-// made).  The recorded calls that were made (a refused one is none) are the
-// run's calls in order.
+// made).
 std::vector<RowChange> auditedChanges(const FaultedRun& run) {
   std::vector<RowChange> changes = withoutAtOnce(run.changes, run);
-  std::vector<int64_t> made;
-  for (const RowChange& change : changes)
-    if (isRecordedCall(change) && change.inserted() && mm::db::asText(*change.value("result")) != "refused")
-      made.push_back(change.rowid);
-  std::sort(made.begin(), made.end());
   std::set<int64_t> beforeFault;
-  for (size_t i = 0; i < made.size() && i < run.calls.size(); ++i)
-    if (run.calls[i].beforeDatabaseFault) beforeFault.insert(made[i]);
+  for (const SeenCall& call : run.calls)
+    if (call.beforeDatabaseFault && call.row != 0) beforeFault.insert(call.row);
   std::erase_if(changes, [&](const RowChange& c) { return isRecordedCall(c) && beforeFault.count(c.rowid); });
   return changes;
 }
