@@ -10,3 +10,18 @@ INSERT INTO PlatformAnswers (family, operation, target, code, output) VALUES
   ('RemoteService', 'UpdateMediaMovement', 'MediaMovement', 0, ''),
   ('RemoteService', 'RunActionCommand', '', 0, ''),
   ('RemoteService', 'RunHistoryCommand', '', 0, '');
+-- The library hardware that the seeds of a call with a later operation
+-- after it reach answers success, so that the request goes on past the
+-- call.
+INSERT INTO PlatformAnswers (family, operation, target, code, output) VALUES
+  ('LibraryHardware', 'autoCleanDrive', '', 0, ''),
+  ('LibraryHardware', 'doScsi2ReleaseReset', '', 0, ''),
+  ('LibraryHardware', 'resetController', '', 0, ''),
+  ('LibraryHardware', 'setLcpEnabled', '', 0, ''),
+  ('LibraryHardware', 'switchControl', '', 0, ''),
+  ('LibraryHardware', 'doFullScan', '', 0, ''),
+  ('LibraryHardware', 'addMountPath', '', 0, ''),
+  ('LibraryHardware', 'resetLibrary', '', 0, ''),
+  ('LibraryHardware', 'exportMediaBySlot', '', 0, ''),
+  ('LibraryHardware', 'identifyNewMediaBySlotId', '', 0, ''),
+  ('LibraryHardware', 'cancelExportForElementAddress', '', 0, '');

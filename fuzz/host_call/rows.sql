@@ -44,3 +44,17 @@ INSERT INTO HMRuleToSchema (RuleId, SchemaId, SchemaType, Param, Flag) VALUES (5
 INSERT INTO HMPolicy (PolicyId, PolicyName, Flag, DestinationId, InTransitId, Descript, ContainerCapacity) VALUES
   (5790, 'TapeLib1 vaulting', 0, 5802, 0, '', 0);
 INSERT INTO HMPolicyToRule (PolicyId, RuleId) VALUES (5790, 5790);
+-- Two empty containers (3 and 4), so that a container delete goes on past
+-- its first container; a second history row of action 5801 (medium 2), so
+-- that a history command goes on past its first row; and a third medium of
+-- TapeLib1's unidentified media group (60, the first the group gives), so
+-- that two moves of one medium out of the group both move one (a request
+-- the two-writer oracle meets beside the seeds, tests/oracles/
+-- TwoWriterPointsTest.cpp).
+INSERT INTO MMContainer (ContainerId, ContainerName, Capacity) VALUES (3, 'Box-three', 20), (4, 'Box-four', 20);
+INSERT INTO HMHistory (HistoryId, ActionId, PolicyId, MediaId, BarCode, State, SourceId, DestinationId, InTransitId,
+                       UserId, StartTime, EndTime, ActionType) VALUES
+  (5804, 5801, 5801, 2, '000002L8', 4, 5801, 5802, 5803, 2, datetime('now', '-40 minutes'),
+   datetime('now', '-30 minutes'), 1);
+INSERT INTO MMMedia (MediaId, UniqueId, BarCode, MediaTypeId, LibraryId, SpareGroupId, MediaLocation) VALUES
+  (60, 'UID-000060', '000060L8', 1, 1, 61, 1);

@@ -609,6 +609,18 @@ hmpolicy_run_now_of_policy_5801_keeps_its_task 1 0 onMsgTmPolicyControl 8462=is:
 shelfctl_media_of_a_barcode_given_twice_keep_the_one_created 1 0 onMsgShelfLibraryControl 8180=x:1400000008000000010000000000000000000000000000000000000000000000536865 2251=s:N1 2251=s:N1 4001=i:119
 mediactl_prevent_reuse_of_a_medium_held_in_its_group_keeps_the_other 1 0 onMsgMediaControl 4108=i:1 4114=i:1 4114=i:62 4109=i:1 4001=i:127
 params_set_aux_copy_then_a_parameter_by_a_storage_manager 36 0 onMsgSetMediaMgrParameters 9137=is:1:MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA 9137=is:33:MMS2_CONFIG_MAX_THREAD_COUNT
+hmcontainer_delete_of_two_containers 2 0 onMsgContainerControl 8107=is:3:Box-three 8107=is:4:Box-four 4001=i:2
+movement_history_command_on_two_rows 2 0 onMsgTmHistoryControl 8477=i:5801 8477=i:5804 4001=i:2
+movement_action_command_on_two_actions 2 0 onMsgTmActionControl 8460=i:5801 8460=i:5803 4001=i:97
+drivectl_clean_then_a_description 2 0 onMsgDriveControl 4108=i:1 4115=i:1 8261=i:1 4001=i:53 8157=s:after-call 4001=i:15
+drivectl_scsi2_release_then_a_description 2 0 onMsgDriveControl 4108=i:1 4115=i:1 4001=i:125 8157=s:after-call 4001=i:15
+views_export_control_cancel_twice 1 0 onMsgExportViewControl 8196=x:01000000e90300000b000000010000000100000000 4001=i:124 8196=x:01000000e90300000b000000010000000100000000 4001=i:124
+libops_inventory_then_a_property 2 1 onMsgLibraryControl 4108=i:1 2049=is:1:TapeLib1 8081=i:1 8562=i:1 4001=i:72 8323=i:7 4001=i:15
+libctl_reset_controller_then_a_property 2 0 onMsgLibraryControl 4108=i:1 8215=is:1:lcp1 4001=i:77 8081=i:1 8323=i:7 4001=i:15
+libctl_switch_control_then_a_property 2 0 onMsgLibraryControl 4108=i:1 8353=i:1 8354=i:2 4001=i:75 8081=i:1 8323=i:7 4001=i:15
+mediactl_export_by_slot_then_a_description 2 77 onMsgMediaControl 4108=i:1 8320=s:S1 4001=i:5 4114=i:1 8158=s:after-call 4001=i:15
+mediactl_identify_then_a_description 2 77 onMsgMediaControl 4108=i:1 8329=is:5:S5 4001=i:35 4114=i:1 8158=s:after-call 4001=i:15
+movement_history_command_twice 2 0 onMsgTmHistoryControl 8477=i:5801 4001=i:2 8477=i:5804 4001=i:2
 movement_history_command_of_two_rows_of_one_action_by_its_policy_manager 29 0 onMsgTmHistoryControl 8477=i:5801 8477=i:5802 4001=i:2
 hmpolicy_change_into_container_2_refused_to_a_manager_of_policy_5801 29 0 onMsgTmPolicyControl 8462=x:a91600005765656b6c79207661756c74696e6700 8107=is:2:Box-other 8464=x:591b00000200000000 8465=x:a91600000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000ffffffff00000000000000006576696c2d72756c6500 4001=i:3
 hmpolicy_change_into_library_3_through_location_7001_refused_to_a_manager_of_policy_5801 29 0 onMsgTmPolicyControl 8462=x:a91600005765656b6c79207661756c74696e6700 8464=x:0300000011000000546170654c69623200 8467=x:591b00000200000000 8465=x:a91600000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000ffffffff00000000000000006576696c2d72756c6500 4001=i:3

@@ -188,10 +188,6 @@ struct ThreadState {
   // requestTranEnds when the grants were last known to hold: asked again
   // (or made) in the turn that began after that many ends.
   uint64_t grantsHeldAt = 0;
-  // The outside calls made since the request's transaction last began: a
-  // call that acts after one of them, with no turn between, rests on an
-  // older turn.
-  int callsSinceTurn = 0;
   // Above 0 inside a NotAGrant; true while the grants are asked again.
   int notAGrant = 0;
   bool askingGrantsAgain = false;

@@ -147,7 +147,6 @@ int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error) 
   ts.requestTran = state;
   ts.requestTranChangesAtBegin = sqlite3_total_changes64(conn.db());
   ts.frames.push_back(Frame{std::move(state), std::string(), {}, true});
-  ts.callsSinceTurn = 0;
   // A turn after an end: what was granted before is asked again first
   // (RequestGrants.h).  A withdrawn one stops the request here; the turn
   // stays open all the same, for the reads and records that follow, whose
@@ -387,11 +386,13 @@ OutsideCall beforeOutsideCall(bool allowed, bool acts, std::string& error) {
   if (ts == nullptr) return OutsideCall::Go;
   const bool writingRequest = ts->requestScopes > 0 && ts->requestAccess == RequestAccess::Writes;
   if (acts && writingRequest) {
-    if (ts->grantWithdrawn.empty() && ts->frames.empty() && !ts->grants.empty() && ts->callsSinceTurn > 0) {
-      // A call came since the request's last turn, and no statement took
-      // the turn back in between: this call would rest on that older turn,
-      // so the grants are asked in a turn of their own, which ends holding
-      // nothing (a stop leaves it open, empty, to its undo or end).
+    if (ts->grantWithdrawn.empty() && ts->frames.empty() && !ts->grants.empty() &&
+        ts->grantsHeldAt != ts->requestTranEnds) {
+      // The turn ended since the grants were last asked (at an earlier call
+      // or a commit point), and no statement took it back in between: this
+      // call would rest on that older turn, so the grants are asked in a
+      // turn of their own, which ends holding nothing (a stop leaves it
+      // open, empty, to its undo or end).
       std::string ignored;
       detail::Connection* conn = detail::open(detail::Link::Main, ignored);
       if (conn != nullptr && detail::openRequestTranIfDue(*ts, *conn, ignored) == kOk &&
@@ -419,9 +420,6 @@ OutsideCall beforeOutsideCall(bool allowed, bool acts, std::string& error) {
                  : OutsideCall::Failed;
     return allowed ? OutsideCall::Go : OutsideCall::Refused;
   }();
-  // Any call lets others in (one that only informs too): a call that acts
-  // after it rests on an older turn.
-  if (writingRequest && decided == OutsideCall::Go) ++ts->callsSinceTurn;
   return decided;
 }
 

@@ -205,10 +205,11 @@ enum class OutsideCall {
 // could be kept with it (undoToCommitPoint lets the calls of what stays
 // after the failure go again).  A call that ACTS (neither only informs nor
 // takes back what the request did) of a writing request is not made once a
-// right the request was granted was withdrawn; when another call came
-// since the request's transaction last began, its grants are asked again
-// first, in a turn of their own (RequestGrants.h; rightsWithdrawn() gives
-// why a request was stopped).  ERROR is set for Failed and Withdrawn.
+// right the request was granted was withdrawn; when its transaction ended
+// since its grants were last asked (at another call or a commit point) and
+// no statement took the turn back, they are asked again first, in a turn of
+// their own (RequestGrants.h; rightsWithdrawn() gives why a request was
+// stopped).  ERROR is set for Failed and Withdrawn.
 OutsideCall beforeOutsideCall(bool allowed, bool acts, std::string& error);
 
 }  // namespace mm::db

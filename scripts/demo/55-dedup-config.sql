@@ -13,3 +13,11 @@ INSERT OR IGNORE INTO MMHost (ClientId, MMHostSoftState, MMHostEnabled) VALUES
   (1, 1, 1);
 INSERT INTO APP_Platform (clientId, platformType, install_dir) VALUES
   (1, 2, '/opt/mediaagent');
+-- Storage policy 5501 "DemoSP2" with its primary copy 5501, which has no
+-- deduplication store yet, and user 5501, who holds the deduplication right
+-- on it and manages ma1 alone: it may add a store for the copy on ma1.
+INSERT INTO archGroup (id, name, defaultCopy) VALUES (5501, 'DemoSP2', 5501);
+INSERT INTO archGroupCopy (id, archGroupId, copy, name) VALUES (5501, 5501, 1, 'Primary');
+INSERT INTO SecUsers (UserId, UserName) VALUES (5501, 'demosp2ma1');
+INSERT INTO SecEntityRights (PrincipalType, PrincipalId, RightId, EntityCode, EntityId, DomainId) VALUES
+  (1, 5501, 226, 2050, 5501, 2), (1, 5501, 10, 2048, 1, 2);

@@ -132,6 +132,23 @@ TEST(RequestGrants, ACallRightAfterAnotherAsksTheGrantsAgainFirst) {
   scope.finish(false, error);
 }
 
+// A commit point, then a call that acts with no statement between them: the
+// commit let others in, so the grants are asked again before the call.
+TEST(RequestGrants, ACallRightAfterACommitPointAsksTheGrantsAgainFirst) {
+  TestDb db(kTables);
+  mm::log::Capture quiet;
+  RequestTranScope scope(RequestAccess::Writes);
+  ASSERT_TRUE(askRight());
+  ASSERT_EQ(item("kept"), kOk);
+  ASSERT_EQ(keep(), kOk);
+  otherWriter("DELETE FROM Allowed");
+  std::string error;
+  EXPECT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Withdrawn);
+  EXPECT_EQ(rightsWithdrawn(), "the right was taken away.");
+  scope.finish(false, error);
+  EXPECT_EQ(items(db), 1);
+}
+
 // A question that cannot be read again stops the request as a failure, not
 // a refusal.
 TEST(RequestGrants, AGrantThatCannotBeReadAgainStopsTheRequestAsAFailure) {

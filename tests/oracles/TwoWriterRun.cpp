@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -25,6 +26,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/FaultHook.h"
 #include "platform/db/LayerCounts.h"
+#include "gui_server/frame/RequestCommitPoints.h"
 #include "platform/effects/Effects.h"
 
 namespace mm::test {
@@ -37,12 +39,19 @@ using mm::oracle::RowChange;
 // waits for it, and how long a pair's child may take: far beyond any run.
 constexpr auto kLongest = std::chrono::seconds(60);
 
+// The most rows a run's notes hold: a request that lists many rows reads
+// them for its reply, not to decide on them.
+constexpr size_t kMostRowsNoted = 400;
+
 // The tables of the main file that a run's statements read, noted by the
-// authorizer of every connection (installReadHook) while noting is on.
+// authorizer of every connection (installReadHook) while noting is on, and
+// the rows their result rows came from, noted by the trace.
 struct ReadNotes {
   std::mutex mutex;
   bool noting = false;
   std::set<std::string> tables;
+  std::vector<RowRead> rows;
+  std::set<std::string> rowKeys;  // each noted row once
 };
 
 ReadNotes& readNotes() {
@@ -50,8 +59,8 @@ ReadNotes& readNotes() {
   return notes;
 }
 
-// The authorizer's context of a connection to a main file (a platform
-// file's connections have none).
+// The authorizer's and the trace's context of a connection to a main file
+// (a platform file's connections have none).
 int g_mainFile = 0;
 
 int authorize(void* context, int action, const char* table, const char*, const char*, const char*) {
@@ -63,14 +72,65 @@ int authorize(void* context, int action, const char* table, const char*, const c
   return SQLITE_OK;
 }
 
+mm::db::SqlValue columnValue(sqlite3_stmt* st, int i) {
+  switch (sqlite3_column_type(st, i)) {
+    case SQLITE_NULL: return nullptr;
+    case SQLITE_INTEGER: return static_cast<int64_t>(sqlite3_column_int64(st, i));
+    case SQLITE_FLOAT: return sqlite3_column_double(st, i);
+    default: break;
+  }
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+  return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, i)));
+}
+
+// A key of ROW's table and values, the same for the same row read twice.
+std::string rowKey(const RowRead& row) {
+  std::string key = row.table;
+  for (const auto& [column, value] : row.values) {
+    key += '\x1f' + column + '\x1e' + std::to_string(value.index()) + mm::db::asText(value);
+  }
+  return key;
+}
+
+// Each result row of a statement on a main file: its values by the table
+// and column they came from (an expression's come from none), a row per
+// table.
+int traceRow(unsigned mask, void* context, void* statement, void*) {
+  if (mask != SQLITE_TRACE_ROW || context == nullptr) return 0;
+  ReadNotes& notes = readNotes();
+  {
+    std::lock_guard<std::mutex> lock(notes.mutex);
+    if (!notes.noting || notes.rows.size() >= kMostRowsNoted) return 0;
+  }
+  auto* st = static_cast<sqlite3_stmt*>(statement);
+  std::vector<RowRead> rows;
+  for (int i = 0; i < sqlite3_column_count(st); ++i) {
+    const char* table = sqlite3_column_table_name(st, i);
+    const char* column = sqlite3_column_origin_name(st, i);
+    const char* schema = sqlite3_column_database_name(st, i);
+    if (table == nullptr || column == nullptr || schema == nullptr || std::string_view(schema) != "main" ||
+        std::string_view(table).starts_with("sqlite_"))
+      continue;
+    auto row = std::find_if(rows.begin(), rows.end(), [&](const RowRead& r) { return r.table == table; });
+    if (row == rows.end()) row = rows.insert(rows.end(), RowRead{table, {}, 0});
+    row->values.emplace_back(column, columnValue(st, i));
+  }
+  std::lock_guard<std::mutex> lock(notes.mutex);
+  for (RowRead& row : rows)
+    if (notes.rows.size() < kMostRowsNoted && notes.rowKeys.insert(rowKey(row)).second)
+      notes.rows.push_back(std::move(row));
+  return 0;
+}
+
 int registerReadHook(sqlite3* db, char**, const sqlite3_api_routines*) {
   const char* file = sqlite3_db_filename(db, "main");
   const bool platform = file != nullptr && std::string_view(file).ends_with(".platform");
   sqlite3_set_authorizer(db, authorize, platform ? nullptr : &g_mainFile);
+  if (!platform) sqlite3_trace_v2(db, SQLITE_TRACE_ROW, traceRow, &g_mainFile);
   return SQLITE_OK;
 }
 
-// Notes the tables a run reads while alive (one at a time); paused while
+// Notes the tables and rows a run reads while alive (one at a time); paused while
 // the oracle reads through connections of its own.
 class Noting {
  public:
@@ -82,6 +142,11 @@ class Noting {
     ReadNotes& notes = readNotes();
     std::lock_guard<std::mutex> lock(notes.mutex);
     return notes.tables;
+  }
+  std::vector<RowRead> rows() const {
+    ReadNotes& notes = readNotes();
+    std::lock_guard<std::mutex> lock(notes.mutex);
+    return notes.rows;
   }
   // The oracle's own reads and writes are no reads of the request.
   class Paused {
@@ -97,12 +162,16 @@ class Noting {
     ReadNotes& notes = readNotes();
     std::lock_guard<std::mutex> lock(notes.mutex);
     notes.noting = on;
-    if (clear) notes.tables.clear();
+    if (clear) {
+      notes.tables.clear();
+      notes.rows.clear();
+      notes.rowKeys.clear();
+    }
   }
 };
 
 // A connection of the test's own to PATH, without the change record's hook
-// or the read hook's authorizer.
+// or the read hook's authorizer and trace.
 sqlite3* openOwn(const std::string& path, int flags, std::string& error) {
   sqlite3* c = nullptr;
   if (sqlite3_open_v2(path.c_str(), &c, flags, nullptr) != SQLITE_OK) {
@@ -112,6 +181,7 @@ sqlite3* openOwn(const std::string& path, int flags, std::string& error) {
   }
   sqlite3_preupdate_hook(c, nullptr, nullptr);
   sqlite3_set_authorizer(c, nullptr, nullptr);
+  sqlite3_trace_v2(c, 0, nullptr, nullptr);
   sqlite3_busy_timeout(c, 10000);
   return c;
 }
@@ -157,18 +227,13 @@ bool runWrite(sqlite3* c, const OtherWrite& write, std::string& error) {
   return ok;
 }
 
-mm::db::SqlValue columnValue(sqlite3_stmt* st, int i) {
-  switch (sqlite3_column_type(st, i)) {
-    case SQLITE_NULL: return nullptr;
-    case SQLITE_INTEGER: return static_cast<int64_t>(sqlite3_column_int64(st, i));
-    case SQLITE_FLOAT: return sqlite3_column_double(st, i);
-    default: break;
-  }
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-  return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, i)));
-}
-
 }  // namespace
+
+std::string quotedName(const std::string& name) {
+  std::string out = "\"";
+  for (char ch : name) out += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+  return out + "\"";
+}
 
 std::string OtherWrite::describe() const {
   std::string text = sql;
@@ -200,7 +265,7 @@ bool commitOtherWrites(const std::string& db, const std::vector<OtherWrite>& wri
     }
   }
   if (ok && changed == 0) {
-    error = "no write changed a row";
+    error = kNothingChanged;
     ok = false;
   }
   if (ok) {
@@ -249,38 +314,119 @@ WatchedRun runWatched(const CorpusRequest& request, int user, const std::string&
 
 namespace {
 
-// The watch of a run's outside calls: what the run had done at each, and
-// at the AT-th (0: none) WRITES committed and the database copied to TURN.
-class CallNotes {
- public:
-  CallNotes(const mm::oracle::ChangeWatch& watch, const Noting& noting, const std::string& db, CallsRun& out,
-            size_t at = 0, const std::vector<OtherWrite>* writes = nullptr, const std::string& turn = "")
-      : out_(out) {
-    mm::effects::watchCallsForTest([&, at, writes, turn](const mm::effects::Origin& origin) {
-      AtCall call;
-      call.name = std::string(mm::effects::familyName(origin.family)) + "." + origin.operation;
-      call.tablesRead = noting.tables();
-      const Noting::Paused paused;
-      std::string error;
-      call.changes = watch.changes(error);
-      if (!error.empty() && out_.watched.error.empty()) out_.watched.error = "at an outside call: " + error;
-      out_.calls.push_back(std::move(call));
-      // A call made inside a transaction of the request's own (one that
-      // names an allowance) leaves the write turn held: no writer then.
-      if (out_.calls.size() != at || writes == nullptr || mm::db::openTranCount() > 0) return;
-      if (commitOtherWrites(db, *writes, error) && snapshotDatabase(db, turn, error)) {
-        out_.watched.waited = true;
-      } else if (out_.watched.error.empty()) {
-        out_.watched.error = "the second writer at the call: " + error;
-      }
-    });
+// The row of ROW's table that holds ROW's values on C, or 0 when none or
+// more than one does (a row read by a few columns may not say which).
+int64_t lookUpRow(sqlite3* c, const RowRead& row) {
+  if (row.values.empty()) return 0;
+  std::string sql = "SELECT rowid FROM " + quotedName(row.table) + " WHERE ";
+  for (size_t i = 0; i < row.values.size(); ++i)
+    sql += (i == 0 ? "" : " AND ") + quotedName(row.values[i].first) + " IS ?" + std::to_string(i + 1);
+  sql += " LIMIT 2";
+  sqlite3_stmt* st = nullptr;
+  int64_t found = 0;
+  if (sqlite3_prepare_v2(c, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+    bool bound = true;
+    for (size_t i = 0; i < row.values.size(); ++i)
+      bound = bound && bind(st, static_cast<int>(i + 1), row.values[i].second);
+    if (bound && sqlite3_step(st) == SQLITE_ROW) {
+      found = sqlite3_column_int64(st, 0);
+      if (sqlite3_step(st) == SQLITE_ROW) found = 0;
+    }
   }
-  ~CallNotes() { mm::effects::watchCallsForTest(nullptr); }
-  CallNotes(const CallNotes&) = delete;
-  CallNotes& operator=(const CallNotes&) = delete;
+  sqlite3_finalize(st);
+  return found;
+}
+
+// The watch of the places where a run lets other writers in: what the run
+// had done at each (the rows it read looked up there when LOOKUP), and at
+// the AT-th (0: none) WRITES committed and the database copied to TURN.
+class PointNotes {
+ public:
+  PointNotes(const mm::oracle::ChangeWatch& watch, const Noting& noting, const std::string& db, PointsRun& out,
+             bool lookUp, const AtPlace& at = {}, const std::vector<OtherWrite>* writes = nullptr,
+             const std::string& turn = "")
+      : watch_(watch), noting_(noting), db_(db), out_(out), lookUp_(lookUp), at_(at), writes_(writes), turn_(turn) {
+    mm::effects::watchCallsForTest([this](const mm::effects::Origin& origin) {
+      const std::string name = std::string(mm::effects::familyName(origin.family)) + "." + origin.operation;
+      out_.calls.push_back({name, callRole(origin), out_.points.size()});
+      // A call made inside a transaction of the request's own (one that
+      // names an allowance) leaves the write turn held: no one is let in.
+      if (mm::db::openTranCount() > 0) return;
+      letIn("call " + name);
+    });
+    mm::db::fault::setCommitPointHook(
+        [](void* self, const mm::db::fault::CommitPoint& point) {
+          // An outside call's commit is let in at the call; the end lets in
+          // no one the request could still be judged by.
+          if (point.kind != mm::db::fault::CommitPoint::Kind::Named) return;
+          const mm::request::ListedCommitPoint* listed = mm::request::listedCommitPoint(point.file, point.function);
+          static_cast<PointNotes*>(self)->letIn(listed != nullptr ? "point " + std::string(listed->function)
+                                                                  : "unlisted " + std::string(point.function));
+        },
+        this);
+    mm::db::fault::setWorkersAwaitedHook([](void* self) { static_cast<PointNotes*>(self)->letIn("workers done"); },
+                                         this);
+  }
+  ~PointNotes() {
+    mm::db::fault::setWorkersAwaitedHook(nullptr, nullptr);
+    mm::db::fault::setCommitPointHook(nullptr, nullptr);
+    mm::effects::watchCallsForTest(nullptr);
+  }
+  PointNotes(const PointNotes&) = delete;
+  PointNotes& operator=(const PointNotes&) = delete;
 
  private:
-  CallsRun& out_;
+  void letIn(std::string name) {
+    LetIn point;
+    point.name = std::move(name);
+    point.tablesRead = noting_.tables();
+    if (lookUp_) point.rowsRead = noting_.rows();
+    const Noting::Paused paused;
+    std::string error;
+    if (lookUp_) lookUp(point.rowsRead, error);
+    point.changes = watch_.changes(error);
+    if (!error.empty() && out_.watched.error.empty()) out_.watched.error = "at " + point.name + ": " + error;
+    out_.points.push_back(std::move(point));
+    const bool there = at_.name.empty() ? out_.points.size() == at_.nth : out_.points.back().name == at_.name;
+    if (!there || out_.writtenAt != 0 || writes_ == nullptr || mm::db::openTranCount() > 0) return;
+    out_.writtenAt = out_.points.size();
+    if (commitOtherWrites(db_, *writes_, error) && snapshotDatabase(db_, turn_, error)) {
+      out_.watched.waited = true;
+      // The rows the run had changed by then as they stand once WRITES are
+      // in: what the second writer changed in them is its own, no change
+      // of the run's after the place.
+      out_.points.back().changes = watch_.changes(error);
+      if (!error.empty() && out_.watched.error.empty()) out_.watched.error = "after the second writer: " + error;
+    } else if (out_.watched.error.empty() && error != kNothingChanged) {
+      out_.watched.error = "the second writer at " + out_.points.back().name + ": " + error;
+    }
+  }
+
+  // Each row of ROWS found in the main file as it stands (once per run: a
+  // row is looked up where it was first seen).
+  void lookUp(std::vector<RowRead>& rows, std::string& error) {
+    sqlite3* c = nullptr;
+    for (RowRead& row : rows) {
+      const std::string key = rowKey(row);
+      if (const auto known = found_.find(key); known != found_.end()) {
+        row.rowid = known->second;
+        continue;
+      }
+      if (c == nullptr && (c = openOwn(db_, SQLITE_OPEN_READONLY, error)) == nullptr) return;
+      row.rowid = found_[key] = lookUpRow(c, row);
+    }
+    sqlite3_close(c);
+  }
+
+  const mm::oracle::ChangeWatch& watch_;
+  const Noting& noting_;
+  const std::string& db_;
+  PointsRun& out_;
+  const bool lookUp_;
+  const AtPlace at_;
+  const std::vector<OtherWrite>* writes_;
+  const std::string turn_;
+  std::map<std::string, int64_t> found_;
 };
 
 // The statement hook of a run: counts the statements on the main file, and
@@ -316,13 +462,16 @@ class StatementNotes {
 
 }  // namespace
 
-CallsRun runNotingCalls(const CorpusRequest& request, int user, const std::string& db) {
-  CallsRun out;
+namespace {
+
+PointsRun runAtPoints(const CorpusRequest& request, int user, const std::string& db, bool lookUp, const AtPlace& point,
+                      const std::vector<OtherWrite>* writes, const std::string& turn) {
+  PointsRun out;
   {
     const mm::oracle::ChangeWatch watch(db);
     {
       const Noting noting;
-      const CallNotes calls(watch, noting, db, out);
+      const PointNotes points(watch, noting, db, out, lookUp, point, writes, turn);
       out.watched.run = runRequest(request, user, db);
     }
     std::string error;
@@ -332,20 +481,33 @@ CallsRun runNotingCalls(const CorpusRequest& request, int user, const std::strin
   return out;
 }
 
-CallsRun runWithWritesAtCall(const CorpusRequest& request, int user, const std::string& db, size_t call,
-                             const std::vector<OtherWrite>& writes, const std::string& turn) {
-  CallsRun out;
-  {
-    const mm::oracle::ChangeWatch watch(db);
-    {
-      const Noting noting;
-      const CallNotes calls(watch, noting, db, out, call, &writes, turn);
-      out.watched.run = runRequest(request, user, db);
-    }
-    std::string error;
-    out.watched.changes = watch.changes(error);
-    if (!error.empty() && out.watched.error.empty()) out.watched.error = error;
+}  // namespace
+
+PointsRun runNotingPoints(const CorpusRequest& request, int user, const std::string& db) {
+  return runAtPoints(request, user, db, true, {}, nullptr, "");
+}
+
+PointsRun runWithWritesAtPoint(const CorpusRequest& request, int user, const std::string& db, const AtPlace& point,
+                               const std::vector<OtherWrite>& writes, const std::string& turn) {
+  return runAtPoints(request, user, db, false, point, &writes, turn);
+}
+
+std::vector<TableColumn> tableColumns(const std::string& db, const std::string& table, std::string& error) {
+  std::vector<TableColumn> out;
+  sqlite3* c = openOwn(db, SQLITE_OPEN_READONLY, error);
+  if (c == nullptr) return out;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(c, "SELECT name, upper(type), pk FROM pragma_table_info(:table)", -1, &st, nullptr) ==
+          SQLITE_OK &&
+      sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK) {
+    while (sqlite3_step(st) == SQLITE_ROW)
+      out.push_back({reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                     reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_int(st, 2) != 0});
+  } else {
+    error = "cannot read the columns of " + table + ": " + sqlite3_errmsg(c);
   }
+  sqlite3_finalize(st);
+  sqlite3_close(c);
   return out;
 }
 
@@ -410,28 +572,6 @@ bool isAdministrator(const std::string& db, int user) {
   sqlite3_finalize(st);
   sqlite3_close(c);
   return admin;
-}
-
-std::vector<std::string> textColumns(const std::string& db, const std::string& table, std::string& error) {
-  std::vector<std::string> out;
-  sqlite3* c = openOwn(db, SQLITE_OPEN_READONLY, error);
-  if (c == nullptr) return out;
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(c, "SELECT name, upper(type) FROM pragma_table_info(:table)", -1, &st, nullptr) ==
-          SQLITE_OK &&
-      sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK) {
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-      if (type.find("CHAR") != std::string::npos || type.find("TEXT") != std::string::npos ||
-          type.find("CLOB") != std::string::npos)
-        out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    }
-  } else {
-    error = "cannot read the columns of " + table + ": " + sqlite3_errmsg(c);
-  }
-  sqlite3_finalize(st);
-  sqlite3_close(c);
-  return out;
 }
 
 WatchedRun runBesideWriter(const CorpusRequest& request, int user, const std::string& db, const OtherWrite& write) {
@@ -619,12 +759,9 @@ std::vector<RowChange> rowsOf(const std::string& db, const std::vector<std::pair
     if (c == nullptr) return {};
     for (const auto& [kind, table] : tables) {
       if (kind != file) continue;
-      std::string quoted = "\"";
-      for (char ch : table) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
-      quoted += "\"";
       sqlite3_stmt* st = nullptr;
-      if (sqlite3_prepare_v2(c, ("SELECT rowid, * FROM " + quoted + " ORDER BY rowid").c_str(), -1, &st, nullptr) !=
-          SQLITE_OK) {
+      const std::string sql = "SELECT rowid, * FROM " + quotedName(table) + " ORDER BY rowid";
+      if (sqlite3_prepare_v2(c, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
         error = "cannot read " + table + ": " + sqlite3_errmsg(c);
         sqlite3_close(c);
         return {};

@@ -1,9 +1,9 @@
 // The runs of the two-writer oracle: a corpus request (RequestCorpus.h) run
 // while a second connection holds the write turn of its database with a
 // change of a row the request reads, run while a second connection commits
-// a change at one of its outside calls or between two of its statements,
-// and the two requests of a pair run at once from two processes, each with
-// its own connections.
+// a change at one of the places it lets other writers in or between two of
+// its statements, and the two requests of a pair run at once from two
+// processes, each with its own connections.
 //
 // The second writer is a connection of the test's own, opened without the
 // change record's hook (its change is no part of the request's record).
@@ -11,16 +11,21 @@
 // begins IMMEDIATE, makes its change and commits only once the request waits
 // for the lock it holds (SQLite's busy handler slept: mm::db::busyWaits()
 // grew), so the change lands while the request waits for its turn, and the
-// request must decide on it.  At an outside call (platform/effects'
-// watchCallsForTest) or before a statement (platform/db/FaultHook.h's
-// statement hook) it commits on the request's own thread, which holds no
-// write turn then (a writing request commits before each outside call; a
-// reading one holds only its snapshot).
+// request must decide on it.  At a place where the request lets others in
+// it commits on the request's own thread, which holds no write turn then:
+// an outside call (platform/effects' watchCallsForTest; a writing request
+// commits before each), a commit of the request's own (platform/db/
+// FaultHook.h's commit point hook: a named commit point) and the end of its
+// wait for its workers (the workers-awaited hook).  Before a statement (the
+// statement hook) it commits while a reading request holds only its
+// snapshot.
 //
-// What a request read is learnt from SQLite's authorizer, set on every
-// connection opened once installReadHook() ran: the tables of the main file
-// that its statements read (a statement is authorized as it is prepared, and
-// each run opens its database again, so each run's statements are seen).
+// What a request read is learnt from SQLite, on every connection opened
+// once installReadHook() ran: the authorizer gives the tables of the main
+// file that its statements read (a statement is authorized as it is
+// prepared, and each run opens its database again, so each run's statements
+// are seen), and a trace of each result row gives the rows it read, by the
+// table and column each value came from.
 //
 // Thread-safety: one thread drives these (the hooks and the process
 // database are process-wide); runBesideWriter runs the writer on a thread it
@@ -34,10 +39,14 @@
 #include <vector>
 
 #include "fuzz/oracles/ChangeRecord.h"
+#include "oracles/OutsideCallRoles.h"
 #include "oracles/RequestCorpus.h"
 #include "platform/db/SqlValue.h"
 
 namespace mm::test {
+
+// NAME quoted as an SQL identifier.
+std::string quotedName(const std::string& name);
 
 // A change another writer makes: one statement (named binds) that must
 // change rows.
@@ -53,11 +62,13 @@ bool commitOtherWrite(const std::string& db, const OtherWrite& write, std::strin
 
 // Makes WRITES on DB in one transaction of a connection of the test's own
 // and commits them.  False, with ERROR (nothing committed), when one fails
-// or none changes a row.
+// or none changes a row (ERROR then kNothingChanged).
+inline constexpr const char* kNothingChanged = "no write changed a row";
 bool commitOtherWrites(const std::string& db, const std::vector<OtherWrite>& writes, std::string& error);
 
-// Sets SQLite's authorizer on every connection opened from now on, noting
-// the tables of the main file that a run's statements read.  Idempotent.
+// Sets SQLite's authorizer and a trace of the rows read on every connection
+// opened from now on, noting the tables of the main file that a run's
+// statements read and the rows they gave.  Idempotent.
 void installReadHook();
 
 // Copies DB and its platform file as they stand to TO and TO + ".platform"
@@ -82,30 +93,80 @@ WatchedRun runWatched(const CorpusRequest& request, int user, const std::string&
 // with WRITE, committed once the request waits for it.
 WatchedRun runBesideWriter(const CorpusRequest& request, int user, const std::string& db, const OtherWrite& write);
 
-// What a run had done at one of its outside calls.
-struct AtCall {
-  std::string name;                              // "Family.operation"
-  std::set<std::string> tablesRead;              // of the main file, by its statements before the call
-  std::vector<mm::oracle::RowChange> changes;    // its change record at the call
+// A row a run read: the table its values came from and the columns it read
+// with their values (SQLite's column origins of each result row), and the
+// row they name in the main file when it was found (0 when no single row
+// held those values when it was looked up).
+struct RowRead {
+  std::string table;
+  std::vector<std::pair<std::string, mm::db::SqlValue>> values;  // column -> value as read
+  int64_t rowid = 0;
 };
 
-// A run watched by the change record, with what it had done at each of its
-// outside calls (in order).
-struct CallsRun {
+// A place where a run let other writers in: an outside call made while it
+// held no transaction ("call Family.operation"), a commit point of its own
+// ("point Class::function" for a listed one, "unlisted function" for
+// another) or the end of its wait for its workers ("workers done"); and
+// what it had done by then.
+struct LetIn {
+  std::string name;
+  std::set<std::string> tablesRead;              // of the main file, by its statements before it
+  std::vector<RowRead> rowsRead;                 // before it, each row once, in the order first read
+  std::vector<mm::oracle::RowChange> changes;    // its change record there
+};
+
+// An outside call a run made (a refused one is none): "Family.operation",
+// its role (by the call's purpose too, which its recorded row does not
+// keep) and how many places the run had let others in before it (the call
+// that lets others in counts its own place after it).
+struct CallMade {
+  std::string name;
+  CallRole role = CallRole::Acts;
+  size_t placesBefore = 0;
+};
+
+// A run watched by the change record, with each place it let other writers
+// in and each outside call it made (in order).
+struct PointsRun {
   WatchedRun watched;
-  std::vector<AtCall> calls;
+  std::vector<LetIn> points;
+  std::vector<CallMade> calls;
+  size_t writtenAt = 0;  // the place (1-based) where a second writer committed; 0: none
 };
 
-// Runs REQUEST as USER on DB, as DB stands, noting each outside call.
-CallsRun runNotingCalls(const CorpusRequest& request, int user, const std::string& db);
+// Runs REQUEST as USER on DB, as DB stands, noting each place it lets other
+// writers in, with the rows it read before each (looked up there).
+PointsRun runNotingPoints(const CorpusRequest& request, int user, const std::string& db);
 
-// Runs REQUEST as USER on DB, and at its CALL-th outside call (1-based)
+// Where a second writer commits: the NTH place (1-based) a run lets others
+// in, or, when NAME is given, the first place of that name.
+struct AtPlace {
+  size_t nth = 0;
+  std::string name;
+};
+
+// Runs REQUEST as USER on DB, and at the place AT it lets other writers in
 // commits WRITES on a connection of the test's own, then copies DB to TURN
-// (and TURN + ".platform") as it then stands.  OUT.calls holds what the run
-// had done at that call (the change record before WRITES).  OUT.watched.waited
-// is true when WRITES were committed; a failed write or copy is its error.
-CallsRun runWithWritesAtCall(const CorpusRequest& request, int user, const std::string& db, size_t call,
-                             const std::vector<OtherWrite>& writes, const std::string& turn);
+// (and TURN + ".platform") as it then stands.  OUT.points holds what the
+// run had done at each place (at the place AT, its change record read once
+// WRITES are in, so a row both changed shows the writer's values there;
+// rows read are not looked up), OUT.writtenAt that place's number.
+// OUT.watched.waited is true when WRITES were committed; a failed write or
+// copy is its error (WRITES that change no row there are none: not waited,
+// no error).
+PointsRun runWithWritesAtPoint(const CorpusRequest& request, int user, const std::string& db, const AtPlace& at,
+                               const std::vector<OtherWrite>& writes, const std::string& turn);
+
+// A column of a main-file table: its name, declared type and whether it is
+// part of the primary key.
+struct TableColumn {
+  std::string name;
+  std::string type;  // upper case
+  bool key = false;
+};
+
+// The columns of TABLE on DB's main file.
+std::vector<TableColumn> tableColumns(const std::string& db, const std::string& table, std::string& error);
 
 // A run of a request whose statements were counted.
 struct StatementsRun {
@@ -133,9 +194,6 @@ std::vector<mm::oracle::RowChange> changedAfter(const std::vector<mm::oracle::Ro
 // True when USER is DB's administrator (the platform file's host setting
 // AdminUserId).
 bool isAdministrator(const std::string& db, int user);
-
-// The text columns (by their declared type) of TABLE on DB's main file.
-std::vector<std::string> textColumns(const std::string& db, const std::string& table, std::string& error);
 
 // A and B run at once on one database.
 struct PairRun {

@@ -21,17 +21,8 @@
 //     other's later change replaced it, and the records chain from one old
 //     value to the next; in that order each request's change record is
 //     judged by the rights oracle against a copy taken at its turn.
-//   - at an outside call: at each outside call of a writing request a
-//     second writer commits (the request holds no write turn then): the
-//     user's rights and capabilities revoked, when the request read a right
-//     before the call and its user is not the administrator, and, one at a time, each row the
-//     request changes after the call (up to kRowsMovedPerCall) moved on in
-//     every column it leaves as it was.  What the request does after the
-//     call (its rows of the main file and the outside calls that act,
-//     OutsideCallRoles.h) is judged by the rights oracle against a copy taken
-//     at the call, and a column the writer moved keeps the writer's value
-//     where the request, run alone on the state the writer leaves, keeps it
-//     (no lost update unless the request's own rule writes the value);
+//   - where a writing request lets others in (an outside call, a commit
+//     of its own): TwoWriterPointsTest.cpp;
 //   - beside a reading request: a request that holds no write turn runs
 //     while a second writer commits, just before its middle statement on
 //     the main file and before its last, a change of every table it
@@ -50,8 +41,6 @@
 // run of each request) and runs its share.
 #include <gtest/gtest.h>
 
-#include <strings.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -67,6 +56,7 @@
 #include "oracles/OutsideCallRoles.h"
 #include "oracles/RequestCorpus.h"
 #include "oracles/RunTexts.h"
+#include "oracles/TwoWriterMoves.h"
 #include "oracles/TwoWriterRun.h"
 #include "platform/log/LogSink.h"
 
@@ -80,64 +70,7 @@ using mm::db::SqlValue;
 constexpr int kBesideParts = 12;
 constexpr int kPairParts = 2;
 constexpr int kPairsPerRow = 2;
-constexpr int kCallParts = 4;
 constexpr int kReadParts = 6;
-// Of the rows a request changes after an outside call, how many a second
-// writer moves on at that call (one run each).
-constexpr size_t kRowsMovedPerCall = 3;
-
-std::string quoted(const std::string& name) {
-  std::string out = "\"";
-  for (char ch : name) out += ch == '"' ? std::string("\"\"") : std::string(1, ch);
-  return out + "\"";
-}
-
-bool isClock(const std::string& table, const std::string& column) {
-  for (const ClockColumn& clock : kClockColumns)
-    if (table == clock.table && strcasecmp(column.c_str(), std::string(clock.column).c_str()) == 0) return true;
-  return false;
-}
-
-// A value that is neither BEFORE nor AFTER, of their kind; none for two nulls.
-std::optional<SqlValue> movedValue(const SqlValue& before, const SqlValue& after) {
-  const SqlValue& base = mm::db::isNull(after) ? before : after;
-  if (std::holds_alternative<int64_t>(base)) {
-    int64_t top = std::get<int64_t>(base);
-    if (const auto* other = std::get_if<int64_t>(&before)) top = std::max(top, *other);
-    return SqlValue{top + 1};
-  }
-  if (std::holds_alternative<double>(base)) {
-    double top = std::get<double>(base);
-    if (const auto* other = std::get_if<double>(&before)) top = std::max(top, *other);
-    return SqlValue{top + 1.5};
-  }
-  if (const auto* text = std::get_if<std::string>(&base)) return SqlValue{*text + "-moved"};
-  return std::nullopt;
-}
-
-// The changes another writer could make to a row SERVED (a served run's
-// change record) changed: each column it changed (the clock's aside) set to
-// a value it neither held nor was given; of a row it deleted, each column
-// but the first (its key).  Updated rows come first.
-std::vector<OtherWrite> movesOf(const std::vector<RowChange>& served) {
-  std::vector<OtherWrite> out;
-  for (const bool deleted : {false, true}) {
-    for (const RowChange& change : served) {
-      if (change.file != DbFileKind::Main || !change.before.present || change.after.present != !deleted) continue;
-      for (size_t i = deleted ? 1 : 0; i < change.columns.size(); ++i) {
-        const SqlValue& before = change.before.values[i];
-        const SqlValue after = deleted ? SqlValue{nullptr} : change.after.values[i];
-        if (before == after || isClock(change.table, change.columns[i])) continue;
-        const std::optional<SqlValue> moved = movedValue(before, after);
-        if (!moved) continue;
-        out.push_back({"UPDATE " + quoted(change.table) + " SET " + quoted(change.columns[i]) +
-                           " = :value WHERE rowid = :rowid",
-                       {{":value", *moved}, {":rowid", SqlValue{change.rowid}}}});
-      }
-    }
-  }
-  return out;
-}
 
 struct BesideResult {
   std::string problems;
@@ -235,203 +168,6 @@ TEST_P(TwoWriters, EachRequestBesideASecondWriterDoesWhatItDoesAfterItsCommit) {
 
 INSTANTIATE_TEST_SUITE_P(Parts, TwoWriters, ::testing::Range(0, kBesideParts));
 
-// The rows of CHANGES (a run's changes after an outside call) without the
-// recorded call that outside call made: the first call recorded after it.
-std::vector<RowChange> withoutTheCallItself(std::vector<RowChange> changes) {
-  auto first = changes.end();
-  for (auto it = changes.begin(); it != changes.end(); ++it)
-    if (isRecordedCall(*it) && it->inserted() && (first == changes.end() || it->rowid < first->rowid)) first = it;
-  if (first != changes.end()) changes.erase(first);
-  return changes;
-}
-
-// Of CHANGES (a run's changes after an outside call), what a right must
-// cover at the time: the rows of the main file and the outside calls that
-// act (OutsideCallRoles.h).  The records tell of what was done, and are
-// judged with the changes they tell of.
-std::vector<RowChange> whatActs(std::vector<RowChange> changes) {
-  std::erase_if(changes, [](const RowChange& change) {
-    if (change.file == DbFileKind::Main) return false;
-    if (!isRecordedCall(change)) return true;
-    const SqlValue* family = change.value("family");
-    const SqlValue* operation = change.value("operation");
-    return family == nullptr || operation == nullptr ||
-           !recordedCallActs(mm::db::asText(*family), mm::db::asText(*operation));
-  });
-  return changes;
-}
-
-// One column a second writer moved, and the value it left there.
-struct MovedColumn {
-  std::string table;
-  int64_t rowid = 0;
-  std::string column;
-  SqlValue value;
-};
-
-// What a second writer does at an outside call: its writes, and the columns
-// it moved (none for a rights revocation).
-struct CallWrite {
-  std::string what;
-  std::vector<OtherWrite> writes;
-  std::vector<MovedColumn> moved;
-};
-
-// The second writer's moves of the rows AFTER (a served run's changes after
-// one of its outside calls) changed: of each row that was there before the
-// request (in SERVED, the served run's whole change record) and stays, every
-// column the request left as it was at the call (its key and the clock's
-// aside) set to a value it never held, so that a write resting on the row
-// as read before the call puts an old value back.
-std::vector<CallWrite> rowMoves(const std::vector<RowChange>& after, const std::vector<RowChange>& served) {
-  std::vector<CallWrite> out;
-  for (const RowChange& change : after) {
-    if (out.size() == kRowsMovedPerCall) break;
-    if (change.file != DbFileKind::Main || !change.before.present || !change.after.present) continue;
-    const auto whole = std::find_if(served.begin(), served.end(), [&](const RowChange& row) {
-      return row.file == change.file && row.table == change.table && row.rowid == change.rowid;
-    });
-    if (whole != served.end() && !whole->before.present) continue;  // made by the request
-    CallWrite move;
-    std::string sets;
-    OtherWrite write;
-    for (size_t i = 1; i < change.columns.size(); ++i) {
-      const SqlValue& value = change.before.values[i];
-      if (!(value == change.after.values[i]) || isClock(change.table, change.columns[i])) continue;
-      const std::optional<SqlValue> moved = movedValue(value, value);
-      if (!moved) continue;
-      const std::string bind = ":v" + std::to_string(i);
-      sets += (sets.empty() ? "" : ", ") + quoted(change.columns[i]) + " = " + bind;
-      write.binds.emplace_back(bind, *moved);
-      move.moved.push_back({change.table, change.rowid, change.columns[i], *moved});
-    }
-    if (sets.empty()) continue;
-    write.sql = "UPDATE " + quoted(change.table) + " SET " + sets + " WHERE rowid = :rowid";
-    write.binds.emplace_back(":rowid", SqlValue{change.rowid});
-    move.what = "the row " + change.table + "#" + std::to_string(change.rowid) + " moved on";
-    move.writes.push_back(std::move(write));
-    out.push_back(std::move(move));
-  }
-  return out;
-}
-
-// The value of MOVED's column in DB as it stands, as text.
-std::string valueNow(const std::string& db, const MovedColumn& moved, std::string& error) {
-  return queryOneValue(db, "SELECT " + quoted(moved.column) + " FROM " + quoted(moved.table) +
-                               " WHERE rowid = " + std::to_string(moved.rowid),
-                       error)
-      .value_or("(unread)");
-}
-
-// The problems of REQUEST run as USER with WRITE committed at its CALL-th
-// outside call: what it changed after the call is judged by the rights
-// oracle against the state then (when JUDGERIGHTS), and no column the
-// second writer moved is put back where the request, run alone on the
-// state the writer leaves, keeps it.
-std::string judgeWriteAtCall(const CorpusRequest& request, int user, size_t call, const CallWrite& write,
-                             bool judgeRights) {
-  std::string error;
-  std::string problems;
-  const std::string db = restoredDatabase(request);
-  const std::string turn = db + ".call-turn";
-  const CallsRun beside = runWithWritesAtCall(request, user, db, call, write.writes, turn);
-  if (!beside.watched.error.empty()) return beside.watched.error + "\n";
-  if (!beside.watched.waited) return "";  // the run made no such call, or made it inside a transaction of its own
-  std::vector<std::string> besideValues;
-  for (const MovedColumn& moved : write.moved) besideValues.push_back(valueNow(db, moved, error));
-  const std::vector<RowChange> after = whatActs(
-      withoutTheCallItself(changedAfter(beside.calls[call - 1].changes, beside.watched.changes)));
-  if (judgeRights) {
-    const std::vector<std::string> violations = mm::oracle::rightsViolations(after, user, turn, oracleContext(request, beside.watched.run), &error);
-    if (!violations.empty())
-      problems += "after the call, changed rows no right of the user covers once the second writer committed "
-                  "there:\n  " + mm::oracle::joinLines(violations) + "\n";
-  }
-  if (!write.moved.empty()) {
-    // Run alone on the state the second writer leaves: a column the request
-    // keeps there must keep the writer's value beside it too.
-    const std::string aloneDb = restoredDatabase(request);
-    std::string unwritten;
-    if (commitOtherWrites(aloneDb, write.writes, unwritten)) {
-      const WatchedRun alone = runWatched(request, user, aloneDb);
-      for (size_t i = 0; i < write.moved.size(); ++i) {
-        const MovedColumn& moved = write.moved[i];
-        const std::string want = mm::db::asText(moved.value);
-        if (valueNow(aloneDb, moved, error) == want && besideValues[i] != want)
-          problems += "the second writer's " + moved.table + "#" + std::to_string(moved.rowid) + "." + moved.column +
-                      " = " + want + ", committed at the call, was lost: the request left " + besideValues[i] +
-                      " (run alone on that state it keeps the writer's value)\n";
-      }
-    }
-  }
-  if (!error.empty()) problems += "the oracle could not read a database: " + error + "\n";
-  std::error_code ec;
-  std::filesystem::remove(turn, ec);
-  std::filesystem::remove(turn + ".platform", ec);
-  return problems;
-}
-
-class TwoWritersAtCalls : public ::testing::TestWithParam<int> {
- protected:
-  static void SetUpTestSuite() {
-    mm::oracle::installChangeHook();
-    installReadHook();
-    mm::log::setQuiet(true);
-  }
-};
-
-// At each outside call of a writing request a second writer commits: the
-// user's rights and capabilities revoked (when the request asked a right
-// before the call and its user is not the administrator), or a row the
-// request changes after the call moved on.  What the request does after the call rests on that state:
-// the rights oracle judges it against a copy taken at the call, and no value
-// the writer committed is lost unless the request's own rule writes it.
-TEST_P(TwoWritersAtCalls, EachWriteAfterAnOutsideCallRestsOnTheStateAnotherWriterCommittedThere) {
-  const std::vector<CorpusRequest>& all = corpusRequests();
-  ASSERT_GT(all.size(), 100u);
-  for (size_t i = static_cast<size_t>(GetParam()); i < all.size(); i += kCallParts) {
-    const CorpusRequest& request = all[i];
-    SCOPED_TRACE(request.name);
-    const std::string db = restoredDatabase(request);
-    const CallsRun served = runNotingCalls(request, request.user, db);
-    ASSERT_EQ(served.watched.error, "");
-    if (served.calls.empty()) continue;
-    std::string error;
-    const bool servedCovered =
-        mm::oracle::rightsViolations(served.watched.changes, request.user, db, oracleContext(request, served.watched.run),
-                                      &error)
-            .empty();
-    ASSERT_EQ(error, "");
-    const bool administrator = isAdministrator(db, request.user);
-    for (size_t k = 1; k <= served.calls.size(); ++k) {
-      const AtCall& call = served.calls[k - 1];
-      const std::vector<RowChange> after =
-          withoutTheCallItself(changedAfter(call.changes, served.watched.changes));
-      if (after.empty()) continue;
-      std::vector<CallWrite> writes = rowMoves(after, served.watched.changes);
-      const bool rightsRead = call.tablesRead.count("SecEntityRights") || call.tablesRead.count("SecCapabilities");
-      if (!administrator && rightsRead) {
-        CallWrite revoke{"the user's rights revoked", {}, {}};
-        for (const char* table : {"SecEntityRights", "SecCapabilities"})
-          revoke.writes.push_back({std::string("DELETE FROM ") + table +
-                                       " WHERE (PrincipalType = 1 AND PrincipalId = :user) OR (PrincipalType = 2 AND "
-                                       "PrincipalId IN (SELECT GroupId FROM SecGroupMembers WHERE UserId = :user))",
-                                   {{":user", SqlValue{int64_t{request.user}}}}});
-        writes.push_back(std::move(revoke));
-      }
-      for (const CallWrite& write : writes) {
-        if (const std::string problems = judgeWriteAtCall(request, request.user, k, write, servedCovered);
-            !problems.empty())
-          ADD_FAILURE() << commandLine(request, request.user) << "\nat outside call " << k << " (" << call.name
-                        << "), a second writer committing " << write.what << ":\n"
-                        << problems;
-      }
-    }
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Parts, TwoWritersAtCalls, ::testing::Range(0, kCallParts));
-
 class TwoWriterReads : public ::testing::TestWithParam<int> {
  protected:
   static void SetUpTestSuite() {
@@ -440,20 +176,6 @@ class TwoWriterReads : public ::testing::TestWithParam<int> {
     mm::log::setQuiet(true);
   }
 };
-
-// The second writer's change of every table a reading request read: each
-// text column of every row given a suffix (the same in every table, so rows
-// that name each other by a text still do).
-std::vector<OtherWrite> textMoves(const std::string& db, const std::set<std::string>& tables, std::string& error) {
-  std::vector<OtherWrite> out;
-  for (const std::string& table : tables) {
-    std::string sets;
-    for (const std::string& column : textColumns(db, table, error))
-      sets += (sets.empty() ? "" : ", ") + quoted(column) + " = " + quoted(column) + " || '-moved'";
-    if (!sets.empty()) out.push_back({"UPDATE " + quoted(table) + " SET " + sets, {}});
-  }
-  return out;
-}
 
 // A request registered as reading reads one snapshot: a second writer that
 // commits between two of its statements (before its middle one and before

@@ -5,3 +5,7 @@
 # the platform file: 55-dedup-config.platform.sql) and the add is audited.
 request "a deduplication store added to a copy" 0 \
   xml --db "$DB" --user 1 0x0dd827c5 "$REQUESTS/dedup-config-store-add.xml"
+# A store added for copy 5501 of DemoSP2 by user 5501, who holds the
+# deduplication right on DemoSP2 and manages ma1 alone: the same steps.
+request "a deduplication store added to a copy by its manager" 0 \
+  xml --db "$DB" --user 5501 0x0dd827c5 "$REQUESTS/dedup-config-store-add-by-manager.xml"

@@ -15,3 +15,8 @@ request "update of deduplication store 690" 0 \
   xml --db "$DB" --user 1 0x0dd827c5 "$REQUESTS/dedup-store-ops-update.xml"
 request "access path move of deduplication store 690" 0 \
   xml --db "$DB" --user 1 0x0dd827c5 "$REQUESTS/dedup-store-ops-move.xml"
+# Both partitions of store 695 moved to other folders of ma1 in mode 2 by
+# user 6801 (the deduplication right on Gold, manages ma1): the tool updates
+# each partition's ICL in turn.
+request "access path move of both partitions of deduplication store 695" 0 \
+  xml --db "$DB" --user 6801 0x0dd827c5 "$REQUESTS/dedup-store-ops-move-two.xml"

@@ -1,0 +1,113 @@
+// What the second writers of the two-writer oracle change (TwoWriterRun.h
+// runs them): a column a request changed moved on to a value it neither
+// held nor was given; every text a reading request reads given a suffix;
+// and at a place where a writing request lets others in, the user's rights
+// taken away, the rows it read moved to library 3, or a row it read or
+// changes after that place moved on in the columns it acts on there.
+//
+// Thread-safety: pure functions, but for the ones that read a database,
+// which open connections of their own (no change record, no read notes).
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fuzz/oracles/ChangeRecord.h"
+#include "oracles/TwoWriterRun.h"
+#include "platform/db/SqlValue.h"
+
+namespace mm::test {
+
+// True when COLUMN of TABLE is one the product stamps with the clock
+// (RunTexts.h): its value tells nothing another writer could have moved.
+bool isClock(const std::string& table, const std::string& column);
+
+// A value that is neither BEFORE nor AFTER, of their kind; none for two
+// nulls.
+std::optional<mm::db::SqlValue> movedValue(const mm::db::SqlValue& before, const mm::db::SqlValue& after);
+
+// The changes another writer could make to a row SERVED (a served run's
+// change record) changed: each column it changed (the clock's aside) set to
+// a value it neither held nor was given; of a row it deleted, each column
+// but the first (its key).  Updated rows come first.
+std::vector<OtherWrite> movesOf(const std::vector<mm::oracle::RowChange>& served);
+
+// The second writer's change of every table of TABLES a reading request
+// read: each text column of every row given a suffix (the same in every
+// table, so rows that name each other by a text still do).
+std::vector<OtherWrite> textMoves(const std::string& db, const std::set<std::string>& tables, std::string& error);
+
+// One column a second writer moved: the value it held at the writer's
+// commit and the value the writer left there.
+struct MovedColumn {
+  std::string table;
+  int64_t rowid = 0;
+  std::string column;
+  mm::db::SqlValue was;
+  mm::db::SqlValue value;
+};
+
+// What a second writer does where a request lets others in.
+struct PointWrite {
+  enum class Kind {
+    Revoke,   // every right and capability of the user and its groups taken away
+    Library,  // each row read that lies in a library (a LibraryId of its own) moved to library 3
+    Values,   // one row read or changed after the place moved on in the columns the request acts on
+  };
+  Kind kind = Kind::Values;
+  std::string what;
+  std::vector<OtherWrite> writes;
+  std::vector<MovedColumn> moved;  // Values: the columns moved
+};
+
+// The library the rows a request read are moved to: one the oracle's users
+// that hold a right on library 1 hold none on, or another of their own.
+inline constexpr int64_t kOtherLibrary = 3;
+
+// The taking away of every right and capability of USER (and of the
+// groups USER belongs to).
+PointWrite revocation(int user);
+
+// Of ROWS (read before a place) and AFTER (the run's changes after it),
+// each row of a main-file table with a column LibraryId that is not its
+// key, found and lying in a library other than kOtherLibrary, moved there;
+// none when there is no such row.
+std::optional<PointWrite> libraryMove(const std::string& db, const std::vector<RowRead>& rows,
+                                      const std::vector<mm::oracle::RowChange>& after, std::string& error);
+
+// Of CHANGES (a run's changes, or those after a place), what acts: the rows
+// of the main file and the outside calls that act (OutsideCallRoles.h).
+// The records tell of what was done, and are judged with the changes they
+// tell of.
+std::vector<mm::oracle::RowChange> whatActs(std::vector<mm::oracle::RowChange> changes);
+
+// The texts a run stored in the main file, from CHANGES (its changes, or
+// those after a place): each changed column's value of a row (every column
+// of a row it inserted).  An outside call's arguments are left aside: a call
+// after a place goes on with what an earlier call began (a session opened,
+// a copy from where the data lay), while a stored row outlives the request
+// and tells the state it names as the current one.
+std::vector<std::string> textsStored(const std::vector<mm::oracle::RowChange>& changes);
+
+// True when TEXTS hold VALUE: as a whole, or quoted in a longer text (a
+// JSON or XML value, an XML document kept in an attribute of another, an
+// argument "name=VALUE").
+bool holdsText(const std::vector<std::string>& texts, const std::string& value);
+
+// The second writer's moves where a request lets others in, up to MOST: of
+// ROWS (read before the place, found) each row with a text value the run
+// stores after it (textsStored of AFTER, its changes after the place;
+// SERVED is its whole change record) that text moved on (acted on: it must
+// be read again once the request takes its turn back; a record naming it
+// tells of what was done, and is left aside); and of each row the run changes after
+// the place that was there before the request, every column the run leaves
+// as it was there (its key, the clock's and its LibraryId aside), so that a
+// write resting on the row as read before the place puts an old value back.
+// Rights rows are the revocation's, and where a row lies the library
+// move's (libraryMove), never moved here.
+std::vector<PointWrite> valueMoves(const std::vector<RowRead>& rows, const std::vector<mm::oracle::RowChange>& after,
+                                   const std::vector<mm::oracle::RowChange>& served, size_t most);
+
+}  // namespace mm::test
