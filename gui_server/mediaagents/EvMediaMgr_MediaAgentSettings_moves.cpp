@@ -17,8 +17,9 @@
 // cannot be read fails the move before anything is stopped.
 //
 // The job calls let other writers in: the stored values a move was decided
-// on (the locations, the logs cache's state, the GUIDs the job carries) are
-// read again in the turn that marks the cache.  When another writer changed
+// on (the media agent's name, the locations, the logs cache's state, the
+// GUIDs the job carries) are read again in the turn that marks the cache.
+// When another writer changed
 // them meanwhile, the move no longer rests on what is stored: the request
 // stops there as a refusal (mm::db::stopRequest), its stopped jobs woken
 // again and nothing marked, and what that writer stored is left as it is.
@@ -30,6 +31,7 @@
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentSettings.h"
 #include "platform/clients/ClientProperties.h"
+#include "platform/clients/KVClient.h"
 #include "platform/db/RequestGrants.h"
 #include "platform/db/TurnStamp.h"
 #include "platform/msg/MessageClasses.h"
@@ -68,13 +70,23 @@ bool readFailed(mm::request::Responder& responder, const char* what, int code) {
   return true;
 }
 
+// The media agent's stored name, which its move's job and record carry.
+bool readName(mm::request::Responder& responder, int mediaAgent, std::string& name) {
+  if (KVClient(mediaAgent).getName(name, nullptr) == 0) return false;
+  if (mm::db::rightsWithdrawn().empty())
+    responder.log().error("Unable to read the name of the MediaAgent [%d]. Abort catalog migration.", mediaAgent);
+  return true;
+}
+
 // The stored values an index cache move is decided on and sends.
 struct CacheMoveBasis {
-  std::string location, clientGuid, configurationGuid;
+  std::string name, location, clientGuid, configurationGuid;
   bool operator==(const CacheMoveBasis&) const = default;
 };
-bool readBasis(mm::request::Responder& responder, ClientProperties& properties, CacheMoveBasis& basis) {
-  return !readFailed(responder, "index cache location", properties.getIdxCachePath(basis.location)) &&
+bool readBasis(mm::request::Responder& responder, int mediaAgent, ClientProperties& properties,
+               CacheMoveBasis& basis) {
+  return !readName(responder, mediaAgent, basis.name) &&
+         !readFailed(responder, "index cache location", properties.getIdxCachePath(basis.location)) &&
          !readFailed(responder, "client GUID", properties.getGuid(basis.clientGuid)) &&
          !readFailed(responder, "index configuration GUID",
                      properties.getIdxConfigurationGuid(basis.configurationGuid));
@@ -83,11 +95,13 @@ bool readBasis(mm::request::Responder& responder, ClientProperties& properties, 
 // The stored values a logs cache change is decided on and sends.
 struct LogsMoveBasis {
   bool enabled = false;
-  std::string logsPath, indexPath, clientGuid;
+  std::string name, logsPath, indexPath, clientGuid;
   bool operator==(const LogsMoveBasis&) const = default;
 };
-bool readBasis(mm::request::Responder& responder, ClientProperties& properties, LogsMoveBasis& basis) {
-  return !readFailed(responder, "index logs cache status", properties.getIdxLogsCacheStatus(basis.enabled)) &&
+bool readBasis(mm::request::Responder& responder, int mediaAgent, ClientProperties& properties,
+               LogsMoveBasis& basis) {
+  return !readName(responder, mediaAgent, basis.name) &&
+         !readFailed(responder, "index logs cache status", properties.getIdxLogsCacheStatus(basis.enabled)) &&
          !readFailed(responder, "index logs cache location", properties.getIdxLogsCachePath(basis.logsPath)) &&
          !readFailed(responder, "index cache location", properties.getIdxCachePath(basis.indexPath)) &&
          !readFailed(responder, "client GUID", properties.getGuid(basis.clientGuid));
@@ -98,11 +112,11 @@ bool readBasis(mm::request::Responder& responder, ClientProperties& properties, 
 // CHANGED's text (of the values stored now) as the reason; a read that
 // fails ends the move too.  False either way.
 template <class Basis>
-bool basisHolds(mm::request::Responder& responder, ClientProperties& properties, const Basis& basis,
+bool basisHolds(mm::request::Responder& responder, int mediaAgent, ClientProperties& properties, const Basis& basis,
                 mm::db::TurnStamp& readIn, const std::function<std::string(const Basis&)>& changed) {
   if (readIn.current()) return true;
   Basis stored;
-  if (!readBasis(responder, properties, stored)) return false;
+  if (!readBasis(responder, mediaAgent, properties, stored)) return false;
   if (!(stored == basis)) {
     const std::string why = changed(stored);
     responder.log().error("%s", why.c_str());
@@ -145,28 +159,30 @@ bool moveIndexCache(mm::request::Responder& responder, const MoveTarget& target,
   CacheMoveBasis basis;
   if (readFailed(responder, "index cache location", properties.getIdxCachePath(basis.location))) return false;
   if (basis.location == wanted) return true;  // exact: a change of letter case is a move
-  if (!readBasis(responder, properties, basis)) return false;
+  if (!readBasis(responder, target.mediaAgentId, properties, basis)) return false;
   mm::db::TurnStamp readIn;
   readIn.stamp();
   Indexing::IdxDirectoryConfiguration config;
   config.setText(kNewLocation, wanted);
   config.setText(kOldLocation, basis.location);
-  config.setText(kMediaAgentName, target.name);
+  config.setText(kMediaAgentName, basis.name);
   config.setInt(kOperation, kMoveIndexCache);
   config.setText(kClientGuid, basis.clientGuid);
   config.setText(kConfigurationGuid, basis.configurationGuid);
   const auto decisionHolds = [&] {
-    return basisHolds<CacheMoveBasis>(responder, properties, basis, readIn, [&](const CacheMoveBasis& stored) {
-      return stored.location != basis.location
-                 ? responder.text(kMsgLocationChanged, target.name, basis.location, stored.location)
-                 : responder.text(kMsgSettingsChanged, target.name);
-    });
+    return basisHolds<CacheMoveBasis>(responder, target.mediaAgentId, properties, basis, readIn,
+                                      [&](const CacheMoveBasis& stored) {
+                                        return stored.location != basis.location
+                                                   ? responder.text(kMsgLocationChanged, basis.name, basis.location,
+                                                                    stored.location)
+                                                   : responder.text(kMsgSettingsChanged, basis.name);
+                                      });
   };
   long long jobId = -1;
   if (!writeAudit(responder, target) || !runMove(responder, target.mediaAgentId, config, jobId, decisionHolds))
     return false;
   target.jobIds->push_back(jobId);
-  target.audit->param(kParamLocationMoved, target.name, basis.location, wanted);
+  target.audit->param(kParamLocationMoved, basis.name, basis.location, wanted);
   return true;
 }
 
@@ -194,15 +210,16 @@ bool changeLogsCache(mm::request::Responder& responder, const MoveTarget& target
   } else {
     return true;
   }
-  if (readFailed(responder, "client GUID", properties.getGuid(basis.clientGuid))) return false;
+  if (readFailed(responder, "client GUID", properties.getGuid(basis.clientGuid)) ||
+      readName(responder, target.mediaAgentId, basis.name))
+    return false;
   mm::db::TurnStamp readIn;
   readIn.stamp();
-  config.setText(kMediaAgentName, target.name);
+  config.setText(kMediaAgentName, basis.name);
   config.setText(kClientGuid, basis.clientGuid);
   const auto decisionHolds = [&] {
-    return basisHolds<LogsMoveBasis>(responder, properties, basis, readIn, [&](const LogsMoveBasis&) {
-      return responder.text(kMsgSettingsChanged, target.name);
-    });
+    return basisHolds<LogsMoveBasis>(responder, target.mediaAgentId, properties, basis, readIn,
+                                     [&](const LogsMoveBasis&) { return responder.text(kMsgSettingsChanged, basis.name); });
   };
   long long jobId = -1;
   if (!writeAudit(responder, target) || !runMove(responder, target.mediaAgentId, config, jobId, decisionHolds))
@@ -210,7 +227,7 @@ bool changeLogsCache(mm::request::Responder& responder, const MoveTarget& target
   // Switching the cache off at its own location runs the job unreported.
   if (basis.logsPath != wantedPath) {
     target.jobIds->push_back(jobId);
-    target.audit->param(kParamLocationMoved, target.name, basis.logsPath, wantedPath);
+    target.audit->param(kParamLocationMoved, basis.name, basis.logsPath, wantedPath);
   }
   return true;
 }

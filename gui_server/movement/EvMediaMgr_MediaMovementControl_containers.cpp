@@ -69,8 +69,19 @@ constexpr int kParamFlagCleared = 0x5500058d;
 // The flag kind whose changes are audited.
 constexpr int kAuditedFlagKind = 2;
 
+// A delete or flag edit that fails at a later container: the containers
+// before it stay done with their records (keepDone), and the reply says so.
+constexpr unsigned long kMsgEarlierContainersStay = 0x230007a8;  // the failure's own text
+
 constexpr size_t kNameChars = sizeof(MMContainerInfo::containerName) - 1;
 constexpr size_t kLongTextChars = sizeof(MMContainerInfo::description) - 1;
+
+// The failure TEXT of a delete or flag edit at its DONE-th listed
+// container: with containers done before it, said with them.
+bool answerListFailure(mm::request::Responder& responder, unsigned int code, size_t done, const std::string& text) {
+  return responder.answerOperation(code, kFailed,
+                                   done == 0 ? text : responder.text(kMsgEarlierContainersStay, text));
+}
 
 void copyText(char* field, std::string_view text) {
   std::memcpy(field, text.data(), text.size());
@@ -192,9 +203,9 @@ bool EvMediaMgr::onMsgContainerControl(MessageInfo* info) {
             for (size_t i = 0; i < listedIds.size(); ++i) {
               std::string name;
               if (!storedName(containers, listedIds[i], name))
-                return responder.answerOperation(code, kFailed, responder.failureText(containers));
+                return answerListFailure(responder, code, i, responder.failureText(containers));
               if (service.deleteContainer(listedIds[i]) != 0)
-                return responder.answerOperation(code, kFailed, responder.failureText(service));
+                return answerListFailure(responder, code, i, responder.failureText(service));
               mm::request::AuditRecord(kEntityContainer, listedIds[i], kAuditDeleted, who.user)
                   .param(kParamContainerName, name)
                   .write();
@@ -231,11 +242,11 @@ bool EvMediaMgr::onMsgContainerControl(MessageInfo* info) {
             for (size_t i = 0; flagKind > 0 && i < listedIds.size(); ++i) {
               std::string name;
               if (!storedName(containers, listedIds[i], name))
-                return responder.answerOperation(code, kFailed, responder.failureText(containers));
+                return answerListFailure(responder, code, i, responder.failureText(containers));
               const int r = containers.editContainerFlag(listedIds[i], flagKind, flagValue, nullptr);
               if (r == -1)
-                return responder.answerOperation(code, kFailed,
-                                                 responder.loggedText(kMsgFlagEditFailed, std::to_string(listedIds[i])));
+                return answerListFailure(responder, code, i,
+                                         responder.loggedText(kMsgFlagEditFailed, std::to_string(listedIds[i])));
               if (r == 0 && flagKind == kAuditedFlagKind)
                 mm::request::AuditRecord(KvEntities::EntityType{}, 0, kAuditChanged, who.user)
                     .param(flagValue != 0 ? kParamFlagSet : kParamFlagCleared, name)

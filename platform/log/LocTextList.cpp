@@ -285,6 +285,7 @@ constexpr LocText kOwnTexts[] = {
     {0x230007a0, "The request was stopped: %s What it did before this point stays; nothing after it was done."},
     {0x230007a2, "The index configuration of MediaAgent [%d] was changed by another request meanwhile."},
     {0x230007a4, "The database cannot be written: the request was not run."},
+    {0x230007a8, "The containers handled before this failure stay done with their records; the rest of the request was not done: %s"},
     {0x230007ac, "The value [%lld] of element %lu does not fit its field."},
     {0x230007b0, "Library [%ld] does not exist."},
     {0x230007c1, "The index cache location of MediaAgent [%s] was changed by another request meanwhile: the move was decided from [%s], [%s] is stored now."},

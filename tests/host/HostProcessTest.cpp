@@ -468,7 +468,8 @@ TEST_F(HostProcess, DemoRowsLoadOnTheSchema) {
     execute(platform ? db_ + ".platform" : db_, readFile(f));
   }
   EXPECT_EQ(column(db_, "SELECT UserName FROM SecUsers ORDER BY UserId"),
-            (std::vector<std::string>{"admin", "operator", "viewer", "vault clerk"}));
+            (std::vector<std::string>{"admin", "operator", "viewer", "demosp2ma1", "vault clerk", "goldma1",
+                                      "ma2manager", "storageconfig"}));
 }
 
 // Every handler area shows at least one of its requests in scripts/run: a

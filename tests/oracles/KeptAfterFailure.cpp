@@ -31,7 +31,8 @@ const std::vector<KeptAfterFailure>& rows() {
       // Export location, container and customer identifier control: each
       // operation done stays with its records; a later one fails.
       {"onMsgContainerControl", "point keepDone",
-       {"The changes were not made", "could not be made", "Undefined software error occurred.", kDatabase}},
+       {"The changes were not made", "could not be made", "Undefined software error occurred.", kDatabase,
+        "The containers handled before this failure stay done with their records"}},
       {"onMsgExportLocationControl", "point keepDone",
        {"Invalid export location.", "could not be made", "Undefined software error occurred.", kDatabase}},
       {"onMsgHaulMarkCustomerIDControl", "point keepDone",

@@ -49,6 +49,7 @@
 #include "oracles/TwoWriterMoves.h"
 #include "oracles/TwoWriterPlaces.h"
 #include "oracles/TwoWriterRun.h"
+#include "platform/effects/CallRoles.h"
 #include "platform/log/LogSink.h"
 
 namespace mm::test {
@@ -94,15 +95,23 @@ std::vector<CallMade> actingCallsAfter(const PointsRun& run, size_t point) {
 // Of CHANGES (a run's changes after a place), what a right must cover at
 // the time: the rows of the main file and the outside calls that act
 // (OutsideCallRoles.h).  The records tell of what was done, and are judged
-// with the changes they tell of.
+// with the changes they tell of; a call that takes back what the request
+// did (waking the jobs it stopped: mm::effects::undoingCalls) is judged
+// with what it takes back.
 std::vector<RowChange> whatActs(std::vector<RowChange> changes) {
   std::erase_if(changes, [](const RowChange& change) {
     if (change.file == DbFileKind::Main) return false;
     if (!isRecordedCall(change)) return true;
     const SqlValue* family = change.value("family");
     const SqlValue* operation = change.value("operation");
-    return family == nullptr || operation == nullptr ||
-           !recordedCallActs(mm::db::asText(*family), mm::db::asText(*operation));
+    if (family == nullptr || operation == nullptr) return true;
+    const std::string familyText = mm::db::asText(*family);
+    const std::string operationText = mm::db::asText(*operation);
+    const bool undoing = std::any_of(
+        mm::effects::undoingCalls().begin(), mm::effects::undoingCalls().end(), [&](const mm::effects::UndoingCall& u) {
+          return familyText == mm::effects::familyName(u.family) && operationText == u.operation;
+        });
+    return undoing || !recordedCallActs(familyText, operationText);
   });
   return changes;
 }
