@@ -222,7 +222,8 @@ TEST_F(MovementControl, Containers) {
     clearAudits();
     const Lines replies = send(kContainerControl, c.elements, c.user);
     if (c.replies[0] == "2 0 @461")
-      EXPECT_EQ(replies, Lines{"2 0 " + errorText(461)});
+      EXPECT_EQ(replies, Lines{"2 0 The containers handled before this failure stay done with their records; the rest "
+                               "of the request was not done: " + errorText(461)});
     else
       EXPECT_EQ(replies, c.replies);
     EXPECT_EQ(lines("SELECT ContainerId, ContainerName, Flag, Capacity, MediaTypeId, Descript, TrackingId FROM MMContainer ORDER BY ContainerId"),
