@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/db/DbResult.h"
+#include "platform/db/HeldRecords.h"
 #include "platform/db/RequestGrants.h"
 #include "platform/db/RequestTran.h"
 #include "platform/db/SqlExec.h"
@@ -54,6 +55,31 @@ int keep() {
 using mm::test::TestDb;
 
 int64_t items(TestDb& db) { return db.committedCount("Item"); }
+
+// The record of what the request did before a stop (an outside call made
+// in the turn before) is written after it, in the turn whose begin stopped
+// the request: that turn changes nothing (its writes are refused), and its
+// records stay with the request's failure.
+TEST(RequestGrants, TheRecordsOfWhatAStoppedRequestDidBeforeStay) {
+  TestDb db(kTables);
+  db.exec("CREATE TABLE Notes (id INTEGER PRIMARY KEY, text TEXT NOT NULL)", {}, DbFile::Platform);
+  mm::log::Capture quiet;
+  {
+    RequestTranScope scope(RequestAccess::Writes);
+    ASSERT_TRUE(askRight());
+    ASSERT_EQ(item("before the call"), kOk);
+    std::string error;
+    ASSERT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Go) << error;
+    otherWriter("DELETE FROM Allowed");
+    EXPECT_EQ(writeRecord({"test::note", "note", "INSERT INTO Notes (text) VALUES (:text)", {std::string("called")}}),
+              RecordFate::Held);
+    EXPECT_FALSE(rightsWithdrawn().empty());
+    EXPECT_EQ(item("after"), kErrRightsWithdrawn);
+    EXPECT_EQ(scope.finish(false, error), kOk) << error;
+  }
+  EXPECT_EQ(db.count("Notes", "", {}, DbFile::Platform), 1);
+  EXPECT_EQ(items(db), 1);
+}
 
 TEST(RequestGrants, ARightThatStaysHoldsAcrossACommitPoint) {
   TestDb db(kTables);
