@@ -57,25 +57,28 @@ enum Field : int {
 };
 enum Operation : int { kMoveIndexCache = 0, kLogsCacheOn = 4, kLogsCacheOff = 5 };
 
+// Logs that the read of WHAT (SHOWN: its code, or the media agent) failed
+// and the migration ends; true.  A read refused because the request was
+// stopped meanwhile says nothing of the property: the stop tells why.
+bool saidReadFailed(mm::request::Responder& responder, const char* what, int shown) {
+  if (mm::db::rightsWithdrawn().empty())
+    responder.log().error("Unable to read the %s of the MediaAgent [%d]. Abort catalog migration.", what, shown);
+  return true;
+}
+
 // A client property read: 0 with its value, -1 when the media agent has no
 // such property (the value then stays empty).  Anything else is a read
 // that failed, and a move described from it could name the wrong location:
 // the move fails instead.
 bool readFailed(mm::request::Responder& responder, const char* what, int code) {
   if (code == 0 || code == -1) return false;
-  // A read refused because the request was stopped meanwhile says nothing
-  // of the property: the stop tells why.
-  if (mm::db::rightsWithdrawn().empty())
-    responder.log().error("Unable to read the %s of the MediaAgent [%d]. Abort catalog migration.", what, code);
-  return true;
+  return saidReadFailed(responder, what, code);
 }
 
 // The media agent's stored name, which its move's job and record carry.
 bool readName(mm::request::Responder& responder, int mediaAgent, std::string& name) {
   if (KVClient(mediaAgent).getName(name, nullptr) == 0) return false;
-  if (mm::db::rightsWithdrawn().empty())
-    responder.log().error("Unable to read the name of the MediaAgent [%d]. Abort catalog migration.", mediaAgent);
-  return true;
+  return saidReadFailed(responder, "name", mediaAgent);
 }
 
 // The stored values an index cache move is decided on and sends.

@@ -54,16 +54,30 @@ int keep() {
 
 using mm::test::TestDb;
 
-int64_t items(TestDb& db) { return db.committedCount("Item"); }
+// The tables above, a quiet log, and the step most tests share: a write
+// kept at a commit point, then another writer's change while the request
+// holds no turn.
+class RequestGrants : public ::testing::Test {
+ protected:
+  int64_t items() { return db.committedCount("Item"); }
+
+  // REQUIRES: a request transaction is open.
+  void keepThenOtherWriter(const std::string& tag, const std::string& change = "DELETE FROM Allowed") {
+    ASSERT_EQ(item(tag), kOk);
+    ASSERT_EQ(keep(), kOk);
+    otherWriter(change);
+  }
+
+  TestDb db{kTables};
+  mm::log::Capture quiet;
+};
 
 // The record of what the request did before a stop (an outside call made
 // in the turn before) is written after it, in the turn whose begin stopped
 // the request: that turn changes nothing (its writes are refused), and its
 // records stay with the request's failure.
-TEST(RequestGrants, TheRecordsOfWhatAStoppedRequestDidBeforeStay) {
-  TestDb db(kTables);
+TEST_F(RequestGrants, TheRecordsOfWhatAStoppedRequestDidBeforeStay) {
   db.exec("CREATE TABLE Notes (id INTEGER PRIMARY KEY, text TEXT NOT NULL)", {}, DbFile::Platform);
-  mm::log::Capture quiet;
   {
     RequestTranScope scope(RequestAccess::Writes);
     ASSERT_TRUE(askRight());
@@ -78,11 +92,10 @@ TEST(RequestGrants, TheRecordsOfWhatAStoppedRequestDidBeforeStay) {
     EXPECT_EQ(scope.finish(false, error), kOk) << error;
   }
   EXPECT_EQ(db.count("Notes", "", {}, DbFile::Platform), 1);
-  EXPECT_EQ(items(db), 1);
+  EXPECT_EQ(items(), 1);
 }
 
-TEST(RequestGrants, ARightThatStaysHoldsAcrossACommitPoint) {
-  TestDb db(kTables);
+TEST_F(RequestGrants, ARightThatStaysHoldsAcrossACommitPoint) {
   RequestTranScope scope(RequestAccess::Writes);
   ASSERT_TRUE(askRight());
   EXPECT_EQ(grantsRemembered(), 1u);
@@ -92,21 +105,17 @@ TEST(RequestGrants, ARightThatStaysHoldsAcrossACommitPoint) {
   EXPECT_TRUE(rightsWithdrawn().empty());
   std::string error;
   EXPECT_EQ(scope.finish(true, error), kOk) << error;
-  EXPECT_EQ(items(db), 2);
+  EXPECT_EQ(items(), 2);
 }
 
 // Taken away at a commit point: the request's next statement (a read here)
 // stops it, and reads on; nothing it does afterwards is written, no call
 // that acts goes, a call that only informs or takes back what it did still
 // goes, and its end cannot be a success; what the commit point kept stays.
-TEST(RequestGrants, ARightTakenAwayAtACommitPointStopsTheRequestThere) {
-  TestDb db(kTables);
-  mm::log::Capture quiet;
+TEST_F(RequestGrants, ARightTakenAwayAtACommitPointStopsTheRequestThere) {
   RequestTranScope scope(RequestAccess::Writes);
   ASSERT_TRUE(askRight());
-  ASSERT_EQ(item("kept"), kOk);
-  ASSERT_EQ(keep(), kOk);
-  otherWriter("DELETE FROM Allowed");
+  ASSERT_NO_FATAL_FAILURE(keepThenOtherWriter("kept"));
   EXPECT_EQ(execSql(DbFile::Main, "SELECT count(*) FROM Item").code, kOk);
   EXPECT_EQ(rightsWithdrawn(), "the right was taken away.");
   EXPECT_FALSE(rightsUnread());
@@ -116,20 +125,16 @@ TEST(RequestGrants, ARightTakenAwayAtACommitPointStopsTheRequestThere) {
   EXPECT_EQ(error, "the right was taken away.");
   EXPECT_EQ(beforeOutsideCall(false, false, error), OutsideCall::Go);
   EXPECT_NE(scope.finish(true, error), kOk);
-  EXPECT_EQ(items(db), 1);
+  EXPECT_EQ(items(), 1);
 }
 
 // The failure handling of a stopped request undoes to its last commit point
 // and then writes what must stay (a mark cleared): those writes go, in turns
 // that ask nothing again, and the request stays stopped.
-TEST(RequestGrants, TheFailureHandlingOfAStoppedRequestStillWritesWhatMustStay) {
-  TestDb db(kTables);
-  mm::log::Capture quiet;
+TEST_F(RequestGrants, TheFailureHandlingOfAStoppedRequestStillWritesWhatMustStay) {
   RequestTranScope scope(RequestAccess::Writes);
   ASSERT_TRUE(askRight());
-  ASSERT_EQ(item("mark set"), kOk);
-  ASSERT_EQ(keep(), kOk);
-  otherWriter("DELETE FROM Allowed");
+  ASSERT_NO_FATAL_FAILURE(keepThenOtherWriter("mark set"));
   ASSERT_EQ(item("work"), kErrRightsWithdrawn);
   std::string error;
   ASSERT_EQ(undoToCommitPoint(error), kOk) << error;
@@ -144,9 +149,7 @@ TEST(RequestGrants, TheFailureHandlingOfAStoppedRequestStillWritesWhatMustStay) 
 
 // Two calls with no statement between them: the grants are asked again, in
 // a turn of their own, before the second call that acts.
-TEST(RequestGrants, ACallRightAfterAnotherAsksTheGrantsAgainFirst) {
-  TestDb db(kTables);
-  mm::log::Capture quiet;
+TEST_F(RequestGrants, ACallRightAfterAnotherAsksTheGrantsAgainFirst) {
   RequestTranScope scope(RequestAccess::Writes);
   ASSERT_TRUE(askRight());
   std::string error;
@@ -160,31 +163,23 @@ TEST(RequestGrants, ACallRightAfterAnotherAsksTheGrantsAgainFirst) {
 
 // A commit point, then a call that acts with no statement between them: the
 // commit let others in, so the grants are asked again before the call.
-TEST(RequestGrants, ACallRightAfterACommitPointAsksTheGrantsAgainFirst) {
-  TestDb db(kTables);
-  mm::log::Capture quiet;
+TEST_F(RequestGrants, ACallRightAfterACommitPointAsksTheGrantsAgainFirst) {
   RequestTranScope scope(RequestAccess::Writes);
   ASSERT_TRUE(askRight());
-  ASSERT_EQ(item("kept"), kOk);
-  ASSERT_EQ(keep(), kOk);
-  otherWriter("DELETE FROM Allowed");
+  ASSERT_NO_FATAL_FAILURE(keepThenOtherWriter("kept"));
   std::string error;
   EXPECT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Withdrawn);
   EXPECT_EQ(rightsWithdrawn(), "the right was taken away.");
   scope.finish(false, error);
-  EXPECT_EQ(items(db), 1);
+  EXPECT_EQ(items(), 1);
 }
 
 // A question that cannot be read again stops the request as a failure, not
 // a refusal.
-TEST(RequestGrants, AGrantThatCannotBeReadAgainStopsTheRequestAsAFailure) {
-  TestDb db(kTables);
-  mm::log::Capture quiet;
+TEST_F(RequestGrants, AGrantThatCannotBeReadAgainStopsTheRequestAsAFailure) {
   RequestTranScope scope(RequestAccess::Writes);
   ASSERT_TRUE(askRight());
-  ASSERT_EQ(item("a"), kOk);
-  ASSERT_EQ(keep(), kOk);
-  otherWriter("DROP TABLE Allowed");
+  ASSERT_NO_FATAL_FAILURE(keepThenOtherWriter("a", "DROP TABLE Allowed"));
   EXPECT_EQ(item("b"), kErrRightsWithdrawn);
   EXPECT_TRUE(rightsUnread());
   std::string error;
@@ -193,8 +188,7 @@ TEST(RequestGrants, AGrantThatCannotBeReadAgainStopsTheRequestAsAFailure) {
 
 // Only a writing request remembers, and only what grants: a reading
 // request's yes, and one asked inside NotAGrant, are not asked again.
-TEST(RequestGrants, OnlyAWritingRequestRemembersWhatGrants) {
-  TestDb db(kTables);
+TEST_F(RequestGrants, OnlyAWritingRequestRemembersWhatGrants) {
   {
     RequestTranScope scope(RequestAccess::Reads);
     ASSERT_TRUE(askRight());
@@ -216,9 +210,7 @@ TEST(RequestGrants, OnlyAWritingRequestRemembersWhatGrants) {
 
 // A value the request decided on, changed by another writer: the request
 // stops itself there as when a right is withdrawn.
-TEST(RequestGrants, AStoppedRequestWritesNothingMore) {
-  TestDb db(kTables);
-  mm::log::Capture quiet;
+TEST_F(RequestGrants, AStoppedRequestWritesNothingMore) {
   RequestTranScope scope(RequestAccess::Writes);
   ASSERT_EQ(item("kept"), kOk);
   ASSERT_EQ(keep(), kOk);
@@ -228,7 +220,7 @@ TEST(RequestGrants, AStoppedRequestWritesNothingMore) {
   EXPECT_EQ(item("later"), kErrRightsWithdrawn);
   std::string error;
   EXPECT_NE(scope.finish(true, error), kOk);
-  EXPECT_EQ(items(db), 1);
+  EXPECT_EQ(items(), 1);
 }
 
 }  // namespace

@@ -49,7 +49,6 @@
 #include "oracles/TwoWriterMoves.h"
 #include "oracles/TwoWriterPlaces.h"
 #include "oracles/TwoWriterRun.h"
-#include "platform/effects/CallRoles.h"
 #include "platform/log/LogSink.h"
 
 namespace mm::test {
@@ -78,9 +77,10 @@ const UndoingCall kUndoingCalls[] = {
     {"RemoteService.wakeup", "the jobs a configuration-only move suspended resumed"},
 };
 
-bool isUndoingCall(const CallMade& call) {
+// NAME: "Family.operation".
+bool isUndoingCall(std::string_view name) {
   return std::any_of(std::begin(kUndoingCalls), std::end(kUndoingCalls),
-                     [&](const UndoingCall& undoing) { return call.name == undoing.name; });
+                     [&](const UndoingCall& undoing) { return name == undoing.name; });
 }
 
 // The outside calls that act (OutsideCallRoles.h, by their purpose too) that
@@ -96,7 +96,7 @@ std::vector<CallMade> actingCallsAfter(const PointsRun& run, size_t point) {
 // the time: the rows of the main file and the outside calls that act
 // (OutsideCallRoles.h).  The records tell of what was done, and are judged
 // with the changes they tell of; a call that takes back what the request
-// did (waking the jobs it stopped: mm::effects::undoingCalls) is judged
+// did (waking the jobs it stopped: kUndoingCalls) is judged
 // with what it takes back.
 std::vector<RowChange> whatActs(std::vector<RowChange> changes) {
   std::erase_if(changes, [](const RowChange& change) {
@@ -107,11 +107,7 @@ std::vector<RowChange> whatActs(std::vector<RowChange> changes) {
     if (family == nullptr || operation == nullptr) return true;
     const std::string familyText = mm::db::asText(*family);
     const std::string operationText = mm::db::asText(*operation);
-    const bool undoing = std::any_of(
-        mm::effects::undoingCalls().begin(), mm::effects::undoingCalls().end(), [&](const mm::effects::UndoingCall& u) {
-          return familyText == mm::effects::familyName(u.family) && operationText == u.operation;
-        });
-    return undoing || !recordedCallActs(familyText, operationText);
+    return isUndoingCall(familyText + "." + operationText) || !recordedCallActs(familyText, operationText);
   });
   return changes;
 }
@@ -219,7 +215,7 @@ Judged judgeRevoked(const CorpusRequest& request, int user, const AtPlace& at, c
     if (change.file == DbFileKind::Main && !undoes(change, there.changes))
       out.problems += "  changed once its user's rights were gone: " + change.describe() + "\n";
   for (const CallMade& call : actingCallsAfter(beside, point))
-    if (!isUndoingCall(call))
+    if (!isUndoingCall(call.name))
       out.problems += "  an outside call that acts made once its user's rights were gone: " + call.name + "\n";
   if (!oracleContext(request, beside.watched.run).failed)
     out.problems += "  answered as served (exit status " + std::to_string(beside.watched.run.status) +

@@ -2,6 +2,7 @@
 #include "support/PlatformRecords.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/effects/Effects.h"
 
@@ -33,6 +34,26 @@ std::string paramTexts(const std::string& params, bool withKinds) {
   return out;
 }
 
+// The tail of a query over the recorded calls, oldest first; MADE leaves
+// out the calls refused before they were made.
+std::string ofCalls(bool made) {
+  return std::string(" FROM PlatformRequests") + (made ? " WHERE result <> 'refused'" : "") + " ORDER BY id";
+}
+
+// "family operation target", then ": " and LAST when LAST is given, of each
+// recorded call (MADE: see ofCalls).
+std::vector<std::string> callLines(TestDb& db, const char* last, bool made) {
+  const std::string sql =
+      std::string("SELECT family, operation, target") + (last ? std::string(", ") + last : "") + ofCalls(made);
+  std::vector<std::string> out;
+  for (const auto& row : db.rows(sql, {}, DbFile::Platform)) {
+    std::string line = mm::db::asText(row[0]) + " " + mm::db::asText(row[1]) + " " + mm::db::asText(row[2]);
+    if (last) line += ": " + mm::db::asText(row[3]);
+    out.push_back(std::move(line));
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::string> auditTexts(TestDb& db) {
@@ -60,54 +81,15 @@ std::vector<std::string> alertTexts(TestDb& db) {
   return out;
 }
 
-std::vector<std::string> callTexts(TestDb& db) {
-  std::vector<std::string> out;
-  for (const auto& row :
-       db.rows("SELECT family, operation, target FROM PlatformRequests ORDER BY id", {}, DbFile::Platform))
-    out.push_back(mm::db::asText(row[0]) + " " + mm::db::asText(row[1]) + " " + mm::db::asText(row[2]));
-  return out;
-}
+std::vector<std::string> callTexts(TestDb& db) { return callLines(db, nullptr, false); }
+std::vector<std::string> callResults(TestDb& db) { return callLines(db, "result", false); }
+std::vector<std::string> callTextsWithArguments(TestDb& db) { return callLines(db, "arguments", false); }
+std::vector<std::string> madeCallTexts(TestDb& db) { return callLines(db, nullptr, true); }
+std::vector<std::string> madeCallTextsWithArguments(TestDb& db) { return callLines(db, "arguments", true); }
 
-std::vector<std::string> callResults(TestDb& db) {
-  std::vector<std::string> out;
-  for (const auto& row : db.rows("SELECT family, operation, target, result FROM PlatformRequests ORDER BY id", {},
-                                 DbFile::Platform))
-    out.push_back(mm::db::asText(row[0]) + " " + mm::db::asText(row[1]) + " " + mm::db::asText(row[2]) + ": " +
-                  mm::db::asText(row[3]));
-  return out;
-}
-
-std::vector<std::string> callTextsWithArguments(TestDb& db) {
-  std::vector<std::string> out;
-  for (const auto& row : db.rows("SELECT family, operation, target, arguments FROM PlatformRequests ORDER BY id", {},
-                                 DbFile::Platform))
-    out.push_back(mm::db::asText(row[0]) + " " + mm::db::asText(row[1]) + " " + mm::db::asText(row[2]) + ": " +
-                  mm::db::asText(row[3]));
-  return out;
-}
-
-std::vector<std::string> madeCallTexts(TestDb& db) {
-  std::vector<std::string> out;
-  for (const auto& row : db.rows("SELECT family, operation, target FROM PlatformRequests WHERE result <> 'refused' "
-                                 "ORDER BY id",
-                                 {}, DbFile::Platform))
-    out.push_back(mm::db::asText(row[0]) + " " + mm::db::asText(row[1]) + " " + mm::db::asText(row[2]));
-  return out;
-}
-
-std::vector<std::string> madeCallTextsWithArguments(TestDb& db) {
-  std::vector<std::string> out;
-  for (const auto& row : db.rows("SELECT family, operation, target, arguments FROM PlatformRequests "
-                                 "WHERE result <> 'refused' ORDER BY id",
-                                 {}, DbFile::Platform))
-    out.push_back(mm::db::asText(row[0]) + " " + mm::db::asText(row[1]) + " " + mm::db::asText(row[2]) + ": " +
-                  mm::db::asText(row[3]));
-  return out;
-}
-
-std::vector<nlohmann::json> callArguments(TestDb& db) {
+std::vector<nlohmann::json> callArguments(TestDb& db, bool made) {
   std::vector<nlohmann::json> out;
-  for (const auto& row : db.rows("SELECT arguments FROM PlatformRequests ORDER BY id", {}, DbFile::Platform))
+  for (const auto& row : db.rows("SELECT arguments" + ofCalls(made), {}, DbFile::Platform))
     out.push_back(nlohmann::json::parse(mm::db::asText(row[0])));
   return out;
 }

@@ -33,8 +33,9 @@ std::vector<std::string> callTextsWithArguments(TestDb& db);
 // was made (one a stopped request no longer makes, say) is left out.
 std::vector<std::string> madeCallTexts(TestDb& db);
 std::vector<std::string> madeCallTextsWithArguments(TestDb& db);
-// The argument vector of each recorded call (a JSON array of texts).
-std::vector<nlohmann::json> callArguments(TestDb& db);
+// The argument vector of each recorded call (a JSON array of texts); MADE:
+// of the calls that went out only.
+std::vector<nlohmann::json> callArguments(TestDb& db, bool made = false);
 
 // Makes every record of kind WHAT ("audit record", "alert", "event") that a
 // commit holds impossible to write with its change (a trigger on the main

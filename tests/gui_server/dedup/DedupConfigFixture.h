@@ -309,10 +309,7 @@ inline std::vector<std::string> callResults(TestDb& db, const char* family) {
 // went out (a call a stopped request no longer makes is recorded refused).
 inline std::vector<std::string> moveDirCommands(TestDb& db, bool made = false) {
   std::vector<std::string> out;
-  for (const auto& row : db.rows(made ? "SELECT arguments FROM PlatformRequests WHERE result <> 'refused' ORDER BY id"
-                                      : "SELECT arguments FROM PlatformRequests ORDER BY id",
-                                 {}, mm::db::DbFile::Platform)) {
-    const nlohmann::json args = nlohmann::json::parse(mm::db::asText(row[0]));
+  for (const nlohmann::json& args : callArguments(db, made)) {
     if (args.size() < 2 || args[1] != "MoveDir") continue;
     std::string line;
     for (size_t i = 2; i < args.size(); ++i) line += (i > 2 ? " " : "") + args[i].get<std::string>();
