@@ -40,6 +40,7 @@
 #include "fuzz/oracles/ChangeRecord.h"
 #include "fuzz/oracles/RequestUsers.h"
 #include "fuzz/oracles/RightsOracle.h"
+#include "oracles/OracleSuite.h"
 #include "oracles/RequestCorpus.h"
 #include "oracles/RequestVariants.h"
 #include "platform/db/FaultHook.h"
@@ -189,13 +190,8 @@ std::vector<int> holdersOf(const RequestVariant& variant) {
   return users;
 }
 
-class CorpusOracle : public ::testing::TestWithParam<int> {
+class CorpusOracle : public OracleSuite<int> {
  protected:
-  static void SetUpTestSuite() {
-    mm::oracle::installChangeHook();
-    mm::log::setQuiet(true);
-  }
-
   // Runs REQUEST as USER and judges its changes; SERVEDRUN: the checks of
   // the request's own run too.
   Outcome judge(const CorpusRequest& request, int user, bool servedRun) {

@@ -14,6 +14,7 @@
 
 #include "fuzz/oracles/ChangeRecord.h"
 #include "oracles/FaultedRun.h"
+#include "oracles/OracleSuite.h"
 #include "oracles/RequestCorpus.h"
 #include "oracles/RunTexts.h"
 #include "platform/log/LogSink.h"
@@ -38,13 +39,7 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
-class FaultedRunCalls : public ::testing::TestWithParam<Case> {
- protected:
-  static void SetUpTestSuite() {
-    mm::oracle::installChangeHook();
-    mm::log::setQuiet(true);
-  }
-};
+class FaultedRunCalls : public OracleSuite<Case> {};
 
 TEST_P(FaultedRunCalls, EachCallIsPairedWithItsOwnRowOrNone) {
   const Case& c = GetParam();

@@ -43,6 +43,7 @@
 #include "fuzz/oracles/ChangeRecord.h"
 #include "fuzz/oracles/RightsOracle.h"
 #include "gui_server/frame/RequestCommitPoints.h"
+#include "oracles/OracleSuite.h"
 #include "oracles/OutsideCallRoles.h"
 #include "oracles/RequestCorpus.h"
 #include "oracles/RunTexts.h"
@@ -150,12 +151,11 @@ bool undoes(const RowChange& change, const std::vector<RowChange>& at) {
   return true;
 }
 
-// The hooks the runs here need: the change record, the read notes, and
-// the log kept quiet.
+// The hooks the runs here need: the oracles' (OracleSuite.h), and the
+// read notes.
 void installHooks() {
-  mm::oracle::installChangeHook();
+  installOracleHooks();
   installReadHook();
-  mm::log::setQuiet(true);
 }
 
 void removeCopy(const std::string& turn) {

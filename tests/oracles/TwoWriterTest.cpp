@@ -53,6 +53,7 @@
 #include "fuzz/oracles/ChangeRecord.h"
 #include "fuzz/oracles/RightsOracle.h"
 #include "oracles/FaultedRun.h"
+#include "oracles/OracleSuite.h"
 #include "oracles/OutsideCallRoles.h"
 #include "oracles/RequestCorpus.h"
 #include "oracles/RunTexts.h"
@@ -126,13 +127,7 @@ BesideResult judgeBesideWriter(const CorpusRequest& request, int user, const Oth
   return out;
 }
 
-class TwoWriters : public ::testing::TestWithParam<int> {
- protected:
-  static void SetUpTestSuite() {
-    mm::oracle::installChangeHook();
-    mm::log::setQuiet(true);
-  }
-};
+class TwoWriters : public OracleSuite<int> {};
 
 TEST_P(TwoWriters, EachRequestBesideASecondWriterDoesWhatItDoesAfterItsCommit) {
   const std::vector<CorpusRequest>& all = corpusRequests();
@@ -171,9 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Parts, TwoWriters, ::testing::Range(0, kBesideParts));
 class TwoWriterReads : public ::testing::TestWithParam<int> {
  protected:
   static void SetUpTestSuite() {
-    mm::oracle::installChangeHook();
+    installOracleHooks();
     installReadHook();
-    mm::log::setQuiet(true);
   }
 };
 
@@ -365,13 +359,7 @@ std::string judgePair(const CorpusRequest& a, const CorpusRequest& b, bool aCove
   return problems;
 }
 
-class TwoWriterPairs : public ::testing::TestWithParam<int> {
- protected:
-  static void SetUpTestSuite() {
-    mm::oracle::installChangeHook();
-    mm::log::setQuiet(true);
-  }
-};
+class TwoWriterPairs : public OracleSuite<int> {};
 
 TEST_P(TwoWriterPairs, TwoRequestsAtOnceLeaveWhatOneSerialOrderLeaves) {
   const std::vector<CorpusRequest>& all = corpusRequests();
@@ -433,13 +421,7 @@ const IssueRow kIssueRows[] = {
      "SELECT LibraryId FROM MMMedia WHERE MediaId = 1", "3", nullptr},
 };
 
-class TwoWriterRows : public ::testing::TestWithParam<IssueRow> {
- protected:
-  static void SetUpTestSuite() {
-    mm::oracle::installChangeHook();
-    mm::log::setQuiet(true);
-  }
-};
+class TwoWriterRows : public OracleSuite<IssueRow> {};
 
 // The params of the audit records among CHANGES.
 std::vector<std::string> recordParams(const std::vector<RowChange>& changes) {

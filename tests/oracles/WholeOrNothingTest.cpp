@@ -70,6 +70,7 @@
 #include "gui_server/frame/RequestCommitPoints.h"
 #include "oracles/FaultedRun.h"
 #include "oracles/KeptAfterFailure.h"
+#include "oracles/OracleSuite.h"
 #include "oracles/OutsideCallRoles.h"
 #include "oracles/RequestCorpus.h"
 #include "oracles/RunTexts.h"
@@ -382,13 +383,7 @@ Problems judge(const RunFault& fault, const FaultedRun& run, const CorpusRequest
   return problems;
 }
 
-class WholeOrNothing : public ::testing::TestWithParam<int> {
- protected:
-  static void SetUpTestSuite() {
-    mm::oracle::installChangeHook();
-    mm::log::setQuiet(true);
-  }
-};
+class WholeOrNothing : public OracleSuite<int> {};
 
 TEST_P(WholeOrNothing, EachRunLeavesWhatItsCommitPointsKeptAndSaysSo) {
   const std::vector<CorpusRequest>& all = corpusRequests();
@@ -432,10 +427,7 @@ INSTANTIATE_TEST_SUITE_P(Parts, WholeOrNothing, ::testing::Range(0, kParts));
 
 class WholeOrNothingCommitPoints : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    mm::oracle::installChangeHook();
-    mm::log::setQuiet(true);
-  }
+  static void SetUpTestSuite() { installOracleHooks(); }
 };
 
 // A listed commit point that no run passes could stop committing (or no

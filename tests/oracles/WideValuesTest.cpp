@@ -23,6 +23,7 @@
 
 #include "fuzz/oracles/ChangeRecord.h"
 #include "oracles/FaultedRun.h"
+#include "oracles/OracleSuite.h"
 #include "oracles/RequestCorpus.h"
 #include "oracles/RequestVariants.h"
 #include "oracles/RunTexts.h"
@@ -63,13 +64,7 @@ bool showsNegativeReadUnsigned(const std::map<std::string, std::string>& texts) 
   return false;
 }
 
-class WideValues : public ::testing::TestWithParam<int> {
- protected:
-  static void SetUpTestSuite() {
-    mm::oracle::installChangeHook();
-    mm::log::setQuiet(true);
-  }
-};
+class WideValues : public OracleSuite<int> {};
 
 TEST_P(WideValues, NoWritingRequestIsServedWithANumberCutTo32Bits) {
   const std::vector<CorpusRequest>& all = corpusRequests();
