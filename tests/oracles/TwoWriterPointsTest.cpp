@@ -32,7 +32,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -158,12 +157,6 @@ void installHooks() {
   installReadHook();
 }
 
-void removeCopy(const std::string& turn) {
-  std::error_code ec;
-  std::filesystem::remove(turn, ec);
-  std::filesystem::remove(turn + ".platform", ec);
-}
-
 // What a request's database needs beyond the corpus database before it
 // runs: rows of the main file and of the platform file (answers of the
 // outside world).  None for a corpus request.
@@ -202,7 +195,7 @@ Judged judgeRevoked(const CorpusRequest& request, int user, const AtPlace& at, c
   }
   const std::string turn = db + ".point-turn";
   const PointsRun beside = runWithWritesAtPoint(request, user, db, at, write.writes, turn);
-  removeCopy(turn);
+  removeDatabaseCopy(turn);
   if (!beside.watched.error.empty()) {
     out.problems = "  " + beside.watched.error + "\n";
     return out;
@@ -252,7 +245,7 @@ Judged judgeMoved(const CorpusRequest& request, int user, const AtPlace& at, con
   const std::string turn = db + ".point-turn";
   const PointsRun beside = runWithWritesAtPoint(request, user, db, at, write.writes, turn);
   if (!beside.watched.error.empty()) {
-    removeCopy(turn);
+    removeDatabaseCopy(turn);
     problems = "  " + beside.watched.error + "\n";
     return out;
   }
@@ -268,7 +261,7 @@ Judged judgeMoved(const CorpusRequest& request, int user, const AtPlace& at, con
       problems += "  after the place, changed rows no right of the user covers once the second writer committed "
                   "there:\n    " + mm::oracle::joinLines(violations) + "\n";
   }
-  removeCopy(turn);
+  removeDatabaseCopy(turn);
   if (write.kind == PointWrite::Kind::Values) {
     // Run alone on the state the second writer leaves: a column the request
     // keeps there must keep the writer's value beside it too, and a text

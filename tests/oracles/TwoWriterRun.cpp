@@ -285,11 +285,16 @@ void installReadHook() {
   static_cast<void>(installed);
 }
 
+void removeDatabaseCopy(const std::string& copy) {
+  std::error_code ec;
+  std::filesystem::remove(copy, ec);
+  std::filesystem::remove(copy + ".platform", ec);
+}
+
 bool snapshotDatabase(const std::string& db, const std::string& to, std::string& error) {
+  removeDatabaseCopy(to);
   for (const char* suffix : {"", ".platform"}) {
     const std::string target = to + suffix;
-    std::error_code ec;
-    std::filesystem::remove(target, ec);
     sqlite3* c = openOwn(db + suffix, SQLITE_OPEN_READONLY, error);
     if (c == nullptr) return false;
     sqlite3_stmt* st = nullptr;

@@ -75,6 +75,9 @@ void installReadHook();
 // (replacing them).  False, with ERROR, when it cannot.
 bool snapshotDatabase(const std::string& db, const std::string& to, std::string& error);
 
+// Removes the copy COPY and COPY + ".platform", where they are.
+void removeDatabaseCopy(const std::string& copy);
+
 // One run of a request watched by the change record.
 struct WatchedRun {
   CorpusRun run;

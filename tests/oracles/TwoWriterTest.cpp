@@ -42,7 +42,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -121,9 +120,7 @@ BesideResult judgeBesideWriter(const CorpusRequest& request, int user, const Oth
   if (!violations.empty())
     problems += "changed rows no right of the user covers at its write turn:\n  " + mm::oracle::joinLines(violations) +
                 "\n";
-  std::error_code ec;
-  std::filesystem::remove(turn, ec);
-  std::filesystem::remove(turn + ".platform", ec);
+  removeDatabaseCopy(turn);
   return out;
 }
 
@@ -351,11 +348,7 @@ std::string judgePair(const CorpusRequest& a, const CorpusRequest& b, bool aCove
                   mm::oracle::joinLines(violations) + "\n";
   }
   for (const SerialOrder* order : {&ab, &ba})
-    for (const std::string& file : {order->turnOfSecond, order->end}) {
-      std::error_code ec;
-      std::filesystem::remove(file, ec);
-      std::filesystem::remove(file + ".platform", ec);
-    }
+    for (const std::string& file : {order->turnOfSecond, order->end}) removeDatabaseCopy(file);
   return problems;
 }
 
