@@ -91,8 +91,8 @@ constexpr unsigned int kIdElements[] = {kDomain, 4107, kLibraryIdElement, kSpare
 // holds.  The drive pool rename (8118) passes the first word of its record
 // with the new name as the layout says, and every F4 element is a 32-bit
 // value alone.
-constexpr unsigned int kLeadingIdElements[] = {kLibraryElement, kDrivePool,  kMountPath, kLibraryController,
-                                               kDeviceName,     kPatternReference};
+constexpr unsigned int kLeadingIdElements[] = {kLibraryElement, kDrivePool, kMountPath, kLibraryController,
+                                               kDeviceName, kPatternReference};
 
 // What an operation code does: nothing, or its body.
 enum class Run { Nothing, Body };

@@ -36,15 +36,14 @@ constexpr unsigned int kIdElements[] = {kDomain, kMediaAgentId, kLibraryId};
 // id is refused when negative, the rest not looked at.  The index cache's id
 // -1 names none.
 constexpr unsigned int kLeadingIdElements[] = {kMediaAgentClient, kRemoteRenameName, kRemoteRenameHost,
-                                               kRemoteRenameCentor, kRenameName,       kRenameHost,
-                                               kRenameCentor,       kUpdateCacheAgent};
+                                               kRemoteRenameCentor, kRenameName, kRenameHost, kRenameCentor,
+                                               kUpdateCacheAgent};
 constexpr unsigned int kNoneLeadingIdElements[] = {kIndexCache};
 // The elements whose data is one 32-bit value alone (a switch, attribute
 // bits, days, a percentage, megabytes, a count).
-constexpr unsigned int kValueElements[] = {kPatchCacheFlag,   kOnline,          kAttributes,
-                                           kScanInterval,     kRetentionDays,   kCleanupPercent,     kIndexCacheServer,
-                                           kCopyOptions,      kMaxReservations, kFreeSpaceThreshold, kFreeSpaceWarning,
-                                           kAccessPathFlags,  kLogsCache};
+constexpr unsigned int kValueElements[] = {kPatchCacheFlag, kOnline, kAttributes, kScanInterval, kRetentionDays,
+                                           kCleanupPercent, kIndexCacheServer, kCopyOptions, kMaxReservations,
+                                           kFreeSpaceThreshold, kFreeSpaceWarning, kAccessPathFlags, kLogsCache};
 
 std::string textOf(const mm::request::ElementView& element, size_t offset = 0) {
   return std::string(element.text(offset));

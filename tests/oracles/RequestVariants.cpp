@@ -458,9 +458,19 @@ bool isFirstWordElement(const std::string& handler, int type) {
       {"onMsgMasterDrivePoolControl", 8296},
       // the int passed with a drive pool's new name
       {"onMsgLibraryControl", 8118},
-      // {id; name}, {pattern id; selected; name}
-      {"onMsgLibraryControl", 8487},    {"onMsgSpareMediaGroupControl", 8487},
-      {"onMsgGetMediaList", 7746},      {"onMsgMediaAgentControl", 8059},
+      // an id, then a name or more ({id; name}, {id; barcode},
+      // {pattern id; selected; name})
+      {"onMsgLibraryControl", 2049},    {"onMsgLibraryControl", 8061},    {"onMsgLibraryControl", 8085},
+      {"onMsgLibraryControl", 8215},    {"onMsgLibraryControl", 8409},    {"onMsgLibraryControl", 8487},
+      {"onMsgMediaControl", 2240},      {"onMsgMediaControl", 8061},      {"onMsgMediaControl", 8329},
+      {"onMsgMediaControl", 9563},      {"onMsgScheduledLibraryOperations", 8061},
+      {"onMsgScheduledLibraryOperations", 8221},                          {"onMsgDriveControl", 8365},
+      {"onMsgSpareMediaGroupControl", 8487},                              {"onMsgGetMediaList", 7746},
+      {"onMsgMediaAgentControl", 2055}, {"onMsgMediaAgentControl", 7915}, {"onMsgMediaAgentControl", 7916},
+      {"onMsgMediaAgentControl", 7917}, {"onMsgMediaAgentControl", 7918}, {"onMsgMediaAgentControl", 7919},
+      {"onMsgMediaAgentControl", 7920}, {"onMsgMediaAgentControl", 8059}, {"onMsgMediaAgentControl", 9097},
+      {"onMsgIndexCacheControl", 9097}, {"onMsgIndexCacheControl", 9430}, {"onMsgTmPolicyControl", 8462},
+      {"onMsgContainerControl", 8107},  {"onMsgTmActionControl", 2250},   {"onMsgTmActionControl", 8107},
   };
   return elements.count({handler, type}) != 0;
 }
