@@ -34,6 +34,8 @@ libctl_threshold_past_32_bits 2 0 onMsgLibraryControl 4108=i:1 9152=l:4294967346
 libctl_threshold_then_variation_past_32_bits 2 0 onMsgLibraryControl 4108=i:1 9152=i:70 9153=l:4294967301
 libctl_library_type_past_32_bits 2 0 onMsgLibraryControl 4108=i:1 8081=l:4294967297 4001=i:15
 libctl_pool_rename_value_past_32_bits 2 0 onMsgLibraryControl 4108=i:1 8061=is:1:poolX 8118=l:4294967296
+libctl_pool_rename_as_the_views_send_it 2 0 onMsgLibraryControl 4108=i:1 8061=is:1:poolX 8118=is:0:poolX
+libctl_device_name_with_a_tab 1 0 onMsgLibraryControl 4108=i:2 8409=x:070000006469736b09736576656e00 8154=s:Robot 4001=i:15
 libctl_operation_past_32_bits 2 0 onMsgLibraryControl 4108=i:1 4001=l:4294967382
 libctl_library_element_wide_id 2 0 onMsgLibraryControl 2049=x:0100000001000000546170654c69623100 4001=i:86
 libctl_variation_alone 2 0 onMsgLibraryControl 4108=i:1 9153=i:5
@@ -70,6 +72,7 @@ mactl_refused 3 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 4001=i:15
 mactl_description 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 8153=s:Primary 8153=s:Agent 4001=i:15
 mactl_attributes_past_32_bits 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 8147=l:4294967301 4001=i:15
 mactl_client_wide_id 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=x:01000000010000006d613100 8153=s:Primary 4001=i:15
+mactl_update_cache_agent_as_the_properties_give_it 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 8059=is:5:cache
 mactl_attributes 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 8147=i:16389 8148=i:7200 4001=i:15
 mactl_reservations_interface 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 9155=i:9 2374=is:0:eth1 4001=i:15
 mactl_staging_path 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 9495=is:1:/s/ 4001=i:15
@@ -149,6 +152,7 @@ disk_library_maintenance 1 0 onMsgMagLibMaintenance 2
 poolctl_rename 2 0 onMsgDrivePoolControl 4108=i:1 8261=i:1 8260=s:Pool'1 8229=i:0 8246=i:3 8156=s:Weekly 4001=i:15
 poolctl_refused 3 0 onMsgDrivePoolControl 4108=i:1 8261=i:1 8229=i:0 4001=i:15
 poolctl_state_past_32_bits 2 0 onMsgDrivePoolControl 4108=i:1 8261=i:1 8229=l:4294967297 4001=i:15
+poolctl_state_as_the_views_send_it 2 0 onMsgDrivePoolControl 4108=i:1 8261=i:1 8229=is:0:Disabled 4001=i:15
 masterctl_maximum_past_32_bits 2 0 onMsgMasterDrivePoolControl 4108=i:1 8259=i:1 8239=l:4294967298 4001=i:15
 masterctl_modify 2 0 onMsgMasterDrivePoolControl 4108=i:1 8259=i:1 8261=i:1 8229=i:0 8296=i:1 8258=s:Master1 8239=i:-1 8155=s:Main 4001=i:15
 masterctl_unsupported 2 0 onMsgMasterDrivePoolControl 4108=i:1 8259=i:1 4001=i:12
@@ -287,6 +291,7 @@ icc_rename 1 0 onMsgIndexCacheControl 9097=is:20:renamed 4001=i:160
 icc_unknown_element 1 0 onMsgIndexCacheControl 1234=i:1 9427=i:5
 spare_control_rename 2 0 onMsgSpareMediaGroupControl 4108=i:1 4109=i:1 4119=s:Renamed 4001=i:17
 spare_control_pattern_past_32_bits 14 0 onMsgSpareMediaGroupControl 4108=i:1 4109=i:50 8487=l:4294967297 4001=i:15
+spare_control_pattern_as_the_list_gives_it 14 0 onMsgSpareMediaGroupControl 4108=i:1 4109=i:50 8487=x:01000000010000005061747465726e3100 4001=i:15
 spare_control_rename_then_low_water_past_32_bits 14 0 onMsgSpareMediaGroupControl 4108=i:1 4109=i:1 4119=s:Renamed 4001=i:17 4109=i:50 4116=l:4294967299 4001=i:15
 spare_control_refused 3 0 onMsgSpareMediaGroupControl 4108=i:1 4109=i:1 4119=s:Mine 4001=i:17
 spare_control_properties 2 0 onMsgSpareMediaGroupControl 4108=i:1 4109=i:1 4116=i:2 8159=i:4 8160=i:1 4001=i:15
@@ -298,6 +303,7 @@ unidentified_control_move_medium_to_scratch_by_library_admin 14 0 onMsgUnidentif
 export_criteria 1 0 onMsgGetMediaList 2049=l:1 2052=i:1
 export_criteria_scheduled 1 0 onMsgGetMediaList 2049=l:1 4060=x:0000000001000000 7746=i:1 2052=i:1
 export_criteria_storage_policy_past_32_bits 1 0 onMsgGetMediaList 4060=x:0000000001000000 2049=l:1 7746=l:4294967297 2052=i:1
+export_criteria_storage_policy_as_the_views_send_it 1 0 onMsgGetMediaList 2049=l:1 7746=is:6:Gold 2052=i:1
 export_criteria_no_row_end 1 0 onMsgGetMediaList 2049=l:1
 export_criteria_scheduled_for_one_library 14 0 onMsgGetMediaList 4060=x:0000000001000000 2049=l:1 7746=i:1 2052=i:1
 export_jobs 1 0 onMsgGetMediaListForExportJob 0 0
@@ -571,6 +577,7 @@ hmpolicy_capacity_past_32_bits 1 0 onMsgTmPolicyControl 8462=is:5801:Weekly 8108
 hmcontainer_capacity_past_32_bits 1 0 onMsgContainerControl 8107=is:1:Box-1 8108=l:4294967316 4001=i:3
 movement_action_id_past_32_bits 2 0 onMsgTmActionControl 8460=l:4294973097 4001=i:97
 movement_history_id_past_32_bits 2 0 onMsgTmHistoryControl 8477=l:4294973097 4001=i:97
+movement_action_history_none 29 0 onMsgTmActionControl 8460=i:5801 8477=i:-1 4001=i:128
 libctl_scratch_pool_linking_a_pattern_another_library_uses 2 0 onMsgLibraryControl 4108=i:1 8081=i:1 8182=x:00000000010000000a000000010000006400000000000000010000005265766965772d706f6f6c00 8487=i:2 4001=i:16
 mactl_rename_second_host_of_another_client 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 7918=is:1:ma1 7919=is:2:ma2.example.test 4001=i:2
 mactl_document_of_another_client_refused 2 0 onMsgMediaAgentControl 4106=i:2 4107=i:1 2055=is:1:ma1 9002=x:3c45564775695f47656e65726963584d4c436c69656e7450726f70657274793e3c72656769737472795461736b526573703e3c636c69656e7420636c69656e7449643d2232222f3e3c66332066313d226b222066323d225245475f535a222066333d2276222066343d22536f667477617265222f3e3c2f72656769737472795461736b526573703e3c2f45564775695f47656e65726963584d4c436c69656e7450726f70657274793e00

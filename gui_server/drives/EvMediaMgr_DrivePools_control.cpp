@@ -70,8 +70,10 @@ enum Element : unsigned int {
 
 // The elements of both requests whose data is an id alone.
 constexpr unsigned int kIdElements[] = {kDomain, kLibrary, kMasterPoolId, kDrivePoolId};
-// The elements whose data is one 32-bit value alone (a state, a maximum).
-constexpr unsigned int kValueElements[] = {kPoolEnabled, kMaxSwitchForHost, kMaxDrivesToSwitch, kMasterEnabled};
+// The elements whose data is one 32-bit value alone (a maximum).  The
+// enabled states (8229, 8296) are an int, then a text that is not used: the
+// first word is the state, whatever follows it.
+constexpr unsigned int kValueElements[] = {kMaxSwitchForHost, kMaxDrivesToSwitch};
 
 constexpr unsigned long kModify = 15;
 constexpr unsigned long kFailed = 0;

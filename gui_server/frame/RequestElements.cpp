@@ -33,30 +33,12 @@ unsigned long ElementView::idNamed() const {
   return static_cast<unsigned long>(value);
 }
 
-namespace {
-
-// True when TEXT holds a control character: no name or barcode does, so
-// such bytes after a leading id are the high half of a wider number.
-bool holdsControlCharacter(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7f;
-  });
-}
-
-}  // namespace
-
 std::optional<int> ElementView::leadingId() const {
-  if (word(0) < 0 || holdsControlCharacter(text(4))) return std::nullopt;
+  if (word(0) < 0) return std::nullopt;
   return word(0);
 }
 
-unsigned long ElementView::leadingIdNamed() const {
-  // A wider number is named whole (2^32 + 1 as 4294967297), a negative id
-  // as given (-1 as -1).
-  if (size_ > 4 && holdsControlCharacter(text(4))) return static_cast<unsigned long>(word64(0));
-  return static_cast<unsigned long>(static_cast<long>(word(0)));
-}
+unsigned long ElementView::leadingIdNamed() const { return static_cast<unsigned long>(static_cast<long>(word(0))); }
 
 std::optional<int> ElementView::value() const {
   const char sign = word(0) < 0 ? '\xff' : '\0';
@@ -88,8 +70,12 @@ bool leadingIdDoesNotFit(std::span<const unsigned int> leadingIdTypes, unsigned 
 
 bool leadingIdOrNoneDoesNotFit(std::span<const unsigned int> noneTypes, unsigned int type, const ElementView& e) {
   if (std::find(noneTypes.begin(), noneTypes.end(), type) == noneTypes.end()) return false;
-  if (e.word(0) == -1 && !holdsControlCharacter(e.text(4))) return false;
-  return !e.leadingId();
+  return e.word(0) != -1 && !e.leadingId();
+}
+
+bool idOrNoneDoesNotFit(std::span<const unsigned int> noneTypes, unsigned int type, const ElementView& e) {
+  if (std::find(noneTypes.begin(), noneTypes.end(), type) == noneTypes.end()) return false;
+  return e.value() != -1 && !e.id();
 }
 
 ElementWalk::ElementWalk(const MessageInfo& info) {

@@ -78,18 +78,18 @@ class ElementView {
   // element of at most four bytes, else word64(0), each taken as a signed
   // value; the text (%ld) shows it as given (-1 as -1).
   unsigned long idNamed() const;
-  // The id of an element whose layout puts a name after a 32-bit id
-  // ({id; name}, {id; barcode}): word(0), as the layout fixes it, or
-  // nothing when it is negative (-1 names no entity) or when the bytes
-  // after it hold a control character before their NUL: no name or barcode
-  // does, so they are the high half of an id past 32 bits (2^32 + 1 in
-  // eight bytes would act as id 1).  A request refuses such an element with
-  // the text of kMsgIdDoesNotFit naming leadingIdNamed(), as it refuses an
-  // id element that id() refuses.
+  // The id of an element whose layout is a first 32-bit word followed by
+  // more data ({id; name}, {id; barcode}, {id; flag; name}): word(0), as
+  // the layout fixes it, or nothing when it is negative (-1 names no
+  // entity).  The bytes after the first word are not looked at, whatever
+  // they hold: a tab or ESC in a name, or a second word, leaves the id the
+  // first four bytes say.  Such an element holds no number past 32 bits:
+  // eight bytes of 2^32 + 1 are id 1 followed by a name of one byte.  A
+  // request refuses a negative id with the text of kMsgIdDoesNotFit naming
+  // leadingIdNamed(), as it refuses an id element that id() refuses.
   std::optional<int> leadingId() const;
-  // The number a leading id names, for a refusal's text: the element's
-  // first eight bytes when they are such a wider number, else word(0), each
-  // taken as a signed value (-1 as -1).
+  // The number a leading id names, for a refusal's text: word(0) taken as a
+  // signed value (-1 as -1).
   unsigned long leadingIdNamed() const;
   // The element read whole as a 32-bit value (a threshold, count, type,
   // time ... element whose data is the number alone), whatever its length:
@@ -134,18 +134,29 @@ bool idDoesNotFit(std::span<const unsigned int> idTypes, unsigned int type, cons
 //   constexpr unsigned int kValueElements[] = {kLowWaterMark, kThreshold};
 //   if (mm::request::valueDoesNotFit(kValueElements, type, e)) ...refuse
 bool valueDoesNotFit(std::span<const unsigned int> valueTypes, unsigned int type, const ElementView& e);
-// The same for the elements of LEADINGIDTYPES, whose id is followed by a
-// text or further values ({id; name}): true when E is one of them and its
-// leading id does not fit (ElementView::leadingId); refused naming
-// E.leadingIdNamed().
+// The same for the elements of LEADINGIDTYPES, laid out as a first 32-bit
+// id followed by more data ({id; name}): true when E is one of them and its
+// first word is negative (ElementView::leadingId); refused naming
+// E.leadingIdNamed().  What follows the first word is never looked at.
 //
 //   constexpr unsigned int kLeadingIdElements[] = {kContainer, kMedium};
 //   if (mm::request::leadingIdDoesNotFit(kLeadingIdElements, type, e)) ...refuse
 bool leadingIdDoesNotFit(std::span<const unsigned int> leadingIdTypes, unsigned int type, const ElementView& e);
 // The same for the elements of NONETYPES, whose layout lets a leading id of
-// -1 name none (an index cache not named): -1 followed by a name passes, any
-// other leading id as leadingIdDoesNotFit says.
+// -1 name none (an index cache not named): -1 passes, any other leading id
+// as leadingIdDoesNotFit says.
 bool leadingIdOrNoneDoesNotFit(std::span<const unsigned int> noneTypes, unsigned int type, const ElementView& e);
+// The same for the elements of NONETYPES whose data is one id alone and
+// whose -1 names none (a history id of an action command): -1, in four or
+// eight bytes, passes; any other number as idDoesNotFit says (refused
+// naming E.idNamed()).
+bool idOrNoneDoesNotFit(std::span<const unsigned int> noneTypes, unsigned int type, const ElementView& e);
+
+// An element laid out as a first 32-bit value followed by more data ("an
+// int, then a text that is not used", the number passed with a name) is
+// read as word(0) and needs no check: its first word always fits its
+// 32-bit field.  It belongs in no list of valueDoesNotFit, which holds the
+// elements that are a number alone.
 
 class ElementWalk {
  public:

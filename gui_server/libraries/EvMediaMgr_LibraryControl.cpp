@@ -83,17 +83,16 @@ constexpr unsigned long kSucceeded = 1;
 constexpr unsigned int kPropertyCode = 15;
 constexpr unsigned int kOwnRightsCode = 122;  // checks its own right
 // The elements whose data is an id alone (domain, media agent, library,
-// spare group, medium, drive, barcode pattern): read whole, never cut.
-constexpr unsigned int kIdElements[] = {kDomain, 4107, kLibraryIdElement, kSpareGroup, kMediaId, 4115,
-                                        kPatternReference};
-// The records whose first 32 bits are the id of the name after them: the
-// layout fixes their id, refused when negative or followed by the high half
-// of a wider number.
+// spare group, medium, drive): read whole, never cut.
+constexpr unsigned int kIdElements[] = {kDomain, 4107, kLibraryIdElement, kSpareGroup, kMediaId, 4115};
+// The records laid out as a first 32-bit id followed by more data ({id;
+// name}, the barcode pattern reference {pattern id; ...}): the first word is
+// the id, refused when negative; the rest is not looked at, whatever it
+// holds.  The drive pool rename (8118) passes the first word of its record
+// with the new name as the layout says, and every F4 element is a 32-bit
+// value alone.
 constexpr unsigned int kLeadingIdElements[] = {kLibraryElement, kDrivePool, kMountPath, kLibraryController,
-                                               kDeviceName};
-// A record whose data is one 32-bit value alone (the value handed on with a
-// drive pool's new name); every F4 element is such a value too.
-constexpr unsigned int kValueElements[] = {8118};
+                                               kDeviceName, kPatternReference};
 
 // What an operation code does: nothing, or its body.
 enum class Run { Nothing, Body };
@@ -186,7 +185,7 @@ int Request::run() {
       break;
     }
     // A 32-bit value is stored whole or refused, never as its low half.
-    if ((rule->store == Store::F4 && !e.value()) || mm::request::valueDoesNotFit(kValueElements, walk.type(), e)) {
+    if (rule->store == Store::F4 && !e.value()) {
       step = failWalk(responder_.loggedText(mm::request::kMsgValueOfElementDoesNotFit, e.valueNamed(),
                                             static_cast<unsigned long>(walk.type())));
       break;

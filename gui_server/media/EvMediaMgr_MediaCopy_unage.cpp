@@ -7,8 +7,9 @@
 // Rights: the unaging needs the right to manage the central server's
 // storage configuration (canManageCentore, local domain) of the requesting
 // user; a refusal answers 311 with the refusal text, unages nothing, writes
-// no audit record and raises no alert.  Job, copy and media ids that do not
-// fit 32 bits are refused (error 4) before anything is read.
+// no audit record and raises no alert.  Job ids are 64-bit and go to the
+// prune service whole; copy and media ids that do not fit 32 bits are
+// refused (error 4) before anything is read.
 #include <ctime>
 #include <exception>
 #include <optional>
@@ -66,11 +67,12 @@ std::string retainText(long long retainUntil) {
   return ctime_r(&when, text) != nullptr ? text : "";
 }
 
-// True when every job and copy id of JOBS and every media id fits 32 bits.
+// True when every copy id of JOBS and every media id fits 32 bits (a job id
+// is 64-bit: any number is one).
 bool idsFit(const MessageList* jobs, const std::vector<int64_t>& media) {
   if (jobs != nullptr)
     for (const VLMessageBase& job : *jobs)
-      if (!mm::request::toId32(job.getInt(1)) || !mm::request::toId32(job.getInt(3))) return false;
+      if (!mm::request::toId32(job.getInt(3))) return false;
   for (int64_t id : media)
     if (!mm::request::toId32(id)) return false;
   return true;
@@ -142,7 +144,7 @@ long EvMediaMgr::onMsgUnageJobs(std::string& text) {
     const int64_t type = request.getInt(1);
     AuxCopyPruneManager pruner;
     if ((type == kJobsOnCopies || type == kJobsOnMedia) && !idsFit(jobs, media)) {
-      responder.log().error("A job, copy or media id of the request does not fit 32 bits: refused");
+      responder.log().error("A copy or media id of the request does not fit 32 bits: refused");
       result = kBadArgument;
     } else if (type == kJobsOnCopies) {
       std::string jobList;

@@ -15,8 +15,9 @@
 // The criteria request's failures answer the plain failure reply 0x23000319
 // and raise alert 1001 (condition 1007) with the failure's own text; the
 // schedule's transaction is rolled back, so no schedule or task row stays.
-// A storage policy id or export option that does not fit 32 bits is refused
-// with its own text, before anything is kept.
+// A negative storage policy id (the first word of its {id; name} element),
+// or an export option that does not fit 32 bits, is refused with its own
+// text, before anything is kept.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -111,10 +112,12 @@ class CriteriaRequest {
     mm::request::ElementWalk walk(*info_);
     while (walk.next()) {
       const mm::request::ElementView e = walk.element();
-      // The storage policy id and the export option are taken whole or
-      // refused, never as their low half.
-      if (walk.type() == kStoragePolicy && !e.id())
-        return refuse(responder_.text(mm::request::kMsgIdDoesNotFit, e.idNamed()));
+      // The storage policy element is {id; name}, as the views give it: its
+      // first 32-bit word is the id (refused when negative), the rest is
+      // not looked at.  The export option is taken whole or refused, never
+      // as its low half.
+      if (walk.type() == kStoragePolicy && !e.leadingId())
+        return refuse(responder_.text(mm::request::kMsgIdDoesNotFit, e.leadingIdNamed()));
       if (walk.type() == kExportOption && !e.value())
         return refuse(responder_.text(mm::request::kMsgValueOfElementDoesNotFit, e.valueNamed(),
                                       static_cast<unsigned long>(walk.type())));

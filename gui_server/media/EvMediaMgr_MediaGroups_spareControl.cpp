@@ -98,8 +98,11 @@ enum ControlElement : unsigned int {
 };
 
 // The elements whose data is an id alone.
-constexpr unsigned int kIdElements[] = {kDomain,  kMediaAgent, kLibraryIdElement, kGroupId, kTargetGroup,
-                                        kMediaId, kPatternReference};
+constexpr unsigned int kIdElements[] = {kDomain, kMediaAgent, kLibraryIdElement, kGroupId, kTargetGroup, kMediaId};
+// The barcode pattern reference {pattern id; selected; name}, as the pattern
+// list gives it: its first 32-bit word is the pattern id, the rest is not
+// looked at.
+constexpr unsigned int kLeadingIdElements[] = {kPatternReference};
 // The elements whose data is one 32-bit value alone (water marks, a count,
 // a switch, attribute bits).
 constexpr unsigned int kValueElements[] = {kNewLowWaterMark, kMediaCount, kExportOption, kNewHighWaterMark,
@@ -183,6 +186,8 @@ Step SpareGroupControl::element(unsigned int type, const mm::request::ElementVie
   // An id is read whole, never cut to its first word.
   if (mm::request::idDoesNotFit(kIdElements, type, e))
     return failText(responder_.loggedText(mm::request::kMsgIdDoesNotFit, e.idNamed()));
+  if (mm::request::leadingIdDoesNotFit(kLeadingIdElements, type, e))
+    return failText(responder_.loggedText(mm::request::kMsgIdDoesNotFit, e.leadingIdNamed()));
   // A value is taken whole or refused, never as its low half.
   if (mm::request::valueDoesNotFit(kValueElements, type, e))
     return failText(responder_.loggedText(mm::request::kMsgValueOfElementDoesNotFit, e.valueNamed(),

@@ -31,17 +31,19 @@ constexpr size_t kCredentialLength = 1023;
 
 // The elements whose data is an id alone.
 constexpr unsigned int kIdElements[] = {kDomain, kMediaAgentId, kLibraryId};
-// The records whose first 32 bits are the id of the name after them; the
-// index cache's id -1 names none.
+// The records whose first 32 bits are the id of the name after them ({id;
+// name}: a client, the update cache agent as the properties give it): the
+// id is refused when negative, the rest not looked at.  The index cache's id
+// -1 names none.
 constexpr unsigned int kLeadingIdElements[] = {kMediaAgentClient, kRemoteRenameName, kRemoteRenameHost,
-                                               kRemoteRenameCentor, kRenameName, kRenameHost, kRenameCentor};
+                                               kRemoteRenameCentor, kRenameName, kRenameHost, kRenameCentor,
+                                               kUpdateCacheAgent};
 constexpr unsigned int kNoneLeadingIdElements[] = {kIndexCache};
 // The elements whose data is one 32-bit value alone (a switch, attribute
-// bits, an agent, days, a percentage, megabytes, a count).
-constexpr unsigned int kValueElements[] = {kPatchCacheFlag,   kOnline,          kUpdateCacheAgent,   kAttributes,
-                                           kScanInterval,     kRetentionDays,   kCleanupPercent,     kIndexCacheServer,
-                                           kCopyOptions,      kMaxReservations, kFreeSpaceThreshold, kFreeSpaceWarning,
-                                           kAccessPathFlags,  kLogsCache};
+// bits, days, a percentage, megabytes, a count).
+constexpr unsigned int kValueElements[] = {kPatchCacheFlag, kOnline, kAttributes, kScanInterval, kRetentionDays,
+                                           kCleanupPercent, kIndexCacheServer, kCopyOptions, kMaxReservations,
+                                           kFreeSpaceThreshold, kFreeSpaceWarning, kAccessPathFlags, kLogsCache};
 
 std::string textOf(const mm::request::ElementView& element, size_t offset = 0) {
   return std::string(element.text(offset));

@@ -32,7 +32,8 @@
 //
 // Ids: the domain, action and history elements are read whole, the medium
 // and container elements ({id; text}) by their first four bytes; an id that
-// does not fit (a negative leading id among them) is refused, never cut.
+// does not fit (a negative leading id among them) is refused, never cut.  A
+// history id of -1 names none: the action list sends it with each action.
 //
 // Records and what stays: each engine call that commands a unit (an
 // action's history, one history row, one medium of an action, an action)
@@ -413,13 +414,16 @@ bool MovementCommand::run() {
 }
 
 bool MovementCommand::take(unsigned int type, const mm::request::ElementView& e) {
-  // The elements whose data is an id alone are read whole, never cut; the
-  // medium and container elements carry a text after the id, which their
-  // first four bytes are; other values are read from the first four bytes
-  // of their element.
-  static constexpr unsigned int kIdElements[] = {kDomainId, kAction, kHistory};
+  // The elements whose data is an id alone are read whole, never cut; a
+  // history id of -1 names none (the action list gives it so, and the
+  // request then commands the action or its media); the medium and
+  // container elements carry a text after the id, which their first four
+  // bytes are; other values are read from the first four bytes of their
+  // element.
+  static constexpr unsigned int kIdElements[] = {kDomainId, kAction};
+  static constexpr unsigned int kNoneIdElements[] = {kHistory};
   static constexpr unsigned int kLeadingIdElements[] = {kMedium, kContainer};
-  if (mm::request::idDoesNotFit(kIdElements, type, e))
+  if (mm::request::idDoesNotFit(kIdElements, type, e) || mm::request::idOrNoneDoesNotFit(kNoneIdElements, type, e))
     return answerFailure(responder_.loggedText(mm::request::kMsgIdDoesNotFit, e.idNamed()));
   if (actionRequest_ && mm::request::leadingIdDoesNotFit(kLeadingIdElements, type, e))
     return answerFailure(responder_.loggedText(mm::request::kMsgIdDoesNotFit, e.leadingIdNamed()));

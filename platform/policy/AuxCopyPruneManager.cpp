@@ -103,9 +103,10 @@ int AuxCopyPruneManager::unageJobsOnCopy(const MessageList* jobs, long long reta
   if (jobs != nullptr) {
     for (const VLMessageBase& item : *jobs) {
       Job job{item.getInt(1), item.getInt(3), 0};
-      if (!fits32(job.jobId) || !fits32(job.copyId)) {
-        log.error("Job [%lld] or copy [%lld] does not fit 32 bits", static_cast<long long>(job.jobId),
-                  static_cast<long long>(job.copyId));
+      // A job id is 64-bit and taken whole; a copy id is a 32-bit id.
+      if (!fits32(job.copyId)) {
+        log.error("Copy [%lld] of job [%lld] does not fit 32 bits", static_cast<long long>(job.copyId),
+                  static_cast<long long>(job.jobId));
         return kBadArgument;
       }
       int64_t onCopy = 0;

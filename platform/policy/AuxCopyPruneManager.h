@@ -13,8 +13,8 @@
 //   kJobNotFound     the job has no archive file here
 //   kNoDataOnCopy    the job has no archive file on the copy named
 // Results: 0; kRetainTimePassed when RETAINUNTIL is neither -1 nor later
-// than now (nothing unaged); kBadArgument for an id that does not fit 32
-// bits; kDatabaseRead or kDatabaseWrite when a statement or the commit
+// than now (nothing unaged); kBadArgument for a copy or media id that does
+// not fit 32 bits (a job id is 64-bit, taken whole); kDatabaseRead or kDatabaseWrite when a statement or the commit
 // failed (logged).  RESULT is empty on every failure.
 //
 // Transactions: the write transaction is the call's own (a savepoint when

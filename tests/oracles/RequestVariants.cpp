@@ -439,17 +439,38 @@ bool isNameWithNul(std::string_view bytes) {
   });
 }
 
-// The elements whose layout is a first 32-bit word and more (a second word,
-// further bytes the handler ignores), by handler: eight bytes of 2^32 + 1
-// are the first word 1 and a second word 1, which the handler reads as its
-// layout says, no number past 32 bits.
+// The elements laid out as a first 32-bit word followed by more data, which
+// the handler reads by that word whatever follows it: eight bytes of 2^32 +
+// 1 are the first word 1 and more data (a second word 1, a text that is not
+// used), no number past 32 bits.  An element sent with a name after its
+// first word ({id; name}, {id; flag; name}) shows that layout by its form;
+// these are the ones a request sends as a number alone, by handler.
 bool isFirstWordElement(const std::string& handler, int type) {
   static const std::set<std::pair<std::string, int>> elements = {
+      // two 32-bit words
       {"onMsgLibraryControl", 2223},    {"onMsgLibraryControl", 8124},    {"onMsgLibraryControl", 8161},
       {"onMsgLibraryControl", 8192},    {"onMsgLibraryControl", 8431},    {"onMsgLibraryControl", 8442},
       {"onMsgLibraryControl", 8456},    {"onMsgLibraryControl", 8491},    {"onMsgLibraryControl", 9082},
       {"onMsgLibraryControl", 9147},    {"onMsgLibraryControl", 9788},    {"onMsgDriveControl", 2280},
       {"onMsgDriveControl", 8047},      {"onMsgMediaAgentControl", 9107}, {"onMsgIndexCacheControl", 9107},
+      // an int, then a text that is not used
+      {"onMsgDrivePoolControl", 8229},  {"onMsgMasterDrivePoolControl", 8229},
+      {"onMsgMasterDrivePoolControl", 8296},
+      // the int passed with a drive pool's new name
+      {"onMsgLibraryControl", 8118},
+      // an id, then a name or more ({id; name}, {id; barcode},
+      // {pattern id; selected; name})
+      {"onMsgLibraryControl", 2049},    {"onMsgLibraryControl", 8061},    {"onMsgLibraryControl", 8085},
+      {"onMsgLibraryControl", 8215},    {"onMsgLibraryControl", 8409},    {"onMsgLibraryControl", 8487},
+      {"onMsgMediaControl", 2240},      {"onMsgMediaControl", 8061},      {"onMsgMediaControl", 8329},
+      {"onMsgMediaControl", 9563},      {"onMsgScheduledLibraryOperations", 8061},
+      {"onMsgScheduledLibraryOperations", 8221},                          {"onMsgDriveControl", 8365},
+      {"onMsgSpareMediaGroupControl", 8487},                              {"onMsgGetMediaList", 7746},
+      {"onMsgMediaAgentControl", 2055}, {"onMsgMediaAgentControl", 7915}, {"onMsgMediaAgentControl", 7916},
+      {"onMsgMediaAgentControl", 7917}, {"onMsgMediaAgentControl", 7918}, {"onMsgMediaAgentControl", 7919},
+      {"onMsgMediaAgentControl", 7920}, {"onMsgMediaAgentControl", 8059}, {"onMsgMediaAgentControl", 9097},
+      {"onMsgIndexCacheControl", 9097}, {"onMsgIndexCacheControl", 9430}, {"onMsgTmPolicyControl", 8462},
+      {"onMsgContainerControl", 8107},  {"onMsgTmActionControl", 2250},   {"onMsgTmActionControl", 8107},
   };
   return elements.count({handler, type}) != 0;
 }
@@ -499,7 +520,7 @@ void binaryWideVariants(const CorpusRequest& request, WideCollector& collect) {
     std::smatch m;
     if (!std::regex_match(request.args[at], m, element)) continue;
     const std::string type = m[1], form = m[2], value = m[3];
-    if (isFirstWordElement(request.args[handler], std::stoi(type))) continue;
+    const bool firstWord = isFirstWordElement(request.args[handler], std::stoi(type));
     const bool id = isIdElement(std::stoi(type));
     const std::string where = "element " + type + " (argument " + std::to_string(at - handler) + ")";
     auto with = [&](const std::string& text) {
@@ -507,20 +528,19 @@ void binaryWideVariants(const CorpusRequest& request, WideCollector& collect) {
       r.args[at] = type + "=" + text;
       return r;
     };
-    // An {id; name} element: an id past 32 bits pushes its high half
-    // before the name, where a reader of the first four bytes finds a name
-    // of one control character; the fitting ids carry that name.
+    // An {id; name} element is read by its first word, whatever follows
+    // it: it holds no number past 32 bits, only an id that may be -1.
     auto leading = [&](int64_t original, std::string_view name) {
-      collect.add(
-          where, original, [&](int64_t v) { return with("x:" + hexOf64(v) + hexOfText(name) + "00"); },
-          [&](int64_t v) { return with("x:" + hexOf64(v).substr(0, 8) + "0100"); });
       if (id && original != -1) collect.addNegative(where, [&] { return with("x:ffffffff" + hexOfText(name) + "00"); });
     };
+    // A number alone; sent for an element laid out as a first word and
+    // more, its first word, which may only be -1.
     auto number = [&](int64_t original, const std::string& negative) {
-      collect.add(
-          where, original, [&](int64_t v) { return with("l:" + std::to_string(v)); },
-          [&](int64_t v) { return with("l:" + std::to_string(v)); });
-      if (id && original != -1) collect.addNegative(where, [&] { return with(negative); });
+      if (!firstWord)
+        collect.add(
+            where, original, [&](int64_t v) { return with("l:" + std::to_string(v)); },
+            [&](int64_t v) { return with("l:" + std::to_string(v)); });
+      if (id && original != -1) collect.addNegative(where, [&] { return with(firstWord ? "i:-1" : negative); });
     };
     if ((form == "i" || form == "l") && wholeNumber(value)) {
       if (form == "i" && isText(fourBytes(std::stoll(value)), 2)) continue;  // a short text

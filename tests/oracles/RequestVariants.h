@@ -36,8 +36,9 @@ std::vector<RequestVariant> variantsOf(const CorpusRequest& request);
 
 // A corpus request with one number made one that no 32-bit field holds:
 // 2^32 + N in place of the number of an element (one sent in four bytes
-// sent in eight; the id of an {id; name} element followed by the high half),
-// or of an attribute, N being 1 and, for a number of 2 and more, the number
+// sent in eight; never an element laid out as a first 32-bit word followed
+// by more data, such as {id; name}, which its handler reads by that word
+// whatever follows), or of an attribute, N being 1 and, for a number of 2 and more, the number
 // itself (cut, it names what the request named); -1 in place of an id (an
 // id element or attribute, a writing lookup's parameter word), which a
 // reading as an unsigned 32-bit value turns into kNegativeReadUnsigned.  A

@@ -1,7 +1,9 @@
 // Every writing request's numbers made ones that do not fit: each demo
 // request and seed that reaches a registration saying its handler writes is
 // run, as its own user, with each number it carries past 32 bits (2^32 + 1,
-// and 2^32 + the number) and each id -1 (RequestVariants.h, wideVariantsOf).
+// and 2^32 + the number) and each id -1 (RequestVariants.h, wideVariantsOf);
+// an element laid out as a first 32-bit word followed by more data ({id;
+// name}, an int and a text) holds no number past 32 bits, only its -1.
 // A handler refuses such a number, never cuts it; the test fails when a run
 // is served and
 //   - past 32 bits: did what the request asking the value the cut leaves (1,

@@ -147,10 +147,7 @@ TEST_F(PoolControl, NothingToDoUnsupportedAndRefused) {
       {"a master pool id past 32 bits", kMasterControl,
        {kLibrary1, mm::test::i64(8259, (int64_t{1} << 32) + 1), i32(8296, 0), op(15)}, kOperator,
        "0 0 The request names id [4294967297], which does not fit an id."},
-      // Values likewise: never stored as their first word.
-      {"a pool state past 32 bits", kPoolControl,
-       {kLibrary1, i32(8261, 1), mm::test::i64(8229, (int64_t{1} << 32) + 1), op(15)}, kOperator,
-       "0 0 The value [4294967297] of element 8229 does not fit its field."},
+      // A value alone likewise: never stored as its first word.
       {"a master pool's maximum past 32 bits", kMasterControl,
        {kLibrary1, i32(8259, 1), mm::test::i64(8239, (int64_t{1} << 32) + 2), op(15)}, kOperator,
        "0 0 The value [4294967298] of element 8239 does not fit its field."},
@@ -170,6 +167,48 @@ TEST_F(PoolControl, NothingToDoUnsupportedAndRefused) {
     EXPECT_TRUE(mm::test::auditTexts(db).empty());
     EXPECT_TRUE(mm::test::alertTexts(db).empty());
     EXPECT_TRUE(mm::test::callTexts(db).empty());
+  }
+}
+
+// The enabled states are an int, then a text that is not used: read by
+// their first word, whatever follows it (the views send the state with its
+// name, "Enabled" or "Disabled").
+TEST_F(PoolControl, EnabledStatesAreTheirFirstWord) {
+  const struct {
+    const char* name;
+    const char* handler;
+    std::vector<Element> elements;
+    std::string pool1;    // drive pool 1 after the request
+    std::string master1;  // master pool 1 after the request
+    std::string record;
+  } cases[] = {
+      {"a pool disabled as the views send it", kPoolControl,
+       {kLibrary1, i32(8261, 1), idText(8229, 0, "Disabled"), op(15)}, "pool 1|0|4|", "Master one|0|2|",
+       "540001d5 9/1 550000bf[Tape library one] 5500051d[pool 1] 5500051f[]"},
+      {"a tab in the text after the state", kPoolControl,
+       {kLibrary1, i32(8261, 1), idText(8229, 0, "Dis\tabled"), op(15)}, "pool 1|0|4|", "Master one|0|2|",
+       "540001d5 9/1 550000bf[Tape library one] 5500051d[pool 1] 5500051f[]"},
+      {"eight bytes {0; 1}: the state is the first word", kPoolControl,
+       {kLibrary1, i32(8261, 1), {8229, mm::test::words({0, 1})}, op(15)}, "pool 1|0|4|", "Master one|0|2|",
+       "540001d5 9/1 550000bf[Tape library one] 5500051d[pool 1] 5500051f[]"},
+      {"a master pool enabled as the views send it", kMasterControl,
+       {kLibrary1, i32(8259, 1), idText(8296, 1, "Enabled"), op(15)}, "pool 1|1|4|", "Master one|1|2|",
+       "540001d4 9/1 550000bf[Tape library one] 5500051a[Master one] 5500051b[]"},
+      {"a drive pool of the master pool disabled as the views send it", kMasterControl,
+       {kLibrary1, i32(8259, 1), i32(8261, 1), idText(8229, 0, "Disabled")}, "pool 1|0|4|", "Master one|0|2|",
+       "540001d4 9/1 550000bf[Tape library one] 5500051a[Master one] 5500051d[pool 1] 5500051f[]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    db.exec("UPDATE MMDrivePool SET DrivePoolEnabled = 1 WHERE DrivePoolId = 1");
+    db.exec("UPDATE MMMasterPool SET MasterPoolEnabled = 0 WHERE MasterPoolId = 1");
+    db.exec("DELETE FROM AuditTrail", {}, mm::db::DbFile::Platform);
+    const auto replies = send(c.handler, c.elements);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].substr(replies[0].find(' ')), " 1");
+    EXPECT_EQ(pool(1), c.pool1);
+    EXPECT_EQ(master(1), c.master1);
+    EXPECT_EQ(mm::test::auditTexts(db), std::vector<std::string>{c.record});
   }
 }
 

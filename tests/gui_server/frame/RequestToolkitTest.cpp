@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,22 +94,49 @@ TEST(ElementView, ValuesAreReadWhole) {
       << "an element of two words keeps its layout";
 }
 
-// The id before a name: its high half pushed before the name is refused; an
-// element whose layout lets -1 name none takes -1.
-TEST(ElementView, LeadingIdsAndNone) {
+// An element laid out as a first 32-bit id followed by more data is read by
+// that word, whatever follows it: a control character in the name, a
+// second word, bytes that would make a wider number read whole.  Only a
+// negative first word is refused; where the layout lets -1 name none, -1
+// passes.  A bare id whose -1 names none takes -1 in four or eight bytes
+// and refuses anything else that does not fit.
+TEST(ElementView, FirstWordIdsAndNone) {
   const auto view = [](const std::string& bytes) { return ElementView(bytes.data(), bytes.size()); };
-  const int64_t widePool = (int64_t{1} << 32) + 3;
-  const std::string wideName = std::string(reinterpret_cast<const char*>(&widePool), 8) + "pool" + '\0';
-  const std::string none = mm::test::words({-1}) + "cache" + '\0';
-  const std::string named = mm::test::words({3}) + "pool" + '\0';
+  const auto wide = [](int64_t value) { return std::string(reinterpret_cast<const char*>(&value), 8); };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::optional<int> id;  // leadingId(); nothing: refused
+    bool noneRefused;       // leadingIdOrNoneDoesNotFit
+    long named;             // leadingIdNamed(), signed
+  };
+  const Case cases[] = {
+      {"a plain name", mm::test::words({7}) + "disk seven" + '\0', 7, false, 7},
+      {"a tab in the name", mm::test::words({7}) + "disk\tseven" + '\0', 7, false, 7},
+      {"a barcode ending in ESC", mm::test::words({12}) + "BC0001\x1b" + '\0', 12, false, 12},
+      {"{id; flag; name}", mm::test::words({1, 1}) + "Pattern1" + '\0', 1, false, 1},
+      {"eight bytes of 2^32 + 3, then a name", wide((int64_t{1} << 32) + 3) + "pool" + '\0', 3, false, 3},
+      {"the id alone", mm::test::words({0}), 0, false, 0},
+      {"-1 names no entity", mm::test::words({-1}) + "cache" + '\0', std::nullopt, false, -1},
+      {"another negative id", mm::test::words({-2}) + '\0', std::nullopt, true, -2},
+  };
   constexpr unsigned int kTypes[] = {9097};
-  EXPECT_TRUE(mm::request::leadingIdDoesNotFit(kTypes, 9097, view(wideName)));
-  EXPECT_TRUE(mm::request::leadingIdDoesNotFit(kTypes, 9097, view(none))) << "-1 names no entity";
-  EXPECT_FALSE(mm::request::leadingIdOrNoneDoesNotFit(kTypes, 9097, view(none))) << "-1 names none";
-  EXPECT_TRUE(mm::request::leadingIdOrNoneDoesNotFit(kTypes, 9097, view(wideName)));
-  EXPECT_TRUE(mm::request::leadingIdOrNoneDoesNotFit(kTypes, 9097, view(mm::test::words({-2}) + '\0')));
-  EXPECT_FALSE(mm::request::leadingIdOrNoneDoesNotFit(kTypes, 9097, view(named)));
-  EXPECT_EQ(view(wideName).leadingIdNamed(), static_cast<unsigned long>(widePool));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(view(c.bytes).leadingId(), c.id);
+    EXPECT_EQ(mm::request::leadingIdDoesNotFit(kTypes, 9097, view(c.bytes)), !c.id.has_value());
+    EXPECT_FALSE(mm::request::leadingIdDoesNotFit(kTypes, 9098, view(c.bytes))) << "not listed";
+    EXPECT_EQ(mm::request::leadingIdOrNoneDoesNotFit(kTypes, 9097, view(c.bytes)), c.noneRefused);
+    EXPECT_EQ(view(c.bytes).leadingIdNamed(), static_cast<unsigned long>(c.named));
+  }
+
+  constexpr unsigned int kHistory[] = {8477};
+  EXPECT_FALSE(mm::request::idOrNoneDoesNotFit(kHistory, 8477, view(mm::test::words({-1})))) << "-1 names none";
+  EXPECT_FALSE(mm::request::idOrNoneDoesNotFit(kHistory, 8477, view(wide(-1))));
+  EXPECT_FALSE(mm::request::idOrNoneDoesNotFit(kHistory, 8477, view(mm::test::words({5801}))));
+  EXPECT_TRUE(mm::request::idOrNoneDoesNotFit(kHistory, 8477, view(mm::test::words({-2}))));
+  EXPECT_TRUE(mm::request::idOrNoneDoesNotFit(kHistory, 8477, view(wide((int64_t{1} << 32) + 5801))));
+  EXPECT_FALSE(mm::request::idOrNoneDoesNotFit(kHistory, 8460, view(mm::test::words({-2})))) << "not listed";
 }
 
 // Walks the body of INFO; gives "type:length" of each element.

@@ -902,6 +902,14 @@ std::vector<Case> magneticCases() {
          EXPECT_EQ(textOf(db, "SELECT DeviceName FROM MMDevice WHERE DeviceId = 7"), "disk7");
          EXPECT_EQ(number(db, "SELECT DeviceEnabled FROM MMDevice WHERE DeviceId = 7"), 1);
        }},
+      {"a device element whose name holds a tab is device 7",
+       kDiskOperator,
+       {kLibrary2, type(3), kMountPath5, i32(8407, 2), idText(8409, 7, "disk\tseven"), i32(8410, 1), kChange},
+       {"15 1"},
+       {kDiskHeader + " 550003c6[disk\tseven,/mnt/disk5]"},
+       {},
+       nullptr,
+       [](TestDb& db) { EXPECT_EQ(number(db, "SELECT DeviceEnabled FROM MMDevice WHERE DeviceId = 7"), 1); }},
       {"a mount path of type 9 gets no device call",
        kDiskOperator,
        {kLibrary2, type(3), kMountPath5, i32(8407, 9), idText(8409, 7, "disk7"), i32(8410, 1), kChange},

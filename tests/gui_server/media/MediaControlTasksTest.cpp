@@ -615,6 +615,22 @@ std::vector<Case> cases() {
        [](TestDb& db) {
          EXPECT_EQ(calls(db), std::vector<std::string>{"LibraryHardware preFetchTapes 1: [\"T1\",\"T2\"]"});
        }},
+      // {library; barcode} is read by its first word whatever the barcode
+      // holds: library 1; the barcode ending in ESC is then refused by the
+      // hardware call's input rule, so nothing is called.
+      {"169 of {library; barcode} ending in ESC: library 1, whose call refuses the barcode",
+       kDomainAdmin,
+       {kLibrary1, {9563, words({1}) + "T1\x1b" + '\0'}, op(169)},
+       {kNotPrefetched},
+       {},
+       {},
+       [](TestDb& db) {
+         db.exec("UPDATE MMLibrary SET VTLType = 3 WHERE LibraryId = 1");
+         hardware("preFetchTapes", 0);
+       },
+       [](TestDb& db) { EXPECT_EQ(calls(db), std::vector<std::string>{}); },
+       nullptr,
+       [](const mm::log::Capture& log) { EXPECT_TRUE(log.contains("preFetchTapes failed for lib[1]")); }},
       {"169 naming a library the user may not administer is refused",
        kOperator,
        {kLibrary1, {9563, words({2}) + "T3" + '\0'}, barcode("B1"), op(169)},

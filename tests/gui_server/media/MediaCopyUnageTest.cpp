@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -59,6 +60,7 @@ struct Case {
   std::vector<std::string> pins;     // of archive files 100, 101, 102
   std::vector<std::string> audits;
   std::string logged;                // a line the request must log ("" none)
+  std::function<void(TestDb&)> setUp = nullptr;  // rows beyond the fixture's
 };
 
 MM_PRINTS_CASE_NAME(Case)
@@ -89,7 +91,18 @@ std::vector<Case> cases() {
       {"a retain time already passed", kOperator, unageRequest(1, {{500, 70}}, {}, kNow), 362,
        "The retain until time has already passed: no job was unaged.", {}, kNoPins, {},
        "AuxCopyPruneManager::unageJobsOnCopy failed."},
-      {"a job id that does not fit", kOperator, unageRequest(1, {{4294967796LL, 70}}, {}, -1), 4,
+      // Job ids are 64-bit: 2^32 + 500 is unaged whole, never as job 500.
+      {"a job id past 32 bits is unaged whole", kOperator, unageRequest(1, {{4294967796LL, 70}}, {}, -1), 0, "",
+       {"4294967796 70 0 "}, {"100 0", "101 0", "102 0", "103 -1"},
+       {"5400016c 0/0 550003c1[SP Gold/Primary,4294967796 ,Infinite]"}, "JobList [4294967796 ]",
+       [](TestDb& db) {
+         db.insert("archFile", {{"id", 103}, {"domionId", 2}, {"jobId", int64_t{4294967796}}});
+         db.insert("archFileCopy", {{"archFileId", 103}, {"domionId", 2}, {"archCopyId", 70}, {"isValid", 1}});
+       }},
+      {"a job id past 32 bits with no archive file is not job 500", kOperator,
+       unageRequest(1, {{4294967796LL, 70}}, {}, -1), 0, "", {"4294967796 70 123 The job was not found."}, kNoPins,
+       {"5400016c 0/0 550003c1[SP Gold/Primary,4294967796 ,Infinite]"}, ""},
+      {"a copy id that does not fit", kOperator, unageRequest(1, {{500, 4294967366LL}}, {}, -1), 4,
        "The request could not be carried out: the jobs could not be unaged, or the policy it names could not be read.", {}, kNoPins, {}, ""},
       {"a user without the right", kViewer, unageRequest(1, {{500, 70}}, {}, -1), 311,
        "The user does not have the rights to perform this operation. User [3] does not have the right to manage "
@@ -110,6 +123,7 @@ TEST_P(MediaCopyUnage, AnswersEachJob) {
   TestDb db;
   addFixture(db);
   addJobs(db);
+  if (c.setUp) c.setUp(db);
   EvMediaMgr mgr;
   mm::log::Capture capture;
   const auto run = callXml(mgr, kUnage, c.user, c.request);

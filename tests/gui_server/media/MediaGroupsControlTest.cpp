@@ -456,16 +456,20 @@ TEST_F(MediaGroupControl, PropertyChange) {
          EXPECT_EQ(audits(db), (std::vector<std::string>{
                                    "540000af 67/20 550000bf[Tape Lib] 550000c1[Pool A] 550000b9[P32 ] 55000357[]"}));
        }},
-      // Numbers past 32 bits: never linked or stored as their first word.
-      {"a pattern reference past 32 bits links no pattern, never pattern 32", kOperator,
-       {kLibrary, group(20), i32(8487, 30), mm::test::i64(8487, (int64_t{1} << 32) + 32), op(15)},
-       {"0 0 The request names id [4294967328], which does not fit an id."},
+      // A pattern reference is read by its first word, the pattern id,
+      // whatever follows it: the pattern list's form {id; selected; name}
+      // links the pattern; a negative id names none and is refused.
+      {"a pattern reference as the pattern list gives it, {32; selected; name}, links pattern 32", kOperator,
+       {kLibrary, group(20), i32(8487, 30), {8487, words({32, 1}) + "P32" + '\0'}, op(15)}, {"15 1"},
        [](TestDb& db) { db.insert("MMBarCodePatterns", {{"PatternId", 32}, {"PatternName", std::string("P32")}}); },
-       refused()},
+       [](TestDb& db) { EXPECT_EQ(db.count("MMSpareGroupToPatterns", "spareGroupId = 20 AND PatternId = 32"), 1); }},
       {"a pattern reference of {32; 0} in eight bytes links pattern 32", kOperator,
        {kLibrary, group(20), i32(8487, 30), {8487, words({32, 0})}, op(15)}, {"15 1"},
        [](TestDb& db) { db.insert("MMBarCodePatterns", {{"PatternId", 32}, {"PatternName", std::string("P32")}}); },
        [](TestDb& db) { EXPECT_EQ(db.count("MMSpareGroupToPatterns", "spareGroupId = 20 AND PatternId = 32"), 1); }},
+      {"a pattern reference -1 links no pattern", kOperator,
+       {kLibrary, group(20), i32(8487, 30), {8487, words({-1, 1}) + "P32" + '\0'}, op(15)},
+       {"0 0 The request names id [-1], which does not fit an id."}, nullptr, refused()},
       {"a low water mark past 32 bits is refused, never stored as 3", kOperator,
        {kLibrary, group(20), mm::test::i64(4116, (int64_t{1} << 32) + 3), op(15)},
        {"0 0 The value [4294967299] of element 4116 does not fit its field."}, nullptr, refused()},

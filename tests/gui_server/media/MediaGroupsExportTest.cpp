@@ -75,11 +75,21 @@ TEST_F(MediaExportViews, ScheduledExportAndItsFailures) {
     std::string reply;
     int64_t tasks;
     size_t alerts;
+    const char* policyParameter = "{\"element\":7746,\"value\":6}";  // the task's storage policy
   } cases[] = {
       {"scheduled: later elements become parameters", kOperator,
        {i32(7746, 9), {4060, words({0, 1, 0, 0})}, library64(12), i32(7746, 6), {4118, std::string("Vault") + '\0'},
         kRowEnd},
        "plain 1 ", 1, 1},
+      // The storage policy element as the views give it, {id; name}, is
+      // read by its first word whatever the name holds.
+      {"scheduled: the storage policy {6; name} as the views give it", kOperator,
+       {{4060, words({0, 1, 0, 0})}, library64(12), {7746, words({6}) + "Gold\x1b" + '\0'},
+        {4118, std::string("Vault") + '\0'}, kRowEnd},
+       "plain 1 ", 1, 1},
+      {"a negative storage policy id is refused: nothing stored", kOperator,
+       {{4060, words({0, 1, 0, 0})}, library64(12), {7746, words({-1}) + "Gold" + '\0'}, kRowEnd},
+       "plain 0 The request names id [-1], which does not fit an id.", 0, 0},
       // The library before the schedule item only fills the criteria: the
       // task would export the media of every library.
       {"a task that names no library needs the right on every library", kOperator,
@@ -109,7 +119,7 @@ TEST_F(MediaExportViews, ScheduledExportAndItsFailures) {
     if (c.tasks == 1) {
       const std::string arguments = mm::db::asText(fresh.rows("SELECT arguments FROM Tasks")[0][0]);
       // 7746 of policy 6 came after the item; policy 9 only filled the criteria.
-      EXPECT_NE(arguments.find("7746"), std::string::npos);
+      EXPECT_NE(arguments.find(c.policyParameter), std::string::npos) << arguments;
       EXPECT_EQ(arguments.find("\"value\":9"), std::string::npos) << arguments;
       EXPECT_NE(arguments.find("Vault"), std::string::npos);
     }

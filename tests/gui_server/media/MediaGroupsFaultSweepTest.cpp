@@ -134,13 +134,14 @@ TEST(MediaGroupsFaultSweep, ScheduledExportByCriteria) {
   EXPECT_EQ(mm::test::faultSweep({{}, mm::test::addMediaGroupsFixture}, request, checks).commits, 3);
 }
 
-// A storage policy id past 32 bits after the schedule item is refused: the
-// schedule opened for it is rolled back, no task, schedule or alert stays.
-TEST(MediaGroupsFaultSweep, ExportByCriteriaWithAStoragePolicyPast32Bits) {
+// A negative storage policy id (the first word of its {id; name} element)
+// after the schedule item is refused: the schedule opened for it is rolled
+// back, no task, schedule or alert stays.
+TEST(MediaGroupsFaultSweep, ExportByCriteriaWithANegativeStoragePolicy) {
   mm::test::SweepRequest request;
   request.hostCall = "EvMediaMgr::onMsgGetMediaList";
   request.binary = mm::test::request({{4060, words({0, 1, 0, 0})}, i32(2049, 12),
-                                      mm::test::i64(7746, (int64_t{1} << 32) + 6), i32(2052, 1)});
+                                      {7746, words({-1}) + "Gold" + '\0'}, i32(2052, 1)});
   request.userId = mm::test::kGroupsOperator;
   mm::test::SweepChecks checks;
   checks.servedFails = true;

@@ -516,6 +516,27 @@ std::vector<Case> cases() {
          EXPECT_EQ(text(db, "SELECT message FROM Events", mm::db::DbFile::Platform),
                    "Client [cs] now uses software update cache agent [5].");
        }},
+      // The update cache agent as the properties give it, {agent; name}: its
+      // first word is the agent; a negative one names none.
+      {"update cache agent {7; name} as the properties give it: agent 7",
+       kOperator,
+       withMediaAgent1({idText(8059, 7, "cache\tseven")}),
+       {"0 1"},
+       {},
+       {},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(text(db, "SELECT Value FROM ClientProperty WHERE ClientId = 1 AND Name = 'UpdateCacheAgentId'"),
+                   "7");
+       }},
+      {"update cache agent -1 is refused",
+       kOperator,
+       withMediaAgent1({idText(8059, -1, "none")}),
+       {"0 0 The request names id [-1], which does not fit an id."},
+       {},
+       {},
+       nullptr,
+       [](TestDb& db) { EXPECT_EQ(db.count("ClientProperty", "Name = 'UpdateCacheAgentId'"), 0); }},
       {"update cache agent 5 to 7 resets both",
        kOperator,
        withMediaAgent1({i32(8059, 7)}),

@@ -230,14 +230,36 @@ TEST(MediaMovementCommandTable, Cases) {
       {"medium -1 is refused, never handed on",
        kAction, kCarol, {i32(8460, 9), i32(2250, -1), i32(4001, 2)}, "",
        {"0 0 The request names id [-1], which does not fit an id."}, {}, {}},
-      // An id past 32 bits in eight bytes: its high half is no name, so it
-      // is refused whole, never cut to its first four bytes.
-      {"medium 2^32 + 201 is refused, never medium 201",
+      // The medium and container elements are {id; text}: read by their
+      // first word whatever the text holds (a barcode ending in ESC, a tab,
+      // a second word).
+      {"a medium whose barcode ends in ESC: medium 201",
+       kAction, kAlice, {i32(8460, 9), mm::test::idText(2250, 201, "B201\x1b"), i32(4001, 2)}, "",
+       {"2 1"}, {kUpdate, actionCommand(128, 9, 201, 0)}, {"540000a0 46/201 55000140[9] 55000005[B201]"}},
+      {"a medium element {201; 1}: medium 201",
        kAction, kAlice, {i32(8460, 9), {2250, words({201, 1})}, i32(4001, 2)}, "",
-       {"0 0 The request names id [4294967497], which does not fit an id."}, {}, {}},
-      {"container 2^32 + 61 is refused, never container 61",
-       kAction, kAdmin, {i32(8460, 9), {8107, words({61, 1})}, i32(4001, 93)}, "",
-       {"0 0 The request names id [4294967357], which does not fit an id."}, {}, {}, kSecondContainer},
+       {"2 1"}, {kUpdate, actionCommand(128, 9, 201, 0)}, {"540000a0 46/201 55000140[9] 55000005[B201]"}},
+      {"a container whose name holds a tab: container 60",
+       kAction, kAlice, {i32(8460, 9), mm::test::idText(8107, 60, "Box\t1"), i32(4001, 93)}, "",
+       {"93 1"}, {kUpdate, actionCommand(8, 9, 0, 60)}, {"540000a2 21/10 55000140[9] 550000bb[Box 1]"}},
+      // The action list sends each action with history id -1: it names
+      // none, and the action itself (or its media) is commanded, even one
+      // with a history.  Any other negative history id is refused.
+      {"history id -1 names none: action 7 itself (D), not its history",
+       kAction, kAlice, {i32(8460, 7), i32(8477, -1), i32(4001, 93)}, "",
+       {"93 1"}, {kUpdate, actionCommand(8, 7, 0, 0)}, {"540000a2 21/10 55000140[7]"}},
+      {"history id -1 with the details operation, as the action list sends it",
+       kAction, kAlice, {i32(8460, 9), i32(8477, -1), i32(4001, 128)}, "",
+       {"-1 -1", "128 1"}, {}, {}},
+      {"history id -1 in the history request adds nothing: action 7's history",
+       kHistory, kAlice, {i32(8477, -1), i32(8460, 7), i32(4001, 2)}, "",
+       {"2 1"}, {historyCommand(128, 7, 0)}, {"540000a0 21/10 55000140[7] 55000019[B201] 55000019[B202]"}},
+      {"history id -2 is refused",
+       kAction, kAlice, {i32(8460, 7), i32(8477, -2), i32(4001, 93)}, "",
+       {"0 0 The request names id [-2], which does not fit an id."}, {}, {}},
+      {"history id -1 in eight bytes names none too",
+       kAction, kAlice, {i32(8460, 7), mm::test::i64(8477, -1), i32(4001, 93)}, "",
+       {"93 1"}, {kUpdate, actionCommand(8, 7, 0, 0)}, {"540000a2 21/10 55000140[7]"}},
       // A domain element other than this central server's: refused before
       // anything is asked or commanded; the service is told the local
       // Domion whatever the element says.

@@ -154,25 +154,43 @@ TEST_F(MovementRights, ARefusedOperationLeavesTheOperationsBeforeIt) {
   EXPECT_TRUE(audits().empty());
 }
 
-// Ids of policy elements are their first four bytes: 2^32 + 1 is policy 1,
-// which user 3 manages; 2^32 + 2 is policy 2, which it does not.  The rights
-// check decides on the id as read.  A container element's id past 32 bits
-// is refused whole: its high half is no name.
-// An {id; name} element whose id is followed by the high half of a wider
-// id names no policy or container: refused, never run as the policy or
-// container its first four bytes name.
-TEST_F(MovementRights, WidePolicyAndContainerIdsAreRefused) {
+// Ids of policy and container elements ({id; name}) are their first four
+// bytes, whatever follows them: eight bytes of 2^32 + 1 are policy 1, which
+// user 3 manages, and 2^32 + 2 is policy 2, which it does not; a tab in the
+// name changes nothing.  The rights check decides on the id as read; a
+// negative id names nothing and is refused.
+TEST_F(MovementRights, PolicyAndContainerIdsAreTheirFirstWord) {
   const long long high = 1LL << 32;
-  EXPECT_EQ(send(kPolicyControl, {wideIdText(8462, high + kWeekly, ""), op(98)}, kWeeklyOnly),
-            Lines{"0 0 The request names id [" + std::to_string(high + kWeekly) + "], which does not fit an id."});
-  EXPECT_EQ(lines("SELECT entityId FROM Tasks"), Lines{});
-  EXPECT_EQ(send(kPolicyControl, {idText(8462, kWeekly, ""), op(98)}, kWeeklyOnly), Lines{"98 1"})
-      << "the id that fits is served";
-  EXPECT_EQ(lines("SELECT entityId FROM Tasks"), Lines{"1"});
-  const std::vector<std::string> capacities = lines("SELECT ContainerId, Capacity FROM MMContainer");
-  EXPECT_EQ(send(kContainerControl, {wideIdText(8107, high + kBoxA, ""), i32(8108, 7), op(3)}, kWeeklyOnly),
-            Lines{"0 0 The request names id [4294967327], which does not fit an id."});
-  EXPECT_EQ(lines("SELECT ContainerId, Capacity FROM MMContainer"), capacities);
+  const struct {
+    const char* name;
+    const char* handler;
+    std::vector<Element> elements;
+    Lines replies;
+    const char* changed;  // SQL of what the request changes, and its rows after it
+    Lines after;
+  } cases[] = {
+      {"policy 1 followed by a second word", kPolicyControl, {wideIdText(8462, high + kWeekly, ""), op(98)},
+       {"98 1"}, "SELECT entityId FROM Tasks", {"1"}},
+      {"policy 1 with a tab in its name", kPolicyControl, {idText(8462, kWeekly, "Week\tly"), op(98)}, {"98 1"},
+       "SELECT entityId FROM Tasks", {"1"}},
+      {"policy 2, which the user does not manage", kPolicyControl, {wideIdText(8462, high + kMonthly, ""), op(98)},
+       {"98 0 User [3] does not have the required right on entity [2]."}, "SELECT entityId FROM Tasks", {}},
+      {"policy -1", kPolicyControl, {idText(8462, -1, "Weekly"), op(98)},
+       {"0 0 The request names id [-1], which does not fit an id."}, "SELECT entityId FROM Tasks", {}},
+      {"container A followed by a second word", kContainerControl,
+       {wideIdText(8107, high + kBoxA, ""), i32(8108, 7), op(3)}, {"3 1"},
+       "SELECT ContainerId, Capacity FROM MMContainer", {"31|7", "32|10"}},
+      {"container -1", kContainerControl, {idText(8107, -1, "Box A"), i32(8108, 7), op(3)},
+       {"0 0 The request names id [-1], which does not fit an id."}, "SELECT ContainerId, Capacity FROM MMContainer",
+       {"31|10", "32|10"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    db.exec("DELETE FROM Tasks");
+    db.exec("UPDATE MMContainer SET Capacity = 10");
+    EXPECT_EQ(send(c.handler, c.elements, kWeeklyOnly), c.replies);
+    EXPECT_EQ(lines(c.changed), c.after);
+  }
 }
 
 TEST(MediaMovementFaultSweep, WritePaths) {
