@@ -1,6 +1,8 @@
 // MMMoveJob: the job wait polls JMJobInfo with one query for the whole list
 // and sleeps through the platform's sleep between polls, measuring its time
 // limit on the platform's clock, so a test runs a minute's wait at once.
+// The suspension reads each job's state right before its stop, since every
+// stop before it let other writers in.
 #include "MediaManager/KvLibraryOperation/MMMoveJob.h"
 
 #include <cctype>
