@@ -1,6 +1,8 @@
 // MMMoveJob: the job wait polls JMJobInfo with one query for the whole list
 // and sleeps through the platform's sleep between polls, measuring its time
 // limit on the platform's clock, so a test runs a minute's wait at once.
+// The suspension reads each job's state right before its stop, since every
+// stop before it let other writers in.
 #include "MediaManager/KvLibraryOperation/MMMoveJob.h"
 
 #include <cctype>
@@ -137,8 +139,10 @@ std::string MMMoveJob::getCommaSeparatedListFromSet(std::set<long long> ids) {
   return list;
 }
 
-int MMMoveJob::suspendJobs(const std::set<long long>& ids, const std::string& reason) {
+int MMMoveJob::suspendJobs(const std::set<long long>& ids, const std::string& reason,
+                           std::set<long long>& stopped) {
   static const char kTag[] = "suspendJobs";
+  stopped.clear();
   if (ids.empty()) return kOk;
   char host[256] = {};
   KVJobCtrlGUIAPI control;
@@ -147,12 +151,30 @@ int MMMoveJob::suspendJobs(const std::set<long long>& ids, const std::string& re
                     "Failed to initialize job controller object, So unable to suspend the running jobs");
     return kJobsNotSuspended;
   }
-  for (const long long id : ids) control.add(id);
   control.setUserEntredFailureReason(reason);
-  if (control.stop(0)) return kOk;
-  m_debug.DebugMM(-1, 0, kTag, m_jobId, -1, "Unable to suspend running jobs");
-  if (!control.wakeup(0)) m_debug.DebugMM(-1, 0, kTag, m_jobId, -1, "Unable to resume the suspended jobs");
-  return kJobsNotSuspended;
+  for (const long long id : ids) {
+    // The list was read before the stops began; each stop lets others in
+    // (another administrator may suspend or end a job meanwhile): what the
+    // job is now decides whether this request stops it.
+    JMJobInfo job(nullptr);
+    int code = job.setWhere("jobId = %lld AND state NOT IN (%d,%d)", id, kStateSuspended, kStateEnded);
+    if (code == mm::db::kOk) code = getOneRow(&job, false, -1, 0);
+    if (code == mm::db::kNoData) {
+      m_debug.DebugMM(1, 0, kTag, m_jobId, -1, "Job [%lld] is no longer running: not suspended.", id);
+      continue;
+    }
+    if (code != mm::db::kOk) {
+      m_debug.DebugMM(-1, 0, kTag, m_jobId, -1, "The state of job [%lld] could not be read: not suspended.", id);
+      return kDbFailure;
+    }
+    if (!control.stop(id)) {
+      m_debug.DebugMM(-1, 0, kTag, m_jobId, -1, "Unable to suspend running job [%lld]: %s", id,
+                      control.lastError().c_str());
+      return kJobsNotSuspended;
+    }
+    stopped.insert(id);
+  }
+  return kOk;
 }
 
 int MMMoveJob::pathCompare(std::string first, std::string second, bool windows) {

@@ -48,9 +48,17 @@ class MMMoveJob {
   // IDS ascending, joined by "," ("" for none).
   std::string getCommaSeparatedListFromSet(std::set<long long> ids);
 
-  // Suspends the jobs IDS through the job manager with REASON: 0, or 66116
-  // when the job manager did not take it (the jobs are then woken again).
-  int suspendJobs(const std::set<long long>& ids, const std::string& reason);
+  // Suspends the jobs IDS through the job manager with REASON, one stop
+  // each in id order, and puts each job it stopped into STOPPED (emptied
+  // first).  Each stop is an outside call, after which another writer may
+  // have suspended or ended the next jobs: the state of each job is read
+  // again right before its stop, in the turn after the previous call, and
+  // a job no longer running (suspended, ended, or gone) is not stopped.
+  // 0; 66116 when the job manager did not take a stop (or the request was
+  // stopped, so the stop was not made); 261 when a job's state cannot be
+  // read.  Nothing is woken here: on any result the caller wakes the jobs
+  // of STOPPED, and only those, once.
+  int suspendJobs(const std::set<long long>& ids, const std::string& reason, std::set<long long>& stopped);
 
   // 1 when FIRST and SECOND name the same folder, 2 when FIRST lies inside
   // SECOND, 3 when SECOND lies inside FIRST, 0 otherwise.  Separator "\" and

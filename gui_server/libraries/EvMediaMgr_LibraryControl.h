@@ -274,14 +274,20 @@ class Request {
   // keeps the changes so far, and at the end of the run.  A row that cannot
   // be read fails the run.
   Went writeRunAudit();
-  // The closing audit; the step that ends a run that did not fail.
-  Step closingAudit();
+  // The end of a run whose setting failed (CLOSINGAUDITTORUN: the closing
+  // audit was not run yet): the closing audit, the alert lines held, and a
+  // named commit point, so the settings done before the failing one stay
+  // with their record and alert; then the failure answered, saying that the
+  // earlier changes stay when the run changed rows (or the commit's failure
+  // when they could not be kept).
+  Step keepSettingsDone(bool closingAuditToRun);
   // Right before an outside call of the run: its record so far written
   // (writeRunAudit) and the held alert sent (sendHeldAlert), both kept by
   // the call's commit.
   Went beforeRunCall();
-  // Failures of operation 15: TEXT answered; a platform object's localized
-  // error; a data-access object's; message ID (logged in locale 0).
+  // Failures of operation 15: TEXT kept for the reply (keepSettingsDone); a
+  // platform object's localized error; a data-access object's; message ID
+  // (logged in locale 0).
   Went failProperty(const std::string& text);
   Went failObject(const KVMMbase& object, bool logged = true);
   Went failDataObject(const MMS2BaseError& object);

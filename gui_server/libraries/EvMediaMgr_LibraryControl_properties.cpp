@@ -18,10 +18,14 @@
 // each outside call of the run (a refresh notice, the library server, the
 // pruning control) the record of what it changed so far is written and
 // the alert lines held so far are sent, so the commit the call makes keeps
-// those changes audited and alerted; a failure undoes what came after the
-// last call, with its record and alert lines.  A run that makes no outside
-// call sends no alert of its own: its lines go with the request's one
-// alert at the end.  The
+// those changes audited and alerted.  A setting that fails keeps the
+// settings done before it (each one stands by itself): the closing audit
+// writes their record, their alert lines are sent, and a named commit point
+// keeps them (keepSettingsDone) before the failure is answered; a failure
+// that leaves the request's writes unkeepable (a statement the database
+// failed) undoes them all the same, and says so.  A run that makes no
+// outside call and does not fail sends no alert of its own: its lines go
+// with the request's one alert at the end.  The
 // refresh notices and the pruning control only inform
 // (platform/effects/CallRoles.h): they never fail the run.  A read
 // the run depends on (a row it compares with, a name its record or alert
@@ -31,13 +35,15 @@
 // schedule was stored it runs).
 //
 // Ending: success runs the closing audit and the walk goes on; a failure
-// or the management right refused answers and ends the request at once.
+// keeps what the run did before it (above), answers and ends the request;
+// the management right refused answers and ends it at once.
 #include <cstring>
 #include <optional>
 #include <vector>
 
 #include "gui_server/libraries/EvMediaMgr_LibraryControl_properties.h"
 #include "gui_server/frame/RequestArithmetic.h"
+#include "gui_server/frame/RequestCommitPoint.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/RequestTran.h"
 #include "platform/db/SqlExec.h"
@@ -63,6 +69,8 @@ constexpr unsigned long kMsgSpareGroupChanged = 0x42000017;     // old name, new
 constexpr unsigned long kMsgLabellingNotAdded = 0x2300018e;     // pattern name, error
 constexpr unsigned long kMsgLabellingNotRemoved = 0x2300018f;   // pattern name, error
 constexpr unsigned long kMsgLabellingNotChanged = 0x23000190;   // pattern name, error
+constexpr unsigned long kMsgOtherChangesStay = 0x2300076c;
+constexpr unsigned long kMsgNotStored = 0x230001e3;  // the database did not keep the settings done
 constexpr int kParamDescription = 0x55000201;
 constexpr int kParamAlias = 0x55000011;
 constexpr int kParamEnabled = 0x550000e9;
@@ -120,6 +128,16 @@ std::string defaultSpareGroupName(int libraryId) {
   return "";
 }
 
+// The rows the thread's connection to the main file has changed since it
+// was opened (SQLite's count, which only grows, undone changes included),
+// or nothing when it cannot be read: two readings that differ tell that a
+// run changed rows in between, kept by a call's commit or still held.
+std::optional<int64_t> rowsChangedSoFar() {
+  const mm::db::SqlResult read = mm::db::execSql(mm::db::DbFile::Main, "SELECT total_changes()");
+  if (read.code != mm::db::kOk) return std::nullopt;
+  return mm::db::asInt(read.rows[0][0]);
+}
+
 using Target = LibraryAccessScope::Target;
 
 }  // namespace
@@ -132,6 +150,7 @@ Step Request::changeProperties() {
   run.placeholder = text(kMsgPlaceholder).substr(0, 127);
   run.autoRefresh = EvExternal(0).isAutoRefreshSet() != 0;
   if (propertyScope() == Went::Over || propertyValues() == Went::Over) return Step::Answered;
+  run.rowsChangedBefore = rowsChangedSoFar();
   Went went = commonProperties();
   if (went == Went::On) {
     switch (state_.word(kLibraryType)) {
@@ -144,8 +163,30 @@ Step Request::changeProperties() {
       default: break;
     }
   }
-  if (went != Went::On) return Step::Answered;
-  return closingAudit();
+  if (went == Went::Over) return Step::Answered;
+  if (went == Went::Failed) return keepSettingsDone(true);
+  // The closing audit of a run whose settings all went through.
+  switch (writeRunAudit()) {
+    case Went::On: return Step::Next;
+    case Went::Failed: return keepSettingsDone(false);
+    case Went::Over: break;
+  }
+  return Step::Answered;
+}
+
+Step Request::keepSettingsDone(bool closingAuditToRun) {
+  PropertyRun& run = *properties_;
+  // The reply tells of the setting that failed; the closing audit's own
+  // failure (a row it cannot read) changes nothing of it.
+  const std::string failure = run.failure;
+  if (closingAuditToRun) writeRunAudit();
+  sendHeldAlert();
+  const std::optional<int64_t> rowsChanged = rowsChangedSoFar();
+  const bool changed = !rowsChanged || !run.rowsChangedBefore || *rowsChanged != *run.rowsChangedBefore;
+  if (mm::request::commitPoint(responder_.log(), "the settings of a property change done before a failing one "
+                                                 "stay, with their record and alert") != 0)
+    return answer(kPropertiesCode, 0, text(kMsgNotStored));
+  return answer(kPropertiesCode, 0, changed ? failure + " " + text(kMsgOtherChangesStay) : failure);
 }
 
 Went Request::propertyScope() {
@@ -427,8 +468,6 @@ Went Request::writeRunAudit() {
   return Went::On;
 }
 
-Step Request::closingAudit() { return writeRunAudit() == Went::On ? Step::Next : Step::Answered; }
-
 Went Request::beforeRunCall() {
   if (Went went = writeRunAudit(); went != Went::On) return went;
   sendHeldAlert();
@@ -436,7 +475,7 @@ Went Request::beforeRunCall() {
 }
 
 Went Request::failProperty(const std::string& text) {
-  answer(kPropertiesCode, 0, text);
+  properties_->failure = text;
   return Went::Failed;
 }
 

@@ -19,6 +19,7 @@
 // request.  Thread-safety: belongs to the request's thread.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -85,10 +86,11 @@ inline constexpr int kParamLibraryName = 0x550000bf;
 inline constexpr int kParamMountPathHeader = 0x550000c4;
 inline constexpr unsigned int kPropertiesCode = 15;
 
-// How a step of operation 15 went: on to the next step; failed (its failure
-// answered); over (answered, the request ends at once).  Either of the last
-// two ends the request without the closing audit: the failure undoes what
-// the run changed since its last outside call.
+// How a step of operation 15 went: on to the next step; failed (its text
+// kept for the reply: the settings done before it stay, with their record
+// and alert, Request::keepSettingsDone); over (answered, the request ends
+// at once, without the closing audit: a refusal or a value refused before
+// the first change).
 enum class Went { On, Failed, Over };
 
 struct PropertyRun {
@@ -112,6 +114,11 @@ struct PropertyRun {
   KVMMlibInfo library{1};
   // The record of the changes since the last one written (Request::beginRunAudit).
   std::optional<mm::request::AuditRecord> audit;
+  // The text of the setting that failed (Request::failProperty).
+  std::string failure;
+  // The main file's count of changed rows as the run began (nothing when
+  // it could not be read): tells whether a failed run keeps changes.
+  std::optional<int64_t> rowsChangedBefore;
 };
 
 }  // namespace mm::librarycontrol

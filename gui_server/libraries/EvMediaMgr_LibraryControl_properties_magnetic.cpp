@@ -11,9 +11,10 @@
 // commit keeps those changes audited.  Both only inform
 // (platform/effects/CallRoles.h), and the pruner media agent calls are only
 // logged too: none of them fails the run.  A read of a row the run compares
-// with that fails fails the run; a failure undoes what the run changed
-// since its last outside call (the mount paths of the pruning loop
-// included).
+// with that fails fails the run; a setting that fails keeps the settings
+// done before it, with their record and alert lines (the mount paths the
+// pruning loop changed before its failure included), at the run's commit
+// point (Request::keepSettingsDone).
 #include <string>
 
 #include "Db/Proc/MMGetMagLibInfo.h"

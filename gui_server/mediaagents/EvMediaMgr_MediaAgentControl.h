@@ -208,6 +208,17 @@ struct IndexCacheWork {
   MMIndexAccessInfo loadedPath, path;
   // Every access path of the loaded cache, with its client's name.
   std::vector<MMExtendedIndexAccessInfo> cachePaths;
+  // The configuration as the request's database update left it stored (and,
+  // for a media agent of the new index configuration, its index cache
+  // directory property), read in the turn that wrote it: what the directory
+  // tool's copy and the catalog migration act on after calls that let
+  // other writers in (storedConfigurationHolds).
+  bool stored = false;
+  mm::db::TurnStamp storedIn;
+  MMIndexPoolInfo storedPool;
+  MMIndexCacheInfo storedCache;
+  MMIndexAccessInfo storedPath;
+  std::string storedDirectory;
 
   bool pathGiven = false;       // 8034 received and different from the edited directory
   bool cacheChanged = false;
@@ -247,11 +258,13 @@ void addCredentials(mm::effects::Command& command, const char* userOption, const
 // (logged): the stopped jobs are woken again and the migration ends,
 // false, with nothing more logged.  A request stopped meanwhile because a
 // right it was granted was taken away (platform/db/RequestGrants.h) ends
-// the same way at its switch-off.
+// the same way at its switch-off.  STOPREFUSED, when given, receives the
+// job manager's text when a job could not be stopped (left as it is on
+// every other way).
 // REQUIRES: no transaction open on the thread (outside calls).
 bool runCatalogMigration(EvDebug& log, int mediaAgent, Indexing::IdxDirectoryConfiguration& config,
                          const char* suspendLog, const char* submitLog, long long& jobId,
-                         const std::function<bool()>& decisionHolds = nullptr);
+                         const std::function<bool()>& decisionHolds = nullptr, std::string* stopRefused = nullptr);
 
 struct RenameGroup;  // the elements and failure form of a rename group (_renames.cpp)
 
@@ -318,6 +331,19 @@ class Request {
   // other writers in): the media agent's configuration read again, Next when
   // it is still the one loaded, else End with the failure answered.
   Step configurationAsLoaded();
+  // Right after the database update: the configuration as stored now read
+  // into the work and stamped.  Next, or End answered (a read that failed).
+  Step noteConfigurationStored();
+  // After a call that let other writers in: the configuration read again,
+  // true when it is still as the update stored it (also when nothing was
+  // stored, or no turn ended since).  False when it could not be read
+  // (logged), or when another writer changed it: the request is then
+  // stopped (mm::db::stopRequest) with the location stored now, or the
+  // configuration, as the reason.  Answers nothing.
+  bool storedConfigurationHolds();
+  // storedConfigurationHolds answered: Next, or End with the failure (the
+  // frame answers a stopped request with its reason).
+  Step configurationAsStored();
   Step changeDatabase();
   Step updateDatabase();
   Step tellOlderMediaAgent();
@@ -355,12 +381,15 @@ class Request {
   // Catalog migration (_migration.cpp).
   Step migrateDirectories(mm::request::AuditRecord& audit);
   Step migrateLogsCache(mm::request::AuditRecord& audit);
-  // Writes AUDIT (the migration's parameter added) and the request's audit
-  // record, then suspends the media agent's jobs into CONFIG's field 10,
-  // switches its index cache off and submits the task; End answered on a
-  // failure (what was written since the last call undone, records too).
+  // Writes AUDIT (the changes before the migration) and the request's
+  // audit record, then suspends the media agent's jobs into CONFIG's field
+  // 10, asks DECISIONHOLDS (runCatalogMigration), switches its index cache
+  // off and submits the task; End answered on a failure (what was written
+  // since the last call undone, records too; a job the job manager would
+  // not stop answered with its text).  The migration's own parameter is
+  // added by the caller once the task was made.
   Step submitMigration(Indexing::IdxDirectoryConfiguration& config, mm::request::AuditRecord& audit,
-                       const char* suspendLog, const char* submitLog);
+                       const char* suspendLog, const char* submitLog, const std::function<bool()>& decisionHolds);
 
   // The end of the call without a reply: false.  The request's changes
   // since its last commit are undone.

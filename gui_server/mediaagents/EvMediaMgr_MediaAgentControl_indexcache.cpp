@@ -15,7 +15,11 @@
 // request's own open.  The database changes rest on the configuration as
 // loaded: when an outside call came after the load, the configuration is
 // read again first, and one another writer changed meanwhile fails the
-// request (nothing of the change is written).
+// request (nothing of the change is written).  What comes after the update
+// (the ICL update, the copy of the indices, the catalog migration) acts on
+// the configuration as the update stored it, read again after each call:
+// a location another writer changed meanwhile stops the request there, so
+// no copy goes to a location that is not stored and no reply names one.
 // Request paths and share credentials reach the tool only as words of an
 // argument vector (a quote, a control character or a leading '-' makes the
 // run a recorded refusal, answered as a tool that could not run); the
@@ -62,6 +66,9 @@ constexpr unsigned long kMsgCopyPermission = 0x230007f4;       // previous path,
 constexpr unsigned long kMsgDatabaseNotUpdated = 0x23000252;
 // "The index configuration of MediaAgent [%d] was changed by another request meanwhile."
 constexpr unsigned long kMsgConfigurationChanged = 0x230007a2;
+// "The index cache location of MediaAgent [%s] was changed by another request
+// meanwhile: the move was decided from [%s], [%s] is stored now."
+constexpr unsigned long kMsgLocationChanged = 0x230007c1;
 constexpr unsigned long kMsgDatabaseUpdateFailed = 0x23000248;
 constexpr unsigned int kFirstMessageId = 0x23000000;
 constexpr unsigned int kToolNoCache = 0x23000236;
@@ -85,6 +92,40 @@ bool isMessageId(int result) { return static_cast<unsigned int>(result) >= kFirs
 std::string withoutTrailingSlashes(std::string path) {
   while (!path.empty() && path.back() == '/') path.pop_back();
   return path;
+}
+
+// The media agent's one pool, cache and access path as stored now, read
+// into POOL, CACHE and PATH.  READ is the read's code (0: read); false when
+// it failed or the media agent has not exactly one of each.
+bool readStoredConfiguration(int mediaAgent, int& read, MMIndexPoolInfo& pool, MMIndexCacheInfo& cache,
+                             MMIndexAccessInfo& path) {
+  KVMMIdxInfo index(1);
+  MMIndexPoolCompInfo* pools = nullptr;
+  int count = 0;
+  read = index.getIndexCacheListByClientId(mediaAgent, kRegularCache, pools, count);
+  const bool one = read == 0 && count == 1 && pools[0].caches.size() == 1 &&
+                   pools[0].caches[0].accessPaths.size() == 1;
+  if (one) {
+    pool = pools[0].pool;
+    cache = pools[0].caches[0].cache;
+    path = pools[0].caches[0].accessPaths[0];
+  }
+  KVMMIdxInfo::freeIndexCacheList(pools);
+  return one;
+}
+
+// Whether two reads of a media agent's configuration show the same pool,
+// cache and access path, in every value a step decides on.
+bool sameConfiguration(const MMIndexPoolInfo& pool, const MMIndexCacheInfo& cache, const MMIndexAccessInfo& path,
+                       const MMIndexPoolInfo& otherPool, const MMIndexCacheInfo& otherCache,
+                       const MMIndexAccessInfo& otherPath) {
+  return pool.poolId == otherPool.poolId && pool.isShared == otherPool.isShared &&
+         pool.retentionDays == otherPool.retentionDays && cache.cacheId == otherCache.cacheId &&
+         std::strcmp(cache.cacheName, otherCache.cacheName) == 0 && cache.enabled == otherCache.enabled &&
+         cache.timestamp == otherCache.timestamp && path.accessPathId == otherPath.accessPathId &&
+         path.cacheId == otherPath.cacheId && std::strcmp(path.path, otherPath.path) == 0 &&
+         std::strcmp(path.userName, otherPath.userName) == 0 && path.enabled == otherPath.enabled &&
+         path.state == otherPath.state;
 }
 
 // Appends ITEM to LIST, keeping LIST within kListLength characters.
@@ -168,6 +209,10 @@ Step Request::indexCacheSteps() {
     if (configurationAsLoaded() == Step::End) return Step::End;
     if (changeDatabase() == Step::End) return Step::End;
     if (w.databaseUpdate && updateDatabase() == Step::End) return Step::End;
+    // What the steps after this turn act on (the directory tool's copy,
+    // the catalog migration) is the configuration as stored now: each call
+    // they make lets other writers in, so it is read again before the next.
+    if (noteConfigurationStored() == Step::End) return Step::End;
   } else if (editRetention() == Step::End) {
     return Step::End;
   }
@@ -249,25 +294,12 @@ Step Request::loadIndexConfiguration() {
 Step Request::configurationAsLoaded() {
   IndexCacheWork& w = m_index;
   if (w.loadedIn.current()) return Step::Next;
-  KVMMIdxInfo index(1);
-  MMIndexPoolCompInfo* pools = nullptr;
-  int count = 0;
-  const int read = index.getIndexCacheListByClientId(m_state.mediaAgentId, kRegularCache, pools, count);
-  bool same = read == 0 && count == 1 && pools[0].caches.size() == 1 && pools[0].caches[0].accessPaths.size() == 1;
-  if (same) {
-    const MMIndexPoolInfo& pool = pools[0].pool;
-    const MMIndexCacheInfo& cache = pools[0].caches[0].cache;
-    const MMIndexAccessInfo& path = pools[0].caches[0].accessPaths[0];
-    same = pool.poolId == w.loadedPool.poolId && pool.isShared == w.loadedPool.isShared &&
-           pool.retentionDays == w.loadedPool.retentionDays && cache.cacheId == w.loadedCache.cacheId &&
-           std::strcmp(cache.cacheName, w.loadedCache.cacheName) == 0 && cache.enabled == w.loadedCache.enabled &&
-           cache.timestamp == w.loadedCache.timestamp && path.accessPathId == w.loadedPath.accessPathId &&
-           path.cacheId == w.loadedPath.cacheId && std::strcmp(path.path, w.loadedPath.path) == 0 &&
-           std::strcmp(path.userName, w.loadedPath.userName) == 0 && path.enabled == w.loadedPath.enabled &&
-           path.state == w.loadedPath.state;
-  }
-  KVMMIdxInfo::freeIndexCacheList(pools);
-  if (same) {
+  int read = 0;
+  MMIndexPoolInfo pool;
+  MMIndexCacheInfo cache;
+  MMIndexAccessInfo path;
+  if (readStoredConfiguration(m_state.mediaAgentId, read, pool, cache, path) &&
+      sameConfiguration(pool, cache, path, w.loadedPool, w.loadedCache, w.loadedPath)) {
     w.loadedIn.stamp();
     return Step::Next;
   }
@@ -281,6 +313,77 @@ Step Request::configurationAsLoaded() {
     mm::db::stopRequest(text(kMsgConfigurationChanged, m_state.mediaAgentId));
   }
   return fail(text(kMsgDatabaseNotUpdated));
+}
+
+Step Request::noteConfigurationStored() {
+  IndexCacheWork& w = m_index;
+  int read = 0;
+  if (!readStoredConfiguration(m_state.mediaAgentId, read, w.storedPool, w.storedCache, w.storedPath)) {
+    m_responder.log().error("The index configuration of media agent [%d] could not be read after its update.",
+                            m_state.mediaAgentId);
+    return databaseFailed("The index configuration could not be read after its update.");
+  }
+  w.storedDirectory.clear();
+  if (isMA11OrLater(m_state.clientRowReleaseId)) {
+    if (const int code = ClientProperties(m_state.mediaAgentId).getIdxCachePath(w.storedDirectory);
+        code != 0 && code != -1) {
+      m_responder.log().error("The index cache path of media agent [%d] could not be read: error [%d]",
+                              m_state.mediaAgentId, code);
+      return databaseFailed("The index cache path of the media agent could not be read after its update.");
+    }
+  }
+  w.stored = true;
+  w.storedIn.stamp();
+  return Step::Next;
+}
+
+bool Request::storedConfigurationHolds() {
+  IndexCacheWork& w = m_index;
+  if (!w.stored || w.storedIn.current()) return true;
+  int read = 0;
+  MMIndexPoolInfo pool;
+  MMIndexCacheInfo cache;
+  MMIndexAccessInfo path;
+  const bool readWhole = readStoredConfiguration(m_state.mediaAgentId, read, pool, cache, path);
+  std::string directory;
+  int directoryRead = 0;
+  if (readWhole && isMA11OrLater(m_state.clientRowReleaseId)) {
+    directoryRead = ClientProperties(m_state.mediaAgentId).getIdxCachePath(directory);
+    if (directoryRead == -1) directoryRead = 0;
+  }
+  if (read != 0 || directoryRead != 0) {
+    m_responder.log().error("The index configuration of media agent [%d] could not be read again.",
+                            m_state.mediaAgentId);
+    return false;
+  }
+  if (readWhole && directory == w.storedDirectory &&
+      sameConfiguration(pool, cache, path, w.storedPool, w.storedCache, w.storedPath)) {
+    w.storedIn.stamp();
+    return true;
+  }
+  // What the request stored is no longer what is stored: what it would do
+  // next (copy the indices, move the directory) rests on a location
+  // another writer has changed since.
+  std::string why;
+  if (readWhole && std::strcmp(path.path, w.storedPath.path) != 0) {
+    why = text(kMsgLocationChanged, m_state.clientRowName, withoutTrailingSlashes(w.storedPath.path),
+               withoutTrailingSlashes(path.path));
+  } else if (readWhole && directory != w.storedDirectory) {
+    why = text(kMsgLocationChanged, m_state.clientRowName, w.storedDirectory, directory);
+  } else {
+    why = text(kMsgConfigurationChanged, m_state.mediaAgentId);
+  }
+  m_responder.log().error("%s", logText(kMsgConfigurationChanged, m_state.mediaAgentId).c_str());
+  mm::db::stopRequest(why);
+  return false;
+}
+
+Step Request::configurationAsStored() {
+  if (storedConfigurationHolds()) return Step::Next;
+  // A stop is answered by the frame with its reason; a read that failed
+  // leaves the request nothing to go on with.
+  if (!mm::db::rightsWithdrawn().empty()) return fail(mm::db::rightsWithdrawn());
+  return databaseFailed("The index configuration could not be read again.");
 }
 
 Step Request::selectIndexCache() {
@@ -745,6 +848,9 @@ Step Request::tellOlderMediaAgent() {
     }
   }
   if (w.copyDirectory) {
+    // The ICL update let other writers in: the copy goes to the location
+    // stored, or not at all.
+    if (configurationAsStored() == Step::End) return Step::End;
     mm::effects::Command command("MoveDir");
     command.option("-op").option("safecopy").option("-src").path(previous);
     addCredentials(command, "-srcusr", "-srcpwd", w.loadedPath.userName, w.loadedPath.password);

@@ -3,12 +3,18 @@
 // switched off): the jobs running on the media agent are suspended and
 // marked not resumable, its index cache is switched off, and a catalog
 // migration task carrying an index directory configuration is submitted to
-// the task manager.  The changes are added to the client-property audit
-// record of _retention.cpp, which is written with the request's record
-// before the jobs are suspended: the suspension commits what the request
-// wrote so far, never without its record.
+// the task manager.  The changes before the migration are in the
+// client-property audit record of _retention.cpp, which is written with the
+// request's record before the jobs are suspended: the suspension commits
+// what the request wrote so far, never without its record.  The migration's
+// own parameter (the directory moved) is added once its task was made, in
+// the turn that stores the new directory, so a migration not submitted
+// leaves no record of a move.
 //
-// A failed suspension resumes the jobs this request suspended.  A failed
+// The running jobs are read once, and each job's state again right before
+// its stop (each stop lets other writers in): a job stopped or ended by
+// another request meanwhile is neither stopped nor woken by this one.  A
+// failed suspension resumes the jobs this request suspended.  A failed
 // switch-off or submission would leave them suspended for good and the
 // index cache off: what the request wrote since its last outside call (the
 // switch, a task stored in part) is undone first, so the calls that resume
@@ -29,11 +35,14 @@
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
 #include "gui_server/frame/RequestCommitPoint.h"
 #include "platform/clients/ClientProperties.h"
+#include "platform/db/DbResult.h"
+#include "platform/db/SqlExec.h"
 #include "platform/db/RequestGrants.h"
 #include "platform/hostinfo/KVPlatformInfo.h"
 #include "platform/jobs/CatalogMigrationTask.h"
 #include "platform/jobs/KVJobCtrlGUIAPI.h"
 #include "platform/jobs/KVManageDBForJM.h"
+#include "platform/jobs/RunningJobs.h"
 #include "platform/msg/MessageClasses.h"
 
 namespace mm::mediaagentcontrol {
@@ -41,6 +50,12 @@ namespace {
 
 constexpr unsigned long kMsgToolNotRun = 0x2300023f;
 constexpr unsigned long kMsgPropertiesNotSet = 0x230003c0;
+// "The index settings of MediaAgent [%s] that the move was decided on were
+// changed by another request meanwhile."
+constexpr unsigned long kMsgSettingsChanged = 0x230007c2;
+// "A job running on the MediaAgent could not be suspended: %s" (the job
+// manager's text)
+constexpr unsigned long kMsgJobNotSuspended = 0x230007b7;
 constexpr int kParamDirectoryMoved = 0x550004e3;  // name, previous, new
 constexpr char kFetchFailed[] = "Unable to fetch list of affected jobs. Abort catalog migration.";
 
@@ -69,7 +84,7 @@ void resume(KVJobCtrlGUIAPI& control, const std::vector<int64_t>& jobs) {
 
 bool runCatalogMigration(EvDebug& log, int mediaAgent, Indexing::IdxDirectoryConfiguration& config,
                          const char* suspendLog, const char* submitLog, long long& jobId,
-                         const std::function<bool()>& decisionHolds) {
+                         const std::function<bool()>& decisionHolds, std::string* stopRefused) {
   std::vector<long long> running;
   if (!KVManageDBForJM::getRunningJobsForMa(mediaAgent, running)) {
     log.error("%s", kFetchFailed);
@@ -81,9 +96,26 @@ bool runCatalogMigration(EvDebug& log, int mediaAgent, Indexing::IdxDirectoryCon
   control.init(host);
   std::vector<int64_t>& suspended = *config.numbers(kSuspendedJobs);
   for (long long job : running) {
+    // Each stop lets other writers in: a job another request stopped, or
+    // that ended, since the list was read is neither stopped nor woken.
+    const mm::db::SqlResult still = mm::db::execSql(
+        mm::db::DbFile::Main, "SELECT 1 FROM JMJobInfo WHERE jobId = ?1 AND state NOT IN (?2, ?3) LIMIT 1",
+        {int64_t{job}, int64_t{mm::jobs::kJobStateKilled}, int64_t{mm::jobs::kJobStateCompleted}});
+    if (still.code == mm::db::kNoData) {
+      log.debug("Job [%lld] is no longer running: not suspended for the catalog migration.", job);
+      continue;
+    }
+    if (still.code != mm::db::kOk) {
+      resume(control, suspended);
+      log.error("The state of job [%lld] could not be read: %s", job, still.error.c_str());
+      log.error(suspendLog, static_cast<unsigned long long>(job));
+      return false;
+    }
     if (control.stopAndSetNonResumeableFlag(job) != 1) {
+      const std::string refusal = control.lastError();
       resume(control, suspended);
       log.error(suspendLog, static_cast<unsigned long long>(job));
+      if (stopRefused != nullptr) *stopRefused = refusal;
       return false;
     }
     suspended.push_back(job);
@@ -128,9 +160,11 @@ Step Request::migrateDirectories(mm::request::AuditRecord& audit) {
   config.setText(kConfigurationGuid, configurationGuid);
   const std::string previous = w.loadedPath.path;
   const std::string next = w.path.path;
-  if (next != previous) audit.param(kParamDirectoryMoved, m_state.clientRowName, previous, next);
+  // The jobs' stops let other writers in: the configuration the task is
+  // built from is read again before the index cache is switched off.
   if (submitMigration(config, audit, "Unable to suspend job %llu. Abort catalog migration.",
-                      "Execution of CatalogMigration to perform a directory move failed.") == Step::End) {
+                      "Execution of CatalogMigration to perform a directory move failed.",
+                      [this] { return storedConfigurationHolds(); }) == Step::End) {
     return Step::End;
   }
   if (next != previous) {
@@ -141,6 +175,9 @@ Step Request::migrateDirectories(mm::request::AuditRecord& audit) {
                               mediaAgent, properties.getErrorString());
       return fail(text(kMsgPropertiesNotSet));
     }
+    // Recorded in the turn that stores it, once the task that moves it was
+    // made: a migration not submitted leaves no record of a move.
+    audit.param(kParamDirectoryMoved, m_state.clientRowName, previous, next);
   }
   return Step::Next;
 }
@@ -186,18 +223,43 @@ Step Request::migrateLogsCache(mm::request::AuditRecord& audit) {
   }
   config.setText(kMediaAgentName, s.clientRowName);
   config.setText(kClientGuid, clientGuid);
+  // The jobs' stops let other writers in: the logs cache the task is built
+  // from is read again before the index cache is switched off.
+  const auto logsCacheHolds = [&] {
+    std::string storedPath;
+    bool storedOn = false;
+    if (unreadable(properties.getIdxLogsCachePath(storedPath)) ||
+        unreadable(properties.getIdxLogsCacheStatus(storedOn))) {
+      m_responder.log().error("The index logs cache of MediaAgent [%d] could not be read again.", s.mediaAgentId);
+      return false;
+    }
+    if (storedPath == current && storedOn == on) return true;
+    mm::db::stopRequest(text(kMsgSettingsChanged, s.clientRowName));
+    return false;
+  };
+  if (submitMigration(config, audit, "Unable to suspend job %llu. Abort logs cache migration.",
+                      "Execution of CatalogMigration to perform a logs cache directory move failed.",
+                      logsCacheHolds) == Step::End) {
+    return Step::End;
+  }
+  // Recorded once the task that moves it was made.
   if (current != s.logsCachePath) audit.param(kParamDirectoryMoved, s.clientRowName, current, s.logsCachePath);
-  return submitMigration(config, audit, "Unable to suspend job %llu. Abort logs cache migration.",
-                         "Execution of CatalogMigration to perform a logs cache directory move failed.");
+  return Step::Next;
 }
 
 Step Request::submitMigration(Indexing::IdxDirectoryConfiguration& config, mm::request::AuditRecord& audit,
-                              const char* suspendLog, const char* submitLog) {
+                              const char* suspendLog, const char* submitLog,
+                              const std::function<bool()>& decisionHolds) {
   if ((audit.params() > 0 && audit.write() != 0) || !writeAuditSoFar()) {
     return databaseFailed("The audit records of the catalog migration could not be written.");
   }
   long long jobId = -1;
-  if (!runCatalogMigration(m_responder.log(), m_state.mediaAgentId, config, suspendLog, submitLog, jobId)) {
+  std::string stopRefused;
+  if (!runCatalogMigration(m_responder.log(), m_state.mediaAgentId, config, suspendLog, submitLog, jobId,
+                           decisionHolds, &stopRefused)) {
+    // The job manager's refusal to stop a job is answered with its own
+    // text: no directory tool was run.
+    if (!stopRefused.empty()) return answer(m_state.operationCode, kNotValidated, text(kMsgJobNotSuspended, stopRefused));
     return answer(m_state.operationCode, kNotValidated, text(kMsgToolNotRun));
   }
   return Step::Next;

@@ -23,9 +23,11 @@
 #include "platform/hostinfo/KVGlobalParam.h"
 #include "platform/hostinfo/KVPlatformInfo.h"
 #include "platform/jobs/KVJobCtrlGUIAPI.h"
+#include "platform/jobs/RunningJobs.h"
 #include "platform/log/EvDebug.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/RequestTran.h"
+#include "platform/db/SqlExec.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/movement/CTMPolicy.h"
 #include "platform/movement/CTMRule.h"
@@ -134,7 +136,26 @@ bool EvMediaMgr::killJobsByHmPolicyId(int policyId, int userId) {
   jobs.setScreenerType(kScreenerType);
   jobs.setJobType(kMovementJobType);
   jobs.setArchGroupId(policyId);
-  if (jobs.kill(0) && jobs.done()) return true;
+  std::vector<long long> running;
+  std::string error;
+  if (mm::jobs::runningJobsOfArchGroup(kMovementJobType, policyId, running, error) != 0) {
+    log.debug("Failed to read the jobs for Haul Mark Policy: %d: %s", policyId, error.c_str());
+    return false;
+  }
+  for (const long long job : running) {
+    // Each kill lets other writers in: a job that ended since the list was
+    // read is not killed (the job manager would refuse it, and the jobs
+    // after it would be left running).
+    const mm::db::SqlResult still = mm::db::execSql(
+        mm::db::DbFile::Main, "SELECT 1 FROM JMJobInfo WHERE jobId = ?1 AND state NOT IN (?2, ?3) LIMIT 1",
+        {int64_t{job}, int64_t{mm::jobs::kJobStateKilled}, int64_t{mm::jobs::kJobStateCompleted}});
+    if (still.code == mm::db::kNoData) continue;
+    if (still.code != mm::db::kOk || !jobs.kill(job)) {
+      log.debug("Failed to kill the jobs for Haul Mark Policy: %d", policyId);
+      return false;
+    }
+  }
+  if (jobs.done()) return true;
   log.debug("Failed to kill the jobs for Haul Mark Policy: %d", policyId);
   return false;
 }

@@ -14,8 +14,12 @@
 // path against the request's source again in the turn that writes it
 // (_configMove.cpp).  A check stopped there (the right taken away, the
 // partition moved by another writer) ends as that refusal, and the jobs it
-// suspended are resumed.
+// suspended are resumed.  Each job's state is read again right before its
+// stop (MMMoveJob::suspendJobs): a job another writer suspended or ended
+// meanwhile is neither stopped nor woken; the jobs the check stopped, and
+// only those, are waited for, named in its events and woken, once.
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -147,6 +151,13 @@ template <class... A>
 void raiseInfo(long long sequenceNumber, EventWrite write, int id, const A&... args) {
   mm::movechecks::raiseMoveEvent(kTag, sequenceNumber, write, false, id, 256, args...);
 }
+
+// Runs WAKE (the resumption of the jobs a check stopped, which does
+// nothing once they were woken) when the check's scope ends.
+struct WakeOnExit {
+  const std::function<void()> wake;
+  ~WakeOnExit() { wake(); }
+};
 
 // The unreadable request that ends a check through the exception exit.
 struct UnreadableRequest {};
@@ -400,37 +411,45 @@ long EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks(std::string& text, long long 
 
       std::set<long long> jobs;
       std::string jobList;
-      // The jobs a configuration-only move suspended, resumed after it
-      // whatever becomes of the move's writes; the resumption's events (the
-      // failed one asks for the jobs to be resumed by hand) are written at
-      // once, so a failed move keeps them.
+      // The jobs this move stopped, and only those: woken after the move
+      // whatever becomes of its writes (a job another administrator
+      // suspended or ended meanwhile is neither stopped nor woken by it).
+      // The resumption's events (the failed one asks for the jobs to be
+      // resumed by hand) are written at once, so a failed move keeps them.
+      std::set<long long> stopped;
       const auto resumeJobs = [&] {
-        if (jobs.empty()) {
+        if (stopped.empty()) {
           log.DebugLvl(1, kTag, "No job(s) are suspended to resume by config only move partition operation.");
           return;
         }
+        const std::string stoppedList = checks.getCommaSeparatedListFromSet(stopped);
         char host[256] = {};
         KVJobCtrlGUIAPI control;
         bool resumed = false;
         if (!KVPlatformInfo().getCentorServerHostName(host, sizeof host) || !control.init(host)) {
           log.error("Failed to initialize job controller object to automatically suspend the running jobs.");
         } else {
-          for (const long long job : jobs) control.add(job);
+          for (const long long job : stopped) control.add(job);
           resumed = control.wakeup(0);
         }
+        // Woken once: a later way out finds nothing left to wake.
+        stopped.clear();
         if (resumed) {
           log.DebugLvl(1, kTag,
                        "The suspended job(s) [%s] to the storage policy[%s] are successfully resumed by config "
                        "only move partition operation.",
-                       jobList.c_str(), policyName.c_str());
-          raiseInfo(sequenceNumber, EventWrite::AtOnce, kEventResumed, jobList.c_str(), policyName.c_str());
+                       stoppedList.c_str(), policyName.c_str());
+          raiseInfo(sequenceNumber, EventWrite::AtOnce, kEventResumed, stoppedList.c_str(), policyName.c_str());
         } else {
           log.error("Failed to resume jobs which are suspended by config only move partition operation to the "
                     "Storage Policy [%s]. Please resume job(s) [%s].",
-                    policyName.c_str(), jobList.c_str());
-          raiseInfo(sequenceNumber, EventWrite::AtOnce, kEventResumeFailed, policyName.c_str(), jobList.c_str());
+                    policyName.c_str(), stoppedList.c_str());
+          raiseInfo(sequenceNumber, EventWrite::AtOnce, kEventResumeFailed, policyName.c_str(), stoppedList.c_str());
         }
       };
+      // Every way out wakes them, an exception's included; the ways out
+      // below wake them first themselves, in the order their events tell.
+      const WakeOnExit wakeOnExit{resumeJobs};
       if (!sealed) {
         bool reconstructing = false;
         if (isDDBReconstructionRunningForPartition(partitionId, copyId, reconstructing) != 0) {
@@ -485,10 +504,14 @@ long EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks(std::string& text, long long 
             return fail(kErrRefused, responder.text(kMsgJobsRunning, policyName, shortList));
           }
           if (configOnly) {
-            int suspended = checks.suspendJobs(jobs, "Suspended by Config only Move partition operation.");
+            int suspended =
+                checks.suspendJobs(jobs, "Suspended by Config only Move partition operation.", stopped);
+            // The jobs this move stopped: what it waits for, names in its
+            // events, and wakes.
+            const std::string stoppedList = checks.getCommaSeparatedListFromSet(stopped);
             if (suspended == 0) {
               const bool quit = false;
-              if (checks.waitForJobsToSuspend(jobList, quit, 1) != 0) suspended = kErrNotSuspended;
+              if (checks.waitForJobsToSuspend(stoppedList, quit, 1) != 0) suspended = kErrNotSuspended;
             }
             if (!mm::db::rightsWithdrawn().empty()) {
               // Stopped while the jobs were being suspended (the storage
@@ -504,13 +527,22 @@ long EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks(std::string& text, long long 
               response.setInt(1, kBlockedByJobs);
               // Tells why the check fails: stays when the request's writes are undone.
               raiseInfo(sequenceNumber, EventWrite::AtOnce, kEventSuspendFailed, policyName.c_str(), jobList.c_str());
+              resumeJobs();
               return fail(suspended, responder.text(kMsgJobsNotSuspended, policyName));
             }
-            log.DebugLvl(1, kTag,
-                         "The running jobs (%s) to the storage policy[%s] are successfully suspended for DDB Move "
-                         "partiotion job.",
-                         jobList.c_str(), policyName.c_str());
-            raiseInfo(sequenceNumber, EventWrite::WithRequest, kEventSuspended, jobList.c_str(), policyName.c_str());
+            if (stopped.empty()) {
+              log.DebugLvl(1, kTag,
+                           "The jobs (%s) to the storage policy[%s] are no longer running: none is suspended for "
+                           "the DDB Move partition job.",
+                           jobList.c_str(), policyName.c_str());
+            } else {
+              log.DebugLvl(1, kTag,
+                           "The running jobs (%s) to the storage policy[%s] are successfully suspended for DDB Move "
+                           "partiotion job.",
+                           stoppedList.c_str(), policyName.c_str());
+              raiseInfo(sequenceNumber, EventWrite::WithRequest, kEventSuspended, stoppedList.c_str(),
+                        policyName.c_str());
+            }
           }
         }
       }
@@ -519,7 +551,7 @@ long EvMediaMgr::onMsgGetDDBMovePrerequisiteChecks(std::string& text, long long 
         flag.take();
         const bool moved = DbUpdateForConfigMove(request, response, sequenceNumber);
         if (!moved) flag.release();
-        if ((flags & kFlagSuspendJobs) != 0) resumeJobs();
+        resumeJobs();
         flag.release();
         if (!moved) {
           markAnsweredWithFailure();

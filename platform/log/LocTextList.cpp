@@ -288,6 +288,7 @@ constexpr LocText kOwnTexts[] = {
     {0x230007a8, "The containers handled before this failure stay done with their records; the rest of the request was not done: %s"},
     {0x230007ac, "The value [%lld] of element %lu does not fit its field."},
     {0x230007b0, "Library [%ld] does not exist."},
+    {0x230007b7, "A job running on the MediaAgent could not be suspended: %s"},
     {0x230007c1, "The index cache location of MediaAgent [%s] was changed by another request meanwhile: the move was decided from [%s], [%s] is stored now."},
     {0x230007c2, "The index settings of MediaAgent [%s] that the move was decided on were changed by another request meanwhile."},
     {0x230007c3, "Partition [%d] of deduplication store [%d] was changed by another request meanwhile: it was not moved."},

@@ -45,6 +45,10 @@ const std::vector<KeptAfterFailure>& rows() {
       {"onMsgIndexCacheControl", "call MoveDir.overwriteicl",
        {kDatabase, "The directory tool could not be run on the MediaAgent."}},
       {"onMsgLibraryControl", "call RemoteService.convertAllTask", {"Unable to contact the Job Manager."}},
+      // A library property change whose setting fails: the settings done
+      // before it stay with their record and alert.
+      {"onMsgLibraryControl", "point Request::keepSettingsDone",
+       {"Its other properties keep the changes made before.", kDatabase}},
       // A later operation of the request refused: the task of the earlier
       // one stays.
       {"onMsgLibraryControl", "call RemoteService.convertToTask",

@@ -35,6 +35,13 @@ Element type(int libraryType) { return i32(8081, libraryType); }
 Element text(unsigned int type, const std::string& value) { return {type, value + '\0'}; }
 Element pair(unsigned int type, int first, int second) { return {type, words({first, second})}; }
 
+// A trigger that refuses every update of COLUMN of MMLibrary, as a
+// constraint of the database would.
+std::string refuseUpdateOf(const std::string& column) {
+  return "CREATE TRIGGER refuse_" + column + " BEFORE UPDATE OF " + column +
+         " ON MMLibrary BEGIN SELECT RAISE(ABORT, 'refused'); END";
+}
+
 long long number(TestDb& db, const std::string& sql) { return mm::db::asInt(db.rows(sql)[0][0]); }
 std::string textOf(TestDb& db, const std::string& sql) { return mm::db::asText(db.rows(sql)[0][0]); }
 
@@ -395,11 +402,12 @@ std::vector<Case> tapeCases() {
          EXPECT_EQ(number(db, "SELECT TURIntervalInSec FROM MMLibrary WHERE LibraryId = 1"), 0);
        }},
       // The server's call commits the description with its record: its
-      // alert goes with them, though the call then fails the request.
+      // alert goes with them, though the call then fails the request, whose
+      // reply says that the description stays.
       {"sub-type 3 whose server is not reached fails with the switch unaudited, the description told",
        kOperator,
        {kLibrary1, type(1), text(8154, "d"), i32(8187, 1), kChange},
-       {"15 0 Failed to change the settings of library [1]."},
+       {"15 0 Failed to change the settings of library [1]. Its other properties keep the changes made before."},
        {kHeader + " 55000201[]"},
        {"2001/7/1: "},
        [](TestDb& db) { libraryServer(db, true); },
@@ -576,10 +584,21 @@ std::vector<Case> tapeCases() {
        nullptr,
        nullptr,
        [](const mm::test::HostCallRun& run) { EXPECT_EQ(run.result, 1); }},
-      {"a setting failing after the description undoes it: no record",
+      // The VMS slots name slots the library does not have: the step fails,
+      // the description before it stays with its record and alert.
+      {"a setting failing after the description keeps it, with its record and alert",
        kOperator,
        {kLibrary1, type(1), text(8154, "d"), pair(8480, 1, 1005), kChange},
-       {"15 0 The information could not be read from or written to the database."}},
+       {"15 0 The information could not be read from or written to the database. Its other properties keep the "
+        "changes made before."},
+       {kHeader + " 55000201[]"},
+       {"2001/7/1: "},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(textOf(db, "SELECT Descript FROM MMLibrary WHERE LibraryId = 1"), "d");
+         EXPECT_EQ(alertComments(db),
+                   (std::vector<std::string>{"The description of the library was changed.\n" + kAudited}));
+       }},
       {"labelling with pattern id 0 creates the stand-alone pattern of the default group",
        kOperator,
        {kLibrary1, type(1), pattern(0, 2, "labels"), kChange},
@@ -694,6 +713,39 @@ std::vector<Case> magneticCases() {
                                           "Micro Pruning is enabled on the Mount Path [/mnt/disk5].\n" +
                                           kAudited}));
        }},
+      // A setting that fails keeps the settings done before it, with the
+      // closing audit's record and their alert lines; the reply says so.
+      {"a later setting failing keeps the alias before it, with its record and alert",
+       kDiskOperator,
+       {kLibrary2, type(3), text(8251, "DiskAlias"), i32(8273, 20), kChange},
+       {"15 0 MMLibrary: constraint violated: refused Its other properties keep the changes made before."},
+       {"5400006a 9/2 550000bf[Disk library one] 55000011[DiskAlias]"},
+       {"2001/7/2: "},
+       [](TestDb& db) { db.exec(refuseUpdateOf("LowWaterMarkMB")); },
+       [](TestDb& db) {
+         EXPECT_EQ(textOf(db, "SELECT AliasName FROM MMLibrary WHERE LibraryId = 2"), "DiskAlias");
+         EXPECT_EQ(alertComments(db),
+                   (std::vector<std::string>{
+                       "The alias of the library was changed from [Disk library one] to [DiskAlias].\n" + kAudited}));
+       }},
+      {"the alias and the low watermark without a failure: both stored, recorded and told",
+       kDiskOperator,
+       {kLibrary2, type(3), text(8251, "DiskAlias"), i32(8273, 20), kChange},
+       {"15 1"},
+       {"5400006a 9/2 550000bf[Disk library one] 55000011[DiskAlias] 55000109[0,20]"},
+       {"2001/7/2: "},
+       nullptr,
+       [](TestDb& db) {
+         EXPECT_EQ(textOf(db, "SELECT AliasName FROM MMLibrary WHERE LibraryId = 2"), "DiskAlias");
+         EXPECT_EQ(number(db, "SELECT LowWaterMarkMB FROM MMLibrary WHERE LibraryId = 2"), 20);
+       }},
+      {"the first setting failing keeps nothing and says nothing stays",
+       kDiskOperator,
+       {kLibrary2, type(3), text(8251, "DiskAlias"), i32(8273, 20), kChange},
+       {"15 0 library [2]: refused"},
+       {},
+       {},
+       [](TestDb& db) { db.exec(refuseUpdateOf("AliasName")); }},
       // The pruning control is asked from outside: the change before it is
       // committed with its record.  The request only informs: not reached,
       // it is logged and the run is served.

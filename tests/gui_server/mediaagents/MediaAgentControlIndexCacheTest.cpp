@@ -414,12 +414,14 @@ std::vector<Case> cases() {
        [](TestDb& db) { EXPECT_EQ(number(db, "SELECT AgeingDays FROM IdxPool WHERE IdxPoolId = 1"), 30); }},
 
       // Catalog migration.
-      // The first suspension commits the new access path with the record
-      // that tells it: both stay when the migration then fails.
-      {"migration: the third suspension fails, the first two are resumed, status 8",
+      // The first suspension commits the new access path: it stays when the
+      // migration then fails, and no record says the directory moved (that
+      // is recorded once the task that moves it was made).  The job
+      // manager's refusal is answered with its own text.
+      {"migration: the third suspension fails, the first two are resumed, status 8, no record of a move",
        withMediaAgent1({path("/new"), kSet}),
-       {"15 8 The directory tool could not be run on the MediaAgent."},
-       {"5400007a 11/1 550004e3[ma1,/idx,/new]"},
+       {"15 8 A job running on the MediaAgent could not be suspended: not reachable"},
+       {},
        {},
        [](TestDb& db) {
          for (int id : {41, 42, 43}) job(db, id);
@@ -435,11 +437,30 @@ std::vector<Case> cases() {
                                              "RemoteService ResetNonresumableFlagAndWakeup 41",
                                              "RemoteService ResetNonresumableFlagAndWakeup 42"}));
          EXPECT_EQ(property(db, "IdxCacheEnabled"), "1");
+         EXPECT_EQ(property(db, "IdxCachePath"), "/idx");
+         EXPECT_EQ(db.count("JMJobInfo", "opType = 5018"), 0);
+       }},
+      {"migration refused by the job manager at its only job: its text, nothing moved, no record of a move",
+       withMediaAgent1({path("/new"), kSet}),
+       {"15 8 A job running on the MediaAgent could not be suspended: the job manager refused "
+        "stopAndSetNonResumeableFlag"},
+       {},
+       {},
+       [](TestDb& db) {
+         job(db, 41);
+         mm::test::answer(Family::RemoteService, "stopAndSetNonResumeableFlag", "", 1);
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(mm::test::callTexts(db),
+                   std::vector<std::string>{"RemoteService stopAndSetNonResumeableFlag 41"});
+         EXPECT_EQ(property(db, "IdxCachePath"), "/idx");
+         EXPECT_EQ(property(db, "IdxCacheEnabled"), "1");
+         EXPECT_EQ(db.count("JMJobInfo", "opType = 5018"), 0);
        }},
       {"migration whose task cannot be submitted resumes the jobs and switches the cache back on",
        withMediaAgent1({path("/new"), kSet}),
        {"15 8 The directory tool could not be run on the MediaAgent."},
-       {"5400007a 11/1 550004e3[ma1,/idx,/new]"},
+       {},
        {},
        [](TestDb& db) {
          job(db, 41);
@@ -466,34 +487,127 @@ TEST_P(MediaAgentControlIndexCache, RepliesAuditsAlertsCallsAndRows) {
 
 INSTANTIATE_TEST_SUITE_P(Requests, MediaAgentControlIndexCache, testing::ValuesIn(cases()), mm::test::CaseName());
 
-// The database changes of a path change rest on the index configuration
-// loaded before the tool ran; the tool's run let other writers in, so it is
-// read again first.  Another writer moves the access path while the tool
-// checks the target: the request fails and writes nothing over it.
-TEST(MediaAgentControlIndexCacheTool, AConfigurationChangedDuringTheToolRunIsNotWrittenOver) {
-  TestDb db;
-  addFixture(db);
+// Another writer at a point where the request lets others in (an outside
+// call: the directory tool's runs of an older media agent, the job stops of
+// a catalog migration).  The database changes rest on the configuration
+// loaded before the tool ran, so a configuration moved at the target check
+// stops the request before them; the copy of the indices and the migration
+// rest on the configuration the request stored, so a location moved at the
+// ICL update stops it before the copy, saying so, and a migration stopped
+// at its job stop leaves no record that the directory moved.
+struct WriterCase {
+  const char* name;
+  std::function<void(TestDb&)> prepare;
+  int point;  // the outside call at which the other writer commits
+  std::vector<std::string> writer;
+  std::string reply;  // ending in '*': a reply beginning so
+  std::vector<std::string> audits;
+  std::vector<std::string> calls;
+  std::function<void(TestDb&)> check;
+};
+MM_PRINTS_CASE_NAME(WriterCase)
+
+// The reply of a request stopped at STATUS's step for WHY.
+std::string stoppedBecause(const std::string& why, const std::string& status = "0") {
+  return "15 " + status + " The request was stopped: " + why +
+         " What it did before this point stays; nothing after it was done.";
+}
+
+void olderCopy(TestDb& db) {
   older(db);
   answer(Family::MoveDir, "getcacheid", 0x23000236);
   for (const char* step : {"cancopy", "updateicl", "safecopy"}) answer(Family::MoveDir, step, 0);
+}
+
+std::vector<WriterCase> writerCases() {
+  const auto path = [](const char* expected) {
+    return [expected](TestDb& db) {
+      EXPECT_EQ(text(db, "SELECT Path FROM IdxAccessPath WHERE IdxAccessPathId = 1"), expected);
+    };
+  };
+  const auto migration = [](TestDb& db) {
+    job(db, 41);
+    mm::test::answer(Family::RemoteService, "stopAndSetNonResumeableFlag", "", 0);
+    mm::test::answer(Family::RemoteService, "ResetNonresumableFlagAndWakeup", "", 0);
+  };
+  return {
+      {"older media agent, the configuration moved at the target check: stopped before the database changes",
+       olderCopy, 1, {"UPDATE IdxAccessPath SET Path = '/elsewhere' WHERE IdxAccessPathId = 1"},
+       stoppedBecause("The index configuration of MediaAgent [1] was changed by another request meanwhile."), {},
+       {"MoveDir getcacheid ma1", "MoveDir cancopy ma1"}, path("/elsewhere")},
+      {"older media agent, the location moved at the ICL update: stopped before the copy, saying so", olderCopy, 3,
+       {"UPDATE IdxAccessPath SET Path = '/other-writer' WHERE IdxAccessPathId = 1"},
+       stoppedBecause("The index cache location of MediaAgent [ma1] was changed by another request meanwhile: the "
+                      "move was decided from [/new], [/other-writer] is stored now."),
+       {}, {"MoveDir getcacheid ma1", "MoveDir cancopy ma1", "MoveDir updateicl ma1"}, path("/other-writer")},
+      {"older media agent, another setting written at the ICL update: the copy made", olderCopy, 3,
+       {"UPDATE IdxCache SET AgeingDiskSpacePercent = 40 WHERE IdxCacheId = 1"},
+       "15 6 The index cache directory was copied from [/idx] to [/new] on MediaAgent [ma1].", {},
+       {"MoveDir getcacheid ma1", "MoveDir cancopy ma1", "MoveDir updateicl ma1", "MoveDir safecopy ma1"},
+       path("/new")},
+      {"migration, the user disabled at the job stop: the job woken, the directory not stored, no record of a move",
+       migration, 1, {"UPDATE SecUsers SET Enabled = 0 WHERE UserId = 1"}, "15 8 The request was stopped: *", {},
+       {"RemoteService stopAndSetNonResumeableFlag 41", "RemoteService ResetNonresumableFlagAndWakeup 41"},
+       [](TestDb& db) {
+         EXPECT_EQ(property(db, "IdxCachePath"), "/idx");
+         EXPECT_EQ(property(db, "IdxCacheEnabled"), "1");
+         EXPECT_EQ(db.count("JMJobInfo", "opType = 5018"), 0);
+       }},
+      {"migration, the location moved at the job stop: the job woken, nothing migrated", migration, 1,
+       {"UPDATE IdxAccessPath SET Path = '/other-writer' WHERE IdxAccessPathId = 1"},
+       stoppedBecause("The index cache location of MediaAgent [ma1] was changed by another request meanwhile: the "
+                      "move was decided from [/new], [/other-writer] is stored now.",
+                      "8"),
+       {}, {"RemoteService stopAndSetNonResumeableFlag 41", "RemoteService ResetNonresumableFlagAndWakeup 41"},
+       [](TestDb& db) {
+         EXPECT_EQ(property(db, "IdxCachePath"), "/idx");
+         EXPECT_EQ(property(db, "IdxCacheEnabled"), "1");
+         EXPECT_EQ(db.count("JMJobInfo", "opType = 5018"), 0);
+       }},
+      {"migration, the job suspended by another request at an earlier stop: not stopped, the move made", [](TestDb& db) {
+         job(db, 41);
+         job(db, 42);
+         mm::test::answer(Family::RemoteService, "stopAndSetNonResumeableFlag", "", 0);
+       },
+       1, {"UPDATE JMJobInfo SET state = 5 WHERE jobId = 42"}, "15 1", {"5400007a 11/1 550004e3[ma1,/idx,/new]"},
+       {"RemoteService stopAndSetNonResumeableFlag 41"},
+       [](TestDb& db) {
+         EXPECT_EQ(property(db, "IdxCachePath"), "/new");
+         EXPECT_EQ(db.count("JMJobInfo", "opType = 5018"), 1);
+       }},
+  };
+}
+
+class MediaAgentControlIndexCacheWriter : public testing::TestWithParam<WriterCase> {};
+
+TEST_P(MediaAgentControlIndexCacheWriter, ActsOnWhatIsStoredAfterEachCall) {
+  const WriterCase& c = GetParam();
+  TestDb db;
+  addFixture(db);
+  c.prepare(db);
   EvMediaMgr mgr;
-  mm::log::Capture capture;
   mm::test::HostCallRun run;
   {
-    mm::test::WriterAtCall writer(1, {"UPDATE IdxAccessPath SET Path = '/elsewhere' WHERE IdxAccessPathId = 1"});
+    mm::test::WriterAtCall writer(c.point, c.writer);
     run = mm::test::callHost(mgr, kHandler, kOperator, mm::test::request(withMediaAgent1({path("/new"), kSet})));
     EXPECT_TRUE(writer.committed());
   }
-  // Decided on a configuration another writer changed: stopped there.
-  EXPECT_EQ(mm::test::repliesOf(run),
-            std::vector<std::string>{"15 0 The request was stopped: The index configuration of MediaAgent [1] was "
-                                     "changed by another request meanwhile. What it did before this point stays; "
-                                     "nothing after it was done."});
-  EXPECT_TRUE(run.exitsFailed());
-  EXPECT_EQ(mm::test::callTexts(db), (std::vector<std::string>{"MoveDir getcacheid ma1", "MoveDir cancopy ma1"}));
-  EXPECT_EQ(text(db, "SELECT Path FROM IdxAccessPath WHERE IdxAccessPathId = 1"), "/elsewhere");
-  EXPECT_EQ(capture.count(mm::log::Level::Error, "changed while the request ran"), 1);
+  const std::vector<std::string> replies = mm::test::repliesOf(run);
+  ASSERT_EQ(replies.size(), 1u);
+  if (c.reply.ends_with('*')) {
+    EXPECT_EQ(replies[0].rfind(c.reply.substr(0, c.reply.size() - 1), 0), 0u) << replies[0];
+  } else {
+    EXPECT_EQ(replies[0], c.reply);
+  }
+  EXPECT_EQ(run.exitsFailed(), c.reply != "15 1" && !c.reply.starts_with("15 6"));
+  EXPECT_EQ(mm::test::auditTexts(db), c.audits);
+  EXPECT_EQ(mm::test::callTexts(db), c.calls);
+  c.check(db);
+  EXPECT_EQ(mm::db::openTranCount(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Points, MediaAgentControlIndexCacheWriter, testing::ValuesIn(writerCases()),
+                         mm::test::CaseName());
 
 // Share credentials reach the directory tool as words of its argument
 // vector, the password (the form prepared for storage) after "-p" and

@@ -114,7 +114,8 @@ std::vector<Case> cases() {
        kPathChange, suspendableJob, 1, kRevokeOperator,
        {"15 8 " + kStopped},
        {"RemoteService stopAndSetNonResumeableFlag 41", "RemoteService ResetNonresumableFlagAndWakeup 41"},
-       {"5400007a 11/1 550004e3[ma1,/idx,/new]"},
+       // No record that the directory moved: no task moves it.
+       {},
        [](TestDb& db) {
          EXPECT_EQ(path(db), "/new");
          EXPECT_EQ(text(db, "SELECT Value FROM ClientProperty WHERE ClientId = 1 AND Name = 'IdxCacheEnabled'"), "1");

@@ -12,6 +12,7 @@
 
 #include "MediaMovementControlFixture.h"
 #include "platform/db/DBtran.h"
+#include "support/WriterAtCall.h"
 
 namespace {
 
@@ -230,6 +231,24 @@ TEST_F(PolicyControl, KillAsksTheJobManager) {
             Lines{"44 0 Media movement jobs of the policy are running, or could not be killed."});
   EXPECT_EQ(calls(), Lines{"RemoteService kill 74"});
   EXPECT_EQ(policies().size(), 2u);
+}
+
+// The jobs to kill are read once; each kill lets other writers in, so a
+// job that ended since is not killed, and the delete goes through.
+TEST_F(PolicyControl, KillsOnlyTheJobsStillRunningWhenTheirTurnComes) {
+  for (int job : {74, 75}) {
+    db.insert("JMJobInfo", {{"jobId", job}, {"domionId", 2}, {"opType", 14}, {"state", 1}});
+    db.insert("JMAdminJobInfoTable", {{"jobId", job}, {"domionId", 2}, {"archGrpID", kWeekly}});
+  }
+  mm::test::answer(mm::effects::Family::RemoteService, "kill", "", 0);
+  {
+    mm::test::WriterAtCall ended(1, {"UPDATE JMJobInfo SET state = 2 WHERE jobId = 75"});
+    EXPECT_EQ(send(kPolicyControl, {idText(8462, kWeekly, "Weekly"), op(44)}), Lines{"44 1"});
+    EXPECT_TRUE(ended.committed());
+  }
+  // The policy's delete with force kills what still runs once more.
+  EXPECT_EQ(calls(), (Lines{"RemoteService kill 74", "RemoteService kill 74"}));
+  EXPECT_EQ(policies().size(), 1u);
 }
 
 TEST_F(PolicyControl, RunNowAndClone) {

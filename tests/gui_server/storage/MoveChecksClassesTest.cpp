@@ -1,6 +1,7 @@
 // The move-check classes: the job wait on the replaced clock and sleep, the
 // path rule, the media agent compatibility rules and the partition limit.
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "MediaManager/KvLibraryOperation/MMMovePartition.h"
 #include "MoveChecksFixture.h"
 #include "platform/log/LogSink.h"
+#include "support/PlatformRecords.h"
+#include "support/WriterAtCall.h"
 
 namespace mm::test {
 namespace {
@@ -62,18 +65,57 @@ TEST_F(MoveChecksTest, JobWait) {
   }
 }
 
-TEST_F(MoveChecksTest, ListTextAndSuspension) {
+TEST_F(MoveChecksTest, ListText) {
   MMDebug debug;
   MMMoveJob job(debug, -1, 125);
   EXPECT_EQ(job.getCommaSeparatedListFromSet({42, 7, 19}), "7,19,42");
   EXPECT_EQ(job.getCommaSeparatedListFromSet({}), "");
-  // No job to suspend: the job manager is not asked; with jobs and no
-  // answer configured it is not reachable, and the jobs are woken again.
-  EXPECT_EQ(job.suspendJobs({}, "why"), 0);
-  EXPECT_EQ(db.count("PlatformRequests", "", {}, mm::db::DbFile::Platform), 0);
-  EXPECT_EQ(job.suspendJobs({3, 4}, "why"), MMMoveJob::kJobsNotSuspended);
-  EXPECT_EQ(db.count("PlatformRequests", "operation = 'stop'", {}, mm::db::DbFile::Platform), 1);
-  EXPECT_EQ(db.count("PlatformRequests", "operation = 'wakeup'", {}, mm::db::DbFile::Platform), 1);
+}
+
+// The suspension stops each job that still runs when its turn comes, and
+// says which it stopped; it wakes none (its caller wakes those).
+TEST_F(MoveChecksTest, Suspension) {
+  struct Case {
+    const char* name;
+    std::set<long long> ids;
+    int stopAnswer;      // the job manager's answer to a stop; -1: not reachable
+    int stopFourAnswer;  // its answer to the stop of job 4
+    bool writerAtStop;   // another writer suspends jobs 3 and 4 at the first stop
+    int result;
+    std::set<long long> stopped;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"no job: the job manager is not asked", {}, 0, 0, false, 0, {}, {}},
+      {"both running: both stopped", {3, 4}, 0, 0, false, 0, {3, 4}, {"RemoteService stop 3", "RemoteService stop 4"}},
+      {"a job suspended already and one ended: neither stopped", {5, 6}, 0, 0, false, 0, {}, {}},
+      {"a job with no row: not stopped", {9}, 0, 0, false, 0, {}, {}},
+      {"the second suspended by another writer at the first stop: the first alone stopped", {3, 4}, 0, 0, true, 0,
+       {3}, {"RemoteService stop 3"}},
+      {"the job manager not reached: stops there, nothing stopped", {3, 4}, -1, -1, false,
+       MMMoveJob::kJobsNotSuspended, {}, {"RemoteService stop 3"}},
+      {"the job manager refusing the second: the first stays stopped for its caller to wake", {3, 4}, 0, 1, false,
+       MMMoveJob::kJobsNotSuspended, {3}, {"RemoteService stop 3", "RemoteService stop 4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db.exec("DELETE FROM JMJobInfo");
+    db.exec("DELETE FROM PlatformRequests", {}, mm::db::DbFile::Platform);
+    db.exec("DELETE FROM PlatformAnswers", {}, mm::db::DbFile::Platform);
+    for (const auto& [id, state] : {std::pair{3, 1}, std::pair{4, 1}, std::pair{5, 5}, std::pair{6, 2}})
+      db.insert("JMJobInfo", {{"jobId", id}, {"domionId", 2}, {"state", state}});
+    if (c.stopAnswer >= 0) answer(mm::effects::Family::RemoteService, "stop", "", c.stopAnswer);
+    if (c.stopFourAnswer >= 0) answer(mm::effects::Family::RemoteService, "stop", "4", c.stopFourAnswer, "busy");
+    std::optional<WriterAtCall> writer;
+    if (c.writerAtStop)
+      writer.emplace(1, std::vector<std::string>{"UPDATE JMJobInfo SET state = 5 WHERE jobId IN (3, 4)"});
+    MMDebug debug;
+    MMMoveJob job(debug, -1, 99);
+    std::set<long long> stopped = {77};
+    EXPECT_EQ(job.suspendJobs(c.ids, "why", stopped), c.result);
+    EXPECT_EQ(stopped, c.stopped);
+    EXPECT_EQ(callTexts(db), c.calls);
+  }
 }
 
 TEST_F(MoveChecksTest, PathCompare) {

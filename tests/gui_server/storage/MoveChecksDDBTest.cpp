@@ -215,9 +215,11 @@ TEST_F(DDBMoveTest, ConfigurationOnlyMoveWithJobsThatStayRunning) {
   EXPECT_EQ(answer.code(), 66001);
   EXPECT_EQ(answer.response.getInt(1), 4);
   EXPECT_EQ(answer.text(), locText(0x42000081, 0, std::string("SP3")));
-  // The jobs were asked to stop once; the move did not run, so none is woken.
+  // The job was asked to stop once; the move did not run, and the job it
+  // stopped is woken again, once: nothing the check stopped stays stopped.
   EXPECT_EQ(platformCount("PlatformRequests", "operation = 'stop' AND target = '900'"), 1);
-  EXPECT_EQ(platformCount("PlatformRequests", "operation = 'wakeup'"), 0);
+  EXPECT_EQ(platformCount("PlatformRequests", "operation = 'wakeup' AND target = '900'"), 1);
+  EXPECT_EQ(platformCount("PlatformRequests", "operation = 'wakeup'"), 1);
   EXPECT_EQ(partitionRow(), "11|60|70|0|11|/ddb/p50");
   expectLockAndFlagFree();
 }

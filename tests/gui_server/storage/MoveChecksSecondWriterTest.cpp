@@ -7,8 +7,11 @@
 // suspended are resumed and its mark cleared.  A partition another writer
 // moved there (the stale console's case, come up after the checks) is not
 // overwritten: the move stops as a refusal and the other writer's folder
-// stays.  Without the other writer the move is served, its record naming
-// the folder read in the turn that writes.
+// stays.  A job another administrator suspended at an earlier job's stop
+// is neither stopped nor woken: the check wakes only the jobs whose stop it
+// made, once, and its events name those.  Without the other writer the
+// move is served, its record naming the folder read in the turn that
+// writes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,7 +36,11 @@ constexpr int kStorageUser = 36;
 
 std::string stopped(const std::string& why) { return locText(0x230007a0, 0, why); }
 
+// The job manager suspending job 77 as the move asked it to; another
+// administrator suspending both jobs; the user disabled.
 const std::string kSuspended = "UPDATE JMJobInfo SET state = 5 WHERE jobId = 77";
+const std::string kBothSuspended = "UPDATE JMJobInfo SET state = 5 WHERE jobId IN (77, 78)";
+const std::string kDisabled = "UPDATE SecUsers SET Enabled = 0 WHERE UserId = 36";
 const std::string kRevoke = "DELETE FROM SecCapabilities WHERE PrincipalId = 36";
 const std::string kMoved = "UPDATE IdxAccessPath SET Path = '/srv/ddb/elsewhere' WHERE IdxAccessPathId = 60";
 
@@ -47,6 +54,7 @@ struct Case {
   std::vector<std::string> calls;   // the outside calls made, in order
   std::vector<std::string> audits;
   std::string partition;            // partition 50 and its access path afterwards
+  std::vector<std::string> events;  // the suspension's and the resumption's events
 };
 MM_PRINTS_CASE_NAME(Case)
 
@@ -57,29 +65,51 @@ const std::string kMismatch = locText(0x42000071, 0, std::string("ma11"), std::s
 
 std::vector<Case> cases() {
   const std::string noStorage = locText(0x23000703, 0, static_cast<unsigned long>(kStorageUser));
+  const std::string suspendedBoth = "42000083 Jobs [77,78] running to storage policy [SP3] were suspended for the "
+                                    "partition move.";
+  const std::string resumedBoth =
+      "200001db Jobs [77,78] of storage policy [SP3] suspended by the configuration-only move were resumed.";
+  const std::string resumed77 =
+      "200001db Jobs [77] of storage policy [SP3] suspended by the configuration-only move were resumed.";
   return {
-      {"no other writer: moved, the jobs resumed, the record names the stored folder", 0, At::Calls, {}, 0, "",
-       {"RemoteService stop 77", "DedupEngine StopBySubStoreId 5", "RemoteService handleXMLReq 1",
-        "RemoteService wakeup 77"},
-       {kMovedRecord},
-       "12|60|70|0|12|/ddb/new"},
-      {"the storage right taken at the suspension: stopped there, the job resumed, nothing marked", 1, At::Calls,
-       {kSuspended, kRevoke}, 407, stopped(noStorage), {"RemoteService stop 77", "RemoteService wakeup 77"}, {},
-       "11|60|70|0|11|/ddb/p50"},
-      {"the folder moved by another writer at the suspension: not overwritten, the job resumed", 1, At::Calls,
-       {kSuspended, kMoved}, 407, stopped(kMismatch), {"RemoteService stop 77", "RemoteService wakeup 77"},
-       {kFailedRecord}, "11|60|70|0|11|/srv/ddb/elsewhere"},
+      {"no other writer: moved, both jobs stopped and resumed, the record names the stored folder", 0, At::Calls, {},
+       0, "",
+       {"RemoteService stop 77", "RemoteService stop 78", "DedupEngine StopBySubStoreId 5",
+        "RemoteService handleXMLReq 1", "RemoteService wakeup 77", "RemoteService wakeup 78"},
+       {kMovedRecord}, "12|60|70|0|12|/ddb/new", {suspendedBoth, resumedBoth}},
+      {"the storage right taken at the suspension: stopped there, the job stopped resumed, nothing marked", 1,
+       At::Calls, {kSuspended, kRevoke}, 407, stopped(noStorage),
+       {"RemoteService stop 77", "RemoteService stop 78", "RemoteService wakeup 77"}, {}, "11|60|70|0|11|/ddb/p50",
+       {resumed77}},
+      {"the folder moved by another writer at the suspension: not overwritten, both jobs resumed", 1, At::Calls,
+       {kSuspended, kMoved}, 407, stopped(kMismatch),
+       {"RemoteService stop 77", "RemoteService stop 78", "RemoteService wakeup 77", "RemoteService wakeup 78"},
+       {kFailedRecord}, "11|60|70|0|11|/srv/ddb/elsewhere", {resumedBoth}},
       // The engine stop follows the mark's commit at once, as a call follows
       // the commit before it: the move's own transaction is the first turn
       // taken back.
-      {"the storage right taken at the mark: the move's transaction refused, the mark cleared, the job resumed", 2,
+      {"the storage right taken at the mark: the move's transaction refused, the mark cleared, the jobs resumed", 3,
        At::CallsAndCommitPoints, {kRevoke}, 407, stopped(noStorage),
-       {"RemoteService stop 77", "DedupEngine StopBySubStoreId 5", "RemoteService wakeup 77"}, {kFailedRecord},
-       "11|60|70|0|11|/ddb/p50"},
-      {"the folder moved by another writer at the engine stop: not overwritten, the mark cleared", 3,
+       {"RemoteService stop 77", "RemoteService stop 78", "DedupEngine StopBySubStoreId 5", "RemoteService wakeup 77",
+        "RemoteService wakeup 78"},
+       {kFailedRecord}, "11|60|70|0|11|/ddb/p50", {suspendedBoth, resumedBoth}},
+      {"the folder moved by another writer at the engine stop: not overwritten, the mark cleared", 4,
        At::CallsAndCommitPoints, {kMoved}, 407, stopped(kMismatch),
-       {"RemoteService stop 77", "DedupEngine StopBySubStoreId 5", "RemoteService wakeup 77"}, {kFailedRecord},
-       "11|60|70|0|11|/srv/ddb/elsewhere"},
+       {"RemoteService stop 77", "RemoteService stop 78", "DedupEngine StopBySubStoreId 5", "RemoteService wakeup 77",
+        "RemoteService wakeup 78"},
+       {kFailedRecord}, "11|60|70|0|11|/srv/ddb/elsewhere", {suspendedBoth, resumedBoth}},
+      // Another administrator suspends both jobs at job 77's stop: job 78
+      // is no longer running when its turn comes, so the move neither stops
+      // nor wakes it, and wakes job 77, whose stop it made, once.
+      {"both jobs suspended by another administrator at job 77's stop: job 78 neither stopped nor woken", 1,
+       At::Calls, {kBothSuspended}, 0, "",
+       {"RemoteService stop 77", "DedupEngine StopBySubStoreId 5", "RemoteService handleXMLReq 1",
+        "RemoteService wakeup 77"},
+       {kMovedRecord}, "12|60|70|0|12|/ddb/new",
+       {"42000083 Jobs [77] running to storage policy [SP3] were suspended for the partition move.", resumed77}},
+      {"the same with the user disabled there: stopped, job 77 alone woken, once", 1, At::Calls,
+       {kBothSuspended, kDisabled}, 407, "*", {"RemoteService stop 77", "RemoteService wakeup 77"}, {},
+       "11|60|70|0|11|/ddb/p50", {resumed77}},
   };
 }
 
@@ -91,9 +121,12 @@ class MoveChecksSecondWriter : public MoveChecksTest, public testing::WithParamI
     db.insert("SecUsers", {{"UserId", kStorageUser}, {"UserName", std::string("storage36")}});
     db.insert("SecCapabilities", {{"PrincipalType", mm::security::kPrincipalUser}, {"PrincipalId", kStorageUser},
                                   {"DomainId", 2}, {"Capability", mm::security::kCapabilityManageStorage}});
-    // Job 77 writes to the store's copy; the job manager stops and wakes it.
-    db.insert("JMJobInfo", {{"jobId", 77}, {"domionId", 2}, {"opType", 104}, {"state", 1}});
-    db.insert("JMAdminJobInfoTable", {{"jobId", 77}, {"domionId", 2}, {"opType", 104}, {"archGrpCopyID", 8}});
+    // Jobs 77 and 78 write to the store's copy; the job manager stops and
+    // wakes them.
+    for (int job : {77, 78}) {
+      db.insert("JMJobInfo", {{"jobId", job}, {"domionId", 2}, {"opType", 104}, {"state", 1}});
+      db.insert("JMAdminJobInfoTable", {{"jobId", job}, {"domionId", 2}, {"opType", 104}, {"archGrpCopyID", 8}});
+    }
     for (const char* operation : {"stop", "wakeup", "handleXMLReq"})
       ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::RemoteService, operation, "", 0, ""), 0);
     ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::DedupEngine, "StopBySubStoreId", "", 0, ""), 0);
@@ -110,8 +143,8 @@ TEST_P(MoveChecksSecondWriter, MovesWhatItCheckedInTheTurnThatWrites) {
   request.setText(5, "/ddb/p50");
   request.setText(6, "/ddb/new");
   request.setInt(18, 3);  // configuration only, suspending the jobs
-  // The job manager has suspended the job by the first poll.
-  s_onSleep = [this] { db.exec(kSuspended); };
+  // The job manager has suspended the jobs it was asked to by the first poll.
+  s_onSleep = [this] { db.exec(kBothSuspended); };
   long long result = 0;
   std::string text;
   {
@@ -124,10 +157,20 @@ TEST_P(MoveChecksSecondWriter, MovesWhatItCheckedInTheTurnThatWrites) {
   const VLMessageBase* error = response.findObject(7);
   ASSERT_NE(error, nullptr) << text;
   EXPECT_EQ(error->getInt(1), c.code) << text;
-  EXPECT_EQ(error->getText(2), c.text);
+  if (c.text == "*") {
+    EXPECT_EQ(error->getText(2).rfind("The request was stopped: ", 0), 0u) << error->getText(2);
+  } else {
+    EXPECT_EQ(error->getText(2), c.text);
+  }
   EXPECT_EQ(callTexts(db), c.calls);
   EXPECT_EQ(auditTexts(db), c.audits);
   EXPECT_EQ(partitionRow(), c.partition);
+  std::vector<std::string> events;
+  for (const auto& row : db.rows("SELECT printf('%x', messageId) || ' ' || message FROM Events WHERE messageId IN "
+                                 "(0x42000083, 0x200001db, 0x200001da) ORDER BY id",
+                                 {}, mm::db::DbFile::Platform))
+    events.push_back(mm::db::asText(row[0]));
+  EXPECT_EQ(events, c.events);
   // A right taken away meanwhile is no access refused: no refusal alert.
   EXPECT_EQ(alertTexts(db), std::vector<std::string>{});
   EXPECT_EQ(mm::db::openTranCount(), 0u);
