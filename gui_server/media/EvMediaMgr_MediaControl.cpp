@@ -27,7 +27,12 @@
 // refused there and nothing is changed.  Media put into a container that
 // the container element names by its id (a property change, an export or
 // recall through media movement) change it: the manage right on that
-// container is asked before anything of the operation is made.
+// container is asked before anything of the operation is made.  Export
+// locations go through their one place (mm::request::ExportLocations): the
+// location the export location text names, which an export (5) sends media
+// to or a property change (15) records them at, needs the manage right on
+// it; a location the elements ask to make needs the add right, asked before
+// the operation's work, and is recorded when made.
 //
 // Transaction: the request's changes, with their audit records, are the
 // one request transaction the frame holds (RequestTran.h): committed when
