@@ -251,10 +251,12 @@ const std::map<std::string, Rule, std::less<>>& tables() {
               {{{"onMsgShelfLibraryControl"}, "a shelf library is installed without a record"}})},
       // The XML move of media to another library audits the move by one
       // record that names no entity; a medium marked for recatalog is put
-      // into the catalog group without a record; media entered into a shelf
-      // library by barcode are not audited; container control removes media
-      // from a container and moves them to another without a record.  A
-      // medium moved into or out of a container is the container's too.
+      // into the catalog group without a record; media created in a shelf
+      // library (119) are recorded one by one, and its other operations
+      // (an uninstall takes its media) write no record; container control
+      // removes media from a container and moves them to another without a
+      // record.  A medium moved into or out of a container is the
+      // container's too.
       {"MMMedia",
        audits(
            [](const Lookup& l, const RowChange& r) {
@@ -266,7 +268,8 @@ const std::map<std::string, Rule, std::less<>>& tables() {
            {{"0x0d00089e"}},
            {{{"0x0a00002b", {}, {}, {"SpareGroupId", "ExtendedAttributes"}},
              "a medium marked for recatalog is put into the catalog group without a record"},
-            {{"onMsgShelfLibraryControl"}, "media entered into a shelf library are not audited"},
+            {{"onMsgShelfLibraryControl", {}, {}, {}, {}, {119}},
+             "a shelf library's operations other than its media creation (119) write no record"},
             {{"onMsgContainerControl", {129, 136}},
              "container control's removal and move of media (129, 136) write no record"}})},
       {"MMSlot",

@@ -329,14 +329,16 @@ Cover exportedMedia(const Lookup& look) {
 }
 
 // What covers creating the export location or container of NEED's kind, by
-// the right the request that makes it needs: container control, and an
-// export of media (library control's, media control's, the binary export
-// through media movement), the right to add one that container and export
-// location control ask: on every container; on every location or
-// administering every library; library control's only for an export (media
-// movement on the library of each medium it exports besides); a new
-// policy's location, what covers creating the policy; a location a policy
-// update makes, managing each policy it updates.
+// the right the request that makes it needs: the right to add one that
+// container and export location control ask (on every container; on every
+// location or administering every library), for an export location
+// whatever request makes it (every path names a location through one place
+// that asks it), for a container by container control and an export of
+// media (library control's, media control's, the binary export through
+// media movement); library control's only for an export (media movement on
+// the library of each medium it exports besides); a container another
+// request makes, managing each policy it updates, else media movement
+// policies in general.
 Cover placeCreation(const Lookup& look, const Need& need) {
   const RequestContext& request = look.request();
   const Cover add = need.kind == Kind::Container
@@ -352,7 +354,7 @@ Cover placeCreation(const Lookup& look, const Need& need) {
                ? nothing("library control made a location or container for no export")
                : both(add, exported);
   }
-  if (need.kind == Kind::ExportLocation && look.inserted("HMPolicy")) return creationCover(look);
+  if (need.kind == Kind::ExportLocation) return add;
   Cover updated;
   for (const RowChange& row : look.changes())
     if (row.file == DbFileKind::Main && row.table == "HMPolicy" && row.before.present && row.after.present)

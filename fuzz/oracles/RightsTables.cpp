@@ -526,7 +526,8 @@ const std::map<std::string, Rule, std::less<>>& tables() {
          return one(Kind::MovementPolicy, intOf(r.value("PolicyId")), kManageOnly, "the history's policy");
        }},
       // An export location: manage it, or administer every library; a new
-      // one comes with the export or policy that asks for it.
+      // one needs the add right of export location control, whatever
+      // request makes it (expandCreated).
       {"MMExportLocation",
        [](const Lookup&, const RowChange& r) {
          const Cover own =

@@ -231,6 +231,13 @@ class EvMediaMgr : public EvReturnData {
   // texts in WHO's locale; no log line.
   mm::request::Refusal libraryRefusal(const mm::request::Identity& who, EvAlertEx& alert, long domainId,
                                       long libraryId);
+  // The refusal alert of a guard asked without its alert, raised by a
+  // request once that refusal ends it: a copy of ALERT with condition 12,
+  // WHO as its user and REFUSED's text, written at once.  Nothing unless
+  // REFUSED denies a right (a failed read or an entity without a row
+  // raises none).
+  static void raiseRefusalAlert(const EvAlertEx& alert, const mm::request::Identity& who,
+                                const mm::request::Refusal& refused);
   // The library guard's question alone, for requests that raise no alert
   // on a refusal (the drive requests): the same answer, no alert.
   mm::request::Refusal libraryAdminRefusal(const mm::request::Identity& who, long domainId, long libraryId);
@@ -246,7 +253,8 @@ class EvMediaMgr : public EvReturnData {
   //   libraryMovementRefusal  move media of the library (canManageHaulMarkLibrary)
   //   shelfMovementRefusal    the same, on a shelf library only (canManageHaulMarkShelf)
   //   movementPolicyRefusal   manage the media movement policy (canManageHaulMarkPolicy)
-  //   exportLocationRefusal   manage the export location (canManageHaulMarkLocation)
+  //   exportLocationRefusal   manage the export location (canManageHaulMarkLocation): the question
+  //                           mm::request::ExportLocations asks; a handler names a location through it
   //   containerRefusal        manage the container (canManageHaulMarkContainer)
   static mm::request::Refusal libraryMovementRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
                                                      long domainId, long libraryId);
@@ -285,21 +293,16 @@ class EvMediaMgr : public EvReturnData {
   // whatever right on media movement policies the user holds: media
   // movement on the destination library (a shelf library is a library: the
   // same right on its row), the manage right on the destination and
-  // in-transit export locations and on the container.  Each id above 0 is
-  // asked of the rights layer, which refuses one without a row: the stored
-  // rows decide, never the request.  The first refusal, CHECK's response
-  // text; no alert.  Every path that stores a policy's places or sends
-  // media to them asks this, before anything is written.
+  // in-transit export locations (asked through mm::request::ExportLocations,
+  // the one place of export locations) and on the container.  Each id above
+  // 0 is asked of the rights layer, which refuses one without a row: the
+  // stored rows decide, never the request.  The first refusal, CHECK's
+  // response text; no alert.  Every path that stores a policy's places or
+  // sends media to them asks this, before anything is written; a location
+  // it makes is asked and made through ExportLocations, a container it makes
+  // asks containerRefusal of every container (id 0).
   static mm::request::Refusal placesRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
                                             long domainId, const MovementPlaces& places);
-  // The rights to add what an export through media movement creates, those
-  // export location control and container control ask of an add: for a new
-  // export location (NEWLOCATION) the manage right on every export location
-  // of the domain, else the administer right on every library (both
-  // refusals joined by a blank); for a new container (NEWCONTAINER) the
-  // manage right on every container.  The first refusal; no alert.
-  static mm::request::Refusal newPlacesRefusal(EvSecurityCheck& check, const mm::request::Identity& who,
-                                               long domainId, bool newLocation, bool newContainer);
   // A right on the storage policy copy COPYID, asked on its storage policy
   // (EvSecurityNew, entity type 18): RIGHT 0 to see it (the copies a media
   // movement policy may cover), 226 for deduplication operations, 4 for

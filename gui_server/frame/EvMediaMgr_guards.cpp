@@ -28,6 +28,7 @@
 #include <string>
 
 #include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/ExportLocations.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/audit/EvAlertEx.h"
 #include "platform/log/EvDebug.h"
@@ -219,7 +220,7 @@ Refusal EvMediaMgr::ruleSourcesRefusal(EvSecurityCheck& check, const Identity& w
     if ((c.flag & kSourceKindLibrary) != 0)
       if (Refusal refused = libraryMovementRefusal(check, who, domainId, c.param)) return refused;
     if ((c.flag & kSourceKindExportLocation) != 0)
-      if (Refusal refused = exportLocationRefusal(check, who, domainId, c.param)) return refused;
+      if (Refusal refused = mm::request::ExportLocations(check, who, domainId).byId(c.param)) return refused;
   }
   return {};
 }
@@ -228,26 +229,11 @@ Refusal EvMediaMgr::placesRefusal(EvSecurityCheck& check, const Identity& who, l
                                   const MovementPlaces& places) {
   if (places.library > 0)
     if (Refusal refused = libraryMovementRefusal(check, who, domainId, places.library)) return refused;
+  mm::request::ExportLocations locations(check, who, domainId);
   for (long location : {places.destinationLocation, places.inTransitLocation})
     if (location > 0)
-      if (Refusal refused = exportLocationRefusal(check, who, domainId, location)) return refused;
+      if (Refusal refused = locations.byId(location)) return refused;
   if (places.container > 0) return containerRefusal(check, who, domainId, places.container);
-  return {};
-}
-
-Refusal EvMediaMgr::newPlacesRefusal(EvSecurityCheck& check, const Identity& who, long domainId, bool newLocation,
-                                     bool newContainer) {
-  if (newLocation) {
-    // Export location control's add: every location, else every library.
-    if (Refusal refused = exportLocationRefusal(check, who, domainId, 0)) {
-      if (refused.failed()) return refused;
-      if (!check.canAdminLibrary(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domainId), 0)) {
-        if (check.readFailed()) return unreadRights(check, "EvMediaMgr::newPlacesRefusal");
-        return Refusal::because(refused.text() + " " + check.getResponseString());
-      }
-    }
-  }
-  if (newContainer) return containerRefusal(check, who, domainId, 0);
   return {};
 }
 
@@ -272,6 +258,10 @@ Refusal EvMediaMgr::mediaAgentManageRefusal(EvSecurityCheck& check, const Identi
   std::string text;
   if (foreignDomain(domainId, check.getLocaleId(), text)) return Refusal::because(text);
   return movementRefusal(check, &EvSecurityCheck::canManageMediaAgent, who, domainId, mediaAgentId);
+}
+
+void EvMediaMgr::raiseRefusalAlert(const EvAlertEx& alert, const Identity& who, const Refusal& refused) {
+  if (refused.deniesRight()) raiseRefusal(alert, who.user, refused.text());
 }
 
 Refusal EvMediaMgr::libraryRefusal(const Identity& who, EvAlertEx& alert, long domainId, long libraryId) {

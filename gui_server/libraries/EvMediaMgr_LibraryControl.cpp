@@ -278,8 +278,16 @@ Step Request::answer(unsigned long code, unsigned long status, const std::string
 }
 
 Step Request::refuse(unsigned long code, const mm::request::Refusal& refused) {
+  for (const auto& [alert, guardRefusal] : guardRefusals_) EvMediaMgr::raiseRefusalAlert(alert, who(), guardRefusal);
+  guardRefusals_.clear();
   responder_.log().error("%s", refused.answerText(kMsgAccessRefused, 0).c_str());
   return answer(code, kFailed, refused.answerText(kMsgAccessRefused, who().locale));
+}
+
+Step Request::refuseWithAlert(unsigned long code, const mm::request::Refusal& refused, const EvAlertEx& alert) {
+  guardRefusals_.clear();
+  EvMediaMgr::raiseRefusalAlert(alert, who(), refused);
+  return refuse(code, refused);
 }
 
 Step Request::accessChecked() {

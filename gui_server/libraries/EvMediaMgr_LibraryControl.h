@@ -317,7 +317,9 @@ class Request {
 
   // Stores ELEMENT, just read by RULE, as its value; sets its mark and list.
   void store(const ElementRule& rule, const mm::request::ElementView& element);
-  // Runs the library guard on LIBRARYID (the scope keeps the result).
+  // Runs the library guard on LIBRARYID (the scope keeps the result) without
+  // its alert: a refusal's alert is kept (guardRefusals_) and raised when a
+  // refusal ends the request.
   void runGuard(int libraryId);
   // The end of the walk: the reply it calls for; the handler's result.
   int closeWalk();
@@ -339,8 +341,13 @@ class Request {
   Step answer(unsigned long code, unsigned long status, const std::string& text, int extraValue = 0);
   // A refusal: 0x4200000c with REFUSED's text, logged in locale 0 and
   // answered with CODE; a guard that could not read the rights (failed())
-  // answers the database's failure text instead.
+  // answers the database's failure text instead.  It ends the request: the
+  // alerts of the library guards that refused before it are raised.
   Step refuse(unsigned long code, const mm::request::Refusal& refused);
+  // A refusal of the request's own rights (122) that ends it: its alert
+  // (REFUSED's, a copy of ALERT: EvMediaMgr::raiseRefusalAlert) alone, then
+  // answered as refuse answers.
+  Step refuseWithAlert(unsigned long code, const mm::request::Refusal& refused, const EvAlertEx& alert);
   // The access check of an element action that changes nothing by itself:
   // Next when the last guard passed, else its refusal answered with code 15.
   Step accessChecked();
@@ -442,6 +449,11 @@ class Request {
   // the request alert as it stood when they began (sendHeldAlert).
   std::vector<std::pair<size_t, EvAlertEx>> heldSubjects_;
   std::unique_ptr<PropertyRun> properties_;  // the run of operation 15 under way
+  // The refusals of the library guards that refused a right, each with the
+  // request alert as it stood then: their alerts are raised when a refusal
+  // ends the request (refuse), never for a request that is served, nor for
+  // one whose own rights (122) refused it, which raises its own.
+  std::vector<std::pair<EvAlertEx, mm::request::Refusal>> guardRefusals_;
 };
 
 }  // namespace mm::librarycontrol

@@ -3,7 +3,8 @@
 // reset a controller, mark the library fixed and mark media logically
 // exported.  Each runs only when the elements it needs came (else it does
 // nothing and the walk goes on), asks the request's scope right before its
-// platform call (87 also the manage right on a container it names by id),
+// platform call (87 also the manage right on a container it names by id
+// and on the export location its text names, mm::request::ExportLocations),
 // and answers its failure at once; the controller calls
 // reach the hardware through platform/effects.  Inside a scheduled request
 // (its transaction open) platform/effects refuses those calls, so 73, 75, 77
@@ -14,6 +15,7 @@
 // be read back), or a later failure of the request, leaves neither.
 #include "Db/Tbl/MMLibrary.h"
 #include "gui_server/libraries/EvMediaMgr_LibraryControl.h"
+#include "gui_server/frame/ExportLocations.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "platform/mm/KVMMconfig.h"
 #include "platform/mm/KVMMlcpInfo.h"
@@ -101,14 +103,18 @@ Step Request::markExported() {
   if (Step step = admitOperation(Target::Library, state_.libraryId()); step != Step::Next) return step;
   const std::string location(state_.textAt(kExportLocationText, 0));
   const int containerId = state_.given(kContainer) ? state_.word(kContainer) : 0;
+  EvSecurityCheck check(who().sequence);
   // Media marked exported into a container named by its id change it: the
-  // user must manage it.
-  if (containerId != 0) {
-    EvSecurityCheck check(who().sequence);
+  // user must manage it; so must he the location the text names, where the
+  // media are marked.
+  if (containerId != 0)
     if (const mm::request::Refusal refused =
             EvMediaMgr::containerRefusal(check, who(), state_.word(kDomain), static_cast<unsigned int>(containerId)))
       return refuse(state_.operationCode, refused);
-  }
+  int locationId = 0;
+  if (const mm::request::Refusal refused =
+          mm::request::ExportLocations(check, who(), state_.word(kDomain)).byName(location, locationId))
+    return refuse(state_.operationCode, refused);
   KVMMconfig config(1);
   if (config.markMediaLogicallyExported(location.c_str(), state_.libraryId(), containerId) == -1) {
     responder_.log().error("%s", "Failed to perform the operation mark media exported");

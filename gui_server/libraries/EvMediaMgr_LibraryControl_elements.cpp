@@ -311,7 +311,8 @@ Step Request::containerElement(const ElementRule& rule) {
 }
 
 void Request::runGuard(int libraryId) {
-  state_.scope.guard(mgr_, who(), alert_, state_.word(kDomain), libraryId);
+  const mm::request::Refusal refused = state_.scope.admit(mgr_, who(), state_.word(kDomain), libraryId);
+  if (refused.deniesRight()) guardRefusals_.emplace_back(alert_, refused);
 }
 
 }  // namespace mm::librarycontrol

@@ -11,7 +11,12 @@
 // manage right on a container and on the destination and in-transit export
 // locations named by id, and for a location or container it makes the add
 // right export location and container control ask (every location, else
-// every library; every container).
+// every library; every container).  A refusal of these raises the request's
+// refusal alert; the library guard's refusal raises none for it.  The
+// immediate and scheduled export ask the manage right on the location its
+// export location text names, and a destination it makes the add right.
+// Every export location is asked, and made (recorded as export location
+// control records it), through mm::request::ExportLocations.
 //
 // Imports, identifications and the immediate export ask the library
 // hardware (platform/effects); while the request's schedule is open (its
@@ -32,6 +37,7 @@
 #include <vector>
 
 #include "gui_server/libraries/EvMediaMgr_LibraryControl.h"
+#include "gui_server/frame/ExportLocations.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestIds.h"
 #include "platform/db/DbResult.h"
@@ -42,7 +48,6 @@
 #include "platform/mmdb/MMSpareGroupDB.h"
 #include "platform/movement/EvMediaMovement.h"
 #include "platform/movement/KVMMContainer.h"
-#include "platform/movement/KVMMDBExportLocation.h"
 #include "platform/security/EvSecurityCheck.h"
 
 namespace mm::librarycontrol {
@@ -118,11 +123,14 @@ Step Request::answerUnlessReady() {
 
 Step Request::createDestinationLocation() {
   if (!state_.createDestination) return Step::Next;
-  KVMMDBExportLocation locations(mmDebug_);
+  EvSecurityCheck check(who().sequence);
+  mm::request::ExportLocations locations(check, who(), state_.word(kDomain));
+  if (const mm::request::Refusal refused = locations.toMake()) return refuse(state_.operationCode, refused);
   int id = 0;
-  const std::string name(state_.textAt(kDestinationLocation, 8));
-  if (locations.addExportLocation(id, name.c_str(), KVMMDBExportLocation::kTypeDestination, "", nullptr) != 0)
-    return failWalk(responder_.failureText(locations));
+  std::string failure;
+  if (locations.make(responder_, std::string(state_.textAt(kDestinationLocation, 8)),
+                     mm::request::ExportLocations::Kind::Destination, id, failure) != 0)
+    return failWalk(failure);
   // Made once: a later export of the request goes to the same location.
   state_.createDestination = false;
   state_.destinationLocationId = id;
@@ -228,6 +236,15 @@ Step Request::exportMedia() {
   for (long long id : media)
     if (Step step = admitOperation(Target::Media, static_cast<int>(id)); step != Step::Next) return step;
   const std::string location(state_.textAt(kExportLocationText, 0));
+  // The location the export location text names, which the library is told
+  // to export to (or the scheduled task stores): the user must manage it.
+  {
+    EvSecurityCheck check(who().sequence);
+    int locationId = 0;
+    if (const mm::request::Refusal refused =
+            mm::request::ExportLocations(check, who(), state_.word(kDomain)).byName(location, locationId))
+      return refuse(state_.operationCode, refused);
+  }
   mm::request::AuditRecord audit(kEntityLibrary, state_.libraryId(), kAuditExport, who().user);
   if (!state_.scheduled) {
     std::vector<MediaIdInfo> records(media.size());
@@ -278,7 +295,8 @@ Step Request::exportThroughMovement() {
   const int libraryId = state_.libraryId();
   // The media movement right on the library, asked at every export (the
   // library of a later export may be another), and each listed medium must
-  // be one of that library's.
+  // be one of that library's.  The export asks its own rights, not the
+  // library guard's: a refusal that ends it raises its own alert.
   EvSecurityCheck check(who().sequence);
   LibraryAccessScope library;
   const long domainId = state_.word(kDomain);
@@ -288,35 +306,31 @@ Step Request::exportThroughMovement() {
   if (!refused) refused = library.admitMovement(check, who(), domainId, static_cast<unsigned int>(libraryId));
   if (refused) {
     responder_.log().debug("User has no right to export media from library [%d] via haul mark", libraryId);
+    EvMediaMgr::raiseRefusalAlert(alert_, who(), refused);
     return answer(kPropertyCode, 0, refused.answerText(kMsgAccessRefused, who().locale));
   }
   for (long long id : mediaIds())
     if ((refused =
              library.checkWithin(Target::Media, static_cast<long>(id), static_cast<unsigned int>(libraryId), who())))
-      return refuse(state_.operationCode, refused);
+      return refuseWithAlert(state_.operationCode, refused, alert_);
   // Media exported into a container named by its id change it: the user
   // must manage it (an id that names no container is refused so too).
   if (state_.given(kContainer) && state_.word(kContainer) != 0 &&
       (refused = EvMediaMgr::containerRefusal(check, who(), domainId,
                                               static_cast<unsigned int>(state_.word(kContainer)))))
-    return refuse(state_.operationCode, refused);
+    return refuseWithAlert(state_.operationCode, refused, alert_);
   // Where the media go: the destination and in-transit locations named by
   // id (a negative id names none and is refused, never handed on wrapped),
   // and what the export makes, with the add right export location and
-  // container control ask.
-  for (int id : {state_.destinationLocationId, state_.exportLocationId})
-    if (id < 0)
-      return answer(state_.operationCode, 0,
-                    text(mm::request::kMsgIdDoesNotFit, static_cast<unsigned long>(static_cast<long>(id))));
-  EvMediaMgr::MovementPlaces places;
-  places.destinationLocation = state_.destinationLocationId;
-  places.inTransitLocation = state_.exportLocationId;
+  // container control ask, all through the one place of export locations.
+  mm::request::ExportLocations locations(check, who(), domainId);
   const bool newContainer =
       state_.given(kContainer) && state_.word(kContainer) == 0 && state_.textAt(kContainer, 4).empty();
-  if ((refused = EvMediaMgr::placesRefusal(check, who(), domainId, places)) ||
-      (refused = EvMediaMgr::newPlacesRefusal(check, who(), domainId,
-                                              state_.createExportLocation || state_.createDestination, newContainer)))
-    return refuse(state_.operationCode, refused);
+  for (int id : {state_.destinationLocationId, state_.exportLocationId})
+    if ((refused = locations.byId(id))) return refuseWithAlert(state_.operationCode, refused, alert_);
+  if (((state_.createExportLocation || state_.createDestination) && (refused = locations.toMake())) ||
+      (newContainer && (refused = EvMediaMgr::containerRefusal(check, who(), domainId, 0))))
+    return refuseWithAlert(state_.operationCode, refused, alert_);
   // Whether anything is exported is decided before anything is made: a
   // library that exports no media, or no media listed, creates no location
   // and no container.
@@ -327,17 +341,17 @@ Step Request::exportThroughMovement() {
     result_ = 0;
     return Step::Answered;
   }
-  KVMMDBExportLocation locations(mmDebug_);
   if (state_.createExportLocation) {
     int id = 0;
-    const std::string name(state_.textAt(kExportLocation, 8));
-    if (locations.addExportLocation(id, name.c_str(), KVMMDBExportLocation::kTypeInTransit, "", nullptr) != 0)
-      return failWalk(responder_.failureText(locations));
+    std::string failure;
+    if (locations.make(responder_, std::string(state_.textAt(kExportLocation, 8)),
+                       mm::request::ExportLocations::Kind::InTransit, id, failure) != 0)
+      return failWalk(failure);
     state_.createExportLocation = false;
     state_.exportLocationId = id;
   }
   if (Step step = createDestinationLocation(); step != Step::Next) return step;
-  if (state_.given(kContainer) && state_.word(kContainer) == 0 && state_.textAt(kContainer, 4).empty()) {
+  if (newContainer) {
     MMContainerInfo container;
     container.capacity = kNewContainerCapacity;
     KVMMContainer containers(1);

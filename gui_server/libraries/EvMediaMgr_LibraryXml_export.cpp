@@ -13,6 +13,12 @@
 // adapter asks the media movement right on the library instead
 // (LibraryAccessScope::admitMovement), whose media alone may be exported
 // (each medium is checked to lie in it), both before calling the export.
+// Then, before anything is made, the export locations through their one
+// place (mm::request::ExportLocations): the manage right on each location
+// the export sends media to, named by id or by its stored name, and the
+// add right of export location control for one it makes, which is
+// recorded as export location control records it (the direct export's
+// too).
 //
 // Transaction: the export locations created and the media movement task
 // are the request transaction, committed (with the locations' audit
@@ -28,6 +34,7 @@
 #include <vector>
 
 #include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/ExportLocations.h"
 #include "gui_server/frame/LibraryAccessScope.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestIds.h"
@@ -38,9 +45,6 @@
 #include "platform/mm/KVMMmedInfo.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/movement/EvMediaMovement.h"
-#include "platform/movement/KVMMDBExportLocation.h"
-#include "platform/movement/MMExportLocationDB.h"
-#include "platform/movement/MovementErrors.h"
 #include "platform/msg/MessageClasses.h"
 #include "platform/security/EvSecurityCheck.h"
 
@@ -54,9 +58,6 @@ constexpr int kErrLibraryDoesNotExport = 389;
 constexpr int kErrMediaNotInLibrary = 400;
 constexpr unsigned long kMsgJobManagerNotReached = 0x23000030;
 constexpr unsigned long kMsgNoSuchMedium = 0x2300074a;  // the media id
-// An export location of that name exists already: the export goes on with
-// it.  Our export location store answers kErrExportLocationInUse for it.
-bool locationExists(int code) { return code == 115 || code == mm::movement::kErrExportLocationInUse; }
 
 constexpr unsigned long kDomain = 2;
 
@@ -107,14 +108,6 @@ class Export {
     answer_.setText(2, EvMediaMgr::MyLocalText(buffer));
     return finish();
   }
-  // A failure of an export location call: its code and text.
-  long failLocation(KVMMDBExportLocation& locations) {
-    char text[1025] = {};
-    locations.getLastError(text, sizeof text);
-    responder_.log().error("%s", text);
-    return fail(locations.getErrorCode(), text);
-  }
-
   // The library's type must export media: else false, failed with 389.
   bool libraryExports() {
     const int type = library_.getLibraryTypeId();
@@ -249,35 +242,60 @@ long EvMediaMgr::ExportMediaOperationUsingHM(MessageInfo* /*info*/, TMMsg::Libra
     return exporter.fail(0);
   }
 
+  // Where the media go: a location named by id, the manage right on it; a
+  // destination of id below 1 names a new location, or the one of its name
+  // when there is one (the manage right on it); an export location of id
+  // below 1 is always a new one.  A location made needs the add right.  All
+  // asked before anything is made.
   const VLMessageBase* options = message.findObject(3);
   MMDebug debug(kMovementTag);
-  KVMMDBExportLocation locations(debug);
+  mm::request::ExportLocations locations(check, who, kDomain);
   std::optional<Location> destination = locationOf(options, 3);
-  if (destination && destination->id < 1) {
-    int newId = 0;
-    if (locations.addExportLocation(newId, destination->name.c_str(), KVMMDBExportLocation::kTypeDestination, "",
-                                    nullptr) != 0) {
-      if (!locationExists(locations.getErrorCode())) return exporter.failLocation(locations);
-      // A location that exists already gives its id, so the task names a
-      // real location, never one below 1.
-      MMExportLocationDB known(debug);
-      MMExportLocation_t row;
-      if (known.getInfoByName(destination->name.c_str(), row, nullptr) != 0) return exporter.failLocation(locations);
-      newId = row.ExportLocationId;
-    }
-    destination->id = newId;
-    auditLocation(who.user, newId, destination->name, kParamDestination);
-  }
   std::optional<Location> exportLocation = locationOf(options, 4);
+  bool makeDestination = false;
+  const bool destinationByName = destination && destination->id < 1;
+  mm::request::Refusal refused;
+  if (destinationByName) {
+    int stored = 0;
+    refused = locations.byName(destination->name, stored);
+    destination->id = stored;
+    makeDestination = stored == 0;
+  } else if (destination) {
+    refused = locations.byId(destination->id);
+  }
+  const bool makeExportLocation = exportLocation && exportLocation->id < 1;
+  if (!refused && exportLocation && !makeExportLocation) refused = locations.byId(exportLocation->id);
+  if (!refused && (makeDestination || makeExportLocation)) refused = locations.toMake();
+  if (refused) {
+    responder.log().error("%s", refused.text().c_str());
+    return exporter.fail(0, refused.text());
+  }
+  if (makeDestination) {
+    int newId = 0;
+    std::string failure;
+    if (const int code = locations.make(responder, destination->name, mm::request::ExportLocations::Kind::Destination,
+                                        newId, failure);
+        code != 0)
+      return exporter.fail(0, failure);
+    destination->id = newId;
+  } else if (destinationByName) {
+    // A destination that names a location of that name already: recorded
+    // as the added one is.
+    auditLocation(who.user, static_cast<int>(destination->id), destination->name, kParamDestination);
+  }
   if (exportLocation) {
-    if (exportLocation->id < 1) {
+    if (makeExportLocation) {
       int newId = 0;
-      if (locations.addExportLocation(newId, exportLocation->name.c_str(), KVMMDBExportLocation::kTypeInTransit, "",
-                                      nullptr) != 0)
-        return exporter.failLocation(locations);
+      std::string failure;
+      if (const int code = locations.make(responder, exportLocation->name,
+                                          mm::request::ExportLocations::Kind::InTransit, newId, failure);
+          code != 0)
+        return exporter.fail(0, failure);
       exportLocation->id = newId;
+    } else {
+      // Given by id: not made, but recorded as the export's location.
+      auditLocation(who.user, static_cast<int>(exportLocation->id), exportLocation->name, kParamExportLocation);
     }
-    auditLocation(who.user, static_cast<int>(exportLocation->id), exportLocation->name, kParamExportLocation);
   }
 
   std::vector<int> mediaIds;
@@ -323,13 +341,24 @@ long EvMediaMgr::ExportMediaOperation(int libraryId, const char* exportLocation,
   Export exporter(*this, kDirectTag, libraryId);
   exporter.answerInto(xml);
   mm::request::Responder& responder = exporter.responder();
-  MMDebug debug(kDirectTag);
-  KVMMDBExportLocation locations(debug);
+  // The location the export names: the one of that name (the manage right
+  // on it), else a new one (the add right), made and recorded.
+  const mm::request::Identity& who = responder.identity();
+  EvSecurityCheck check(who.sequence);
+  mm::request::ExportLocations locations(check, who, kDomain);
+  const std::string name = exportLocation != nullptr ? exportLocation : "";
   int locationId = 0;
-  if (locations.addExportLocation(locationId, exportLocation, KVMMDBExportLocation::kTypeDestination, "",
-                                  nullptr) != 0 &&
-      !locationExists(locations.getErrorCode()))
-    return exporter.failLocation(locations);
+  bool make = false;
+  if (const mm::request::Refusal refused = locations.byNameOrNew(name, locationId, make)) {
+    responder.log().error("%s", refused.text().c_str());
+    return exporter.fail(0, refused.text());
+  }
+  // An empty name names none: the store refuses to make it.
+  if (make || locationId == 0) {
+    std::string failure;
+    if (locations.make(responder, name, mm::request::ExportLocations::Kind::Destination, locationId, failure) != 0)
+      return exporter.fail(0, failure);
+  }
   if (!exporter.libraryExports()) return 0;
   if (mediaIds.empty()) {
     responder.log().error("No media to export");

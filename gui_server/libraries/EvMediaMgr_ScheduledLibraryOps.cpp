@@ -10,7 +10,9 @@
 // right on the library element's library, the alert on a refusal); every
 // drive a task names must belong to a library the guard covered
 // (LibraryAccessScope, Target::Drive), else the request is refused the same
-// way.
+// way; the export location text a task of 116 stores must name no stored
+// location, or one the user manages (mm::request::ExportLocations), else it
+// is refused with that refusal, no alert.
 //
 // Answers: a refusal, or a walk ended by a failure (an unsupported code, a
 // refused schedule, a task not stored, a drive or a drive value missing),
@@ -36,6 +38,7 @@
 #include "Db/Tbl/MMVolume.h"
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/frame/ExportLocations.h"
 #include "gui_server/frame/LibraryAccessScope.h"
 #include "gui_server/frame/RequestCommitPoint.h"
 #include "gui_server/frame/RequestElements.h"
@@ -46,6 +49,7 @@
 #include "platform/jobs/EvJobMgr.h"
 #include "platform/jobs/EvLibraryOperations.h"
 #include "platform/jobs/ScheduleRecords.h"
+#include "platform/security/EvSecurityCheck.h"
 
 MM_HOST_CALL_AREA(ScheduledLibraryOps) {
   MM_HOST_CALL(table, onMsgScheduledLibraryOperations, Writes);
@@ -325,7 +329,17 @@ class ScheduledOperations {
         p.value37 = g_.value9705;
       } else {
         p.barcode = g_.barcode;
-        if (g_.exportLocationGiven.given) p.exportLocation = g_.exportLocation;
+        if (g_.exportLocationGiven.given) {
+          // The task stores the location by its name: the user must manage
+          // the location it names.
+          const mm::request::Identity& who = responder_.identity();
+          EvSecurityCheck check(who.sequence);
+          int locationId = 0;
+          if (const mm::request::Refusal refused =
+                  mm::request::ExportLocations(check, who, g_.domainId).byName(g_.exportLocation, locationId))
+            return logged(refused.answerText(kMsgAccessRefused, 0));
+          p.exportLocation = g_.exportLocation;
+        }
       }
       entries.push_back(p);
     } else {

@@ -9,33 +9,42 @@
 // operation that succeeded: a later failure leaves the earlier operations
 // done and undoes what the failing one began, the export location made for
 // its new media included.  One more commit point: when media were created
-// from barcodes but fewer than given, those created stay, and the answer
-// says fewer were created.  When none was created nothing of that
-// operation stays.  An export location for the new media that cannot be
-// made fails the operation: media are never created without the location
-// the request named.
+// from barcodes but fewer than given, those created stay, with their
+// records, and the answer says fewer were created.  When none was created
+// nothing of that operation stays.  An export location for the new media
+// that cannot be made fails the operation: media are never created without
+// the location the request named.
 //
 // Right: media movement on the shelf library of the shelf library element
 // (the shelf guard: only a library stored with type 8 passes), at every
 // operation element before anything changes; an install asks it of every
 // library of the domain (id 0: only a grant on the whole domain passes),
 // whatever library the element names; no alert.  The spare group that
-// created media go into must be one of that shelf library's.
+// created media go into must be one of that shelf library's, and the
+// export location they are placed at is asked through the one place of
+// export locations (mm::request::ExportLocations): the manage right on one
+// named by id, the add right of export location control for one it makes
+// by name.
 //
 // Answers: the first failure or refusal as one operation reply of status 0
 // with its text; otherwise one operation reply of status 1 with the last
 // operation code (0 when the request held none).
 //
-// Audit: none.  No operation of this request writes an audit record: an
-// installed, changed or uninstalled shelf library and the media created in
-// it leave only their rows.
+// Audit: every medium created is recorded, one record per medium (its
+// entity, the shelf library's name, its barcode), held with it: kept when
+// the medium stays, also when fewer were created than asked; an export
+// location made for them is recorded as export location control records
+// it.  The other operations write no record: an installed, changed or
+// uninstalled shelf library leaves only its row.
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/ExportLocations.h"
 #include "gui_server/frame/LibraryAccessScope.h"
+#include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
@@ -45,9 +54,9 @@
 #include "platform/log/EvGetLocText.h"
 #include "platform/mm/KVMMDBLibInfo.h"
 #include "platform/mm/KVMMlibInfo.h"
+#include "platform/mm/MediaIdRecords.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/mmdb/MMLibraryDB.h"
-#include "platform/movement/KVMMDBExportLocation.h"
 #include "platform/security/EvSecurityCheck.h"
 
 namespace {
@@ -78,6 +87,12 @@ constexpr unsigned long kMsgDescriptionNotSet = 0x230003b2;  // the library id
 constexpr unsigned long kMsgFewerMedia = 0x230002b5;
 constexpr unsigned long kMsgNotStored = 0x230001e3;  // the database did not keep the change
 
+// The record of each medium created.
+constexpr int kEntityMedium = 46;
+constexpr int kAuditMediumCreated = 0x54000231;
+constexpr int kParamLibraryName = 0x550000bf;
+constexpr int kParamBarcode = 0x55000019;
+
 // The new shelf library row.
 constexpr int kShelfLibraryType = 8;
 const char kShelfVendor[] = "Korvane";
@@ -87,7 +102,6 @@ const char kShelfFirmware[] = "1.1";
 // The alias of the shelf library element: at offset 32, at most 255 bytes.
 constexpr size_t kAliasOffset = 32;
 constexpr size_t kAliasMax = 255;
-constexpr int kDestinationType = 1;
 
 // A value of an element and whether the request gave it.
 template <class T>
@@ -177,6 +191,12 @@ class ShelfControl {
     mm::request::Refusal refused = scope.admitShelf(check, who, domainId_, library);
     if (!refused && code == kCreateMedia && spareGroup_.given && spareGroup_.value != 0)
       refused = scope.checkWithin(LibraryAccessScope::Target::SpareGroup, spareGroup_.value, library, who);
+    // The export location the new media are placed at: the manage right on
+    // the one named by id, the add right for one to make by its name.
+    if (!refused && code == kCreateMedia && destination_.given) {
+      mm::request::ExportLocations locations(check, who, domainId_);
+      refused = destination_.value.id != 0 ? locations.byId(destination_.value.id) : locations.toMake();
+    }
     if (refused) {
       responder_.log().error("%s", refused.answerText(kMsgAccessRefused, 0).c_str());
       return refused.answerText(kMsgAccessRefused, who.locale);
@@ -249,35 +269,36 @@ class ShelfControl {
     if (destination_.given) {
       locationId = destination_.value.id;
       if (locationId == 0) {
-        MMDebug debug(kTag);
-        KVMMDBExportLocation locations(debug);
-        int newId = 0;
-        if (locations.addExportLocation(newId, destination_.value.name.c_str(), kDestinationType, "", nullptr) !=
-            0) {
-          char reason[1025] = {};
-          locations.getLastError(reason, sizeof reason);
-          responder_.log().error("Failed to add export Location %s", reason);
-          return responder_.failureText(locations);
+        const mm::request::Identity& who = responder_.identity();
+        EvSecurityCheck check(who.sequence);
+        std::string failure;
+        if (mm::request::ExportLocations(check, who, domainId_)
+                .make(responder_, destination_.value.name, mm::request::ExportLocations::Kind::Destination,
+                      locationId, failure) != 0) {
+          responder_.log().error("Failed to add export Location %s", failure.c_str());
+          return failure;
         }
-        locationId = newId;
       }
     }
     KVMMDBLibInfo libraryData;
     const int spareGroup = spareGroup_.given ? spareGroup_.value : 0;
     int count = 0;
+    std::vector<MediaIdInfo> created;
     if (shelfMediaText_.given) {
       if (libraryData.createMediaForShelf(libraryId_, spareGroup, shelfMediaText_.value.c_str(), shelfMediaValue_,
-                                          locationId, count, nullptr) != 0)
+                                          locationId, count, nullptr, &created) != 0)
         return responder_.failureText(libraryData);
       if (count == 0) return std::string("Failed to add media for shelf. Reason: There are duplicate barcodes present.");
+      recordCreated(created);
       return std::nullopt;
     }
     if (!barcodes_.empty()) {
-      if (libraryData.createMediaForShelf(libraryId_, spareGroup, barcodes_, locationId, count, nullptr) != 0)
+      if (libraryData.createMediaForShelf(libraryId_, spareGroup, barcodes_, locationId, count, nullptr, &created) != 0)
         return responder_.failureText(libraryData);
+      recordCreated(created);
       if (count >= 0 && static_cast<size_t>(count) < barcodes_.size()) {
-        // The media created stay: the answer tells that fewer were.  None
-        // created: the failure undoes the request.
+        // The media created stay, each with its record: the answer tells
+        // that fewer were.  None created: the failure undoes the request.
         if (count > 0 &&
             mm::request::commitPoint(responder_.log(), "media created from fewer barcodes than given stay") != 0)
           return text(kMsgNotStored);
@@ -294,6 +315,21 @@ class ShelfControl {
                   code);
     responder_.log().error("%s", failure);
     return std::string(failure);
+  }
+
+  // One record per medium of CREATED, made in the shelf library, for the
+  // request's user, held with the media it tells of: the shelf library's
+  // stored name (one that cannot be read refuses the request's writes) and
+  // the medium's barcode.
+  void recordCreated(const std::vector<MediaIdInfo>& created) {
+    if (created.empty()) return;
+    char name[EvMediaMgr::kLibraryNameSize];
+    const std::string library = EvMediaMgr::getLibraryName(static_cast<unsigned int>(libraryId_), name);
+    for (const MediaIdInfo& medium : created)
+      mm::request::AuditRecord(kEntityMedium, medium.MediaId, kAuditMediumCreated, responder_.identity().user)
+          .param(kParamLibraryName, library)
+          .param(kParamBarcode, std::string(medium.BarCode))
+          .write();
   }
 
   EvMediaMgr& mgr_;

@@ -27,7 +27,12 @@
 // refused there and nothing is changed.  Media put into a container that
 // the container element names by its id (a property change, an export or
 // recall through media movement) change it: the manage right on that
-// container is asked before anything of the operation is made.
+// container is asked before anything of the operation is made.  Export
+// locations go through their one place (mm::request::ExportLocations): the
+// location the export location text names, which an export (5) sends media
+// to or a property change (15) records them at, needs the manage right on
+// it; a location the elements ask to make needs the add right, asked before
+// the operation's work, and is recorded when made.
 //
 // Transaction: the request's changes, with their audit records, are the
 // one request transaction the frame holds (RequestTran.h): committed when
@@ -54,6 +59,7 @@
 #include <iterator>
 
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/frame/ExportLocations.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestCommitPoint.h"
 #include "gui_server/frame/RequestIds.h"
@@ -65,7 +71,6 @@
 #include "platform/mm/MediaIdRecords.h"
 #include "platform/mmdb/MMS2BaseError.h"
 #include "platform/movement/KVMMContainer.h"
-#include "platform/movement/KVMMDBExportLocation.h"
 #include "platform/security/EvSecurityCheck.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/RequestTran.h"
@@ -371,6 +376,14 @@ Step Request::beforeOperation() {
       responder_.log().error("%s", refused.text().c_str());
       return answer(kFailed, refused.text());
     }
+    // An export location the elements ask for is made after the operation:
+    // the add right, asked before its work.
+    if (state_.createDestination || state_.createSecondLocation) {
+      EvSecurityCheck check(who().sequence);
+      if (Step step = answerRefusal(mm::request::ExportLocations(check, who(), state_.domainId).toMake());
+          step != Step::Next)
+        return step;
+    }
   } else if (!state_.media.empty() || state_.createContainer || state_.createDestination ||
              state_.createSecondLocation) {
     // Asked before anything of the operation is created.
@@ -384,12 +397,12 @@ Step Request::created() {
   if (state_.createContainer)
     if (Step step = createContainer(); step != Step::Next) return step;
   if (state_.createDestination)
-    if (Step step = createLocation(KVMMDBExportLocation::kTypeDestination, state_.destinationLocationId,
+    if (Step step = createLocation(mm::request::ExportLocations::Kind::Destination, state_.destinationLocationId,
                                    state_.textAt(8464, 8));
         step != Step::Next)
       return step;
   if (state_.createSecondLocation)
-    if (Step step = createLocation(KVMMDBExportLocation::kTypeInTransit, state_.secondLocationId,
+    if (Step step = createLocation(mm::request::ExportLocations::Kind::InTransit, state_.secondLocationId,
                                    state_.textAt(8467, 8));
         step != Step::Next)
       return step;
@@ -410,11 +423,13 @@ Step Request::createContainer() {
   return Step::Next;
 }
 
-Step Request::createLocation(int kind, int& id, const std::string& name) {
-  KVMMDBExportLocation locations(mmDebug_);
-  if (locations.addExportLocation(id, name.c_str(), kind, "", nullptr) != 0)
-    return failWalk(responder_.failureText(locations));
-  (kind == KVMMDBExportLocation::kTypeDestination ? state_.createDestination : state_.createSecondLocation) = false;
+Step Request::createLocation(mm::request::ExportLocations::Kind kind, int& id, const std::string& name) {
+  EvSecurityCheck check(who().sequence);
+  mm::request::ExportLocations locations(check, who(), state_.domainId);
+  std::string failure;
+  if (locations.make(responder_, name, kind, id, failure) != 0) return failWalk(failure);
+  (kind == mm::request::ExportLocations::Kind::Destination ? state_.createDestination : state_.createSecondLocation) =
+      false;
   return Step::Next;
 }
 
@@ -505,6 +520,14 @@ Step Request::admitContainer() {
   if (!state_.containerNamed) return Step::Next;
   EvSecurityCheck check(who().sequence);
   return answerRefusal(EvMediaMgr::containerRefusal(check, who(), state_.domainId, state_.containerId));
+}
+
+Step Request::admitNamedLocation() {
+  if (!state_.given(common::kExportLocation)) return Step::Next;
+  EvSecurityCheck check(who().sequence);
+  int id = 0;
+  return answerRefusal(
+      mm::request::ExportLocations(check, who(), state_.domainId).byName(state_.textAt(common::kExportLocation), id));
 }
 
 Step Request::admitOwnGroup(long groupId) {

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/ExportLocations.h"
 #include "gui_server/frame/LibraryAccessScope.h"
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestResponder.h"
@@ -224,7 +225,7 @@ class Request {
   // failure pending.
   Step created();
   Step createContainer();
-  Step createLocation(int kind, int& id, const std::string& name);
+  Step createLocation(mm::request::ExportLocations::Kind kind, int& id, const std::string& name);
   int closeWalk();
   // Stores the scheduled export's task with the schedule and its AUDIT
   // record and commits the request transaction: Next, or the walk stopped
@@ -262,6 +263,12 @@ class Request {
   // operation puts media into: the user must manage it.  Next, or the
   // refusal answered.
   Step admitContainer();
+  // The export location the export location text element names by its
+  // stored name, which the operation sends media to, records them at or
+  // hands to the library: the user must manage it (mm::request::
+  // ExportLocations::byName; a text that names no stored location reaches
+  // none and asks nothing).  Next, or the refusal answered.
+  Step admitNamedLocation();
   // A spare group that the operation's media go into: one of the request's
   // library's own groups, in the scope.  Next, or the refusal answered.
   Step admitOwnGroup(long groupId);

@@ -117,6 +117,7 @@ Step Request::exportMedia() {
   mm::request::AuditRecord audit(kEntityLibrary, state_.libraryId, kAuditExport, who().user);
   audit.param(kParamLibraryName, libraryName());
   if (Step step = admitMedia(); step != Step::Next) return step;
+  if (Step step = admitNamedLocation(); step != Step::Next) return step;
   const std::string location = state_.textAt(kExportLocation);
   KVMMmedInfo media(1);
   if (state_.scheduled) {

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "gui_server/media/EvMediaMgr_MediaControl.h"
+#include "gui_server/frame/ExportLocations.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestIds.h"
 #include "platform/jobs/ScheduleRecords.h"
@@ -87,21 +88,17 @@ Step Request::admitMovement() {
   for (auto id = state_.media.begin(); !refused && id != state_.media.end(); ++id)
     refused = movement.checkWithin(LibraryAccessScope::Target::Media, static_cast<long>(*id), library, who());
   if (refused) return answerRefusal(refused);
-  // Where the media go: the export locations named by id (a negative id
-  // names none and is refused, never handed on wrapped), and what the
-  // operation makes, with the add right export location and container
-  // control ask.
-  for (int id : {state_.destinationLocationId, state_.secondLocationId})
-    if (id < 0)
-      return answer(0, text(mm::request::kMsgIdDoesNotFit, static_cast<unsigned long>(static_cast<long>(id))));
-  EvMediaMgr::MovementPlaces places;
-  places.destinationLocation = state_.destinationLocationId;
-  places.inTransitLocation = state_.secondLocationId;
-  refused = EvMediaMgr::placesRefusal(check, who(), state_.domainId, places);
-  if (!refused)
-    refused = EvMediaMgr::newPlacesRefusal(check, who(), state_.domainId,
-                                           state_.createDestination || state_.createSecondLocation,
-                                           state_.createContainer);
+  // Where the media go, and for a recall where they are taken from: the
+  // export locations named by id (a negative id names none and is refused,
+  // never handed on wrapped), and what the operation makes, with the add
+  // right export location and container control ask.
+  mm::request::ExportLocations locations(check, who(), state_.domainId);
+  const bool recall = state_.operationCode != kExportCode;
+  for (int id : {state_.destinationLocationId, state_.secondLocationId, recall ? state_.recallLocationId : 0})
+    if ((refused = locations.byId(id))) return answerRefusal(refused);
+  if ((state_.createDestination || state_.createSecondLocation) && (refused = locations.toMake()))
+    return answerRefusal(refused);
+  if (state_.createContainer) refused = EvMediaMgr::containerRefusal(check, who(), state_.domainId, 0);
   return answerRefusal(refused);
 }
 

@@ -75,6 +75,7 @@ int namedMedium(const std::vector<long long>& media) {
 
 Step Request::changeProperties() {
   if (Step step = admitMedia(); step != Step::Next) return step;
+  if (Step step = admitNamedLocation(); step != Step::Next) return step;
   if (state_.given(kContainer))
     if (Step step = admitContainer(); step != Step::Next) return step;
   // The container the request names may be a new one.

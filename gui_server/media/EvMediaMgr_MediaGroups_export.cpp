@@ -9,8 +9,10 @@
 // elements after the schedule item, which alone become task parameters);
 // a task that names none exports the media of every library, so it needs
 // the right on the whole local domain, whatever a 2049 before the schedule
-// item named.  Asked before the task is added; a refusal answers the plain
-// failure reply with the refusal text and stores nothing.
+// item named; and the manage right on each export location its task names
+// by text (mm::request::ExportLocations; a text naming no stored location
+// asks nothing).  Asked before the task is added; a refusal answers the
+// plain failure reply with the refusal text and stores nothing.
 //
 // The criteria request's failures answer the plain failure reply 0x23000319
 // and raise alert 1001 (condition 1007) with the failure's own text; the
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/ExportLocations.h"
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestReplyElements.h"
@@ -39,6 +42,7 @@
 #include "platform/jobs/evschedAlertDescribe.h"
 #include "platform/mm/KVMMmedInfo.h"
 #include "platform/mm/mediaExport.h"
+#include "platform/security/EvSecurityCheck.h"
 
 namespace el = mm::request::elements;
 
@@ -153,7 +157,10 @@ class CriteriaRequest {
           if (scheduled()) task().addParameter(kValue7704, static_cast<long long>(e.word64(0)));
           break;
         case kExportLocation:
-          if (scheduled()) task().addParameter(kExportLocation, std::string(e.text(0)).c_str());
+          if (scheduled()) {
+            task().addParameter(kExportLocation, std::string(e.text(0)).c_str());
+            taskLocations_.emplace_back(e.text(0));
+          }
           break;
         case kExportOption:
           if (scheduled()) task().addParameter(kExportOption, e.word(0) == 1 ? 1 : 0);
@@ -231,6 +238,19 @@ class CriteriaRequest {
     if (libraries.empty()) libraries.push_back(0);
     for (const long long library : libraries) {
       if (const mm::request::Refusal refused = mgr_.libraryAdminRefusal(who_, kLocalDomain, library)) {
+        responder_.log().error("%s", refused.text().c_str());
+        rollBack();
+        responder_.answerPlain(false, refused.text());
+        return false;
+      }
+    }
+    // The task stores each export location by its name: the user must
+    // manage the location each names.
+    EvSecurityCheck check(who_.sequence);
+    mm::request::ExportLocations locations(check, who_, kLocalDomain);
+    for (const std::string& name : taskLocations_) {
+      int locationId = 0;
+      if (const mm::request::Refusal refused = locations.byName(name, locationId)) {
         responder_.log().error("%s", refused.text().c_str());
         rollBack();
         responder_.answerPlain(false, refused.text());
@@ -336,6 +356,8 @@ class CriteriaRequest {
   mediaExportArgs_t criteria_;
   // The libraries the scheduled task names, in the order given.
   std::vector<long long> taskLibraries_;
+  // The export location texts the task stores.
+  std::vector<std::string> taskLocations_;
   std::string description_;
   TimeZoneItem zone_;
   mm::request::RequestSchedule schedule_;

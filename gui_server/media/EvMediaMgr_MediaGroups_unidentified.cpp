@@ -6,7 +6,10 @@
 // Rights: the administer right on the library (LibraryAccessScope::admit),
 // asked at each operation element; a refusal answers status 0 and raises no
 // alert.  The group and the move's target must lie in that library (the
-// scope's check: a right on library A never moves media of library B).
+// scope's check: a right on library A never moves media of library B); the
+// export location an export names by its text must be one the user manages
+// (mm::request::ExportLocations; a text naming no stored location asks
+// nothing).
 //
 // An id element (domain, media agent, library, group, target) is read
 // whole: one whose number does not fit a 32-bit id is answered status 0
@@ -22,6 +25,7 @@
 #include <string>
 
 #include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/ExportLocations.h"
 #include "gui_server/frame/LibraryAccessScope.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestCommitPoint.h"
@@ -34,6 +38,7 @@
 #include "platform/mm/KVMMspareGroup.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/mmdb/MMSpareGroupDB.h"
+#include "platform/security/EvSecurityCheck.h"
 
 namespace {
 
@@ -153,6 +158,13 @@ bool EvMediaMgr::onMsgUnidentifiedGroupControl(MessageInfo* info) {
       refused = scope.checkWithin(LibraryAccessScope::Target::SpareGroup, group.id, library, who);
     if (!refused && code == kMove)
       refused = scope.checkWithin(LibraryAccessScope::Target::SpareGroup, target.id, library, who);
+    // The export location the media are exported to, named by its stored
+    // name: the user must manage it.
+    if (!refused && code == kExportAll && located) {
+      EvSecurityCheck check(who.sequence);
+      int locationId = 0;
+      refused = mm::request::ExportLocations(check, who, domainId).byName(location, locationId);
+    }
     if (refused) {
       responder.log().error("%s", refused.text().c_str());
       return answer(0, refused.text());

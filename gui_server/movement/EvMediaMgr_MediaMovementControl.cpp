@@ -58,6 +58,7 @@
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/movement/EvMediaMgr_MediaMovementControl.h"
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/frame/ExportLocations.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestCommitPoint.h"
 #include "gui_server/frame/RequestElements.h"
@@ -68,7 +69,6 @@
 #include "platform/movement/CTMPolicy.h"
 #include "platform/movement/EvMediaMovement.h"
 #include "platform/movement/MovementErrors.h"
-#include "platform/movement/KVMMDBExportLocation.h"
 #include "platform/msg/MessageNames.h"
 #include "platform/security/EvSecurityCheck.h"
 #include "platform/security/SecurityMessages.h"
@@ -125,7 +125,10 @@ class PolicyControl {
   // shares); a change that rewrites a rule, the rights ruleChangeRefusal
   // asks; the copies a create or change associates, associationsRefusal's.
   mm::request::Refusal operationRefusal(unsigned int code);
-  bool createExportLocation(const std::string& name, int type, int& id);
+  // Makes the export location NAME of KIND, audited, through the one place
+  // of export locations (which asks the add right again); false when
+  // answered.
+  bool createExportLocation(const std::string& name, mm::request::ExportLocations::Kind kind, int& id);
   bool create();
   bool remove(bool killFirst);
   bool runNow();
@@ -289,9 +292,11 @@ bool PolicyControl::element(unsigned int type, const mm::request::ElementView& e
   }
 }
 
-bool PolicyControl::createExportLocation(const std::string& name, int type, int& id) {
+bool PolicyControl::createExportLocation(const std::string& name, mm::request::ExportLocations::Kind kind,
+                                         int& id) {
+  mm::request::ExportLocations locations(check_, who_, static_cast<long>(check_.getLocalDomionId()));
   std::string failure;
-  if (addExportLocationAudited(responder_, debug_, name, type, id, failure) != 0) {
+  if (locations.make(responder_, name, kind, id, failure) != 0) {
     fail(failure);
     return false;
   }
@@ -324,7 +329,7 @@ bool PolicyControl::operation(unsigned int code) {
   }
   if (r.newDestination && !r.destinationName.empty()) {
     int id = 0;
-    if (!createExportLocation(r.destinationName, KVMMDBExportLocation::kTypeDestination, id)) return false;
+    if (!createExportLocation(r.destinationName, mm::request::ExportLocations::Kind::Destination, id)) return false;
     // The destination element now names the new location.
     r.policy.destExportLocationId = id;
     r.destinationId = id;
@@ -333,7 +338,7 @@ bool PolicyControl::operation(unsigned int code) {
   }
   if (r.newInTransit && !r.inTransitName.empty()) {
     int id = 0;
-    if (!createExportLocation(r.inTransitName, KVMMDBExportLocation::kTypeInTransit, id)) return false;
+    if (!createExportLocation(r.inTransitName, mm::request::ExportLocations::Kind::InTransit, id)) return false;
     r.policy.inTransitLocationId = id;
     r.newInTransit = false;
   }
@@ -367,6 +372,13 @@ bool PolicyControl::operation(unsigned int code) {
 }
 
 mm::request::Refusal PolicyControl::operationRefusal(unsigned int code) {
+  // An export location the elements name by name only is made before the
+  // operation runs, whatever the operation: the add right export location
+  // control asks, before anything is written.
+  if ((r_.newDestination && !r_.destinationName.empty()) || (r_.newInTransit && !r_.inTransitName.empty()))
+    if (mm::request::Refusal refused =
+            mm::request::ExportLocations(check_, who_, static_cast<long>(check_.getLocalDomionId())).toMake())
+      return refused;
   if (code == kCreate || code == kClone) {
     if (mm::request::Refusal refused =
             EvMediaMgr::movementPolicyRefusal(check_, who_, static_cast<long>(check_.getLocalDomionId()), 0))
@@ -530,20 +542,6 @@ std::optional<bool> keepDone(mm::request::Responder& responder, unsigned int cod
   if (mm::request::commitPoint(responder.log(), "an operation done keeps its effects and records") == 0)
     return std::nullopt;
   return responder.answerOperation(code, kFailed, responder.text(kMsgCommitFailed));
-}
-
-int addExportLocationAudited(mm::request::Responder& responder, MMDebug& debug, const std::string& name, int type,
-                             int& id, std::string& failure) {
-  KVMMDBExportLocation store(debug);
-  if (store.addExportLocation(id, name.c_str(), type, "", nullptr) != 0) {
-    failure = responder.failureText(store);
-    return store.getErrorCode() != 0 ? store.getErrorCode() : -1;
-  }
-  mm::request::AuditRecord(kEntityExportLocation, id, kAuditLocationAdded, responder.identity().user)
-      .param(kParamLocationName, name)
-      .param(type == KVMMDBExportLocation::kTypeDestination ? kParamDestinationLocation : kParamInTransitLocation)
-      .write();
-  return 0;
 }
 
 bool scheduledTasksActivated(mm::request::Responder& responder, int domainId) {

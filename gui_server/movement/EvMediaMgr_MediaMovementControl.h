@@ -258,15 +258,6 @@ bool changePolicy(EvMediaMgr& mgr, mm::request::Responder& responder, PolicyRequ
 // notice was not sent: it could not be recorded.
 bool scheduledTasksActivated(mm::request::Responder& responder, int domainId);
 
-// Adds the export location NAME of TYPE (KVMMDBExportLocation::
-// kTypeDestination or kTypeInTransit) on no transaction and writes its
-// audit record for the request's user (0x54000099: the name, then the
-// destination or in-transit parameter).  0 with ID the new location's id;
-// otherwise the store's error code, with FAILURE its text (logged, then
-// localized when the code has a text).
-int addExportLocationAudited(mm::request::Responder& responder, MMDebug& debug, const std::string& name, int type,
-                             int& id, std::string& failure);
-
 // The stored name of policy POLICYID into NAME, read by ENGINE, for the
 // record of a change of the policy (its delete): a record names what is
 // stored, never what the request carried.  False when it cannot be read (no

@@ -1,6 +1,9 @@
 // The export location control request: export locations (MMExportLocation)
-// added (1), renamed or retyped (3) and removed (2) through the store
-// KVMMDBExportLocation, each change audited on entity 53.
+// added (1; through the one place of export locations,
+// mm::request::ExportLocations, which asks the add right again and records
+// the location), renamed or retyped (3) and removed (2) through the store
+// KVMMDBExportLocation, each change audited on entity 53: a rename against
+// the stored name, a removal naming the location by its stored name.
 //
 // Rights: at each operation element, the right to manage the export
 // location the operation changes (the id of the location element; an add
@@ -13,13 +16,14 @@
 // whole by itself, a savepoint of the request transaction.  Each operation
 // done is kept with its record at a named commit point (keepDone): a
 // failure answered leaves the request's earlier operations in place.  A
-// rename is audited against the stored name: one that cannot be read
-// refuses the request's writes.
+// stored name a rename or removal record shows that cannot be read refuses
+// the request's writes.
 #include <cstring>
 #include <optional>
 #include <string>
 
 #include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/ExportLocations.h"
 #include "gui_server/movement/EvMediaMgr_MediaMovementControl.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestElements.h"
@@ -100,13 +104,14 @@ bool EvMediaMgr::onMsgExportLocationControl(MessageInfo* info) {
         if (!locationSeen) return responder.answerOperation(code, kFailed, responder.text(kMsgMissingElement));
         if (code == kAdd) {
           int newId = 0;
-          if (store.addExportLocation(newId, name.c_str(), type, description.c_str(), &tran) != 0)
-            return responder.answerOperation(code, kFailed, responder.failureText(store));
+          std::string failure;
+          mm::request::ExportLocations locations(check, who, static_cast<long>(domain));
+          if (locations.make(responder, name,
+                             type == 1 ? mm::request::ExportLocations::Kind::Destination
+                                       : mm::request::ExportLocations::Kind::InTransit,
+                             newId, failure, description) != 0)
+            return responder.answerOperation(code, kFailed, failure);
           currentId = newId;
-          mm::request::AuditRecord(kEntityExportLocation, newId, kAuditLocationAdded, who.user)
-              .param(kParamLocationName, name)
-              .param(typeParameter(type))
-              .write();
         } else if (code == kUpdate) {
           MMExportLocation_t stored;
           if (const int read = MMExportLocationDB(debug).getInfo(elementId, stored, nullptr);
@@ -121,6 +126,13 @@ bool EvMediaMgr::onMsgExportLocationControl(MessageInfo* info) {
                 .param(typeParameter(type))
                 .write();
         } else {
+          // The record names the location removed by its stored name, read
+          // in the turn that removes it: the element's name is only what the
+          // request carried.
+          MMExportLocation_t stored;
+          if (const int read = MMExportLocationDB(debug).getInfo(elementId, stored, nullptr);
+              read != mm::db::kOk && read != mm::db::kNoData)
+            mm::db::failWrites("the name of export location [" + std::to_string(elementId) + "] could not be read");
           if (store.removeExportLocation(elementId, &tran) != 0) {
             char text[1024];
             store.getLastError(text, sizeof text);
@@ -128,7 +140,7 @@ bool EvMediaMgr::onMsgExportLocationControl(MessageInfo* info) {
             return responder.answerOperation(code, kFailed, text);
           }
           mm::request::AuditRecord(kEntityExportLocation, elementId, kAuditRemoved, who.user)
-              .param(kParamLocationName, name)
+              .param(kParamLocationName, std::string(stored.ExportLocation))
               .write();
         }
         if (const std::optional<bool> answered = keepDone(responder, code)) return *answered;

@@ -4,7 +4,9 @@
 // and for a policy of no source library the right on media movement
 // policies in general; the rights on what the policy sends media to, the
 // destination library or export location and the in-transit location
-// named by id);
+// named by id; the add right of export location control for a location
+// named by name only, which the request makes: mm::request::
+// ExportLocations);
 // then the export locations named by name only are created (each audited),
 // the rule, and the policy through the media movement engine.  The policy
 // is audited; a schedule task of the request becomes a task of the task
@@ -16,13 +18,10 @@
 // request answers success.  Each export location created stays, with its
 // audit record, whatever the request does later: a named commit point
 // after it, so a later failing step (the other location, the rule, the
-// policy) leaves it in place.  Only for a user who may make export
-// locations by themselves: the right of this request is on the source
-// libraries, and a location it made for a policy that failed would stand
-// under no right; for any other user it goes with the failure.  A schedule
-// task that cannot be made does
-// not fail the request: the failure is logged, the task leaves nothing,
-// and the policy stands, audited, without it.
+// policy) leaves it in place; only a user who holds the add right makes
+// one, so what stays stands under a right of its own.  A schedule task that
+// cannot be made does not fail the request: the failure is logged, the
+// task leaves nothing, and the policy stands, audited, without it.
 #include <cstring>
 #include <list>
 #include <optional>
@@ -31,6 +30,7 @@
 #include <vector>
 
 #include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/ExportLocations.h"
 #include "gui_server/movement/EvMediaMgr_MediaMovementControl.h"
 #include "gui_server/movement/EvMediaMgr_MediaMovementXML.h"
 #include "gui_server/frame/RequestAudit.h"
@@ -40,7 +40,6 @@
 #include "platform/jobs/EvTask.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/movement/CTMPolicy.h"
-#include "platform/movement/KVMMDBExportLocation.h"
 #include "platform/movement/MovementRecords.h"
 #include "platform/security/EvSecurityCheck.h"
 
@@ -105,17 +104,11 @@ class PolicyCreation {
   // false when refused (answered).
   bool rightsAllowed(const VLMessageBase* rule, Creation& c);
   bool create(const VLMessageBase& policy, Creation& c);
-  // Adds the export location NAME of TYPE (its id into ID), audited, and
-  // for a user who may make export locations by themselves keeps it
-  // whatever the request does later (a named commit point): false when it
-  // was not added or not kept (answered).
-  bool addLocation(const std::string& name, int type, int& id);
-  // May the user make export locations by themselves, as the export
-  // location control asks (manage the export locations of the whole domain,
-  // else administer every library)?  Otherwise a location the creation
-  // makes stands or falls with the policy that the right on the source
-  // libraries covers: kept alone, it would be made under no right of its own.
-  bool makesLocationsAlone();
+  // Adds the export location NAME of KIND (its id into ID) through the one
+  // place of export locations, audited, and keeps it whatever the request
+  // does later (a named commit point): false when it was not added or not
+  // kept (answered).
+  bool addLocation(const std::string& name, mm::request::ExportLocations::Kind kind, int& id);
   // Makes the task manager's task of the policy's schedule TASK; one that
   // cannot be made is logged and leaves nothing.
   void submitTask(const VLMessageBase& task, const Creation& c);
@@ -298,20 +291,24 @@ bool PolicyCreation::rightsAllowed(const VLMessageBase* rule, Creation& c) {
   }
   // Where the policy sends media, whatever right on its sources: the
   // destination library or export location and the in-transit location the
-  // request names by id (those it names by name only are made for it).
+  // request names by id, and the add right for those it names by name only,
+  // which are made for it.
   if (const mm::request::Refusal refused = mm::movement::recordPlacesRefusal(check_, who_, c.policy))
     return refuse(refused);
+  if (c.newDestination || c.newInTransit)
+    if (const mm::request::Refusal refused =
+            mm::request::ExportLocations(check_, who_, static_cast<long>(check_.getLocalDomionId())).toMake())
+      return refuse(refused);
   return true;
 }
 
-bool PolicyCreation::addLocation(const std::string& name, int type, int& id) {
+bool PolicyCreation::addLocation(const std::string& name, mm::request::ExportLocations::Kind kind, int& id) {
+  mm::request::ExportLocations locations(check_, who_, static_cast<long>(check_.getLocalDomionId()));
   std::string failure;
-  if (const int code = mm::movement::addExportLocationAudited(responder_, debug_, name, type, id, failure);
-      code != 0) {
+  if (const int code = locations.make(responder_, name, kind, id, failure); code != 0) {
     answer_.fail(code, failure);
     return false;
   }
-  if (!makesLocationsAlone()) return true;
   if (mm::request::commitPoint(responder_.log(), "an export location created stays with its record") != 0) {
     failWith(mm::movement::kMsgCommitFailed, mm::movement::kMsgCommitFailed);
     return false;
@@ -319,18 +316,13 @@ bool PolicyCreation::addLocation(const std::string& name, int type, int& id) {
   return true;
 }
 
-bool PolicyCreation::makesLocationsAlone() {
-  const long domain = static_cast<long>(check_.getLocalDomionId());
-  if (!EvMediaMgr::exportLocationRefusal(check_, who_, domain, 0)) return true;
-  return check_.canAdminLibrary(static_cast<unsigned long>(who_.user), static_cast<unsigned long>(domain), 0);
-}
-
 bool PolicyCreation::create(const VLMessageBase& policy, Creation& c) {
   tPolicyInfo& p = c.policy;
   if (c.newDestination &&
-      !addLocation(c.destinationName, KVMMDBExportLocation::kTypeDestination, p.destExportLocationId))
+      !addLocation(c.destinationName, mm::request::ExportLocations::Kind::Destination, p.destExportLocationId))
     return false;
-  if (c.newInTransit && !addLocation(c.inTransitName, KVMMDBExportLocation::kTypeInTransit, p.inTransitLocationId))
+  if (c.newInTransit &&
+      !addLocation(c.inTransitName, mm::request::ExportLocations::Kind::InTransit, p.inTransitLocationId))
     return false;
   std::string error;
   const long ruleId = mgr_.performRuleControlFromPolicy(&c.rule, c.sources, 1, error);

@@ -15,7 +15,9 @@
 // so must each export location named by its id (destination, in-transit:
 // a negative id is refused); a location or container the export creates
 // needs the add right export location and container control ask (every
-// location, else every library; every container).  The request's
+// location, else every library; every container).  Locations are asked and
+// made through the one place of export locations (mm::request::
+// ExportLocations).  The request's
 // locations, containers and tasks, with their audit
 // records, are the request transaction (no outside call is made), which
 // the frame commits when the request answers success: a failure leaves
@@ -31,6 +33,7 @@
 #include <vector>
 
 #include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/ExportLocations.h"
 #include "gui_server/frame/LibraryAccessScope.h"
 #include "gui_server/movement/EvMediaMgr_MediaMovementControl.h"
 #include "gui_server/frame/RequestAudit.h"
@@ -41,7 +44,6 @@
 #include "platform/mmdb/MMDebug.h"
 #include "platform/movement/EvMediaMovement.h"
 #include "platform/movement/KVMMContainer.h"
-#include "platform/movement/KVMMDBExportLocation.h"
 #include "platform/msg/MessageNames.h"
 #include "platform/security/EvSecurityCheck.h"
 
@@ -103,7 +105,7 @@ class ExportRequest {
   bool element(unsigned int type, const mm::request::ElementView& e);
   bool location(const mm::request::ElementView& e, size_t payload, NamedLocation& into);
   bool operation(unsigned int code);
-  bool createLocation(NamedLocation& location, int type);
+  bool createLocation(NamedLocation& location, mm::request::ExportLocations::Kind kind);
   bool createContainer();
 
   bool fail(const std::string& text) {
@@ -212,11 +214,12 @@ bool ExportRequest::element(unsigned int type, const mm::request::ElementView& e
   }
 }
 
-bool ExportRequest::createLocation(NamedLocation& location, int type) {
+bool ExportRequest::createLocation(NamedLocation& location, mm::request::ExportLocations::Kind kind) {
   if (!location.create || location.name.empty()) return true;
   int id = 0;
   std::string failure;
-  if (addExportLocationAudited(responder_, debug_, location.name, type, id, failure) != 0) return fail(failure);
+  mm::request::ExportLocations locations(check_, who_, static_cast<long>(check_.getLocalDomionId()));
+  if (locations.make(responder_, location.name, kind, id, failure) != 0) return fail(failure);
   // The element now names the new location: a later operation reuses it.
   location.id = static_cast<unsigned int>(id);
   location.create = false;
@@ -276,14 +279,15 @@ bool ExportRequest::operation(unsigned int code) {
   mm::request::Refusal refused = EvMediaMgr::placesRefusal(check_, who_, domainId, places);
   const bool newLocation =
       (destination_.create && !destination_.name.empty()) || (inTransit_.create && !inTransit_.name.empty());
-  if (!refused) refused = EvMediaMgr::newPlacesRefusal(check_, who_, domainId, newLocation, createContainer_);
+  if (!refused && newLocation) refused = mm::request::ExportLocations(check_, who_, domainId).toMake();
+  if (!refused && createContainer_) refused = EvMediaMgr::containerRefusal(check_, who_, domainId, 0);
   if (refused) {
     responder_.log().error("%s", refused.text().c_str());
     return fail(refused.text());
   }
   if (code != kExport) return fail(responder_.loggedText(kMsgUnknownOperation, code));
-  if (!createLocation(destination_, KVMMDBExportLocation::kTypeDestination) ||
-      !createLocation(inTransit_, KVMMDBExportLocation::kTypeInTransit) || !createContainer())
+  if (!createLocation(destination_, mm::request::ExportLocations::Kind::Destination) ||
+      !createLocation(inTransit_, mm::request::ExportLocations::Kind::InTransit) || !createContainer())
     return false;
   EvMediaMovement movement(debug_);
   const long long taskId = movement.addTaskToDB(

@@ -6,11 +6,12 @@
 // stay, EvMediaMgr::ruleSourcesRefusal), and the rights on where the
 // update sends media (EvMediaMgr::placesRefusal: the destination library
 // or export location and the in-transit location it names by id; every id
-// it names, the destination's library too, must fit 32 bits), the
-// destination and
-// in-transit export locations that the request names by name only are
-// created (each audited) and their ids written into the request; the
-// request text then goes, as a bound value,
+// it names, the destination's library too, must fit 32 bits) and the add
+// right of export location control for a location it names by name only
+// (mm::request::ExportLocations, the one place of export locations), the
+// destination and in-transit export locations that the request names by
+// name only are created (each audited) and their ids written into the
+// request; the request text then goes, as a bound value,
 // to the update procedure MMS2UpdateHaulMarkPolicyDetails, which applies
 // the change and answers a code and a text.  A successful update is
 // audited with the request text (KvXmlDiffManagedAudit), by a record that
@@ -27,14 +28,13 @@
 
 #include "Db/Proc/MMS2UpdateHaulMarkPolicyDetails.h"
 #include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/ExportLocations.h"
 #include "gui_server/movement/EvMediaMgr_MediaMovementControl.h"
 #include "gui_server/movement/EvMediaMgr_MediaMovementXML.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/db/DbResult.h"
 #include "platform/audit/KvXmlDiffManagedAudit.h"
-#include "platform/mmdb/MMDebug.h"
-#include "platform/movement/KVMMDBExportLocation.h"
 #include "platform/security/EvSecurityCheck.h"
 
 namespace {
@@ -81,7 +81,6 @@ long EvMediaMgr::onMsgUpdateHMPolicyXML(MessageInfo* /*info*/, std::string& text
   EvDebug& log = responder.log();
   const mm::request::Identity& who = responder.identity();
   EvSecurityCheck check(who.sequence);
-  MMDebug debug(kTag);
   Api::UpdateHaulMarkPolicyReq request;
   GenericAnswer answer;
 
@@ -164,6 +163,14 @@ long EvMediaMgr::onMsgUpdateHMPolicyXML(MessageInfo* /*info*/, std::string& text
       places.inTransitLocation = static_cast<long>(inTransitAsked);
       refused = EvMediaMgr::placesRefusal(check, who, domain, places);
     }
+    const std::string inTransitName = inTransit != nullptr ? inTransit->getText(1) : "";
+    const std::string destinationName = destination != nullptr ? destination->getText(1) : "";
+    const bool newDestination = target != nullptr && target->getInt(1) == kKindExportLocation &&
+                                destinationAsked <= 0 && !destinationName.empty();
+    const bool newInTransit = inTransitAsked <= 0 && !inTransitName.empty();
+    mm::request::ExportLocations locations(check, who, domain);
+    // The locations the update makes: the add right, before anything.
+    if (!refused && (newDestination || newInTransit)) refused = locations.toMake();
     if (refused) {
       log.error("%s", refused.text().c_str());
       log.error("User [%d] has no rights to update haul mark policy [%d]: %s", who.user, policyId,
@@ -171,16 +178,14 @@ long EvMediaMgr::onMsgUpdateHMPolicyXML(MessageInfo* /*info*/, std::string& text
       answer.fail(kRefused, refused.text());
       return;
     }
-    const std::string inTransitName = inTransit != nullptr ? inTransit->getText(1) : "";
-    const std::string destinationName = destination != nullptr ? destination->getText(1) : "";
     bool created = false;
-    // Creates the location NAME of TYPE and writes its id into the entity
+    // Creates the location NAME of KIND and writes its id into the entity
     // that ENTITY reaches in the request.
-    auto create = [&](const std::string& name, int type, VLMessageBase* (*entityOf)(Api::UpdateHaulMarkPolicyReq&)) {
+    auto create = [&](const std::string& name, mm::request::ExportLocations::Kind kind,
+                      VLMessageBase* (*entityOf)(Api::UpdateHaulMarkPolicyReq&)) {
       int id = 0;
       std::string failure;
-      if (const int code = mm::movement::addExportLocationAudited(responder, debug, name, type, id, failure);
-          code != 0) {
+      if (const int code = locations.make(responder, name, kind, id, failure); code != 0) {
         answer.fail(code, failure);
         return false;
       }
@@ -188,13 +193,11 @@ long EvMediaMgr::onMsgUpdateHMPolicyXML(MessageInfo* /*info*/, std::string& text
       created = true;
       return true;
     };
-    if (target != nullptr && target->getInt(1) == kKindExportLocation && destinationAsked <= 0 &&
-        !destinationName.empty() &&
-        !create(destinationName, KVMMDBExportLocation::kTypeDestination,
-                [](Api::UpdateHaulMarkPolicyReq& r) { return r.object(1)->object(5)->object(3); }))
+    if (newDestination && !create(destinationName, mm::request::ExportLocations::Kind::Destination,
+                                  [](Api::UpdateHaulMarkPolicyReq& r) { return r.object(1)->object(5)->object(3); }))
       return;
-    if (inTransitAsked <= 0 && !inTransitName.empty() &&
-        !create(inTransitName, KVMMDBExportLocation::kTypeInTransit,
+    if (newInTransit &&
+        !create(inTransitName, mm::request::ExportLocations::Kind::InTransit,
                 [](Api::UpdateHaulMarkPolicyReq& r) { return r.object(1)->object(4); }))
       return;
     if (created) {

@@ -127,6 +127,7 @@ constexpr AuditText kAuditTexts[] = {
     {0x5400021d, "Data interface pairs deleted"},
     {0x5400021e, "Data interface pairs edited"},
     {0x5400022c, "Power operation on a cloud MediaAgent"},
+    {0x54000231, "Medium created in a shelf library"},
     {0x55000003, "Jobs [%s]"},
     {0x55000004, "Jobs deleted."},
     {0x55000005, "Barcodes [%s]"},

@@ -2,6 +2,7 @@
 // shared media list read.
 #include "platform/mm/KVMMDBLibInfo.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -330,8 +331,10 @@ namespace {
 // Inserts one medium per barcode of BARCODES (?6 on) not held by any
 // medium: library ?1, spare group ?2, export location ?3, media type ?4.
 int insertShelfMedia(int libraryId, int spareGroupId, int locationId, int mediaTypeId,
-                     const std::vector<std::string>& barcodes, int& count, std::string& error) {
+                     const std::vector<std::string>& barcodes, int& count, std::vector<MediaIdInfo>* created,
+                     std::string& error) {
   count = 0;
+  if (created != nullptr) created->clear();
   std::string values;
   std::vector<mm::db::SqlValue> params = {int64_t{libraryId}, int64_t{spareGroupId}, int64_t{locationId},
                                           int64_t{mediaTypeId}};
@@ -345,23 +348,35 @@ int insertShelfMedia(int libraryId, int spareGroupId, int locationId, int mediaT
       mm::db::DbFile::Main,
       "INSERT INTO MMMedia (BarCode, LibraryId, SpareGroupId, ExportLocationId, MediaTypeId)"
       " SELECT DISTINCT v.column1, ?1, ?2, ?3, ?4 FROM (VALUES " + values + ") v"
-      " WHERE NOT EXISTS (SELECT 1 FROM MMMedia m WHERE m.BarCode = v.column1)",
+      " WHERE NOT EXISTS (SELECT 1 FROM MMMedia m WHERE m.BarCode = v.column1)"
+      " RETURNING MediaId, BarCode",
       params);
   if (!r.ok()) {
     error = r.error;
     return r.code;
   }
-  count = static_cast<int>(r.changes);
+  count = static_cast<int>(r.rows.size());
+  if (created != nullptr) {
+    for (const auto& row : r.rows) {
+      MediaIdInfo medium;
+      medium.MediaId = static_cast<int>(mm::db::asInt(row[0]));
+      mm::log::copyTextCut(mm::db::asText(row[1]), medium.BarCode, sizeof medium.BarCode);
+      created->push_back(medium);
+    }
+    std::sort(created->begin(), created->end(),
+              [](const MediaIdInfo& a, const MediaIdInfo& b) { return a.MediaId < b.MediaId; });
+  }
   return mm::db::kOk;
 }
 
 }  // namespace
 
 int KVMMDBLibInfo::createMediaForShelf(int libraryId, int spareGroupId, const char* text, int mediaTypeId,
-                                       int locationId, int& count, DBtran* /*tran*/) {
+                                       int locationId, int& count, DBtran* /*tran*/,
+                                       std::vector<MediaIdInfo>* created) {
   std::string error;
   const int code = insertShelfMedia(libraryId, spareGroupId, locationId, mediaTypeId,
-                                    {std::string(text != nullptr ? text : "")}, count, error);
+                                    {std::string(text != nullptr ? text : "")}, count, created, error);
   if (code != mm::db::kOk) {
     EvDebug("KVMMDBLibInfo").Error("KVMMDBLibInfo::createMediaForShelf", "%s", error.c_str());
     return setDBError(code, error);
@@ -370,9 +385,10 @@ int KVMMDBLibInfo::createMediaForShelf(int libraryId, int spareGroupId, const ch
 }
 
 int KVMMDBLibInfo::createMediaForShelf(int libraryId, int spareGroupId, const std::vector<std::string>& barcodes,
-                                       int locationId, int& count, DBtran* /*tran*/) {
+                                       int locationId, int& count, DBtran* /*tran*/,
+                                       std::vector<MediaIdInfo>* created) {
   std::string error;
-  const int code = insertShelfMedia(libraryId, spareGroupId, locationId, 0, barcodes, count, error);
+  const int code = insertShelfMedia(libraryId, spareGroupId, locationId, 0, barcodes, count, created, error);
   if (code != mm::db::kOk) {
     EvDebug("KVMMDBLibInfo").Error("KVMMDBLibInfo::createMediaForShelf", "%s", error.c_str());
     return setDBError(code, error);

@@ -31,6 +31,7 @@ class DBtran;
 #include "Db/Tbl/APP_Client.h"
 #include "platform/mm/KVMMDBbase.h"
 #include "platform/mm/MMStoragePolicyPair.h"
+#include "platform/mm/MediaIdRecords.h"
 #include "platform/mm/MediaInfoForGUI.h"
 
 class KVMMDBLibInfo : public KVMMDBbase {
@@ -92,11 +93,12 @@ class KVMMDBLibInfo : public KVMMDBbase {
   // counted once; empty barcodes skipped), written in one statement: 0
   // with their number in COUNT; another code on a database error (COUNT
   // 0).  The text form makes one medium of barcode TEXT and media type
-  // MEDIATYPEID.
+  // MEDIATYPEID.  CREATED, when given, gets each medium made (its id and
+  // barcode), in id order, so that each can be recorded.
   int createMediaForShelf(int libraryId, int spareGroupId, const char* text, int mediaTypeId, int locationId,
-                          int& count, DBtran* tran);
+                          int& count, DBtran* tran, std::vector<MediaIdInfo>* created = nullptr);
   int createMediaForShelf(int libraryId, int spareGroupId, const std::vector<std::string>& barcodes, int locationId,
-                          int& count, DBtran* tran);
+                          int& count, DBtran* tran, std::vector<MediaIdInfo>* created = nullptr);
 
   // Asks the library hardware (platform/effects, family LibraryHardware,
   // operation "cancelExportForElementAddress", target the library

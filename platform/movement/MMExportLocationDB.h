@@ -3,7 +3,10 @@
 // getInfo(id, row, tran): 0 with ROW filled; 100 when no location has the
 // id (ROW untouched); another code on a database error (MMBaseDB.h).
 // getInfoByName(name, row, tran): the location named NAME (compared
-// without regard to case; bound, never spliced), as getInfo.
+// without regard to case; bound, never spliced), as getInfo.  Protected:
+// the handlers turn a name into a location only through their one place
+// (gui_server/frame/ExportLocations.h), which asks the right on it; it
+// reaches the look-up through a derived class.
 // getList(rows, count, tran): every location, by id, as a new[] array in
 // ROWS with its length in COUNT (null and 0 when none): 0; another code on
 // a database error (ROWS null, COUNT 0).  Freed with DeleteList.
@@ -21,7 +24,9 @@ class MMExportLocationDB : public MMBaseDB {
   explicit MMExportLocationDB(MMDebug& debug) : MMBaseDB(debug) {}
 
   int getInfo(int id, MMExportLocation_t& row, DBtran* tran);
-  int getInfoByName(const char* name, MMExportLocation_t& row, DBtran* tran);
   int getList(MMExportLocation_t*& rows, int& count, DBtran* tran);
   static void DeleteList(MMExportLocation_t*& rows);
+
+ protected:
+  int getInfoByName(const char* name, MMExportLocation_t& row, DBtran* tran);
 };

@@ -126,9 +126,17 @@ TEST_F(MovementTest, ContainerFlagEdits) {
   }
 }
 
+// The store with its add, which the handlers reach only through their one
+// place (gui_server/frame/ExportLocations.h).
+class LocationStore : public KVMMDBExportLocation {
+ public:
+  using KVMMDBExportLocation::KVMMDBExportLocation;
+  using KVMMDBExportLocation::addExportLocation;
+};
+
 TEST_F(MovementTest, ExportLocationsAddedChangedAndRemoved) {
   MMDebug debug;
-  KVMMDBExportLocation locations(debug);
+  LocationStore locations(debug);
   int id = 0;
   ASSERT_EQ(locations.addExportLocation(id, "Iron Vault", 1, "north", nullptr), 0);
   MMExportLocationDB reader(debug);

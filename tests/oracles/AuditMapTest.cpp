@@ -146,9 +146,15 @@ std::vector<Case> cases() {
       {"a pair edited made again as it was", "0x0da55482", 0, {kPairDeleted, kPairMadeAgain}, {}, {}, kPairEdit},
       {"a pair added by the binary set without a record", "onMsgSetPipeline", 0, {kPairAdded}, {},
        {"archPipeline#4 (inserted)"}},
-      // Shelf entries are audited nowhere; media entered otherwise are.
-      {"media entered into a shelf library are not audited", "onMsgShelfLibraryControl", 119,
-       {"INSERT INTO MMMedia (MediaId, BarCode, LibraryId) VALUES (50, 'N', 1)"}, {}, {}},
+      // Media created in a shelf library are recorded, each by its own
+      // record; its other operations write none; media entered otherwise are
+      // recorded.
+      {"media created in a shelf library without a record", "onMsgShelfLibraryControl", 119,
+       {"INSERT INTO MMMedia (MediaId, BarCode, LibraryId) VALUES (50, 'N', 1)"}, {}, {"MMMedia#50 (inserted)"}},
+      {"media created in a shelf library with the medium's record", "onMsgShelfLibraryControl", 119,
+       {"INSERT INTO MMMedia (MediaId, BarCode, LibraryId) VALUES (50, 'N', 1)"}, {{46, 50}}, {}},
+      {"media a shelf library's uninstall takes are not audited", "onMsgShelfLibraryControl", 2,
+       {"DELETE FROM MMMedia WHERE MediaId = 41"}, {}, {}},
       {"media entered by another request without a record", "onMsgMediaControl", 15,
        {"INSERT INTO MMMedia (MediaId, BarCode, LibraryId) VALUES (50, 'N', 1)"}, {}, {"MMMedia#50 (inserted)"}},
       // A delayed action of a store is the store's.

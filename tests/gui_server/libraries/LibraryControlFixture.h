@@ -42,19 +42,23 @@ using mm::test::i32;
 using mm::test::idText;
 inline Element op(int code) { return i32(4001, code); }
 
+// USER holds RIGHT on the entity ENTITYCODE/ENTITYID of the local domain.
+inline void grant(TestDb& db, int user, int right, int entityCode, int entityId) {
+  db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                {"PrincipalId", user},
+                                {"RightId", right},
+                                {"EntityCode", entityCode},
+                                {"EntityId", entityId},
+                                {"DomainId", int64_t{mm::security::kLocalDomionId}}});
+}
+
 inline void addFixture(TestDb& db) {
   using namespace mm::security;
   const std::pair<int, const char*> users[] = {{kOperator, "operator"}, {kDiskOperator, "disk operator"},
                                                {kViewer, "viewer"}, {kDomainAdmin, "domain admin"}};
   for (const auto& [id, name] : users) db.insert("SecUsers", {{"UserId", id}, {"UserName", std::string(name)}});
   const std::pair<int, int> grants[] = {{kOperator, 1}, {kDiskOperator, 2}, {kDomainAdmin, 0}};
-  for (const auto& [user, library] : grants)
-    db.insert("SecEntityRights", {{"PrincipalType", kPrincipalUser},
-                                  {"PrincipalId", user},
-                                  {"RightId", kRightAdminister},
-                                  {"EntityCode", kEntityLibrary},
-                                  {"EntityId", library},
-                                  {"DomainId", int64_t{kLocalDomionId}}});
+  for (const auto& [user, library] : grants) grant(db, user, kRightAdminister, kEntityLibrary, library);
   db.insert("MMLibrary", {{"LibraryId", 1}, {"LibraryName", std::string("TapeLib1")},
                           {"AliasName", std::string("Tape library one")}, {"LibraryTypeId", 1},
                           {"LibraryBroken", 1}, {"ThresholdPercentage", 80}});

@@ -24,6 +24,7 @@ using mm::test::TestDb;
 using mm::test::words;
 using namespace mm::test::librarycontrol;
 using Case = RequestCase;
+namespace lc = mm::test::librarycontrol;
 
 const std::string kRefused = "The user does not have the rights to perform this operation. ";
 const std::string kNotScheduled = "plain 0 The scheduled request was not completed: nothing was scheduled.";
@@ -248,13 +249,13 @@ std::vector<Case> cases() {
        [](TestDb& db) { EXPECT_TRUE(calls(db).empty()); }},
 
       // Export (5).
-      {"5 without media creates the asked destination, also on a type 3 library",
+      {"5 without media creates the asked destination, also on a type 3 library, recorded",
        kOperator,
        {kLibrary1, type(3), {8464, words({0, 2}) + "Vault" + '\0'}, op(5)},
        {"5 1"},
+       {"54000099 53/1 55000122[Vault] 55000123[]"},
        {},
-       {},
-       nullptr,
+       [](TestDb& db) { grantEvery(db, kOperator, mm::security::kEntityExportLocation); },
        [](TestDb& db) {
          EXPECT_EQ(db.rows("SELECT ExportLocation, Type FROM MMExportLocation"),
                    (std::vector<SqlRow>{{std::string("Vault"), int64_t{1}}}));
@@ -273,6 +274,22 @@ std::vector<Case> cases() {
        [](TestDb& db) {
          EXPECT_EQ(calls(db), (std::vector<std::string>{"LibraryHardware exportMediaBulk 1: [\"Vault\",\"21\",\"22\"]"}));
          EXPECT_EQ(db.count("MMExportRequest"), 2);
+       }},
+      {"5 exports to a stored location the user manages",
+       kOperator,
+       {kLibrary1, type(1), media(21), {4118, std::string("vault") + '\0'}, op(5)},
+       {"5 1"},
+       {"5400002f 9/1 550000bf[Tape library one] 55000005[B1]"},
+       {},
+       [](TestDb& db) {
+         db.insert("MMExportLocation", {{"ExportLocationId", 5}, {"ExportLocation", std::string("Vault")}});
+         lc::grant(db, kOperator, mm::security::kRightManage, mm::security::kEntityExportLocation, 5);
+         answer("exportMediaBulk", 0);
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(calls(db), (std::vector<std::string>{"LibraryHardware exportMediaBulk 1: [\"vault\",\"21\"]"}));
+         EXPECT_EQ(db.rows("SELECT MediaId, ExportLocationId FROM MMExportRequest"),
+                   (std::vector<SqlRow>{{int64_t{21}, int64_t{5}}}));
        }},
       {"5 of a medium of another library is refused",
        kOperator,
@@ -434,17 +451,19 @@ std::vector<Case> cases() {
       // Export through media movement (122).  It asks what media control's
       // export through media movement asks, the right on media movement
       // policies first, then media movement on the library.
-      {"122 refused answers code 15",
+      {"122 refused answers code 15, with its alert",
        kOperator,
        {kLibrary1, type(1), media(21), op(122)},
-       {"15 0 " + kRefused + "User [1] does not have the required right on entity [0]."}},
+       {"15 0 " + kRefused + "User [1] does not have the required right on entity [0]."},
+       {},
+       {"2001/12/1: User [1] does not have the required right on entity [0]."}},
       {"122 of a user who moves library 1's media only: refused before the locations and container it asks for",
        kOperator,
        {kLibrary1, type(1), {8464, words({0, 2}) + "Vau"}, {8467, words({0, 0}) + "Truck" + '\0'},
         idText(8107, 0, ""), media(21), op(122)},
        {"15 0 " + kRefused + "User [1] does not have the required right on entity [0]."},
        {},
-       {},
+       {"2001/12/1: User [1] does not have the required right on entity [0]."},
        [](TestDb& db) { grant(db, kOperator, mm::security::kRightMediaMovement, 1); },
        [](TestDb& db) {
          EXPECT_EQ(db.count("Tasks"), 0);
@@ -457,7 +476,7 @@ std::vector<Case> cases() {
        {kLibrary1, type(1), {8464, words({7001, 2}) + '\0'}, {8467, words({7001, 2}) + '\0'}, media(21), op(122)},
        {"122 0 " + kRefused + "User [1] does not have the required right on entity [7001]."},
        {},
-       {},
+       {"2001/12/1: User [1] does not have the required right on entity [7001]."},
        [](TestDb& db) {
          grantMover(db, kOperator);
          db.insert("MMExportLocation", {{"ExportLocationId", 7001}, {"ExportLocation", std::string("Vault")}});
@@ -473,7 +492,8 @@ std::vector<Case> cases() {
        {"122 0 " + kRefused + "User [1] does not have the required right on entity [0]. User [1] does not have "
                               "the right to administer library [0]."},
        {},
-       {},
+       {"2001/12/1: User [1] does not have the required right on entity [0]. User [1] does not have the right to "
+        "administer library [0]."},
        [](TestDb& db) {
          grantMover(db, kOperator);
        },
@@ -496,6 +516,27 @@ std::vector<Case> cases() {
          const std::string arguments = mm::db::asText(db.rows("SELECT arguments FROM Tasks")[0][0]);
          EXPECT_NE(arguments.find("\"destinationLocationId\":7001,"), std::string::npos) << arguments;
          EXPECT_NE(arguments.find("\"exportLocationId\":7001,"), std::string::npos) << arguments;
+       }},
+      // 122 asks its own rights, not the library guard's: a user who moves
+      // library 1's media but does not administer it is served, and the
+      // guard's refusal raises no alert.
+      {"122 of a user who moves library 1's media without administering it: served, no alert",
+       kViewer,
+       {kLibrary1, type(1), {8464, words({7001, 2}) + '\0'}, {8467, words({7001, 2}) + '\0'}, idText(8107, 0, ""),
+        media(21), op(122)},
+       {"122 1"},
+       {"54000030 9/1 550000bf[Tape library one] 55000005[B1]"},
+       {},
+       [](TestDb& db) {
+         grantMover(db, kViewer);
+         lc::grant(db, kViewer, mm::security::kRightManage, mm::security::kEntityExportLocation, 7001);
+         grantEvery(db, kViewer, mm::security::kEntityContainer);
+         db.insert("MMExportLocation", {{"ExportLocationId", 7001}, {"ExportLocation", std::string("Vault")}});
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 1);
+         EXPECT_EQ(db.count("MMContainer"), 1);
+         EXPECT_EQ(mm::test::callTexts(db), (std::vector<std::string>{"RemoteService convertToTask JobManager"}));
        }},
       // 122 decides whether it exports anything before it makes anything.
       {"122 without media creates no location and no container and answers nothing",

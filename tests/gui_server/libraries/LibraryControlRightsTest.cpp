@@ -2,7 +2,9 @@
 // the administer right on the library it changes (its guard passed in the
 // local domain), asked where the change is made.  Each request below is
 // refused: it leaves no row of the main file, no audit record and no
-// outside call, only the refusal alert that a refused guard raises.  Every
+// outside call, only the refusal alert of the refusal that ends it (a
+// library guard's that refused before a refusal ends the request, or the
+// export through media movement's own).  Every
 // library hardware call is configured to answer success, so a missing check
 // would show as a call and a success reply.
 #include <gtest/gtest.h>
@@ -71,6 +73,9 @@ std::string noEntity(int user, long long entity) {
   return "User [" + std::to_string(user) + "] does not have the required right on entity [" + std::to_string(entity) +
          "].";
 }
+// The add right of export location control refused: every location, else
+// every library.
+std::string kNoAddRight(int user) { return noEntity(user, 0) + " " + noLibraryRight(user, 0); }
 const std::string kForeignDomain =
     "Domain [7] is not the domain of this central server: none of its entities is changed here.";
 std::string alert(int user, const std::string& text) { return "2001/12/" + std::to_string(user) + ": " + text; }
@@ -172,7 +177,8 @@ std::vector<Case> cases() {
       // Asked first, as media control's export through media movement asks
       // it: the right on media movement policies of the domain.
       {"122 without the right on media movement policies", kOperator,
-       {kLibrary1, i32(8081, 1), i32(4114, 21), op(122)}, "15 0 " + kRefused + noEntity(kOperator, 0)},
+       {kLibrary1, i32(8081, 1), i32(4114, 21), op(122)}, "15 0 " + kRefused + noEntity(kOperator, 0),
+       {alert(kOperator, noEntity(kOperator, 0))}},
       // The media movement right of 122 is asked by the rights layer, which
       // refuses another domain, at every 122 (the first one here exports
       // nothing: its type is no tape type), and each medium listed must be
@@ -182,21 +188,41 @@ std::vector<Case> cases() {
        {alert(kRemoteAdmin, kForeignDomain)}},
       {"a second 122 on another library asks the right again", kMover,
        {kLibrary1, i32(8081, 6), op(122), kLibrary2, i32(8081, 1), i32(4114, 23), op(122)},
-       "15 0 " + kRefused + noMovementRight(kMover, 2), {alert(kMover, noLibraryRight(kMover, 2))}},
+       "15 0 " + kRefused + noMovementRight(kMover, 2), {alert(kMover, noMovementRight(kMover, 2))}},
       {"122 exporting a medium of another library", kMover, {kLibrary1, i32(8081, 1), i32(4114, 23), op(122)},
-       "122 0 " + kRefused + mediumElsewhere(23, 1, 2)},
+       "122 0 " + kRefused + mediumElsewhere(23, 1, 2), {alert(kMover, mediumElsewhere(23, 1, 2))}},
       {"122 exporting a medium without a row", kMover, {kLibrary1, i32(8081, 1), i32(4114, 99), op(122)},
-       "122 0 " + kRefused + noEntity(kMover, 99)},
+       "122 0 " + kRefused + noEntity(kMover, 99), {alert(kMover, noEntity(kMover, 99))}},
       // Media put into a container named by its id change it: the manage
       // right on it, whatever right on the library.
       {"122 exporting into a container the user does not manage", kMover,
        {kLibrary1, i32(8081, 1), i32(4114, 21), idText(8107, 5, "box"), op(122)},
-       "122 0 " + kRefused + noEntity(kMover, 5)},
+       "122 0 " + kRefused + noEntity(kMover, 5), {alert(kMover, noEntity(kMover, 5))}},
       {"122 exporting into a container id without a row", kMover,
        {kLibrary1, i32(8081, 1), i32(4114, 21), idText(8107, -1, ""), op(122)},
-       "122 0 " + kRefused + noEntity(kMover, 4294967295)},
+       "122 0 " + kRefused + noEntity(kMover, 4294967295), {alert(kMover, noEntity(kMover, 4294967295))}},
       {"87 marking media exported into a container the user does not manage", kMover,
        {kLibrary1, kVault, idText(8107, 5, "box"), op(87)}, "87 0 " + kRefused + noEntity(kMover, 5)},
+      // Export locations, however named, are asked through their one place:
+      // the manage right on the location a text or an id names, the add
+      // right on one the request makes.
+      {"87 marking media exported at a location the user does not manage", kMover, {kLibrary1, kVault, op(87)},
+       "87 0 " + kRefused + noEntity(kMover, 5)},
+      {"5 exporting to a location the user does not manage", kOperator,
+       {kLibrary1, i32(8081, 1), i32(4114, 21), kVault, op(5)}, "5 0 " + kRefused + noEntity(kOperator, 5)},
+      {"scheduled 5 storing a location the user does not manage", kOperator,
+       {kLibrary1, {4060, words({0, 1, 0, 0})}, i32(8081, 1), i32(4114, 21), kVault, op(5)},
+       "5 0 " + kRefused + noEntity(kOperator, 5)},
+      {"5 making a destination without the add right", kOperator,
+       {kLibrary1, i32(8081, 1), i32(4114, 21), {8464, words({0, 2}) + "Vault9" + '\0'}, op(5)},
+       "5 0 " + kRefused + kNoAddRight(kOperator)},
+      // 122 asks its own rights and raises the alert of the one that ends it.
+      {"122 to a destination the user does not manage", kMover,
+       {kLibrary1, i32(8081, 1), i32(4114, 21), {8464, words({5, 2}) + '\0'}, op(122)},
+       "122 0 " + kRefused + noEntity(kMover, 5), {alert(kMover, noEntity(kMover, 5))}},
+      {"122 making a destination without the add right", kMover,
+       {kLibrary1, i32(8081, 1), i32(4114, 21), {8464, words({0, 2}) + "Vault9" + '\0'}, op(122)},
+       "122 0 " + kRefused + kNoAddRight(kMover), {alert(kMover, kNoAddRight(kMover))}},
       // Media go into a spare group of the request's library only, whatever
       // other library the user administers, and so does the default group.
       {"4 importing into a spare group of another library", kDomainAdmin,
@@ -249,11 +275,11 @@ std::vector<Case> cases() {
        "1 0 " + kRefused + elsewhere(2, 1, 2), {guard2}},
       {"2 deleting a mount path of another library", kOperator,
        {kLibrary1, i32(8081, 3), idText(8085, 5, "/mnt/disk5"), op(2)}, "2 0 " + kRefused + elsewhere(5, 1, 2)},
-      // The pool's own refusal alert carries its refusal as its comment; the
-      // guard's earlier refusal leaves nothing on the request's alert.
+      // The pool's own refusal alert carries its refusal as its comment: the
+      // refusal that ends the request raises its alert alone.
       {"16 in a library the user does not administer", kOperator,
        with(kValue2Scope1, {i32(8081, 1), {8182, words({0, 1, 0, 0, 0, 0, 0}) + "Pool" + '\0'}, op(16)}),
-       "16 0 " + noLibraryRight(kOperator, 2), {guard2, alert(kOperator, "")}},
+       "16 0 " + noLibraryRight(kOperator, 2), {alert(kOperator, "")}},
       {"16 of a pool in another library", kOperator,
        {kLibrary1, i32(8081, 1), {8182, words({0, 2, 0, 0, 0, 0, 0}) + "Pool" + '\0'}, op(16)},
        "16 0 " + kRefused + elsewhere(2, 1, 2)},
@@ -305,6 +331,7 @@ TEST_P(LibraryControlRights, RefusedLeavingNothingButTheGuardAlert) {
                                   {"EntityId", 0},
                                   {"DomainId", domain}});
   db.insert("MMContainer", {{"ContainerId", 5}, {"ContainerName", std::string("Box")}});
+  db.insert("MMExportLocation", {{"ExportLocationId", 5}, {"ExportLocation", std::string("Vault")}, {"Type", 1}});
   // Medium 23 of library 2; pattern 30 used by a spare group of library 2,
   // pattern 31 by none, pattern 32 by a group of each library.
   db.insert("MMMedia", {{"MediaId", 23}, {"BarCode", std::string("B3")}, {"LibraryId", 2}});

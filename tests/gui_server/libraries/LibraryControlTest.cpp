@@ -70,12 +70,14 @@ std::vector<Case> cases() {
        {"86 0 " + refusedLibrary(kViewer, 1)},
        {},
        {guardAlert(kViewer, 1)}},
-      {"a library id element after a refused one replaces it",
+      // A refusal alert tells of a refusal that ends the request: none for a
+      // request that is served.
+      {"a library id element after a refused one replaces it: served, no refusal alert",
        kOperator,
        {kLibrary2, kLibrary1, op(86)},
        {"86 1"},
        {"540001d3 9/1 550000bf[Tape library one] 55000506[]"},
-       {guardAlert(kOperator, 2)},
+       {},
        nullptr,
        [](TestDb& db) { EXPECT_EQ(broken(db), 0); }},
       {"a library id past 32 bits acts on no library: never cut to library 1",
@@ -165,10 +167,12 @@ std::vector<Case> cases() {
        kOperator,
        {kLibrary1, op(15)},
        {"15 1"}},
-      {"operation 122 is not refused for want of a guard: its own check answers code 15",
+      {"operation 122 is not refused for want of a guard: its own check answers code 15, with its alert",
        kViewer,
        {op(122)},
-       {"15 0 " + kRefused + "User [3] does not have the required right on entity [0]."}},
+       {"15 0 " + kRefused + "User [3] does not have the required right on entity [0]."},
+       {},
+       {"2001/12/3: User [3] does not have the required right on entity [0]."}},
 
       // The scope: the library acted on must be one whose guard passed.
       {"a library guard passed for one library does not let an operation act on another",

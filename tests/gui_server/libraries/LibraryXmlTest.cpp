@@ -27,16 +27,36 @@ constexpr unsigned long long kEdit = 0x0df0eb05;
 constexpr unsigned long long kOperations = 0x0ce28de3;
 
 // User 1 may also manage library 1; user 4 holds the media movement policy
-// right and media movement on every library of the domain; user 5
-// (kPolicyManager) the media movement policy right alone, which the direct
-// export refuses; media 23 "B3" (in
-// a drive) and 24 "B4" (outside) join library 1, 25 "B5" is in disk library
-// 2; export locations 5 "Vault" and 6 "Truck".
+// right, media movement on every library of the domain and the manage
+// right on every export location; user 5 (kPolicyManager) the media
+// movement policy right alone, which the direct export refuses; user 71
+// (kLibraryPolicies) manages library 1 and every media movement policy, no
+// export location (user 72, kLibraryPoliciesVault, also location 5); user
+// 11 (kMover) holds the media movement policy right and media movement on
+// library 1, no export location (user 12, kMoverVault, also location 5);
+// media 23 "B3" (in a drive) and 24 "B4" (outside) join library 1, 25 "B5"
+// is in disk library 2; export locations 5 "Vault" and 6 "Truck".
 constexpr int kPolicyManager = 5;
+constexpr int kLibraryPolicies = 71;
+constexpr int kLibraryPoliciesVault = 72;
+constexpr int kMover = 11;
+constexpr int kMoverVault = 12;
 void addXmlFixture(mm::test::TestDb& db) {
   using namespace mm::security;
   lc::addFixture(db);
   db.insert("SecUsers", {{"UserId", kPolicyManager}, {"UserName", std::string("policy manager")}});
+  const std::pair<int, const char*> users[] = {{kLibraryPolicies, "lib1mgr-policies"},
+                                               {kLibraryPoliciesVault, "lib1mgr-policies-vault"},
+                                               {kMover, "policymover"},
+                                               {kMoverVault, "policymover-vault"}};
+  for (const auto& [user, name] : users) {
+    db.insert("SecUsers", {{"UserId", user}, {"UserName", std::string(name)}});
+    lc::grant(db, user, kRightManage, kEntityMovementPolicy, 0);
+  }
+  for (int user : {kLibraryPolicies, kLibraryPoliciesVault}) lc::grant(db, user, kRightManage, kEntityLibrary, 1);
+  for (int user : {kMover, kMoverVault}) lc::grant(db, user, kRightMediaMovement, kEntityLibrary, 1);
+  for (int user : {kLibraryPoliciesVault, kMoverVault}) lc::grant(db, user, kRightManage, kEntityExportLocation, 5);
+  lc::grant(db, lc::kDomainAdmin, kRightManage, kEntityExportLocation, 0);
   const std::pair<int, std::pair<int, int>> grants[] = {{lc::kOperator, {kRightManage, kEntityLibrary}},
                                                         {lc::kDomainAdmin, {kRightManage, kEntityLibrary}},
                                                         {lc::kDomainAdmin, {kRightMediaMovement, kEntityLibrary}},
@@ -256,8 +276,8 @@ TEST(LibraryXmlOperations, ExportOptionsMediumDetails) {
 }
 
 // Export through media movement: the export options of a request.
-TMMsg::ExportOptions exportOf(std::vector<int> media, std::optional<std::pair<int, std::string>> destination,
-                              std::optional<std::pair<int, std::string>> location) {
+TMMsg::ExportOptions exportOf(std::vector<int> media, std::optional<std::pair<long long, std::string>> destination,
+                              std::optional<std::pair<long long, std::string>> location) {
   TMMsg::ExportOptions options;
   for (int m : media) {
     TMMsg::MediaDetails d;
@@ -286,8 +306,11 @@ std::vector<std::string> locationRows(mm::test::TestDb& db) {
   return out;
 }
 
+// The rights layer's refusal of a location the user may not manage.
+const std::string kNoLocationRight = "User [71] does not have";
+
 TEST(LibraryXmlExport, ThroughMediaMovement) {
-  using P = std::pair<int, std::string>;
+  using P = std::pair<long long, std::string>;
   const std::vector<std::string> kLocations = {"5:Vault:1", "6:Truck:2"};
   const struct {
     const char* name;
@@ -325,6 +348,21 @@ TEST(LibraryXmlExport, ThroughMediaMovement) {
        kLocations, 0},
       {"no media movement right: nothing created", lc::kOperator, exportOf({21}, P{0, "Offsite"}, P{0, "Van"}), -1,
        "", {}, kLocations, 0},
+      // Where the media go is asked as every export asks it: the manage right
+      // on a location named by id or by its stored name, the add right for
+      // one made.
+      {"a destination by id the user does not manage: no task", kLibraryPolicies, exportOf({21}, P{5, "Vault"}, {}),
+       -1, kNoLocationRight, {}, kLocations, 0},
+      {"an export location by id the user does not manage: no task", kLibraryPolicies,
+       exportOf({21}, {}, P{6, "Truck"}), -1, kNoLocationRight, {}, kLocations, 0},
+      {"an existing destination by name the user does not manage: no task", kLibraryPolicies,
+       exportOf({21}, P{0, "vault"}, {}), -1, kNoLocationRight, {}, kLocations, 0},
+      {"a new destination by a user who may not add one: no location, no task", kLibraryPolicies,
+       exportOf({21}, P{0, "vaultX"}, {}), -1, kNoLocationRight, {}, kLocations, 0},
+      {"a destination past 32 bits: no task", lc::kDomainAdmin, exportOf({21}, P{(int64_t{1} << 32) + 5, "Vault"}, {}),
+       -1, "The request names id [4294967301], which does not fit an id.", {}, kLocations, 0},
+      {"the destination the user manages: served", kLibraryPoliciesVault, exportOf({21}, P{5, "Vault"}, {}), 0, "",
+       {"5400002f 9/1 550000bf[Tape library one] 55000005[B1]"}, kLocations, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -377,8 +415,10 @@ TEST(LibraryXmlExport, Direct) {
   } cases[] = {
       {"answered 354", lc::kDomainAdmin, R"(<x libraryId="1" exportLocation="Vault" mediaIds="21,22"/>)", 354, 0,
        {"5400002f 9/1 550000bf[Tape library one] 55000005[B1, B2]"}, 2, {"5:Vault:1", "6:Truck:2"}},
-      {"answered 0 to a new location", lc::kDomainAdmin, R"(<x libraryId="1" exportLocation="Dock" mediaIds="21"/>)",
-       0, 0, {"5400002f 9/1 550000bf[Tape library one] 55000005[B1]"}, 1, {"5:Vault:1", "6:Truck:2", "7:Dock:1"}},
+      {"answered 0 to a new location, recorded", lc::kDomainAdmin,
+       R"(<x libraryId="1" exportLocation="Dock" mediaIds="21"/>)", 0, 0,
+       {"54000099 53/7 55000122[Dock] 55000123[]", "5400002f 9/1 550000bf[Tape library one] 55000005[B1]"}, 1,
+       {"5:Vault:1", "6:Truck:2", "7:Dock:1"}},
       {"answered 5", lc::kDomainAdmin, R"(<x libraryId="1" exportLocation="Vault" mediaIds="21"/>)", 5, -1, {}, 0,
        {"5:Vault:1", "6:Truck:2"}},
       {"empty media list: the location made for the export is rolled back", lc::kDomainAdmin,
@@ -389,6 +429,14 @@ TEST(LibraryXmlExport, Direct) {
        R"(<x libraryId="1" exportLocation="Dock" mediaIds="21"/>)", 0, -1, {}, 0, {"5:Vault:1", "6:Truck:2"}},
       {"a media id that is no number", lc::kDomainAdmin, R"(<x libraryId="1" exportLocation="Dock" mediaIds="21,x"/>)",
        0, -1, {}, 0, {"5:Vault:1", "6:Truck:2"}},
+      // The location named by its text is asked as every export asks it.
+      {"a location the user does not manage: no export", kMover,
+       R"(<x libraryId="1" exportLocation="Vault" mediaIds="21"/>)", 0, -1, {}, 0, {"5:Vault:1", "6:Truck:2"}},
+      {"a new location by a user who may not add one: none made, no export", kMover,
+       R"(<x libraryId="1" exportLocation="BrandNewLoc" mediaIds="21"/>)", 0, -1, {}, 0, {"5:Vault:1", "6:Truck:2"}},
+      {"the location the user manages: exported", kMoverVault,
+       R"(<x libraryId="1" exportLocation="vault" mediaIds="21"/>)", 0, 0,
+       {"5400002f 9/1 550000bf[Tape library one] 55000005[B1]"}, 1, {"5:Vault:1", "6:Truck:2"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -401,6 +449,8 @@ TEST(LibraryXmlExport, Direct) {
     EXPECT_EQ(auditTexts(db), c.audits);
     EXPECT_EQ(db.count("MMExportRequest"), c.exportRows);
     EXPECT_EQ(locationRows(db), c.locations);
+    // The library is asked to export only by a request that goes on to it.
+    if (c.code != 0 && c.answerCode == 0) EXPECT_EQ(callTexts(db), std::vector<std::string>{});
   }
 }
 

@@ -1,8 +1,9 @@
 // The shelf libraries through the host's entries, on the library control
 // fixture (users; tape library 1) with shelf library 9 "Shelf A" (a
 // description), user 4 holding the media movement right on every library
-// and the administer right that lets users see them, user 6 the media
-// movement right on shelf 9 alone, user 7 the host's administrator.
+// and the administer right that lets users see them (and add export
+// locations), user 6 the media movement right on shelf 9 alone, user 7 the
+// host's administrator.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -63,6 +64,17 @@ void addShelves(mm::test::TestDb& db) {
   db.insert("SecUsers", {{"UserId", kAdministrator}, {"UserName", std::string("admin")}});
   ASSERT_EQ(mm::db::setHostSetting(kAdministratorSetting, std::to_string(kAdministrator)), 0);
 }
+
+// Export location 5 "Vault".
+void addVault(mm::test::TestDb& db) {
+  db.insert("MMExportLocation", {{"ExportLocationId", 5}, {"ExportLocation", std::string("Vault")}, {"Type", 1}});
+}
+// The record of medium ID created with BARCODE in shelf 9, and of export
+// location 1 "Dock" made for it.
+std::string kCreated(int id, const std::string& barcode) {
+  return "54000231 46/" + std::to_string(id) + " 550000bf[Shelf A] 55000019[" + barcode + "]";
+}
+const std::string kDockAdded = "54000099 53/1 55000122[Dock] 55000123[]";
 
 // The shelf library element of LIBRARY with ENABLED and ALIAS.
 Element shelf(int library, int enabled, const std::string& alias) {
@@ -135,6 +147,9 @@ TEST(ShelfLibraryControl, Cases) {
     std::function<void(mm::test::TestDb&)> check;
     bool refused = false;  // a refusal: no row changed, no audit record, no call
     std::function<void(mm::test::TestDb&)> prepare = nullptr;  // rows beyond the fixture
+    // The records: one per medium created (kept when it stays), one per
+    // export location made; the other operations write none.
+    std::vector<std::string> audits = {};
   } cases[] = {
       {"install with a description", lc::kDomainAdmin,
        {shelf(0, 1, "Shelf B"), textElement(8154, "north "), textElement(8154, "wall"), lc::op(16)}, "16 1",
@@ -157,11 +172,13 @@ TEST(ShelfLibraryControl, Cases) {
       {"three barcodes, one taken", lc::kDomainAdmin,
        {shelf(9, 1, "Shelf A"), textElement(2251, "N1"), textElement(2251, "S1"), textElement(2251, "N2"),
         lc::op(119)},
-       "119 0*", [](mm::test::TestDb& db) { EXPECT_EQ(media(db), (std::vector<std::string>{"N1@0", "N2@0", "S1@0"})); }},
+       "119 0*", [](mm::test::TestDb& db) { EXPECT_EQ(media(db), (std::vector<std::string>{"N1@0", "N2@0", "S1@0"})); },
+       false, nullptr, {kCreated(32, "N1"), kCreated(33, "N2")}},
       {"a new location by name, id 0", lc::kDomainAdmin,
        {shelf(9, 1, "Shelf A"), {8464, words({0, 1}) + std::string("Dock") + '\0'}, textElement(2251, "N1"),
         lc::op(119)},
-       "119 1", [](mm::test::TestDb& db) { EXPECT_EQ(media(db), (std::vector<std::string>{"N1@1", "S1@0"})); }},
+       "119 1", [](mm::test::TestDb& db) { EXPECT_EQ(media(db), (std::vector<std::string>{"N1@1", "S1@0"})); },
+       false, nullptr, {kDockAdded, kCreated(32, "N1")}},
       {"a shelf media element of a taken barcode", lc::kDomainAdmin,
        {shelf(9, 1, "Shelf A"), {8181, words({4}) + std::string("S1") + '\0'}, lc::op(119)},
        "119 0 Failed to add media for shelf. Reason: There are duplicate barcodes present.", nullptr},
@@ -182,7 +199,32 @@ TEST(ShelfLibraryControl, Cases) {
       {"fewer media than barcodes: those created stay, with their new location", lc::kDomainAdmin,
        {shelf(9, 1, "Shelf A"), {8464, words({0, 1}) + std::string("Dock") + '\0'}, textElement(2251, "N1"),
         textElement(2251, "S1"), lc::op(119)},
-       "119 0*", [](mm::test::TestDb& db) { EXPECT_EQ(media(db), (std::vector<std::string>{"N1@1", "S1@0"})); }},
+       "119 0*", [](mm::test::TestDb& db) { EXPECT_EQ(media(db), (std::vector<std::string>{"N1@1", "S1@0"})); },
+       false, nullptr, {kDockAdded, kCreated(32, "N1")}},
+      // A barcode given twice makes one medium: it stays with its record,
+      // the answer saying fewer were created.
+      {"a barcode given twice: one medium, one record", kShelfMover,
+       {shelf(9, 1, "Shelf A"), textElement(2251, "N1"), textElement(2251, "N1"), lc::op(119)},
+       "119 0 Fewer media were created in the shelf library than barcodes were given.",
+       [](mm::test::TestDb& db) { EXPECT_EQ(media(db), (std::vector<std::string>{"N1@0", "S1@0"})); }, false,
+       nullptr, {kCreated(32, "N1")}},
+      // The location the media are placed at is asked as every export asks
+      // it: the manage right on one named by id, the add right on one made.
+      {"a location by id that the user does not manage: no medium", kShelfMover,
+       {shelf(9, 1, "Shelf A"), {8464, words({5, 2}) + std::string(1, '\0')}, textElement(2251, "S9"), lc::op(119)},
+       "119 0 " + kRefusedPrefix + "*", nullptr, true, addVault},
+      {"a new location by a user who may not add one: no medium, no location", kShelfMover,
+       {shelf(9, 1, "Shelf A"), {8464, words({0, 2}) + std::string("ShelfLoc") + '\0'}, textElement(2251, "S9"),
+        lc::op(119)},
+       "119 0 " + kRefusedPrefix + "*", nullptr, true},
+      {"a location by id that the user manages: the medium placed there, recorded", kShelfMover,
+       {shelf(9, 1, "Shelf A"), {8464, words({5, 2}) + std::string(1, '\0')}, textElement(2251, "S9"), lc::op(119)},
+       "119 1", [](mm::test::TestDb& db) { EXPECT_EQ(media(db), (std::vector<std::string>{"S1@0", "S9@5"})); }, false,
+       [](mm::test::TestDb& db) {
+         addVault(db);
+         lc::grant(db, kShelfMover, mm::security::kRightManage, mm::security::kEntityExportLocation, 5);
+       },
+       {kCreated(32, "S9")}},
       // No medium created: nothing of that operation stays, its new location
       // included; the earlier change stays.
       {"a taken barcode alone creates nothing: its new location does not stay", lc::kDomainAdmin,
@@ -270,8 +312,8 @@ TEST(ShelfLibraryControl, Cases) {
       EXPECT_EQ(db.committedRows(), before);
       EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{});
     }
-    // The control writes no audit record and raises no alert, whatever it did.
-    EXPECT_EQ(mm::test::auditTexts(db), std::vector<std::string>{});
+    EXPECT_EQ(mm::test::auditTexts(db), c.audits);
+    // The control raises no alert, whatever it did.
     EXPECT_TRUE(mm::test::alertTexts(db).empty());
   }
 }
@@ -279,6 +321,8 @@ TEST(ShelfLibraryControl, Cases) {
 // Each operation that succeeded is kept at a commit point, and so are the
 // media created from fewer barcodes than given (the request's correct
 // answer is then a failure): a failure leaves what the last of these kept.
+// Media created are recorded with them; a change of the shelf library is
+// recorded by nothing, so it is swept in requests that record nothing.
 TEST(ShelfLibraryControlFaultSweep, CreateMediaDisableRename) {
   const struct {
     std::vector<Element> elements;
@@ -288,9 +332,11 @@ TEST(ShelfLibraryControlFaultSweep, CreateMediaDisableRename) {
         textElement(2251, "N2"), lc::op(119)},
        false},
       {{shelf(9, 0, "Shelf A"), lc::op(15)}, false},
-      {{shelf(9, 0, "Shelf Z"), textElement(8154, "moved"), lc::op(15), textElement(2251, "N1"), lc::op(119)}, false},
-      {{shelf(9, 0, "Shelf Z"), lc::op(15), {8464, words({0, 1}) + std::string("Dock") + '\0'},
-        textElement(2251, "N1"), textElement(2251, "S1"), lc::op(119)},
+      {{shelf(9, 1, "Shelf A"), textElement(2251, "N1"), lc::op(119), {8181, words({4}) + std::string("N2") + '\0'},
+        lc::op(119)},
+       false},
+      {{shelf(9, 1, "Shelf A"), {8464, words({0, 1}) + std::string("Dock") + '\0'}, textElement(2251, "N1"),
+        textElement(2251, "S1"), lc::op(119)},
        true},
       {{shelf(9, 0, "Shelf Z"), lc::op(15), lc::op(119)}, true},
   };

@@ -31,6 +31,20 @@ const Element kScheduled = {4060, words({0, 1, 0, 0})};
 Element media(int id) { return i32(4114, id); }
 Element text(unsigned int type, const std::string& value) { return {type, value + '\0'}; }
 
+// Export location 3 "Vault", which user 1 manages.
+void vaultOfOperator(TestDb& db) {
+  db.insert("MMExportLocation", {{"ExportLocationId", 3}, {"ExportLocation", std::string("Vault")}});
+  grant(db, kOperator, mm::security::kRightManage, mm::security::kEntityExportLocation, 3);
+}
+// User 1 manages every export location: he may add one.
+void addsLocations(TestDb& db) {
+  grant(db, kOperator, mm::security::kRightManage, mm::security::kEntityExportLocation, 0);
+}
+// Export location 3 "Vault", which no user manages.
+void vault(TestDb& db) {
+  db.insert("MMExportLocation", {{"ExportLocationId", 3}, {"ExportLocation", std::string("Vault")}});
+}
+
 // The rows of SQL as "a:b c:d".
 std::string rowsOf(TestDb& db, const std::string& sql) {
   std::string out;
@@ -100,14 +114,19 @@ std::vector<RequestCase> cases() {
        {},
        [](TestDb& db) { addMedium(db, 23, "C3", 2); },
        [](TestDb& db) { EXPECT_EQ(rowsOf(db, "SELECT MediaId FROM MMMedia ORDER BY 1"), "21 22 23"); }},
-      {"a new destination location is created before the operation",
+      {"a new destination location is created before the operation, recorded",
        kOperator,
        {kLibrary1, {8464, words({0, 2}) + "Vault" + '\0'}, op(151)},
        {"151 1"},
+       {"54000099 53/1 55000122[Vault] 55000123[]"},
        {},
-       {},
-       nullptr,
+       addsLocations,
        [](TestDb& db) { EXPECT_EQ(rowsOf(db, "SELECT ExportLocation, Type FROM MMExportLocation"), "Vault:1"); }},
+      {"a new destination location by a user who may not add one: refused before the operation",
+       kOperator,
+       {kLibrary1, media(21), {8464, words({0, 2}) + "Vault" + '\0'}, op(2)},
+       {"2 0 User [1] does not have the required right on entity [0]. User [1] does not have the right to "
+        "administer library [0]."}},
       {"a failed location creation answers its failure and runs no operation",
        kOperator,
        {kLibrary1, {8467, words({0, 0}) + std::string(300, 'x') + '\0'}, media(21), op(2)},
@@ -185,6 +204,42 @@ std::vector<RequestCase> cases() {
          EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{"LibraryHardware exportMediaBulk 1"});
          EXPECT_EQ(rowsOf(db, "SELECT MediaId, ExportError FROM MMExportRequest"), "21:41008");
        }},
+      // The location the text names is asked as every export asks it: the
+      // manage right on it (a text that names no stored location reaches
+      // none, as above).
+      {"export by media to a location the user does not manage: no export",
+       kOperator,
+       {kLibrary1, media(21), text(4118, "vault"), op(5)},
+       {"5 0 User [1] does not have the required right on entity [3]."},
+       {},
+       {},
+       [](TestDb& db) {
+         vault(db);
+         answer("exportMediaBulk", 0);
+       },
+       [](TestDb& db) {
+         EXPECT_TRUE(mm::test::callTexts(db).empty());
+         EXPECT_EQ(db.count("MMExportRequest"), 0);
+       }},
+      {"export by media to a location the user manages",
+       kOperator,
+       {kLibrary1, media(21), text(4118, "vault"), op(5)},
+       {"5 1"},
+       {"5400002e 9/1 550000bf[Tape library one] 55000005[B1]"},
+       {},
+       [](TestDb& db) {
+         vaultOfOperator(db);
+         answer("exportMediaBulk", 0);
+       },
+       [](TestDb& db) { EXPECT_EQ(rowsOf(db, "SELECT MediaId, ExportLocationId FROM MMExportRequest"), "21:3"); }},
+      {"scheduled export storing a location the user does not manage: nothing stored",
+       kOperator,
+       {kLibrary1, kScheduled, media(21), text(4118, "Vault"), op(5)},
+       {"5 0 User [1] does not have the required right on entity [3]."},
+       {},
+       {},
+       vault,
+       [](TestDb& db) { EXPECT_EQ(db.count("Tasks"), 0); }},
       {"export by media, the hardware does not answer",
        kOperator,
        {kLibrary1, media(21), op(5)},
@@ -343,7 +398,7 @@ std::vector<RequestCase> cases() {
        {"15 1"},
        {"54000037 46/21 55000005[B1] 550000c5[N1] 550000c6[Vault]"},
        {},
-       [](TestDb& db) { db.insert("MMExportLocation", {{"ExportLocationId", 3}, {"ExportLocation", std::string("Vault")}}); },
+       vaultOfOperator,
        [](TestDb& db) { EXPECT_EQ(rowsOf(db, "SELECT BarCode, ExportLocationId FROM MMMedia WHERE MediaId = 21"), "N1:3"); }},
       {"properties of one medium: the description is applied and audited",
        kOperator,
@@ -369,6 +424,13 @@ std::vector<RequestCase> cases() {
          EXPECT_EQ(rowsOf(db, "SELECT m.MediaId FROM MMMedia m JOIN MMContainer c ON m.ContainerId = c.ContainerId"),
                    "21");
        }},
+      {"properties of one medium at a location the user does not manage: nothing changed",
+       kOperator,
+       {kLibrary1, media(21), text(4118, "Vault"), op(15)},
+       {"15 0 User [1] does not have the required right on entity [3]."},
+       {},
+       {},
+       vault},
       {"properties of one medium: a location name that names none answers the invalid location",
        kOperator,
        {kLibrary1, media(21), text(4118, "Nowhere"), op(15)},
@@ -385,7 +447,7 @@ std::vector<RequestCase> cases() {
        {"15 0 *"},
        {},
        {},
-       [](TestDb& db) { db.insert("MMExportLocation", {{"ExportLocationId", 3}, {"ExportLocation", std::string("Vault")}}); },
+       vaultOfOperator,
        [](TestDb& db) { EXPECT_EQ(rowsOf(db, "SELECT ExportLocationId, ContainerId FROM MMMedia ORDER BY MediaId"), "0:0 0:0"); }},
       {"properties: a new container whose media cannot take it leaves no container, location or record",
        kOperator,
@@ -394,7 +456,7 @@ std::vector<RequestCase> cases() {
        {},
        {},
        [](TestDb& db) {
-         db.insert("MMExportLocation", {{"ExportLocationId", 3}, {"ExportLocation", std::string("Vault")}});
+         vaultOfOperator(db);
          db.exec("CREATE TRIGGER refuseContainer BEFORE UPDATE OF ContainerId ON MMMedia "
                  "BEGIN SELECT RAISE(ABORT, 'container refused'); END");
        },
@@ -410,7 +472,10 @@ std::vector<RequestCase> cases() {
        kOperator,
        {kLibrary1, idText(8107, 0, "ORPHANBOX"), {8464, words({0, 2}) + "Vault 2" + '\0'}, media(21), i32(4114, 99),
         op(15)},
-       {"15 0 User [1] does not have the required right on entity [99]."}},
+       {"15 0 User [1] does not have the required right on entity [99]."},
+       {},
+       {},
+       addsLocations},
       {"mark full refuses a spare medium before any change",
        kOperator,
        {kLibrary1, media(22), media(21), op(43)},

@@ -41,15 +41,6 @@ void hardware(const char* operation, int code, const char* output = "") {
   mm::test::answer(Family::LibraryHardware, operation, "", code, output);
 }
 
-void grant(TestDb& db, int user, int right, int entity, int id) {
-  db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
-                                {"PrincipalId", user},
-                                {"RightId", right},
-                                {"EntityCode", entity},
-                                {"EntityId", id},
-                                {"DomainId", int64_t{mm::security::kLocalDomionId}}});
-}
-
 // Library 1's information row needs its default scratch group; READER: a
 // barcode reader.
 void libraryInfo(TestDb& db, int reader) {
@@ -254,6 +245,7 @@ std::vector<Case> cases() {
        [](TestDb& db) {
          otherMedium(db);
          db.insert("MMExportLocation", {{"ExportLocationId", 3}, {"ExportLocation", std::string("Vault")}});
+         grant(db, kOperator, mm::security::kRightManage, mm::security::kEntityExportLocation, 3);
          grant(db, kOperator, mm::security::kRightAdminister, mm::security::kEntityLibrary, 2);
          grant(db, kOperator, mm::security::kRightManage, mm::security::kEntityLibrary, 1);
        }},
@@ -357,7 +349,11 @@ std::vector<Case> cases() {
        {"142 1"},
        {"54000032 9/1 " + kLibraryOne + " 55000005[B1]"},
        {},
-       [](TestDb& db) { mover(db, kViewer); },
+       [](TestDb& db) {
+         mover(db, kViewer);
+         grant(db, kViewer, mm::security::kRightManage, mm::security::kEntityExportLocation, 4);
+         db.insert("MMExportLocation", {{"ExportLocationId", 4}, {"ExportLocation", std::string("Home")}});
+       },
        [](TestDb& db) {
          EXPECT_EQ(tasks(db),
                    std::vector<std::string>{
@@ -369,6 +365,47 @@ std::vector<Case> cases() {
        }},
       {"122 without the media movement right is refused", kOperator, {kDomain, kLibrary1, medium(21), op(122)},
        {"122 0 *"}},
+      // The recall takes the media from its recall location, which the task
+      // names as their source: the manage right on it, as on where they go.
+      {"142 from a recall location the user may not manage is refused", kViewer,
+       {kDomain, kLibrary1, medium(21), {8464, words({4, 1}) + "Home" + '\0'}, op(142)},
+       {"142 0 User [3] does not have the required right on entity [4]."}, {}, {},
+       [](TestDb& db) {
+         mover(db, kViewer);
+         db.insert("MMExportLocation", {{"ExportLocationId", 4}, {"ExportLocation", std::string("Home")}});
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 0);
+         EXPECT_EQ(calls(db), std::vector<std::string>{});
+       }},
+      {"142 to a second location the user may not manage is refused", kViewer,
+       {kDomain, kLibrary1, medium(21), {8467, words({4, 0}) + '\0'}, op(142)},
+       {"142 0 User [3] does not have the required right on entity [4]."}, {}, {},
+       [](TestDb& db) {
+         mover(db, kViewer);
+         db.insert("MMExportLocation", {{"ExportLocationId", 4}, {"ExportLocation", std::string("Home")}});
+       },
+       [](TestDb& db) { EXPECT_EQ(db.count("Tasks"), 0); }},
+      {"122 making a destination without the add right is refused, nothing made", kViewer,
+       {kDomain, kLibrary1, medium(21), {8464, words({0, 2}) + "Depot" + '\0'}, op(122)},
+       {"122 0 User [3] does not have the required right on entity [0]. User [3] does not have the right to "
+        "administer library [0]."},
+       {}, {},
+       [](TestDb& db) { mover(db, kViewer); },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 0);
+         EXPECT_EQ(db.count("MMExportLocation"), 0);
+       }},
+      {"122 making a destination with the add right: made and recorded", kViewer,
+       {kDomain, kLibrary1, medium(21), {8464, words({0, 2}) + "Depot" + '\0'}, op(122)},
+       {"122 1"},
+       {"54000099 53/1 55000122[Depot] 55000123[]", "54000031 9/1 " + kLibraryOne + " 55000005[B1]"},
+       {},
+       [](TestDb& db) { placesMover(db, kViewer); },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 1);
+         EXPECT_EQ(db.count("MMExportLocation", "ExportLocation = 'Depot'"), 1);
+       }},
       // Where the media go is asked too: an export location named by id,
       // and the add right of what the operation makes.
       {"122 to an export location the user may not manage is refused", kViewer,

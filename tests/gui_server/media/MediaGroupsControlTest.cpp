@@ -63,6 +63,18 @@ void shelf(TestDb& db) {
                              {"SpareGroupType", 1}});
 }
 
+// The library answers an export with 0.
+void exportAnswered(TestDb&) { mm::test::answer(mm::effects::Family::LibraryHardware, "exportMediaBulk", "", 0); }
+// The operator manages export location 5 "Vault" (the fixture's).
+void manageVault(TestDb& db) {
+  db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                {"PrincipalId", kOperator},
+                                {"RightId", mm::security::kRightManage},
+                                {"EntityCode", mm::security::kEntityExportLocation},
+                                {"EntityId", 5},
+                                {"DomainId", 2}});
+}
+
 // Group 50 of library 12.
 void remoteGroup(TestDb& db) {
   db.insert("MMSpareGroup", {{"SpareGroupId", 50}, {"LibraryId", 12}, {"SpareGroupName", std::string("Fifty")},
@@ -523,11 +535,35 @@ TEST_F(MediaGroupControl, UnidentifiedGroupOperations) {
       // A group without media is no failed read of its media: nothing to
       // export; media that cannot be read fail the export.
       {"export all of a group without media: nothing exported, success", kOperator,
-       {kLibrary, unidentified, {4118, std::string("Vault") + '\0'}, op(6)}, {"6 1"}, nullptr,
+       {kLibrary, unidentified, {4118, std::string("Vault") + '\0'}, op(6)}, {"6 1"}, manageVault,
        [](TestDb& db) { EXPECT_TRUE(mm::test::callTexts(db).empty()); }},
+      // The location the text names is asked as every export asks it.
+      {"export all to a location the user does not manage: nothing exported", kOperator,
+       {kLibrary, unidentified, {4118, std::string("Vault") + '\0'}, op(6)},
+       {"6 0 User [2] does not have the required right on entity [5]."},
+       [](TestDb& db) {
+         db.exec("UPDATE MMMedia SET SpareGroupId = 22 WHERE MediaId = 203");
+         exportAnswered(db);
+       },
+       refused()},
+      {"export all to a location the user manages: exported", kOperator,
+       {kLibrary, unidentified, {4118, std::string("vault") + '\0'}, op(6)}, {"6 1"},
+       [](TestDb& db) {
+         db.exec("UPDATE MMMedia SET SpareGroupId = 22 WHERE MediaId = 203");
+         exportAnswered(db);
+         manageVault(db);
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{"LibraryHardware exportMediaBulk 12"});
+         EXPECT_EQ(value(db, "SELECT ExportLocationId FROM MMExportRequest WHERE MediaId = 203"), "5");
+       }},
       {"export all whose media cannot be read: a failure, nothing exported", kOperator,
        {kLibrary, unidentified, {4118, std::string("Vault") + '\0'}, op(6)}, {"6 0 no such table: MMMedia"},
-       [](TestDb& db) { db.exec("DROP TABLE MMMedia"); }, refused()},
+       [](TestDb& db) {
+         manageVault(db);
+         db.exec("DROP TABLE MMMedia");
+       },
+       refused()},
       {"element 4109 is not read: the move has no group, refused", kOperator,
        {kLibrary, group(22), i32(4111, 20), op(18)},
        {"18 0 User [2] does not have the required right on entity [0]."}, nullptr, refused()},

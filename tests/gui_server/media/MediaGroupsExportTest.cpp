@@ -68,6 +68,15 @@ TEST_F(MediaExportViews, MediaOfTheCriteria) {
 
 TEST_F(MediaExportViews, ScheduledExportAndItsFailures) {
   const std::string notScheduled = "plain 0 The scheduled request was not completed: nothing was scheduled.";
+  // The operator manages export location 5, "Vault", which the task stores by its name.
+  const auto manageVault = [](TestDb& db) {
+    db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                  {"PrincipalId", kOperator},
+                                  {"RightId", mm::security::kRightManage},
+                                  {"EntityCode", mm::security::kEntityExportLocation},
+                                  {"EntityId", 5},
+                                  {"DomainId", 2}});
+  };
   const struct {
     const char* name;
     int user;
@@ -75,21 +84,27 @@ TEST_F(MediaExportViews, ScheduledExportAndItsFailures) {
     std::string reply;
     int64_t tasks;
     size_t alerts;
+    std::function<void(TestDb&)> prepare = nullptr;  // rights beyond the fixture
     const char* policyParameter = "{\"element\":7746,\"value\":6}";  // the task's storage policy
   } cases[] = {
       {"scheduled: later elements become parameters", kOperator,
        {i32(7746, 9), {4060, words({0, 1, 0, 0})}, library64(12), i32(7746, 6), {4118, std::string("Vault") + '\0'},
         kRowEnd},
-       "plain 1 ", 1, 1},
+       "plain 1 ", 1, 1, manageVault},
       // The storage policy element as the views give it, {id; name}, is
       // read by its first word whatever the name holds.
       {"scheduled: the storage policy {6; name} as the views give it", kOperator,
        {{4060, words({0, 1, 0, 0})}, library64(12), {7746, words({6}) + "Gold\x1b" + '\0'},
         {4118, std::string("Vault") + '\0'}, kRowEnd},
-       "plain 1 ", 1, 1},
+       "plain 1 ", 1, 1, manageVault},
       {"a negative storage policy id is refused: nothing stored", kOperator,
        {{4060, words({0, 1, 0, 0})}, library64(12), {7746, words({-1}) + "Gold" + '\0'}, kRowEnd},
        "plain 0 The request names id [-1], which does not fit an id.", 0, 0},
+      // The task stores the export location by its name: the user must
+      // manage the location it names.
+      {"a task storing a location the user does not manage: refused, nothing stored", kOperator,
+       {{4060, words({0, 1, 0, 0})}, library64(12), {4118, std::string("vault") + '\0'}, kRowEnd},
+       "plain 0 User [2] does not have the required right on entity [5].", 0, 0},
       // The library before the schedule item only fills the criteria: the
       // task would export the media of every library.
       {"a task that names no library needs the right on every library", kOperator,
@@ -108,6 +123,7 @@ TEST_F(MediaExportViews, ScheduledExportAndItsFailures) {
     SCOPED_TRACE(c.name);
     TestDb fresh;
     mm::test::addMediaGroupsFixture(fresh);
+    if (c.prepare) c.prepare(fresh);
     EvMediaMgr own;
     const auto run = mm::test::callHost(own, "EvMediaMgr::onMsgGetMediaList", c.user, mm::test::request(c.elements));
     ASSERT_EQ(mm::test::repliesOf(run).size(), 1u);
@@ -116,7 +132,7 @@ TEST_F(MediaExportViews, ScheduledExportAndItsFailures) {
     EXPECT_EQ(fresh.count("Tasks"), c.tasks);
     EXPECT_EQ(fresh.count("Schedules"), c.tasks);
     EXPECT_EQ(mm::test::alertTexts(fresh).size(), c.alerts);
-    if (c.tasks == 1) {
+    if (c.tasks == 1 && fresh.count("Tasks") == 1) {
       const std::string arguments = mm::db::asText(fresh.rows("SELECT arguments FROM Tasks")[0][0]);
       // 7746 of policy 6 came after the item; policy 9 only filled the criteria.
       EXPECT_NE(arguments.find(c.policyParameter), std::string::npos) << arguments;

@@ -97,6 +97,11 @@ TEST_F(MovementControl, ExportLocations) {
        {"11|Vault|2|moved", "12|Truck|2|"}, {}},
       {"a remove", {location(8464, kTruck, 0xa, "Truck"), op(2)}, kMover, {"2 1"}, {"11|Vault|1|"},
        {"5400009b 53/12 55000122[Truck]"}},
+      // The record names the location removed as it was stored, whatever
+      // name the element carried.
+      {"a remove naming another name: the record names the stored one",
+       {location(8464, kTruck, 0xa, "Fake name"), op(2)}, kMover, {"2 1"}, {"11|Vault|1|"},
+       {"5400009b 53/12 55000122[Truck]"}},
       {"the general library right stands in for the location right",
        {location(8464, kTruck, 0xa, "Truck"), op(2)}, kLibraryAdmin, {"2 1"}, {"11|Vault|1|"},
        {"5400009b 53/12 55000122[Truck]"}},

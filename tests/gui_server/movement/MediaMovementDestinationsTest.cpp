@@ -57,7 +57,9 @@ Api::UpdateHaulMarkPolicyReq xmlUpdate(const std::function<void(VLMessageBase* p
 
 TEST(PolicyPlaces, EachPlaceIsAskedOnEveryPath) {
   using namespace mm::security;
-  const Element newDepot = location(8464, 0, 0x2, "Depot");
+  // A destination the placer may send media to (media movement on the
+  // tape library), beside the place a case asks.
+  const Element toTape = location(8464, kTape, 0x1, "Tape one");
   const Element weeklyRule = plainRule(-1, "weekly rule", kWeekly);
   auto binaryRun = [](const char* handler, std::vector<Element> elements) {
     return [handler, elements](int user) { return binaryAnswer(handler, elements, user); };
@@ -86,6 +88,19 @@ TEST(PolicyPlaces, EachPlaceIsAskedOnEveryPath) {
     entity(p->object(5), 3, kTruck);
   });
   const Api::UpdateHaulMarkPolicyReq updateThroughTruck = xmlUpdate([](VLMessageBase* p) { entity(p, 4, kTruck); });
+  // Locations named by name only, which the request makes: the add right of
+  // export location control (every location, else every library).
+  const Api::CreateHaulMarkPolicyReq createThroughNewRoad = xmlCreate([](VLMessageBase* p) {
+    p->object(5)->setInt(1, 0);
+    entity(p, 4, 0, "Road");
+  });
+  const Api::UpdateHaulMarkPolicyReq updateToNewDepot = xmlUpdate([](VLMessageBase* p) {
+    p->object(5)->setInt(1, 2);
+    entity(p->object(5), 3, 0, "Depot");
+  });
+  const std::string noAddRight =
+      "User [60] does not have the required right on entity [0]. User [60] does not have the right to administer "
+      "library [0].";
   const struct {
     const char* name;
     Place place;
@@ -102,11 +117,11 @@ TEST(PolicyPlaces, EachPlaceIsAskedOnEveryPath) {
                  {idText(8462, 0, "Placed"), location(8464, kVault, 0x2, "Vault"), plainRule(-1, "placed rule"), op(1)}),
        "1 0 User [60] does not have the required right on entity [11].", "1 1"},
       {"binary create through the truck", {kEntityExportLocation, kTruck, kRightManage},
-       binaryRun(kPolicyControl, {idText(8462, 0, "Placed"), newDepot, location(8467, kTruck, 0x2, "Truck"),
+       binaryRun(kPolicyControl, {idText(8462, 0, "Placed"), toTape, location(8467, kTruck, 0x2, "Truck"),
                                   plainRule(-1, "placed rule"), op(1)}),
        "1 0 User [60] does not have the required right on entity [12].", "1 1"},
       {"binary create into container B", {kEntityContainer, kBoxB, kRightManage},
-       binaryRun(kPolicyControl, {idText(8462, 0, "Placed"), newDepot, idText(8107, kBoxB, "Box B"),
+       binaryRun(kPolicyControl, {idText(8462, 0, "Placed"), toTape, idText(8107, kBoxB, "Box B"),
                                   plainRule(-1, "placed rule"), op(1)}),
        "1 0 User [60] does not have the required right on entity [32].", "1 1"},
       {"binary clone of a policy that sends media to the vault", {kEntityExportLocation, kVault, kRightManage},
@@ -117,13 +132,25 @@ TEST(PolicyPlaces, EachPlaceIsAskedOnEveryPath) {
                  {idText(8462, kWeekly, "Weekly"), location(8464, kShelf, 0x21, "Shelf one"), weeklyRule, op(3)}),
        "3 0 User [60] does not have the right to move the media of library [2].", "3 1"},
       {"binary change through the truck", {kEntityExportLocation, kTruck, kRightManage},
-       binaryRun(kPolicyControl, {idText(8462, kWeekly, "Weekly"), newDepot, location(8467, kTruck, 0x2, "Truck"),
+       binaryRun(kPolicyControl, {idText(8462, kWeekly, "Weekly"), toTape, location(8467, kTruck, 0x2, "Truck"),
                                   weeklyRule, op(3)}),
        "3 0 User [60] does not have the required right on entity [12].", "3 1"},
       {"binary change into container B", {kEntityContainer, kBoxB, kRightManage},
        binaryRun(kPolicyControl,
-                 {idText(8462, kWeekly, "Weekly"), idText(8107, kBoxB, "Box B"), newDepot, weeklyRule, op(3)}),
+                 {idText(8462, kWeekly, "Weekly"), idText(8107, kBoxB, "Box B"), toTape, weeklyRule, op(3)}),
        "3 0 User [60] does not have the required right on entity [32].", "3 1"},
+      {"binary create making its destination by name", {kEntityExportLocation, 0, kRightManage},
+       binaryRun(kPolicyControl, {idText(8462, 0, "Placed"), location(8464, 0, 0x2, "Depot"),
+                                  plainRule(-1, "placed rule"), op(1)}),
+       "1 0 " + noAddRight, "1 1"},
+      {"binary change making its in-transit location by name", {kEntityLibrary, 0, kRightAdminister},
+       binaryRun(kPolicyControl,
+                 {idText(8462, kWeekly, "Weekly"), toTape, location(8467, 0, 0, "Road"), weeklyRule, op(3)}),
+       "3 0 " + noAddRight, "3 1"},
+      {"XML create making its in-transit location by name", {kEntityExportLocation, 0, kRightManage},
+       xmlRun(kCreatePolicy, createThroughNewRoad), "1 " + noAddRight, "0 "},
+      {"XML update making its destination by name", {kEntityExportLocation, 0, kRightManage},
+       xmlRun(kUpdatePolicy, updateToNewDepot), "1 " + noAddRight, "0 The policy was updated."},
       {"XML create into the shelf library", {kEntityLibrary, kShelf, kRightMediaMovement},
        xmlRun(kCreatePolicy, createToShelf), "1 User [60] does not have the right to move the media of library [2].",
        "0 "},

@@ -64,9 +64,17 @@ TEST_F(MovementRights, RefusedRequestsLeaveNothing) {
 // no record, no outside call.
 TEST_F(MovementRights, RightsBeyondTheNamedEntity) {
   constexpr int kVaultOnly = 5;
+  // Manages every media movement policy and moves the media of library 1.
+  constexpr int kPolicyMover = 6;
   db.insert("SecUsers", {{"UserId", kVaultOnly}, {"UserName", std::string("vault only")}});
   grant(db, kVaultOnly, mm::security::kRightManage, mm::security::kEntityExportLocation, kVault);
+  db.insert("SecUsers", {{"UserId", kPolicyMover}, {"UserName", std::string("policy mover")}});
+  grant(db, kPolicyMover, mm::security::kRightManage, mm::security::kEntityMovementPolicy, 0);
+  grant(db, kPolicyMover, mm::security::kRightMediaMovement, mm::security::kEntityLibrary, kTape);
   const std::string noDomainRight = "User [3] does not have the required right on entity [0].";
+  // The add right of export location control, refused.
+  const std::string noAddRight = "User [6] does not have the required right on entity [0]. "
+                                 "User [6] does not have the right to administer library [0].";
   std::string unscheduled(84, '\0');
   std::string scheduled = unscheduled;
   scheduled[4] = 1;
@@ -116,6 +124,26 @@ TEST_F(MovementRights, RightsBeyondTheNamedEntity) {
        {location(8464, kVault, 0x2, "New location"), op(1)},
        "1 0 User [5] does not have the required right on entity [0]. "
        "User [5] does not have the right to administer library [0]."},
+      // An export location a policy names by name only is made for it: the
+      // add right export location control asks, whatever the operation.
+      {"create making its destination by name", kPolicyMover, nullptr, kPolicyControl,
+       {idText(8462, 0, "Nightly"), location(8464, 0, 0x2, "Offsite vault"), plainRule(-1, "nightly rule"),
+        location(8463, kTape, 0x11, "tape"), op(1)},
+       "1 0 " + noAddRight},
+      {"create making its in-transit location by name", kPolicyMover, nullptr, kPolicyControl,
+       {idText(8462, 0, "Nightly"), location(8464, kTape, 0x1, "tape"), location(8467, 0, 0, "NewTransit"),
+        plainRule(-1, "nightly rule"), location(8463, kTape, 0x11, "tape"), op(1)},
+       "1 0 " + noAddRight},
+      {"clone making an in-transit location by name", kPolicyMover, nullptr, kPolicyControl,
+       {idText(8462, kMonthly, "Monthly copy"), location(8467, 0, 0, "NewTransit"), op(115)}, "115 0 " + noAddRight},
+      {"change making its destination by name", kPolicyMover, nullptr, kPolicyControl,
+       {idText(8462, kMonthly, "Monthly"), location(8464, 0, 0x2, "Depot"), plainRule(-1, "monthly rule", 2),
+        op(3)},
+       "3 0 " + noAddRight},
+      {"create sending media to an export location not managed", kPolicyMover, nullptr, kPolicyControl,
+       {idText(8462, 0, "Nightly"), location(8464, kVault, 0x2, "Vault"), plainRule(-1, "nightly rule"),
+        location(8463, kTape, 0x11, "tape"), op(1)},
+       "1 0 User [6] does not have the required right on entity [11]."},
       {"container capacity past 32 bits", kMover, nullptr, kContainerControl,
        {idText(8107, kBoxA, "Box A"), i64(8108, (1LL << 32) + 20), op(3)},
        "0 0 The request names id [4294967316], which does not fit an id."},

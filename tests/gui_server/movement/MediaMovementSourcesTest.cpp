@@ -58,7 +58,7 @@ TEST(RuleSources, OneAnswerOnEveryPath) {
   addLibrary(create.object(1), kShelf);
   create.object(1)->object(3)->object(4)->object(4)->setInt(1, 1);
   create.object(1)->object(5)->setInt(1, 2);
-  entity(create.object(1)->object(5), 3, 0, "Depot");
+  entity(create.object(1)->object(5), 3, kVault, "Vault");
   const struct {
     const char* name;
     std::function<Answer(int user)> run;

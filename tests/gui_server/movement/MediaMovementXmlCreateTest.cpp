@@ -190,17 +190,33 @@ TEST_F(CreatePolicyXml, ScheduleTask) {
 }
 
 // A user whose right is the media movement on the source library alone may
-// not make export locations by themselves: the location the creation made
-// goes with a later failure, leaving nothing made under no right.
-TEST_F(CreatePolicyXml, ALocationIsKeptOnlyForAUserWhoMayMakeItAlone) {
+// not make export locations: a creation that names one by name only is
+// refused before anything is made, whichever location it names so.  A user
+// who may makes it, and it stays with its record when a later step fails.
+TEST_F(CreatePolicyXml, ALocationIsMadeOnlyByAUserWhoMayAddIt) {
+  const std::string noAddRight = "User [3] does not have the required right on entity [0]. "
+                                 "User [3] does not have the right to administer library [0].";
+  for (const bool inTransit : {false, true}) {
+    SCOPED_TRACE(inTransit ? "in transit" : "destination");
+    Api::CreateHaulMarkPolicyReq request = baseRequest();
+    header(request, kWeeklyOnly);
+    if (inTransit) {
+      entity(policyOf(request)->object(5), 3, kVault, "Vault");
+      grant(db, kWeeklyOnly, mm::security::kRightManage, mm::security::kEntityExportLocation, kVault);
+      entity(policyOf(request), 4, 0, "NewTransit");
+    }
+    const auto before = db.committedRows();
+    EXPECT_EQ(outcome(ask(kCreatePolicy, request, kWeeklyOnly)), std::make_pair(1LL, noAddRight));
+    EXPECT_EQ(newLocations(db), Lines{});
+    EXPECT_EQ(db.committedRows().at("HMPolicy"), before.at("HMPolicy"));
+    EXPECT_TRUE(audits().empty());
+  }
   Api::CreateHaulMarkPolicyReq request = baseRequest();
-  header(request, kWeeklyOnly);
   entity(policyOf(request), 4, 0, "vault");  // the in-transit name is taken: its step fails
-  const auto before = db.committedRows();
-  const auto [code, text] = outcome(ask(kCreatePolicy, request, kWeeklyOnly));
+  const auto [code, text] = outcome(ask(kCreatePolicy, request));
   EXPECT_EQ(code, 14) << text;
-  EXPECT_EQ(db.committedRows(), before);
-  EXPECT_TRUE(audits().empty());
+  EXPECT_EQ(newLocations(db), Lines{"13|Depot|1"});
+  EXPECT_EQ(audits(), Lines{"54000099 53/13 55000122[Depot] 55000123[]"});
 }
 
 // The rights user is the user under way: a header naming another user is

@@ -189,6 +189,27 @@ TEST_F(UpdatePolicyXml, FailuresAndRefusals) {
             (Outcome{1, "The request names user [2], not the user [1] it runs for."}));
   EXPECT_EQ(outcome(ask(kUpdatePolicy, updateRequest(), kViewer)), (Outcome{1, kNoPolicyRight}));
 
+  // Refused before anything is made: a location named by name only, which
+  // the update would make, by a user who manages the policy alone (not the
+  // add right of export location control), the destination or the
+  // in-transit location.
+  const std::string noAddRight = "User [3] does not have the required right on entity [0]. "
+                                 "User [3] does not have the right to administer library [0].";
+  for (const bool inTransit : {false, true}) {
+    SCOPED_TRACE(inTransit ? "new in-transit location" : "new destination");
+    Api::UpdateHaulMarkPolicyReq mine = updateRequest();
+    header(mine, kWeeklyOnly);
+    if (inTransit) {
+      entity(updatedPolicy(mine), 4, 0, "NewTransit");
+    } else {
+      updatedPolicy(mine)->object(5)->setInt(1, 2);
+      entity(updatedPolicy(mine)->object(5), 3, 0, "NewDepot");
+    }
+    EXPECT_EQ(outcome(ask(kUpdatePolicy, mine, kWeeklyOnly)), (Outcome{1, noAddRight}));
+    EXPECT_TRUE(newLocations(db).empty());
+    EXPECT_TRUE(audits().empty());
+  }
+
   // The procedure gives no row: -1 with the text in the header's locale.
   mm::test::ScopedBody body("MMS2UpdateHaulMarkPolicyDetails", "SELECT 0, '' WHERE 0");
   Api::UpdateHaulMarkPolicyReq inLocale = updateRequest();
