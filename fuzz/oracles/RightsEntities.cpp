@@ -371,18 +371,18 @@ Cover exportedMedia(const Lookup& look) {
 // container made by container control or an export of media (media
 // control's, the binary export through media movement), the right to add
 // one that container control asks: on every container; library control's
-// only for an export (media movement on the library of each medium it
-// exports besides); a container a policy update makes, managing each policy
-// it updates.
+// for an export (media movement on the library of each medium it exports
+// besides), a container only so; a container a policy update makes,
+// managing each policy it updates.
 Cover placeCreation(const Lookup& look, const Need& need) {
   const RequestContext& request = look.request();
   const Cover add = need.kind == Kind::Container ? one(Kind::Container, 0, kManageOnly, "every container")
                                                  : addLocationCover("a new export location");
   if (request.is("onMsgLibraryControl")) {
     const Cover exported = exportedMedia(look);
-    return exported.ways.empty() && exported.problem.empty()
-               ? nothing("library control made a location or container for no export")
-               : both(add, exported);
+    if (exported.ways.empty() && exported.problem.empty())
+      return need.kind == Kind::ExportLocation ? add : nothing("library control made a container for no export");
+    return both(add, exported);
   }
   if (need.kind == Kind::ExportLocation || request.is("onMsgContainerControl") || request.is("onMsgMediaControl") ||
       request.is("onMsgPerformExportViaHaulMark"))
