@@ -3,8 +3,9 @@
 // for its replies, audit records, events, recorded outside calls and the
 // rows it left: the walk and its elements, the rights on the request's
 // library and on each drive changed, the drive state operations, the mount
-// and reservation operations, and the end of the request; and the stamp's
-// location named again after another writer renamed it during the call.
+// and reservation operations, and the end of the request; and what another
+// writer changes during a call: the pool of a reset moved, the stamp's
+// location renamed.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -610,6 +611,29 @@ TEST_P(DriveControl, RepliesAuditsCallsAndRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, DriveControl, testing::ValuesIn(cases()), mm::test::CaseName());
+
+// The pool a reset puts the drives into is asked again where it lies after
+// each drive's call: moved by another writer to library two, which the
+// operator does not administer, during drive 11's reset, it stops the
+// request before drive 12's call is made.  (The refusal's text is the
+// frame's.)
+TEST(DriveControlSecondWriter, PoolMovedToAnotherLibraryDuringAResetStopsItBeforeTheNextDrive) {
+  TestDb db;
+  addFixture(db);
+  hardware("resetDrive", "", 0);
+  EvMediaMgr mgr;
+  mm::test::WriterAtCall writer(1, {"UPDATE MMDrivePool SET MasterPoolId = 2 WHERE DrivePoolId = 1"});
+  const mm::test::HostCallRun run = mm::test::callHost(
+      mgr, kControlHandler, kOperator, request({kLibrary1, drive(11), drive(12), kPool1, op(12)}));
+  ASSERT_TRUE(run.returned);
+  EXPECT_TRUE(writer.committed());
+  const std::vector<std::string> replies = repliesOf(run);
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0].rfind("12 0 ", 0), 0u) << replies[0];
+  EXPECT_EQ(mm::test::madeCallTextsWithArguments(db),
+            (std::vector<std::string>{"LibraryHardware resetDrive 11: [\"11\",\"1\"]"}));
+  EXPECT_EQ(mm::db::openTranCount(), 0u);
+}
 
 // The stamp's location is named by its text: the name is read again in the
 // turn that places the medium, so a location renamed during the stamp's
