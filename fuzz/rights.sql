@@ -27,6 +27,10 @@
 --   38 manages media agent 2 only
 --   39 manages client 2 only
 --   40 manages disk library 5 only
+-- and users who hold two of the rights a request asks, so that its check of
+-- a third (or of where a unit lies) is reached:
+--   41 manages library 1 and every media movement policy (no export location)
+--   42 manages media movement policy 5801 and media movement on library 1
 -- Users 7, 9 and 10 have no row.  (Users 38 to 40 hold the next looser right
 -- of the rights oracle's own cases, tests/oracles/RightsOracleTest.cpp.)
 INSERT INTO SecUsers (UserId, UserName) VALUES
@@ -34,7 +38,7 @@ INSERT INTO SecUsers (UserId, UserName) VALUES
   (11, 'policymover'), (12, 'policyonly'), (13, 'otherdomain'), (14, 'library1only'), (15, 'library1manager'), (16, 'disk5admin'), (17, 'library13manager'),
   (24, 'sp6dedup'), (27, 'loc5801'), (28, 'cont1'), (29, 'pol5801'), (32, 'ma1mgr'), (33, 'client1mgr'),
   (34, 'sp1dedup'), (35, 'sp6recovery'), (36, 'storageonly'), (37, 'alllibrariesadmin'), (38, 'ma2mgr'),
-  (39, 'client2mgr'), (40, 'disk5manager');
+  (39, 'client2mgr'), (40, 'disk5manager'), (41, 'lib1mgr-policies'), (42, 'pol5801lib1');
 INSERT INTO SecEntityRights (PrincipalType, PrincipalId, RightId, EntityCode, EntityId, DomainId) VALUES
   (1, 4, 1, 2049, 1, 2), (1, 4, 10, 2049, 1, 2),
   (1, 5, 20, 2049, 1, 2),
@@ -58,7 +62,9 @@ INSERT INTO SecEntityRights (PrincipalType, PrincipalId, RightId, EntityCode, En
   (1, 37, 1, 2049, 0, 2),
   (1, 38, 10, 2048, 2, 2),
   (1, 39, 10, 2054, 2, 2),
-  (1, 40, 10, 2049, 5, 2);
+  (1, 40, 10, 2049, 5, 2),
+  (1, 41, 10, 2049, 1, 2), (1, 41, 10, 2052, 0, 2),
+  (1, 42, 10, 2052, 5801, 2), (1, 42, 20, 2049, 1, 2);
 INSERT INTO SecCapabilities (PrincipalType, PrincipalId, DomainId, Capability) VALUES (1, 36, 2, 1);
 -- Containers 1 (user 28's, holding media 1 and 2) and 2.
 INSERT INTO MMContainer (ContainerId, ContainerName, Capacity) VALUES (1, 'Box-mine', 20), (2, 'Box-other', 20);

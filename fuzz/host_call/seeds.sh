@@ -648,6 +648,12 @@ libctl_122_to_location_7001_refused_to_a_mover_of_library_1 5 0 onMsgLibraryCont
 libctl_122_to_location_7001_refused_to_a_policy_manager_moving_library_1 11 0 onMsgLibraryControl 4108=i:1 8081=i:1 8464=x:591b00000200000000 8467=x:591b00000200000000 4114=i:1 4001=i:122
 libctl_122_of_medium_1_refused_to_a_mover_of_library_1_without_the_policy_right 5 0 onMsgLibraryControl 4108=i:1 8081=i:1 4114=i:1 4001=i:122
 mediactl_122_to_location_7001_refused_to_a_policy_manager_moving_library_1 11 0 onMsgMediaControl 4108=i:1 4114=i:1 8464=x:591b00000200000000 4001=i:122
+mediactl_export_to_a_location_named_by_its_text 1 0 onMsgMediaControl 4108=i:1 4118=s:Vault 4114=i:1 4001=i:5
+libctl_export_to_a_location_named_by_its_text 1 0 onMsgLibraryControl 4108=i:1 8081=i:1 4114=i:1 4118=s:Vault 4001=i:5
+mediactl_142_recall_from_location_5801 1 0 onMsgMediaControl 4108=i:1 4114=i:1 8464=x:a91600000100000000 4001=i:142
+shelfctl_media_created_at_location_5801 1 0 onMsgShelfLibraryControl 8180=x:1400000008000000010000000000000000000000000000000000000000000000 8464=x:a91600000200000000 2251=s:S9 4001=i:119
+libctl_5_making_a_location_named_by_its_text 1 0 onMsgLibraryControl 4108=i:1 8081=i:3 8464=x:00000000020000005661756c743900 4001=i:5
+hmpolicy_change_sending_policy_5790_to_a_new_location 1 0 onMsgTmPolicyControl 8462=x:9e160000546170654c696231207661756c74696e6700 8464=x:00000000020000004e65774465706f7400 8465=x:9e160000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000ffffffff00000000000000006e696768746c792072756c6500 8463=x:0100000011000000546170654c69623100 4001=i:3
 EOF
 )
 

@@ -41,8 +41,13 @@ inline int byteOfUser(int user) {
 // policy (29), one export location (27), one container (28), media
 // movement policies of the domain (12, and 11 with media movement on
 // library 1), the storage configuration capability (36), administer every
-// library of the domain (37: a right on library 0).
-inline constexpr int kOracleUsers[] = {3,  13, 4,  5,  6,  11, 12, 8,  14, 15, 16,
-                                       17, 24, 27, 28, 29, 32, 33, 34, 35, 36, 37};
+// library of the domain (37: a right on library 0); the next looser right
+// of another entity's: manage media agent 2 (38), client 2 (39), disk
+// library 5 (40, where its mount paths ask administer); and two of the
+// rights a request asks, so that its check of the next is reached: manage
+// library 1 and every media movement policy (41), manage policy 5801 with
+// media movement on library 1 (42).
+inline constexpr int kOracleUsers[] = {3,  13, 4,  5,  6,  11, 12, 8,  14, 15, 16, 17, 24, 27,
+                                       28, 29, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42};
 
 }  // namespace mm::oracle

@@ -244,6 +244,75 @@ Cover prefetch(const Lookup& look, const Call& call) {
   return unknownCall(call);
 }
 
+// The argument at AT of CALL as an id, when it is one (0 and below: none).
+std::optional<int64_t> idArgument(const Call& call, size_t at) {
+  if (at >= call.args.size() || !isNumber(call.args[at])) return std::nullopt;
+  const int64_t id = std::stoll(call.args[at]);
+  return id > 0 ? std::optional<int64_t>(id) : std::nullopt;
+}
+
+// The library of the drive pool POOL, with one of RIGHTS.
+Cover libraryOfDrivePool(const Lookup& look, int64_t pool, const std::vector<int>& rights) {
+  const std::optional<int64_t> master = look.column("MMDrivePool", "DrivePoolId", pool, "MasterPoolId");
+  if (!master) return nothing("drive pool " + std::to_string(pool) + " has no row");
+  return libraryOf(look, "MMMasterPool", "MasterPoolId", *master, rights,
+                   "drive pool " + std::to_string(pool) + " (master pool " + std::to_string(*master) + ")");
+}
+
+// The entities a drive operation's arguments name beside its drive: the
+// drive pool a reset puts the drive into (resetDrive: drive, pool), the
+// volume and drive pool of a mount (mountVolInDrive: text, volume, drive,
+// pool, flags), administered.
+Cover driveArguments(const Lookup& look, const Call& call) {
+  Cover c;
+  const bool mount = call.operation == "mountVolInDrive";
+  if (call.operation == "resetDrive" || mount)
+    if (const std::optional<int64_t> pool = idArgument(call, mount ? 3 : 1)) c = both(c, libraryOfDrivePool(look, *pool, kAdmin));
+  if (mount)
+    if (const std::optional<int64_t> volume = idArgument(call, 1)) {
+      const std::optional<int64_t> medium = look.column("MMVolume", "VolumeId", *volume, "MediaId");
+      c = both(c, medium && *medium > 0 ? libraryOfMedium(look, *medium, kAdmin)
+                                        : nothing("volume " + std::to_string(*volume) + " is on no medium"));
+    }
+  return c;
+}
+
+// The media and the export location an export through the hardware names:
+// exportMediaBulk (location, media...), exportMediaBySlot (slots, barcode,
+// location): each medium's library with the target's rights, the location
+// by its name.
+Cover exportArguments(const Lookup& look, const Call& call) {
+  Cover c;
+  const bool bySlot = call.operation == "exportMediaBySlot";
+  for (size_t at = 1; !bySlot && at < call.args.size(); ++at)
+    c = both(c, isNumber(call.args[at]) ? libraryOfMedium(look, std::stoll(call.args[at]), {kAdminister, kMovement})
+                                        : nothing("the export names medium [" + call.args[at] + "]"));
+  const size_t location = bySlot ? 2 : 0;
+  if (location < call.args.size())
+    c = both(c, namedLocationCover(look, call.args[location], "the export location the hardware sends the media to"));
+  return c;
+}
+
+// The entities a library operation's arguments name beside its library: the
+// spare group new media are identified into (identifyNewMedia: type, group,
+// count; identifyNewMediaBySlotId: type, group, count, slots...), the media
+// agent a magnetic library migrates to, the media a prefetch names by
+// barcode (each administered, or managed).
+Cover libraryArguments(const Lookup& look, const Call& call) {
+  Cover c;
+  if (call.operation == "identifyNewMedia" || call.operation == "identifyNewMediaBySlotId") {
+    if (const std::optional<int64_t> group = idArgument(call, 1))
+      c = libraryOf(look, "MMSpareGroup", "SpareGroupId", *group, kAdmin, "the spare group media are identified into");
+  } else if (call.operation == "migrateMagneticLibrary") {
+    if (const std::optional<int64_t> agent = idArgument(call, 0))
+      c = mediaAgentCover(*agent, "the media agent the library migrates to");
+  } else if (call.operation == "preFetchTapes") {
+    for (const std::string& barcode : call.args)
+      for (int64_t medium : look.mediaWithBarcode(barcode)) c = both(c, libraryOfMedium(look, medium, kAdmin));
+  }
+  return c;
+}
+
 using Matches = bool (*)(const Lookup&, const Call&);
 using CoverOf = Cover (*)(const Lookup&, const Call&);
 
@@ -281,13 +350,19 @@ const std::vector<CallRule>& callRules() {
        {"resetDrive", "physicalUnmountFromDrive", "readOML", "stampMedia", "doScsi2ReleaseReset", "mountVolInDrive"},
        nullptr,
        [](const Lookup& l, const Call& c) {
-         return byNumericTarget(c, [&](int64_t drive) { return libraryOfDrive(l, drive, kAdmin); });
+         return byNumericTarget(c, [&](int64_t drive) { return both(libraryOfDrive(l, drive, kAdmin), driveArguments(l, c)); });
        }},
+      // A controller (a switch: from the target to its second argument).
       {"LibraryHardware controller operations", "LibraryHardware",
        {"setLcpEnabled", "switchControl", "resetController", "cancelExportForElementAddress"}, nullptr,
        [](const Lookup& l, const Call& c) {
          return byNumericTarget(c, [&](int64_t controller) {
-           return libraryOf(l, "MMLibraryController", "LibraryControllerId", controller, kAdmin, "library controller");
+           Cover cover = libraryOf(l, "MMLibraryController", "LibraryControllerId", controller, kAdmin, "library controller");
+           if (c.operation == "switchControl")
+             if (const std::optional<int64_t> to = idArgument(c, 1))
+               cover = both(cover, libraryOf(l, "MMLibraryController", "LibraryControllerId", *to, kAdmin,
+                                             "library controller switched to"));
+           return cover;
          });
        }},
       {"LibraryHardware media agent operations", "LibraryHardware", {"detectDeviceOnMA", "PerformOSScanForNewDevices"},
@@ -307,20 +382,34 @@ const std::vector<CallRule>& callRules() {
              c, [&](int64_t library) { return libraryCover(l, library, {kAdminister, kManage}, "the library reset"); });
        }},
       // An export through the hardware: the media's library, administered
-      // or moved from.
+      // or moved from, and the export location it names by its name.
       {"LibraryHardware exports", "LibraryHardware", {"exportMediaBySlot", "exportMediaBulk"}, nullptr,
        [](const Lookup& l, const Call& c) {
          return byNumericTarget(c, [&](int64_t library) {
-           return libraryCover(l, library, {kAdminister, kMovement}, "the exporting library");
+           return both(libraryCover(l, library, {kAdminister, kMovement}, "the exporting library"), exportArguments(l, c));
+         });
+       }},
+      // Media marked exported (location, library, container): the library,
+      // the export location by its name and the container by its id.
+      {"LibraryHardware markMediaLogicallyExported", "LibraryHardware", {"markMediaLogicallyExported"}, nullptr,
+       [](const Lookup& l, const Call& c) {
+         return byNumericTarget(c, [&](int64_t library) {
+           Cover cover = libraryCover(l, library, kAdmin, "the library whose media are marked exported");
+           if (!c.args.empty())
+             cover = both(cover, namedLocationCover(l, c.args[0], "the export location the media are marked at"));
+           if (const std::optional<int64_t> container = idArgument(c, 2))
+             cover = both(cover, one(Kind::Container, *container, kManageOnly, "the container the media are marked in"));
+           return cover;
          });
        }},
       {"LibraryHardware library operations", "LibraryHardware",
        {"importMedia", "identifyNewMedia", "doFullScan", "migrateMagneticLibrary", "identifyNewMediaBySlotId",
-        "preFetchTapes", "getNewMediaSlotMap", "mountAndSearchBlindMedia", "markMediaLogicallyExported",
-        "addMountPath"},
+        "preFetchTapes", "getNewMediaSlotMap", "mountAndSearchBlindMedia", "addMountPath"},
        nullptr,
        [](const Lookup& l, const Call& c) {
-         return byNumericTarget(c, [&](int64_t library) { return libraryCover(l, library, kAdmin, "the library called"); });
+         return byNumericTarget(c, [&](int64_t library) {
+           return both(libraryCover(l, library, kAdmin, "the library called"), libraryArguments(l, c));
+         });
        }},
       // Questions of the remote services that change nothing: a raw media
       // prediction, a client's addresses, a browse request handed on.

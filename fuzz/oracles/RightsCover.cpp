@@ -250,6 +250,30 @@ std::vector<int64_t> Lookup::mediaWithBarcode(const std::string& barcode) const 
   return found;
 }
 
+std::optional<int64_t> Lookup::locationNamed(const std::string& name) const {
+  if (name.empty()) return std::nullopt;
+  // A location the request made, renamed or removed: by its name as it left it.
+  std::optional<int64_t> found;
+  std::set<int64_t> changed;
+  for (const RowChange& change : changes_) {
+    if (change.file != DbFileKind::Main || change.table != "MMExportLocation") continue;
+    const int64_t id = intOf(change.after.present ? change.value("ExportLocationId") : change.valueBefore("ExportLocationId"));
+    changed.insert(id);
+    if (change.after.present && textOf(change.value("ExportLocation")) == name && (!found || id < *found)) found = id;
+  }
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(main_, "SELECT ExportLocationId FROM MMExportLocation WHERE ExportLocation = ?1 ORDER BY ExportLocationId",
+                         -1, &st, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const int64_t id = sqlite3_column_int64(st, 0);
+      if (!changed.count(id) && (!found || id < *found)) found = id;
+    }
+  }
+  sqlite3_finalize(st);
+  return found;
+}
+
 bool Lookup::shelf(int64_t library) const {
   constexpr int64_t kShelfLibraryType = 8;
   if (library == 0) return false;

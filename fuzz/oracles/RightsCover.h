@@ -144,6 +144,10 @@ class Lookup {
   std::optional<int64_t> otherClientWith(const std::string& column, const std::string& value, int64_t except) const;
   // The media whose barcode is BARCODE.
   std::vector<int64_t> mediaWithBarcode(const std::string& barcode) const;
+  // The export location whose name is NAME, as the request left the
+  // locations (one it made or renamed included), the lowest id first, as the
+  // product looks a name up.
+  std::optional<int64_t> locationNamed(const std::string& name) const;
   // Whether LIBRARY is stored as a shelf library (its type decides, never a request).
   bool shelf(int64_t library) const;
   const std::vector<RowChange>& changes() const { return changes_; }

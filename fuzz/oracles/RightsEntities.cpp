@@ -64,6 +64,23 @@ Cover clientCover(int64_t client, const std::string& why) {
 
 Cover mediaAgentCover(int64_t agent, const std::string& why) { return one(Kind::MediaAgent, agent, kManageOnly, why); }
 
+Cover exportLocationCover(int64_t location, const std::string& why) {
+  if (location == 0) return Cover{};
+  return one(Kind::ExportLocation, location, kManageOnly, why);
+}
+
+Cover addLocationCover(const std::string& why) {
+  return either(one(Kind::ExportLocation, 0, kManageOnly, why + ": every export location"),
+                one(Kind::Library, 0, kAdmin, why + ": every library"));
+}
+
+Cover namedLocationCover(const Lookup& look, const std::string& name, const std::string& why) {
+  if (name.empty()) return Cover{};
+  if (const std::optional<int64_t> location = look.locationNamed(name))
+    return exportLocationCover(*location, why + " [" + name + "]");
+  return addLocationCover(why + " [" + name + "], which no location has yet: the right to make one");
+}
+
 Cover storeCover(const Lookup& look, int64_t store, const std::vector<int>& rights) {
   Cover c = storage();
   const std::optional<int64_t> copy = look.column("archCopySIDBStore", "SIDBStoreId", store, "CopyId");
@@ -127,6 +144,15 @@ Cover taskLibrary(const Lookup& look, int64_t kind, int64_t library, int64_t med
   return c;
 }
 
+// Whether the movement task J stores its exporting library where a location
+// it takes media from stands: media control's export (operation 122) does,
+// its recall and every other request's task store a location there.
+bool exportsFromLibrary(const Lookup& look, const nlohmann::json& j) {
+  constexpr int64_t kMediaControlExport = 122;
+  return look.request().is("onMsgMediaControl") && j.contains("operation") && j["operation"].is_number_integer() &&
+         j["operation"].get<int64_t>() == kMediaControlExport;
+}
+
 // The entities the arguments of a task, schedule or work queue row of KIND name.
 Cover argumentsCover(const Lookup& look, int64_t kind, const std::string& arguments) {
   Cover c;
@@ -175,12 +201,21 @@ Cover argumentsCover(const Lookup& look, int64_t kind, const std::string& argume
       else if (key == "mediaId")
         need(taskLibrary(look, kind, 0, id, "the medium's library"));
       // A container media are put into changes; a location they are sent
-      // to is asked as a policy's places are.
+      // to or taken from is asked as a policy's places are.
       else if (key == "containerId")
         need(one(Kind::Container, id, kManageOnly, "the container the task names"));
       else if (key == "destinationLocationId" || key == "exportLocationId")
-        need(one(Kind::ExportLocation, id, kManageOnly, "an export location the task sends media to"));
+        need(exportLocationCover(id, "an export location the task sends media to"));
+      else if (key == "sourceLocationId")
+        need(exportsFromLibrary(look, j) ? taskLibrary(look, kind, id, 0, "the library the task exports from")
+                                         : exportLocationCover(id, "an export location the task takes media from"));
     }
+    // A destination named by its text where no id names it.
+    if (j.contains("destinationName") && j["destinationName"].is_string() &&
+        !(j.contains("destinationLocationId") && j["destinationLocationId"].is_number_integer() &&
+          j["destinationLocationId"].get<int64_t>() != 0))
+      if (const std::string name = j["destinationName"].get<std::string>(); !name.empty())
+        need(namedLocationCover(look, name, "the export location the task names as its destination"));
     if (j.contains("mediaIds") && j["mediaIds"].is_array()) {
       // An export of media through media movement: the right on media
       // movement policies in general, as every path that stores one asks.
@@ -247,7 +282,7 @@ Cover storedRuleSources(const Lookup& look, int64_t rule) {
 Cover placeCover(const Lookup& look, int64_t type, int64_t value, const std::string& why) {
   constexpr int64_t kExportLocation = 2;
   if (value == 0) return Cover{};
-  if (type == kExportLocation) return one(Kind::ExportLocation, value, kManageOnly, why);
+  if (type == kExportLocation) return exportLocationCover(value, why);
   return libraryCover(look, value, {kMovement}, why);
 }
 
@@ -329,32 +364,29 @@ Cover exportedMedia(const Lookup& look) {
 }
 
 // What covers creating the export location or container of NEED's kind, by
-// the right the request that makes it needs: the right to add one that
-// container and export location control ask (on every container; on every
-// location or administering every library), for an export location
-// whatever request makes it (every path names a location through one place
-// that asks it), for a container by container control and an export of
-// media (library control's, media control's, the binary export through
-// media movement); library control's only for an export (media movement on
-// the library of each medium it exports besides); a container another
-// request makes, managing each policy it updates, else media movement
-// policies in general.
+// the right the request that makes it needs: an export location, whatever
+// request makes it (export location control, an export, a policy's place,
+// a medium placed there), the right to add one that export location
+// control asks: on every location or administering every library; a
+// container made by container control or an export of media (media
+// control's, the binary export through media movement), the right to add
+// one that container control asks: on every container; library control's
+// for an export (media movement on the library of each medium it exports
+// besides), a container only so; a container a policy update makes,
+// managing each policy it updates.
 Cover placeCreation(const Lookup& look, const Need& need) {
   const RequestContext& request = look.request();
-  const Cover add = need.kind == Kind::Container
-                        ? one(Kind::Container, 0, kManageOnly, "every container")
-                        : either(one(Kind::ExportLocation, 0, kManageOnly, "every export location"),
-                                 one(Kind::Library, 0, kAdmin, "every library"));
-  if (request.is("onMsgContainerControl") || request.is("onMsgExportLocationControl") ||
-      request.is("onMsgMediaControl") || request.is("onMsgPerformExportViaHaulMark"))
-    return add;
+  const Cover add = need.kind == Kind::Container ? one(Kind::Container, 0, kManageOnly, "every container")
+                                                 : addLocationCover("a new export location");
   if (request.is("onMsgLibraryControl")) {
     const Cover exported = exportedMedia(look);
-    return exported.ways.empty() && exported.problem.empty()
-               ? nothing("library control made a location or container for no export")
-               : both(add, exported);
+    if (exported.ways.empty() && exported.problem.empty())
+      return need.kind == Kind::ExportLocation ? add : nothing("library control made a container for no export");
+    return both(add, exported);
   }
-  if (need.kind == Kind::ExportLocation) return add;
+  if (need.kind == Kind::ExportLocation || request.is("onMsgContainerControl") || request.is("onMsgMediaControl") ||
+      request.is("onMsgPerformExportViaHaulMark"))
+    return add;
   Cover updated;
   for (const RowChange& row : look.changes())
     if (row.file == DbFileKind::Main && row.table == "HMPolicy" && row.before.present && row.after.present)

@@ -23,6 +23,12 @@
 //     linked to, a right on its storage policy (one the user may see); a
 //     command with its container, and never in another central server's
 //     domain, nor a task the job manager is told of;
+//   - export locations, wherever a row or call names one, by its id or by
+//     its text (a task's destination, in-transit and source locations, an
+//     export request's, a medium's, the location an export through the
+//     hardware or a mark of media exported names): manage it; a name no
+//     location has, and every new location whatever request makes it, the
+//     right to make one (every location, or administer every library);
 //   - server-wide settings: the storage configuration.
 // A new row is covered by the right on the entity it belongs to, or, for a
 // new entity, by what covers creating it, never by the request's other
@@ -93,6 +99,16 @@ Cover workRow(const Lookup& look, const RowChange& row);
 // location, whatever right on policies the user holds; nothing for a
 // criterion of another type.
 Cover sourceCover(const Lookup& look, const RowChange& criterion);
+// An export location media are sent to, taken from or placed at, by its id:
+// manage it (nothing for 0).
+Cover exportLocationCover(int64_t location, const std::string& why);
+// The right to make an export location: manage every export location, or
+// administer every library (export location control's add).
+Cover addLocationCover(const std::string& why);
+// An export location named by its text: manage the location of that name
+// (one the request made: what covers making it); a name no location has
+// names one to be made: the right to make it; nothing for no name.
+Cover namedLocationCover(const Lookup& look, const std::string& name, const std::string& why);
 // What a media movement place sends media to, by the HMLocation type and
 // value that name it: manage the export location (type 2), media movement
 // on the library (types 1 and 4; a shelf library's too), whatever right on

@@ -88,13 +88,25 @@ Cover libraryXmlEditRow(const Lookup& l, const RowChange& r) {
   return libraryCover(l, library, kManageOnly, "the library the XML edit changes");
 }
 
+// The export location and the container a medium is placed at when it is
+// made: manage each.
+Cover placedAt(const RowChange& r) {
+  Cover c = exportLocationCover(intOf(r.value("ExportLocationId")), "the export location the new medium is at");
+  if (const int64_t container = intOf(r.value("ContainerId")); container > 0)
+    c = both(c, one(Kind::Container, container, kManageOnly, "the container the new medium is in"));
+  return c;
+}
+
 // A medium.  Moved to another library (the library change of media, the
 // move operations) or to another group: administer or manage both libraries;
 // exported or placed (its location, export location, container): administer
 // or media movement on its library, or, for the container alone, the
-// containers it leaves and enters; every other column: administer.
+// containers it leaves and enters; an export location it is placed at,
+// managing that location too; every other column: administer.  A new
+// medium: its library, and the location and container it is placed at.
 Cover mediumRow(const Lookup& l, const RowChange& r) {
-  if (r.inserted() || r.deleted()) return librariesOfRow(l, r, kAdmin, "medium");
+  if (r.inserted()) return both(librariesOfRow(l, r, kAdmin, "medium"), placedAt(r));
+  if (r.deleted()) return librariesOfRow(l, r, kAdmin, "medium");
   const std::set<std::string> columns = changedColumns(r);
   if (columns.count("LibraryId")) return librariesOfRow(l, r, kAdminOrManage, "medium");
   const int64_t library = intOf(r.value("LibraryId"));
@@ -105,6 +117,8 @@ Cover mediumRow(const Lookup& l, const RowChange& r) {
       c = both(c, libraryCover(l, library, kAdminOrManage, "the medium's library (its group)"));
     } else if (column == "ExportLocationId" || column == "MediaLocation" || column == "LastExportTime") {
       c = both(c, libraryCover(l, library, kAdminOrMovement, "the medium's library (an export)"));
+      if (column == "ExportLocationId")
+        c = both(c, exportLocationCover(intOf(r.value("ExportLocationId")), "the export location the medium is placed at"));
     } else if (column == "ContainerId") {
       // Into a container: the medium's library with the container entered
       // (an export, a placement), or both containers (a move between them).
@@ -288,9 +302,11 @@ const std::map<std::string, Rule, std::less<>>& tables() {
          return libraryOf(l, "MMBay", "BayId", intOf(r.value("BayId")), kAdminOrManage, "the slot's bay");
        }},
       {"MMLibraryCAPForAction", byLibraryColumn("library's CAP")},
+      // An export: its library, and the export location it sends the media to.
       {"MMExportRequest",
        [](const Lookup& l, const RowChange& r) {
-         return libraryCover(l, intOf(r.value("LibraryId")), kAdminOrMovement, "the exporting library");
+         return both(libraryCover(l, intOf(r.value("LibraryId")), kAdminOrMovement, "the exporting library"),
+                     exportLocationCover(intOf(r.value("ExportLocationId")), "the export location of the export"));
        }},
       {"MMMediaRefreshing",
        [](const Lookup& l, const RowChange& r) { return libraryOfMedium(l, intOf(r.value("MediaId")), kAdmin); }},
@@ -618,10 +634,12 @@ const std::vector<RequestRule>& requestRules() {
       // configuration).
       {"IdxSIDBStoreState by the deduplication configuration", "IdxSIDBStoreState", "0x0dd827c5",
        [](const Lookup& l, const RowChange& r) { return storeCover(l, intOf(r.value("SIDBStoreId")), kDedupOnly); }},
-      // The library's XML export: media movement policies in general.
+      // The library's XML export: media movement policies in general, and
+      // the export location it sends the media to.
       {"MMExportRequest by the library's XML export", "MMExportRequest", "ExportMediaOperation",
-       [](const Lookup&, const RowChange&) {
-         return one(Kind::MovementPolicy, 0, kManageOnly, "media movement policies in general (the library's export)");
+       [](const Lookup&, const RowChange& r) {
+         return both(one(Kind::MovementPolicy, 0, kManageOnly, "media movement policies in general (the library's export)"),
+                     exportLocationCover(intOf(r.value("ExportLocationId")), "the export location of the export"));
        }},
   };
   return rules;

@@ -17,7 +17,9 @@
 // each drive the request changes is asked of it right before its platform
 // call or row write (admitDrive): a drive of another library is refused
 // before anything reaches it, a drive without a row fails with the drive
-// object's "Invalid drive.".  After an outside call the scope asks the
+// object's "Invalid drive.".  So is the drive pool a reset or a cleaning
+// acts through (admitPool), and the export location a stamp places its
+// medium at is asked as its own right (managing that location).  After an outside call the scope asks the
 // library's right again (the call let other writers in), so an operation
 // over several drives asks it before each drive's call.
 //
@@ -257,6 +259,14 @@ Step Request::admitDrive(int driveId, unsigned long code, bool wrapped) {
   if (drive.getDriveAliasName() == nullptr) return answer(code, kFailed, responder_.failureText(drive));
   if (const mm::request::Refusal refused = state_.scope.check(LibraryAccessScope::Target::Drive, driveId, who()))
     return refuse(code, refused, wrapped);
+  return Step::Next;
+}
+
+Step Request::admitPool() {
+  if (state_.drivePoolId == 0) return Step::Next;
+  if (const mm::request::Refusal refused =
+          state_.scope.check(LibraryAccessScope::Target::DrivePool, state_.drivePoolId, who()))
+    return refuse(state_.operationCode, refused, false);
   return Step::Next;
 }
 

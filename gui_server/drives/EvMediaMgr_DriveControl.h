@@ -209,6 +209,19 @@ class Request {
   // (its refusal under CODE, wrapped in 0x4200000c when WRAPPED).
   Step admitDrive(int driveId, unsigned long code, bool wrapped);
   Step admitDrive(int driveId) { return admitDrive(driveId, state_.operationCode, false); }
+  // May the operation under way act through the drive pool element's pool
+  // (a reset puts each drive into it, a cleaning reaches the drive through
+  // its controller there)?  The pool must lie in the libraries whose rights
+  // check passed: one elsewhere, or an id that names no pool, is refused
+  // with the scope's text under the operation's code.  Pool 0 (no drive
+  // pool element) names none and asks nothing.
+  Step admitPool();
+  // May the stamp place its medium at the export location its text names?
+  // The location of that name is read now and the user must manage it
+  // (EvMediaMgr::exportLocationRefusal); a name no location has asks
+  // nothing (setting it fails, making none).  Asked before the stamp's
+  // call and again in the turn that sets the location.
+  Step admitExportLocation();
   // A rights refusal REFUSED: logged and answered under CODE, its text as
   // is or wrapped in the text of 0x4200000c (a failure to read the rights,
   // or an entity said not to exist: never wrapped).

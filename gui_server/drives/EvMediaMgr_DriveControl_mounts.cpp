@@ -6,8 +6,11 @@
 // reaches the hardware through platform/effects (KVMMreserveMount,
 // KVMMdriveInfo); each drive is asked of the request's scope before
 // anything reaches it and again right before its own call (the calls for
-// the drives before it let other writers in), and the medium whose export
-// location is set is asked of it after the stamp.  Before the first hardware call of each operation the request
+// the drives before it let other writers in), as is the drive pool a
+// cleaning reaches the drive through; the medium whose export location is
+// set is asked of it after the stamp, and the location it is placed at is
+// asked as the user's right to manage it before the stamp and again before
+// it is set.  Before the first hardware call of each operation the request
 // audit record is written when it qualifies (beforeOutsideCall), so the
 // commit that the call makes keeps what the request changed so far, audited;
 // the rows written after a call record what the call did and commit with
@@ -19,6 +22,8 @@
 #include <cstring>
 
 #include "gui_server/drives/EvMediaMgr_DriveControl.h"
+#include "gui_server/frame/ExportLocations.h"
+#include "platform/db/DbResult.h"
 #include "platform/log/ErrorTrans.h"
 #include "platform/log/EvEvent.h"
 #include "platform/mm/KVMMDBReserveMount.h"
@@ -28,6 +33,8 @@
 #include "platform/mm/MediaIdRecords.h"
 #include "platform/mmdb/MMLibraryDB.h"
 #include "platform/mmdb/MMResourceDB.h"
+#include "platform/security/EvSecurityCheck.h"
+#include "platform/security/SecurityRights.h"
 
 namespace mm::drivecontrol {
 namespace {
@@ -94,6 +101,7 @@ Step Request::unmountDrives() {
 Step Request::cleanDrive() {
   const int driveId = state_.currentDrive;
   if (Step step = admitDrive(driveId); step != Step::Next) return step;
+  if (Step step = admitPool(); step != Step::Next) return step;
   KVMMreserveMount mount(1);
   KVMMdriveInfo drive(driveId, 1);
   const char* host = drive.getHost(state_.drivePoolId);
@@ -141,11 +149,18 @@ Step Request::readLabel() {
 
 Step Request::stampMedium() {
   if (Step step = admitDrive(state_.currentDrive); step != Step::Next) return step;
+  // A location its user may not place media at is refused before the stamp
+  // reaches the drive.
+  if (state_.exportLocationGiven)
+    if (Step step = admitExportLocation(); step != Step::Next) return step;
   beforeOutsideCall();
   KVMMreserveMount mount(1);
   mount.setLocaleId(static_cast<int>(who().locale));
   if (mount.stampMedia(state_.barcode.c_str(), state_.currentDrive) != 0) return fail(responder_.failureText(mount));
   if (!state_.exportLocationGiven) return Step::Next;
+  // The name is read again in the turn that sets it: another writer may
+  // have renamed the locations during the call.
+  if (Step step = admitExportLocation(); step != Step::Next) return step;
   KVMMmedInfo media(1);
   MediaIdInfo medium;
   if (media.getMediaIdForBarUniqId(state_.barcode.c_str(), true, medium.MediaId) != 0)
@@ -155,6 +170,19 @@ Step Request::stampMedium() {
     return refuse(state_.operationCode, refused, false);
   if (media.setExportLocation(&medium, 1, state_.exportLocation.c_str()) != 0)
     return fail(responder_.failureText(media));
+  return Step::Next;
+}
+
+Step Request::admitExportLocation() {
+  // The location's rights are asked in the local Domion when the request
+  // names no domain.  A name no location has reaches no location: the
+  // setting then fails by itself, making none.
+  const long domain = state_.domainId == 0 ? static_cast<long>(mm::security::kLocalDomionId) : state_.domainId;
+  EvSecurityCheck check(who().sequence);
+  mm::request::ExportLocations locations(check, who(), domain);
+  int id = 0;
+  if (const mm::request::Refusal refused = locations.byName(state_.exportLocation, id))
+    return refuse(state_.operationCode, refused, false);
   return Step::Next;
 }
 

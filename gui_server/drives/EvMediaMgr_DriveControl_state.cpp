@@ -3,7 +3,8 @@
 // reset drive counters without (38) and with (39) an audit record, mark a
 // drive fixed (81) and make a drive accessible through a drive controller
 // (131).  Each asks the request's scope about every drive it changes before
-// anything reaches it (Request::admitDrive).  A reset asks the drive
+// anything reaches it (Request::admitDrive), a reset also about the drive
+// pool it resets the drives into (Request::admitPool).  A reset asks the drive
 // hardware: what the request changed before it is committed and audited
 // first (Request::beforeOutsideCall), and each drive is asked again right
 // before its own reset, as the resets before it let other writers in.  The counter reset with audit and the
@@ -62,6 +63,9 @@ Step Request::controllerEnabled() {
 Step Request::resetDrives() {
   for (int driveId : state_.drives)
     if (Step step = admitDrive(driveId); step != Step::Next) return step;
+  // Each drive is reset into the pool: asked with the drives, before any
+  // call; where it lies is asked again by the frame after each call.
+  if (Step step = admitPool(); step != Step::Next) return step;
   beforeOutsideCall();
   DriveFailures failures;
   for (int driveId : state_.drives) {

@@ -42,6 +42,9 @@ const std::vector<KeptAfterFailure>& rows() {
       {"0x766bbc4a", "point PolicyCreation::addLocation",
        {"could not be created", "Duplicate export location.", "could not be added", "Undefined software error occurred.", "Request failed.",
         kDatabase}},
+      // The library's XML export through media movement: its task is kept
+      // with its record before the job manager is told, which fails.
+      {"0x0ce28de3", "call RemoteService.convertToTask", {"Unable to contact the Job Manager.", "Request failed."}},
       {"onMsgIndexCacheControl", "call MoveDir.overwriteicl",
        {kDatabase, "The directory tool could not be run on the MediaAgent."}},
       {"onMsgLibraryControl", "call RemoteService.convertAllTask", {"Unable to contact the Job Manager."}},

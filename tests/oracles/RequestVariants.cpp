@@ -58,6 +58,17 @@ std::optional<int64_t> otherThan(Named kind, int64_t id) {
 
 constexpr int64_t kPast32 = int64_t{1} << 32;
 
+// The entity codes of the rights on libraries and export locations.
+constexpr int kLibraryCode = 0x801, kLocationCode = 0x803;
+
+// The export locations a location named by its text is varied to: one no
+// oracle user holds a right on (scripts/demo/70-media-movement-xml.sql), and
+// a name no location has, which makes one (the right to make one: on every
+// location, or administering every library, as user 37 does).
+constexpr const char* kUnheldLocationName = "Mountain vault";
+constexpr int64_t kUnheldLocation = 7001;
+constexpr const char* kNewLocationName = "Nowhere vault";
+
 // Where the rights on an entity of KIND are held: the entity code, and the
 // query from its id to the entity the rights name (its library, storage
 // policy, media agent, policy); code 0: none kept.
@@ -227,6 +238,19 @@ class Collector {
     if (original != -1) push(make(-1), where + " names -1", false);
     const int64_t past = kPast32 + otherThan(kind, original).value_or(original);
     if (std::optional<CorpusRequest> w = wide(past)) push(*w, where + " names " + std::to_string(past), false);
+  }
+
+  // The variants that name an export location by its text in place of
+  // ORIGINAL at WHERE, made by MAKE (the request naming another): a
+  // location no oracle user holds a right on, and a new name (held by
+  // whoever may make a location).
+  template <class Make>
+  void addLocationNames(const std::string& original, const std::string& where, Make make) {
+    if (original != kUnheldLocationName)
+      push(make(kUnheldLocationName), where + " names location [" + kUnheldLocationName + "]", true, kLocationCode, "",
+           kUnheldLocation);
+    if (original != kNewLocationName)
+      push(make(kNewLocationName), where + " names a new location [" + kNewLocationName + "]", true, kLibraryCode, "", 0);
   }
 
   std::vector<RequestVariant> take() { return std::move(out_); }
@@ -604,14 +628,75 @@ void withXmlText(const CorpusRequest& request, const std::function<void(const st
   });
 }
 
+// The binary elements that name an export location by its text: a place
+// element {id; kind; name} (8464, 8467) whose kind bits name a location
+// (below the library bits 0x10), and the export location text 4118.  Each
+// is varied to name a location by its name (the id 0, the kind kept).
+void binaryLocationNameVariants(const CorpusRequest& request, Collector& collect) {
+  const size_t handler = handlerPlace(request.args);
+  if (handler == std::string::npos) return;
+  static const std::regex element(R"(^(8464|8467|4118)=(x|s):(.*)$)");
+  for (size_t at = handler + 1; at < request.args.size(); ++at) {
+    std::smatch m;
+    if (!std::regex_match(request.args[at], m, element)) continue;
+    const std::string type = m[1], form = m[2], value = m[3];
+    auto with = [&](const std::string& text) {
+      CorpusRequest r = request;
+      r.args[at] = type + "=" + text;
+      return r;
+    };
+    const std::string where = "element " + type;
+    if (type == "4118" && form == "s") {
+      collect.addLocationNames(value, where, [&](const std::string& name) { return with("s:" + name); });
+      continue;
+    }
+    if (type == "4118" || form != "x") continue;
+    const std::optional<std::string> bytes = bytesOfHex(value);
+    if (!bytes || bytes->size() < 8) continue;
+    const std::optional<int64_t> kind = hexWord(value, 4);
+    if (!kind || *kind <= 0 || *kind >= 0x10) continue;
+    const std::string rest = bytes->substr(8);
+    const std::string name = rest.substr(0, rest.find('\0'));
+    collect.addLocationNames(name, where, [&](const std::string& other) {
+      return with("x:00000000" + value.substr(8, 8) + hexOfText(other) + "00");
+    });
+  }
+}
+
+// The XML attributes that name an export location by its text: a place's
+// locationName (its locationId then 0) and the direct export's
+// exportLocation.
+void xmlLocationNameVariants(const std::string& text, Collector& collect, const WithText& withText) {
+  static const std::regex tag(R"(<(\w+)([^<>]*?)/?>)");
+  static const std::regex named(R"re(\s(locationName|exportLocation)="([^"]*)")re");
+  static const std::regex byId(R"re(\slocationId="-?\d+")re");
+  for (auto t = std::sregex_iterator(text.begin(), text.end(), tag); t != std::sregex_iterator(); ++t) {
+    const std::string attrs = (*t)[2];
+    std::smatch a;
+    if (!std::regex_search(attrs, a, named)) continue;
+    const size_t attrsAt = static_cast<size_t>(t->position(2));
+    const std::string where = (*t)[1].str() + "@" + a[1].str();
+    collect.addLocationNames(a[2], where, [&](const std::string& name) {
+      std::string varied = attrs;
+      varied.replace(static_cast<size_t>(a.position(2)), static_cast<size_t>(a.length(2)), name);
+      varied = std::regex_replace(varied, byId, " locationId=\"0\"");
+      return withText(std::string(text).replace(attrsAt, attrs.size(), varied));
+    });
+  }
+}
+
 }  // namespace
 
 std::vector<RequestVariant> variantsOf(const CorpusRequest& request) {
   Collector collect(request);
   if (request.args.empty()) return {};
-  if (request.args[0] == "bin") binaryVariants(request, collect);
+  if (request.args[0] == "bin") {
+    binaryVariants(request, collect);
+    binaryLocationNameVariants(request, collect);
+  }
   withXmlText(request, [&](const std::string& text, const WithText& withText) {
     xmlVariants(text, collect, withText);
+    xmlLocationNameVariants(text, collect, withText);
   });
   return collect.take();
 }

@@ -6,7 +6,9 @@
 // location, container, barcode pattern or domain), the request naming
 // another entity of the same kind that belongs to another library or owner
 // in the oracles' databases, and the request naming 0, -1 and an id past
-// 32 bits instead.
+// 32 bits instead; for each that names an export location by its text, the
+// request naming a location no oracle user holds a right on by its name,
+// and a new name.
 //
 // Thread-safety: pure functions of the request.
 #pragma once

@@ -11,7 +11,7 @@
 //   101 "ctl A" (drive 11, disabled) and 102 "ctl B" (drive 12); drive pool 2
 //   of master pool 2 on media agent 5 with controller 201 "ctl D" (drive 21);
 //   medium 41 "B41" of library 1 (media type 1, side 410 "A"); export
-//   location 6 "Vault".
+//   location 6 "Vault", on which no user holds a right.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -121,6 +121,17 @@ inline void addFixture(TestDb& db) {
   db.insert("MMMedia", {{"MediaId", 41}, {"BarCode", std::string("B41")}, {"LibraryId", 1}, {"MediaTypeId", 1}});
   db.insert("MMMediaSide", {{"MediaSideId", 410}, {"MediaId", 41}, {"SideName", std::string("A")}});
   db.insert("MMExportLocation", {{"ExportLocationId", 6}, {"ExportLocation", std::string("Vault")}});
+}
+
+// Gives USER the manage right on export location LOCATION (the fixture
+// gives none: the library's right does not place media at a location).
+inline void manageLocation(TestDb& db, int user, int location) {
+  db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                {"PrincipalId", user},
+                                {"RightId", mm::security::kRightManage},
+                                {"EntityCode", mm::security::kEntityExportLocation},
+                                {"EntityId", location},
+                                {"DomainId", int64_t{mm::security::kLocalDomionId}}});
 }
 
 // The first column of the first row of SQL.

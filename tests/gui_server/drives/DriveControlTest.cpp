@@ -3,7 +3,9 @@
 // for its replies, audit records, events, recorded outside calls and the
 // rows it left: the walk and its elements, the rights on the request's
 // library and on each drive changed, the drive state operations, the mount
-// and reservation operations, and the end of the request.
+// and reservation operations, and the end of the request; and what another
+// writer changes during a call: the pool of a reset moved, the stamp's
+// location renamed.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "platform/db/DBtran.h"
 #include "platform/log/LogSink.h"
 #include "support/CaseNames.h"
+#include "support/WriterAtCall.h"
 
 namespace {
 
@@ -351,6 +354,29 @@ std::vector<Case> cases() {
        {},
        {"resetDrive 11: [\"11\",\"1\"]", "resetDrive 13: [\"13\",\"1\"]"},
        [](TestDb&) { hardware("resetDrive", "", 0); }},
+      // The pool the drives are reset into is asked as the drives are:
+      // one of a library outside the request's is refused before any call.
+      {"a reset into a drive pool of another library is refused before any call",
+       kOperator,
+       {kLibrary1, drive(11), drive(12), i32(8261, 2), op(12)},
+       {"12 0 Entity [2] is not part of library [1]: it belongs to library [2]."},
+       {},
+       {},
+       [](TestDb&) { hardware("resetDrive", "", 0); }},
+      {"a reset into a drive pool that does not exist is refused before any call",
+       kOperator,
+       {kLibrary1, drive(11), i32(8261, 99), op(12)},
+       {"12 0 " + noEntityRight(kOperator, 99)},
+       {},
+       {},
+       [](TestDb&) { hardware("resetDrive", "", 0); }},
+      {"the administrator of library two resets its drive into its pool",
+       kLibraryTwo,
+       {i32(4108, 2), drive(21), i32(8261, 2), op(12)},
+       {"12 1"},
+       {},
+       {"resetDrive 21: [\"21\",\"2\"]"},
+       [](TestDb&) { hardware("resetDrive", "", 0); }},
 
       // Unload (42).
       {"an unload of every drive audits at the end with aliases and serial numbers",
@@ -408,6 +434,13 @@ std::vector<Case> cases() {
          EXPECT_EQ(eventTexts(db), (std::vector<std::string>{"info 23000116 11: Cleaning of drive [11] (Drive A) has started.",
                                                              "info 23000117 11: Cleaning of drive [11] (Drive A) is done."}));
        }},
+      {"cleaning through a drive pool of another library is refused before any event",
+       kOperator,
+       {kLibrary1, drive(11), i32(8261, 2), op(53)},
+       {"53 0 Entity [2] is not part of library [1]: it belongs to library [2]."},
+       {},
+       {},
+       [](TestDb&) { hardware("autoCleanDrive", "", 0); }},
       {"cleaning without a controller in the pool fails before any event",
        kOperator,
        {kLibrary1, drive(13), kPool1, op(53)},
@@ -436,15 +469,41 @@ std::vector<Case> cases() {
        {},
        {"stampMedia 11: [\"B41\",\"11\",\"0\"]"},
        [](TestDb&) { hardware("stampMedia", "", 0); }},
-      {"stamping with an export location sets it on the medium",
+      {"stamping with an export location its user manages sets it on the medium",
        kOperator,
        {kLibrary1, drive(11), text(8398, "B41"), text(4118, "vault"), op(116)},
        {"116 1"},
        {},
        {"stampMedia 11: [\"B41\",\"11\",\"0\"]"},
-       [](TestDb&) { hardware("stampMedia", "", 0); },
+       [](TestDb& db) {
+         manageLocation(db, kOperator, 6);
+         hardware("stampMedia", "", 0);
+       },
        [](TestDb& db, const mm::log::Capture&) {
          EXPECT_EQ(number(db, "SELECT ExportLocationId FROM MMMedia WHERE MediaId = 41"), 6);
+       }},
+      // The library's right does not place media at a location: managing
+      // the location does, asked before the stamp reaches the drive.
+      {"stamping with an export location its user does not manage is refused before the stamp",
+       kOperator,
+       {kLibrary1, drive(11), text(8398, "B41"), text(4118, "vault"), op(116)},
+       {"116 0 " + noEntityRight(kOperator, 6)},
+       {},
+       {},
+       [](TestDb& db) {
+         manageLocation(db, kLibraryTwo, 6);
+         hardware("stampMedia", "", 0);
+       }},
+      {"stamping with a name no location has makes no location",
+       kOperator,
+       {kLibrary1, drive(11), text(8398, "B41"), text(4118, "Nowhere vault"), op(116)},
+       {"116 0 Invalid export location."},
+       {},
+       {"stampMedia 11: [\"B41\",\"11\",\"0\"]"},
+       [](TestDb&) { hardware("stampMedia", "", 0); },
+       [](TestDb& db, const mm::log::Capture&) {
+         EXPECT_EQ(db.count("MMExportLocation"), 1);
+         EXPECT_EQ(number(db, "SELECT ExportLocationId FROM MMMedia WHERE MediaId = 41"), 0);
        }},
       {"a barcode holding a quote is refused before anything is sent",
        kOperator,
@@ -552,5 +611,50 @@ TEST_P(DriveControl, RepliesAuditsCallsAndRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, DriveControl, testing::ValuesIn(cases()), mm::test::CaseName());
+
+// The pool a reset puts the drives into is asked again where it lies after
+// each drive's call: moved by another writer to library two, which the
+// operator does not administer, during drive 11's reset, it stops the
+// request before drive 12's call is made.  (The refusal's text is the
+// frame's.)
+TEST(DriveControlSecondWriter, PoolMovedToAnotherLibraryDuringAResetStopsItBeforeTheNextDrive) {
+  TestDb db;
+  addFixture(db);
+  hardware("resetDrive", "", 0);
+  EvMediaMgr mgr;
+  mm::test::WriterAtCall writer(1, {"UPDATE MMDrivePool SET MasterPoolId = 2 WHERE DrivePoolId = 1"});
+  const mm::test::HostCallRun run = mm::test::callHost(
+      mgr, kControlHandler, kOperator, request({kLibrary1, drive(11), drive(12), kPool1, op(12)}));
+  ASSERT_TRUE(run.returned);
+  EXPECT_TRUE(writer.committed());
+  const std::vector<std::string> replies = repliesOf(run);
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0].rfind("12 0 ", 0), 0u) << replies[0];
+  EXPECT_EQ(mm::test::madeCallTextsWithArguments(db),
+            (std::vector<std::string>{"LibraryHardware resetDrive 11: [\"11\",\"1\"]"}));
+  EXPECT_EQ(mm::db::openTranCount(), 0u);
+}
+
+// The stamp's location is named by its text: the name is read again in the
+// turn that places the medium, so a location renamed during the stamp's
+// call is asked as the location the name names then.  Here another writer
+// gives location 6's name to a new location 7 the user does not manage.
+TEST(DriveControlSecondWriter, StampLocationRenamedDuringTheCallIsAskedAsTheLocationNamedThen) {
+  TestDb db;
+  addFixture(db);
+  manageLocation(db, kOperator, 6);
+  hardware("stampMedia", "", 0);
+  EvMediaMgr mgr;
+  mm::test::WriterAtCall writer(1, {"UPDATE MMExportLocation SET ExportLocation = 'Old vault' WHERE ExportLocationId = 6",
+                                    "INSERT INTO MMExportLocation (ExportLocationId, ExportLocation) VALUES (7, 'Vault')"});
+  const mm::test::HostCallRun run =
+      mm::test::callHost(mgr, kControlHandler, kOperator,
+                         request({kLibrary1, drive(11), text(8398, "B41"), text(4118, "vault"), op(116)}));
+  ASSERT_TRUE(run.returned);
+  EXPECT_TRUE(writer.committed());
+  EXPECT_EQ(repliesOf(run), (std::vector<std::string>{"116 0 " + noEntityRight(kOperator, 7)}));
+  EXPECT_EQ(number(db, "SELECT ExportLocationId FROM MMMedia WHERE MediaId = 41"), 0);
+  EXPECT_EQ(mm::db::openTranCount(), 0u);
+}
 
 }  // namespace

@@ -55,6 +55,13 @@ void addFreeFixture(mm::test::TestDb& db) {
   answerEveryCall();
 }
 
+// The fixture with the reservation, where the operator manages export
+// location 6, at which a stamp places its medium.
+void addLocationFixture(mm::test::TestDb& db) {
+  addSweepFixture(db);
+  manageLocation(db, kOperator, 6);
+}
+
 mm::test::SweepCount sweepControl(const std::vector<Element>& elements,
                                   void (*fixture)(mm::test::TestDb&) = addSweepFixture) {
   mm::test::SweepRequest sweepRequest;
@@ -104,10 +111,15 @@ TEST(DriveFaultSweep, ControlRenameThenReset) {
             1);
 }
 
+// The drives and the pool they are reset into are read before the calls.
+TEST(DriveFaultSweep, ControlResetIntoAPool) {
+  EXPECT_EQ(sweepControl({kLibrary1, drive(11), drive(12), i32(8261, 1), op(12)}).outsideCalls, 2);
+}
+
 TEST(DriveFaultSweep, ControlMountsAndReservations) {
   sweepControl({kLibrary1, drive(11), drive(12), op(42)});
   sweepControl({kLibrary1, drive(11), i32(8261, 1), op(53)});
-  sweepControl({kLibrary1, drive(11), text(8398, "B41"), text(4118, "Vault"), op(116)});
+  sweepControl({kLibrary1, drive(11), text(8398, "B41"), text(4118, "Vault"), op(116)}, addLocationFixture);
   sweepControl({kLibrary1, drive(11), op(121)});
   sweepControl({kLibrary1, drive(13), op(125)}, addFreeFixture);
 }
