@@ -23,7 +23,6 @@
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/RequestGrants.h"
-#include "platform/db/SqlExec.h"
 #include "platform/log/EvDebug.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/mmdb/MMConfigsDB.h"

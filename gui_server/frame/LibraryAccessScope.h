@@ -170,8 +170,9 @@ class LibraryAccessScope {
     Guard guard;
     long domainId;
   };
-  // PASS's guard asked again for WHO on LIBRARYID, without an alert: what
-  // the frame asks of a library an entity moved to.
+  // PASS's guard for WHO on LIBRARYID, without an alert: the question of
+  // admit, admitManage and guardDomain, and what the frame asks of a
+  // library an entity moved to.
   static mm::request::Refusal askAgain(const Pass& pass, const mm::request::Identity& who, long libraryId);
   // Asks ASK (PASS's guard for WHO) about LIBRARYID (0: the whole domain)
   // and marks its answer; a pass covers the library (every library for 0).
