@@ -24,6 +24,7 @@
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/frame/EvMediaMgr_xmldispatch_entry.h"
+#include "gui_server/frame/RequestPlacement.h"
 #include "platform/audit/EvAlertEx.h"
 #include "platform/security/EvSecurityCheck.h"
 #include "platform/security/SecurityRights.h"
@@ -42,6 +43,9 @@ MM_HOST_CALL_AREA(DedupMaintenance) {
 }
 
 namespace mm::dedupmaintenance {
+
+// An entity another writer removed meanwhile (the entity).
+constexpr unsigned long kMsgEntityRemoved = 0x230007d8;
 
 mm::request::Refusal copyRecoveryRefusal(mm::request::Responder& responder, int copyId, const std::string& copyName,
                                          const char* operation) {
@@ -62,17 +66,104 @@ mm::request::Refusal copyRecoveryRefusal(mm::request::Responder& responder, int 
   return mm::request::Refusal::because(text);
 }
 
-mm::request::Refusal copyOperationsRefusal(EvMediaMgr& mgr, const mm::request::Identity& who, int copyId,
-                                           unsigned long domainId, int policyId) {
+namespace {
+
+// The question of copyOperationsRefusal; BYRULE set when the media agent
+// rule granted it.
+mm::request::Refusal copyOperationsQuestion(const mm::request::Identity& who, int copyId, unsigned long domainId,
+                                            int policyId, bool& byRule) {
+  byRule = false;
   const mm::request::Refusal refused = EvMediaMgr::copyRightRefusal(who, mm::security::kRightDedupOperations, copyId);
-  if (!refused || !mgr.doMACheck()) return refused;
+  if (!refused || !EvMediaMgr::doMACheck()) return refused;
   // The media agent rule: a yes grants; a no leaves the copy right's answer
   // (a failure to read it included), unless the rule itself could not be read.
   EvSecurityCheck check(who.sequence);
   if (check.canManageMediaAgentForSP(static_cast<unsigned long>(who.user), domainId,
-                                     static_cast<unsigned long>(policyId)) == 1)
+                                     static_cast<unsigned long>(policyId)) == 1) {
+    byRule = true;
     return {};
+  }
   return check.readFailed() ? mm::request::Refusal::readFailure(who.locale) : refused;
+}
+
+// Where copy COPYID lies for the question: its storage policy (as
+// kPolicyFact + its id; none once the copy has no row) and, when the media
+// agent rule granted it (BYRULE), the media agents on that policy's data
+// paths (their client ids) and the rule's switch.
+constexpr int64_t kPolicyFact = int64_t{1} << 40;
+
+mm::db::Regrant readCopyFacts(int copyId, bool byRule, mm::db::Places& facts, std::string& why) {
+  facts.clear();
+  mm::db::Places policy;
+  if (const mm::db::Regrant read =
+          mm::request::readPlaces("SELECT archGroupId FROM archGroupCopy WHERE id = ?1", copyId, policy, why);
+      read != mm::db::Regrant::Holds || policy.empty() || !byRule) {
+    for (int64_t id : policy) facts.push_back(kPolicyFact + id);
+    return read;
+  }
+  if (const mm::db::Regrant read = mm::request::readPlaces(
+          "SELECT DISTINCT d.HostClientId FROM MMDataPath d JOIN archGroupCopy c ON c.id = d.CopyId"
+          " WHERE c.archGroupId = ?1 AND d.HostClientId > 0",
+          policy.front(), facts, why);
+      read != mm::db::Regrant::Holds)
+    return read;
+  facts.push_back(kPolicyFact + policy.front());
+  return mm::request::addMediaAgentRuleSwitch(facts, why);
+}
+
+// The storage policy among FACTS (readCopyFacts); 0 when there is none.
+int policyAmong(const mm::db::Places& facts) {
+  for (int64_t fact : facts)
+    if (fact >= kPolicyFact) return static_cast<int>(fact - kPolicyFact);
+  return 0;
+}
+
+// Hands the frame the question of copyOperationsRefusal that granted WHO
+// copy COPYID, whole: asked again on the copy's policy as it is then
+// whenever where the copy lies (readCopyFacts) changed.
+void rememberCopy(const mm::request::Identity& who, int copyId, unsigned long domainId, bool byRule) {
+  mm::db::Places facts;
+  std::string ignored;
+  if (readCopyFacts(copyId, byRule, facts, ignored) != mm::db::Regrant::Holds) return;
+  mm::db::PlacementQuestion question;
+  question.where = [copyId, byRule](mm::db::Places& now, std::string& why) {
+    return readCopyFacts(copyId, byRule, now, why);
+  };
+  question.rightThere = [who, copyId, domainId](const mm::db::Places&, const mm::db::Places& now, std::string& why) {
+    bool rule = false;
+    return mm::request::regrantOf(copyOperationsQuestion(who, copyId, domainId, policyAmong(now), rule), why);
+  };
+  question.removed = mm::request::locText(kMsgEntityRemoved, who.locale, static_cast<long>(copyId));
+  mm::db::rememberPlacement("copy operations " + std::to_string(copyId) + " " + std::to_string(domainId) +
+                                (byRule ? " by rule" : ""),
+                            std::move(facts), std::move(question));
+}
+
+}  // namespace
+
+mm::request::Refusal copyOperationsRefusal(EvMediaMgr&, const mm::request::Identity& who, int copyId,
+                                           unsigned long domainId, int policyId) {
+  bool byRule = false;
+  mm::request::Refusal refused = copyOperationsQuestion(who, copyId, domainId, policyId, byRule);
+  if (!refused) rememberCopy(who, copyId, domainId, byRule);
+  return refused;
+}
+
+void rememberStoreCopy(const mm::request::Identity& who, int storeId, unsigned long domainId) {
+  mm::request::rememberPlaces(
+      "deduplication store copy " + std::to_string(domainId),
+      "SELECT CopyId FROM archCopySIDBStore WHERE SIDBStoreId = ?1", storeId,
+      [who, domainId](int64_t copy) {
+        mm::db::Places policy;
+        std::string why;
+        if (mm::request::readPlaces("SELECT archGroupId FROM archGroupCopy WHERE id = ?1", copy, policy, why) !=
+            mm::db::Regrant::Holds)
+          return mm::request::Refusal::readFailure(who.locale);
+        bool byRule = false;
+        return copyOperationsQuestion(who, static_cast<int>(copy), domainId,
+                                      policy.empty() ? 0 : static_cast<int>(policy.front()), byRule);
+      },
+      mm::request::locText(kMsgEntityRemoved, who.locale, static_cast<long>(storeId)));
 }
 
 }  // namespace mm::dedupmaintenance

@@ -33,7 +33,18 @@ mm::request::Refusal copyRecoveryRefusal(mm::request::Responder& responder, int 
 // the reason of the first check, which may be empty; nothing is logged, no
 // alert is raised.  Rights that could not be read and no yes: the failure
 // (Refusal::failed).  REQUIRES: no transaction open on the thread.
+// A yes is handed to the frame whole (platform/db/RequestGrants.h): when
+// the copy's storage policy, or (for a yes of the media agent rule) the
+// media agents on its data paths or the rule's switch, changed meanwhile,
+// the question is asked again on the copy as it is then; a copy another
+// writer removed ends the request as a failure.
 mm::request::Refusal copyOperationsRefusal(EvMediaMgr& mgr, const mm::request::Identity& who, int copyId,
                                            unsigned long domainId, int policyId);
+
+// Hands the frame the question of which copy the store STOREID is a store
+// of, checked by the caller (copyOperationsRefusal asked on that copy in
+// DOMAINID): a copy the store is moved to is asked that question again,
+// and a store another writer removed ends the request as a failure.
+void rememberStoreCopy(const mm::request::Identity& who, int storeId, unsigned long domainId);
 
 }  // namespace mm::dedupmaintenance

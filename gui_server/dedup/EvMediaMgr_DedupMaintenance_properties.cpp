@@ -175,6 +175,9 @@ bool EvMediaMgr::onMsgSetDedupDatabasePropertiesReq(MessageInfo* info, std::stri
                           policyId, info != nullptr ? info->userName : "", refused.text().c_str());
     return refuse(refused.text());
   }
+  // The right on the store was found through its copy: asked again on the
+  // store's copy as it is whenever the request takes the turn back.
+  mm::dedupmaintenance::rememberStoreCopy(who, storeId, static_cast<unsigned long>(domionId));
 
   if (enable) {
     int jobId = 0;

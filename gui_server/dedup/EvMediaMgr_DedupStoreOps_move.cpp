@@ -12,8 +12,10 @@
 //
 // Checks before any change: the user manages every media agent the
 // request moves a partition to (the entry asked the right on the copy
-// only), the store is the copy's, it is not reserved, every path fits its
-// 1,024-byte column, and a copying request names at most kSlots partitions.
+// only), the store is the copy's (handed to the frame, which asks the
+// right on the store's copy as it is whenever the request takes the turn
+// back), it is not reserved, every path fits its 1,024-byte column, and a
+// copying request names at most kSlots partitions.
 // Each partition's access path must be the one its row names.  The entry
 // refused a request whose ids, mode or disk performance value do not fit 32
 // bits (a mode of 2^32 + 1 is never run as mode 1).
@@ -72,6 +74,7 @@
 
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/dedup/EvMediaMgr_DedupConfig.h"
+#include "gui_server/dedup/EvMediaMgr_DedupMaintenance.h"
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
 #include "gui_server/frame/RequestCommitPoint.h"
 #include "gui_server/frame/RequestResponder.h"
@@ -704,6 +707,11 @@ bool checkRequest(Move& m) {
     m.log().error("Store [%d] is not a store of copy [%d]; refused.", m.storeId, m.copyId);
     return m.fail(m.text(kMsgIncorrectParameter));
   }
+  // The right on the store was found through its copy: the frame asks it
+  // again on the copy the store is a store of when the request takes the
+  // turn back after a tool run.
+  mm::dedupmaintenance::rememberStoreCopy(m.responder.identity(), m.storeId,
+                                          static_cast<unsigned long>(m.requestDomion));
   MMResourceDB resources(debug);
   bool reserved = false;
   if (resources.isStoreReserved(m.storeId, reserved, nullptr) != 0) {

@@ -195,9 +195,13 @@ class EvMediaMgr : public EvReturnData {
   // could not be read and no other granted it, or, for a library with no
   // row asked by a user who holds the right on every library, that it does
   // not exist (Refusal::entityMissing).
-  mm::request::Refusal libraryRightRefusal(bool manage, unsigned long userId, unsigned long domainId,
-                                           unsigned long libraryId, unsigned long mediaAgentId,
-                                           unsigned long localeId);
+  // Needs no request under way: the texts are in LOCALEID.  A yes found
+  // through the media agent rule is remembered whole (the right, the
+  // library's controllers, the rule's switch) for the frame to ask again
+  // (platform/db/RequestGrants.h).
+  static mm::request::Refusal libraryRightRefusal(bool manage, unsigned long userId, unsigned long domainId,
+                                                  unsigned long libraryId, unsigned long mediaAgentId,
+                                                  unsigned long localeId);
   // Access guards of control requests (EvMediaMgr_guards.cpp).  A guard
   // asked about a domain other than the local Domion refuses: every entity
   // kept here belongs to the local one.  On a refusal each sends ALERT with
@@ -240,12 +244,12 @@ class EvMediaMgr : public EvReturnData {
                                 const mm::request::Refusal& refused);
   // The library guard's question alone, for requests that raise no alert
   // on a refusal (the drive requests): the same answer, no alert.
-  mm::request::Refusal libraryAdminRefusal(const mm::request::Identity& who, long domainId, long libraryId);
+  static mm::request::Refusal libraryAdminRefusal(const mm::request::Identity& who, long domainId, long libraryId);
   // The library management guard: the manage right on LIBRARYID or, with
   // the media agent rule on, canManageLibraryMA's rule (MEDIAAGENTID 0:
   // none named); texts in WHO's locale; no alert, no log line.
-  mm::request::Refusal libraryManageRefusal(const mm::request::Identity& who, long domainId, long libraryId,
-                                            long mediaAgentId = 0);
+  static mm::request::Refusal libraryManageRefusal(const mm::request::Identity& who, long domainId, long libraryId,
+                                                   long mediaAgentId = 0);
   // The media movement guards, one per right of the media movement checks,
   // asked on CHECK (whose locale gives the texts) about one entity of
   // DOMAINID (id 0: every entity of its kind in the domain); the refusal is
@@ -328,7 +332,7 @@ class EvMediaMgr : public EvReturnData {
 
   // True when the media manager parameter "MMS2_CONFIG_CHECK_USER_MA_RIGHT"
   // reads as non-zero; read anew at every call, missing or unreadable: false.
-  bool doMACheck();
+  static bool doMACheck();
 
   // ---- Handler areas, one block per area, by folder in the order of gui_server/README.md ----
 

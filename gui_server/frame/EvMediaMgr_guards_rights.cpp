@@ -7,11 +7,22 @@
 // with no row is said not to exist to a user who holds the right asked on
 // every library (the administrator among them): no right of his is refused,
 // and the media agent rule is not asked about a library that is none.
+//
+// A yes of the media agent rule rests on more than the right it found (the
+// media agent's or the library's): on the media agents that control the
+// library and on the rule's switch.  So the rule is handed to the frame
+// whole (platform/db/RequestGrants.h, a placement question): where the
+// library lies for the rule is its row, its controllers and the switch,
+// and when another writer changed any of them the whole rule is asked
+// again; a library another writer removed ends the request as a failure.
 #include <climits>
 #include <string>
 
 #include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/RequestPlacement.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/db/DbResult.h"
+#include "platform/db/RequestGrants.h"
 #include "platform/log/EvDebug.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/mmdb/MMConfigsDB.h"
@@ -22,6 +33,7 @@
 namespace {
 
 constexpr unsigned long kMsgNoLibraryRightForMA = 0x2300065c;
+constexpr unsigned long kMsgLibraryRemoved = 0x230007b0;  // the library
 constexpr unsigned long kMsgLibraryHasNoController = 0x2300065d;
 constexpr unsigned long kMsgNoControllerRight = 0x2300065e;
 
@@ -107,23 +119,83 @@ Found mediaAgentRule(unsigned long userId, unsigned long domainId, unsigned long
   return refusedOrUnread();
 }
 
+// Where library LIBRARYID lies for the media agent rule, into FACTS: none
+// once it has no row; else kLibraryThere, the client id of each media
+// agent that controls it, and the rule's switch while it is on
+// (mm::request::addMediaAgentRuleSwitch).  Library 0 (the whole domain)
+// has a row of no table and no controllers.
+constexpr int64_t kLibraryThere = 0;
+
+mm::db::Regrant readRuleFacts(unsigned long libraryId, mm::db::Places& facts, std::string& why) {
+  facts.clear();
+  if (libraryId != 0) {
+    mm::db::Places there;
+    if (const mm::db::Regrant read = mm::request::readPlaces(
+            "SELECT LibraryId FROM MMLibrary WHERE LibraryId = ?1", static_cast<int64_t>(libraryId), there, why);
+        read != mm::db::Regrant::Holds || there.empty())
+      return read;
+    if (const mm::db::Regrant read = mm::request::readPlaces(
+            "SELECT ClientId FROM MMLibraryController WHERE LibraryId = ?1", static_cast<int64_t>(libraryId), facts,
+            why);
+        read != mm::db::Regrant::Holds)
+      return read;
+  }
+  facts.push_back(kLibraryThere);
+  return mm::request::addMediaAgentRuleSwitch(facts, why);
+}
+
+Found libraryRightOrMediaAgent(LibraryRight libraryRight, unsigned long userId, unsigned long domainId,
+                               unsigned long libraryId, unsigned long mediaAgentId, unsigned long localeId,
+                               unsigned long replyLocale, std::string& refusal);
+
+// Hands the frame the media agent rule that granted LIBRARYRIGHT (null: the
+// rule alone) on LIBRARYID, whole: asked again (its texts in LOCALEID)
+// whenever the library's row, controllers or the switch changed.
+void rememberRule(LibraryRight libraryRight, unsigned long userId, unsigned long domainId, unsigned long libraryId,
+                  unsigned long mediaAgentId, unsigned long localeId) {
+  mm::db::Places facts;
+  std::string ignored;
+  if (readRuleFacts(libraryId, facts, ignored) != mm::db::Regrant::Holds) return;
+  mm::db::PlacementQuestion question;
+  question.where = [libraryId](mm::db::Places& now, std::string& why) { return readRuleFacts(libraryId, now, why); };
+  question.rightThere = [=](const mm::db::Places&, const mm::db::Places&, std::string& why) {
+    std::string refusal;
+    const Found found = libraryRight != nullptr
+                            ? libraryRightOrMediaAgent(libraryRight, userId, domainId, libraryId, mediaAgentId,
+                                                       localeId, localeId, refusal)
+                            : mediaAgentRule(userId, domainId, libraryId, mediaAgentId, localeId, localeId, refusal);
+    if (found == Found::Granted) return mm::db::Regrant::Holds;
+    why = found == Found::Unread ? mm::request::locText(mm::request::kMsgDatabaseFailure, localeId) : refusal;
+    return found == Found::Unread ? mm::db::Regrant::Unread : mm::db::Regrant::Withdrawn;
+  };
+  question.removed = mm::request::locText(kMsgLibraryRemoved, localeId, static_cast<long>(libraryId));
+  const std::string key = std::string("media agent rule ") +
+                          (libraryRight == nullptr                               ? "alone"
+                           : libraryRight == &EvSecurityMgr::canManageLibrary ? "manage"
+                                                                               : "administer") +
+                          " " + std::to_string(userId) + " " + std::to_string(domainId) + " " +
+                          std::to_string(libraryId) + " " + std::to_string(mediaAgentId);
+  mm::db::rememberPlacement(key, std::move(facts), std::move(question));
+}
+
 // The library right LIBRARY_RIGHT grants; without it, and with the media agent
-// rule on, the media agent rule for the library decides.  REFUSAL gets the
-// library check's text, then the media agent rule's.
-Found libraryRightOrMediaAgent(EvMediaMgr& mgr, LibraryRight libraryRight, unsigned long userId,
-                               unsigned long domainId, unsigned long libraryId, unsigned long mediaAgentId,
-                               unsigned long localeId, std::string& refusal) {
+// rule on, the media agent rule for the library decides (its texts in
+// REPLYLOCALE), and a yes of it is remembered whole (rememberRule).
+// REFUSAL gets the library check's text, then the media agent rule's.
+Found libraryRightOrMediaAgent(LibraryRight libraryRight, unsigned long userId, unsigned long domainId,
+                               unsigned long libraryId, unsigned long mediaAgentId, unsigned long localeId,
+                               unsigned long replyLocale, std::string& refusal) {
   EvSecurityCheck check(sequenceForLocale(localeId));
   refusal.clear();
   if ((check.*libraryRight)(userId, domainId, libraryId)) return Found::Granted;
   refusal = check.getResponseString();
   if (check.entityMissing()) return Found::Missing;
   const bool unread = check.readFailed();
-  if (!mgr.doMACheck()) return unread ? Found::Unread : Found::Refused;
-  const Found rule = mediaAgentRule(userId, domainId, libraryId, mediaAgentId, localeId,
-                                    EvMediaMgr::returnLocaleId(mgr.getSequenceNumber()), refusal);
+  if (!EvMediaMgr::doMACheck()) return unread ? Found::Unread : Found::Refused;
+  const Found rule = mediaAgentRule(userId, domainId, libraryId, mediaAgentId, localeId, replyLocale, refusal);
   if (rule == Found::Granted) {
     refusal.clear();
+    rememberRule(libraryRight, userId, domainId, libraryId, mediaAgentId, localeId);
     return rule;
   }
   EvDebug().Debug("EvMediaMgr::canManageMAForLib", "libraryId [%lu]: %s", libraryId, refusal.c_str());
@@ -150,14 +222,14 @@ mm::request::Refusal asRefusal(Found found, const std::string& refusal, unsigned
 
 bool EvMediaMgr::canAdminLibraryMA(unsigned long userId, unsigned long domainId, unsigned long libraryId,
                                    unsigned long mediaAgentId, unsigned long localeId, std::string& refusal) {
-  return libraryRightOrMediaAgent(*this, &EvSecurityMgr::canAdminLibrary, userId, domainId, libraryId,
-                                  mediaAgentId, localeId, refusal) == Found::Granted;
+  return libraryRightOrMediaAgent(&EvSecurityMgr::canAdminLibrary, userId, domainId, libraryId, mediaAgentId,
+                                  localeId, returnLocaleId(getSequenceNumber()), refusal) == Found::Granted;
 }
 
 bool EvMediaMgr::canManageLibraryMA(unsigned long userId, unsigned long domainId, unsigned long libraryId,
                                     unsigned long mediaAgentId, unsigned long localeId, std::string& refusal) {
-  return libraryRightOrMediaAgent(*this, &EvSecurityMgr::canManageLibrary, userId, domainId, libraryId,
-                                  mediaAgentId, localeId, refusal) == Found::Granted;
+  return libraryRightOrMediaAgent(&EvSecurityMgr::canManageLibrary, userId, domainId, libraryId, mediaAgentId,
+                                  localeId, returnLocaleId(getSequenceNumber()), refusal) == Found::Granted;
 }
 
 bool EvMediaMgr::canManageMAForLib(unsigned long userId, unsigned long domainId, unsigned long libraryId,
@@ -167,6 +239,7 @@ bool EvMediaMgr::canManageMAForLib(unsigned long userId, unsigned long domainId,
       mediaAgentRule(userId, domainId, libraryId, mediaAgentId, localeId, returnLocaleId(getSequenceNumber()), refusal);
   if (found == Found::Granted) {
     refusal.clear();
+    rememberRule(nullptr, userId, domainId, libraryId, mediaAgentId, localeId);
     return true;
   }
   EvDebug().Debug("EvMediaMgr::canManageMAForLib", "libraryId [%lu]: %s", libraryId, refusal.c_str());
@@ -178,7 +251,7 @@ mm::request::Refusal EvMediaMgr::libraryRightRefusal(bool manage, unsigned long 
                                                      unsigned long localeId) {
   std::string refusal;
   const Found found =
-      libraryRightOrMediaAgent(*this, manage ? &EvSecurityMgr::canManageLibrary : &EvSecurityMgr::canAdminLibrary,
-                               userId, domainId, libraryId, mediaAgentId, localeId, refusal);
+      libraryRightOrMediaAgent(manage ? &EvSecurityMgr::canManageLibrary : &EvSecurityMgr::canAdminLibrary, userId,
+                               domainId, libraryId, mediaAgentId, localeId, localeId, refusal);
   return asRefusal(found, refusal, libraryId, localeId);
 }

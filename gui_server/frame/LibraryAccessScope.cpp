@@ -1,16 +1,19 @@
 // LibraryAccessScope: library ids whose guard passed, and the check of what
-// a request changes against them, each pass of an entity's libraries
-// remembered for the frame to ask again (platform/db/RequestGrants.h); the
-// libraries of an entity are read with MMEntityLibraryDB.
+// a request changes against them, where each entity a check passed lies
+// remembered for the frame to ask again (platform/db/RequestGrants.h) with
+// the guard that passed it; the libraries of an entity are read with
+// MMEntityLibraryDB.
 #include "gui_server/frame/LibraryAccessScope.h"
 
 #include <climits>
 #include <vector>
 
 #include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/RequestPlacement.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/db/RequestGrants.h"
 #include "platform/mmdb/MMDebug.h"
+#include "platform/security/EvSecurityCheck.h"
 #include "platform/security/SecurityRights.h"
 
 namespace {
@@ -24,6 +27,10 @@ constexpr unsigned long kMsgGroupElsewhere = 0x23000723;
 constexpr unsigned long kMsgMediumElsewhere = 0x23000724;
 constexpr unsigned long kMsgPatternElsewhere = 0x23000725;
 constexpr unsigned long kMsgEntityElsewhere = 0x23000726;
+// An entity another writer removed meanwhile (the entity).
+constexpr unsigned long kMsgNoSuchMedium = 0x2300074a;
+constexpr unsigned long kMsgNoSuchLibrary = 0x230007b0;
+constexpr unsigned long kMsgEntityRemoved = 0x230007d8;
 
 mm::request::Refusal noEntity(const mm::request::Identity& who, long id) {
   return mm::request::Refusal::because(
@@ -44,6 +51,15 @@ std::string elsewhereText(LibraryPart kind, long id, long asked, int holder, uns
   }
 }
 
+// Why a request fails when another writer removed the entity KIND/ID.
+std::string removedText(LibraryPart kind, long id, unsigned long locale) {
+  switch (kind) {
+    case LibraryPart::Media: return mm::request::locText(kMsgNoSuchMedium, locale, id);
+    case LibraryPart::Library: return mm::request::locText(kMsgNoSuchLibrary, locale, id);
+    default: return mm::request::locText(kMsgEntityRemoved, locale, id);
+  }
+}
+
 mm::request::Refusal noLibraryRight(const mm::request::Identity& who, int library) {
   return mm::request::Refusal::because(mm::request::locText(
       kMsgNoLibraryRight, who.locale, static_cast<unsigned long>(who.user), static_cast<unsigned long>(library)));
@@ -58,52 +74,69 @@ void LibraryAccessScope::mark(const mm::request::Refusal& result) {
 
 mm::request::Refusal LibraryAccessScope::guard(EvMediaMgr& mgr, const mm::request::Identity& who, EvAlertEx& alert,
                                                long domainId, long libraryId) {
-  return admitWith(libraryId, [&mgr, who, &alert, domainId, libraryId] {
+  return admitWith(libraryId, {Guard::Administer, domainId}, who, [&mgr, who, &alert, domainId, libraryId] {
     return mgr.libraryRefusal(who, alert, domainId, libraryId);
   });
 }
 
-mm::request::Refusal LibraryAccessScope::admit(EvMediaMgr& mgr, const mm::request::Identity& who, long domainId,
+mm::request::Refusal LibraryAccessScope::admit(EvMediaMgr&, const mm::request::Identity& who, long domainId,
                                                long libraryId) {
-  return admitWith(libraryId,
-                   [&mgr, who, domainId, libraryId] { return mgr.libraryAdminRefusal(who, domainId, libraryId); });
+  const Pass pass{Guard::Administer, domainId};
+  return admitWith(libraryId, pass, who, [pass, who, libraryId] { return askAgain(pass, who, libraryId); });
 }
 
-mm::request::Refusal LibraryAccessScope::admitManage(EvMediaMgr& mgr, const mm::request::Identity& who, long domainId,
+mm::request::Refusal LibraryAccessScope::admitManage(EvMediaMgr&, const mm::request::Identity& who, long domainId,
                                                      long libraryId) {
-  return admitWith(libraryId,
-                   [&mgr, who, domainId, libraryId] { return mgr.libraryManageRefusal(who, domainId, libraryId); });
+  const Pass pass{Guard::Manage, domainId};
+  return admitWith(libraryId, pass, who, [pass, who, libraryId] { return askAgain(pass, who, libraryId); });
 }
 
 mm::request::Refusal LibraryAccessScope::admitMovement(EvSecurityCheck& check, const mm::request::Identity& who,
                                                        long domainId, long libraryId) {
-  return admitWith(libraryId, [&check, who, domainId, libraryId] {
+  return admitWith(libraryId, {Guard::Movement, domainId}, who, [&check, who, domainId, libraryId] {
     return EvMediaMgr::libraryMovementRefusal(check, who, domainId, libraryId);
   });
 }
 
 mm::request::Refusal LibraryAccessScope::admitShelf(EvSecurityCheck& check, const mm::request::Identity& who,
                                                     long domainId, long libraryId) {
-  return admitWith(libraryId, [&check, who, domainId, libraryId] {
+  return admitWith(libraryId, {Guard::Shelf, domainId}, who, [&check, who, domainId, libraryId] {
     return EvMediaMgr::shelfMovementRefusal(check, who, domainId, libraryId);
   });
 }
 
-mm::request::Refusal LibraryAccessScope::guardDomain(EvMediaMgr& mgr, const mm::request::Identity& who) {
-  return admitWith(0, [&mgr, who] {
-    return mgr.libraryRightRefusal(false, static_cast<unsigned long>(who.user),
-                                   static_cast<unsigned long>(mm::security::kLocalDomionId), 0, 0, who.locale);
-  });
+mm::request::Refusal LibraryAccessScope::guardDomain(EvMediaMgr&, const mm::request::Identity& who) {
+  const Pass pass{Guard::Administer, static_cast<long>(mm::security::kLocalDomionId)};
+  return admitWith(0, pass, who, [pass, who] { return askAgain(pass, who, 0); });
 }
 
-mm::request::Refusal LibraryAccessScope::admitWith(long libraryId, Ask ask) {
+mm::request::Refusal LibraryAccessScope::askAgain(const Pass& pass, const mm::request::Identity& who,
+                                                  long libraryId) {
+  switch (pass.guard) {
+    case Guard::Administer: return EvMediaMgr::libraryAdminRefusal(who, pass.domainId, libraryId);
+    case Guard::Manage: return EvMediaMgr::libraryManageRefusal(who, pass.domainId, libraryId);
+    case Guard::Movement: {
+      EvSecurityCheck check(who.sequence);
+      return EvMediaMgr::libraryMovementRefusal(check, who, pass.domainId, libraryId);
+    }
+    case Guard::Shelf: {
+      EvSecurityCheck check(who.sequence);
+      return EvMediaMgr::shelfMovementRefusal(check, who, pass.domainId, libraryId);
+    }
+  }
+  return mm::request::Refusal::because("");
+}
+
+mm::request::Refusal LibraryAccessScope::admitWith(long libraryId, Pass pass, const mm::request::Identity& who,
+                                                   Ask ask) {
   mm::request::Refusal result = ask();
   mark(result);
+  who_ = who;
   if (!result) {
     if (libraryId == 0) {
-      domainCovered_ = true;
+      domainPass_ = pass;
     } else {
-      libraries_.insert(libraryId);
+      libraries_.insert_or_assign(libraryId, pass);
       lastLibrary_ = libraryId;
     }
   }
@@ -111,30 +144,34 @@ mm::request::Refusal LibraryAccessScope::admitWith(long libraryId, Ask ask) {
 }
 
 bool LibraryAccessScope::covers(long libraryId) const {
-  return domainCovered_ || libraries_.count(libraryId) != 0;
+  return domainPass_.has_value() || libraries_.count(libraryId) != 0;
 }
 
-void LibraryAccessScope::rememberWhereItLies(Target kind, long id, std::set<long> admitted) {
-  // A pass for the whole domain admits every library: nothing to lose by a move.
-  if (domainCovered_ && admitted.empty()) return;
-  std::string key = "library part " + std::to_string(static_cast<int>(kind)) + " " + std::to_string(id) + " in";
-  for (long library : admitted) key += " " + std::to_string(library);
-  mm::db::rememberGrant(key, [kind, id, admitted = std::move(admitted)](std::string& why) {
-    std::vector<int> libraries;
-    const Read read = readLibraries(kind, id, libraries);
-    if (read == Read::Unread) {
+const LibraryAccessScope::Pass& LibraryAccessScope::passFor(long libraryId) const {
+  const auto found = libraries_.find(libraryId);
+  return found != libraries_.end() ? found->second : *domainPass_;
+}
+
+void LibraryAccessScope::rememberWhereItLies(Target kind, long id, const std::vector<int>& libraries, long covered) {
+  const Pass pass = passFor(covered);
+  const mm::request::Identity who = who_;
+  std::string key = "library part " + std::to_string(static_cast<int>(kind)) + " " + std::to_string(id) + " " +
+                    std::to_string(static_cast<int>(pass.guard)) + " " + std::to_string(pass.domainId);
+  mm::db::PlacementQuestion question;
+  question.where = [kind, id](mm::db::Places& places, std::string& why) {
+    std::vector<int> now;
+    if (readLibraries(kind, id, now) == Read::Unread) {
       why = mm::request::locText(mm::request::kMsgDatabaseFailure, 0);
       return mm::db::Regrant::Unread;
     }
-    // One that has no row any more was removed, by the request itself as
-    // like as not: it lies nowhere it could be changed for another.
-    for (int library : libraries) {
-      if (admitted.count(library) != 0) continue;
-      why = elsewhereText(kind, id, *admitted.begin(), library, 0);
-      return mm::db::Regrant::Withdrawn;
-    }
+    places.assign(now.begin(), now.end());
     return mm::db::Regrant::Holds;
+  };
+  question.rightThere = mm::db::eachNewPlace([pass, who](int64_t library, std::string& why) {
+    return mm::request::regrantOf(askAgain(pass, who, static_cast<long>(library)), why);
   });
+  question.removed = removedText(kind, id, who.locale);
+  mm::db::rememberPlacement(key, mm::db::Places(libraries.begin(), libraries.end()), std::move(question));
 }
 
 template <class Admit>
@@ -146,7 +183,7 @@ mm::request::Refusal LibraryAccessScope::admitEach(Target kind, long id, const m
     if (covers(library)) continue;
     if (mm::request::Refusal refused = admit(library)) return refused;
   }
-  rememberWhereItLies(kind, id, domainCovered_ ? std::set<long>() : std::set<long>(libraries.begin(), libraries.end()));
+  rememberWhereItLies(kind, id, libraries, libraries.front());
   return {};
 }
 
@@ -184,9 +221,9 @@ mm::request::Refusal LibraryAccessScope::librariesOf(Target kind, long id, const
 
 template <class Admitted>
 mm::request::Refusal LibraryAccessScope::checkLibraries(Target kind, long id, const mm::request::Identity& who,
-                                                        bool freePasses, Admitted admitted) {
+                                                        bool freePasses, std::vector<int>& libraries,
+                                                        Admitted admitted) {
   if (last_) return last_;
-  std::vector<int> libraries;
   const Read read = readLibraries(kind, id, libraries);
   if (read != Read::Done) return notRead(read, id, who);
   if (libraries.empty() && !freePasses) return noEntity(who, id);
@@ -218,22 +255,26 @@ mm::request::Refusal LibraryAccessScope::check(Target kind, long id, const mm::r
     if (!inCovered && lastLibrary_ != 0 && library != 0) return within(kind, id, lastLibrary_, library, who);
     return noLibraryRight(who, library);
   }
-  rememberWhereItLies(kind, id, domainCovered_ ? std::set<long>() : libraries_);
+  rememberWhereItLies(kind, id, libraries, libraries.front());
   return {};
 }
 
 mm::request::Refusal LibraryAccessScope::checkWithin(Target kind, long id, long libraryId,
                                                      const mm::request::Identity& who) {
-  mm::request::Refusal refused =
-      checkLibraries(kind, id, who, false, [&](int library) { return within(kind, id, libraryId, library, who); });
-  if (!refused) rememberWhereItLies(kind, id, {libraryId});
+  std::vector<int> libraries;
+  mm::request::Refusal refused = checkLibraries(kind, id, who, false, libraries,
+                                                [&](int library) { return within(kind, id, libraryId, library, who); });
+  if (!refused) rememberWhereItLies(kind, id, libraries, libraryId);
   return refused;
 }
 
 mm::request::Refusal LibraryAccessScope::checkWithinOrFree(Target kind, long id, long libraryId,
                                                            const mm::request::Identity& who) {
-  mm::request::Refusal refused =
-      checkLibraries(kind, id, who, true, [&](int library) { return within(kind, id, libraryId, library, who); });
-  if (!refused) rememberWhereItLies(kind, id, {libraryId});
+  std::vector<int> libraries;
+  mm::request::Refusal refused = checkLibraries(kind, id, who, true, libraries,
+                                                [&](int library) { return within(kind, id, libraryId, library, who); });
+  // An entity in no library yet passes without a pass for LIBRARYID: a
+  // library it is moved to later is asked as LIBRARYID's guard would be.
+  if (!refused && covers(libraryId)) rememberWhereItLies(kind, id, libraries, libraryId);
   return refused;
 }

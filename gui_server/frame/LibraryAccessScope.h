@@ -17,9 +17,12 @@
 // are remembered by the rights layer and asked again by the frame whenever
 // the request takes the write turn back after an outside call or a commit
 // point (platform/db/RequestGrants.h), and so is where each entity a check
-// passed lies: one that another writer moved meanwhile to a library the
-// request was not admitted for stops the request there.  No area asks a
-// pass again by itself.
+// passed lies, as a placement question: the right on the entity where it
+// lies now.  An entity the request itself moved or removed goes on; one
+// that another writer moved meanwhile to another library is asked there
+// with the guard that admitted it (no alert), and stops the request with
+// that library's refusal; one that another writer removed ends the request
+// as a failure.  No area asks a pass again by itself.
 //
 //   LibraryAccessScope scope;
 //   scope.guard(mgr, who, alert, domainId, libraryId);    // at each library element
@@ -37,7 +40,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <set>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,11 +141,11 @@ class LibraryAccessScope {
   mm::request::Refusal admitEach(Target kind, long id, const mm::request::Identity& who, Admit admit);
   // The refusal of the last guard, of an entity without libraries (unless
   // FREEPASSES), or the first refusal ADMITTED gives for one of its
-  // libraries; empty when all are admitted.  (Defined and used in
+  // libraries (read into LIBRARIES); empty when all are admitted.  (Defined and used in
   // LibraryAccessScope.cpp only.)
   template <class Admitted>
   mm::request::Refusal checkLibraries(Target kind, long id, const mm::request::Identity& who, bool freePasses,
-                                      Admitted admitted);
+                                      std::vector<int>& libraries, Admitted admitted);
   // The libraries of KIND/ID into LIBRARIES (none for an entity without a
   // row or in no library): Named for an id that names no entity, Unread
   // for libraries that cannot be read.
@@ -160,24 +164,36 @@ class LibraryAccessScope {
 
   // A guard's question about one library (0: the whole domain).
   using Ask = std::function<mm::request::Refusal()>;
-  // Asks ASK about LIBRARYID (0: the whole domain) and marks its answer; a
-  // pass covers the library (every library for 0).
-  mm::request::Refusal admitWith(long libraryId, Ask ask);
+  // The guard a pass was given by, as asked again on another library.
+  enum class Guard { Administer, Manage, Movement, Shelf };
+  struct Pass {
+    Guard guard;
+    long domainId;
+  };
+  // PASS's guard for WHO on LIBRARYID, without an alert: the question of
+  // admit, admitManage and guardDomain, and what the frame asks of a
+  // library an entity moved to.
+  static mm::request::Refusal askAgain(const Pass& pass, const mm::request::Identity& who, long libraryId);
+  // Asks ASK (PASS's guard for WHO) about LIBRARYID (0: the whole domain)
+  // and marks its answer; a pass covers the library (every library for 0).
+  mm::request::Refusal admitWith(long libraryId, Pass pass, const mm::request::Identity& who, Ask ask);
   // Whether LIBRARYID is covered by a pass.
   bool covers(long libraryId) const;
-  // Hands the frame the question of where KIND/ID lies (RequestGrants.h): in
-  // no library but those of ADMITTED when it is asked again (a move to
-  // another library withdraws the pass it was checked under; removed, it
-  // lies nowhere and holds).  Nothing for an empty ADMITTED under a pass for
-  // the whole domain.
-  void rememberWhereItLies(Target kind, long id, std::set<long> admitted);
+  // The pass that covers LIBRARYID.  REQUIRES: covers(LIBRARYID).
+  const Pass& passFor(long libraryId) const;
+  // Hands the frame the question of where KIND/ID lies (RequestGrants.h),
+  // found in LIBRARIES now: asked again, a library it moved to is asked
+  // with the guard of the pass that covers library COVERED (askAgain).
+  void rememberWhereItLies(Target kind, long id, const std::vector<int>& libraries, long covered);
 
   bool checked_ = false;
   // The last guard's answer; refused (without a text) until one ran.
   mm::request::Refusal last_ = mm::request::Refusal::because("");
-  // A pass for the whole domain, and the libraries passed one by one.
-  bool domainCovered_ = false;
-  std::set<long> libraries_;
+  // A pass for the whole domain, and the libraries passed one by one, each
+  // with the guard that gave it; who asked them.
+  std::optional<Pass> domainPass_;
+  std::map<long, Pass> libraries_;
+  mm::request::Identity who_;
   // The library of the last guard that passed for one library (0: none).
   long lastLibrary_ = 0;
 };

@@ -43,6 +43,10 @@ bool RequestFrame::settle(const std::function<bool()>& failed, std::string* xmlT
     const Identity who = mgr_.identity();
     if (mm::db::rightsUnread()) {
       answerFailure(xmlText, typeCode, locText(kMsgDatabaseFailure, who.locale), false);
+    } else if (mm::db::stoppedAsFailure()) {
+      // A unit it was found through was removed by another writer: a
+      // failure that says which.
+      answerFailure(xmlText, typeCode, stopped, true);
     } else {
       answerFailure(xmlText, typeCode, locText(kMsgRequestStopped, who.locale, stopped), true);
     }

@@ -18,7 +18,9 @@
 // refusal: its failure answers say so (RequestResponder.h); one that
 // answered nothing or a success is answered as that refusal the same way,
 // its replies since its last commit point dropped (those before it, of
-// what stayed, were delivered).
+// what stayed, were delivered).  One stopped because a unit a right was
+// found through was removed by another writer ends the same way as a
+// failure that says so, not a refusal.
 //
 //   mm::request::RequestFrame frame(*this, entry.access);
 //   if (!frame.mayRun(&text, typeCode)) return ...;  // answered: the database cannot be written

@@ -26,6 +26,8 @@ std::string Responder::failureWording(const std::string& text) const {
 std::string failureWording(const std::string& text, unsigned long locale) {
   const std::string& stopped = mm::db::rightsWithdrawn();
   if (stopped.empty() || mm::db::rightsUnread()) return text;
+  // A unit another writer removed: what failed after the stop failed for it.
+  if (mm::db::stoppedAsFailure()) return stopped;
   return locText(kMsgRequestStopped, locale, stopped);
 }
 

@@ -20,7 +20,10 @@
 // caller's, already in the request's locale (text() gives them).  A request
 // stopped because a right it was granted was withdrawn at a later turn
 // answers each failure with that stop ("The request was stopped: ...",
-// kMsgRequestStopped), in its own reply form.  A log line
+// kMsgRequestStopped), in its own reply form; one stopped because another
+// writer removed a unit it had checked answers each failure with that
+// removal, and one whose rights could not be read again with its own text
+// (platform/db/RequestGrants.h, stoppedAsFailure, rightsUnread).  A log line
 // is written under the responder's tag (log() for others).
 //
 // Ownership: lives on the handler's stack; MGR must outlive it.

@@ -10,7 +10,11 @@
 // lets other writers in, and the frame asks every right the request was
 // granted again before the next call (platform/db/RequestGrants.h), so a
 // right taken away meanwhile stops the request there, with the units
-// commanded before it kept with their records:
+// commanded before it kept with their records.  Each unit let through is
+// handed to the frame with how its policy is found (PolicyOf): a unit
+// another writer moved to a policy the user may not manage stops the
+// request with that policy's refusal, and one another writer removed ends
+// it as a failure, nothing more commanded:
 //   - canManageHaulMarkPolicy on the policy of every unit, right before that
 //     unit's call (letThrough); a listed history row of a policy the user
 //     may not manage refuses the whole list before anything is commanded;
@@ -56,7 +60,6 @@
 // (result 0 and its text), else after the walk the last operation code
 // with result 1 (operation 0 when the request had none).  The handlers
 // return what sending that reply returned, a failure's reply included.
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,6 +73,7 @@
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestOperations.h"
+#include "gui_server/frame/RequestPlacement.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestRows.h"
 #include "platform/db/DbResult.h"
@@ -140,6 +144,22 @@ struct HistoryEntry {
 // or a history row (HMHistory).
 enum class Named { Action, History };
 
+// How a unit's policy is found, as its look-up reads it: the query (?1 the
+// unit's id), the name of the question and the text of a unit another
+// writer removed.  Handed to the frame with each unit let through
+// (mm::request::rememberPlaces), so its policy is asked again where the
+// unit lies when the request takes the turn back.
+struct PolicyOf {
+  const char* what;
+  const char* sql;
+  unsigned long removed;  // the unit's id
+};
+constexpr PolicyOf kHistoryRowPolicy{"history row policy", "SELECT PolicyId FROM HMHistory WHERE HistoryId = ?1",
+                                     0x23000768};
+constexpr PolicyOf kActionPolicy{"action policy", "SELECT PolicyId FROM HMAction WHERE ActionId = ?1", 0x23000767};
+constexpr PolicyOf kActionHistoryPolicy{"action history policy",
+                                        "SELECT PolicyId FROM HMHistory WHERE ActionId = ?1 LIMIT 1", 0x23000767};
+
 // Whether the row of BINDING that WHERE selects for ID exists: kOk, kNoData,
 // or the failed read's code with WHY its text.
 template <class Binding>
@@ -181,13 +201,15 @@ class MovementCommand {
   void detailsReply();
 
   // The refusal of one unit, asked in the write turn of its engine call:
-  // the right on POLICYID (what the unit's look-up found; 0 when it FOUND no
-  // row), logged after DEBUGLINE; then, for a unit whose look-up found no
-  // row (and whose user, passing on policy 0, may manage every policy),
-  // whether NAMED/ID exists at all.  Empty when the unit may be commanded.
+  // the right on POLICYID (what the unit's look-up found as POLICYOF says;
+  // 0 when it FOUND no row), logged after DEBUGLINE; then, for a unit whose
+  // look-up found no row (and whose user, passing on policy 0, may manage
+  // every policy), whether NAMED/ID exists at all.  Empty when the unit may
+  // be commanded; a unit found is then handed to the frame with how its
+  // policy is found.
   template <class... A>
-  std::optional<std::string> unitRefusal(int policyId, bool found, Named named, int id, const char* debugLine,
-                                         const A&... args);
+  std::optional<std::string> unitRefusal(int policyId, bool found, Named named, int id, const PolicyOf& policyOf,
+                                         const char* debugLine, const A&... args);
   // The refusal of NAMED/ID, which a look-up found no row of: that it does
   // not exist, or the failed read's text.  Empty when it exists after all
   // (a row with no policy).
@@ -286,14 +308,23 @@ class MovementCommand {
 
 template <class... A>
 std::optional<std::string> MovementCommand::unitRefusal(int policyId, bool found, Named named, int id,
-                                                        const char* debugLine, const A&... args) {
+                                                        const PolicyOf& policyOf, const char* debugLine,
+                                                        const A&... args) {
   if (const mm::request::Refusal refused = EvMediaMgr::movementPolicyRefusal(check_, who_, kLocalDomain, policyId)) {
     responder_.log().debug(debugLine, args...);
     responder_.log().error("%s", refused.text().c_str());
     return refused.text();
   }
-  if (found) return std::nullopt;
-  return missingRefusal(named, id);
+  if (!found) return missingRefusal(named, id);
+  const mm::request::Identity who = who_;
+  mm::request::rememberPlaces(
+      policyOf.what, policyOf.sql, id,
+      [who](int64_t policy) {
+        EvSecurityCheck check(who.sequence);
+        return EvMediaMgr::movementPolicyRefusal(check, who, kLocalDomain, static_cast<long>(policy));
+      },
+      responder_.text(policyOf.removed, static_cast<long>(id)));
+  return std::nullopt;
 }
 
 std::optional<std::string> MovementCommand::missingRefusal(Named named, int id) {
@@ -329,7 +360,7 @@ std::optional<std::string> MovementCommand::mediumRefusal(int medium) {
   int policy = 0;
   const bool found = mgr_.getHMPolicyForAction(lastAction_, policy);
   if (std::optional<std::string> refused =
-          unitRefusal(policy, found, Named::Action, lastAction_,
+          unitRefusal(policy, found, Named::Action, lastAction_, kActionPolicy,
                       "User has no right to run command on media of actionId/policy [%d/%d]", lastAction_, policy))
     return refused;
   // The medium's library as stored now, asked of a scope of its own: a
@@ -518,10 +549,10 @@ bool MovementCommand::commandActionHistory(const CommandRow& op, bool actionRequ
     // The policy of the action's history as stored, and the right on it.
     const auto refusal = [&]() -> std::optional<std::string> {
       const bool found = mgr_.getHMHistoryByActionId(action, policy);
-      return actionRequest ? unitRefusal(policy, found, Named::Action, action,
+      return actionRequest ? unitRefusal(policy, found, Named::Action, action, kActionHistoryPolicy,
                                          "User has no right to run command on history of actionId/policy [%d/%d]",
                                          action, policy)
-                           : unitRefusal(policy, found, Named::Action, action,
+                           : unitRefusal(policy, found, Named::Action, action, kActionHistoryPolicy,
                                          "User has no right to run command on history of actionId/policy [%lu/%d]",
                                          static_cast<unsigned long>(listed), policy);
     };
@@ -546,16 +577,13 @@ bool MovementCommand::commandActionHistory(const CommandRow& op, bool actionRequ
 // several policies.  Each row commanded is kept with its own record right
 // after its call.
 bool MovementCommand::commandHistoryRows(const CommandRow& op) {
-  std::vector<int> checked;
   for (unsigned long long listed : histories_) {
     const int history = static_cast<int>(listed);
     const HistoryEntry entry = historyEntry(history);
-    if (entry.found && std::find(checked.begin(), checked.end(), entry.policyId) != checked.end()) continue;
     if (const std::optional<std::string> refused =
-            unitRefusal(entry.policyId, entry.found, Named::History, history,
+            unitRefusal(entry.policyId, entry.found, Named::History, history, kHistoryRowPolicy,
                         "User has no right to run command on history of HM policy [%d]", entry.policyId))
       return answerFailure(*refused);
-    checked.push_back(entry.policyId);
   }
   for (unsigned long long listed : histories_) {
     const int history = static_cast<int>(listed);
@@ -612,7 +640,7 @@ bool MovementCommand::commandActions(const CommandRow& op) {
     const auto refusal = [&]() -> std::optional<std::string> {
       const bool found = mgr_.getHMPolicyForAction(action, policy);
       if (std::optional<std::string> refused =
-              unitRefusal(policy, found, Named::Action, action,
+              unitRefusal(policy, found, Named::Action, action, kActionPolicy,
                           "User has no right to run command on actionId [%d] from policy [%d]", action, policy))
         return refused;
       return containerRefusal();

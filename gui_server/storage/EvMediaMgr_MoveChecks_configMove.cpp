@@ -233,7 +233,7 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
   // A move stopped meanwhile (a right it was granted taken away, a value it
   // decided on changed) fails whatever step met the stop as a refusal.
   auto fail = [&](int code) {
-    errorCode = !mm::db::rightsWithdrawn().empty() && !mm::db::rightsUnread() ? kErrRefused : code;
+    errorCode = !mm::db::rightsWithdrawn().empty() && !mm::db::stoppedAsFailure() ? kErrRefused : code;
     return false;
   };
   const unsigned long locale = EvReturnData::returnLocaleId(sequenceNumber);

@@ -22,6 +22,9 @@
 
 namespace mm::db::detail {
 
+// Where the unit of a placement question lay (RequestGrants.cpp).
+struct Placement;
+
 struct ThreadState;
 class Cursor;
 struct CursorState;
@@ -179,10 +182,13 @@ struct ThreadState {
   // writesRefused.
   bool workLost = false;
   // The questions the writing request was granted (RequestGrants.h), each
-  // once by its key, asked again at each later begin of its transaction.
+  // once by its key, asked again at each later begin of its transaction; a
+  // placement question also holds where its unit lay at the end of the
+  // request's last turn (PLACEMENT, RequestGrants.cpp).
   struct Grant {
     std::string key;
     GrantQuestion ask;
+    std::shared_ptr<Placement> placement;
   };
   std::vector<Grant> grants;
   // requestTranEnds when the grants were last known to hold: asked again
@@ -192,9 +198,10 @@ struct ThreadState {
   int notAGrant = 0;
   bool askingGrantsAgain = false;
   // Why the request was stopped by a grant withdrawn, or that could not be
-  // read again (GRANTUNREAD); empty while it was not.
+  // read again, or whose unit was removed (GRANTSTOP says which); empty
+  // while it was not.
   std::string grantWithdrawn;
-  bool grantUnread = false;
+  Regrant grantStop = Regrant::Holds;
 
   ~ThreadState();
   // Closes every connection; open frames end with CAUSE (kErrReopened).
@@ -248,11 +255,21 @@ int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error);
 // Reads no page of either file: the flag is the connection's.
 int refuseUnwritable(Connection& main, std::string& error);
 
+// The placement questions of TS (RequestGrants.h, rememberPlacement):
+// readWhereUnitsLie reads where each unit lies, inside the request's turn
+// about to commit, and keepWhereUnitsLie keeps that as where it lies for
+// the request once the commit stood (COMMITTED), or drops it.  A read that
+// fails keeps what was kept before (and, as any failed statement, refuses
+// the commit).
+void readWhereUnitsLie(ThreadState& ts);
+void keepWhereUnitsLie(ThreadState& ts, bool committed);
+
 // Stops the writing request of TS as a refusal, for WHY (RequestGrants.h):
 // every later write of the main file fails with kErrRightsWithdrawn
 // (refuseStoppedWrite) until it undoes to its last commit point, and it can
-// no longer end as a success.  REGRANT Unread: WHY is a failure to read,
-// not a refusal.  Returns kErrRightsWithdrawn, with ERROR the reason.
+// no longer end as a success.  REGRANT Unread or Removed: WHY is a
+// failure (a failed read, a unit removed by another writer), not a
+// refusal.  Returns kErrRightsWithdrawn, with ERROR the reason.
 int stopForWithdrawnGrant(ThreadState& ts, Regrant regrant, const std::string& why, std::string& error);
 
 // Before a statement runs on CONN: when CONN is the thread's write

@@ -30,7 +30,25 @@
 //     row back), lets those writes through again: their turns ask nothing
 //     again, as the request is already refused.
 // A question that cannot be read stops the request the same way, with the
-// database's failure as the reason (rightsUnread()).
+// database's failure as the reason (rightsUnread()); so does a unit another
+// writer removed, with REMOVED as the reason: both end the request as a
+// failure (stoppedAsFailure()).
+//
+// A right found through where a unit lies (a medium's library, a history
+// row's policy, a store's copy) is remembered as a placement question
+// (rememberPlacement): the unit's places and the user's right on a place.
+// It is asked again as the whole question, the right on the unit where it
+// lies now, whoever moved it.  Where the unit lies is read again at the end
+// of each of the request's own turns that commits, inside that turn, so
+// what the request itself moved or removed is where the unit lies for it;
+// asked again in a later turn:
+//   - it lies where it lay then: the question holds;
+//   - it lies nowhere any more: another writer removed it, and the request
+//     ends there as a failure, not a refusal (Regrant::Removed);
+//   - it lies elsewhere: the right there is asked (on each new place, or
+//     the whole rule again), and when it does not hold the request is
+//     stopped with that place's refusal; when it holds, where the unit lies
+//     now is what later turns compare.
 //
 // Only yes answers are remembered, and only during a writing request: a
 // reading request reads one snapshot, and a no decides nothing that could
@@ -41,8 +59,10 @@
 // it is emptied when the request's outermost scope ends.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace mm::db {
 
@@ -51,6 +71,7 @@ enum class Regrant {
   Holds,      // still yes
   Withdrawn,  // no longer: WHY says what was withdrawn
   Unread,     // could not be read: WHY says why
+  Removed,    // the unit it was found through lies nowhere any more: WHY says which
 };
 
 // Asks a granted question again, on the thread's connections, inside the
@@ -64,6 +85,38 @@ using GrantQuestion = std::function<Regrant(std::string& why)>;
 // writing request, while the request's questions are being asked again, or
 // inside a NotAGrant.  A KEY already remembered keeps its first question.
 void rememberGrant(const std::string& key, GrantQuestion question);
+
+// Where a unit lies: the ids of the places that hold it (its libraries, its
+// policy, its copy), or, for a right found through several facts (a rule's
+// media agents and its switch), ids that stand for each fact, as its
+// question reads them; in any order, each once.  None once the unit lies
+// nowhere (has no row).
+using Places = std::vector<int64_t>;
+
+// A question found through where a unit lies (see above).  Each part
+// REQUIRES: self-contained, as a GrantQuestion.
+struct PlacementQuestion {
+  // Reads where the unit lies now into PLACES, on the thread's connections:
+  // Holds, or Unread with WHY.
+  std::function<Regrant(Places& places, std::string& why)> where;
+  // Asks the user's right on the unit lying at NOW (somewhere), which is not
+  // where it lay for the request (BEFORE, both in ascending order): Holds,
+  // else Withdrawn with that place's refusal text in WHY (or Unread).
+  std::function<Regrant(const Places& before, const Places& now, std::string& why)> rightThere;
+  // Why the request fails when another writer removed the unit.
+  std::string removed;
+};
+
+// A rightThere for a unit whose places each give a right of their own (a
+// medium in a library, a history row of a policy): RIGHTON asked of each
+// place of NOW that BEFORE does not hold, the first that does not hold
+// answering.  A place the unit left asks nothing.
+std::function<Regrant(const Places& before, const Places& now, std::string& why)> eachNewPlace(
+    std::function<Regrant(int64_t place, std::string& why)> rightOn);
+
+// Remembers QUESTION under KEY as rememberGrant does, the unit lying at
+// PLACES now (read in the calling turn, the right there asked).
+void rememberPlacement(const std::string& key, Places places, PlacementQuestion question);
 
 // While alive, the calling thread's yes answers are not remembered: a
 // question asked to word a refusal (does the user hold the right on every
@@ -85,6 +138,11 @@ const std::string& rightsWithdrawn();
 // True when the stop of rightsWithdrawn() came from a question that could
 // not be read again (a database failure), not from a right taken away.
 bool rightsUnread();
+
+// True when the request's stop is a failure, not a refusal: a question
+// that could not be read again (rightsUnread()), or a unit another writer
+// removed (rightsWithdrawn() says which).
+bool stoppedAsFailure();
 
 // Stops the calling thread's writing request as a refusal at this point,
 // for WHY: a value it decided on before it let others in was changed by

@@ -48,11 +48,15 @@ int endRequestTran(ThreadState& ts, bool commit, std::string& error, const fault
     ts.requestTran.reset();
     return code;
   }
+  // Where the units of its placement questions lie as this turn leaves
+  // them, the request's own moves and removals included (RequestGrants.h).
+  if (commit) readWhereUnitsLie(ts);
   // A request whose writes may not be kept rolls them back at any commit;
   // one that changed nothing has nothing to lose.
   const bool refused = commit && !ts.writesRefused.empty() && holdsChanges(ts);
   const int code = endFrame(ts, 0, commit && !refused, true, error);
   ts.requestTran.reset();
+  keepWhereUnitsLie(ts, commit && !refused && code == kOk);
   if (refused) {
     error = ts.writesRefused;
     ts.workLost = true;
@@ -81,7 +85,7 @@ int endRequestTran(ThreadState& ts, bool commit, std::string& error, const fault
 // Returns that code, with ERROR the reason.
 int stopForWithdrawnGrant(ThreadState& ts, Regrant regrant, const std::string& why, std::string& error) {
   ts.grantWithdrawn = why.empty() ? std::string("a right the request was granted could not be asked again") : why;
-  ts.grantUnread = regrant == Regrant::Unread;
+  ts.grantStop = regrant;
   ts.beginFailedCode = kErrRightsWithdrawn;
   ts.beginFailedError = ts.grantWithdrawn;
   ts.workLost = true;
@@ -262,7 +266,7 @@ RequestTranScope::~RequestTranScope() {
     ts.grants.clear();
     ts.grantsHeldAt = 0;
     ts.grantWithdrawn.clear();
-    ts.grantUnread = false;
+    ts.grantStop = Regrant::Holds;
   }
   --ts.requestScopes;
 }

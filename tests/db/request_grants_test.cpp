@@ -14,6 +14,7 @@
 #include "platform/db/RequestTran.h"
 #include "platform/db/SqlExec.h"
 #include "platform/log/LogSink.h"
+#include "support/CaseNames.h"
 #include "support/TestDb.h"
 
 using namespace mm::db;
@@ -223,4 +224,110 @@ TEST_F(RequestGrants, AStoppedRequestWritesNothingMore) {
   EXPECT_EQ(items(), 1);
 }
 
+// A right found through where a unit lies, asked again as the whole
+// question: the right on the unit where it lies now.  The unit is row 1 of
+// Unit, its place its column; the user's right on a place is a row of
+// Places.  The request checks the unit at place 1, then (in the same turn)
+// does what OWN says to it, keeps that at a commit point, and another
+// writer commits OTHER; the request's next statement asks again.
+struct PlacementCase {
+  const char* name;
+  const char* own;    // the request's own change, or null
+  const char* other;  // the other writer's change, or null
+  Regrant answer;     // how the question answers: Holds, or the stop
+  const char* why;
+};
+
+const PlacementCase kPlacementCases[] = {
+    {"unchanged", nullptr, nullptr, Regrant::Holds, ""},
+    {"moved by the request itself to a place the user may not use", "UPDATE Unit SET place = 3 WHERE id = 1", nullptr,
+     Regrant::Holds, ""},
+    {"removed by the request itself", "DELETE FROM Unit WHERE id = 1", nullptr, Regrant::Holds, ""},
+    {"moved by another writer to a place the user may use", nullptr, "UPDATE Unit SET place = 2 WHERE id = 1",
+     Regrant::Holds, ""},
+    {"moved by another writer to a place the user may not use", nullptr, "UPDATE Unit SET place = 3 WHERE id = 1",
+     Regrant::Withdrawn, "no right on place 3."},
+    {"moved by the request, then by another writer back where it was", "UPDATE Unit SET place = 3 WHERE id = 1",
+     "UPDATE Unit SET place = 1 WHERE id = 1", Regrant::Holds, ""},
+    {"moved by the request, then on by another writer", "UPDATE Unit SET place = 2 WHERE id = 1",
+     "UPDATE Unit SET place = 3 WHERE id = 1", Regrant::Withdrawn, "no right on place 3."},
+    {"removed by another writer", nullptr, "DELETE FROM Unit WHERE id = 1", Regrant::Removed, "unit 1 was removed."},
+    {"where it lies cannot be read", nullptr, "DROP TABLE Unit", Regrant::Unread, "where the unit lies could not be read."},
+};
+
+MM_PRINTS_CASE_NAME(PlacementCase)
+
+class Placements : public testing::TestWithParam<PlacementCase> {};
+
+// Remembers the unit's placement question, as an area states it where it
+// checks the unit.
+void rememberUnit() {
+  PlacementQuestion question;
+  question.where = [](Places& places, std::string& why) {
+    ReadSession session;
+    const SqlResult r = session.exec("SELECT place FROM Unit WHERE id = 1");
+    if (r.code == kNoData) return Regrant::Holds;
+    if (r.code != kOk) {
+      why = "where the unit lies could not be read.";
+      return Regrant::Unread;
+    }
+    for (const SqlRow& row : r.rows) places.push_back(asInt(row[0]));
+    return Regrant::Holds;
+  };
+  question.rightThere = eachNewPlace([](int64_t place, std::string& why) {
+    ReadSession session;
+    if (session.exists("SELECT 1 FROM Places WHERE place = ?1", {place}).code == kOk) return Regrant::Holds;
+    why = "no right on place " + std::to_string(place) + ".";
+    return Regrant::Withdrawn;
+  });
+  question.removed = "unit 1 was removed.";
+  rememberPlacement("unit 1", {1}, std::move(question));
+}
+
+TEST_P(Placements, TheQuestionAskedAgainIsTheRightWhereTheUnitLiesNow) {
+  const PlacementCase& c = GetParam();
+  TestDb db{{"CREATE TABLE Unit (id INTEGER PRIMARY KEY, place INTEGER)", "INSERT INTO Unit VALUES (1, 1)",
+             "CREATE TABLE Places (place INTEGER PRIMARY KEY)", "INSERT INTO Places VALUES (1), (2)",
+             "CREATE TABLE Item (id INTEGER PRIMARY KEY, tag TEXT)"}};
+  mm::log::Capture quiet;
+  RequestTranScope scope(RequestAccess::Writes);
+  rememberUnit();
+  rememberUnit();  // asked at two checks: remembered once
+  EXPECT_EQ(grantsRemembered(), 1u);
+  if (c.own != nullptr) {
+    ASSERT_EQ(execSql(DbFile::Main, c.own).code, kOk);
+  }
+  ASSERT_EQ(item("kept"), kOk);
+  ASSERT_EQ(keep(), kOk);
+  if (c.other != nullptr) otherWriter(c.other);
+  const int after = item("after");
+  EXPECT_EQ(rightsWithdrawn(), c.why);
+  EXPECT_EQ(after, c.answer == Regrant::Holds ? kOk : kErrRightsWithdrawn);
+  EXPECT_EQ(rightsUnread(), c.answer == Regrant::Unread);
+  EXPECT_EQ(stoppedAsFailure(), c.answer == Regrant::Unread || c.answer == Regrant::Removed);
+  std::string error;
+  EXPECT_EQ(scope.finish(c.answer == Regrant::Holds, error), kOk) << error;
+  EXPECT_EQ(db.committedCount("Item"), c.answer == Regrant::Holds ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, Placements, testing::ValuesIn(kPlacementCases), mm::test::CaseName());
+
+// A turn whose commit was refused (a statement of it failed) leaves where
+// the unit lies as the turn before left it: a move the request made in it
+// was undone, so the unit lies where it lay, and a move back there by
+// another writer is no move.
+TEST_F(RequestGrants, ATurnThatDidNotCommitLeavesWhereTheUnitLay) {
+  db.exec("CREATE TABLE Unit (id INTEGER PRIMARY KEY, place INTEGER)");
+  db.exec("INSERT INTO Unit VALUES (1, 1)");
+  db.exec("CREATE TABLE Places (place INTEGER PRIMARY KEY)");
+  RequestTranScope scope(RequestAccess::Writes);
+  rememberUnit();
+  ASSERT_EQ(execSql(DbFile::Main, "UPDATE Unit SET place = 3 WHERE id = 1").code, kOk);
+  failWrites("a value could not be read");
+  std::string error;
+  EXPECT_NE(keep(), kOk);
+  EXPECT_EQ(execSql(DbFile::Main, "SELECT place FROM Unit").code, kOk);
+  EXPECT_EQ(rightsWithdrawn(), "");
+  scope.finish(false, error);
+}
 }  // namespace

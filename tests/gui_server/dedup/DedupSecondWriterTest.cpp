@@ -43,9 +43,19 @@ struct Case {
   std::string reason;
   std::vector<std::string> tools;   // the MoveDir commands made, in order
   std::string left;                 // what the request left (left())
-  std::vector<std::string> audits;  // the records written
+  std::vector<std::string> audits = {};  // the records written
+  int user = kOperator;
+  std::vector<std::string> before = {};  // committed before the request
 };
 MM_PRINTS_CASE_NAME(Case)
+
+// The media agent rule on, and the viewer's right to manage media agent 22
+// (where the move puts the partitions).
+std::vector<std::string> ruleOnForViewer() {
+  return {"UPDATE MMConfigs SET value = 1 WHERE name = 'MMS2_CONFIG_CHECK_USER_MA_RIGHT'",
+          "INSERT INTO SecEntityRights (PrincipalType, PrincipalId, RightId, EntityCode, EntityId, DomainId) "
+          "VALUES (1, 6, 10, 2048, 22, 2)"};
+}
 
 std::vector<Case> cases() {
   const std::string noAgent = stopped("User [5] does not have the right to manage MediaAgent [22].");
@@ -58,6 +68,34 @@ std::vector<Case> cases() {
        {kNoMediaAgentRight}, 0, noAgent, {firstIcl}, "61:/ddb/q0 22 22|62:/ddb/p1 21 21"},
       {"move, the policy right taken at the first ICL update: the second partition stays", Kind::Move,
        {kNoPolicyRight}, 0, noPolicy, {firstIcl}, "61:/ddb/q0 22 22|62:/ddb/p1 21 21"},
+      // The right on the store was found through its copy: asked again on
+      // the copy the store is a store of when the request takes the turn
+      // back, whoever moved it.
+      {"move, the store moved to the copy of a policy the user may not change: the second partition stays",
+       Kind::Move, {"UPDATE archCopySIDBStore SET CopyId = 41 WHERE SIDBStoreId = 31"}, 0,
+       stopped("User [5] does not have the required right on entity [41]."), {firstIcl},
+       "61:/ddb/q0 22 22|62:/ddb/p1 21 21"},
+      {"move, the store moved to another copy of the same policy: both moved", Kind::Move,
+       {"UPDATE archCopySIDBStore SET CopyId = 12 WHERE SIDBStoreId = 31"}, 1, "",
+       {firstIcl, "-op updateicl -ict 2 -src /ddb/p1 -srcapid 62 -apathid 62"}, "61:/ddb/q0 22 22|62:/ddb/q1 22 22"},
+      {"move, the store's copy link removed: the request fails there", Kind::Move,
+       {"DELETE FROM archCopySIDBStore WHERE SIDBStoreId = 31"}, 0,
+       "Entity [31] was removed by another request meanwhile: nothing more was done.", {firstIcl},
+       "61:/ddb/q0 22 22|62:/ddb/p1 21 21"},
+      // The viewer's right on the copy is the media agent rule's: he
+      // manages media agent 21, on a data path of the copy's policy.
+      {"move through the media agent rule, nothing it rests on changed: both moved", Kind::Move,
+       {"UPDATE archGroup SET name = name WHERE id = 40"}, 1, "",
+       {firstIcl, "-op updateicl -ict 2 -src /ddb/p1 -srcapid 62 -apathid 62"}, "61:/ddb/q0 22 22|62:/ddb/q1 22 22",
+       {}, kViewer, ruleOnForViewer()},
+      {"move through the media agent rule, the media agent's data path removed: the second partition stays",
+       Kind::Move, {"DELETE FROM MMDataPath WHERE HostClientId = 21"}, 0,
+       stopped("User [6] does not have the required right on entity [11]."), {firstIcl},
+       "61:/ddb/q0 22 22|62:/ddb/p1 21 21", {}, kViewer, ruleOnForViewer()},
+      {"move through the media agent rule, the switch turned off: the second partition stays", Kind::Move,
+       {"UPDATE MMConfigs SET value = 0 WHERE name = 'MMS2_CONFIG_CHECK_USER_MA_RIGHT'"}, 0,
+       stopped("User [6] does not have the required right on entity [11]."), {firstIcl},
+       "61:/ddb/q0 22 22|62:/ddb/p1 21 21", {}, kViewer, ruleOnForViewer()},
       {"store add, no other writer: configured and labelled", Kind::Add, {}, 1, "",
        {"-op getcacheid -dst /ddb/new", "-op overwriteicl -ict 2 -srcapid 63 -apathid 63"}, "/ddb/new"},
       {"store add, both rights taken at the label look-up: nothing of the add stays", Kind::Add,
@@ -132,10 +170,11 @@ class DedupSecondWriter : public ::testing::TestWithParam<Case> {
 
 TEST_P(DedupSecondWriter, StopsWhereARightWasTakenAway) {
   const Case& c = GetParam();
+  for (const std::string& sql : c.before) db.exec(sql);
   Reply reply;
   {
     mm::test::WriterAtCall writer(c.writer.empty() ? 0 : 1, c.writer);
-    reply = run(mgr, c.kind == Kind::Move ? moveText() : storeAdd().text(), kOperator);
+    reply = run(mgr, c.kind == Kind::Move ? moveText() : storeAdd().text(), c.user);
     EXPECT_EQ(writer.committed(), !c.writer.empty());
   }
   EXPECT_EQ(reply.code, c.code) << reply.reason;

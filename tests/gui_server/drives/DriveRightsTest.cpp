@@ -119,27 +119,64 @@ TEST_P(DriveRights, RefusedLeavingNothing) {
 INSTANTIATE_TEST_SUITE_P(Requests, DriveRights, testing::ValuesIn(cases()), mm::test::CaseName());
 
 // An operation over several drives asks the right again before each
-// drive's call: the operator's rights revoked by another writer during the
-// first drive's call stop the request before the second drive is reached.
-// The first drive's call stays made; no record tells of an operation that
-// did not end.
+// drive's call, as the whole question: the library right, or the media
+// agent rule with the library's controllers and its switch, for the
+// library each drive lies in then.  Another writer changes what the right
+// rests on during the first drive's call: a revoked right, a controller
+// removed or the rule's switch turned off (for a user whose right is the
+// media agent rule's: he manages media agent 5, which controls library 1),
+// a drive moved to a library the user may not administer, or removed.  The
+// request stops before the second drive is reached; the first drive's call
+// stays made, and no record tells of an operation that did not end.  What
+// changes nothing the right rests on (a guard row) lets both calls go.
 struct RevokedCase {
   const char* name;
   std::vector<Element> elements;
   const char* operation;  // the hardware's operation for each drive
   std::string reply;
+  int user = kOperator;
+  std::vector<std::string> atCall = {"DELETE FROM SecEntityRights WHERE PrincipalId = 1"};
+  int callsMade = 1;  // of the drives' calls
 };
 
 MM_PRINTS_CASE_NAME(RevokedCase)
 
-const std::string kLibrary1Refused =
-    "The request was stopped: User [1] does not have the right to administer library [1]. What it did before this "
-    "point stays; nothing after it was done.";
+std::string stopped(const std::string& why) {
+  return "The request was stopped: " + why + " What it did before this point stays; nothing after it was done.";
+}
+
+const std::string kLibrary1Refused = stopped("User [1] does not have the right to administer library [1].");
+// The media agent rule's refusal for the viewer, who manages media agent 5.
+const std::string kViewerRefused = "User [3] does not have the right to administer library [1].";
+// What the media agent rule adds to a library right refused.
+std::string ruleRefused(int user) {
+  return "User [" + std::to_string(user) +
+         "] does not have the right to manage MediaAgent [0]. The user has no right to manage the MediaAgents of "
+         "this library.";
+}
+const std::string kRuleRefused =
+    stopped(kViewerRefused + ruleRefused(kViewer) + " The library has no MediaAgent that controls it.");
+const std::vector<Element> kResetBoth = {kLibrary1, kDrive11, drive(12), kPool1, op(12)};
 
 const RevokedCase kRevokedCases[] = {
-    {"reset drives", {kLibrary1, kDrive11, drive(12), kPool1, op(12)}, "resetDrive", "12 0 " + kLibrary1Refused},
+    {"reset drives", kResetBoth, "resetDrive", "12 0 " + kLibrary1Refused},
     {"unmount drives", {kLibrary1, kDrive11, drive(12), op(42)}, "physicalUnmountFromDrive",
      "42 0 " + kLibrary1Refused},
+    {"the second drive moved to a library the user does not administer", kResetBoth, "resetDrive",
+     "12 0 " + stopped("User [1] does not have the right to administer library [2]." + ruleRefused(kOperator) +
+                       " The library has no MediaAgent that controls it."),
+     kOperator,
+     {"UPDATE MMDrive SET MasterPoolId = 2 WHERE DriveId = 12"}},
+    {"the second drive removed", kResetBoth, "resetDrive",
+     "12 0 Entity [12] was removed by another request meanwhile: nothing more was done.", kOperator,
+     {"DELETE FROM MMDrive WHERE DriveId = 12"}},
+    {"through the media agent rule: nothing it rests on changed", kResetBoth, "resetDrive", "12 1", kViewer,
+     {"UPDATE MMLibrary SET LibraryName = LibraryName WHERE LibraryId = 2"}, 2},
+    {"through the media agent rule: the controller removed", kResetBoth, "resetDrive", "12 0 " + kRuleRefused,
+     kViewer, {"DELETE FROM MMLibraryController WHERE LibraryId = 1 AND ClientId = 5"}},
+    {"through the media agent rule: the switch turned off", kResetBoth, "resetDrive",
+     "12 0 " + stopped(kViewerRefused), kViewer,
+     {"UPDATE MMConfigs SET value = 0 WHERE name = 'MMS2_CONFIG_CHECK_USER_MA_RIGHT'"}},
 };
 
 class DriveRightsRevokedAtCall : public testing::TestWithParam<RevokedCase> {};
@@ -148,15 +185,31 @@ TEST_P(DriveRightsRevokedAtCall, TheNextDrivesCallIsNotMade) {
   const RevokedCase& c = GetParam();
   TestDb db;
   addFixture(db);
+  // The media agent rule on; media agent 5 controls library 1 and the
+  // viewer manages it.
+  db.exec("INSERT INTO MMConfigs (name, value, bExposeInGUI, nType, nMin, nMax, nConfigSubSystemId, fallBackValueName)"
+          " VALUES ('MMS2_CONFIG_CHECK_USER_MA_RIGHT', 1, 0, 1, 0, 1, 0, '')");
+  db.insert("MMLibraryController", {{"LibraryControllerId", 9}, {"LibraryId", 1}, {"ClientId", 5},
+                                    {"LibraryControllerName", std::string("lc9")}});
+  db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                {"PrincipalId", int{kViewer}},
+                                {"RightId", mm::security::kRightManage},
+                                {"EntityCode", mm::security::kEntityMediaAgent},
+                                {"EntityId", 5},
+                                {"DomainId", int64_t{mm::security::kLocalDomionId}}});
   hardware(c.operation, "", 0, "done");
-  mm::test::WriterAtCall revoke(1, {"DELETE FROM SecEntityRights WHERE PrincipalId = " + std::to_string(kOperator)});
+  mm::test::WriterAtCall other(1, c.atCall);
   EvMediaMgr mgr;
-  const mm::test::HostCallRun run = mm::test::callHost(mgr, kControlHandler, kOperator, request(c.elements));
-  EXPECT_EQ(revoke.calls(), 1);
+  const mm::test::HostCallRun run = mm::test::callHost(mgr, kControlHandler, c.user, request(c.elements));
+  EXPECT_TRUE(other.committed());
   EXPECT_EQ(repliesOf(run), std::vector<std::string>{c.reply});
-  EXPECT_TRUE(run.exitsFailed());
-  EXPECT_EQ(mm::test::madeCallTexts(db), std::vector<std::string>{std::string("LibraryHardware ") + c.operation + " 11"});
-  EXPECT_TRUE(mm::test::auditTexts(db).empty());
+  EXPECT_EQ(run.exitsFailed(), c.callsMade == 1);
+  std::vector<std::string> calls;
+  for (int drive : {11, 12})
+    if (static_cast<int>(calls.size()) < c.callsMade)
+      calls.push_back(std::string("LibraryHardware ") + c.operation + " " + std::to_string(drive));
+  EXPECT_EQ(mm::test::madeCallTexts(db), calls);
+  if (c.callsMade == 1) EXPECT_TRUE(mm::test::auditTexts(db).empty());
   EXPECT_EQ(mm::db::openTranCount(), 0u);
 }
 

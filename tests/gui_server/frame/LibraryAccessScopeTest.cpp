@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "libraries/LibraryControlFixture.h"
 #include "support/CaseNames.h"
@@ -251,39 +252,64 @@ TEST(ScopeManage, AdmitManageOfAsksTheStoredLibrary) {
 
 // A pass holds for the turn it was asked in.  Once the request transaction
 // ended (an outside call: another writer may commit before the request goes
-// on), the frame asks every right behind a pass again, and where each
-// checked entity lies, when the request takes the turn back: a right
-// another writer revoked there, or an entity it moved to a library the
-// request was not admitted for, stops the request at its next statement
-// (no write and no acting call goes after it), and rightsWithdrawn() says
-// why; a right and a place that stayed still cover.
+// on), the frame asks every right behind a pass again, and the right on
+// each checked entity where it lies now, when the request takes the turn
+// back: a right another writer revoked there, or an entity it moved to a
+// library the user may not use (that library's refusal), stops the
+// request at its next statement (no write and no acting call goes after
+// it), and rightsWithdrawn() says why; an entity another writer removed
+// ends it as a failure.  A right and a place that stayed still cover, and
+// so does an entity the request moved or removed itself, or that another
+// writer moved to a library the user may use.
 struct AgainCase {
   const char* name;
   int user;
   long guardedLibrary;  // 0: the domain guard
-  const char* atCall;   // committed by another writer at the call; "" none
+  std::vector<std::string> atCall;  // committed by another writer at the call (?1 the user)
   Target kind;
   long id;
   std::string withdrawn;  // "": the check after the call passes
   bool within = false;    // asked with checkWithin the guarded library
+  const char* own = "";   // the request's own change before the call
+  bool failure = false;   // the stop is a failure, not a refusal
+  // The scope's own check passes again after the call (an entity moved out
+  // of the libraries the scope admitted is refused there, by the area).
+  bool checkPassesAgain = true;
 };
 
 MM_PRINTS_CASE_NAME(AgainCase)
 
 constexpr const char* kRevoke = "DELETE FROM SecEntityRights WHERE PrincipalId = ?1";
 constexpr const char* kDriveMoved = "UPDATE MMDrive SET MasterPoolId = 2 WHERE DriveId = 31 AND ?1 > 0";
+constexpr const char* kDriveRemoved = "DELETE FROM MMDrive WHERE DriveId = 31 AND ?1 > 0";
+// The user's right on library 1 given on library 2 too.
+constexpr const char* kRightOnLibrary2 =
+    "INSERT INTO SecEntityRights (PrincipalType, PrincipalId, RightId, EntityCode, EntityId, DomainId) "
+    "SELECT PrincipalType, PrincipalId, RightId, EntityCode, 2, DomainId FROM SecEntityRights "
+    "WHERE PrincipalId = ?1 AND EntityId = 1";
+const std::string kDriveGone = "Entity [31] was removed by another request meanwhile: nothing more was done.";
 
 const AgainCase kAgainCases[] = {
-    {"a library right kept across the call", kOperator, 1, "", Target::Drive, 31, ""},
-    {"a library right revoked at the call", kOperator, 1, kRevoke, Target::Drive, 31, noRight(kOperator, 1)},
-    {"a library right revoked at the call, within the library", kOperator, 1, kRevoke, Target::SpareGroup, 41,
+    {"a library right kept across the call", kOperator, 1, {}, Target::Drive, 31, ""},
+    {"a library right revoked at the call", kOperator, 1, {kRevoke}, Target::Drive, 31, noRight(kOperator, 1)},
+    {"a library right revoked at the call, within the library", kOperator, 1, {kRevoke}, Target::SpareGroup, 41,
      noRight(kOperator, 1), true},
-    {"the domain's right kept across the call", kDomainAdmin, 0, "", Target::Library, 2, ""},
-    {"the domain's right revoked at the call", kDomainAdmin, 0, kRevoke, Target::Library, 2,
+    {"the domain's right kept across the call", kDomainAdmin, 0, {}, Target::Library, 2, ""},
+    {"the domain's right revoked at the call", kDomainAdmin, 0, {kRevoke}, Target::Library, 2,
      noRight(kDomainAdmin, 0)},
-    {"a checked drive moved to another library at the call", kOperator, 1, kDriveMoved, Target::Drive, 31,
-     elsewhere(31, 1, 2)},
-    {"a checked drive moved under the domain's right", kDomainAdmin, 0, kDriveMoved, Target::Drive, 31, ""},
+    {"a checked drive moved at the call to a library the user may not use", kOperator, 1, {kDriveMoved},
+     Target::Drive, 31, noRight(kOperator, 2)},
+    {"a checked drive moved at the call to a library the user may use", kOperator, 1,
+     {kRightOnLibrary2, kDriveMoved}, Target::Drive, 31, "", false, "", false, false},
+    {"a checked drive moved under the domain's right", kDomainAdmin, 0, {kDriveMoved}, Target::Drive, 31, ""},
+    {"a checked drive removed at the call", kOperator, 1, {kDriveRemoved}, Target::Drive, 31, kDriveGone, false, "",
+     true},
+    {"a checked drive removed at the call, under the domain's right", kDomainAdmin, 0, {kDriveRemoved},
+     Target::Drive, 31, kDriveGone, false, "", true},
+    {"a checked drive the request moved itself to a library the user may not use", kOperator, 1, {}, Target::Drive,
+     31, "", false, "UPDATE MMDrive SET MasterPoolId = 2 WHERE DriveId = 31", false, false},
+    {"a checked drive the request removed itself", kOperator, 1, {}, Target::Drive, 31, "", false,
+     "DELETE FROM MMDrive WHERE DriveId = 31", false, false},
 };
 
 class ScopeAfterACall : public testing::TestWithParam<AgainCase> {};
@@ -297,17 +323,24 @@ TEST_P(ScopeAfterACall, TheFrameAsksItsPassesAgain) {
     return c.within ? r.scope.checkWithin(c.kind, c.id, c.guardedLibrary, r.who) : r.scope.check(c.kind, c.id, r.who);
   };
   ASSERT_FALSE(check());
+  if (*c.own != '\0') {
+    ASSERT_EQ(mm::db::execSql(mm::db::DbFile::Main, c.own).code, mm::db::kOk);
+  }
   std::string error;
   ASSERT_EQ(mm::db::beforeOutsideCall(false, true, error), mm::db::OutsideCall::Go) << error;
-  if (*c.atCall != '\0') {
-    std::thread([&c] {
-      EXPECT_EQ(mm::db::execSql(mm::db::DbFile::Main, c.atCall, {int64_t{c.user}}).code, mm::db::kOk);
-    }).join();
-  }
-  const mm::request::Refusal refused = check();
+  std::thread([&c] {
+    for (const std::string& sql : c.atCall)
+      EXPECT_EQ(mm::db::execSql(mm::db::DbFile::Main, sql, {int64_t{c.user}}).code, mm::db::kOk) << sql;
+  }).join();
+  // The request's next statement takes the turn back.
+  ASSERT_EQ(mm::db::execSql(mm::db::DbFile::Main, "SELECT 1").code, mm::db::kOk);
   EXPECT_EQ(mm::db::rightsWithdrawn(), c.withdrawn);
+  EXPECT_EQ(mm::db::stoppedAsFailure(), c.failure);
   if (c.withdrawn.empty()) {
-    EXPECT_FALSE(refused) << refused.text();
+    if (c.checkPassesAgain) {
+      const mm::request::Refusal refused = check();
+      EXPECT_FALSE(refused) << refused.text();
+    }
   } else {
     // Stopped: no write and no call that acts goes any more; one that
     // takes back what the request did still goes.

@@ -112,8 +112,71 @@ std::vector<std::string> picked(TestDb& db) {
 
 const std::string kRunTask = "RemoteService convertToTask JobManager: [\"77\",\"2\",\"0\",\"1\",\"1\",\"4\"]";
 
+// Medium 21 moved to library 2's spare group 6 (145), then an operation on
+// library 1: the frame asks the medium's right where the request's own move
+// left it, so the request goes on (the domain's administrator, and the
+// operator who administers library 2 too).
+const std::vector<Element> kMoveToLibrary2 = {kDomain, kLibrary1, medium(21), i32(8272, 2), i32(4111, 6), op(145)};
+const std::string kMovedRecord =
+    "540000b4 9/1 " + kLibraryOne + " 550000c0[Disk library one] 550000c1[disk scratch]";
+
+std::vector<Element> afterTheMove(std::vector<Element> then) {
+  std::vector<Element> all = kMoveToLibrary2;
+  all.insert(all.end(), then.begin(), then.end());
+  return all;
+}
+
+void moveTarget(TestDb& db) {
+  db.insert("MMSpareGroup", {{"SpareGroupId", 6}, {"SpareGroupName", std::string("disk scratch")}, {"LibraryId", 2},
+                             {"SpareGroupType", 2}, {"ExternalGUID", std::string()}});
+  hardware("getNewMediaSlotMap", 0, "9 N8\n");
+  hardware("identifyNewMediaBySlotId", 0);
+}
+
+std::vector<Case> moveThenOperate() {
+  std::vector<Case> out;
+  struct Names {
+    int user;
+    const char* identify;
+    const char* inventory;
+  };
+  const Names users[] = {
+      {kDomainAdmin, "145 then 35 by barcode, by the domain's administrator",
+       "145 then 74, by the domain's administrator"},
+      {kOperator, "145 then 35 by barcode, by the administrator of both libraries",
+       "145 then 74, by the administrator of both libraries"},
+  };
+  for (const auto& [user, identify, inventory] : users) {
+    const auto prepare = [user = user](TestDb& db) {
+      moveTarget(db);
+      if (user == kOperator) grant(db, kOperator, mm::security::kRightAdminister, mm::security::kEntityLibrary, 2);
+    };
+    out.push_back({identify, user,
+                   afterTheMove({barcode("N8"), op(35)}),
+                   {"35 1"},
+                   {kMovedRecord, "5400002c 9/1 " + kLibraryOne + " 55000005[B1, N8]"},
+                   {},
+                   prepare,
+                   [](TestDb& db) {
+                     EXPECT_EQ(db.committedCount("MMMedia", "MediaId = 21 AND LibraryId = 2"), 1);
+                     EXPECT_EQ(calls(db), (std::vector<std::string>{
+                                              "LibraryHardware getNewMediaSlotMap 1: [\"1\"]",
+                                              "LibraryHardware identifyNewMediaBySlotId 1: [\"0\",\"0\",\"1\",\"9\"]"}));
+                   }});
+    out.push_back({inventory, user, afterTheMove({op(74)}), {"74 1"}, {kMovedRecord}, {}, prepare,
+                   [](TestDb& db) { EXPECT_EQ(db.committedCount("MMMedia", "MediaId = 21 AND LibraryId = 2"), 1); }});
+  }
+  // The migration of library 1's spare media names medium 21, which the
+  // request itself moved out of library 1: its own check refuses it, and
+  // nothing of the request stays (it kept nothing before).
+  out.push_back({"145 then 45 of the medium moved away", kDomainAdmin, afterTheMove({i32(8272, 2), op(45)}),
+                 {"45 0 Medium [21] is not in library [1]: it is in library [2]."}, {}, {}, moveTarget});
+  return out;
+}
+
 std::vector<Case> cases() {
-  return {
+  std::vector<Case> out = moveThenOperate();
+  const std::vector<Case> rest = {
       // Identification of new media (35).
       {"35 with slots on a library without a barcode reader submits an inventory task",
        kOperator,
@@ -677,6 +740,8 @@ std::vector<Case> cases() {
        [](TestDb& db) { prefetchHost(db, "vtl1.local"); },
        [](TestDb& db) { EXPECT_EQ(calls(db), std::vector<std::string>{}); }},
   };
+  out.insert(out.end(), rest.begin(), rest.end());
+  return out;
 }
 
 class MediaControlTasksTest : public testing::TestWithParam<Case> {};

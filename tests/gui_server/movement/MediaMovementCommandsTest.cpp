@@ -351,11 +351,12 @@ TEST_F(MediaMovementCommands, AnUpdateTheServiceRefusesOnlyInforms) {
   EXPECT_TRUE(log.contains("the call only informs"));
 }
 
-// Where each medium lies is asked again whenever the request takes the
-// write turn back: medium 202 moved to shelf library 2, whose media alice
-// may not move, by another writer while the request makes medium 201's
-// call.  Medium 201's command and its record (naming medium 201) stay; 202
-// is not commanded, and the reply says both.
+// The right on each medium is asked again where it lies whenever the
+// request takes the write turn back: medium 202 moved to shelf library 2,
+// whose media alice may not move, by another writer while the request
+// makes medium 201's call.  Medium 201's command and its record (naming
+// medium 201) stay; 202 is not commanded, and the reply says both, with
+// shelf library 2's refusal.
 TEST_F(MediaMovementCommands, AMediumMovedOutOfTheUsersLibrariesDuringTheCommandIsNotCommanded) {
   serviceAnswers(db);
   mm::test::WriterAtCall move(2, {"UPDATE MMMedia SET LibraryId = 2 WHERE MediaId = 202"});
@@ -364,14 +365,96 @@ TEST_F(MediaMovementCommands, AMediumMovedOutOfTheUsersLibrariesDuringTheCommand
   EXPECT_TRUE(move.committed());
   EXPECT_EQ(mm::test::repliesOf(run),
             std::vector<std::string>{"2 0 Action [9]: the command ran on media [B201]; medium [202] and the media "
-                                     "listed after it were not commanded: Medium [202] is not in library [1]: it "
-                                     "is in library [2]."});
+                                     "listed after it were not commanded: User [5] does not have the right to "
+                                     "move the media of library [2]."});
   EXPECT_TRUE(run.exitsFailed());
   EXPECT_EQ(mm::test::madeCallTextsWithArguments(db), (std::vector<std::string>{kUpdate, actionCommand(128, 9, 201, 0)}));
   // The record names the medium commanded, never the one stopped at.
   EXPECT_EQ(mm::test::auditTexts(db), std::vector<std::string>{"540000a0 46/201 55000140[9] 55000005[B201]"});
   EXPECT_EQ(db.committedCount("MMMedia", "MediaId = 202 AND LibraryId = 2"), 1);
 }
+
+// The policy right on each unit is asked again where the unit lies when
+// the request takes the turn back after a call: another writer moves a
+// unit's row to another policy, or removes it, during the first unit's
+// call.  A unit moved to a policy alice may not manage stops the request
+// with that policy's refusal; one removed ends it as a failure that says
+// so; one moved to a policy she manages is commanded there.  The units
+// commanded before stay with their records; nothing is commanded after.
+struct UnitMovedCase {
+  const char* name;
+  std::vector<Element> elements;
+  int point;  // the call the other writer commits at
+  std::vector<std::string> atCall;
+  std::string reply;
+  std::vector<std::string> calls;
+  std::vector<std::string> audits;
+};
+
+MM_PRINTS_CASE_NAME(UnitMovedCase)
+
+const std::string kStayed =
+    "The commands run before this failure stay with their records; the rest of the request was not commanded: ";
+const std::string kRow70 = "5400009f 21/10 55000140[7] 55000019[B201]";
+// Policy 12, which alice manages.
+const std::vector<std::string> kPolicy12 = {
+    "INSERT INTO HMPolicy (PolicyId, PolicyName) VALUES (12, 'Managed')",
+    "INSERT INTO SecEntityRights (PrincipalType, PrincipalId, RightId, EntityCode, EntityId, DomainId) "
+    "VALUES (1, 5, 10, 2052, 12, 2)"};
+
+std::vector<std::string> with(std::vector<std::string> first, const std::string& last) {
+  first.push_back(last);
+  return first;
+}
+
+const UnitMovedCase kUnitMovedCases[] = {
+    {"a history row moved to a policy alice may not manage", {i32(8477, 70), i32(8477, 71), i32(4001, 97)}, 1,
+     {"UPDATE HMHistory SET PolicyId = 11 WHERE HistoryId = 71"},
+     "97 0 " + kStayed + "User [5] does not have the required right on entity [11].", {historyCommand(64, 0, 70)},
+     {kRow70}},
+    {"a history row removed", {i32(8477, 70), i32(8477, 71), i32(4001, 97)}, 1,
+     {"DELETE FROM HMHistory WHERE HistoryId = 71"},
+     "97 0 " + kStayed + "Media movement history entry [71] does not exist.", {historyCommand(64, 0, 70)},
+     {kRow70}},
+    {"a history row moved to a policy alice manages", {i32(8477, 70), i32(8477, 71), i32(4001, 97)}, 1,
+     with(kPolicy12, "UPDATE HMHistory SET PolicyId = 12 WHERE HistoryId = 71"), "97 1",
+     {historyCommand(64, 0, 70), historyCommand(64, 0, 71)},
+     {kRow70, "5400009f 21/12 55000140[7] 55000019[B202]"}},
+    {"an action moved to a policy alice may not manage", {i32(8460, 9), i32(2250, 201), i32(2250, 202), i32(4001, 2)},
+     2, {"UPDATE HMAction SET PolicyId = 11 WHERE ActionId = 9"},
+     "2 0 Action [9]: the command ran on media [B201]; medium [202] and the media listed after it were not "
+     "commanded: User [5] does not have the required right on entity [11].",
+     {kUpdate, actionCommand(128, 9, 201, 0)}, {"540000a0 46/201 55000140[9] 55000005[B201]"}},
+    {"an action removed", {i32(8460, 9), i32(2250, 201), i32(2250, 202), i32(4001, 2)}, 2,
+     {"DELETE FROM HMAction WHERE ActionId = 9"},
+     "2 0 Action [9]: the command ran on media [B201]; medium [202] and the media listed after it were not "
+     "commanded: Media movement action [9] does not exist.",
+     {kUpdate, actionCommand(128, 9, 201, 0)}, {"540000a0 46/201 55000140[9] 55000005[B201]"}},
+    {"an action moved to a policy alice manages", {i32(8460, 9), i32(2250, 201), i32(2250, 202), i32(4001, 2)}, 2,
+     with(kPolicy12, "UPDATE HMAction SET PolicyId = 12 WHERE ActionId = 9"), "2 1",
+     {kUpdate, actionCommand(128, 9, 201, 0), actionCommand(128, 9, 202, 0)},
+     {"540000a0 46/201 55000140[9] 55000005[B201]", "540000a0 46/202 55000140[9] 55000005[B202]"}},
+};
+
+class UnitMovedAtCall : public testing::TestWithParam<UnitMovedCase> {};
+
+TEST_P(UnitMovedAtCall, TheRightIsAskedWhereTheUnitLiesNow) {
+  const UnitMovedCase& c = GetParam();
+  mm::test::TestDb db;
+  addMovementFixture(db);
+  serviceAnswers(db);
+  EvMediaMgr mgr;
+  mm::test::WriterAtCall other(c.point, c.atCall);
+  const HostCallRun run = mm::test::callHost(mgr, c.elements.front().first == 8477 ? kHistory : kAction, kAlice,
+                                             mm::test::request(c.elements));
+  EXPECT_TRUE(other.committed());
+  EXPECT_EQ(mm::test::repliesOf(run), std::vector<std::string>{c.reply});
+  EXPECT_EQ(run.exitsFailed(), c.reply.find(" 0 ") != std::string::npos);
+  EXPECT_EQ(mm::test::madeCallTextsWithArguments(db), c.calls);
+  EXPECT_EQ(mm::test::auditTexts(db), c.audits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, UnitMovedAtCall, testing::ValuesIn(kUnitMovedCases), mm::test::CaseName());
 
 // The policy right is asked again after each outside call before the next
 // command: alice's right on policy 10 revoked by another writer at the
