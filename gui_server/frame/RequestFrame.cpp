@@ -4,6 +4,7 @@
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/EvMediaMgr_xmlfailure.h"
 #include "gui_server/frame/RequestRefusal.h"
+#include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/RequestGrants.h"
@@ -40,12 +41,7 @@ bool RequestFrame::settle(const std::function<bool()>& failed, std::string* xmlT
     EvDebug(kTag).Error(kTag, "the request was stopped by a right withdrawn meanwhile: %s", stopped.c_str());
     if (mgr_.answeredWithFailure()) return false;
     replies_.drop();
-    const Identity who = mgr_.identity();
-    if (mm::db::rightsUnread()) {
-      answerFailure(xmlText, typeCode, locText(kMsgDatabaseFailure, who.locale), false);
-    } else {
-      answerFailure(xmlText, typeCode, locText(kMsgRequestStopped, who.locale, stopped), true);
-    }
+    answerFailure(xmlText, typeCode, stopText(mgr_.identity().locale), true);
     return false;
   }
   if (ended == 0) return true;

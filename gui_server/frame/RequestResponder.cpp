@@ -7,6 +7,7 @@
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/EvMediaMgr_xmlfailure.h"
 #include "platform/db/RequestGrants.h"
+#include "platform/db/RequestTran.h"
 #include "platform/mm/KVMMbase.h"
 #include "platform/mmdb/MMS2BaseError.h"
 #include "platform/msg/MessageNames.h"
@@ -23,10 +24,13 @@ std::string Responder::failureWording(const std::string& text) const {
   return mm::request::failureWording(text, identity_.locale);
 }
 
+std::string stopText(unsigned long locale) {
+  return locText(mm::db::stopTookBack() ? kMsgRequestStoppedTookBack : kMsgRequestStopped, locale,
+                 mm::db::rightsWithdrawn());
+}
+
 std::string failureWording(const std::string& text, unsigned long locale) {
-  const std::string& stopped = mm::db::rightsWithdrawn();
-  if (stopped.empty() || mm::db::rightsUnread()) return text;
-  return locText(kMsgRequestStopped, locale, stopped);
+  return mm::db::rightsWithdrawn().empty() ? text : stopText(locale);
 }
 
 bool Responder::answerFailureSayingWhatStayed(unsigned long code, const std::string& text) {

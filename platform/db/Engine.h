@@ -23,6 +23,7 @@
 namespace mm::db::detail {
 
 struct ThreadState;
+class RequestShare;
 class Cursor;
 struct CursorState;
 
@@ -195,6 +196,14 @@ struct ThreadState {
   // read again (GRANTUNREAD); empty while it was not.
   std::string grantWithdrawn;
   bool grantUnread = false;
+  // True once the stopped request took back, after its stop, something it
+  // had done: an undoing outside call went, or rows it wrote after the stop
+  // were committed (RequestTran.h, stopTookBack).
+  bool tookBackAfterStop = false;
+  // What the writing request shares with the threads it hands work to
+  // (RequestWorkers.h): made by its outermost scope, also the thread's
+  // request link (platform/sys/RequestingUser.h) while the scope lasts.
+  std::shared_ptr<RequestShare> share;
 
   ~ThreadState();
   // Closes every connection; open frames end with CAUSE (kErrReopened).
@@ -254,6 +263,15 @@ int refuseUnwritable(Connection& main, std::string& error);
 // no longer end as a success.  REGRANT Unread: WHY is a failure to read,
 // not a refusal.  Returns kErrRightsWithdrawn, with ERROR the reason.
 int stopForWithdrawnGrant(ThreadState& ts, Regrant regrant, const std::string& why, std::string& error);
+
+// On the thread of TS's writing request, before a call that acts or a
+// hand-over of work: a stop a worker found is taken over; when the
+// request's transaction ended since its grants were last asked and no
+// statement took the turn back, they are asked again in a turn of their
+// own (a turn that cannot begin stops the request: the database is busy).
+// True when the request may go on (it was not stopped, or it is no writing
+// request); else false with ERROR the stop's reason.
+bool mayActNow(ThreadState& ts, std::string& error);
 
 // Before a statement runs on CONN: when CONN is the thread's write
 // connection and a request scope is open with no transaction, a writing

@@ -298,7 +298,7 @@ TEST_P(ScopeAfterACall, TheFrameAsksItsPassesAgain) {
   };
   ASSERT_FALSE(check());
   std::string error;
-  ASSERT_EQ(mm::db::beforeOutsideCall(false, true, error), mm::db::OutsideCall::Go) << error;
+  ASSERT_EQ(mm::db::beforeOutsideCall(false, mm::db::CallKind::Acts, error), mm::db::OutsideCall::Go) << error;
   if (*c.atCall != '\0') {
     std::thread([&c] {
       EXPECT_EQ(mm::db::execSql(mm::db::DbFile::Main, c.atCall, {int64_t{c.user}}).code, mm::db::kOk);
@@ -313,9 +313,9 @@ TEST_P(ScopeAfterACall, TheFrameAsksItsPassesAgain) {
     // takes back what the request did still goes.
     EXPECT_EQ(mm::db::execSql(mm::db::DbFile::Main, "UPDATE MMDrive SET MasterPoolId = MasterPoolId").code,
               mm::db::kErrRightsWithdrawn);
-    EXPECT_EQ(mm::db::beforeOutsideCall(false, true, error), mm::db::OutsideCall::Withdrawn);
+    EXPECT_EQ(mm::db::beforeOutsideCall(false, mm::db::CallKind::Acts, error), mm::db::OutsideCall::Withdrawn);
     EXPECT_EQ(error, c.withdrawn);
-    EXPECT_EQ(mm::db::beforeOutsideCall(false, false, error), mm::db::OutsideCall::Go);
+    EXPECT_EQ(mm::db::beforeOutsideCall(false, mm::db::CallKind::Informs, error), mm::db::OutsideCall::Go);
   }
   EXPECT_EQ(tran.finish(false, error), 0) << error;
 }

@@ -4,7 +4,8 @@
 // moved" mark (a named commit point) and the stop of its engine (an outside
 // call).  A storage right taken away there stops the check at that point:
 // nothing after it is changed, no later call that acts is made, the jobs it
-// suspended are resumed and its mark cleared.  A partition another writer
+// suspended are resumed and its mark cleared, which its reply says were
+// taken back by its failure handling.  A partition another writer
 // moved there (the stale console's case, come up after the checks) is not
 // overwritten: the move stops as a refusal and the other writer's folder
 // stays.  Without the other writer the move is served, its record naming
@@ -31,7 +32,9 @@ using At = WriterAtCall::At;
 
 constexpr int kStorageUser = 36;
 
-std::string stopped(const std::string& why) { return locText(0x230007a0, 0, why); }
+// The stop of a request whose failure handling took back what it did (the
+// jobs it suspended woken, its mark cleared).
+std::string stopped(const std::string& why) { return locText(0x230007a1, 0, why); }
 
 const std::string kSuspended = "UPDATE JMJobInfo SET state = 5 WHERE jobId = 77";
 const std::string kRevoke = "DELETE FROM SecCapabilities WHERE PrincipalId = 36";
