@@ -39,7 +39,12 @@ bool RequestFrame::settle(const std::function<bool()>& failed, std::string* xmlT
     // already (the Responder words it as the stop); one that answered
     // nothing, or a success, is answered here instead.
     EvDebug(kTag).Error(kTag, "the request was stopped by a right withdrawn meanwhile: %s", stopped.c_str());
-    if (mgr_.answeredWithFailure()) return false;
+    if (mgr_.answeredWithFailure()) {
+      // An answer worded before the failure handling was done says now what
+      // that took back.
+      if (xmlText != nullptr) rewordStop(*xmlText, mgr_.identity().locale);
+      return false;
+    }
     replies_.drop();
     answerFailure(xmlText, typeCode, stopText(mgr_.identity().locale), true);
     return false;

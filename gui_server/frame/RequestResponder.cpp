@@ -29,6 +29,38 @@ std::string stopText(unsigned long locale) {
                  mm::db::rightsWithdrawn());
 }
 
+namespace {
+
+// What follows the stop's reason in message ID's text in LOCALE, as an XML
+// attribute holds it.
+std::string stopTail(unsigned long id, unsigned long locale) {
+  constexpr char kReason[] = "\x01";
+  const std::string whole = locText(id, locale, std::string(kReason));
+  const size_t at = whole.find(kReason);
+  std::string tail;
+  for (const char c : at == std::string::npos ? std::string() : whole.substr(at + 1)) {
+    switch (c) {
+      case '&': tail += "&amp;"; break;
+      case '<': tail += "&lt;"; break;
+      case '>': tail += "&gt;"; break;
+      case '"': tail += "&quot;"; break;
+      default: tail += c;
+    }
+  }
+  return tail;
+}
+
+}  // namespace
+
+void rewordStop(std::string& text, unsigned long locale) {
+  if (mm::db::rightsWithdrawn().empty() || !mm::db::stopTookBack()) return;
+  const std::string stale = stopTail(kMsgRequestStopped, locale);
+  const std::string current = stopTail(kMsgRequestStoppedTookBack, locale);
+  if (stale.empty()) return;
+  for (size_t at = text.find(stale); at != std::string::npos; at = text.find(stale, at + current.size()))
+    text.replace(at, stale.size(), current);
+}
+
 std::string failureWording(const std::string& text, unsigned long locale) {
   return mm::db::rightsWithdrawn().empty() ? text : stopText(locale);
 }

@@ -155,5 +155,10 @@ std::string failureWording(const std::string& text, unsigned long locale);
 // platform/db/RequestTran.h, stopTookBack).  REQUIRES: the request was
 // stopped (mm::db::rightsWithdrawn() is not empty).
 std::string stopText(unsigned long locale);
+// TEXT, an answer in LOCALE worded before the stopped request's failure
+// handling was done (its XML form, as a serialized answer holds it), with
+// each "what stays" of the stop's text made the current one: "... except
+// what its failure handling took back ..." once that took something back.
+void rewordStop(std::string& text, unsigned long locale);
 
 }  // namespace mm::request

@@ -2,12 +2,12 @@
 // written through the held records of the data layer, so that an event
 // shares the fate of the transaction it was raised in.
 //
-// An event that reports a failure of the request (raised at once) while the
-// request stands stopped and its failure handling has not yet undone to its
-// last commit point is not raised, only logged: the failure it would report
-// is the stop's (a tool call not made, a write refused), and the request's
-// reply says the request was stopped (platform/db/RequestTran.h,
-// stoppedAwaitingUndo).
+// An event that reports a failure of the request (raised at once) right after
+// an outside call the request's stop kept from being made, before any other
+// call or the undo of its failure handling, is not raised, only logged: the
+// failure it would report (a tool that did not run) is that call's not being
+// made, and the request's reply says it was stopped
+// (platform/db/RequestTran.h, lastCallNotMade).
 #include <ctime>
 
 #include <nlohmann/json.hpp>
@@ -23,8 +23,8 @@
 int EvEvent::raise(const char* severity, int messageId, long long value64, int value32) {
   const std::string text = mm::log::locText(static_cast<unsigned long>(static_cast<unsigned int>(messageId)),
                                             getLocaleId(), arguments_);
-  if (atOnce_ && mm::db::stoppedAwaitingUndo()) {
-    Error("EvEvent::raise", "event 0x%08x not raised: the request was stopped (%s), so what it reports was not done: %s",
+  if (atOnce_ && mm::db::lastCallNotMade()) {
+    Error("EvEvent::raise", "event 0x%08x not raised: its call was not made, the request was stopped (%s): %s",
           static_cast<unsigned int>(messageId), mm::db::rightsWithdrawn().c_str(), text.c_str());
     return 0;
   }

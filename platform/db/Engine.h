@@ -200,6 +200,9 @@ struct ThreadState {
   // had done: an undoing outside call went, or rows it wrote after the stop
   // were committed (RequestTran.h, stopTookBack).
   bool tookBackAfterStop = false;
+  // True while the request's last outside call was not made because it was
+  // stopped, and it made none since (RequestTran.h, lastCallNotMade).
+  bool lastCallNotMade = false;
   // What the writing request shares with the threads it hands work to
   // (RequestWorkers.h): made by its outermost scope, also the thread's
   // request link (platform/sys/RequestingUser.h) while the scope lasts.

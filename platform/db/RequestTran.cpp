@@ -118,9 +118,9 @@ constexpr unsigned long kMsgDatabaseFailure = 0x230001e3;
 void stopForFailedTurn(ThreadState& ts, int code, const std::string& error) {
   mm::log::write(mm::log::Level::Error, "mm::db::RequestTran",
                  "the turn in which the request's rights were to be asked again could not begin: " + error);
+  const unsigned long reason = code == kErrBusy ? kMsgDatabaseBusy : kMsgDatabaseFailure;
   std::string ignored;
-  stopForWithdrawnGrant(ts, Regrant::Unread, mm::log::locText(code == kErrBusy ? kMsgDatabaseBusy : kMsgDatabaseFailure, 0, {}),
-                        ignored);
+  stopForWithdrawnGrant(ts, Regrant::Unread, mm::log::locText(reason, 0, {}), ignored);
 }
 
 // A stop one of the request's workers found (RequestWorkers.h), taken over
@@ -335,6 +335,7 @@ RequestTranScope::~RequestTranScope() {
     ts.grantWithdrawn.clear();
     ts.grantUnread = false;
     ts.tookBackAfterStop = false;
+    ts.lastCallNotMade = false;
     if (ts.share) mm::sys::setRequestLink(nullptr);
     ts.share.reset();
   }
@@ -446,6 +447,8 @@ int undoToCommitPoint(std::string& error) {
     ts.workLost = true;
     ts.writesRefused.clear();
   }
+  // What the failure handling meets from here on is its own.
+  ts.lastCallNotMade = false;
   // A request stopped by a withdrawn grant may now write what must stay
   // after its failure; it stays stopped (rightsWithdrawn).
   if (code == kOk && ts.beginFailedCode == kErrRightsWithdrawn) {
@@ -466,7 +469,10 @@ OutsideCall beforeOutsideCall(bool allowed, CallKind kind, std::string& error) {
       return OutsideCall::Withdrawn;
   }
   if (ts == nullptr) return OutsideCall::Go;
-  if (kind == CallKind::Acts && writingRequest && !detail::mayActNow(*ts, error)) return OutsideCall::Withdrawn;
+  if (kind == CallKind::Acts && writingRequest && !detail::mayActNow(*ts, error)) {
+    ts->lastCallNotMade = true;
+    return OutsideCall::Withdrawn;
+  }
   if (writingRequest && !ts->writesRefused.empty()) {
     // Its writes are refused, so nothing it decided since may stand: the
     // transaction is undone (as the commit before the call would undo it),
@@ -479,13 +485,15 @@ OutsideCall beforeOutsideCall(bool allowed, CallKind kind, std::string& error) {
     }
   }
   if (!ts->frames.empty()) {
-    if (detail::requestFrame(*ts) != 0 || ts->frames.size() != 1) return allowed ? OutsideCall::Go : OutsideCall::Refused;
+    if (detail::requestFrame(*ts) != 0 || ts->frames.size() != 1)
+      return allowed ? OutsideCall::Go : OutsideCall::Refused;
     if (detail::endRequestTran(*ts, true, error, {fault::CommitPoint::Kind::OutsideCall}) != kOk)
       return OutsideCall::Failed;
   }
   // A call that takes back what a stopped request did is what its failure
   // handling took back (stopTookBack).
   if (kind == CallKind::Undoes && writingRequest && !ts->grantWithdrawn.empty()) ts->tookBackAfterStop = true;
+  ts->lastCallNotMade = false;
   return OutsideCall::Go;
 }
 
@@ -498,9 +506,9 @@ bool stopTookBack() {
          (detail::requestFrame(*ts) == 0 && sqlite3_total_changes64(ts->main.db()) != ts->requestTranChangesAtBegin);
 }
 
-bool stoppedAwaitingUndo() {
+bool lastCallNotMade() {
   const detail::ThreadState* ts = detail::threadStateIfAlive();
-  return ts != nullptr && ts->requestScopes > 0 && ts->beginFailedCode == kErrRightsWithdrawn;
+  return ts != nullptr && ts->requestScopes > 0 && ts->lastCallNotMade;
 }
 
 }  // namespace mm::db

@@ -237,11 +237,12 @@ OutsideCall beforeOutsideCall(bool allowed, CallKind kind, std::string& error);
 // mark cleared, a row put back).  The reply then says so.
 bool stopTookBack();
 
-// True while the calling thread's writing request stands stopped and its
-// failure handling has not yet undone to its last commit point: every
-// failure it meets meanwhile is the stop's (a call not made, a write
-// refused), which its reply tells; nothing reports it as a failure of its
-// own (platform/audit, EvEvent).
-bool stoppedAwaitingUndo();
+// True while the calling thread's writing request's last outside call was
+// not made because the request was stopped (Withdrawn above), and it made no
+// call since nor undid to its last commit point: a failure it meets
+// meanwhile (a tool that did not run) is that call's not being made, which
+// its reply tells as the stop; no event reports it (platform/audit,
+// EvEvent).
+bool lastCallNotMade();
 
 }  // namespace mm::db

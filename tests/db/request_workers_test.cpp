@@ -176,8 +176,9 @@ TEST_F(RequestWorkers, ABusyDatabaseAtTheGrantsTurnStopsTheRequestButItsUndoingC
 
 // What a stopped request's reply says stayed: nothing taken back until its
 // failure handling, after its undo to its last commit point, writes what
-// must stay (a mark cleared) or makes a call that undoes.  Before that undo
-// the failures it meets are the stop's (stoppedAwaitingUndo).
+// must stay (a mark cleared) or makes a call that undoes.  A call the stop
+// kept from being made is the request's last one until another goes or the
+// undo (lastCallNotMade).
 TEST_F(RequestWorkers, AStoppedRequestTellsWhetherItsFailureHandlingTookSomethingBack) {
   struct Case {
     const char* name;
@@ -199,10 +200,12 @@ TEST_F(RequestWorkers, AStoppedRequestTellsWhetherItsFailureHandlingTookSomethin
       otherWriter("DELETE FROM Allowed");
       EXPECT_EQ(execSql(DbFile::Main, "SELECT count(*) FROM Item").code, kOk);
       ASSERT_FALSE(rightsWithdrawn().empty());
-      EXPECT_TRUE(stoppedAwaitingUndo());
       std::string error;
+      EXPECT_FALSE(lastCallNotMade());
+      EXPECT_EQ(beforeOutsideCall(false, CallKind::Acts, error), OutsideCall::Withdrawn);
+      EXPECT_TRUE(lastCallNotMade());
       ASSERT_EQ(undoToCommitPoint(error), kOk) << error;
-      EXPECT_FALSE(stoppedAwaitingUndo());
+      EXPECT_FALSE(lastCallNotMade());
       if (c.writes) {
         EXPECT_EQ(execSql(DbFile::Main, "DELETE FROM Item WHERE tag = 'mark set'").code, kOk);
         EXPECT_TRUE(stopTookBack()) << "held by the open turn";

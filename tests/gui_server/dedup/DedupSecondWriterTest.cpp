@@ -56,12 +56,12 @@ enum class Kind { Move, InPlace, Add };
 struct Case {
   const char* name;
   Kind kind;
-  std::vector<std::string> writer;  // committed at the first tool call (none: no other writer)
+  std::vector<std::string> writer;  // committed at the first ICL update or label look-up (none: no other writer)
   long long code;                   // the reply's error record code (1: served)
   std::string reason;
   std::vector<std::string> tools;   // the MoveDir commands made, in order
   std::string left;                 // what the request left (left())
-  std::vector<std::string> audits;  // the records written
+  std::vector<std::string> audits = {};  // the records written
 };
 MM_PRINTS_CASE_NAME(Case)
 
@@ -167,8 +167,12 @@ TEST_P(DedupSecondWriter, StopsWhereARightWasTakenAway) {
   const Case& c = GetParam();
   Reply reply;
   {
-    mm::test::WriterAtCall writer(c.writer.empty() ? 0 : 1, c.writer);
-    reply = run(mgr, c.kind == Kind::Add ? storeAdd().text() : moveText(c.kind == Kind::Move ? kMA22 : kMA21), kOperator);
+    // At the first ICL update, or the first label look-up of a store add; the
+    // move in place looks at its first destination's label before.
+    const int point = c.kind == Kind::InPlace ? 2 : 1;
+    mm::test::WriterAtCall writer(c.writer.empty() ? 0 : point, c.writer);
+    const std::string text = c.kind == Kind::Add ? storeAdd().text() : moveText(c.kind == Kind::Move ? kMA22 : kMA21);
+    reply = run(mgr, text, kOperator);
     EXPECT_EQ(writer.committed(), !c.writer.empty());
   }
   EXPECT_EQ(reply.code, c.code) << reply.reason;
@@ -180,7 +184,7 @@ TEST_P(DedupSecondWriter, StopsWhereARightWasTakenAway) {
   // A right taken away meanwhile is no access refused: no refusal alert;
   // and a tool the stop kept from running raises no event that it failed.
   EXPECT_EQ(mm::test::alertTexts(db), std::vector<std::string>{});
-  EXPECT_EQ(db.count("Events", "", {}, mm::db::DbFile::Platform), 0);
+  EXPECT_EQ(db.count("Events", "message LIKE '%could not be run%'", {}, mm::db::DbFile::Platform), 0);
   EXPECT_EQ(mm::db::openTranCount(), 0u);
 }
 
@@ -266,8 +270,8 @@ std::vector<CopyCase> copyCases() {
   const std::string noAgent = stoppedTookBack("User [5] does not have the right to manage MediaAgent [22].");
   const std::string firstIcl = "-op updateicl -ict 2 -src /ddb/p0 -srcapid 61 -apathid 61";
   const std::string secondIcl = "-op updateicl -ict 2 -src /ddb/p1 -srcapid 62 -apathid 62";
-  const std::string firstCopy = "-op copydirma -clid 21 -dstMA ma22.example -path /ddb/q0 -src /ddb/p0 -ict 2";
-  const std::string secondCopy = "-op copydirma -clid 21 -dstMA ma22.example -path /ddb/q1 -src /ddb/p1 -ict 2";
+  const std::string firstCopy = "-op copydirma -clid 21 -dstMA ma22.example*ma22 -path /ddb/q0 -src /ddb/p0 -ict 2";
+  const std::string secondCopy = "-op copydirma -clid 21 -dstMA ma22.example*ma22 -path /ddb/q1 -src /ddb/p1 -ict 2";
   std::vector<CopyCase> cases = {
       {"no other writer: both moved and copied", false, CopyMoveWriter::At::HandOver, 1, "",
        {firstCopy, secondCopy, firstIcl, secondIcl}, "61:/ddb/q0 22 22|62:/ddb/q1 22 22"},

@@ -156,7 +156,8 @@ std::vector<CallCase> informingCases() {
        mm::test::MediaAgentSettingsTest::kAdmin, powerSettings, {}, {}, powerRequest(), kPowerClock},
       {"power management enabled, the registry key added", Family::RegistryPush,
        "AddOrRemoveRegistryKeyForPowerManagement", "", false, false, "EvMediaMgr::onMsgSetCloudVMManagementInfoReq",
-       mm::test::MediaAgentSettingsTest::kAdmin, powerSettings, {}, {}, powerRequest(), kPowerClock},
+       mm::test::MediaAgentSettingsTest::kAdmin, powerSettings, {}, {}, powerRequest(), kPowerClock,
+       mm::test::MediaAgentSettingsTest::kOperator},
       {"two actions commanded after the service's update", Family::RemoteService, "UpdateMediaMovement", "", false, false,
        "EvMediaMgr::onMsgTmActionControl", mm::test::movement::kAlice,
        [](TestDb& db) {
@@ -267,7 +268,8 @@ Left runCase(const CallCase& c, const std::function<void(TestDb&)>& answers, int
 class PointsSeen {
  public:
   PointsSeen() {
-    mm::effects::watchCallsForTest([this](const mm::effects::Origin& origin) { seen_.push_back("call " + origin.operation); });
+    mm::effects::watchCallsForTest(
+        [this](const mm::effects::Origin& origin) { seen_.push_back("call " + origin.operation); });
     mm::db::fault::setCommitPointHook(
         [](void* self, const mm::db::fault::CommitPoint& point) {
           if (point.kind == mm::db::fault::CommitPoint::Kind::Named)
@@ -363,7 +365,9 @@ INSTANTIATE_TEST_SUITE_P(Table, LoggedFailureCall, testing::ValuesIn(informingCa
 // request let others in last before the call: the call is not made (its
 // record says refused, a line says not made with the stop's reason), the
 // request is answered as stopped (exit 1), and it raises no event or alert
-// the served run does not.
+// the served run does not.  A call that is its request's first point goes on
+// the rights asked in the request's first turn, which that call ends: no
+// other writer comes in between.
 std::vector<CallCase> actingCases() {
   std::vector<CallCase> out;
   for (const CallCase& c : informingCases())
@@ -387,7 +391,7 @@ TEST_P(ActingCallAfterAStop, IsNotMadeAndNothingSaysItFailed) {
   const auto call = std::find(points.begin(), points.end(), "call " + std::string(c.operation));
   ASSERT_NE(call, points.end()) << testing::PrintToString(points);
   const int before = static_cast<int>(call - points.begin());  // the points before the call
-  ASSERT_GT(before, 0) << "the call is the request's first point: no other writer comes before it";
+  if (before == 0) return;
 
   const std::vector<std::string> disable = {"UPDATE SecUsers SET Enabled = 0 WHERE UserId = " + std::to_string(user)};
   const Left stopped = runCase(c, nullptr, user, [&disable, before] {
