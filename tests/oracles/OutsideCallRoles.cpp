@@ -48,6 +48,12 @@ const std::vector<KnownCallRole>& knownCallRoles() {
        "the job manager told to run a stored task: once the notice is made its answer is not looked at"},
       {Family::RemoteService, "convertAllTask", "", CallRole::NoticeAnswerUnread, false,
        "the job manager told of the user's scheduled tasks: once the notice is made its answer is not looked at"},
+      {Family::RemoteService, "wakeup", "", CallRole::Undoes, false,
+       "the jobs a configuration-only move suspended resumed"},
+      {Family::RemoteService, "ResetNonresumableFlagAndWakeup", "", CallRole::Undoes, false,
+       "a job a catalog migration stopped and marked not resumable woken again"},
+      {Family::Process, "zulogout", "", CallRole::Undoes, false,
+       "the session the scheduled export's own login opened on the remote central server closed"},
   };
   return kRoles;
 }
@@ -110,6 +116,7 @@ const char* roleName(CallRole role) {
     case CallRole::Acts: return "acts";
     case CallRole::Asks: return "asks";
     case CallRole::Informs: return "only informs";
+    case CallRole::Undoes: return "undoes";
     case CallRole::NoticeAnswerUnread: break;
   }
   return "a notice whose answer is not read";

@@ -34,6 +34,9 @@
 //     at (the job manager's task notices): answered with a failure code or
 //     by nothing, the request goes on as when it was taken; a notice that
 //     could not be made at all fails it as a call that acts.
+//   - Undoes: it takes back what its own request did (the jobs it stopped
+//     woken, the session it opened closed): made after the request was
+//     stopped too; failed, it fails the request as a call that acts does.
 //
 // Thread-safety: constant data.
 #pragma once
@@ -45,7 +48,7 @@
 
 namespace mm::test {
 
-enum class CallRole { Acts, Asks, Informs, NoticeAnswerUnread };
+enum class CallRole { Acts, Asks, Informs, NoticeAnswerUnread, Undoes };
 
 struct KnownCallRole {
   mm::effects::Family family;
@@ -78,7 +81,8 @@ bool failureLogged(const mm::effects::Origin& origin);
 // record does not keep the purpose a call named).
 bool recordedCallActs(std::string_view family, std::string_view operation);
 
-// "acts", "asks", "only informs", "a notice whose answer is not read".
+// "acts", "asks", "only informs", "a notice whose answer is not read",
+// "undoes".
 const char* roleName(CallRole role);
 
 // An asking call whose failure its request answers otherwise than by

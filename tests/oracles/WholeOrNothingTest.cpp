@@ -478,8 +478,10 @@ TEST_F(WholeOrNothingCommitPoints, EachListedCommitPointIsPassedByTheRunOfAReque
 // stop.  The table is held to the oracles' own list both ways: a call whose
 // failure the product only logs and the oracles' list does not would answer
 // a request as a success while the call did its part; a call the product
-// lets go after a stop as one that only informs and the oracles' list has
-// acting would change something elsewhere for a stopped request.
+// lets go after a stop as one that only informs or undoes and the oracles'
+// list has acting would change something elsewhere for a stopped request;
+// an undoing call the product has acting would leave what a stopped request
+// did half done (its jobs stopped, its session open).
 TEST(WholeOrNothingCallRoles, TheProductsTableOfCallsIsTheOraclesOwnListBothWays) {
   using ProductRole = mm::effects::CallRole;
   for (const mm::effects::ListedCall& row : mm::effects::listedCalls()) {
@@ -490,12 +492,13 @@ TEST(WholeOrNothingCallRoles, TheProductsTableOfCallsIsTheOraclesOwnListBothWays
         << name << ": its failure is " << (row.failureLogged ? "" : "not ")
         << "only logged by platform/effects/CallRoles.h (\"" << row.why << "\"), but "
         << (logged ? "is" : "is not") << " by tests/oracles/OutsideCallRoles.cpp";
-    const ProductRole ownRole =
-        mm::test::callRole(row.family, row.operation, row.purpose) == CallRole::Informs ? ProductRole::Informs : ProductRole::Acts;
-    if (row.role != ProductRole::Undoes)
-      EXPECT_EQ(row.role, ownRole) << name << " " << mm::effects::callRoleName(row.role)
-                                   << " by platform/effects/CallRoles.h (\"" << row.why << "\"), but "
-                                   << mm::effects::callRoleName(ownRole) << " by tests/oracles/OutsideCallRoles.cpp";
+    const CallRole own = mm::test::callRole(row.family, row.operation, row.purpose);
+    const ProductRole ownRole = own == CallRole::Informs  ? ProductRole::Informs
+                                : own == CallRole::Undoes ? ProductRole::Undoes
+                                                          : ProductRole::Acts;
+    EXPECT_EQ(row.role, ownRole) << name << " " << mm::effects::callRoleName(row.role)
+                                 << " by platform/effects/CallRoles.h (\"" << row.why << "\"), but "
+                                 << mm::effects::callRoleName(ownRole) << " by tests/oracles/OutsideCallRoles.cpp";
   }
   // A call the oracles let a request answer otherwise than by failing when
   // it fails is one that asks: a call that acts has no such answer.
@@ -509,6 +512,10 @@ TEST(WholeOrNothingCallRoles, TheProductsTableOfCallsIsTheOraclesOwnListBothWays
     if (own.role == CallRole::Informs)
       EXPECT_EQ(mm::effects::roleOf(own.family, own.operation, own.purpose), ProductRole::Informs)
           << name << " only informs (" << own.tells << "), but platform/effects/CallRoles.h does not say so";
+    if (own.role == CallRole::Undoes)
+      EXPECT_EQ(mm::effects::roleOf(own.family, own.operation, own.purpose), ProductRole::Undoes)
+          << name << " undoes what its request did (" << own.tells
+          << "), but platform/effects/CallRoles.h does not say so: a stopped request would not make it";
     if (own.failureLogged)
       EXPECT_TRUE(mm::effects::failureOnlyLogged(own.family, own.operation, own.purpose))
           << name << ": its failure is only logged (" << own.tells
