@@ -8,6 +8,7 @@
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/RequestGrants.h"
+#include "platform/db/RequestTran.h"
 #include "platform/log/EvDebug.h"
 
 namespace mm::request {
@@ -46,7 +47,12 @@ bool RequestFrame::settle(const std::function<bool()>& failed, std::string* xmlT
       return false;
     }
     replies_.drop();
-    answerFailure(xmlText, typeCode, stopText(mgr_.identity().locale), true);
+    const Identity who = mgr_.identity();
+    if (mm::db::rightsUnread() && !mm::db::stoppedAtFailedTurn()) {
+      answerFailure(xmlText, typeCode, locText(kMsgDatabaseFailure, who.locale), false);
+    } else {
+      answerFailure(xmlText, typeCode, stopText(who.locale), true);
+    }
     return false;
   }
   if (ended == 0) return true;

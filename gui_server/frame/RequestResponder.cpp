@@ -62,7 +62,10 @@ void rewordStop(std::string& text, unsigned long locale) {
 }
 
 std::string failureWording(const std::string& text, unsigned long locale) {
-  return mm::db::rightsWithdrawn().empty() ? text : stopText(locale);
+  // A question that could not be read decides nothing: the handler's own
+  // failure stands; a turn that could not begin is told as the stop.
+  const bool unread = mm::db::rightsUnread() && !mm::db::stoppedAtFailedTurn();
+  return mm::db::rightsWithdrawn().empty() || unread ? text : stopText(locale);
 }
 
 bool Responder::answerFailureSayingWhatStayed(unsigned long code, const std::string& text) {

@@ -19,9 +19,9 @@
 // Replies go to the connection of the request under way; texts are the
 // caller's, already in the request's locale (text() gives them).  A request
 // stopped because a right it was granted was withdrawn at a later turn, or
-// could not be asked again, answers each failure with that stop ("The
-// request was stopped: ...", stopText: what stays of what it did), in its
-// own reply form.  A log line
+// because the turn to ask it again could not begin, answers each failure
+// with that stop ("The request was stopped: ...", stopText: what stays of
+// what it did), in its own reply form.  A log line
 // is written under the responder's tag (log() for others).
 //
 // Ownership: lives on the handler's stack; MGR must outlive it.
@@ -120,8 +120,8 @@ class Responder {
   bool failLogged(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   // What a failure answer says: TEXT, or, once the request was stopped
-  // because a right it was granted was withdrawn or could not be asked again
-  // (or a value it decided on changed meanwhile:
+  // because a right it was granted was withdrawn or its turn to be asked
+  // again could not begin (or a value it decided on changed meanwhile:
   // platform/db/RequestGrants.h), that stop (stopText), whatever
   // failure the handler met after it (answerFailureSayingWhatStayed sends a
   // text that says itself what stayed).  The reply forms above word their

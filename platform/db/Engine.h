@@ -200,6 +200,9 @@ struct ThreadState {
   // had done: an undoing outside call went, or rows it wrote after the stop
   // were committed (RequestTran.h, stopTookBack).
   bool tookBackAfterStop = false;
+  // True when the stop came from a turn that could not begin (the database
+  // busy past the time-out): RequestTran.h, stoppedAtFailedTurn.
+  bool stoppedAtFailedTurn = false;
   // True while the request's last outside call was not made because it was
   // stopped, and it made none since (RequestTran.h, lastCallNotMade).
   bool lastCallNotMade = false;

@@ -121,6 +121,7 @@ void stopForFailedTurn(ThreadState& ts, int code, const std::string& error) {
   const unsigned long reason = code == kErrBusy ? kMsgDatabaseBusy : kMsgDatabaseFailure;
   std::string ignored;
   stopForWithdrawnGrant(ts, Regrant::Unread, mm::log::locText(reason, 0, {}), ignored);
+  ts.stoppedAtFailedTurn = true;
 }
 
 // A stop one of the request's workers found (RequestWorkers.h), taken over
@@ -335,6 +336,7 @@ RequestTranScope::~RequestTranScope() {
     ts.grantWithdrawn.clear();
     ts.grantUnread = false;
     ts.tookBackAfterStop = false;
+    ts.stoppedAtFailedTurn = false;
     ts.lastCallNotMade = false;
     if (ts.share) mm::sys::setRequestLink(nullptr);
     ts.share.reset();
@@ -504,6 +506,11 @@ bool stopTookBack() {
   // back too (the answer is written before that turn ends).
   return ts->tookBackAfterStop ||
          (detail::requestFrame(*ts) == 0 && sqlite3_total_changes64(ts->main.db()) != ts->requestTranChangesAtBegin);
+}
+
+bool stoppedAtFailedTurn() {
+  const detail::ThreadState* ts = detail::threadStateIfAlive();
+  return ts != nullptr && !ts->grantWithdrawn.empty() && ts->stoppedAtFailedTurn;
 }
 
 bool lastCallNotMade() {

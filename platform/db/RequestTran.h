@@ -237,6 +237,12 @@ OutsideCall beforeOutsideCall(bool allowed, CallKind kind, std::string& error);
 // mark cleared, a row put back).  The reply then says so.
 bool stopTookBack();
 
+// True when the calling thread's request was stopped because the turn in
+// which its granted rights were to be asked again could not begin (the
+// database busy past the time-out): a failure, not a refusal
+// (rightsUnread()), whose reason says the database was busy.
+bool stoppedAtFailedTurn();
+
 // True while the calling thread's writing request's last outside call was
 // not made because the request was stopped (Withdrawn above), and it made no
 // call since nor undid to its last commit point: a failure it meets
