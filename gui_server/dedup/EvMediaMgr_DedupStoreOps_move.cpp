@@ -59,6 +59,14 @@
 // when the first try fails; what still stays after both is said in the
 // reply.  A worker whose tool call throws has failed its copy.
 //
+// Stops: a request stopped because a right it was granted was withdrawn
+// (platform/db/RequestGrants.h) hands no more copies to its workers: a
+// partition it moved and kept without its data is put back by its failure
+// handling, as a failed copy is.  A worker's tool call is refused once the
+// request was stopped, its rights asked again first (its copy then failed:
+// the worker puts its partition back).  A tool call the stop kept from
+// being made raises no event (platform/audit, EvEvent).
+//
 // Events: a failed tool run, write or hand-over of a copy raises
 // information event 0x4100004c for the partition's current host, with the
 // new path and the failure text (the refusals and failed reads before them
@@ -82,6 +90,7 @@
 #include "platform/clients/KVSimSystemOS.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/Database.h"
+#include "platform/db/RequestGrants.h"
 #include "platform/db/RequestTran.h"
 #include "platform/effects/Command.h"
 #include "platform/external/EvExternal.h"
@@ -216,10 +225,13 @@ struct Move {
   const int diskPerformance;
   int storeId = 0;
   int storeDomion = 0;
-  // The copies handed to workers; the pool, declared after them, is torn
-  // down (waiting for every worker) before they go away.
+  // The copies handed to workers, then (KEPT) one a stop kept from its
+  // worker, at jobs[handed] (its result -1: put back by the failure
+  // handling); the pool, declared after them, is torn down (waiting for
+  // every worker) before they go away.
   SIDBCopyJob jobs[kSlots] = {};
   int handed = 0;
+  bool kept = false;
   // True from a hand-over to a worker until the request has waited for
   // every worker (awaitWorkers).
   bool workersMayRun = false;
@@ -228,6 +240,9 @@ struct Move {
   bool flagSet = false;
   KvThreadPool pool;
 
+  // The copies whose partitions the failure handling answers for: those
+  // handed, and the one a stop kept.
+  int copies() const { return handed + (kept ? 1 : 0); }
   EvDebug& log() { return responder.log(); }
   std::string text(unsigned long id) const { return responder.text(id); }
   template <class... A>
@@ -633,24 +648,21 @@ bool movePartition(Move& m, int targetClient, const VLMessageBase& record) {
   return agentChanges ? moveToAgent(m, p) : moveInPlace(m, p);
 }
 
+// The copy JOB of a request that was stopped before it could hand it to a
+// worker (a stopped request hands its workers no more work: KvThreadPool):
+// its partition, whose new place was kept without its data, is put back by
+// the failure handling after the stop's undo (settleAfterFailure), with the
+// copies whose workers could not put theirs back.  False after M.fail.
+bool keptFromWorker(Move& m, SIDBCopyJob& job) {
+  job.result = -1;
+  job.putBack = false;
+  m.kept = true;
+  m.log().error("The copy of substore [%d] was not handed to a worker: the request was stopped.", job.partitionId);
+  return m.fail(m.text(kMsgIclNotUpdated, clientName(job.sourceClientId)));
+}
+
 // Steps 1 to 3 of handing a copy to a worker.
 bool handOver(Move& m, const Partition& p, const std::string& destination, int destinationClient) {
-  MMDebug debug;
-  IDXSIDBStoreDB stores(debug);
-  IdxSIDBStore_t store{};
-  if (stores.getInfo(m.storeId, store, nullptr) != 0) {
-    const std::string reason = lastErrorText(stores);
-    m.log().error("Failed to get info for Store [%d] . Error:[%s].", m.storeId, reason.c_str());
-    raiseMoveEvent(p.current.clientId, {p.newPath, reason});
-    return m.fail(reason);
-  }
-  const bool setsFlag = (store.flags & kStoreCopying) == 0;
-  if (setsFlag && stores.setFlagsForSIDBStore(m.storeId, store.flags | kStoreCopying) != 0) {
-    const std::string reason = lastErrorText(stores);
-    m.log().error("Failed to set flags for store [%d]. Error:[%s].", m.storeId, reason.c_str());
-    raiseMoveEvent(p.current.clientId, {p.newPath, reason});
-    return m.fail(reason);
-  }
   SIDBCopyJob& job = m.jobs[m.handed];
   job = SIDBCopyJob{};
   std::strncpy(job.sourcePath, withoutTrailingSlash(p.current.path).c_str(), kPathSize - 1);
@@ -664,6 +676,25 @@ bool handOver(Move& m, const Partition& p, const std::string& destination, int d
   job.osType = p.osType;
   job.storeId = m.storeId;
   job.partitionId = p.id;
+  MMDebug debug;
+  IDXSIDBStoreDB stores(debug);
+  IdxSIDBStore_t store{};
+  if (stores.getInfo(m.storeId, store, nullptr) != 0) {
+    const std::string reason = lastErrorText(stores);
+    m.log().error("Failed to get info for Store [%d] . Error:[%s].", m.storeId, reason.c_str());
+    raiseMoveEvent(p.current.clientId, {p.newPath, reason});
+    return m.fail(reason);
+  }
+  // The read above took the request's turn back after its tool call, asking
+  // its rights again: a request stopped there sets no flag and hands nothing.
+  if (!mm::db::rightsWithdrawn().empty()) return keptFromWorker(m, job);
+  const bool setsFlag = (store.flags & kStoreCopying) == 0;
+  if (setsFlag && stores.setFlagsForSIDBStore(m.storeId, store.flags | kStoreCopying) != 0) {
+    const std::string reason = lastErrorText(stores);
+    m.log().error("Failed to set flags for store [%d]. Error:[%s].", m.storeId, reason.c_str());
+    raiseMoveEvent(p.current.clientId, {p.newPath, reason});
+    return m.fail(reason);
+  }
   // A worker writes on a connection of its own (a failed copy puts its
   // partition back): the store's copy flag and the partition's move are
   // committed before it starts, so that its writes neither wait for the
@@ -674,12 +705,15 @@ bool handOver(Move& m, const Partition& p, const std::string& destination, int d
     return m.fail(reason);
   }
   if (setsFlag) m.flagSet = true;
+  // The hand-over asks the request's rights again (the commit point let
+  // others in): a request stopped there hands nothing.
   int thread = m.pool.doWork(&EvMediaMgr::EvSubmitSIDBCopy, &job);
-  if (thread == -1) {
+  if (thread == -1 && mm::db::rightsWithdrawn().empty()) {
     m.log().error("Waiting to start threads for DDB Copy operation.");
     awaitWorkers(m, false);
     thread = m.pool.doWork(&EvMediaMgr::EvSubmitSIDBCopy, &job);
   }
+  if (thread == -1 && !mm::db::rightsWithdrawn().empty()) return keptFromWorker(m, job);
   if (thread == -1) {
     // Never run: the partition goes back to where its data is, and stays
     // there (the request answers the failure).
@@ -793,10 +827,10 @@ bool move(Move& m) {
 }
 
 // Puts back, on the request's thread, each partition whose copy failed and
-// whose worker could not put it back.  False, logged, at the first that
-// cannot be put back.
+// whose worker could not put it back, and one whose copy a stop kept from
+// its worker.  False, logged, at the first that cannot be put back.
 bool putBackWhatWorkersLeft(Move& m) {
-  for (int i = 0; i < m.handed; ++i) {
+  for (int i = 0; i < m.copies(); ++i) {
     const SIDBCopyJob& job = m.jobs[i];
     if (job.result == 0 || job.putBack) continue;
     std::string reason;
@@ -849,7 +883,7 @@ bool clearCopyFlag(Move& m) {
 // REQUIRES: no worker of the request runs.
 bool settleAfterFailure(Move& m) {
   bool pending = m.flagSet && m.handed == 0;
-  for (int i = 0; i < m.handed; ++i) pending = pending || (m.jobs[i].result != 0 && !m.jobs[i].putBack);
+  for (int i = 0; i < m.copies(); ++i) pending = pending || (m.jobs[i].result != 0 && !m.jobs[i].putBack);
   if (!pending) return true;
   constexpr const char* kSettled = "a failed move leaves its failed copies put back, and no mark of a copy never taken";
   constexpr int kTurns = 2;
@@ -857,7 +891,7 @@ bool settleAfterFailure(Move& m) {
     mm::request::undoToCommitPoint(m.log(), kSettled);
     if (putBackWhatWorkersLeft(m) && clearCopyFlag(m) && mm::request::commitPoint(m.log(), kSettled) == 0) {
       if (m.handed == 0) m.flagSet = false;
-      for (int i = 0; i < m.handed; ++i) m.jobs[i].putBack = m.jobs[i].putBack || m.jobs[i].result != 0;
+      for (int i = 0; i < m.copies(); ++i) m.jobs[i].putBack = m.jobs[i].putBack || m.jobs[i].result != 0;
       return true;
     }
   }

@@ -4,9 +4,11 @@
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/EvMediaMgr_xmlfailure.h"
 #include "gui_server/frame/RequestRefusal.h"
+#include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/RequestGrants.h"
+#include "platform/db/RequestTran.h"
 #include "platform/log/EvDebug.h"
 
 namespace mm::request {
@@ -38,17 +40,22 @@ bool RequestFrame::settle(const std::function<bool()>& failed, std::string* xmlT
     // already (the Responder words it as the stop); one that answered
     // nothing, or a success, is answered here instead.
     EvDebug(kTag).Error(kTag, "the request was stopped by a right withdrawn meanwhile: %s", stopped.c_str());
-    if (mgr_.answeredWithFailure()) return false;
+    if (mgr_.answeredWithFailure()) {
+      // An answer worded before the failure handling was done says now what
+      // that took back.
+      if (xmlText != nullptr) rewordStop(*xmlText, mgr_.identity().locale);
+      return false;
+    }
     replies_.drop();
     const Identity who = mgr_.identity();
-    if (mm::db::rightsUnread()) {
+    if (mm::db::rightsUnread() && !mm::db::stoppedAtFailedTurn()) {
       answerFailure(xmlText, typeCode, locText(kMsgDatabaseFailure, who.locale), false);
     } else if (mm::db::stoppedAsFailure()) {
       // A unit it was found through was removed by another writer: a
       // failure that says which.
       answerFailure(xmlText, typeCode, stopped, true);
     } else {
-      answerFailure(xmlText, typeCode, locText(kMsgRequestStopped, who.locale, stopped), true);
+      answerFailure(xmlText, typeCode, stopText(who.locale), true);
     }
     return false;
   }

@@ -14,13 +14,17 @@
 // the replies held since the last commit point are dropped and the request
 // is answered as failed instead, so no success is answered for a change
 // that did not stay.  A request stopped because a right it was granted was
-// withdrawn at a later turn (platform/db/RequestGrants.h) ends as that
-// refusal: its failure answers say so (RequestResponder.h); one that
-// answered nothing or a success is answered as that refusal the same way,
-// its replies since its last commit point dropped (those before it, of
-// what stayed, were delivered).  One stopped because a unit a right was
-// found through was removed by another writer ends the same way as a
-// failure that says so, not a refusal.
+// withdrawn at a later turn, or could not be asked again because its turn
+// could not begin (the database busy: platform/db/RequestGrants.h,
+// RequestTran.h), ends as that stop: its failure answers say so
+// (RequestResponder.h), with what stays of what it did before (all of it,
+// or all but what its failure handling took back: stopText); one that
+// answered nothing or a success is answered as that stop the same way, its
+// replies since its last commit point dropped (those before it, of what
+// stayed, were delivered).  One whose granted question could not be read
+// is answered as the database's failure.  One stopped because a unit a
+// right was found through was removed by another writer ends the same way
+// as a failure that says so, not a refusal.
 //
 //   mm::request::RequestFrame frame(*this, entry.access);
 //   if (!frame.mayRun(&text, typeCode)) return ...;  // answered: the database cannot be written

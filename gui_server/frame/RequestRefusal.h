@@ -34,9 +34,16 @@ namespace mm::request {
 inline constexpr unsigned long kMsgDatabaseFailure = 0x230001e3;
 // "The request was stopped: %s What it did before this point stays;
 // nothing after it was done." (the reason): a request stopped because a
-// right it was granted was withdrawn at a later turn, or a value it decided
-// on was changed meanwhile (platform/db/RequestGrants.h).
+// right it was granted was withdrawn at a later turn, could not be asked
+// again, or a value it decided on was changed meanwhile
+// (platform/db/RequestGrants.h).
 inline constexpr unsigned long kMsgRequestStopped = 0x230007a0;
+// "The request was stopped: %s What it did before this point stays, except
+// what its failure handling took back; nothing after it was done.": the
+// same for a request whose failure handling took back, after the stop,
+// something it had done (a store it added removed, a job it stopped woken,
+// a mark it set cleared: platform/db/RequestTran.h, stopTookBack).
+inline constexpr unsigned long kMsgRequestStoppedTookBack = 0x230007a1;
 
 class Refusal {
  public:

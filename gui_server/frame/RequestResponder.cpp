@@ -7,6 +7,7 @@
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/EvMediaMgr_xmlfailure.h"
 #include "platform/db/RequestGrants.h"
+#include "platform/db/RequestTran.h"
 #include "platform/mm/KVMMbase.h"
 #include "platform/mmdb/MMS2BaseError.h"
 #include "platform/msg/MessageNames.h"
@@ -23,12 +24,54 @@ std::string Responder::failureWording(const std::string& text) const {
   return mm::request::failureWording(text, identity_.locale);
 }
 
+std::string stopText(unsigned long locale) {
+  return locText(mm::db::stopTookBack() ? kMsgRequestStoppedTookBack : kMsgRequestStopped, locale,
+                 mm::db::rightsWithdrawn());
+}
+
+namespace {
+
+// What follows the stop's reason in message ID's text in LOCALE, as an XML
+// attribute holds it.
+std::string stopTail(unsigned long id, unsigned long locale) {
+  constexpr char kReason[] = "\x01";
+  const std::string whole = locText(id, locale, std::string(kReason));
+  const size_t at = whole.find(kReason);
+  std::string tail;
+  for (const char c : at == std::string::npos ? std::string() : whole.substr(at + 1)) {
+    switch (c) {
+      case '&': tail += "&amp;"; break;
+      case '<': tail += "&lt;"; break;
+      case '>': tail += "&gt;"; break;
+      case '"': tail += "&quot;"; break;
+      default: tail += c;
+    }
+  }
+  return tail;
+}
+
+}  // namespace
+
+void rewordStop(std::string& text, unsigned long locale) {
+  if (mm::db::rightsWithdrawn().empty() || !mm::db::stopTookBack()) return;
+  const std::string stale = stopTail(kMsgRequestStopped, locale);
+  const std::string current = stopTail(kMsgRequestStoppedTookBack, locale);
+  if (stale.empty()) return;
+  for (size_t at = text.find(stale); at != std::string::npos; at = text.find(stale, at + current.size()))
+    text.replace(at, stale.size(), current);
+}
+
 std::string failureWording(const std::string& text, unsigned long locale) {
   const std::string& stopped = mm::db::rightsWithdrawn();
-  if (stopped.empty() || mm::db::rightsUnread()) return text;
+  if (stopped.empty()) return text;
+  // A turn that could not begin is told as the stop.
+  if (mm::db::stoppedAtFailedTurn()) return stopText(locale);
+  // A question that could not be read decides nothing: the handler's own
+  // failure stands.
+  if (mm::db::rightsUnread()) return text;
   // A unit another writer removed: what failed after the stop failed for it.
   if (mm::db::stoppedAsFailure()) return stopped;
-  return locText(kMsgRequestStopped, locale, stopped);
+  return stopText(locale);
 }
 
 bool Responder::answerFailureSayingWhatStayed(unsigned long code, const std::string& text) {

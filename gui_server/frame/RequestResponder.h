@@ -18,11 +18,12 @@
 //
 // Replies go to the connection of the request under way; texts are the
 // caller's, already in the request's locale (text() gives them).  A request
-// stopped because a right it was granted was withdrawn at a later turn
-// answers each failure with that stop ("The request was stopped: ...",
-// kMsgRequestStopped), in its own reply form; one stopped because another
-// writer removed a unit it had checked answers each failure with that
-// removal, and one whose rights could not be read again with its own text
+// stopped because a right it was granted was withdrawn at a later turn, or
+// because the turn to ask it again could not begin, answers each failure
+// with that stop ("The request was stopped: ...", stopText: what stays of
+// what it did), in its own reply form; one stopped because another writer
+// removed a unit it had checked answers each failure with that removal, and
+// one whose rights could not be read again with its own text
 // (platform/db/RequestGrants.h, stoppedAsFailure, rightsUnread).  A log line
 // is written under the responder's tag (log() for others).
 //
@@ -122,8 +123,9 @@ class Responder {
   bool failLogged(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   // What a failure answer says: TEXT, or, once the request was stopped
-  // because a right it was granted was withdrawn (or a value it decided on
-  // changed meanwhile: platform/db/RequestGrants.h), that stop, whatever
+  // because a right it was granted was withdrawn or its turn to be asked
+  // again could not begin (or a value it decided on changed meanwhile:
+  // platform/db/RequestGrants.h), that stop (stopText), whatever
   // failure the handler met after it (answerFailureSayingWhatStayed sends a
   // text that says itself what stayed).  The reply forms above word their
   // failures so; a handler
@@ -150,5 +152,16 @@ std::string codeErrorText(const MMS2BaseError& object, unsigned long locale = 0)
 // stop's text in LOCALE in place of TEXT once the calling thread's request
 // was stopped.
 std::string failureWording(const std::string& text, unsigned long locale);
+// The text of the calling thread's stopped request in LOCALE: the stop's
+// reason, with what stays of what it did (kMsgRequestStopped, or
+// kMsgRequestStoppedTookBack when its failure handling took something back:
+// platform/db/RequestTran.h, stopTookBack).  REQUIRES: the request was
+// stopped (mm::db::rightsWithdrawn() is not empty).
+std::string stopText(unsigned long locale);
+// TEXT, an answer in LOCALE worded before the stopped request's failure
+// handling was done (its XML form, as a serialized answer holds it), with
+// each "what stays" of the stop's text made the current one: "... except
+// what its failure handling took back ..." once that took something back.
+void rewordStop(std::string& text, unsigned long locale);
 
 }  // namespace mm::request

@@ -1,12 +1,21 @@
 // The events EvEvent raises: rows of the platform file's Events table,
 // written through the held records of the data layer, so that an event
 // shares the fate of the transaction it was raised in.
+//
+// An event that reports a failure of the request (raised at once) right after
+// an outside call the request's stop kept from being made, before any other
+// call or the undo of its failure handling, is not raised, only logged: the
+// failure it would report (a tool that did not run) is that call's not being
+// made, and the request's reply says it was stopped
+// (platform/db/RequestTran.h, lastCallNotMade).
 #include <ctime>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/audit/AuditRows.h"
 #include "platform/db/HeldRecords.h"
+#include "platform/db/RequestGrants.h"
+#include "platform/db/RequestTran.h"
 #include "platform/log/EvEvent.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/text/JsonText.h"
@@ -14,6 +23,11 @@
 int EvEvent::raise(const char* severity, int messageId, long long value64, int value32) {
   const std::string text = mm::log::locText(static_cast<unsigned long>(static_cast<unsigned int>(messageId)),
                                             getLocaleId(), arguments_);
+  if (atOnce_ && mm::db::lastCallNotMade()) {
+    Error("EvEvent::raise", "event 0x%08x not raised: its call was not made, the request was stopped (%s): %s",
+          static_cast<unsigned int>(messageId), mm::db::rightsWithdrawn().c_str(), text.c_str());
+    return 0;
+  }
   const mm::db::RecordFate fate = mm::db::writeRecord(
       {"EvEvent::raise", "event",
        "INSERT INTO Events (eventTime, severity, messageId, message, arguments, value64, value32, sequenceNumber, "

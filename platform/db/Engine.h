@@ -26,6 +26,7 @@ namespace mm::db::detail {
 struct Placement;
 
 struct ThreadState;
+class RequestShare;
 class Cursor;
 struct CursorState;
 
@@ -202,6 +203,20 @@ struct ThreadState {
   // while it was not.
   std::string grantWithdrawn;
   Regrant grantStop = Regrant::Holds;
+  // True once the stopped request took back, after its stop, something it
+  // had done: an undoing outside call went, or rows it wrote after the stop
+  // were committed (RequestTran.h, stopTookBack).
+  bool tookBackAfterStop = false;
+  // True when the stop came from a turn that could not begin (the database
+  // busy past the time-out): RequestTran.h, stoppedAtFailedTurn.
+  bool stoppedAtFailedTurn = false;
+  // True while the request's last outside call was not made because it was
+  // stopped, and it made none since (RequestTran.h, lastCallNotMade).
+  bool lastCallNotMade = false;
+  // What the writing request shares with the threads it hands work to
+  // (RequestWorkers.h): made by its outermost scope, also the thread's
+  // request link (platform/sys/RequestingUser.h) while the scope lasts.
+  std::shared_ptr<RequestShare> share;
 
   ~ThreadState();
   // Closes every connection; open frames end with CAUSE (kErrReopened).
@@ -264,6 +279,12 @@ int refuseUnwritable(Connection& main, std::string& error);
 void readWhereUnitsLie(ThreadState& ts);
 void keepWhereUnitsLie(ThreadState& ts, bool committed);
 
+// GRANT's question as a worker of the request asks it (RequestWorkers.h):
+// on its own copy of where a placement's unit lay, keeping nothing, so
+// several workers may ask it at once while the request's own ledger stays
+// as the request's turns left it.
+GrantQuestion questionForWorkers(const ThreadState::Grant& grant);
+
 // Stops the writing request of TS as a refusal, for WHY (RequestGrants.h):
 // every later write of the main file fails with kErrRightsWithdrawn
 // (refuseStoppedWrite) until it undoes to its last commit point, and it can
@@ -271,6 +292,15 @@ void keepWhereUnitsLie(ThreadState& ts, bool committed);
 // failure (a failed read, a unit removed by another writer), not a
 // refusal.  Returns kErrRightsWithdrawn, with ERROR the reason.
 int stopForWithdrawnGrant(ThreadState& ts, Regrant regrant, const std::string& why, std::string& error);
+
+// On the thread of TS's writing request, before a call that acts or a
+// hand-over of work: a stop a worker found is taken over; when the
+// request's transaction ended since its grants were last asked and no
+// statement took the turn back, they are asked again in a turn of their
+// own (a turn that cannot begin stops the request: the database is busy).
+// True when the request may go on (it was not stopped, or it is no writing
+// request); else false with ERROR the stop's reason.
+bool mayActNow(ThreadState& ts, std::string& error);
 
 // Before a statement runs on CONN: when CONN is the thread's write
 // connection and a request scope is open with no transaction, a writing

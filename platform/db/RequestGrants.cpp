@@ -84,6 +84,13 @@ void readWhereUnitsLie(ThreadState& ts) {
   ts.askingGrantsAgain = asking;
 }
 
+GrantQuestion questionForWorkers(const ThreadState::Grant& grant) {
+  if (!grant.placement) return grant.ask;
+  // Several workers may ask at once: each asks where the unit lies against
+  // a copy of where the request last left it, and keeps nothing.
+  return [p = *grant.placement](std::string& why) mutable { return askPlacement(p, why); };
+}
+
 void keepWhereUnitsLie(ThreadState& ts, bool committed) {
   for (ThreadState::Grant& grant : ts.grants) {
     if (!grant.placement) continue;

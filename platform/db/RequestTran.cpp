@@ -13,6 +13,8 @@
 #include "platform/db/Engine.h"
 #include "platform/db/FaultHook.h"
 #include "platform/db/RequestGrants.h"
+#include "platform/db/RequestWorkers.h"
+#include "platform/log/EvGetLocText.h"
 #include "platform/log/LogSink.h"
 
 namespace mm::db {
@@ -51,6 +53,7 @@ int endRequestTran(ThreadState& ts, bool commit, std::string& error, const fault
   // Where the units of its placement questions lie as this turn leaves
   // them, the request's own moves and removals included (RequestGrants.h).
   if (commit) readWhereUnitsLie(ts);
+  const bool rowsChanged = sqlite3_total_changes64(ts.main.db()) != ts.requestTranChangesAtBegin;
   // A request whose writes may not be kept rolls them back at any commit;
   // one that changed nothing has nothing to lose.
   const bool refused = commit && !ts.writesRefused.empty() && holdsChanges(ts);
@@ -68,7 +71,12 @@ int endRequestTran(ThreadState& ts, bool commit, std::string& error, const fault
     if (ts.writesRefused.empty()) ts.writesRefused = "the request's changes could not be committed: " + error;
     ts.workLost = true;
   }
-  if (commit && code == kOk) afterCommitPoint(point);
+  if (commit && code == kOk) {
+    // Rows a stopped request wrote are what its failure handling took back
+    // (before its undo every write of it is refused).
+    if (!ts.grantWithdrawn.empty() && rowsChanged) ts.tookBackAfterStop = true;
+    afterCommitPoint(point);
+  }
   return code;
 }
 
@@ -89,6 +97,7 @@ int stopForWithdrawnGrant(ThreadState& ts, Regrant regrant, const std::string& w
   ts.beginFailedCode = kErrRightsWithdrawn;
   ts.beginFailedError = ts.grantWithdrawn;
   ts.workLost = true;
+  if (ts.share) ts.share->noteStop(ts.grantWithdrawn, ts.grantStop);
   mm::log::write(mm::log::Level::Error, "mm::db::RequestGrants",
                  "the request is stopped: a right it was granted no longer holds: " + ts.grantWithdrawn);
   error = ts.grantWithdrawn;
@@ -96,6 +105,38 @@ int stopForWithdrawnGrant(ThreadState& ts, Regrant regrant, const std::string& w
 }
 
 namespace {
+
+// "The database was busy: ..." (RequestTran.h, beforeOutsideCall): the reason
+// of a request stopped because the turn in which its rights were to be asked
+// again could not begin.
+constexpr unsigned long kMsgDatabaseBusy = 0x230007a5;
+// "The information could not be read from or written to the database.": the
+// same for a begin that failed otherwise.
+constexpr unsigned long kMsgDatabaseFailure = 0x230001e3;
+
+// The turn in which the request's grants were to be asked again could not
+// begin (CODE, ERROR: the write turn or the database's lock did not come
+// within the busy time-out, say): nothing the request was granted can be
+// said to hold, so it is stopped there as when a question cannot be read,
+// its reason saying why.  Its calls that take back what it did still go.
+void stopForFailedTurn(ThreadState& ts, int code, const std::string& error) {
+  mm::log::write(mm::log::Level::Error, "mm::db::RequestTran",
+                 "the turn in which the request's rights were to be asked again could not begin: " + error);
+  const unsigned long reason = code == kErrBusy ? kMsgDatabaseBusy : kMsgDatabaseFailure;
+  std::string ignored;
+  stopForWithdrawnGrant(ts, Regrant::Unread, mm::log::locText(reason, 0, {}), ignored);
+  ts.stoppedAtFailedTurn = true;
+}
+
+// A stop one of the request's workers found (RequestWorkers.h), taken over
+// by the request while it was not stopped itself.
+void adoptWorkersStop(ThreadState& ts) {
+  std::string why;
+  Regrant stop = Regrant::Holds;
+  if (!ts.grantWithdrawn.empty() || !ts.share || !ts.share->stop(why, stop)) return;
+  std::string ignored;
+  stopForWithdrawnGrant(ts, stop, why, ignored);
+}
 
 // Asks every question the request was granted again, inside the turn that
 // has just begun: 0 when all hold, else the request is stopped
@@ -130,9 +171,15 @@ int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error) 
     return ts.beginFailedCode;
   }
   if (!ts.frames.empty()) return kOk;
+  // A turn after an end asks again what was granted before (below); one
+  // that cannot begin then stops the request (stopForFailedTurn).
+  const bool grantsDue = !ts.grants.empty() && ts.grantWithdrawn.empty() && ts.grantsHeldAt != ts.requestTranEnds;
   // The process's own writers queue for the write turn first, in arrival
   // order; BEGIN IMMEDIATE then waits (busy time-out) only for other processes.
-  if (int code = ts.takeWriterTurn(error); code != kOk) return code;
+  if (int code = ts.takeWriterTurn(error); code != kOk) {
+    if (grantsDue) stopForFailedTurn(ts, code, error);
+    return code;
+  }
   SqlResult r;
   ts.layerStatement = true;
   const int code = runStatement(conn.db(), "BEGIN IMMEDIATE", {}, {}, 0, false, r);
@@ -140,6 +187,7 @@ int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error) 
   if (code != kOk) {
     ts.handOnWriterTurn();
     error = r.error;
+    if (grantsDue) stopForFailedTurn(ts, r.code, error);
     // The layer's own statement is never refused as a request's write: the
     // database answered that it cannot be written here (its shared-memory
     // index read-only to the process, say).
@@ -152,9 +200,11 @@ int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error) 
   ts.requestTranChangesAtBegin = sqlite3_total_changes64(conn.db());
   ts.frames.push_back(Frame{std::move(state), std::string(), {}, true});
   // A turn after an end: what was granted before is asked again first
-  // (RequestGrants.h).  A withdrawn one stops the request here; the turn
-  // stays open all the same, for the reads and records that follow, whose
-  // writes are refused.  Once stopped, later turns ask nothing again.
+  // (RequestGrants.h), after a stop a worker found is taken over.  A
+  // withdrawn one stops the request here; the turn stays open all the same,
+  // for the reads and records that follow, whose writes are refused.  Once
+  // stopped, later turns ask nothing again.
+  if (grantsDue) adoptWorkersStop(ts);
   if (!ts.grants.empty() && ts.grantWithdrawn.empty() && ts.grantsHeldAt != ts.requestTranEnds) {
     std::string why;
     askGrantsAgain(ts, why);
@@ -162,6 +212,25 @@ int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error) 
   }
   ts.grantsHeldAt = ts.requestTranEnds;
   return kOk;
+}
+
+bool mayActNow(ThreadState& ts, std::string& error) {
+  if (ts.requestScopes == 0 || ts.requestAccess != RequestAccess::Writes) return true;
+  adoptWorkersStop(ts);
+  if (ts.grantWithdrawn.empty() && ts.frames.empty() && !ts.grants.empty() && ts.grantsHeldAt != ts.requestTranEnds) {
+    // The turn ended since the grants were last asked (at an earlier call or
+    // a commit point), and no statement took it back in between: what
+    // follows would rest on that older turn, so the grants are asked in a
+    // turn of their own, which ends holding nothing (a stop leaves it open,
+    // empty, to its undo or end; a turn that cannot begin stops the request).
+    std::string ignored;
+    Connection* conn = open(Link::Main, ignored);
+    if (conn != nullptr && openRequestTranIfDue(ts, *conn, ignored) == kOk && requestFrame(ts) == 0)
+      endRequestTran(ts, false, ignored);
+  }
+  if (ts.grantWithdrawn.empty()) return true;
+  error = ts.grantWithdrawn;
+  return false;
 }
 
 int refuseStoppedWrite(const ThreadState& ts, const Connection& conn, sqlite3_stmt* statement, std::string& error) {
@@ -233,6 +302,9 @@ RequestTranScope::RequestTranScope(RequestAccess access) {
   }
   ts.requestAccess = access;
   if (access != RequestAccess::Writes) return;
+  // The threads the request hands work to take its share over with the work.
+  ts.share = std::make_shared<detail::RequestShare>();
+  mm::sys::setRequestLink(ts.share);
   // No database open: nothing to begin, the handler's statements fail by themselves.
   std::string ignored;
   detail::Connection* conn = detail::open(detail::Link::Main, ignored);
@@ -267,6 +339,11 @@ RequestTranScope::~RequestTranScope() {
     ts.grantsHeldAt = 0;
     ts.grantWithdrawn.clear();
     ts.grantStop = Regrant::Holds;
+    ts.tookBackAfterStop = false;
+    ts.stoppedAtFailedTurn = false;
+    ts.lastCallNotMade = false;
+    if (ts.share) mm::sys::setRequestLink(nullptr);
+    ts.share.reset();
   }
   --ts.requestScopes;
 }
@@ -376,6 +453,8 @@ int undoToCommitPoint(std::string& error) {
     ts.workLost = true;
     ts.writesRefused.clear();
   }
+  // What the failure handling meets from here on is its own.
+  ts.lastCallNotMade = false;
   // A request stopped by a withdrawn grant may now write what must stay
   // after its failure; it stays stopped (rightsWithdrawn).
   if (code == kOk && ts.beginFailedCode == kErrRightsWithdrawn) {
@@ -385,46 +464,62 @@ int undoToCommitPoint(std::string& error) {
   return code;
 }
 
-OutsideCall beforeOutsideCall(bool allowed, bool acts, std::string& error) {
+OutsideCall beforeOutsideCall(bool allowed, CallKind kind, std::string& error) {
   detail::ThreadState* ts = detail::threadStateIfAlive();
-  if (ts == nullptr) return OutsideCall::Go;
-  const bool writingRequest = ts->requestScopes > 0 && ts->requestAccess == RequestAccess::Writes;
-  if (acts && writingRequest) {
-    if (ts->grantWithdrawn.empty() && ts->frames.empty() && !ts->grants.empty() &&
-        ts->grantsHeldAt != ts->requestTranEnds) {
-      // The turn ended since the grants were last asked (at an earlier call
-      // or a commit point), and no statement took it back in between: this
-      // call would rest on that older turn, so the grants are asked in a
-      // turn of their own, which ends holding nothing (a stop leaves it
-      // open, empty, to its undo or end).
-      std::string ignored;
-      detail::Connection* conn = detail::open(detail::Link::Main, ignored);
-      if (conn != nullptr && detail::openRequestTranIfDue(*ts, *conn, ignored) == kOk &&
-          detail::requestFrame(*ts) == 0)
-        detail::endRequestTran(*ts, false, ignored);
-    }
-    if (!ts->grantWithdrawn.empty()) {
-      error = ts->grantWithdrawn;
+  const bool writingRequest =
+      ts != nullptr && ts->requestScopes > 0 && ts->requestAccess == RequestAccess::Writes;
+  if (kind == CallKind::Acts && !writingRequest) {
+    // A worker of a writing request (RequestWorkers.h) acts only while the
+    // request was not stopped and what it was granted still holds.
+    if (detail::RequestShare* share = detail::workerShare(); share != nullptr && !share->holdsForWorker(error))
       return OutsideCall::Withdrawn;
-    }
   }
-  const OutsideCall decided = [&] {
-    if (writingRequest && !ts->writesRefused.empty()) {
-      // Its writes are refused, so nothing it decided since may stand: the
-      // transaction is undone (as the commit before the call would undo it),
-      // and the call is not made.
-      if (detail::requestFrame(*ts) == 0 && ts->frames.size() == 1) detail::endRequestTran(*ts, true, error);
+  if (ts == nullptr) return OutsideCall::Go;
+  if (kind == CallKind::Acts && writingRequest && !detail::mayActNow(*ts, error)) {
+    ts->lastCallNotMade = true;
+    return OutsideCall::Withdrawn;
+  }
+  if (writingRequest && !ts->writesRefused.empty()) {
+    // Its writes are refused, so nothing it decided since may stand: the
+    // transaction is undone (as the commit before the call would undo it),
+    // and no call that acts or informs is made.  What it undoes rests on
+    // what it did, not on what it could not read: that call goes.
+    if (detail::requestFrame(*ts) == 0 && ts->frames.size() == 1) detail::endRequestTran(*ts, true, error);
+    if (kind != CallKind::Undoes || !ts->frames.empty()) {
       error = ts->writesRefused;
       return OutsideCall::Failed;
     }
-    if (ts->frames.empty()) return OutsideCall::Go;
-    if (detail::requestFrame(*ts) == 0 && ts->frames.size() == 1)
-      return detail::endRequestTran(*ts, true, error, {fault::CommitPoint::Kind::OutsideCall}) == kOk
-                 ? OutsideCall::Go
-                 : OutsideCall::Failed;
-    return allowed ? OutsideCall::Go : OutsideCall::Refused;
-  }();
-  return decided;
+  }
+  if (!ts->frames.empty()) {
+    if (detail::requestFrame(*ts) != 0 || ts->frames.size() != 1)
+      return allowed ? OutsideCall::Go : OutsideCall::Refused;
+    if (detail::endRequestTran(*ts, true, error, {fault::CommitPoint::Kind::OutsideCall}) != kOk)
+      return OutsideCall::Failed;
+  }
+  // A call that takes back what a stopped request did is what its failure
+  // handling took back (stopTookBack).
+  if (kind == CallKind::Undoes && writingRequest && !ts->grantWithdrawn.empty()) ts->tookBackAfterStop = true;
+  ts->lastCallNotMade = false;
+  return OutsideCall::Go;
+}
+
+bool stopTookBack() {
+  const detail::ThreadState* ts = detail::threadStateIfAlive();
+  if (ts == nullptr || ts->grantWithdrawn.empty()) return false;
+  // Rows written in the turn open now, after the stop's undo, are taken
+  // back too (the answer is written before that turn ends).
+  return ts->tookBackAfterStop ||
+         (detail::requestFrame(*ts) == 0 && sqlite3_total_changes64(ts->main.db()) != ts->requestTranChangesAtBegin);
+}
+
+bool stoppedAtFailedTurn() {
+  const detail::ThreadState* ts = detail::threadStateIfAlive();
+  return ts != nullptr && !ts->grantWithdrawn.empty() && ts->stoppedAtFailedTurn;
+}
+
+bool lastCallNotMade() {
+  const detail::ThreadState* ts = detail::threadStateIfAlive();
+  return ts != nullptr && ts->requestScopes > 0 && ts->lastCallNotMade;
 }
 
 }  // namespace mm::db

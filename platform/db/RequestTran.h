@@ -193,23 +193,62 @@ enum class OutsideCall {
   // Committing the request transaction failed (rolled back), or the
   // request's writes may not be kept: the call must not be made.
   Failed,
-  Withdrawn,  // a right the request was granted no longer holds (RequestGrants.h): a call that acts is not made
+  // The request was stopped (RequestGrants.h): a right it was granted no
+  // longer holds, could not be read, or the turn in which it was to be asked
+  // again could not begin: a call that acts is not made.
+  Withdrawn,
+};
+
+// What an outside call does, as platform/effects/CallRoles.h lists it.
+enum class CallKind {
+  Acts,     // changes something elsewhere
+  Informs,  // changes nothing elsewhere
+  Undoes,   // takes back what the request itself did (the jobs it stopped woken)
 };
 
 // Asked before every outside call of the calling thread (platform/effects):
 // commits the request transaction when it is the only level open; with
-// another level open the call goes only when ALLOWED.  A writing request
-// whose writes may not be kept (a statement of it failed, failWrites) makes
-// no call, even one that changed nothing before it: what the call would do
-// may rest on what the request could not read, and no record of the call
-// could be kept with it (undoToCommitPoint lets the calls of what stays
-// after the failure go again).  A call that ACTS (neither only informs nor
-// takes back what the request did) of a writing request is not made once a
-// right the request was granted was withdrawn; when its transaction ended
-// since its grants were last asked (at another call or a commit point) and
-// no statement took the turn back, they are asked again first, in a turn of
-// their own (RequestGrants.h; rightsWithdrawn() gives why a request was
-// stopped).  ERROR is set for Failed and Withdrawn.
-OutsideCall beforeOutsideCall(bool allowed, bool acts, std::string& error);
+// another level open the call goes only when ALLOWED.
+//   - A writing request whose writes may not be kept (a statement of it
+//     failed, failWrites) makes no call that acts or informs, even one that
+//     changed nothing before it: what the call would do may rest on what the
+//     request could not read, and no record of the call could be kept with
+//     it (undoToCommitPoint lets the calls of what stays after the failure
+//     go again).  A call that UNDOES what the request did rests on what it
+//     did: it goes (its open transaction undone first).
+//   - A call that ACTS of a writing request is not made once the request was
+//     stopped (a right it was granted withdrawn: RequestGrants.h); when its
+//     transaction ended since its grants were last asked (at another call or
+//     a commit point) and no statement took the turn back, they are asked
+//     again first, in a turn of their own.  A turn that cannot begin (another
+//     process holds the database's write lock past the busy time-out) stops
+//     the request there, its reason saying the database was busy: nothing it
+//     was granted can be said to hold.  Calls that only inform or undo still
+//     go after a stop.
+//   - A call that acts of a worker the request handed work to is held to the
+//     request's stop the same way (RequestWorkers.h).
+// ERROR is set for Failed and Withdrawn.
+OutsideCall beforeOutsideCall(bool allowed, CallKind kind, std::string& error);
+
+// True when the calling thread's request was stopped (rightsWithdrawn) and
+// its failure handling then took back something the request had done: a
+// call that undoes went after the stop, or rows it wrote after its undo to
+// its last commit point were committed or are held by its open turn (a
+// mark cleared, a row put back).  The reply then says so.
+bool stopTookBack();
+
+// True when the calling thread's request was stopped because the turn in
+// which its granted rights were to be asked again could not begin (the
+// database busy past the time-out): a failure, not a refusal
+// (rightsUnread()), whose reason says the database was busy.
+bool stoppedAtFailedTurn();
+
+// True while the calling thread's writing request's last outside call was
+// not made because the request was stopped (Withdrawn above), and it made no
+// call since nor undid to its last commit point: a failure it meets
+// meanwhile (a tool that did not run) is that call's not being made, which
+// its reply tells as the stop; no event reports it (platform/audit,
+// EvEvent).
+bool lastCallNotMade();
 
 }  // namespace mm::db

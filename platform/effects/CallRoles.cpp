@@ -1,74 +1,110 @@
-// The tables of CallRoles.h: the calls that only inform, and those that take
-// back what their request did.
+// The table of CallRoles.h: each call that does not simply act with its
+// failure reaching its request, with what it does and why.
 #include "platform/effects/CallRoles.h"
 
 #include "platform/effects/Effects.h"
 
 namespace mm::effects {
 
-const std::vector<InformingCall>& informingCalls() {
-  static const std::vector<InformingCall> kCalls = {
-      {Family::RemoteService, "sendAutoRefreshUpdateGUM", "",
-       "the consoles' refresh notice after a change: the change stands whether a console hears of it or not"},
-      {Family::RemoteService, "performStartStopPruningConfig", "",
-       "the pruning control request after a mount path's pruning switch changed: the stored switch stands"},
-      {Family::DedupEngine, "InitializeByEngineId", "",
-       "the engine told of a store's pruning switch after its commit: the stored switch stands"},
-      {Family::DedupEngine, "ConnectByEngineId", "",
-       "the engine told of a store's pruning switch after its commit: the stored switch stands"},
-      {Family::DedupEngine, "ControlPruningAndDVStat", "",
-       "the engine told of a store's pruning switch after its commit: the stored switch stands"},
-      {Family::CloudPower, "performCloudVMOperations", kPurposePowerStatusRefresh,
-       "the power status refreshed after power management was enabled: the stored setting stands"},
-      {Family::RegistryPush, "AddOrRemoveRegistryKeyForPowerManagement", "",
-       "the power management registry key after the setting was stored: the stored setting stands"},
-      {Family::RemoteService, "UpdateMediaMovement", "",
-       "the media movement service's update before its action commands: its answer is not looked at"},
-      {Family::RemoteService, "handleXMLReq", "",
-       "the deletion of a DDB backup subclient after a configuration-only move, and the central server's "
-       "QueueConflictingAuxCopyJobs setting after a parameter change: the change stands (every XML request to a "
-       "service made today is one of these; one that acts needs a purpose of its own)"},
-      {Family::MoveDir, "overwriteicl", kPurposeIndexCacheLocation,
-       "the media agent's index cache location rewritten after its index cache profile changed: its answer is not "
-       "looked at"},
-      {Family::RemoteService, "notifyTidorcSetNetworkRetryInterval", "",
-       "the client told its new network retry settings after they were stored: its answer is not looked at"},
-      {Family::RegistryPush, "pushRegistryKeysToClient", "",
-       "the registry keys of a media agent's client pushed after they were saved and audited: the saved keys "
-       "stand, a push that fails is logged and the request goes on"},
-      {Family::RemoteService, "DeconfigureAgent", "",
-       "the deconfiguration of a file system agent just created: the agent stays whether or not it is "
+const std::vector<ListedCall>& listedCalls() {
+  static const std::vector<ListedCall> kCalls = {
+      // Calls that change nothing elsewhere.
+      {Family::RemoteService, "sendAutoRefreshUpdateGUM", "", CallRole::Informs, true,
+       "the consoles' refresh notice after a change: the consoles only read again, nothing changes elsewhere; the "
+       "change stands whether a console hears of it or not"},
+      {Family::RemoteService, "UpdateMediaMovement", "", CallRole::Informs, true,
+       "the media movement service's update before its action commands: it tells the service to read again and "
+       "changes nothing there; its answer is not looked at"},
+      {Family::CloudPower, "performCloudVMOperations", kPurposePowerStatusRefresh, CallRole::Informs, true,
+       "the power status asked of the cloud after power management was enabled: it reads the machine's state and "
+       "changes nothing on the cloud side (powering a machine on or off, the same operation, acts); the stored "
+       "setting stands if it fails"},
+      // Calls that change something elsewhere, whose failure their request
+      // only logs: not made after a stop.
+      {Family::RemoteService, "performStartStopPruningConfig", "", CallRole::Acts, true,
+       "starts or stops the ongoing pruning of a mount path on its media manager after the path's pruning switch "
+       "was stored: the stored switch stands if it fails"},
+      {Family::DedupEngine, "InitializeByEngineId", "", CallRole::Acts, true,
+       "prepares the engine's client for the pruning switch sent to a store's engine, the switch's first step, "
+       "made only where the switch may be sent: the stored switch stands if it fails"},
+      {Family::DedupEngine, "ConnectByEngineId", "", CallRole::Acts, true,
+       "opens a session on a store's engine for the pruning switch sent to it: the stored switch stands if it "
+       "fails"},
+      {Family::DedupEngine, "ControlPruningAndDVStat", "", CallRole::Acts, true,
+       "starts or stops active pruning on a store's engine after the store's pruning switch was stored: the stored "
+       "switch stands if it fails"},
+      {Family::RegistryPush, "AddOrRemoveRegistryKeyForPowerManagement", "", CallRole::Acts, true,
+       "adds or removes the power management registry key on the machine after the setting was stored: the stored "
+       "setting stands if it fails"},
+      {Family::RemoteService, "handleXMLReq", "", CallRole::Acts, true,
+       "an XML request that changes a setting of the central server: the deletion of a DDB backup subclient after a "
+       "configuration-only move, the QueueConflictingAuxCopyJobs setting after a parameter change (every XML request "
+       "made today is one of these); the request's own change stands if it fails"},
+      {Family::MoveDir, "overwriteicl", kPurposeIndexCacheLocation, CallRole::Acts, true,
+       "rewrites the media agent's index cache location after its index cache profile changed: the profile stands if "
+       "it fails"},
+      {Family::RemoteService, "notifyTidorcSetNetworkRetryInterval", "", CallRole::Acts, true,
+       "sets a client's network retry interval on the client after the settings were stored: the stored settings "
+       "stand if it fails"},
+      {Family::RegistryPush, "pushRegistryKeysToClient", "", CallRole::Acts, true,
+       "writes the registry keys of a media agent's client on the client after they were saved and audited: the "
+       "saved keys stand if it fails"},
+      {Family::RemoteService, "DeconfigureAgent", "", CallRole::Acts, true,
+       "deconfigures on the client a file system agent just created: the agent stays whether or not it is "
        "deconfigured"},
+      // Calls that take back what their own request did.
+      {Family::RemoteService, "wakeup", "", CallRole::Undoes, false,
+       "resumes the jobs of a storage policy that the request's configuration-only move suspended"},
+      {Family::RemoteService, "ResetNonresumableFlagAndWakeup", "", CallRole::Undoes, false,
+       "makes resumable and wakes again a job that the request's catalog migration stopped"},
+      {Family::Process, "zulogout", "", CallRole::Undoes, false,
+       "closes the session on a remote central server that the scheduled export's own zulogin opened"},
   };
   return kCalls;
 }
 
-bool onlyInforms(Family family, std::string_view operation, std::string_view purpose) {
-  for (const InformingCall& call : informingCalls()) {
+namespace {
+
+// The row of a call of FAMILY and OPERATION made for PURPOSE: the one
+// naming that purpose, else the one naming none; null when none lists it.
+const ListedCall* rowOf(Family family, std::string_view operation, std::string_view purpose) {
+  const ListedCall* anyPurpose = nullptr;
+  for (const ListedCall& call : listedCalls()) {
     if (call.family != family || operation != call.operation) continue;
-    if (*call.purpose == '\0' || purpose == call.purpose) return true;
+    if (*call.purpose == '\0') {
+      anyPurpose = &call;
+    } else if (purpose == call.purpose) {
+      return &call;
+    }
   }
-  return false;
+  return anyPurpose;
 }
 
-bool onlyInforms(const Origin& origin) { return onlyInforms(origin.family, origin.operation, origin.purpose); }
+}  // namespace
 
-const std::vector<UndoingCall>& undoingCalls() {
-  static const std::vector<UndoingCall> kCalls = {
-      {Family::RemoteService, "wakeup",
-       "the jobs of a storage policy that a configuration-only move suspended, resumed after the move"},
-      {Family::RemoteService, "ResetNonresumableFlagAndWakeup",
-       "a job that a catalog migration stopped, made resumable and woken again"},
-  };
-  return kCalls;
+const char* callRoleName(CallRole role) {
+  switch (role) {
+    case CallRole::Acts: return "acts";
+    case CallRole::Informs: return "only informs";
+    case CallRole::Undoes: return "undoes";
+  }
+  return "unknown";
 }
 
-bool undoes(Family family, std::string_view operation) {
-  for (const UndoingCall& call : undoingCalls())
-    if (call.family == family && operation == call.operation) return true;
-  return false;
+CallRole roleOf(Family family, std::string_view operation, std::string_view purpose) {
+  const ListedCall* row = rowOf(family, operation, purpose);
+  return row != nullptr ? row->role : CallRole::Acts;
 }
 
-bool undoes(const Origin& origin) { return undoes(origin.family, origin.operation); }
+CallRole roleOf(const Origin& origin) { return roleOf(origin.family, origin.operation, origin.purpose); }
+
+bool failureOnlyLogged(Family family, std::string_view operation, std::string_view purpose) {
+  const ListedCall* row = rowOf(family, operation, purpose);
+  return row != nullptr && row->failureLogged;
+}
+
+bool failureOnlyLogged(const Origin& origin) {
+  return failureOnlyLogged(origin.family, origin.operation, origin.purpose);
+}
 
 }  // namespace mm::effects

@@ -1,29 +1,42 @@
-// Which outside calls only inform, and which take back what their request
-// did.  A call that only informs tells another
-// service about something this side did and keeps (a console's refresh, a
-// pruning switch, a power status refresh): the request's rules log its
-// failure and go on.  Every other call acts, and what it answers decides
-// what the request does.
+// What an outside call does, and what its failure does to its request: two
+// properties of a call, kept apart.
 //
-// One table lists the calls that only inform, each with the rule that
-// makes it so.  Effects.cpp reads it for every call: when the other side
-// does not take such a call (nothing answers, it answers a failure, or this
-// side could not make or record it), the failure is recorded and logged
-// there and the caller gets the answer of a notice recorded, with what
-// became of the call in Answer::undelivered (Effects.h).  So no request
-// fails by such a call, whichever area makes it.
+// What it does (CallRole):
+//   - it acts: it changes something elsewhere (a setting sent to a
+//     service, registry keys pushed, a job stopped, a session opened).
+//     A writing request stopped because a right it was granted was withdrawn
+//     (platform/db/RequestGrants.h) makes no more such calls, and the granted
+//     rights are asked again before each one once the request let others in;
+//   - it only informs: it changes nothing elsewhere (a console told to
+//     refresh): it goes after a stop too;
+//   - it undoes: it takes back what its own request did (the jobs it stopped
+//     woken, the session it opened closed): it goes after a stop too, for
+//     nothing the request did may stay half done because it was stopped.
+// Every call not listed below acts.
 //
-// For a test or an oracle that fails an outside call: a call that only
-// informs, failed, leaves the request answered as in the run where it was
-// taken, with the same rows and records (the recorded call aside); a call
-// that acts and fails fails its request (or is answered as the request's
-// rules say).  onlyInforms(origin) tells which, from the origin that
-// watchCallsForTest hands over.
+// Whether its failure only logs (from the rules of the request that makes
+// it): when the other side does not take such a call (nothing answers, it
+// answers a failure, or this side could not make or record it), the failure
+// is recorded and logged in Effects.cpp and the caller gets the answer of a
+// notice recorded, with what became of the call in Answer::undelivered
+// (Effects.h): no request fails by it, whichever area makes it.  That says
+// nothing of what the call does: a call that acts and whose failure only
+// logs is still not made after a stop (its refusal is then logged as "not
+// made" with the stop's reason; the request itself is answered as the stop).
 //
-// A row names a family and an operation.  Where the same operation acts in
-// other requests, the row names a purpose too, and only a call whose origin
-// names that purpose (Origin::purpose) matches it: the purposes are the
-// constants below.
+// One table lists every call that does not simply act with its failure
+// reaching its request, each row with what the call does and why.  A row
+// names a family and an operation; where the same operation is made for
+// other ends elsewhere, the row names a purpose too, and only a call whose
+// origin names that purpose (Origin::purpose) matches it: the purposes are
+// the constants below.
+//
+// For a test or an oracle that fails an outside call: a call whose failure
+// only logs, failed, leaves the request answered as in the run where it was
+// taken, with the same rows and records (the recorded call aside); any
+// other call that fails fails its request (or is answered as the request's
+// rules say).  failureOnlyLogged(origin) tells which, from the origin that
+// watchCallsForTest hands over; roleOf(origin) tells what the call does.
 //
 // Thread-safety: pure functions over a constant table.
 #pragma once
@@ -42,43 +55,37 @@ struct Origin;
 inline constexpr const char kPurposePowerStatusRefresh[] = "power status refresh";
 // The directory tool asked to rewrite a media agent's index cache location
 // after its index cache profile changed (the same tool operation labels a
-// deduplication access path folder: that acts).
+// deduplication access path folder, whose failure fails its request).
 inline constexpr const char kPurposeIndexCacheLocation[] = "index cache location rewrite";
 
-struct InformingCall {
+enum class CallRole {
+  Acts,     // changes something elsewhere
+  Informs,  // changes nothing elsewhere
+  Undoes,   // takes back what its own request did
+};
+
+const char* callRoleName(CallRole role);
+
+struct ListedCall {
   Family family;
   const char* operation;
   const char* purpose;  // "": every call of the family and operation
-  const char* rule;     // why its failure is only logged
+  CallRole role;
+  bool failureLogged;   // its failure is only logged: it never fails its request
+  const char* why;      // what the call does, and why its failure only logs (when it does)
 };
 
-// Every call that only informs, in the table's order.
-const std::vector<InformingCall>& informingCalls();
+// Every listed call, in the table's order.
+const std::vector<ListedCall>& listedCalls();
 
-// A call that takes back what its request did (the jobs it suspended woken
-// again): the failure handling of a request stopped because a right it was
-// granted was withdrawn still makes it (platform/db/RequestGrants.h), while
-// no call that acts is made any more.
-struct UndoingCall {
-  Family family;
-  const char* operation;
-  const char* rule;  // what it takes back
-};
+// What a call of FAMILY and OPERATION, made for PURPOSE (empty: none named),
+// does: the role of its row, Acts when none lists it.
+CallRole roleOf(Family family, std::string_view operation, std::string_view purpose = {});
+CallRole roleOf(const Origin& origin);
 
-// Every call that takes back what its request did, in the table's order.
-const std::vector<UndoingCall>& undoingCalls();
-
-// True when a call of FAMILY and OPERATION takes back what its request did.
-bool undoes(Family family, std::string_view operation);
-
-// The same for the call ORIGIN describes.
-bool undoes(const Origin& origin);
-
-// True when a call of FAMILY and OPERATION, made for PURPOSE (empty: none
-// named), only informs.
-bool onlyInforms(Family family, std::string_view operation, std::string_view purpose = {});
-
-// The same for the call ORIGIN describes.
-bool onlyInforms(const Origin& origin);
+// True when the failure of such a call is only logged and never fails its
+// request.
+bool failureOnlyLogged(Family family, std::string_view operation, std::string_view purpose = {});
+bool failureOnlyLogged(const Origin& origin);
 
 }  // namespace mm::effects

@@ -6,8 +6,8 @@
 //             or let go
 //   answer    the test watch, then the configured answer or the command run
 //   record    its one PlatformRequests row
-//   settle    its role (CallRoles.h): a call that only informs and was not
-//             taken is turned into a notice recorded
+//   settle    its role (CallRoles.h): a call whose failure only logs and
+//             was not taken is turned into a notice recorded
 //   log       one line
 //
 // A command that really runs opens its row before it starts ("running") and
@@ -47,7 +47,8 @@ struct Call {
   const std::vector<std::string>& secrets;
   bool needsAnswer = true;            // false: a notice, Recorded without a configured answer
   const Command* command = nullptr;   // a command, which may really run
-  bool informs = false;               // it only informs (CallRoles.h)
+  CallRole role = CallRole::Acts;     // what it does (CallRoles.h)
+  bool failureLogged = false;         // its failure is only logged (CallRoles.h)
   std::optional<int64_t> row;         // the row a command that really runs opened
   bool unrecorded = false;            // its row could not be opened: none is written
 };
@@ -64,7 +65,8 @@ Call describe(const Origin& origin, const std::vector<std::string>& arguments,
             secrets,
             needsAnswer,
             command,
-            onlyInforms(origin),
+            roleOf(origin),
+            failureOnlyLogged(origin),
             std::nullopt,
             false};
   call.shownArgs.reserve(arguments.size());
@@ -84,18 +86,28 @@ Answer unanswered(Outcome outcome, int code, std::string detail) {
 
 // --- decide -----------------------------------------------------------------
 
+// The database layer's kind of a call of ROLE.
+db::CallKind kindOf(CallRole role) {
+  switch (role) {
+    case CallRole::Informs: return db::CallKind::Informs;
+    case CallRole::Undoes: return db::CallKind::Undoes;
+    case CallRole::Acts: break;
+  }
+  return db::CallKind::Acts;
+}
+
 // Why the call is not made: refused by an input rule of its command; refused
 // while a transaction of the request's own is open and the call names no
-// allowance; failed when the commit before it failed (the request's writes
-// since its last commit point rolled back).  Nothing when it goes: then the
-// request transaction, alone open, was committed, so what the request wrote
-// so far stays, audited, whatever the call answers.
+// allowance; refused, when it acts, once its request was stopped; failed
+// when the commit before it failed (the request's writes since its last
+// commit point rolled back).  Nothing when it goes: then the request
+// transaction, alone open, was committed, so what the request wrote so far
+// stays, audited, whatever the call answers.
 std::optional<Answer> decide(const Call& call) {
   if (call.command != nullptr && call.command->refused())
     return unanswered(Outcome::Refused, EINVAL, call.command->refusal());
   std::string error;
-  const bool acts = !call.informs && !undoes(call.origin);
-  switch (db::beforeOutsideCall(call.origin.allowance != Allowance::None, acts, error)) {
+  switch (db::beforeOutsideCall(call.origin.allowance != Allowance::None, kindOf(call.role), error)) {
     case db::OutsideCall::Go: return std::nullopt;
     case db::OutsideCall::Refused: return unanswered(Outcome::Refused, EPERM, kRefusedInTransaction);
     case db::OutsideCall::Withdrawn: return unanswered(Outcome::Refused, EPERM, kRefusedWithdrawn + error);
@@ -211,11 +223,11 @@ void record(const Call& call, Answer& answer) {
 
 // --- settle -----------------------------------------------------------------
 
-// The answer the caller gets: ANSWER itself, but for a call that only
-// informs and was not taken, the answer of a notice recorded with what
-// became of the call beside it.
+// The answer the caller gets: ANSWER itself, but for a call whose failure
+// only logs and that was not taken (or not made: its request was stopped),
+// the answer of a notice recorded with what became of the call beside it.
 Answer settle(const Call& call, const Answer& answer) {
-  if (!call.informs || answer.done()) return answer;
+  if (!call.failureLogged || answer.done()) return answer;
   Answer given;
   given.outcome = Outcome::Recorded;
   given.undelivered =
@@ -226,7 +238,9 @@ Answer settle(const Call& call, const Answer& answer) {
 // --- log --------------------------------------------------------------------
 
 // One line: the call as recorded.  A call refused or failed here, and one
-// that only informs and was not taken, is an error line.
+// whose failure only logs and that was not taken, is an error line.  A call
+// not made because its request was stopped says so (kRefusedWithdrawn and
+// the stop's reason): it failed nothing on the other side.
 void log(const Call& call, const Answer& recorded, const Answer& given) {
   const Origin& shown = call.shown;
   std::string line = std::string(familyName(shown.family)) + " " + printable(shown.operation) + " on [" +
@@ -236,7 +250,8 @@ void log(const Call& call, const Answer& recorded, const Answer& given) {
   if (shown.allowance != Allowance::None && db::openTranCount() > 0)
     line += std::string(" (inside a transaction: ") + allowanceName(shown.allowance) + ")";
   if (given.undelivered)
-    line += "; the call only informs: its failure is logged and does not fail the request";
+    line += std::string("; the call ") + callRoleName(call.role) +
+            " and its failure is only logged: it does not fail the request";
   EvDebug debug(kTag);
   if (given.undelivered || recorded.outcome == Outcome::Refused || recorded.outcome == Outcome::Failed) {
     debug.Error(kTag, "%s", line.c_str());

@@ -16,10 +16,12 @@
 //
 // A call that cannot be recorded does not happen: it fails.
 //
-// A call that acts is not made for a writing request once a right the
-// request was granted was withdrawn (platform/db/RequestGrants.h): refused,
-// with kRefusedWithdrawn and the reason.  A call that only informs, or one
-// that takes back what the request did (CallRoles.h), still goes.
+// A call that acts (CallRoles.h) is not made for a writing request once the
+// request was stopped (a right it was granted withdrawn, or the database
+// too busy to ask it again: platform/db/RequestGrants.h, RequestTran.h), nor
+// for a worker the request handed work to: refused, with kRefusedWithdrawn
+// and the reason.  A call that only informs, or one that takes back what the
+// request did, still goes.
 //
 // No outside call is made while the calling thread holds a write transaction
 // on the main file: a rollback would leave the outside world changed while
@@ -32,10 +34,11 @@
 // A call is recorded with the user its origin names, else with the user of
 // the request the thread serves (setRequestingUser), a worker's too.
 //
-// A call that only informs (CallRoles.h) never fails its caller: when the
-// other side does not take it, its failure is recorded and logged here and
-// the caller gets the answer of a notice recorded, with what became of the
-// call in Answer::undelivered.
+// A call whose failure only logs (CallRoles.h) never fails its caller: when
+// the other side does not take it, or it was not made because its request
+// was stopped, its failure is recorded and logged here and the caller gets
+// the answer of a notice recorded, with what became of the call in
+// Answer::undelivered.
 //
 // Each call goes one way through this layer: it is decided (refused by an
 // input rule, held back by an open transaction, or let go), answered (the
@@ -98,8 +101,8 @@ struct Origin {
   std::string user;       // the requesting user's name; empty: the thread's requesting user
   Allowance allowance = Allowance::None;
   // What the call is for, where its family and operation alone do not tell
-  // whether it only informs (one of CallRoles.h's purposes); empty
-  // otherwise.  Not recorded.
+  // what it does (one of CallRoles.h's purposes); empty otherwise.  Not
+  // recorded.
   std::string purpose;
 };
 
@@ -121,8 +124,10 @@ enum class Outcome {
 
 const char* outcomeName(Outcome outcome);
 
-// What became of a call that only informs (CallRoles.h) when the other side
-// did not take it: its outcome and code as recorded.
+// What became of a call whose failure only logs (CallRoles.h) when the other
+// side did not take it, or it was not made: its outcome and code as
+// recorded (Refused, with kRefusedWithdrawn and the stop's reason, for a
+// call not made because its request was stopped).
 struct Undelivered {
   Outcome outcome = Outcome::Failed;
   int code = 0;      // the answer's code, or the error number
@@ -145,17 +150,18 @@ struct Answer {
   int code = 0;
   std::string output;  // secrets masked
   std::string detail;  // why it was refused, not reached or failed
-  // Set only for a call that only informs and that the other side did not
-  // take: the answer is then that of a notice recorded (Recorded, code 0, no
-  // output) and the failure is recorded and logged.  A caller may log it in
-  // words of its own; the request goes on as after a call that was taken.
+  // Set only for a call whose failure only logs and that the other side did
+  // not take (or that was not made): the answer is then that of a notice
+  // recorded (Recorded, code 0, no output) and the failure is recorded and
+  // logged.  A caller may log it in words of its own; the request goes on as
+  // after a call that was taken.
   std::optional<Undelivered> undelivered;
 
   // True when something answered (a configured answer, or a command that ran).
   // The caller still judges CODE.
   bool reached() const { return outcome == Outcome::Answered || outcome == Outcome::Ran; }
   // True when the call did what it was asked: answered or ran with code 0,
-  // or a notice recorded (which a call that only informs always is).
+  // or a notice recorded (which a call whose failure only logs always is).
   bool done() const { return outcome == Outcome::Recorded || (reached() && code == 0); }
 };
 
@@ -180,7 +186,7 @@ Answer run(const Origin& origin, const Command& command);
 // Not for concurrent use with calls on other threads.
 // A watch that throws FailedByTestWatch makes the call fail as one that
 // could not be made (recorded as failed, then settled as any failure: a
-// call that only informs still answers as a notice recorded).  One that
+// call whose failure only logs still answers as a notice recorded).  One that
 // throws AnsweredByTestWatch makes the other side answer it: with a code
 // and an output (Outcome::Answered, a code other than 0 being a failure the
 // caller must judge), or not at all (Outcome::NotReachable: as with no

@@ -1,6 +1,6 @@
 // Thread ids from the kernel (gettid), which unlike pthread_self are small
 // numbers unique across processes; detached threads through pthreads, each
-// with the requesting user of the thread that started it.
+// with the requesting user and request link of the thread that started it.
 #include "platform/sys/KvThread.h"
 
 #include <pthread.h>
@@ -9,7 +9,7 @@
 
 #include <cerrno>
 #include <new>
-#include <string>
+#include <optional>
 #include <utility>
 
 #include "platform/sys/RequestingUser.h"
@@ -23,13 +23,13 @@ namespace {
 struct Start {
   void (*function)(void*);
   void* argument;
-  std::string user;  // the requesting user of the starting thread
+  mm::sys::HandedOver handed;  // the requesting user and link of the starting thread
 };
 
 void* run(void* start) {
-  const Start s = std::move(*static_cast<Start*>(start));
+  Start s = std::move(*static_cast<Start*>(start));
   delete static_cast<Start*>(start);
-  mm::sys::setRequestingUser(s.user);
+  const mm::sys::HandedOverScope handed(std::move(s.handed));
   s.function(s.argument);
   return nullptr;
 }
@@ -37,7 +37,9 @@ void* run(void* start) {
 }  // namespace
 
 int KvThread::createThread(void (*function)(void*), void* argument) {
-  Start* start = new (std::nothrow) Start{function, argument, mm::sys::requestingUser()};
+  std::optional<mm::sys::HandedOver> handed = mm::sys::handOver();
+  if (!handed) return ECANCELED;
+  Start* start = new (std::nothrow) Start{function, argument, std::move(*handed)};
   if (!start) return ENOMEM;
   pthread_attr_t attributes;
   if (const int code = pthread_attr_init(&attributes)) {

@@ -19,8 +19,9 @@ class KvThread {
   static unsigned long getCurrentThreadID();
 
   // Starts a detached thread running FUNCTION(ARGUMENT) with the calling
-  // thread's requesting user (RequestingUser.h).  0 when it was started;
-  // otherwise the system's error number, and FUNCTION is never called
-  // (ARGUMENT stays the caller's).
+  // thread's requesting user and request link (RequestingUser.h).  0 when it
+  // was started; otherwise the system's error number (ECANCELED: the
+  // calling thread's request may hand over no more work, it was stopped),
+  // and FUNCTION is never called (ARGUMENT stays the caller's).
   int createThread(void (*function)(void*), void* argument);
 };

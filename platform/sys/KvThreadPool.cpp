@@ -1,5 +1,5 @@
 // The workers of KvThreadPool: each takes the oldest queued item, runs it
-// outside the lock, with the requesting user it was handed with, and tells
+// outside the lock, with the requesting user and link it was handed with, and tells
 // the waiters when it ends.  An item that throws
 // ends like any other (the exception is logged and dropped): a worker never
 // dies with items left to it.
@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <exception>
+#include <optional>
 #include <system_error>
+#include <utility>
 
 #include "platform/log/EvDebug.h"
 #include "platform/sys/RequestingUser.h"
@@ -35,9 +37,16 @@ bool KvThreadPool::initThreadPool(const char* name, unsigned long queueLimit, in
 }
 
 int KvThreadPool::doWork(Work work, void* argument) {
+  // Asked before the lock: the request's link may read the database.
+  std::optional<mm::sys::HandedOver> handed = mm::sys::handOver();
+  if (!handed) {
+    EvDebug("KvThreadPool::doWork").error("Pool [%s]: the request was stopped: no more work is handed over.",
+                                          m_name.c_str());
+    return -1;
+  }
   std::lock_guard<std::mutex> lock(m_mutex);
   if (m_workers.empty() || m_stopping || m_queue.size() >= m_queueLimit) return -1;
-  m_queue.push_back({work, argument, mm::sys::requestingUser()});
+  m_queue.push_back({work, argument, std::move(*handed)});
   m_ready.notify_one();
   return m_handed++;
 }
@@ -57,12 +66,12 @@ void KvThreadPool::run() {
   for (;;) {
     m_ready.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
     if (m_queue.empty()) return;  // stopping, nothing left
-    const Item item = std::move(m_queue.front());
+    Item item = std::move(m_queue.front());
     m_queue.pop_front();
     ++m_running;
     lock.unlock();
     try {
-      const mm::sys::RequestingUserScope user(item.user);
+      const mm::sys::HandedOverScope handed(std::move(item.handed));
       item.work(item.argument);
     } catch (const std::exception& e) {
       EvDebug("KvThreadPool::run").error("Pool [%s]: a work item failed: %s", m_name.c_str(), e.what());

@@ -17,10 +17,11 @@
 #include <cstddef>
 #include <deque>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/sys/RequestingUser.h"
 
 class KvThreadPool {
  public:
@@ -39,8 +40,9 @@ class KvThreadPool {
   bool initThreadPool(const char* name, unsigned long queueLimit, int minThreads, int maxThreads, int flags);
 
   // Hands WORK(ARGUMENT) to the next free worker.  The item's number (0,
-  // 1, ...) when it was taken; -1 when the pool does not run or its queue is
-  // full.
+  // 1, ...) when it was taken; -1 when the pool does not run, its queue is
+  // full, or the calling thread's request may hand over no more work (it was
+  // stopped: RequestingUser.h, handOver).
   int doWork(Work work, void* argument);
 
   // Returns once no handed item is queued or running; TIMEOUTSECONDS below
@@ -64,7 +66,7 @@ class KvThreadPool {
   struct Item {
     Work work;
     void* argument;
-    std::string user;  // the requesting user of the thread that handed it
+    mm::sys::HandedOver handed;  // the requesting user and link of the thread that handed it
   };
   std::deque<Item> m_queue;
   size_t m_running = 0;

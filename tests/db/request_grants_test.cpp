@@ -84,7 +84,7 @@ TEST_F(RequestGrants, TheRecordsOfWhatAStoppedRequestDidBeforeStay) {
     ASSERT_TRUE(askRight());
     ASSERT_EQ(item("before the call"), kOk);
     std::string error;
-    ASSERT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Go) << error;
+    ASSERT_EQ(beforeOutsideCall(false, CallKind::Acts, error), OutsideCall::Go) << error;
     otherWriter("DELETE FROM Allowed");
     EXPECT_EQ(writeRecord({"test::note", "note", "INSERT INTO Notes (text) VALUES (:text)", {std::string("called")}}),
               RecordFate::Held);
@@ -122,9 +122,9 @@ TEST_F(RequestGrants, ARightTakenAwayAtACommitPointStopsTheRequestThere) {
   EXPECT_FALSE(rightsUnread());
   EXPECT_EQ(item("after"), kErrRightsWithdrawn);
   std::string error;
-  EXPECT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Withdrawn);
+  EXPECT_EQ(beforeOutsideCall(false, CallKind::Acts, error), OutsideCall::Withdrawn);
   EXPECT_EQ(error, "the right was taken away.");
-  EXPECT_EQ(beforeOutsideCall(false, false, error), OutsideCall::Go);
+  EXPECT_EQ(beforeOutsideCall(false, CallKind::Informs, error), OutsideCall::Go);
   EXPECT_NE(scope.finish(true, error), kOk);
   EXPECT_EQ(items(), 1);
 }
@@ -141,7 +141,7 @@ TEST_F(RequestGrants, TheFailureHandlingOfAStoppedRequestStillWritesWhatMustStay
   ASSERT_EQ(undoToCommitPoint(error), kOk) << error;
   EXPECT_EQ(execSql(DbFile::Main, "UPDATE Item SET tag = 'mark cleared' WHERE tag = 'mark set'").code, kOk);
   EXPECT_EQ(keep(), kOk);
-  EXPECT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Withdrawn);
+  EXPECT_EQ(beforeOutsideCall(false, CallKind::Acts, error), OutsideCall::Withdrawn);
   EXPECT_FALSE(rightsWithdrawn().empty());
   scope.finish(false, error);
   EXPECT_EQ(db.rows("SELECT tag FROM Item").size(), 1u);
@@ -154,11 +154,11 @@ TEST_F(RequestGrants, ACallRightAfterAnotherAsksTheGrantsAgainFirst) {
   RequestTranScope scope(RequestAccess::Writes);
   ASSERT_TRUE(askRight());
   std::string error;
-  ASSERT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Go) << error;
-  EXPECT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Go) << error;
+  ASSERT_EQ(beforeOutsideCall(false, CallKind::Acts, error), OutsideCall::Go) << error;
+  EXPECT_EQ(beforeOutsideCall(false, CallKind::Acts, error), OutsideCall::Go) << error;
   otherWriter("DELETE FROM Allowed");
-  EXPECT_EQ(beforeOutsideCall(false, false, error), OutsideCall::Go) << error;
-  EXPECT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Withdrawn);
+  EXPECT_EQ(beforeOutsideCall(false, CallKind::Informs, error), OutsideCall::Go) << error;
+  EXPECT_EQ(beforeOutsideCall(false, CallKind::Acts, error), OutsideCall::Withdrawn);
   scope.finish(false, error);
 }
 
@@ -169,7 +169,7 @@ TEST_F(RequestGrants, ACallRightAfterACommitPointAsksTheGrantsAgainFirst) {
   ASSERT_TRUE(askRight());
   ASSERT_NO_FATAL_FAILURE(keepThenOtherWriter("kept"));
   std::string error;
-  EXPECT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Withdrawn);
+  EXPECT_EQ(beforeOutsideCall(false, CallKind::Acts, error), OutsideCall::Withdrawn);
   EXPECT_EQ(rightsWithdrawn(), "the right was taken away.");
   scope.finish(false, error);
   EXPECT_EQ(items(), 1);

@@ -312,7 +312,7 @@ TEST(RequestTranScopes, EachCommitIsToldWithWhatItWas) {
     EXPECT_EQ(keep(), kOk);  // nothing written since: no commit
     item("b");
     std::string error;
-    EXPECT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Go) << error;
+    EXPECT_EQ(beforeOutsideCall(false, CallKind::Acts, error), OutsideCall::Go) << error;
     item("c");
     EXPECT_EQ(scope.finish(true, error), kOk) << error;
   }
@@ -417,7 +417,7 @@ TEST(RequestTranScopes, ATransactionThatChangedNothingEndsWithoutACommit) {
     RequestTranScope scope(RequestAccess::Writes);
     EXPECT_EQ(itemCount(), 0);
     std::string error;
-    EXPECT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Go);
+    EXPECT_EQ(beforeOutsideCall(false, CallKind::Acts, error), OutsideCall::Go);
     EXPECT_FALSE(requestTranOpen());
     EXPECT_EQ(itemCount(), 0);
     EXPECT_TRUE(requestTranOpen());
@@ -431,11 +431,12 @@ TEST(RequestTranScopes, ATransactionThatChangedNothingEndsWithoutACommit) {
 }
 
 // A writing request whose statement failed, or whose writes were refused,
-// makes no outside call, even when it had changed nothing: what the call
-// would do may rest on what it could not read, and no record of the call
-// could be kept.  Once it undid its work to its last commit point, the calls
-// of what stays after the failure go again.  A reading request, which keeps
-// nothing, still asks.
+// makes no outside call that acts or informs, even when it had changed
+// nothing: what the call would do may rest on what it could not read, and no
+// record of the call could be kept.  A call that takes back what it did
+// goes.  Once it undid its work to its last commit point, the calls of what
+// stays after the failure go again.  A reading request, which keeps nothing,
+// still asks.
 TEST(RequestTranScopes, ARequestWhoseWritesAreRefusedMakesNoOutsideCall) {
   mm::test::TestDb db({"CREATE TABLE Item (id INTEGER PRIMARY KEY, tag TEXT)"});
   mm::log::Capture quiet;
@@ -462,11 +463,14 @@ TEST(RequestTranScopes, ARequestWhoseWritesAreRefusedMakesNoOutsideCall) {
     RequestTranScope scope(RequestAccess::Writes);
     refusal.before();
     std::string error;
-    EXPECT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Failed);
+    EXPECT_EQ(beforeOutsideCall(false, CallKind::Acts, error), OutsideCall::Failed);
     EXPECT_NE(error, "");
     EXPECT_FALSE(requestTranOpen());
+    // What the request undoes rests on what it did: it goes; a notice does not.
+    EXPECT_EQ(beforeOutsideCall(false, CallKind::Undoes, error), OutsideCall::Go) << error;
+    EXPECT_EQ(beforeOutsideCall(false, CallKind::Informs, error), OutsideCall::Failed);
     ASSERT_EQ(undoToCommitPoint(error), kOk) << error;
-    EXPECT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Go) << error;
+    EXPECT_EQ(beforeOutsideCall(false, CallKind::Acts, error), OutsideCall::Go) << error;
     EXPECT_EQ(scope.finish(true, error), kErrRefused);
     fault::clearFaults();
   }
@@ -476,7 +480,7 @@ TEST(RequestTranScopes, ARequestWhoseWritesAreRefusedMakesNoOutsideCall) {
     fault::failNth(fault::FaultOn::Statement, 1);
     EXPECT_EQ(execSql(DbFile::Main, "SELECT count(*) FROM Item").code, kErrInjected);
     std::string error;
-    EXPECT_EQ(beforeOutsideCall(false, true, error), OutsideCall::Go) << error;
+    EXPECT_EQ(beforeOutsideCall(false, CallKind::Acts, error), OutsideCall::Go) << error;
     fault::clearFaults();
   }
 }

@@ -6,10 +6,16 @@
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/db/DBtran.h"
 #include "platform/db/Database.h"
 #include "platform/db/FaultHook.h"
+#include "platform/db/RequestGrants.h"
+#include "platform/db/RequestTran.h"
+#include "platform/db/SqlExec.h"
 #include "platform/effects/CallRoles.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/LogSink.h"
@@ -327,10 +333,10 @@ TEST_F(EffectsTest, ACallThatOnlyInformsNeverFailsItsCaller) {
       EXPECT_EQ(a.code, 0);
       EXPECT_TRUE(a.output.empty());
       EXPECT_EQ(a.undelivered->outcome, c.recorded);
-      EXPECT_EQ(lines.count(log::Level::Error, "the call only informs"), 1);
+      EXPECT_EQ(lines.count(log::Level::Error, "its failure is only logged"), 1);
     } else {
       EXPECT_EQ(a.outcome, Outcome::Answered);
-      EXPECT_EQ(lines.count(log::Level::Error, "the call only informs"), 0);
+      EXPECT_EQ(lines.count(log::Level::Error, "its failure is only logged"), 0);
     }
     // The same operation acting: its own answer, failure or not.
     EXPECT_FALSE(acting.undelivered.has_value());
@@ -375,25 +381,97 @@ TEST_F(EffectsTest, AnInformingCallThatCannotBeRecordedFailsNobody) {
   EXPECT_FALSE(a.undelivered);
 }
 
-// The table: every row says why, a purpose narrows its row to the calls
-// that name it, and the calls of a row without purpose all only inform.
-TEST(CallRoles, TheTableNamesTheCallsThatOnlyInform) {
-  ASSERT_FALSE(informingCalls().empty());
-  for (const InformingCall& call : informingCalls()) {
+// The table: every row says what the call does and why, a purpose narrows
+// its row to the calls that name it, and a call no row names acts and keeps
+// its failure.  What a call does and whether its failure only logs are two
+// things: the calls that change something elsewhere act, whatever becomes
+// of their failure.
+TEST(CallRoles, TheTableSaysWhatEachCallDoesAndWhetherItsFailureOnlyLogs) {
+  ASSERT_FALSE(listedCalls().empty());
+  for (const ListedCall& call : listedCalls()) {
     SCOPED_TRACE(std::string(familyName(call.family)) + " " + call.operation);
-    EXPECT_GT(std::string(call.rule).size(), 20u);
-    EXPECT_TRUE(onlyInforms(call.family, call.operation, call.purpose));
+    EXPECT_GT(std::string(call.why).size(), 40u);
+    EXPECT_EQ(roleOf(call.family, call.operation, call.purpose), call.role);
+    EXPECT_EQ(failureOnlyLogged(call.family, call.operation, call.purpose), call.failureLogged);
     if (*call.purpose != '\0') {
-      EXPECT_FALSE(onlyInforms(call.family, call.operation)) << "a purpose row matched a call naming none";
-      EXPECT_FALSE(onlyInforms(call.family, call.operation, "another purpose"));
+      EXPECT_EQ(roleOf(call.family, call.operation), CallRole::Acts) << "a purpose row matched a call naming none";
+      EXPECT_FALSE(failureOnlyLogged(call.family, call.operation, "another purpose"));
     } else {
-      EXPECT_TRUE(onlyInforms(Origin{call.family, call.operation, "any target", ""}));
+      EXPECT_EQ(roleOf(Origin{call.family, call.operation, "any target", ""}), call.role);
     }
   }
-  EXPECT_FALSE(onlyInforms(Family::RemoteService, "convertToTask"));
-  EXPECT_FALSE(onlyInforms(Family::DedupEngine, "StopByEngineId"));
-  EXPECT_FALSE(onlyInforms(Family::MoveDir, "overwriteicl"));
-  EXPECT_TRUE(onlyInforms(Family::MoveDir, "overwriteicl", kPurposeIndexCacheLocation));
+  struct Case {
+    Family family;
+    const char* operation;
+    const char* purpose;
+    CallRole role;
+    bool failureLogged;
+  } cases[] = {
+      {Family::RemoteService, "convertToTask", "", CallRole::Acts, false},
+      {Family::DedupEngine, "StopByEngineId", "", CallRole::Acts, false},
+      {Family::MoveDir, "overwriteicl", "", CallRole::Acts, false},
+      {Family::MoveDir, "overwriteicl", kPurposeIndexCacheLocation, CallRole::Acts, true},
+      {Family::RemoteService, "handleXMLReq", "", CallRole::Acts, true},
+      {Family::RegistryPush, "pushRegistryKeysToClient", "", CallRole::Acts, true},
+      {Family::DedupEngine, "ControlPruningAndDVStat", "", CallRole::Acts, true},
+      {Family::RemoteService, "sendAutoRefreshUpdateGUM", "", CallRole::Informs, true},
+      {Family::RemoteService, "UpdateMediaMovement", "", CallRole::Informs, true},
+      {Family::CloudPower, "performCloudVMOperations", kPurposePowerStatusRefresh, CallRole::Informs, true},
+      {Family::CloudPower, "performCloudVMOperations", "", CallRole::Acts, false},
+      {Family::RemoteService, "ResetNonresumableFlagAndWakeup", "", CallRole::Undoes, false},
+      {Family::Process, "zulogout", "", CallRole::Undoes, false},
+      {Family::Process, "zulogin", "", CallRole::Acts, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(familyName(c.family)) + " " + c.operation + " [" + c.purpose + "]");
+    EXPECT_EQ(roleOf(c.family, c.operation, c.purpose), c.role);
+    EXPECT_EQ(failureOnlyLogged(c.family, c.operation, c.purpose), c.failureLogged);
+  }
+}
+
+// A writing request stopped because a right it was granted was withdrawn
+// makes no call that acts, its failure only logged or not: the call is
+// recorded as refused, not made, with the stop's reason; one whose failure
+// only logs is answered to its caller as a notice recorded, as any failure
+// of it.  A call that only informs and one that undoes what the request did
+// still go.
+TEST_F(EffectsTest, AfterAStopOnlyCallsThatInformOrUndoGo) {
+  db.exec("CREATE TABLE Allowed (name TEXT PRIMARY KEY)");
+  db.exec("INSERT INTO Allowed (name) VALUES ('right')");
+  for (const char* op : {"handleXMLReq", "convertToTask", "sendAutoRefreshUpdateGUM", "ResetNonresumableFlagAndWakeup"})
+    ASSERT_EQ(configureAnswer(Family::RemoteService, op, "", 0, ""), 0);
+  ASSERT_EQ(configureAnswer(Family::Process, "zulogout", "", 0, ""), 0);
+  log::Capture lines;
+  db::RequestTranScope scope(db::RequestAccess::Writes);
+  db::rememberGrant("right", [](std::string& why) {
+    db::ReadSession session;
+    if (session.exists("SELECT 1 FROM Allowed").code == db::kOk) return db::Regrant::Holds;
+    why = "the right was taken away.";
+    return db::Regrant::Withdrawn;
+  });
+  std::string error;
+  ASSERT_EQ(db::commitPoint(error), db::kOk) << error;
+  std::thread([] { EXPECT_EQ(db::execSql(DbFile::Main, "DELETE FROM Allowed").code, db::kOk); }).join();
+
+  const Answer setting = request(Origin{Family::RemoteService, "handleXMLReq", "1", ""}, {"<x/>"});
+  ASSERT_TRUE(setting.undelivered);
+  EXPECT_EQ(setting.undelivered->outcome, Outcome::Refused);
+  EXPECT_EQ(setting.undelivered->text, std::string(kRefusedWithdrawn) + "the right was taken away.");
+  const Answer task = request(Origin{Family::RemoteService, "convertToTask", "9", ""}, {});
+  EXPECT_EQ(task.outcome, Outcome::Refused);
+  EXPECT_FALSE(task.undelivered);
+  EXPECT_TRUE(notify(Origin{Family::RemoteService, "sendAutoRefreshUpdateGUM", "consoles", ""}, {}).done());
+  EXPECT_TRUE(request(Origin{Family::RemoteService, "ResetNonresumableFlagAndWakeup", "7", ""}, {}).done());
+  EXPECT_TRUE(request(Origin{Family::Process, "zulogout", "", ""}, {}).done());
+  EXPECT_TRUE(db::stopTookBack()) << "the calls that undo took back what the request did";
+  scope.finish(false, error);
+
+  std::vector<std::string> results;
+  for (const db::SqlRow& row : recorded()) results.push_back(asText(row[1]) + ": " + asText(row[6]));
+  EXPECT_EQ(results, (std::vector<std::string>{"handleXMLReq: refused", "convertToTask: refused",
+                                               "sendAutoRefreshUpdateGUM: answered",
+                                               "ResetNonresumableFlagAndWakeup: answered", "zulogout: answered"}));
+  EXPECT_EQ(lines.count(log::Level::Error, "not made: the request was stopped: the right was taken away."), 2);
 }
 
 }  // namespace

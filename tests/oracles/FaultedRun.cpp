@@ -59,7 +59,7 @@ class RunHooks {
         callPending_ = false;
       }
       out_.calls.push_back({origin.purpose.empty() ? name : name + " [" + origin.purpose + "]", callRole(origin),
-                            databaseFault && mm::db::fault::faultPending(*databaseFault), 0});
+                            databaseFault && mm::db::fault::faultPending(*databaseFault), 0, failureLogged(origin)});
       bounds_.push_back(watch_.highestInserted(mm::oracle::DbFileKind::Platform, kCallsTable));
       if (out_.calls.size() != at) return;
       switch (kind) {

@@ -85,6 +85,8 @@ struct SeenCall {
   // among the calls, not by counting rows: a call without a row shifts no
   // other call's row onto it.
   int64_t row = 0;
+  // Its failure is only logged (OutsideCallRoles.h, failureLogged).
+  bool failureLogged = false;
 };
 
 struct FaultedRun {

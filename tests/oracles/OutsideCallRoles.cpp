@@ -9,61 +9,87 @@ using mm::effects::Family;
 
 const std::vector<KnownCallRole>& knownCallRoles() {
   static const std::vector<KnownCallRole> kRoles = {
-      {Family::RemoteService, "sendAutoRefreshUpdateGUM", "", CallRole::Informs,
+      {Family::RemoteService, "sendAutoRefreshUpdateGUM", "", CallRole::Informs, true,
        "the consoles' refresh notice after a change that stands"},
-      {Family::RemoteService, "performStartStopPruningConfig", "", CallRole::Informs,
-       "the media manager told of a mount path's pruning switch once it is stored"},
-      {Family::DedupEngine, "InitializeByEngineId", "", CallRole::Informs,
-       "a store's engine told of its pruning switch once it is stored"},
-      {Family::DedupEngine, "ConnectByEngineId", "", CallRole::Informs,
-       "a store's engine told of its pruning switch once it is stored"},
-      {Family::DedupEngine, "ControlPruningAndDVStat", "", CallRole::Informs,
-       "a store's engine told of its pruning switch once it is stored"},
-      {Family::CloudPower, "performCloudVMOperations", mm::effects::kPurposePowerStatusRefresh, CallRole::Informs,
-       "the power status refreshed once power management was enabled"},
-      {Family::RegistryPush, "AddOrRemoveRegistryKeyForPowerManagement", "", CallRole::Informs,
-       "the power management registry key once the setting is stored"},
-      {Family::RemoteService, "UpdateMediaMovement", "", CallRole::Informs,
+      {Family::CloudPower, "performCloudVMOperations", mm::effects::kPurposePowerStatusRefresh, CallRole::Informs, true,
+       "the power status read from the cloud once power management was enabled"},
+      {Family::RemoteService, "UpdateMediaMovement", "", CallRole::Informs, true,
        "the media movement service's update before its action commands"},
-      {Family::RemoteService, "handleXMLReq", "", CallRole::Informs,
+      {Family::RemoteService, "performStartStopPruningConfig", "", CallRole::Acts, true,
+       "the media manager starts or stops a mount path's pruning once its switch is stored"},
+      {Family::DedupEngine, "InitializeByEngineId", "", CallRole::Acts, true,
+       "the first step of a store's pruning switch sent to its engine once it is stored"},
+      {Family::DedupEngine, "ConnectByEngineId", "", CallRole::Acts, true,
+       "a session opened on a store's engine for its pruning switch once it is stored"},
+      {Family::DedupEngine, "ControlPruningAndDVStat", "", CallRole::Acts, true,
+       "a store's engine starts or stops its pruning once the switch is stored"},
+      {Family::RegistryPush, "AddOrRemoveRegistryKeyForPowerManagement", "", CallRole::Acts, true,
+       "the power management registry key written on the machine once the setting is stored"},
+      {Family::RemoteService, "handleXMLReq", "", CallRole::Acts, true,
        "the deletion of a deduplication backup subclient after a configuration-only move, and the central "
        "server's additional setting after a parameter change"},
-      {Family::MoveDir, "overwriteicl", mm::effects::kPurposeIndexCacheLocation, CallRole::Informs,
-       "the index cache location rewritten after the index cache profile changed"},
-      {Family::RemoteService, "notifyTidorcSetNetworkRetryInterval", "", CallRole::Informs,
-       "the client told of its network retry settings once they are stored"},
-      {Family::RegistryPush, "pushRegistryKeysToClient", "", CallRole::Informs,
-       "a client's registry keys pushed once they are saved and audited: a push that fails is logged and the "
-       "request goes on"},
-      {Family::RemoteService, "DeconfigureAgent", "", CallRole::Informs,
+      {Family::MoveDir, "overwriteicl", mm::effects::kPurposeIndexCacheLocation, CallRole::Acts, true,
+       "the index cache location rewritten on the media agent after the index cache profile changed"},
+      {Family::RemoteService, "notifyTidorcSetNetworkRetryInterval", "", CallRole::Acts, true,
+       "the client's network retry settings set on the client once they are stored"},
+      {Family::RegistryPush, "pushRegistryKeysToClient", "", CallRole::Acts, true,
+       "a client's registry keys written on the client once they are saved and audited: a push that fails is "
+       "logged and the request goes on"},
+      {Family::RemoteService, "DeconfigureAgent", "", CallRole::Acts, true,
        "the deconfiguration of a file system agent just created, which stays either way"},
-      {Family::MoveDir, "getcacheid", "", CallRole::Asks, "the index cache a folder's label names, if any"},
-      {Family::MoveDir, "cancopy", "", CallRole::Asks, "whether a folder can take a copy of an index cache"},
-      {Family::MoveDir, "validatepath", "", CallRole::Asks, "whether a path is one the media agent can use"},
-      {Family::RemoteService, "GetRemoteIPs", "", CallRole::Asks,
+      {Family::MoveDir, "getcacheid", "", CallRole::Asks, false, "the index cache a folder's label names, if any"},
+      {Family::MoveDir, "cancopy", "", CallRole::Asks, false, "whether a folder can take a copy of an index cache"},
+      {Family::MoveDir, "validatepath", "", CallRole::Asks, false, "whether a path is one the media agent can use"},
+      {Family::RemoteService, "GetRemoteIPs", "", CallRole::Asks, false,
        "the addresses a client's live host gives, asked when none are recorded"},
-      {Family::RemoteService, "apiRawMediaPredictionV5_9", "", CallRole::Asks,
+      {Family::RemoteService, "apiRawMediaPredictionV5_9", "", CallRole::Asks, false,
        "the media a restore would need, asked of the media prediction service"},
-      {Family::RemoteService, "convertToTask", "", CallRole::NoticeAnswerUnread,
+      {Family::RemoteService, "convertToTask", "", CallRole::NoticeAnswerUnread, false,
        "the job manager told to run a stored task: once the notice is made its answer is not looked at"},
-      {Family::RemoteService, "convertAllTask", "", CallRole::NoticeAnswerUnread,
+      {Family::RemoteService, "convertAllTask", "", CallRole::NoticeAnswerUnread, false,
        "the job manager told of the user's scheduled tasks: once the notice is made its answer is not looked at"},
+      {Family::RemoteService, "wakeup", "", CallRole::Undoes, false,
+       "the jobs a configuration-only move suspended resumed"},
+      {Family::RemoteService, "ResetNonresumableFlagAndWakeup", "", CallRole::Undoes, false,
+       "a job a catalog migration stopped and marked not resumable woken again"},
+      {Family::Process, "zulogout", "", CallRole::Undoes, false,
+       "the session the scheduled export's own login opened on the remote central server closed"},
   };
   return kRoles;
 }
 
-CallRole callRole(Family family, std::string_view operation, std::string_view purpose) {
+namespace {
+
+// The row of a call of FAMILY and OPERATION made for PURPOSE: the one
+// naming that purpose, else the one naming none; null when none lists it.
+const KnownCallRole* rowOf(Family family, std::string_view operation, std::string_view purpose) {
   const KnownCallRole* anyPurpose = nullptr;
   for (const KnownCallRole& known : knownCallRoles()) {
     if (known.family != family || known.operation != operation) continue;
-    if (known.purpose == purpose) return known.role;
+    if (known.purpose == purpose) return &known;
     if (known.purpose.empty()) anyPurpose = &known;
   }
-  return anyPurpose != nullptr ? anyPurpose->role : CallRole::Acts;
+  return anyPurpose;
+}
+
+}  // namespace
+
+CallRole callRole(Family family, std::string_view operation, std::string_view purpose) {
+  const KnownCallRole* row = rowOf(family, operation, purpose);
+  return row != nullptr ? row->role : CallRole::Acts;
 }
 
 CallRole callRole(const mm::effects::Origin& origin) {
   return callRole(origin.family, origin.operation, origin.purpose);
+}
+
+bool failureLogged(Family family, std::string_view operation, std::string_view purpose) {
+  const KnownCallRole* row = rowOf(family, operation, purpose);
+  return row != nullptr && row->failureLogged;
+}
+
+bool failureLogged(const mm::effects::Origin& origin) {
+  return failureLogged(origin.family, origin.operation, origin.purpose);
 }
 
 const std::vector<AnsweredAsk>& answeredAsks() {
@@ -90,6 +116,7 @@ const char* roleName(CallRole role) {
     case CallRole::Acts: return "acts";
     case CallRole::Asks: return "asks";
     case CallRole::Informs: return "only informs";
+    case CallRole::Undoes: return "undoes";
     case CallRole::NoticeAnswerUnread: break;
   }
   return "a notice whose answer is not read";
@@ -97,7 +124,8 @@ const char* roleName(CallRole role) {
 
 bool recordedCallActs(std::string_view family, std::string_view operation) {
   for (const KnownCallRole& known : knownCallRoles())
-    if (known.operation == operation && family == mm::effects::familyName(known.family)) return false;
+    if (known.role != CallRole::Acts && known.operation == operation && family == mm::effects::familyName(known.family))
+      return false;
   return true;
 }
 

@@ -334,19 +334,19 @@ void judgeAskAnsweredOtherwise(const RunFault& fault, const SeenCall& call, cons
   judgeSucceededRun(fault, run, handler, served, problems);
 }
 
-// The problems of RUN, in which a call that only informs (or a notice
-// whose answer is not read) failed: it must give the served run's exit
-// status, reply, rows and records.
+// The problems of RUN, in which a call whose failure is only logged (or a
+// notice whose answer is not read) failed: it must give the served run's
+// exit status, reply, rows and records.
 void judgeAnsweredAsServed(const std::string& call, const FaultedRun& run, const Served& served, Problems& problems) {
   if (run.run.status != served.run.run.status || run.run.out != served.run.run.out)
-    problems.push_back("the call " + call + ", which only informs, failed, and the reply is not the served run's " +
+    problems.push_back("the call " + call + ", whose failure is only logged, failed, and the reply is not the served run's " +
                        "(exit " + std::to_string(run.run.status) + ", served " + std::to_string(served.run.run.status) +
                        "):\n" + run.run.out + "\nserved:\n" + served.run.run.out);
   const Texts_t texts = withoutCalls(runTexts(run.changes, {}, Texts::RowsRecordsAndCalls));
   const Texts_t expected = withoutCalls(served.texts);
   if (texts != expected)
-    problems.push_back("the call " + call + ", which only informs, failed, and the rows or records are not the "
-                       "served run's:\n" + differences(expected, texts));
+    problems.push_back("the call " + call + ", whose failure is only logged, failed, and the rows or records are not "
+                       "the served run's:\n" + differences(expected, texts));
 }
 
 // Every problem of RUN, broken by FAULT, of REQUEST (whose handler is HANDLER).
@@ -367,7 +367,7 @@ Problems judge(const RunFault& fault, const FaultedRun& run, const CorpusRequest
                              : nullptr;
   const bool answerUnread = call != nullptr && call->role == CallRole::NoticeAnswerUnread &&
                             fault.kind != RunFault::Kind::FailCall;
-  if (call != nullptr && (call->role == CallRole::Informs || answerUnread)) {
+  if (call != nullptr && (call->role == CallRole::Informs || call->failureLogged || answerUnread)) {
     judgeAnsweredAsServed(call->name, run, served, problems);
   } else if (call != nullptr && call->role != CallRole::Asks && !failed) {
     problems.push_back("the call " + call->name + ", which acts, failed, and the request was answered as a success:\n" +
@@ -470,36 +470,56 @@ TEST_F(WholeOrNothingCommitPoints, EachListedCommitPointIsPassedByTheRunOfAReque
                                       << "): no corpus request's run passes it; add a seed whose served run does";
 }
 
-// The product's table of the calls that only inform decides, in
-// platform/effects, that such a call's failure never fails its request; the
-// whole-or-nothing oracle fails every other call and wants the request
-// failed.  A call the product's table lists and the oracles' own list does
-// not (or lists with another role) is one whose failure a request would
-// answer as a success while the call acted.
-TEST(WholeOrNothingCallRoles, EachCallOfTheProductsInformingTableOnlyInformsByTheOraclesOwnList) {
-  for (const mm::effects::InformingCall& row : mm::effects::informingCalls()) {
-    const auto known = std::find_if(knownCallRoles().begin(), knownCallRoles().end(), [&](const KnownCallRole& own) {
-      return own.family == row.family && own.operation == row.operation && own.purpose == row.purpose;
-    });
-    const bool informs = known != knownCallRoles().end() && known->role == CallRole::Informs;
-    EXPECT_TRUE(informs) << mm::effects::familyName(row.family) << " " << row.operation << " [" << row.purpose
-                         << "] is a call that only informs by platform/effects/CallRoles.h (\"" << row.rule
-                         << "\"), but "
-                         << (known == knownCallRoles().end() ? std::string("acts")
-                                                             : std::string(roleName(known->role)))
-                         << " by tests/oracles/OutsideCallRoles.cpp: its failure would leave the request a success";
+// The product's table of calls (platform/effects/CallRoles.h) decides, in
+// platform/effects, that the failure of some calls never fails their
+// request, and that the calls that only inform or undo still go after a
+// stop.  The whole-or-nothing oracle fails every other call and wants the
+// request failed; the two-writer oracle wants no call that acts after a
+// stop.  The table is held to the oracles' own list both ways: a call whose
+// failure the product only logs and the oracles' list does not would answer
+// a request as a success while the call did its part; a call the product
+// lets go after a stop as one that only informs or undoes and the oracles'
+// list has acting would change something elsewhere for a stopped request;
+// an undoing call the product has acting would leave what a stopped request
+// did half done (its jobs stopped, its session open).
+TEST(WholeOrNothingCallRoles, TheProductsTableOfCallsIsTheOraclesOwnListBothWays) {
+  using ProductRole = mm::effects::CallRole;
+  for (const mm::effects::ListedCall& row : mm::effects::listedCalls()) {
+    const std::string name = std::string(mm::effects::familyName(row.family)) + " " + row.operation + " [" +
+                             row.purpose + "]";
+    const bool logged = mm::test::failureLogged(row.family, row.operation, row.purpose);
+    EXPECT_EQ(row.failureLogged, logged)
+        << name << ": its failure is " << (row.failureLogged ? "" : "not ")
+        << "only logged by platform/effects/CallRoles.h (\"" << row.why << "\"), but "
+        << (logged ? "is" : "is not") << " by tests/oracles/OutsideCallRoles.cpp";
+    const CallRole own = mm::test::callRole(row.family, row.operation, row.purpose);
+    const ProductRole ownRole = own == CallRole::Informs  ? ProductRole::Informs
+                                : own == CallRole::Undoes ? ProductRole::Undoes
+                                                          : ProductRole::Acts;
+    EXPECT_EQ(row.role, ownRole) << name << " " << mm::effects::callRoleName(row.role)
+                                 << " by platform/effects/CallRoles.h (\"" << row.why << "\"), but "
+                                 << mm::effects::callRoleName(ownRole) << " by tests/oracles/OutsideCallRoles.cpp";
   }
   // A call the oracles let a request answer otherwise than by failing when
   // it fails is one that asks: a call that acts has no such answer.
   for (const AnsweredAsk& ask : answeredAsks())
-    EXPECT_EQ(callRole(ask.family, ask.operation, ""), CallRole::Asks)
+    EXPECT_EQ(mm::test::callRole(ask.family, ask.operation, ""), CallRole::Asks)
         << mm::effects::familyName(ask.family) << " " << ask.operation
         << " is answered otherwise when it fails (OutsideCallRoles.cpp), but does not ask";
   for (const KnownCallRole& own : knownCallRoles()) {
-    if (own.role != CallRole::Informs) continue;
-    EXPECT_TRUE(mm::effects::onlyInforms(own.family, own.operation, own.purpose))
-        << mm::effects::familyName(own.family) << " " << own.operation << " [" << own.purpose << "] only informs ("
-        << own.tells << "), but platform/effects/CallRoles.h does not list it: its failure would fail its request";
+    const std::string name = std::string(mm::effects::familyName(own.family)) + " " + std::string(own.operation) +
+                             " [" + std::string(own.purpose) + "]";
+    if (own.role == CallRole::Informs)
+      EXPECT_EQ(mm::effects::roleOf(own.family, own.operation, own.purpose), ProductRole::Informs)
+          << name << " only informs (" << own.tells << "), but platform/effects/CallRoles.h does not say so";
+    if (own.role == CallRole::Undoes)
+      EXPECT_EQ(mm::effects::roleOf(own.family, own.operation, own.purpose), ProductRole::Undoes)
+          << name << " undoes what its request did (" << own.tells
+          << "), but platform/effects/CallRoles.h does not say so: a stopped request would not make it";
+    if (own.failureLogged)
+      EXPECT_TRUE(mm::effects::failureOnlyLogged(own.family, own.operation, own.purpose))
+          << name << ": its failure is only logged (" << own.tells
+          << "), but platform/effects/CallRoles.h does not say so: it would fail its request";
   }
 }
 

@@ -286,7 +286,7 @@ class OutsideCalls {
     mm::effects::watchCallsForTest([this, throwAt](const mm::effects::Origin& origin) {
       const std::string call = std::string(mm::effects::familyName(origin.family)) + "|" + origin.operation;
       made_.push_back(call);
-      if (mm::effects::onlyInforms(origin)) informing_.insert(call);
+      if (mm::effects::failureOnlyLogged(origin)) failureLogged_.insert(call);
       if (++calls_ == throwAt) throw OutsideCallThrew();
     });
   }
@@ -294,15 +294,15 @@ class OutsideCalls {
   OutsideCalls(const OutsideCalls&) = delete;
   OutsideCalls& operator=(const OutsideCalls&) = delete;
   int calls() const { return calls_; }
-  // "FAMILY|OPERATION" of each call made, in order, and of each that only
-  // informs.
+  // "FAMILY|OPERATION" of each call made, in order, and of each whose
+  // failure only logs.
   const std::vector<std::string>& made() const { return made_; }
-  const std::set<std::string>& informing() const { return informing_; }
+  const std::set<std::string>& failureLogged() const { return failureLogged_; }
 
  private:
   int calls_ = 0;
   std::vector<std::string> made_;
-  std::set<std::string> informing_;
+  std::set<std::string> failureLogged_;
 };
 
 // "FAMILY|OPERATION" of a row of the snapshot's "platform.PlatformRequests".
@@ -310,14 +310,14 @@ std::string callOf(const std::string& row) { return row.substr(0, row.find('|', 
 
 // True when a run that went on past a failed platform-file write left what
 // the served run left but for recorded calls, and the write that failed was
-// the record of a call that only informs (platform/effects/CallRoles.h),
-// which never fails its request: of the calls MADE (with INFORMING among
-// them) exactly one, a call that only informs, has no new row in AFTER
+// the record of a call whose failure only logs (platform/effects/CallRoles.h),
+// which never fails its request: of the calls MADE (with FAILURELOGGED among
+// them) exactly one, a call whose failure only logs, has no new row in AFTER
 // (against BEFORE), and every row of AFTER is one SERVED has too (the
 // calls a request no longer makes after a notice that was not taken are
 // missing, none is added).
-bool lostAnInformingRecord(const Snapshot& before, const Snapshot& served, const Snapshot& after,
-                           const std::vector<std::string>& made, const std::set<std::string>& informing) {
+bool lostALoggedFailureRecord(const Snapshot& before, const Snapshot& served, const Snapshot& after,
+                              const std::vector<std::string>& made, const std::set<std::string>& failureLogged) {
   Snapshot others = after, servedOthers = served;
   others.erase(kCalls);
   servedOthers.erase(kCalls);
@@ -334,7 +334,7 @@ bool lostAnInformingRecord(const Snapshot& before, const Snapshot& served, const
       recorded.erase(it);
     }
   }
-  return unrecorded.size() == 1 && informing.count(unrecorded.front()) > 0;
+  return unrecorded.size() == 1 && failureLogged.count(unrecorded.front()) > 0;
 }
 
 // The records of AFTER without those FAILURERECORD names that the commit
@@ -518,7 +518,7 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
     SweepReply reply;
     std::vector<Snapshot> steps;
     std::vector<std::string> made;
-    std::set<std::string> informing;
+    std::set<std::string> failureLogged;
     {
       mm::log::Capture quiet;
       OutsideCalls watch(throwAt);
@@ -527,7 +527,7 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
       reply = runOnce(mgr, request, target, userName);
       steps = points.steps();
       made = watch.made();
-      informing = watch.informing();
+      failureLogged = watch.failureLogged();
     }
     if (on != nullptr && stillArmed(*on)) return false;
     EXPECT_EQ(mm::db::openTranCount(), 0u) << "a transaction was left open";
@@ -537,8 +537,8 @@ SweepCount faultSweep(const SweepFixture& fixture, const SweepRequest& request, 
     if (failed(reply)) {
       checkFailedRun(before, steps, servedRows, after, checks);
     } else if (on != nullptr && *on == FaultOn::PlatformWrite &&
-               lostAnInformingRecord(before, servedRows, after, made, informing)) {
-      // The write that failed was the record of a call that only informs:
+               lostALoggedFailureRecord(before, servedRows, after, made, failureLogged)) {
+      // The write that failed was the record of a call whose failure only logs:
       // the request went on as served, without that row.
     } else {
       const bool absorbed = checks.absorbed && checks.absorbed(reply, before, servedRows, after);

@@ -30,7 +30,7 @@
 // SweepChecks::survivors accepts.  A run answered as a success (a fault the
 // request goes on past by design, SweepChecks::absorbed) must have left
 // exactly the served run's rows and records; a failed platform-file write
-// that was the record of a call that only informs
+// that was the record of a call whose failure only logs
 // (platform/effects/CallRoles.h) is absorbed by the request itself, which
 // then leaves the served run's rows and records but for that one recorded
 // call.  After every run no

@@ -1,11 +1,15 @@
 // The requesting user goes with the work a thread hands over: a pool item
 // and a started thread run with the user of the thread that handed them,
 // and a pool's worker runs the next item with that item's own user, never
-// one left over from the item before.
+// one left over from the item before.  The request's link goes with it the
+// same way, and a link that says the request may hand over no more work (it
+// was stopped) keeps the work from being handed at all.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cerrno>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -55,6 +59,42 @@ TEST(RequestingUser, AStartedThreadRunsWithTheUserOfItsStarter) {
   std::unique_lock<std::mutex> lock(seen.mutex);
   ASSERT_TRUE(seen.done.wait_for(lock, std::chrono::seconds(30), [&] { return !seen.users.empty(); }));
   EXPECT_EQ(seen.users, (std::vector<std::string>{"operator"}));
+}
+
+// A request's link that lets work be handed over while OPEN.
+class TestLink : public mm::sys::RequestLink {
+ public:
+  bool open = true;
+  bool mayHandOver() override { return open; }
+};
+
+// The link each item saw, in the order they ran.
+struct SeenLinks {
+  std::mutex mutex;
+  std::vector<const mm::sys::RequestLink*> links;
+};
+
+void* noteLink(void* argument) {
+  auto* seen = static_cast<SeenLinks*>(argument);
+  std::lock_guard<std::mutex> lock(seen->mutex);
+  seen->links.push_back(mm::sys::requestLink().get());
+  return nullptr;
+}
+
+TEST(RequestingUser, APoolItemRunsWithTheLinkOfItsRequestAndAStoppedRequestHandsNothing) {
+  auto link = std::make_shared<TestLink>();
+  SeenLinks seen;
+  KvThreadPool pool;
+  ASSERT_TRUE(pool.initThreadPool("links", 0xFFFFFFFF, 1, 1, 1));
+  mm::sys::setRequestLink(link);
+  ASSERT_NE(pool.doWork(&noteLink, &seen), -1);
+  link->open = false;
+  EXPECT_EQ(pool.doWork(&noteLink, &seen), -1) << "a stopped request hands over no more work";
+  KvThread thread;
+  EXPECT_EQ(thread.createThread([](void* argument) { noteLink(argument); }, &seen), ECANCELED);
+  mm::sys::setRequestLink(nullptr);
+  EXPECT_TRUE(pool.waitForAllThreads(true, true, true, -1));
+  EXPECT_EQ(seen.links, (std::vector<const mm::sys::RequestLink*>{link.get()}));
 }
 
 }  // namespace

@@ -1,22 +1,37 @@
 // The deduplication configuration requests that call out before a later
 // write, while another writer commits at one of their tool calls: the
 // access path move of a store with two partitions (its first partition's
-// ICL update lets others in before the second partition is moved) and the
-// store add (its folder label look-up lets others in before the store is
-// configured).  A right of the user taken away there stops the request at
-// that point: nothing after it changes, no later tool call that acts is
-// made, and the reply says so; what the request kept before the point
-// stays (the first partition's move) or is undone as its failure handling
-// says (the store add's undo).  Without the other writer both are served.
+// ICL update lets others in before the second partition is moved), to
+// another media agent or to other folders on its own, and the store add
+// (its folder label look-up lets others in before the store is configured).
+// A right of the user taken away there stops the request at that point:
+// nothing after it changes, no later tool call that acts is made, no event
+// tells of a tool that was not run, and the reply says so; what the request
+// kept before the point stays (the first partition's move) or is undone as
+// its failure handling says (the store add's undo, which the reply says
+// too).  Without the other writer both are served.
+//
+// The copying move hands each partition's copy to a worker: a right taken
+// away before a hand-over stops the request there, so the copy is not
+// handed (no copy tool runs for it) and the partition moved without its data
+// is put back by the failure handling; a copy handed before stays made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "DedupConfigFixture.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/db/DBtran.h"
+#include "platform/db/FaultHook.h"
+#include "platform/db/SqlExec.h"
+#include "platform/effects/Effects.h"
 #include "support/CaseNames.h"
 #include "support/PlatformRecords.h"
 #include "support/WriterAtCall.h"
@@ -30,15 +45,18 @@ const std::string kNoPolicyRight = "DELETE FROM SecEntityRights WHERE PrincipalI
 const std::string kNoMediaAgentRight = "DELETE FROM SecEntityRights WHERE PrincipalId = 5 AND EntityCode = 2048";
 
 std::string stopped(const std::string& why) { return mm::request::locText(0x230007a0, 0, why); }
+// The same for a request whose failure handling took something back.
+std::string stoppedTookBack(const std::string& why) { return mm::request::locText(0x230007a1, 0, why); }
 
 // A request of the table: the move of both partitions of store 31 to
-// media agent 22, or a store add for copy 12 on media agent 21.
-enum class Kind { Move, Add };
+// media agent 22, their move to other folders on media agent 21 (InPlace),
+// or a store add for copy 12 on media agent 21.
+enum class Kind { Move, InPlace, Add };
 
 struct Case {
   const char* name;
   Kind kind;
-  std::vector<std::string> writer;  // committed at the first tool call (none: no other writer)
+  std::vector<std::string> writer;  // committed at the first ICL update or label look-up (none: no other writer)
   long long code;                   // the reply's error record code (1: served)
   std::string reason;
   std::vector<std::string> tools;   // the MoveDir commands made, in order
@@ -56,6 +74,8 @@ std::vector<std::string> ruleOnForViewer() {
           "INSERT INTO SecEntityRights (PrincipalType, PrincipalId, RightId, EntityCode, EntityId, DomainId) "
           "VALUES (1, 6, 10, 2048, 22, 2)"};
 }
+
+const std::string kNoPolicyRightText = "User [5] does not have the required right on entity [10].";
 
 std::vector<Case> cases() {
   const std::string noAgent = stopped("User [5] does not have the right to manage MediaAgent [22].");
@@ -98,14 +118,24 @@ std::vector<Case> cases() {
        "61:/ddb/q0 22 22|62:/ddb/p1 21 21", {}, kViewer, ruleOnForViewer()},
       {"store add, no other writer: configured and labelled", Kind::Add, {}, 1, "",
        {"-op getcacheid -dst /ddb/new", "-op overwriteicl -ict 2 -srcapid 63 -apathid 63"}, "/ddb/new"},
-      {"store add, both rights taken at the label look-up: nothing of the add stays", Kind::Add,
-       {kNoPolicyRight, kNoMediaAgentRight}, 0, noPolicy, {"-op getcacheid -dst /ddb/new"}, "none"},
+      {"move in place, no other writer: both moved", Kind::InPlace, {}, 1, "",
+       {"-op getcacheid -dst /ddb/q0 -icid 51", "-op updateicl -ict 2 -src /ddb/p0 -srcapid 61 -apathid 61",
+        "-op getcacheid -dst /ddb/q1 -icid 51", "-op updateicl -ict 2 -src /ddb/p1 -srcapid 62 -apathid 62"},
+       "61:/ddb/q0 21 21|62:/ddb/q1 21 21"},
+      {"move in place, the media agent right taken at the first ICL update: no label look-up for the second",
+       Kind::InPlace, {kNoMediaAgentRight}, 0, stopped("User [5] does not have the right to manage MediaAgent [21]."),
+       {"-op getcacheid -dst /ddb/q0 -icid 51", "-op updateicl -ict 2 -src /ddb/p0 -srcapid 61 -apathid 61"},
+       "61:/ddb/q0 21 21|62:/ddb/p1 21 21"},
+      {"store add, both rights taken at the label look-up: nothing of the add stays, and the reply says so",
+       Kind::Add, {kNoPolicyRight, kNoMediaAgentRight}, 0, stoppedTookBack(kNoPolicyRightText),
+       {"-op getcacheid -dst /ddb/new"}, "none"},
   };
 }
 
-class DedupSecondWriter : public ::testing::TestWithParam<Case> {
+// Store 31 with a second partition, the tools answering.
+class DedupTwoPartitions : public ::testing::Test {
  protected:
-  DedupSecondWriter() {
+  DedupTwoPartitions() {
     addDedupRows(db);
     answerTheTools();
     // A second partition of store 31 on media agent 21.
@@ -115,16 +145,17 @@ class DedupSecondWriter : public ::testing::TestWithParam<Case> {
                                   {"IdxAccessPathId", 62}, {"ClientId", kMA21}, {"FirstBackupTime", 1000}});
   }
 
-  std::string moveText() {
+  // The move of both partitions to TARGET, copying their data in MODE 1.
+  std::string moveText(int target = kMA22, int mode = 2) {
     EVGui::ParallelDedupConfigReq r;
     r.setInt(2, 2);
     r.setInt(3, kDefaultCopy);
     r.setInt(5, 4);
-    r.setInt(6, 2);
+    r.setInt(6, mode);
     r.object(8)->setInt(1, kStore);
     r.object(8)->setInt(10, 2);
     EVGui::SIDBMAInfo agent;
-    agent.object(1)->setInt(1, kMA22);
+    agent.object(1)->setInt(1, target);
     for (const auto& [partition, path, folder] : {std::tuple{71, 61, "/ddb/q0"}, std::tuple{72, 62, "/ddb/q1"}}) {
       EVGui::SubStoreInfo item;
       item.setInt(1, partition);
@@ -143,7 +174,7 @@ class DedupSecondWriter : public ::testing::TestWithParam<Case> {
   // records, or "none" when no store stays for copy 12.
   std::string left(Kind kind) {
     std::string out;
-    if (kind == Kind::Move) {
+    if (kind != Kind::Add) {
       for (const char* id : {"61", "62"}) {
         const auto rows = db.rows(
             std::string("SELECT a.Path || ' ' || a.ClientId || ' ' || s.ClientId FROM IdxAccessPath a JOIN "
@@ -168,13 +199,19 @@ class DedupSecondWriter : public ::testing::TestWithParam<Case> {
   EvMediaMgr mgr;
 };
 
+class DedupSecondWriter : public DedupTwoPartitions, public ::testing::WithParamInterface<Case> {};
+
 TEST_P(DedupSecondWriter, StopsWhereARightWasTakenAway) {
   const Case& c = GetParam();
   for (const std::string& sql : c.before) db.exec(sql);
   Reply reply;
   {
-    mm::test::WriterAtCall writer(c.writer.empty() ? 0 : 1, c.writer);
-    reply = run(mgr, c.kind == Kind::Move ? moveText() : storeAdd().text(), c.user);
+    // At the first ICL update, or the first label look-up of a store add; the
+    // move in place looks at its first destination's label before.
+    const int point = c.kind == Kind::InPlace ? 2 : 1;
+    mm::test::WriterAtCall writer(c.writer.empty() ? 0 : point, c.writer);
+    const std::string text = c.kind == Kind::Add ? storeAdd().text() : moveText(c.kind == Kind::Move ? kMA22 : kMA21);
+    reply = run(mgr, text, c.user);
     EXPECT_EQ(writer.committed(), !c.writer.empty());
   }
   EXPECT_EQ(reply.code, c.code) << reply.reason;
@@ -183,11 +220,130 @@ TEST_P(DedupSecondWriter, StopsWhereARightWasTakenAway) {
   EXPECT_EQ(moveDirCommands(db, true), c.tools);
   EXPECT_EQ(left(c.kind), c.left);
   EXPECT_EQ(mm::test::auditTexts(db), c.audits);
-  // A right taken away meanwhile is no access refused: no refusal alert.
+  // A right taken away meanwhile is no access refused: no refusal alert;
+  // and a tool the stop kept from running raises no event that it failed.
   EXPECT_EQ(mm::test::alertTexts(db), std::vector<std::string>{});
+  EXPECT_EQ(db.count("Events", "message LIKE '%could not be run%'", {}, mm::db::DbFile::Platform), 0);
   EXPECT_EQ(mm::db::openTranCount(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, DedupSecondWriter, testing::ValuesIn(cases()), mm::test::CaseName());
+
+// Another writer at the copying move's tool calls and hand-overs, which run
+// on the request's thread and its workers' at once: at the POINT-th (1-based)
+// hand-over commit point, or at the request's second ICL update once the
+// first copy's tool was called on its worker, STATEMENTS are committed on a
+// thread of their own.
+class CopyMoveWriter {
+ public:
+  enum class At { HandOver, SecondIclUpdate };
+
+  CopyMoveWriter(At at, std::vector<std::string> statements) : at_(at), statements_(std::move(statements)) {
+    mm::effects::watchCallsForTest([this](const mm::effects::Origin& origin) { call(origin.operation); });
+    if (at_ == At::HandOver)
+      mm::db::fault::setCommitPointHook(
+          [](void* self, const mm::db::fault::CommitPoint& point) {
+            if (point.kind == mm::db::fault::CommitPoint::Kind::Named) static_cast<CopyMoveWriter*>(self)->commit();
+          },
+          this);
+  }
+  ~CopyMoveWriter() {
+    mm::effects::watchCallsForTest(nullptr);
+    if (at_ == At::HandOver) mm::db::fault::setCommitPointHook(nullptr, nullptr);
+  }
+  CopyMoveWriter(const CopyMoveWriter&) = delete;
+  CopyMoveWriter& operator=(const CopyMoveWriter&) = delete;
+
+  bool committed() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return committed_;
+  }
+
+ private:
+  void call(const std::string& operation) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (operation == "copydirma" || operation == "safecopy") {
+      copied_ = true;
+      changed_.notify_all();
+      return;
+    }
+    if (at_ != At::SecondIclUpdate || operation != "updateicl" || ++iclUpdates_ != 2) return;
+    changed_.wait_for(lock, std::chrono::seconds(60), [this] { return copied_; });
+    EXPECT_TRUE(copied_) << "the first copy's tool was not called";
+    runStatements();
+  }
+  void commit() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!committed_ && !statements_.empty()) runStatements();
+  }
+  // REQUIRES: mutex_ held.
+  void runStatements() {
+    std::thread([this] {
+      for (const std::string& sql : statements_)
+        EXPECT_EQ(mm::db::execSql(mm::db::DbFile::Main, sql).code, 0) << sql;
+    }).join();
+    committed_ = true;
+  }
+
+  const At at_;
+  const std::vector<std::string> statements_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int iclUpdates_ = 0;
+  bool copied_ = false;
+  bool committed_ = false;
+};
+
+struct CopyCase {
+  const char* name;
+  bool writer;               // the media agent right is taken away
+  CopyMoveWriter::At at;
+  long long code;            // the reply's error record code (1: served)
+  std::string reason;
+  std::vector<std::string> tools;  // the MoveDir commands made, sorted (the workers run beside the request)
+  std::string left;
+};
+MM_PRINTS_CASE_NAME(CopyCase)
+
+std::vector<CopyCase> copyCases() {
+  const std::string noAgent = stoppedTookBack("User [5] does not have the right to manage MediaAgent [22].");
+  const std::string firstIcl = "-op updateicl -ict 2 -src /ddb/p0 -srcapid 61 -apathid 61";
+  const std::string secondIcl = "-op updateicl -ict 2 -src /ddb/p1 -srcapid 62 -apathid 62";
+  const std::string firstCopy = "-op copydirma -clid 21 -dstMA ma22.example*ma22 -path /ddb/q0 -src /ddb/p0 -ict 2";
+  const std::string secondCopy = "-op copydirma -clid 21 -dstMA ma22.example*ma22 -path /ddb/q1 -src /ddb/p1 -ict 2";
+  std::vector<CopyCase> cases = {
+      {"no other writer: both moved and copied", false, CopyMoveWriter::At::HandOver, 1, "",
+       {firstCopy, secondCopy, firstIcl, secondIcl}, "61:/ddb/q0 22 22|62:/ddb/q1 22 22"},
+      {"the media agent right taken at the first hand-over: nothing copied, the first partition put back", true,
+       CopyMoveWriter::At::HandOver, 0, noAgent, {firstIcl}, "61:/ddb/p0 21 21|62:/ddb/p1 21 21"},
+      {"the right taken at the second ICL update: no second copy, the second partition put back", true,
+       CopyMoveWriter::At::SecondIclUpdate, 0, noAgent, {firstCopy, firstIcl, secondIcl},
+       "61:/ddb/q0 22 22|62:/ddb/p1 21 21"},
+  };
+  return cases;
+}
+
+class DedupCopySecondWriter : public DedupTwoPartitions, public ::testing::WithParamInterface<CopyCase> {};
+
+TEST_P(DedupCopySecondWriter, AStoppedMoveHandsNoMoreCopiesToItsWorkers) {
+  const CopyCase& c = GetParam();
+  mm::test::answer(mm::effects::Family::MoveDir, "copydirma", "ma21", 0);
+  Reply reply;
+  {
+    CopyMoveWriter writer(c.at, c.writer ? std::vector<std::string>{kNoMediaAgentRight} : std::vector<std::string>{});
+    reply = run(mgr, moveText(kMA22, 1), kOperator);
+    EXPECT_EQ(writer.committed(), c.writer);
+  }
+  EXPECT_EQ(reply.code, c.code) << reply.reason;
+  EXPECT_EQ(reply.reason, c.reason);
+  std::vector<std::string> tools = moveDirCommands(db, true);
+  std::sort(tools.begin(), tools.end());
+  EXPECT_EQ(tools, c.tools);
+  EXPECT_EQ(left(Kind::Move), c.left);
+  EXPECT_EQ(mm::test::alertTexts(db), std::vector<std::string>{});
+  EXPECT_EQ(mm::db::openTranCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, DedupCopySecondWriter, testing::ValuesIn(copyCases()), mm::test::CaseName());
 
 }  // namespace

@@ -327,7 +327,7 @@ TEST_P(ScopeAfterACall, TheFrameAsksItsPassesAgain) {
     ASSERT_EQ(mm::db::execSql(mm::db::DbFile::Main, c.own).code, mm::db::kOk);
   }
   std::string error;
-  ASSERT_EQ(mm::db::beforeOutsideCall(false, true, error), mm::db::OutsideCall::Go) << error;
+  ASSERT_EQ(mm::db::beforeOutsideCall(false, mm::db::CallKind::Acts, error), mm::db::OutsideCall::Go) << error;
   std::thread([&c] {
     for (const std::string& sql : c.atCall)
       EXPECT_EQ(mm::db::execSql(mm::db::DbFile::Main, sql, {int64_t{c.user}}).code, mm::db::kOk) << sql;
@@ -346,9 +346,9 @@ TEST_P(ScopeAfterACall, TheFrameAsksItsPassesAgain) {
     // takes back what the request did still goes.
     EXPECT_EQ(mm::db::execSql(mm::db::DbFile::Main, "UPDATE MMDrive SET MasterPoolId = MasterPoolId").code,
               mm::db::kErrRightsWithdrawn);
-    EXPECT_EQ(mm::db::beforeOutsideCall(false, true, error), mm::db::OutsideCall::Withdrawn);
+    EXPECT_EQ(mm::db::beforeOutsideCall(false, mm::db::CallKind::Acts, error), mm::db::OutsideCall::Withdrawn);
     EXPECT_EQ(error, c.withdrawn);
-    EXPECT_EQ(mm::db::beforeOutsideCall(false, false, error), mm::db::OutsideCall::Go);
+    EXPECT_EQ(mm::db::beforeOutsideCall(false, mm::db::CallKind::Informs, error), mm::db::OutsideCall::Go);
   }
   EXPECT_EQ(tran.finish(false, error), 0) << error;
 }

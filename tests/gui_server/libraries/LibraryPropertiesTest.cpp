@@ -355,7 +355,7 @@ std::vector<Case> commonCases() {
                    (std::vector<std::string>{"RemoteService sendAutoRefreshUpdateGUM consoles: answered"}));
        },
        nullptr,
-       [](const mm::log::Capture& log) { EXPECT_TRUE(log.contains("the call only informs")); }},
+       [](const mm::log::Capture& log) { EXPECT_TRUE(log.contains("its failure is only logged")); }},
       {"disabling an enabled library is audited",
        kOperator,
        {kLibrary1, type(2), i32(2223, 0), kChange},
@@ -748,7 +748,7 @@ std::vector<Case> magneticCases() {
        {},
        [](TestDb& db) { db.exec(refuseUpdateOf("AliasName")); }},
       // The pruning control is asked from outside: the change before it is
-      // committed with its record.  The request only informs: not reached,
+      // committed with its record.  Its failure is only logged: not reached,
       // it is logged and the run is served.
       {"pruning set and the pruning control not reached: served, the change audited and alerted, the failure logged",
        kDiskOperator,
@@ -769,7 +769,7 @@ std::vector<Case> magneticCases() {
        [](const mm::log::Capture& log) {
          EXPECT_TRUE(log.contains("Pruning Control - Unable to set Registry key for enable or diable the pruning on "
                                   "the mountpath [5]"));
-         EXPECT_TRUE(log.contains("the call only informs"));
+         EXPECT_TRUE(log.contains("its failure is only logged"));
        }},
       {"an attribute change on a mount path whose attribute has 0x10 is ignored",
        kDiskOperator,

@@ -75,6 +75,11 @@ MM_PRINTS_CASE_NAME(Case)
 const std::string kRefused = noMediaAgentRight(kOperator, kMediaAgent);
 const std::string kStopped =
     "The request was stopped: " + kRefused + " What it did before this point stays; nothing after it was done.";
+// The same once its failure handling took something back (the job it
+// stopped woken again).
+const std::string kStoppedTookBack = "The request was stopped: " + kRefused +
+                                     " What it did before this point stays, except what its failure handling took "
+                                     "back; nothing after it was done.";
 const std::vector<std::string> kPathChangeCalls = {"MoveDir getcacheid ma1", "MoveDir cancopy ma1",
                                                    "MoveDir updateicl ma1", "MoveDir safecopy ma1"};
 Element path8034(const std::string& p) { return {8034, p + '\0'}; }
@@ -112,7 +117,7 @@ std::vector<Case> cases() {
       // with the record that tells it.
       {"migration, rights taken at the job suspension: the job woken again, no cache switch-off nor task",
        kPathChange, suspendableJob, 1, kRevokeOperator,
-       {"15 8 " + kStopped},
+       {"15 8 " + kStoppedTookBack},
        {"RemoteService stopAndSetNonResumeableFlag 41", "RemoteService ResetNonresumableFlagAndWakeup 41"},
        // No record that the directory moved: no task moves it.
        {},

@@ -3,8 +3,9 @@
 // call: the request gives up its write turn there, and another writer may
 // take the operator's right away or move the index cache location the move
 // was decided on.  The request then stops at that point as a refusal: the
-// job it stopped is woken again, the cache is not switched off, no catalog
-// migration job is made and no record tells of a move; a location another
+// job it stopped is woken again (its reply says its failure handling took
+// that back), the cache is not switched off, no catalog migration job is
+// made and no record tells of a move; a location another
 // writer stored is left as that writer stored it.  Without the other
 // writer (or with one that changes nothing the move rests on) the move is
 // served as before, its record naming the location read in the turn that
@@ -12,13 +13,18 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "MediaAgentSettingsFixture.h"
 #include "gui_server/frame/RequestTexts.h"
+#include "platform/db/Database.h"
+#include "platform/effects/Effects.h"
 #include "platform/effects/Family.h"
 #include "support/CaseNames.h"
+#include "support/PlatformRecords.h"
+#include "support/WriteLockHolder.h"
 #include "support/WriterAtCall.h"
 
 namespace {
@@ -30,8 +36,10 @@ using mm::test::TestDb;
 
 constexpr unsigned long long kCode = 0x1e2fe3c8;
 
+// The stop's text of a request whose failure handling woke the job it had
+// stopped: it took that back.
 std::string stopped(const std::string& why) {
-  return locText(0x230007a0, 0, why);
+  return locText(0x230007a1, 0, why);
 }
 
 struct Case {
@@ -102,5 +110,45 @@ TEST_P(MediaAgentSettingsSecondWriter, MovesOnlyWhatItDecidedOnInTheTurnThatMark
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, MediaAgentSettingsSecondWriter, testing::ValuesIn(cases()), mm::test::CaseName());
+
+// Another process holds the database's write lock past the busy time-out
+// from the stop of job 41 on: the turn in which the operator's rights are
+// asked again before the stop of job 42 cannot begin.  The request stops
+// there, saying the database was busy: job 42 is not stopped, job 41 is
+// woken again (what the request undoes always goes), nothing is marked and
+// no record tells of a move.  Without the lock both jobs are stopped and the
+// move is served.
+TEST_F(MediaAgentSettingsTest, ABusyDatabaseAtTheGrantsTurnLeavesNoJobStopped) {
+  ASSERT_EQ(mm::db::setHostSetting("DbBusyTimeoutMs", "200"), 0);
+  ASSERT_EQ(mm::db::openDatabase(db.path()), 0);
+  db.exec("UPDATE ClientProperty SET Value = '/idx1' WHERE ClientId = 1 AND Name = 'IdxCachePath'");
+  runningJob(db, 41);
+  runningJob(db, 42);
+  mm::test::answer(Family::RemoteService, "stopAndSetNonResumeableFlag", "", 0);
+  mm::test::answer(Family::RemoteService, "ResetNonresumableFlagAndWakeup", "", 0);
+  const auto request = settingsRequest([](App::MediaAgentProperties& p) { p.setObject(10, path("/idx2")); });
+  std::optional<mm::test::WriteLockHolder> lock;
+  mm::effects::watchCallsForTest([&](const mm::effects::Origin& origin) {
+    if (origin.operation == "stopAndSetNonResumeableFlag" && origin.target == "41") lock.emplace(db.path());
+  });
+  const std::string answer = dispatch(kCode, request, kOperator);
+  mm::effects::watchCallsForTest(nullptr);
+  lock.reset();
+  const auto reply = read<App::SetMediaAgentPropertiesResp>(answer);
+  const VLMessageBase* status = reply.findObject(2);
+  ASSERT_NE(status, nullptr) << answer;
+  EXPECT_EQ(status->getInt(1), -1) << answer;
+  EXPECT_EQ(status->getText(2), locText(0x230007a1, 0, locText(0x230007a5, 0)));
+  EXPECT_EQ(mm::test::callResults(db),
+            (std::vector<std::string>{"RemoteService stopAndSetNonResumeableFlag 41: answered",
+                                      "RemoteService stopAndSetNonResumeableFlag 42: refused",
+                                      "RemoteService ResetNonresumableFlagAndWakeup 41: answered"}));
+  EXPECT_EQ(mm::test::auditTexts(db), std::vector<std::string>{});
+  EXPECT_EQ(mm::test::alertTexts(db), std::vector<std::string>{});
+  EXPECT_EQ(property("IdxCacheEnabled"), "<none>");
+  EXPECT_EQ(db.count("JMJobInfo", "opType = 5018"), 0);
+  EXPECT_EQ(property("IdxCachePath"), "/idx1");
+  EXPECT_EQ(mm::db::openTranCount(), 0u);
+}
 
 }  // namespace

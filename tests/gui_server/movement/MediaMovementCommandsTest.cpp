@@ -348,7 +348,7 @@ TEST_F(MediaMovementCommands, AnUpdateTheServiceRefusesOnlyInforms) {
   EXPECT_EQ(mm::test::auditTexts(db),
             (std::vector<std::string>{"540000a2 21/10 55000140[7]", "540000a2 21/10 55000140[9]"}));
   EXPECT_TRUE(log.contains("UpdateMediaMovement on [MediaMovement]"));
-  EXPECT_TRUE(log.contains("the call only informs"));
+  EXPECT_TRUE(log.contains("its failure is only logged"));
 }
 
 // The right on each medium is asked again where it lies whenever the

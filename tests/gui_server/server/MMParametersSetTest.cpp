@@ -478,6 +478,76 @@ TEST(SetParametersAfterACall, TheRightIsAskedAgainAfterTheCall) {
   EXPECT_EQ(parameterValue(db, "MMS2_CONFIG_MAX_THREAD_COUNT"), 20);
 }
 
+// The central server's QueueConflictingAuxCopyJobs setting (handleXMLReq)
+// changes a setting of another system: its failure is only logged, yet a
+// request stopped before it does not make it.  User 36 holds the storage
+// configuration capability only; another writer takes it away at the aux
+// copy parameter's commit point, right before the call: the call is not
+// made (recorded as refused, logged as not made with the stop's reason), the
+// request answers the stop (exit 1), the parameter stays with its record,
+// and no alert or event tells of the call.  Without the other writer the
+// setting is sent and the request is served.
+struct CentralSettingCase {
+  const char* name;
+  std::vector<std::string> writer;  // committed at the commit point before the call
+  std::vector<std::string> replies;
+  std::vector<std::string> calls;   // "family operation target: result"
+};
+
+MM_PRINTS_CASE_NAME(CentralSettingCase)
+
+constexpr int kStorageOnly = 36;
+
+std::vector<CentralSettingCase> centralSettingCases() {
+  return {
+      {"no other writer: the setting is sent", {}, {"+"}, {"RemoteService handleXMLReq 1: answered"}},
+      {"the capability taken away at the parameter's commit point: the setting is not sent",
+       {"DELETE FROM SecCapabilities WHERE PrincipalId = 36"},
+       {"-The request was stopped: User [36] does not have the right to manage the storage configuration of the "
+        "central server. What it did before this point stays; nothing after it was done."},
+       {"RemoteService handleXMLReq 1: refused"}},
+  };
+}
+
+class SetParametersCentralSetting : public testing::TestWithParam<CentralSettingCase> {};
+
+TEST_P(SetParametersCentralSetting, IsNotSentForARequestStoppedBeforeIt) {
+  const CentralSettingCase& c = GetParam();
+  TestDb db;
+  mm::test::addParameterFixture(db);
+  db.insert("SecUsers", {{"UserId", kStorageOnly}, {"UserName", std::string("storageonly")}});
+  db.exec("INSERT INTO SecCapabilities (PrincipalType, PrincipalId, DomainId, Capability) VALUES (1, 36, 2, 1)");
+  mm::test::answer(mm::effects::Family::RemoteService, "handleXMLReq", "", 0);
+  EvMediaMgr mgr;
+  mm::log::Capture capture;
+  mm::test::HostCallRun run;
+  {
+    mm::test::WriterAtCall writer(c.writer.empty() ? 0 : 1, c.writer, mm::test::WriterAtCall::At::CallsAndCommitPoints);
+    run = mm::test::callHost(
+        mgr, "EvMediaMgr::onMsgSetMediaMgrParameters", kStorageOnly,
+        [](MessageInfo& info) {
+          ElementRequestWriter writer(info, 41, 0);
+          const Element e = parameter(1, "MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA");
+          ASSERT_TRUE(writer.add(e.first, e.second.data(), e.second.size()));
+        },
+        &session());
+    EXPECT_EQ(writer.committed(), !c.writer.empty());
+  }
+  const Outcome o = outcomeOf(db, run, capture);
+  EXPECT_EQ(o.replies, c.replies);
+  EXPECT_EQ(run.exitsFailed(), !c.writer.empty());
+  EXPECT_EQ(mm::test::callResults(db), c.calls);
+  EXPECT_EQ(o.audits, std::vector<std::string>{"54000027 550000b8[11:MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA,5:0,6:1]"});
+  EXPECT_EQ(parameterValue(db, "MMS2_CONFIG_AUXCOPY_PICK_NEW_BACKUP_DATA"), 1);
+  EXPECT_EQ(o.alerts, std::vector<std::string>{});
+  EXPECT_EQ(db.count("Events", "", {}, DbFile::Platform), 0);
+  EXPECT_EQ(capture.count(mm::log::Level::Error, "not made: the request was stopped: User [36]") > 0,
+            !c.writer.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, SetParametersCentralSetting, testing::ValuesIn(centralSettingCases()),
+                         mm::test::CaseName());
+
 // The rights of the set request, one table: every change needs the right to
 // manage the storage configuration.  Each request below, by a user without
 // it, is refused with the plain failure reply and leaves no row of the main

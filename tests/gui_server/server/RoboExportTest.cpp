@@ -21,6 +21,7 @@
 
 #include "DomainMigrationFixture.h"
 #include "support/PlatformRecords.h"
+#include "support/WriterAtCall.h"
 #include "platform/db/Database.h"
 #include "platform/effects/Effects.h"
 #include "platform/hostinfo/KVPI_PlatformBase.h"
@@ -191,6 +192,29 @@ TEST_F(RoboExport, AUserWithoutTheStorageRightRunsNothing) {
                 {int64_t{12}, int64_t{3},
                  std::string("User [3] does not have the right to manage the storage configuration of the central "
                              "server.")}}));
+}
+
+// A request stopped after its login (the storage capability taken away
+// while the login ran) runs no operation on the remote central server, yet
+// closes the session its own login opened there: the logout takes back what
+// the request did.  The request answers its failure and raises no alert.
+TEST_F(RoboExport, AStoppedExportStillLogsOutOfItsOwnLogin) {
+  for (const char* tool : {"zulogin", "zuoperation", "zulogout"})
+    ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::Process, tool, "", 0, ""), 0);
+  mm::test::HostCallRun call;
+  {
+    mm::test::WriterAtCall revoke(1, {"DELETE FROM SecCapabilities WHERE PrincipalId = 1"});
+    call = mm::test::callXml(mgr, "EvMediaMgr::onMsgScheduleRoboExport", scheduleRequest("ct2.example*ct2client"));
+    EXPECT_TRUE(revoke.committed());
+  }
+  EXPECT_FALSE(scheduled(call));
+  EXPECT_TRUE(call.exitsFailed());
+  std::vector<std::string> made;
+  for (const auto& argv : mm::test::callArguments(db, true)) made.push_back(argv.at(0).get<std::string>());
+  EXPECT_EQ(made, (std::vector<std::string>{kBase + "/zulogin", kBase + "/zulogout"}));
+  EXPECT_EQ(mm::test::callResults(db).size(), 3u) << "the operation recorded as not made";
+  EXPECT_TRUE(fs::is_empty(jobs_));
+  EXPECT_TRUE(mm::test::alertTexts(db).empty());
 }
 
 TEST_F(RoboExport, RequestsThatRunNothing) {

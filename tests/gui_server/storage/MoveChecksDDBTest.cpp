@@ -439,8 +439,8 @@ TEST_F(ConfigMoveTest, AClearingThatFailsOnceIsDoneAgain) {
   }
 }
 
-// The deletion request commits the move before it is sent and only
-// informs: refused or unanswered, it is logged and the move is served, with
+// The deletion request commits the move before it is sent and its failure
+// is only logged: refused or unanswered, it is logged and the move is served, with
 // one success record and event and no failure record.
 class ConfigMoveDeletionNotTaken : public ConfigMoveTest, public testing::WithParamInterface<bool> {};
 
@@ -462,7 +462,7 @@ TEST_P(ConfigMoveDeletionNotTaken, LeavesTheMoveServed) {
   EXPECT_EQ(audits(0x5400016B), 0);
   EXPECT_EQ(events(0x42000076), 0);
   EXPECT_TRUE(log.contains("Unable to delete DDB Subclient on media agent [11]."));
-  EXPECT_TRUE(log.contains("the call only informs"));
+  EXPECT_TRUE(log.contains("its failure is only logged"));
   expectLockAndFlagFree();
 }
 

@@ -4,7 +4,8 @@
 // moved" mark (a named commit point) and the stop of its engine (an outside
 // call).  A storage right taken away there stops the check at that point:
 // nothing after it is changed, no later call that acts is made, the jobs it
-// suspended are resumed and its mark cleared.  A partition another writer
+// suspended are resumed and its mark cleared, which its reply says were
+// taken back by its failure handling.  A partition another writer
 // moved there (the stale console's case, come up after the checks) is not
 // overwritten: the move stops as a refusal and the other writer's folder
 // stays.  A job another administrator suspended at an earlier job's stop
@@ -34,7 +35,9 @@ using At = WriterAtCall::At;
 
 constexpr int kStorageUser = 36;
 
-std::string stopped(const std::string& why) { return locText(0x230007a0, 0, why); }
+// The stop of a request whose failure handling took back what it did (the
+// jobs it suspended woken, its mark cleared).
+std::string stopped(const std::string& why) { return locText(0x230007a1, 0, why); }
 
 // The job manager suspending job 77 as the move asked it to; another
 // administrator suspending both jobs; the user disabled.

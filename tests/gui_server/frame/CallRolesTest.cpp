@@ -1,18 +1,28 @@
-// Every call of the table of calls that only inform
-// (platform/effects/CallRoles.h), made by a real request of the area that
-// makes it: the request runs once with every call taken (the served run),
-// then with the one call refused (answered 1) and, for a call that needs an
-// answer, with nothing answering it.  Each such run answers as served (the
-// same replies, response text and exit status), leaves the served run's
-// rows and records (audit records, alerts, events) and the same recorded
-// calls, their results aside, and logs that the call only informs.  A call
-// that acts, not taken, still fails its request: the same family and
-// operation as an informing call (the cloud power control) included.
+// Every call of platform/effects/CallRoles.h whose failure only logs, made
+// by a real request of the area that makes it: the request runs once with
+// every call taken (the served run), then with the one call refused
+// (answered 1) and, for a call that needs an answer, with nothing answering
+// it.  Each such run answers as served (the same replies, response text and
+// exit status), leaves the served run's rows and records (audit records,
+// alerts, events) and the same recorded calls, their results aside, and logs
+// that the call's failure is only logged.  A call whose failure is not only
+// logged, not taken, still fails its request: the same family and operation
+// as a listed call (the cloud power control) included.
+//
+// Of those calls, each that acts (changes something elsewhere) is not made
+// by a request stopped before it: the user's rights taken away by another
+// writer at the point where the request let others in last before the call
+// (its previous outside call or commit point), the call is recorded as not
+// made with the stop's reason, the request is answered as stopped (exit 1)
+// and raises no event or alert that the served run does not.  A call that
+// only informs still goes after such a stop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,8 +39,10 @@
 #include "platform/effects/Effects.h"
 #include "platform/log/LogSink.h"
 #include "server/MMParametersFixture.h"
+#include "platform/db/FaultHook.h"
 #include "support/PlatformRecords.h"
 #include "support/TestDb.h"
+#include "support/WriterAtCall.h"
 
 namespace {
 
@@ -58,6 +70,9 @@ struct CallCase {
   std::vector<unsigned int> parameterWords = {};  // a binary request's parameter words
   std::string text = {};                          // an XML host call's request text ("" for a binary one)
   const char* clock = nullptr;  // sets the columns the clock stamps to 0, so that two runs compare
+  // A user who holds the rights the request asks and is no administrator,
+  // for a run stopped before the call (0: the case's user).
+  int stopUser = 0;
 };
 
 void PrintTo(const CallCase& c, std::ostream* os) { *os << c.name; }
@@ -141,7 +156,8 @@ std::vector<CallCase> informingCases() {
        mm::test::MediaAgentSettingsTest::kAdmin, powerSettings, {}, {}, powerRequest(), kPowerClock},
       {"power management enabled, the registry key added", Family::RegistryPush,
        "AddOrRemoveRegistryKeyForPowerManagement", "", false, false, "EvMediaMgr::onMsgSetCloudVMManagementInfoReq",
-       mm::test::MediaAgentSettingsTest::kAdmin, powerSettings, {}, {}, powerRequest(), kPowerClock},
+       mm::test::MediaAgentSettingsTest::kAdmin, powerSettings, {}, {}, powerRequest(), kPowerClock,
+       mm::test::MediaAgentSettingsTest::kOperator},
       {"two actions commanded after the service's update", Family::RemoteService, "UpdateMediaMovement", "", false, false,
        "EvMediaMgr::onMsgTmActionControl", mm::test::movement::kAlice,
        [](TestDb& db) {
@@ -200,22 +216,31 @@ struct Left {
   std::map<std::string, std::vector<std::string>> rows;  // main rows, audit records, alerts, events
   std::vector<std::string> calls;    // family, operation, target, arguments and user of each recorded call
   std::vector<std::string> results;  // the recorded result of each
-  bool loggedOnlyInforms = false;    // a line says a call only informs
+  bool loggedOnlyInforms = false;    // a line says a call's failure is only logged
+  bool loggedNotMade = false;        // a line says a call was not made because the request was stopped
 };
 
-Left runCase(const CallCase& c, const std::function<void(TestDb&)>& answers) {
+// Something that watches a run while it lasts (WriterAtCall, PointsSeen).
+using Watch = std::function<std::shared_ptr<void>()>;
+
+// Runs C with ANSWERS beyond its fixture's, as USER (0: the case's), while
+// what DURING makes watches it.
+Left runCase(const CallCase& c, const std::function<void(TestDb&)>& answers, int user = 0,
+             const Watch& during = nullptr) {
   TestDb db;
   c.fixture(db);
   if (answers) answers(db);
   EvMediaMgr mgr;
   mm::log::Capture log;
+  std::shared_ptr<void> watch = during ? during() : nullptr;
   const HostCallRun run = mm::test::callHost(
-      mgr, c.handler, c.user,
+      mgr, c.handler, user != 0 ? user : c.user,
       [&c](MessageInfo& info) {
         if (!c.elements.empty()) mm::test::request(c.elements)(info);
         for (size_t i = 0; i < c.parameterWords.size(); ++i) info.setParameterWord(i + 1, c.parameterWords[i]);
       },
       nullptr, 0, c.text.empty() ? nullptr : &c.text);
+  watch.reset();
   if (c.clock != nullptr) db.exec(c.clock);
   Left left;
   left.answer = mm::test::repliesOf(run);
@@ -232,14 +257,43 @@ Left runCase(const CallCase& c, const std::function<void(TestDb&)>& answers) {
                          mm::db::asText(row[3]) + " " + mm::db::asText(row[4]));
     left.results.push_back(mm::db::asText(row[1]) + ": " + mm::db::asText(row[5]) + " " + mm::db::asText(row[6]));
   }
-  left.loggedOnlyInforms = log.count(mm::log::Level::Error, "the call only informs") > 0;
+  left.loggedOnlyInforms = log.count(mm::log::Level::Error, "its failure is only logged") > 0;
+  left.loggedNotMade = log.count(mm::log::Level::Error, mm::effects::kRefusedWithdrawn) > 0;
   return left;
 }
 
-// Every row of the table has a case here.
-TEST(InformingCalls, EveryCallOfTheTableHasACase) {
+// The points of a run where another writer may commit, in the order
+// WriterAtCall counts them: each outside call ("call OPERATION") and each
+// named commit point ("commit point").
+class PointsSeen {
+ public:
+  PointsSeen() {
+    mm::effects::watchCallsForTest(
+        [this](const mm::effects::Origin& origin) { seen_.push_back("call " + origin.operation); });
+    mm::db::fault::setCommitPointHook(
+        [](void* self, const mm::db::fault::CommitPoint& point) {
+          if (point.kind == mm::db::fault::CommitPoint::Kind::Named)
+            static_cast<PointsSeen*>(self)->seen_.push_back("commit point");
+        },
+        this);
+  }
+  ~PointsSeen() {
+    mm::effects::watchCallsForTest(nullptr);
+    mm::db::fault::setCommitPointHook(nullptr, nullptr);
+  }
+  PointsSeen(const PointsSeen&) = delete;
+  PointsSeen& operator=(const PointsSeen&) = delete;
+  const std::vector<std::string>& seen() const { return seen_; }
+
+ private:
+  std::vector<std::string> seen_;
+};
+
+// Every row of the table whose failure only logs has a case here.
+TEST(LoggedFailureCalls, EveryCallOfTheTableWhoseFailureOnlyLogsHasACase) {
   const std::vector<CallCase> cases = informingCases();
-  for (const mm::effects::InformingCall& call : mm::effects::informingCalls()) {
+  for (const mm::effects::ListedCall& call : mm::effects::listedCalls()) {
+    if (!call.failureLogged) continue;
     const bool covered = std::any_of(cases.begin(), cases.end(), [&call](const CallCase& c) {
       return c.family == call.family && std::string(c.operation) == call.operation &&
              std::string(c.purpose) == call.purpose;
@@ -248,12 +302,12 @@ TEST(InformingCalls, EveryCallOfTheTableHasACase) {
                          << "] has no case";
   }
   for (const CallCase& c : cases)
-    EXPECT_TRUE(mm::effects::onlyInforms(c.family, c.operation, c.purpose)) << c.name << ": not in the table";
+    EXPECT_TRUE(mm::effects::failureOnlyLogged(c.family, c.operation, c.purpose)) << c.name << ": not in the table";
 }
 
-class InformingCall : public testing::TestWithParam<CallCase> {};
+class LoggedFailureCall : public testing::TestWithParam<CallCase> {};
 
-TEST_P(InformingCall, NotTakenTheRequestIsAnsweredAsServed) {
+TEST_P(LoggedFailureCall, NotTakenTheRequestIsAnsweredAsServed) {
   const CallCase& c = GetParam();
   const Left served = runCase(c, nullptr);
   ASSERT_FALSE(served.loggedOnlyInforms) << "the served run's calls were not all taken";
@@ -299,17 +353,77 @@ TEST_P(InformingCall, NotTakenTheRequestIsAnsweredAsServed) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, InformingCall, testing::ValuesIn(informingCases()),
+INSTANTIATE_TEST_SUITE_P(Table, LoggedFailureCall, testing::ValuesIn(informingCases()),
                          [](const testing::TestParamInfo<CallCase>& info) {
                            std::string name = std::string(mm::effects::familyName(info.param.family)) + "_" +
                                               info.param.operation;
                            return name;
                          });
 
-// A call that acts fails its request when it is not taken, the cloud power
-// control's operation (the same family and operation as the power status
-// refresh) included.
-TEST(InformingCalls, ACallThatActsStillFailsItsRequest) {
+// Of the calls whose failure only logs, those that act, each made by a
+// request whose user is disabled by another writer at the point where the
+// request let others in last before the call: the call is not made (its
+// record says refused, a line says not made with the stop's reason), the
+// request is answered as stopped (exit 1), and it raises no event or alert
+// the served run does not.  A call that is its request's first point goes on
+// the rights asked in the request's first turn, which that call ends: no
+// other writer comes in between.
+std::vector<CallCase> actingCases() {
+  std::vector<CallCase> out;
+  for (const CallCase& c : informingCases())
+    if (mm::effects::roleOf(c.family, c.operation, c.purpose) == mm::effects::CallRole::Acts) out.push_back(c);
+  return out;
+}
+
+class ActingCallAfterAStop : public testing::TestWithParam<CallCase> {};
+
+TEST_P(ActingCallAfterAStop, IsNotMadeAndNothingSaysItFailed) {
+  const CallCase& c = GetParam();
+  const int user = c.stopUser != 0 ? c.stopUser : c.user;
+  std::vector<std::string> points;
+  const Left served = runCase(c, nullptr, user, [&points] {
+    return std::shared_ptr<PointsSeen>(new PointsSeen, [&points](PointsSeen* seen) {
+      points = seen->seen();
+      delete seen;
+    });
+  });
+  ASSERT_EQ(served.answer.back(), "exit 0") << testing::PrintToString(served.answer);
+  const auto call = std::find(points.begin(), points.end(), "call " + std::string(c.operation));
+  ASSERT_NE(call, points.end()) << testing::PrintToString(points);
+  const int before = static_cast<int>(call - points.begin());  // the points before the call
+  if (before == 0) return;
+
+  const std::vector<std::string> disable = {"UPDATE SecUsers SET Enabled = 0 WHERE UserId = " + std::to_string(user)};
+  const Left stopped = runCase(c, nullptr, user, [&disable, before] {
+    return std::make_shared<mm::test::WriterAtCall>(before, disable, mm::test::WriterAtCall::At::CallsAndCommitPoints);
+  });
+  EXPECT_EQ(stopped.answer.back(), "exit 1") << testing::PrintToString(stopped.answer);
+  EXPECT_NE(std::find(stopped.results.begin(), stopped.results.end(),
+                      std::string(c.operation) + ": refused " + std::to_string(EPERM)),
+            stopped.results.end())
+      << testing::PrintToString(stopped.results);
+  EXPECT_TRUE(stopped.loggedNotMade);
+  for (const char* table : {"platform.Events", "platform.Alerts"}) {
+    const auto it = stopped.rows.find(table);
+    if (it == stopped.rows.end()) continue;
+    const auto servedIt = served.rows.find(table);
+    for (const std::string& row : it->second)
+      EXPECT_TRUE(servedIt != served.rows.end() &&
+                  std::find(servedIt->second.begin(), servedIt->second.end(), row) != servedIt->second.end())
+          << table << " row the served run has not: " << row;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ActingCallAfterAStop, testing::ValuesIn(actingCases()),
+                         [](const testing::TestParamInfo<CallCase>& info) {
+                           return std::string(mm::effects::familyName(info.param.family)) + "_" +
+                                  info.param.operation;
+                         });
+
+// A call whose failure is not only logged fails its request when it is not
+// taken, the cloud power control's operation (the same family and operation
+// as the power status refresh) included.
+TEST(LoggedFailureCalls, ACallWhoseFailureIsNotOnlyLoggedStillFailsItsRequest) {
   namespace lc = mm::test::librarycontrol;
   EVGui::CloudVMPowerManagementOperationReq powerOn;
   powerOn.setInt(1, mm::test::MediaAgentViewsTest::kMediaAgent);
@@ -334,7 +448,7 @@ TEST(InformingCalls, ACallThatActsStillFailsItsRequest) {
   };
   for (const CallCase& c : acting) {
     SCOPED_TRACE(c.name);
-    EXPECT_FALSE(mm::effects::onlyInforms(c.family, c.operation, c.purpose));
+    EXPECT_FALSE(mm::effects::failureOnlyLogged(c.family, c.operation, c.purpose));
     const Left served = runCase(c, nullptr);
     EXPECT_EQ(served.answer.back(), "exit 0");
     const Left failed = runCase(c, [&c](TestDb& db) {
