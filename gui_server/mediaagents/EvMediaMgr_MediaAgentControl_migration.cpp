@@ -96,6 +96,12 @@ bool runCatalogMigration(EvDebug& log, int mediaAgent, Indexing::IdxDirectoryCon
   control.init(host);
   std::vector<int64_t>& suspended = *config.numbers(kSuspendedJobs);
   for (long long job : running) {
+    // A request stopped at an earlier job's stop (a right withdrawn, the
+    // database busy) stops no more jobs: it wakes those it stopped.
+    if (!mm::db::rightsWithdrawn().empty()) {
+      resume(control, suspended);
+      return false;
+    }
     // Each stop lets other writers in: a job another request stopped, or
     // that ended, since the list was read is neither stopped nor woken.
     const mm::db::SqlResult still = mm::db::execSql(

@@ -513,6 +513,14 @@ std::string stoppedBecause(const std::string& why, const std::string& status = "
          " What it did before this point stays; nothing after it was done.";
 }
 
+// The same, where its failure handling took something back after the stop
+// (the job it stopped woken).
+std::string stoppedTookBack(const std::string& why, const std::string& status) {
+  return "15 " + status + " The request was stopped: " + why +
+         " What it did before this point stays, except what its failure handling took back; nothing after it was "
+         "done.";
+}
+
 void olderCopy(TestDb& db) {
   older(db);
   answer(Family::MoveDir, "getcacheid", 0x23000236);
@@ -555,9 +563,9 @@ std::vector<WriterCase> writerCases() {
        }},
       {"migration, the location moved at the job stop: the job woken, nothing migrated", migration, 1,
        {"UPDATE IdxAccessPath SET Path = '/other-writer' WHERE IdxAccessPathId = 1"},
-       stoppedBecause("The index cache location of MediaAgent [ma1] was changed by another request meanwhile: the "
-                      "move was decided from [/new], [/other-writer] is stored now.",
-                      "8"),
+       stoppedTookBack("The index cache location of MediaAgent [ma1] was changed by another request meanwhile: the "
+                       "move was decided from [/new], [/other-writer] is stored now.",
+                       "8"),
        {}, {"RemoteService stopAndSetNonResumeableFlag 41", "RemoteService ResetNonresumableFlagAndWakeup 41"},
        [](TestDb& db) {
          EXPECT_EQ(property(db, "IdxCachePath"), "/idx");

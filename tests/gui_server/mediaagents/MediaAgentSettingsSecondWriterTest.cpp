@@ -141,7 +141,6 @@ TEST_F(MediaAgentSettingsTest, ABusyDatabaseAtTheGrantsTurnLeavesNoJobStopped) {
   EXPECT_EQ(status->getText(2), locText(0x230007a1, 0, locText(0x230007a5, 0)));
   EXPECT_EQ(mm::test::callResults(db),
             (std::vector<std::string>{"RemoteService stopAndSetNonResumeableFlag 41: answered",
-                                      "RemoteService stopAndSetNonResumeableFlag 42: refused",
                                       "RemoteService ResetNonresumableFlagAndWakeup 41: answered"}));
   EXPECT_EQ(mm::test::auditTexts(db), std::vector<std::string>{});
   EXPECT_EQ(mm::test::alertTexts(db), std::vector<std::string>{});
