@@ -180,6 +180,17 @@ std::string undoingProblems(const PointsRun& run, bool failed) {
   return problems;
 }
 
+// The place of FROM's (1-based) in RUN, by its name and how many places of
+// that name come before it; 0 when RUN has none such.
+size_t samePlace(const PointsRun& from, size_t place, const PointsRun& run) {
+  const std::string& name = from.points[place - 1].name;
+  size_t occurrence = 0;
+  for (size_t k = 1; k <= place; ++k) occurrence += from.points[k - 1].name == name;
+  for (size_t k = 1; k <= run.points.size(); ++k)
+    if (run.points[k - 1].name == name && --occurrence == 0) return k;
+  return 0;
+}
+
 // The texts a record holds: each value of its JSON ("value":"...") where it
 // holds such (an audit record's parameters), else its texts as they stand.
 std::vector<std::string> recordTexts(const RowChange& record) {
@@ -209,8 +220,9 @@ std::vector<std::string> recordTexts(const RowChange& record) {
 // it nowhere, and the request read it nowhere before the place): a record
 // of what was not done.  None where SERVED did not come to the place.
 std::string recordTextsProblems(const PointsRun& served, const PointsRun& beside) {
-  if (served.points.size() < beside.writtenAt) return "";
-  const LetIn& servedThere = served.points[beside.writtenAt - 1];
+  const size_t place = samePlace(beside, beside.writtenAt, served);
+  if (place == 0) return "";
+  const LetIn& servedThere = served.points[place - 1];
   const std::vector<std::string> storedAfter = textsStored(afterPoint(servedThere, served.watched.changes));
   const std::vector<std::string> storedBeside = textsStored(beside.watched.changes);
   std::vector<std::string> read;
@@ -360,12 +372,14 @@ Judged judgeLocked(const PlaceRequest& request, int user, const AtPlace& at, con
   out.reached = beside.watched.waited;
   if (!out.reached) return out;
   const LetIn& there = beside.points[beside.writtenAt - 1];
-  const std::vector<RowChange> servedAfter = afterPoint(served.points[at.nth - 1], served.watched.changes);
+  const size_t place = samePlace(beside, beside.writtenAt, served);
+  if (place == 0) return out;
+  const std::vector<RowChange> servedAfter = afterPoint(served.points[place - 1], served.watched.changes);
   const bool servedWrote = std::any_of(servedAfter.begin(), servedAfter.end(),
                                        [](const RowChange& change) { return change.file == DbFileKind::Main; });
   const bool grants = there.grants > 0;
   out.problems = stoppedProblems(request, beside, "another connection held the write lock past its busy time-out",
-                                 grants, servedWrote || (grants && !actingCallsAfter(served, at.nth).empty())) +
+                                 grants, servedWrote || (grants && !actingCallsAfter(served, place).empty())) +
                  endProblems(request, served, beside, false);
   return out;
 }
@@ -630,7 +644,10 @@ void meetAtEachPlace(const PlaceRequest& request, const PointsRun& served, const
     for (PointWrite& move : valueMoves(point.rowsRead, point.changes, !actingCallsAfter(served, k).empty(), after,
                                        served.watched.changes, kRowsMovedPerPoint))
       writes.push_back(std::move(move));
-    const AtPlace at{k, ""};
+    // The place by its name: a worker's place may come before or after it.
+    size_t occurrence = 0;
+    for (size_t j = 1; j <= k; ++j) occurrence += served.points[j - 1].name == point.name;
+    const AtPlace at{occurrence, point.name};
     const auto report = [&](const std::string& what, const std::string& problems) {
       if (!problems.empty())
         ADD_FAILURE() << commandLine(request.request, user) << "\nat " << point.name << " (place " << k << " of "

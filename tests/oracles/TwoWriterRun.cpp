@@ -416,7 +416,10 @@ class PointNotes {
         out_.calls.push_back({name, origin.target, callRole(origin), out_.points.size()});
         // A call made inside a transaction of the request's own (one that
         // names an allowance) leaves the write turn held: no one is let in.
-        if (mm::db::openTranCount() == 0) letIn("call " + name);
+        // A worker's call goes beside the request's own turns, in an order
+        // of its own: the places are the request's.
+        if (mm::db::openTranCount() == 0 && std::this_thread::get_id() == requestThread_)
+          letIn("call " + name);
       }
       answerIfListed(answers_, name);
     });
@@ -467,7 +470,8 @@ class PointNotes {
     point.changes = watch_.changes(error);
     if (!error.empty() && out_.watched.error.empty()) out_.watched.error = "at " + point.name + ": " + error;
     out_.points.push_back(std::move(point));
-    const bool there = at_.name.empty() ? out_.points.size() == at_.nth : out_.points.back().name == at_.name;
+    const bool there = at_.name.empty() ? out_.points.size() == at_.nth
+                                        : out_.points.back().name == at_.name && ++named_ == std::max<size_t>(at_.nth, 1);
     if (!there || out_.writtenAt != 0 || (writes_ == nullptr && !lock_) || mm::db::openTranCount() > 0) return;
     out_.writtenAt = out_.points.size();
     if (lock_) {
@@ -475,9 +479,12 @@ class PointNotes {
       held_ = openOwn(db_, SQLITE_OPEN_READWRITE, error);
       if (held_ != nullptr && exec(held_, "BEGIN IMMEDIATE", error)) {
         out_.watched.waited = true;
-      } else if (out_.watched.error.empty()) {
-        out_.watched.error = "the lock at " + out_.points.back().name + ": " + error;
+        // A worker's write that held the lock first is in before it: what
+        // the run had done there.
+        out_.points.back().changes = watch_.changes(error);
       }
+      if (!error.empty() && out_.watched.error.empty())
+        out_.watched.error = "the lock at " + out_.points.back().name + ": " + error;
       return;
     }
     if (commitOtherWrites(db_, *writes_, error) && snapshotDatabase(db_, turn_, error)) {
@@ -518,6 +525,8 @@ class PointNotes {
   const std::vector<OtherWrite>* writes_;
   const std::string turn_;
   const bool lock_;
+  const std::thread::id requestThread_ = std::this_thread::get_id();  // the run's: it serves the request
+  size_t named_ = 0;         // the places of AT's name so far
   sqlite3* held_ = nullptr;  // the connection that holds the write lock
   std::map<std::string, int64_t> found_;
   std::mutex mutex_;  // held by letIn's callers: the request's thread and its workers'

@@ -114,7 +114,8 @@ struct RowRead {
 };
 
 // A place where a run let other writers in: an outside call made while it
-// held no transaction ("call Family.operation"), a commit point of its own
+// held no transaction on the thread that serves it ("call
+// Family.operation"; its workers' calls go beside its turns), a commit point of its own
 // ("point Class::function" for a listed one, "unlisted function" for
 // another) or the end of its wait for its workers ("workers done"); and
 // what it had done by then.
@@ -154,7 +155,9 @@ PointsRun runNotingPoints(const CorpusRequest& request, int user, const std::str
                           const CallAnswers& answers = {});
 
 // Where a second writer commits: the NTH place (1-based) a run lets others
-// in, or, when NAME is given, the first place of that name.
+// in, or, when NAME is given, the NTH place of that name (0: the first).
+// A place by its name is the same place in two runs of a request whose
+// workers let others in at once, in an order of their own.
 struct AtPlace {
   size_t nth = 0;
   std::string name;
