@@ -14,7 +14,10 @@
 // every library; every container).
 //
 // Imports, identifications and the immediate export ask the library
-// hardware (platform/effects); while the request's schedule is open (its
+// hardware (platform/effects); each call lets other writers in, so the
+// library's readiness is read again after each before the next asks it to
+// act (a library broken or disabled meanwhile is answered as not ready).
+// While the request's schedule is open (its
 // transaction the end of the walk may roll back) nothing asks it to change
 // anything: the operation is refused before its call.  The scheduled
 // export stores its task with the schedule and commits them
@@ -165,6 +168,9 @@ Step Request::importMedia() {
   IdentifyMediaActions action = kIdentifyNothing;
   if (library.identifyNewMedia(0, action, -1, count) != 0) return failPlatform(library, true);
   if (count == 0) return answer(state_.operationCode, kStatusNoneFound, text(kMsgNoNewMedia));
+  // The count let other writers in: the library is read again, and one
+  // that is no longer ready identifies nothing.
+  if (Step step = answerUnlessReady(); step != Step::Next) return step;
   const std::string typeName(state_.textAt(kMediaType, 4));
   if (library.identifyNewMedia(KVMMDBbase::convertMedTypeString(typeName.c_str()), action, spareGroup, count) != 0)
     return failPlatform(library, true);

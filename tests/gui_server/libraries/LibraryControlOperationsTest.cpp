@@ -13,6 +13,7 @@
 
 #include "LibraryControlFixture.h"
 #include "support/CaseNames.h"
+#include "support/WriterAtCall.h"
 #include "platform/effects/Effects.h"
 #include "platform/jobs/JobTaskStore.h"
 
@@ -899,6 +900,59 @@ class LibraryControlOperations : public testing::TestWithParam<Case> {};
 TEST_P(LibraryControlOperations, RepliesAuditsAlertsAndRows) { runCase(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Requests, LibraryControlOperations, testing::ValuesIn(cases()), mm::test::CaseName());
+
+// Another writer at a library hardware call of an import (support/
+// WriterAtCall.h): each call lets other writers in, so the library's
+// readiness is read again before the next call asks the library to act.
+// A library broken meanwhile is answered as not ready, with nothing more
+// asked of it; another change of the library leaves the import as served.
+struct WriterCase {
+  const char* name;
+  int point;  // the outside call at which the other writer commits
+  std::string writer;
+  std::string reply;
+  std::vector<std::string> calls;
+};
+MM_PRINTS_CASE_NAME(WriterCase)
+
+std::vector<WriterCase> writerCases() {
+  const std::string import = "LibraryHardware importMedia 1: [\"\",\"\"]";
+  const std::string count = "LibraryHardware identifyNewMedia 1: [\"0\",\"-1\",\"0\"]";
+  const std::string identify = "LibraryHardware identifyNewMedia 1: [\"4\",\"6\",\"3\"]";
+  const std::string broken = "UPDATE MMLibrary SET LibraryBroken = 1 WHERE LibraryId = 1";
+  return {
+      {"broken at the import: answered not ready, nothing identified", 1, broken, "4 3 " + kNotReady, {import}},
+      {"broken at the count of new media: answered not ready, none identified", 2, broken, "4 3 " + kNotReady,
+       {import, count}},
+      {"its low watermark changed at the count: the media identified", 2,
+       "UPDATE MMLibrary SET LowWaterMarkMB = 5 WHERE LibraryId = 1", "4 1", {import, count, identify}},
+  };
+}
+
+class LibraryControlImportWriter : public testing::TestWithParam<WriterCase> {};
+
+TEST_P(LibraryControlImportWriter, ActsOnTheLibraryAsStoredAfterEachCall) {
+  const WriterCase& c = GetParam();
+  TestDb db;
+  addFixture(db);
+  readyLibrary(db);
+  answer("importMedia", 0);
+  answer("identifyNewMedia", 0, "3 1");
+  EvMediaMgr mgr;
+  mm::test::HostCallRun run;
+  {
+    mm::test::WriterAtCall writer(c.point, {c.writer});
+    run = mm::test::callHost(mgr, kHandler, kOperator,
+                             request({kLibrary1, type(1), idText(2225, 0, "LTO7"), i32(4109, 6), op(4)}), nullptr, 77);
+    EXPECT_TRUE(writer.committed());
+  }
+  EXPECT_EQ(repliesOf(run), std::vector<std::string>{c.reply});
+  EXPECT_EQ(run.exitsFailed(), mm::test::anyFailureReply(run));
+  EXPECT_EQ(calls(db), c.calls);
+  EXPECT_EQ(mm::db::openTranCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, LibraryControlImportWriter, testing::ValuesIn(writerCases()), mm::test::CaseName());
 
 // A scheduled erase whose schedule the job class refuses has already
 // released the request's schedule objects: the plain failure of a
