@@ -242,14 +242,14 @@ Step Request::exportMedia() {
     if (exporter.exportMediaBulk(records.data(), static_cast<int>(records.size()), location.c_str(), -1, true, 0,
                                  nullptr) != 0)
       return failPlatform(exporter, true);
-    audit.param(kParamLibraryName, state_.libraryName).param(kParamBarcodes, barcodeList()).write();
+    audit.param(kParamLibraryName, libraryNameForRecord()).param(kParamBarcodes, barcodeList()).write();
   } else {
     // An earlier export stored the request's schedule, or an inventory or
     // erase took it over: there is none left for this one.
     if (schedule_.released()) return refuseReleasedSchedule("export media");
     // Held by the schedule's transaction: written with the schedule or not
     // at all.
-    audit.param(kParamLibraryName, state_.libraryName).param(kParamBarcodes, barcodeList()).write();
+    audit.param(kParamLibraryName, libraryNameForRecord()).param(kParamBarcodes, barcodeList()).write();
     EvAdminTask& task = schedule_.task();
     for (long long id : media) task.addParameter(kMediaId, static_cast<unsigned long>(static_cast<unsigned int>(id)));
     if (!location.empty()) task.addParameter(kExportLocationText, location.c_str());
@@ -379,7 +379,7 @@ Step Request::exportThroughMovement() {
   // The record goes with the task: the commit before the job manager is
   // told (or the schedule's) keeps both.
   mm::request::AuditRecord(kEntityLibrary, libraryId, kAuditMovementExport, who().user)
-      .param(kParamLibraryName, state_.libraryName)
+      .param(kParamLibraryName, libraryNameForRecord())
       .param(kParamBarcodes, barcodeList())
       .write();
   // While the request's schedule is open the task was stored in its
