@@ -356,6 +356,7 @@ TEST_F(MediaGroupControl, SpareGroupOperations) {
 TEST_F(MediaGroupControl, AnotherWriterAtAnEarlierOperationsCommitPoint) {
   struct WriterCase {
     const char* name;
+    const char* handler;
     std::vector<Element> elements;
     std::string writer;  // committed at the first commit point
     std::vector<std::string> replies;
@@ -366,30 +367,38 @@ TEST_F(MediaGroupControl, AnotherWriterAtAnEarlierOperationsCommitPoint) {
   const WriterCase cases[] = {
       // The property change names no pattern: it unlinks the group's
       // pattern P30, whichever writer came.
-      {"the high water mark set to the request's at the rename: the property change sets and records none",
+      {"the high water mark set to the request's at the rename: the property change sets and records none", kSpare,
        {kLibrary, group(20), text(4119, "Renamed"), op(17), i32(8159, 12), op(15)},
        "UPDATE MMSpareGroup SET HighWaterMark = 12 WHERE SpareGroupId = 20", {"15 1"},
        {renamed, "540000af 67/20 550000bf[Tape Lib] 550000c1[Renamed] 55000357[P30 ]"}, "Renamed/12/Pool B"},
-      {"the high water mark changed at the rename: the record tells the change from the stored one",
+      {"the high water mark changed at the rename: the record tells the change from the stored one", kSpare,
        {kLibrary, group(20), text(4119, "Renamed"), op(17), i32(8159, 12), op(15)},
        "UPDATE MMSpareGroup SET HighWaterMark = 10 WHERE SpareGroupId = 20", {"15 1"},
        {renamed, "540000af 67/20 550000bf[Tape Lib] 550000c1[Renamed] 55000185[10,12] 550000b9[] 55000357[P30 ]"},
        "Renamed/12/Pool B"},
-      {"the target renamed at the rename: the move's record names it as stored",
+      {"the target renamed at the rename: the move's record names it as stored", kSpare,
        {kLibrary, group(20), text(4119, "Renamed"), op(17), i32(4111, 21), op(18)},
        "UPDATE MMSpareGroup SET SpareGroupName = 'Pool B2' WHERE SpareGroupId = 21", {"18 1"},
        {renamed, "540000ad 67/20 550000bf[Tape Lib] 550000c1[Renamed] 550000c2[Pool B2]"}, "Renamed/9/Pool B2"},
+      {"unidentified media: the target renamed at the first move: the second move's record names it as stored",
+       kUnidentified, {kLibrary, i32(4110, 22), i32(4111, 20), i32(4117, 1), op(18), op(18)},
+       "UPDATE MMSpareGroup SET SpareGroupName = 'Pool A2' WHERE SpareGroupId = 20", {"18 1"},
+       {"540000ad 67/22 550000bf[Tape Lib] 550000c1[Unidentified] 550000c2[Pool A] 55000188[1]",
+        "540000ad 67/22 550000bf[Tape Lib] 550000c1[Unidentified] 550000c2[Pool A2] 55000188[1]"},
+       "Pool A2/9/Pool B"},
   };
   for (const WriterCase& c : cases) {
     SCOPED_TRACE(c.name);
     TestDb db;
     mm::test::addMediaGroupsFixture(db);
     moverAndRemote(db);
+    // Two media in the unidentified group.
+    db.exec("UPDATE MMMedia SET SpareGroupId = 22 WHERE MediaId IN (202, 203)");
     EvMediaMgr mgr;
     mm::test::HostCallRun run;
     {
       mm::test::WriterAtCall writer(1, {c.writer}, mm::test::WriterAtCall::At::CallsAndCommitPoints);
-      run = mm::test::callHost(mgr, kSpare, kOperator, mm::test::request(c.elements));
+      run = mm::test::callHost(mgr, c.handler, kOperator, mm::test::request(c.elements));
       EXPECT_TRUE(writer.committed());
     }
     EXPECT_EQ(mm::test::repliesOf(run), c.replies);
