@@ -497,8 +497,10 @@ INSTANTIATE_TEST_SUITE_P(Requests, MediaAgentControlIndexCache, testing::ValuesI
 // configuration the request stored, so a location moved at the ICL update
 // stops it before the copy, saying so, and a migration stopped at its job
 // stop leaves no record that the directory moved; a migration whose media
-// agent was renamed at a job stop makes no task carrying the old name.  The
-// staging path goes only to an access path that is still the media agent's;
+// agent was renamed at a job stop makes no task carrying the old name; the
+// profile of 162 is not written once the access paths, caches or pools it
+// was decided on changed at the share check.  The staging path goes only
+// to an access path that is still the media agent's;
 // a rename starts from the client's names as stored after its remote
 // update (its record, the proxy hosts), and leaves a pair end that names a
 // client group as it is.
@@ -528,6 +530,17 @@ void stagingChecked(TestDb&) {
   answer(Family::MoveDir, "validatepath", 0);
   answer(Family::RemoteService, "Attach_RemoteService", 0);
   answer(Family::RemoteService, "SendXDRMessage", 0);
+}
+// Operation 162 of an older, online media agent to the shared profile
+// cache 2 at a network share whose directory tool finds that cache there.
+const std::vector<Element> kSharedProfile = {i32(8447, 1), idText(9097, 2, "profile"), path("\\\\host/share"),
+                                             op(162)};
+void sharedProfile(TestDb& db) {
+  older(db);
+  online(db);
+  profile(db);
+  answer(Family::MoveDir, "getcacheid", 2);
+  for (const char* step : {"cancopy", "updateicl", "safecopy", "overwriteicl"}) answer(Family::MoveDir, step, 0);
 }
 // The client takes its new names.
 void renamable(TestDb&) { answer(Family::RemoteService, "RemoteClientUpdate", 0); }
@@ -624,6 +637,20 @@ std::vector<WriterCase> writerCases() {
          EXPECT_EQ(text(db, "SELECT Path FROM IdxAccessPath WHERE IdxAccessPathId = 1"), "/other-writer");
        },
        kStagingPath},
+      {"162 profile, its cache given a catalog server at the share check: stopped before the profile is written",
+       sharedProfile, 1, {"UPDATE IdxCache SET CatalogServerClientId = 6 WHERE IdxCacheId = 1"},
+       "162 0 The request was stopped: The index configuration of MediaAgent [1] was changed by another request "
+       "meanwhile. What it did before this point stays; nothing after it was done.",
+       {}, {"MoveDir getcacheid ma1"},
+       [](TestDb& db) { EXPECT_EQ(db.count("IdxAccessPath", "ClientId = 1 AND IdxCacheId = 2"), 0); },
+       kSharedProfile},
+      {"162 profile, another setting of its cache changed at the share check: the profile set, the copy made",
+       sharedProfile, 1, {"UPDATE IdxCache SET AgeingDiskSpacePercent = 40 WHERE IdxCacheId = 1"},
+       "162 6 The index cache directory was copied from [/idx] to [\\\\host/share] on MediaAgent [ma1].", {},
+       {"MoveDir getcacheid ma1", "MoveDir getcacheid ma1", "MoveDir cancopy ma1", "MoveDir updateicl ma1",
+        "MoveDir safecopy ma1"},
+       [](TestDb& db) { EXPECT_EQ(db.count("IdxAccessPath", "ClientId = 1 AND IdxCacheId = 2"), 1); },
+       kSharedProfile},
       {"rename, the client renamed by another writer at the remote update: the record starts from the stored name",
        renamable, 1, {"UPDATE APP_Client SET name = 'ma1-other' WHERE id = 1"}, "1 1",
        {"5400007a 0/0 550000cb[ma1-other,ma1b]"}, {"RemoteService RemoteClientUpdate ma1.example.test"},
