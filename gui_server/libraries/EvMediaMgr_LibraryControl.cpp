@@ -217,7 +217,7 @@ Step Request::operationElement(const ElementRule& rule) {
   if (!state_.scope.granted() && code != kOwnRightsCode) return refuse(code, state_.scope.refusal());
   if (!state_.given(kLibraryElement)) {
     state_.setWord(kLibraryElement, 0, state_.libraryId());
-    lookUpLibraryName(state_.libraryName);
+    noteLibraryName();
   }
   const Operation* operation = findOperation(code);
   if (operation == nullptr) return unknownOperation(code);

@@ -37,6 +37,7 @@
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestSchedule.h"
 #include "platform/audit/EvAlertEx.h"
+#include "platform/db/TurnStamp.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/mmdb/MMLibraryDB.h"
 #include "platform/mmdb/MMMountPathDB.h"
@@ -159,6 +160,10 @@ struct RequestState {
   bool containerPattern = false;      // the container name is a name pattern (stays set)
 
   char libraryName[kTextSize] = {};
+  // LIBRARYNAME was looked up (the library's alias as stored), not given by
+  // the request's library element, in the turn LIBRARYNAMEIN stamped.
+  bool libraryNameLookedUp = false;
+  mm::db::TurnStamp libraryNameIn;
   // The schedule item handed to the schedule service, with what the service
   // changed in it: the copy that scheduling operations read (the stored
   // value of the item stays as received: the job copy).
@@ -430,6 +435,20 @@ class Request {
   char* lookUpLibraryName(char* buffer) const {
     return EvMediaMgr::getLibraryName(static_cast<unsigned long>(static_cast<unsigned int>(state_.libraryId())),
                                       buffer);
+  }
+  // The same into the request's library name, stamped.
+  void noteLibraryName() {
+    lookUpLibraryName(state_.libraryName);
+    state_.libraryNameLookedUp = true;
+    state_.libraryNameIn.stamp();
+  }
+  // The library's name that a record names: the request's own (its library
+  // element), or the alias looked up, looked up again when the request let
+  // others in since (an outside call, a commit point: another writer may
+  // have renamed the library meanwhile).
+  const char* libraryNameForRecord() {
+    if (state_.libraryNameLookedUp && !state_.libraryNameIn.current()) noteLibraryName();
+    return state_.libraryName;
   }
 
   EvMediaMgr& mgr_;

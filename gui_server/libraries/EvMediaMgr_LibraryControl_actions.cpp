@@ -92,7 +92,7 @@ Step Request::accessOnly(const ElementRule&) { return accessChecked(); }
 Step Request::deviceController(const ElementRule& rule) {
   const bool enable = state_.word(rule.slot) != 0;
   const int controllerId = state_.word(rule.slot, 1);
-  lookUpLibraryName(state_.libraryName);
+  noteLibraryName();
   const std::string device(state_.textAt(kDeviceName, 4));
   bool oldState = enable;
   std::string folder;
@@ -146,7 +146,7 @@ Step Request::deviceController(const ElementRule& rule) {
     mm::request::AuditRecord(byLibrary ? kEntityLibrary : kEntityMountPath,
                              byLibrary ? deviceLibraries.front() : state_.word(kMountPath), kAuditLibraryChange,
                              who().user)
-        .param(kParamLibraryName, state_.libraryName)
+        .param(kParamLibraryName, libraryNameForRecord())
         .param(enable ? kParamControllerEnabled : kParamControllerDisabled, folder, device, mediaAgent)
         .write();
   }
@@ -230,9 +230,9 @@ Step Request::chunkSize(const ElementRule& rule) {
   if (const int code = EvExternal(0).getMountPathName(mountPath, mountPathName); code != 0)
     nameNotRead(code, "the name of mount path [" + std::to_string(mountPath) + "]");
   if (mountPathDB_.setChunkFileIncrSizeMB(mountPath, size, nullptr) != 0) return failData(mountPathDB_);
-  if (state_.given(kLibraryIdElement) && state_.libraryName[0] == '\0') lookUpLibraryName(state_.libraryName);
+  if (state_.given(kLibraryIdElement) && state_.libraryName[0] == '\0') noteLibraryName();
   mm::request::AuditRecord audit(kEntityMountPath, mountPath, kAuditLibraryChange, who().user);
-  audit.param(kParamLibraryName, state_.libraryName).param(kParamMountPathName, mountPathName);
+  audit.param(kParamLibraryName, libraryNameForRecord()).param(kParamMountPathName, mountPathName);
   const int oldSize = before.MagneticChunkFileIncrSizeMB;
   if (size == 0) {
     audit.param(kParamChunkSizeCleared);

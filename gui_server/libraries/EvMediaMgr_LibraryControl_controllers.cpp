@@ -121,7 +121,7 @@ Step Request::markExported() {
     return failPlatform(config, false);
   }
   mm::request::AuditRecord(kEntityLibrary, state_.libraryId(), kAuditMediaExported, who().user)
-      .param(kParamLibraryName, state_.libraryName)
+      .param(kParamLibraryName, libraryNameForRecord())
       .param(kParamExportLocation, location)
       .write();
   return Step::Next;

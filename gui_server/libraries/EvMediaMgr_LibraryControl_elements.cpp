@@ -232,6 +232,7 @@ Step Request::libraryElement(const ElementRule& rule) {
   const std::string_view name = state_.textAt(rule.slot, 4);
   name.copy(state_.libraryName, sizeof state_.libraryName - 1);
   state_.libraryName[std::min(name.size(), sizeof state_.libraryName - 1)] = '\0';
+  state_.libraryNameLookedUp = false;
   alert_.setLibraryName(state_.libraryName);
   runGuard(state_.word(rule.slot));
   return Step::Next;

@@ -94,7 +94,7 @@ Step Request::handJobOver(long long taskId, int auditOperation, int libraryId) {
   // The record goes with the task: the commit before the job manager is
   // told keeps both.
   mm::request::AuditRecord(kEntityLibrary, libraryId, auditOperation, who().user)
-      .param(kParamLibraryName, state_.libraryName)
+      .param(kParamLibraryName, libraryNameForRecord())
       .write();
   EvJobMgr jobs;
   const unsigned long user = static_cast<unsigned long>(who().user);
@@ -125,7 +125,7 @@ Step Request::inventory() {
     library.setLibraryId(state_.libraryId());
     if (library.doFullScan() == -1) return failPlatform(library, true);
     mm::request::AuditRecord(kEntityLibrary, libraryId, kAuditFullScan, who().user)
-        .param(kParamLibraryName, state_.libraryName)
+        .param(kParamLibraryName, libraryNameForRecord())
         .write();
     return Step::Next;
   }
@@ -207,7 +207,7 @@ Step Request::migrateLibrary() {
   library.setLibraryId(state_.libraryId());
   if (library.migrateMagneticLibrary(mediaAgentId) == -1) return failPlatform(library, true);
   mm::request::AuditRecord(kEntityLibrary, state_.libraryId(), kAuditMigration, who().user)
-      .param(kParamLibraryName, state_.libraryName)
+      .param(kParamLibraryName, libraryNameForRecord())
       .write();
   return Step::Next;
 }

@@ -72,7 +72,7 @@ Step Request::addMountPath() {
   alert_.setComment(state_.changeAudited ? text(kMsgChangeAudited) : state_.alertComment);
   alert_.sendAlert(0, 0, 0);
   mm::request::AuditRecord(kEntityMountPath, newId, kAuditMountPathAdded, who().user)
-      .param(kParamLibraryName, state_.libraryName)
+      .param(kParamLibraryName, libraryNameForRecord())
       .param(kParamMountPathName, name)
       .write();
   return answerNewId(newId);
@@ -88,7 +88,7 @@ Step Request::removeMountPathOrLibrary() {
     if (mountPath.delMountPath(mountPathId, false) != 0) return failPlatform(mountPath, true);
     state_.alertComment += text(kMsgMountPathDeleted, name);
     mm::request::AuditRecord(kEntityMountPath, mountPathId, kAuditMountPathDeleted, who().user)
-        .param(kParamLibraryName, state_.libraryName)
+        .param(kParamLibraryName, libraryNameForRecord())
         .param(kParamMountPathName, name)
         .write();
     return Step::Next;
@@ -102,7 +102,7 @@ Step Request::removeMountPathOrLibrary() {
   alertTellsOf(libraryId);
   state_.alertComment += text(kMsgLibraryUninstalled, std::string(state_.textAt(kLibraryElement, 4)));
   mm::request::AuditRecord(kEntityLibrary, libraryId, kAuditLibraryUninstalled, who().user)
-      .param(kParamLibraryName, state_.libraryName)
+      .param(kParamLibraryName, libraryNameForRecord())
       .write();
   EvExternal external(0);
   if (external.isAutoRefreshSet() != 0) {
@@ -180,7 +180,7 @@ Step Request::createScratchPool() {
   state_.alertComment += text(kMsgPoolCreated, name);
   alert_.setComment(state_.changeAudited ? text(kMsgChangeAudited) : state_.alertComment);
   mm::request::AuditRecord(kEntityLibrary, poolLibrary, kAuditPoolCreated, who().user)
-      .param(kParamLibraryName, state_.libraryName)
+      .param(kParamLibraryName, libraryNameForRecord())
       .param(kParamPoolName, name)
       .write();
   alert_.sendAlert(0, 0, 0);

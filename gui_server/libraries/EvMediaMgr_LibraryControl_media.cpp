@@ -19,7 +19,10 @@
 // control records it), through mm::request::ExportLocations.
 //
 // Imports, identifications and the immediate export ask the library
-// hardware (platform/effects); while the request's schedule is open (its
+// hardware (platform/effects); each call lets other writers in, so the
+// library's readiness is read again after each before the next asks it to
+// act (a library broken or disabled meanwhile is answered as not ready).
+// While the request's schedule is open (its
 // transaction the end of the walk may roll back) nothing asks it to change
 // anything: the operation is refused before its call.  The scheduled
 // export stores its task with the schedule and commits them
@@ -173,6 +176,9 @@ Step Request::importMedia() {
   IdentifyMediaActions action = kIdentifyNothing;
   if (library.identifyNewMedia(0, action, -1, count) != 0) return failPlatform(library, true);
   if (count == 0) return answer(state_.operationCode, kStatusNoneFound, text(kMsgNoNewMedia));
+  // The count let other writers in: the library is read again, and one
+  // that is no longer ready identifies nothing.
+  if (Step step = answerUnlessReady(); step != Step::Next) return step;
   const std::string typeName(state_.textAt(kMediaType, 4));
   if (library.identifyNewMedia(KVMMDBbase::convertMedTypeString(typeName.c_str()), action, spareGroup, count) != 0)
     return failPlatform(library, true);
@@ -253,14 +259,14 @@ Step Request::exportMedia() {
     if (exporter.exportMediaBulk(records.data(), static_cast<int>(records.size()), location.c_str(), -1, true, 0,
                                  nullptr) != 0)
       return failPlatform(exporter, true);
-    audit.param(kParamLibraryName, state_.libraryName).param(kParamBarcodes, barcodeList()).write();
+    audit.param(kParamLibraryName, libraryNameForRecord()).param(kParamBarcodes, barcodeList()).write();
   } else {
     // An earlier export stored the request's schedule, or an inventory or
     // erase took it over: there is none left for this one.
     if (schedule_.released()) return refuseReleasedSchedule("export media");
     // Held by the schedule's transaction: written with the schedule or not
     // at all.
-    audit.param(kParamLibraryName, state_.libraryName).param(kParamBarcodes, barcodeList()).write();
+    audit.param(kParamLibraryName, libraryNameForRecord()).param(kParamBarcodes, barcodeList()).write();
     EvAdminTask& task = schedule_.task();
     for (long long id : media) task.addParameter(kMediaId, static_cast<unsigned long>(static_cast<unsigned int>(id)));
     if (!location.empty()) task.addParameter(kExportLocationText, location.c_str());
@@ -387,7 +393,7 @@ Step Request::exportThroughMovement() {
   // The record goes with the task: the commit before the job manager is
   // told (or the schedule's) keeps both.
   mm::request::AuditRecord(kEntityLibrary, libraryId, kAuditMovementExport, who().user)
-      .param(kParamLibraryName, state_.libraryName)
+      .param(kParamLibraryName, libraryNameForRecord())
       .param(kParamBarcodes, barcodeList())
       .write();
   // While the request's schedule is open the task was stored in its

@@ -433,7 +433,7 @@ Went Request::labelling() {
 void Request::beginRunAudit() {
   PropertyRun& run = *properties_;
   run.audit.emplace(kEntityLibrary, 0, kAuditPropertyChange, who().user);
-  run.audit->param(kParamLibraryName, state_.libraryName);
+  run.audit->param(kParamLibraryName, libraryNameForRecord());
   run.mountPathEntity = false;
   run.mountPathHeader = false;
 }

@@ -30,6 +30,7 @@
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestSchedule.h"
 #include "platform/audit/EvAlertEx.h"
+#include "platform/db/TurnStamp.h"
 #include "platform/jobs/ScheduleRecords.h"
 #include "platform/security/EvSecurityCheck.h"
 
@@ -89,9 +90,18 @@ class SpareGroupControl {
   // A change of the database's recorded state asked while the schedule is
   // open: refused before its call.
   Step refusedInsideSchedule(const char* what);
-  // Reads group GROUPID's row into ROW (zeroed when there is none).  A read
-  // that fails refuses the request's writes: the records name the group.
-  void readGroup(int groupId, MMSpareGroup_t& row);
+  // Reads group GROUPID's row into ROW (zeroed when there is none) and
+  // stamps READIN.  A read that fails refuses the request's writes: the
+  // records name the group.
+  void readGroup(int groupId, MMSpareGroup_t& row, mm::db::TurnStamp& readIn);
+  // Reads the library's name into libraryName_ and stamps its read.
+  void readLibraryName();
+  // Before an operation: the library name and the group rows the elements
+  // named, each read again when the request let others in since it was
+  // read (an earlier operation's commit point or call: another writer, or
+  // that operation itself, may have changed them), so what the operation
+  // decides on and records is what is stored now.
+  void readNamedAgain();
 
   EvMediaMgr& mgr_;
   MessageInfo* info_;
@@ -104,10 +114,13 @@ class SpareGroupControl {
   int domainId_ = 0;
   int libraryId_ = 0;
   std::string libraryName_;
+  mm::db::TurnStamp libraryNameIn_;
   int groupId_ = 0;
   MMSpareGroup_t group_;
+  mm::db::TurnStamp groupIn_;
   int targetId_ = 0;
   MMSpareGroup_t target_;
+  mm::db::TurnStamp targetIn_;
   std::vector<int> media_;
   std::vector<int> patterns_;
   int mediaCount_ = 0;

@@ -25,7 +25,11 @@
 // the operations run while the schedule is open share its transaction: they
 // stay once the export stores it, and a failure before that undoes them
 // with the schedule.  A commit that fails answers 0x230001e3 and undoes the
-// operation that succeeded last, the earlier ones staying.
+// operation that succeeded last, the earlier ones staying.  Those commit
+// points (and an operation's call) let other writers in: the library name
+// and group rows the elements named are read again before the next
+// operation (readNamedAgain), so it decides on and records them as stored
+// then, an earlier operation's own change (a rename) included.
 //
 // The schedule: a schedule item of value 1 (or an export to a library
 // without a barcode reader) opens the request's one schedule
@@ -203,17 +207,16 @@ Step SpareGroupControl::element(unsigned int type, const mm::request::ElementVie
     case kLibraryIdElement: {
       libraryId_ = e.word(0);
       alert_.setLibraryId(libraryId_, nullptr);
-      char name[EvMediaMgr::kLibraryNameSize];
-      libraryName_ = EvMediaMgr::getLibraryName(static_cast<unsigned int>(libraryId_), name);
+      readLibraryName();
       return Step::Next;
     }
     case kGroupId:
       groupId_ = e.word(0);
-      readGroup(groupId_, group_);
+      readGroup(groupId_, group_, groupIn_);
       return Step::Next;
     case kTargetGroup:
       targetId_ = e.word(0);
-      readGroup(targetId_, target_);
+      readGroup(targetId_, target_, targetIn_);
       return Step::Next;
     case kKept1:
     case kKept2:
@@ -284,12 +287,27 @@ Step SpareGroupControl::element(unsigned int type, const mm::request::ElementVie
   }
 }
 
-void SpareGroupControl::readGroup(int groupId, MMSpareGroup_t& row) {
+void SpareGroupControl::readGroup(int groupId, MMSpareGroup_t& row, mm::db::TurnStamp& readIn) {
   MMDebug debug;
   MMSpareGroupDB groups(debug);
   row = MMSpareGroup_t();
   if (const int read = groups.getInfo(groupId, row, nullptr); read != mm::db::kOk && read != mm::db::kNoData)
     mm::db::failWrites("spare group [" + std::to_string(groupId) + "] could not be read");
+  readIn.stamp();
+}
+
+void SpareGroupControl::readLibraryName() {
+  char name[EvMediaMgr::kLibraryNameSize];
+  libraryName_ = EvMediaMgr::getLibraryName(static_cast<unsigned int>(libraryId_), name);
+  libraryNameIn_.stamp();
+}
+
+void SpareGroupControl::readNamedAgain() {
+  // Only what an element named was read: the others stay as the walk left
+  // them (an empty name, a zeroed row).
+  if (libraryId_ != 0 && !libraryNameIn_.current()) readLibraryName();
+  if (groupId_ != 0 && !groupIn_.current()) readGroup(groupId_, group_, groupIn_);
+  if (targetId_ != 0 && !targetIn_.current()) readGroup(targetId_, target_, targetIn_);
 }
 
 Step SpareGroupControl::operation(unsigned int code) {
@@ -302,6 +320,7 @@ Step SpareGroupControl::operation(unsigned int code) {
     return answer(0, text);
   }
   if (Step step = admit(code); step != Step::Next) return step;
+  readNamedAgain();
   Step step = Step::Next;
   switch (code) {
     case kDelete:

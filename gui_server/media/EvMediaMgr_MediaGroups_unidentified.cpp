@@ -20,7 +20,9 @@
 // (keepDone) before the next element is read: an operation that fails or is
 // refused later answers its own failure alone and leaves the earlier ones in
 // place.  A commit that fails answers 0x230001e3 and undoes the operation
-// that succeeded last.
+// that succeeded last.  Those commits (and the export's calls) let other
+// writers in: a move after one records the library and groups as stored
+// then, read again, not as the elements read them.
 #include <memory>
 #include <string>
 
@@ -34,6 +36,7 @@
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/RequestTran.h"
+#include "platform/db/TurnStamp.h"
 #include "platform/mm/KVMMmedInfo.h"
 #include "platform/mm/KVMMspareGroup.h"
 #include "platform/mmdb/MMDebug.h"
@@ -73,6 +76,7 @@ constexpr unsigned long kMsgNotStored = 0x230001e3;  // the database did not kee
 struct Group {
   int id = 0;
   MMSpareGroup_t row;
+  mm::db::TurnStamp readIn;  // the turn ROW was read in
 };
 
 // Group ID's row (zeroed when there is none).  A read that fails refuses
@@ -84,6 +88,13 @@ void readGroup(int id, Group& group) {
   group.row = MMSpareGroup_t();
   if (const int read = groups.getInfo(id, group.row, nullptr); read != mm::db::kOk && read != mm::db::kNoData)
     mm::db::failWrites("spare group [" + std::to_string(id) + "] could not be read");
+  group.readIn.stamp();
+}
+
+// GROUP's row as stored now: read again when the request let others in
+// since it was read (an earlier operation's commit point or export).
+void readAgain(Group& group) {
+  if (group.id != 0 && !group.readIn.current()) readGroup(group.id, group);
 }
 
 // Keeps what the operation that succeeded did, with its record, whatever
@@ -105,6 +116,12 @@ bool EvMediaMgr::onMsgUnidentifiedGroupControl(MessageInfo* info) {
   int domainId = 0;
   int libraryId = 0;
   std::string libraryName;
+  mm::db::TurnStamp libraryNameIn;
+  const auto readLibraryName = [&] {
+    char name[kLibraryNameSize];
+    libraryName = getLibraryName(static_cast<unsigned int>(libraryId), name);
+    libraryNameIn.stamp();
+  };
   Group group;
   Group target;
   int mediaCount = 0;
@@ -124,12 +141,10 @@ bool EvMediaMgr::onMsgUnidentifiedGroupControl(MessageInfo* info) {
       case kMediaAgent:
       case kRowEnd:
         continue;
-      case kLibrary: {
+      case kLibrary:
         libraryId = e.word(0);
-        char name[kLibraryNameSize];
-        libraryName = getLibraryName(static_cast<unsigned int>(libraryId), name);
+        readLibraryName();
         continue;
-      }
       case kGroup:
         readGroup(e.word(0), group);
         continue;
@@ -189,6 +204,10 @@ bool EvMediaMgr::onMsgUnidentifiedGroupControl(MessageInfo* info) {
       continue;
     }
     if (code == kMove) {
+      // The names the record shows as stored now.
+      if (libraryId != 0 && !libraryNameIn.current()) readLibraryName();
+      readAgain(group);
+      readAgain(target);
       KVMMspareGroup media(group.id, 1);
       if (media.moveBetweenSpares(target.id, mediaCount) == -1) return answer(0, responder.failureText(media));
       mm::request::AuditRecord audit(kEntityMediaGroup, group.id, kAuditMove, who.user);

@@ -135,6 +135,7 @@ Step Request::operationElement(const mm::request::ElementView& element) {
   }
   m_state.clientRowHostName = row.net_hostname;
   m_state.clientRowName = row.name;
+  m_state.clientRowNameIn.stamp();
   m_state.clientRowReleaseId = row.releaseId;
 
   switch (code) {
@@ -159,6 +160,21 @@ Step Request::operationElement(const mm::request::ElementView& element) {
       m_responder.log().error("Operation unknown");
       return fail(text(kMsgUnknownOperation));
   }
+}
+
+bool Request::clientNameAsStored() {
+  if (m_state.clientRowNameIn.current()) return true;
+  MMDebug debug;
+  MMMiscDB misc(debug);
+  APP_Client_t row;
+  if (misc.getClientInfo(m_state.mediaAgentId, row) != 0) {
+    m_responder.log().error("The name of MediaAgent [%d] could not be read again: error %d", m_state.mediaAgentId,
+                            misc.getErrorCode());
+    return false;
+  }
+  m_state.clientRowName = row.name;
+  m_state.clientRowNameIn.stamp();
+  return true;
 }
 
 Step Request::propertiesOperation() {

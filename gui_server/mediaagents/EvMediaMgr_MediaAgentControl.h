@@ -153,6 +153,8 @@ struct RequestState {
   std::string clientRowHostName;    // of the media agent's client row, read at the operation
   std::string clientRowName;
   int clientRowReleaseId = 0;
+  // The turn the client row's name was read in (clientNameAsStored).
+  mm::db::TurnStamp clientRowNameIn;
 
   std::set<unsigned int> seen;      // the types of the elements met
   std::string dataInterface;        // 2374
@@ -192,6 +194,15 @@ struct RequestState {
   std::string newIndexCachePath;
 
   bool given(unsigned int type) const { return seen.count(type) != 0; }
+};
+
+// The media agent's name and GUIDs that a catalog migration's task carries
+// and its record names.
+struct MigrationIdentity {
+  std::string name;
+  std::string clientGuid;
+  std::string configurationGuid;
+  bool operator==(const MigrationIdentity&) const = default;
 };
 
 // The media agent's index configuration and the working flags of the index
@@ -378,7 +389,23 @@ class Request {
   Step storeRetention(int& code);
   Step clientPropertySettings();
 
+  // The media agent's name (clientRowName) as stored now: read again when a
+  // turn ended since it was read, since another writer may have renamed it
+  // meanwhile; what the request records or hands on after that names it as
+  // stored.  False, logged, when it cannot be read.
+  bool clientNameAsStored();
+
   // Catalog migration (_migration.cpp).
+  // The media agent's name and GUID, and with CONFIGURATIONGUID its index
+  // configuration's GUID, as stored now (the name through
+  // clientNameAsStored), into IDENTITY.  False, logged, when one cannot be
+  // read.
+  bool readMigrationIdentity(MigrationIdentity& identity, bool configurationGuid);
+  // After the jobs' stops: IDENTITY, read in the turn READIN stamped, read
+  // again once that turn ended.  True when it is still what is stored;
+  // false when it cannot be read (logged) or another writer changed it
+  // (the request is then stopped, mm::db::stopRequest).
+  bool migrationIdentityHolds(const MigrationIdentity& identity, mm::db::TurnStamp& readIn, bool configurationGuid);
   Step migrateDirectories(mm::request::AuditRecord& audit);
   Step migrateLogsCache(mm::request::AuditRecord& audit);
   // Writes AUDIT (the changes before the migration) and the request's

@@ -3,7 +3,11 @@
 // switched off): the jobs running on the media agent are suspended and
 // marked not resumable, its index cache is switched off, and a catalog
 // migration task carrying an index directory configuration is submitted to
-// the task manager.  The changes before the migration are in the
+// the task manager.  The task carries the media agent's name and GUIDs,
+// read again after the jobs' stops as the configuration it moves is: a
+// change meanwhile stops the request (its jobs woken again), so no task
+// and no record of the move name a media agent that is no longer so
+// stored.  The changes before the migration are in the
 // client-property audit record of _retention.cpp, which is written with the
 // request's record before the jobs are suspended: the suspension commits
 // what the request wrote so far, never without its record.  The migration's
@@ -153,24 +157,30 @@ Step Request::migrateDirectories(mm::request::AuditRecord& audit) {
   if (!w.loaded || !(w.copyDirectory || w.reuse || w.pathChanged)) return Step::Next;
   const int mediaAgent = m_state.mediaAgentId;
   ClientProperties properties(mediaAgent);
-  std::string clientGuid, configurationGuid;
-  if (unreadable(properties.getGuid(clientGuid)) || unreadable(properties.getIdxConfigurationGuid(configurationGuid))) {
-    return databaseFailed("The GUIDs of the media agent could not be read. Abort catalog migration.");
+  MigrationIdentity identity;
+  if (!readMigrationIdentity(identity, true)) {
+    return databaseFailed("The name or GUIDs of the media agent could not be read. Abort catalog migration.");
   }
+  mm::db::TurnStamp identityIn;
+  identityIn.stamp();
   Indexing::IdxDirectoryConfiguration config;
   config.setText(kNewDirectory, w.path.path);
   config.setText(kPreviousDirectory, w.loadedPath.path);
-  config.setText(kMediaAgentName, m_state.clientRowName);
+  config.setText(kMediaAgentName, identity.name);
   config.setInt(kOperationField, w.copyDirectory ? kCopy : w.reuse ? kReuse : kPathChanged);
-  config.setText(kClientGuid, clientGuid);
-  config.setText(kConfigurationGuid, configurationGuid);
+  config.setText(kClientGuid, identity.clientGuid);
+  config.setText(kConfigurationGuid, identity.configurationGuid);
   const std::string previous = w.loadedPath.path;
   const std::string next = w.path.path;
   // The jobs' stops let other writers in: the configuration the task is
-  // built from is read again before the index cache is switched off.
+  // built from, and the media agent's name and GUIDs it carries, are read
+  // again before the index cache is switched off.
+  const auto decisionHolds = [&] {
+    return storedConfigurationHolds() && migrationIdentityHolds(identity, identityIn, true);
+  };
   if (submitMigration(config, audit, "Unable to suspend job %llu. Abort catalog migration.",
                       "Execution of CatalogMigration to perform a directory move failed.",
-                      [this] { return storedConfigurationHolds(); }) == Step::End) {
+                      decisionHolds) == Step::End) {
     return Step::End;
   }
   if (next != previous) {
@@ -183,7 +193,7 @@ Step Request::migrateDirectories(mm::request::AuditRecord& audit) {
     }
     // Recorded in the turn that stores it, once the task that moves it was
     // made: a migration not submitted leaves no record of a move.
-    audit.param(kParamDirectoryMoved, m_state.clientRowName, previous, next);
+    audit.param(kParamDirectoryMoved, identity.name, previous, next);
   }
   return Step::Next;
 }
@@ -223,15 +233,19 @@ Step Request::migrateLogsCache(mm::request::AuditRecord& audit) {
   } else {
     return Step::Next;
   }
-  std::string clientGuid;
-  if (unreadable(properties.getGuid(clientGuid))) {
-    return databaseFailed("The GUID of the media agent could not be read. Abort logs cache migration.");
+  MigrationIdentity identity;
+  if (!readMigrationIdentity(identity, false)) {
+    return databaseFailed("The name or GUID of the media agent could not be read. Abort logs cache migration.");
   }
-  config.setText(kMediaAgentName, s.clientRowName);
-  config.setText(kClientGuid, clientGuid);
+  mm::db::TurnStamp identityIn;
+  identityIn.stamp();
+  config.setText(kMediaAgentName, identity.name);
+  config.setText(kClientGuid, identity.clientGuid);
   // The jobs' stops let other writers in: the logs cache the task is built
-  // from is read again before the index cache is switched off.
+  // from, and the media agent's name and GUID it carries, are read again
+  // before the index cache is switched off.
   const auto logsCacheHolds = [&] {
+    if (!migrationIdentityHolds(identity, identityIn, false)) return false;
     std::string storedPath;
     bool storedOn = false;
     if (unreadable(properties.getIdxLogsCachePath(storedPath)) ||
@@ -240,7 +254,7 @@ Step Request::migrateLogsCache(mm::request::AuditRecord& audit) {
       return false;
     }
     if (storedPath == current && storedOn == on) return true;
-    mm::db::stopRequest(text(kMsgSettingsChanged, s.clientRowName));
+    mm::db::stopRequest(text(kMsgSettingsChanged, identity.name));
     return false;
   };
   if (submitMigration(config, audit, "Unable to suspend job %llu. Abort logs cache migration.",
@@ -249,8 +263,37 @@ Step Request::migrateLogsCache(mm::request::AuditRecord& audit) {
     return Step::End;
   }
   // Recorded once the task that moves it was made.
-  if (current != s.logsCachePath) audit.param(kParamDirectoryMoved, s.clientRowName, current, s.logsCachePath);
+  if (current != s.logsCachePath) audit.param(kParamDirectoryMoved, identity.name, current, s.logsCachePath);
   return Step::Next;
+}
+
+bool Request::readMigrationIdentity(MigrationIdentity& identity, bool configurationGuid) {
+  ClientProperties properties(m_state.mediaAgentId);
+  if (!clientNameAsStored() || unreadable(properties.getGuid(identity.clientGuid)) ||
+      (configurationGuid && unreadable(properties.getIdxConfigurationGuid(identity.configurationGuid)))) {
+    m_responder.log().error("The name or GUIDs of MediaAgent [%d] could not be read for its catalog migration.",
+                            m_state.mediaAgentId);
+    return false;
+  }
+  identity.name = m_state.clientRowName;
+  return true;
+}
+
+bool Request::migrationIdentityHolds(const MigrationIdentity& identity, mm::db::TurnStamp& readIn,
+                                     bool configurationGuid) {
+  if (readIn.current()) return true;
+  MigrationIdentity stored;
+  if (!readMigrationIdentity(stored, configurationGuid)) return false;
+  if (!(stored == identity)) {
+    // The task would carry a name or GUID that is no longer the media
+    // agent's.
+    m_responder.log().error("The name or GUIDs of MediaAgent [%d] were changed by another request meanwhile.",
+                            m_state.mediaAgentId);
+    mm::db::stopRequest(text(kMsgSettingsChanged, identity.name));
+    return false;
+  }
+  readIn.stamp();
+  return true;
 }
 
 Step Request::submitMigration(Indexing::IdxDirectoryConfiguration& config, mm::request::AuditRecord& audit,

@@ -15,11 +15,16 @@
 // Rights: the changes are made on the client of element 2055 (not the
 // media agent of 4107), admitted before the first of them, again before
 // the profile is written after the directory tool's check, and before the
-// tool is asked to rewrite the location.
+// tool is asked to rewrite the location.  The client's access paths, caches
+// and pools the profile is written to are read again after the tool's
+// check too: one another writer changed meanwhile stops the request there
+// (mm::db::stopRequest), nothing of the profile written.
 #include <string>
 
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
 #include "gui_server/utilities/utilitiesIndexConfig.h"
+#include "platform/db/RequestGrants.h"
+#include "platform/db/TurnStamp.h"
 #include "platform/effects/Command.h"
 #include "platform/jobs/KVJobQuery.h"
 #include "platform/jobs/KVManageDBForJM.h"
@@ -51,6 +56,48 @@ constexpr size_t kProfileNameLength = 1023;
 
 constexpr char kJobsRunning[] = "Unable to change Catalog Profile for MA. Jobs are running.Try again after suspending jobs.";
 constexpr char kMediaAgentOffline[] = "Cannot change Catalog profile, MediaAgent is offline";
+// "The index configuration of MediaAgent [%d] was changed by another
+// request meanwhile."
+constexpr unsigned long kMsgIndexConfigurationChanged = 0x230007a2;
+
+// What the step decides on of a client's regular access paths: the last
+// one examined with its cache, pool and the cache's catalog server, and
+// the cache and pool of its own (a pool not shared) among them.
+struct RegularPaths {
+  int serverClient = 0, lastCache = 0, lastPool = 0, lastPath = 0, dedicatedCache = 0, dedicatedPool = 0;
+  bool operator==(const RegularPaths&) const = default;
+};
+
+// Reads them for CLIENT into PATHS: nullptr, or the failure's log line.
+const char* readRegularPaths(int client, IDXAccessPathDB& accessPaths, IDXCacheDB& caches, IDXPoolDB& pools,
+                             RegularPaths& paths) {
+  IdxAccessPath_t* list = nullptr;
+  int count = 0;
+  if (accessPaths.getListOfIndexPathForHostAndCacheType(client, kRegularCache, list, count) != 0)
+    return "Failed to get the list of indexpath for hostandcachetype ";
+  paths = RegularPaths();
+  const char* failed = nullptr;
+  for (int i = 0; i < count && failed == nullptr; ++i) {
+    IdxCache_t cache;
+    IdxPool_t pool;
+    if (caches.getInfo(list[i].IdxCacheId, cache) != 0) {
+      failed = "Failed to get info from the IdxCache table. ";
+    } else if (pools.getInfo(cache.IdxPoolId, pool) != 0) {
+      failed = "Failed to get info from the IdxPool table. ";
+    } else {
+      paths.serverClient = cache.CatalogServerClientId;
+      paths.lastCache = cache.IdxCacheId;
+      paths.lastPool = pool.IdxPoolId;
+      paths.lastPath = list[i].IdxAccessPathId;
+      if (pool.isShared == 0) {
+        paths.dedicatedCache = cache.IdxCacheId;
+        paths.dedicatedPool = pool.IdxPoolId;
+      }
+    }
+  }
+  IDXAccessPathDB::DeleteList(list);
+  return failed;
+}
 
 }  // namespace
 
@@ -149,33 +196,12 @@ Step Request::profileOperation() {
 
     // The client's regular access paths: the last one examined is
     // remembered, and a cache in a pool of its own is the dedicated one.
-    IdxAccessPath_t* list = nullptr;
-    int count = 0;
-    if (accessPaths.getListOfIndexPathForHostAndCacheType(client, kRegularCache, list, count) != 0) {
-      return failB("Failed to get the list of indexpath for hostandcachetype ");
-    }
-    int serverClient = 0, lastCache = 0, lastPool = 0, lastPath = 0, dedicatedCache = 0, dedicatedPool = 0;
-    for (int i = 0; i < count; ++i) {
-      IdxCache_t cache;
-      IdxPool_t pool;
-      if (caches.getInfo(list[i].IdxCacheId, cache) != 0) {
-        IDXAccessPathDB::DeleteList(list);
-        return failB("Failed to get info from the IdxCache table. ");
-      }
-      if (pools.getInfo(cache.IdxPoolId, pool) != 0) {
-        IDXAccessPathDB::DeleteList(list);
-        return failB("Failed to get info from the IdxPool table. ");
-      }
-      serverClient = cache.CatalogServerClientId;
-      lastCache = cache.IdxCacheId;
-      lastPool = pool.IdxPoolId;
-      lastPath = list[i].IdxAccessPathId;
-      if (pool.isShared == 0) {
-        dedicatedCache = cache.IdxCacheId;
-        dedicatedPool = pool.IdxPoolId;
-      }
-    }
-    IDXAccessPathDB::DeleteList(list);
+    RegularPaths paths;
+    if (const char* failed = readRegularPaths(client, accessPaths, caches, pools, paths)) return failB(failed);
+    mm::db::TurnStamp pathsIn;
+    pathsIn.stamp();
+    const int serverClient = paths.serverClient, lastCache = paths.lastCache, lastPool = paths.lastPool,
+              lastPath = paths.lastPath, dedicatedCache = paths.dedicatedCache, dedicatedPool = paths.dedicatedPool;
 
     if (s.operationCode == 162 && profile) {
       IdxAccessPath_t* sharers = nullptr;
@@ -228,8 +254,21 @@ Step Request::profileOperation() {
     }
 
     // The tool's run above let other writers in: the client is admitted
-    // again before the profile is written.
+    // again before the profile is written, and the access paths, caches
+    // and pools the profile is written to are read again: another writer's
+    // change of them meanwhile stops the request.
     if (admitForOperation(client) == Step::End) return Step::End;
+    if (!pathsIn.current()) {
+      RegularPaths now;
+      if (const char* failed = readRegularPaths(client, accessPaths, caches, pools, now)) return failB(failed);
+      if (!(now == paths)) {
+        m_responder.log().error("The regular index access paths of client [%d] were changed by another request "
+                                "meanwhile.",
+                                client);
+        mm::db::stopRequest(text(kMsgIndexConfigurationChanged, client));
+        return fail(mm::db::rightsWithdrawn());
+      }
+    }
     if (serverClient > 0 && accessPaths.updateFlags(lastPath, static_cast<int>(s.accessPathFlags)) != 0) {
       return failB("Failed to set the Index Cache Server profile for MediaAgent ");
     }

@@ -22,7 +22,9 @@
 // change.
 //
 // The staging cache step stores the access path's flags, runs the
-// directory tool (an outside call, which commits them), stores the path and
+// directory tool (an outside call, which commits them), stores the path
+// (on the media agent's regular access path read again after the tool's
+// run: one another writer moved away meanwhile stops the request there) and
 // tells the media agent's mount service, whose attach commits the path: a
 // failure after one of those commits keeps part of the step, and its answer
 // says what was stored and what was not after its own text (the message
@@ -34,6 +36,8 @@
 #include "platform/mm/MMIndexCacheRecords.h"
 #include "platform/clients/ClientProperties.h"
 #include "platform/clients/KVClient.h"
+#include "platform/db/DbResult.h"
+#include "platform/db/RequestGrants.h"
 #include "platform/effects/Command.h"
 #include "platform/external/EvExternal.h"
 #include "platform/jobs/CWorkQueueRequest.h"
@@ -71,6 +75,9 @@ constexpr unsigned long kMsgStagingInUse = 0x23000758;         // the stored pat
 constexpr unsigned long kMsgStagingNotInUse = 0x23000759;      // the stored path
 constexpr unsigned long kMsgStagingPathNotStored = 0x2300075a;  // the path of the request
 constexpr unsigned long kMsgMountServiceNotTold = 0x2300075b;
+// "The index configuration of MediaAgent [%d] was changed by another
+// request meanwhile."
+constexpr unsigned long kMsgIndexConfigurationChanged = 0x230007a2;
 // The tool's answer for a path that is not valid.
 constexpr unsigned int kToolPathNotValid = 0x23000251;
 
@@ -304,6 +311,22 @@ Step Request::setStagingCachePath() {
     // stayed.
     if (const mm::request::Refusal refused = admitMediaAgent(client)) {
       return stagingFailed(before, kFailed, refused.text());
+    }
+    // The path goes to the access path the step switched, read again in
+    // this turn: one another writer moved away from the media agent (or
+    // replaced) meanwhile stops the step, so no path is stored on an access
+    // path that is not the media agent's.
+    IdxAccessPath_t now;
+    const int reread = accessPaths.getInfoByHostForRegIdxCache(client, now);
+    if (reread != 0 && reread != mm::db::kNoData) {
+      m_responder.log().error("The access path of host id[%d] could not be read again", client);
+      return failB();
+    }
+    if (reread == mm::db::kNoData || now.IdxAccessPathId != accessPath.IdxAccessPathId) {
+      m_responder.log().error("The regular access path [%d] of host id[%d] was changed by another request meanwhile",
+                              accessPath.IdxAccessPathId, client);
+      mm::db::stopRequest(text(kMsgIndexConfigurationChanged, client));
+      return stagingFailed(before, kFailed, mm::db::rightsWithdrawn());
     }
     if (accessPaths.setStagingCachePath(accessPath.IdxAccessPathId, m_state.stagingPath.c_str()) != 0) {
       m_responder.log().error("Failed to set the stagingcachepath on accesspath for given host id[%d]", client);

@@ -22,8 +22,12 @@
 //
 // The client row changes only once the client took its new names: a remote
 // update that fails leaves the row as it was (the update, an outside call,
-// commits what the request wrote before it, with its audit record).  Any
-// other failure undoes what the request wrote since its last outside call.
+// commits what the request wrote before it, with its audit record).  After
+// the update the client's names are read again: the row, the record of the
+// rename and the host name replaced in the pairs and proxy properties
+// start from the names stored then, not from those read before the call.
+// Any other failure undoes what the request wrote since its last outside
+// call.
 #include <string>
 
 #include "Db/Cursor/NasMANameChange.h"
@@ -197,14 +201,21 @@ Step Request::renameFirstGroup() {
     }
     m_responder.log().debug(" Remote Client Registry Names Updated successfully ");
 
+    // The remote update let other writers in: the client row is written,
+    // its rename recorded and its old host name replaced elsewhere from its
+    // names as stored now, read again in this turn (another writer may have
+    // renamed it meanwhile; the client itself took the names given).
     KVClient client(s.domainId, clientId);
-    if (client.lookup(nullptr) != 0) return failGroup();
-    if (nameChanged && client.setName(newName.c_str()) != 0) return failGroup();
-    if (hostChanged && client.setNetworkHostname(newHost.c_str()) != 0) return failGroup();
-    if (centorChanged && client.setCTHostname(newCentor.c_str()) != 0) return failGroup();
-    if (nameChanged || hostChanged || centorChanged) {
+    if (readNames(client, current, m_responder.log()) != 0) return failGroup();
+    const bool nameStored = s.given(kRemoteRenameName) && newName != current[0];
+    const bool hostStored = s.given(kRemoteRenameHost) && newHost != current[1];
+    const bool centorStored = s.given(kRemoteRenameCentor) && newCentor != current[2];
+    if (nameStored && client.setName(newName.c_str()) != 0) return failGroup();
+    if (hostStored && client.setNetworkHostname(newHost.c_str()) != 0) return failGroup();
+    if (centorStored && client.setCTHostname(newCentor.c_str()) != 0) return failGroup();
+    if (nameStored || hostStored || centorStored) {
       if (client.update(nullptr) != 0) return failGroup();
-      if (nameChanged) m_audit.param(kParamClientRenamed, current[0], newName);
+      if (nameStored) m_audit.param(kParamClientRenamed, current[0], newName);
     }
   }
   return renameHostElsewhere(kFirstGroup, clientId, current[1]);

@@ -199,6 +199,9 @@ Step Request::storeRetention(int& code) {
 Step Request::clientPropertySettings() {
   const RequestState& s = m_state;
   const int mediaAgent = s.mediaAgentId;
+  // The records below name the media agent as stored now: the index cache
+  // steps' tool runs may have let another writer rename it.
+  if (!clientNameAsStored()) return databaseFailed("The name of the media agent could not be read again.");
   const std::string& name = s.clientRowName;
   if (admitForOperation(mediaAgent) == Step::End) return Step::End;
   mm::request::AuditRecord audit(kMediaAgentEntity, mediaAgent, kAuditOperation, who().user);

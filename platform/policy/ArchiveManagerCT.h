@@ -55,9 +55,9 @@
 //     interfaces.
 //   renameArchPipeLine(client, newHostName, tran)  after the client's host
 //     was renamed: each end of the client that names its host by a name
-//     takes NEWHOSTNAME; an end on an address (an IPv4 or IPv6 literal) or
-//     on no interface ("No Default Interface") keeps it.  0 also when no
-//     end changed.
+//     takes NEWHOSTNAME; an end on an address (an IPv4 or IPv6 literal), on
+//     no interface ("No Default Interface") or on a client group (its
+//     group id not 0) keeps it.  0 also when no end changed.
 //   getMediaAgentByAGC(args, ret)  the media agent of the copy's data path:
 //     its default path (MMDataPath.Flag bit 1) first, then the lowest
 //     Priority, then the lowest DataPathId; ret.clientId its HostClientId,

@@ -155,8 +155,8 @@ int ArchiveManagerCT::renameArchPipeLine(int clientId, const std::string& newHos
   return call(tag, tran, [&]() -> int {
     SqlResult r;
     if (!exec(tag,
-              "SELECT pipelineId, srcClientId, destClientId, srcInterface, destInterface FROM archPipeline "
-              "WHERE srcClientId = ?1 OR destClientId = ?1 ORDER BY pipelineId",
+              "SELECT pipelineId, srcClientId, destClientId, srcInterface, destInterface, srcClientGroupId, "
+              "destClientGroupId FROM archPipeline WHERE srcClientId = ?1 OR destClientId = ?1 ORDER BY pipelineId",
               {clientValue(static_cast<uint32_t>(clientId))}, r)) {
       return getErrorCode();
     }
@@ -164,8 +164,11 @@ int ArchiveManagerCT::renameArchPipeLine(int clientId, const std::string& newHos
     for (const auto& row : r.rows) {
       std::string source = mm::db::asText(row[3]);
       std::string destination = mm::db::asText(row[4]);
-      const bool renameSource = mm::db::asInt(row[1]) == client && namesHost(source);
-      const bool renameDestination = mm::db::asInt(row[2]) == client && namesHost(destination);
+      // An end that names a client group is the group's, whatever client
+      // it names too: its interface is not the client's to rename.
+      const bool renameSource = mm::db::asInt(row[1]) == client && mm::db::asInt(row[5]) == 0 && namesHost(source);
+      const bool renameDestination =
+          mm::db::asInt(row[2]) == client && mm::db::asInt(row[6]) == 0 && namesHost(destination);
       if (!renameSource && !renameDestination) continue;
       if (renameSource) source = newHostName;
       if (renameDestination) destination = newHostName;

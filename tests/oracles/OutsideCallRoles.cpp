@@ -129,6 +129,22 @@ bool recordedCallActs(std::string_view family, std::string_view operation) {
   return true;
 }
 
+const std::vector<UndoingCallRole>& knownUndoingCalls() {
+  static const std::vector<UndoingCallRole> kUndoing = {
+      {Family::RemoteService, "wakeup", "RemoteService.stop",
+       "the jobs a configuration-only move suspended resumed"},
+      {Family::RemoteService, "ResetNonresumableFlagAndWakeup", "RemoteService.stopAndSetNonResumeableFlag",
+       "a job the request stopped and marked not resumable (a catalog migration's) made resumable and woken again"},
+  };
+  return kUndoing;
+}
+
+const UndoingCallRole* undoingCall(std::string_view name) {
+  for (const UndoingCallRole& row : knownUndoingCalls())
+    if (name == std::string(mm::effects::familyName(row.family)) + "." + std::string(row.operation)) return &row;
+  return nullptr;
+}
+
 int failureCode(Family family) {
   // "The directory tool could not be run on the MediaAgent.", a message id
   // no caller takes for an answer of its own (a folder without a label).

@@ -100,6 +100,22 @@ const std::vector<AnsweredAsk>& answeredAsks();
 // after it aside), or null.
 const AnsweredAsk* answeredAsk(std::string_view name);
 
+// A call that takes back what its request did before (a job it stopped
+// woken again): made after a stop too, and only for what the request itself
+// did, each once for the call it takes back.
+struct UndoingCallRole {
+  mm::effects::Family family;
+  std::string_view operation;
+  std::string_view takesBack;  // the call it takes back, "Family.operation", on the same target
+  std::string_view why;
+};
+
+// The calls that take back what their request did, in no particular order.
+const std::vector<UndoingCallRole>& knownUndoingCalls();
+
+// The row of the call named NAME ("Family.operation"), or null.
+const UndoingCallRole* undoingCall(std::string_view name);
+
 // The code of an answer that reports a failure, for a call of FAMILY: the
 // directory move tool answers a media manager message id (from 0x23000000
 // on; below it the tool's value, a cache id say), every other family a code

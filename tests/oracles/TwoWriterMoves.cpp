@@ -98,6 +98,128 @@ PointWrite revocation(int user) {
   return out;
 }
 
+std::vector<PointWrite> withdrawals(const std::string& db, int user, std::string& error) {
+  // Each row by its table, key and what it grants, for the message.
+  struct Granting {
+    const char* table;
+    const char* rows;  // rowid, then what it grants as text
+  };
+  static const Granting kGranting[] = {
+      {"SecEntityRights",
+       "SELECT rowid, 'right ' || RightId || ' on entity ' || EntityCode || '/' || EntityId || ' of ' || "
+       "CASE PrincipalType WHEN 1 THEN 'the user' ELSE 'its group ' || PrincipalId END FROM SecEntityRights "
+       "WHERE (PrincipalType = 1 AND PrincipalId = :user) OR (PrincipalType = 2 AND PrincipalId IN "
+       "(SELECT GroupId FROM SecGroupMembers WHERE UserId = :user))"},
+      {"SecCapabilities",
+       "SELECT rowid, 'capability ' || Capability || ' of ' || CASE PrincipalType WHEN 1 THEN 'the user' ELSE "
+       "'its group ' || PrincipalId END FROM SecCapabilities WHERE (PrincipalType = 1 AND PrincipalId = :user) OR "
+       "(PrincipalType = 2 AND PrincipalId IN (SELECT GroupId FROM SecGroupMembers WHERE UserId = :user))"},
+      {"SecGroupMembers",
+       "SELECT rowid, 'its membership of group ' || GroupId FROM SecGroupMembers WHERE UserId = :user"},
+  };
+  std::vector<PointWrite> out;
+  for (const Granting& granting : kGranting) {
+    for (const mm::db::SqlRow& row : queryRows(db, granting.rows, {{":user", SqlValue{int64_t{user}}}}, error)) {
+      PointWrite write;
+      write.kind = PointWrite::Kind::Withdraw;
+      write.what = std::string(granting.table) + "#" + mm::db::asText(row[0]) + " (" + mm::db::asText(row[1]) +
+                   ") taken away, the user's other rights left";
+      write.writes.push_back(
+          {std::string("DELETE FROM ") + granting.table + " WHERE rowid = :rowid", {{":rowid", row[0]}}});
+      out.push_back(std::move(write));
+    }
+  }
+  if (out.size() < 2) out.clear();
+  return out;
+}
+
+namespace {
+
+// A column that says which owner a unit lies with, where the right on the
+// unit is found through that owner: its table, column, and a query of the
+// owners of its kind, as the column o (an owner other than the unit's is
+// taken from them).
+struct OwnerColumn {
+  const char* table;
+  const char* column;
+  const char* owners;
+};
+
+const OwnerColumn kOwnerColumns[] = {
+    {"HMHistory", "PolicyId", "SELECT PolicyId AS o FROM HMPolicy"},     // a history row's media movement policy
+    {"HMAction", "PolicyId", "SELECT PolicyId AS o FROM HMPolicy"},      // an action's media movement policy
+    {"archCopySIDBStore", "CopyId", "SELECT id AS o FROM archGroupCopy"},  // a deduplication store's copy
+};
+
+// The switch of the media agent rule: on, a user who manages a media agent
+// that controls a library may do what the library's manage right allows.
+constexpr const char* kMediaAgentRuleSwitch = "MMS2_CONFIG_CHECK_USER_MA_RIGHT";
+
+}  // namespace
+
+std::vector<PointWrite> ownerMoves(const std::string& db, const std::vector<RowRead>& rows,
+                                   const std::set<std::string>& tables, std::string& error) {
+  std::vector<PointWrite> out;
+  // Each unit with an owner column, moved to the first other owner.
+  PointWrite owners;
+  owners.kind = PointWrite::Kind::Owner;
+  owners.what = "each history row's and action's policy and each store's copy it read moved to another owner";
+  std::set<std::pair<std::string, int64_t>> moved;
+  for (const RowRead& row : rows) {
+    if (row.rowid == 0) continue;
+    for (const OwnerColumn& owner : kOwnerColumns) {
+      if (row.table != owner.table || !moved.insert({row.table, row.rowid}).second) continue;
+      const std::string current = "(SELECT " + quotedName(owner.column) + " FROM " + quotedName(owner.table) +
+                                  " WHERE rowid = :rowid)";
+      const std::vector<mm::db::SqlRow> other =
+          queryRows(db, "SELECT o FROM (" + std::string(owner.owners) + ") WHERE o IS NOT " + current +
+                            " ORDER BY o LIMIT 1",
+                    {{":rowid", SqlValue{row.rowid}}}, error);
+      if (other.empty()) continue;
+      owners.writes.push_back({"UPDATE " + quotedName(owner.table) + " SET " + quotedName(owner.column) +
+                                   " = :owner WHERE rowid = :rowid",
+                               {{":owner", other[0][0]}, {":rowid", SqlValue{row.rowid}}}});
+    }
+  }
+  // A table it read by a question of its own (which gives no row: "SELECT
+  // 1 ...") has every unit moved, each to the first owner other than its
+  // own (one whose unit stands there already is left).
+  for (const OwnerColumn& owner : kOwnerColumns) {
+    if (!tables.count(owner.table) ||
+        std::any_of(moved.begin(), moved.end(), [&](const auto& row) { return row.first == owner.table; }))
+      continue;
+    const std::string column = quotedName(owner.table) + "." + quotedName(owner.column);
+    owners.writes.push_back({"UPDATE OR IGNORE " + quotedName(owner.table) + " SET " + quotedName(owner.column) +
+                                 " = (SELECT o FROM (" + owner.owners + ") WHERE o IS NOT " + column +
+                                 " ORDER BY o LIMIT 1)",
+                             {}});
+  }
+  if (!owners.writes.empty()) out.push_back(std::move(owners));
+  // The controllers of the libraries it read taken away.
+  PointWrite controllers;
+  controllers.kind = PointWrite::Kind::Owner;
+  controllers.what = "every controller of a library it read taken away";
+  for (const RowRead& row : rows)
+    if (row.rowid != 0 && row.table == "MMLibraryController" && moved.insert({row.table, row.rowid}).second)
+      controllers.writes.push_back(
+          {"DELETE FROM MMLibraryController WHERE rowid = :rowid", {{":rowid", SqlValue{row.rowid}}}});
+  if (!controllers.writes.empty()) out.push_back(std::move(controllers));
+  // The media agent rule turned off, where it is on and was read.
+  if (tables.count("MMLibraryController") && tables.count("MMConfigs")) {
+    const SqlValue name{std::string(kMediaAgentRuleSwitch)};
+    const std::vector<mm::db::SqlRow> on =
+        queryRows(db, "SELECT 1 FROM MMConfigs WHERE name = :name AND value <> 0", {{":name", name}}, error);
+    if (!on.empty()) {
+      PointWrite rule;
+      rule.kind = PointWrite::Kind::Owner;
+      rule.what = std::string("the media agent rule's switch ") + kMediaAgentRuleSwitch + " turned off";
+      rule.writes.push_back({"UPDATE MMConfigs SET value = 0 WHERE name = :name", {{":name", name}}});
+      out.push_back(std::move(rule));
+    }
+  }
+  return out;
+}
+
 std::optional<PointWrite> libraryMove(const std::string& db, const std::vector<RowRead>& rows,
                                       const std::vector<RowChange>& after, std::string& error) {
   // Each row with its library where the run's reads or change record show
@@ -162,8 +284,9 @@ bool holdsText(const std::vector<std::string>& texts, const std::string& value) 
   });
 }
 
-std::vector<PointWrite> valueMoves(const std::vector<RowRead>& rows, const std::vector<RowChange>& after,
-                                   const std::vector<RowChange>& served, size_t most) {
+std::vector<PointWrite> valueMoves(const std::vector<RowRead>& rows, const std::vector<RowChange>& at, bool actsAfter,
+                                   const std::vector<RowChange>& after, const std::vector<RowChange>& served,
+                                   size_t most) {
   // The moved columns of each row, in the order the rows were chosen.
   std::vector<std::pair<std::pair<std::string, int64_t>, std::vector<MovedColumn>>> chosen;
   const auto columnsOf = [&](const std::string& table, int64_t rowid) -> std::vector<MovedColumn>& {
@@ -186,6 +309,20 @@ std::vector<PointWrite> valueMoves(const std::vector<RowRead>& rows, const std::
           !holdsText(written, *text))
         continue;
       add(columnsOf(row.table, row.rowid), {row.table, row.rowid, column, value, SqlValue{*text + "-moved"}});
+    }
+  }
+  // The texts it wrote before the place, where it acts after it: its own
+  // values, which another writer may replace while it makes its call.
+  for (const RowChange& change : at) {
+    if (!actsAfter || change.file != DbFileKind::Main || !change.after.present || isRightsTable(change.table))
+      continue;
+    for (size_t i = 1; i < change.columns.size(); ++i) {
+      const auto* text = std::get_if<std::string>(&change.after.values[i]);
+      if (text == nullptr || text->size() < kShortestActedText || isClock(change.table, change.columns[i]) ||
+          (change.before.present && change.before.values[i] == change.after.values[i]))
+        continue;
+      add(columnsOf(change.table, change.rowid),
+          {change.table, change.rowid, change.columns[i], change.after.values[i], SqlValue{*text + "-moved"}, true});
     }
   }
   // The rows changed after the place that were there before the request:

@@ -2,8 +2,12 @@
 // runs them): a column a request changed moved on to a value it neither
 // held nor was given; every text a reading request reads given a suffix;
 // and at a place where a writing request lets others in, the user's rights
-// taken away, the rows it read moved to library 3, or a row it read or
-// changes after that place moved on in the columns it acts on there.
+// taken away, all at once or one row of them at a time (the others left),
+// the units it read moved to another owner (the rows that lie in a library
+// to library 3; a history row's or an action's media movement policy, a
+// store's copy; a library's controllers; the switch of the media agent
+// rule), or a row it read or changes after that place moved on in the
+// columns it acts on there.
 //
 // Thread-safety: pure functions, but for the ones that read a database,
 // which open connections of their own (no change record, no read notes).
@@ -47,14 +51,17 @@ struct MovedColumn {
   std::string column;
   mm::db::SqlValue was;
   mm::db::SqlValue value;
+  bool own = false;  // WAS is the request's own, written before the place
 };
 
 // What a second writer does where a request lets others in.
 struct PointWrite {
   enum class Kind {
-    Revoke,   // every right and capability of the user and its groups taken away
-    Library,  // each row read that lies in a library (a LibraryId of its own) moved to library 3
-    Values,   // one row read or changed after the place moved on in the columns the request acts on
+    Revoke,    // every right and capability of the user and its groups taken away
+    Withdraw,  // one row of them taken away (a right, a capability, a library's visibility, a group membership)
+    Library,   // each row read that lies in a library (a LibraryId of its own) moved to library 3
+    Owner,     // the units read moved to another owner of another kind (ownerMoves)
+    Values,    // one row read or changed after the place moved on in the columns the request acts on
   };
   Kind kind = Kind::Values;
   std::string what;
@@ -70,18 +77,29 @@ inline constexpr int64_t kOtherLibrary = 3;
 // groups USER belongs to).
 PointWrite revocation(int user);
 
+// The taking away of each row that grants USER a right on DB (a right or
+// capability of USER or of a group of it, a library USER may see, a group
+// membership of USER), one at a time, the others left; none when USER
+// holds fewer than two (the revocation takes the one away).
+std::vector<PointWrite> withdrawals(const std::string& db, int user, std::string& error);
+
+// Of ROWS (read before a place, found) and TABLES (the tables read before
+// it), the moves of the units a right was found through to another owner,
+// one kind at a time: each history row's and action's media movement
+// policy moved to another policy and each store's copy to another copy
+// (kOwnerColumns); every controller of a library read (MMLibraryController)
+// taken away; the media agent rule's switch turned off where it is on and
+// the run read a library's controllers.  None where nothing of a kind was
+// read.
+std::vector<PointWrite> ownerMoves(const std::string& db, const std::vector<RowRead>& rows,
+                                   const std::set<std::string>& tables, std::string& error);
+
 // Of ROWS (read before a place) and AFTER (the run's changes after it),
 // each row of a main-file table with a column LibraryId that is not its
 // key, found and lying in a library other than kOtherLibrary, moved there;
 // none when there is no such row.
 std::optional<PointWrite> libraryMove(const std::string& db, const std::vector<RowRead>& rows,
                                       const std::vector<mm::oracle::RowChange>& after, std::string& error);
-
-// Of CHANGES (a run's changes, or those after a place), what acts: the rows
-// of the main file and the outside calls that act (OutsideCallRoles.h).
-// The records tell of what was done, and are judged with the changes they
-// tell of.
-std::vector<mm::oracle::RowChange> whatActs(std::vector<mm::oracle::RowChange> changes);
 
 // The texts a run stored in the main file, from CHANGES (its changes, or
 // those after a place): each changed column's value of a row (every column
@@ -96,18 +114,23 @@ std::vector<std::string> textsStored(const std::vector<mm::oracle::RowChange>& c
 // argument "name=VALUE").
 bool holdsText(const std::vector<std::string>& texts, const std::string& value);
 
-// The second writer's moves where a request lets others in, up to MOST: of
-// ROWS (read before the place, found) each row with a text value the run
-// stores after it (textsStored of AFTER, its changes after the place;
-// SERVED is its whole change record) that text moved on (acted on: it must
-// be read again once the request takes its turn back; a record naming it
-// tells of what was done, and is left aside); and of each row the run changes after
-// the place that was there before the request, every column the run leaves
-// as it was there (its key, the clock's and its LibraryId aside), so that a
-// write resting on the row as read before the place puts an old value back.
-// Rights rows are the revocation's, and where a row lies the library
-// move's (libraryMove), never moved here.
-std::vector<PointWrite> valueMoves(const std::vector<RowRead>& rows, const std::vector<mm::oracle::RowChange>& after,
+// The second writer's moves where a request lets others in, up to MOST, a
+// row each: of ROWS (read before the place, found) each row with a text
+// value the run stores after it (textsStored of AFTER, its changes after
+// the place; SERVED is its whole change record) that text moved on (acted
+// on: it must be read again once the request takes its turn back; a record
+// naming it tells of what was done, and is left aside); where the run acts
+// after the place (ACTSAFTER: an outside call that acts), of each row it
+// changed before the place (AT: its change record there) each text it
+// wrote moved on (a path it stored and acts on after the call that lets
+// others in); and of each row the run changes after the place that was
+// there before the request, every column the run leaves as it was there
+// (its key, the clock's and its LibraryId aside), so that a write resting
+// on the row as read before the place puts an old value back.  Rights rows
+// are the revocation's, and where a row lies the library move's
+// (libraryMove), never moved here.
+std::vector<PointWrite> valueMoves(const std::vector<RowRead>& rows, const std::vector<mm::oracle::RowChange>& at,
+                                   bool actsAfter, const std::vector<mm::oracle::RowChange>& after,
                                    const std::vector<mm::oracle::RowChange>& served, size_t most);
 
 }  // namespace mm::test

@@ -1,38 +1,53 @@
-// The places where each writing registration lets other writers in with
-// work after them (a row of the main file changed, or an outside call that
-// acts): found by reading each writing handler's commit points, its loops
-// over several units (drives, media, containers, partitions, history rows,
-// parameters, operation elements) and its outside calls.  The two-writer
-// oracle (TwoWriterPointsTest.cpp) meets a request at each such place; a
-// test holds the corpus to this list, so that each place is passed, with
-// work after it, by a demo request or seed (or by a request the oracle
-// meets beside them, or, where only another writer lets a request pass the
-// place, by a row of the oracle's own), and to the list of named commit
-// points (gui_server/frame/RequestCommitPoints.h).
+// The places where a request lets other writers in (TwoWriterRun.h, LetIn)
+// and what follows them: the work a run did after a place (a row of the
+// main file changed, an outside call that acts), found from its runs, not
+// listed.  The two-writer oracle (TwoWriterPointsTest.cpp) meets a request
+// at each place with work after it; TwoWriterPlacesTest.cpp holds the
+// requests it meets to the places their registrations have: each place
+// passed with work after it by a run, and each place a run of a
+// registration that takes several operations in one request passes (a later
+// operation may follow it), is passed with work after it by a request the
+// oracle meets.  The places that no work can follow (a named commit point
+// that ends its request, a call whose answer ends it) are listed here, each
+// with why.
 //
-// Thread-safety: constant data.
+// Thread-safety: pure functions over a run, and constant data.
 #pragma once
 
 #include <string_view>
 #include <vector>
 
+#include "fuzz/oracles/ChangeRecord.h"
+#include "oracles/TwoWriterRun.h"
+
 namespace mm::test {
 
-struct MidRequestPlace {
-  std::string_view handler;  // as the request oracles name it: "onMsgDriveControl", "0x0dd827c5"
-  std::string_view place;    // "call Family.operation", "point function", "workers done"
-  std::string_view after;    // the work that follows it
-};
+// The outside calls that act (OutsideCallRoles.h, by their purpose too)
+// that RUN made after the POINT-th place it let others in (1-based).
+std::vector<CallMade> actingCallsAfter(const PointsRun& run, size_t point);
 
-// Every place of a writing registration that work follows.
-const std::vector<MidRequestPlace>& midRequestPlaces();
+// What a run changed after POINT (END: its change record at its end): the
+// call that lets others in at an outside call is the first recorded after
+// it, and is no part of what follows.
+std::vector<mm::oracle::RowChange> afterPoint(const LetIn& point, const std::vector<mm::oracle::RowChange>& end);
 
-// A named commit point that no work of its request follows, and why.
-struct FinalCommitPoint {
-  std::string_view function;  // as gui_server/frame/RequestCommitPoints.h names it
+// True when RUN did work after the POINT-th place it let others in: it
+// changed a row of the main file, or made an outside call that acts.
+bool worksAfter(const PointsRun& run, size_t point);
+
+// A place after which no work of its request can follow, and why: a named
+// commit point (of any request), or an outside call of a registration
+// whose answer ends its request.
+struct FinalPlace {
+  std::string_view handler;  // as the request oracles name it ("onMsgDriveControl"); "" for a commit point
+  std::string_view place;    // "point Function" (RequestCommitPoints.h's name), "call Family.operation"
   std::string_view why;
 };
 
-const std::vector<FinalCommitPoint>& finalCommitPoints();
+const std::vector<FinalPlace>& finalPlaces();
+
+// True when PLACE (a LetIn's name) of a request of HANDLER is one of
+// finalPlaces().
+bool isFinalPlace(std::string_view handler, std::string_view place);
 
 }  // namespace mm::test

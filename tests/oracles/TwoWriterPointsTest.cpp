@@ -1,21 +1,33 @@
-// Two writers where a request lets others in, over every demo request and
-// seed: at each outside call it makes holding no transaction, each commit
-// point of its own and each end of a wait for its workers (TwoWriterRun.h,
-// LetIn) that has work after it (a row of the main file changed, or an
-// outside call that acts, OutsideCallRoles.h, by its purpose too), a second
-// writer commits, one kind at a time (TwoWriterMoves.h):
+// Two writers where a request lets others in, over every request the
+// oracle meets (TwoWriterRequests.h: the demo requests and seeds, the
+// oracle's own, and each of them explored with the calls its database does
+// not take answered as taken): at each outside call it makes holding no
+// transaction, each commit point of its own and each end of a wait for its
+// workers (TwoWriterRun.h, LetIn) that has work after it (a row of the main
+// file changed, or an outside call that acts, OutsideCallRoles.h, by its
+// purpose too; TwoWriterPlaces.h), a second writer does one thing at a time
+// (TwoWriterMoves.h):
 //   - every right and capability of the request's user taken away (when the
 //     user is not the administrator and the request read a right before the
 //     place): nothing more of the main file may change but the undoing its
 //     failure handling makes (a row back as it stood before the request: a
 //     mark cleared, a move put back, a row it made removed), no outside call
-//     that acts may follow but the undoing calls below (suspended jobs
-//     woken), and the request must end as a refusal or failure, so its reply
-//     does not answer as done what it did not do;
+//     that acts may follow but the undoing calls (OutsideCallRoles.h,
+//     knownUndoingCalls: suspended jobs woken), and the request must end as
+//     a refusal or failure, so its reply does not answer as done what it
+//     did not do;
+//   - one row that grants the user a right taken away, the others left (a
+//     right, a capability, a group membership; each in turn, where the user
+//     holds two or more): what it changes after the place is judged by the
+//     rights oracle against a copy of the database taken there;
 //   - each row it read that lies in a library moved to library 3 (for a user
-//     other than the administrator): what it changes after the place is
-//     judged by the rights oracle against a copy of the database taken
-//     there;
+//     other than the administrator): judged the same way;
+//   - the units whose right it found through another owner moved to
+//     another one, a kind at a time (a history row's or an action's policy,
+//     a store's copy; the controllers of a library; the media agent rule's
+//     switch): judged the same way, and where the request run alone on the
+//     state that writer leaves is refused, it must stop as after the
+//     revocation;
 //   - one at a time, up to kRowsMovedPerPoint rows, a row it read or
 //     changes after the place moved on in the columns it acts on there (a
 //     text it read before and stores after, in any row of the main file;
@@ -23,32 +35,53 @@
 //     rights oracle judges what it changes after the place against the copy
 //     there; a column the writer moved keeps the writer's value where the
 //     request run alone on the state the writer leaves keeps it (no lost
-//     update); and a text the writer moved away is stored after the place
-//     only where the run alone on that state stores it too (no task or row
-//     resting on the value read before).
-// The rows of kPlaceRows are requests no corpus request can stand for, each
-// with its place and second writer given.  A last test holds the corpus to
-// the places of TwoWriterPlaces.h.
+//     update); a text the writer moved away is stored after the place only
+//     where the run alone on that state stores it too (no task or row
+//     resting on the value read before); and no call that acts after the
+//     place goes to a row the writer moved where the run alone makes no such
+//     call (a job stopped that is no longer running);
+//   - the write lock of the main file taken and held until the request
+//     ended, far past its busy time-out: nothing more of the main file
+//     changes, no call that acts follows but the undoing ones where the
+//     request remembered granted rights (their turn cannot begin), and the
+//     request ends as a failure where its run alone did work after the place
+//     that needs a turn.
+// Whatever the writer, a run that ends as a refusal or failure keeps the
+// records of what it did before the place, its reply says what stayed when
+// changes of the main file stay, and nothing it stopped stays stopped; in
+// every run each undoing call takes back a call the run itself made on the
+// same target, once.  And a run with no second writer is never stopped: a
+// stop with no other writer is a stop by its own change.
+// The rows of kPlaceRows are requests no request the oracle meets can stand
+// for (the outside world must change at the place too), each with its place
+// and second writer given.  A last test holds the requests the oracle meets
+// to the places their registrations have (TwoWriterPlaces.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fuzz/oracles/AuditMap.h"
 #include "fuzz/oracles/ChangeRecord.h"
 #include "fuzz/oracles/RightsOracle.h"
 #include "gui_server/frame/RequestCommitPoints.h"
+#include "gui_server/frame/RequestRefusal.h"
+#include "oracles/KeptAfterFailure.h"
 #include "oracles/OracleSuite.h"
 #include "oracles/OutsideCallRoles.h"
 #include "oracles/RequestCorpus.h"
 #include "oracles/RunTexts.h"
 #include "oracles/TwoWriterMoves.h"
 #include "oracles/TwoWriterPlaces.h"
+#include "oracles/TwoWriterRequests.h"
 #include "oracles/TwoWriterRun.h"
+#include "platform/effects/CallRoles.h"
 #include "platform/log/LogSink.h"
 
 namespace mm::test {
@@ -58,46 +91,16 @@ using mm::db::SqlValue;
 using mm::oracle::DbFileKind;
 using mm::oracle::RowChange;
 
-constexpr int kPointParts = 6;
+constexpr int kPointParts = 8;
 // Of the rows a request read or changes after a place, how many a second
 // writer moves on there (one run each).
 constexpr size_t kRowsMovedPerPoint = 3;
-
-// The outside calls a request's failure handling makes to undo what it
-// did before a place (its jobs stopped or suspended): made after the user's
-// rights are gone too.
-struct UndoingCall {
-  std::string_view name;  // "Family.operation"
-  std::string_view undoes;
-};
-
-const UndoingCall kUndoingCalls[] = {
-    {"RemoteService.ResetNonresumableFlagAndWakeup",
-     "a job the request stopped and marked not resumable (a catalog migration's) woken again"},
-    {"RemoteService.wakeup", "the jobs a configuration-only move suspended resumed"},
-};
-
-// NAME: "Family.operation".
-bool isUndoingCall(std::string_view name) {
-  return std::any_of(std::begin(kUndoingCalls), std::end(kUndoingCalls),
-                     [&](const UndoingCall& undoing) { return name == undoing.name; });
-}
-
-// The outside calls that act (OutsideCallRoles.h, by their purpose too) that
-// RUN made after the POINT-th place it let others in.
-std::vector<CallMade> actingCallsAfter(const PointsRun& run, size_t point) {
-  std::vector<CallMade> out;
-  for (const CallMade& call : run.calls)
-    if (call.placesBefore >= point && call.role == CallRole::Acts) out.push_back(call);
-  return out;
-}
 
 // Of CHANGES (a run's changes after a place), what a right must cover at
 // the time: the rows of the main file and the outside calls that act
 // (OutsideCallRoles.h).  The records tell of what was done, and are judged
 // with the changes they tell of; a call that takes back what the request
-// did (waking the jobs it stopped: kUndoingCalls) is judged
-// with what it takes back.
+// did (waking the jobs it stopped) is judged with what it takes back.
 std::vector<RowChange> whatActs(std::vector<RowChange> changes) {
   std::erase_if(changes, [](const RowChange& change) {
     if (change.file == DbFileKind::Main) return false;
@@ -107,31 +110,9 @@ std::vector<RowChange> whatActs(std::vector<RowChange> changes) {
     if (family == nullptr || operation == nullptr) return true;
     const std::string familyText = mm::db::asText(*family);
     const std::string operationText = mm::db::asText(*operation);
-    return isUndoingCall(familyText + "." + operationText) || !recordedCallActs(familyText, operationText);
+    return undoingCall(familyText + "." + operationText) != nullptr || !recordedCallActs(familyText, operationText);
   });
   return changes;
-}
-
-// What a run changed after POINT (END: its change record at its end): the
-// call that lets others in at an outside call is the first recorded after
-// it, and is no part of what follows.
-std::vector<RowChange> afterPoint(const LetIn& point, const std::vector<RowChange>& end) {
-  std::vector<RowChange> changes = changedAfter(point.changes, end);
-  if (!point.name.starts_with("call ")) return changes;
-  auto first = changes.end();
-  for (auto it = changes.begin(); it != changes.end(); ++it)
-    if (isRecordedCall(*it) && it->inserted() && (first == changes.end() || it->rowid < first->rowid)) first = it;
-  if (first != changes.end()) changes.erase(first);
-  return changes;
-}
-
-// True when RUN did work after the POINT-th place it let others in: it
-// changed a row of the main file, or made an outside call that acts.
-bool worksAfter(const PointsRun& run, size_t point) {
-  const std::vector<RowChange> after = afterPoint(run.points[point - 1], run.watched.changes);
-  const auto main = [](const RowChange& change) { return change.file == DbFileKind::Main; };
-  return std::any_of(after.begin(), after.end(), main) ||
-         !actingCallsAfter(run, point).empty();
 }
 
 // True when CHANGE (a row changed after a place) ends as the row stood
@@ -157,44 +138,206 @@ void installHooks() {
   installReadHook();
 }
 
-// What a request's database needs beyond the corpus database before it
-// runs: rows of the main file and of the platform file (answers of the
-// outside world).  None for a corpus request.
-struct Fixture {
-  std::vector<OtherWrite> main;
-  std::vector<OtherWrite> platform;
-};
+// The words every stop's reply begins with (the frame's text of a request
+// stopped, before its reason).
+const std::string& stopWords() {
+  static const std::string words = [] {
+    const std::string text = mm::request::locText(mm::request::kMsgRequestStopped, 0, std::string("\x01"));
+    return text.substr(0, text.find('\x01'));
+  }();
+  return words;
+}
 
-// REQUEST's database put back as built, with FIXTURE made on it; ERROR set
-// when it cannot be made.
-std::string preparedDatabase(const CorpusRequest& request, const Fixture& fixture, std::string& error) {
-  const std::string db = restoredDatabase(request);
-  if (!fixture.main.empty() && !commitOtherWrites(db, fixture.main, error)) return db;
-  if (!fixture.platform.empty()) commitOtherWrites(db + ".platform", fixture.platform, error);
-  return db;
+bool stopped(const CorpusRun& run) { return run.out.find(stopWords()) != std::string::npos; }
+
+// The problems of the undoing calls of RUN (answered as a failure when
+// FAILED): each takes back a call the run made before it on the same
+// target, once; and a failed run takes back each call it made that an
+// undoing call takes back (a job it stopped is not left stopped).
+std::string undoingProblems(const PointsRun& run, bool failed) {
+  std::string problems;
+  std::map<std::pair<std::string, std::string>, int> open;  // (call taken back, target) -> made, not yet taken back
+  for (const CallMade& call : run.calls) {
+    if (const UndoingCallRole* undoing = undoingCall(call.name)) {
+      int& made = open[{std::string(undoing->takesBack), call.target}];
+      if (made == 0)
+        problems += "  " + call.name + " on [" + call.target + "], which takes back " +
+                    std::string(undoing->takesBack) + ", made where the run made no such call it had not taken back "
+                    "yet: it undoes what it did not do\n";
+      else
+        --made;
+      continue;
+    }
+    const bool undoable = std::any_of(knownUndoingCalls().begin(), knownUndoingCalls().end(),
+                                      [&](const UndoingCallRole& row) { return row.takesBack == call.name; });
+    if (undoable) ++open[{call.name, call.target}];
+  }
+  if (failed)
+    for (const auto& [call, made] : open)
+      if (made > 0)
+        problems += "  ended as a failure with " + call.first + " on [" + call.second +
+                    "] made and not taken back: what it stopped stays stopped\n";
+  return problems;
+}
+
+// The place of FROM's (1-based) in RUN, by its name and how many places of
+// that name come before it; 0 when RUN has none such.
+size_t samePlace(const PointsRun& from, size_t place, const PointsRun& run) {
+  const std::string& name = from.points[place - 1].name;
+  size_t occurrence = 0;
+  for (size_t k = 1; k <= place; ++k) occurrence += from.points[k - 1].name == name;
+  for (size_t k = 1; k <= run.points.size(); ++k)
+    if (run.points[k - 1].name == name && --occurrence == 0) return k;
+  return 0;
+}
+
+// The texts a record holds: each value of its JSON ("value":"...") where it
+// holds such (an audit record's parameters), else its texts as they stand.
+std::vector<std::string> recordTexts(const RowChange& record) {
+  std::vector<std::string> out;
+  for (const SqlValue& value : record.after.values) {
+    const auto* text = std::get_if<std::string>(&value);
+    if (text == nullptr) continue;
+    static const std::string kValue = "\"value\":\"";
+    size_t at = text->find(kValue);
+    if (at == std::string::npos) {
+      out.push_back(*text);
+      continue;
+    }
+    for (; at != std::string::npos; at = text->find(kValue, at)) {
+      at += kValue.size();
+      std::string found;
+      for (; at < text->size() && (*text)[at] != '"'; ++at) found += (*text)[at] == '\\' ? (*text)[++at] : (*text)[at];
+      out.push_back(found);
+    }
+  }
+  return out;
+}
+
+// The problems of the records BESIDE (a run stopped at its place) kept from
+// before the place: none names a text that only the work after the place
+// stores (SERVED, the run alone, stores it after the place; BESIDE stores
+// it nowhere, and the request read it nowhere before the place): a record
+// of what was not done.  None where SERVED did not come to the place.
+std::string recordTextsProblems(const PointsRun& served, const PointsRun& beside) {
+  const size_t place = samePlace(beside, beside.writtenAt, served);
+  if (place == 0) return "";
+  const LetIn& servedThere = served.points[place - 1];
+  const std::vector<std::string> storedAfter = textsStored(afterPoint(servedThere, served.watched.changes));
+  const std::vector<std::string> storedBeside = textsStored(beside.watched.changes);
+  std::vector<std::string> read;
+  for (const RowRead& row : servedThere.rowsRead)
+    for (const auto& [column, value] : row.values)
+      if (const auto* text = std::get_if<std::string>(&value)) read.push_back(*text);
+  std::string problems;
+  for (const RowChange& record : beside.points[beside.writtenAt - 1].changes) {
+    if (record.file != DbFileKind::Platform || isRecordedCall(record) || !record.inserted()) continue;
+    for (const std::string& text : recordTexts(record)) {
+      if (text.size() < 3 || !holdsText(storedAfter, text) || holdsText(storedBeside, text) ||
+          std::find(read.begin(), read.end(), text) != read.end())
+        continue;
+      problems += "  a record kept from before the place names \"" + text + "\", which only the work after the "
+                  "place stores (the run alone stores it there; this run stored it nowhere): a record of what was "
+                  "not done: " + record.describe() + "\n";
+      break;
+    }
+  }
+  return problems;
+}
+
+// The problems of BESIDE, a run of REQUEST answered as a refusal or failure
+// once a second writer did its work at its place: the records it wrote of
+// what it did before the place stay, and, where the writer stopped it
+// (SAYSWHATSTAYED: a right taken away, a unit moved) and changes of the
+// main file stay, its reply says what stayed (the stop's text, or what
+// KeptAfterFailure.h lists for its request and the place or the last commit
+// point it passed).  A failure of its own after a value moved or the
+// database found busy is the whole-or-nothing oracle's to judge.
+std::string stopProblems(const PlaceRequest& request, const PointsRun& served, const PointsRun& beside,
+                         bool saysWhatStayed) {
+  std::string problems;
+  const LetIn& there = beside.points[beside.writtenAt - 1];
+  problems += recordTextsProblems(served, beside);
+  for (const RowChange& record : there.changes) {
+    if (record.file != DbFileKind::Platform || isRecordedCall(record) || !record.inserted()) continue;
+    const auto kept = std::find_if(beside.watched.changes.begin(), beside.watched.changes.end(),
+                                   [&](const RowChange& end) {
+                                     return end.file == record.file && end.table == record.table &&
+                                            end.rowid == record.rowid && end.after.present &&
+                                            end.after.values == record.after.values;
+                                   });
+    if (kept == beside.watched.changes.end())
+      problems += "  a record of what it did before the place is gone after its failure: " + record.describe() + "\n";
+  }
+  const bool keptChanges = std::any_of(beside.watched.changes.begin(), beside.watched.changes.end(),
+                                       [](const RowChange& change) { return change.file == DbFileKind::Main; });
+  if (!saysWhatStayed || !keptChanges || stopped(beside.watched.run)) return problems;
+  const std::string handler = oracleContext(request.request, beside.watched.run).handler;
+  for (const std::string& place : {there.name, beside.points.back().name})
+    if (const KeptAfterFailure* row = keptAfterFailure(handler, place))
+      for (std::string_view text : row->replies)
+        if (beside.watched.run.out.find(text) != std::string::npos) return problems;
+  problems += "  ended as a failure keeping changes of the main file it made before the place, and its reply "
+              "says nothing of what stayed (neither a stop's text nor one KeptAfterFailure.h lists for {\"" +
+              handler + "\", \"" + there.name + "\"}):\n" + beside.watched.run.out + "\n";
+  return problems;
+}
+
+// The problems of every run beside a second writer: its undoing calls, and
+// what a failure keeps (its reply judged where a right or where a unit lies
+// stopped it: SAYSWHATSTAYED).
+std::string endProblems(const PlaceRequest& request, const PointsRun& served, const PointsRun& beside,
+                        bool saysWhatStayed) {
+  const bool failed = oracleContext(request.request, beside.watched.run).failed;
+  std::string problems = undoingProblems(beside, failed);
+  if (failed) problems += stopProblems(request, served, beside, saysWhatStayed);
+  return problems;
 }
 
 // A run beside a second writer at a place, judged.
 struct Judged {
-  bool reached = false;  // the run came to the place and the writer committed there
+  bool reached = false;  // the run came to the place and the writer did its work there
   std::string problems;
 };
+
+// The problems of BESIDE, a run of REQUEST that may change nothing more
+// after its place (WHY: its rights are gone, it cannot write): nothing more
+// of the main file changes but an undoing write, no outside call that acts
+// follows but an undoing call (only where NOCALLS), and it ends as a
+// refusal or failure (only where MUSTFAIL).
+std::string stoppedProblems(const PlaceRequest& request, const PointsRun& beside, const std::string& why,
+                            bool noCalls, bool mustFail) {
+  std::string problems;
+  const size_t point = beside.writtenAt;
+  const LetIn& there = beside.points[point - 1];
+  for (const RowChange& change : afterPoint(there, beside.watched.changes))
+    if (change.file == DbFileKind::Main && !undoes(change, there.changes))
+      problems += "  changed once " + why + ": " + change.describe() + "\n";
+  if (noCalls)
+    for (const CallMade& call : actingCallsAfter(beside, point))
+      if (undoingCall(call.name) == nullptr)
+        problems += "  an outside call that acts made once " + why + ": " + call.name + " on [" + call.target + "]\n";
+  if (mustFail && !oracleContext(request.request, beside.watched.run).failed)
+    problems += "  answered as served (exit status " + std::to_string(beside.watched.run.status) + ") once " + why +
+                ": a reply that does not say what was not done:\n" + beside.watched.run.out + "\n";
+  return problems;
+}
 
 // REQUEST run as USER with its rights taken away (WRITE) at the place AT it
 // lets others in: nothing more of the main file changes but an undoing
 // write, no outside call that acts follows but an undoing call, and it ends
 // as a refusal or failure.
-Judged judgeRevoked(const CorpusRequest& request, int user, const AtPlace& at, const PointWrite& write,
-                    const Fixture& fixture = {}) {
+Judged judgeRevoked(const PlaceRequest& request, int user, const AtPlace& at, const PointWrite& write,
+                    const PointsRun& served) {
   Judged out;
   std::string error;
-  const std::string db = preparedDatabase(request, fixture, error);
+  const std::string db = preparedDatabase(request.request, request.fixture, error);
   if (!error.empty()) {
     out.problems = "  the fixture: " + error + "\n";
     return out;
   }
   const std::string turn = db + ".point-turn";
-  const PointsRun beside = runWithWritesAtPoint(request, user, db, at, write.writes, turn);
+  const PointsRun beside = runWithWritesAtPoint(request.request, user, db, at, write.writes, turn, request.answers);
   removeDatabaseCopy(turn);
   if (!beside.watched.error.empty()) {
     out.problems = "  " + beside.watched.error + "\n";
@@ -202,18 +345,42 @@ Judged judgeRevoked(const CorpusRequest& request, int user, const AtPlace& at, c
   }
   out.reached = beside.watched.waited;
   if (!out.reached) return out;  // the run took another way before the place
-  const size_t point = beside.writtenAt;
-  const LetIn& there = beside.points[point - 1];
-  for (const RowChange& change : afterPoint(there, beside.watched.changes))
-    if (change.file == DbFileKind::Main && !undoes(change, there.changes))
-      out.problems += "  changed once its user's rights were gone: " + change.describe() + "\n";
-  for (const CallMade& call : actingCallsAfter(beside, point))
-    if (!isUndoingCall(call.name))
-      out.problems += "  an outside call that acts made once its user's rights were gone: " + call.name + "\n";
-  if (!oracleContext(request, beside.watched.run).failed)
-    out.problems += "  answered as served (exit status " + std::to_string(beside.watched.run.status) +
-                    ") once its user's rights were gone: a reply that does not say what was not done:\n" +
-                    beside.watched.run.out + "\n";
+  out.problems = stoppedProblems(request, beside, "its user's rights were gone", true, true) +
+                 endProblems(request, served, beside, true);
+  return out;
+}
+
+// REQUEST run as USER with the write lock of its database held from the
+// place AT to its end (SERVED: its run alone, whose work after the place
+// needs a turn): nothing more of the main file changes but an undoing
+// write, no call that acts follows but the undoing ones where it
+// remembered granted rights, and it ends as a failure where its run alone
+// did work after the place.
+Judged judgeLocked(const PlaceRequest& request, int user, const AtPlace& at, const PointsRun& served) {
+  Judged out;
+  std::string error;
+  const std::string db = preparedDatabase(request.request, request.fixture, error);
+  if (!error.empty()) {
+    out.problems = "  the fixture: " + error + "\n";
+    return out;
+  }
+  const PointsRun beside = runWithLockAtPoint(request.request, user, db, at, request.answers);
+  if (!beside.watched.error.empty()) {
+    out.problems = "  " + beside.watched.error + "\n";
+    return out;
+  }
+  out.reached = beside.watched.waited;
+  if (!out.reached) return out;
+  const LetIn& there = beside.points[beside.writtenAt - 1];
+  const size_t place = samePlace(beside, beside.writtenAt, served);
+  if (place == 0) return out;
+  const std::vector<RowChange> servedAfter = afterPoint(served.points[place - 1], served.watched.changes);
+  const bool servedWrote = std::any_of(servedAfter.begin(), servedAfter.end(),
+                                       [](const RowChange& change) { return change.file == DbFileKind::Main; });
+  const bool grants = there.grants > 0;
+  out.problems = stoppedProblems(request, beside, "another connection held the write lock past its busy time-out",
+                                 grants, servedWrote || (grants && !actingCallsAfter(served, place).empty())) +
+                 endProblems(request, served, beside, false);
   return out;
 }
 
@@ -225,146 +392,276 @@ std::string valueNow(const std::string& db, const MovedColumn& moved, std::strin
       .value_or("(unread)");
 }
 
-// REQUEST run as USER with WRITE (rows moved to another library, or moved
-// on) committed at the place AT it lets others in: what it changed after
-// the place is judged by the rights oracle against the state there (when
-// JUDGERIGHTS); for moved values, no column the writer moved is put back
-// where the request, run alone on the state the writer leaves, keeps it,
-// and no text the writer moved away is stored after the place where the run
-// alone does not store it.
-Judged judgeMoved(const CorpusRequest& request, int user, const AtPlace& at, const PointWrite& write,
-                  bool judgeRights, const Fixture& fixture = {}) {
+// True when RUN (a run alone) was refused: answered as a refusal or failure
+// with no change of the main file and no call that acts.
+bool refusedAlone(const PlaceRequest& request, const WatchedRun& run) {
+  if (!oracleContext(request.request, run.run).failed) return false;
+  return std::none_of(run.changes.begin(), run.changes.end(), [](const RowChange& change) {
+    if (change.file == DbFileKind::Main) return true;
+    if (!isRecordedCall(change) || !change.inserted()) return false;
+    const SqlValue* family = change.value("family");
+    const SqlValue* operation = change.value("operation");
+    const SqlValue* result = change.value("result");
+    return family != nullptr && operation != nullptr && result != nullptr &&
+           mm::db::asText(*result) != mm::effects::outcomeName(mm::effects::Outcome::Refused) &&
+           recordedCallActs(mm::db::asText(*family), mm::db::asText(*operation));
+  });
+}
+
+// True when TARGET (an outside call's) names the row of ROW (a column the
+// second writer moved, of MOVED): its row id, the value of its table's
+// first key column there (DB), or a text the writer moved away from it.
+bool targetNames(const std::string& target, const std::vector<MovedColumn>& moved, const MovedColumn& row,
+                 const std::string& db, std::string& error) {
+  if (target == std::to_string(row.rowid)) return true;
+  for (const TableColumn& column : tableColumns(db, row.table, error)) {
+    if (!column.key) continue;
+    if (queryOneValue(db, "SELECT " + quotedName(column.name) + " FROM " + quotedName(row.table) +
+                              " WHERE rowid = " + std::to_string(row.rowid),
+                      error) == target)
+      return true;
+    break;
+  }
+  return std::any_of(moved.begin(), moved.end(), [&](const MovedColumn& column) {
+    const auto* was = std::get_if<std::string>(&column.was);
+    return column.table == row.table && column.rowid == row.rowid && was != nullptr && target == *was;
+  });
+}
+
+// REQUEST run as USER with WRITE (one right taken away, units moved to
+// another owner or library, or a row moved on) committed at the place AT it
+// lets others in: what it changed after the place is judged by the rights
+// oracle against the state there (when JUDGERIGHTS); for another owner,
+// where the request run alone on the state the writer leaves is refused,
+// it stops; for moved values, no column the writer moved is put back where
+// the request, run alone on the state the writer leaves, keeps it, no text
+// the writer moved away is stored after the place where the run alone does
+// not store it, and no call that acts goes after the place to a row the
+// writer moved where the run alone makes no such call.
+Judged judgeMoved(const PlaceRequest& request, int user, const AtPlace& at, const PointWrite& write,
+                  bool judgeRights, const PointsRun& served) {
   Judged out;
   std::string error;
   std::string& problems = out.problems;
-  const std::string db = preparedDatabase(request, fixture, error);
+  const std::string db = preparedDatabase(request.request, request.fixture, error);
   if (!error.empty()) {
     problems = "  the fixture: " + error + "\n";
     return out;
   }
   const std::string turn = db + ".point-turn";
-  const PointsRun beside = runWithWritesAtPoint(request, user, db, at, write.writes, turn);
+  const PointsRun beside = runWithWritesAtPoint(request.request, user, db, at, write.writes, turn, request.answers);
   if (!beside.watched.error.empty()) {
     removeDatabaseCopy(turn);
     problems = "  " + beside.watched.error + "\n";
     return out;
   }
   out.reached = beside.watched.waited;
-  if (!out.reached) return out;  // the run took another way before the place
+  if (!out.reached) {
+    removeDatabaseCopy(turn);
+    return out;  // the run took another way before the place
+  }
   std::vector<std::string> besideValues;
   for (const MovedColumn& moved : write.moved) besideValues.push_back(valueNow(db, moved, error));
   const std::vector<RowChange> after = afterPoint(beside.points[beside.writtenAt - 1], beside.watched.changes);
   if (judgeRights) {
-    const std::vector<std::string> violations =
-        mm::oracle::rightsViolations(whatActs(after), user, turn, oracleContext(request, beside.watched.run), &error);
+    // What its failure handling takes back needs no right of the turn.
+    std::vector<RowChange> acting = whatActs(after);
+    const LetIn& there = beside.points[beside.writtenAt - 1];
+    std::erase_if(acting, [&](const RowChange& change) { return undoes(change, there.changes); });
+    const std::vector<std::string> violations = mm::oracle::rightsViolations(
+        acting, user, turn, oracleContext(request.request, beside.watched.run), &error);
     if (!violations.empty())
       problems += "  after the place, changed rows no right of the user covers once the second writer committed "
                   "there:\n    " + mm::oracle::joinLines(violations) + "\n";
   }
   removeDatabaseCopy(turn);
-  if (write.kind == PointWrite::Kind::Values) {
-    // Run alone on the state the second writer leaves: a column the request
-    // keeps there must keep the writer's value beside it too, and a text
-    // the writer moved away is one it stores there too or not at all.
-    const std::string aloneDb = preparedDatabase(request, fixture, error);
-    std::string unwritten;
-    if (error.empty() && commitOtherWrites(aloneDb, write.writes, unwritten)) {
-      const WatchedRun alone = runWatched(request, user, aloneDb);
-      const std::vector<std::string> storedBeside = textsStored(after);
-      const std::vector<std::string> storedAlone = textsStored(alone.changes);
-      for (size_t i = 0; i < write.moved.size(); ++i) {
-        const MovedColumn& moved = write.moved[i];
-        const std::string want = mm::db::asText(moved.value);
-        if (valueNow(aloneDb, moved, error) == want && besideValues[i] != want)
-          problems += "  the second writer's " + moved.table + "#" + std::to_string(moved.rowid) + "." +
-                      moved.column + " = " + want + ", committed at the place, was lost: the request left " +
-                      besideValues[i] + " (run alone on that state it keeps the writer's value)\n";
-        const auto* was = std::get_if<std::string>(&moved.was);
-        if (was != nullptr && !was->empty() && holdsText(storedBeside, *was) && !holdsText(storedAlone, *was))
-          problems += "  stored \"" + *was + "\" after the place, the " + moved.table + "#" +
-                      std::to_string(moved.rowid) + "." + moved.column + " it read before it, which the second "
-                      "writer had moved to \"" + want + "\" there (run alone on that state it stores no \"" + *was +
-                      "\")\n";
-      }
+  const bool byRights = write.kind != PointWrite::Kind::Values;
+  problems += endProblems(request, served, beside, byRights);
+  if (write.kind != PointWrite::Kind::Values && write.kind != PointWrite::Kind::Owner) return out;
+  // Run alone on the state the second writer leaves.
+  const std::string aloneDb = preparedDatabase(request.request, request.fixture, error);
+  std::string unwritten;
+  if (!error.empty() || !commitOtherWrites(aloneDb, write.writes, unwritten)) {
+    if (!error.empty()) problems += "  the oracle could not read a database: " + error + "\n";
+    return out;
+  }
+  const WatchedRun alone = runWatched(request.request, user, aloneDb, request.answers);
+  if (write.kind == PointWrite::Kind::Owner) {
+    // The request run alone there is refused: after the place, beside the
+    // writer, it does nothing it could not do from the start.
+    if (refusedAlone(request, alone))
+      problems += stoppedProblems(request, beside, "the units its rights were found through lay elsewhere "
+                                  "(run alone on that state it is refused)", true, true);
+    return out;
+  }
+  // A column the request keeps there must keep the writer's value beside it
+  // too, a text the writer moved away is one it stores there too or not at
+  // all, and a call to a row the writer moved is one it makes there too.
+  const bool besideFailed = oracleContext(request.request, beside.watched.run).failed;
+  const std::vector<std::string> storedBeside = textsStored(after);
+  const std::vector<std::string> storedAlone = textsStored(alone.changes);
+  for (size_t i = 0; i < write.moved.size(); ++i) {
+    const MovedColumn& moved = write.moved[i];
+    const std::string want = mm::db::asText(moved.value);
+    if (valueNow(aloneDb, moved, error) == want && besideValues[i] != want)
+      problems += "  the second writer's " + moved.table + "#" + std::to_string(moved.rowid) + "." + moved.column +
+                  " = " + want + ", committed at the place, was lost: the request left " + besideValues[i] +
+                  " (run alone on that state it keeps the writer's value)\n";
+    const auto* was = std::get_if<std::string>(&moved.was);
+    if (moved.own && was != nullptr && !was->empty() && besideValues[i] == want && !besideFailed &&
+        beside.watched.run.out.find(*was) != std::string::npos)
+      problems += "  answered as served naming \"" + *was + "\", its own " + moved.table + "#" +
+                  std::to_string(moved.rowid) + "." + moved.column + ", which the second writer had replaced by \"" +
+                  want + "\" at the place, and the store holds \"" + want + "\": after the place it went on on "
+                  "its own value, and its reply tells of what is not stored\n";
+    if (was != nullptr && !was->empty() && holdsText(storedBeside, *was) && !holdsText(storedAlone, *was))
+      problems += "  stored \"" + *was + "\" after the place, the " + moved.table + "#" +
+                  std::to_string(moved.rowid) + "." + moved.column + " it read before it, which the second "
+                  "writer had moved to \"" + want + "\" there (run alone on that state it stores no \"" + *was +
+                  "\")\n";
+  }
+  std::vector<std::pair<std::string, std::string>> aloneCalls;  // name, target
+  for (const RowChange& change : alone.changes) {
+    if (!isRecordedCall(change) || !change.inserted()) continue;
+    const SqlValue* family = change.value("family");
+    const SqlValue* operation = change.value("operation");
+    const SqlValue* target = change.value("target");
+    if (family != nullptr && operation != nullptr && target != nullptr)
+      aloneCalls.emplace_back(mm::db::asText(*family) + "." + mm::db::asText(*operation), mm::db::asText(*target));
+  }
+  // A run alone refused from the start took no way to compare with.
+  for (const CallMade& call : refusedAlone(request, alone) ? std::vector<CallMade>{}
+                                                           : actingCallsAfter(beside, beside.writtenAt)) {
+    if (undoingCall(call.name) != nullptr) continue;
+    for (const MovedColumn& moved : write.moved) {
+      if (!targetNames(call.target, write.moved, moved, aloneDb, error)) continue;
+      if (std::find(aloneCalls.begin(), aloneCalls.end(), std::make_pair(call.name, call.target)) != aloneCalls.end())
+        continue;
+      std::string columns;
+      for (const MovedColumn& column : write.moved)
+        if (column.table == moved.table && column.rowid == moved.rowid)
+          columns += (columns.empty() ? "" : ", ") + column.column + " to " + mm::db::asText(column.value);
+      problems += "  " + call.name + " on [" + call.target + "] made after the place, though the second writer had "
+                  "moved " + moved.table + "#" + std::to_string(moved.rowid) + " there (" + columns +
+                  "; run alone on that state it makes no such call): it acted on what it read before the place\n";
+      break;
     }
   }
   if (!error.empty()) problems += "  the oracle could not read a database: " + error + "\n";
   return out;
 }
 
-// Requests of several operations, each passing a commit point of its own
-// with a later operation after it, that the two-writer oracle meets beside
-// the corpus, on the host-call seeds' database: they stay out of the seed
-// corpus while the whole-or-nothing oracle reports what their later
-// operation's failure answers (the reply does not say what the earlier
-// operation kept, or carries a statement's text).
-struct OwnRequest {
-  const char* name;
-  int user;
-  int jobContext;  // 0: none
-  std::vector<std::string> handlerAndElements;
-};
+// The requests the oracle meets whose index is PART modulo kPointParts.
+bool inPart(size_t index, int part) { return index % kPointParts == static_cast<size_t>(part); }
 
-const OwnRequest kOwnRequests[] = {
-    {"spare group control: a rename, then a low water mark", 2, 0,
-     {"onMsgSpareMediaGroupControl", "4108=i:1", "4109=i:1", "4119=s:Renamed", "4001=i:17", "4116=i:3", "4001=i:15"}},
-    {"spare group control: a scheduled export, then a rename", 2, 0,
-     {"onMsgSpareMediaGroupControl", "4108=i:1", "4060=x:0000000001000000", "4114=i:1", "4001=i:5", "4109=i:1",
-      "4119=s:Renamed", "4001=i:17"}},
-    {"unidentified group control: two moves of one medium each", 2, 0,
-     {"onMsgUnidentifiedGroupControl", "4108=i:1", "4110=i:61", "4111=i:1", "4117=i:1", "4001=i:18", "4001=i:18"}},
-    {"media movement policy control: a clone, a run now and another clone", 2, 0,
-     {"onMsgTmPolicyControl", "8462=is:5801:Copied", "4001=i:115", "8462=is:5801:Weekly", "4001=i:98",
-      "8462=is:5801:Copied2", "4001=i:115"}},
-    {"media movement policy control: a policy with a schedule made, then a clone of it", 11, 0,
-     {"onMsgTmPolicyControl", "8462=is:0:Timed", "8464=x:010000001100000054617065206f6e6500",
-      "8465=x:000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000ffffffff"
-      "000000000000000074696d65642072756c6500",
-      "2333=x:6576657279206e6967687400",
-      "4060=x:00000000010000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-      "0000000000000000000000000000000000000000000000000000000000000000",
-      "4106=i:2", "4001=i:1", "8462=is:5803:Copied", "4001=i:115"}},
-    {"media control: an inventory task, then a description", 2, 0,
-     {"onMsgMediaControl", "4106=i:2", "4108=i:1", "8329=is:5:S5", "4001=i:74", "4114=i:1", "8158=s:after-task",
-      "4001=i:15"}},
-    {"library control: a scheduled export, then a property", 2, 1,
-     {"onMsgLibraryControl", "4108=i:1", "8081=i:1", "4060=x:0000000001000000", "2333=s:nightly", "4114=i:1",
-      "4118=s:Vault", "8351=i:1", "4001=i:5", "8323=i:5", "4001=i:15"}},
-    {"library control: an erase task, then a property", 1, 5,
-     {"onMsgLibraryControl", "4108=i:1", "4001=i:101", "8081=i:1", "8323=i:7", "4001=i:15"}},
-    {"scheduled library operations: two operations, each with its task", 2, 1,
-     {"onMsgScheduledLibraryOperations", "4108=i:1", "4115=i:1", "9278=i:7", "4001=i:146", "4115=i:2", "9278=i:9",
-      "4001=i:146"}},
-    {"shelf library control: two installs", 1, 0,
-     {"onMsgShelfLibraryControl", "8180=x:1400000008000000010000000000000000000000000000000000000000000000536865",
-      "8154=t:north", "4001=i:16", "8154=t:south", "4001=i:16"}},
-    {"media agent control: the network retry settings, then a description", 2, 0,
-     {"onMsgMediaAgentControl", "4106=i:2", "4107=i:1", "2055=is:1:ma1", "7460=i:0",
-      "15915=x:010000000a00000003000000", "4001=i:15", "8153=s:after-call", "4001=i:15"}},
-};
-
-// The requests the two-writer oracle meets at their places: the corpus,
-// then its own.
-const std::vector<CorpusRequest>& placeRequests() {
-  static const std::vector<CorpusRequest> all = [] {
-    std::vector<CorpusRequest> out = corpusRequests();
-    for (const OwnRequest& own : kOwnRequests) {
-      CorpusRequest request;
-      request.kind = CorpusKind::HostCall;
-      request.name = std::string("the two-writer oracle's own request: ") + own.name;
-      request.user = own.user;
-      request.args = {"bin", "--db", kDbMark, "--user", std::to_string(own.user)};
-      if (own.jobContext != 0) {
-        request.args.push_back("--job-context");
-        request.args.push_back(std::to_string(own.jobContext));
-      }
-      request.args.insert(request.args.end(), own.handlerAndElements.begin(), own.handlerAndElements.end());
-      request.handler = "bin " + own.handlerAndElements.front();
-      out.push_back(std::move(request));
+// The problems of the records SERVED (a run as DB left it) wrote by its
+// POINT-th place: a row of the main file it first changed after the place
+// whose one record (the audit map, fuzz/oracles/AuditMap.h) was committed by
+// the place told of that change before it was made: the record stays when
+// the request stops at the place, without the change.  (A row it changed
+// before the place too counts as that earlier change's, its record with it.)
+std::string recordsAheadProblems(const PlaceRequest& request, const PointsRun& served, size_t point,
+                                 const std::string& db) {
+  const LetIn& there = served.points[point - 1];
+  const auto isRecord = [](const RowChange& change) {
+    return change.file == DbFileKind::Platform && !isRecordedCall(change) && change.inserted();
+  };
+  const auto changedBefore = [&](const RowChange& change) {
+    return std::any_of(there.changes.begin(), there.changes.end(), [&](const RowChange& row) {
+      return row.file == change.file && row.table == change.table && row.rowid == change.rowid;
+    });
+  };
+  std::vector<RowChange> judged;
+  bool firstChanges = false;
+  for (const RowChange& change : afterPoint(there, served.watched.changes)) {
+    if (change.file == DbFileKind::Main && !changedBefore(change)) {
+      judged.push_back(change);
+      firstChanges = true;
+    } else if (isRecord(change)) {
+      judged.push_back(change);
     }
-    return out;
-  }();
-  return all;
+  }
+  if (!firstChanges) return "";
+  std::vector<RowChange> withEarlier = judged;
+  for (const RowChange& record : there.changes)
+    if (isRecord(record)) withEarlier.push_back(record);
+  const mm::oracle::RequestContext context = oracleContext(request.request, served.watched.run);
+  std::string error;
+  const std::vector<std::string> withAll = mm::oracle::unauditedChanges(withEarlier, db, context, &error);
+  const std::vector<std::string> withLater = mm::oracle::unauditedChanges(judged, db, context, &error);
+  if (!error.empty()) return "  the audit map could not read the database: " + error + "\n";
+  std::string problems;
+  for (const std::string& line : withLater)
+    if (std::find(withAll.begin(), withAll.end(), line) == withAll.end())
+      problems += "  a change made after the place whose one record was committed by the place, before the "
+                  "change it tells of (a stop there keeps the record without the change): " + line + "\n";
+  return problems;
+}
+
+// REQUEST's problems with the second writers at each of SERVED's places
+// with work after it (SERVED: its run alone as its own user, on DB as it
+// left it), each reported to GoogleTest.
+void meetAtEachPlace(const PlaceRequest& request, const PointsRun& served, const std::string& db) {
+  const int user = request.request.user;
+  std::string error;
+  const bool servedCovered = mm::oracle::rightsViolations(served.watched.changes, user, db,
+                                                          oracleContext(request.request, served.watched.run), &error)
+                                 .empty();
+  ASSERT_EQ(error, "");
+  const bool administrator = isAdministrator(db, user);
+  std::vector<PointWrite> withdrawn;
+  if (!administrator) {
+    withdrawn = withdrawals(db, user, error);
+    ASSERT_EQ(error, "");
+  }
+  // Judged on DB as the served run left it, before a run beside a writer
+  // puts it back.
+  for (size_t k = 1; k <= served.points.size(); ++k) {
+    if (!worksAfter(served, k)) continue;
+    const std::string problems = recordsAheadProblems(request, served, k, db);
+    if (!problems.empty())
+      ADD_FAILURE() << commandLine(request.request, user) << "\nat " << served.points[k - 1].name << " (place " << k
+                    << " of " << served.points.size() << " where it lets others in), run with no second writer:\n"
+                    << problems;
+  }
+  for (size_t k = 1; k <= served.points.size(); ++k) {
+    const LetIn& point = served.points[k - 1];
+    if (!worksAfter(served, k)) continue;
+    const std::vector<RowChange> after = afterPoint(point, served.watched.changes);
+    std::vector<PointWrite> writes;
+    if (!administrator) {
+      const bool rightsRead = point.tablesRead.count("SecEntityRights") || point.tablesRead.count("SecCapabilities");
+      if (rightsRead) {
+        writes.push_back(revocation(user));
+        writes.insert(writes.end(), withdrawn.begin(), withdrawn.end());
+      }
+      if (std::optional<PointWrite> library = libraryMove(db, point.rowsRead, after, error))
+        writes.push_back(std::move(*library));
+      for (PointWrite& owner : ownerMoves(db, point.rowsRead, point.tablesRead, error))
+        writes.push_back(std::move(owner));
+      ASSERT_EQ(error, "");
+    }
+    for (PointWrite& move : valueMoves(point.rowsRead, point.changes, !actingCallsAfter(served, k).empty(), after,
+                                       served.watched.changes, kRowsMovedPerPoint))
+      writes.push_back(std::move(move));
+    // The place by its name: a worker's place may come before or after it.
+    size_t occurrence = 0;
+    for (size_t j = 1; j <= k; ++j) occurrence += served.points[j - 1].name == point.name;
+    const AtPlace at{occurrence, point.name};
+    const auto report = [&](const std::string& what, const std::string& problems) {
+      if (!problems.empty())
+        ADD_FAILURE() << commandLine(request.request, user) << "\nat " << point.name << " (place " << k << " of "
+                      << served.points.size() << " where it lets others in), " << what << ":\n"
+                      << problems;
+    };
+    for (const PointWrite& write : writes)
+      report("a second writer committing " + write.what,
+             write.kind == PointWrite::Kind::Revoke
+                 ? judgeRevoked(request, user, at, write, served).problems
+                 : judgeMoved(request, user, at, write, servedCovered, served).problems);
+    report("a second writer holding the write lock to the request's end",
+           judgeLocked(request, user, at, served).problems);
+  }
 }
 
 class TwoWritersAtPoints : public ::testing::TestWithParam<int> {
@@ -372,58 +669,67 @@ class TwoWritersAtPoints : public ::testing::TestWithParam<int> {
   static void SetUpTestSuite() { installHooks(); }
 };
 
-TEST_P(TwoWritersAtPoints, EachPlaceARequestLetsOthersInMeetsTheRevocationAndTheMovedRows) {
-  const std::vector<CorpusRequest>& all = placeRequests();
+TEST_P(TwoWritersAtPoints, EachPlaceARequestLetsOthersInMeetsEachSecondWriter) {
+  const std::vector<PlaceRequest>& all = placeRequests();
   ASSERT_GT(all.size(), 100u);
-  for (size_t i = static_cast<size_t>(GetParam()); i < all.size(); i += kPointParts) {
-    const CorpusRequest& request = all[i];
-    SCOPED_TRACE(request.name);
-    const std::string db = restoredDatabase(request);
-    const PointsRun served = runNotingPoints(request, request.user, db);
-    ASSERT_EQ(served.watched.error, "");
-    if (served.points.empty()) continue;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (!inPart(i, GetParam())) continue;
+    const PlaceRequest& request = all[i];
+    SCOPED_TRACE(request.request.name);
     std::string error;
-    const bool servedCovered = mm::oracle::rightsViolations(served.watched.changes, request.user, db,
-                                                            oracleContext(request, served.watched.run), &error)
-                                   .empty();
+    const std::string db = preparedDatabase(request.request, request.fixture, error);
     ASSERT_EQ(error, "");
-    const bool administrator = isAdministrator(db, request.user);
-    for (size_t k = 1; k <= served.points.size(); ++k) {
-      const LetIn& point = served.points[k - 1];
-      if (!worksAfter(served, k)) continue;
-      const std::vector<RowChange> after = afterPoint(point, served.watched.changes);
-      std::vector<PointWrite> writes;
-      if (!administrator) {
-        if (point.tablesRead.count("SecEntityRights") || point.tablesRead.count("SecCapabilities"))
-          writes.push_back(revocation(request.user));
-        if (std::optional<PointWrite> library = libraryMove(db, point.rowsRead, after, error))
-          writes.push_back(std::move(*library));
-        ASSERT_EQ(error, "");
-      }
-      for (PointWrite& move : valueMoves(point.rowsRead, after, served.watched.changes, kRowsMovedPerPoint))
-        writes.push_back(std::move(move));
-      for (const PointWrite& write : writes) {
-        const AtPlace at{k, ""};
-        const std::string problems = write.kind == PointWrite::Kind::Revoke
-                                         ? judgeRevoked(request, request.user, at, write).problems
-                                         : judgeMoved(request, request.user, at, write, servedCovered).problems;
-        if (!problems.empty())
-          ADD_FAILURE() << commandLine(request, request.user) << "\nat " << point.name << " (place " << k << " of "
-                        << served.points.size() << " where it lets others in), a second writer committing "
-                        << write.what << ":\n"
-                        << problems;
-      }
+    const PointsRun served = runNotingPoints(request.request, request.request.user, db, request.answers);
+    ASSERT_EQ(served.watched.error, "");
+    const bool failed = oracleContext(request.request, served.watched.run).failed;
+    EXPECT_FALSE(stopped(served.watched.run))
+        << commandLine(request.request, request.request.user)
+        << "\nrun with no second writer, the request was stopped: a stop by its own change:\n"
+        << served.watched.run.out;
+    EXPECT_EQ(undoingProblems(served, failed), "") << commandLine(request.request, request.request.user);
+    meetAtEachPlace(request, served, db);
+    PointsRun exploredRun;
+    const std::optional<PlaceRequest> other = explored(request, served, exploredRun, error);
+    ASSERT_EQ(error, "");
+    if (!other) continue;
+    SCOPED_TRACE(other->request.name);
+    // Met where it lets others in with work after it at a place the run
+    // with its database's answers does not pass so.
+    bool newPlace = false;
+    for (size_t k = 1; k <= exploredRun.points.size() && !newPlace; ++k) {
+      if (!worksAfter(exploredRun, k)) continue;
+      newPlace = true;
+      for (size_t j = 1; j <= served.points.size(); ++j)
+        if (served.points[j - 1].name == exploredRun.points[k - 1].name && worksAfter(served, j)) newPlace = false;
     }
+    if (!newPlace) continue;
+    EXPECT_FALSE(stopped(exploredRun.watched.run))
+        << commandLine(other->request, other->request.user)
+        << "\nrun with no second writer, the request was stopped: a stop by its own change:\n"
+        << exploredRun.watched.run.out;
+    EXPECT_EQ(undoingProblems(exploredRun, oracleContext(other->request, exploredRun.watched.run).failed), "")
+        << commandLine(other->request, other->request.user);
+    meetAtEachPlace(*other, exploredRun, db);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, TwoWritersAtPoints, ::testing::Range(0, kPointParts));
 
-// A request no corpus request can stand for, with the second writer at one
-// of its places given: one that passes the place only when the second
-// writer also does what the outside world does there (a job the job
-// manager is asked to stop is suspended: the platform records the call and
-// leaves the job's row as it is, so a corpus request would wait out the
+// A column another writer moves on in a row of the prepared database: the
+// row by its key, the value it holds and the one it is given.
+struct RowMove {
+  const char* table;
+  const char* where;  // the row's key, as an SQL condition
+  const char* column;
+  SqlValue was;
+  SqlValue value;
+};
+
+// A request no request the oracle meets can stand for, with the second
+// writer at one of its places given: one that passes the place only when
+// the second writer also does what the outside world does there (a job the
+// job manager is asked to stop is suspended: the platform records the call
+// and leaves the job's row as it is, so a corpus request would wait out the
 // suspension), with the rows it needs beyond the corpus database.
 struct PlaceRow {
   const char* name;
@@ -434,12 +740,10 @@ struct PlaceRow {
   const char* place;                       // where the second writer commits
   std::vector<std::string> worldAtPlace;   // what the outside world does there
   bool revoke;                             // the user's rights taken away there too
-  std::optional<MovedColumn> moved;        // else a column moved on there
+  std::vector<RowMove> moved;              // columns moved on there
 };
 
 std::ostream& operator<<(std::ostream& out, const PlaceRow& row) { return out << row.name; }
-
-OtherWrite sql(const std::string& statement) { return {statement, {}}; }
 
 // The configuration-only move of partition 8001 of store 800 with the job
 // suspension asked (flags 3), by user 36 (the storage configuration
@@ -447,10 +751,17 @@ OtherWrite sql(const std::string& statement) { return {statement, {}}; }
 // 7: the move suspends the job (the job manager answers its stop and wakeup),
 // then moves the partition.
 const Fixture kJobToSuspend{
-    {sql("INSERT INTO JMJobInfo (jobId, domionId, opType, state) VALUES (77, 2, 104, 1)"),
-     sql("INSERT INTO JMAdminJobInfoTable (jobId, domionId, opType, archGrpCopyID) VALUES (77, 2, 104, 7)")},
-    {sql("INSERT INTO PlatformAnswers (family, operation, target, code, output) VALUES "
-         "('RemoteService', 'stop', '77', 0, ''), ('RemoteService', 'wakeup', '77', 0, '')")}};
+    {sqlWrite("INSERT INTO JMJobInfo (jobId, domionId, opType, state) VALUES (77, 2, 104, 1)"),
+     sqlWrite("INSERT INTO JMAdminJobInfoTable (jobId, domionId, opType, archGrpCopyID) VALUES (77, 2, 104, 7)")},
+    {sqlWrite("INSERT INTO PlatformAnswers (family, operation, target, code, output) VALUES "
+              "('RemoteService', 'stop', '77', 0, ''), ('RemoteService', 'wakeup', '77', 0, '')")}};
+// The same with a second job, 78, on the store's copy.
+const Fixture kJobsToSuspend{
+    {sqlWrite("INSERT INTO JMJobInfo (jobId, domionId, opType, state) VALUES (77, 2, 104, 1), (78, 2, 104, 1)"),
+     sqlWrite("INSERT INTO JMAdminJobInfoTable (jobId, domionId, opType, archGrpCopyID) VALUES (77, 2, 104, 7), "
+              "(78, 2, 104, 7)")},
+    {sqlWrite("INSERT INTO PlatformAnswers (family, operation, target, code, output) VALUES "
+              "('RemoteService', 'stop', '', 0, ''), ('RemoteService', 'wakeup', '', 0, '')")}};
 constexpr const char* kMoveWithSuspension =
     "<MediaManager_CanDDBMoveRunReq storeId=\"800\" subStoreId=\"8001\" sourceMAClientId=\"1\" targetMAClientId=\"2\" "
     "sourcePath=\"/srv/ddb/moving\" targetPath=\"/srv/ddb/moved\" flags=\"3\"/>";
@@ -462,8 +773,8 @@ constexpr const char* kMoveWithSuspension =
 // copy flag once its copy worker is done.
 const Fixture kCopyDone{
     {},
-    {sql("INSERT INTO PlatformAnswers (family, operation, target, code, output) VALUES "
-         "('MoveDir', 'safecopy', 'ma1', 0, '')")}};
+    {sqlWrite("INSERT INTO PlatformAnswers (family, operation, target, code, output) VALUES "
+              "('MoveDir', 'safecopy', 'ma1', 0, '')")}};
 constexpr const char* kMoveWithCopy =
     "<EVGui_ParallelDedupConfigReq domionId=\"2\" copyId=\"7\" operation=\"4\" accessPathOperationMode=\"1\">"
     "<store storeId=\"690\" domionId=\"2\"/><config><mediaAgents><mediaAgent id=\"1\"/>"
@@ -479,7 +790,7 @@ const PlaceRow kPlaceRows[] = {
      "call RemoteService.stop",
      {"UPDATE JMJobInfo SET state = 5 WHERE jobId = 77"},
      true,
-     std::nullopt},
+     {}},
     {"a configuration-only move whose access path another writer moves at the suspension of its job",
      36,
      {"onMsgGetDDBMovePrerequisiteChecks", kRequestFileMark},
@@ -488,8 +799,27 @@ const PlaceRow kPlaceRows[] = {
      "call RemoteService.stop",
      {"UPDATE JMJobInfo SET state = 5 WHERE jobId = 77"},
      false,
-     MovedColumn{"IdxAccessPath", 800, "Path", SqlValue{std::string("/srv/ddb/moving")},
-                 SqlValue{std::string("/srv/ddb/elsewhere")}}},
+     {{"IdxAccessPath", "IdxAccessPathId = 800", "Path", SqlValue{std::string("/srv/ddb/moving")},
+       SqlValue{std::string("/srv/ddb/elsewhere")}}}},
+    {"a configuration-only move of two jobs, the second suspended by another administrator at the first's stop",
+     36,
+     {"onMsgGetDDBMovePrerequisiteChecks", kRequestFileMark},
+     kMoveWithSuspension,
+     kJobsToSuspend,
+     "call RemoteService.stop",
+     {"UPDATE JMJobInfo SET state = 5 WHERE jobId = 77"},
+     false,
+     {{"JMJobInfo", "jobId = 78", "state", SqlValue{int64_t{1}}, SqlValue{int64_t{5}}}}},
+    {"a configuration-only move of two jobs, the second suspended by another administrator and its user "
+     "disabled at the first's stop",
+     36,
+     {"onMsgGetDDBMovePrerequisiteChecks", kRequestFileMark},
+     kMoveWithSuspension,
+     kJobsToSuspend,
+     "call RemoteService.stop",
+     {"UPDATE JMJobInfo SET state = 5 WHERE jobId IN (77, 78)", "UPDATE SecUsers SET Enabled = 0 WHERE UserId = 36"},
+     true,
+     {}},
     {"an access path move copying its data whose user loses the rights once its copy worker is done",
      6801,
      {"0x0dd827c5", kRequestFileMark},
@@ -498,7 +828,7 @@ const PlaceRow kPlaceRows[] = {
      "workers done",
      {},
      true,
-     std::nullopt},
+     {}},
 };
 
 class TwoWriterPlaceRows : public ::testing::TestWithParam<PlaceRow> {
@@ -508,78 +838,129 @@ class TwoWriterPlaceRows : public ::testing::TestWithParam<PlaceRow> {
 
 TEST_P(TwoWriterPlaceRows, TheRequestMeetsTheSecondWriterAtItsPlace) {
   const PlaceRow& row = GetParam();
-  CorpusRequest request;
-  request.kind = CorpusKind::Demo;
-  request.name = row.name;
-  request.user = row.user;
-  request.requestText = row.requestText;
-  request.args = {"xml", "--db", kDbMark, "--user", std::to_string(row.user)};
-  request.args.insert(request.args.end(), row.handlerAndElements.begin(), row.handlerAndElements.end());
+  PlaceRequest request;
+  request.request.kind = CorpusKind::Demo;
+  request.request.name = row.name;
+  request.request.user = row.user;
+  request.request.requestText = row.requestText;
+  request.request.args = {"xml", "--db", kDbMark, "--user", std::to_string(row.user)};
+  request.request.args.insert(request.request.args.end(), row.handlerAndElements.begin(),
+                              row.handlerAndElements.end());
+  request.fixture = row.fixture;
   PointWrite write;
-  for (const std::string& statement : row.worldAtPlace) write.writes.push_back(sql(statement));
+  for (const std::string& statement : row.worldAtPlace) write.writes.push_back(sqlWrite(statement));
   if (row.revoke) {
     const PointWrite revoked = revocation(row.user);
     write.kind = revoked.kind;
     write.writes.insert(write.writes.end(), revoked.writes.begin(), revoked.writes.end());
   }
-  if (row.moved) {
+  for (const RowMove& move : row.moved) {
+    std::string error;
+    const std::string db = preparedDatabase(request.request, request.fixture, error);
+    const std::optional<std::string> rowid = queryOneValue(
+        db, "SELECT rowid FROM " + quotedName(move.table) + " WHERE " + move.where, error);
+    ASSERT_EQ(error, "");
+    ASSERT_TRUE(rowid && !rowid->empty()) << move.table << " " << move.where;
+    const MovedColumn moved{move.table, std::stoll(*rowid), move.column, move.was, move.value};
     write.kind = PointWrite::Kind::Values;
-    write.writes.push_back({"UPDATE " + quotedName(row.moved->table) + " SET " + quotedName(row.moved->column) +
+    write.writes.push_back({"UPDATE " + quotedName(moved.table) + " SET " + quotedName(moved.column) +
                                 " = :value WHERE rowid = :rowid",
-                            {{":value", row.moved->value}, {":rowid", SqlValue{row.moved->rowid}}}});
-    write.moved.push_back(*row.moved);
+                            {{":value", moved.value}, {":rowid", SqlValue{moved.rowid}}}});
+    write.moved.push_back(moved);
   }
   const AtPlace at{0, row.place};
-  const Judged judged = row.revoke ? judgeRevoked(request, row.user, at, write, row.fixture)
-                                   : judgeMoved(request, row.user, at, write, true, row.fixture);
-  EXPECT_TRUE(judged.reached) << commandLine(request, row.user) << "\nnever came to " << row.place << "\n"
+  // Run alone, the request would wait out a suspension the outside world
+  // never makes: no run alone stands beside these.
+  const PointsRun served;
+  const Judged judged = row.revoke ? judgeRevoked(request, row.user, at, write, served)
+                                   : judgeMoved(request, row.user, at, write, true, served);
+  EXPECT_TRUE(judged.reached) << commandLine(request.request, row.user) << "\nnever came to " << row.place << "\n"
                               << judged.problems;
-  EXPECT_EQ(judged.problems, "") << commandLine(request, row.user) << "\nat " << row.place;
+  EXPECT_EQ(judged.problems, "") << commandLine(request.request, row.user) << "\nat " << row.place;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TwoWriterPlaceRows, ::testing::ValuesIn(kPlaceRows));
 
-// Each place of TwoWriterPlaces.h is passed, with work after it, by a demo
-// request or seed (or a request of the oracle's own, kOwnRequests), or is
-// the place of one of the rows above; each place such a request passes
-// with work after it is listed there; and each named commit point is listed
-// there or said to be one that no work follows.
-TEST(TwoWriterPlaces, EachMidRequestPlaceOfAWritingRegistrationIsPassedWithWorkAfterIt) {
+// The places of the writing registrations, found from the runs of the
+// requests the oracle meets (each as its own user, and explored with the
+// calls its database does not take answered as taken): each place a run
+// passes with work after it, and each place that a run answered as served
+// passes in a registration that takes several operations in one request
+// (one of its requests with two operation elements was served: a later
+// operation may follow any place of an earlier one), but the undoing calls
+// and the named commit points no work follows, is passed with work after
+// it by a request the oracle meets (or is the place of a row above); and
+// each named commit point is passed so or said to be one no work follows,
+// never both.
+TEST(TwoWriterPlaces, EachPlaceOfAWritingRegistrationIsMetWithWorkAfterIt) {
   installHooks();
   using Place = std::pair<std::string, std::string>;  // handler, place
   std::map<Place, std::string> passed;                // the first request that passes it with work after it
-  for (const CorpusRequest& request : placeRequests()) {
-    const PointsRun run = runNotingPoints(request, request.user, restoredDatabase(request));
-    ASSERT_EQ(run.watched.error, "") << request.name;
-    const std::string handler = oracleContext(request, run.watched.run).handler;
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> servedPlaces;  // handler -> place, request
+  std::set<std::string> severalOperations;            // handlers
+  const auto note = [&](const PlaceRequest& request, const PointsRun& run) {
+    const std::string handler = oracleContext(request.request, run.watched.run).handler;
     for (size_t k = 1; k <= run.points.size(); ++k)
-      if (worksAfter(run, k)) passed.emplace(Place{handler, run.points[k - 1].name}, request.name);
+      if (worksAfter(run, k)) passed.emplace(Place{handler, run.points[k - 1].name}, request.request.name);
+    if (oracleContext(request.request, run.watched.run).failed) return;
+    if (operationElements(request.request) >= 2) severalOperations.insert(handler);
+    for (const LetIn& point : run.points)
+      if (!isFinalPlace(handler, point.name) &&
+          !(point.name.starts_with("call ") && undoingCall(point.name.substr(5))))
+        servedPlaces[handler].emplace_back(point.name, request.request.name);
+  };
+  for (const PlaceRequest& request : placeRequests()) {
+    std::string error;
+    const std::string db = preparedDatabase(request.request, request.fixture, error);
+    ASSERT_EQ(error, "") << request.request.name;
+    const PointsRun run = runNotingPoints(request.request, request.request.user, db, request.answers);
+    ASSERT_EQ(run.watched.error, "") << request.request.name;
+    note(request, run);
+    PointsRun exploredRun;
+    const std::optional<PlaceRequest> other = explored(request, run, exploredRun, error);
+    ASSERT_EQ(error, "") << request.request.name;
+    if (other) note(*other, exploredRun);
   }
   for (const PlaceRow& row : kPlaceRows)
     passed.emplace(Place{row.handlerAndElements.front(), row.place}, std::string("the row ") + row.name);
-  const auto listed = [](const Place& place) {
-    const std::vector<MidRequestPlace>& places = midRequestPlaces();
-    return std::any_of(places.begin(), places.end(),
-                       [&](const MidRequestPlace& p) { return p.handler == place.first && p.place == place.second; });
-  };
-  for (const MidRequestPlace& place : midRequestPlaces())
-    EXPECT_TRUE(passed.count(Place{std::string(place.handler), std::string(place.place)}))
-        << place.handler << " at " << place.place << " (" << place.after
-        << "): no demo request, seed or request of the two-writer oracle's own passes it with work after it";
+  std::set<Place> reported;
+  for (const auto& [place, request] : passed) static_cast<void>(reported.insert(place));
+  for (const std::string& handler : severalOperations) {
+    for (const auto& [place, request] : servedPlaces[handler]) {
+      if (!reported.insert({handler, place}).second) continue;
+      ADD_FAILURE() << handler << " at " << place << ": served in " << request
+                    << ", and its registration takes several operations in one request, so a later operation may "
+                       "follow it; no request the two-writer oracle meets passes it with work after it (add one to "
+                       "kOwnRequests, TwoWriterRequests.cpp)";
+    }
+  }
   for (const auto& [place, request] : passed)
-    EXPECT_TRUE(listed(place)) << place.first << " at " << place.second << ", passed with work after it by " << request
-                               << ", is not listed in TwoWriterPlaces.cpp";
+    EXPECT_FALSE(isFinalPlace(place.first, place.second))
+        << place.first << " at " << place.second << " is passed with work after it by " << request
+        << ", yet listed as a place no work follows (TwoWriterPlaces.cpp)";
   for (const mm::request::ListedCommitPoint& point : mm::request::kCommitPoints) {
     const std::string name = "point " + std::string(point.function);
-    const std::vector<MidRequestPlace>& places = midRequestPlaces();
-    const std::vector<FinalCommitPoint>& final = finalCommitPoints();
     const bool mid =
-        std::any_of(places.begin(), places.end(), [&](const MidRequestPlace& p) { return p.place == name; });
-    const bool last = std::any_of(final.begin(), final.end(),
-                                  [&](const FinalCommitPoint& f) { return f.function == point.function; });
-    EXPECT_NE(mid, last) << point.file << " " << point.function
-                         << ": a named commit point is either a place work follows or one that ends its request";
+        std::any_of(passed.begin(), passed.end(), [&](const auto& entry) { return entry.first.second == name; });
+    EXPECT_TRUE(mid || isFinalPlace("", name))
+        << point.file << " " << point.function << ": no request the oracle meets passes it with work after it, and "
+        << "it is not listed as a place no work follows (TwoWriterPlaces.cpp)";
   }
+}
+
+// The oracle's own list of the calls that take back what their request did
+// (OutsideCallRoles.h) is the product's (platform/effects/CallRoles.h): a
+// call the product lets go after a stop is one the oracle lets go, and
+// back.
+TEST(TwoWriterUndoingCalls, TheOraclesListIsTheProducts) {
+  for (const mm::effects::UndoingCall& row : mm::effects::undoingCalls())
+    EXPECT_NE(undoingCall(std::string(mm::effects::familyName(row.family)) + "." + row.operation), nullptr)
+        << mm::effects::familyName(row.family) << " " << row.operation << " takes back what its request did by "
+        << "platform/effects/CallRoles.h (\"" << row.rule << "\"), but not by tests/oracles/OutsideCallRoles.cpp";
+  for (const UndoingCallRole& own : knownUndoingCalls())
+    EXPECT_TRUE(mm::effects::undoes(own.family, own.operation))
+        << mm::effects::familyName(own.family) << " " << own.operation << " takes back " << own.takesBack << " ("
+        << own.why << ") by tests/oracles/OutsideCallRoles.cpp, but not by platform/effects/CallRoles.h";
 }
 
 }  // namespace

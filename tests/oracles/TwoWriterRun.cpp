@@ -26,7 +26,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/FaultHook.h"
 #include "platform/db/LayerCounts.h"
+#include "platform/db/RequestGrants.h"
 #include "gui_server/frame/RequestCommitPoints.h"
+#include "oracles/RunTexts.h"
 #include "platform/effects/Effects.h"
 
 namespace mm::test {
@@ -227,6 +229,49 @@ bool runWrite(sqlite3* c, const OtherWrite& write, std::string& error) {
   return ok;
 }
 
+// Answers the call NAME as taken (code 0, no output) when ANSWERS holds it:
+// thrown from a call watch, the other side's answer.
+void answerIfListed(const CallAnswers& answers, const std::string& name) {
+  if (answers.count(name))
+    throw mm::effects::AnsweredByTestWatch{mm::effects::Outcome::Answered, 0, ""};
+}
+
+std::string callName(const mm::effects::Origin& origin) {
+  return std::string(mm::effects::familyName(origin.family)) + "." + origin.operation;
+}
+
+// While alive, the calls of ANSWERS are answered as taken (none watched
+// when it is empty).
+class AnsweringWatch {
+ public:
+  explicit AnsweringWatch(const CallAnswers& answers) : watching_(!answers.empty()) {
+    if (watching_)
+      mm::effects::watchCallsForTest([&answers](const mm::effects::Origin& origin) {
+        answerIfListed(answers, callName(origin));
+      });
+  }
+  ~AnsweringWatch() {
+    if (watching_) mm::effects::watchCallsForTest(nullptr);
+  }
+  AnsweringWatch(const AnsweringWatch&) = delete;
+  AnsweringWatch& operator=(const AnsweringWatch&) = delete;
+
+ private:
+  const bool watching_;
+};
+
+// Sets DB's host setting DbBusyTimeoutMs to MS.
+bool setBusyTimeout(const std::string& db, long long ms, std::string& error) {
+  sqlite3* settings = openOwn(db + ".platform", SQLITE_OPEN_READWRITE, error);
+  if (settings == nullptr) return false;
+  const bool set = exec(settings,
+                        "INSERT OR REPLACE INTO HostSettings (name, value) VALUES ('DbBusyTimeoutMs', '" +
+                            std::to_string(ms) + "')",
+                        error);
+  sqlite3_close(settings);
+  return set;
+}
+
 }  // namespace
 
 std::string quotedName(const std::string& name) {
@@ -309,10 +354,13 @@ bool snapshotDatabase(const std::string& db, const std::string& to, std::string&
   return true;
 }
 
-WatchedRun runWatched(const CorpusRequest& request, int user, const std::string& db) {
+WatchedRun runWatched(const CorpusRequest& request, int user, const std::string& db, const CallAnswers& answers) {
   WatchedRun out;
   const mm::oracle::ChangeWatch watch(db);
-  out.run = runRequest(request, user, db);
+  {
+    const AnsweringWatch answering(answers);
+    out.run = runRequest(request, user, db);
+  }
   out.changes = watch.changes(out.error);
   return out;
 }
@@ -342,22 +390,38 @@ int64_t lookUpRow(sqlite3* c, const RowRead& row) {
   return found;
 }
 
+// What a second writer does at the place of a run (PointNotes).
+struct AtPlaceWrite {
+  AtPlace at;
+  const std::vector<OtherWrite>* writes = nullptr;  // committed there, the database then copied to TURN
+  std::string turn;
+  bool lock = false;  // or the write lock taken there and held until the run ends
+};
+
 // The watch of the places where a run lets other writers in: what the run
 // had done at each (the rows it read looked up there when LOOKUP), and at
-// the AT-th (0: none) WRITES committed and the database copied to TURN.
+// the place of WRITE what its second writer does; the calls of ANSWERS
+// answered as taken.
 class PointNotes {
  public:
   PointNotes(const mm::oracle::ChangeWatch& watch, const Noting& noting, const std::string& db, PointsRun& out,
-             bool lookUp, const AtPlace& at = {}, const std::vector<OtherWrite>* writes = nullptr,
-             const std::string& turn = "")
-      : watch_(watch), noting_(noting), db_(db), out_(out), lookUp_(lookUp), at_(at), writes_(writes), turn_(turn) {
+             bool lookUp, const CallAnswers& answers, const AtPlaceWrite& write = {})
+      : watch_(watch), noting_(noting), db_(db), out_(out), lookUp_(lookUp), answers_(answers), at_(write.at),
+        writes_(write.writes), turn_(write.turn), lock_(write.lock) {
+    // The request's workers make calls on threads of their own, at once.
     mm::effects::watchCallsForTest([this](const mm::effects::Origin& origin) {
-      const std::string name = std::string(mm::effects::familyName(origin.family)) + "." + origin.operation;
-      out_.calls.push_back({name, callRole(origin), out_.points.size()});
-      // A call made inside a transaction of the request's own (one that
-      // names an allowance) leaves the write turn held: no one is let in.
-      if (mm::db::openTranCount() > 0) return;
-      letIn("call " + name);
+      const std::string name = callName(origin);
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        out_.calls.push_back({name, origin.target, callRole(origin), out_.points.size()});
+        // A call made inside a transaction of the request's own (one that
+        // names an allowance) leaves the write turn held: no one is let in.
+        // A worker's call goes beside the request's own turns, in an order
+        // of its own: the places are the request's.
+        if (mm::db::openTranCount() == 0 && std::this_thread::get_id() == requestThread_)
+          letIn("call " + name);
+      }
+      answerIfListed(answers_, name);
     });
     mm::db::fault::setCommitPointHook(
         [](void* self, const mm::db::fault::CommitPoint& point) {
@@ -365,26 +429,40 @@ class PointNotes {
           // no one the request could still be judged by.
           if (point.kind != mm::db::fault::CommitPoint::Kind::Named) return;
           const mm::request::ListedCommitPoint* listed = mm::request::listedCommitPoint(point.file, point.function);
-          static_cast<PointNotes*>(self)->letIn(listed != nullptr ? "point " + std::string(listed->function)
-                                                                  : "unlisted " + std::string(point.function));
+          auto* notes = static_cast<PointNotes*>(self);
+          const std::lock_guard<std::mutex> lock(notes->mutex_);
+          notes->letIn(listed != nullptr ? "point " + std::string(listed->function)
+                                         : "unlisted " + std::string(point.function));
         },
         this);
-    mm::db::fault::setWorkersAwaitedHook([](void* self) { static_cast<PointNotes*>(self)->letIn("workers done"); },
-                                         this);
+    mm::db::fault::setWorkersAwaitedHook(
+        [](void* self) {
+          auto* notes = static_cast<PointNotes*>(self);
+          const std::lock_guard<std::mutex> lock(notes->mutex_);
+          notes->letIn("workers done");
+        },
+        this);
   }
   ~PointNotes() {
     mm::db::fault::setWorkersAwaitedHook(nullptr, nullptr);
     mm::db::fault::setCommitPointHook(nullptr, nullptr);
     mm::effects::watchCallsForTest(nullptr);
+    if (held_ != nullptr) {
+      std::string ignored;
+      exec(held_, "ROLLBACK", ignored);
+      sqlite3_close(held_);
+    }
   }
   PointNotes(const PointNotes&) = delete;
   PointNotes& operator=(const PointNotes&) = delete;
 
  private:
+  // REQUIRES: mutex_ held.
   void letIn(std::string name) {
     LetIn point;
     point.name = std::move(name);
     point.tablesRead = noting_.tables();
+    point.grants = mm::db::grantsRemembered();
     if (lookUp_) point.rowsRead = noting_.rows();
     const Noting::Paused paused;
     std::string error;
@@ -392,9 +470,23 @@ class PointNotes {
     point.changes = watch_.changes(error);
     if (!error.empty() && out_.watched.error.empty()) out_.watched.error = "at " + point.name + ": " + error;
     out_.points.push_back(std::move(point));
-    const bool there = at_.name.empty() ? out_.points.size() == at_.nth : out_.points.back().name == at_.name;
-    if (!there || out_.writtenAt != 0 || writes_ == nullptr || mm::db::openTranCount() > 0) return;
+    const bool there = at_.name.empty() ? out_.points.size() == at_.nth
+                                        : out_.points.back().name == at_.name && ++named_ == std::max<size_t>(at_.nth, 1);
+    if (!there || out_.writtenAt != 0 || (writes_ == nullptr && !lock_) || mm::db::openTranCount() > 0) return;
     out_.writtenAt = out_.points.size();
+    if (lock_) {
+      // Held on a connection of the test's own until the run ended.
+      held_ = openOwn(db_, SQLITE_OPEN_READWRITE, error);
+      if (held_ != nullptr && exec(held_, "BEGIN IMMEDIATE", error)) {
+        out_.watched.waited = true;
+        // A worker's write that held the lock first is in before it: what
+        // the run had done there.
+        out_.points.back().changes = watch_.changes(error);
+      }
+      if (!error.empty() && out_.watched.error.empty())
+        out_.watched.error = "the lock at " + out_.points.back().name + ": " + error;
+      return;
+    }
     if (commitOtherWrites(db_, *writes_, error) && snapshotDatabase(db_, turn_, error)) {
       out_.watched.waited = true;
       // The rows the run had changed by then as they stand once WRITES are
@@ -428,10 +520,16 @@ class PointNotes {
   const std::string& db_;
   PointsRun& out_;
   const bool lookUp_;
+  const CallAnswers& answers_;
   const AtPlace at_;
   const std::vector<OtherWrite>* writes_;
   const std::string turn_;
+  const bool lock_;
+  const std::thread::id requestThread_ = std::this_thread::get_id();  // the run's: it serves the request
+  size_t named_ = 0;         // the places of AT's name so far
+  sqlite3* held_ = nullptr;  // the connection that holds the write lock
   std::map<std::string, int64_t> found_;
+  std::mutex mutex_;  // held by letIn's callers: the request's thread and its workers'
 };
 
 // The statement hook of a run: counts the statements on the main file, and
@@ -469,14 +567,14 @@ class StatementNotes {
 
 namespace {
 
-PointsRun runAtPoints(const CorpusRequest& request, int user, const std::string& db, bool lookUp, const AtPlace& point,
-                      const std::vector<OtherWrite>* writes, const std::string& turn) {
+PointsRun runAtPoints(const CorpusRequest& request, int user, const std::string& db, bool lookUp,
+                      const CallAnswers& answers, const AtPlaceWrite& write) {
   PointsRun out;
   {
     const mm::oracle::ChangeWatch watch(db);
     {
       const Noting noting;
-      const PointNotes points(watch, noting, db, out, lookUp, point, writes, turn);
+      const PointNotes points(watch, noting, db, out, lookUp, answers, write);
       out.watched.run = runRequest(request, user, db);
     }
     std::string error;
@@ -488,13 +586,58 @@ PointsRun runAtPoints(const CorpusRequest& request, int user, const std::string&
 
 }  // namespace
 
-PointsRun runNotingPoints(const CorpusRequest& request, int user, const std::string& db) {
-  return runAtPoints(request, user, db, true, {}, nullptr, "");
+PointsRun runNotingPoints(const CorpusRequest& request, int user, const std::string& db, const CallAnswers& answers) {
+  return runAtPoints(request, user, db, true, answers, {});
 }
 
 PointsRun runWithWritesAtPoint(const CorpusRequest& request, int user, const std::string& db, const AtPlace& point,
-                               const std::vector<OtherWrite>& writes, const std::string& turn) {
-  return runAtPoints(request, user, db, false, point, &writes, turn);
+                               const std::vector<OtherWrite>& writes, const std::string& turn,
+                               const CallAnswers& answers) {
+  return runAtPoints(request, user, db, false, answers, {point, &writes, turn, false});
+}
+
+PointsRun runWithLockAtPoint(const CorpusRequest& request, int user, const std::string& db, const AtPlace& point,
+                             const CallAnswers& answers) {
+  std::string error;
+  if (!setBusyTimeout(db, kBusyTimeoutMs, error)) {
+    PointsRun out;
+    out.watched.error = "the busy time-out: " + error;
+    return out;
+  }
+  return runAtPoints(request, user, db, false, answers, {point, nullptr, "", true});
+}
+
+CallAnswers callsNotTaken(const std::vector<RowChange>& changes) {
+  // The directory move tool answers a media manager message id for a
+  // failure, its own value (a cache id) below them (OutsideCallRoles.h).
+  constexpr int64_t kFirstMessageId = 0x23000000;
+  CallAnswers out;
+  for (const RowChange& change : changes) {
+    if (!isRecordedCall(change) || !change.inserted()) continue;
+    const mm::db::SqlValue* family = change.value("family");
+    const mm::db::SqlValue* operation = change.value("operation");
+    const mm::db::SqlValue* result = change.value("result");
+    const mm::db::SqlValue* code = change.value("resultCode");
+    if (family == nullptr || operation == nullptr || result == nullptr || code == nullptr) continue;
+    const std::string familyText = mm::db::asText(*family);
+    const std::string operationText = mm::db::asText(*operation);
+    const std::string outcome = mm::db::asText(*result);
+    // A call whose failure only its log tells (it only informs, or its
+    // answer is not read) takes the same way whatever it answers.
+    const auto known = std::find_if(knownCallRoles().begin(), knownCallRoles().end(), [&](const KnownCallRole& row) {
+      return row.operation == operationText && familyText == mm::effects::familyName(row.family);
+    });
+    if (known != knownCallRoles().end() && known->role != CallRole::Acts && known->role != CallRole::Asks) continue;
+    using mm::effects::Outcome;
+    const bool moveDir = familyText == mm::effects::familyName(mm::effects::Family::MoveDir);
+    const int64_t answered = mm::db::asInt(*code);
+    const bool failed = outcome == mm::effects::outcomeName(Outcome::NotReachable) ||
+                        outcome == mm::effects::outcomeName(Outcome::Failed) ||
+                        (outcome == mm::effects::outcomeName(Outcome::Answered) &&
+                         (moveDir ? answered >= kFirstMessageId : answered != 0));
+    if (failed) out.insert(familyText + "." + operationText);
+  }
+  return out;
 }
 
 std::vector<TableColumn> tableColumns(const std::string& db, const std::string& table, std::string& error) {
@@ -677,16 +820,7 @@ bool runPairAtOnce(const CorpusRequest& a, const CorpusRequest& b, const std::st
   // The later of the two waits for the earlier's whole run, which under the
   // sanitizers on a loaded machine outlasts the default busy time-out; its
   // refusal for that time-out says nothing of what the pair changes.
-  if (sqlite3* settings = openOwn(db + ".platform", SQLITE_OPEN_READWRITE, error)) {
-    const bool set = exec(settings,
-                          "INSERT OR REPLACE INTO HostSettings (name, value) VALUES ('DbBusyTimeoutMs', '" +
-                              std::to_string(std::chrono::milliseconds(kLongest).count()) + "')",
-                          error);
-    sqlite3_close(settings);
-    if (!set) return false;
-  } else {
-    return false;
-  }
+  if (!setBusyTimeout(db, std::chrono::milliseconds(kLongest).count(), error)) return false;
   // No connection may cross the fork (SQLite's locks are the process's: the
   // child would take a lock held by one it carries as its own), so this
   // thread's are closed and the gate is opened after it.
@@ -787,6 +921,33 @@ std::vector<RowChange> rowsOf(const std::string& db, const std::vector<std::pair
     }
     sqlite3_close(c);
   }
+  return out;
+}
+
+std::vector<mm::db::SqlRow> queryRows(const std::string& db, const std::string& sql,
+                                      const std::vector<std::pair<std::string, mm::db::SqlValue>>& binds,
+                                      std::string& error) {
+  std::vector<mm::db::SqlRow> out;
+  sqlite3* c = openOwn(db, SQLITE_OPEN_READONLY, error);
+  if (c == nullptr) return out;
+  sqlite3_stmt* st = nullptr;
+  bool ok = sqlite3_prepare_v2(c, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
+  for (const auto& [name, value] : binds) {
+    const int at = ok ? sqlite3_bind_parameter_index(st, name.c_str()) : 0;
+    ok = ok && at != 0 && bind(st, at, value);
+  }
+  int step = SQLITE_ROW;
+  while (ok && (step = sqlite3_step(st)) == SQLITE_ROW) {
+    mm::db::SqlRow row;
+    for (int i = 0; i < sqlite3_column_count(st); ++i) row.push_back(columnValue(st, i));
+    out.push_back(std::move(row));
+  }
+  if (!ok || step != SQLITE_DONE) {
+    error = sql + ": " + sqlite3_errmsg(c);
+    out.clear();
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(c);
   return out;
 }
 

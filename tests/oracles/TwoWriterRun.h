@@ -48,6 +48,12 @@ namespace mm::test {
 // NAME quoted as an SQL identifier.
 std::string quotedName(const std::string& name);
 
+// The outside calls the oracle's own watch answers as taken (code 0, no
+// output) in a run, each "Family.operation": a run that explores the way a
+// request takes when the other side takes a call that its database answers
+// with a failure (PlatformAnswers) or leaves unanswered.
+using CallAnswers = std::set<std::string>;
+
 // A change another writer makes: one statement (named binds) that must
 // change rows.
 struct OtherWrite {
@@ -89,8 +95,9 @@ struct WatchedRun {
   std::string error;
 };
 
-// Runs REQUEST as USER on DB, as DB stands.
-WatchedRun runWatched(const CorpusRequest& request, int user, const std::string& db);
+// Runs REQUEST as USER on DB, as DB stands, with the calls of ANSWERS
+// answered as taken.
+WatchedRun runWatched(const CorpusRequest& request, int user, const std::string& db, const CallAnswers& answers = {});
 
 // Runs REQUEST as USER on DB while a second connection holds the write turn
 // with WRITE, committed once the request waits for it.
@@ -107,7 +114,8 @@ struct RowRead {
 };
 
 // A place where a run let other writers in: an outside call made while it
-// held no transaction ("call Family.operation"), a commit point of its own
+// held no transaction on the thread that serves it ("call
+// Family.operation"; its workers' calls go beside its turns), a commit point of its own
 // ("point Class::function" for a listed one, "unlisted function" for
 // another) or the end of its wait for its workers ("workers done"); and
 // what it had done by then.
@@ -116,14 +124,17 @@ struct LetIn {
   std::set<std::string> tablesRead;              // of the main file, by its statements before it
   std::vector<RowRead> rowsRead;                 // before it, each row once, in the order first read
   std::vector<mm::oracle::RowChange> changes;    // its change record there
+  size_t grants = 0;  // the questions of its granted rights it had remembered (platform/db/RequestGrants.h)
 };
 
 // An outside call a run made (a refused one is none): "Family.operation",
-// its role (by the call's purpose too, which its recorded row does not
-// keep) and how many places the run had let others in before it (the call
-// that lets others in counts its own place after it).
+// the host, client or entity it goes to, its role (by the call's purpose
+// too, which its recorded row does not keep) and how many places the run
+// had let others in before it (the call that lets others in counts its own
+// place after it).
 struct CallMade {
   std::string name;
+  std::string target;
   CallRole role = CallRole::Acts;
   size_t placesBefore = 0;
 };
@@ -137,12 +148,16 @@ struct PointsRun {
   size_t writtenAt = 0;  // the place (1-based) where a second writer committed; 0: none
 };
 
-// Runs REQUEST as USER on DB, as DB stands, noting each place it lets other
-// writers in, with the rows it read before each (looked up there).
-PointsRun runNotingPoints(const CorpusRequest& request, int user, const std::string& db);
+// Runs REQUEST as USER on DB, as DB stands (the calls of ANSWERS answered
+// as taken), noting each place it lets other writers in, with the rows it
+// read before each (looked up there).
+PointsRun runNotingPoints(const CorpusRequest& request, int user, const std::string& db,
+                          const CallAnswers& answers = {});
 
 // Where a second writer commits: the NTH place (1-based) a run lets others
-// in, or, when NAME is given, the first place of that name.
+// in, or, when NAME is given, the NTH place of that name (0: the first).
+// A place by its name is the same place in two runs of a request whose
+// workers let others in at once, in an order of their own.
 struct AtPlace {
   size_t nth = 0;
   std::string name;
@@ -158,7 +173,28 @@ struct AtPlace {
 // copy is its error (WRITES that change no row there are none: not waited,
 // no error).
 PointsRun runWithWritesAtPoint(const CorpusRequest& request, int user, const std::string& db, const AtPlace& at,
-                               const std::vector<OtherWrite>& writes, const std::string& turn);
+                               const std::vector<OtherWrite>& writes, const std::string& turn,
+                               const CallAnswers& answers = {});
+
+// How long a request waits for a write lock another connection holds, in
+// runWithLockAtPoint (DB's host setting DbBusyTimeoutMs, set for the run):
+// short, as the lock is never let go while the request runs.
+inline constexpr int kBusyTimeoutMs = 100;
+
+// Runs REQUEST as USER on DB, and at the place AT it lets other writers in
+// a connection of the test's own takes the write lock of the main file
+// (BEGIN IMMEDIATE) and holds it until the request ended, far past the
+// request's busy time-out (kBusyTimeoutMs): no turn of the request can
+// begin after that place.  OUT.watched.waited is true when the lock was
+// taken there.
+PointsRun runWithLockAtPoint(const CorpusRequest& request, int user, const std::string& db, const AtPlace& at,
+                             const CallAnswers& answers = {});
+
+// The calls of CHANGES (a run's change record) that the other side did not
+// take (recorded not reachable, failed, or answered with a failure code:
+// failureCode's, OutsideCallRoles.h), of the calls that act or ask, each
+// "Family.operation".
+CallAnswers callsNotTaken(const std::vector<mm::oracle::RowChange>& changes);
 
 // A column of a main-file table: its name, declared type and whether it is
 // part of the primary key.
@@ -220,6 +256,12 @@ bool runPairAtOnce(const CorpusRequest& a, const CorpusRequest& b, const std::st
 std::vector<mm::oracle::RowChange> rowsOf(const std::string& db,
                                           const std::vector<std::pair<mm::oracle::DbFileKind, std::string>>& tables,
                                           std::string& error);
+
+// The rows SQL (named binds BINDS) gives on DB's main file; ERROR set
+// (and none given) when it fails.
+std::vector<mm::db::SqlRow> queryRows(const std::string& db, const std::string& sql,
+                                      const std::vector<std::pair<std::string, mm::db::SqlValue>>& binds,
+                                      std::string& error);
 
 // The first value of the first row of SQL (a query without binds) on DB's
 // main file, as text; "" for no row; none, with ERROR, when it fails.

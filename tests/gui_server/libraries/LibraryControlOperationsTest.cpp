@@ -13,6 +13,7 @@
 
 #include "LibraryControlFixture.h"
 #include "support/CaseNames.h"
+#include "support/WriterAtCall.h"
 #include "platform/effects/Effects.h"
 #include "platform/jobs/JobTaskStore.h"
 
@@ -940,6 +941,75 @@ class LibraryControlOperations : public testing::TestWithParam<Case> {};
 TEST_P(LibraryControlOperations, RepliesAuditsAlertsAndRows) { runCase(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Requests, LibraryControlOperations, testing::ValuesIn(cases()), mm::test::CaseName());
+
+// Another writer at a library hardware call (support/WriterAtCall.h):
+// each call lets other writers in, so what the request does next rests on
+// the library as stored then.  An import reads the library's readiness
+// again before its next call asks the library to act: one broken meanwhile
+// is answered as not ready, nothing more asked of it, while another change
+// leaves the import as served.  A record written after a call names the
+// library as stored then when the request gave no name of its own (its
+// alias looked up again), and by the request's name when it gave one.
+struct WriterCase {
+  const char* name;
+  std::vector<Element> elements;
+  int point;  // the outside call at which the other writer commits
+  std::string writer;
+  std::string reply;
+  std::vector<std::string> calls;
+  std::vector<std::string> audits = {};
+};
+MM_PRINTS_CASE_NAME(WriterCase)
+
+std::vector<WriterCase> writerCases() {
+  const std::vector<Element> importing = {kLibrary1, type(1), idText(2225, 0, "LTO7"), i32(4109, 6), op(4)};
+  const std::string import = "LibraryHardware importMedia 1: [\"\",\"\"]";
+  const std::string count = "LibraryHardware identifyNewMedia 1: [\"0\",\"-1\",\"0\"]";
+  const std::string identify = "LibraryHardware identifyNewMedia 1: [\"4\",\"6\",\"3\"]";
+  const std::string broken = "UPDATE MMLibrary SET LibraryBroken = 1 WHERE LibraryId = 1";
+  const std::string scan = "LibraryHardware doFullScan 1: [\"1\"]";
+  const std::string renamed = "UPDATE MMLibrary SET AliasName = 'Tape library renamed' WHERE LibraryId = 1";
+  return {
+      {"import, broken at the import: answered not ready, nothing identified", importing, 1, broken,
+       "4 3 " + kNotReady, {import}},
+      {"import, broken at the count of new media: answered not ready, none identified", importing, 2, broken,
+       "4 3 " + kNotReady, {import, count}},
+      {"import, its low watermark changed at the count: the media identified", importing, 2,
+       "UPDATE MMLibrary SET LowWaterMarkMB = 5 WHERE LibraryId = 1", "4 1", {import, count, identify}},
+      {"full scan without a library name, renamed at the scan: the record names it as stored now",
+       {kLibrary1, type(1), op(71)}, 1, renamed, "71 1", {scan}, {"5400006c 9/1 550000bf[Tape library renamed]"}},
+      {"full scan naming the library, renamed at the scan: the record names it as the request does",
+       {kLibrary1, idText(2049, 1, "TapeLib1"), type(1), op(71)}, 1, renamed, "71 1", {scan},
+       {"5400006c 9/1 550000bf[TapeLib1]"}},
+  };
+}
+
+class LibraryControlWriter : public testing::TestWithParam<WriterCase> {};
+
+TEST_P(LibraryControlWriter, ActsOnTheLibraryAsStoredAfterEachCall) {
+  const WriterCase& c = GetParam();
+  TestDb db;
+  addFixture(db);
+  readyLibrary(db);
+  db.exec("UPDATE MMLibrary SET BarCodeReaderPresent = 1 WHERE LibraryId = 1");
+  answer("importMedia", 0);
+  answer("identifyNewMedia", 0, "3 1");
+  answer("doFullScan", 0);
+  EvMediaMgr mgr;
+  mm::test::HostCallRun run;
+  {
+    mm::test::WriterAtCall writer(c.point, {c.writer});
+    run = mm::test::callHost(mgr, kHandler, kOperator, request(c.elements), nullptr, 77);
+    EXPECT_TRUE(writer.committed());
+  }
+  EXPECT_EQ(repliesOf(run), std::vector<std::string>{c.reply});
+  EXPECT_EQ(run.exitsFailed(), mm::test::anyFailureReply(run));
+  EXPECT_EQ(calls(db), c.calls);
+  EXPECT_EQ(mm::test::auditTexts(db), c.audits);
+  EXPECT_EQ(mm::db::openTranCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, LibraryControlWriter, testing::ValuesIn(writerCases()), mm::test::CaseName());
 
 // A scheduled erase whose schedule the job class refuses has already
 // released the request's schedule objects: the plain failure of a

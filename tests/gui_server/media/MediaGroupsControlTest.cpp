@@ -15,6 +15,7 @@
 #include "platform/db/SqlExec.h"
 #include "platform/effects/Family.h"
 #include "support/PlatformRecords.h"
+#include "support/WriterAtCall.h"
 
 namespace {
 
@@ -156,6 +157,8 @@ TEST_F(MediaGroupControl, SpareGroupOperations) {
   const std::string farGroup = "Spare group [90] is not a group of library [12]: it belongs to library [13].";
   runCases(kSpare, {
       {"elements alone answer success with code 0", kOperator, {kLibrary, group(20), text(4119, "New")}, {"0 1"}},
+      // The move's record names the group as stored after the rename was
+      // kept.
       {"rename then move: both run, two audits, one reply with code 18", kOperator,
        {kLibrary, group(20), text(4119, "Renamed"), op(17), i32(4111, 21), op(18)}, {"18 1"}, nullptr,
        [&](TestDb& db) {
@@ -163,7 +166,7 @@ TEST_F(MediaGroupControl, SpareGroupOperations) {
          EXPECT_EQ(value(db, "SELECT SpareGroupId FROM MMMedia WHERE MediaId = 201"), "21");
          EXPECT_EQ(audits(db), (std::vector<std::string>{
                                    "540000ae 67/20 550000bf[Tape Lib] 550000c1[Pool A] 55000011[Renamed]",
-                                   "540000ad 67/20 550000bf[Tape Lib] 550000c1[Pool A] 550000c2[Pool B]"}));
+                                   "540000ad 67/20 550000bf[Tape Lib] 550000c1[Renamed] 550000c2[Pool B]"}));
        }},
       {"a move of two media names the count", kOperator,
        {kLibrary, group(20), i32(4111, 21), i32(4117, 2), op(18)}, {"18 1"}, nullptr,
@@ -357,6 +360,65 @@ TEST_F(MediaGroupControl, SpareGroupOperations) {
        },
        refused({"2001/12/2: Medium [301] is not in library [12]: it is in library [13]."})},
   });
+}
+
+// Another writer at the commit point that keeps an earlier operation
+// (support/WriterAtCall.h): the next operation decides on and records the
+// groups and library as stored then, not as the elements read them.
+TEST_F(MediaGroupControl, AnotherWriterAtAnEarlierOperationsCommitPoint) {
+  struct WriterCase {
+    const char* name;
+    const char* handler;
+    std::vector<Element> elements;
+    std::string writer;  // committed at the first commit point
+    std::vector<std::string> replies;
+    std::vector<std::string> audits;
+    std::string rows;  // group 20's name and high water mark, group 21's name
+  };
+  const std::string renamed = "540000ae 67/20 550000bf[Tape Lib] 550000c1[Pool A] 55000011[Renamed]";
+  const WriterCase cases[] = {
+      // The property change names no pattern: it unlinks the group's
+      // pattern P30, whichever writer came.
+      {"the high water mark set to the request's at the rename: the property change sets and records none", kSpare,
+       {kLibrary, group(20), text(4119, "Renamed"), op(17), i32(8159, 12), op(15)},
+       "UPDATE MMSpareGroup SET HighWaterMark = 12 WHERE SpareGroupId = 20", {"15 1"},
+       {renamed, "540000af 67/20 550000bf[Tape Lib] 550000c1[Renamed] 55000357[P30 ]"}, "Renamed/12/Pool B"},
+      {"the high water mark changed at the rename: the record tells the change from the stored one", kSpare,
+       {kLibrary, group(20), text(4119, "Renamed"), op(17), i32(8159, 12), op(15)},
+       "UPDATE MMSpareGroup SET HighWaterMark = 10 WHERE SpareGroupId = 20", {"15 1"},
+       {renamed, "540000af 67/20 550000bf[Tape Lib] 550000c1[Renamed] 55000185[10,12] 550000b9[] 55000357[P30 ]"},
+       "Renamed/12/Pool B"},
+      {"the target renamed at the rename: the move's record names it as stored", kSpare,
+       {kLibrary, group(20), text(4119, "Renamed"), op(17), i32(4111, 21), op(18)},
+       "UPDATE MMSpareGroup SET SpareGroupName = 'Pool B2' WHERE SpareGroupId = 21", {"18 1"},
+       {renamed, "540000ad 67/20 550000bf[Tape Lib] 550000c1[Renamed] 550000c2[Pool B2]"}, "Renamed/9/Pool B2"},
+      {"unidentified media: the target renamed at the first move: the second move's record names it as stored",
+       kUnidentified, {kLibrary, i32(4110, 22), i32(4111, 20), i32(4117, 1), op(18), op(18)},
+       "UPDATE MMSpareGroup SET SpareGroupName = 'Pool A2' WHERE SpareGroupId = 20", {"18 1"},
+       {"540000ad 67/22 550000bf[Tape Lib] 550000c1[Unidentified] 550000c2[Pool A] 55000188[1]",
+        "540000ad 67/22 550000bf[Tape Lib] 550000c1[Unidentified] 550000c2[Pool A2] 55000188[1]"},
+       "Pool A2/9/Pool B"},
+  };
+  for (const WriterCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDb db;
+    mm::test::addMediaGroupsFixture(db);
+    moverAndRemote(db);
+    // Two media in the unidentified group.
+    db.exec("UPDATE MMMedia SET SpareGroupId = 22 WHERE MediaId IN (202, 203)");
+    EvMediaMgr mgr;
+    mm::test::HostCallRun run;
+    {
+      mm::test::WriterAtCall writer(1, {c.writer}, mm::test::WriterAtCall::At::CallsAndCommitPoints);
+      run = mm::test::callHost(mgr, c.handler, kOperator, mm::test::request(c.elements));
+      EXPECT_TRUE(writer.committed());
+    }
+    EXPECT_EQ(mm::test::repliesOf(run), c.replies);
+    EXPECT_EQ(audits(db), c.audits);
+    EXPECT_EQ(value(db, "SELECT a.SpareGroupName || '/' || a.HighWaterMark || '/' || b.SpareGroupName FROM "
+                        "MMSpareGroup a, MMSpareGroup b WHERE a.SpareGroupId = 20 AND b.SpareGroupId = 21"),
+              c.rows);
+  }
 }
 
 TEST_F(MediaGroupControl, PropertyChange) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -489,12 +490,20 @@ INSTANTIATE_TEST_SUITE_P(Requests, MediaAgentControlIndexCache, testing::ValuesI
 
 // Another writer at a point where the request lets others in (an outside
 // call: the directory tool's runs of an older media agent, the job stops of
-// a catalog migration).  The database changes rest on the configuration
-// loaded before the tool ran, so a configuration moved at the target check
-// stops the request before them; the copy of the indices and the migration
-// rest on the configuration the request stored, so a location moved at the
-// ICL update stops it before the copy, saying so, and a migration stopped
-// at its job stop leaves no record that the directory moved.
+// a catalog migration, the staging path's check, a rename's remote update).
+// The database changes rest on the configuration loaded before the tool
+// ran, so a configuration moved at the target check stops the request
+// before them; the copy of the indices and the migration rest on the
+// configuration the request stored, so a location moved at the ICL update
+// stops it before the copy, saying so, and a migration stopped at its job
+// stop leaves no record that the directory moved; a migration whose media
+// agent was renamed at a job stop makes no task carrying the old name; the
+// profile of 162 is not written once the access paths, caches or pools it
+// was decided on changed at the share check.  The staging path goes only
+// to an access path that is still the media agent's;
+// a rename starts from the client's names as stored after its remote
+// update (its record, the proxy hosts), and leaves a pair end that names a
+// client group as it is.
 struct WriterCase {
   const char* name;
   std::function<void(TestDb&)> prepare;
@@ -504,6 +513,7 @@ struct WriterCase {
   std::vector<std::string> audits;
   std::vector<std::string> calls;
   std::function<void(TestDb&)> check;
+  std::vector<Element> elements = {};  // after media agent 1's; none: the path change to /new
 };
 MM_PRINTS_CASE_NAME(WriterCase)
 
@@ -520,6 +530,28 @@ std::string stoppedTookBack(const std::string& why, const std::string& status) {
          " What it did before this point stays, except what its failure handling took back; nothing after it was "
          "done.";
 }
+
+// The staging path /stage switched on: the directory tool finds it valid,
+// the mount service takes the notice.
+const std::vector<Element> kStagingPath = {{9495, words({1}) + "/stage" + '\0'}, op(15)};
+void stagingChecked(TestDb&) {
+  answer(Family::MoveDir, "validatepath", 0);
+  answer(Family::RemoteService, "Attach_RemoteService", 0);
+  answer(Family::RemoteService, "SendXDRMessage", 0);
+}
+// Operation 162 of an older, online media agent to the shared profile
+// cache 2 at a network share whose directory tool finds that cache there.
+const std::vector<Element> kSharedProfile = {i32(8447, 1), idText(9097, 2, "profile"), path("\\\\host/share"),
+                                             op(162)};
+void sharedProfile(TestDb& db) {
+  older(db);
+  online(db);
+  profile(db);
+  answer(Family::MoveDir, "getcacheid", 2);
+  for (const char* step : {"cancopy", "updateicl", "safecopy", "overwriteicl"}) answer(Family::MoveDir, step, 0);
+}
+// The client takes its new names.
+void renamable(TestDb&) { answer(Family::RemoteService, "RemoteClientUpdate", 0); }
 
 void olderCopy(TestDb& db) {
   older(db);
@@ -583,6 +615,75 @@ std::vector<WriterCase> writerCases() {
          EXPECT_EQ(property(db, "IdxCachePath"), "/new");
          EXPECT_EQ(db.count("JMJobInfo", "opType = 5018"), 1);
        }},
+      {"migration, the media agent renamed at the job stop: the job woken, no task carrying the old name", migration, 1,
+       {"UPDATE APP_Client SET name = 'ma1-renamed' WHERE id = 1"},
+       stoppedBecause("The index settings of MediaAgent [ma1] that the move was decided on were changed by another "
+                      "request meanwhile.",
+                      "8"),
+       {}, {"RemoteService stopAndSetNonResumeableFlag 41", "RemoteService ResetNonresumableFlagAndWakeup 41"},
+       [](TestDb& db) {
+         EXPECT_EQ(property(db, "IdxCachePath"), "/idx");
+         EXPECT_EQ(property(db, "IdxCacheEnabled"), "1");
+         EXPECT_EQ(db.count("JMJobInfo", "opType = 5018"), 0);
+       }},
+      {"staging path, the access path moved to another media agent at its check: no path stored there, stopped",
+       stagingChecked, 1, {"UPDATE IdxAccessPath SET ClientId = 6 WHERE IdxAccessPathId = 1"},
+       stoppedBecause("The index configuration of MediaAgent [1] was changed by another request meanwhile."), {},
+       {"MoveDir validatepath ma1"},
+       [](TestDb& db) {
+         // The switch the tool's run committed stays.
+         EXPECT_EQ(number(db, "SELECT Flags FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 1);
+         EXPECT_EQ(text(db, "SELECT StagingCachePath FROM IdxAccessPath WHERE IdxAccessPathId = 1"), "");
+       },
+       kStagingPath},
+      {"staging path, the access path's location changed at its check: still the media agent's, the path stored",
+       stagingChecked, 1, {"UPDATE IdxAccessPath SET Path = '/other-writer' WHERE IdxAccessPathId = 1"}, "15 1", {},
+       {"MoveDir validatepath ma1", "RemoteService Attach_RemoteService ma1.example.test*ma1",
+        "RemoteService SendXDRMessage ma1.example.test*ma1"},
+       [](TestDb& db) {
+         EXPECT_EQ(text(db, "SELECT StagingCachePath FROM IdxAccessPath WHERE IdxAccessPathId = 1"), "/stage");
+         EXPECT_EQ(text(db, "SELECT Path FROM IdxAccessPath WHERE IdxAccessPathId = 1"), "/other-writer");
+       },
+       kStagingPath},
+      {"162 profile, its cache given a catalog server at the share check: stopped before the profile is written",
+       sharedProfile, 1, {"UPDATE IdxCache SET CatalogServerClientId = 6 WHERE IdxCacheId = 1"},
+       "162 0 The request was stopped: The index configuration of MediaAgent [1] was changed by another request "
+       "meanwhile. What it did before this point stays; nothing after it was done.",
+       {}, {"MoveDir getcacheid ma1"},
+       [](TestDb& db) { EXPECT_EQ(db.count("IdxAccessPath", "ClientId = 1 AND IdxCacheId = 2"), 0); },
+       kSharedProfile},
+      {"162 profile, another setting of its cache changed at the share check: the profile set, the copy made",
+       sharedProfile, 1, {"UPDATE IdxCache SET AgeingDiskSpacePercent = 40 WHERE IdxCacheId = 1"},
+       "162 6 The index cache directory was copied from [/idx] to [\\\\host/share] on MediaAgent [ma1].", {},
+       {"MoveDir getcacheid ma1", "MoveDir getcacheid ma1", "MoveDir cancopy ma1", "MoveDir updateicl ma1",
+        "MoveDir safecopy ma1"},
+       [](TestDb& db) { EXPECT_EQ(db.count("IdxAccessPath", "ClientId = 1 AND IdxCacheId = 2"), 1); },
+       kSharedProfile},
+      {"rename, the client renamed by another writer at the remote update: the record starts from the stored name",
+       renamable, 1, {"UPDATE APP_Client SET name = 'ma1-other' WHERE id = 1"}, "1 1",
+       {"5400007a 0/0 550000cb[ma1-other,ma1b]"}, {"RemoteService RemoteClientUpdate ma1.example.test"},
+       [](TestDb& db) { EXPECT_EQ(text(db, "SELECT name FROM APP_Client WHERE id = 1"), "ma1b"); },
+       {idText(7915, kMediaAgent, "ma1b"), op(1)}},
+      {"rename, the host renamed by another writer at the remote update: the proxy hosts naming it take the new one",
+       renamable, 1,
+       {"UPDATE APP_Client SET net_hostname = 'ma1-other.example.test' WHERE id = 1",
+        "UPDATE APP_ClientProp SET attrVal = 'ma1-other.example.test' WHERE attrName = 'proxy host name'"},
+       "1 1", {}, {"RemoteService RemoteClientUpdate ma1new.example.test"},
+       [](TestDb& db) {
+         EXPECT_EQ(text(db, "SELECT net_hostname FROM APP_Client WHERE id = 1"), "ma1new.example.test");
+         EXPECT_EQ(text(db, "SELECT attrVal FROM APP_ClientProp WHERE attrName = 'proxy host name'"),
+                   "ma1new.example.test");
+         EXPECT_EQ(text(db, "SELECT srcInterface FROM archPipeline WHERE pipelineId = 1"), "ma1new.example.test");
+       },
+       {idText(7916, kMediaAgent, "ma1new.example.test"), op(1)}},
+      {"rename, a pair's end of the client made a client group's at the remote update: its interface kept",
+       renamable, 1, {"UPDATE archPipeline SET srcClientGroupId = 1 WHERE pipelineId = 1"}, "1 1", {},
+       {"RemoteService RemoteClientUpdate ma1new.example.test"},
+       [](TestDb& db) {
+         EXPECT_EQ(text(db, "SELECT net_hostname FROM APP_Client WHERE id = 1"), "ma1new.example.test");
+         EXPECT_EQ(text(db, "SELECT srcInterface FROM archPipeline WHERE pipelineId = 1"), "ma1.example.test");
+       },
+       {idText(7916, kMediaAgent, "ma1new.example.test"), op(1)}},
   };
 }
 
@@ -597,7 +698,8 @@ TEST_P(MediaAgentControlIndexCacheWriter, ActsOnWhatIsStoredAfterEachCall) {
   mm::test::HostCallRun run;
   {
     mm::test::WriterAtCall writer(c.point, c.writer);
-    run = mm::test::callHost(mgr, kHandler, kOperator, mm::test::request(withMediaAgent1({path("/new"), kSet})));
+    const std::vector<Element> elements = c.elements.empty() ? std::vector<Element>{path("/new"), kSet} : c.elements;
+    run = mm::test::callHost(mgr, kHandler, kOperator, mm::test::request(withMediaAgent1(elements)));
     EXPECT_TRUE(writer.committed());
   }
   const std::vector<std::string> replies = mm::test::repliesOf(run);
@@ -607,7 +709,11 @@ TEST_P(MediaAgentControlIndexCacheWriter, ActsOnWhatIsStoredAfterEachCall) {
   } else {
     EXPECT_EQ(replies[0], c.reply);
   }
-  EXPECT_EQ(run.exitsFailed(), c.reply != "15 1" && !c.reply.starts_with("15 6"));
+  // Served (status 1), or the copy made (6); any other status failed.
+  std::istringstream words(c.reply);
+  std::string operation, status;
+  words >> operation >> status;
+  EXPECT_EQ(run.exitsFailed(), status != "1" && status != "6");
   EXPECT_EQ(mm::test::auditTexts(db), c.audits);
   EXPECT_EQ(mm::test::callTexts(db), c.calls);
   c.check(db);
