@@ -49,11 +49,12 @@ const std::vector<KnownCallRole>& knownCallRoles() {
       {Family::RemoteService, "convertAllTask", "", CallRole::NoticeAnswerUnread, false,
        "the job manager told of the user's scheduled tasks: once the notice is made its answer is not looked at"},
       {Family::RemoteService, "wakeup", "", CallRole::Undoes, false,
-       "the jobs a configuration-only move suspended resumed"},
+       "the jobs a configuration-only move suspended resumed", "RemoteService.stop"},
       {Family::RemoteService, "ResetNonresumableFlagAndWakeup", "", CallRole::Undoes, false,
-       "a job a catalog migration stopped and marked not resumable woken again"},
+       "a job the request stopped and marked not resumable (a catalog migration's) made resumable and woken again",
+       "RemoteService.stopAndSetNonResumeableFlag"},
       {Family::Process, "zulogout", "", CallRole::Undoes, false,
-       "the session the scheduled export's own login opened on the remote central server closed"},
+       "the session the scheduled export's own login opened on the remote central server closed", "Process.zulogin"},
   };
   return kRoles;
 }
@@ -129,18 +130,18 @@ bool recordedCallActs(std::string_view family, std::string_view operation) {
   return true;
 }
 
-const std::vector<UndoingCallRole>& knownUndoingCalls() {
-  static const std::vector<UndoingCallRole> kUndoing = {
-      {Family::RemoteService, "wakeup", "RemoteService.stop",
-       "the jobs a configuration-only move suspended resumed"},
-      {Family::RemoteService, "ResetNonresumableFlagAndWakeup", "RemoteService.stopAndSetNonResumeableFlag",
-       "a job the request stopped and marked not resumable (a catalog migration's) made resumable and woken again"},
-  };
+const std::vector<KnownCallRole>& knownUndoingCalls() {
+  static const std::vector<KnownCallRole> kUndoing = [] {
+    std::vector<KnownCallRole> rows;
+    for (const KnownCallRole& known : knownCallRoles())
+      if (known.role == CallRole::Undoes) rows.push_back(known);
+    return rows;
+  }();
   return kUndoing;
 }
 
-const UndoingCallRole* undoingCall(std::string_view name) {
-  for (const UndoingCallRole& row : knownUndoingCalls())
+const KnownCallRole* undoingCall(std::string_view name) {
+  for (const KnownCallRole& row : knownUndoingCalls())
     if (name == std::string(mm::effects::familyName(row.family)) + "." + std::string(row.operation)) return &row;
   return nullptr;
 }

@@ -59,6 +59,9 @@ struct KnownCallRole {
   // (every call that only informs; a call that acts whose row says so).
   bool failureLogged;
   std::string_view tells;    // what the call tells or does, or why its answer is not read
+  // For a call that undoes: the call it takes back ("Family.operation"), on
+  // the same target, made earlier by the same request.
+  std::string_view takesBack = {};
 };
 
 // The calls that do not act, and those that act whose failure is only
@@ -100,21 +103,14 @@ const std::vector<AnsweredAsk>& answeredAsks();
 // after it aside), or null.
 const AnsweredAsk* answeredAsk(std::string_view name);
 
-// A call that takes back what its request did before (a job it stopped
+// The calls that take back what their request did before (a job it stopped
 // woken again): made after a stop too, and only for what the request itself
-// did, each once for the call it takes back.
-struct UndoingCallRole {
-  mm::effects::Family family;
-  std::string_view operation;
-  std::string_view takesBack;  // the call it takes back, "Family.operation", on the same target
-  std::string_view why;
-};
+// did, each once for the call it takes back.  The Undoes rows of
+// knownCallRoles, in their order.
+const std::vector<KnownCallRole>& knownUndoingCalls();
 
-// The calls that take back what their request did, in no particular order.
-const std::vector<UndoingCallRole>& knownUndoingCalls();
-
-// The row of the call named NAME ("Family.operation"), or null.
-const UndoingCallRole* undoingCall(std::string_view name);
+// The undoing row of the call named NAME ("Family.operation"), or null.
+const KnownCallRole* undoingCall(std::string_view name);
 
 // The code of an answer that reports a failure, for a call of FAMILY: the
 // directory move tool answers a media manager message id (from 0x23000000

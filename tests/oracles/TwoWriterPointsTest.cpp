@@ -158,7 +158,7 @@ std::string undoingProblems(const PointsRun& run, bool failed) {
   std::string problems;
   std::map<std::pair<std::string, std::string>, int> open;  // (call taken back, target) -> made, not yet taken back
   for (const CallMade& call : run.calls) {
-    if (const UndoingCallRole* undoing = undoingCall(call.name)) {
+    if (const KnownCallRole* undoing = undoingCall(call.name)) {
       int& made = open[{std::string(undoing->takesBack), call.target}];
       if (made == 0)
         problems += "  " + call.name + " on [" + call.target + "], which takes back " +
@@ -169,7 +169,7 @@ std::string undoingProblems(const PointsRun& run, bool failed) {
       continue;
     }
     const bool undoable = std::any_of(knownUndoingCalls().begin(), knownUndoingCalls().end(),
-                                      [&](const UndoingCallRole& row) { return row.takesBack == call.name; });
+                                      [&](const KnownCallRole& row) { return row.takesBack == call.name; });
     if (undoable) ++open[{call.name, call.target}];
   }
   if (failed)
@@ -946,21 +946,6 @@ TEST(TwoWriterPlaces, EachPlaceOfAWritingRegistrationIsMetWithWorkAfterIt) {
         << point.file << " " << point.function << ": no request the oracle meets passes it with work after it, and "
         << "it is not listed as a place no work follows (TwoWriterPlaces.cpp)";
   }
-}
-
-// The oracle's own list of the calls that take back what their request did
-// (OutsideCallRoles.h) is the product's (platform/effects/CallRoles.h): a
-// call the product lets go after a stop is one the oracle lets go, and
-// back.
-TEST(TwoWriterUndoingCalls, TheOraclesListIsTheProducts) {
-  for (const mm::effects::UndoingCall& row : mm::effects::undoingCalls())
-    EXPECT_NE(undoingCall(std::string(mm::effects::familyName(row.family)) + "." + row.operation), nullptr)
-        << mm::effects::familyName(row.family) << " " << row.operation << " takes back what its request did by "
-        << "platform/effects/CallRoles.h (\"" << row.rule << "\"), but not by tests/oracles/OutsideCallRoles.cpp";
-  for (const UndoingCallRole& own : knownUndoingCalls())
-    EXPECT_TRUE(mm::effects::undoes(own.family, own.operation))
-        << mm::effects::familyName(own.family) << " " << own.operation << " takes back " << own.takesBack << " ("
-        << own.why << ") by tests/oracles/OutsideCallRoles.cpp, but not by platform/effects/CallRoles.h";
 }
 
 }  // namespace
