@@ -245,11 +245,11 @@ std::string unwritableWhy(const std::string& path) {
 
 bool tableColumnsOf(sqlite3* db, TableColumns* tables, std::string* error) {
   sqlite3_stmt* stmt = nullptr;
-  // One read of the schema: each table with each of its columns (a table
-  // whose columns cannot be listed still stands, with none).
+  // One read of the schema: each table with each of its columns, generated
+  // ones too (a table whose columns cannot be listed still stands, with none).
   int rc = sqlite3_prepare_v2(db,
                               "SELECT m.name, c.name FROM sqlite_master AS m "
-                              "LEFT JOIN pragma_table_info(m.name) AS c WHERE m.type = 'table' ORDER BY 1, 2",
+                              "LEFT JOIN pragma_table_xinfo(m.name) AS c WHERE m.type = 'table' ORDER BY 1, 2",
                               -1, &stmt, nullptr);
   if (rc == SQLITE_OK) {
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {

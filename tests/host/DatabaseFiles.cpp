@@ -35,8 +35,10 @@ void execute(const std::string& file, const std::string& sql) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
   // The views' setting function, which a statement that reads the schema
-  // again (an ALTER TABLE) needs: as the host gives it, with no settings.
-  ASSERT_EQ(sqlite3_create_function(db, "host_setting", 1, SQLITE_UTF8, nullptr,
+  // again (an ALTER TABLE) needs: as the host gives it, with no settings,
+  // but taking any number of arguments (a column computed by a call the
+  // host refuses is one it cannot read).
+  ASSERT_EQ(sqlite3_create_function(db, "host_setting", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                     [](sqlite3_context* context, int, sqlite3_value**) { sqlite3_result_null(context); },
                                     nullptr, nullptr),
             SQLITE_OK);

@@ -18,7 +18,8 @@ std::string readFile(const std::filesystem::path& path);
 std::vector<std::string> column(const std::string& file, const std::string& sql);
 
 // Runs SQL on FILE (created when missing), with the views' function
-// host_setting answering NULL; a failure fails the test.
+// host_setting answering NULL to any number of arguments (the host's takes
+// one); a failure fails the test.
 void execute(const std::string& file, const std::string& sql);
 
 }  // namespace mm::test::host
