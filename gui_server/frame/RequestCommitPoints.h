@@ -23,10 +23,11 @@ struct ListedCommitPoint {
   std::string_view function;  // qualified as far as its class
 };
 
-inline constexpr std::array<ListedCommitPoint, 25> kCommitPoints{{
+inline constexpr std::array<ListedCommitPoint, 26> kCommitPoints{{
     {"frame/RequestSchedule.cpp", "RequestSchedule::commitHeld"},
     {"drives/EvMediaMgr_DriveControl.cpp", "Request::keepDone"},
     {"libraries/EvMediaMgr_ScheduledLibraryOps.cpp", "ScheduledOperations::operation"},
+    {"libraries/EvMediaMgr_LibraryResourceViews_control.cpp", "cancelExports"},
     {"libraries/EvMediaMgr_ShelfLibraries_control.cpp", "ShelfControl::run"},
     {"libraries/EvMediaMgr_ShelfLibraries_control.cpp", "ShelfControl::createMedia"},
     {"media/EvMediaMgr_MediaControl.cpp", "Request::runStoredTask"},
