@@ -55,7 +55,7 @@ void FamilyInsert(benchmark::State& state) {
   const BenchDb& db = benchData();
   RawConnection cleaner(db.path());
   if (!db.error().empty() || !cleaner.error().empty()) {
-    state.SkipWithError(db.error().empty() ? cleaner.error().c_str() : db.error().c_str());
+    skipBeforeLoop(state, db.error().empty() ? cleaner.error() : db.error());
     return;
   }
   for (auto _ : state) {
@@ -75,7 +75,7 @@ void FamilyInsertRaw(benchmark::State& state) {
   RawConnection raw(db.path());
   const std::string sql = insertSql(MMMedia::family());
   if (!db.error().empty() || !raw.error().empty()) {
-    state.SkipWithError(db.error().empty() ? raw.error().c_str() : db.error().c_str());
+    skipBeforeLoop(state, db.error().empty() ? raw.error() : db.error());
     return;
   }
   for (auto _ : state) {

@@ -58,4 +58,10 @@ CaseRegistration registerCase(const std::string& name, CaseFn fn, CaseFn raw) {
   return CaseRegistration(name, case_, counterpart);
 }
 
+void skipBeforeLoop(benchmark::State& state, const std::string& why) {
+  for (auto _ : state) {
+  }
+  state.SkipWithError(why.c_str());
+}
+
 }  // namespace mm::bench

@@ -78,4 +78,14 @@ class CaseRegistration {
 // Registers FN as the case NAME and RAW (when given) as NAME + "/raw".
 CaseRegistration registerCase(const std::string& name, CaseFn fn, CaseFn raw = nullptr);
 
+// Fails a case whose set-up failed, before its timed loop: the loop is run
+// empty first, then the case is skipped with WHY, which the report names.
+// Google Benchmark 1.7.1 checks that every repetition of a case ran as many
+// iterations as the first before it looks at an error (ComputeStats), and
+// ends the whole program when one did not: a repetition skipped before its
+// loop counts none.  A failure inside the loop skips and breaks
+// (SkipWithError then counts the repetition's iterations as run), one after
+// the loop only skips.  REQUIRES: STATE's loop has not started.
+void skipBeforeLoop(benchmark::State& state, const std::string& why);
+
 }  // namespace mm::bench

@@ -22,6 +22,15 @@ bool failed(const R& run) {
   }
 }
 
+template <typename R>
+std::string errorOf(const R& run) {
+  if constexpr (requires { run.error_message; }) {
+    return run.error_message;
+  } else {
+    return run.skip_message;
+  }
+}
+
 double secondsPerUnit(benchmark::TimeUnit unit) {
   switch (unit) {
     case benchmark::kNanosecond: return 1e-9;
@@ -71,11 +80,14 @@ PairReport::PairReport() : loadAtStart_(loadAverage()) {}
 void PairReport::ReportRuns(const std::vector<Run>& runs) {
   // Repeated runs are shown and paired by their median alone, which Google
   // Benchmark reports after the repetitions.
+  // A failed run is shown whatever it is, and kept for the list of failures.
   std::vector<Run> shown;
   for (const Run& run : runs) {
     const bool repeated = run.run_type == Run::RT_Iteration && run.repetitions > 1;
     const bool otherAggregate = run.run_type == Run::RT_Aggregate && run.aggregate_name != "median";
-    if (!repeated && !otherAggregate) shown.push_back(run);
+    const bool failedRun = run.run_type == Run::RT_Iteration && failed(run);
+    if (failedRun) failures_.emplace_back(run.benchmark_name(), errorOf(run));
+    if (failedRun || (!repeated && !otherAggregate)) shown.push_back(run);
   }
   if (shown.empty()) return;
   ConsoleReporter::ReportRuns(shown);
@@ -170,7 +182,16 @@ std::string PairReport::eitherGoal(const Result& r, double speedUp, const Goal& 
 
 void PairReport::Finalize() {
   ConsoleReporter::Finalize();
-  if (results_.empty()) return;
+  std::ostream& out = GetOutputStream();
+  if (!failures_.empty()) {
+    out << "\nFailed: " << failures_.size() << " run" << (failures_.size() == 1 ? "" : "s")
+        << " of the cases below; every other case ran\n";
+    for (const auto& [name, error] : failures_) out << "  " << name << ": " << error << '\n';
+  }
+  if (results_.empty()) {
+    out.flush();
+    return;
+  }
   // Interleaved repetitions arrive in random order; the summary keeps each
   // case beside its raw counterpart, thread counts ascending.
   std::stable_sort(results_.begin(), results_.end(), [](const Result& a, const Result& b) {
@@ -178,7 +199,6 @@ void PairReport::Finalize() {
   });
   size_t width = 0;
   for (const Result& r : results_) width = r.shown.size() > width ? r.shown.size() : width;
-  std::ostream& out = GetOutputStream();
   out << "\nSummary: real time per iteration; ratios measured in this run; load average " << loadAtStart_
       << " at the start, " << loadAverage() << " at the end\n";
   for (const Result& r : results_) {

@@ -39,6 +39,8 @@ const std::vector<MidRequestPlace>& midRequestPlaces() {
       {"onMsgExportViewControl", "call RemoteService.RunActionCommand", "the export's cancellation in the library"},
       {"onMsgExportViewControl", "call LibraryHardware.cancelExportForElementAddress",
        "the next export cancelled"},
+      {"onMsgExportViewControl", "point cancelExports",
+       "the next recall, the cancellation or the media's export marks reset (each command kept with its record)"},
       // The configuration-only move of a deduplication partition.
       {"onMsgGetDDBMovePrerequisiteChecks", "point MoveMark::set",
        "the suspension of the store's jobs, then the partition moved with its mark cleared"},
