@@ -56,7 +56,7 @@ void timeReads(benchmark::State& state, int64_t rows, Read read, const std::stri
                const RawConnection* raw = nullptr) {
   const BenchDb& db = benchData();
   if (!db.error().empty() || read() != rows) {
-    skipBeforeLoop(state, !db.error().empty() ? db.error()
+    failBeforeLoop(state, !db.error().empty() ? db.error()
                           : raw != nullptr    ? failure + ": " + raw->error()
                                               : failure);
     return;

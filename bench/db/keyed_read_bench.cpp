@@ -46,7 +46,7 @@ void KeyedRead(benchmark::State& state) {
   const BenchDb& db = benchData();
   MMMedia lookup(nullptr);
   if (!db.error().empty() || readThroughFamily(lookup) != kExpectedSum) {
-    skipBeforeLoop(state, db.error().empty() ? "the keyed reads failed" : db.error());
+    failBeforeLoop(state, db.error().empty() ? "the keyed reads failed" : db.error());
     return;
   }
   for (auto _ : state) benchmark::DoNotOptimize(readThroughFamily(lookup));
@@ -61,7 +61,7 @@ void KeyedReadRaw(benchmark::State& state) {
   sqlite3_stmt* st = raw.prepare(sql);
   MMMedia_t row;
   if (!db.error().empty() || st == nullptr || readRaw(st, row) != kExpectedSum) {
-    skipBeforeLoop(state, db.error().empty() ? "the raw reads failed: " + raw.error() : db.error());
+    failBeforeLoop(state, db.error().empty() ? "the raw reads failed: " + raw.error() : db.error());
     sqlite3_finalize(st);
     return;
   }

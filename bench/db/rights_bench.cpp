@@ -54,7 +54,7 @@ int askRaw(sqlite3_stmt* st) {
 void RightsQuestions(benchmark::State& state) {
   const BenchDb& db = benchData();
   if (!db.error().empty() || askThroughChecks() != kQuestions) {
-    skipBeforeLoop(state, db.error().empty() ? "the rights questions failed" : db.error());
+    failBeforeLoop(state, db.error().empty() ? "the rights questions failed" : db.error());
     return;
   }
   for (auto _ : state) benchmark::DoNotOptimize(askThroughChecks());
@@ -66,7 +66,7 @@ void RightsQuestionsRaw(benchmark::State& state) {
   RawConnection raw(db.path());
   sqlite3_stmt* st = raw.prepare(kRawQuestion);
   if (!db.error().empty() || st == nullptr || askRaw(st) != kQuestions) {
-    skipBeforeLoop(state, db.error().empty() ? "the raw questions failed: " + raw.error() : db.error());
+    failBeforeLoop(state, db.error().empty() ? "the raw questions failed: " + raw.error() : db.error());
     sqlite3_finalize(st);
     return;
   }

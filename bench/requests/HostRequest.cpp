@@ -114,38 +114,37 @@ void timeRequest(benchmark::State& state, HostRequest& request, const CheckFn& c
   std::string failure = !db.error().empty() ? db.error() : !request.check(replies, answer) ? request.error() : "";
   if (failure.empty() && check) failure = check(replies, answer);
   if (!failure.empty()) {
-    skipBeforeLoop(state, failure);
+    failBeforeLoop(state, failure);
     return;
   }
-  // A failure inside the loop leaves the loop to run out empty, so that
-  // every thread reaches its end (a thread that left it early would keep
-  // the others waiting there), and fails the case after it.
+  // A failure inside the loop leaves the loop to run out empty and fails the
+  // case after it (BenchCase.h).
   std::string failed;
   for (auto _ : state) {
     if (failed.empty() && !request.serve()) failed = "a request failed";
   }
   if (failed.empty() && !request.answered()) failed = "a request was not answered as the checked one";
-  if (!failed.empty()) state.SkipWithError(failed.c_str());
+  if (!failed.empty()) failCase(state, failed);
   state.SetItemsProcessed(state.iterations());
 }
 
 void timeRawRequest(benchmark::State& state, HostRequest& request) {
   const BenchDb& db = requestData();
   if (!db.error().empty() || !request.serve()) {
-    skipBeforeLoop(state, !db.error().empty() ? db.error() : "the request failed");
+    failBeforeLoop(state, !db.error().empty() ? db.error() : "the request failed");
     return;
   }
   const Recording recording = record([&] { request.serve(); });
   StatementReplay raw(recording);
   if (recording.statements.empty() || !raw.sameRowsAs(recording)) {
-    skipBeforeLoop(state, recording.statements.empty() ? "the request ran no statement" : raw.error());
+    failBeforeLoop(state, recording.statements.empty() ? "the request ran no statement" : raw.error());
     return;
   }
   bool failed = false;
   for (auto _ : state) {
     if (!failed && raw.run() < 0) failed = true;
   }
-  if (failed) state.SkipWithError(raw.error().c_str());
+  if (failed) failCase(state, raw.error());
   benchmark::DoNotOptimize(raw.checksum());
   state.SetItemsProcessed(state.iterations());
 }

@@ -11,5 +11,5 @@ int main(int argc, char** argv) {
   mm::bench::PairReport report;
   benchmark::RunSpecifiedBenchmarks(&report);
   benchmark::Shutdown();
-  return report.failed() ? 1 : 0;
+  return report.anyFailed() ? 1 : 0;
 }

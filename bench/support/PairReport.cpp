@@ -14,7 +14,7 @@ namespace {
 
 // Google Benchmark 1.8 replaced the error flag of a run by a skip state.
 template <typename R>
-bool failed(const R& run) {
+bool erred(const R& run) {
   if constexpr (requires { run.error_occurred; }) {
     return run.error_occurred;
   } else {
@@ -30,6 +30,16 @@ std::string errorOf(const R& run) {
     return run.skip_message;
   }
 }
+
+// A run that failed: marked by failCase (BenchCase.h), or erred in Google
+// Benchmark's own way (a failure of the harness itself).
+bool failed(const benchmark::BenchmarkReporter::Run& run) {
+  const auto mark = run.counters.find(kFailedCounter);
+  return erred(run) || (mark != run.counters.end() && mark->second.value > 0);
+}
+
+// The registered name of RESULT's case (with "/raw" for a raw counterpart).
+std::string registeredName(const std::string& caseName, bool raw) { return raw ? caseName + kRawSuffix : caseName; }
 
 double secondsPerUnit(benchmark::TimeUnit unit) {
   switch (unit) {
@@ -86,13 +96,16 @@ void PairReport::ReportRuns(const std::vector<Run>& runs) {
     const bool repeated = run.run_type == Run::RT_Iteration && run.repetitions > 1;
     const bool otherAggregate = run.run_type == Run::RT_Aggregate && run.aggregate_name != "median";
     const bool failedRun = run.run_type == Run::RT_Iteration && failed(run);
-    if (failedRun) failures_.emplace_back(run.benchmark_name(), errorOf(run));
+    // Google Benchmark's own errors; those of failCase are kept there.
+    if (failedRun && erred(run)) harnessErrors_.emplace_back(run.benchmark_name(), errorOf(run));
     if (failedRun || (!repeated && !otherAggregate)) shown.push_back(run);
   }
   if (shown.empty()) return;
   ConsoleReporter::ReportRuns(shown);
   for (const Run& run : shown) keep(run);
 }
+
+bool PairReport::anyFailed() const { return !harnessErrors_.empty() || !caseFailures().empty(); }
 
 void PairReport::keep(const Run& run) {
   if (failed(run) || run.iterations <= 0) return;
@@ -183,11 +196,24 @@ std::string PairReport::eitherGoal(const Result& r, double speedUp, const Goal& 
 void PairReport::Finalize() {
   ConsoleReporter::Finalize();
   std::ostream& out = GetOutputStream();
-  if (!failures_.empty()) {
-    out << "\nFailed: " << failures_.size() << " run" << (failures_.size() == 1 ? "" : "s")
-        << " of the cases below; every other case ran\n";
-    for (const auto& [name, error] : failures_) out << "  " << name << ": " << error << '\n';
+  const std::vector<CaseFailure> failures = caseFailures();
+  if (!failures.empty() || !harnessErrors_.empty()) {
+    out << "\nFailed cases (no figure below; every other case ran):\n";
+    for (const CaseFailure& f : failures) {
+      out << "  " << f.name;
+      if (f.threads > 1) out << " (" << f.threads << " threads)";
+      out << ": " << f.why;
+      if (f.count > 1) out << " (" << f.count << " times)";
+      out << '\n';
+    }
+    for (const auto& [name, error] : harnessErrors_) out << "  " << name << ": " << error << '\n';
   }
+  // A case that failed in any run has no figure: its median would count the
+  // run that did nothing, or a run found after its failure.
+  std::erase_if(results_, [&](const Result& r) {
+    const std::string name = registeredName(r.caseName, r.raw);
+    return std::any_of(failures.begin(), failures.end(), [&](const CaseFailure& f) { return f.name == name; });
+  });
   if (results_.empty()) {
     out.flush();
     return;

@@ -16,7 +16,7 @@
 // (a repetition among them, whose line Google Benchmark's table leaves out
 // behind the median) is shown with its error when it fails and listed by
 // name with its error at the end; the program's exit status says so
-// (failed()), once every other case ran.
+// (anyFailed()), once every other case ran.
 //
 // Thread-safety: Google Benchmark calls a reporter from its main thread only.
 #pragma once
@@ -38,7 +38,7 @@ class PairReport : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override;
   void Finalize() override;
   // True when a case failed in any of its runs.
-  bool failed() const { return !failures_.empty(); }
+  bool anyFailed() const;
 
  private:
   struct Result {
@@ -60,8 +60,9 @@ class PairReport : public benchmark::ConsoleReporter {
   std::string eitherGoal(const Result& r, double speedUp, const Goal& goal) const;
 
   std::vector<Result> results_;
-  // Each failed run: the case's full name and its error.
-  std::vector<std::pair<std::string, std::string>> failures_;
+  // Each run Google Benchmark itself reported erred: its full name and
+  // error (the failures of the cases are failCase's: BenchCase.h).
+  std::vector<std::pair<std::string, std::string>> harnessErrors_;
   std::string loadAtStart_;
 };
 
