@@ -85,6 +85,9 @@ bool readSetting(const std::string& file, const char* name, std::string& value) 
   // write: read as it is).
   int rc = openToInspect(file, &db);
   if (rc == SQLITE_READONLY && db == nullptr) rc = openAsItIs(file, &db);
+  // Another process's connection that closes the file's last one holds it
+  // for a moment: the read waits for it as every connection does.
+  if (rc == SQLITE_OK) detail::waitWhenBusy(db, kDefaultBusyTimeoutMs);
   if (rc == SQLITE_OK) {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT value FROM HostSettings WHERE name = ?1", -1, &st, nullptr) == SQLITE_OK) {
@@ -156,7 +159,7 @@ int openDatabase(const std::string& path, std::string* error, RequestAccess use)
   const std::string mainUnwritable = unwritableWhy(path);
   const std::string platformUnwritable = unwritableWhy(path + ".platform");
   if (use == RequestAccess::Reads && !(mainUnwritable.empty() && platformUnwritable.empty())) {
-    if (const int code = checkSchemaToRead(path, error); code != kOk) return code;
+    if (const int code = checkSchemaToRead(path, busyMs, error); code != kOk) return code;
     detail::setProcessDatabase(path, busyMs, mainUnwritable, platformUnwritable);
     return kOk;
   }

@@ -194,7 +194,7 @@ int bringSchemaForward(const std::string& path, int busyMs, std::string* error) 
   return kOk;
 }
 
-int checkSchemaToRead(const std::string& path, std::string* error) {
+int checkSchemaToRead(const std::string& path, int busyMs, std::string* error) {
   auto fail = [&](int code, const std::string& text) {
     mm::log::write(mm::log::Level::Error, kTag, text);
     if (error) *error = text;
@@ -216,6 +216,7 @@ int checkSchemaToRead(const std::string& path, std::string* error) {
     if (rc == SQLITE_READONLY && f.db == nullptr) rc = openAsItIs(file, &f.db);
     if (rc != SQLITE_OK)
       return fail(detail::mapCode(rc), "cannot open " + file + ": " + (f.db ? sqlite3_errmsg(f.db) : sqlite3_errstr(rc)));
+    detail::waitWhenBusy(f.db, busyMs);
     const FileSchema found = readFileSchema(f.db, kind);
     if (found.kind == FileSchema::Kind::Empty) return fail(kErrSchema, file + " is a database without tables" + kLeftAsItIs);
     if (found.kind != FileSchema::Kind::Ours) return fail(kErrSchema, file + " " + found.why + kLeftAsItIs);

@@ -88,12 +88,13 @@ int bringSchemaForward(const std::string& path, int busyMs, std::string* error);
 
 // Checks, for a process that only reads, the database PATH of which a file
 // (or their folder) the process may not write (unwritableWhy), without
-// writing anything into either file or beside it: 0 when both are ours at
+// writing anything into either file or beside it, waiting up to BUSYMS for
+// a lock another process holds: 0 when both are ours at
 // today's version; else an error code with its text in *error (when given)
 // and one error line, as bringSchemaForward refuses them: kErrSchema for a
 // file newer, not ours or empty; kErrReadOnly, naming the file the process
 // may not write, for one of an earlier version, which only a process that
 // may write both brings forward.
-int checkSchemaToRead(const std::string& path, std::string* error);
+int checkSchemaToRead(const std::string& path, int busyMs, std::string* error);
 
 }  // namespace mm::db
