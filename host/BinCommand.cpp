@@ -36,7 +36,7 @@ int runBin(const Options& options, std::ostream& out, std::ostream& err) {
   info.includeProperties = options.includeProperties;
 
   std::string error;
-  if (!session.open(options.db, options.userId, &error)) {
+  if (!session.open(options.db, options.userId, entry.access, &error)) {
     err << "mmhost: cannot open the database: " << error << "\n";
     return kExitFailed;
   }

@@ -12,8 +12,8 @@ RequestSession::~RequestSession() {
   if (opened_) mm::db::closeDatabase();
 }
 
-bool RequestSession::open(const std::string& db, int userId, std::string* error) {
-  if (mm::db::openDatabase(db, error) != 0) return false;
+bool RequestSession::open(const std::string& db, int userId, mm::db::RequestAccess access, std::string* error) {
+  if (mm::db::openDatabase(db, error, access) != 0) return false;
   opened_ = true;
   info_->connection = recording_.socket;
   info_->userId = userId;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/db/RequestAccess.h"
 #include "platform/net/MessageInfo.h"
 #include "platform/net/RecordingConnection.h"
 
@@ -25,12 +26,14 @@ class RequestSession {
   // The context to fill before open: its request is cleared.
   MessageInfo& info() { return *info_; }
 
-  // Opens DB as the process database and fills the fixed part of the
-  // context: USERID (trusted as given), that user's name from the rights
-  // tables when the user is known there (none when not), and the recording
-  // connection.  False, with the reason in *ERROR, when the database cannot
-  // be opened or the user's name cannot be read.
-  bool open(const std::string& db, int userId, std::string* error);
+  // Opens DB as the process database for a request that does what ACCESS
+  // says (its handler's registration: a reading request is served from a
+  // database the process may not write, read as it is) and fills the fixed
+  // part of the context: USERID (trusted as given), that user's name from
+  // the rights tables when the user is known there (none when not), and the
+  // recording connection.  False, with the reason in *ERROR, when the
+  // database cannot be opened or the user's name cannot be read.
+  bool open(const std::string& db, int userId, mm::db::RequestAccess access, std::string* error);
 
   // The reply frames sent on the request's connection so far.
   const mm::net::RecordingConnection& recorder() const { return *recording_.recorder; }

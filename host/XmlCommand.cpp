@@ -11,6 +11,7 @@
 
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/EvMediaMgr_hostcalls_table.h"
+#include "gui_server/frame/EvMediaMgr_xmldispatch_table.h"
 #include "gui_server/frame/EvMediaMgr_xmlfailure.h"
 #include "host/Commands.h"
 #include "host/NumberText.h"
@@ -73,8 +74,16 @@ int runXml(const Options& options, std::ostream& out, std::ostream& err) {
   RequestSession session;
   session.info().header.sequenceNumber = options.sequenceNumber;
   session.info().browserSessionId = options.browserSessionId;
+  // A request type code the dispatcher does not know is taken as writing:
+  // it is answered only where the database may be written.
+  mm::db::RequestAccess access = entry.access;
+  if (byCode) {
+    mm::xmldispatch::Entry dispatched;
+    access = mm::xmldispatch::processTable().find(typeCode, &dispatched) ? dispatched.access
+                                                                        : mm::db::RequestAccess::Writes;
+  }
   std::string error;
-  if (!session.open(options.db, options.userId, &error)) {
+  if (!session.open(options.db, options.userId, access, &error)) {
     err << "mmhost: cannot open the database: " << error << "\n";
     return kExitFailed;
   }

@@ -48,11 +48,15 @@ const char* const kFillDrives =
 
 // kRightsUsers enabled users; user kRightsUser may manage media agent
 // kRightsMediaAgent; every other user holds a right on some other agent.
+// Each of those media agents is a client of this central server: the rights
+// layer answers no for an entity it does not keep.
 const char* const kFillRights =
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
     "INSERT INTO SecUsers (UserId, UserName, Enabled) SELECT i, printf('user%d', i), 1 FROM n;"
     "INSERT INTO SecEntityRights (PrincipalType, PrincipalId, RightId, EntityCode, EntityId, DomainId) "
-    "SELECT 1, UserId, 10, 2048, 1000 + UserId, 2 FROM SecUsers;";
+    "SELECT 1, UserId, 10, 2048, 1000 + UserId, 2 FROM SecUsers;"
+    "INSERT INTO APP_Client (id, name, displayName) "
+    "SELECT 1000 + UserId, printf('ma%d', 1000 + UserId), printf('Media agent %d', 1000 + UserId) FROM SecUsers;";
 
 // kConfigRows configuration rows, for the memory of a long walk.
 const char* const kFillConfigs =

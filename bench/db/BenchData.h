@@ -15,6 +15,7 @@
 #include <string>
 
 #include "Db/Tbl/MMMedia.h"
+#include "support/BenchCase.h"
 #include "support/BenchDb.h"
 #include "support/RawRows.h"
 
@@ -55,9 +56,9 @@ void timeReads(benchmark::State& state, int64_t rows, Read read, const std::stri
                const RawConnection* raw = nullptr) {
   const BenchDb& db = benchData();
   if (!db.error().empty() || read() != rows) {
-    state.SkipWithError(!db.error().empty() ? db.error().c_str()
-                        : raw != nullptr    ? (failure + ": " + raw->error()).c_str()
-                                            : failure.c_str());
+    failBeforeLoop(state, !db.error().empty() ? db.error()
+                          : raw != nullptr    ? failure + ": " + raw->error()
+                                              : failure);
     return;
   }
   for (auto _ : state) benchmark::DoNotOptimize(read());

@@ -46,7 +46,7 @@ template <typename Write>
 void timeWrites(benchmark::State& state, Write write, RawConnection& cleaner) {
   const int64_t worker = state.thread_index();
   if (!benchData().error().empty() || !write(worker, -1)) {
-    state.SkipWithError(!benchData().error().empty() ? benchData().error().c_str() : "the first transaction failed");
+    failBeforeLoop(state, !benchData().error().empty() ? benchData().error() : "the first transaction failed");
     return;
   }
   int64_t n = 0;
@@ -68,7 +68,7 @@ void FairWritersRaw(benchmark::State& state) {
   RawConnection raw(benchData().path());
   sqlite3_stmt* st = raw.prepare(kInsert);
   if (st == nullptr) {
-    state.SkipWithError(("the raw insert failed: " + raw.error()).c_str());
+    failBeforeLoop(state, "the raw insert failed: " + raw.error());
     return;
   }
   timeWrites(state, [&](int64_t worker, int64_t n) { return writeRaw(raw, st, worker, n); }, raw);

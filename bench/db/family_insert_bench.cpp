@@ -55,18 +55,22 @@ void FamilyInsert(benchmark::State& state) {
   const BenchDb& db = benchData();
   RawConnection cleaner(db.path());
   if (!db.error().empty() || !cleaner.error().empty()) {
-    state.SkipWithError(db.error().empty() ? cleaner.error().c_str() : db.error().c_str());
+    failBeforeLoop(state, db.error().empty() ? cleaner.error() : db.error());
     return;
   }
+  // A failure lets the loop run out empty and fails the case after it.
+  std::string failed;
   for (auto _ : state) {
+    if (!failed.empty()) continue;
     if (int code = insertThroughFamily(); code != 0) {
-      state.SkipWithError(("rowInsert failed with code " + std::to_string(code)).c_str());
-      break;
+      failed = "rowInsert failed with code " + std::to_string(code);
+      continue;
     }
     state.PauseTiming();
     cleaner.exec(removeInserted());
     state.ResumeTiming();
   }
+  if (!failed.empty()) failCase(state, failed);
   state.SetItemsProcessed(state.iterations() * kInsertRows);
 }
 
@@ -75,18 +79,21 @@ void FamilyInsertRaw(benchmark::State& state) {
   RawConnection raw(db.path());
   const std::string sql = insertSql(MMMedia::family());
   if (!db.error().empty() || !raw.error().empty()) {
-    state.SkipWithError(db.error().empty() ? raw.error().c_str() : db.error().c_str());
+    failBeforeLoop(state, db.error().empty() ? raw.error() : db.error());
     return;
   }
+  std::string failed;
   for (auto _ : state) {
+    if (!failed.empty()) continue;
     if (!insertRaw(raw, sql)) {
-      state.SkipWithError(("the raw insert failed: " + raw.error()).c_str());
-      break;
+      failed = "the raw insert failed: " + raw.error();
+      continue;
     }
     state.PauseTiming();
     raw.exec(removeInserted());
     state.ResumeTiming();
   }
+  if (!failed.empty()) failCase(state, failed);
   state.SetItemsProcessed(state.iterations() * kInsertRows);
 }
 

@@ -46,7 +46,7 @@ void KeyedRead(benchmark::State& state) {
   const BenchDb& db = benchData();
   MMMedia lookup(nullptr);
   if (!db.error().empty() || readThroughFamily(lookup) != kExpectedSum) {
-    state.SkipWithError(db.error().empty() ? "the keyed reads failed" : db.error().c_str());
+    failBeforeLoop(state, db.error().empty() ? "the keyed reads failed" : db.error());
     return;
   }
   for (auto _ : state) benchmark::DoNotOptimize(readThroughFamily(lookup));
@@ -61,7 +61,7 @@ void KeyedReadRaw(benchmark::State& state) {
   sqlite3_stmt* st = raw.prepare(sql);
   MMMedia_t row;
   if (!db.error().empty() || st == nullptr || readRaw(st, row) != kExpectedSum) {
-    state.SkipWithError(db.error().empty() ? ("the raw reads failed: " + raw.error()).c_str() : db.error().c_str());
+    failBeforeLoop(state, db.error().empty() ? "the raw reads failed: " + raw.error() : db.error());
     sqlite3_finalize(st);
     return;
   }

@@ -41,7 +41,7 @@ void ReadMemory(benchmark::State& state, int64_t rows) {
   const BenchDb& db = benchData();
   double growth = 0;
   if (!db.error().empty() || walk<Family>(growth) != rows) {
-    state.SkipWithError(db.error().empty() ? "the walk failed" : db.error().c_str());
+    failBeforeLoop(state, db.error().empty() ? "the walk failed" : db.error());
     return;
   }
   growth = 0;

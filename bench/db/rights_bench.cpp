@@ -1,7 +1,9 @@
 // 1,000 rights questions, each as a handler asks one: a check built on the
 // request (EvSecurityCheck, with its read session) and one question, "may
 // this user manage this media agent?", against the same question's SQL on
-// one plain prepared statement, rebound per question.
+// plain prepared statements, rebound per question: the media agent's row (the
+// rights layer answers no for an entity this central server does not keep),
+// then the right.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -38,9 +40,20 @@ int askThroughChecks() {
   return yes;
 }
 
-int askRaw(sqlite3_stmt* st) {
+// The media agent's row, as the rights layer looks for it.
+const char* const kRawMediaAgent =
+    "SELECT 1 FROM APP_Client WHERE id = ?1 UNION ALL SELECT 1 FROM MMHost WHERE ClientId = ?1 LIMIT 1";
+
+int askRaw(sqlite3_stmt* agent, sqlite3_stmt* st) {
   int yes = 0;
   for (int n = 0; n < kQuestions; ++n) {
+    sqlite3_bind_int(agent, 1, kRightsMediaAgent);
+    const int kept = sqlite3_step(agent);
+    sqlite3_reset(agent);
+    if (kept != SQLITE_ROW) {
+      if (kept != SQLITE_DONE) return -1;
+      continue;
+    }
     const int values[] = {10, 0x800, 2, kRightsMediaAgent, kRightsUser, 1};
     for (int k = 0; k < 6; ++k) sqlite3_bind_int(st, k + 1, values[k]);
     int rc = sqlite3_step(st);
@@ -54,7 +67,7 @@ int askRaw(sqlite3_stmt* st) {
 void RightsQuestions(benchmark::State& state) {
   const BenchDb& db = benchData();
   if (!db.error().empty() || askThroughChecks() != kQuestions) {
-    state.SkipWithError(db.error().empty() ? "the rights questions failed" : db.error().c_str());
+    failBeforeLoop(state, db.error().empty() ? "the rights questions failed" : db.error());
     return;
   }
   for (auto _ : state) benchmark::DoNotOptimize(askThroughChecks());
@@ -64,13 +77,16 @@ void RightsQuestions(benchmark::State& state) {
 void RightsQuestionsRaw(benchmark::State& state) {
   const BenchDb& db = benchData();
   RawConnection raw(db.path());
+  sqlite3_stmt* agent = raw.prepare(kRawMediaAgent);
   sqlite3_stmt* st = raw.prepare(kRawQuestion);
-  if (!db.error().empty() || st == nullptr || askRaw(st) != kQuestions) {
-    state.SkipWithError(db.error().empty() ? ("the raw questions failed: " + raw.error()).c_str() : db.error().c_str());
+  if (!db.error().empty() || agent == nullptr || st == nullptr || askRaw(agent, st) != kQuestions) {
+    failBeforeLoop(state, db.error().empty() ? "the raw questions failed: " + raw.error() : db.error());
+    sqlite3_finalize(agent);
     sqlite3_finalize(st);
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(askRaw(st));
+  for (auto _ : state) benchmark::DoNotOptimize(askRaw(agent, st));
+  sqlite3_finalize(agent);
   sqlite3_finalize(st);
   state.SetItemsProcessed(state.iterations() * kQuestions);
 }

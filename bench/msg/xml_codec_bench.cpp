@@ -213,7 +213,7 @@ bool rawReadRecord(const std::string& text, Record& r) {
 bool sameDocument(benchmark::State& state, const VLMessageBase& message, const std::string& rawText) {
   std::string text;
   if (message.serialize(text) != 0 || text != rawText) {
-    state.SkipWithError(("the codec and pugixml write different documents: " + text + " / " + rawText).c_str());
+    failBeforeLoop(state, "the codec and pugixml write different documents: " + text + " / " + rawText);
     return false;
   }
   return true;

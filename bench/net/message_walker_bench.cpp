@@ -38,7 +38,7 @@ MessageInfo* request(benchmark::State& state) {
     if (!fits) built.reset();
     return built;
   }();
-  if (info == nullptr) state.SkipWithError("the request does not fit its body");
+  if (info == nullptr) failBeforeLoop(state, "the request does not fit its body");
   return info.get();
 }
 
@@ -76,7 +76,7 @@ void WalkRequest(benchmark::State& state) {
   if (info == nullptr) return;
   static char buffer[kCopySize];
   if (walk(*info, buffer) != walkRaw(*info, buffer)) {
-    state.SkipWithError("the walker and the plain loop see different elements");
+    failBeforeLoop(state, "the walker and the plain loop see different elements");
     return;
   }
   for (auto _ : state) benchmark::DoNotOptimize(walk(*info, buffer));

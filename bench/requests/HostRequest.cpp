@@ -6,6 +6,7 @@
 #include "platform/net/RecordingConnection.h"
 #include "platform/net/ReplyConnection.h"
 #include "requests/RequestData.h"
+#include "support/BenchCase.h"
 #include "support/StatementReplay.h"
 
 namespace mm::bench {
@@ -113,37 +114,37 @@ void timeRequest(benchmark::State& state, HostRequest& request, const CheckFn& c
   std::string failure = !db.error().empty() ? db.error() : !request.check(replies, answer) ? request.error() : "";
   if (failure.empty() && check) failure = check(replies, answer);
   if (!failure.empty()) {
-    state.SkipWithError(failure.c_str());
+    failBeforeLoop(state, failure);
     return;
   }
+  // A failure inside the loop leaves the loop to run out empty and fails the
+  // case after it (BenchCase.h).
+  std::string failed;
   for (auto _ : state) {
-    if (!request.serve()) {
-      state.SkipWithError("a request failed");
-      break;
-    }
+    if (failed.empty() && !request.serve()) failed = "a request failed";
   }
-  if (!request.answered()) state.SkipWithError("a request was not answered as the checked one");
+  if (failed.empty() && !request.answered()) failed = "a request was not answered as the checked one";
+  if (!failed.empty()) failCase(state, failed);
   state.SetItemsProcessed(state.iterations());
 }
 
 void timeRawRequest(benchmark::State& state, HostRequest& request) {
   const BenchDb& db = requestData();
   if (!db.error().empty() || !request.serve()) {
-    state.SkipWithError(!db.error().empty() ? db.error().c_str() : "the request failed");
+    failBeforeLoop(state, !db.error().empty() ? db.error() : "the request failed");
     return;
   }
   const Recording recording = record([&] { request.serve(); });
   StatementReplay raw(recording);
   if (recording.statements.empty() || !raw.sameRowsAs(recording)) {
-    state.SkipWithError(recording.statements.empty() ? "the request ran no statement" : raw.error().c_str());
+    failBeforeLoop(state, recording.statements.empty() ? "the request ran no statement" : raw.error());
     return;
   }
+  bool failed = false;
   for (auto _ : state) {
-    if (raw.run() < 0) {
-      state.SkipWithError(raw.error().c_str());
-      break;
-    }
+    if (!failed && raw.run() < 0) failed = true;
   }
+  if (failed) failCase(state, raw.error());
   benchmark::DoNotOptimize(raw.checksum());
   state.SetItemsProcessed(state.iterations());
 }

@@ -90,7 +90,7 @@ void measure(benchmark::State& state, MakeSmall small, MakeLarge large, long lon
              const std::function<bool(bool)>& grow) {
   const FreshServe few = onFreshThread(small);
   if (!grow(true)) {
-    state.SkipWithError("the extra rows cannot be written");
+    failBeforeLoop(state, "the extra rows cannot be written");
     return;
   }
   const FreshServe many = onFreshThread(large);
@@ -100,7 +100,7 @@ void measure(benchmark::State& state, MakeSmall small, MakeLarge large, long lon
   const bool checked = request.check(replies, answer);
   if (!few.ok || !many.ok || !checked) {
     grow(false);
-    state.SkipWithError("a request failed");
+    failBeforeLoop(state, "a request failed");
     return;
   }
   request.serve();
@@ -126,7 +126,7 @@ void measure(benchmark::State& state, MakeSmall small, MakeLarge large, long lon
 
 void MediaListMemory(benchmark::State& state) {
   if (!requestData().error().empty()) {
-    state.SkipWithError(requestData().error().c_str());
+    failBeforeLoop(state, requestData().error());
     return;
   }
   const long long rows = countOf("SELECT COUNT(*) FROM MMMedia WHERE LibraryId = " + std::to_string(kLibrary)) -
@@ -140,7 +140,7 @@ void MediaListMemory(benchmark::State& state) {
 void ParametersMemory(benchmark::State& state) {
   const BenchDb& db = requestData();
   if (!db.error().empty()) {
-    state.SkipWithError(db.error().c_str());
+    failBeforeLoop(state, db.error());
     return;
   }
   // The extra parameters are shown, without catalogue texts or a fallback name.

@@ -23,6 +23,11 @@
 // difference between two runs of N1 and N2 iterations over N2 - N1 is the
 // cost of one iteration, its set-up taken out.
 //
+// With MM_BENCH_FAIL_ONCE=NAME the case (or raw counterpart) registered as
+// NAME fails once, at its set-up in its second call (its second run when one
+// thread runs it), as a case failing under load would: the report names it
+// with its error and the other cases run on.
+//
 // Thread-safety: register during static initialization or before the
 // benchmarks run; goals are read by the report afterwards.
 #pragma once
@@ -31,6 +36,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace mm::bench {
 
@@ -77,5 +83,36 @@ class CaseRegistration {
 
 // Registers FN as the case NAME and RAW (when given) as NAME + "/raw".
 CaseRegistration registerCase(const std::string& name, CaseFn fn, CaseFn raw = nullptr);
+
+// The counter that marks a failed run (failCase).
+inline constexpr const char* kFailedCounter = "failed";
+
+// Marks the run of STATE failed with WHY, once its loop ran to its end: the
+// counter kFailedCounter set and WHY as the run's label, and the failure
+// kept for the report (caseFailures), which names the case and leaves it
+// out of its figures: also a run Google Benchmark does not report (one of
+// the runs that find a case's iteration count) is named.  Google Benchmark's
+// own error (SkipWithError) is not used: 1.7.1 checks that every repetition
+// of a case ran as many iterations as the first before it looks at an error
+// and ends the whole program when one did not, and it crashes computing the
+// statistics of repetitions one of which erred.  A failure inside the loop
+// lets the loop run out empty (every repetition counts the same
+// iterations, and a thread that left early would keep the others waiting at
+// the loop's end), then calls this.
+void failCase(benchmark::State& state, const std::string& why);
+// Fails a case whose set-up failed: its loop run empty first, then
+// failCase.  REQUIRES: STATE's loop has not started.
+void failBeforeLoop(benchmark::State& state, const std::string& why);
+
+// A case that failed: its registered name, the threads of the failed run,
+// the error, and in how many of its threads' runs it failed so.
+struct CaseFailure {
+  std::string name;
+  int threads = 1;
+  std::string why;
+  int count = 0;
+};
+// Every failure of the program so far, in the order they first came.
+std::vector<CaseFailure> caseFailures();
 
 }  // namespace mm::bench

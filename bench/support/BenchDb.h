@@ -19,7 +19,7 @@ class BenchDb {
   BenchDb& operator=(const BenchDb&) = delete;
 
   // Empty while the database is sound; else what failed (a case reports it
-  // with state.SkipWithError).
+  // with failBeforeLoop, BenchCase.h).
   const std::string& error() const { return error_; }
   void setError(const std::string& error) { error_ = error; }
   const std::string& path() const { return path_; }

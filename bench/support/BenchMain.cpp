@@ -1,5 +1,6 @@
 // The main of every bench program: Google Benchmark's command line, with
-// PairReport as the display.
+// PairReport as the display.  Exit status 1 when a case failed in any run
+// (named in the report), once every case ran.
 #include <benchmark/benchmark.h>
 
 #include "support/PairReport.h"
@@ -10,5 +11,5 @@ int main(int argc, char** argv) {
   mm::bench::PairReport report;
   benchmark::RunSpecifiedBenchmarks(&report);
   benchmark::Shutdown();
-  return 0;
+  return report.anyFailed() ? 1 : 0;
 }

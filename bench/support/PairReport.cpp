@@ -14,13 +14,32 @@ namespace {
 
 // Google Benchmark 1.8 replaced the error flag of a run by a skip state.
 template <typename R>
-bool failed(const R& run) {
+bool erred(const R& run) {
   if constexpr (requires { run.error_occurred; }) {
     return run.error_occurred;
   } else {
     return run.skipped != decltype(run.skipped){};
   }
 }
+
+template <typename R>
+std::string errorOf(const R& run) {
+  if constexpr (requires { run.error_message; }) {
+    return run.error_message;
+  } else {
+    return run.skip_message;
+  }
+}
+
+// A run that failed: marked by failCase (BenchCase.h), or erred in Google
+// Benchmark's own way (a failure of the harness itself).
+bool failed(const benchmark::BenchmarkReporter::Run& run) {
+  const auto mark = run.counters.find(kFailedCounter);
+  return erred(run) || (mark != run.counters.end() && mark->second.value > 0);
+}
+
+// The registered name of RESULT's case (with "/raw" for a raw counterpart).
+std::string registeredName(const std::string& caseName, bool raw) { return raw ? caseName + kRawSuffix : caseName; }
 
 double secondsPerUnit(benchmark::TimeUnit unit) {
   switch (unit) {
@@ -71,16 +90,22 @@ PairReport::PairReport() : loadAtStart_(loadAverage()) {}
 void PairReport::ReportRuns(const std::vector<Run>& runs) {
   // Repeated runs are shown and paired by their median alone, which Google
   // Benchmark reports after the repetitions.
+  // A failed run is shown whatever it is, and kept for the list of failures.
   std::vector<Run> shown;
   for (const Run& run : runs) {
     const bool repeated = run.run_type == Run::RT_Iteration && run.repetitions > 1;
     const bool otherAggregate = run.run_type == Run::RT_Aggregate && run.aggregate_name != "median";
-    if (!repeated && !otherAggregate) shown.push_back(run);
+    const bool failedRun = run.run_type == Run::RT_Iteration && failed(run);
+    // Google Benchmark's own errors; those of failCase are kept there.
+    if (failedRun && erred(run)) harnessErrors_.emplace_back(run.benchmark_name(), errorOf(run));
+    if (failedRun || (!repeated && !otherAggregate)) shown.push_back(run);
   }
   if (shown.empty()) return;
   ConsoleReporter::ReportRuns(shown);
   for (const Run& run : shown) keep(run);
 }
+
+bool PairReport::anyFailed() const { return !harnessErrors_.empty() || !caseFailures().empty(); }
 
 void PairReport::keep(const Run& run) {
   if (failed(run) || run.iterations <= 0) return;
@@ -170,7 +195,29 @@ std::string PairReport::eitherGoal(const Result& r, double speedUp, const Goal& 
 
 void PairReport::Finalize() {
   ConsoleReporter::Finalize();
-  if (results_.empty()) return;
+  std::ostream& out = GetOutputStream();
+  const std::vector<CaseFailure> failures = caseFailures();
+  if (!failures.empty() || !harnessErrors_.empty()) {
+    out << "\nFailed cases (no figure below; every other case ran):\n";
+    for (const CaseFailure& f : failures) {
+      out << "  " << f.name;
+      if (f.threads > 1) out << " (" << f.threads << " threads)";
+      out << ": " << f.why;
+      if (f.count > 1) out << " (" << f.count << " times)";
+      out << '\n';
+    }
+    for (const auto& [name, error] : harnessErrors_) out << "  " << name << ": " << error << '\n';
+  }
+  // A case that failed in any run has no figure: its median would count the
+  // run that did nothing, or a run found after its failure.
+  std::erase_if(results_, [&](const Result& r) {
+    const std::string name = registeredName(r.caseName, r.raw);
+    return std::any_of(failures.begin(), failures.end(), [&](const CaseFailure& f) { return f.name == name; });
+  });
+  if (results_.empty()) {
+    out.flush();
+    return;
+  }
   // Interleaved repetitions arrive in random order; the summary keeps each
   // case beside its raw counterpart, thread counts ascending.
   std::stable_sort(results_.begin(), results_.end(), [](const Result& a, const Result& b) {
@@ -178,7 +225,6 @@ void PairReport::Finalize() {
   });
   size_t width = 0;
   for (const Result& r : results_) width = r.shown.size() > width ? r.shown.size() : width;
-  std::ostream& out = GetOutputStream();
   out << "\nSummary: real time per iteration; ratios measured in this run; load average " << loadAtStart_
       << " at the start, " << loadAverage() << " at the end\n";
   for (const Result& r : results_) {

@@ -12,7 +12,11 @@
 // each beside the case's goal, met or missed; and the machine's load average
 // (/proc/loadavg) when the program started and when it ended, since on a
 // shared machine the figures mean little without it.  Goals never change
-// the exit status: the report only reports.
+// the exit status: the report only reports.  A case that failed in any run
+// (a repetition among them, whose line Google Benchmark's table leaves out
+// behind the median) is shown with its error when it fails and listed by
+// name with its error at the end; the program's exit status says so
+// (anyFailed()), once every other case ran.
 //
 // Thread-safety: Google Benchmark calls a reporter from its main thread only.
 #pragma once
@@ -21,6 +25,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mm::bench {
@@ -32,6 +37,8 @@ class PairReport : public benchmark::ConsoleReporter {
   PairReport();
   void ReportRuns(const std::vector<Run>& runs) override;
   void Finalize() override;
+  // True when a case failed in any of its runs.
+  bool anyFailed() const;
 
  private:
   struct Result {
@@ -53,6 +60,9 @@ class PairReport : public benchmark::ConsoleReporter {
   std::string eitherGoal(const Result& r, double speedUp, const Goal& goal) const;
 
   std::vector<Result> results_;
+  // Each run Google Benchmark itself reported erred: its full name and
+  // error (the failures of the cases are failCase's: BenchCase.h).
+  std::vector<std::pair<std::string, std::string>> harnessErrors_;
   std::string loadAtStart_;
 };
 

@@ -55,6 +55,9 @@ int traceConnection(sqlite3* db, const char**, const sqlite3_api_routines*) {
   return SQLITE_OK;
 }
 
+// The lock wait of every connection of a replay.
+constexpr int kBusyTimeoutMs = 5000;
+
 // host_setting(name) of the replay's connections: the settings the library's
 // connections answer from, read once from the platform file beside the main
 // file (HostSettings) when the replay is made.
@@ -69,23 +72,35 @@ void hostSetting(sqlite3_context* context, int, sqlite3_value** argv) {
   sqlite3_result_text(context, it->second.data(), static_cast<int>(it->second.size()), SQLITE_STATIC);
 }
 
-std::map<std::string, std::string> readHostSettings(const std::string& platformFile) {
-  std::map<std::string, std::string> settings;
+// The host settings of PLATFORMFILE into SETTINGS; false with ERROR when
+// they cannot be read.  The read waits for a lock as the replay's other
+// connections do: a connection that closes another's last one checkpoints the
+// log under an exclusive lock, and replays made by several threads at once
+// meet it.  A read that failed is no empty list of settings: the replay's
+// statements would then run without the administrator the request had, and
+// answer other rows.
+bool readHostSettings(const std::string& platformFile, std::map<std::string, std::string>& settings,
+                      std::string& error) {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(platformFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name, value FROM HostSettings", -1, &st, nullptr) == SQLITE_OK) {
-      while (sqlite3_step(st) == SQLITE_ROW) {
-        const unsigned char* name = sqlite3_column_text(st, 0);
-        const unsigned char* value = sqlite3_column_text(st, 1);
-        if (name != nullptr && value != nullptr)
-          settings[reinterpret_cast<const char*>(name)] = reinterpret_cast<const char*>(value);
-      }
-    }
-    sqlite3_finalize(st);
+  int rc = sqlite3_open_v2(platformFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    rc = sqlite3_prepare_v2(db, "SELECT name, value FROM HostSettings", -1, &st, nullptr);
   }
+  if (rc == SQLITE_OK) {
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      const unsigned char* name = sqlite3_column_text(st, 0);
+      const unsigned char* value = sqlite3_column_text(st, 1);
+      if (name != nullptr && value != nullptr)
+        settings[reinterpret_cast<const char*>(name)] = reinterpret_cast<const char*>(value);
+    }
+  }
+  if (rc != SQLITE_DONE)
+    error = "cannot read the host settings of " + platformFile + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+  sqlite3_finalize(st);
   sqlite3_close_v2(db);
-  return settings;
+  return rc == SQLITE_DONE;
 }
 
 // As the library registers it: constant within one run of a statement.
@@ -99,8 +114,17 @@ bool endsWith(const std::string& s, const std::string& suffix) {
 
 std::string Recording::describe() const {
   std::string text;
-  for (const RecordedStatement& s : statements)
-    text += "[" + std::to_string(s.connection) + "] " + std::to_string(s.rows) + ": " + s.sql + "\n";
+  // Appended piece by piece: GCC 12 warns of an overlap that is none in
+  // "[" + std::to_string(...) in Release builds.
+  for (const RecordedStatement& s : statements) {
+    text += '[';
+    text += std::to_string(s.connection);
+    text += "] ";
+    text += std::to_string(s.rows);
+    text += ": ";
+    text += s.sql;
+    text += '\n';
+  }
   return text;
 }
 
@@ -121,16 +145,18 @@ Recording record(const std::function<void()>& work) {
 }
 
 StatementReplay::StatementReplay(const Recording& recording) {
+  bool settingsRead = false;
   for (const RecordedConnection& c : recording.connections) {
-    if (hostSettings_.empty() && !c.file.empty() && !endsWith(c.file, ".platform"))
-      hostSettings_ = readHostSettings(c.file + ".platform");
+    if (settingsRead || c.file.empty() || endsWith(c.file, ".platform")) continue;
+    settingsRead = true;
+    if (!readHostSettings(c.file + ".platform", hostSettings_, error_)) break;
   }
   for (const RecordedConnection& c : recording.connections) {
     sqlite3* db = nullptr;
     const int flags = (c.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(c.file.c_str(), &db, flags, nullptr) != SQLITE_OK && error_.empty())
       error_ = "cannot open " + c.file + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_create_function_v2(db, "host_setting", 1, kHostSettingFlags, &hostSettings_, &hostSetting, nullptr,
                                nullptr, nullptr);
     connections_.push_back(db);

@@ -21,7 +21,9 @@
 //
 // The SQL function host_setting(name), which the library's connections
 // have, answers on the replay's connections from the platform file's
-// HostSettings rows, read when the replay is made.
+// HostSettings rows, read when the replay is made; a read of them that
+// fails (after the lock wait every replay connection has) fails the replay
+// (error()), never leaves it without the settings.
 //
 // Transaction statements (BEGIN IMMEDIATE, SAVEPOINT, COMMIT, a read
 // session's BEGIN and ROLLBACK) are statements like the others, so the

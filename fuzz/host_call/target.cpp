@@ -312,7 +312,7 @@ extern "C" int mm_fuzz_host_call(const uint8_t* data, size_t size) {
   bool failed = false;
   {
     const mm::oracle::ChangeWatch watch(db.path());
-    if (!session.open(db.path(), user, &error)) fail("cannot open the database: " + error);
+    if (!session.open(db.path(), user, entry.access, &error)) fail("cannot open the database: " + error);
 
     EvMediaMgr mgr;
     long long result = 0;

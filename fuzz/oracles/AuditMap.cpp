@@ -744,8 +744,7 @@ const std::vector<CallRule>& callRules() {
          const int64_t action = argumentOf(call, "action").value_or(0);
          return {Unit{"action " + std::to_string(action), 0, 0, {std::to_string(action)}}};
        },
-       "a command the engine took is audited, on the unit it took",
-       {{{"onMsgExportViewControl"}, "the export view control's recall of a medium writes no record"}}},
+       "a command the engine took is audited, on the unit it took"},
       // A history command: the history row commanded (by its barcode), or
       // the action whose whole history was (by its id).
       {"RemoteService", "RunHistoryCommand",

@@ -119,7 +119,7 @@ extern "C" int mm_fuzz_xml_request(const uint8_t* data, size_t size) {
   const std::string request = text;
   {
     const mm::oracle::ChangeWatch watch(db.path());
-    if (!session.open(db.path(), user, &error)) fail("cannot open the database: " + error);
+    if (!session.open(db.path(), user, entry.access, &error)) fail("cannot open the database: " + error);
 
     EvMediaMgr mgr;
     mm::log::Capture log;

@@ -19,7 +19,9 @@
 // Ids: the copy, Domion, store, media agent, partition, access path, index
 // cache and data interface client ids and the disk performance value are
 // read as 32-bit numbers; a request holding one that does not fit is
-// refused before anything is read or changed, never cut.
+// refused before anything is read or changed, never cut.  A Domion (the
+// request's or its store's) other than this central server's is refused
+// next (0x23000731), whatever the operation.
 //
 // Transactions: the handler's writes are the request transaction's, kept
 // when the request answers success and undone when it answers a failure;
@@ -246,6 +248,17 @@ long EvMediaMgr::onMsgParallelDedupControl(MessageInfo* info, std::string& text)
     setError(reply, 0, responder.text(kMsgIncorrectParameter));
     answer(responder, reply, text);
     return 0;
+  }
+  // Every store kept here is this central server's: a request naming
+  // another domain (its own or its store's) is refused before anything is
+  // read or changed.
+  const VLMessageBase* store = request.findObject(8);
+  for (const int64_t domion : {request.getInt(2), store != nullptr ? store->getInt(10) : int64_t{0}}) {
+    if (const std::optional<std::string> refused = responder.foreignDomainRefusal(domion)) {
+      setError(reply, 0, *refused);
+      answer(responder, reply, text);
+      return 0;
+    }
   }
   const long long code = request.getInt(5);
   if (code != kLookup && !mayChangeCopy(*this, responder, request, reply)) {

@@ -5,7 +5,8 @@
 // change audited, then the store's engine asked to start or stop pruning.
 //
 // Order: the request's ids and values that do not fit 32 bits refused
-// (0x23000730, 0x23000744), rights, then the "Add Record" check of a reconstruction when
+// (0x23000730, 0x23000744), a Domion other than this central server's
+// refused (0x23000731), rights, then the "Add Record" check of a reconstruction when
 // pruning is being enabled, then the store's flags, the enable time and the
 // audit record, all in the request transaction, then the engine request,
 // whose call commits them.  A failure before the call undoes them all,
@@ -152,6 +153,9 @@ bool EvMediaMgr::onMsgSetDedupDatabasePropertiesReq(MessageInfo* info, std::stri
     responder.log().error("%s", notFitting.c_str());
     return refuse(notFitting);
   }
+  // Every store kept here is this central server's: a request naming
+  // another domain is refused before anything is read or changed.
+  if (const std::optional<std::string> refused = responder.foreignDomainRefusal(domionId)) return refuse(*refused);
   requestedFlags = flags;
   const std::string storeName = details != nullptr ? details->getText(kFieldStoreName) : "";
   const bool enable = (flags & kPruningEnabled) != 0;

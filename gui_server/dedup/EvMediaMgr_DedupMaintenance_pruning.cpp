@@ -2,7 +2,8 @@
 // on-demand pruning request (host call onMsgInitiatePruningReq).
 //
 // Validate-and-prune refuses, before anything is written, a store or
-// Domion id that does not fit 32 bits (0x23000730), and a user without
+// Domion id that does not fit 32 bits (0x23000730), a Domion other than
+// this central server's (0x23000731), and a user without
 // the right to manage the central server's storage in the store's own
 // Domion (read from the store's row, never from the request), then checks
 // the store and each partition and puts the store under maintenance with
@@ -29,6 +30,7 @@
 #include "platform/mmdb/IDXSIDBSubStoreDB.h"
 #include "platform/mmdb/EngineBase.h"
 #include "platform/msg/MessageClasses.h"
+#include "platform/security/SecurityMessages.h"
 
 namespace {
 
@@ -90,6 +92,10 @@ long EvMediaMgr::onMsgValidateAndPruneAgedData(std::string& text) {
     responder.log().error("Field %d [%lu] of the request does not fit an id", field, named);
     return failure(mm::request::kMsgIdDoesNotFit, mm::request::locText(mm::request::kMsgIdDoesNotFit, 0, named));
   }
+  // Every store kept here is this central server's: a request naming
+  // another domain is refused before anything is read or changed.
+  if (const std::optional<std::string> refused = responder.foreignDomainRefusal(*domionId))
+    return failure(mm::security::kMsgForeignDomain, *refused);
 
   DBtran tran(false);  // never started: each call below stands on its own
   MMDebug debug;

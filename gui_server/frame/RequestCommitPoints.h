@@ -28,6 +28,7 @@ inline constexpr std::array<ListedCommitPoint, 26> kCommitPoints{{
     {"drives/EvMediaMgr_DriveControl.cpp", "Request::keepDone"},
     {"libraries/EvMediaMgr_LibraryControl_properties.cpp", "Request::keepSettingsDone"},
     {"libraries/EvMediaMgr_ScheduledLibraryOps.cpp", "ScheduledOperations::operation"},
+    {"libraries/EvMediaMgr_LibraryResourceViews_control.cpp", "cancelExports"},
     {"libraries/EvMediaMgr_ShelfLibraries_control.cpp", "ShelfControl::run"},
     {"libraries/EvMediaMgr_ShelfLibraries_control.cpp", "ShelfControl::createMedia"},
     {"media/EvMediaMgr_MediaControl.cpp", "Request::runStoredTask"},

@@ -13,12 +13,19 @@
 #include "platform/msg/MessageNames.h"
 #include "platform/msg/VLMessageBase.h"
 #include "platform/msg/XmlListWriter.h"
+#include "platform/security/SecurityMessages.h"
+#include "platform/security/SecurityRights.h"
 
 namespace mm::request {
 
 Responder::Responder(EvMediaMgr& mgr, const char* tag) : mgr_(mgr), identity_(mgr.identity()), log_(tag) {}
 
 void Responder::markFailure() { mgr_.markAnsweredWithFailure(); }
+
+std::optional<std::string> Responder::foreignDomainRefusal(long long domainId) {
+  if (domainId >= 0 && mm::security::isLocalDomain(static_cast<unsigned long>(domainId))) return std::nullopt;
+  return loggedText(mm::security::kMsgForeignDomain, static_cast<long>(domainId));
+}
 
 std::string Responder::failureWording(const std::string& text) const {
   return mm::request::failureWording(text, identity_.locale);

@@ -31,6 +31,7 @@
 // Thread-safety: belongs to the thread serving the request.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "gui_server/frame/RequestIdentity.h"
@@ -74,6 +75,13 @@ class Responder {
   // An element of TYPE that the request does not use: one error line, and
   // the caller's walk goes on.
   void logUnprocessed(unsigned int type);
+  // The refusal of a request that names DOMAINID (as the request gave it,
+  // signed), when it is not this central server's domain (0 or the local
+  // Domion): the text of 0x23000731 naming it, logged.  Nothing when it is
+  // this server's.  Every request that names a domain asks it before it
+  // reads or changes anything for it: no entity of another domain is kept
+  // here, and no guard or call may take the request's domain for this one.
+  std::optional<std::string> foreignDomainRefusal(long long domainId);
 
   // The plain reply: SUCCESS and TEXT.  True when it was sent.
   bool answerPlain(bool success, const std::string& text);

@@ -2,6 +2,9 @@
 // to a disk library, delete one or uninstall a library of type 9, and
 // create a scratch pool with its barcode patterns.
 //
+// A removal's record and alert name the mount path or library removed,
+// and the library, by their stored names, never by the element's text.
+//
 // Mount paths are added and removed through the media manager
 // (platform/effects) and so are not run while the request's schedule is
 // open.  The scratch pool and the association of its barcode patterns are
@@ -79,16 +82,24 @@ Step Request::addMountPath() {
 }
 
 Step Request::removeMountPathOrLibrary() {
+  // The record and the alert name what is removed, and its library, by
+  // their stored names, read in the turn that decides on the removal (before
+  // the call that lets others in): the element's text is only what the
+  // request carried.
+  char library[kTextSize];
   if (libraryTypeIn({3}) && state_.given(kMountPath)) {
     const int mountPathId = state_.word(kMountPath);
-    const std::string name(state_.textAt(kMountPath, 4));
     if (Step step = admitOperation(Target::MountPath, mountPathId); step != Step::Next) return step;
+    std::string name;
+    if (const int code = EvExternal(0).getMountPathName(mountPathId, name); code != 0)
+      nameNotRead(code, "the name of mount path [" + std::to_string(mountPathId) + "]");
+    lookUpLibraryName(library);
     if (Step step = callsOutside("delete a mount path"); step != Step::Next) return step;
     KVMMmountPath mountPath(1);
     if (mountPath.delMountPath(mountPathId, false) != 0) return failPlatform(mountPath, true);
     state_.alertComment += text(kMsgMountPathDeleted, name);
     mm::request::AuditRecord(kEntityMountPath, mountPathId, kAuditMountPathDeleted, who().user)
-        .param(kParamLibraryName, libraryNameForRecord())
+        .param(kParamLibraryName, std::string(library))
         .param(kParamMountPathName, name)
         .write();
     return Step::Next;
@@ -96,13 +107,14 @@ Step Request::removeMountPathOrLibrary() {
   if (!libraryTypeIn({9})) return Step::Next;
   const int libraryId = state_.word(kLibraryElement);
   if (Step step = admitOperation(Target::Library, libraryId); step != Step::Next) return step;
+  EvMediaMgr::getLibraryName(static_cast<unsigned long>(static_cast<unsigned int>(libraryId)), library);
   if (Step step = callsOutside("uninstall the library"); step != Step::Next) return step;
   MMLibraryDB libraries(mmDebug_);
   if (libraries.uninstallLibrary(libraryId, nullptr) != 0) return failData(libraries);
   alertTellsOf(libraryId);
-  state_.alertComment += text(kMsgLibraryUninstalled, std::string(state_.textAt(kLibraryElement, 4)));
+  state_.alertComment += text(kMsgLibraryUninstalled, std::string(library));
   mm::request::AuditRecord(kEntityLibrary, libraryId, kAuditLibraryUninstalled, who().user)
-      .param(kParamLibraryName, libraryNameForRecord())
+      .param(kParamLibraryName, std::string(library))
       .write();
   EvExternal external(0);
   if (external.isAutoRefreshSet() != 0) {

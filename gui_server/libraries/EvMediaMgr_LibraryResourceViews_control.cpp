@@ -4,17 +4,28 @@
 // exports are cancelled in the library and the media's export marks reset.
 // Each recall is an outside call (media movement), which commits what the
 // request wrote before it: media recalled before a later one fails stay
-// recalled.  The cancelled exports and the media's reset marks are written
-// in the request transaction after the last recall: a failure of either
-// leaves neither.
+// recalled.  The media's reset marks are written in the request transaction
+// after the cancellation: a failure leaves them as they were.
+//
+// Records: each medium the engine recalled has a record of its own (the
+// engine's recall command 0x540000a4, the medium its entity, its barcode as
+// stored), and the cancellation one naming the media whose exports it
+// cancelled; each is written as soon as its call was answered and kept
+// with it at a named commit point right after the call (cancelExports,
+// through mm::movement::EngineCommandRecords, shared with the action and
+// history commands): a later failure or refusal leaves no command that ran
+// without its record.
 //
 // Right: administer every library of the local domain (canAdminLibrary with
 // library 0, through LibraryAccessScope::guardDomain), asked at the
-// operation before anything changes; no alert on a refusal.  Each entity
-// acted on is asked of that scope right before its call or write: each
-// medium before its recall and before its marks are reset, the library
-// controller before the cancellation.  Each recall and the cancellation
-// let other writers in, so the scope asks the right again after them.
+// operation before anything changes; no alert on a refusal.  A domain
+// element (4106) other than this central server's is refused at the
+// operation, before anything is asked or done.  Each entity acted on is
+// asked of that scope right before its call or write: each medium before
+// its recall and before its marks are reset, the library controller before
+// the cancellation.  Each recall and the cancellation let other writers in,
+// so the scope asks the right again after them.
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -24,6 +35,7 @@
 #include "gui_server/frame/LibraryAccessScope.h"
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestResponder.h"
+#include "gui_server/movement/EngineCommandRecords.h"
 #include "platform/mm/KVMMDBLibInfo.h"
 #include "platform/mmdb/MMDebug.h"
 #include "platform/mmdb/MMMediaDB.h"
@@ -44,13 +56,19 @@ constexpr unsigned long kCancelExports = 124;
 constexpr unsigned long kFailed = 0;
 constexpr unsigned long kSucceeded = 1;
 constexpr unsigned long kMsgNoExportRecord = 0x2300070a;  // the operation code
+constexpr unsigned long kMsgNotKept = 0x230001e3;         // the database failed
 
 // The record's fields that the request reads: the source element address,
 // the medium and the library controller (the first 20 bytes).
 constexpr size_t kRecordFieldsRead = 20;
 constexpr int kPinnedForRecall = 0x20000000;
-// Media movement's command bit that recalls a medium.
+// Media movement's command bit that recalls a medium, and the audit
+// operation of the command (the action command's recall).
 constexpr int kRecallCommand = 2;
+constexpr int kAuditRecall = 0x540000a4;
+// The record of the cancellation: the media whose exports it cancelled.
+constexpr int kAuditExportsCancelled = 0x540000b3;
+constexpr int kParamBarcodes = 0x55000005;
 
 // The operation of the request: recall each medium, then cancel the
 // exports; the failure text on failure (empty for a failed media lookup and
@@ -66,9 +84,12 @@ std::optional<std::string> cancelExports(mm::request::Responder& responder, Libr
     responder.log().error("%s", refused.text().c_str());
     return refused.text();
   };
+  // Why the request stopped after a command was kept: the commit point failed.
+  const auto notKept = [&] { return responder.text(kMsgNotKept); };
   MMDebug debug(kControlTag);
   MMMediaDB media(debug);
   CTMEngine engine(debug);
+  mm::movement::EngineCommandRecords records(who.user);
   for (int mediaId : mediaIds) {
     MMMedia_t row;
     if (media.getInfo(mediaId, row) != 0) {
@@ -82,12 +103,27 @@ std::optional<std::string> cancelExports(mm::request::Responder& responder, Libr
     if (std::optional<std::string> refused = refusal(LibraryAccessScope::Target::Media, mediaId)) return refused;
     if (engine.RunActionCommand(kRecallCommand, 0, mediaId, 0, nullptr) != 0)
       return responder.failureText(engine);
+    records.writeMedium(kAuditRecall, 0, nullptr, mediaId);
+    if (!records.keep(responder.log())) return notKept();
   }
   if (std::optional<std::string> refused = refusal(LibraryAccessScope::Target::LibraryController, libraryControllerId))
     return refused;
   KVMMDBLibInfo library;
   if (library.cancelExportForElementAddress(addresses, libraryControllerId, nullptr) == -1)
     return responder.failureText(library);
+  // The media's barcodes as stored in this turn.
+  std::string barcodes;
+  for (int mediaId : mediaIds) {
+    char stored[EvMediaMgr::kMediaBarcodeSize];
+    if (!barcodes.empty()) barcodes += ", ";
+    barcodes += EvMediaMgr::getMediaBarcode(static_cast<uint32_t>(mediaId), stored);
+  }
+  records.record()
+      .operation(kAuditExportsCancelled, who.user)
+      .entity(KvEntities::EntityType{}, 0)
+      .param(kParamBarcodes, barcodes)
+      .write();
+  if (!records.keep(responder.log())) return notKept();
   for (int mediaId : mediaIds)
     if (std::optional<std::string> refused = refusal(LibraryAccessScope::Target::Media, mediaId)) return refused;
   if (media.resetAttributesForCancelExport(mediaIds, 1, nullptr) == -1) return responder.failureText(media);
@@ -102,6 +138,7 @@ bool EvMediaMgr::onMsgExportViewControl(MessageInfo* info) {
   std::vector<int> addresses;
   std::vector<int> mediaIds;
   int libraryControllerId = 0;
+  long long domainId = 0;  // none named: this server's
   unsigned long operationCode = 0;
   mm::request::ElementWalk walk(*info);
   while (walk.next()) {
@@ -117,6 +154,9 @@ bool EvMediaMgr::onMsgExportViewControl(MessageInfo* info) {
         libraryControllerId = e.word(4);
         break;
       case kDomain:
+        // Read whole, as given: a value past 32 bits names no domain of ours.
+        domainId = static_cast<long long>(static_cast<long>(e.idNamed()));
+        break;
       case kRowEnd: break;
       case kOperation: {
         operationCode = static_cast<unsigned int>(e.word(0));
@@ -124,6 +164,8 @@ bool EvMediaMgr::onMsgExportViewControl(MessageInfo* info) {
           responder.log().error("Operation [%lu] came before any export record", operationCode);
           return responder.answerOperation(operationCode, kFailed, responder.text(kMsgNoExportRecord, operationCode));
         }
+        if (const std::optional<std::string> refused = responder.foreignDomainRefusal(domainId))
+          return responder.answerOperation(operationCode, kFailed, *refused);
         LibraryAccessScope scope;
         if (const mm::request::Refusal refused = scope.guardDomain(*this, who)) {
           responder.log().error("%s", refused.text().c_str());

@@ -9,6 +9,9 @@
 // is applied; a refusal answers status 0 with the refusal text, applies
 // nothing more and raises no alert.  The list only reads.
 //
+// A removal's record names the pattern by its stored name, never by the
+// element's text.
+//
 // The control request carries no operation element: each barcode pattern
 // element (8486) holds its operation code and is applied, whole in its own
 // transaction (a savepoint of the request transaction), when it is met.  A
@@ -29,6 +32,8 @@
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestRows.h"
 #include "platform/mm/BarcodePatternItem.h"
+#include "platform/mmdb/MMBarCodePatternsDB.h"
+#include "platform/mmdb/MMDebug.h"
 #include "platform/security/EvSecurityCheck.h"
 
 MM_HOST_CALL_AREA(BarcodePatterns) {
@@ -75,9 +80,9 @@ barcodePatternItem readItem(const mm::request::ElementView& element) {
   return item;
 }
 
-void audit(int operation, int parameter, const barcodePatternItem& item, int user) {
+void audit(int operation, int parameter, const std::string& name, int user) {
   mm::request::AuditRecord(KvEntities::EntityType{}, 0, operation, user)
-      .param(parameter, std::string(item.name))
+      .param(parameter, name)
       .write();
 }
 
@@ -106,20 +111,29 @@ bool EvMediaMgr::onMsgBarcodePatternControl(MessageInfo* info) {
     switch (code) {
       case kAdd:
         if (addBarCodePatternAndConditions(item, newId, error, nullptr))
-          audit(kAuditAdded, kParamName, item, who.user);
+          audit(kAuditAdded, kParamName, item.name, who.user);
         else
           failure = kMsgAddFailed;
         break;
       case kChange:
         if (updateBarCodePatternAndConditions(item, error))
-          audit(kAuditChanged, kParamName, item, who.user);
+          audit(kAuditChanged, kParamName, item.name, who.user);
         else
           failure = kMsgChangeFailed;
         break;
       case kRemove:
-      case kRemoveWithAssociations:
-        if (removeBarCodePatternAndConditions(item.patternId, error, code == kRemove ? 0 : -1)) {
-          audit(kAuditRemoved, kParamRemovedName, item, who.user);
+      case kRemoveWithAssociations: {
+        // The record names the pattern by its stored name, read in the turn
+        // that removes it: the element's name is only what the request
+        // carried.  A pattern with no row is left to the removal to refuse.
+        MMDebug debug(kControlTag);
+        MMBarCodePatternsDB stored(debug);
+        MMBarCodePatterns_t pattern;
+        if (const int read = stored.getPatternInfo(item.patternId, pattern, nullptr); read != 0 && read != 100) {
+          error = mm::request::lastErrorText(stored);
+          failure = kMsgRemoveFailed;
+        } else if (removeBarCodePatternAndConditions(item.patternId, error, code == kRemove ? 0 : -1)) {
+          audit(kAuditRemoved, kParamRemovedName, pattern.name, who.user);
         } else if (code == kRemove && error.empty()) {
           // Still used by a spare group: the console says so in its own words.
           return responder.answerOperationFailure(code, kStillAssociated, "");
@@ -127,6 +141,7 @@ bool EvMediaMgr::onMsgBarcodePatternControl(MessageInfo* info) {
           failure = kMsgRemoveFailed;
         }
         break;
+      }
       default: {
         char text[64];
         std::snprintf(text, sizeof text, "Unsupported operation type [%u] specified.", code);

@@ -335,6 +335,9 @@ Step Request::remove() {
     return fail(code, lookedUp(kMsgNotRemoved));
   }
   const int catalogServer = cache.CatalogServerClientId;
+  // The record and the events name the profile by its stored name, read in
+  // the turn that removes it, never by the element's text.
+  const std::string profileName = cache.Description;
   if (catalogServer != 0) {
     const int state = KVMMmedAgentInfo(catalogServer, nullptr, 1).getSoftstate();
     if (state < 0) {
@@ -369,7 +372,7 @@ Step Request::remove() {
     return fail(code, lookedUp(kMsgNotRemoved));
   }
   if (mm::request::AuditRecord(kEntityMediaAgent, m_kept.mediaAgentId, kAuditRemoved, m_responder.identity().user)
-          .param(kParamRemoved, m_kept.profileName)
+          .param(kParamRemoved, profileName)
           .write() != 0) {
     m_responder.log().error("The audit record of the profile's removal could not be written");
     return fail(code, lookedUp(kMsgNotRemoved));
@@ -377,8 +380,8 @@ Step Request::remove() {
   // The server's new private cache, the profile's removal and the record
   // are committed by the tool's call.
   if (catalogServer != 0) EvExternal(0).overwriteIndexCacheLocation(KVSimOS::kThisPlatformOSId, m_kept.mediaAgentId);
-  infoEvent(kEventProfileRemoved, m_kept.profileName);
-  if (catalogServer != 0) infoEvent(kEventServerLeft, m_kept.mediaAgentName, &m_kept.profileName);
+  infoEvent(kEventProfileRemoved, profileName);
+  if (catalogServer != 0) infoEvent(kEventServerLeft, m_kept.mediaAgentName, &profileName);
   return Step::Next;
 }
 

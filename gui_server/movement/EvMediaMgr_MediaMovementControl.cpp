@@ -71,8 +71,6 @@
 #include "platform/movement/MovementErrors.h"
 #include "platform/msg/MessageNames.h"
 #include "platform/security/EvSecurityCheck.h"
-#include "platform/security/SecurityMessages.h"
-#include "platform/security/SecurityRights.h"
 
 MM_HOST_CALL_AREA(MediaMovementControl) {
   MM_HOST_CALL(table, onMsgTmPolicyControl, Writes);
@@ -308,8 +306,7 @@ bool PolicyControl::operation(unsigned int code) {
   r.operation = code;
   // The job manager is told of this central server's tasks only: a request
   // naming another domain is refused before anything is asked or written.
-  if (!mm::security::isLocalDomain(static_cast<unsigned long>(static_cast<unsigned int>(r.domainId))))
-    return fail(responder_.loggedText(mm::security::kMsgForeignDomain, static_cast<long>(r.domainId)));
+  if (const std::optional<std::string> refused = responder_.foreignDomainRefusal(r.domainId)) return fail(*refused);
   if (!r.policySeen) return failWith(kMsgMissingElement);
   // Run now acts on every listed policy: each is checked before any runs.
   std::vector<int> checked{r.policyIds.back()};

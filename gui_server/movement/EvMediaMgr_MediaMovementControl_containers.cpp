@@ -27,6 +27,10 @@
 // edit (keepDone): a failure answered leaves the earlier operations, and
 // the earlier containers of a delete or flag edit, done with their records,
 // and undoes only what the failing step began.
+//
+// A domain element (4106) other than this central server's is refused at
+// the operation element, before anything is asked or changed: every entity
+// kept here is this server's (Responder::foreignDomainRefusal).
 #include <cstring>
 #include <optional>
 #include <string>
@@ -119,6 +123,7 @@ bool EvMediaMgr::onMsgContainerControl(MessageInfo* info) {
   int flagKind = 0;
   int flagValue = 0;
   unsigned int code = 0;
+  long long domainId = 0;  // none named: this central server's
   mm::request::ElementWalk walk(*info);
   // The elements whose data is an id or a count alone (the target of a
   // move, the capacity): read whole, never cut.  The container element's id
@@ -136,7 +141,9 @@ bool EvMediaMgr::onMsgContainerControl(MessageInfo* info) {
                                        responder.loggedText(mm::request::kMsgIdDoesNotFit, e.leadingIdNamed()));
     switch (walk.type()) {
       case kRowEnd:
+        break;
       case kDomainId:
+        domainId = static_cast<long>(e.idNamed());  // read whole, as given
         break;
       case kContainer:
         if (e.text(4).size() > kNameChars) return answerTooLong(responder, code, kNameChars);
@@ -176,6 +183,8 @@ bool EvMediaMgr::onMsgContainerControl(MessageInfo* info) {
       case kOperation: {
         if (!containerSeen) return responder.answerOperation(code, kFailed, responder.text(kMsgMissingElement));
         code = static_cast<unsigned int>(e.word(0));
+        if (const std::optional<std::string> refused = responder.foreignDomainRefusal(domainId))
+          return responder.answerOperation(code, kFailed, *refused);
         const unsigned long domain = static_cast<unsigned long>(check.getLocalDomionId());
         // Every container the operation acts on, the last element's first;
         // an add makes a new one, which only the right on every container

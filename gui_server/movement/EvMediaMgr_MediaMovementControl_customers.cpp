@@ -1,7 +1,9 @@
 // The customer identifier control request: the identifiers by which an
 // off-site vault service knows the customer, created (16), changed (3) and
 // deleted (2) through CTMIronMountaisCustomerId, each change audited on
-// entity 21 (media movement policy) id 0.
+// entity 21 (media movement policy) id 0.  A deletion's record names the
+// identifier the row stored, read by the statement that deletes it, never
+// the text the element carried.
 //
 // Rights: the right to manage media movement policies in general (policy 0,
 // asked at domain scope), at each operation element before anything is
@@ -10,6 +12,10 @@
 // Each operation done is kept with its record at a named commit point
 // (keepDone): a failure answered leaves the request's earlier operations
 // in place and undoes only what the failing one began.
+//
+// A domain element (4106) other than this central server's is refused at
+// the operation element, before anything is asked or changed: every entity
+// kept here is this server's (Responder::foreignDomainRefusal).
 #include <optional>
 #include <string>
 
@@ -52,11 +58,14 @@ bool EvMediaMgr::onMsgHaulMarkCustomerIDControl(MessageInfo* info) {
   std::string identifier;
   std::string description;
   unsigned int code = 0;
+  long long domainId = 0;  // none named: this central server's
   while (walk.next()) {
     const mm::request::ElementView e = walk.element();
     switch (walk.type()) {
       case kRowEnd:
+        break;
       case kDomainId:
+        domainId = static_cast<long>(e.idNamed());  // read whole, as given
         break;
       case kCustomerId:
         if (e.text(4).size() > kTextChars) return answerTooLong(responder, code, kTextChars);
@@ -71,6 +80,8 @@ bool EvMediaMgr::onMsgHaulMarkCustomerIDControl(MessageInfo* info) {
       case kOperation: {
         if (!identifierSeen) return responder.answerOperation(code, kFailed, responder.text(kMsgMissingElement));
         code = static_cast<unsigned int>(e.word(0));
+        if (const std::optional<std::string> refused = responder.foreignDomainRefusal(domainId))
+          return responder.answerOperation(code, kFailed, *refused);
         if (const mm::request::Refusal refused =
                 EvMediaMgr::movementPolicyRefusal(check, who, static_cast<long>(check.getLocalDomionId()), 0)) {
           responder.log().error("%s", refused.text().c_str());
@@ -79,6 +90,10 @@ bool EvMediaMgr::onMsgHaulMarkCustomerIDControl(MessageInfo* info) {
         int result = 0;
         unsigned long failure = 0;
         int audit = 0;
+        // What the record names: the element's identifier, or for a
+        // deletion the one the row stored (the element's text is only what
+        // the request carried).
+        std::string recorded = identifier;
         switch (code) {
           case kCreate: {
             int newId = 0;
@@ -93,7 +108,7 @@ bool EvMediaMgr::onMsgHaulMarkCustomerIDControl(MessageInfo* info) {
             audit = kAuditUpdated;
             break;
           case kDelete:
-            result = store.DeleteCustomerId(id, nullptr);
+            result = store.DeleteCustomerId(id, nullptr, &recorded);
             failure = kMsgCustomerDelete;
             audit = kAuditDeleted;
             break;
@@ -101,7 +116,7 @@ bool EvMediaMgr::onMsgHaulMarkCustomerIDControl(MessageInfo* info) {
             return answerUnknownOperation(responder, code);
         }
         if (result != 0) return responder.answerOperation(code, kFailed, responder.loggedText(failure, identifier));
-        mm::request::AuditRecord(kEntityPolicy, 0, audit, who.user).param(kParamCustomerId, identifier).write();
+        mm::request::AuditRecord(kEntityPolicy, 0, audit, who.user).param(kParamCustomerId, recorded).write();
         if (const std::optional<bool> answered = keepDone(responder, code)) return *answered;
         break;
       }

@@ -18,6 +18,10 @@
 // failure answered leaves the request's earlier operations in place.  A
 // stored name a rename or removal record shows that cannot be read refuses
 // the request's writes.
+//
+// A domain element (4106) other than this central server's is refused at
+// the operation element, before anything is asked or changed: every entity
+// kept here is this server's (Responder::foreignDomainRefusal).
 #include <cstring>
 #include <optional>
 #include <string>
@@ -67,11 +71,14 @@ bool EvMediaMgr::onMsgExportLocationControl(MessageInfo* info) {
   std::string name;
   std::string description;
   unsigned int code = 0;
+  long long domainId = 0;  // none named: this central server's
   while (walk.next()) {
     const mm::request::ElementView e = walk.element();
     switch (walk.type()) {
       case kRowEnd:
+        break;
       case kDomainId:
+        domainId = static_cast<long>(e.idNamed());  // read whole, as given
         break;
       case kDestination:
         if (e.text(8).size() > kLocationNameChars) return answerTooLong(responder, code, kLocationNameChars);
@@ -86,6 +93,8 @@ bool EvMediaMgr::onMsgExportLocationControl(MessageInfo* info) {
         break;
       case kOperation: {
         code = static_cast<unsigned int>(e.word(0));
+        if (const std::optional<std::string> refused = responder.foreignDomainRefusal(domainId))
+          return responder.answerOperation(code, kFailed, *refused);
         const unsigned long domain = static_cast<unsigned long>(check.getLocalDomionId());
         // An add makes a new location, which only the right on every
         // location allows, whatever id the element names; a change or a

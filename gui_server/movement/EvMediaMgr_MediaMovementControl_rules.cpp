@@ -15,7 +15,12 @@
 // right on what the rule it stores takes media from
 // (EvMediaMgr::ruleSourcesRefusal: the general right does not answer for
 // a library or export location); it writes no audit record.
+//
+// A domain element (4106) other than this central server's is refused at
+// the operation element, before anything is asked or changed: every entity
+// kept here is this server's (Responder::foreignDomainRefusal).
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -240,12 +245,15 @@ bool EvMediaMgr::onMsgTmRuleControl(MessageInfo* info) {
   bool ruleSeen = false;
   bool sourceSeen = false;
   unsigned int code = 0;
+  long long domainId = 0;  // none named: this central server's
   mm::request::ElementWalk walk(*info);
   while (walk.next()) {
     const mm::request::ElementView e = walk.element();
     switch (walk.type()) {
       case kRowEnd:
+        break;
       case kDomainId:
+        domainId = static_cast<long>(e.idNamed());  // read whole, as given
         break;
       case kSource: {
         const tmSourceItem source = sourceOf(e);
@@ -272,6 +280,8 @@ bool EvMediaMgr::onMsgTmRuleControl(MessageInfo* info) {
       case kOperation: {
         if (!ruleSeen) return responder.answerOperation(code, kFailed, responder.text(kMsgMissingElement));
         code = static_cast<unsigned int>(e.word(0));
+        if (const std::optional<std::string> refused = responder.foreignDomainRefusal(domainId))
+          return responder.answerOperation(code, kFailed, *refused);
         if (criteria.readFailed) return responder.answerOperation(code, kFailed, schemaReadFailure(*this, responder));
         if (code == kCreate && !sourceSeen)
           return responder.answerOperation(code, kFailed, responder.text(kMsgMissingElement));

@@ -43,7 +43,7 @@
 // action's history, one history row, one medium of an action, an action)
 // is audited as soon as the engine confirmed it, and the record is kept
 // with the command at a named commit point right after the call
-// (keepCommanded): a later refusal, an engine failure or a crash of the
+// (keepCommanded, through EngineCommandRecords): a later refusal, an engine failure or a crash of the
 // same request must not leave a command that ran without its record.  So a
 // history row and a medium each have a record of their own, naming the row
 // (its action, barcode and policy) or the medium (its barcode, entity the
@@ -66,10 +66,10 @@
 
 #include "Db/Tbl/HMAction.h"
 #include "Db/Tbl/HMHistory.h"
+#include "gui_server/movement/EngineCommandRecords.h"
 #include "gui_server/movement/EvMediaMgr_MediaMovementViews.h"
 #include "gui_server/frame/LibraryAccessScope.h"
 #include "gui_server/frame/RequestAudit.h"
-#include "gui_server/frame/RequestCommitPoint.h"
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestOperations.h"
@@ -84,7 +84,6 @@
 #include "platform/movement/MMContainerDB.h"
 #include "platform/security/EvSecurityCheck.h"
 #include "platform/security/SecurityMessages.h"
-#include "platform/security/SecurityRights.h"
 
 using namespace mm::movementviews;
 
@@ -125,11 +124,9 @@ constexpr unsigned long kMsgEarlierCommandsStay = 0x2300076b;
 constexpr int kParamAction = 0x55000140;
 constexpr int kParamBarcode = 0x55000019;
 constexpr int kParamContainer = 0x550000bb;
-constexpr int kParamBarcodes = 0x55000005;
 
 // Audit entities.
 constexpr int kEntityPolicy = 21;
-constexpr int kEntityMedium = 46;
 
 // One history row: its action, policy and barcode; FOUND false when the
 // row does not exist (or could not be read).
@@ -185,7 +182,8 @@ class MovementCommand {
         engine_(debug_),
         containers_(debug_),
         check_(who_.sequence),
-        audit_(KvEntities::EntityType{}, 0, 0, who_.user) {}
+        records_(who_.user),
+        audit_(records_.record()) {}
 
   bool run();
 
@@ -238,9 +236,6 @@ class MovementCommand {
   // Keeps the commands the engine took so far with their records: a named
   // commit point.  False when it could not (answered).
   bool keepCommanded();
-  // The record of medium MEDIUM (its barcode BARCODE) of the last action,
-  // commanded by operation OP, written with the request transaction.
-  void writeMediumRecord(const CommandRow& op, const std::string& barcode, int medium);
   // A media command stopped at MEDIUM for WHY after DONE media (BARCODES,
   // joined), each kept with its record: the reply names them and MEDIUM.
   bool stopMedia(const std::string& barcodes, int done, int medium, const std::string& why);
@@ -287,7 +282,9 @@ class MovementCommand {
   CTMEngine engine_;
   MMContainerDB containers_;
   EvSecurityCheck check_;
-  mm::request::AuditRecord audit_;
+  // The records of the units commanded, kept with them.
+  mm::movement::EngineCommandRecords records_;
+  mm::request::AuditRecord& audit_;  // the record of the next unit
 
   std::vector<unsigned long long> actions_, histories_, media_;
   int lastAction_ = 0;
@@ -302,7 +299,6 @@ class MovementCommand {
   unsigned long domainId_ = 0;
   unsigned int code_ = 0;
   bool updateDue_ = false;
-  bool commandsKept_ = false;  // a command of the request was kept with its record
   bool sent_ = false;  // what sending the failure reply returned
 };
 
@@ -382,7 +378,7 @@ bool MovementCommand::fail(unsigned long id, const A&... args) {
 bool MovementCommand::failEngine() { return answerFailure(engineFailure()); }
 
 bool MovementCommand::answerFailure(const std::string& text) {
-  if (commandsKept_) return answerFailureAsIs(responder_.text(kMsgEarlierCommandsStay, text));
+  if (records_.kept()) return answerFailureAsIs(responder_.text(kMsgEarlierCommandsStay, text));
   sent_ = responder_.answerOperation(code_, 0, text);
   return false;
 }
@@ -393,19 +389,9 @@ bool MovementCommand::answerFailureAsIs(const std::string& text) {
 }
 
 bool MovementCommand::keepCommanded() {
-  commandsKept_ = true;
-  if (mm::request::commitPoint(responder_.log(), "a command the engine took stays with its record") == 0) return true;
+  if (records_.keep(responder_.log())) return true;
   // The commands stand; the reply says so, and that the rest did not run.
   return answerFailure(responder_.text(kMsgDatabase));
-}
-
-void MovementCommand::writeMediumRecord(const CommandRow& op, const std::string& barcode, int medium) {
-  audit_.operation(op.audit, who_.user);
-  audit_.param(kParamAction, static_cast<unsigned int>(lastAction_));
-  if (containerNamed()) audit_.param(kParamContainer, containerName_);
-  audit_.param(kParamBarcodes, barcode);
-  audit_.entity(static_cast<KvEntities::EntityType>(kEntityMedium), medium);
-  audit_.write();
 }
 
 bool MovementCommand::stopMedia(const std::string& barcodes, int done, int medium, const std::string& why) {
@@ -500,8 +486,8 @@ bool MovementCommand::operate(unsigned int code) {
   // Every entity commanded here is this central server's: a request naming
   // another domain is refused before anything is asked or commanded (the
   // rights layer's domain rule), and no other domain reaches the engine.
-  if (!mm::security::isLocalDomain(domainId_))
-    return fail(mm::security::kMsgForeignDomain, static_cast<long>(static_cast<int>(domainId_)));
+  if (const std::optional<std::string> refused = responder_.foreignDomainRefusal(static_cast<int>(domainId_)))
+    return answerFailure(*refused);
   if (!actionRequest_) {
     const CommandRow* op = mm::request::findOperation(kHistoryOperations, code);
     if (op == nullptr) return fail(kMsgUnknownOperation, static_cast<unsigned long>(code));
@@ -620,9 +606,8 @@ bool MovementCommand::commandMedia(const CommandRow& op) {
     const int medium = static_cast<int>(listed);
     if (engine_.RunActionCommand(op.bit, lastAction_, medium, containerOrZero(), nullptr) != 0)
       return stopMedia(barcodes, done, medium, engineFailure());
-    char barcode[EvMediaMgr::kMediaBarcodeSize];
-    const std::string commanded = EvMediaMgr::getMediaBarcode(static_cast<uint32_t>(medium), barcode);
-    writeMediumRecord(op, commanded, medium);
+    const std::string commanded =
+        records_.writeMedium(op.audit, lastAction_, containerNamed() ? &containerName_ : nullptr, medium);
     if (!keepCommanded()) return false;
     if (done > 0) barcodes += ", ";
     barcodes += commanded;

@@ -27,7 +27,12 @@
 // after the last element for the last operation.  A location or container
 // created for one operation is reused by a later operation of the same
 // request.
+//
+// A domain element (4106) other than this central server's is refused at
+// the operation element, before anything is asked or changed: every entity
+// kept here is this server's (Responder::foreignDomainRefusal).
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -139,6 +144,7 @@ class ExportRequest {
   bool capacitySeen_ = false;
   unsigned long taskValue_ = 0;
   unsigned int code_ = 0;
+  long long domainId_ = 0;  // the domain the request names (none: this central server's)
   bool result_ = false;
 };
 
@@ -170,7 +176,9 @@ bool ExportRequest::location(const mm::request::ElementView& e, size_t payload, 
 bool ExportRequest::element(unsigned int type, const mm::request::ElementView& e) {
   switch (type) {
     case kRowEnd:
+      return true;
     case kDomainId:
+      domainId_ = static_cast<long>(e.idNamed());  // read whole, as given
       return true;
     case kOperation:
       return operation(static_cast<unsigned int>(e.word(0)));
@@ -245,6 +253,9 @@ bool ExportRequest::operation(unsigned int code) {
   // An operation with no media would export nothing: answered, never left
   // without a reply.
   code_ = code;
+  // Every entity exported is this central server's: a request naming
+  // another domain is refused before anything is asked or made.
+  if (const std::optional<std::string> refused = responder_.foreignDomainRefusal(domainId_)) return fail(*refused);
   if (media_.empty()) return fail(responder_.loggedText(kMsgMissingElement));
   if (const mm::request::Refusal refused =
           EvMediaMgr::movementPolicyRefusal(check_, who_, static_cast<long>(check_.getLocalDomionId()), 0)) {

@@ -81,8 +81,14 @@ bool readSetting(const std::string& file, const char* name, std::string& value) 
   sqlite3* db = nullptr;
   bool found = false;
   // Read before the file is known to be ours: opened as the schema check
-  // opens it, so that nothing stays beside it.
-  if (openToInspect(file, &db) == SQLITE_OK) {
+  // opens it, so that nothing stays beside it (a file the process may not
+  // write: read as it is).
+  int rc = openToInspect(file, &db);
+  if (rc == SQLITE_READONLY && db == nullptr) rc = openAsItIs(file, &db);
+  // Another process's connection that closes the file's last one holds it
+  // for a moment: the read waits for it as every connection does.
+  if (rc == SQLITE_OK) detail::waitWhenBusy(db, kDefaultBusyTimeoutMs);
+  if (rc == SQLITE_OK) {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT value FROM HostSettings WHERE name = ?1", -1, &st, nullptr) == SQLITE_OK) {
       sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);
@@ -130,7 +136,7 @@ int installSchema(const std::string& path, std::string* error) {
   return code;
 }
 
-int openDatabase(const std::string& path, std::string* error) {
+int openDatabase(const std::string& path, std::string* error, RequestAccess use) {
   for (const std::string& file : {path, path + ".platform"}) {
     if (!fileExists(file)) return report("mm::db::openDatabase", kErrNotOpen, "no database file " + file, error);
   }
@@ -146,6 +152,16 @@ int openDatabase(const std::string& path, std::string* error) {
     } else {
       busyMs = static_cast<int>(value);
     }
+  }
+  // A process that only reads takes a database it may not write as it is:
+  // nothing is written, the records left pending in the main file included
+  // (they move when a process that may write opens it).
+  const std::string mainUnwritable = unwritableWhy(path);
+  const std::string platformUnwritable = unwritableWhy(path + ".platform");
+  if (use == RequestAccess::Reads && !(mainUnwritable.empty() && platformUnwritable.empty())) {
+    if (const int code = checkSchemaToRead(path, busyMs, error); code != kOk) return code;
+    detail::setProcessDatabase(path, busyMs, mainUnwritable, platformUnwritable);
+    return kOk;
   }
   // A database of ours of an earlier schema is brought forward before it is
   // used; one of a newer schema, or not ours, is not opened.

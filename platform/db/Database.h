@@ -7,7 +7,7 @@
 // transaction that stores today's schema version (SchemaVersion.h).
 // openDatabase brings a database of ours of an earlier schema forward,
 // refuses one of a newer schema, not ours or not whole, or one the process
-// may not write, and makes the pair the process
+// may not write (but to a process that only reads), and makes the pair the process
 // database: from then on each thread opens its own connections to it (WAL mode, busy time-out from
 // the host setting "DbBusyTimeoutMs", default 5000 ms), and the records left
 // pending in the main file (HeldRecords.h) move to the platform file.
@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/db/RequestAccess.h"
 #include "platform/db/SqlExec.h"
 
 namespace mm::db {
@@ -41,9 +42,17 @@ std::vector<std::pair<std::string, std::string>> schemaScripts(DbFile file);
 // brought to today's schema version (bringSchemaForward).  Both files must
 // exist.  Returns 0, or an error code with its text in *error (when given):
 // kErrSchema for a file of a newer schema or not ours (a table of its
-// version missing, at today's version too), kErrReadOnly for a file the
-// process may not write; either leaves both files as they are.
-int openDatabase(const std::string& path, std::string* error = nullptr);
+// version missing, or a column of one, at today's version too),
+// kErrReadOnly for a file the process may not write (or in a folder it may
+// not write); either leaves both files as they are.
+// USE Reads: the process only reads (a host serving one reading request).
+// Then a database of ours at today's version that the process may not
+// write (a read-only copy: an archive, a snapshot, a copy handed on) opens
+// all the same, to be read as it is: nothing is written into it or beside
+// it, and every request that writes is refused before its handler runs
+// (RequestTran.h); one of an earlier version is refused, as bringing it
+// forward would write it.
+int openDatabase(const std::string& path, std::string* error = nullptr, RequestAccess use = RequestAccess::Writes);
 // Closes the calling thread's connections and forgets the process database;
 // other threads drop theirs at their next use or when they end.
 void closeDatabase();

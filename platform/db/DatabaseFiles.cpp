@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 #include "platform/db/Database.h"
@@ -24,6 +25,31 @@ struct Handle {
   sqlite3* db = nullptr;
   ~Handle() { sqlite3_close_v2(db); }
 };
+
+// True when a rollback journal or a write-ahead log stands beside PATH.
+bool logBeside(const std::string& path) {
+  struct stat st;
+  return ::stat((path + "-wal").c_str(), &st) == 0 || ::stat((path + "-journal").c_str(), &st) == 0;
+}
+
+// The URI that opens PATH as an immutable file: every byte but the
+// unreserved ones and "/" percent-encoded, so that no character of the path
+// reads as part of the URI's syntax ("?", "#", "%").
+std::string immutableUri(const std::string& path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      uri += c;
+    } else {
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 0xf];
+    }
+  }
+  return uri + "?immutable=1";
+}
 
 // The -wal and -shm files that stood beside a database of ours before it
 // was inspected (left by a connection that ended without removing them, or
@@ -105,9 +131,42 @@ class Words {
   size_t i_ = 0;
 };
 
-// Adds the names of the tables that SQL's CREATE TABLE statements create
-// (CREATE VIRTUAL TABLE too; TEMP ones stay out of the file) to NAMES.
-void addCreatedTables(std::string_view sql, std::vector<std::string>& names) {
+// True when WORD opens a table constraint of a CREATE TABLE statement
+// rather than a column definition.
+bool opensTableConstraint(const Words::Word& word) {
+  for (const char* keyword : {"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"})
+    if (word.is(keyword)) return true;
+  return false;
+}
+
+// Reads the column definitions of a CREATE TABLE statement after its "(",
+// up to the ")" that closes it, adding each column's name to COLUMNS.
+void addColumns(Words& words, std::vector<std::string>& columns) {
+  int depth = 1;
+  bool definitionStarts = true;
+  for (Words::Word word = words.next(); !word.text.empty() && depth > 0; word = words.next()) {
+    if (definitionStarts) {
+      definitionStarts = false;
+      if (!opensTableConstraint(word) && !(word.text == ")" && !word.quoted)) {
+        columns.emplace_back(word.text);
+        continue;
+      }
+    }
+    if (word.quoted) continue;
+    if (word.text == "(") {
+      ++depth;
+    } else if (word.text == ")") {
+      --depth;
+    } else if (word.text == "," && depth == 1) {
+      definitionStarts = true;
+    }
+  }
+}
+
+// Adds the tables that SQL's CREATE TABLE statements create (CREATE VIRTUAL
+// TABLE too, with no columns; TEMP ones stay out of the file), each with its
+// columns, to TABLES.
+void addCreatedTables(std::string_view sql, TableColumns& tables) {
   Words words(sql);
   for (Words::Word word = words.next(); !word.text.empty();) {
     if (!word.is("CREATE")) {
@@ -129,8 +188,19 @@ void addCreatedTables(std::string_view sql, std::vector<std::string>& names) {
       word = words.next();
       after = words.next();
     }
-    if (!word.text.empty()) names.emplace_back(word.text);
-    word = after;
+    if (word.text.empty()) {
+      word = after;
+      continue;
+    }
+    std::vector<std::string>& columns = tables[std::string(word.text)];
+    columns.clear();
+    if (after.text == "(" && !after.quoted) {
+      addColumns(words, columns);
+      std::sort(columns.begin(), columns.end());
+      word = words.next();
+    } else {
+      word = after;
+    }
   }
 }
 
@@ -144,8 +214,8 @@ FileState inspect(const std::string& path, DbFile file, std::string* why) {
   auto foreign = [why](const std::string& reason) { return foreignBecause(reason, why); };
   Handle h;
   if (const int rc = openToInspect(path, &h.db); rc != SQLITE_OK) {
-    if (rc != SQLITE_READONLY) return foreign("cannot be opened as a database");
-    if (why) *why = kCannotBeWritten;
+    if (rc != SQLITE_READONLY || h.db != nullptr) return foreign("cannot be opened as a database");
+    if (why) *why = unwritableWhy(path);
     return FileState::ReadOnly;
   }
   const FileSchema found = readFileSchema(h.db, file);
@@ -163,14 +233,30 @@ FileState inspect(const std::string& path, DbFile file, std::string* why) {
 
 }  // namespace
 
-bool tableNamesOf(sqlite3* db, std::vector<std::string>* names, std::string* error) {
+std::string unwritableWhy(const std::string& path) {
+  auto refused = [](const std::string& file) {
+    return ::access(file.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
+  };
+  if (refused(path)) return kCannotBeWritten;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (refused(folder.empty() ? std::string(".") : folder.string())) return kFolderCannotBeWritten;
+  return {};
+}
+
+bool tableColumnsOf(sqlite3* db, TableColumns* tables, std::string* error) {
   sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &stmt,
-                              nullptr);
+  // One read of the schema: each table with each of its columns, generated
+  // ones too (a table whose columns cannot be listed still stands, with none).
+  int rc = sqlite3_prepare_v2(db,
+                              "SELECT m.name, c.name FROM sqlite_master AS m "
+                              "LEFT JOIN pragma_table_xinfo(m.name) AS c WHERE m.type = 'table' ORDER BY 1, 2",
+                              -1, &stmt, nullptr);
   if (rc == SQLITE_OK) {
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-      const unsigned char* name = sqlite3_column_text(stmt, 0);
-      names->emplace_back(name ? reinterpret_cast<const char*>(name) : "");
+      const unsigned char* table = sqlite3_column_text(stmt, 0);
+      const unsigned char* column = sqlite3_column_text(stmt, 1);
+      std::vector<std::string>& columns = (*tables)[table ? reinterpret_cast<const char*>(table) : ""];
+      if (column != nullptr) columns.emplace_back(reinterpret_cast<const char*>(column));
     }
   }
   sqlite3_finalize(stmt);
@@ -179,21 +265,23 @@ bool tableNamesOf(sqlite3* db, std::vector<std::string>* names, std::string* err
   return false;
 }
 
-std::vector<std::string> schemaTableNames(DbFile file) {
-  std::vector<std::string> names;
-  for (const auto& [name, sql] : schemaScripts(file)) addCreatedTables(sql, names);
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  return names;
+TableColumns schemaTableColumns(DbFile file) {
+  TableColumns tables;
+  for (const auto& [name, sql] : schemaScripts(file)) addCreatedTables(sql, tables);
+  return tables;
 }
 
 int openToInspect(const std::string& path, sqlite3** db) {
   *db = nullptr;
-  if (::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS))
-    return SQLITE_READONLY;
-  struct stat st;
-  const bool logBeside = ::stat((path + "-wal").c_str(), &st) == 0 || ::stat((path + "-journal").c_str(), &st) == 0;
-  return sqlite3_open_v2(path.c_str(), db, logBeside ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
+  if (!unwritableWhy(path).empty()) return SQLITE_READONLY;
+  return sqlite3_open_v2(path.c_str(), db, logBeside(path) ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
+}
+
+int openAsItIs(const std::string& path, sqlite3** db, int extraFlags) {
+  *db = nullptr;
+  const int flags = SQLITE_OPEN_READONLY | extraFlags;
+  if (logBeside(path)) return sqlite3_open_v2(path.c_str(), db, flags, nullptr);
+  return sqlite3_open_v2(immutableUri(path).c_str(), db, flags | SQLITE_OPEN_URI, nullptr);
 }
 
 FileState databaseFileState(const std::string& path, DbFile file, std::string* why) {

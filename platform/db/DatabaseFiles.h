@@ -1,16 +1,19 @@
 // What a file on disk is, before the host creates a database there: missing,
 // empty, one of our database files (of today's schema version or an earlier
 // one, which opening brings forward: SchemaVersion.h), one of a newer
-// version, or something else that must not be overwritten.
+// version, or something else that must not be overwritten; whether the
+// process may write it; and how a file the process may not write is read
+// as it is (a read-only copy: an archive, a snapshot, a copy handed on).
 //
-// Nothing here writes into a file: it is opened to be read (openToInspect)
-// and closed again.
+// Nothing here writes into a file: it is opened to be read (openToInspect,
+// openAsItIs) and closed again.
 //
 // Thread-safety: the functions may be called from any thread.
 #pragma once
 
 #include <sqlite3.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,21 +27,34 @@ enum class FileState {
   Ours,      // an SQLite database of ours at today's schema version
   Older,     // a database of ours of an earlier version (or none stored): opening brings it forward
   Newer,     // a database of a schema version newer than this build knows: left as it is
-  ReadOnly,  // a file the process may not write (read-only to its user): left as it is, unread
+  ReadOnly,  // a file the process may not write (read-only to its user, or in a folder it may not
+             // write): left as it is, unread
   Foreign,   // anything else: not SQLite, unreadable, not a regular file, or other tables
 };
 
 // Why a file the process may not write is left as it is (after its path).
 inline constexpr const char* kCannotBeWritten = "cannot be written by this process";
+// The same for a file in a folder the process may not write: SQLite makes
+// its log files beside a database, so the file cannot be written either.
+inline constexpr const char* kFolderCannotBeWritten = "is in a folder that cannot be written by this process";
 
-// The names of the tables of the open database DB, sorted; false with the
-// reason in *error (when given).
-bool tableNamesOf(sqlite3* db, std::vector<std::string>* names, std::string* error);
+// Why the process may not write PATH, a file that exists (kCannotBeWritten,
+// kFolderCannotBeWritten), or empty when it may.  Asks the file system
+// (access), reads nothing of the file.
+std::string unwritableWhy(const std::string& path);
 
-// The names of the tables that installSchema creates in FILE, sorted: read
-// from the text of its scripts (their CREATE TABLE statements), so that an
-// open that compares a file with them stays cheap.
-std::vector<std::string> schemaTableNames(DbFile file);
+// Tables by name, each with the names of its columns, sorted.
+using TableColumns = std::map<std::string, std::vector<std::string>>;
+
+// The tables of the open database DB with their columns, in one read of its
+// schema; false with the reason in *error (when given).
+bool tableColumnsOf(sqlite3* db, TableColumns* tables, std::string* error);
+
+// The tables that installSchema creates in FILE with their columns: read
+// from the text of its scripts (their CREATE TABLE statements; a virtual
+// table with none), so that an open that compares a file with them stays
+// cheap.
+TableColumns schemaTableColumns(DbFile file);
 
 // Opens PATH, a file that exists, into *DB to read what it holds without
 // writing into it: read-write when no rollback journal or write-ahead log
@@ -50,14 +66,26 @@ std::vector<std::string> schemaTableNames(DbFile file);
 // file the process may not write is not opened (SQLITE_READONLY, *DB
 // null): its reads would create log files beside it that no connection of
 // the process could remove, made read-only to the process like the file,
-// which would keep it from being written once it may be.  No URI and no
-// create: PATH is the name of a file.  Returns the SQLite code; the caller
-// closes *DB.
+// which would keep it from being written once it may be (unwritableWhy: the
+// file or its folder).  No URI and no create: PATH is the name of a file.
+// Returns the SQLite code; the caller closes *DB.
 int openToInspect(const std::string& path, sqlite3** db);
+
+// Opens PATH, a file that exists and that the process may not write, into
+// *DB to read it as it is, writing nothing into it or beside it: when no
+// log stands beside it (a rollback journal or write-ahead log), as an
+// immutable file (no lock, no -wal or -shm made: its content is taken not
+// to change while it is open, as a copy's does not); when one stands there,
+// read-only through that log, whose last commits it holds.  EXTRAFLAGS go
+// to sqlite3_open_v2 with SQLITE_OPEN_READONLY.  Returns the SQLite code; the
+// caller closes *DB.
+int openAsItIs(const std::string& path, sqlite3** db, int extraFlags = 0);
 
 // The state of PATH as a file of kind FILE.  For Newer, ReadOnly and
 // Foreign, *why (when given) says what makes it so ("is a database without
-// our table X", "cannot be written by this process").
+// our table X", "cannot be written by this process").  A file the process
+// may not write is left unread, even when a reading process could read it
+// as it is: whoever asks means to write it.
 FileState databaseFileState(const std::string& path, DbFile file, std::string* why = nullptr);
 
 }  // namespace mm::db

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/db/Cursor.h"
+#include "platform/db/DatabaseFiles.h"
 #include "platform/db/FaultHook.h"
 #include "platform/db/HostSettingCache.h"
 #include "platform/db/LayerCounts.h"
@@ -18,6 +19,9 @@ namespace {
 struct ProcessDb {
   std::mutex mutex;
   std::string path;
+  // Why the process may not write the main file and the platform file
+  // (empty: it may); a file it may not write is read as it is.
+  std::string unwritable[2];
   bool open = false;
   int busyMs = 5000;
   std::shared_ptr<WriterQueue> writers;  // a new queue with every open
@@ -134,9 +138,12 @@ void waitWhenBusy(sqlite3* db, int busyMs) {
 
 namespace {
 
-sqlite3* openConnection(const std::string& path, int flags, int busyMs, std::string& error) {
+// A connection to PATH with FLAGS, or, when the process may not write it
+// (ASITIS), one that reads it as it is and writes nothing beside it.
+sqlite3* openConnection(const std::string& path, int flags, bool asItIs, int busyMs, std::string& error) {
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = asItIs ? openAsItIs(path, &db, SQLITE_OPEN_NOMUTEX)
+                  : sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc == SQLITE_OK) rc = registerHostSettingFunction(db);
   if (rc != SQLITE_OK) {
     error = "cannot open " + path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
@@ -204,10 +211,13 @@ bool transactionLost(Connection& conn) {
 
 }  // namespace
 
-void setProcessDatabase(const std::string& path, int busyTimeoutMs) {
+void setProcessDatabase(const std::string& path, int busyTimeoutMs, const std::string& mainUnwritable,
+                        const std::string& platformUnwritable) {
   ProcessDb& p = processDb();
   std::lock_guard<std::mutex> lock(p.mutex);
   p.path = path;
+  p.unwritable[0] = mainUnwritable;
+  p.unwritable[1] = platformUnwritable;
   p.busyMs = busyTimeoutMs;
   p.writers = std::make_shared<WriterQueue>(busyTimeoutMs);
   p.open = true;
@@ -219,6 +229,8 @@ void clearProcessDatabase() {
   {
     std::lock_guard<std::mutex> lock(p.mutex);
     p.path.clear();
+    p.unwritable[0].clear();
+    p.unwritable[1].clear();
     p.writers.reset();
     p.open = false;
     p.generation.fetch_add(1);
@@ -231,6 +243,18 @@ bool processDatabase(std::string& path) {
   std::lock_guard<std::mutex> lock(p.mutex);
   path = p.path;
   return p.open;
+}
+
+bool processDatabaseUnwritable(std::string& why) {
+  ProcessDb& p = processDb();
+  std::lock_guard<std::mutex> lock(p.mutex);
+  if (!p.open) return false;
+  for (const int file : {0, 1}) {
+    if (p.unwritable[file].empty()) continue;
+    why = (file == 0 ? p.path : p.path + ".platform") + " " + p.unwritable[file];
+    return true;
+  }
+  return false;
 }
 
 uint64_t databaseGeneration() { return processDb().generation.load(); }
@@ -438,6 +462,7 @@ bool openOn(Connection& conn, Link link, std::string& error) {
   ProcessDb& p = processDb();
   std::string path;
   int busyMs;
+  bool asItIs;
   std::shared_ptr<WriterQueue> writers;
   {
     std::lock_guard<std::mutex> lock(p.mutex);
@@ -446,11 +471,12 @@ bool openOn(Connection& conn, Link link, std::string& error) {
       return false;
     }
     path = link == Link::Platform ? p.path + ".platform" : p.path;
+    asItIs = !p.unwritable[link == Link::Platform ? 1 : 0].empty();
     busyMs = p.busyMs;
     writers = p.writers;
   }
   int flags = link == Link::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-  sqlite3* db = openConnection(path, flags, busyMs, error);
+  sqlite3* db = openConnection(path, flags, asItIs, busyMs, error);
   if (db == nullptr) return false;
   conn.adopt(db);
   if (link == Link::Main) threadState().writers = std::move(writers);

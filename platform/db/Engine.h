@@ -261,10 +261,12 @@ int endFrame(ThreadState& ts, size_t index, bool commit, bool counted, std::stri
 // request's statement, DBtran or held record finds none open.
 int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error);
 
-// kErrReadOnly, with ERROR naming the file, when SQLite opened the thread's
-// connection to the main file (MAIN) or to the platform file read-only (the
-// file is read-only to the process's user): a request that writes may not
-// run, for what it changes could not stay, or its records could not reach
+// kErrReadOnly, with ERROR naming the file and why, when the process
+// database was opened only to be read (a file of it, or their folder, the
+// process may not write: processDatabaseUnwritable) or SQLite opened the
+// thread's connection to the main file (MAIN) or to the platform file
+// read-only (the file became read-only to the process's user since): a
+// request that writes may not run, for what it changes could not stay, or its records could not reach
 // the platform file.  Else 0.  Opens the platform file's connection when it
 // is not open; one that cannot open is left to the statements that use it.
 // Reads no page of either file: the flag is the connection's.
@@ -401,10 +403,18 @@ int startLease(Connection& conn, StatementCache::Lease& lease, bool counted, std
 int stepToEnd(sqlite3* db, sqlite3_stmt* st, size_t maxRows, SqlResult& out);
 
 // The process database that open() opens; each change makes every thread
-// reopen its connections at their next use.
-void setProcessDatabase(const std::string& path, int busyTimeoutMs);
+// reopen its connections at their next use.  MAINUNWRITABLE and
+// PLATFORMUNWRITABLE say why the process may not write the main file or
+// the platform file (empty: it may); the connections to such a file read it
+// as it is (openAsItIs) and write nothing into it or beside it.
+void setProcessDatabase(const std::string& path, int busyTimeoutMs, const std::string& mainUnwritable = {},
+                        const std::string& platformUnwritable = {});
 void clearProcessDatabase();
 bool processDatabase(std::string& path);
+// True, with WHY naming the file and why ("<path> cannot be written by this
+// process"), when the process database is open and the process may not
+// write one of its files: it was opened only to be read.
+bool processDatabaseUnwritable(std::string& why);
 // Changes with every open or close of the process database.
 uint64_t databaseGeneration();
 // The writers waiting for the write turn of the process database (for tests).

@@ -259,6 +259,7 @@ int enterRequestStatement(ThreadState& ts, Connection& conn, std::string& error)
 }
 
 int refuseUnwritable(Connection& main, std::string& error) {
+  if (processDatabaseUnwritable(error)) return kErrReadOnly;
   std::string ignored;
   Connection* platform = open(Link::Platform, ignored);
   for (Connection* conn : {&main, platform}) {

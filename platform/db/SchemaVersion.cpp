@@ -67,8 +67,8 @@ FileSchema foreign(const std::string& why) {
 FileSchema readFileSchema(sqlite3* db, DbFile file) {
   std::string error;
   int stored = 0;
-  std::vector<std::string> present;
-  if (!storedVersion(db, stored, error) || !tableNamesOf(db, &present, &error))
+  TableColumns present;
+  if (!storedVersion(db, stored, error) || !tableColumnsOf(db, &present, &error))
     return foreign("is not a database of ours (" + error + ")");
   FileSchema s;
   if (stored > kSchemaVersion) {
@@ -81,15 +81,24 @@ FileSchema readFileSchema(sqlite3* db, DbFile file) {
     s.kind = FileSchema::Kind::Empty;
     return s;
   }
-  const int version = stored > 0 ? stored : versionWithoutStamp(file, present);
-  // Its version's tables: today's but those that later steps create.
-  std::vector<std::string> expected = schemaTableNames(file);
+  std::vector<std::string> names;
+  for (const auto& [name, columns] : present) names.push_back(name);
+  const int version = stored > 0 ? stored : versionWithoutStamp(file, names);
+  // Its version's tables, each with every column it has there: today's
+  // but those that later steps create.  A table that lost a column is not
+  // ours: every statement that names the column would fail on it.
+  TableColumns expected = schemaTableColumns(file);
   for (const SchemaStep& step : schemaSteps()) {
     if (step.file != file || step.version <= version) continue;
-    for (const std::string& table : step.tables) std::erase(expected, table);
+    for (const std::string& table : step.tables) expected.erase(table);
   }
-  for (const std::string& name : expected) {
-    if (!holds(present, name)) return foreign("is a database without our table " + name);
+  for (const auto& [name, columns] : expected) {
+    const auto found = present.find(name);
+    if (found == present.end()) return foreign("is a database without our table " + name);
+    for (const std::string& column : columns) {
+      if (!holds(found->second, column))
+        return foreign("is a database without our table " + name + "'s column " + column);
+    }
   }
   s.kind = FileSchema::Kind::Ours;
   s.version = version;
@@ -108,8 +117,7 @@ int bringSchemaForward(const std::string& path, int busyMs, std::string* error) 
   SchemaFile files[] = {{path, DbFile::Main}, {path + ".platform", DbFile::Platform}};
   // F's connection, opened with RC, waits for locks up to BUSYMS.
   auto opened = [&](SchemaFile& f, int rc) -> int {
-    if (rc == SQLITE_READONLY && f.db == nullptr)
-      return fail(kErrReadOnly, f.path + " " + kCannotBeWritten + kLeftAsItIs);
+    if (rc == SQLITE_READONLY && f.db == nullptr) return fail(kErrReadOnly, f.path + " " + unwritableWhy(f.path) + kLeftAsItIs);
     if (rc != SQLITE_OK)
       return fail(detail::mapCode(rc),
                   "cannot open " + f.path + ": " + (f.db ? sqlite3_errmsg(f.db) : sqlite3_errstr(rc)));
@@ -182,6 +190,39 @@ int bringSchemaForward(const std::string& path, int busyMs, std::string* error) 
     mm::log::write(mm::log::Level::Debug, kTag,
                    f.path + " brought from schema version " + std::to_string(f.found.version) +
                        (f.found.stamped ? "" : " (none stored)") + " to " + std::to_string(kSchemaVersion));
+  }
+  return kOk;
+}
+
+int checkSchemaToRead(const std::string& path, int busyMs, std::string* error) {
+  auto fail = [&](int code, const std::string& text) {
+    mm::log::write(mm::log::Level::Error, kTag, text);
+    if (error) *error = text;
+    return code;
+  };
+  const std::string paths[] = {path, path + ".platform"};
+  // Named when a file is not of today's version: the file that keeps the
+  // pair from being brought forward.
+  std::string unwritable;
+  for (const std::string& file : paths) {
+    if (const std::string why = unwritableWhy(file); !why.empty() && unwritable.empty()) unwritable = file + " " + why;
+  }
+  for (const DbFile kind : {DbFile::Main, DbFile::Platform}) {
+    const std::string& file = paths[kind == DbFile::Main ? 0 : 1];
+    // A file the process may write is inspected as every open inspects it
+    // (nothing left beside it); one it may not, read as it is.
+    SchemaFile f(file, kind);
+    int rc = openToInspect(file, &f.db);
+    if (rc == SQLITE_READONLY && f.db == nullptr) rc = openAsItIs(file, &f.db);
+    if (rc != SQLITE_OK)
+      return fail(detail::mapCode(rc), "cannot open " + file + ": " + (f.db ? sqlite3_errmsg(f.db) : sqlite3_errstr(rc)));
+    detail::waitWhenBusy(f.db, busyMs);
+    const FileSchema found = readFileSchema(f.db, kind);
+    if (found.kind == FileSchema::Kind::Empty) return fail(kErrSchema, file + " is a database without tables" + kLeftAsItIs);
+    if (found.kind != FileSchema::Kind::Ours) return fail(kErrSchema, file + " " + found.why + kLeftAsItIs);
+    // Bringing it forward would write it.
+    if (!found.stamped || found.version != kSchemaVersion)
+      return fail(kErrReadOnly, (unwritable.empty() ? file + " " + kCannotBeWritten : unwritable) + kLeftAsItIs);
   }
   return kOk;
 }

@@ -6,18 +6,21 @@
 // file at kSchemaVersion.  Each change of the schema after that is a step
 // (SchemaSteps.cpp) that brings a file of the version before it to its own.
 // bringSchemaForward reads what both files hold without a lock, their
-// versions and their tables (one read of each file's schema table): a file
-// that is not ours, or ours without a table of its version (at today's
-// version too), is refused as a newer one is, and most opens find today's
-// version and write nothing.  It applies the steps a file lacks in one
+// versions and their tables with their columns (one read of each file's
+// schema): a file that is not ours, or ours without a table of its version
+// or a column of one (at today's version too), is refused as a newer one
+// is, and most opens find today's version and write nothing.  It applies the steps a file lacks in one
 // transaction that holds the file's write lock (BEGIN IMMEDIATE) and reads
 // the version again inside it, so two processes that open a file at once
 // apply them once; the new version is stored in that transaction.  A file of a version above
 // kSchemaVersion was written by a newer build: it is refused and nothing is
 // written to it.
 //
-// A file of ours is known by its tables: it holds every table of its version,
-// which are today's tables but those that later steps create.  A file with no
+// A file of ours is known by its tables and their columns: it holds every
+// table of its version, which are today's tables but those that later steps
+// create, each with every column the schema gives it (a step that adds a
+// column to a table a file of the version before it holds would have to
+// be known to that comparison too: today's steps only create tables).  A file with no
 // version is ours when it holds every table of version 0; it is at version 1
 // when it holds version 1's tables too (made after they came and before
 // versions were stored).
@@ -82,5 +85,16 @@ FileSchema readFileSchema(sqlite3* db, DbFile file);
 // process may not write, both are left as they are, unread (kErrReadOnly);
 // a step that fails leaves its file as it was.
 int bringSchemaForward(const std::string& path, int busyMs, std::string* error);
+
+// Checks, for a process that only reads, the database PATH of which a file
+// (or their folder) the process may not write (unwritableWhy), without
+// writing anything into either file or beside it, waiting up to BUSYMS for
+// a lock another process holds: 0 when both are ours at
+// today's version; else an error code with its text in *error (when given)
+// and one error line, as bringSchemaForward refuses them: kErrSchema for a
+// file newer, not ours or empty; kErrReadOnly, naming the file the process
+// may not write, for one of an earlier version, which only a process that
+// may write both brings forward.
+int checkSchemaToRead(const std::string& path, int busyMs, std::string* error);
 
 }  // namespace mm::db

@@ -98,6 +98,7 @@ constexpr AuditText kAuditTexts[] = {
     {0x540000af, "Spare media group properties changed"},
     {0x540000b0, "Index cache retention changed"},
     {0x540000b2, "Media exported to an export location"},
+    {0x540000b3, "Media exports cancelled in the library"},
     {0x540000b4, "Media moved between libraries"},
     {0x540000ba, "Media attributes cleared"},
     {0x5400011d, "Index cache profile created"},

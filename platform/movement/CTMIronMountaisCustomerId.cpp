@@ -90,12 +90,15 @@ int CTMIronMountaisCustomerId::UpdateCustomerId(int id, const char* identifier, 
   });
 }
 
-int CTMIronMountaisCustomerId::DeleteCustomerId(int id, DBtran* tran) {
+int CTMIronMountaisCustomerId::DeleteCustomerId(int id, DBtran* tran, std::string* deleted) {
   const char* tag = "CTMIronMountaisCustomerId::DeleteCustomerId";
   return call(tag, tran, [&]() -> int {
-    if (!exists(tag, id) || !exec(tag, "DELETE FROM HMIronMountainCustomerId WHERE Id = ?1", {int64_t{id}})) {
+    SqlResult r;
+    if (!exists(tag, id) ||
+        !exec(tag, "DELETE FROM HMIronMountainCustomerId WHERE Id = ?1 RETURNING CustomerId", {int64_t{id}}, r)) {
       return getErrorCode();
     }
+    if (deleted != nullptr && !r.rows.empty()) *deleted = mm::db::asText(r.rows[0][0]);
     return 0;
   });
 }

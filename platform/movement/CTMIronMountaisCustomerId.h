@@ -7,7 +7,8 @@
 //     never release the array).  No identifiers: (null, 0), a success.
 //   CreateCustomerId(identifier, description, newId, tran)
 //   UpdateCustomerId(id, identifier, description, tran)
-//   DeleteCustomerId(id, tran)
+//   DeleteCustomerId(id, tran, deleted)  with DELETED (when given) the
+//     identifier the row stored, read by the statement that deletes it
 // A null description stores none.  Refused, nothing written: an empty
 // identifier (kErrEmptyName), one over 259 bytes (kErrNameTooLong: never
 // cut), an id that names no identifier (kErrInvalidArgument).
@@ -33,7 +34,7 @@ class CTMIronMountaisCustomerId : public EngineBase {
   int GetCustomerIdList(HMIronMountainCustomerId_t*& list, int& count);
   int CreateCustomerId(const char* identifier, const char* description, int& newId, DBtran* tran);
   int UpdateCustomerId(int id, const char* identifier, const char* description, DBtran* tran);
-  int DeleteCustomerId(int id, DBtran* tran);
+  int DeleteCustomerId(int id, DBtran* tran, std::string* deleted = nullptr);
 
  private:
   bool checkIdentifier(const char* tag, const char* identifier);

@@ -13,8 +13,10 @@
 //     that stores today's version, or ours without a table of its version,
 //     today's too), is refused by the open with the reason, and neither file
 //     is written, nothing made beside them;
-//   - a file the process may not write is refused by the open unread, and
-//     by init's look at it.
+//   - a file the process may not write (or its folder) is refused by the
+//     open unread, and by init's look at it, and read as it is by the open
+//     of a process that only reads, nothing made beside it;
+//   - a table that lost a column is not ours, as a missing table is not.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -166,21 +168,22 @@ TEST(SchemaVersion, TodaysVersionIsTheVersionOfTheLastStep) {
   EXPECT_EQ(kSchemaVersion, last);
 }
 
-// The open compares a file's tables with the names the schema's scripts
-// give, read from their text: they are the tables a fresh database holds.
-TEST(SchemaVersion, TheTablesTheScriptsNameAreThoseAFreshDatabaseHolds) {
+// The open compares a file's tables and their columns with those the
+// schema's scripts give, read from their text: they are the tables and
+// columns a fresh database holds.
+TEST(SchemaVersion, TheTablesAndColumnsTheScriptsNameAreThoseAFreshDatabaseHolds) {
   mm::test::TestDb db;
   closeDatabase();
   for (const DbFile file : {DbFile::Main, DbFile::Platform}) {
     const std::string path = file == DbFile::Main ? db.path() : db.path() + ".platform";
     sqlite3* conn = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.c_str(), &conn, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    std::vector<std::string> present;
+    TableColumns present;
     std::string error;
-    EXPECT_TRUE(tableNamesOf(conn, &present, &error)) << error;
+    EXPECT_TRUE(tableColumnsOf(conn, &present, &error)) << error;
     sqlite3_close_v2(conn);
-    std::erase_if(present, [](const std::string& name) { return name.rfind("sqlite_", 0) == 0; });
-    EXPECT_EQ(schemaTableNames(file), present) << path;
+    std::erase_if(present, [](const auto& table) { return table.first.rfind("sqlite_", 0) == 0; });
+    EXPECT_EQ(schemaTableColumns(file), present) << path;
   }
 }
 
@@ -298,6 +301,12 @@ TEST_P(RefusedDatabase, IsNotOpenedAndNeitherFileIsWritten) {
   if (c.replaced) std::filesystem::remove(file);
   sqlite3* conn = nullptr;
   ASSERT_EQ(sqlite3_open_v2(file.c_str(), &conn, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+  // The views' setting function, which an ALTER TABLE that reads the
+  // schema again needs, as a program that changes the file has it.
+  ASSERT_EQ(sqlite3_create_function(conn, "host_setting", 1, SQLITE_UTF8, nullptr,
+                                    [](sqlite3_context* context, int, sqlite3_value**) { sqlite3_result_null(context); },
+                                    nullptr, nullptr),
+            SQLITE_OK);
   EXPECT_EQ(sqlite3_exec(conn, c.sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(conn);
   sqlite3_close_v2(conn);
   const std::map<std::string, std::string> before = folderOf(db.path());
@@ -337,40 +346,82 @@ INSTANTIATE_TEST_SUITE_P(
                 "is a database without our table MMBarCodePatterns: it is left as it is", true},
         Refused{"a platform file of today's version without one of its tables", "DROP TABLE PlatformRequests", true,
                 "is a database without our table PlatformRequests: it is left as it is", true},
+        Refused{"a main file of today's version whose table lost a column",
+                "PRAGMA legacy_alter_table = ON; ALTER TABLE MMLibrary DROP COLUMN Descript", false,
+                "is a database without our table MMLibrary's column Descript: it is left as it is", true},
+        Refused{"a main file of an earlier version whose table lost a column",
+                "PRAGMA legacy_alter_table = ON; ALTER TABLE SecUsers DROP COLUMN UserName", false,
+                "is a database without our table SecUsers's column UserName: it is left as it is"},
         Refused{"another program's main file that stores today's version", kForeign, false,
                 "is a database without our table APP_Application: it is left as it is", true, true},
         Refused{"another program's platform file that stores today's version", kForeign, true,
                 "is a database without our table Alerts: it is left as it is", true, true}),
     [](const testing::TestParamInfo<Refused>& info) { return "Case" + std::to_string(info.index); });
 
-// A file the process may not write (read-only to its user) is not read: its
-// reads would leave log files beside it that the process could not remove
-// and that would keep it from being written once it may be.  The open and
-// init's look at the file refuse it, and nothing is made beside it.
-class UnwritableDatabase : public testing::TestWithParam<bool> {};
+// A database the process may not write (a file read-only to its user, or
+// their folder) is not read by an open that means to write: its reads would
+// leave log files beside it that the process could not remove and that
+// would keep it from being written once it may be.  That open and init's
+// look at the file refuse it, saying what cannot be written.  An open of a
+// process that only reads takes it as it is (a read-only copy): its rows
+// are read, a write is refused, and nothing is made beside either file.
+struct Unwritable {
+  const char* name;
+  bool platform;                // the platform file, else the main file
+  mm::test::Unwritable what;    // the file, or the folder of both
+  const char* why;              // after the file's path
+};
 
-// GetParam(): the platform file is read-only, else the main file.
-TEST_P(UnwritableDatabase, IsRefusedUnreadAndLeftAsItIs) {
+void PrintTo(const Unwritable& u, std::ostream* os) { *os << u.name; }
+
+class UnwritableDatabase : public testing::TestWithParam<Unwritable> {};
+
+TEST_P(UnwritableDatabase, IsRefusedUnreadToWriteAndReadAsItIsToRead) {
+  const Unwritable& c = GetParam();
   mm::test::TestDb db;
+  db.exec("INSERT INTO SecUsers (UserId, UserName) VALUES (2, 'operator')");
   closeDatabase();
-  const std::string file = GetParam() ? db.path() + ".platform" : db.path();
+  const std::string file = c.platform ? db.path() + ".platform" : db.path();
   const std::map<std::string, std::string> before = folderOf(db.path());
-  const mm::test::ChildOutcome child = mm::test::runWhereUnwritable({file}, {}, [&](std::string& told) {
-    std::string why;
-    const FileState state = databaseFileState(file, GetParam() ? DbFile::Platform : DbFile::Main, &why);
-    const int code = openDatabase(db.path(), &told);
-    return (code == kErrReadOnly && !databaseIsOpen() ? 0 : 1) |
-           (state == FileState::ReadOnly && why == kCannotBeWritten ? 0 : 2);
-  });
+  const mm::test::ChildOutcome child = mm::test::runWhereUnwritable(
+      {file},
+      {},
+      [&](std::string& told) {
+        std::string why;
+        const FileState state = databaseFileState(file, c.platform ? DbFile::Platform : DbFile::Main, &why);
+        const int code = openDatabase(db.path(), &told);
+        int failed = (code == kErrReadOnly && !databaseIsOpen() ? 0 : 1) |
+                     (state == FileState::ReadOnly && why == c.why ? 0 : 2);
+        // Opened to be read: its rows read, a write of the file refused.
+        std::string readError;
+        if (openDatabase(db.path(), &readError, RequestAccess::Reads) != kOk) {
+          told += " | read open: " + readError;
+          return failed | 4;
+        }
+        const SqlResult read = execSql(DbFile::Main, "SELECT UserName FROM SecUsers WHERE UserId = 2");
+        if (read.code != kOk || read.rows.size() != 1 || asText(read.rows[0][0]) != "operator") failed |= 8;
+        const SqlResult written =
+            c.platform ? execSql(DbFile::Platform, "INSERT INTO HostSettings (name, value) VALUES ('written', '1')")
+                       : execSql(DbFile::Main, "UPDATE SecUsers SET UserName = 'renamed'");
+        if (written.code == kOk) failed |= 16;
+        if (execSql(DbFile::Platform, "SELECT count(*) FROM PlatformRequests").code != kOk) failed |= 32;
+        closeDatabase();
+        return failed;
+      },
+      c.what);
   if (child.notMade) GTEST_SKIP() << child.told;
-  EXPECT_EQ(child.status, 0) << "1: the open, 2: init's look; " << child.told;
-  EXPECT_EQ(child.told, file + " cannot be written by this process: it is left as it is");
+  EXPECT_EQ(child.status, 0) << "1: the open to write, 2: init's look, 4: the open to read, 8: its read, 16: a write "
+                                "let through, 32: the platform file's read; "
+                             << child.told;
+  EXPECT_EQ(child.told, file + " " + c.why + ": it is left as it is");
   EXPECT_EQ(folderOf(db.path()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, UnwritableDatabase, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return info.param ? "PlatformFile" : "MainFile";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnwritableDatabase,
+    testing::Values(Unwritable{"MainFile", false, mm::test::Unwritable::Files, kCannotBeWritten},
+                    Unwritable{"PlatformFile", true, mm::test::Unwritable::Files, kCannotBeWritten},
+                    Unwritable{"Folder", false, mm::test::Unwritable::Folder, kFolderCannotBeWritten}),
+    [](const testing::TestParamInfo<Unwritable>& info) { return info.param.name; });
 
 }  // namespace

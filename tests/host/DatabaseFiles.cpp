@@ -34,6 +34,14 @@ std::vector<std::string> column(const std::string& file, const std::string& sql)
 void execute(const std::string& file, const std::string& sql) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+  // The views' setting function, which a statement that reads the schema
+  // again (an ALTER TABLE) needs: as the host gives it, with no settings,
+  // but taking any number of arguments (a column computed by a call the
+  // host refuses is one it cannot read).
+  ASSERT_EQ(sqlite3_create_function(db, "host_setting", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                    [](sqlite3_context* context, int, sqlite3_value**) { sqlite3_result_null(context); },
+                                    nullptr, nullptr),
+            SQLITE_OK);
   char* message = nullptr;
   EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
   sqlite3_free(message);

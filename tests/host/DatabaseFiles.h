@@ -17,7 +17,9 @@ std::string readFile(const std::filesystem::path& path);
 // The first column of each row SQL gives on FILE, as text (NULL as "").
 std::vector<std::string> column(const std::string& file, const std::string& sql);
 
-// Runs SQL on FILE (created when missing); a failure fails the test.
+// Runs SQL on FILE (created when missing), with the views' function
+// host_setting answering NULL to any number of arguments (the host's takes
+// one); a failure fails the test.
 void execute(const std::string& file, const std::string& sql);
 
 }  // namespace mm::test::host

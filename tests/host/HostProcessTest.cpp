@@ -31,6 +31,14 @@ namespace fs = std::filesystem;
 const std::string kHost = std::string(MM_BINARY_DIR) + "/host/mmhost";
 const std::string kTestHost = std::string(MM_BINARY_DIR) + "/tests/mmhost_testcalls";
 
+// SecUsers with every column of ours, user 2 among its rows, whose name
+// column is computed by a call the host refuses (its host_setting takes one
+// argument): the open finds the table whole, a read of a name fails.
+const std::string kUnreadableNames =
+    "DROP TABLE SecUsers; CREATE TABLE SecUsers (UserId INTEGER PRIMARY KEY, "
+    "UserName TEXT GENERATED ALWAYS AS (host_setting(UserId, 'name')) VIRTUAL, Enabled INTEGER NOT NULL DEFAULT 1); "
+    "INSERT INTO SecUsers (UserId) VALUES (2)";
+
 struct Outcome {
   int status = -1;
   std::string output;  // standard output and error
@@ -312,8 +320,8 @@ TEST_F(HostProcess, TheUsersNameUnknownOrUnreadable) {
   EXPECT_EQ(unknown.status, 0) << unknown.output;
   EXPECT_TRUE(has(unknown, "<EVGui_IdName id=\"5\"")) << unknown.output;
   EXPECT_FALSE(has(unknown, "name=\"operator\"")) << unknown.output;
-  // Its name column gone: the read fails (views are not checked by a drop).
-  execute(db_, "DROP TABLE SecUsers; CREATE TABLE SecUsers (UserId INTEGER PRIMARY KEY, Name TEXT)");
+  // Its name column one the host cannot compute: the read fails.
+  execute(db_, kUnreadableNames);
   const Outcome unreadable = runHost(kTestHost, {"xml", "--db", db_, "--user", "2", "test::answerXml"}, "<ask/>");
   EXPECT_NE(unreadable.status, 0) << unreadable.output;
   EXPECT_TRUE(has(unreadable, "the name of user [2] could not be read")) << unreadable.output;
@@ -506,8 +514,9 @@ TEST_F(HostProcess, UnreadableParsedRequestIsRefusedBeforeTheDatabaseOpens) {
 // the request does not run.
 TEST_F(HostProcess, AnUnreadableUserNameFailsTheRequestBeforeItRuns) {
   init();
-  // The table stands (the open finds every table) without the name's column.
-  execute(db_, "DROP TABLE SecUsers; CREATE TABLE SecUsers (UserId INTEGER PRIMARY KEY)");
+  // The table stands with every column (the open finds them all), its
+  // name one the host cannot compute.
+  execute(db_, kUnreadableNames);
   const Outcome r = runHost(kTestHost, {"bin", "--db", db_, "--user", "2", "test::echoElements", "4001=i:5"});
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_TRUE(has(r, "the name of user [2] could not be read")) << r.output;

@@ -209,7 +209,10 @@ std::vector<Case> cases() {
        {{"RunHistoryCommand", "MediaMovement", "[\"domain=2\",\"action=0\",\"history=5\"]"}}},
       {"a history row commanded, its barcode in the record", "onMsgTmHistoryControl", 2, {}, {{21, 9, kBarcode41}}, {},
        "", 0, {{"RunHistoryCommand", "MediaMovement", "[\"domain=2\",\"action=0\",\"history=5\"]"}}},
-      {"the export view's recall writes no record", "onMsgExportViewControl", 124, {}, {}, {}, "", 0, {kMedium41}},
+      {"the export view's recall of a medium with its record", "onMsgExportViewControl", 124, {},
+       {{46, 41, kBarcode41}}, {}, "", 0, {kMedium41}},
+      {"the export view's recall of a medium without a record", "onMsgExportViewControl", 124, {}, {}, {"names medium 41"},
+       "", 0, {kMedium41}},
       {"a table the map does not list fails", "onMsgLibraryControl", 0, {"INSERT INTO Unmapped (id) VALUES (1)"},
        {{0, 0}}, {"the audit map does not list table Unmapped"}},
   };

@@ -26,24 +26,37 @@ void tell(int fd, const std::string& text) {
   }
 }
 
-// In the child: makes FILES read-only and, as root, becomes nobody with
-// their folder open to it.  False with WHY when it cannot.
-bool makeUnwritable(const std::vector<std::string>& files, std::string& why) {
-  for (const std::string& file : files) {
-    if (::chmod(file.c_str(), 0444) != 0) {
-      why = "cannot make " + file + " read-only";
+std::filesystem::path folderOf(const std::vector<std::string>& files) {
+  return files.empty() ? std::filesystem::path() : std::filesystem::path(files.front()).parent_path();
+}
+
+// In the child: makes FILES read-only (WHAT Files) or their folder
+// (Folder) and, as root, becomes nobody with the rest open to it.  False
+// with WHY when it cannot.
+bool makeUnwritable(const std::vector<std::string>& files, Unwritable what, std::string& why) {
+  const std::filesystem::path folder = folderOf(files);
+  if (what == Unwritable::Folder) {
+    if (::chmod(folder.c_str(), 0555) != 0) {
+      why = "cannot make " + folder.string() + " read-only";
       return false;
+    }
+  } else {
+    for (const std::string& file : files) {
+      if (::chmod(file.c_str(), 0444) != 0) {
+        why = "cannot make " + file + " read-only";
+        return false;
+      }
     }
   }
   if (::geteuid() != 0 || files.empty()) return true;
-  const std::filesystem::path folder = std::filesystem::path(files.front()).parent_path();
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     bool readOnly = false;
-    for (const std::string& file : files) readOnly = readOnly || entry.path() == std::filesystem::path(file);
+    for (const std::string& file : files)
+      readOnly = readOnly || (what == Unwritable::Files && entry.path() == std::filesystem::path(file));
     if (!readOnly && entry.is_regular_file()) ::chmod(entry.path().c_str(), 0666);
   }
-  ::chmod(folder.c_str(), 0777);
+  if (what == Unwritable::Files) ::chmod(folder.c_str(), 0777);
   const passwd* nobody = ::getpwnam("nobody");
   const uid_t uid = nobody != nullptr ? nobody->pw_uid : 65534;
   const gid_t gid = nobody != nullptr ? nobody->pw_gid : 65534;
@@ -57,7 +70,7 @@ bool makeUnwritable(const std::vector<std::string>& files, std::string& why) {
 }  // namespace
 
 ChildOutcome runWhereUnwritable(const std::vector<std::string>& files, const std::function<void()>& before,
-                                const std::function<int(std::string& told)>& work) {
+                                const std::function<int(std::string& told)>& work, Unwritable what) {
   ChildOutcome outcome;
   int fds[2];
   if (::pipe(fds) != 0) {
@@ -72,7 +85,7 @@ ChildOutcome runWhereUnwritable(const std::vector<std::string>& files, const std
     int status = kThrew;
     try {
       if (before) before();
-      status = makeUnwritable(files, told) ? work(told) : kNotMade;
+      status = makeUnwritable(files, what, told) ? work(told) : kNotMade;
     } catch (...) {
       told += " (the child's work threw)";
     }
@@ -91,6 +104,8 @@ ChildOutcome runWhereUnwritable(const std::vector<std::string>& files, const std
   ::close(fds[0]);
   int status = 0;
   if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+  // The folder is the test's again, to be removed with what it holds.
+  if (what == Unwritable::Folder) ::chmod(folderOf(files).c_str(), 0755);
   outcome.notMade = outcome.status == kNotMade;
   return outcome;
 }

@@ -5,7 +5,9 @@
 // mode stops, the child takes an unprivileged user (nobody), for whom their
 // folder is made open (0777: SQLite makes its log files beside a database)
 // and every other file in it readable and writable (0666); then WORK runs.
-// The files stay read-only after the child ends.
+// The files stay read-only after the child ends.  With Unwritable::Folder
+// the files stay writable (0666) and their folder is made read-only to the
+// child instead (0555, as root through nobody again), until it ends.
 //
 //   const mm::test::ChildOutcome child = mm::test::runWhereUnwritable({db.path()}, {}, [&](std::string& told) {
 //     return mm::db::openDatabase(db.path(), &told) == mm::db::kErrReadOnly ? 0 : 1;
@@ -34,10 +36,14 @@ struct ChildOutcome {
   bool notMade = false;
 };
 
+// What the child may not write: the files, or the folder that holds them.
+enum class Unwritable { Files, Folder };
+
 // Runs BEFORE (may be empty) and WORK in a child process as said above;
 // FILES are paths in one folder.  WORK returns the child's exit status
 // (0 to 123; 124 stands for a throw) and tells what it saw in its argument.
 ChildOutcome runWhereUnwritable(const std::vector<std::string>& files, const std::function<void()>& before,
-                                const std::function<int(std::string& told)>& work);
+                                const std::function<int(std::string& told)>& work,
+                                Unwritable what = Unwritable::Files);
 
 }  // namespace mm::test

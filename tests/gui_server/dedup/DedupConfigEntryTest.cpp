@@ -70,8 +70,15 @@ TEST_F(DedupConfigEntry, RefusalsOfTheEntry) {
   unmanagedByName.agents[0] = {0, "ma23", {"/ddb/p1"}, "", ""};
   Request missingAgent = storeAdd();
   missingAgent.agents[0] = {24, "ma24", {"/ddb/new"}, "", ""};
+  Request otherDomain = storeAdd();
+  otherDomain.domionId = 3;
+  Request otherDomainLookup;
+  otherDomainLookup.code = mm::dedupconfig::kLookup;
+  otherDomainLookup.domionId = 3;
   const std::string noAgentRight = "User [5] does not have the right to manage MediaAgent [23].";
   const std::string incorrect = locText(0x3e0004e9);
+  const std::string kOtherDomain =
+      "Domain [3] is not the domain of this central server: none of its entities is changed here.";
   const Case cases[] = {
       {"a text that is no request", "<EVGui_Other/>", kAdmin, locText(0x23000452), 0},
       {"a store id beyond 32 bits", wideStore.text(), kAdmin, incorrect, 0},
@@ -79,6 +86,10 @@ TEST_F(DedupConfigEntry, RefusalsOfTheEntry) {
       {"a media agent id beyond 32 bits", wideAgent.text(), kAdmin, incorrect, 0},
       {"store flags beyond 32 bits", wideFlags.text(), kAdmin, incorrect, 0},
       {"a copy that cannot be read", unknownCopy.text(), kAdmin, locText(0x48000011), 0},
+      // Every store kept here is this central server's: another domain is
+      // refused before anything is read, whoever asks, a lookup too.
+      {"another domain", otherDomain.text(), kAdmin, kOtherDomain, 0},
+      {"another domain's lookup", otherDomainLookup.text(), kAdmin, kOtherDomain, 0},
       {"a user without right 226",
        refused.text(),
        kViewer,

@@ -215,6 +215,31 @@ TEST(DedupPropertiesNumbers, NumbersPast32BitsAreRefusedNeverCut) {
   }
 }
 
+// Every store kept here is this central server's: a request naming another
+// domain (3, or -1) is refused before anything is read or changed, whoever
+// asks; naming this server's (2, or 0 for none) it is served.
+TEST_F(DedupProperties, AnotherDomainIsRefusedBeforeAnything) {
+  const std::string refusal = "is not the domain of this central server: none of its entities is changed here.";
+  for (const long long domion : {3LL, -1LL}) {
+    SCOPED_TRACE(domion);
+    Properties other;
+    other.domion = domion;
+    const auto before = db.committedRows();
+    EXPECT_EQ(set(other), std::make_pair(1LL, "Domain [" + std::to_string(domion) + "] " + refusal));
+    EXPECT_EQ(db.committedRows(), before);
+    EXPECT_TRUE(mm::test::auditTexts(db).empty());
+    EXPECT_TRUE(mm::test::callTexts(db).empty());
+  }
+  for (const long long domion : {2LL, 0LL}) {
+    SCOPED_TRACE(domion);
+    db.exec("UPDATE IdxSIDBStore SET flags = 0");
+    Properties local;
+    local.domion = domion;
+    EXPECT_EQ(set(local).first, 0);
+    EXPECT_EQ(storeFlags(), 0x20000000);
+  }
+}
+
 TEST_F(DedupProperties, AFailedUpdateChangesNothingAndSendsNothing) {
   // Commits: the rights check's, then the update's.
   mm::db::fault::failNth(mm::db::fault::FaultOn::Commit, 2);

@@ -46,6 +46,10 @@ TEST(DedupValidateAndPrune, RefusalsEachWithItsMessageId) {
        "The request names id [" + wideStore + "], which does not fit an id."},
       {"a Domion id past 32 bits", "", kStore, 0x23000730, (1LL << 32) + 2,
        "The request names id [4294967298], which does not fit an id."},
+      // Every store kept here is this central server's: another domain is
+      // refused before the store is read.
+      {"another domain", "", kStore, 0x23000731, 3,
+       "Domain [3] is not the domain of this central server: none of its entities is changed here."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -861,23 +861,35 @@ std::vector<Case> cases() {
          EXPECT_EQ(db.count("MMMountPath"), 1);
          EXPECT_EQ(alertComments(db), std::vector<std::string>{"Mount path [/mnt/disk6] was deleted."});
        }},
-      {"2 on a type 9 library uninstalls it without a refresh notice",
-       kOperator,
-       {kLibrary1, idText(2049, 1, "TapeLib1"), type(9), op(2)},
+      // A removal's record and alert name what is removed by its stored
+      // name, never by the element's text.
+      {"2 deleting a mount path the element calls otherwise names the stored one",
+       kDiskOperator,
+       {kLibrary2, type(3), idText(8085, 6, "Fake name"), op(2)},
        {"2 1"},
-       {"54000070 9/1 550000bf[TapeLib1]"},
+       {"5400006f 52/6 550000bf[Disk library one] 550000c4[/mnt/disk6]"},
+       {"2001/7/2: "},
+       [](TestDb&) { answer("delMountPath", 0); },
+       [](TestDb& db) {
+         EXPECT_EQ(alertComments(db), std::vector<std::string>{"Mount path [/mnt/disk6] was deleted."});
+       }},
+      {"2 on a type 9 library uninstalls it without a refresh notice, naming its stored alias",
+       kOperator,
+       {kLibrary1, idText(2049, 1, "Fake name"), type(9), op(2)},
+       {"2 1"},
+       {"54000070 9/1 550000bf[Tape library one]"},
        {"2001/7/1: "},
        nullptr,
        [](TestDb& db) {
          EXPECT_EQ(db.count("MMLibrary"), 1);
          EXPECT_TRUE(calls(db).empty());
-         EXPECT_EQ(alertComments(db), std::vector<std::string>{"Library [TapeLib1] was uninstalled."});
+         EXPECT_EQ(alertComments(db), std::vector<std::string>{"Library [Tape library one] was uninstalled."});
        }},
       {"2 on a type 9 library with auto refresh sends the notice",
        kOperator,
        {kLibrary1, idText(2049, 1, "TapeLib1"), type(9), op(2)},
        {"2 1"},
-       {"54000070 9/1 550000bf[TapeLib1]"},
+       {"54000070 9/1 550000bf[Tape library one]"},
        {"2001/7/1: "},
        [](TestDb& db) {
          db.insert("Registry", {{"Section", std::string("MediaManager")}, {"Name", std::string("nAutoRefreshConsole")},

@@ -209,6 +209,13 @@ std::vector<std::string> sendControl(EvMediaMgr& mgr, int user, const std::vecto
       mm::test::callHost(mgr, "EvMediaMgr::onMsgExportViewControl", user, mm::test::request(elements)));
 }
 
+// Each medium the engine recalled has a record of its own (the recall
+// command, the medium its entity, its barcode), and the cancellation one
+// naming the media whose exports it cancelled; a domain other than this
+// server's is refused before anything is asked or called.
+constexpr const char* kRecalled21 = "540000a4 46/21 55000005[B1]";
+constexpr const char* kDomain3 = "Domain [3] is not the domain of this central server: none of its entities is changed here.";
+
 TEST(ExportViewControl, Cases) {
   EvMediaMgr mgr;
   const auto rec = [](int m) { return record(m); };
@@ -220,20 +227,28 @@ TEST(ExportViewControl, Cases) {
     std::vector<std::string> replies;
     std::vector<std::string> calls;
     int64_t exportsLeft;
+    std::vector<std::string> records;
   } cases[] = {
       {"cancelled", lc::kDomainAdmin, {rec(21), rec(22), lc::op(124)}, false, {"124 1"},
        {"RemoteService RunActionCommand media:21", "RemoteService RunActionCommand media:22",
         "LibraryHardware cancelExportForElementAddress 3"},
-       1},
+       1, {kRecalled21, "540000a4 46/22 55000005[B2]", "540000b3 0/0 55000005[B1, B2]"}},
+      {"cancelled, this server's domain named", lc::kDomainAdmin, {mm::test::i32(4106, 2), rec(21), lc::op(124)},
+       false, {"124 1"}, {"RemoteService RunActionCommand media:21", "LibraryHardware cancelExportForElementAddress 3"},
+       2, {kRecalled21, "540000b3 0/0 55000005[B1]"}},
+      {"another domain", lc::kDomainAdmin, {mm::test::i32(4106, 3), rec(21), lc::op(124)}, false,
+       {std::string("124 0 ") + kDomain3}, {}, 3, {}},
+      {"a domain of -1", lc::kDomainAdmin, {rec(21), mm::test::i32(4106, -1), lc::op(124)}, false, {"124 0 Domain [-1]*"},
+       {}, 3, {}},
       {"pinned medium second of three", lc::kDomainAdmin, {rec(21), rec(22), rec(23), lc::op(124)}, true,
-       {"124 0"}, {"RemoteService RunActionCommand media:21"}, 3},
-      {"a library right is not the domain's", lc::kOperator, {rec(21), lc::op(124)}, false, {"124 0*"}, {}, 3},
-      {"records without operation", lc::kViewer, {rec(21), mm::test::i32(2052, 1)}, false, {"0 1"}, {}, 3},
+       {"124 0"}, {"RemoteService RunActionCommand media:21"}, 3, {kRecalled21}},
+      {"a library right is not the domain's", lc::kOperator, {rec(21), lc::op(124)}, false, {"124 0*"}, {}, 3, {}},
+      {"records without operation", lc::kViewer, {rec(21), mm::test::i32(2052, 1)}, false, {"0 1"}, {}, 3, {}},
       {"operation before any record", lc::kDomainAdmin, {lc::op(124), rec(21)}, false,
-       {"124 0 No export record came before operation 124."}, {}, 3},
+       {"124 0 No export record came before operation 124."}, {}, 3, {}},
       {"unsupported code", lc::kDomainAdmin, {rec(21), lc::op(5)}, false,
-       {"5 0 Unsupported operation type [5] specified."}, {}, 3},
-      {"short record", lc::kDomainAdmin, {{8196, std::string(19, '\0')}, lc::op(124)}, false, {"0 0*"}, {}, 3},
+       {"5 0 Unsupported operation type [5] specified."}, {}, 3, {}},
+      {"short record", lc::kDomainAdmin, {{8196, std::string(19, '\0')}, lc::op(124)}, false, {"0 0*"}, {}, 3, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -251,6 +266,7 @@ TEST(ExportViewControl, Cases) {
       EXPECT_EQ(replies[0], want);
     EXPECT_EQ(callTexts(fresh), c.calls);
     EXPECT_EQ(fresh.count("MMExportRequest"), c.exportsLeft);
+    EXPECT_EQ(mm::test::auditTexts(fresh), c.records);
   }
 }
 
@@ -269,7 +285,8 @@ TEST(ExportViewControl, ACancellationNobodyAnswersFailsAndKeepsTheExports) {
 // The right on every library is asked again after each outside call: the
 // domain administrator's rights revoked by another writer during a recall
 // (the first call or the second) stop the request before the next recall
-// or the cancellation; the recalls made stay made, no export is cancelled.
+// or the cancellation; the recalls made stay made with their records, no
+// export is cancelled.
 TEST(ExportViewControl, ARightRevokedDuringARecallStopsWhatFollows) {
   for (int revokedAt : {1, 2}) {
     SCOPED_TRACE(revokedAt);
@@ -290,6 +307,10 @@ TEST(ExportViewControl, ARightRevokedDuringARecallStopsWhatFollows) {
     recalls.resize(static_cast<size_t>(revokedAt));
     EXPECT_EQ(mm::test::madeCallTexts(db), recalls);
     EXPECT_EQ(db.count("MMExportRequest"), 3);
+    // Each recall made stays with its record.
+    std::vector<std::string> records = {kRecalled21, "540000a4 46/22 55000005[B2]"};
+    records.resize(static_cast<size_t>(revokedAt));
+    EXPECT_EQ(mm::test::auditTexts(db), records);
   }
 }
 
@@ -302,9 +323,10 @@ TEST(ExportViewControlFaultSweep, Cancellation) {
   sweepRequest.hostCall = "EvMediaMgr::onMsgExportViewControl";
   sweepRequest.userId = lc::kDomainAdmin;
   sweepRequest.binary = mm::test::request({record(21), record(22), lc::op(124)});
+  // A failed run leaves what its last commit point kept: each medium
+  // recalled, and the cancellation, with its record.
   mm::test::SweepChecks checks;
   checks.absorbed = mm::test::absorbedWithSuccessReply;
-  checks.survivors = mm::test::checkBeforeOrServed;
   const auto rows = [](mm::test::TestDb& db) {
     addExports(db);
     mm::test::answer(mm::effects::Family::RemoteService, "RunActionCommand", "", 0);

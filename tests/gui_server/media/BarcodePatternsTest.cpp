@@ -88,6 +88,11 @@ std::vector<Case> cases() {
       {"plain remove of an unused pattern", kAdmin, {element(item(2, 2, 0, "Vault"))}, {"2 1"}, 0,
        without(kFixturePatterns, {"2 Vault"}), without(kFixtureConditions, {"2 16 V000|V999"}), kFixtureLinks,
        {removed("Vault")}},
+      // A removal's record names the pattern by its stored name, never by
+      // the element's text.
+      {"remove of a pattern the element calls otherwise names the stored one", kAdmin,
+       {element(item(2, 2, 0, "Fake name"))}, {"2 1"}, 0, without(kFixturePatterns, {"2 Vault"}),
+       without(kFixtureConditions, {"2 16 V000|V999"}), kFixtureLinks, {removed("Vault")}},
       {"plain remove of a pattern in use is refused with status 12", kAdmin, {element(item(2, 1, 0, "Cleaning"))},
        {"2 12"}, 0, kFixturePatterns, kFixtureConditions, kFixtureLinks, {}},
       {"remove with associations", kAdmin, {element(item(8, 1, 0, "Cleaning"))}, {"8 1"}, 0,

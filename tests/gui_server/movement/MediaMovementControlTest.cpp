@@ -54,9 +54,13 @@ TEST_F(MovementControl, CustomerIdentifiers) {
        {text(9703, "first"), idText(8115, 0, "A"), op(16), idText(8115, 0, "B"), op(16)}, kMover, {"16 1"},
        {"7|OLD-7|kept", "8|A|first", "9|B|first"},
        {"540000a9 21/0 55000141[A]", "540000a9 21/0 55000141[B]"}},
+      // A deletion's record names the identifier the row stored, never the
+      // element's text.
       {"update and delete address the entry by the element's id",
        {idText(8115, 7, "NEW-7"), text(9703, "new"), op(3), idText(8115, 7, "gone"), op(2)}, kMover, {"2 1"},
-       {}, {"540000aa 21/0 55000141[NEW-7]", "540000ab 21/0 55000141[gone]"}},
+       {}, {"540000aa 21/0 55000141[NEW-7]", "540000ab 21/0 55000141[NEW-7]"}},
+      {"a deletion records the stored identifier, not the element's", {idText(8115, 7, "CUST-FAKE"), op(2)}, kMover,
+       {"2 1"}, {}, {"540000ab 21/0 55000141[OLD-7]"}},
       {"a failed delete names the identifier; the earlier create stays with its record",
        {idText(8115, 0, "C"), op(16), idText(8115, 99, "NOPE"), op(2), idText(8115, 0, "never"), op(16)}, kMover,
        {"2 0 Customer identifier [NOPE] could not be deleted."}, {"7|OLD-7|kept", "8|C|"},

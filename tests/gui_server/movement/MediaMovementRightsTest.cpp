@@ -57,6 +57,45 @@ TEST_F(MovementRights, RefusedRequestsLeaveNothing) {
   }
 }
 
+// A domain element other than this central server's is refused at the
+// operation, before anything is asked or changed, though the user holds
+// every right the request needs: nothing written, audited or called.  The
+// same request naming this server's domain (2) is served.
+TEST_F(MovementRights, AnotherDomainIsRefusedBeforeAnything) {
+  const auto domain = [](int id) { return i32(4106, id); };
+  const struct {
+    const char* name;
+    const char* handler;
+    std::vector<Element> elements;  // after the domain element
+    std::string code;               // of the operation answered
+  } cases[] = {
+      {"policy delete", kPolicyControl, {idText(8462, kMonthly, "Monthly"), op(2)}, "2"},
+      {"rule create", kRuleControl, {plainRule(-1, "r"), location(8463, kTape, 0x11, "t"), op(1)}, "1"},
+      {"export location add", kLocationControl, {location(8464, 0, 0x6, "Depot"), op(1)}, "1"},
+      {"container add", kContainerControl, {idText(8107, 0, "Box C"), op(1)}, "1"},
+      {"customer identifier delete", kCustomerControl, {idText(8115, 7, "C-7"), op(2)}, "2"},
+  };
+  db.insert("HMIronMountainCustomerId", {{"Id", 7}, {"CustomerId", std::string("C-7")}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Element> elements = {domain(3)};
+    elements.insert(elements.end(), c.elements.begin(), c.elements.end());
+    const auto before = db.committedRows();
+    EXPECT_EQ(send(c.handler, elements),
+              Lines{c.code + " 0 Domain [3] is not the domain of this central server: none of its entities is changed "
+                             "here."});
+    EXPECT_EQ(db.committedRows(), before);
+    EXPECT_TRUE(audits().empty());
+    EXPECT_TRUE(mm::test::callTexts(db).empty());
+    std::vector<Element> local = {domain(2)};
+    local.insert(local.end(), c.elements.begin(), c.elements.end());
+    const Lines served = send(c.handler, local);
+    ASSERT_EQ(served.size(), 1u);
+    EXPECT_EQ(served[0].substr(0, c.code.size() + 2), c.code + " 1") << served[0];
+    clearAudits();
+  }
+}
+
 // The rights each operation needs beyond the entity its element names,
 // asked of users who hold a right on that entity alone: user 3 manages
 // policy 1 and container 31, user 5 export location 11.  Each request is
