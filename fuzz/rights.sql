@@ -31,6 +31,9 @@
 -- a third (or of where a unit lies) is reached:
 --   41 manages library 1 and every media movement policy (no export location)
 --   42 manages media movement policy 5801 and media movement on library 1
+--   44 manages every media movement policy and export locations 1 and 5801,
+--      with media movement on library 1 (an export through media movement
+--      to a location of his)
 -- Users 7, 9 and 10 have no row.  (Users 38 to 40 hold the next looser right
 -- of the rights oracle's own cases, tests/oracles/RightsOracleTest.cpp.)
 INSERT INTO SecUsers (UserId, UserName) VALUES
@@ -38,7 +41,8 @@ INSERT INTO SecUsers (UserId, UserName) VALUES
   (11, 'policymover'), (12, 'policyonly'), (13, 'otherdomain'), (14, 'library1only'), (15, 'library1manager'), (16, 'disk5admin'), (17, 'library13manager'),
   (24, 'sp6dedup'), (27, 'loc5801'), (28, 'cont1'), (29, 'pol5801'), (32, 'ma1mgr'), (33, 'client1mgr'),
   (34, 'sp1dedup'), (35, 'sp6recovery'), (36, 'storageonly'), (37, 'alllibrariesadmin'), (38, 'ma2mgr'),
-  (39, 'client2mgr'), (40, 'disk5manager'), (41, 'lib1mgr-policies'), (42, 'pol5801lib1');
+  (39, 'client2mgr'), (40, 'disk5manager'), (41, 'lib1mgr-policies'), (42, 'pol5801lib1'),
+  (44, 'policymover-locations');
 INSERT INTO SecEntityRights (PrincipalType, PrincipalId, RightId, EntityCode, EntityId, DomainId) VALUES
   (1, 4, 1, 2049, 1, 2), (1, 4, 10, 2049, 1, 2),
   (1, 5, 20, 2049, 1, 2),
@@ -64,7 +68,8 @@ INSERT INTO SecEntityRights (PrincipalType, PrincipalId, RightId, EntityCode, En
   (1, 39, 10, 2054, 2, 2),
   (1, 40, 10, 2049, 5, 2),
   (1, 41, 10, 2049, 1, 2), (1, 41, 10, 2052, 0, 2),
-  (1, 42, 10, 2052, 5801, 2), (1, 42, 20, 2049, 1, 2);
+  (1, 42, 10, 2052, 5801, 2), (1, 42, 20, 2049, 1, 2),
+  (1, 44, 10, 2052, 0, 2), (1, 44, 20, 2049, 1, 2), (1, 44, 10, 2051, 1, 2), (1, 44, 10, 2051, 5801, 2);
 INSERT INTO SecCapabilities (PrincipalType, PrincipalId, DomainId, Capability) VALUES (1, 36, 2, 1);
 -- Containers 1 (user 28's, holding media 1 and 2) and 2.
 INSERT INTO MMContainer (ContainerId, ContainerName, Capacity) VALUES (1, 'Box-mine', 20), (2, 'Box-other', 20);

@@ -625,7 +625,7 @@ views_export_control_cancel_twice 1 0 onMsgExportViewControl 8196=x:01000000e903
 libops_inventory_then_a_property 2 1 onMsgLibraryControl 4108=i:1 2049=is:1:TapeLib1 8081=i:1 8562=i:1 4001=i:72 8323=i:7 4001=i:15
 libctl_reset_controller_then_a_property 2 0 onMsgLibraryControl 4108=i:1 8215=is:1:lcp1 4001=i:77 8081=i:1 8323=i:7 4001=i:15
 libctl_switch_control_then_a_property 2 0 onMsgLibraryControl 4108=i:1 8353=i:1 8354=i:2 4001=i:75 8081=i:1 8323=i:7 4001=i:15
-libctl_properties_kept_before_a_failing_setting 1 0 onMsgLibraryControl 4108=i:3 8081=i:1 8154=s:Robot 8480=x:01000000ed030000 4001=i:15
+libctl_properties_kept_before_a_db_failure_setting 1 0 onMsgLibraryControl 4108=i:3 8081=i:1 8154=s:Robot 8480=x:01000000ed030000 4001=i:15
 mediactl_export_by_slot_then_a_description 2 77 onMsgMediaControl 4108=i:1 8320=s:S1 4001=i:5 4114=i:1 8158=s:after-call 4001=i:15
 mediactl_identify_then_a_description 2 77 onMsgMediaControl 4108=i:1 8329=is:5:S5 4001=i:35 4114=i:1 8158=s:after-call 4001=i:15
 movement_history_command_twice 2 0 onMsgTmHistoryControl 8477=i:5801 4001=i:2 8477=i:5804 4001=i:2

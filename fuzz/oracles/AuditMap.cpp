@@ -365,7 +365,12 @@ const std::map<std::string, Rule, std::less<>>& tables() {
          return r;
        }()},
       {"APP_ClientProp", audits(ownColumn(Owner::Client, "componentNameId"), {{"onMsgMediaAgentControl"}})},
-      {"ClientProperty", audits(ownColumn(Owner::Client, "ClientId"), {{"onMsgMediaAgentControl"}})},
+      // The patch cache and update cache agent elements (7164, 7168, 8059)
+      // store a media agent's setting with no audit parameter: met before
+      // any operation, no record names it.
+      {"ClientProperty",
+       audits(ownColumn(Owner::Client, "ClientId"), {{"onMsgMediaAgentControl"}},
+              {{{"onMsgMediaAgentControl", {0}}, "a setting element met before any operation adds no audit parameter"}})},
       {"ClientRegistryKeys", audits(ownColumn(Owner::Client, "ClientId"))},
       // A delayed action, in the table's own numbering: a media agent's (10)
       // or a deduplication store's (3).

@@ -182,6 +182,9 @@ Cover argumentsCover(const Lookup& look, int64_t kind, const std::string& argume
         need(taskLibrary(look, kind, value, 0, "the library the task names"));
       if (element == 4114 && value) need(taskLibrary(look, kind, 0, value, "the medium's library"));
     }
+    // A scheduled export names the location it sends media to by its text.
+    if (j.contains("element") && j.contains("value") && j["value"].is_string() && j["element"] == 4118)
+      need(namedLocationCover(look, j["value"].get<std::string>(), "the export location the task names"));
     for (const auto& [key, value] : j.items()) {
       if (value.is_structured()) {
         walk(value);

@@ -23,7 +23,7 @@ struct ListedCommitPoint {
   std::string_view function;  // qualified as far as its class
 };
 
-inline constexpr std::array<ListedCommitPoint, 26> kCommitPoints{{
+inline constexpr std::array<ListedCommitPoint, 27> kCommitPoints{{
     {"frame/RequestSchedule.cpp", "RequestSchedule::commitHeld"},
     {"drives/EvMediaMgr_DriveControl.cpp", "Request::keepDone"},
     {"libraries/EvMediaMgr_LibraryControl_properties.cpp", "Request::keepSettingsDone"},

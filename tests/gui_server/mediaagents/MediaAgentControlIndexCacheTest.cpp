@@ -617,7 +617,7 @@ std::vector<WriterCase> writerCases() {
        }},
       {"migration, the media agent renamed at the job stop: the job woken, no task carrying the old name", migration, 1,
        {"UPDATE APP_Client SET name = 'ma1-renamed' WHERE id = 1"},
-       stoppedBecause("The index settings of MediaAgent [ma1] that the move was decided on were changed by another "
+       stoppedTookBack("The index settings of MediaAgent [ma1] that the move was decided on were changed by another "
                       "request meanwhile.",
                       "8"),
        {}, {"RemoteService stopAndSetNonResumeableFlag 41", "RemoteService ResetNonresumableFlagAndWakeup 41"},
