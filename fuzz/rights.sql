@@ -31,9 +31,9 @@
 -- a third (or of where a unit lies) is reached:
 --   41 manages library 1 and every media movement policy (no export location)
 --   42 manages media movement policy 5801 and media movement on library 1
---   44 manages every media movement policy and export locations 1 and 5801,
---      with media movement on library 1 (an export through media movement
---      to a location of his)
+--   44 manages every media movement policy, export locations 1 and 5801
+--      and library 1, with media movement on it (an export through media
+--      movement to a location of his)
 -- Users 7, 9 and 10 have no row.  (Users 38 to 40 hold the next looser right
 -- of the rights oracle's own cases, tests/oracles/RightsOracleTest.cpp.)
 INSERT INTO SecUsers (UserId, UserName) VALUES
@@ -69,7 +69,7 @@ INSERT INTO SecEntityRights (PrincipalType, PrincipalId, RightId, EntityCode, En
   (1, 40, 10, 2049, 5, 2),
   (1, 41, 10, 2049, 1, 2), (1, 41, 10, 2052, 0, 2),
   (1, 42, 10, 2052, 5801, 2), (1, 42, 20, 2049, 1, 2),
-  (1, 44, 10, 2052, 0, 2), (1, 44, 20, 2049, 1, 2), (1, 44, 10, 2051, 1, 2), (1, 44, 10, 2051, 5801, 2);
+  (1, 44, 10, 2052, 0, 2), (1, 44, 10, 2049, 1, 2), (1, 44, 20, 2049, 1, 2), (1, 44, 10, 2051, 1, 2), (1, 44, 10, 2051, 5801, 2);
 INSERT INTO SecCapabilities (PrincipalType, PrincipalId, DomainId, Capability) VALUES (1, 36, 2, 1);
 -- Containers 1 (user 28's, holding media 1 and 2) and 2.
 INSERT INTO MMContainer (ContainerId, ContainerName, Capacity) VALUES (1, 'Box-mine', 20), (2, 'Box-other', 20);

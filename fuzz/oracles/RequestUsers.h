@@ -47,8 +47,8 @@ inline int byteOfUser(int user) {
 // rights a request asks, so that its check of the next is reached: manage
 // library 1 and every media movement policy (41), manage policy 5801 with
 // media movement on library 1 (42); and all three an export through media
-// movement asks: every policy, media movement on library 1 and export
-// locations 1 and 5801 (44).
+// movement asks: every policy, manage and media movement on library 1 and
+// export locations 1 and 5801 (44).
 inline constexpr int kOracleUsers[] = {3,  13, 4,  5,  6,  11, 12, 8,  14, 15, 16, 17, 24, 27,
                                        28, 29, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 44};
 

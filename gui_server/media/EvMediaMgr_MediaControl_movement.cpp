@@ -11,9 +11,10 @@
 // library (a medium of another library, an id 0 or a medium without a row
 // is refused), as library control's export through media movement asks;
 // then the manage right on each export location named by id (destination,
-// second location) and, for a location or container the operation makes,
-// the add right export location and container control ask (every location,
-// else every library; every container).
+// second location) or by the name a destination element hands the task
+// where it names none by id, and, for a location or container the operation
+// makes, the add right export location and container control ask (every
+// location, else every library; every container).
 //
 // The container and locations the request asks for are made once the right
 // passed, in the request transaction with the task; the task and its audit
@@ -98,6 +99,14 @@ Step Request::admitMovement() {
     if ((refused = locations.byId(id))) return answerRefusal(refused);
   if ((state_.createDestination || state_.createSecondLocation) && (refused = locations.toMake()))
     return answerRefusal(refused);
+  // A destination element naming no location by id hands its name to the
+  // task, whose service finds the location by it (or makes it): the
+  // location of that name, else the add right.
+  if (state_.destinationLocationId == 0 && !state_.createDestination) {
+    int named = 0;
+    bool make = false;
+    if ((refused = locations.byNameOrNew(state_.textAt(kDestination, 8), named, make))) return answerRefusal(refused);
+  }
   if (state_.createContainer) refused = EvMediaMgr::containerRefusal(check, who(), state_.domainId, 0);
   return answerRefusal(refused);
 }
