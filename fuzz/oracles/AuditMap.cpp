@@ -245,10 +245,14 @@ const std::map<std::string, Rule, std::less<>>& tables() {
   static const std::map<std::string, Rule, std::less<>> rules = {
       // Libraries and what belongs to them: their owner is the library.
       // Library control's TUR interval (operation 15) has a record of its own
-      // that names no entity.  A shelf library installed writes no record.
+      // that names no entity; its stand-alone media check adds no audit
+      // parameter (its change alone, the setting after it failing, leaves no
+      // record).  A shelf library installed writes no record.
       {"MMLibrary",
        audits(ownColumn(Owner::Library, "LibraryId"), {{"onMsgLibraryControl", {15}}},
-              {{{"onMsgShelfLibraryControl"}, "a shelf library is installed without a record"}})},
+              {{{"onMsgShelfLibraryControl"}, "a shelf library is installed without a record"},
+               {{"onMsgLibraryControl", {15}, {}, {"StdAlnChkIntervalInSec"}},
+                "the stand-alone media check is stored without an audit parameter"}})},
       // The XML move of media to another library audits the move by one
       // record that names no entity; a medium marked for recatalog is put
       // into the catalog group without a record; media created in a shelf

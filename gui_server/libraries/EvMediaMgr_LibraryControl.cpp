@@ -278,7 +278,10 @@ Step Request::answer(unsigned long code, unsigned long status, const std::string
 }
 
 Step Request::refuse(unsigned long code, const mm::request::Refusal& refused) {
-  for (const auto& [alert, guardRefusal] : guardRefusals_) EvMediaMgr::raiseRefusalAlert(alert, who(), guardRefusal);
+  // The kept guard alerts go with a refusal that ends the request; a right
+  // that could not be read (a failure, no refusal) raises none.
+  if (!refused.failed())
+    for (const auto& [alert, guardRefusal] : guardRefusals_) EvMediaMgr::raiseRefusalAlert(alert, who(), guardRefusal);
   guardRefusals_.clear();
   responder_.log().error("%s", refused.answerText(kMsgAccessRefused, 0).c_str());
   return answer(code, kFailed, refused.answerText(kMsgAccessRefused, who().locale));

@@ -324,7 +324,7 @@ class Request {
   void store(const ElementRule& rule, const mm::request::ElementView& element);
   // Runs the library guard on LIBRARYID (the scope keeps the result) without
   // its alert: a refusal's alert is kept (guardRefusals_) and raised when a
-  // refusal ends the request.
+  // refusal ends the request (not a failure to read a right).
   void runGuard(int libraryId);
   // The end of the walk: the reply it calls for; the handler's result.
   int closeWalk();

@@ -564,13 +564,18 @@ Went Request::pruneAllMountPaths(bool on) {
     if ((static_cast<unsigned int>(list[i].Attribute) & kPruningBit) != 0) pruning = true;
   Went went = Went::On;
   if (on != pruning) {
+    // The mount paths set before one that fails stay set (the failure
+    // keeps the settings done): they are recorded and alerted all the same.
+    bool setAny = false;
     for (int i = 0; i < count && went == Went::On; ++i) {
       const unsigned int attribute = static_cast<unsigned int>(list[i].Attribute);
       const unsigned int changed = on ? attribute | kPruningBit : attribute & ~kPruningBit;
       if (const int code = paths.setAttribute(list[i].MountPathId, static_cast<int>(changed), nullptr); code != 0)
         went = failMessage(static_cast<unsigned long>(static_cast<unsigned int>(code)), libraryId);
+      else
+        setAny = true;
     }
-    if (went == Went::On) {
+    if (setAny) {
       const int message = on ? kParamPruningOn : kParamPruningOff;
       alertLine(static_cast<unsigned long>(message));
       run.audit->param(message);

@@ -6,7 +6,8 @@
 // Rights: the administer right on the library (LibraryAccessScope::admit),
 // asked at each operation element; a refusal answers status 0 and raises no
 // alert.  The group and the move's target must lie in that library (the
-// scope's check: a right on library A never moves media of library B); the
+// scope's check: a right on library A never moves media of library B, and
+// each medium a move takes is asked where it lies when it is moved); the
 // export location an export names by its text must be one the user manages
 // (mm::request::ExportLocations; a text naming no stored location asks
 // nothing).
@@ -209,6 +210,22 @@ bool EvMediaMgr::onMsgUnidentifiedGroupControl(MessageInfo* info) {
       readAgain(group);
       readAgain(target);
       KVMMspareGroup media(group.id, 1);
+      // The media the move takes, as the group holds them now: each must
+      // lie in the request's library (another writer may have moved one
+      // away since the group was asked).
+      {
+        int count = 0;
+        const std::unique_ptr<MediaIdInfo[], void (*)(MediaIdInfo*)> held(media.getMediaList(count),
+                                                                          &KVMMspareGroup::deleteMediaList);
+        if (held == nullptr && media.GetErrorCode() != 0) return answer(0, responder.failureText(media));
+        for (int k = 0; !refused && k < count; ++k)
+          refused = scope.checkWithin(LibraryAccessScope::Target::Media, static_cast<long>(held[k].MediaId), library,
+                                      who);
+        if (refused) {
+          responder.log().error("%s", refused.text().c_str());
+          return answer(0, refused.text());
+        }
+      }
       if (media.moveBetweenSpares(target.id, mediaCount) == -1) return answer(0, responder.failureText(media));
       mm::request::AuditRecord audit(kEntityMediaGroup, group.id, kAuditMove, who.user);
       audit.param(kParamLibraryName, libraryName)

@@ -74,12 +74,20 @@ const std::vector<KeptAfterFailure>& rows() {
       {"onMsgMediaAgentControl", "call RegistryPush.pushRegistryKeysToClient",
        {"Failed to set the MediaAgent properties.", kDatabase}},
       {"onMsgMediaAgentControl", "call RemoteService.notifyTidorcSetNetworkRetryInterval", {kDatabase, "i64 14"}},
-      {"onMsgMediaControl", "point Request::runStoredTask", {"Failed to add the task."}},
+      // A task stored (and the job manager told of it); a later operation
+      // fails, or is refused where its medium lies now.
+      {"onMsgMediaControl", "point Request::runStoredTask", {"Failed to add the task.", "is not in library"}},
+      {"onMsgMediaControl", "call RemoteService.convertToTask", {"Failed to add the task.", "is not in library"}},
+      {"onMsgMediaControl", "point RequestSchedule::commitHeld", {"is not in library"}},
       {"onMsgScheduledLibraryOperations", "point ScheduledOperations::operation", {"Unable to contact the Job Manager."}},
       // Spare and unidentified group control: each operation that succeeded
       // stays with its records; a later one is refused (its rights or
       // entities unreadable too, a number of it that does not fit) or fails,
       // or the request's closing alert cannot be written.
+      // A scheduled operation's schedule stored; a later operation is
+      // refused (its group or medium no longer in the request's library).
+      {"onMsgSpareMediaGroupControl", "point RequestSchedule::commitHeld",
+       {"is not a group of library", "is not in library", "does not have the required right on entity", kDatabase}},
       {"onMsgSpareMediaGroupControl", "point SpareGroupControl::keepOperation",
        {"does not have the required right on entity", "could not be read.", kDatabase, "does not fit its field.",
         "which does not fit an id."}},
@@ -90,7 +98,8 @@ const std::vector<KeptAfterFailure>& rows() {
        {"Failed to get pattern info for sparegroup", "Failed to set the", "constraint failed",
         "were left as they were", kDatabase}},
       {"onMsgUnidentifiedGroupControl", "point keepDone",
-       {"is not a group of library", "does not have the required right on entity", "could not be read.", kDatabase}},
+       {"is not a group of library", "is not in library", "does not have the required right on entity",
+        "could not be read.", kDatabase}},
       // A parameter applied and kept; a later one is not set (its own text,
       // or its right unreadable).
       {"onMsgSetMediaMgrParameters", "point ParameterChanges::keepApplied",

@@ -42,6 +42,8 @@ const std::vector<FinalPlace>& finalPlaces() {
        "media of a prevent reuse or recycle that did not do them all: the answer that counts them follows"},
       {"", "point SpareGroupControl::keepStepsDone",
        "the steps of a property change before one that failed: its failure follows"},
+      {"", "point Request::keepSettingsDone",
+       "the settings of a library property change before one that failed: its failure follows"},
       {"", "point MoveMark::clearWithMove",
        "the configuration-only move with its mark cleared: only the resumption of the jobs it suspended follows, "
        "which its failure makes too"},
