@@ -26,6 +26,7 @@
 #include "platform/log/LogSink.h"
 #include "platform/security/SecurityRights.h"
 #include "support/PlatformRecords.h"
+#include "support/RequestUser.h"
 #include "support/TestDb.h"
 
 namespace mm::test::librarycontrol {
@@ -44,12 +45,7 @@ inline Element op(int code) { return i32(4001, code); }
 
 // USER holds RIGHT on the entity ENTITYCODE/ENTITYID of the local domain.
 inline void grant(TestDb& db, int user, int right, int entityCode, int entityId) {
-  db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
-                                {"PrincipalId", user},
-                                {"RightId", right},
-                                {"EntityCode", entityCode},
-                                {"EntityId", entityId},
-                                {"DomainId", int64_t{mm::security::kLocalDomionId}}});
+  grantRight(db, user, right, entityCode, entityId);
 }
 
 inline void addFixture(TestDb& db) {

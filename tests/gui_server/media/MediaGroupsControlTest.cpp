@@ -13,6 +13,7 @@
 #include "MediaGroupsFixture.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/SqlExec.h"
+#include "support/RequestUser.h"
 #include "platform/effects/Family.h"
 #include "support/PlatformRecords.h"
 #include "support/WriterAtCall.h"
@@ -68,12 +69,7 @@ void shelf(TestDb& db) {
 void exportAnswered(TestDb&) { mm::test::answer(mm::effects::Family::LibraryHardware, "exportMediaBulk", "", 0); }
 // The operator manages export location 5 "Vault" (the fixture's).
 void manageVault(TestDb& db) {
-  db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
-                                {"PrincipalId", kOperator},
-                                {"RightId", mm::security::kRightManage},
-                                {"EntityCode", mm::security::kEntityExportLocation},
-                                {"EntityId", 5},
-                                {"DomainId", 2}});
+  mm::test::grantRight(db, kOperator, mm::security::kRightManage, mm::security::kEntityExportLocation, 5);
 }
 
 // Group 50 of library 12.

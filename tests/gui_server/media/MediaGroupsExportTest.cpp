@@ -9,6 +9,7 @@
 
 #include "MediaGroupsFixture.h"
 #include "support/PlatformRecords.h"
+#include "support/RequestUser.h"
 
 namespace {
 
@@ -70,12 +71,7 @@ TEST_F(MediaExportViews, ScheduledExportAndItsFailures) {
   const std::string notScheduled = "plain 0 The scheduled request was not completed: nothing was scheduled.";
   // The operator manages export location 5, "Vault", which the task stores by its name.
   const auto manageVault = [](TestDb& db) {
-    db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
-                                  {"PrincipalId", kOperator},
-                                  {"RightId", mm::security::kRightManage},
-                                  {"EntityCode", mm::security::kEntityExportLocation},
-                                  {"EntityId", 5},
-                                  {"DomainId", 2}});
+    mm::test::grantRight(db, kOperator, mm::security::kRightManage, mm::security::kEntityExportLocation, 5);
   };
   const struct {
     const char* name;

@@ -27,6 +27,7 @@
 #include "platform/security/SecurityRights.h"
 #include "support/FaultSweep.h"
 #include "support/PlatformRecords.h"
+#include "support/RequestUser.h"
 #include "support/TestDb.h"
 
 namespace mm::test::movement {
@@ -76,13 +77,9 @@ inline Element plainRule(int value32, const std::string& name, int ruleId = 0) {
   return rule(head, name);
 }
 
+// USER holds RIGHT on the entity ENTITYCODE/ENTITYID of the local domain.
 inline void grant(TestDb& db, int user, int right, int entityCode, int entityId) {
-  db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
-                                {"PrincipalId", user},
-                                {"RightId", right},
-                                {"EntityCode", entityCode},
-                                {"EntityId", entityId},
-                                {"DomainId", int64_t{mm::security::kLocalDomionId}}});
+  grantRight(db, user, right, entityCode, entityId);
 }
 
 // Makes a policy through the engine: its rule (criterion 32 = -1), then the
