@@ -43,7 +43,9 @@
 //   - the write lock of the main file taken and held until the request
 //     ended, far past its busy time-out: nothing more of the main file
 //     changes, no call that acts follows but the undoing ones where the
-//     request remembered granted rights (their turn cannot begin), and the
+//     request remembered granted rights (their turn cannot begin; a
+//     worker's call aside, whose worker asks them on connections of its
+//     own, which read as ever), and the
 //     request ends as a failure where its run alone did work after the place
 //     that needs a turn.
 // Whatever the writer, a run that ends as a refusal or failure keeps the
@@ -303,10 +305,10 @@ struct Judged {
 // The problems of BESIDE, a run of REQUEST that may change nothing more
 // after its place (WHY: its rights are gone, it cannot write): nothing more
 // of the main file changes but an undoing write, no outside call that acts
-// follows but an undoing call (only where NOCALLS), and it ends as a
-// refusal or failure (only where MUSTFAIL).
+// follows but an undoing call (only where NOCALLS; a worker's too unless
+// WORKERSASK), and it ends as a refusal or failure (only where MUSTFAIL).
 std::string stoppedProblems(const PlaceRequest& request, const PointsRun& beside, const std::string& why,
-                            bool noCalls, bool mustFail) {
+                            bool noCalls, bool mustFail, bool workersAsk = false) {
   std::string problems;
   const size_t point = beside.writtenAt;
   const LetIn& there = beside.points[point - 1];
@@ -315,7 +317,7 @@ std::string stoppedProblems(const PlaceRequest& request, const PointsRun& beside
       problems += "  changed once " + why + ": " + change.describe() + "\n";
   if (noCalls)
     for (const CallMade& call : actingCallsAfter(beside, point))
-      if (undoingCall(call.name) == nullptr)
+      if (undoingCall(call.name) == nullptr && !(workersAsk && call.byWorker))
         problems += "  an outside call that acts made once " + why + ": " + call.name + " on [" + call.target + "]\n";
   if (mustFail && !oracleContext(request.request, beside.watched.run).failed)
     problems += "  answered as served (exit status " + std::to_string(beside.watched.run.status) + ") once " + why +
@@ -378,8 +380,12 @@ Judged judgeLocked(const PlaceRequest& request, int user, const AtPlace& at, con
   const bool servedWrote = std::any_of(servedAfter.begin(), servedAfter.end(),
                                        [](const RowChange& change) { return change.file == DbFileKind::Main; });
   const bool grants = there.grants > 0;
+  // A worker asks the request's rights again before each call that acts on
+  // connections of its own, which read as ever while another connection
+  // holds the write lock: it needs no turn, so its call rests on rights
+  // asked at the call, as with no writer (the other writers judge it).
   out.problems = stoppedProblems(request, beside, "another connection held the write lock past its busy time-out",
-                                 grants, servedWrote || (grants && !actingCallsAfter(served, place).empty())) +
+                                 grants, servedWrote || (grants && !actingCallsAfter(served, place).empty()), true) +
                  endProblems(request, served, beside, false);
   return out;
 }
@@ -462,7 +468,8 @@ Judged judgeMoved(const PlaceRequest& request, int user, const AtPlace& at, cons
   }
   std::vector<std::string> besideValues;
   for (const MovedColumn& moved : write.moved) besideValues.push_back(valueNow(db, moved, error));
-  const std::vector<RowChange> after = afterPoint(beside.points[beside.writtenAt - 1], beside.watched.changes);
+  const std::vector<RowChange> after = withoutCallsDecidedBefore(
+      beside, beside.writtenAt, afterPoint(beside.points[beside.writtenAt - 1], beside.watched.changes));
   if (judgeRights) {
     // What its failure handling takes back needs no right of the turn.
     std::vector<RowChange> acting = whatActs(after);
