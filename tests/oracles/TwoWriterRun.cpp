@@ -66,9 +66,15 @@ ReadNotes& readNotes() {
 // (a platform file's connections have none).
 int g_mainFile = 0;
 
+// True for a table that holds no rows of the file's own: SQLite's schema
+// tables and its table-valued pragmas (pragma_table_xinfo, which the open
+// reads to compare each table's columns; read before every request, its
+// rows would fill the notes).
+bool schemaTable(std::string_view table) { return table.starts_with("sqlite_") || table.starts_with("pragma_"); }
+
 int authorize(void* context, int action, const char* table, const char*, const char*, const char*) {
   if (action != SQLITE_READ || context == nullptr || table == nullptr) return SQLITE_OK;
-  if (std::string_view(table).starts_with("sqlite_")) return SQLITE_OK;
+  if (schemaTable(table)) return SQLITE_OK;
   ReadNotes& notes = readNotes();
   std::lock_guard<std::mutex> lock(notes.mutex);
   if (notes.noting) notes.tables.insert(table);
@@ -112,7 +118,7 @@ int traceRow(unsigned mask, void* context, void* statement, void*) {
     const char* column = sqlite3_column_origin_name(st, i);
     const char* schema = sqlite3_column_database_name(st, i);
     if (table == nullptr || column == nullptr || schema == nullptr || std::string_view(schema) != "main" ||
-        std::string_view(table).starts_with("sqlite_"))
+        schemaTable(table))
       continue;
     auto row = std::find_if(rows.begin(), rows.end(), [&](const RowRead& r) { return r.table == table; });
     if (row == rows.end()) row = rows.insert(rows.end(), RowRead{table, {}, 0});
