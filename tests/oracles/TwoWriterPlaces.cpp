@@ -55,7 +55,8 @@ std::vector<RowChange> withoutCallsDecidedBefore(const PointsRun& run, size_t po
         mm::db::asText(*result) != mm::effects::outcomeName(mm::effects::Outcome::Refused))
       recorded.push_back(&change);
   }
-  std::sort(recorded.begin(), recorded.end(), [](const RowChange* a, const RowChange* b) { return a->rowid < b->rowid; });
+  std::sort(recorded.begin(), recorded.end(),
+            [](const RowChange* a, const RowChange* b) { return a->rowid < b->rowid; });
   std::map<Call, size_t> seen;
   std::set<int64_t> before;  // row ids
   for (const RowChange* row : recorded) {

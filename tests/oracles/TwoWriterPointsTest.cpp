@@ -955,5 +955,33 @@ TEST(TwoWriterPlaces, EachPlaceOfAWritingRegistrationIsMetWithWorkAfterIt) {
   }
 }
 
+// What a run read before a place is the rows of the request's own tables:
+// the open reads every table's columns through SQLite's table-valued
+// pragmas before any request, and their rows never fill the notes (a
+// request read there nothing the second writers could move).  The
+// migration's place comes after it read its media agent's row.
+TEST(TwoWriterReadNotes, ARunsNotesHoldTheRowsOfItsTablesNotTheSchema) {
+  installHooks();
+  const std::vector<PlaceRequest>& all = placeRequests();
+  const auto request = std::find_if(all.begin(), all.end(), [](const PlaceRequest& r) {
+    return r.request.name.ends_with("the index directory moved by a catalog migration while a job runs");
+  });
+  ASSERT_NE(request, all.end());
+  std::string error;
+  const std::string db = preparedDatabase(request->request, request->fixture, error);
+  ASSERT_EQ(error, "");
+  const PointsRun run = runNotingPoints(request->request, request->request.user, db, request->answers);
+  ASSERT_EQ(run.watched.error, "");
+  ASSERT_FALSE(run.points.empty());
+  const std::vector<RowRead>& read = run.points.front().rowsRead;
+  EXPECT_TRUE(std::none_of(read.begin(), read.end(),
+                           [](const RowRead& row) { return row.table.starts_with("pragma_"); }));
+  EXPECT_TRUE(std::any_of(read.begin(), read.end(), [](const RowRead& row) {
+    return row.table == "APP_Client" && std::any_of(row.values.begin(), row.values.end(), [](const auto& value) {
+             return value.second == SqlValue{std::string("ma1")};
+           });
+  }));
+}
+
 }  // namespace
 }  // namespace mm::test
