@@ -434,6 +434,35 @@ bool targetNames(const std::string& target, const std::vector<MovedColumn>& move
   });
 }
 
+// CHANGES (what a run changed after its place THERE) with each row of the
+// main file that the run had not changed by the place and that the second
+// writer moved there (MOVED) counted from the writer's values in the
+// columns it moved, not from before the request: a row the writer moved
+// and the request wrote after (and put back) is the request's change only
+// in what differs from the writer's values.  Rows that end as they stood
+// there are none.
+std::vector<RowChange> fromStateThere(std::vector<RowChange> changes, const LetIn& there,
+                                      const std::vector<MovedColumn>& moved) {
+  for (RowChange& change : changes) {
+    if (change.file != DbFileKind::Main || !change.before.present) continue;
+    const bool changedBefore = std::any_of(there.changes.begin(), there.changes.end(), [&](const RowChange& row) {
+      return row.file == change.file && row.table == change.table && row.rowid == change.rowid;
+    });
+    if (changedBefore) continue;
+    for (const MovedColumn& column : moved) {
+      if (column.table != change.table || column.rowid != change.rowid) continue;
+      const auto at = std::find(change.columns.begin(), change.columns.end(), column.column);
+      if (at != change.columns.end())
+        change.before.values[static_cast<size_t>(at - change.columns.begin())] = column.value;
+    }
+  }
+  std::erase_if(changes, [](const RowChange& change) {
+    return change.file == DbFileKind::Main && change.before.present && change.after.present &&
+           change.before.values == change.after.values;
+  });
+  return changes;
+}
+
 // REQUEST run as USER with WRITE (one right taken away, units moved to
 // another owner or library, or a row moved on) committed at the place AT it
 // lets others in: what it changed after the place is judged by the rights
@@ -468,8 +497,10 @@ Judged judgeMoved(const PlaceRequest& request, int user, const AtPlace& at, cons
   }
   std::vector<std::string> besideValues;
   for (const MovedColumn& moved : write.moved) besideValues.push_back(valueNow(db, moved, error));
-  const std::vector<RowChange> after = withoutCallsDecidedBefore(
-      beside, beside.writtenAt, afterPoint(beside.points[beside.writtenAt - 1], beside.watched.changes));
+  const std::vector<RowChange> after = fromStateThere(
+      withoutCallsDecidedBefore(beside, beside.writtenAt,
+                                afterPoint(beside.points[beside.writtenAt - 1], beside.watched.changes)),
+      beside.points[beside.writtenAt - 1], write.moved);
   if (judgeRights) {
     // What its failure handling takes back needs no right of the turn.
     std::vector<RowChange> acting = whatActs(after);
